@@ -1,0 +1,38 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// The program's exception: the message plus the call stack of the place that built it. Copies keep the
+// stack of the origin, so an error stored on one thread and rethrown on another still shows where it began.
+class KivoException : public std::runtime_error
+{
+public:
+    explicit KivoException(std::string const& message);
+
+    std::string const& getCallstack() const { return _callstack; }
+
+private:
+    std::string _callstack;
+};
+
+// Thrown when the GPU runtime cannot allocate device memory.
+class CudaMemoryAllocationException : public KivoException
+{
+public:
+    using KivoException::KivoException;
+};
+
+// Thrown by the start-up checks of the graphical program (e.g. a missing resources folder).
+class InitialCheckException : public KivoException
+{
+public:
+    using KivoException::KivoException;
+};
+
+#define CHECK(expression) \
+    do { \
+        if (!static_cast<bool>(expression)) { \
+            throw KivoException("CHECK failed with expression: " #expression); \
+        } \
+    } while (false)
