@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include <boost/property_tree/ptree.hpp>
+
+// Direction of a coding pass: one routine per record walks its fields for both directions.
+enum class ParserTask
+{
+    Encode = 0,
+    Decode = 1
+};
+
+class JsonParser
+{
+public:
+    // Encode writes the value as text under the dotted key and returns false. Decode sets the value from the
+    // tree, or to defaultValue when it is missing or unreadable, and returns whether the value's node is
+    // missing (always true for keys without ".").
+    static bool encodeDecode(boost::property_tree::ptree& tree, float& value, float defaultValue, std::string const& key, ParserTask task);
+    static bool encodeDecode(boost::property_tree::ptree& tree, int& value, int defaultValue, std::string const& key, ParserTask task);
+    static bool encodeDecode(boost::property_tree::ptree& tree, bool& value, bool defaultValue, std::string const& key, ParserTask task);
+};

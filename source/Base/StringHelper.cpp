@@ -1,0 +1,282 @@
+#include "StringHelper.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+namespace
+{
+    // At least two digits; larger numbers are written whole.
+    std::string twoDigits(int64_t value)
+    {
+        auto text = std::to_string(value);
+        if (text.size() < 2) {
+            text.insert(text.begin(), '0');
+        }
+        return text;
+    }
+
+    struct DurationParts
+    {
+        int64_t months;
+        int64_t days;
+        int64_t hours;
+        int64_t minutes;
+        int64_t rest;
+    };
+
+    DurationParts splitDuration(int64_t value, int64_t unitsPerSecond)
+    {
+        DurationParts result;
+        auto perMinute = 60 * unitsPerSecond;
+        auto perHour = 60 * perMinute;
+        auto perDay = 24 * perHour;
+        // average month of 30.436875 days
+        auto perMonth = 2629746 * unitsPerSecond;
+        result.months = value / perMonth;
+        value -= result.months * perMonth;
+        result.days = value / perDay;
+        value -= result.days * perDay;
+        result.hours = value / perHour;
+        value -= result.hours * perHour;
+        result.minutes = value / perMinute;
+        result.rest = value - result.minutes * perMinute;
+        return result;
+    }
+
+    std::string formatLeadingParts(DurationParts const& parts)
+    {
+        std::string result;
+        if (parts.months > 0) {
+            result += twoDigits(parts.months) + ":";
+        }
+        if (parts.months > 0 || parts.days > 0) {
+            result += twoDigits(parts.days) + ":";
+        }
+        if (parts.months > 0 || parts.days > 0 || parts.hours > 0) {
+            result += twoDigits(parts.hours) + ":";
+        }
+        return result + twoDigits(parts.minutes) + ":";
+    }
+
+    void removeTrailingZerosOfDecimals(std::string& text)
+    {
+        if (text.find('.') == std::string::npos) {
+            return;
+        }
+        while (!text.empty() && text.back() == '0') {
+            text.pop_back();
+        }
+        if (!text.empty() && text.back() == '.') {
+            text.pop_back();
+        }
+    }
+}
+
+std::string StringHelper::formatInteger(uint64_t value, char separator)
+{
+    auto digits = std::to_string(value);
+    std::string result;
+    result.reserve(digits.size() + digits.size() / 3);
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            result += separator;
+        }
+        result += digits[i];
+    }
+    return result;
+}
+
+std::string StringHelper::formatFloat(float value, int decimals)
+{
+    return formatDecimal(static_cast<double>(value), decimals);
+}
+
+std::string StringHelper::formatDecimal(double value, int decimals)
+{
+    std::string result;
+    if (value < 0) {
+        result += "-";
+        value = -value;
+    }
+    auto scale = static_cast<uint64_t>(std::llround(std::pow(10.0, decimals)));
+    auto scaled = static_cast<uint64_t>(std::llround(static_cast<double>(scale) * value));
+    result += formatInteger(scaled / scale, ',');
+    if (decimals >= 1) {
+        auto fraction = std::to_string(scaled % scale);
+        result += '.';
+        result.append(static_cast<size_t>(decimals) - std::min(fraction.size(), static_cast<size_t>(decimals)), '0');
+        result += fraction;
+    }
+    return result;
+}
+
+std::string StringHelper::formatDuration(int64_t seconds)
+{
+    auto parts = splitDuration(seconds, 1);
+    return formatLeadingParts(parts) + twoDigits(parts.rest);
+}
+
+std::string StringHelper::formatDurationWithMilliseconds(int64_t milliseconds)
+{
+    auto parts = splitDuration(milliseconds, 1000);
+    auto millisecondsText = std::to_string(parts.rest % 1000);
+    millisecondsText.insert(0, 3 - millisecondsText.size(), '0');
+    return formatLeadingParts(parts) + twoDigits(parts.rest / 1000) + "." + millisecondsText;
+}
+
+std::string StringHelper::formatLocalTime(TimePoint const& timePoint, std::string const& format)
+{
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timePoint.time_since_epoch()).count();
+    auto time = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&time, &local);
+    std::ostringstream stream;
+    stream.imbue(std::locale::classic());
+    stream << std::put_time(&local, format.c_str());
+    return stream.str();
+}
+
+std::string StringHelper::formatTimestamp(TimePoint const& timePoint)
+{
+    return formatLocalTime(timePoint, "%Y-%m-%d %H:%M:%S");
+}
+
+std::string StringHelper::formatDate(TimePoint const& timePoint)
+{
+    return formatLocalTime(timePoint, "%Y-%m-%d");
+}
+
+std::string StringHelper::formatTime(TimePoint const& timePoint)
+{
+    return formatLocalTime(timePoint, "%H:%M:%S");
+}
+
+std::string StringHelper::formatUtcTimestamp(TimePoint const& timePoint)
+{
+    auto days = std::chrono::floor<std::chrono::days>(timePoint);
+    std::chrono::year_month_day date{days};
+    std::chrono::hh_mm_ss timeOfDay{std::chrono::floor<std::chrono::seconds>(timePoint - days)};
+    char buffer[64];
+    std::snprintf(
+        buffer,
+        sizeof(buffer),
+        "%04d-%02u-%02u %02d:%02d:%02d",
+        static_cast<int>(date.year()),
+        static_cast<unsigned>(date.month()),
+        static_cast<unsigned>(date.day()),
+        static_cast<int>(timeOfDay.hours().count()),
+        static_cast<int>(timeOfDay.minutes().count()),
+        static_cast<int>(timeOfDay.seconds().count()));
+    return buffer;
+}
+
+std::string StringHelper::formatHex(uint64_t value)
+{
+    char buffer[24];
+    std::snprintf(buffer, sizeof(buffer), "0x%llX", static_cast<unsigned long long>(value));
+    return buffer;
+}
+
+std::string StringHelper::formatColor(FloatColorRGB const& color)
+{
+    auto toByte = [](float channel) { return static_cast<unsigned>(std::clamp(std::lround(channel * 255.0f), 0L, 255L)); };
+    char buffer[8];
+    std::snprintf(buffer, sizeof(buffer), "#%02x%02x%02x", toByte(color.r), toByte(color.g), toByte(color.b));
+    return buffer;
+}
+
+std::string StringHelper::encodeBase64(void const* data, size_t size)
+{
+    static constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    auto bytes = static_cast<uint8_t const*>(data);
+    std::string result;
+    result.reserve((size + 2) / 3 * 4);
+    for (size_t i = 0; i < size; i += 3) {
+        auto remaining = size - i;
+        uint32_t group = static_cast<uint32_t>(bytes[i]) << 16;
+        if (remaining > 1) {
+            group |= static_cast<uint32_t>(bytes[i + 1]) << 8;
+        }
+        if (remaining > 2) {
+            group |= bytes[i + 2];
+        }
+        result += Alphabet[(group >> 18) & 63];
+        result += Alphabet[(group >> 12) & 63];
+        result += remaining > 1 ? Alphabet[(group >> 6) & 63] : '=';
+        result += remaining > 2 ? Alphabet[group & 63] : '=';
+    }
+    return result;
+}
+
+std::string StringHelper::formatThousands(double value)
+{
+    if (value == 0) {
+        return "0";
+    }
+    auto text = formatDecimal(value / 1000, 3);
+    removeTrailingZerosOfDecimals(text);
+    return text + "K";
+}
+
+std::string StringHelper::formatByteSize(uint64_t bytes)
+{
+    if (bytes < 1024) {
+        return std::to_string(bytes) + " B";
+    }
+    static char const* const Units[] = {"KB", "MB", "GB", "TB"};
+    auto x = static_cast<double>(bytes) / 1024;
+    int unit = 0;
+    while (unit < 3 && std::round(x) >= 1024) {
+        x /= 1024;
+        ++unit;
+    }
+    auto number = x < 9.95 ? formatDecimal(x, 1) : formatDecimal(x, 0);
+    if (number.size() >= 2 && number.ends_with(".0")) {
+        number.resize(number.size() - 2);
+    }
+    return number + " " + Units[unit];
+}
+
+std::string StringHelper::formatCount(uint64_t count, std::string const& noun)
+{
+    return formatInteger(count, ',') + " " + noun + (count == 1 ? "" : "s");
+}
+
+std::string StringHelper::joinIntegers(std::vector<int> const& values)
+{
+    std::string result;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) {
+            result += ", ";
+        }
+        result += std::to_string(values[i]);
+    }
+    return result;
+}
+
+void StringHelper::copy(char* target, size_t size, std::string const& source)
+{
+    if (size == 0) {
+        return;
+    }
+    auto length = std::min(source.size(), size - 1);
+    source.copy(target, length);
+    target[length] = '\0';
+}
+
+bool StringHelper::containsCaseInsensitive(std::string const& text, std::string const& part)
+{
+    auto lower = [](std::string value) {
+        for (auto& c : value) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return value;
+    };
+    return lower(text).find(lower(part)) != std::string::npos;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Vector2D.h"
+
+// Texts shown to people and written into files: digit groups with ",", "." as decimal point, rounding half
+// away from zero. Pure functions, callable from any thread.
+class StringHelper
+{
+public:
+    using TimePoint = std::chrono::system_clock::time_point;
+
+    // Digits in groups of three from the right, joined by the separator.
+    static std::string formatInteger(uint64_t value, char separator = ',');
+    static std::string formatFloat(float value, int decimals);
+    // Sign, grouped integer part, "." and exactly `decimals` digits (none and no "." for 0).
+    static std::string formatDecimal(double value, int decimals);
+
+    // [months:][days:][hours:]minutes:seconds, two digits each; larger parts only when needed.
+    static std::string formatDuration(int64_t seconds);
+    static std::string formatDurationWithMilliseconds(int64_t milliseconds);
+
+    // strftime-style format of the local time.
+    static std::string formatLocalTime(TimePoint const& timePoint, std::string const& format);
+    static std::string formatTimestamp(TimePoint const& timePoint);
+    static std::string formatDate(TimePoint const& timePoint);
+    static std::string formatTime(TimePoint const& timePoint);
+    // "YYYY-MM-DD hh:mm:ss" in UTC.
+    static std::string formatUtcTimestamp(TimePoint const& timePoint);
+
+    // "0x" and upper-case hexadecimal digits.
+    static std::string formatHex(uint64_t value);
+    // "#rrggbb" with the channels clamped to 0 ... 1.
+    static std::string formatColor(FloatColorRGB const& color);
+    // Standard Base64 with "=" padding and no line breaks.
+    static std::string encodeBase64(void const* data, size_t size);
+
+    // Value in thousands with up to 3 decimals and "K" ("0" for exactly 0).
+    static std::string formatThousands(double value);
+    // Number and " B", "KB", "MB", "GB" or "TB" after a blank.
+    static std::string formatByteSize(uint64_t bytes);
+    // Grouped count, blank, noun, plural "s" unless the count is 1.
+    static std::string formatCount(uint64_t count, std::string const& noun);
+    // Decimal texts joined by ", ".
+    static std::string joinIntegers(std::vector<int> const& values);
+
+    // Copies at most size - 1 characters of the source and terminates them with a zero byte.
+    static void copy(char* target, size_t size, std::string const& source);
+    // Whether part occurs in text, ASCII letters compared without regard to case.
+    static bool containsCaseInsensitive(std::string const& text, std::string const& part);
+};

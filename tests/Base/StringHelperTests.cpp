@@ -1,0 +1,238 @@
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+
+#include <gtest/gtest.h>
+
+#include "Base/StringHelper.h"
+
+using namespace std::chrono;
+
+TEST(StringHelperTests, formatInteger)
+{
+    struct Case
+    {
+        uint64_t value;
+        char separator;
+        const char* text;
+    };
+    for (auto const& [value, separator, text] : {
+             Case{0, ',', "0"},
+             Case{999, ',', "999"},
+             Case{1000, ',', "1,000"},
+             Case{123456, ',', "123,456"},
+             Case{1234567, '_', "1_234_567"},
+             Case{18446744073709551615ull, ',', "18,446,744,073,709,551,615"},
+         }) {
+        EXPECT_EQ(text, StringHelper::formatInteger(value, separator)) << value;
+    }
+}
+
+TEST(StringHelperTests, formatDecimalRoundsHalfAwayFromZero)
+{
+    struct Case
+    {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    for (auto const& [value, decimals, text] : {
+             Case{1234.5678, 2, "1,234.57"},
+             Case{2.5, 0, "3"},
+             Case{0.5, 0, "1"},
+             Case{-2.5, 0, "-3"},
+             Case{12, 3, "12.000"},
+             Case{-0.004, 2, "-0.00"},
+             Case{-0.0, 1, "0.0"},
+             Case{0.05, 3, "0.050"},
+             Case{-1234567.25, 1, "-1,234,567.3"},
+         }) {
+        EXPECT_EQ(text, StringHelper::formatDecimal(value, decimals)) << value << " / " << decimals;
+    }
+    EXPECT_EQ("1,024.0", StringHelper::formatFloat(1024.0f, 1));
+    EXPECT_EQ("-3.0", StringHelper::formatFloat(-3.0f, 1));
+}
+
+TEST(StringHelperTests, formatDurationShowsLargerPartsOnlyWhenNeeded)
+{
+    struct Case
+    {
+        int64_t seconds;
+        const char* text;
+    };
+    for (auto const& [seconds, text] : {
+             Case{0, "00:00"},
+             Case{59, "00:59"},
+             Case{3600, "01:00:00"},
+             Case{3725, "01:02:05"},
+             Case{86399, "23:59:59"},
+             Case{86400, "01:00:00:00"},
+             Case{90061, "01:01:01:01"},
+             Case{2629746, "01:00:00:00:00"},
+             Case{2629746 * 120ll, "120:00:00:00:00"},
+         }) {
+        EXPECT_EQ(text, StringHelper::formatDuration(seconds)) << seconds;
+    }
+}
+
+TEST(StringHelperTests, formatDurationWithMilliseconds)
+{
+    struct Case
+    {
+        int64_t milliseconds;
+        const char* text;
+    };
+    for (auto const& [milliseconds, text] : {
+             Case{0, "00:00.000"},
+             Case{1500, "00:01.500"},
+             Case{3723004, "01:02:03.004"},
+             Case{86400000, "01:00:00:00.000"},
+             Case{90061001, "01:01:01:01.001"},
+         }) {
+        EXPECT_EQ(text, StringHelper::formatDurationWithMilliseconds(milliseconds)) << milliseconds;
+    }
+}
+
+TEST(StringHelperTests, timeFormats)
+{
+    auto timePoint = sys_days{year{2025} / March / 1} + hours{12} + minutes{5} + seconds{9} + milliseconds{999};
+    EXPECT_EQ("2025-03-01 12:05:09", StringHelper::formatUtcTimestamp(timePoint));
+    EXPECT_EQ("1969-12-31 23:59:59", StringHelper::formatUtcTimestamp(sys_days{year{1970} / January / 1} - milliseconds{1}));
+
+    // Local formats follow the process's time zone: compare with the C library's own conversion.
+    auto time = system_clock::to_time_t(timePoint);
+    std::tm local{};
+    localtime_r(&time, &local);
+    char expected[64];
+    std::strftime(expected, sizeof(expected), "%Y-%m-%d %H:%M:%S", &local);
+    EXPECT_EQ(expected, StringHelper::formatTimestamp(timePoint));
+    EXPECT_EQ(std::string(expected).substr(0, 10), StringHelper::formatDate(timePoint));
+    EXPECT_EQ(std::string(expected).substr(11), StringHelper::formatTime(timePoint));
+    EXPECT_EQ(std::string(expected).substr(0, 4), StringHelper::formatLocalTime(timePoint, "%Y"));
+}
+
+TEST(StringHelperTests, formatHexAndColor)
+{
+    EXPECT_EQ("0xFF", StringHelper::formatHex(255));
+    EXPECT_EQ("0x0", StringHelper::formatHex(0));
+    EXPECT_EQ("0xC0000005", StringHelper::formatHex(0xC0000005));
+    EXPECT_EQ("0xFFFFFFFFFFFFFFFF", StringHelper::formatHex(~0ull));
+
+    EXPECT_EQ("#ff8000", StringHelper::formatColor({1, 0.5f, 0}));
+    EXPECT_EQ("#ff0040", StringHelper::formatColor({1.2f, -0.1f, 0.25f}));
+    EXPECT_EQ("#000000", StringHelper::formatColor({0, 0, 0}));
+}
+
+TEST(StringHelperTests, encodeBase64PadsLastGroup)
+{
+    struct Case
+    {
+        std::string bytes;
+        const char* text;
+    };
+    for (auto const& [bytes, text] : {
+             Case{"", ""},
+             Case{"a", "YQ=="},
+             Case{"ab", "YWI="},
+             Case{"abc", "YWJj"},
+             Case{"abcd", "YWJjZA=="},
+             Case{std::string("\xff\xfe\x00\x01", 4), "//4AAQ=="},
+         }) {
+        EXPECT_EQ(text, StringHelper::encodeBase64(bytes.data(), bytes.size())) << bytes;
+    }
+}
+
+TEST(StringHelperTests, formatThousands)
+{
+    struct Case
+    {
+        double value;
+        const char* text;
+    };
+    for (auto const& [value, text] : {
+             Case{0, "0"},
+             Case{0.4, "0K"},
+             Case{-0.4, "-0K"},
+             Case{250, "0.25K"},
+             Case{1500, "1.5K"},
+             Case{2000, "2K"},
+             Case{123456, "123.456K"},
+             Case{1234567, "1,234.567K"},
+             Case{-1500, "-1.5K"},
+         }) {
+        EXPECT_EQ(text, StringHelper::formatThousands(value)) << value;
+    }
+}
+
+TEST(StringHelperTests, formatByteSize)
+{
+    struct Case
+    {
+        uint64_t bytes;
+        const char* text;
+    };
+    constexpr uint64_t TB = 1024ull * 1024 * 1024 * 1024;
+    for (auto const& [bytes, text] : {
+             Case{0, "0 B"},
+             Case{1023, "1023 B"},
+             Case{1024, "1 KB"},
+             Case{1536, "1.5 KB"},
+             Case{10188, "9.9 KB"},
+             Case{10189, "10 KB"},
+             Case{10240, "10 KB"},
+             Case{1047961, "1,023 KB"},
+             Case{1048575, "1 MB"},
+             Case{1572864, "1.5 MB"},
+             Case{5000000, "4.8 MB"},
+             Case{5000 * TB, "5,000 TB"},
+         }) {
+        EXPECT_EQ(text, StringHelper::formatByteSize(bytes)) << bytes;
+    }
+}
+
+TEST(StringHelperTests, formatCountAndJoinIntegers)
+{
+    EXPECT_EQ("0 cells", StringHelper::formatCount(0, "cell"));
+    EXPECT_EQ("1 cell", StringHelper::formatCount(1, "cell"));
+    EXPECT_EQ("1,234 files", StringHelper::formatCount(1234, "file"));
+
+    EXPECT_EQ("3, -1, 12", StringHelper::joinIntegers({3, -1, 12}));
+    EXPECT_EQ("", StringHelper::joinIntegers({}));
+    EXPECT_EQ("7", StringHelper::joinIntegers({7}));
+}
+
+TEST(StringHelperTests, copyCutsAndTerminates)
+{
+    char buffer[8];
+    std::fill(std::begin(buffer), std::end(buffer), 'x');
+    StringHelper::copy(buffer, 4, "abcdef");
+    EXPECT_STREQ("abc", buffer);
+    EXPECT_EQ('x', buffer[4]);
+
+    StringHelper::copy(buffer, sizeof(buffer), "hi");
+    EXPECT_STREQ("hi", buffer);
+    StringHelper::copy(buffer, sizeof(buffer), "");
+    EXPECT_STREQ("", buffer);
+}
+
+TEST(StringHelperTests, containsCaseInsensitive)
+{
+    struct Case
+    {
+        const char* text;
+        const char* part;
+        bool expected;
+    };
+    for (auto const& [text, part, expected] : {
+             Case{"Cell Color", "color", true},
+             Case{"Cell Color", "LL C", true},
+             Case{"Cell Color", "", true},
+             Case{"", "", true},
+             Case{"abc", "abcd", false},
+             Case{"Cell Color", "colour", false},
+             Case{"Größe", "GRÖ", false},
+             Case{"Größe", "GRö", true},
+         }) {
+        EXPECT_EQ(expected, StringHelper::containsCaseInsensitive(text, part)) << text << " / " << part;
+    }
+}
