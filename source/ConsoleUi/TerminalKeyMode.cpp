@@ -1,0 +1,86 @@
+#include "TerminalKeyMode.h"
+
+#include <array>
+#include <csignal>
+#include <cstdlib>
+
+#include <termios.h>
+#include <unistd.h>
+
+namespace
+{
+    // Read by the signal handlers, hence plain data set before the handlers are installed.
+    termios savedSettings{};
+    volatile sig_atomic_t active = 0;
+
+    constexpr std::array<int, 3> RestoringSignals = {SIGTERM, SIGHUP, SIGQUIT};
+    std::array<struct sigaction, RestoringSignals.size()> previousActions{};
+
+    bool atExitRegistered = false;
+
+    void restoreSettings()
+    {
+        if (active) {
+            tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+            active = 0;
+        }
+    }
+
+    void restorePreviousActions()
+    {
+        for (size_t i = 0; i < RestoringSignals.size(); ++i) {
+            sigaction(RestoringSignals[i], &previousActions[i], nullptr);
+        }
+    }
+
+    // Restores the terminal and lets the previous handling of the signal run once this handler returns (the signal
+    // is blocked while its handler runs, so the raised one stays pending until then).
+    void restoreAndPassOn(int signalNumber)
+    {
+        restoreSettings();
+        restorePreviousActions();
+        raise(signalNumber);
+    }
+}
+
+void TerminalKeyMode::enter()
+{
+    if (active || isatty(STDIN_FILENO) != 1 || tcgetattr(STDIN_FILENO, &savedSettings) != 0) {
+        return;
+    }
+    termios keySettings = savedSettings;
+    keySettings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    keySettings.c_cc[VMIN] = 0;
+    keySettings.c_cc[VTIME] = 0;
+
+    struct sigaction restoring{};
+    restoring.sa_handler = restoreAndPassOn;
+    sigemptyset(&restoring.sa_mask);
+    for (size_t i = 0; i < RestoringSignals.size(); ++i) {
+        sigaction(RestoringSignals[i], &restoring, &previousActions[i]);
+    }
+    if (!atExitRegistered) {
+        std::atexit(restoreSettings);
+        atExitRegistered = true;
+    }
+
+    active = 1;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &keySettings) != 0) {
+        active = 0;
+        restorePreviousActions();
+    }
+}
+
+void TerminalKeyMode::leave()
+{
+    if (!active) {
+        return;
+    }
+    restoreSettings();
+    restorePreviousActions();
+}
+
+bool TerminalKeyMode::isActive()
+{
+    return active != 0;
+}

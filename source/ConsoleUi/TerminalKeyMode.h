@@ -1,0 +1,13 @@
+#pragma once
+
+// Puts the terminal on stdin into a mode in which single keys can be read without echo and without Enter.
+// Ctrl+C still raises SIGINT. The previous settings come back on leave, at process exit and when SIGTERM, SIGHUP
+// or SIGQUIT ends the process, so a shell is never left without echo.
+// Used on the main thread only.
+namespace TerminalKeyMode
+{
+    // Does nothing when stdin is not a terminal or the mode is already active.
+    void enter();
+    void leave();
+    bool isActive();
+}

@@ -1,0 +1,187 @@
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <gtest/gtest.h>
+
+#include "ConsoleUi/ConsoleInput.h"
+#include "ConsoleTestSupport.h"
+
+namespace
+{
+    bool isEchoOn(int terminal)
+    {
+        termios settings{};
+        tcgetattr(terminal, &settings);
+        return (settings.c_lflag & ECHO) != 0 && (settings.c_lflag & ICANON) != 0;
+    }
+
+    // Runs `child` in a forked process and returns its wait status.
+    template <typename Function>
+    int runInChild(Function const& child)
+    {
+        std::cout.flush();
+        pid_t pid = fork();
+        if (pid == 0) {
+            _exit(child());
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return status;
+    }
+}
+
+// stdin is a pseudo-terminal whose master side plays the keyboard.
+class ConsoleInputKeyTests : public testing::Test
+{
+protected:
+    ConsoleInputKeyTests()
+        : _stdinRedirect(STDIN_FILENO, _terminal.slave())
+    {
+        ConsoleInput::installCtrlHandler();
+    }
+    ~ConsoleInputKeyTests() override { ConsoleInput::removeCtrlHandler(); }
+
+    PseudoTerminal _terminal;
+    ScopedFileDescriptorRedirect _stdinRedirect;
+};
+
+TEST_F(ConsoleInputKeyTests, pollKeyGivesOnlyASingleWaitingCode)
+{
+    struct KeyCase
+    {
+        std::string typed;
+        std::optional<int> expected;
+    };
+    for (auto const& [typed, expected] : std::vector<KeyCase>{
+             {"", std::nullopt},
+             {"Q", 81},
+             {"q", 113},
+             {"\x1b", 27},
+             {"qQ", std::nullopt},
+             {"qq", std::nullopt},
+             {"\x1b[A", std::nullopt},
+             {"ä", std::nullopt},
+         }) {
+        if (!typed.empty()) {
+            _terminal.type(typed);
+        }
+        EXPECT_EQ(expected, ConsoleInput::pollKey()) << typed;
+        EXPECT_EQ(std::nullopt, ConsoleInput::pollKey()) << "codes left over after " << typed;
+    }
+}
+
+TEST_F(ConsoleInputKeyTests, keysAreNotEchoedWhileInstalledAndEchoReturnsAfterRemove)
+{
+    EXPECT_FALSE(isEchoOn(_terminal.slave()));
+    _terminal.type("q");
+    ConsoleInput::pollKey();
+    int pendingOnMaster = 0;
+    ioctl(_terminal.master(), FIONREAD, &pendingOnMaster);
+    EXPECT_EQ(0, pendingOnMaster);
+
+    ConsoleInput::removeCtrlHandler();
+    EXPECT_TRUE(isEchoOn(_terminal.slave()));
+}
+
+TEST(ConsoleInputTests, pollKeyReadsNothingWhenStdinIsNoTerminal)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(0, pipe(pipeEnds));
+    ASSERT_EQ(1, write(pipeEnds[1], "q", 1));
+    {
+        ScopedFileDescriptorRedirect redirect(STDIN_FILENO, pipeEnds[0]);
+        EXPECT_EQ(std::nullopt, ConsoleInput::pollKey());
+        char byte = 0;
+        EXPECT_EQ(1, read(pipeEnds[0], &byte, 1));
+    }
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+}
+
+TEST(ConsoleInputTests, interruptSetsStopFlagUntilNextInstall)
+{
+    struct sigaction before{};
+    sigaction(SIGINT, nullptr, &before);
+
+    ConsoleInput::installCtrlHandler();
+    EXPECT_FALSE(ConsoleInput::isStopRequested());
+    raise(SIGINT);
+    EXPECT_TRUE(ConsoleInput::isStopRequested());
+    ConsoleInput::removeCtrlHandler();
+    EXPECT_TRUE(ConsoleInput::isStopRequested());
+
+    ConsoleInput::installCtrlHandler();
+    EXPECT_FALSE(ConsoleInput::isStopRequested());
+    ConsoleInput::installCtrlHandler();
+    ConsoleInput::removeCtrlHandler();
+
+    struct sigaction after{};
+    sigaction(SIGINT, nullptr, &after);
+    EXPECT_EQ(before.sa_handler, after.sa_handler);
+}
+
+TEST(ConsoleInputTests, ctrlCTypedOnControllingTerminalRequestsStop)
+{
+    PseudoTerminal terminal;
+    int ready[2];
+    ASSERT_EQ(0, pipe(ready));
+    std::thread keyboard([&] {
+        char byte = 0;
+        if (read(ready[0], &byte, 1) == 1) {
+            terminal.type("\x03");
+        }
+    });
+    auto status = runInChild([&] {
+        setsid();
+        ioctl(terminal.slave(), TIOCSCTTY, 0);
+        dup2(terminal.slave(), STDIN_FILENO);
+        ConsoleInput::installCtrlHandler();
+        if (write(ready[1], "r", 1) != 1) {
+            return 3;
+        }
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!ConsoleInput::isStopRequested() && std::chrono::steady_clock::now() < deadline) {
+            ConsoleInput::pollKey();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return ConsoleInput::isStopRequested() ? 0 : 1;
+    });
+    keyboard.join();
+    close(ready[0]);
+    close(ready[1]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
+TEST(ConsoleInputTests, terminalIsRestoredWhenTerminatedBySignal)
+{
+    PseudoTerminal terminal;
+    ASSERT_TRUE(isEchoOn(terminal.slave()));
+    auto status = runInChild([&] {
+        dup2(terminal.slave(), STDIN_FILENO);
+        ConsoleInput::installCtrlHandler();
+        raise(SIGTERM);
+        return 0;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(SIGTERM, WTERMSIG(status));
+    EXPECT_TRUE(isEchoOn(terminal.slave()));
+}
+
+TEST(ConsoleInputTests, terminalIsRestoredAtExit)
+{
+    PseudoTerminal terminal;
+    auto status = runInChild([&] {
+        dup2(terminal.slave(), STDIN_FILENO);
+        ConsoleInput::installCtrlHandler();
+        std::exit(0);
+        return 1;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_TRUE(isEchoOn(terminal.slave()));
+}
