@@ -1,0 +1,93 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <cereal/archives/portable_binary.hpp>
+
+// Raw reading and writing on the portable binary archives. Counts come from files that may be
+// damaged, so readers never allocate for a count up front: they grow in bounded chunks while the
+// data actually arrives, and a count beyond the data runs the archive out of input instead of
+// reserving gigabytes.
+namespace cereal
+{
+    inline constexpr size_t ReadChunkBytes = size_t(1) << 20;
+
+    template <typename T>
+    void writeValue(PortableBinaryOutputArchive& archive, T const& value)
+    {
+        static_assert(std::is_arithmetic_v<T>);
+        archive.template saveBinary<sizeof(T)>(&value, sizeof(T));
+    }
+
+    template <typename T>
+    T readValue(PortableBinaryInputArchive& archive)
+    {
+        static_assert(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>);
+        T result;
+        archive.template loadBinary<sizeof(T)>(&result, sizeof(T));
+        return result;
+    }
+
+    inline void writeBool(PortableBinaryOutputArchive& archive, bool value) { writeValue<uint8_t>(archive, value ? 1 : 0); }
+    inline bool readBool(PortableBinaryInputArchive& archive) { return readValue<uint8_t>(archive) != 0; }
+
+    inline void writeCount(PortableBinaryOutputArchive& archive, uint64_t count) { writeValue(archive, count); }
+    inline uint64_t readCount(PortableBinaryInputArchive& archive) { return readValue<uint64_t>(archive); }
+
+    // Elements are arithmetic or plain aggregates of one arithmetic type (RealVector2D, IntVector2D).
+    template <size_t ElementSize, typename T>
+    void writeElements(PortableBinaryOutputArchive& archive, std::vector<T> const& values)
+    {
+        writeCount(archive, values.size());
+        if (!values.empty()) {
+            archive.template saveBinary<ElementSize>(values.data(), static_cast<std::streamsize>(values.size() * sizeof(T)));
+        }
+    }
+
+    template <size_t ElementSize, typename T>
+    void readElements(PortableBinaryInputArchive& archive, std::vector<T>& values)
+    {
+        auto const count = readCount(archive);
+        values.clear();
+        size_t const chunkElements = std::max<size_t>(1, ReadChunkBytes / sizeof(T));
+        uint64_t remaining = count;
+        while (remaining > 0) {
+            auto const chunk = static_cast<size_t>(std::min<uint64_t>(remaining, chunkElements));
+            auto const offset = values.size();
+            values.resize(offset + chunk);
+            archive.template loadBinary<ElementSize>(values.data() + offset, static_cast<std::streamsize>(chunk * sizeof(T)));
+            remaining -= chunk;
+        }
+    }
+
+    inline void writeBytes(PortableBinaryOutputArchive& archive, std::string const& bytes)
+    {
+        writeCount(archive, bytes.size());
+        if (!bytes.empty()) {
+            archive.template saveBinary<1>(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+    }
+
+    inline void readBytes(PortableBinaryInputArchive& archive, uint64_t count, std::string& bytes)
+    {
+        bytes.clear();
+        uint64_t remaining = count;
+        while (remaining > 0) {
+            auto const chunk = static_cast<size_t>(std::min<uint64_t>(remaining, ReadChunkBytes));
+            auto const offset = bytes.size();
+            bytes.resize(offset + chunk);
+            archive.template loadBinary<1>(bytes.data() + offset, static_cast<std::streamsize>(chunk));
+            remaining -= chunk;
+        }
+    }
+
+    inline std::string readBytes(PortableBinaryInputArchive& archive)
+    {
+        std::string result;
+        readBytes(archive, readCount(archive), result);
+        return result;
+    }
+}

@@ -1,0 +1,167 @@
+#pragma once
+
+#include <optional>
+#include <type_traits>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "SerializationScope.h"
+#include "UnknownTypeIdException.h"
+
+// The content of a data blob, by the form of the field: record, list of records, optional record,
+// variant of records, map from uint32 to records, or a list of raw numbers.
+namespace cereal
+{
+    namespace data_forms
+    {
+        template <typename T>
+        struct IsVector : std::false_type
+        {};
+        template <typename T>
+        struct IsVector<std::vector<T>> : std::true_type
+        {};
+
+        template <typename T>
+        struct IsOptional : std::false_type
+        {};
+        template <typename T>
+        struct IsOptional<std::optional<T>> : std::true_type
+        {};
+
+        template <typename T>
+        struct IsVariant : std::false_type
+        {};
+        template <typename... T>
+        struct IsVariant<std::variant<T...>> : std::true_type
+        {};
+
+        template <typename T>
+        struct IsRecordMap : std::false_type
+        {};
+        template <typename T>
+        struct IsRecordMap<std::unordered_map<uint32_t, T>> : std::true_type
+        {};
+
+        template <typename T>
+        inline constexpr bool IsRawNumber =
+            std::is_same_v<T, double> || std::is_same_v<T, float> || std::is_same_v<T, uint64_t> || std::is_same_v<T, uint32_t>;
+
+        template <typename T>
+        struct IsRawNumberVector : std::false_type
+        {};
+        template <typename T>
+        struct IsRawNumberVector<std::vector<T>> : std::bool_constant<IsRawNumber<T>>
+        {};
+
+        template <typename T>
+        struct IsNestedVector : std::false_type
+        {};
+        template <typename T>
+        struct IsNestedVector<std::vector<std::vector<T>>> : std::true_type
+        {};
+
+        template <size_t... Index, typename Variant>
+        void emplaceAlternative(uint32_t index, Variant& variant, std::index_sequence<Index...>)
+        {
+            bool const found = ((index == Index ? (variant.template emplace<Index>(), true) : false) || ...);
+            if (!found) {
+                throwUnknownTypeId();
+            }
+        }
+    }
+
+    // List elements that the reader appends; a record type whose default construction must differ
+    // (an object draws a fresh id) specializes this.
+    template <typename T>
+    struct ListElementFactory
+    {
+        static T create() { return T(); }
+    };
+
+    template <typename T>
+    void writeDataContent(PortableBinaryOutputArchive& archive, T& value)
+    {
+        using namespace data_forms;
+        if constexpr (IsRawNumberVector<T>::value) {
+            writeElements<sizeof(typename T::value_type)>(archive, value);
+        } else if constexpr (IsNestedVector<T>::value) {
+            static_assert(std::is_same_v<typename T::value_type::value_type, uint32_t>);
+            writeCount(archive, value.size());
+            for (auto const& inner : value) {
+                writeElements<sizeof(uint32_t)>(archive, inner);
+            }
+        } else if constexpr (IsVector<T>::value) {
+            writeCount(archive, value.size());
+            for (auto& element : value) {
+                serializeDesc(ScopeMode::Save, archive, element);
+            }
+        } else if constexpr (IsOptional<T>::value) {
+            writeValue<uint8_t>(archive, value.has_value() ? 0 : 1);
+            if (value.has_value()) {
+                serializeDesc(ScopeMode::Save, archive, *value);
+            }
+        } else if constexpr (IsVariant<T>::value) {
+            writeValue<uint32_t>(archive, static_cast<uint32_t>(value.index()));
+            std::visit([&](auto& alternative) { serializeDesc(ScopeMode::Save, archive, alternative); }, value);
+        } else if constexpr (IsRecordMap<T>::value) {
+            writeCount(archive, value.size());
+            for (auto& [key, record] : value) {
+                writeValue<uint32_t>(archive, key);
+                serializeDesc(ScopeMode::Save, archive, record);
+            }
+        } else {
+            serializeDesc(ScopeMode::Save, archive, value);
+        }
+    }
+
+    template <typename T>
+    void readDataContent(PortableBinaryInputArchive& archive, T& value)
+    {
+        using namespace data_forms;
+        if constexpr (IsRawNumberVector<T>::value) {
+            readElements<sizeof(typename T::value_type)>(archive, value);
+        } else if constexpr (IsNestedVector<T>::value) {
+            auto const count = readCount(archive);
+            value.clear();
+            for (uint64_t i = 0; i < count; ++i) {
+                readElements<sizeof(uint32_t)>(archive, value.emplace_back());
+            }
+        } else if constexpr (IsVector<T>::value) {
+            // Elements are appended one at a time as they are read, so a damaged count fails on the
+            // missing data instead of allocating its elements first.
+            auto const count = readCount(archive);
+            if (count < value.size()) {
+                value.erase(value.begin() + static_cast<std::ptrdiff_t>(count), value.end());
+            }
+            for (uint64_t i = 0; i < count; ++i) {
+                if (i == value.size()) {
+                    value.push_back(ListElementFactory<typename T::value_type>::create());
+                }
+                serializeDesc(ScopeMode::Load, archive, value[i]);
+            }
+        } else if constexpr (IsOptional<T>::value) {
+            if (readValue<uint8_t>(archive) == 1) {
+                value.reset();
+            } else {
+                value.emplace();
+                serializeDesc(ScopeMode::Load, archive, *value);
+            }
+        } else if constexpr (IsVariant<T>::value) {
+            auto const index = readValue<uint32_t>(archive);
+            emplaceAlternative(index, value, std::make_index_sequence<std::variant_size_v<T>>());
+            std::visit([&](auto& alternative) { serializeDesc(ScopeMode::Load, archive, alternative); }, value);
+        } else if constexpr (IsRecordMap<T>::value) {
+            value.clear();
+            auto const count = readCount(archive);
+            for (uint64_t i = 0; i < count; ++i) {
+                auto const key = readValue<uint32_t>(archive);
+                typename T::mapped_type record{};
+                serializeDesc(ScopeMode::Load, archive, record);
+                value.try_emplace(key, std::move(record));
+            }
+        } else {
+            serializeDesc(ScopeMode::Load, archive, value);
+        }
+    }
+}

@@ -1,0 +1,146 @@
+#include "ScalarValue.h"
+
+#include <type_traits>
+
+#include "ArchiveIo.h"
+#include "UnknownTypeIdException.h"
+
+namespace cereal
+{
+    namespace
+    {
+        template <typename T>
+        struct IsOptional : std::false_type
+        {};
+        template <typename T>
+        struct IsOptional<std::optional<T>> : std::true_type
+        {};
+
+        template <typename T>
+        struct IsVector : std::false_type
+        {};
+        template <typename T>
+        struct IsVector<std::vector<T>> : std::true_type
+        {};
+
+        template <typename T>
+        void writePlain(PortableBinaryOutputArchive& archive, T const& value)
+        {
+            if constexpr (std::is_same_v<T, bool>) {
+                writeBool(archive, value);
+            } else if constexpr (std::is_arithmetic_v<T>) {
+                writeValue(archive, value);
+            } else if constexpr (std::is_same_v<T, RealVector2D>) {
+                writeValue(archive, value.x);
+                writeValue(archive, value.y);
+            } else if constexpr (std::is_same_v<T, IntVector2D>) {
+                writeValue(archive, value.x);
+                writeValue(archive, value.y);
+            } else if constexpr (std::is_same_v<T, std::chrono::milliseconds>) {
+                writeValue<int64_t>(archive, value.count());
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                writeBytes(archive, value);
+            } else if constexpr (IsOptional<T>::value) {
+                writeValue<uint8_t>(archive, value.has_value() ? 0 : 1);
+                if (value.has_value()) {
+                    writePlain(archive, *value);
+                }
+            } else if constexpr (std::is_same_v<T, std::vector<bool>>) {
+                writeCount(archive, value.size());
+                for (bool element : value) {
+                    writeBool(archive, element);
+                }
+            } else if constexpr (std::is_same_v<T, std::vector<RealVector2D>>) {
+                writeElements<sizeof(float)>(archive, value);
+            } else if constexpr (IsVector<T>::value && IsVector<typename T::value_type>::value) {
+                writeCount(archive, value.size());
+                for (auto const& inner : value) {
+                    writePlain(archive, inner);
+                }
+            } else {
+                static_assert(IsVector<T>::value);
+                writeElements<sizeof(typename T::value_type)>(archive, value);
+            }
+        }
+
+        template <typename T>
+        T readPlain(PortableBinaryInputArchive& archive)
+        {
+            if constexpr (std::is_same_v<T, bool>) {
+                return readBool(archive);
+            } else if constexpr (std::is_arithmetic_v<T>) {
+                return readValue<T>(archive);
+            } else if constexpr (std::is_same_v<T, RealVector2D>) {
+                RealVector2D result;
+                result.x = readValue<float>(archive);
+                result.y = readValue<float>(archive);
+                return result;
+            } else if constexpr (std::is_same_v<T, IntVector2D>) {
+                IntVector2D result;
+                result.x = readValue<int32_t>(archive);
+                result.y = readValue<int32_t>(archive);
+                return result;
+            } else if constexpr (std::is_same_v<T, std::chrono::milliseconds>) {
+                return std::chrono::milliseconds(readValue<int64_t>(archive));
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                return readBytes(archive);
+            } else if constexpr (IsOptional<T>::value) {
+                // Only exactly 1 marks an empty optional.
+                if (readValue<uint8_t>(archive) == 1) {
+                    return std::nullopt;
+                }
+                return readPlain<typename T::value_type>(archive);
+            } else if constexpr (std::is_same_v<T, std::vector<bool>>) {
+                std::vector<uint8_t> bytes;
+                readElements<1>(archive, bytes);
+                std::vector<bool> result;
+                result.reserve(bytes.size());
+                for (auto byte : bytes) {
+                    result.push_back(byte == 1);
+                }
+                return result;
+            } else if constexpr (std::is_same_v<T, std::vector<RealVector2D>>) {
+                T result;
+                readElements<sizeof(float)>(archive, result);
+                return result;
+            } else if constexpr (IsVector<T>::value && IsVector<typename T::value_type>::value) {
+                auto const count = readCount(archive);
+                T result;
+                for (uint64_t i = 0; i < count; ++i) {
+                    result.emplace_back(readPlain<typename T::value_type>(archive));
+                }
+                return result;
+            } else {
+                static_assert(IsVector<T>::value);
+                T result;
+                readElements<sizeof(typename T::value_type)>(archive, result);
+                return result;
+            }
+        }
+
+        template <size_t... Index>
+        ScalarValue readAlternative(PortableBinaryInputArchive& archive, uint32_t alternativeIndex, std::index_sequence<Index...>)
+        {
+            ScalarValue result;
+            bool found = false;
+            ((alternativeIndex == Index
+                  ? (result.emplace<Index>(readPlain<std::variant_alternative_t<Index, ScalarValue>>(archive)), found = true)
+                  : false),
+             ...);
+            if (!found) {
+                throwUnknownTypeId();
+            }
+            return result;
+        }
+    }
+
+    void writeScalarValue(PortableBinaryOutputArchive& archive, ScalarValue const& value)
+    {
+        std::visit([&](auto const& alternative) { writePlain(archive, alternative); }, value);
+    }
+
+    ScalarValue readScalarValue(PortableBinaryInputArchive& archive, uint32_t alternativeIndex)
+    {
+        return readAlternative(archive, alternativeIndex, std::make_index_sequence<NumScalarAlternatives>());
+    }
+}

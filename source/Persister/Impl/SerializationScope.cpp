@@ -1,0 +1,6 @@
+#include "SerializationScope.h"
+
+namespace cereal
+{
+    thread_local bool scopeReadFailed = false;
+}

@@ -1,0 +1,221 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include <cereal/archives/portable_binary.hpp>
+
+#include "Persister/Interface/SerializationKey.h"
+
+#include "ArchiveIo.h"
+#include "MemoryStreamBuffers.h"
+#include "ScalarConversion.h"
+#include "ScalarValue.h"
+
+namespace cereal
+{
+    enum class ScopeMode
+    {
+        Load = 0,
+        Save = 1
+    };
+
+    // Set on this thread when a scope fails while finishing. Loading scopes then stop reading blobs,
+    // and the top-level operation turns the flag into a failed read.
+    extern thread_local bool scopeReadFailed;
+
+    struct DataEntry
+    {
+        int32_t key = 0;
+        std::function<void()> run;
+    };
+
+    // Writes a data blob: the content goes into a nested archive of its own (with its own endianness
+    // byte) in memory, which is then appended to the parent archive with its byte length.
+    template <typename WriteContent>
+    void writeBlob(PortableBinaryOutputArchive& parent, WriteContent&& writeContent)
+    {
+        StringOutputBuffer buffer;
+        {
+            std::ostream stream(&buffer);
+            PortableBinaryOutputArchive nested(stream);
+            writeContent(nested);
+        }
+        writeBytes(parent, buffer.getContent());
+    }
+
+    // Reads a data blob; bytes that the content leaves unread are dropped with the blob, so the
+    // parent archive never loses its place.
+    template <typename ReadContent>
+    void readBlob(PortableBinaryInputArchive& parent, ReadContent&& readContent)
+    {
+        std::string bytes;
+        readBytes(parent, readCount(parent), bytes);
+        MemoryInputBuffer buffer(bytes.data(), bytes.size());
+        std::istream stream(&buffer);
+        PortableBinaryInputArchive nested(stream);
+        readContent(nested);
+    }
+
+    inline void skipBlob(PortableBinaryInputArchive& parent)
+    {
+        std::string bytes;
+        readBytes(parent, readCount(parent), bytes);
+    }
+
+    template <typename Archive>
+    class SerializationScope;
+
+    template <typename T>
+    void writeDataContent(PortableBinaryOutputArchive& archive, T& value);
+    template <typename T>
+    void readDataContent(PortableBinaryInputArchive& archive, T& value);
+
+    // The keyed block of one record: plain fields in a map from key to tagged value, data fields
+    // (nested records, lists, optionals, variants) as length-prefixed blobs. Readers find fields by
+    // key, so missing fields take defaults and unknown ones are skipped. Nothing is written until
+    // the scope is destroyed; a loading scope reads its scalars at construction and its blobs at
+    // destruction.
+    template <typename Archive>
+    class SerializationScope
+    {
+    public:
+        static constexpr bool IsSaving = std::is_same_v<Archive, PortableBinaryOutputArchive>;
+        static_assert(IsSaving || std::is_same_v<Archive, PortableBinaryInputArchive>);
+
+        SerializationScope(ScopeMode mode, Archive& archive)
+            : _mode(mode)
+            , _archive(archive)
+        {
+            if ((mode == ScopeMode::Save) != IsSaving) {
+                throw Exception("Serialization scope mode does not match its archive.");
+            }
+            if constexpr (!IsSaving) {
+                readScalarMap();
+            }
+        }
+
+        ~SerializationScope()
+        {
+            try {
+                if constexpr (IsSaving) {
+                    finish();
+                } else {
+                    if (!scopeReadFailed) {
+                        finishLoad();
+                    }
+                }
+            } catch (...) {
+                scopeReadFailed = true;
+            }
+        }
+
+        SerializationScope(SerializationScope const&) = delete;
+        SerializationScope& operator=(SerializationScope const&) = delete;
+
+        ScopeMode getMode() const { return _mode; }
+
+        template <typename T>
+        void add(SerializationKey const& key, T& value, T const& defaultValue)
+        {
+            if constexpr (IsSaving) {
+                auto [iter, inserted] = _scalars.try_emplace(key.id, scalar_conversion::toScalarValue(value));
+                if (inserted) {
+                    _scalarOrder.push_back(key.id);
+                }
+            } else {
+                auto const iter = _scalars.find(key.id);
+                if (iter == _scalars.end() || !scalar_conversion::convertScalar(iter->second, value)) {
+                    value = defaultValue;
+                }
+                scalar_conversion::fitToDefaultLength(value, defaultValue);
+            }
+        }
+
+        template <typename T>
+        void addDesc(SerializationKey const& key, T& value)
+        {
+            if constexpr (IsSaving) {
+                addDataEntry(key.id, [this, &value] { writeBlob(_archive, [&](PortableBinaryOutputArchive& nested) { writeDataContent(nested, value); }); });
+            } else {
+                addDataEntry(key.id, [this, &value] { readBlob(_archive, [&](PortableBinaryInputArchive& nested) { readDataContent(nested, value); }); });
+            }
+        }
+
+        void addDataEntry(int32_t key, std::function<void()> run) { _entries.push_back(DataEntry{key, std::move(run)}); }
+
+    private:
+        void sortEntries()
+        {
+            std::sort(_entries.begin(), _entries.end(), [](DataEntry const& left, DataEntry const& right) { return left.key < right.key; });
+        }
+
+        void readScalarMap()
+        {
+            _scalars.clear();
+            auto const count = readCount(_archive);
+            for (uint64_t i = 0; i < count; ++i) {
+                auto const key = readValue<int32_t>(_archive);
+                auto const alternativeIndex = readValue<uint32_t>(_archive);
+                auto value = readScalarValue(_archive, alternativeIndex);
+                _scalars.try_emplace(key, std::move(value));
+            }
+        }
+
+        void finish()
+        {
+            sortEntries();
+            writeCount(_archive, _scalarOrder.size());
+            for (auto const key : _scalarOrder) {
+                auto const& value = _scalars.at(key);
+                writeValue<int32_t>(_archive, key);
+                writeValue<uint32_t>(_archive, static_cast<uint32_t>(value.index()));
+                writeScalarValue(_archive, value);
+            }
+            writeCount(_archive, _entries.size());
+            for (auto const& entry : _entries) {
+                writeValue<int32_t>(_archive, entry.key);
+            }
+            for (auto const& entry : _entries) {
+                entry.run();
+            }
+        }
+
+        // Walks the stored keys (ascending) together with the registered entries; a stored key
+        // without a registered entry, or one that breaks the ascending order, is skipped by length.
+        void finishLoad()
+        {
+            sortEntries();
+            auto const count = readCount(_archive);
+            std::vector<int32_t> storedKeys;
+            for (uint64_t i = 0; i < count; ++i) {
+                storedKeys.push_back(readValue<int32_t>(_archive));
+            }
+            size_t cursor = 0;
+            for (auto const storedKey : storedKeys) {
+                while (cursor < _entries.size() && _entries[cursor].key < storedKey) {
+                    ++cursor;
+                }
+                if (cursor < _entries.size() && _entries[cursor].key == storedKey) {
+                    _entries[cursor].run();
+                } else {
+                    skipBlob(_archive);
+                }
+            }
+        }
+
+        ScopeMode _mode;
+        Archive& _archive;
+        std::unordered_map<int32_t, ScalarValue> _scalars;
+        std::vector<int32_t> _scalarOrder;  // saving: registration order, so files come out the same each time
+        std::vector<DataEntry> _entries;
+    };
+}
+
+#include "DataEntryForms.h"

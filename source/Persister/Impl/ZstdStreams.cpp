@@ -1,0 +1,193 @@
+#include "ZstdStreams.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace zstd
+{
+    Exception::Exception(size_t errorCode)
+        : std::ios_base::failure(std::string("zstd: ") + ZSTD_getErrorName(errorCode), std::io_errc::stream)
+    {}
+
+    ostreambuf::ostreambuf(std::streambuf* sink, int level, int workers)
+        : _sink(sink)
+    {
+        _cctx = ZSTD_createCCtx();
+        if (!_cctx) {
+            throw std::runtime_error("zstd: failed to create compression context");
+        }
+        if (ZSTD_isError(ZSTD_CCtx_setParameter(_cctx, ZSTD_c_compressionLevel, level))) {
+            ZSTD_freeCCtx(_cctx);
+            throw std::runtime_error("zstd: invalid compression level");
+        }
+        if (workers > 0) {
+            // A library built without threads rejects this; it then compresses on the caller's thread.
+            ZSTD_CCtx_setParameter(_cctx, ZSTD_c_nbWorkers, workers);
+        }
+        _inBuffer.resize(ZSTD_CStreamInSize());
+        _outBuffer.resize(ZSTD_CStreamOutSize());
+        resetPutArea();
+    }
+
+    ostreambuf::~ostreambuf()
+    {
+        if (!_failed) {
+            try {
+                if (hasPutData() || _pending) {
+                    compress(ZSTD_e_end);
+                }
+                _sink->pubsync();
+            } catch (...) {
+            }
+        }
+        ZSTD_freeCCtx(_cctx);
+    }
+
+    auto ostreambuf::overflow(int_type character) -> int_type
+    {
+        if (hasPutData()) {
+            if (!compress(ZSTD_e_continue)) {
+                _failed = true;
+                resetPutArea();
+                return traits_type::eof();
+            }
+            _pending = true;
+        }
+        resetPutArea();
+        if (traits_type::eq_int_type(character, traits_type::eof())) {
+            return 0;
+        }
+        *pptr() = traits_type::to_char_type(character);
+        pbump(1);
+        return character;
+    }
+
+    int ostreambuf::sync()
+    {
+        if (hasPutData() || _pending) {
+            if (!compress(ZSTD_e_end)) {
+                _failed = true;
+                resetPutArea();
+                return -1;
+            }
+            _pending = false;
+        }
+        resetPutArea();
+        return _sink->pubsync();
+    }
+
+    bool ostreambuf::compress(ZSTD_EndDirective mode)
+    {
+        ZSTD_inBuffer input{pbase(), static_cast<size_t>(pptr() - pbase()), 0};
+        while (true) {
+            ZSTD_outBuffer output{_outBuffer.data(), _outBuffer.size(), 0};
+            auto const remaining = ZSTD_compressStream2(_cctx, &output, &input, mode);
+            if (ZSTD_isError(remaining)) {
+                return false;
+            }
+            if (output.pos > 0) {
+                auto const written = _sink->sputn(_outBuffer.data(), static_cast<std::streamsize>(output.pos));
+                if (written != static_cast<std::streamsize>(output.pos)) {
+                    return false;
+                }
+            }
+            bool const done = mode == ZSTD_e_end ? remaining == 0 : input.pos == input.size;
+            if (done) {
+                return true;
+            }
+        }
+    }
+
+    istreambuf::istreambuf(std::streambuf* source)
+        : _source(source)
+    {
+        _dctx = ZSTD_createDCtx();
+        if (!_dctx) {
+            throw std::runtime_error("zstd: failed to create decompression context");
+        }
+        _inBuffer.resize(ZSTD_DStreamInSize());
+        _outBuffer.resize(ZSTD_DStreamOutSize());
+        _input = ZSTD_inBuffer{_inBuffer.data(), 0, 0};
+        setg(_outBuffer.data(), _outBuffer.data(), _outBuffer.data());
+    }
+
+    istreambuf::~istreambuf() { ZSTD_freeDCtx(_dctx); }
+
+    auto istreambuf::underflow() -> int_type
+    {
+        if (gptr() < egptr()) {
+            return traits_type::to_int_type(*gptr());
+        }
+        ZSTD_outBuffer output{_outBuffer.data(), _outBuffer.size(), 0};
+        while (output.pos == 0) {
+            if (_input.pos == _input.size) {
+                auto const read = _source->sgetn(_inBuffer.data(), static_cast<std::streamsize>(_inBuffer.size()));
+                if (read <= 0) {
+                    break;
+                }
+                _input = ZSTD_inBuffer{_inBuffer.data(), static_cast<size_t>(read), 0};
+            }
+            auto const result = ZSTD_decompressStream(_dctx, &output, &_input);
+            if (ZSTD_isError(result)) {
+                throw Exception(result);
+            }
+        }
+        setg(_outBuffer.data(), _outBuffer.data(), _outBuffer.data() + output.pos);
+        if (output.pos == 0) {
+            return traits_type::eof();
+        }
+        return traits_type::to_int_type(*gptr());
+    }
+
+    ofstream::ofstream(std::filesystem::path const& path, std::ios_base::openmode mode, int level, int workers)
+        : std::ostream(nullptr)
+    {
+        if (!_file.open(path, mode | std::ios_base::binary | std::ios_base::out)) {
+            setstate(std::ios_base::failbit);
+            return;
+        }
+        _buffer = std::make_unique<ostreambuf>(&_file, level, workers);
+        rdbuf(_buffer.get());
+    }
+
+    ofstream::~ofstream()
+    {
+        if (_buffer) {
+            flush();
+            rdbuf(nullptr);
+            _buffer.reset();
+        }
+        _file.close();
+    }
+
+    ifstream::ifstream(std::filesystem::path const& path, std::ios_base::openmode mode)
+        : std::istream(nullptr)
+    {
+        if (!_file.open(path, mode | std::ios_base::binary | std::ios_base::in)) {
+            setstate(std::ios_base::failbit);
+            return;
+        }
+        _buffer = std::make_unique<istreambuf>(&_file);
+        rdbuf(_buffer.get());
+    }
+
+    ostream::ostream(std::ostream& target, int level, int workers)
+        : std::ostream(nullptr)
+        , _buffer(std::make_unique<ostreambuf>(target.rdbuf(), level, workers))
+    {
+        rdbuf(_buffer.get());
+    }
+
+    ostream::~ostream()
+    {
+        flush();
+        rdbuf(nullptr);
+    }
+
+    istream::istream(std::istream& source)
+        : std::istream(nullptr)
+        , _buffer(std::make_unique<istreambuf>(source.rdbuf()))
+    {
+        rdbuf(_buffer.get());
+    }
+}

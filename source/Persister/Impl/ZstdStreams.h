@@ -1,0 +1,110 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <ios>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <streambuf>
+#include <vector>
+
+#include <zstd.h>
+
+// Standard streams that compress what is written through them into a zstd stream, and decompress
+// a zstd stream while it is read, so the archives write files and strings without knowing about
+// compression. Every flush ends a zstd frame; a reader takes consecutive frames as one stream.
+namespace zstd
+{
+    class Exception : public std::ios_base::failure
+    {
+    public:
+        explicit Exception(size_t errorCode);
+    };
+
+    class ostreambuf : public std::streambuf
+    {
+    public:
+        ostreambuf(std::streambuf* sink, int level, int workers);
+        ~ostreambuf() override;
+
+        ostreambuf(ostreambuf const&) = delete;
+        ostreambuf& operator=(ostreambuf const&) = delete;
+
+    protected:
+        int_type overflow(int_type character) override;
+        int sync() override;
+
+    private:
+        bool compress(ZSTD_EndDirective mode);
+        bool hasPutData() const { return pptr() > pbase(); }
+        void resetPutArea() { setp(_inBuffer.data(), _inBuffer.data() + _inBuffer.size()); }
+
+        std::streambuf* _sink;
+        ZSTD_CCtx* _cctx = nullptr;
+        std::vector<char> _inBuffer;
+        std::vector<char> _outBuffer;
+        bool _pending = false;
+        bool _failed = false;
+    };
+
+    class istreambuf : public std::streambuf
+    {
+    public:
+        explicit istreambuf(std::streambuf* source);
+        ~istreambuf() override;
+
+        istreambuf(istreambuf const&) = delete;
+        istreambuf& operator=(istreambuf const&) = delete;
+
+    protected:
+        int_type underflow() override;
+
+    private:
+        std::streambuf* _source;
+        ZSTD_DCtx* _dctx = nullptr;
+        std::vector<char> _inBuffer;
+        ZSTD_inBuffer _input{nullptr, 0, 0};
+        std::vector<char> _outBuffer;
+    };
+
+    class ofstream : public std::ostream
+    {
+    public:
+        ofstream(std::filesystem::path const& path, std::ios_base::openmode mode, int level, int workers);
+        ~ofstream() override;
+
+    private:
+        std::filebuf _file;
+        std::unique_ptr<ostreambuf> _buffer;
+    };
+
+    class ifstream : public std::istream
+    {
+    public:
+        ifstream(std::filesystem::path const& path, std::ios_base::openmode mode);
+
+    private:
+        std::filebuf _file;
+        std::unique_ptr<istreambuf> _buffer;
+    };
+
+    class ostream : public std::ostream
+    {
+    public:
+        ostream(std::ostream& target, int level, int workers);
+        ~ostream() override;
+
+    private:
+        std::unique_ptr<ostreambuf> _buffer;
+    };
+
+    class istream : public std::istream
+    {
+    public:
+        explicit istream(std::istream& source);
+
+    private:
+        std::unique_ptr<istreambuf> _buffer;
+    };
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <sstream>
+#include <string>
+
+#include "Persister/Impl/SerializationScope.h"
+
+// Archive bytes in memory, with the scope's read-failure flag cleared before each load.
+template <typename T>
+std::string saveToBytes(T& record)
+{
+    std::ostringstream stream(std::ios::binary);
+    {
+        cereal::PortableBinaryOutputArchive archive(stream);
+        cereal::serializeDesc(cereal::ScopeMode::Save, archive, record);
+    }
+    return stream.str();
+}
+
+// Returns whether the load finished without a failure.
+template <typename T>
+bool loadFromBytes(std::string const& bytes, T& record)
+{
+    cereal::scopeReadFailed = false;
+    std::istringstream stream(bytes, std::ios::binary);
+    cereal::PortableBinaryInputArchive archive(stream);
+    cereal::serializeDesc(cereal::ScopeMode::Load, archive, record);
+    return !cereal::scopeReadFailed;
+}
+
+// Writes one scope by hand: scalars as given, data entries from callables writing raw blob content.
+class ScopeWriter
+{
+public:
+    ScopeWriter()
+        : _stream(std::ios::binary)
+        , _archive(std::make_unique<cereal::PortableBinaryOutputArchive>(_stream))
+        , _scope(std::make_unique<cereal::SerializationScope<cereal::PortableBinaryOutputArchive>>(cereal::ScopeMode::Save, *_archive))
+    {}
+
+    template <typename T>
+    ScopeWriter& scalar(int32_t key, T value)
+    {
+        _scope->add(SerializationKey{key, nullptr}, value, value);
+        return *this;
+    }
+
+    template <typename T>
+    ScopeWriter& data(int32_t key, T value)
+    {
+        auto stored = std::make_shared<T>(std::move(value));
+        _scope->addDataEntry(key, [this, stored] {
+            cereal::writeBlob(*_archive, [&](cereal::PortableBinaryOutputArchive& nested) { cereal::writeDataContent(nested, *stored); });
+        });
+        return *this;
+    }
+
+    std::string bytes()
+    {
+        _scope.reset();
+        _archive.reset();
+        return _stream.str();
+    }
+
+private:
+    std::ostringstream _stream;
+    std::unique_ptr<cereal::PortableBinaryOutputArchive> _archive;
+    std::unique_ptr<cereal::SerializationScope<cereal::PortableBinaryOutputArchive>> _scope;
+};
+
+// A scope holding exactly these scalar entries (in this order) and no data entries.
+inline std::string scalarOnlyScope(std::vector<std::pair<int32_t, cereal::ScalarValue>> const& entries)
+{
+    std::ostringstream stream(std::ios::binary);
+    {
+        cereal::PortableBinaryOutputArchive archive(stream);
+        cereal::writeCount(archive, entries.size());
+        for (auto const& [key, value] : entries) {
+            cereal::writeValue<int32_t>(archive, key);
+            cereal::writeValue<uint32_t>(archive, static_cast<uint32_t>(value.index()));
+            cereal::writeScalarValue(archive, value);
+        }
+        cereal::writeCount(archive, 0);
+    }
+    return stream.str();
+}
+
+// Reads key 0 of a stored scope into a field of type T registered with the given default.
+template <typename T>
+T readScalarAs(cereal::ScalarValue const& stored, T const& defaultValue)
+{
+    auto const bytes = scalarOnlyScope({{0, stored}});
+    std::istringstream stream(bytes, std::ios::binary);
+    cereal::PortableBinaryInputArchive archive(stream);
+    T result{};
+    {
+        cereal::SerializationScope<cereal::PortableBinaryInputArchive> scope(cereal::ScopeMode::Load, archive);
+        scope.add(SerializationKey{0, nullptr}, result, defaultValue);
+    }
+    return result;
+}

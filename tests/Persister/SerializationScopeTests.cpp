@@ -1,0 +1,342 @@
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "ScopeTestRecords.h"
+#include "ScopeTestSupport.h"
+
+using cereal::ScalarValue;
+
+namespace
+{
+    std::vector<ScalarValue> oneValuePerAlternative()
+    {
+        return {
+            ScalarValue(std::in_place_index<0>, -123456),
+            ScalarValue(std::in_place_index<1>, 3.25f),
+            ScalarValue(std::in_place_index<2>, true),
+            ScalarValue(std::in_place_index<3>, -1.0e300),
+            ScalarValue(std::in_place_index<4>, std::string("text with\0zero", 14)),
+            ScalarValue(std::in_place_index<5>, std::numeric_limits<uint64_t>::max()),
+            ScalarValue(std::in_place_index<6>, 4000000000u),
+            ScalarValue(std::in_place_index<7>, uint16_t(65000)),
+            ScalarValue(std::in_place_index<8>, uint8_t(250)),
+            ScalarValue(std::in_place_index<9>, std::numeric_limits<int64_t>::min()),
+            ScalarValue(std::in_place_index<10>, int16_t(-32000)),
+            ScalarValue(std::in_place_index<11>, int8_t(-100)),
+            ScalarValue(std::in_place_index<12>, RealVector2D{1.5f, -2.5f}),
+            ScalarValue(std::in_place_index<13>, std::optional<bool>(false)),
+            ScalarValue(std::in_place_index<14>, std::optional<uint64_t>(1ull << 40)),
+            ScalarValue(std::in_place_index<15>, std::optional<uint8_t>()),
+            ScalarValue(std::in_place_index<16>, std::optional<int8_t>(-5)),
+            ScalarValue(std::in_place_index<17>, std::optional<int32_t>(-7)),
+            ScalarValue(std::in_place_index<18>, std::optional<float>()),
+            ScalarValue(std::in_place_index<19>, std::optional<RealVector2D>(RealVector2D{3, 4})),
+            ScalarValue(std::in_place_index<20>, std::vector<bool>{true, false, true}),
+            ScalarValue(std::in_place_index<21>, std::vector<uint8_t>{0, 255, 7}),
+            ScalarValue(std::in_place_index<22>, std::vector<int8_t>{-128, 127}),
+            ScalarValue(std::in_place_index<23>, std::vector<int32_t>{-1, 2, 1 << 30}),
+            ScalarValue(std::in_place_index<24>, std::vector<float>{0.5f, -0.25f}),
+            ScalarValue(std::in_place_index<25>, std::vector<RealVector2D>{{1, 2}, {3, 4}}),
+            ScalarValue(std::in_place_index<26>, std::vector<std::vector<int8_t>>{{-1}, {}, {2, 3}}),
+            ScalarValue(std::in_place_index<27>, std::vector<std::vector<uint8_t>>{{200, 201}}),
+            ScalarValue(std::in_place_index<28>, std::vector<std::vector<int32_t>>{{-5, 6}, {7}}),
+            ScalarValue(std::in_place_index<29>, std::vector<std::vector<float>>{{}, {1.5f}}),
+            ScalarValue(std::in_place_index<30>, IntVector2D{-3, 1000}),
+            ScalarValue(std::in_place_index<31>, std::chrono::milliseconds(-123456789012)),
+        };
+    }
+
+    std::vector<std::pair<int32_t, ScalarValue>> readScalarMap(std::string const& bytes)
+    {
+        std::istringstream stream(bytes, std::ios::binary);
+        cereal::PortableBinaryInputArchive archive(stream);
+        std::vector<std::pair<int32_t, ScalarValue>> result;
+        auto const count = cereal::readCount(archive);
+        for (uint64_t i = 0; i < count; ++i) {
+            auto const key = cereal::readValue<int32_t>(archive);
+            auto const index = cereal::readValue<uint32_t>(archive);
+            result.emplace_back(key, cereal::readScalarValue(archive, index));
+        }
+        return result;
+    }
+}
+
+TEST(SerializationScopeTests, everyScalarAlternativeSurvivesTheScalarMap)
+{
+    std::vector<std::pair<int32_t, ScalarValue>> entries;
+    auto const values = oneValuePerAlternative();
+    ASSERT_EQ(cereal::NumScalarAlternatives, values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        ASSERT_EQ(i, values[i].index());
+        entries.emplace_back(static_cast<int32_t>(i) * 3, values[i]);
+    }
+    auto const bytes = scalarOnlyScope(entries);
+    EXPECT_EQ(entries, readScalarMap(bytes));
+}
+
+TEST(SerializationScopeTests, fixedWidthEncodingsHaveTheirFileSize)
+{
+    struct Case
+    {
+        ScalarValue value;
+        size_t encodedBytes;
+    };
+    std::vector<Case> cases = {
+        {ScalarValue(std::in_place_index<0>, 1), 4},
+        {ScalarValue(std::in_place_index<3>, 1.0), 8},
+        {ScalarValue(std::in_place_index<4>, std::string("abc")), 8 + 3},
+        {ScalarValue(std::in_place_index<13>, std::optional<bool>()), 1},
+        {ScalarValue(std::in_place_index<17>, std::optional<int32_t>(1)), 5},
+        {ScalarValue(std::in_place_index<19>, std::optional<RealVector2D>(RealVector2D{})), 9},
+        {ScalarValue(std::in_place_index<20>, std::vector<bool>{true, true}), 8 + 2},
+        {ScalarValue(std::in_place_index<28>, std::vector<std::vector<int32_t>>{{1, 2}}), 8 + 8 + 8},
+        {ScalarValue(std::in_place_index<30>, IntVector2D{}), 8},
+        {ScalarValue(std::in_place_index<31>, std::chrono::milliseconds(5)), 8},
+    };
+    for (auto const& testCase : cases) {
+        auto const bytes = scalarOnlyScope({{0, testCase.value}});
+        // endianness byte, count, key, index, value, data key count
+        EXPECT_EQ(1 + 8 + 4 + 4 + testCase.encodedBytes + 8, bytes.size()) << "alternative " << testCase.value.index();
+    }
+}
+
+TEST(SerializationScopeTests, recordRoundTripKeepsEveryField)
+{
+    NestedRecord record;
+    record.after = -9;
+    record.inner.intValue = 42;
+    record.inner.optionalInt = 5;
+    record.inner.floats = {1, 2, 3, 4, 5, 6, 7, 8};
+    record.inner.text = "inner";
+    record.list.resize(3);
+    record.list[1].floatValue = -8.0f;
+    record.optionalInner = ScalarRecord{};
+    record.optionalInner->text = "";
+    record.choice = ScalarRecord{1, 2.0f, std::nullopt, std::vector<float>(8, 0.5f), "choice"};
+
+    auto const bytes = saveToBytes(record);
+    NestedRecord loaded;
+    ASSERT_TRUE(loadFromBytes(bytes, loaded));
+    EXPECT_EQ(record, loaded);
+}
+
+TEST(SerializationScopeTests, recordWithoutFieldsIsSixteenZeroBytes)
+{
+    EmptyRecord record;
+    auto const bytes = saveToBytes(record);
+    EXPECT_EQ(std::string(1, '\x01') + std::string(16, '\0'), bytes);
+    EXPECT_TRUE(loadFromBytes(bytes, record));
+}
+
+TEST(SerializationScopeTests, missingScalarsTakeDefaultsAndMissingDataKeepsItsValue)
+{
+    // A stored NestedRecord scope without any entry.
+    auto const bytes = ScopeWriter().bytes();
+    NestedRecord loaded;
+    loaded.after = 77;
+    loaded.inner.intValue = 99;
+    loaded.list.resize(2);
+    ASSERT_TRUE(loadFromBytes(bytes, loaded));
+    EXPECT_EQ(0, loaded.after);
+    EXPECT_EQ(99, loaded.inner.intValue);
+    EXPECT_EQ(2u, loaded.list.size());
+}
+
+TEST(SerializationScopeTests, unknownScalarsAndBlobsAreSkipped)
+{
+    ScalarRecord inner;
+    inner.intValue = 3;
+    // Unknown data keys before, between and after the known ones; an unknown scalar too.
+    auto const bytes = ScopeWriter()
+                           .scalar(0, int32_t(12))
+                           .scalar(55, std::string("from a newer version"))
+                           .data(-4, std::vector<double>{1, 2, 3})
+                           .data(1, std::vector<ScalarRecord>(2))
+                           .data(3, inner)
+                           .data(30, ScalarRecord{})
+                           .data(4, std::variant<EmptyRecord, ScalarRecord>(inner))
+                           .data(99, std::vector<uint32_t>{7})
+                           .bytes();
+    NestedRecord loaded;
+    ASSERT_TRUE(loadFromBytes(bytes, loaded));
+    EXPECT_EQ(12, loaded.after);
+    EXPECT_EQ(2u, loaded.list.size());
+    EXPECT_EQ(inner, loaded.inner);
+    EXPECT_EQ(inner, std::get<ScalarRecord>(loaded.choice));
+}
+
+TEST(SerializationScopeTests, firstOccurrenceOfAKeyWins)
+{
+    ScalarRecord record;
+    {
+        std::ostringstream stream(std::ios::binary);
+        {
+            cereal::PortableBinaryOutputArchive archive(stream);
+            cereal::SerializationScope<cereal::PortableBinaryOutputArchive> scope(cereal::ScopeMode::Save, archive);
+            int32_t first = 1, second = 2;
+            scope.add(SerializationKey{0, nullptr}, first, first);
+            scope.add(SerializationKey{0, nullptr}, second, second);
+        }
+        ASSERT_TRUE(loadFromBytes(stream.str(), record));
+        EXPECT_EQ(1, record.intValue);
+    }
+    auto const bytes = scalarOnlyScope({{1, ScalarValue(2.0f)}, {0, ScalarValue(int32_t(5))}, {0, ScalarValue(int32_t(6))}});
+    ASSERT_TRUE(loadFromBytes(bytes, record));
+    EXPECT_EQ(5, record.intValue);
+    EXPECT_EQ(2.0f, record.floatValue);
+}
+
+TEST(SerializationScopeTests, readRuleConvertsNumbers)
+{
+    EXPECT_EQ(7.0f, readScalarAs(ScalarValue(int32_t(7)), 1.0f));
+    EXPECT_EQ(44, readScalarAs<uint8_t>(ScalarValue(int32_t(300)), 0));
+    EXPECT_EQ(2, readScalarAs<int32_t>(ScalarValue(2.9f), 0));
+    EXPECT_EQ(-2, readScalarAs<int32_t>(ScalarValue(-2.9), 0));
+    EXPECT_EQ(255, readScalarAs<uint8_t>(ScalarValue(-1.0f), 0));
+    EXPECT_EQ(1, readScalarAs<uint8_t>(ScalarValue(int32_t(257)), 0));
+    EXPECT_TRUE(readScalarAs<bool>(ScalarValue(int32_t(-3)), false));
+    EXPECT_FALSE(readScalarAs<bool>(ScalarValue(0.0f), true));
+    EXPECT_EQ(9u, readScalarAs<uint64_t>(ScalarValue(std::optional<int32_t>(9)), 0));
+    EXPECT_EQ(0, readScalarAs<int32_t>(ScalarValue(std::numeric_limits<float>::quiet_NaN()), 5));
+    // rejected: the default
+    EXPECT_EQ(4, readScalarAs<int32_t>(ScalarValue(std::optional<int32_t>()), 4));
+    EXPECT_EQ(4.5f, readScalarAs(ScalarValue(std::string("1.0")), 4.5f));
+    EXPECT_EQ(4, readScalarAs<int32_t>(ScalarValue(RealVector2D{1, 1}), 4));
+    EXPECT_EQ(4, readScalarAs<int32_t>(ScalarValue(std::vector<int32_t>{1}), 4));
+    EXPECT_EQ(4, readScalarAs<int32_t>(ScalarValue(std::optional<RealVector2D>(RealVector2D{})), 4));
+}
+
+TEST(SerializationScopeTests, readRuleForOptionalNumbers)
+{
+    using OptionalFloat = std::optional<float>;
+    EXPECT_EQ(OptionalFloat(30.0f), readScalarAs(ScalarValue(30.0f), OptionalFloat()));
+    EXPECT_EQ(OptionalFloat(3.0f), readScalarAs(ScalarValue(int32_t(3)), OptionalFloat()));
+    EXPECT_EQ(OptionalFloat(), readScalarAs(ScalarValue(std::optional<int32_t>()), OptionalFloat(1.0f)));
+    EXPECT_EQ(OptionalFloat(2.0f), readScalarAs(ScalarValue(std::optional<uint8_t>(2)), OptionalFloat()));
+    EXPECT_EQ(OptionalFloat(), readScalarAs(ScalarValue(std::optional<RealVector2D>()), OptionalFloat(1.0f)));
+    EXPECT_EQ(OptionalFloat(1.0f), readScalarAs(ScalarValue(std::optional<RealVector2D>(RealVector2D{})), OptionalFloat(1.0f)));
+    EXPECT_EQ(OptionalFloat(), readScalarAs(ScalarValue(std::string("x")), OptionalFloat()));
+    EXPECT_EQ(std::optional<uint64_t>(), readScalarAs(ScalarValue(std::optional<int32_t>()), std::optional<uint64_t>(8)));
+    EXPECT_EQ(std::optional<int32_t>(7), readScalarAs(ScalarValue(int32_t(7)), std::optional<int32_t>()));
+}
+
+TEST(SerializationScopeTests, readRuleForVectorsStringsAndTypedValues)
+{
+    RealVector2D const defaultVector{9, 9};
+    EXPECT_EQ((RealVector2D{1, 2}), readScalarAs(ScalarValue(RealVector2D{1, 2}), defaultVector));
+    EXPECT_EQ((RealVector2D{1, 2}), readScalarAs(ScalarValue(std::optional<RealVector2D>(RealVector2D{1, 2})), defaultVector));
+    EXPECT_EQ(defaultVector, readScalarAs(ScalarValue(IntVector2D{1, 2}), defaultVector));
+    EXPECT_EQ((IntVector2D{1000, 1000}), readScalarAs(ScalarValue(RealVector2D{5, 5}), IntVector2D{1000, 1000}));
+    EXPECT_EQ(std::chrono::milliseconds(0), readScalarAs(ScalarValue(int64_t(77)), std::chrono::milliseconds(0)));
+    EXPECT_EQ(std::string(), readScalarAs(ScalarValue(int32_t(1)), std::string()));
+
+    std::vector<float> const eightZeros(8, 0.0f);
+    EXPECT_EQ((std::vector<float>{1, 2, 0, 0, 0, 0, 0, 0}), readScalarAs(ScalarValue(std::vector<int32_t>{1, 2}), eightZeros));
+    EXPECT_EQ((std::vector<float>{1, 0, 1, 0, 0, 0, 0, 0}), readScalarAs(ScalarValue(std::vector<bool>{true, false, true}), eightZeros));
+    EXPECT_EQ(eightZeros, readScalarAs(ScalarValue(std::vector<RealVector2D>{{1, 1}}), eightZeros));
+    EXPECT_EQ(eightZeros, readScalarAs(ScalarValue(std::vector<RealVector2D>{}), eightZeros));
+    EXPECT_EQ(eightZeros, readScalarAs(ScalarValue(1.0f), eightZeros));
+
+    std::vector<float> const ascending = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ((std::vector<float>{9, 9, 9, 9, 9, 6, 7, 8}), readScalarAs(ScalarValue(std::vector<float>(5, 9.0f)), ascending));
+    EXPECT_EQ(std::vector<float>(8, 9.0f), readScalarAs(ScalarValue(std::vector<float>(10, 9.0f)), ascending));
+    EXPECT_EQ((std::vector<uint8_t>{1, 255, 2}), readScalarAs(ScalarValue(std::vector<float>{1.9f, -1.0f}), std::vector<uint8_t>{2, 2, 2}));
+}
+
+TEST(SerializationScopeTests, bigEndianArchiveReadsTheSameValues)
+{
+    ScalarRecord record;
+    record.intValue = 0x01020304;
+    record.floatValue = -3.75f;
+    record.optionalInt = 123456;
+    record.floats = {1, 2, 3, 4, 5, 6, 7, 8};
+    record.text = "big";
+    std::ostringstream stream(std::ios::binary);
+    {
+        cereal::PortableBinaryOutputArchive archive(stream, cereal::PortableBinaryOutputArchive::Options::BigEndian());
+        cereal::serializeDesc(cereal::ScopeMode::Save, archive, record);
+    }
+    ASSERT_EQ('\0', stream.str()[0]);
+    ScalarRecord loaded;
+    ASSERT_TRUE(loadFromBytes(stream.str(), loaded));
+    EXPECT_EQ(record, loaded);
+}
+
+TEST(SerializationScopeTests, unknownAlternativeIndexFailsTheRead)
+{
+    auto bytes = scalarOnlyScope({{0, ScalarValue(int32_t(1))}});
+    bytes[1 + 8 + 4] = 32;  // alternative index of the first entry
+    ScalarRecord record;
+    try {
+        loadFromBytes(bytes, record);
+        FAIL() << "expected an exception";
+    } catch (cereal::Exception const& exception) {
+        EXPECT_STREQ("Unknown type id when deserializing std::variant.", exception.what());
+    }
+
+    // Inside a blob the failure is absorbed by the parent scope and recorded in the flag.
+    NestedRecord nested;
+    auto nestedBytes = ScopeWriter().data(3, ScalarRecord{}).bytes();
+    auto const position = nestedBytes.find(std::string("\x01\x05\0\0\0\0\0\0\0\0\0\0\0", 13));
+    ASSERT_NE(std::string::npos, position);
+    nestedBytes[position + 1 + 8 + 4] = 40;
+    EXPECT_FALSE(loadFromBytes(nestedBytes, nested));
+}
+
+TEST(SerializationScopeTests, unknownVariantIndexFailsTheRead)
+{
+    auto bytes = ScopeWriter().data(4, std::variant<EmptyRecord, ScalarRecord>(EmptyRecord{})).bytes();
+    // Blob layout at the end: length, endianness byte, uint32 index, empty scope.
+    bytes[bytes.size() - 16 - 4] = 2;
+    NestedRecord record;
+    EXPECT_FALSE(loadFromBytes(bytes, record));
+}
+
+TEST(SerializationScopeTests, dataKeysOutOfOrderLoseTheLaterBlobs)
+{
+    ScalarRecord inner;
+    inner.intValue = 5;
+    std::ostringstream stream(std::ios::binary);
+    {
+        cereal::PortableBinaryOutputArchive archive(stream);
+        cereal::writeCount(archive, 0);
+        cereal::writeCount(archive, 2);
+        cereal::writeValue<int32_t>(archive, 3);
+        cereal::writeValue<int32_t>(archive, 1);
+        cereal::writeBlob(archive, [&](auto& nested) { cereal::writeDataContent(nested, inner); });
+        std::vector<ScalarRecord> list(4);
+        cereal::writeBlob(archive, [&](auto& nested) { cereal::writeDataContent(nested, list); });
+    }
+    NestedRecord loaded;
+    ASSERT_TRUE(loadFromBytes(stream.str(), loaded));
+    EXPECT_EQ(inner, loaded.inner);
+    EXPECT_TRUE(loaded.list.empty());
+}
+
+TEST(SerializationScopeTests, truncatedOrInflatedDataFailsWithoutCrashing)
+{
+    NestedRecord record;
+    record.list.resize(20);
+    auto const bytes = saveToBytes(record);
+    for (size_t length = 0; length < bytes.size(); length += 7) {
+        NestedRecord loaded;
+        bool succeeded = false;
+        try {
+            succeeded = loadFromBytes(bytes.substr(0, length), loaded);
+        } catch (cereal::Exception const&) {
+        }
+        EXPECT_FALSE(succeeded) << "length " << length;
+    }
+
+    // A list count far beyond the data must not allocate its elements.
+    auto inflated = ScopeWriter().data(1, std::vector<ScalarRecord>(1)).bytes();
+    // endianness byte, scalar count, data key count, key, blob length, then the blob's endianness byte
+    size_t const countPosition = 1 + 8 + 8 + 4 + 8 + 1;
+    for (int i = 0; i < 8; ++i) {
+        inflated[countPosition + i] = i == 7 ? '\x7f' : '\xff';
+    }
+    NestedRecord loaded;
+    EXPECT_FALSE(loadFromBytes(inflated, loaded));
+}
