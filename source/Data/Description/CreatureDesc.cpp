@@ -1,0 +1,7 @@
+#include "CreatureDesc.h"
+
+#include "Base/NumberGenerator.h"
+
+CreatureDesc::CreatureDesc()
+    : _id(NumberGenerator::get().createObjectId())
+{}
