@@ -61,7 +61,7 @@ void ConsoleInput::ctrlHandler(int signalNumber)
 
 std::optional<int> ConsoleInput::pollKey()
 {
-    if (isatty(STDIN_FILENO) != 1 || !isInputWaiting()) {
+    if (!TerminalKeyMode::isForegroundTerminal() || !isInputWaiting()) {
         return std::nullopt;
     }
     std::vector<unsigned char> codes;

@@ -18,10 +18,17 @@ namespace
 
     bool atExitRegistered = false;
 
+    // With SIGTTOU blocked the settings can be restored also after the process was moved to the background,
+    // where tcsetattr would otherwise stop it.
     void restoreSettings()
     {
         if (active) {
+            sigset_t blocked, previous;
+            sigemptyset(&blocked);
+            sigaddset(&blocked, SIGTTOU);
+            sigprocmask(SIG_BLOCK, &blocked, &previous);
             tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+            sigprocmask(SIG_SETMASK, &previous, nullptr);
             active = 0;
         }
     }
@@ -45,7 +52,7 @@ namespace
 
 void TerminalKeyMode::enter()
 {
-    if (active || isatty(STDIN_FILENO) != 1 || tcgetattr(STDIN_FILENO, &savedSettings) != 0) {
+    if (active || !isForegroundTerminal() || tcgetattr(STDIN_FILENO, &savedSettings) != 0) {
         return;
     }
     termios keySettings = savedSettings;
@@ -78,6 +85,15 @@ void TerminalKeyMode::leave()
     }
     restoreSettings();
     restorePreviousActions();
+}
+
+bool TerminalKeyMode::isForegroundTerminal()
+{
+    if (isatty(STDIN_FILENO) != 1) {
+        return false;
+    }
+    auto foregroundGroup = tcgetpgrp(STDIN_FILENO);
+    return foregroundGroup == -1 || foregroundGroup == getpgrp();
 }
 
 bool TerminalKeyMode::isActive()

@@ -20,7 +20,7 @@ namespace
         return (settings.c_lflag & ECHO) != 0 && (settings.c_lflag & ICANON) != 0;
     }
 
-    // Runs `child` in a forked process and returns its wait status.
+    // Runs `child` in a forked process and returns its wait status; a stopped child is killed and reported as stopped.
     template <typename Function>
     int runInChild(Function const& child)
     {
@@ -30,8 +30,21 @@ namespace
             _exit(child());
         }
         int status = 0;
-        waitpid(pid, &status, 0);
+        waitpid(pid, &status, WUNTRACED);
+        if (WIFSTOPPED(status)) {
+            kill(pid, SIGKILL);
+            int killedStatus = 0;
+            waitpid(pid, &killedStatus, 0);
+        }
         return status;
+    }
+
+    // Makes the pseudo-terminal the controlling terminal of a new session led by the calling (forked) process.
+    void takeAsControllingTerminal(PseudoTerminal const& terminal)
+    {
+        setsid();
+        ioctl(terminal.slave(), TIOCSCTTY, 0);
+        dup2(terminal.slave(), STDIN_FILENO);
     }
 }
 
@@ -137,9 +150,7 @@ TEST(ConsoleInputTests, ctrlCTypedOnControllingTerminalRequestsStop)
         }
     });
     auto status = runInChild([&] {
-        setsid();
-        ioctl(terminal.slave(), TIOCSCTTY, 0);
-        dup2(terminal.slave(), STDIN_FILENO);
+        takeAsControllingTerminal(terminal);
         ConsoleInput::installCtrlHandler();
         if (write(ready[1], "r", 1) != 1) {
             return 3;
@@ -183,5 +194,25 @@ TEST(ConsoleInputTests, terminalIsRestoredAtExit)
         return 1;
     });
     ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_TRUE(isEchoOn(terminal.slave()));
+}
+
+TEST(ConsoleInputTests, backgroundJobNeitherConfiguresNorReadsTheTerminal)
+{
+    PseudoTerminal terminal;
+    auto status = runInChild([&] {
+        takeAsControllingTerminal(terminal);
+        auto backgroundStatus = runInChild([&] {
+            setpgid(0, 0);
+            ConsoleInput::installCtrlHandler();
+            terminal.type("q");
+            auto key = ConsoleInput::pollKey();
+            ConsoleInput::removeCtrlHandler();
+            return key ? 1 : 0;
+        });
+        return WIFEXITED(backgroundStatus) ? WEXITSTATUS(backgroundStatus) : 2;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
     EXPECT_TRUE(isEchoOn(terminal.slave()));
 }

@@ -40,7 +40,7 @@ protected:
         return output;
     }
 
-    CoutCapture _capture;
+    StreamCapture _capture;
     TerminalScreen _screen;
 };
 

@@ -131,14 +131,17 @@ private:
     int _saved = -1;
 };
 
-// Collects what is written to std::cout.
-class CoutCapture
+// Collects what is written to a standard stream (std::cout unless given).
+class StreamCapture
 {
 public:
-    CoutCapture()
-        : _saved(std::cout.rdbuf(_buffer.rdbuf()))
+    explicit StreamCapture(std::ostream& stream = std::cout)
+        : _stream(stream)
+        , _saved(stream.rdbuf(_buffer.rdbuf()))
     {}
-    ~CoutCapture() { std::cout.rdbuf(_saved); }
+    ~StreamCapture() { _stream.rdbuf(_saved); }
+    StreamCapture(StreamCapture const&) = delete;
+    StreamCapture& operator=(StreamCapture const&) = delete;
 
     // The text written since the last take.
     std::string take()
@@ -149,6 +152,7 @@ public:
     }
 
 private:
+    std::ostream& _stream;
     std::ostringstream _buffer;
     std::streambuf* _saved;
 };
