@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "Data/Description/ContentDesc.h"
+#include "Data/Description/GenomeDesc.h"
+
+// One sandbox of the genome preview.
+struct PreviewGenome
+{
+    GenomeDesc _genome;      // the prepared copy of the edited genome
+    int32_t _startGene = 0;  // the seed starts construction here: the first gene of the sandbox's group
+    bool _trimmed = false;   // the cell budget forced a cut
+
+    bool operator==(PreviewGenome const&) const = default;
+};
+
+struct PreviewGenomeHash
+{
+    size_t operator()(PreviewGenome const& previewGenome) const;
+};
+
+// Result of planting the sandboxes: one seed creature id per sandbox, in sandbox order.
+struct PreviewContent
+{
+    ContentDesc _content;
+    std::vector<uint64_t> _seedCreatureIds;
+};
+
+// Grown creatures (with their seeds) by sandbox, owned by the genome view.
+using PhenotypeCache = std::unordered_map<PreviewGenome, ContentDesc, PreviewGenomeHash>;
