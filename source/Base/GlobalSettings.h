@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct GlobalSettingsImpl;
+
+// The user's settings under dotted keys ("windows.log.verbose"), each read with a default, plus the two
+// process-wide switches set from the command line. A failure of the store is logged and yields the default
+// (getters) or no change (setters); a missing or differently typed value yields the default silently.
+class GlobalSettings
+{
+public:
+    static GlobalSettings& get();
+
+    GlobalSettings(GlobalSettings const&) = delete;
+    GlobalSettings& operator=(GlobalSettings const&) = delete;
+
+    bool isDebugMode() const;
+    void setDebugMode(bool value);
+
+    bool isInteropEnabled() const;
+    void setInteropEnabled(bool value);
+
+    // Stored as "1" or "0"; any other text reads as false.
+    bool getBool(std::string const& key, bool defaultValue) const;
+    void setBool(std::string const& key, bool value);
+
+    int getInt(std::string const& key, int defaultValue) const;
+    void setInt(std::string const& key, int value);
+
+    // Stored as "%f" text. A stored text that is not a number throws the conversion error to the caller.
+    float getFloat(std::string const& key, float defaultValue) const;
+    void setFloat(std::string const& key, float value);
+
+    std::string getString(std::string const& key, std::string const& defaultValue) const;
+    void setString(std::string const& key, std::string const& value);
+
+    // Stored joined with "\" and split there again, without escaping.
+    std::vector<std::string> getStringVector(std::string const& key, std::vector<std::string> const& defaultValue) const;
+    void setStringVector(std::string const& key, std::vector<std::string> const& value);
+
+private:
+    GlobalSettings();
+
+    std::shared_ptr<GlobalSettingsImpl> _impl;
+};

@@ -1,0 +1,78 @@
+#include "LoggingService.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace
+{
+    std::tm toLocalTime(std::chrono::system_clock::time_point const& time)
+    {
+        auto seconds = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(time));
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        return local;
+    }
+
+    std::string formatLocalTime(std::tm const& local, char const* format)
+    {
+        char buffer[64];
+        auto length = std::strftime(buffer, sizeof(buffer), format, &local);
+        return std::string(buffer, length);
+    }
+}
+
+LoggingService* LoggingService::get()
+{
+    static LoggingService instance;
+    return &instance;
+}
+
+void LoggingService::log(LogPriority priority, std::string const& message)
+{
+    std::lock_guard lock(_mutex);
+    auto now = std::chrono::system_clock::now();
+    auto timeZone = formatLocalTime(toLocalTime(now), "%z");
+    // A new offset (always for the first message, then e.g. at a daylight-saving switch) gets its own line,
+    // so that the local times of the log can be read back unambiguously.
+    if (timeZone != _lastTimeZone) {
+        _lastTimeZone = timeZone;
+        deliver(LogMessage{now, LogPriority::Important, "log timezone is " + timeZone});
+    }
+    deliver(LogMessage{now, priority, message});
+}
+
+void LoggingService::deliver(LogMessage message)
+{
+    _messages.emplace_back(std::move(message));
+    for (auto const& callBack : _callBacks) {
+        callBack->newLogMessage(_messages.back());
+    }
+}
+
+std::string LoggingService::getMessagesAsText()
+{
+    std::lock_guard lock(_mutex);
+    std::string result;
+    for (auto const& message : _messages) {
+        result += formatMessage(message);
+        result += "\n";
+    }
+    return result;
+}
+
+void LoggingService::registerCallBack(LoggingCallBack* callBack)
+{
+    std::lock_guard lock(_mutex);
+    _callBacks.emplace_back(callBack);
+}
+
+void LoggingService::unregisterCallBack(LoggingCallBack* callBack)
+{
+    std::lock_guard lock(_mutex);
+    std::erase(_callBacks, callBack);
+}
+
+std::string LoggingService::formatMessage(LogMessage const& message)
+{
+    return formatLocalTime(toLocalTime(message.time), "%Y-%m-%d %H-%M-%S") + ": " + message.message;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Names of the folders and files the programs read and write, and the texts that identify the community
+// server. Relative paths resolve against the working folder at the time of use.
+namespace Resources
+{
+    // Deployment data: set by whoever operates the community server.
+    inline std::string const ServerHost = "api.kivo.example";
+    inline std::string const PrivacyPolicyUrl = "https://kivo.example/privacy.html";
+    inline std::string const ChatInviteUrl = "https://chat.kivo.example/invite";
+    inline std::string const StartupSimulationName = "Startup/Version1";
+
+    // Folder of the running executable; empty if the platform cannot tell it.
+    std::filesystem::path getExecutableFolder();
+    inline std::filesystem::path const ExecutableFolder = getExecutableFolder();
+
+    inline std::filesystem::path const ResourcesFolder = "resources";
+    inline std::filesystem::path const AutosaveFolder = ResourcesFolder / "autosave";
+    // Beside "resources", not inside it.
+    inline std::filesystem::path const SimulationsFolder = "simulations";
+    inline std::filesystem::path const ImagesFolder = ResourcesFolder / "images";
+    inline std::filesystem::path const DocsFolder = ResourcesFolder / "docs";
+
+    inline std::filesystem::path const LogFilename = "log.txt";
+    inline std::filesystem::path const ProfileFilename = "profile.txt";
+    inline std::filesystem::path const TraceFilename = "trace.txt";
+    inline std::filesystem::path const AutosaveFilename = "autosave.sim";
+    inline std::filesystem::path const AutosaveFile = AutosaveFolder / AutosaveFilename;
+    inline std::filesystem::path const LogoCoreFile = ImagesFolder / "logoCore.png";
+    inline std::filesystem::path const LogoGlowFile = ImagesFolder / "logoGlow.png";
+    // 16, 32, 48 and 256 pixels
+    inline std::vector<std::filesystem::path> const WindowIconFiles = {
+        ImagesFolder / "kivo16.png",
+        ImagesFolder / "kivo32.png",
+        ImagesFolder / "kivo48.png",
+        ImagesFolder / "kivo256.png",
+    };
+    // Anchored at the executable's folder, not at the working folder.
+    inline std::filesystem::path const CaBundleFile = ExecutableFolder / ResourcesFolder / "ca-bundle.crt";
+}

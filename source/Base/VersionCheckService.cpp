@@ -1,0 +1,108 @@
+#include "VersionCheckService.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "Const.h"
+
+namespace
+{
+    // Adjacent separators are not merged: "5..0" has an empty middle part.
+    std::vector<std::string> splitVersion(std::string const& version)
+    {
+        std::vector<std::string> result;
+        size_t start = 0;
+        while (true) {
+            auto end = version.find_first_of(".-", start);
+            if (end == std::string::npos) {
+                result.emplace_back(version.substr(start));
+                return result;
+            }
+            result.emplace_back(version.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+
+    bool isNumber(std::string const& part)
+    {
+        try {
+            std::stoi(part);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+}
+
+VersionCheckService& VersionCheckService::get()
+{
+    static VersionCheckService instance;
+    return instance;
+}
+
+bool VersionCheckService::isVersionValid(std::string const& version) const
+{
+    try {
+        auto parts = splitVersion(version);
+        if (parts.size() == 3) {
+            return isNumber(parts[0]) && isNumber(parts[1]) && isNumber(parts[2]);
+        }
+        if (parts.size() == 5) {
+            return isNumber(parts[0]) && isNumber(parts[1]) && isNumber(parts[2]) && (parts[3] == "alpha" || parts[3] == "beta")
+                && isNumber(parts[4]);
+        }
+        return false;
+    } catch (...) {
+        return false;
+    }
+}
+
+VersionInfo VersionCheckService::parseVersion(std::string const& version) const
+{
+    VersionInfo result;
+    if (version.empty()) {
+        return result;
+    }
+    auto parts = splitVersion(version);
+    result.major = std::stoi(parts.at(0));
+    result.minor = std::stoi(parts.at(1));
+    if (parts.size() == 3) {
+        result.patch = std::stoi(parts[2]);
+    }
+    if (parts.size() == 5) {
+        if (parts[3] == "beta") {
+            result.kind = VersionKind::Beta;
+        } else if (parts[3] == "alpha") {
+            result.kind = VersionKind::Alpha;
+        } else {
+            throw std::runtime_error("Unexpected version number.");
+        }
+        result.preReleaseNumber = std::stoi(parts[4]);
+    }
+    return result;
+}
+
+bool VersionCheckService::isVersionOutdated(std::string const& version) const
+{
+    return parseVersion(version).major < parseVersion(Const::ProgramVersion).major;
+}
+
+bool VersionCheckService::isVersionNewer(std::string const& version) const
+{
+    auto other = parseVersion(version);
+    auto program = parseVersion(Const::ProgramVersion);
+    if (other.major != program.major) {
+        return other.major > program.major;
+    }
+    if (other.kind != program.kind) {
+        return other.kind > program.kind;
+    }
+    if (other.kind != VersionKind::Release) {
+        // An empty pre-release number counts as below every number, as std::optional orders it.
+        return other.preReleaseNumber > program.preReleaseNumber;
+    }
+    if (other.minor != program.minor) {
+        return other.minor > program.minor;
+    }
+    return other.patch > program.patch;
+}

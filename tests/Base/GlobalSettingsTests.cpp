@@ -1,0 +1,236 @@
+#include <climits>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+
+#include <boost/json.hpp>
+#include <gtest/gtest.h>
+
+#include "Base/GlobalSettings.h"
+#include "Base/LoggingService.h"
+#include "Base/SettingsFile.h"
+#include "TemporaryFolder.h"
+
+namespace
+{
+    // Sets an environment variable for the scope (empty optional: unset).
+    class EnvironmentScope
+    {
+    public:
+        EnvironmentScope(char const* name, std::optional<std::string> const& value)
+            : _name(name)
+        {
+            if (auto previous = std::getenv(name)) {
+                _previous = previous;
+            }
+            set(value);
+        }
+        ~EnvironmentScope() { set(_previous); }
+
+    private:
+        void set(std::optional<std::string> const& value)
+        {
+            if (value) {
+                setenv(_name, value->c_str(), 1);
+            } else {
+                unsetenv(_name);
+            }
+        }
+
+        char const* _name;
+        std::optional<std::string> _previous;
+    };
+
+    class RecordingCallBack : public LoggingCallBack
+    {
+    public:
+        void newLogMessage(LogMessage const& message) override
+        {
+            if (message.message.rfind("log timezone is ", 0) != 0) {
+                messages.emplace_back(message);
+            }
+        }
+        std::vector<LogMessage> messages;
+    };
+}
+
+// Every test works on its own settings folder, never on the user's real one.
+class GlobalSettingsTests : public ::testing::Test
+{
+protected:
+    void SetUp() override { LoggingService::get()->registerCallBack(&recorder); }
+    void TearDown() override { LoggingService::get()->unregisterCallBack(&recorder); }
+
+    boost::json::object storedObject() const { return boost::json::parse(readFile(settingsFile)).as_object(); }
+
+    TemporaryFolder folder;
+    EnvironmentScope settingsDir{"KIVO_SETTINGS_DIR", folder.path().string()};
+    std::filesystem::path settingsFile = folder.path() / "settings.json";
+    GlobalSettings& settings = GlobalSettings::get();
+    RecordingCallBack recorder;
+};
+
+TEST_F(GlobalSettingsTests, valuesOfEveryTypeReadBackAsWritten)
+{
+    for (bool value : {true, false}) {
+        settings.setBool("windows.log.verbose", value);
+        EXPECT_EQ(value, settings.getBool("windows.log.verbose", !value));
+    }
+    for (int value : {0, 1, -1, 123456, INT_MAX, INT_MIN}) {
+        settings.setInt("windows.main.width", value);
+        EXPECT_EQ(value, settings.getInt("windows.main.width", 7)) << value;
+    }
+    for (float value : {0.25f, -3.5f, 1234.125f, 0.0f}) {
+        settings.setFloat("editors.zoom", value);
+        EXPECT_FLOAT_EQ(value, settings.getFloat("editors.zoom", 9.0f)) << value;
+    }
+    for (std::string value : {"", "plain", "gui.imgui settings\n[Window][Debug]\nPos=60,60\n", "Größe \"quoted\" \\ end"}) {
+        settings.setString("dialogs.login.user name", value);
+        EXPECT_EQ(value, settings.getString("dialogs.login.user name", "default")) << value;
+    }
+    using Strings = std::vector<std::string>;
+    for (Strings value : {Strings{"a", "", "b"}, Strings{"single"}, Strings{""}}) {
+        settings.setStringVector("browser.paths", value);
+        EXPECT_EQ(value, settings.getStringVector("browser.paths", {"default"}));
+    }
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST_F(GlobalSettingsTests, storedTextsFollowTheStoreEncodings)
+{
+    settings.setBool("b.true", true);
+    settings.setBool("b.false", false);
+    settings.setInt("i.minus one", -1);
+    settings.setFloat("f.quarter", 0.25f);
+    settings.setStringVector("v.three", {"a", "", "b"});
+    settings.setString("s.text", "hello");
+
+    auto object = storedObject();
+    EXPECT_EQ("1", object.at("b.true").as_string());
+    EXPECT_EQ("0", object.at("b.false").as_string());
+    EXPECT_EQ(-1, object.at("i.minus one").as_int64());
+    EXPECT_EQ("0.250000", object.at("f.quarter").as_string());
+    EXPECT_EQ("a\\\\b", object.at("v.three").as_string());
+    EXPECT_EQ("hello", object.at("s.text").as_string());
+    EXPECT_EQ(6u, object.size());
+
+    // Written through a temporary file that is renamed: nothing else is left in the folder.
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()));
+}
+
+TEST_F(GlobalSettingsTests, missingValuesGiveTheirDefaults)
+{
+    EXPECT_TRUE(settings.getBool("missing", true));
+    EXPECT_FALSE(settings.getBool("missing", false));
+    EXPECT_EQ(-5, settings.getInt("missing", -5));
+    EXPECT_FLOAT_EQ(0.5f, settings.getFloat("missing", 0.5f));
+    EXPECT_FLOAT_EQ(0.0f, settings.getFloat("missing", 0.0000001f)) << "the default reads back from its six-decimal text";
+    EXPECT_EQ("fallback", settings.getString("missing", "fallback"));
+    EXPECT_EQ((std::vector<std::string>{"x", "y"}), settings.getStringVector("missing", {"x", "y"}));
+    EXPECT_EQ((std::vector<std::string>{""}), settings.getStringVector("missing", {}));
+    EXPECT_FALSE(std::filesystem::exists(settingsFile));
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST_F(GlobalSettingsTests, valuesOfAnotherTypeGiveTheDefaultSilently)
+{
+    settings.setString("text", "12");
+    settings.setInt("number", 12);
+    settings.setString("word", "yes");
+    settings.setString("two digits", "01");
+    EXPECT_EQ(3, settings.getInt("text", 3));
+    EXPECT_EQ("default", settings.getString("number", "default"));
+    EXPECT_TRUE(settings.getBool("number", true));
+    EXPECT_FALSE(settings.getBool("word", true));
+    EXPECT_FALSE(settings.getBool("two digits", true));
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST_F(GlobalSettingsTests, floatTextThatIsNoNumberThrows)
+{
+    settings.setString("letters", "abc");
+    settings.setString("too large", "1e99");
+    settings.setString("leading number", "  2.5 units");
+    EXPECT_THROW(settings.getFloat("letters", 1.0f), std::invalid_argument);
+    EXPECT_THROW(settings.getFloat("too large", 1.0f), std::out_of_range);
+    EXPECT_FLOAT_EQ(2.5f, settings.getFloat("leading number", 1.0f));
+}
+
+TEST_F(GlobalSettingsTests, corruptFileGivesDefaultsAndIsReplacedWholeByNextWrite)
+{
+    for (std::string corrupt : {std::string(), std::string("{"), std::string("{\"a\": \"1\","), std::string("[1, 2]"), std::string("\"text\""),
+             std::string("\0\xff\xfe garbage", 11)}) {
+        writeFile(settingsFile, corrupt);
+        recorder.messages.clear();
+
+        EXPECT_TRUE(settings.getBool("a", true));
+        EXPECT_EQ(4, settings.getInt("a", 4));
+        EXPECT_FLOAT_EQ(1.5f, settings.getFloat("a", 1.5f));
+        EXPECT_EQ("d", settings.getString("a", "d"));
+        EXPECT_EQ((std::vector<std::string>{"v"}), settings.getStringVector("a", {"v"}));
+        EXPECT_EQ(5u, recorder.messages.size()) << "each failed read is logged";
+        for (auto const& message : recorder.messages) {
+            EXPECT_EQ(LogPriority::Important, message.priority);
+            EXPECT_NE(std::string::npos, message.message.find(settingsFile.string())) << message.message;
+        }
+
+        settings.setInt("b", 9);
+        auto object = storedObject();
+        EXPECT_EQ(1u, object.size());
+        EXPECT_EQ(9, settings.getInt("b", 0));
+    }
+}
+
+TEST_F(GlobalSettingsTests, unwritableStoreLogsOneMessagePerSetterAndChangesNothing)
+{
+    // A regular file where the settings folder should be: not even root can create the folder.
+    writeFile(folder.path() / "blocker", "");
+    EnvironmentScope blockedDir{"KIVO_SETTINGS_DIR", (folder.path() / "blocker" / "kivo").string()};
+
+    settings.setBool("b", true);
+    settings.setInt("i", 1);
+    settings.setFloat("f", 1.0f);
+    settings.setString("s", "x");
+    settings.setStringVector("v", {"x"});
+
+    ASSERT_EQ(5u, recorder.messages.size());
+    for (auto const& message : recorder.messages) {
+        EXPECT_EQ(LogPriority::Important, message.priority);
+    }
+    EXPECT_EQ(0u, recorder.messages[1].message.rfind("Cannot write int value: ", 0)) << recorder.messages[1].message;
+    EXPECT_EQ(0u, recorder.messages[3].message.rfind("Cannot write string value: ", 0)) << recorder.messages[3].message;
+    EXPECT_EQ(0, settings.getInt("i", 0));
+}
+
+TEST_F(GlobalSettingsTests, switchesAreProcessWideFlags)
+{
+    settings.setDebugMode(true);
+    settings.setInteropEnabled(true);
+    EXPECT_TRUE(GlobalSettings::get().isDebugMode());
+    EXPECT_TRUE(GlobalSettings::get().isInteropEnabled());
+    settings.setDebugMode(false);
+    settings.setInteropEnabled(false);
+    EXPECT_FALSE(GlobalSettings::get().isDebugMode());
+    EXPECT_FALSE(GlobalSettings::get().isInteropEnabled());
+}
+
+TEST(SettingsFileTests, folderFollowsEnvironment)
+{
+    {
+        EnvironmentScope dir("KIVO_SETTINGS_DIR", "/tmp/explicit");
+        EnvironmentScope config("XDG_CONFIG_HOME", "/tmp/config");
+        EXPECT_EQ(std::filesystem::path("/tmp/explicit"), SettingsFile::getFolder());
+        EXPECT_EQ(std::filesystem::path("/tmp/explicit/settings.json"), SettingsFile::getPath());
+    }
+    {
+        EnvironmentScope dir("KIVO_SETTINGS_DIR", std::nullopt);
+        EnvironmentScope config("XDG_CONFIG_HOME", "/tmp/config");
+        EXPECT_EQ(std::filesystem::path("/tmp/config/kivo"), SettingsFile::getFolder());
+    }
+    {
+        EnvironmentScope dir("KIVO_SETTINGS_DIR", std::nullopt);
+        EnvironmentScope config("XDG_CONFIG_HOME", std::nullopt);
+        EnvironmentScope home("HOME", "/home/someone");
+        EXPECT_EQ(std::filesystem::path("/home/someone/.config/kivo"), SettingsFile::getFolder());
+    }
+}

@@ -1,0 +1,169 @@
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <regex>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Base/FileLogger.h"
+#include "Base/LoggingService.h"
+#include "Base/Resources.h"
+#include "TemporaryFolder.h"
+
+namespace
+{
+    class RecordingCallBack : public LoggingCallBack
+    {
+    public:
+        void newLogMessage(LogMessage const& message) override { messages.emplace_back(message); }
+
+        std::vector<std::string> textsWithoutTimeZoneLines() const
+        {
+            std::vector<std::string> result;
+            for (auto const& message : messages) {
+                if (message.message.rfind("log timezone is ", 0) != 0) {
+                    result.emplace_back(message.message);
+                }
+            }
+            return result;
+        }
+
+        std::vector<LogMessage> messages;
+    };
+
+    // Sets the process's time zone for the scope.
+    class TimeZoneScope
+    {
+    public:
+        explicit TimeZoneScope(char const* zone)
+        {
+            if (auto previous = std::getenv("TZ")) {
+                _previous = previous;
+            }
+            setenv("TZ", zone, 1);
+            tzset();
+        }
+        ~TimeZoneScope()
+        {
+            if (_previous) {
+                setenv("TZ", _previous->c_str(), 1);
+            } else {
+                unsetenv("TZ");
+            }
+            tzset();
+        }
+
+    private:
+        std::optional<std::string> _previous;
+    };
+
+    std::regex const LinePattern(R"(\d{4}-\d{2}-\d{2} \d{2}-\d{2}-\d{2}: .*)");
+}
+
+class LoggingServiceTests : public ::testing::Test
+{
+protected:
+    void SetUp() override { LoggingService::get()->registerCallBack(&recorder); }
+    void TearDown() override { LoggingService::get()->unregisterCallBack(&recorder); }
+
+    RecordingCallBack recorder;
+};
+
+TEST_F(LoggingServiceTests, everyLogStartsWithTimeZoneLine)
+{
+    LoggingService::get()->log(LogPriority::Unimportant, "something");
+    auto text = LoggingService::get()->getMessagesAsText();
+    auto firstLine = text.substr(0, text.find('\n'));
+    EXPECT_TRUE(std::regex_match(firstLine, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}-\d{2}-\d{2}: log timezone is [+-]\d{4})"))) << firstLine;
+}
+
+TEST_F(LoggingServiceTests, changedOffsetLogsNewTimeZoneLineFirst)
+{
+    TimeZoneScope zone("<+0545>-05:45");  // a zone a test machine is unlikely to be set to
+    LoggingService::get()->log(LogPriority::Unimportant, "first");
+    LoggingService::get()->log(LogPriority::Unimportant, "second");
+
+    ASSERT_EQ(3u, recorder.messages.size());
+    EXPECT_EQ("log timezone is +0545", recorder.messages[0].message);
+    EXPECT_EQ(LogPriority::Important, recorder.messages[0].priority);
+    EXPECT_EQ(recorder.messages[0].time, recorder.messages[1].time);
+    EXPECT_EQ("first", recorder.messages[1].message);
+    EXPECT_EQ(LogPriority::Unimportant, recorder.messages[1].priority);
+    EXPECT_EQ("second", recorder.messages[2].message);
+}
+
+TEST_F(LoggingServiceTests, formatMessageUsesHyphensInTimeOfDay)
+{
+    TimeZoneScope zone("UTC0");
+    LogMessage message{std::chrono::sys_days{std::chrono::year{2024} / 3 / 9} + std::chrono::hours{17} + std::chrono::minutes{5}
+                           + std::chrono::milliseconds{42999},
+                       LogPriority::Important,
+                       "Cell ids are not unique."};
+    EXPECT_EQ("2024-03-09 17-05-42: Cell ids are not unique.", LoggingService::formatMessage(message));
+}
+
+TEST_F(LoggingServiceTests, callBackRegisteredTwiceGetsEveryMessageTwiceUntilUnregistered)
+{
+    RecordingCallBack twice;
+    LoggingService::get()->registerCallBack(&twice);
+    LoggingService::get()->registerCallBack(&twice);
+    LoggingService::get()->log(LogPriority::Important, "doubled");
+    LoggingService::get()->unregisterCallBack(&twice);
+    LoggingService::get()->log(LogPriority::Important, "after");
+    LoggingService::get()->unregisterCallBack(&twice);  // not registered any more: ignored
+
+    EXPECT_EQ((std::vector<std::string>{"doubled", "doubled"}), twice.textsWithoutTimeZoneLines());
+}
+
+class FileLoggerTests : public LoggingServiceTests
+{
+protected:
+    TemporaryFolder folder;
+    WorkingFolderScope workingFolder{folder.path()};
+};
+
+TEST_F(FileLoggerTests, deletesOldLogAndWritesOneFlushedLinePerMessage)
+{
+    writeFile(Resources::LogFilename, "log of the previous run\n");
+    {
+        _FileLogger logger;
+        EXPECT_EQ("", readFile(Resources::LogFilename));
+        LoggingService::get()->log(LogPriority::Important, "important");
+        LoggingService::get()->log(LogPriority::Unimportant, "two\nlines");
+        // Flushed line by line: readable while the logger is still open.
+        std::string expected;
+        for (auto const& message : recorder.messages) {
+            expected += LoggingService::formatMessage(message) + "\n";
+        }
+        EXPECT_EQ(expected, readFile(Resources::LogFilename));
+    }
+    LoggingService::get()->log(LogPriority::Important, "after the logger is gone");
+
+    auto content = readFile(Resources::LogFilename);
+    EXPECT_EQ(std::string::npos, content.find("previous run"));
+    EXPECT_EQ(std::string::npos, content.find("after the logger is gone"));
+    EXPECT_NE(std::string::npos, content.find(": important\n"));
+    EXPECT_NE(std::string::npos, content.find(": two\nlines\n"));
+
+    auto firstLine = content.substr(0, content.find('\n'));
+    EXPECT_TRUE(std::regex_match(firstLine, LinePattern)) << firstLine;
+
+    auto memory = LoggingService::get()->getMessagesAsText();
+    EXPECT_NE(std::string::npos, memory.find(content)) << "the file is a part of the in-memory log";
+}
+
+TEST_F(FileLoggerTests, staysSilentWhenOldLogCannotBeDeleted)
+{
+    // A non-empty folder named like the log file cannot be deleted (also not by root).
+    std::filesystem::create_directory(Resources::LogFilename);
+    writeFile(Resources::LogFilename / "keep", "x");
+    {
+        _FileLogger logger;
+        LoggingService::get()->log(LogPriority::Important, "only in memory");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(Resources::LogFilename));
+    EXPECT_EQ("x", readFile(Resources::LogFilename / "keep"));
+    EXPECT_EQ(std::vector<std::string>{"only in memory"}, recorder.textsWithoutTimeZoneLines());
+    EXPECT_NE(std::string::npos, LoggingService::get()->getMessagesAsText().find(": only in memory\n"));
+}
