@@ -106,7 +106,9 @@ std::string ConsoleStatusPanel::createEraseSequence()
         _drawnLines.clear();
     }
     if (!_lastStatusLine.empty()) {
-        result += "\r" + std::string(ConsoleStyle::visibleLength(_lastStatusLine), ' ') + "\r";
+        result += '\r';
+        result.append(ConsoleStyle::visibleLength(_lastStatusLine), ' ');
+        result += '\r';
         _lastStatusLine.clear();
     }
     return result;

@@ -33,7 +33,9 @@ namespace
         if (!colored) {
             return {};
         }
-        return Escape + body;
+        std::string result(1, Escape);
+        result += body;
+        return result;
     }
 }
 
@@ -75,7 +77,14 @@ int ConsoleStyle::getHeight()
 
 std::string ConsoleStyle::foreground(ConsoleColor color)
 {
-    return sequence("[38;2;" + std::to_string(color.r) + ";" + std::to_string(color.g) + ";" + std::to_string(color.b) + "m");
+    std::string body = "[38;2;";
+    body += std::to_string(color.r);
+    body += ';';
+    body += std::to_string(color.g);
+    body += ';';
+    body += std::to_string(color.b);
+    body += 'm';
+    return sequence(body);
 }
 
 std::string ConsoleStyle::reset()
@@ -101,7 +110,10 @@ std::string ConsoleStyle::moveUp(int lines)
     if (lines <= 0) {
         return "\r";
     }
-    return sequence("[" + std::to_string(lines) + "F");
+    std::string body = "[";
+    body += std::to_string(lines);
+    body += 'F';
+    return sequence(body);
 }
 
 std::string ConsoleStyle::moveUpAndClear(int lines)
