@@ -1,0 +1,243 @@
+#pragma once
+
+#include <cstdint>
+
+#include "AtomicHelpers.cuh"
+#include "Base.cuh"
+#include "Engine/Impl/CudaMemoryManager.h"
+#include "Engine/Impl/DeviceCopy.h"
+
+// A device array of fixed capacity whose entries are reserved by atomic additions. The four cells are
+// allocated once; resizing replaces only the element buffer and never copies content (garbage collection
+// moves content between buffers). Counts are read as 32-bit by the kernels.
+template <typename T>
+struct Array
+{
+    uint64_t* capacity;
+    uint64_t* numEntries;
+    uint64_t* numOrigEntries;  // count saved at a defined moment; time-step kernels stop there
+    T** data;
+
+    __device__ __inline__ T& at(uint64_t index) { return (*data)[index]; }
+    __device__ __inline__ T* getArray() { return *data; }
+    __device__ __inline__ int getNumEntries() const { return static_cast<int>(*numEntries); }
+    __device__ __inline__ int getNumOrigEntries() const { return static_cast<int>(*numOrigEntries); }
+    __device__ __inline__ uint64_t getCapacity() const { return *capacity; }
+    __device__ __inline__ void saveNumEntries() { *numOrigEntries = *numEntries; }
+
+    __device__ __inline__ void reset()
+    {
+        *numEntries = 0;
+        *numOrigEntries = 0;
+    }
+
+    __device__ __inline__ T& getNewElement()
+    {
+        auto index = kivoAtomicAdd64(numEntries, 1);
+        if (index >= *capacity) {
+            kivoAtomicAdd64(numEntries, static_cast<uint64_t>(-1ll));
+            printf("Not enough fixed memory!\n");
+            __trap();
+        }
+        return (*data)[index];
+    }
+
+    // n consecutive new entries; null for n = 0.
+    __device__ __inline__ T* getSubArray(uint64_t n)
+    {
+        if (n == 0) {
+            return nullptr;
+        }
+        auto old = kivoAtomicAdd64(numEntries, n);
+        if (old + n - 1 >= *capacity) {
+            kivoAtomicAdd64(numEntries, static_cast<uint64_t>(-static_cast<int64_t>(n)));
+            printf(
+                "Not enough fixed memory! Acquired size: %llu, total size: %llu\n",
+                static_cast<unsigned long long>(n),
+                static_cast<unsigned long long>(old + n - 1));
+            __trap();
+        }
+        return *data + old;
+    }
+
+    // Exchanges capacity, entry count and element buffer (not the saved count); run by one thread.
+    __device__ __inline__ void swapContent(Array& other)
+    {
+        auto swap = [](auto* a, auto* b) {
+            auto temp = *a;
+            *a = *b;
+            *b = temp;
+        };
+        swap(capacity, other.capacity);
+        swap(numEntries, other.numEntries);
+        swap(data, other.data);
+    }
+
+    void init()
+    {
+        auto& memoryManager = CudaMemoryManager::getInstance();
+        memoryManager.acquireMemory(1, capacity);
+        memoryManager.acquireMemory(1, numEntries);
+        memoryManager.acquireMemory(1, numOrigEntries);
+        memoryManager.acquireMemory(1, data);
+        writeDeviceValue(capacity, uint64_t(0));
+        writeDeviceValue(numEntries, uint64_t(0));
+        writeDeviceValue(numOrigEntries, uint64_t(0));
+        writeDeviceValue(data, static_cast<T*>(nullptr));
+    }
+
+    void resize(uint64_t newCapacity)
+    {
+        auto oldCapacity = readDeviceValue(capacity);
+        if (oldCapacity == newCapacity) {
+            return;
+        }
+        auto& memoryManager = CudaMemoryManager::getInstance();
+        if (oldCapacity != 0) {
+            auto oldBuffer = readDeviceValue(data);
+            memoryManager.freeMemory(oldBuffer);
+        }
+        T* newBuffer = nullptr;
+        if (newCapacity != 0) {
+            memoryManager.acquireMemory(newCapacity, newBuffer);
+        }
+        writeDeviceValue(data, newBuffer);
+        writeDeviceValue(capacity, newCapacity);
+    }
+
+    void free()
+    {
+        auto& memoryManager = CudaMemoryManager::getInstance();
+        if (data && isDeviceMemoryValid()) {
+            auto buffer = readDeviceValue(data);
+            memoryManager.freeMemory(buffer);
+        }
+        memoryManager.freeMemory(capacity);
+        memoryManager.freeMemory(numEntries);
+        memoryManager.freeMemory(numOrigEntries);
+        memoryManager.freeMemory(data);
+    }
+
+    uint64_t getCapacity_host() const { return readDeviceValue(capacity); }
+    uint64_t getNumEntries_host() const { return readDeviceValue(numEntries); }
+    void setNumEntries_host(uint64_t value) { writeDeviceValue(numEntries, value); }
+};
+
+// Byte memory from which the variable-sized records are carved; nothing is returned within a time step.
+// Same shape as an Array of bytes.
+struct Heap
+{
+    uint64_t* capacity;
+    uint64_t* numBytes;
+    uint64_t* numOrigBytes;
+    uint8_t** data;
+
+    // Every request takes the next multiple of 32 strictly above its size, so records stay 32-byte aligned
+    // relative to the base. Null (nothing reserved) for size 0.
+    __device__ __inline__ uint8_t* getRawSubArray(uint64_t size)
+    {
+        if (size == 0) {
+            return nullptr;
+        }
+        return asByteArray().getSubArray(size - (size % 32) + 32);
+    }
+
+    template <typename T>
+    __device__ __inline__ T* getTypedSubArray(uint64_t count)
+    {
+        return reinterpret_cast<T*>(getRawSubArray(count * sizeof(T)));
+    }
+
+    template <typename T>
+    __device__ __inline__ T* atType(uint64_t offset)
+    {
+        return reinterpret_cast<T*>(*data + offset);
+    }
+
+    __device__ __inline__ uint8_t* getBase() { return *data; }
+    __device__ __inline__ uint64_t getNumBytes() const { return *numBytes; }
+    __device__ __inline__ uint64_t getCapacity() const { return *capacity; }
+    __device__ __inline__ void saveNumEntries() { *numOrigBytes = *numBytes; }
+
+    __device__ __inline__ void reset()
+    {
+        *numBytes = 0;
+        *numOrigBytes = 0;
+    }
+
+    __device__ __inline__ void swapContent(Heap& other)
+    {
+        auto self = asByteArray();
+        auto otherArray = other.asByteArray();
+        self.swapContent(otherArray);
+    }
+
+    void init() { asByteArray().init(); }
+    void resize(uint64_t newCapacity) { asByteArray().resize(newCapacity); }
+    void free() { asByteArray().free(); }
+    uint64_t getCapacity_host() const { return readDeviceValue(capacity); }
+    uint64_t getNumBytes_host() const { return readDeviceValue(numBytes); }
+    void setNumBytes_host(uint64_t value) { writeDeviceValue(numBytes, value); }
+
+private:
+    __host__ __device__ __inline__ Array<uint8_t> asByteArray() const { return {capacity, numBytes, numOrigBytes, data}; }
+};
+
+// A per-step list whose buffer is carved from the scratch heap. Never traps: an entry that does not fit is
+// dropped.
+template <typename T>
+struct UnmanagedArray
+{
+    uint32_t* capacity;
+    uint32_t* numEntries;
+    uint32_t* numOrigEntries;
+    T** data;
+
+    // Gives the list a fresh buffer of the given capacity (none for 0) and empties it; run by one thread.
+    __device__ __inline__ void setMemory(Heap& heap, uint32_t newCapacity)
+    {
+        *data = heap.getTypedSubArray<T>(newCapacity);
+        *capacity = newCapacity;
+        *numEntries = 0;
+        *numOrigEntries = 0;
+    }
+
+    __device__ __inline__ bool tryAddEntry(T const& entry)
+    {
+        auto index = kivoAtomicAdd32(numEntries, 1u);
+        if (index >= *capacity) {
+            kivoAtomicSub32(numEntries, 1u);
+            return false;
+        }
+        (*data)[index] = entry;
+        return true;
+    }
+
+    __device__ __inline__ T& at(uint32_t index) { return (*data)[index]; }
+    __device__ __inline__ int getNumEntries() const { return static_cast<int>(*numEntries); }
+    __device__ __inline__ int getNumOrigEntries() const { return static_cast<int>(*numOrigEntries); }
+    __device__ __inline__ uint32_t getCapacity() const { return *capacity; }
+    __device__ __inline__ void saveNumEntries() { *numOrigEntries = *numEntries; }
+
+    void init()
+    {
+        auto& memoryManager = CudaMemoryManager::getInstance();
+        memoryManager.acquireMemory(1, capacity);
+        memoryManager.acquireMemory(1, numEntries);
+        memoryManager.acquireMemory(1, numOrigEntries);
+        memoryManager.acquireMemory(1, data);
+        writeDeviceValue(capacity, uint32_t(0));
+        writeDeviceValue(numEntries, uint32_t(0));
+        writeDeviceValue(numOrigEntries, uint32_t(0));
+        writeDeviceValue(data, static_cast<T*>(nullptr));
+    }
+
+    void free()
+    {
+        auto& memoryManager = CudaMemoryManager::getInstance();
+        memoryManager.freeMemory(capacity);
+        memoryManager.freeMemory(numEntries);
+        memoryManager.freeMemory(numOrigEntries);
+        memoryManager.freeMemory(data);
+    }
+};

@@ -1,0 +1,11 @@
+#include "Engine/Impl/Kernels/ConstantMemory.cuh"
+
+#include "GpuRuntime/CudaErrorCheck.h"
+#include "GpuRuntime/GpuRuntime.h"
+
+__constant__ SimulationParameters cudaSimulationParameters;
+
+void uploadSimulationParameters(SimulationParameters const& parameters)
+{
+    checkForCudaError(GpuRuntime::copyToSymbol(cudaSimulationParameters, &parameters, sizeof(SimulationParameters)));
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ActiveRadiationSources.cuh"
+#include "Array.cuh"
+#include "Base.cuh"
+#include "CellTypeOperation.cuh"
+#include "CudaNumberGenerator.cuh"
+#include "DensityGrid.cuh"
+#include "EnergyParticleGrid.cuh"
+#include "Entities.cuh"
+#include "EntityEnums.cuh"
+#include "Genome.cuh"
+#include "ObjectGrid.cuh"
+#include "SolidGrid.cuh"
+#include "StructuralOperation.cuh"
+#include "WorldGeometry.cuh"
+
+// The sizes that drive the allocation of the entity arrays.
+struct ArraySizesForGpuEntities
+{
+    uint64_t objects = 0;
+    uint64_t energies = 0;
+    uint64_t heap = 0;  // bytes
+    uint64_t spawningPoints = 0;
+};
+
+constexpr uint32_t RANDOM_NUMBER_TABLE_SIZE = 1u << 25;
+
+// The complete state of one world on the GPU. A plain record of device pointers and small values that every
+// kernel receives by value: all mutable state lives behind the pointers, so copies are interchangeable.
+// The host operations below run on the thread that owns the GPU while no kernel of this world runs.
+struct SimulationData
+{
+    uint64_t* timestep;  // the last kernel of each step increments it
+    WorldGeometry worldGeometry;
+    ObjectGrid objectGrid;
+    EnergyParticleGrid energyParticleGrid;
+    SolidGrid solidGrid;
+    Entities entities;
+    Entities entitiesForCleanup;  // target of compaction; swapped with entities afterwards
+
+    double* externalEnergy;  // the external energy pool
+    uint32_t* constructorsNeedingEnergy;  // per colour
+    float* constructorInflow;  // per colour
+    uint32_t* spawningPointsNeedingEnergy;  // per colour
+    float* spawningPointInflow;  // per colour
+
+    DensityGrid densityGrid;
+    ActiveRadiationSources activeRadiationSources;
+
+    // Per-step scratch memory and the lists carved from it; valid only within the step that filled them.
+    Heap tempHeap;
+    UnmanagedArray<StructuralOperation> structuralOperations;
+    UnmanagedArray<CellTypeOperation> cellTypeLists[CellType_Count];  // by cell type; Base stays empty
+    UnmanagedArray<int32_t> particlesNearSolids;
+    UnmanagedArray<Genome*> geneGraphGenomes;
+
+    CudaNumberGenerator numberGen1;
+
+    void init(int32_t worldWidth, int32_t worldHeight, uint64_t initialTimestep);
+    void resize(ArraySizesForGpuEntities const& sizes);
+
+    // Whether adding that much content would pass half the capacity of an array or the heap.
+    bool shouldResize(ArraySizesForGpuEntities const& additional) const;
+
+    // Grows the arrays of entitiesForCleanup where needed, before garbage collection copies into them.
+    void resizeTargetForCleanup(ArraySizesForGpuEntities const& additional);
+
+    // Gives entities the capacities of entitiesForCleanup and re-sizes the buffers that depend on them.
+    void resizeRemainings();
+
+    bool isEmpty() const;
+    void free();
+
+private:
+    void resizeDependentBuffers(uint64_t objectCapacity, uint64_t energyCapacity);
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Base.cuh"
+
+// The entries startIndex ... endIndex (inclusive) that one thread, block or warp visits, stride apart.
+struct PartitionData
+{
+    int startIndex;
+    int endIndex;
+    int numElements;
+    int stride;
+};
+
+// Contiguous split of n entries into numParts ranges whose sizes differ by at most one, the larger first.
+__device__ __inline__ PartitionData calcPartition(int n, int part, int numParts)
+{
+    auto quotient = n / numParts;
+    auto remainder = n % numParts;
+    PartitionData result;
+    if (part < remainder) {
+        result.startIndex = (quotient + 1) * part;
+        result.numElements = quotient + 1;
+    } else {
+        result.startIndex = (quotient + 1) * remainder + (part - remainder) * quotient;
+        result.numElements = quotient;
+    }
+    result.endIndex = result.startIndex + result.numElements - 1;
+    result.stride = 1;
+    return result;
+}
+
+// Grid-stride: the thread with global index g visits g, g + T, g + 2T, ... below n, T = all threads.
+__device__ __inline__ PartitionData calcSystemThreadPartition(int n)
+{
+    PartitionData result;
+    result.startIndex = blockIdx.x * blockDim.x + threadIdx.x;
+    result.endIndex = n - 1;
+    result.stride = blockDim.x * gridDim.x;
+    result.numElements = result.startIndex < n ? (n - 1 - result.startIndex) / result.stride + 1 : 0;
+    return result;
+}
+
+__device__ __inline__ PartitionData calcBlockPartition(int n)
+{
+    return calcPartition(n, blockIdx.x, gridDim.x);
+}
+
+__device__ __inline__ PartitionData calcThreadBlockPartition(int n)
+{
+    return calcPartition(n, threadIdx.x, blockDim.x);
+}
+
+// A warp is min(32, block size) threads of one block.
+__device__ __inline__ PartitionData calcWarpPartition(int n)
+{
+    int warpsPerBlock = (blockDim.x + 31) / 32;
+    int warpIndex = blockIdx.x * warpsPerBlock + threadIdx.x / 32;
+    return calcPartition(n, warpIndex, gridDim.x * warpsPerBlock);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "Base.cuh"
+#include "CudaMath.cuh"
+
+// The periodic world rectangle [0, width) x [0, height).
+struct WorldGeometry
+{
+    int32_t width;
+    int32_t height;
+    float floatWidth;
+    float floatHeight;
+    float reciprocalWidth;
+    float reciprocalHeight;
+
+    __host__ __device__ __inline__ void init(int32_t worldWidth, int32_t worldHeight)
+    {
+        width = worldWidth;
+        height = worldHeight;
+        floatWidth = static_cast<float>(worldWidth);
+        floatHeight = static_cast<float>(worldHeight);
+        reciprocalWidth = 1.0f / floatWidth;
+        reciprocalHeight = 1.0f / floatHeight;
+    }
+
+    __host__ __device__ __inline__ static int wrapCoordinate(int value, int size)
+    {
+        if (value < 0) {
+            value += size;
+            if (value < 0) {
+                value = ((value % size) + size) % size;
+            }
+        } else if (value >= size) {
+            value -= size;
+            if (value >= size) {
+                value %= size;
+            }
+        }
+        return value;
+    }
+
+    // Only the integer part is wrapped, so a position just below the edge is never rounded onto it.
+    __host__ __device__ __inline__ void correctPosition(float2& pos) const
+    {
+        auto intX = static_cast<int>(floorf(pos.x));
+        auto intY = static_cast<int>(floorf(pos.y));
+        pos.x = (pos.x - static_cast<float>(intX)) + static_cast<float>(wrapCoordinate(intX, width));
+        pos.y = (pos.y - static_cast<float>(intY)) + static_cast<float>(wrapCoordinate(intY, height));
+    }
+
+    __device__ __inline__ float2 getCorrectedPosition(float2 pos) const
+    {
+        correctPosition(pos);
+        return pos;
+    }
+
+    // The shortest periodic representative of a difference.
+    __device__ __inline__ static float wrapDisplacement(float displacement, float size, float reciprocalSize)
+    {
+        return displacement - size * rintf(displacement * reciprocalSize);
+    }
+
+    __device__ __inline__ void correctDirection(float2& direction) const
+    {
+        direction.x = wrapDisplacement(direction.x, floatWidth, reciprocalWidth);
+        direction.y = wrapDisplacement(direction.y, floatHeight, reciprocalHeight);
+    }
+
+    __device__ __inline__ float2 getCorrectedDirection(float2 direction) const
+    {
+        correctDirection(direction);
+        return direction;
+    }
+
+    __device__ __inline__ float getDistance(float2 const& a, float2 const& b) const { return CudaMath::length(getCorrectedDirection(a - b)); }
+
+    // The multiple of the world size that moves pos to its periodic image nearest to reference.
+    __device__ __inline__ float2 getCorrectionIncrement(float2 const& reference, float2 const& pos) const
+    {
+        auto vx = (reference.x - pos.x) + floatWidth / 2;
+        auto vy = (reference.y - pos.y) + floatHeight / 2;
+        return {vx - CudaMath::modulo(vx, floatWidth), vy - CudaMath::modulo(vy, floatHeight)};
+    }
+};
