@@ -125,6 +125,12 @@ void KernelProfiler::recordKernel(char const* name, int64_t durationNs, int32_t 
     }
 }
 
+std::string KernelProfiler::getReport() const
+{
+    std::lock_guard lock(_mutex);
+    return createReport();
+}
+
 KernelProfiler::ScopedCategory::ScopedCategory(KernelCategory category)
     : _savedCategory(currentCategory)
 {

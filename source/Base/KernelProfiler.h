@@ -45,6 +45,9 @@ public:
     void setInfo(std::string const& key, std::string const& value);
     void recordKernel(char const* name, int64_t durationNs, int32_t blocks, int32_t threads);
 
+    // The report as it would be written now.
+    std::string getReport() const;
+
     // Sets the calling thread's category for its lifetime; scopes nest.
     class ScopedCategory
     {

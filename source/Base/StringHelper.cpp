@@ -248,6 +248,11 @@ std::string StringHelper::formatCount(uint64_t count, std::string const& noun)
     return formatInteger(count, ',') + " " + noun + (count == 1 ? "" : "s");
 }
 
+std::string StringHelper::formatSeconds(double value)
+{
+    return formatThousands(value);
+}
+
 std::string StringHelper::joinIntegers(std::vector<int> const& values)
 {
     std::string result;
@@ -258,6 +263,111 @@ std::string StringHelper::joinIntegers(std::vector<int> const& values)
         result += std::to_string(values[i]);
     }
     return result;
+}
+
+std::string StringHelper::formatIndexRanges(std::vector<int> const& values)
+{
+    std::string result;
+    size_t runStart = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        auto runEnds = i + 1 == values.size() || static_cast<int64_t>(values[i + 1]) != static_cast<int64_t>(values[i]) + 1;
+        if (!runEnds) {
+            continue;
+        }
+        if (!result.empty()) {
+            result += ", ";
+        }
+        result += std::to_string(values[runStart]);
+        if (i > runStart) {
+            result += '-';
+            result += std::to_string(values[i]);
+        }
+        runStart = i + 1;
+    }
+    return result;
+}
+
+std::string StringHelper::joinWithAnd(std::vector<std::string> const& texts)
+{
+    std::string result;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) {
+            result += i + 1 == texts.size() ? " and " : ", ";
+        }
+        result += texts[i];
+    }
+    return result;
+}
+
+std::string StringHelper::truncate(std::string const& text, uint64_t maxBytes, uint64_t maxLines)
+{
+    auto cut = std::min<uint64_t>(maxBytes, text.size());
+    if (maxLines > 0) {
+        uint64_t lineBreaks = 0;
+        for (size_t i = 0; i < cut; ++i) {
+            if (text[i] == '\n' && ++lineBreaks == maxLines) {
+                cut = i;
+                break;
+            }
+        }
+    }
+    if (cut == text.size()) {
+        return text;
+    }
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return text.substr(0, cut) + "...";
+}
+
+std::string StringHelper::abbreviate(std::string const& text, uint64_t maxBytes, uint64_t maxLines)
+{
+    return truncate(text, maxBytes, maxLines);
+}
+
+bool StringHelper::naturalLess(std::string const& a, std::string const& b)
+{
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    auto lower = [](char c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            auto runEndA = i;
+            while (runEndA < a.size() && isDigit(a[runEndA])) {
+                ++runEndA;
+            }
+            auto runEndB = j;
+            while (runEndB < b.size() && isDigit(b[runEndB])) {
+                ++runEndB;
+            }
+            // Leading zeros do not count; one digit is always kept.
+            while (i + 1 < runEndA && a[i] == '0') {
+                ++i;
+            }
+            while (j + 1 < runEndB && b[j] == '0') {
+                ++j;
+            }
+            if (runEndA - i != runEndB - j) {
+                return runEndA - i < runEndB - j;
+            }
+            for (; i < runEndA; ++i, ++j) {
+                if (a[i] != b[j]) {
+                    return a[i] < b[j];
+                }
+            }
+            continue;
+        }
+        if (lower(a[i]) != lower(b[j])) {
+            return lower(a[i]) < lower(b[j]);
+        }
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size()) {
+        return i == a.size();
+    }
+    return a < b;
 }
 
 void StringHelper::copy(char* target, size_t size, std::string const& source)

@@ -46,8 +46,23 @@ public:
     static std::string formatByteSize(uint64_t bytes);
     // Grouped count, blank, noun, plural "s" unless the count is 1.
     static std::string formatCount(uint64_t count, std::string const& noun);
+    // Value in thousands with up to 3 decimals and "K" ("0" for exactly 0), for time-axis labels.
+    static std::string formatSeconds(double value);
     // Decimal texts joined by ", ".
     static std::string joinIntegers(std::vector<int> const& values);
+    // Runs of consecutive values as "first-last", joined by ", " in list order: 1, 2, 3, 7 gives "1-3, 7".
+    static std::string formatIndexRanges(std::vector<int> const& values);
+    // "a", "a and b", "a, b and c".
+    static std::string joinWithAnd(std::vector<std::string> const& texts);
+
+    // Cut at maxBytes or before the maxLines-th line break, whichever comes first, never inside a UTF-8
+    // character, with "..." appended; unchanged when nothing has to be cut. maxLines 0 means no line limit.
+    static std::string truncate(std::string const& text, uint64_t maxBytes, uint64_t maxLines);
+    static std::string abbreviate(std::string const& text, uint64_t maxBytes, uint64_t maxLines);
+
+    // Natural order: digit runs compare by value, ASCII letters without regard to case; texts equal under
+    // these rules are ordered byte-wise ("a2" < "a10", "Run1" < "run1").
+    static bool naturalLess(std::string const& a, std::string const& b);
 
     // Copies at most size - 1 characters of the source and terminates them with a zero byte.
     static void copy(char* target, size_t size, std::string const& source);

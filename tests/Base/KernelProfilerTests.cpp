@@ -87,6 +87,16 @@ TEST_F(KernelProfilerTests, reportWithKernelsPerCategory)
         report());
 }
 
+TEST_F(KernelProfilerTests, getReportGivesTheCurrentReport)
+{
+    profiler.recordKernel("cudaNotYetWritten", 1000, 1, 1);
+    auto current = profiler.getReport();
+    EXPECT_NE(std::string::npos, current.find("cudaNotYetWritten"));
+    EXPECT_EQ(std::string::npos, report().find("cudaNotYetWritten"));
+    profiler.stop();
+    EXPECT_EQ(current, report());
+}
+
 TEST_F(KernelProfilerTests, setInfoKeepsPlaceOfKnownKey)
 {
     profiler.setInfo("device", "another device");

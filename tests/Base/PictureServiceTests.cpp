@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include "Base/ImageLoaderService.h"
 #include "Base/KivoException.h"
 #include "Base/PictureService.h"
 #include "TemporaryFolder.h"
@@ -16,7 +17,9 @@ namespace
     {
         PictureData result{size, {}};
         for (int i = 0; i < size.x * size.y; ++i) {
-            result.pixels.insert(result.pixels.end(), {r, g, b});
+            result.pixels.push_back(r);
+            result.pixels.push_back(g);
+            result.pixels.push_back(b);
         }
         return result;
     }
@@ -138,4 +141,23 @@ TEST(PictureServiceTests, pixelBufferMustMatchSize)
     EXPECT_THROW(service.encodePng(tooShort), KivoException);
     EXPECT_THROW(service.encodeJpeg(tooShort), KivoException);
     EXPECT_THROW(service.scalePicture(tooShort, {2, 2}), KivoException);
+}
+
+TEST(ImageLoaderServiceTests, loadsWrittenPicturesAndRejectsOthers)
+{
+    TemporaryFolder folder;
+    auto picture = gradientPicture({3, 5});
+    service.writePngFile(picture, folder.path() / "picture.png");
+    EXPECT_EQ(picture, ImageLoaderService::get().loadImage(folder.path() / "picture.png"));
+
+    auto uniform = uniformPicture({8, 8}, 30, 160, 220);
+    writeFile(folder.path() / "picture.jpg", service.encodeJpeg(uniform));
+    auto jpeg = ImageLoaderService::get().loadImage(folder.path() / "picture.jpg");
+    ASSERT_TRUE(jpeg.has_value());
+    EXPECT_EQ(uniform.size, jpeg->size);
+    expectAllPixelsNear(*jpeg, 30, 160, 220, 3);
+
+    writeFile(folder.path() / "broken.png", "not a picture");
+    EXPECT_FALSE(ImageLoaderService::get().loadImage(folder.path() / "broken.png").has_value());
+    EXPECT_FALSE(ImageLoaderService::get().loadImage(folder.path() / "missing.png").has_value());
 }

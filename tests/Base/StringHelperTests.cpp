@@ -236,3 +236,93 @@ TEST(StringHelperTests, containsCaseInsensitive)
         EXPECT_EQ(expected, StringHelper::containsCaseInsensitive(text, part)) << text << " / " << part;
     }
 }
+
+TEST(StringHelperTests, formatIndexRangesAndJoinWithAnd)
+{
+    using Ints = std::vector<int>;
+    struct Case
+    {
+        Ints values;
+        const char* text;
+    };
+    for (auto const& [values, text] : {
+             Case{{}, ""},
+             Case{{4}, "4"},
+             Case{{1, 2, 3, 7}, "1-3, 7"},
+             Case{{5, 6}, "5-6"},
+             Case{{2, 1}, "2, 1"},
+             Case{{0, 1, 3, 4, 5, 9, 10}, "0-1, 3-5, 9-10"},
+             Case{{3, 3}, "3, 3"},
+         }) {
+        EXPECT_EQ(text, StringHelper::formatIndexRanges(values));
+    }
+
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ("", StringHelper::joinWithAnd(Texts{}));
+    EXPECT_EQ("a", StringHelper::joinWithAnd(Texts{"a"}));
+    EXPECT_EQ("a and b", StringHelper::joinWithAnd(Texts{"a", "b"}));
+    EXPECT_EQ("0, 2 and 3", StringHelper::joinWithAnd(Texts{"0", "2", "3"}));
+}
+
+TEST(StringHelperTests, truncateCutsAtBytesOrLinesWithoutSplittingCharacters)
+{
+    struct Case
+    {
+        std::string text;
+        uint64_t maxBytes;
+        uint64_t maxLines;
+        std::string expected;
+    };
+    for (auto const& [text, maxBytes, maxLines, expected] : {
+             Case{"short", 100, 1, "short"},
+             Case{"exactly10!", 10, 1, "exactly10!"},
+             Case{"exactly10!+", 10, 1, "exactly10!..."},
+             Case{"first\nsecond", 100, 1, "first..."},
+             Case{"a\nb\nc", 100, 2, "a\nb..."},
+             Case{"a\nb", 100, 2, "a\nb"},
+             Case{"ends with break\n", 100, 1, "ends with break..."},
+             Case{"\xC3\xA4\xC3\xB6", 3, 1, "\xC3\xA4..."},
+             Case{"\xC3\xA4", 1, 1, "..."},
+             Case{"no line limit\nhere", 100, 0, "no line limit\nhere"},
+         }) {
+        EXPECT_EQ(expected, StringHelper::truncate(text, maxBytes, maxLines)) << text;
+        EXPECT_EQ(expected, StringHelper::abbreviate(text, maxBytes, maxLines)) << text;
+    }
+}
+
+TEST(StringHelperTests, naturalLess)
+{
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        bool less;
+    };
+    for (auto const& [a, b, less] : {
+             Case{"a2", "a10", true},
+             Case{"a10", "a2", false},
+             Case{"A1", "a2", true},
+             Case{"Run1", "run1", true},
+             Case{"run1", "Run1", false},
+             Case{"run2", "run10", true},
+             Case{"a01", "a1", true},
+             Case{"a1", "a01", false},
+             Case{"a007b", "a7c", true},
+             Case{"abc", "abcd", true},
+             Case{"abcd", "abc", false},
+             Case{"same", "same", false},
+             Case{"", "a", true},
+             Case{"x99", "x100", true},
+             Case{"file_b", "File_A", false},
+         }) {
+        EXPECT_EQ(less, StringHelper::naturalLess(a, b)) << a << " < " << b;
+    }
+}
+
+TEST(StringHelperTests, formatSecondsWritesThousands)
+{
+    EXPECT_EQ("0", StringHelper::formatSeconds(0));
+    EXPECT_EQ("1.5K", StringHelper::formatSeconds(1500));
+    EXPECT_EQ("100K", StringHelper::formatSeconds(100000));
+    EXPECT_EQ("-20K", StringHelper::formatSeconds(-20000));
+}
