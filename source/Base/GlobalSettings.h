@@ -41,6 +41,13 @@ public:
     std::vector<std::string> getStringVector(std::string const& key, std::vector<std::string> const& defaultValue) const;
     void setStringVector(std::string const& key, std::vector<std::string> const& value);
 
+    // The Dear ImGui layout lives under "gui.imgui settings" instead of Dear ImGui's own ini file. Only the
+    // graphical program calls these (and links Dear ImGui): the load once after the ImGui context is created,
+    // the save-if-needed once per frame, the plain save at shutdown.
+    void loadImGuiSettings();
+    void saveImGuiSettingsIfNeeded();
+    void saveImGuiSettings();
+
 private:
     GlobalSettings();
 

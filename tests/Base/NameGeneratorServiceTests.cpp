@@ -16,9 +16,13 @@ namespace
     {
         std::string result = "(";
         for (auto const& word : table) {
-            result += (result.size() > 1 ? "|" : "") + std::string(word);
+            if (result.size() > 1) {
+                result += '|';
+            }
+            result += word;
         }
-        return result + ")";
+        result += ')';
+        return result;
     }
 
     std::unordered_set<std::string> allGenomeNames()
