@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +14,7 @@
 
 namespace
 {
-    // Runs the helper in the folder with stderr silenced; returns the wait status.
+    // Runs the helper in the folder with stderr silenced and without core dumps; returns the wait status.
     int runCrashHelper(std::string const& mode, std::filesystem::path const& folder)
     {
         auto child = fork();
@@ -21,6 +22,8 @@ namespace
             if (chdir(folder.c_str()) != 0) {
                 _exit(126);
             }
+            rlimit noCoreDumps{0, 0};
+            setrlimit(RLIMIT_CORE, &noCoreDumps);
             auto devNull = open("/dev/null", O_WRONLY);
             dup2(devNull, STDERR_FILENO);
             execl(KIVO_CRASH_HELPER, KIVO_CRASH_HELPER, mode.c_str(), static_cast<char*>(nullptr));
