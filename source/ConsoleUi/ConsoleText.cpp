@@ -41,30 +41,6 @@ namespace
         return result;
     }
 
-    // Cut at maxBytes or at the maxLines-th line break, moved back to the start of a UTF-8 character, and
-    // marked with "..."; the text is unchanged when nothing is cut.
-    std::string truncateText(std::string const& text, uint64_t maxBytes, uint64_t maxLines)
-    {
-        size_t cut = std::min<uint64_t>(maxBytes, text.size());
-        size_t lineBreak = std::string::npos;
-        for (uint64_t line = 0; line < maxLines; ++line) {
-            lineBreak = text.find('\n', lineBreak == std::string::npos ? 0 : lineBreak + 1);
-            if (lineBreak == std::string::npos) {
-                break;
-            }
-        }
-        if (lineBreak != std::string::npos) {
-            cut = std::min(cut, lineBreak);
-        }
-        if (cut == text.size()) {
-            return text;
-        }
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) {
-            --cut;
-        }
-        return text.substr(0, cut) + "...";
-    }
-
     std::string blanks(int count)
     {
         return std::string(std::max(0, count), ' ');
@@ -180,6 +156,6 @@ std::string ConsoleText::formatEventLine(TimePoint const& timePoint, std::string
     if (text.empty() || available < 1) {
         return line;
     }
-    auto shortened = truncateText(text, static_cast<uint64_t>(available), 1);
+    auto shortened = StringHelper::truncate(text, static_cast<uint64_t>(available), 1);
     return line + " " + colorize(shortened, isError ? ConsolePalette::errorColor : ConsolePalette::mutedColor);
 }

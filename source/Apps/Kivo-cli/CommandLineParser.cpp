@@ -1,0 +1,81 @@
+#include "CommandLineParser.h"
+
+#include <CLI/CLI.hpp>
+
+#include "Base/Const.h"
+#include "Base/Resources.h"
+
+namespace
+{
+    int const ParseErrorExitCode = 1;
+
+    // The parser's unsigned conversion would wrap a negative count around to a huge one. The empty name keeps
+    // the help showing the plain UINT.
+    CLI::Validator const NotNegative(
+        [](std::string& text) { return text.starts_with('-') ? "The value must not be negative: " + text : std::string(); }, "");
+
+    std::string getDebugHelpText()
+    {
+        return "Enables debug mode: this bypasses CUDA graphs and synchronizes after every kernel, so the simulation runs slower than normal but "
+               "each kernel can be measured and traced individually. Two files are written: '"
+            + Resources::ProfileFilename.string()
+            + "' holds the accumulated wall-clock time per kernel and '" + Resources::TraceFilename.string()
+            + "' holds the last kernel calls, which locates a kernel that hangs or triggers a driver timeout as the entry that is still "
+              "marked as running.";
+    }
+}
+
+CommandLineParseResult CommandLineParser::parse(int argc, char const* const* argv, CommandLineArguments& arguments)
+{
+    CLI::App app{"Command-line interface for KIVO v" + Const::ProgramVersion, ""};
+
+    app.add_option("-i", arguments.inputFile, "Specifies the name of the input file for the simulation to run.");
+    app.add_option("-o", arguments.outputFile, "Specifies the name of the output file for the simulation.");
+    auto timestepsOption = app.add_option(
+        "-t",
+        arguments.timesteps,
+        "The number of time steps to be calculated. If it is not specified, the simulation runs until it is stopped with Q or Ctrl+C, which "
+        "writes the output file as well.");
+    timestepsOption->check(NotNegative);
+    app.add_option(
+        "-u,--user", arguments.user, "The name of the user to log in to the kivo server with. Requires a password to be given via -p.");
+    app.add_option("-p,--password", arguments.password, "The password of the user given via -u.");
+    app.add_option(
+        "--upload-name",
+        arguments.uploadName,
+        "Enables the periodic upload of the running simulation to the kivo server and specifies the base name under which it is uploaded. "
+        "The final name is the base name followed by a consecutive number. The uploads are stored in the private workspace of the user "
+        "given via -u and require --upload-interval to be given as well.");
+    app.add_option(
+        "--upload-interval",
+        arguments.uploadIntervalMinutes,
+        "The number of minutes between two periodic uploads. Requires --upload-name to be given as well.");
+    auto mcpFlag = app.add_flag(
+        "--mcp",
+        arguments.mcp,
+        "Starts an MCP server, through which AI agents on this computer control the simulation. It runs until it is stopped with Q or "
+        "Ctrl+C. Without -i, it starts with an empty world, which is paused. Without -o, no output file is written.");
+    app.add_option("--mcp-port", arguments.mcpPort, "The port of the MCP server.")->needs(mcpFlag)->check(CLI::Range(1, 65535))->capture_default_str();
+    app.add_flag("-d,--debug", arguments.debug, getDebugHelpText());
+    app.add_flag(
+        "--plain",
+        arguments.plain,
+        "Disables colors, the banner and the live status panel and prints plain lines instead. This is switched on automatically when the "
+        "output is redirected. Together with -t the time steps are then calculated in a single run, which makes this the most accurate "
+        "mode for measuring the TPS.");
+    app.add_flag(
+        "--no-count-as-active",
+        arguments.noCountAsActive,
+        "Excludes this run from the number of active simulators shown in the browser of the graphical program. Otherwise it reports to the "
+        "kivo server every 5 minutes, also without a login, unless 'Count me as active' is disabled in the network settings of the "
+        "graphical program.");
+    mcpFlag->excludes(timestepsOption);
+
+    try {
+        app.parse(argc, argv);
+    } catch (CLI::ParseError const& error) {
+        auto exitCode = app.exit(error, std::cout, std::cerr);
+        return {.failed = true, .exitCode = exitCode == 0 ? 0 : ParseErrorExitCode};
+    }
+    return {.failed = false, .exitCode = 0};
+}

@@ -1,0 +1,92 @@
+#include "ConsoleOutput.h"
+
+#include <csignal>
+#include <iostream>
+
+#include <unistd.h>
+
+#include "Base/Const.h"
+#include "ConsoleUi/ConsoleStyle.h"
+#include "ConsoleUi/ConsoleText.h"
+
+namespace
+{
+    constexpr ConsoleColor CheckMarkColor{120, 220, 130};
+    constexpr ConsoleColor LabelColor{135, 145, 165};
+    constexpr ConsoleColor ValueColor{225, 230, 240};
+    constexpr ConsoleColor ErrorColor{255, 95, 95};
+
+    constexpr int LabelColumnWidth = 10;
+
+    void writeLine(std::string const& text)
+    {
+        std::cout << text << '\n' << std::flush;
+    }
+}
+
+void ConsoleOutput::installInterruptHandler()
+{
+    std::signal(SIGINT, onInterrupt);
+}
+
+void ConsoleOutput::onInterrupt(int signalNumber)
+{
+    if (ConsoleStyle::isColored()) {
+        char const showCursor[] = "\x1b[?25h";
+        [[maybe_unused]] auto written = write(STDOUT_FILENO, showCursor, sizeof(showCursor) - 1);
+    }
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
+void ConsoleOutput::clearScreen()
+{
+    std::cout << ConsoleStyle::clearScreen() << std::flush;
+}
+
+void ConsoleOutput::printBanner()
+{
+    printNewline();
+    auto subtitle = "kivo environment  ·  v" + Const::ProgramVersion + "  ·  command line";
+    for (auto const& line : ConsoleText::renderBanner(subtitle)) {
+        writeLine(line);
+    }
+    printNewline();
+}
+
+void ConsoleOutput::printItem(std::string const& label, std::string const& value, std::string const& extra)
+{
+    if (!ConsoleStyle::isColored()) {
+        writeLine(label + ": " + value + (extra.empty() ? std::string() : " (" + extra + ")"));
+        return;
+    }
+    auto line = "  " + ConsoleText::colorize("✔", CheckMarkColor) + " " + ConsoleText::colorize(label, LabelColor)
+        + std::string(std::max(0, LabelColumnWidth - ConsoleStyle::visibleLength(label)), ' ') + ConsoleText::colorize(value, ValueColor);
+    if (!extra.empty()) {
+        line += "  " + ConsoleText::colorize(extra, LabelColor);
+    }
+    writeLine(line);
+}
+
+void ConsoleOutput::printInfo(std::string const& text)
+{
+    printNewline();
+    writeLine("  " + ConsoleText::colorize(text, LabelColor));
+}
+
+void ConsoleOutput::printError(std::string const& text)
+{
+    printNewline();
+    writeLine("  " + ConsoleText::colorize(text, ErrorColor));
+}
+
+void ConsoleOutput::printPlain(std::string const& text)
+{
+    printNewline();
+    writeLine(text);
+}
+
+void ConsoleOutput::printNewline()
+{
+    std::cout << '\n' << std::flush;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+// kivo-cli's own console lines: banner, setup and summary items, hints and errors. Everything goes to stdout,
+// flushed at every line end; with colours off the same calls print plain text.
+namespace ConsoleOutput
+{
+    // Makes SIGINT give the cursor back before it ends the process; installed once right after ConsoleStyle::init.
+    void installInterruptHandler();
+    // Shows the cursor when colours are on (written straight to the descriptor), then lets the default action run.
+    void onInterrupt(int signalNumber);
+
+    void clearScreen();
+    void printBanner();
+
+    // "  ✔ label     value  extra" in colour; "label: value (extra)" in plain text. `extra` may be empty.
+    void printItem(std::string const& label, std::string const& value, std::string const& extra);
+
+    // Each preceded by an empty line.
+    void printInfo(std::string const& text);
+    void printError(std::string const& text);
+    void printPlain(std::string const& text);
+
+    void printNewline();
+}
