@@ -1,7 +1,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <atomic>
 #include <regex>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -114,6 +117,53 @@ TEST_F(LoggingServiceTests, callBackRegisteredTwiceGetsEveryMessageTwiceUntilUnr
     LoggingService::get()->unregisterCallBack(&twice);  // not registered any more: ignored
 
     EXPECT_EQ((std::vector<std::string>{"doubled", "doubled"}), twice.textsWithoutTimeZoneLines());
+}
+
+TEST_F(LoggingServiceTests, concurrentLoggingDeliversEveryMessageOnceAndNeverConcurrently)
+{
+    class ExclusiveCallBack : public LoggingCallBack
+    {
+    public:
+        void newLogMessage(LogMessage const& message) override
+        {
+            if (_inside.exchange(true)) {
+                overlaps++;
+            }
+            texts.emplace_back(message.message);
+            _inside = false;
+        }
+        std::vector<std::string> texts;
+        int overlaps = 0;
+
+    private:
+        std::atomic<bool> _inside = false;
+    } callBack;
+
+    LoggingService::get()->registerCallBack(&callBack);
+    constexpr int Threads = 8;
+    constexpr int MessagesPerThread = 500;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < MessagesPerThread; ++i) {
+                LoggingService::get()->log(LogPriority::Unimportant, "thread " + std::to_string(t) + " message " + std::to_string(i));
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    LoggingService::get()->unregisterCallBack(&callBack);
+
+    EXPECT_EQ(0, callBack.overlaps);
+    std::multiset<std::string> delivered;
+    for (auto const& text : callBack.texts) {
+        if (text.rfind("log timezone is ", 0) != 0) {
+            delivered.insert(text);
+        }
+    }
+    EXPECT_EQ(static_cast<size_t>(Threads * MessagesPerThread), delivered.size());
+    EXPECT_EQ(delivered.size(), std::set<std::string>(delivered.begin(), delivered.end()).size());
 }
 
 class FileLoggerTests : public LoggingServiceTests
