@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 
 #include "Base/StringHelper.h"
 #include "ConsoleUi/ConsoleStyle.h"
@@ -53,7 +54,7 @@ std::vector<std::string> ConsoleText::renderBanner(std::string const& subtitle)
         return {"KIVO - " + subtitle};
     }
     std::vector<std::string> lines;
-    for (std::string row : BannerGlyphRows) {
+    for (std::string_view row : BannerGlyphRows) {
         std::string line = "   ";
         for (size_t i = 0; i < row.size(); ++i) {
             if (row[i] == '#') {

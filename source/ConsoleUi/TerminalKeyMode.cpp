@@ -95,8 +95,3 @@ bool TerminalKeyMode::isForegroundTerminal()
     auto foregroundGroup = tcgetpgrp(STDIN_FILENO);
     return foregroundGroup == -1 || foregroundGroup == getpgrp();
 }
-
-bool TerminalKeyMode::isActive()
-{
-    return active != 0;
-}

@@ -9,7 +9,6 @@ namespace TerminalKeyMode
     // Does nothing when stdin is not a terminal in the foreground or the mode is already active.
     void enter();
     void leave();
-    bool isActive();
 
     // stdin is a terminal that this process may read and configure: not one that it reaches from a background
     // job, where both would stop the process. A terminal that is not the controlling one counts as foreground.
