@@ -148,3 +148,22 @@ TEST(ShapeGeneratorTests, theShapeCanChangeBetweenCallsAndSegmentLeavesTheStateU
     }
     EXPECT_EQ(toResult({120, {}}), generator.generateNextConstructionData(GeneShape_Zigzag));
 }
+
+TEST(ShapeGeneratorTests, requiredConnectionsNameEarlierNodesOtherThanThePredecessor)
+{
+    for (GeneShape shape = GeneShape_Segment; shape <= GeneShape_Zigzag; ++shape) {
+        auto results = generate(shape, 300);
+        for (int node = 0; node < 300; ++node) {
+            auto const& result = results[node];
+            ASSERT_LE(result.numRequiredAdditionalConnections, 3);
+            for (int k = 0; k < 3; ++k) {
+                auto id = result.requiredNodeIds[k];
+                if (k < result.numRequiredAdditionalConnections) {
+                    EXPECT_TRUE(id >= 0 && id < node - 1) << "shape " << shape << " node " << node << ": " << describe(result);
+                } else {
+                    EXPECT_TRUE(id == -1 && result.requiredAngles1[k] == 0 && result.requiredAngles2[k] == 0) << "shape " << shape << " node " << node;
+                }
+            }
+        }
+    }
+}
