@@ -1,6 +1,7 @@
 #include "ContentDesc.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
@@ -105,6 +106,12 @@ namespace
                 }
             }
         }
+    }
+
+    template <typename Entity>
+    void appendMoved(std::vector<Entity>& target, std::vector<Entity>& source)
+    {
+        target.insert(target.end(), std::make_move_iterator(source.begin()), std::make_move_iterator(source.end()));
     }
 
     template <typename Entity>
@@ -229,11 +236,11 @@ ContentDesc& ContentDesc::add(ContentDesc other, bool renewIds)
     if (renewIds) {
         other.makeIdsUnique();
     }
-    _objects.insert(_objects.end(), other._objects.begin(), other._objects.end());
-    _energies.insert(_energies.end(), other._energies.begin(), other._energies.end());
-    _creatures.insert(_creatures.end(), other._creatures.begin(), other._creatures.end());
-    _genomes.insert(_genomes.end(), other._genomes.begin(), other._genomes.end());
-    _spawningPoints.insert(_spawningPoints.end(), other._spawningPoints.begin(), other._spawningPoints.end());
+    appendMoved(_objects, other._objects);
+    appendMoved(_energies, other._energies);
+    appendMoved(_creatures, other._creatures);
+    appendMoved(_genomes, other._genomes);
+    appendMoved(_spawningPoints, other._spawningPoints);
     return *this;
 }
 
