@@ -55,6 +55,17 @@ public:
         return *this;
     }
 
+    // A blob whose content (after its endianness byte) is given as raw bytes.
+    ScopeWriter& rawData(int32_t key, std::string content)
+    {
+        _scope->addDataEntry(key, [this, content] {
+            cereal::writeBlob(*_archive, [&](cereal::PortableBinaryOutputArchive& nested) {
+                nested.template saveBinary<1>(content.data(), static_cast<std::streamsize>(content.size()));
+            });
+        });
+        return *this;
+    }
+
     std::string bytes()
     {
         _scope.reset();
@@ -98,4 +109,32 @@ T readScalarAs(cereal::ScalarValue const& stored, T const& defaultValue)
         scope.add(SerializationKey{0, nullptr}, result, defaultValue);
     }
     return result;
+}
+
+// The stored scalars and data keys of a record's scope (bytes as saveToBytes writes them).
+struct StoredScope
+{
+    cereal::ScalarMap scalars;
+    std::vector<int32_t> dataKeys;
+    size_t blobsOffset = 0;  // where the first data blob (its length field) starts
+};
+
+inline StoredScope readStoredScope(std::string const& bytes)
+{
+    std::istringstream stream(bytes, std::ios::binary);
+    cereal::PortableBinaryInputArchive archive(stream);
+    StoredScope result;
+    result.scalars = cereal::readScalarMap(archive);
+    auto const count = cereal::readCount(archive);
+    for (uint64_t i = 0; i < count; ++i) {
+        result.dataKeys.push_back(cereal::readValue<int32_t>(archive));
+    }
+    result.blobsOffset = static_cast<size_t>(stream.tellg());
+    return result;
+}
+
+template <typename T>
+StoredScope storedScopeOf(T record)
+{
+    return readStoredScope(saveToBytes(record));
 }

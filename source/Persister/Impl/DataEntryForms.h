@@ -71,14 +71,6 @@ namespace cereal
         }
     }
 
-    // List elements that the reader appends; a record type whose default construction must differ
-    // (an object draws a fresh id) specializes this.
-    template <typename T>
-    struct ListElementFactory
-    {
-        static T create() { return T(); }
-    };
-
     template <typename T>
     void writeDataContent(PortableBinaryOutputArchive& archive, T& value)
     {
@@ -136,7 +128,7 @@ namespace cereal
             }
             for (uint64_t i = 0; i < count; ++i) {
                 if (i == value.size()) {
-                    value.push_back(ListElementFactory<typename T::value_type>::create());
+                    value.emplace_back();
                 }
                 serializeDesc(ScopeMode::Load, archive, value[i]);
             }

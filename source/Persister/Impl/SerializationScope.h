@@ -69,8 +69,21 @@ namespace cereal
         readBytes(parent, readCount(parent), bytes);
     }
 
-    template <typename Archive>
-    class SerializationScope;
+    using ScalarMap = std::unordered_map<int32_t, ScalarValue>;
+
+    // The scalar map at the start of a stored scope; the first occurrence of a key wins.
+    inline ScalarMap readScalarMap(PortableBinaryInputArchive& archive)
+    {
+        ScalarMap result;
+        auto const count = readCount(archive);
+        for (uint64_t i = 0; i < count; ++i) {
+            auto const key = readValue<int32_t>(archive);
+            auto const alternativeIndex = readValue<uint32_t>(archive);
+            auto value = readScalarValue(archive, alternativeIndex);
+            result.try_emplace(key, std::move(value));
+        }
+        return result;
+    }
 
     template <typename T>
     void writeDataContent(PortableBinaryOutputArchive& archive, T& value);
@@ -97,7 +110,7 @@ namespace cereal
                 throw Exception("Serialization scope mode does not match its archive.");
             }
             if constexpr (!IsSaving) {
-                readScalarMap();
+                _scalars = readScalarMap(archive);
             }
         }
 
@@ -156,18 +169,6 @@ namespace cereal
             std::sort(_entries.begin(), _entries.end(), [](DataEntry const& left, DataEntry const& right) { return left.key < right.key; });
         }
 
-        void readScalarMap()
-        {
-            _scalars.clear();
-            auto const count = readCount(_archive);
-            for (uint64_t i = 0; i < count; ++i) {
-                auto const key = readValue<int32_t>(_archive);
-                auto const alternativeIndex = readValue<uint32_t>(_archive);
-                auto value = readScalarValue(_archive, alternativeIndex);
-                _scalars.try_emplace(key, std::move(value));
-            }
-        }
-
         void finish()
         {
             sortEntries();
@@ -212,7 +213,7 @@ namespace cereal
 
         ScopeMode _mode;
         Archive& _archive;
-        std::unordered_map<int32_t, ScalarValue> _scalars;
+        ScalarMap _scalars;
         std::vector<int32_t> _scalarOrder;  // saving: registration order, so files come out the same each time
         std::vector<DataEntry> _entries;
     };

@@ -20,6 +20,8 @@ namespace zstd
             ZSTD_freeCCtx(_cctx);
             throw std::runtime_error("zstd: invalid compression level");
         }
+        // The content checksum lets a reader tell a damaged file from one that merely parses.
+        ZSTD_CCtx_setParameter(_cctx, ZSTD_c_checksumFlag, 1);
         if (workers > 0) {
             // A library built without threads rejects this; it then compresses on the caller's thread.
             ZSTD_CCtx_setParameter(_cctx, ZSTD_c_nbWorkers, workers);
@@ -131,6 +133,7 @@ namespace zstd
             if (ZSTD_isError(result)) {
                 throw Exception(result);
             }
+            _frameEnded = result == 0;
         }
         setg(_outBuffer.data(), _outBuffer.data(), _outBuffer.data() + output.pos);
         if (output.pos == 0) {

@@ -54,6 +54,9 @@ namespace zstd
         explicit istreambuf(std::streambuf* source);
         ~istreambuf() override;
 
+        // False when the data read so far ended inside a frame (a truncated stream reads as end-of-file).
+        bool isAtFrameEnd() const { return _frameEnded; }
+
         istreambuf(istreambuf const&) = delete;
         istreambuf& operator=(istreambuf const&) = delete;
 
@@ -66,6 +69,7 @@ namespace zstd
         std::vector<char> _inBuffer;
         ZSTD_inBuffer _input{nullptr, 0, 0};
         std::vector<char> _outBuffer;
+        bool _frameEnded = true;
     };
 
     class ofstream : public std::ostream
@@ -83,6 +87,8 @@ namespace zstd
     {
     public:
         ifstream(std::filesystem::path const& path, std::ios_base::openmode mode);
+
+        bool isAtFrameEnd() const { return !_buffer || _buffer->isAtFrameEnd(); }
 
     private:
         std::filebuf _file;
@@ -103,6 +109,8 @@ namespace zstd
     {
     public:
         explicit istream(std::istream& source);
+
+        bool isAtFrameEnd() const { return _buffer->isAtFrameEnd(); }
 
     private:
         std::unique_ptr<istreambuf> _buffer;

@@ -1,0 +1,313 @@
+#include "Persister/Interface/SerializerService.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include <boost/property_tree/json_parser.hpp>
+
+#include "Base/Const.h"
+#include "Base/KivoException.h"
+#include "Base/LoggingService.h"
+#include "Base/VersionCheckService.h"
+#include "Data/Parameters/ParametersParser.h"
+#include "Data/Parameters/ParametersValidationService.h"
+
+#include "AtomicFileWriter.h"
+#include "RecordFunctions.h"
+#include "SimulationRecordKeys.h"
+#include "ZstdStreams.h"
+
+namespace
+{
+    constexpr int CompressionLevel = 13;
+    constexpr int MaxSimulationCompressionWorkers = 8;
+    // A version text is short; a longer length field means the bytes are not one of our containers.
+    constexpr uint64_t MaxVersionLength = 64;
+
+    thread_local std::string lastErrorMessage;
+
+    int getSimulationCompressionWorkers()
+    {
+        auto const hardwareThreads = static_cast<int>(std::thread::hardware_concurrency());
+        return std::min(hardwareThreads, MaxSimulationCompressionWorkers);
+    }
+
+    std::string toUtf8(std::filesystem::path const& path)
+    {
+        auto const text = path.u8string();
+        return std::string(reinterpret_cast<char const*>(text.data()), text.size());
+    }
+
+    void logStart(std::string const& message) { LoggingService::get()->log(LogPriority::Important, message); }
+
+    // Runs a throwing operation as a bool one: the reason of a failure goes to this thread's last error.
+    template <typename Operation>
+    bool reportFailure(std::string const& what, Operation&& operation)
+    {
+        lastErrorMessage.clear();
+        try {
+            operation();
+            return true;
+        } catch (std::exception const& exception) {
+            lastErrorMessage = what + ": " + exception.what();
+        } catch (...) {
+            lastErrorMessage = what + ": unknown error";
+        }
+        return false;
+    }
+
+    template <typename TopRecord>
+    void writeContainer(std::ostream& stream, TopRecord& topRecord)
+    {
+        cereal::PortableBinaryOutputArchive archive(stream);
+        cereal::writeBytes(archive, Const::ProgramVersion);
+        cereal::scopeReadFailed = false;
+        cereal::serializeDesc(cereal::ScopeMode::Save, archive, topRecord);
+        // A saving scope absorbs failures of nested records; a file missing them must not count as saved.
+        if (cereal::scopeReadFailed) {
+            throw std::runtime_error("The data could not be written.");
+        }
+    }
+
+    template <typename TopRecord>
+    std::string writeCompressedContainer(TopRecord& topRecord, int workers)
+    {
+        std::ostringstream target(std::ios::binary);
+        {
+            zstd::ostream stream(target, CompressionLevel, workers);
+            writeContainer(stream, topRecord);
+            stream.flush();
+            if (!stream) {
+                throw std::runtime_error("Compression failed.");
+            }
+        }
+        return target.str();
+    }
+
+    std::string readVersion(cereal::PortableBinaryInputArchive& archive)
+    {
+        auto const length = cereal::readCount(archive);
+        if (length > MaxVersionLength) {
+            throw std::runtime_error("No version detected.");
+        }
+        std::string version;
+        cereal::readBytes(archive, length, version);
+        return version;
+    }
+
+    // False for a text that is no version or one too old to be read.
+    bool isReadableVersion(std::string const& version, std::string& reason)
+    {
+        auto const& versionCheck = VersionCheckService::get();
+        if (!versionCheck.isVersionValid(version)) {
+            reason = "No version detected.";
+            return false;
+        }
+        if (versionCheck.isVersionOutdated(version)) {
+            reason = "Version not supported.";
+            return false;
+        }
+        return true;
+    }
+
+    template <typename TopRecord, typename DecompressingStream>
+    void readContainer(DecompressingStream& stream, TopRecord& topRecord)
+    {
+        cereal::PortableBinaryInputArchive archive(stream);
+        auto const version = readVersion(archive);
+        std::string reason;
+        if (!isReadableVersion(version, reason)) {
+            throw std::runtime_error(reason);
+        }
+        cereal::scopeReadFailed = false;
+        cereal::serializeDesc(cereal::ScopeMode::Load, archive, topRecord);
+        if (cereal::scopeReadFailed) {
+            throw std::runtime_error("The file could not be read.");
+        }
+        // Reading to the end makes zstd verify the frame checksum and rejects trailing bytes.
+        std::array<char, 4096> rest;
+        while (stream.rdbuf()->sgetn(rest.data(), rest.size()) > 0) {
+        }
+        if (!stream.isAtFrameEnd()) {
+            throw std::runtime_error("The data ends early.");
+        }
+    }
+
+    // The stored simulation is read into a copy so that a failed load leaves the caller's untouched;
+    // data entries the stored record lacks keep the caller's values, as an in-place read would.
+    template <typename DecompressingStream>
+    void readSimulation(DecompressingStream& stream, SimulationDesc& data)
+    {
+        auto result = data;
+        readContainer(stream, result);
+        ParametersValidationService::get().clampToSpec(result._worldSize, result._parameters);
+        data = std::move(result);
+    }
+
+    ContentDesc createGenomeContainerContent(GenomeDesc const& genome)
+    {
+        ContentDesc result;
+        result._genomes.push_back(genome);
+        CreatureDesc creature;
+        creature._genomeId = genome._id;
+        result._creatures.push_back(creature);
+        return result;
+    }
+
+    template <typename DecompressingStream>
+    void readGenome(DecompressingStream& stream, GenomeDesc& genome)
+    {
+        ContentDesc content;
+        readContainer(stream, content);
+        if (content._genomes.size() != 1) {
+            throw std::runtime_error("Expected exactly one genome, found " + std::to_string(content._genomes.size()) + ".");
+        }
+        genome = std::move(content._genomes.front());
+    }
+
+    void checkOpened(zstd::ifstream const& stream)
+    {
+        if (!stream) {
+            throw std::runtime_error("The file could not be opened.");
+        }
+    }
+}
+
+SerializerService& SerializerService::get()
+{
+    static SerializerService instance;
+    return instance;
+}
+
+bool SerializerService::serializeSimulationToFile(std::filesystem::path const& filename, SimulationDesc const& data) const
+{
+    logStart("save simulation to " + toUtf8(filename));
+    return reportFailure("Could not save the simulation to '" + toUtf8(filename) + "'", [&] {
+        if (filename.has_parent_path()) {
+            std::filesystem::create_directories(filename.parent_path());
+        }
+        // Saving only reads through the reference.
+        writeFileAtomically(filename, writeCompressedContainer(const_cast<SimulationDesc&>(data), getSimulationCompressionWorkers()));
+    });
+}
+
+bool SerializerService::deserializeSimulationFromFile(SimulationDesc& data, std::filesystem::path const& filename) const
+{
+    logStart("load simulation from " + toUtf8(filename));
+    return reportFailure("Could not load the simulation from '" + toUtf8(filename) + "'", [&] {
+        zstd::ifstream stream(filename, std::ios::in);
+        checkOpened(stream);
+        readSimulation(stream, data);
+    });
+}
+
+bool SerializerService::serializeSimulationToString(std::string& output, SimulationDesc const& data) const
+{
+    return reportFailure("Could not serialize the simulation", [&] {
+        output = writeCompressedContainer(const_cast<SimulationDesc&>(data), getSimulationCompressionWorkers());
+    });
+}
+
+bool SerializerService::deserializeSimulationFromString(SimulationDesc& data, std::string const& input) const
+{
+    return reportFailure("Could not deserialize the simulation", [&] {
+        std::istringstream source(input, std::ios::binary);
+        zstd::istream stream(source);
+        readSimulation(stream, data);
+    });
+}
+
+bool SerializerService::serializeGenomeToFile(std::filesystem::path const& filename, GenomeDesc const& genome) const
+{
+    logStart("save genome to " + toUtf8(filename));
+    return reportFailure("Could not save the genome to '" + toUtf8(filename) + "'", [&] {
+        auto content = createGenomeContainerContent(genome);
+        writeFileAtomically(filename, writeCompressedContainer(content, 0));
+    });
+}
+
+bool SerializerService::deserializeGenomeFromFile(GenomeDesc& genome, std::filesystem::path const& filename) const
+{
+    logStart("load genome from " + toUtf8(filename));
+    return reportFailure("Could not load the genome from '" + toUtf8(filename) + "'", [&] {
+        zstd::ifstream stream(filename, std::ios::in);
+        checkOpened(stream);
+        readGenome(stream, genome);
+    });
+}
+
+bool SerializerService::serializeGenomeToString(std::string& output, GenomeDesc const& genome) const
+{
+    return reportFailure("Could not serialize the genome", [&] {
+        auto content = createGenomeContainerContent(genome);
+        output = writeCompressedContainer(content, 0);
+    });
+}
+
+bool SerializerService::deserializeGenomeFromString(GenomeDesc& genome, std::string const& input) const
+{
+    return reportFailure("Could not deserialize the genome", [&] {
+        std::istringstream source(input, std::ios::binary);
+        zstd::istream stream(source);
+        readGenome(stream, genome);
+    });
+}
+
+bool SerializerService::serializeSimulationParametersToFile(std::filesystem::path const& filename, SimulationParameters const& parameters) const
+{
+    logStart("save simulation parameters to " + filename.string());
+    return reportFailure("Could not save the simulation parameters to '" + filename.string() + "'", [&] {
+        std::ostringstream text(std::ios::binary);
+        boost::property_tree::write_json(text, ParametersParser::get().encode(parameters), true);
+        writeFileAtomically(filename, text.str());
+    });
+}
+
+bool SerializerService::deserializeSimulationParametersFromFile(SimulationParameters& parameters, std::filesystem::path const& filename) const
+{
+    logStart("load simulation parameters from " + filename.string());
+    return reportFailure("Could not load the simulation parameters from '" + filename.string() + "'", [&] {
+        std::ifstream stream(filename, std::ios::in | std::ios::binary);
+        if (!stream) {
+            throw std::runtime_error("The file could not be opened.");
+        }
+        boost::property_tree::ptree tree;
+        boost::property_tree::read_json(stream, tree);
+        parameters = ParametersParser::get().decode(tree);
+    });
+}
+
+bool SerializerService::deserializeSimulationSummaryFromFile(SimulationFileSummary& summary, std::filesystem::path const& filename) const
+{
+    return reportFailure("Could not read the summary of '" + toUtf8(filename) + "'", [&] {
+        zstd::ifstream stream(filename, std::ios::in);
+        checkOpened(stream);
+        cereal::PortableBinaryInputArchive archive(stream);
+        SimulationFileSummary result;
+        result.version = readVersion(archive);
+        std::string reason;
+        if (!isReadableVersion(result.version, reason)) {
+            throw std::runtime_error(reason);
+        }
+        // Only the scalars of the simulation record: the world is not read.
+        auto const scalars = cereal::readScalarMap(archive);
+        if (auto const timestep = scalars.find(SimulationRecordKeys::Timestep.id); timestep != scalars.end()) {
+            cereal::scalar_conversion::convertScalar(timestep->second, result.timestep);
+        }
+        if (auto const worldSize = scalars.find(SimulationRecordKeys::WorldSize.id); worldSize != scalars.end()) {
+            if (auto const value = std::get_if<IntVector2D>(&worldSize->second)) {
+                result.worldSize = *value;
+            }
+        }
+        summary = result;
+    });
+}
+
+std::string SerializerService::getLastErrorMessage()
+{
+    return lastErrorMessage;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include "Data/Description/GenomeDesc.h"
+#include "Data/Description/SimulationDesc.h"
+#include "Data/Parameters/SimulationParameters.h"
+
+#include "SimulationFileSummary.h"
+
+// Turns simulations and genomes into .sim and .genome files and payload strings and back, and
+// reads and writes parameter files. Stateless and usable from several threads at once.
+//
+// Every operation reports success as a bool and lets no exception escape. A failed load leaves the
+// caller's description unchanged; a failed save leaves an existing file untouched (files are
+// written to a temporary file in the same folder and renamed over the target). The reason of the
+// last failure on the calling thread, naming the file, is kept for getLastErrorMessage().
+class SerializerService
+{
+public:
+    static SerializerService& get();
+
+    SerializerService(SerializerService const&) = delete;
+    SerializerService& operator=(SerializerService const&) = delete;
+
+    bool serializeSimulationToFile(std::filesystem::path const& filename, SimulationDesc const& data) const;
+    bool deserializeSimulationFromFile(SimulationDesc& data, std::filesystem::path const& filename) const;
+
+    bool serializeSimulationToString(std::string& output, SimulationDesc const& data) const;
+    bool deserializeSimulationFromString(SimulationDesc& data, std::string const& input) const;
+
+    bool serializeGenomeToFile(std::filesystem::path const& filename, GenomeDesc const& genome) const;
+    bool deserializeGenomeFromFile(GenomeDesc& genome, std::filesystem::path const& filename) const;
+
+    bool serializeGenomeToString(std::string& output, GenomeDesc const& genome) const;
+    bool deserializeGenomeFromString(GenomeDesc& genome, std::string const& input) const;
+
+    bool serializeSimulationParametersToFile(std::filesystem::path const& filename, SimulationParameters const& parameters) const;
+    bool deserializeSimulationParametersFromFile(SimulationParameters& parameters, std::filesystem::path const& filename) const;
+
+    bool deserializeSimulationSummaryFromFile(SimulationFileSummary& summary, std::filesystem::path const& filename) const;
+
+    // Why the last operation on this thread returned false; empty after a success.
+    static std::string getLastErrorMessage();
+
+private:
+    SerializerService() = default;
+};

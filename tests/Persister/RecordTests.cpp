@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include "Persister/Impl/RecordFunctions.h"
+
+#include "RichDescriptions.h"
+#include "ScopeTestSupport.h"
+
+using cereal::ScalarValue;
+
+namespace
+{
+    // A record written and read back through its record function.
+    template <typename T>
+    T roundTrip(T record)
+    {
+        auto const bytes = saveToBytes(record);
+        T loaded;
+        EXPECT_TRUE(loadFromBytes(bytes, loaded));
+        return loaded;
+    }
+
+    // The record as read from a scope without any entries, into a target that held other values.
+    template <typename T>
+    T readFromEmptyScope(T target)
+    {
+        EXPECT_TRUE(loadFromBytes(ScopeWriter().bytes(), target));
+        return target;
+    }
+}
+
+TEST(RecordTests, fieldsAreStoredUnderTheirFileKeys)
+{
+    auto sensor = storedScopeOf(SensorDesc{false, true, DetectSolidDesc(), 7, 9, std::nullopt});
+    EXPECT_EQ(ScalarValue(false), sensor.scalars.at(2));
+    EXPECT_EQ(ScalarValue(int32_t(7)), sensor.scalars.at(0));
+    EXPECT_EQ(ScalarValue(int32_t(9)), sensor.scalars.at(1));
+    EXPECT_EQ((std::vector<int32_t>{4, 5}), sensor.dataKeys);
+
+    auto sensorGenome = storedScopeOf(SensorGenomeDesc{false, true, DetectSolidGenomeDesc(), 7, 9});
+    EXPECT_EQ(ScalarValue(false), sensorGenome.scalars.at(0));
+    EXPECT_EQ(ScalarValue(int32_t(7)), sensorGenome.scalars.at(1));
+    EXPECT_EQ(ScalarValue(int32_t(9)), sensorGenome.scalars.at(2));
+    EXPECT_EQ((std::vector<int32_t>{4}), sensorGenome.dataKeys);
+
+    EXPECT_EQ(ScalarValue(5.0f), storedScopeOf(DepotDesc{5.0f, 1.0f}).scalars.at(1));
+    EXPECT_EQ(0u, storedScopeOf(DepotDesc{}).scalars.count(0));
+    EXPECT_EQ(ScalarValue(5.0f), storedScopeOf(DepotGenomeDesc{5.0f}).scalars.at(0));
+
+    EXPECT_EQ(ScalarValue(0.5f), storedScopeOf(AutoBendingDesc{0.2f, 0.5f, std::nullopt, true}).scalars.at(6));
+    EXPECT_EQ(ScalarValue(std::optional<float>()), storedScopeOf(AutoBendingDesc{}).scalars.at(7));
+    EXPECT_EQ(ScalarValue(0.5f), storedScopeOf(AutoBendingGenomeDesc{0.2f, 0.5f}).scalars.at(4));
+    EXPECT_EQ(ScalarValue(0.5f), storedScopeOf(ManualBendingGenomeDesc{0.2f, 0.5f}).scalars.at(1));
+    EXPECT_EQ(ScalarValue(false), storedScopeOf(AutoCrawlingDesc{0.8f, 0.8f, std::nullopt, 0, false}).scalars.at(3));
+    EXPECT_EQ(ScalarValue(2.0f), storedScopeOf(AutoCrawlingDesc{0.8f, 0.8f, std::nullopt, 2.0f, true}).scalars.at(6));
+
+    EXPECT_EQ(ScalarValue(int32_t(6)), storedScopeOf(SignalRecorderDesc{true, 3, 6, 0}).scalars.at(2));
+    EXPECT_EQ(ScalarValue(uint8_t(3)), storedScopeOf(SignalRecorderDesc{true, 3, 6, 0}).scalars.at(1));
+    EXPECT_EQ(ScalarValue(int32_t(6)), storedScopeOf(SignalRecorderGenomeDesc{true, 6}).scalars.at(1));
+    EXPECT_EQ(ScalarValue(false), storedScopeOf(SenderDesc{15, false}).scalars.at(3));
+    auto receiver = storedScopeOf(ReceiverDesc{5, 2});
+    EXPECT_EQ(ScalarValue(int32_t(5)), receiver.scalars.at(1));
+    EXPECT_EQ(ScalarValue(int32_t(2)), receiver.scalars.at(2));
+    EXPECT_EQ(0u, receiver.scalars.count(0));
+    EXPECT_EQ(ScalarValue(uint16_t(0xFFFF)), storedScopeOf(MemoryDesc{}).scalars.at(0));
+
+    EXPECT_EQ(ScalarValue(int32_t(60)), storedScopeOf(DetonatorDesc{}).scalars.at(1));
+    EXPECT_EQ(ScalarValue(int32_t(10)), storedScopeOf(DetonatorGenomeDesc{}).scalars.at(0));
+    EXPECT_EQ(ScalarValue(int32_t(100)), storedScopeOf(SquareSignalDesc{}).scalars.at(1));
+
+    auto customization = storedScopeOf(CustomizationMutationDesc{0.25f, 0.5f});
+    EXPECT_EQ(ScalarValue(0.25f), customization.scalars.at(0));
+    EXPECT_EQ(ScalarValue(0.5f), customization.scalars.at(1));
+
+    GenomeDesc genome;
+    genome._resistanceToInjection = true;
+    auto genomeScope = storedScopeOf(genome);
+    EXPECT_EQ(ScalarValue(true), genomeScope.scalars.at(6));
+    EXPECT_EQ(ScalarValue(true), genomeScope.scalars.at(7));
+    EXPECT_EQ((std::vector<int32_t>{6, 7}), genomeScope.dataKeys);
+
+    CellDesc cell;
+    cell._frontAngle = 30.0f;
+    cell._constructionId = 4;
+    auto cellScope = storedScopeOf(cell);
+    EXPECT_EQ(ScalarValue(std::optional<float>(30.0f)), cellScope.scalars.at(10));
+    EXPECT_EQ(ScalarValue(int32_t(4)), cellScope.scalars.at(26));
+    EXPECT_EQ((std::vector<int32_t>{21, 22, 23, 24}), cellScope.dataKeys);
+
+    ConstructorDesc constructor;
+    constructor._provideEnergy = ProvideEnergy_Free;
+    EXPECT_EQ(ScalarValue(uint8_t(2)), storedScopeOf(constructor).scalars.at(8));
+    EXPECT_EQ(ScalarValue(uint32_t(3)), storedScopeOf([] {
+                                            CreatureDesc creature;
+                                            creature._nextConstructionId = 3;
+                                            return creature;
+                                        }())
+                                            .scalars.at(11));
+    EXPECT_EQ(ScalarValue(std::vector<int8_t>(192, 0)), storedScopeOf(NeuralNetDesc{std::vector<NeuralNetWeight>(192)}).scalars.at(0));
+
+    std::vector<int32_t> mutationKeys;
+    for (int32_t key = 1; key <= 26; ++key) {
+        mutationKeys.push_back(key);
+    }
+    EXPECT_EQ(mutationKeys, storedScopeOf(MutationRatesDesc{}).dataKeys);
+    // The nested archive of a whole mutation rates record has a fixed size.
+    MutationRatesDesc rates;
+    EXPECT_EQ(1359u, saveToBytes(rates).size());
+}
+
+TEST(RecordTests, scalarsMissingFromTheFileTakeTheDescriptionDefaults)
+{
+    ConstructorDesc constructor;
+    constructor._autoTriggerInterval.reset();
+    constructor._numBranches = 5;
+    EXPECT_EQ(ConstructorDesc(), readFromEmptyScope(constructor));
+    EXPECT_EQ(ConstructorGenomeDesc(), readFromEmptyScope(ConstructorGenomeDesc{std::nullopt, 3, 1, 1, true, 2, 2}));
+    EXPECT_EQ(DetonatorDesc(), readFromEmptyScope(DetonatorDesc{DetonatorState_Exploded, 1}));
+    EXPECT_EQ(DetonatorGenomeDesc(), readFromEmptyScope(DetonatorGenomeDesc{1}));
+    EXPECT_EQ(NeuralNetDesc(), readFromEmptyScope(NeuralNetDesc{std::vector<NeuralNetWeight>(3), {1}, {0}, {}}));
+    EXPECT_EQ(NeuralActivityDesc(), readFromEmptyScope(NeuralActivityDesc{{1, 2}, {}}));
+    EXPECT_EQ(SignalEntryDesc(), readFromEmptyScope(SignalEntryDesc{{1, 2, 3}}));
+    CellDesc cell;
+    cell._usableEnergy = 1;
+    cell._frontAngle = 2.0f;
+    cell._headCell = true;
+    EXPECT_EQ(CellDesc(), readFromEmptyScope(cell));
+    EXPECT_EQ(NeuronMutationDesc(), readFromEmptyScope(NeuronMutationDesc{1, 2, 3, 4}));
+
+    auto const objectA = readFromEmptyScope(ObjectDesc());
+    auto const objectB = readFromEmptyScope(ObjectDesc());
+    EXPECT_NE(objectA._id, objectB._id);
+    EXPECT_EQ(1.0f, objectA._stiffness);
+
+    SpawningPointDesc spawningPoint;
+    spawningPoint._separation = false;
+    auto const loadedSpawningPoint = readFromEmptyScope(spawningPoint);
+    EXPECT_TRUE(loadedSpawningPoint._separation);
+    EXPECT_NE(spawningPoint._id, loadedSpawningPoint._id);
+
+    auto const creature = readFromEmptyScope(CreatureDesc());
+    EXPECT_EQ(MutationState_Mutated, creature._mutationState);
+    EXPECT_FALSE(creature._ancestorId.has_value());
+}
+
+TEST(RecordTests, variantAlternativesAreRebuiltFromTheirDefaults)
+{
+    // An object list element that held a cell and is read as a stored solid.
+    ContentDesc stored;
+    ObjectDesc solid;
+    solid._type = SolidDesc{42.0f};
+    stored._objects = {solid};
+    auto const bytes = saveToBytes(stored);
+
+    ContentDesc target;
+    ObjectDesc cellObject;
+    cellObject.getCellRef()._cellType = DepotDesc{1, 2};
+    target._objects = {cellObject, cellObject};
+    ASSERT_TRUE(loadFromBytes(bytes, target));
+    ASSERT_EQ(1u, target._objects.size());
+    EXPECT_EQ(solid, target._objects[0]);
+
+    // A stored sensor cell type without its mode entry takes the mode of a new sensor, not the one held before.
+    auto sensorScope = ScopeWriter().scalar(0, int32_t(3)).bytes().substr(1);
+    auto const cellBytes = ScopeWriter().rawData(21, std::string("\x02\0\0\0", 4) + sensorScope).bytes();
+    CellDesc cell;
+    cell._cellType = SensorDesc{true, true, DetectEnergyDesc{0.9f}, 0, 255, std::nullopt};
+    ASSERT_TRUE(loadFromBytes(cellBytes, cell));
+    auto const& sensor = std::get<SensorDesc>(cell._cellType);
+    EXPECT_EQ(3, sensor._minRange);
+    EXPECT_EQ(SensorDesc()._mode, sensor._mode);
+}
+
+TEST(RecordTests, listsAreResizedToTheStoredCount)
+{
+    ContentDesc stored;
+    stored._energies.resize(3);
+    stored._energies[2]._energy = 5.0f;
+    auto const bytes = saveToBytes(stored);
+
+    ContentDesc shrinking;
+    shrinking._energies.resize(5);
+    for (auto& energy : shrinking._energies) {
+        energy._color = 9;
+    }
+    ASSERT_TRUE(loadFromBytes(bytes, shrinking));
+    EXPECT_EQ(stored._energies, shrinking._energies);
+
+    ContentDesc growing;
+    growing._energies.resize(1);
+    ASSERT_TRUE(loadFromBytes(bytes, growing));
+    EXPECT_EQ(stored._energies, growing._energies);
+}
+
+TEST(RecordTests, unknownFieldsOfANewerGenomeAreSkipped)
+{
+    GeneDesc gene;
+    gene._name = "gene";
+    gene._nodes.resize(2);
+    MutationRatesDesc rates;
+    rates._addGeneMutation._geneProbability = 0.5f;
+    auto const bytes = ScopeWriter()
+                           .scalar(0, uint64_t(77))
+                           .scalar(1, std::string("newer"))
+                           .scalar(42, 1.0f)
+                           .data(5, std::vector<double>{1.0})
+                           .data(6, std::vector<GeneDesc>{gene})
+                           .data(7, rates)
+                           .data(8, gene)
+                           .bytes();
+    GenomeDesc genome;
+    ASSERT_TRUE(loadFromBytes(bytes, genome));
+    EXPECT_EQ(77u, genome._id);
+    EXPECT_EQ("newer", genome._name);
+    EXPECT_EQ(std::vector<GeneDesc>{gene}, genome._genes);
+    EXPECT_EQ(rates, genome._mutationRates);
+    EXPECT_TRUE(genome._applyMetaMutations);
+}
+
+TEST(RecordTests, everyNodeAndCellShapeRoundTrips)
+{
+    auto const genome = createGenomeWithAllNodeShapes();
+    EXPECT_EQ(genome, roundTrip(genome));
+    for (auto const& object : createObjectsOfAllKinds()) {
+        EXPECT_EQ(object, roundTrip(object));
+    }
+}
+
+TEST(RecordTests, unknownCellTypeIndexFailsTheRead)
+{
+    CellDesc cell;
+    cell._cellType = VoidDesc();
+    auto bytes = saveToBytes(cell);
+    // The cell type blob comes first among the data blobs: length, endianness byte, then the index.
+    auto const storedScope = readStoredScope(bytes);
+    ASSERT_EQ(21, storedScope.dataKeys.front());
+    auto const indexPosition = storedScope.blobsOffset + 8 + 1;
+    ASSERT_EQ(13, bytes[indexPosition]);
+    bytes[indexPosition] = 14;
+    CellDesc loaded;
+    EXPECT_FALSE(loadFromBytes(bytes, loaded));
+}

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include "Persister/Interface/SerializerService.h"
+
+#include "RichDescriptions.h"
+#include "SerializerTestSupport.h"
+
+namespace
+{
+    std::string const ZstdFrameMagic("\x28\xB5\x2F\xFD", 4);
+
+    class SerializerServiceTests : public ::testing::Test
+    {
+    protected:
+        SerializerService& _serializer = SerializerService::get();
+        TemporaryFolder _folder;
+    };
+}
+
+TEST_F(SerializerServiceTests, richSimulationSurvivesSimFile)
+{
+    auto const simulation = createRichSimulation();
+    auto const path = _folder.get() / "rich.sim";
+    ASSERT_TRUE(_serializer.serializeSimulationToFile(path, simulation)) << SerializerService::getLastErrorMessage();
+
+    auto const bytes = readFileBytes(path);
+    EXPECT_EQ(ZstdFrameMagic, bytes.substr(0, 4));
+    auto const header = decompress(bytes).substr(0, 22);
+    EXPECT_EQ(std::string("\x01\x0D\0\0\0\0\0\0\0", 9) + "5.0.0-beta.10", header);
+
+    SimulationDesc loaded;
+    ASSERT_TRUE(_serializer.deserializeSimulationFromFile(loaded, path)) << SerializerService::getLastErrorMessage();
+    EXPECT_EQ(simulation._timestep, loaded._timestep);
+    EXPECT_EQ(simulation._realTime, loaded._realTime);
+    EXPECT_EQ(simulation._zoom, loaded._zoom);
+    EXPECT_EQ(simulation._center, loaded._center);
+    EXPECT_EQ(simulation._worldSize, loaded._worldSize);
+    EXPECT_EQ(simulation._parameters, loaded._parameters);
+    EXPECT_EQ(simulation._content._objects, loaded._content._objects);
+    EXPECT_EQ(simulation._content._energies, loaded._content._energies);
+    EXPECT_EQ(simulation._content._creatures, loaded._content._creatures);
+    EXPECT_EQ(simulation._content._genomes, loaded._content._genomes);
+    EXPECT_EQ(simulation._content._spawningPoints, loaded._content._spawningPoints);
+    EXPECT_EQ(simulation._statistics, loaded._statistics);
+    EXPECT_EQ(simulation, loaded);
+}
+
+TEST_F(SerializerServiceTests, simulationPayloadRoundTrip)
+{
+    auto const simulation = createRichSimulation();
+    std::string payload;
+    ASSERT_TRUE(_serializer.serializeSimulationToString(payload, simulation));
+    EXPECT_EQ(ZstdFrameMagic, payload.substr(0, 4));
+    SimulationDesc loaded;
+    ASSERT_TRUE(_serializer.deserializeSimulationFromString(loaded, payload)) << SerializerService::getLastErrorMessage();
+    EXPECT_EQ(simulation, loaded);
+}
+
+TEST_F(SerializerServiceTests, genomeSurvivesGenomeFileAndPayload)
+{
+    auto const genome = createGenomeWithAllNodeShapes();
+    auto const path = _folder.get() / "all.genome";
+    ASSERT_TRUE(_serializer.serializeGenomeToFile(path, genome));
+    EXPECT_EQ(ZstdFrameMagic, readFileBytes(path).substr(0, 4));
+    GenomeDesc fromFile;
+    ASSERT_TRUE(_serializer.deserializeGenomeFromFile(fromFile, path)) << SerializerService::getLastErrorMessage();
+    EXPECT_EQ(genome, fromFile);
+
+    std::string payload;
+    ASSERT_TRUE(_serializer.serializeGenomeToString(payload, genome));
+    GenomeDesc fromPayload;
+    ASSERT_TRUE(_serializer.deserializeGenomeFromString(fromPayload, payload));
+    EXPECT_EQ(genome, fromPayload);
+}
+
+TEST_F(SerializerServiceTests, genomeContainerNeedsExactlyOneGenome)
+{
+    auto const original = createGenomeWithAllNodeShapes();
+    for (size_t numGenomes : {0u, 2u}) {
+        ContentDesc content;
+        content._genomes.resize(numGenomes);
+        GenomeDesc genome = original;
+        EXPECT_FALSE(_serializer.deserializeGenomeFromString(genome, createContainer(Const::ProgramVersion, content)));
+        EXPECT_EQ(original, genome);
+    }
+}
+
+TEST_F(SerializerServiceTests, versionDecidesWhetherAContainerIsRead)
+{
+    struct Case
+    {
+        std::string version;
+        bool readable;
+    };
+    std::vector<Case> cases = {
+        {"5.0.0-beta.10", true},
+        {"5.0.0", true},
+        {"6.2.1", true},
+        {"4.9.0", false},
+        {"nonsense", false},
+        {"", false},
+    };
+    for (auto const& testCase : cases) {
+        SimulationDesc stored;
+        stored._timestep = 42;
+        SimulationDesc loaded;
+        EXPECT_EQ(testCase.readable, _serializer.deserializeSimulationFromString(loaded, createContainer(testCase.version, stored)))
+            << "version '" << testCase.version << "'";
+        EXPECT_EQ(testCase.readable ? 42u : 0u, loaded._timestep);
+    }
+}
+
+TEST_F(SerializerServiceTests, damagedFilesFailWithoutTouchingTheTarget)
+{
+    SimulationDesc simulation;
+    simulation._content._objects = createObjectsOfAllKinds();
+    simulation._statistics = createStatisticsHistory();
+    auto const path = _folder.get() / "good.sim";
+    ASSERT_TRUE(_serializer.serializeSimulationToFile(path, simulation));
+    auto const good = readFileBytes(path);
+
+    struct Corruption
+    {
+        std::string name;
+        std::string bytes;
+    };
+    std::vector<Corruption> corruptions = {
+        {"empty", ""},
+        {"text", "not a simulation file\n"},
+        {"zstd of text", [] {
+             std::ostringstream target(std::ios::binary);
+             {
+                 zstd::ostream stream(target, 3, 0);
+                 stream << "plain text inside a valid zstd frame";
+             }
+             return target.str();
+         }()},
+        {"header only", good.substr(0, 20)},
+        {"half", good.substr(0, good.size() / 2)},
+        {"all but one byte", good.substr(0, good.size() - 1)},
+        {"trailing garbage", good + "garbage"},
+    };
+    for (size_t position : {size_t(5), size_t(13), good.size() / 3, good.size() / 2, good.size() - 6, good.size() - 2}) {
+        for (int bit : {0, 5}) {
+            auto flipped = good;
+            flipped[position] = static_cast<char>(flipped[position] ^ (1 << bit));
+            corruptions.push_back({"bit " + std::to_string(bit) + " at " + std::to_string(position), flipped});
+        }
+    }
+
+    SimulationDesc reference;
+    reference._timestep = 7;
+    reference._content._energies.resize(2);
+    for (auto const& corruption : corruptions) {
+        auto const damagedPath = _folder.get() / "damaged.sim";
+        writeFileBytes(damagedPath, corruption.bytes);
+        auto target = reference;
+        EXPECT_FALSE(_serializer.deserializeSimulationFromFile(target, damagedPath)) << corruption.name;
+        EXPECT_EQ(reference, target) << corruption.name;
+        EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find("damaged.sim")) << corruption.name;
+    }
+
+    auto target = reference;
+    EXPECT_FALSE(_serializer.deserializeSimulationFromFile(target, _folder.get() / "missing.sim"));
+    EXPECT_EQ(reference, target);
+}
+
+TEST_F(SerializerServiceTests, savingASimulationCreatesMissingFoldersOthersDoNot)
+{
+    auto const folder = _folder.get() / "new" / "nested";
+    EXPECT_TRUE(_serializer.serializeSimulationToFile(folder / "world.sim", SimulationDesc()));
+    EXPECT_TRUE(std::filesystem::exists(folder / "world.sim"));
+
+    auto const missing = _folder.get() / "missing";
+    EXPECT_FALSE(_serializer.serializeGenomeToFile(missing / "a.genome", GenomeDesc()));
+    EXPECT_FALSE(_serializer.serializeSimulationParametersToFile(missing / "a.settings.json", SimulationParameters()));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(SerializerServiceTests, failedSaveKeepsWhatWasThereAndLeavesNoTemporaryFile)
+{
+    // The target is a folder, so replacing it fails after the temporary file has been written.
+    auto const target = _folder.get() / "occupied.sim";
+    std::filesystem::create_directories(target / "inside");
+    EXPECT_FALSE(_serializer.serializeSimulationToFile(target, createRichSimulation()));
+    EXPECT_TRUE(std::filesystem::exists(target / "inside"));
+    EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find("occupied.sim"));
+    size_t numEntries = 0;
+    for (auto const& entry : std::filesystem::directory_iterator(_folder.get())) {
+        (void)entry;
+        ++numEntries;
+    }
+    EXPECT_EQ(1u, numEntries);
+
+    // Overwriting an existing file replaces it as a whole.
+    auto const path = _folder.get() / "world.sim";
+    SimulationDesc first;
+    first._timestep = 1;
+    SimulationDesc second;
+    second._timestep = 2;
+    ASSERT_TRUE(_serializer.serializeSimulationToFile(path, first));
+    ASSERT_TRUE(_serializer.serializeSimulationToFile(path, second));
+    SimulationDesc loaded;
+    ASSERT_TRUE(_serializer.deserializeSimulationFromFile(loaded, path));
+    EXPECT_EQ(2u, loaded._timestep);
+}
+
+TEST_F(SerializerServiceTests, summaryReadsVersionTimestepAndWorldSize)
+{
+    auto const path = _folder.get() / "summary.sim";
+    SimulationDesc simulation;
+    simulation._timestep = 9876;
+    simulation._worldSize = {300, 200};
+    simulation._content._objects = createObjectsOfAllKinds();
+    ASSERT_TRUE(_serializer.serializeSimulationToFile(path, simulation));
+    SimulationFileSummary summary;
+    ASSERT_TRUE(_serializer.deserializeSimulationSummaryFromFile(summary, path));
+    EXPECT_EQ((SimulationFileSummary{"5.0.0-beta.10", 9876, {300, 200}}), summary);
+
+    // A world size stored under another alternative, or not at all, reports the default size.
+    for (auto const& topRecord : {std::string(16, '\0'), [] {
+                                      std::ostringstream stream(std::ios::binary);
+                                      {
+                                          cereal::PortableBinaryOutputArchive archive(stream);
+                                          cereal::writeCount(archive, 1);
+                                          cereal::writeValue<int32_t>(archive, 104);
+                                          cereal::writeValue<uint32_t>(archive, 12);
+                                          cereal::writeScalarValue(archive, cereal::ScalarValue(RealVector2D{3, 4}));
+                                          cereal::writeCount(archive, 0);
+                                      }
+                                      return stream.str().substr(1);
+                                  }()}) {
+        writeFileBytes(path, createContainerWithRawTopRecord(topRecord));
+        SimulationFileSummary defaultSummary;
+        ASSERT_TRUE(_serializer.deserializeSimulationSummaryFromFile(defaultSummary, path));
+        EXPECT_EQ((SimulationFileSummary{"5.0.0-beta.10", 0, {1000, 1000}}), defaultSummary);
+    }
+
+    writeFileBytes(path, createContainer("4.0.0", SimulationDesc()));
+    EXPECT_FALSE(_serializer.deserializeSimulationSummaryFromFile(summary, path));
+}
+
+TEST_F(SerializerServiceTests, parameterFileRoundTrip)
+{
+    SimulationParameters parameters;
+    parameters.glow.baseValue = 0.75f;
+    parameters.externalEnergyAmount.baseValue = 500.0f;
+    auto const path = _folder.get() / "my.settings.json";
+    ASSERT_TRUE(_serializer.serializeSimulationParametersToFile(path, parameters));
+    SimulationParameters loaded;
+    ASSERT_TRUE(_serializer.deserializeSimulationParametersFromFile(loaded, path)) << SerializerService::getLastErrorMessage();
+    EXPECT_EQ(parameters, loaded);
+
+    writeFileBytes(path, "{ \"Simulation parameters\": ");
+    SimulationParameters untouched = parameters;
+    EXPECT_FALSE(_serializer.deserializeSimulationParametersFromFile(untouched, path));
+    EXPECT_EQ(parameters, untouched);
+}
