@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 #include <string>
 #include <thread>
@@ -213,4 +214,68 @@ TEST(ParametersSpecTests, sigmaTooltipsEmbedTheMutationName)
         "acts on genomes for which 'Apply meta-mutations' is enabled, and is applied once per offspring.",
         tooltip);
     EXPECT_NE(std::string::npos, findEntry("Meta-mutations: Cell identity", "Void sigma").tooltip->find("the probability of the void mutations stored"));
+}
+
+namespace
+{
+    struct ByteRange
+    {
+        size_t begin;
+        size_t end;
+        std::string name;
+    };
+
+    template <typename Wrapper>
+    ByteRange byteRange(SimulationParameters const& parameters, Wrapper SimulationParameters::*member, std::string const& name)
+    {
+        auto begin = static_cast<size_t>(reinterpret_cast<char const*>(&(parameters.*member)) - reinterpret_cast<char const*>(&parameters));
+        return {begin, begin + sizeof(Wrapper), name};
+    }
+
+    void collectMembers(std::vector<ParameterSpec> const& specs, std::string const& prefix, SimulationParameters const& parameters, std::vector<ByteRange>& result)
+    {
+        for (auto const& spec : specs) {
+            auto name = prefix + "." + spec.name;
+            std::visit(
+                [&](auto const& valueSpec) {
+                    std::visit(
+                        [&](auto const& memberRef) {
+                            if constexpr (!std::is_same_v<std::decay_t<decltype(memberRef)>, std::monostate>) {
+                                result.emplace_back(byteRange(parameters, *memberRef, name));
+                            }
+                        },
+                        valueSpec.member);
+                },
+                spec.valueSpec);
+            if (auto alternativeSpec = std::get_if<AlternativeSpec>(&spec.valueSpec)) {
+                for (auto const& [alternativeName, entries] : alternativeSpec->alternatives) {
+                    collectMembers(entries, name + "." + alternativeName, parameters, result);
+                }
+            }
+        }
+    }
+}
+
+// Every member after the bookkeeping is bound by exactly one entry (or is a group's expert toggle), so that
+// generic code - clamping, copying, access by name, files - reaches all of them.
+TEST(ParametersSpecTests, entriesBindEveryMemberOnce)
+{
+    SimulationParameters parameters;
+    std::vector<ByteRange> ranges = {byteRange(parameters, &SimulationParameters::sourceLocationIds, "bookkeeping")};
+    ranges.front().begin = 0;
+    for (auto const& group : SimulationParameters::getSpec().groups) {
+        collectMembers(group.parameters, group.name, parameters, ranges);
+        if (group.expertToggle) {
+            ranges.emplace_back(byteRange(parameters, *group.expertToggle, group.name));
+        }
+    }
+    std::sort(ranges.begin(), ranges.end(), [](auto const& range, auto const& other) { return range.begin < other.begin; });
+
+    size_t covered = 0;
+    for (auto const& range : ranges) {
+        EXPECT_LE(covered, range.begin) << range.name << " binds a member that is bound already";
+        EXPECT_LT(range.begin - covered, alignof(float)) << "unbound bytes before " << range.name;
+        covered = range.end;
+    }
+    EXPECT_LT(sizeof(SimulationParameters) - covered, alignof(float)) << "unbound bytes at the end";
 }
