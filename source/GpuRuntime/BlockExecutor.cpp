@@ -1,0 +1,411 @@
+#include "BlockExecutor.h"
+
+#include <bit>
+#include <exception>
+#include <immintrin.h>
+
+using GpuRuntimeDevice::BarrierReduction;
+using GpuRuntimeDevice::WarpOperation;
+
+namespace
+{
+    // Thrown at the point where a thread stops because its block aborts; caught where the thread began.
+    struct ThreadAbort
+    {};
+
+    thread_local BlockExecutor* currentExecutor = nullptr;
+
+    unsigned int laneBit(unsigned int thread)
+    {
+        return 1u << (thread % 32);
+    }
+
+    unsigned int existingLanes(unsigned int warp, unsigned int blockSize)
+    {
+        auto const numLanes = std::min(32u, blockSize - warp * 32);
+        return numLanes == 32 ? 0xffffffffu : (1u << numLanes) - 1;
+    }
+}
+
+BlockExecutor::BlockExecutor() = default;
+
+BlockExecutor::~BlockExecutor() = default;
+
+BlockExecutor* BlockExecutor::getCurrent()
+{
+    return currentExecutor;
+}
+
+std::optional<KernelFailureDesc> BlockExecutor::runBlock(LaunchDesc const& launch, unsigned int blockIndex)
+{
+    _launch = &launch;
+    _blockSize = launch._blockSize;
+    blockIdx.x = blockIndex;
+    blockDim = dim3(launch._blockSize);
+    gridDim = dim3(launch._gridSize);
+
+    auto const numWarps = (_blockSize + 31) / 32;
+    for (unsigned int warp = 0; warp < numWarps; ++warp) {
+        _liveLanes[warp] = existingLanes(warp, _blockSize);
+    }
+    std::fill_n(_states.begin(), _blockSize, ThreadState::Unstarted);
+    _readyHead = 0;
+    _readyCount = 0;
+    _numFinished = 0;
+    _numAtBarrier = 0;
+    _numAtWarpOperation = 0;
+    _aborted = false;
+    _failure.reset();
+
+    auto previousExecutor = std::exchange(currentExecutor, this);
+    if (!launch._kernel->_synchronizesThreads.load(std::memory_order_relaxed)) {
+        _fiberPerThread = false;
+        _sequentialEnd = _blockSize;
+        auto& fiber = provideFiber(0);
+        fiber.assign(0, true);
+        _runningFiber = &fiber;
+        fiber.resume();
+        if (!fiber.isIdle()) {
+            switchToFiberPerThread(_runningThread);
+            runFiberScheduler();
+        }
+    } else {
+        _fiberPerThread = true;
+        for (unsigned int thread = 0; thread < _blockSize; ++thread) {
+            auto& fiber = provideFiber(thread);
+            fiber.assign(thread, false);
+            _fiberOfThread[thread] = &fiber;
+            pushReady(thread);
+        }
+        runFiberScheduler();
+    }
+    currentExecutor = previousExecutor;
+    return std::move(_failure);
+}
+
+ThreadFiber& BlockExecutor::provideFiber(unsigned int index)
+{
+    while (_fibers.size() <= index) {
+        _fibers.emplace_back(std::make_unique<ThreadFiber>(*this));
+    }
+    return *_fibers[index];
+}
+
+void BlockExecutor::switchToFiberPerThread(unsigned int waitingThread)
+{
+    _fiberPerThread = true;
+    _sequentialEnd = waitingThread + 1;
+    _fiberOfThread[waitingThread] = _fibers[0].get();
+    unsigned int fiberIndex = 1;
+    for (unsigned int thread = waitingThread + 1; thread < _blockSize; ++thread) {
+        auto& fiber = provideFiber(fiberIndex++);
+        fiber.assign(thread, false);
+        _fiberOfThread[thread] = &fiber;
+        pushReady(thread);
+    }
+    if (_states[waitingThread] == ThreadState::Ready) {
+        pushReady(waitingThread);
+    } else {
+        _launch->_kernel->_synchronizesThreads.store(true, std::memory_order_relaxed);
+    }
+}
+
+void BlockExecutor::runFiberScheduler()
+{
+    for (;;) {
+        while (_readyCount > 0) {
+            resumeThread(popReady());
+        }
+        if (_numFinished == _blockSize) {
+            return;
+        }
+        if (!_aborted) {
+            abortBlock(
+                _runningThread,
+                "deadlock: threads wait at a barrier or warp operation that not all of its participants reach");
+        }
+        for (unsigned int thread = 0; thread < _blockSize; ++thread) {
+            if (_states[thread] == ThreadState::AtBarrier || _states[thread] == ThreadState::AtWarpOperation) {
+                _states[thread] = ThreadState::Ready;
+                pushReady(thread);
+            }
+        }
+    }
+}
+
+void BlockExecutor::resumeThread(unsigned int thread)
+{
+    _runningThread = thread;
+    _runningFiber = _fiberOfThread[thread];
+    threadIdx.x = thread;
+    if (_states[thread] == ThreadState::Ready) {
+        _states[thread] = ThreadState::Running;
+    }
+    _runningFiber->resume();
+}
+
+void BlockExecutor::pushReady(unsigned int thread)
+{
+    _readyQueue[(_readyHead + _readyCount) % MaxThreadsPerBlock] = static_cast<uint16_t>(thread);
+    ++_readyCount;
+}
+
+unsigned int BlockExecutor::popReady()
+{
+    auto const thread = _readyQueue[_readyHead];
+    _readyHead = (_readyHead + 1) % MaxThreadsPerBlock;
+    --_readyCount;
+    return thread;
+}
+
+void BlockExecutor::runAssignedWork(ThreadFiber& fiber)
+{
+    if (!fiber.isSequential()) {
+        runThread(fiber.getFirstThread());
+        return;
+    }
+    for (unsigned int thread = fiber.getFirstThread(); thread < _sequentialEnd; ++thread) {
+        if (!runThread(thread)) {
+            for (unsigned int skipped = thread + 1; skipped < _sequentialEnd; ++skipped) {
+                finishThread(skipped);
+            }
+            return;
+        }
+    }
+}
+
+bool BlockExecutor::runThread(unsigned int thread)
+{
+    _runningThread = thread;
+    threadIdx.x = thread;
+    _states[thread] = ThreadState::Running;
+    if (!_aborted) {
+        try {
+            _launch->_ops->runThread(_launch->_call);
+        } catch (ThreadAbort const&) {
+        } catch (std::exception const& exception) {
+            abortBlock(thread, std::string("exception: ") + exception.what());
+        }
+    }
+    finishThread(thread);
+    return !_aborted;
+}
+
+void BlockExecutor::finishThread(unsigned int thread)
+{
+    _states[thread] = ThreadState::Finished;
+    ++_numFinished;
+    auto const warp = thread / 32;
+    _liveLanes[warp] &= ~laneBit(thread);
+    if (_aborted) {
+        return;
+    }
+    if (_numAtBarrier > 0 && _numAtBarrier == _blockSize - _numFinished) {
+        completeBarrier();
+    }
+    if (_numAtWarpOperation > 0) {
+        retryWarpOperations(warp);
+    }
+}
+
+void BlockExecutor::suspendRunningThread()
+{
+    _runningFiber->suspend();
+    throwIfAborted();
+}
+
+void BlockExecutor::throwIfAborted() const
+{
+    if (_aborted) {
+        throw ThreadAbort();
+    }
+}
+
+void BlockExecutor::abortBlock(unsigned int thread, std::string reason)
+{
+    _aborted = true;
+    if (!_failure) {
+        _failure = KernelFailureDesc{_launch->_kernel->_name, blockIdx.x, thread, std::move(reason)};
+    }
+}
+
+int BlockExecutor::arriveAtBarrier(BarrierReduction reduction, int predicate)
+{
+    throwIfAborted();
+    auto const thread = _runningThread;
+    _barrierPredicates[thread] = predicate != 0;
+    _barrierReduction = reduction;
+    _states[thread] = ThreadState::AtBarrier;
+    ++_numAtBarrier;
+    if (_numAtBarrier == _blockSize - _numFinished) {
+        completeBarrier();
+    } else {
+        suspendRunningThread();
+    }
+    return _barrierResult;
+}
+
+void BlockExecutor::completeBarrier()
+{
+    int count = 0;
+    for (unsigned int thread = 0; thread < _blockSize; ++thread) {
+        if (_states[thread] == ThreadState::AtBarrier) {
+            count += _barrierPredicates[thread];
+        }
+    }
+    switch (_barrierReduction) {
+    case BarrierReduction::None:
+        _barrierResult = 0;
+        break;
+    case BarrierReduction::Count:
+        _barrierResult = count;
+        break;
+    case BarrierReduction::And:
+        _barrierResult = count == static_cast<int>(_numAtBarrier) ? 1 : 0;
+        break;
+    case BarrierReduction::Or:
+        _barrierResult = count > 0 ? 1 : 0;
+        break;
+    }
+    _numAtBarrier = 0;
+    for (unsigned int thread = 0; thread < _blockSize; ++thread) {
+        if (_states[thread] == ThreadState::AtBarrier) {
+            if (thread == _runningThread) {
+                _states[thread] = ThreadState::Running;
+            } else {
+                _states[thread] = ThreadState::Ready;
+                pushReady(thread);
+            }
+        }
+    }
+}
+
+uint64_t BlockExecutor::arriveAtWarpOperation(WarpOperation operation, unsigned int mask, uint64_t value, int laneParameter, int width)
+{
+    throwIfAborted();
+    auto const thread = _runningThread;
+    auto const warp = thread / 32;
+    mask |= laneBit(thread);
+    auto& record = _warpOperations[thread];
+    if (width <= 0 || width > 32 || !std::has_single_bit(static_cast<unsigned int>(width))) {
+        width = 32;
+    }
+    record = {value, 0, mask, laneParameter, width, operation};
+
+    auto const participants = mask & _liveLanes[warp];
+    if (participants == laneBit(thread)) {
+        return calcWarpResult(record, thread % 32, participants, nullptr);
+    }
+    _states[thread] = ThreadState::AtWarpOperation;
+    ++_numAtWarpOperation;
+    if (!tryCompleteWarpOperation(warp, mask)) {
+        suspendRunningThread();
+    }
+    return record.result;
+}
+
+bool BlockExecutor::tryCompleteWarpOperation(unsigned int warp, unsigned int mask)
+{
+    auto const participants = mask & _liveLanes[warp];
+    auto const firstThread = warp * 32;
+    uint64_t values[32];
+    for (auto lanes = participants; lanes != 0; lanes &= lanes - 1) {
+        auto const lane = std::countr_zero(lanes);
+        auto const thread = firstThread + lane;
+        if (_states[thread] != ThreadState::AtWarpOperation || _warpOperations[thread].mask != mask) {
+            return false;
+        }
+        values[lane] = _warpOperations[thread].value;
+    }
+    for (auto lanes = participants; lanes != 0; lanes &= lanes - 1) {
+        auto const lane = std::countr_zero(lanes);
+        auto const thread = firstThread + lane;
+        auto& record = _warpOperations[thread];
+        record.result = calcWarpResult(record, lane, participants, values);
+        if (thread == _runningThread) {
+            _states[thread] = ThreadState::Running;
+        } else {
+            _states[thread] = ThreadState::Ready;
+            pushReady(thread);
+        }
+    }
+    _numAtWarpOperation -= std::popcount(participants);
+    return true;
+}
+
+void BlockExecutor::retryWarpOperations(unsigned int warp)
+{
+    auto const firstThread = warp * 32;
+    for (auto lanes = _liveLanes[warp]; lanes != 0; lanes &= lanes - 1) {
+        auto const thread = firstThread + std::countr_zero(lanes);
+        if (_states[thread] == ThreadState::AtWarpOperation) {
+            tryCompleteWarpOperation(warp, _warpOperations[thread].mask);
+        }
+    }
+}
+
+uint64_t BlockExecutor::calcWarpResult(WarpOperationRecord const& record, unsigned int lane, unsigned int participants, uint64_t const* values)
+{
+    auto const valueOf = [&](int sourceLane) {
+        auto const inRange = sourceLane >= 0 && sourceLane < 32 && (participants & (1u << sourceLane)) != 0;
+        return inRange && values ? values[sourceLane] : record.value;
+    };
+    auto const width = record.width;
+    auto const segmentStart = static_cast<int>(lane) & ~(width - 1);
+    auto const segmentEnd = segmentStart + width;
+    auto const ownLane = static_cast<int>(lane);
+    auto const parameter = record.laneParameter;
+
+    switch (record.operation) {
+    case WarpOperation::Sync:
+        return 0;
+    case WarpOperation::Shuffle:
+        return valueOf(segmentStart + (parameter & (width - 1)));
+    case WarpOperation::ShuffleUp:
+        return parameter >= 0 && ownLane - parameter >= segmentStart ? valueOf(ownLane - parameter) : record.value;
+    case WarpOperation::ShuffleDown:
+        return parameter >= 0 && ownLane + parameter < segmentEnd ? valueOf(ownLane + parameter) : record.value;
+    case WarpOperation::ShuffleXor: {
+        auto const sourceLane = ownLane ^ parameter;
+        return sourceLane >= segmentStart && sourceLane < segmentEnd ? valueOf(sourceLane) : record.value;
+    }
+    case WarpOperation::Ballot:
+    case WarpOperation::Any:
+    case WarpOperation::All: {
+        unsigned int ballot = 0;
+        for (auto lanes = participants; lanes != 0; lanes &= lanes - 1) {
+            auto const participant = std::countr_zero(lanes);
+            if (valueOf(participant) != 0) {
+                ballot |= 1u << participant;
+            }
+        }
+        if (record.operation == WarpOperation::Ballot) {
+            return ballot;
+        }
+        return record.operation == WarpOperation::Any ? (ballot != 0) : (ballot == participants);
+    }
+    }
+    return record.value;
+}
+
+void BlockExecutor::spinWait()
+{
+    _mm_pause();
+    auto const thread = _runningThread;
+    auto const laterThreadsNotStarted = !_fiberPerThread && thread + 1 < _sequentialEnd;
+    if (!laterThreadsNotStarted && _readyCount == 0) {
+        return;
+    }
+    throwIfAborted();
+    _states[thread] = ThreadState::Ready;
+    if (_fiberPerThread) {
+        pushReady(thread);
+    }
+    suspendRunningThread();
+}
+
+void BlockExecutor::trap()
+{
+    abortBlock(_runningThread, "trap");
+    throw ThreadAbort();
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "GpuRuntime/DeviceSynchronization.h"
+#include "LaunchDesc.h"
+#include "ThreadFiber.h"
+
+// Runs the blocks handed to one worker thread, one block at a time to its end.
+//
+// A block starts sequentially: one fiber calls its threads one after another, which costs a plain call
+// per thread. Most kernels never make their threads wait for each other, so this is all they need. When a
+// thread reaches a barrier or a warp operation that other threads must join (or waits in the spin-wait
+// helper while later threads have not run), the block switches to one fiber per thread: the threads that
+// already ran count as exited, the waiting thread keeps its fiber, and the later threads get fibers of
+// their own. A kernel that switched because of a barrier or a warp operation starts every later block
+// with one fiber per thread.
+//
+// Threads are scheduled round-robin in thread order; the last thread to arrive at a barrier or warp
+// operation completes it for all participants, so an operation costs one suspension per waiting thread.
+// Exited threads do not take part in barriers and warp operations.
+class BlockExecutor
+{
+public:
+    static constexpr unsigned int MaxThreadsPerBlock = 1024;
+
+    BlockExecutor();
+    ~BlockExecutor();
+    BlockExecutor(BlockExecutor const&) = delete;
+    BlockExecutor& operator=(BlockExecutor const&) = delete;
+
+    // Returns the failure that aborted the block, if any.
+    std::optional<KernelFailureDesc> runBlock(LaunchDesc const& launch, unsigned int blockIndex);
+
+    // The executor of the calling worker while it runs a block, otherwise nullptr.
+    static BlockExecutor* getCurrent();
+
+    int arriveAtBarrier(GpuRuntimeDevice::BarrierReduction reduction, int predicate);
+    uint64_t arriveAtWarpOperation(GpuRuntimeDevice::WarpOperation operation, unsigned int mask, uint64_t value, int laneParameter, int width);
+    void spinWait();
+    [[noreturn]] void trap();
+
+    void runAssignedWork(ThreadFiber& fiber);
+
+private:
+    enum class ThreadState : uint8_t
+    {
+        Unstarted,
+        Running,
+        Ready,
+        AtBarrier,
+        AtWarpOperation,
+        Finished,
+    };
+
+    // A thread's part in a pending warp operation (32 bytes).
+    struct WarpOperationRecord
+    {
+        uint64_t value;
+        uint64_t result;
+        unsigned int mask;
+        int laneParameter;
+        int width;
+        GpuRuntimeDevice::WarpOperation operation;
+    };
+
+    ThreadFiber& provideFiber(unsigned int index);
+    void switchToFiberPerThread(unsigned int waitingThread);
+    void runFiberScheduler();
+    void resumeThread(unsigned int thread);
+    void pushReady(unsigned int thread);
+    unsigned int popReady();
+
+    bool runThread(unsigned int thread);
+    void finishThread(unsigned int thread);
+    void suspendRunningThread();
+    void throwIfAborted() const;
+    void abortBlock(unsigned int thread, std::string reason);
+
+    void completeBarrier();
+    bool tryCompleteWarpOperation(unsigned int warp, unsigned int mask);
+    void retryWarpOperations(unsigned int warp);
+    static uint64_t calcWarpResult(WarpOperationRecord const& record, unsigned int lane, unsigned int participants, uint64_t const* values);
+
+    LaunchDesc const* _launch = nullptr;
+    unsigned int _blockSize = 0;
+    std::vector<std::unique_ptr<ThreadFiber>> _fibers;
+
+    std::array<ThreadState, MaxThreadsPerBlock> _states;
+    std::array<ThreadFiber*, MaxThreadsPerBlock> _fiberOfThread;
+    std::array<WarpOperationRecord, MaxThreadsPerBlock> _warpOperations;
+    std::array<uint8_t, MaxThreadsPerBlock> _barrierPredicates;
+    std::array<unsigned int, MaxThreadsPerBlock / 32> _liveLanes;
+
+    std::array<uint16_t, MaxThreadsPerBlock> _readyQueue;
+    unsigned int _readyHead = 0;
+    unsigned int _readyCount = 0;
+
+    unsigned int _runningThread = 0;
+    ThreadFiber* _runningFiber = nullptr;
+    unsigned int _sequentialEnd = 0;
+    bool _fiberPerThread = false;
+    unsigned int _numFinished = 0;
+    unsigned int _numAtBarrier = 0;
+    unsigned int _numAtWarpOperation = 0;
+    GpuRuntimeDevice::BarrierReduction _barrierReduction = GpuRuntimeDevice::BarrierReduction::None;
+    int _barrierResult = 0;
+    bool _aborted = false;
+    std::optional<KernelFailureDesc> _failure;
+};

@@ -1,0 +1,7 @@
+#include "CudaErrorState.h"
+
+bool& CudaErrorState::get()
+{
+    static bool errorOccurred = false;
+    return errorOccurred;
+}

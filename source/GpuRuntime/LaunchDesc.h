@@ -1,0 +1,31 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "GpuRuntime/KernelCall.h"
+
+// What the runtime keeps per kernel: its name for messages and whether its threads meet at barriers or
+// warp operations, learned at its first launch that did.
+struct KernelRecord
+{
+    std::string _name;
+    std::atomic<bool> _synchronizesThreads = false;
+};
+
+struct LaunchDesc
+{
+    KernelRecord* _kernel = nullptr;
+    GpuRuntimeLaunch::KernelCallOps const* _ops = nullptr;
+    void const* _call = nullptr;
+    unsigned int _gridSize = 0;
+    unsigned int _blockSize = 0;
+};
+
+struct KernelFailureDesc
+{
+    std::string _kernelName;
+    unsigned int _block = 0;
+    unsigned int _thread = 0;
+    std::string _reason;
+};

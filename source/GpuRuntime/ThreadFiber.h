@@ -1,0 +1,36 @@
+#pragma once
+
+#include <boost/context/fiber.hpp>
+
+class BlockExecutor;
+
+// A long-lived fiber that runs GPU threads for one worker: either a single thread, or a run of threads one
+// after another (the block's sequential start). Created once and reused for every block and launch, so a
+// launch allocates nothing.
+class ThreadFiber
+{
+public:
+    // 64 KiB for the kernel frames plus the guard page that turns an overflow into a crash at the spot.
+    static constexpr size_t StackSizeBytes = 64 * 1024 + 4096;
+
+    explicit ThreadFiber(BlockExecutor& executor);
+    ThreadFiber(ThreadFiber const&) = delete;
+    ThreadFiber& operator=(ThreadFiber const&) = delete;
+
+    void assign(unsigned int firstThread, bool sequential);
+    unsigned int getFirstThread() const { return _firstThread; }
+    bool isSequential() const { return _sequential; }
+    bool isIdle() const { return _idle; }
+
+    // From the worker: runs the fiber until it suspends or finishes its assignment.
+    void resume();
+    // From inside the fiber: returns control to the worker.
+    void suspend();
+
+private:
+    boost::context::fiber _context;
+    boost::context::fiber _scheduler;
+    unsigned int _firstThread = 0;
+    bool _sequential = false;
+    bool _idle = true;
+};

@@ -1,0 +1,122 @@
+#include "WorkerPool.h"
+
+#include <chrono>
+#include <immintrin.h>
+
+namespace
+{
+    // Long enough to bridge the host work between the launches of a time step, short enough not to burn
+    // cores while the engine is idle.
+    constexpr auto SpinBeforeSleep = std::chrono::microseconds(200);
+
+    // Several chunks per worker balance uneven blocks; more would cost counter traffic.
+    constexpr uint64_t ChunksPerWorker = 8;
+}
+
+WorkerPool::WorkerPool(int numWorkers)
+{
+    for (int index = 1; index < numWorkers; ++index) {
+        _helpers.emplace_back([this] { runHelper(); });
+    }
+}
+
+WorkerPool::~WorkerPool()
+{
+    _stopping.store(true);
+    _generation.fetch_add(1);
+    _generation.notify_all();
+    for (auto& helper : _helpers) {
+        helper.join();
+    }
+}
+
+std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
+{
+    thread_local BlockExecutor launcherExecutor;
+
+    _launch = launch;
+    _chunkSize = std::max<uint64_t>(1, launch._gridSize / (getNumWorkers() * ChunksPerWorker));
+    _nextBlock.store(0, std::memory_order_relaxed);
+    _failed.store(false, std::memory_order_relaxed);
+    _failure.reset();
+
+    auto const needsHelpers = !_helpers.empty() && launch._gridSize > _chunkSize;
+    if (needsHelpers) {
+        _open.store(true);
+        _generation.fetch_add(1);
+        if (_sleeping.load() > 0) {
+            _generation.notify_all();
+        }
+    }
+    runChunks(launcherExecutor);
+    if (needsHelpers) {
+        _open.store(false);
+        while (_busy.load() != 0) {
+            _mm_pause();
+        }
+    }
+    return std::move(_failure);
+}
+
+void WorkerPool::runChunks(BlockExecutor& executor)
+{
+    auto const gridSize = _launch._gridSize;
+    for (;;) {
+        auto const first = _nextBlock.fetch_add(_chunkSize, std::memory_order_relaxed);
+        if (first >= gridSize) {
+            return;
+        }
+        auto const end = std::min<uint64_t>(first + _chunkSize, gridSize);
+        for (auto block = first; block < end; ++block) {
+            if (_failed.load(std::memory_order_relaxed)) {
+                return;
+            }
+            if (auto failure = executor.runBlock(_launch, static_cast<unsigned int>(block))) {
+                std::lock_guard lock(_failureMutex);
+                if (!_failure) {
+                    _failure = std::move(failure);
+                }
+                _failed.store(true);
+                return;
+            }
+        }
+    }
+}
+
+void WorkerPool::runHelper()
+{
+    BlockExecutor executor;
+    // The generation the pool was created with: a launch or the stop that came before this thread got
+    // here is still seen as new.
+    uint32_t seenGeneration = 0;
+    for (;;) {
+        seenGeneration = waitForNextLaunch(seenGeneration);
+        if (_stopping.load()) {
+            return;
+        }
+        _busy.fetch_add(1);
+        if (_open.load() && _generation.load() == seenGeneration) {
+            runChunks(executor);
+        }
+        _busy.fetch_sub(1);
+    }
+}
+
+uint32_t WorkerPool::waitForNextLaunch(uint32_t seenGeneration)
+{
+    auto const spinEnd = std::chrono::steady_clock::now() + SpinBeforeSleep;
+    for (int round = 0;; ++round) {
+        auto const generation = _generation.load(std::memory_order_acquire);
+        if (generation != seenGeneration) {
+            return generation;
+        }
+        if (round % 64 == 63 && std::chrono::steady_clock::now() > spinEnd) {
+            break;
+        }
+        _mm_pause();
+    }
+    _sleeping.fetch_add(1);
+    _generation.wait(seenGeneration);
+    _sleeping.fetch_sub(1);
+    return _generation.load();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "BlockExecutor.h"
+#include "LaunchDesc.h"
+
+// The worker threads that run the blocks of a launch. The launching thread works as one of them, so with
+// one worker everything runs on the caller in block order (deterministic). Blocks are claimed in chunks
+// from one counter. Idle workers spin briefly for the next launch (the engine launches kernels back to
+// back) and then sleep on a futex.
+//
+// One launch at a time; the runtime's lock serialises launches.
+class WorkerPool
+{
+public:
+    explicit WorkerPool(int numWorkers);
+    ~WorkerPool();
+    WorkerPool(WorkerPool const&) = delete;
+    WorkerPool& operator=(WorkerPool const&) = delete;
+
+    int getNumWorkers() const { return static_cast<int>(_helpers.size()) + 1; }
+
+    // Runs every block; after a failure the remaining blocks are skipped and the first failure returned.
+    std::optional<KernelFailureDesc> run(LaunchDesc const& launch);
+
+private:
+    void runHelper();
+    void runChunks(BlockExecutor& executor);
+    uint32_t waitForNextLaunch(uint32_t seenGeneration);
+
+    std::vector<std::thread> _helpers;
+
+    LaunchDesc _launch;
+    uint64_t _chunkSize = 1;
+    std::atomic<uint64_t> _nextBlock = 0;
+    std::atomic<bool> _failed = false;
+    std::mutex _failureMutex;
+    std::optional<KernelFailureDesc> _failure;
+
+    // A helper registers in _busy before it looks at a launch and checks _open afterwards; the launcher
+    // closes the launch and then waits for _busy to drop to zero, so no helper touches a finished launch.
+    std::atomic<uint32_t> _generation = 0;
+    std::atomic<bool> _open = false;
+    std::atomic<int> _busy = 0;
+    std::atomic<int> _sleeping = 0;
+    std::atomic<bool> _stopping = false;
+};

@@ -1,0 +1,203 @@
+#include <algorithm>
+#include <numeric>
+
+#include "Base/KivoException.h"
+#include "GpuRuntime/CudaErrorCheck.h"
+#include "GpuRuntimeTestSupport.h"
+
+namespace
+{
+    __global__ void cudaCountVisits(int numEntries, int* visits)
+    {
+        auto const numThreads = static_cast<int>(gridDim.x * blockDim.x);
+        for (int index = static_cast<int>(blockIdx.x * blockDim.x + threadIdx.x); index < numEntries; index += numThreads) {
+            atomicAdd(&visits[index], 1);
+        }
+    }
+
+    __global__ void cudaRecordOrder(int* counter, int* order)
+    {
+        order[atomicAdd(counter, 1)] = static_cast<int>(blockIdx.x * blockDim.x + threadIdx.x);
+    }
+
+    __global__ void cudaRecordOrderAfterBarrier(int* counter, int* order)
+    {
+        __syncthreads();
+        order[atomicAdd(counter, 1)] = static_cast<int>(blockIdx.x * blockDim.x + threadIdx.x);
+    }
+
+    // Thread 3 of block 0 stops the kernel before the barrier, so no thread of that block passes it.
+    __global__ void cudaTrapInFirstBlock(int* passedBarrier, int* blocksStarted)
+    {
+        if (threadIdx.x == 0) {
+            atomicAdd(blocksStarted, 1);
+        }
+        if (blockIdx.x == 0 && threadIdx.x == 3) {
+            printf("Not enough fixed memory!\n");
+            __trap();
+        }
+        __syncthreads();
+        atomicAdd(passedBarrier, 1);
+    }
+
+    __global__ void cudaNothing() {}
+
+    struct GridCase
+    {
+        int gridSize;
+        int blockSize;
+        int numEntries;
+    };
+}
+
+class GridStrideTest
+    : public GpuRuntimeTest
+    , public ::testing::WithParamInterface<GridCase>
+{};
+
+TEST_P(GridStrideTest, everyIndexIsVisitedExactlyOnce)
+{
+    auto const [gridSize, blockSize, numEntries] = GetParam();
+    DeviceBuffer<int> visits(std::max(numEntries, 1));
+    ASSERT_EQ(GpuSuccess, GpuRuntime::launch("cudaCountVisits", cudaCountVisits, gridSize, blockSize, nullptr, numEntries, visits.get()));
+    ASSERT_EQ(GpuSuccess, GpuRuntime::synchronizeDevice());
+    auto const values = visits.download();
+    for (int index = 0; index < numEntries; ++index) {
+        ASSERT_EQ(1, values[index]) << "index " << index;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids,
+    GridStrideTest,
+    ::testing::Values(
+        GridCase{1, 1, 0},
+        GridCase{1, 1, 5},
+        GridCase{3, 32, 1},
+        GridCase{7, 33, 1000},
+        GridCase{1024, 64, 65536},
+        GridCase{1024, 256, 300001},
+        GridCase{5, 1024, 4097}));
+
+using LaunchTest = GpuRuntimeTest;
+
+TEST_F(LaunchTest, refusedConfigurationsFailWithoutSpoilingTheDevice)
+{
+    struct Refused
+    {
+        int gridSize;
+        int blockSize;
+    };
+    for (auto const [gridSize, blockSize] : {Refused{0, 32}, Refused{-1, 32}, Refused{1, 0}, Refused{1, 1025}}) {
+        EXPECT_EQ(GpuErrorInvalidConfiguration, GpuRuntime::launch("cudaNothing", cudaNothing, gridSize, blockSize, nullptr))
+            << gridSize << " x " << blockSize;
+        EXPECT_EQ(GpuErrorInvalidConfiguration, GpuRuntime::getLastError());
+        EXPECT_EQ(GpuSuccess, GpuRuntime::getLastError());
+    }
+    EXPECT_EQ(GpuErrorInvalidResourceHandle, GpuRuntime::launch("cudaNothing", cudaNothing, 1, 1, reinterpret_cast<GpuStream>(0x10)));
+    EXPECT_EQ(GpuSuccess, GpuRuntime::launch("cudaNothing", cudaNothing, 1, 1024, nullptr));
+}
+
+// A faulted device refuses copies, so the trap kernels count into host memory, which the CPU backend can
+// reach.
+TEST_F(LaunchTest, trapAbortsTheBlockAndFailsTheNextSynchronisation)
+{
+    int passedBarrier = 0;
+    int blocksStarted = 0;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(GpuSuccess, GpuRuntime::launch("cudaTrapInFirstBlock", cudaTrapInFirstBlock, 1, 64, nullptr, &passedBarrier, &blocksStarted));
+    EXPECT_EQ("Not enough fixed memory!\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ(0, passedBarrier);
+
+    EXPECT_EQ(GpuErrorLaunchFailure, GpuRuntime::synchronizeDevice());
+    void* memory = nullptr;
+    EXPECT_EQ(GpuErrorLaunchFailure, GpuRuntime::allocate(&memory, 64)) << "the error stays until the device is reset";
+    try {
+        checkForCudaError(GpuRuntime::synchronizeDevice());
+        FAIL() << "no exception";
+    } catch (KivoException const& exception) {
+        EXPECT_STREQ("A CUDA error occurred (cudaErrorLaunchFailure). Error code: 719", exception.what());
+    }
+    EXPECT_EQ(GpuSuccess, GpuRuntime::allocate(&memory, 64)) << "the check resets the device";
+    EXPECT_EQ(GpuSuccess, GpuRuntime::free(memory));
+}
+
+TEST_F(LaunchTest, trapSkipsTheBlocksNotYetStarted)
+{
+    withWorkerThreads("1", [] {
+        int passedBarrier = 0;
+        int blocksStarted = 0;
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(GpuSuccess, GpuRuntime::launch("cudaTrapInFirstBlock", cudaTrapInFirstBlock, 64, 32, nullptr, &passedBarrier, &blocksStarted));
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(1, blocksStarted);
+        EXPECT_EQ(0, passedBarrier);
+        EXPECT_EQ(GpuErrorLaunchFailure, GpuRuntime::synchronizeDevice());
+    });
+}
+
+TEST_F(LaunchTest, oneWorkerThreadRunsBlocksAndThreadsInOrder)
+{
+    withWorkerThreads("1", [] {
+        GpuDeviceDesc device;
+        ASSERT_EQ(GpuSuccess, GpuRuntime::getDeviceDesc(&device, 0));
+        EXPECT_EQ("CPU (1 thread)", device._name);
+
+        constexpr int GridSize = 64;
+        constexpr int BlockSize = 96;
+        DeviceBuffer<int> counter(1);
+        DeviceBuffer<int> order(GridSize * BlockSize);
+        ASSERT_EQ(GpuSuccess, GpuRuntime::launch("cudaRecordOrder", cudaRecordOrder, GridSize, BlockSize, nullptr, counter.get(), order.get()));
+        std::vector<int> expected(GridSize * BlockSize);
+        std::iota(expected.begin(), expected.end(), 0);
+        EXPECT_EQ(expected, order.download());
+
+        std::vector<int> firstRun;
+        for (int run = 0; run < 2; ++run) {
+            counter.upload({0});
+            ASSERT_EQ(
+                GpuSuccess,
+                GpuRuntime::launch("cudaRecordOrderAfterBarrier", cudaRecordOrderAfterBarrier, GridSize, BlockSize, nullptr, counter.get(), order.get()));
+            auto const values = order.download();
+            EXPECT_TRUE(std::is_sorted(values.begin(), values.begin() + BlockSize, [](int a, int b) { return a / BlockSize < b / BlockSize; }));
+            if (run == 0) {
+                firstRun = values;
+            } else {
+                EXPECT_EQ(firstRun, values);
+            }
+        }
+    });
+}
+
+TEST_F(LaunchTest, invalidWorkerThreadSettingFailsTheLaunch)
+{
+    for (auto const value : {"0", "abc", "5000"}) {
+        withWorkerThreads(value, [value] {
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(GpuErrorInitialization, GpuRuntime::launch("cudaNothing", cudaNothing, 1, 1, nullptr)) << value;
+            EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("KIVO_GPU_THREADS")) << value;
+        });
+    }
+}
+
+TEST_F(LaunchTest, deviceReportsItselfAsCapability75WithEightMultiprocessors)
+{
+    GpuDeviceDesc device;
+    ASSERT_EQ(GpuSuccess, GpuRuntime::getDeviceDesc(&device, 0));
+    EXPECT_EQ("CPU (" + std::to_string(GpuRuntime::getNumWorkerThreads()) + " threads)", device._name);
+    EXPECT_EQ(7, device._computeCapabilityMajor);
+    EXPECT_EQ(5, device._computeCapabilityMinor);
+    EXPECT_EQ(8, device._multiprocessorCount);
+    EXPECT_EQ(32, device._warpSize);
+    EXPECT_EQ(1024, device._maxThreadsPerBlock);
+    EXPECT_EQ(GpuErrorInvalidDevice, GpuRuntime::getDeviceDesc(&device, 1));
+
+    int numBlocks = -1;
+    EXPECT_EQ(GpuSuccess, GpuRuntime::occupancyMaxActiveBlocksPerMultiprocessor(&numBlocks, cudaNothing, 1025, 0));
+    EXPECT_EQ(0, numBlocks);
+    for (int blockSize = 32; blockSize <= 1024; blockSize *= 2) {
+        EXPECT_EQ(GpuSuccess, GpuRuntime::occupancyMaxActiveBlocksPerMultiprocessor(&numBlocks, cudaNothing, blockSize, 0));
+        EXPECT_GE(numBlocks, 1) << blockSize;
+        EXPECT_LE(numBlocks * blockSize, 1024) << blockSize;
+    }
+}
