@@ -255,12 +255,13 @@ std::vector<RealVector2D> DescCreationService::calcBezierCurve(std::vector<RealV
     for (size_t k = 0; k + 1 < controlPoints.size(); ++k) {
         polygonLength += Math::length(controlPoints[k + 1] - controlPoints[k]);
     }
-    auto numSteps = static_cast<int32_t>(polygonLength * 4 / distance);
-    if (numSteps <= 16) {
-        numSteps = 16;
-    }
-    if (numSteps > 10000) {
+    // Compared before the conversion, so that a zero distance (an infinite or undefined ratio) stays defined.
+    auto const stepRatio = polygonLength * 4 / distance;
+    int32_t numSteps = 16;
+    if (stepRatio > 10000) {
         numSteps = 10000;
+    } else if (stepRatio > 16) {
+        numSteps = static_cast<int32_t>(stepRatio);
     }
 
     std::vector<RealVector2D> result;

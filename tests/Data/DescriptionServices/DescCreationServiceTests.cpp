@@ -109,6 +109,7 @@ TEST_F(DescCreationServiceTests, shapesHaveTheirCountsAndStraightNeighbourConnec
         {"disc with distance 0", _service.createDisc(parameters, {50, 50}, 2, 0, 0), 0, {}},
         {"line of one point", _service.createLine(parameters, {{0, 0}}, 1), 0, {}},
         {"line of distance 0", _service.createLine(parameters, {{0, 0}, {10, 0}}, 0), 0, {}},
+        {"curve of distance 0", _service.createCurve(parameters, {{0, 0}, {5, 5}, {10, 0}}, 0), 0, {}},
         {"polygon of two vertices", _service.createPolygon(parameters, {{0, 0}, {10, 0}}, 1), 0, {}},
         {"freehand without points", _service.createFreehand(parameters, {}, 1, {1000, 1000}), 0, {}},
     };
