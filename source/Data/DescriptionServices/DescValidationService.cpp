@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Base/Math.h"
+#include "Data/Description/GeneGraphAnalysis.h"
 
 #include "GenomeDescEditService.h"
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "Data/Description/GeneGraphAnalysis.h"
+#include "Data/Description/GenomeIssue.h"
 #include "Data/Description/GenomeDesc.h"
 
 #include "EntityDesc.h"

@@ -10,7 +10,7 @@ using namespace TestContents;
 
 namespace
 {
-    struct CellSpec
+    struct PlannedCell
     {
         RealVector2D pos;
         int32_t geneIndex = 0;
@@ -18,17 +18,17 @@ namespace
         std::optional<uint64_t> id = std::nullopt;
     };
 
-    ContentDesc createPhenotype(std::vector<CellSpec> const& specs, GenomeDesc const& genome)
+    ContentDesc createPhenotype(std::vector<PlannedCell> const& plannedCells, GenomeDesc const& genome)
     {
         std::vector<ObjectDesc> cells;
-        for (auto const& spec : specs) {
+        for (auto const& plannedCell : plannedCells) {
             ObjectDesc cell;
-            if (spec.id.has_value()) {
-                cell = cell.id(*spec.id);
+            if (plannedCell.id.has_value()) {
+                cell = cell.id(*plannedCell.id);
             }
-            cell._pos = spec.pos;
-            cell.getCellRef()._geneIndex = spec.geneIndex;
-            cell.getCellRef()._nodeIndex = spec.nodeIndex;
+            cell._pos = plannedCell.pos;
+            cell.getCellRef()._geneIndex = plannedCell.geneIndex;
+            cell.getCellRef()._nodeIndex = plannedCell.nodeIndex;
             cells.emplace_back(cell);
         }
         ContentDesc result;
