@@ -75,13 +75,13 @@ namespace
             benchmark::Counter(static_cast<double>(threadsPerIteration), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     }
 
-    template <typename... Params, typename... Args>
-    void runLaunches(benchmark::State& state, char const* name, void (*kernel)(Params...), Args... args)
+    template <auto Kernel, typename... Args>
+    void runLaunches(benchmark::State& state, char const* name, Args... args)
     {
         auto const gridSize = static_cast<int>(state.range(0));
         auto const blockSize = static_cast<int>(state.range(1));
         for (auto _ : state) {
-            check(GpuRuntime::launch(name, kernel, gridSize, blockSize, nullptr, args...), name);
+            check(GpuRuntime::launch<Kernel>(name, gridSize, blockSize, nullptr, args...), name);
         }
         check(GpuRuntime::synchronizeDevice(), "synchronizeDevice");
         setThreadCounters(state, int64_t(gridSize) * blockSize);
@@ -98,24 +98,42 @@ namespace
 
 static void BM_EmptyKernel(benchmark::State& state)
 {
-    runLaunches(state, "cudaEmpty", cudaEmpty);
+    runLaunches<cudaEmpty>(state, "cudaEmpty");
 }
 BENCHMARK(BM_EmptyKernel)->Args({1, 1})->Args({1024, 64})->Args({1024, 256})->UseRealTime();
 
+// The world record passed by value: through a kernel pointer every thread copies it, with the kernel as a
+// template argument the compiler can avoid that.
 static void BM_WorldRecordGridStride(benchmark::State& state)
 {
     auto const numEntries = static_cast<int>(state.range(2));
     WorldRecord world{};
     world.pointers[0] = allocateInts(numEntries);
-    runLaunches(state, "cudaTouchWorldRecord", cudaTouchWorldRecord, world, numEntries);
+    runLaunches<cudaTouchWorldRecord>(state, "cudaTouchWorldRecord", world, numEntries);
     check(GpuRuntime::free(world.pointers[0]), "free");
 }
 BENCHMARK(BM_WorldRecordGridStride)->Args({1024, 64, 10000})->Args({1024, 64, 1000000})->UseRealTime();
 
+static void BM_WorldRecordGridStrideThroughKernelPointer(benchmark::State& state)
+{
+    auto const gridSize = static_cast<int>(state.range(0));
+    auto const blockSize = static_cast<int>(state.range(1));
+    auto const numEntries = static_cast<int>(state.range(2));
+    WorldRecord world{};
+    world.pointers[0] = allocateInts(numEntries);
+    for (auto _ : state) {
+        check(GpuRuntime::launch("cudaTouchWorldRecord", cudaTouchWorldRecord, gridSize, blockSize, nullptr, world, numEntries), "launch");
+    }
+    check(GpuRuntime::synchronizeDevice(), "synchronizeDevice");
+    setThreadCounters(state, int64_t(gridSize) * blockSize);
+    check(GpuRuntime::free(world.pointers[0]), "free");
+}
+BENCHMARK(BM_WorldRecordGridStrideThroughKernelPointer)->Args({1024, 64, 10000})->UseRealTime();
+
 static void BM_BarrierKernel(benchmark::State& state)
 {
     auto data = allocateInts(1);
-    runLaunches(state, "cudaTwoBarriers", cudaTwoBarriers, data);
+    runLaunches<cudaTwoBarriers>(state, "cudaTwoBarriers", data);
     check(GpuRuntime::free(data), "free");
 }
 BENCHMARK(BM_BarrierKernel)->Args({1024, 64})->Args({1024, 256})->UseRealTime();
@@ -123,7 +141,7 @@ BENCHMARK(BM_BarrierKernel)->Args({1024, 64})->Args({1024, 256})->UseRealTime();
 static void BM_WarpReduction(benchmark::State& state)
 {
     auto data = allocateInts(1);
-    runLaunches(state, "cudaWarpSum", cudaWarpSum, data);
+    runLaunches<cudaWarpSum>(state, "cudaWarpSum", data);
     check(GpuRuntime::free(data), "free");
 }
 BENCHMARK(BM_WarpReduction)->Args({1024, 64})->UseRealTime();
@@ -131,7 +149,7 @@ BENCHMARK(BM_WarpReduction)->Args({1024, 64})->UseRealTime();
 static void BM_AtomicAddOneCounter(benchmark::State& state)
 {
     auto counter = allocateInts(1);
-    runLaunches(state, "cudaAtomicAddOneCounter", cudaAtomicAddOneCounter, counter);
+    runLaunches<cudaAtomicAddOneCounter>(state, "cudaAtomicAddOneCounter", counter);
     check(GpuRuntime::free(counter), "free");
 }
 BENCHMARK(BM_AtomicAddOneCounter)->Args({1024, 256})->UseRealTime();
@@ -140,7 +158,7 @@ static void BM_AtomicAddFloatPerThread(benchmark::State& state)
 {
     float* values = nullptr;
     check(GpuRuntime::allocate(&values, sizeof(float) * state.range(0) * state.range(1)), "allocate");
-    runLaunches(state, "cudaAtomicAddPerThread", cudaAtomicAddPerThread, values);
+    runLaunches<cudaAtomicAddPerThread>(state, "cudaAtomicAddPerThread", values);
     check(GpuRuntime::free(values), "free");
 }
 BENCHMARK(BM_AtomicAddFloatPerThread)->Args({1024, 256})->UseRealTime();
@@ -158,7 +176,7 @@ static void BM_GraphReplayOf50Launches(benchmark::State& state)
     check(GpuRuntime::createStream(&stream), "createStream");
     check(GpuRuntime::beginCapture(stream, GpuCaptureMode::Global), "beginCapture");
     for (int launch = 0; launch < NumLaunches; ++launch) {
-        check(GpuRuntime::launch("cudaTouchWorldRecord", cudaTouchWorldRecord, gridSize, blockSize, stream, world, 10000), "launch");
+        check(GpuRuntime::launch<cudaTouchWorldRecord>("cudaTouchWorldRecord", gridSize, blockSize, stream, world, 10000), "launch");
     }
     GpuGraph graph = nullptr;
     check(GpuRuntime::endCapture(stream, &graph), "endCapture");

@@ -43,12 +43,6 @@ std::optional<KernelFailureDesc> BlockExecutor::runBlock(LaunchDesc const& launc
     blockIdx.x = blockIndex;
     blockDim = dim3(launch._blockSize);
     gridDim = dim3(launch._gridSize);
-
-    auto const numWarps = (_blockSize + 31) / 32;
-    for (unsigned int warp = 0; warp < numWarps; ++warp) {
-        _liveLanes[warp] = existingLanes(warp, _blockSize);
-    }
-    std::fill_n(_states.begin(), _blockSize, ThreadState::Unstarted);
     _readyHead = 0;
     _readyCount = 0;
     _numFinished = 0;
@@ -61,6 +55,8 @@ std::optional<KernelFailureDesc> BlockExecutor::runBlock(LaunchDesc const& launc
     if (!launch._kernel->_synchronizesThreads.load(std::memory_order_relaxed)) {
         _fiberPerThread = false;
         _sequentialEnd = _blockSize;
+        _numCaughtUp = 0;
+        _threadStatesValid = false;
         auto& fiber = provideFiber(0);
         fiber.assign(0, true);
         _runningFiber = &fiber;
@@ -71,6 +67,7 @@ std::optional<KernelFailureDesc> BlockExecutor::runBlock(LaunchDesc const& launc
         }
     } else {
         _fiberPerThread = true;
+        resetThreadStates();
         for (unsigned int thread = 0; thread < _blockSize; ++thread) {
             auto& fiber = provideFiber(thread);
             fiber.assign(thread, false);
@@ -81,6 +78,33 @@ std::optional<KernelFailureDesc> BlockExecutor::runBlock(LaunchDesc const& launc
     }
     currentExecutor = previousExecutor;
     return std::move(_failure);
+}
+
+void BlockExecutor::resetThreadStates()
+{
+    std::fill_n(_states.begin(), _blockSize, ThreadState::Unstarted);
+    for (unsigned int warp = 0; warp < (_blockSize + 31) / 32; ++warp) {
+        _liveLanes[warp] = existingLanes(warp, _blockSize);
+    }
+    _threadStatesValid = true;
+}
+
+void BlockExecutor::catchUpSequentialThreads()
+{
+    if (_fiberPerThread) {
+        return;
+    }
+    if (!_threadStatesValid) {
+        resetThreadStates();
+    }
+    auto const runningThread = _runningThread;
+    for (auto thread = _numCaughtUp; thread < runningThread; ++thread) {
+        _states[thread] = ThreadState::Finished;
+        _liveLanes[thread / 32] &= ~laneBit(thread);
+    }
+    _numCaughtUp = runningThread;
+    _numFinished = runningThread;
+    _states[runningThread] = ThreadState::Running;
 }
 
 ThreadFiber& BlockExecutor::provideFiber(unsigned int index)
@@ -160,35 +184,30 @@ unsigned int BlockExecutor::popReady()
 
 void BlockExecutor::runAssignedWork(ThreadFiber& fiber)
 {
-    if (!fiber.isSequential()) {
-        runThread(fiber.getFirstThread());
+    if (fiber.isSequential()) {
+        runThreads(fiber.getFirstThread(), _sequentialEnd);
+        if (_fiberPerThread) {
+            finishThread(_sequentialEnd - 1);
+        }
         return;
     }
-    for (unsigned int thread = fiber.getFirstThread(); thread < _sequentialEnd; ++thread) {
-        if (!runThread(thread)) {
-            for (unsigned int skipped = thread + 1; skipped < _sequentialEnd; ++skipped) {
-                finishThread(skipped);
-            }
-            return;
-        }
-    }
-}
-
-bool BlockExecutor::runThread(unsigned int thread)
-{
-    _runningThread = thread;
-    threadIdx.x = thread;
+    auto const thread = fiber.getFirstThread();
     _states[thread] = ThreadState::Running;
     if (!_aborted) {
-        try {
-            _launch->_ops->runThread(_launch->_call);
-        } catch (ThreadAbort const&) {
-        } catch (std::exception const& exception) {
-            abortBlock(thread, std::string("exception: ") + exception.what());
-        }
+        auto const end = thread + 1;
+        runThreads(thread, end);
     }
     finishThread(thread);
-    return !_aborted;
+}
+
+void BlockExecutor::runThreads(unsigned int first, unsigned int const& end)
+{
+    try {
+        _launch->_ops->runThreads(_launch->_call, first, end, _runningThread);
+    } catch (ThreadAbort const&) {
+    } catch (std::exception const& exception) {
+        abortBlock(_runningThread, std::string("exception: ") + exception.what());
+    }
 }
 
 void BlockExecutor::finishThread(unsigned int thread)
@@ -232,6 +251,7 @@ void BlockExecutor::abortBlock(unsigned int thread, std::string reason)
 int BlockExecutor::arriveAtBarrier(BarrierReduction reduction, int predicate)
 {
     throwIfAborted();
+    catchUpSequentialThreads();
     auto const thread = _runningThread;
     _barrierPredicates[thread] = predicate != 0;
     _barrierReduction = reduction;
@@ -283,6 +303,7 @@ void BlockExecutor::completeBarrier()
 uint64_t BlockExecutor::arriveAtWarpOperation(WarpOperation operation, unsigned int mask, uint64_t value, int laneParameter, int width)
 {
     throwIfAborted();
+    catchUpSequentialThreads();
     auto const thread = _runningThread;
     auto const warp = thread / 32;
     mask |= laneBit(thread);
@@ -397,6 +418,7 @@ void BlockExecutor::spinWait()
         return;
     }
     throwIfAborted();
+    catchUpSequentialThreads();
     _states[thread] = ThreadState::Ready;
     if (_fiberPerThread) {
         pushReady(thread);

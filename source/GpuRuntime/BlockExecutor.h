@@ -75,7 +75,9 @@ private:
     void pushReady(unsigned int thread);
     unsigned int popReady();
 
-    bool runThread(unsigned int thread);
+    void resetThreadStates();
+    void catchUpSequentialThreads();
+    void runThreads(unsigned int first, unsigned int const& end);
     void finishThread(unsigned int thread);
     void suspendRunningThread();
     void throwIfAborted() const;
@@ -102,7 +104,10 @@ private:
 
     unsigned int _runningThread = 0;
     ThreadFiber* _runningFiber = nullptr;
+    // The sequential start keeps no per-thread state; the first operation that needs it catches up.
     unsigned int _sequentialEnd = 0;
+    unsigned int _numCaughtUp = 0;
+    bool _threadStatesValid = false;
     bool _fiberPerThread = false;
     unsigned int _numFinished = 0;
     unsigned int _numAtBarrier = 0;

@@ -145,6 +145,21 @@ namespace GpuRuntime
             stream);
     }
 
+    // The same with the kernel as a template argument (launch<cudaKernel>(...)): the kernel is called
+    // directly and can be inlined into the runtime's thread loop, which saves the per-thread copy of large
+    // by-value arguments such as the world record.
+    template <auto Kernel, typename... Args>
+    GpuError launch(char const* kernelName, int gridSize, int blockSize, GpuStream stream, Args&&... args)
+    {
+        using Call = typename GpuRuntimeLaunch::KernelSignature<decltype(Kernel)>::template StaticCall<Kernel>;
+        static_assert(std::tuple_size_v<typename Call::Arguments> == sizeof...(Args), "wrong number of kernel arguments");
+        Call call{typename Call::Arguments(std::forward<Args>(args)...)};
+        return launch(
+            GpuRuntimeLaunch::LaunchRequest{
+                kernelName, reinterpret_cast<void const*>(Kernel), gridSize, blockSize, &Call::ops, &call},
+            stream);
+    }
+
     template <typename... Params>
     GpuError occupancyMaxActiveBlocksPerMultiprocessor(int* numBlocks, void (*kernel)(Params...), int blockSize, size_t dynamicSharedBytes)
     {

@@ -3,13 +3,18 @@
 #include <tuple>
 #include <type_traits>
 
+#include "GpuRuntime/DeviceBuiltinVariables.h"
+
 // A kernel launch as data: the kernel with its arguments held by value, behind a type-erased interface
-// through which the runtime runs one GPU thread of it, and copies or frees it for a recorded graph.
+// through which the runtime runs GPU threads of it, and copies or frees it for a recorded graph.
 namespace GpuRuntimeLaunch
 {
     struct KernelCallOps
     {
-        void (*runThread)(void const* call);
+        // Runs threads first, first + 1, ... while below end, noting each in runningThread. The loop is
+        // compiled with the kernel, so the call is direct (and usually inlined); end is re-read after every
+        // thread because the runtime lowers it when the block changes to one fiber per thread.
+        void (*runThreads)(void const* call, unsigned int first, unsigned int const& end, unsigned int& runningThread);
         void* (*clone)(void const* call);
         void (*destroy)(void* call);
     };
@@ -24,17 +29,57 @@ namespace GpuRuntimeLaunch
         void (*kernel)(Params...);
         Arguments arguments;
 
-        static void runThread(void const* call)
+        static void runThreads(void const* call, unsigned int first, unsigned int const& end, unsigned int& runningThread)
         {
             auto const& self = *static_cast<KernelCall const*>(call);
-            std::apply(self.kernel, self.arguments);
+            for (auto thread = first; thread < end; ++thread) {
+                runningThread = thread;
+                threadIdx.x = thread;
+                std::apply(self.kernel, self.arguments);
+            }
         }
 
         static void* clone(void const* call) { return new KernelCall(*static_cast<KernelCall const*>(call)); }
 
         static void destroy(void* call) { delete static_cast<KernelCall*>(call); }
 
-        static constexpr KernelCallOps ops = {&runThread, &clone, &destroy};
+        static constexpr KernelCallOps ops = {&runThreads, &clone, &destroy};
+    };
+
+    // The same with the kernel fixed at compile time: the thread loop calls it directly, so the compiler
+    // can inline it and then skip the per-thread copy of arguments the kernel only reads.
+    template <auto Kernel, typename... Params>
+    struct StaticKernelCall
+    {
+        using Arguments = std::tuple<std::decay_t<Params>...>;
+
+        Arguments arguments;
+
+        static void runThreads(void const* call, unsigned int first, unsigned int const& end, unsigned int& runningThread)
+        {
+            auto const& self = *static_cast<StaticKernelCall const*>(call);
+            for (auto thread = first; thread < end; ++thread) {
+                runningThread = thread;
+                threadIdx.x = thread;
+                std::apply(Kernel, self.arguments);
+            }
+        }
+
+        static void* clone(void const* call) { return new StaticKernelCall(*static_cast<StaticKernelCall const*>(call)); }
+
+        static void destroy(void* call) { delete static_cast<StaticKernelCall*>(call); }
+
+        static constexpr KernelCallOps ops = {&runThreads, &clone, &destroy};
+    };
+
+    template <typename Kernel>
+    struct KernelSignature;
+
+    template <typename... Params>
+    struct KernelSignature<void (*)(Params...)>
+    {
+        template <auto Kernel>
+        using StaticCall = StaticKernelCall<Kernel, Params...>;
     };
 
     struct LaunchRequest

@@ -13,18 +13,42 @@
 // stream). A refused launch throws at once; a kernel failure surfaces at the next synchronisation. In debug
 // mode every launch is traced, synchronised, checked and profiled. kernelName must outlive the program
 // (a literal): the tracer keeps the pointer.
+//
+// Prefer launchKernel<cudaKernel>(name, gridSize, blockSize, stream, args...): with the kernel as a template
+// argument the CPU backend calls it directly, which lets the compiler drop the per-thread copy of the world
+// record (about ten times faster for small grid-stride kernels). Both forms behave the same otherwise.
+
+namespace LaunchKernelDetail
+{
+    template <typename Launch>
+    void launchChecked(char const* kernelName, int gridSize, int blockSize, GpuStream stream, Launch const& launch)
+    {
+        if (!GlobalSettings::get().isDebugMode()) {
+            checkForCudaError(launch());
+            return;
+        }
+        KernelTracer::get().traceKernelStart(kernelName);
+        auto const start = std::chrono::steady_clock::now();
+        checkForCudaError(launch());
+        checkForCudaError(stream ? GpuRuntime::synchronizeStream(stream) : GpuRuntime::synchronizeDevice());
+        auto const durationNs = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+        KernelProfiler::get().recordKernel(kernelName, durationNs, gridSize, blockSize);
+        KernelTracer::get().traceKernelEnd(durationNs);
+    }
+}
+
+template <auto Kernel, typename... Args>
+void launchKernel(char const* kernelName, int gridSize, int blockSize, GpuStream stream, Args&&... args)
+{
+    LaunchKernelDetail::launchChecked(kernelName, gridSize, blockSize, stream, [&] {
+        return GpuRuntime::launch<Kernel>(kernelName, gridSize, blockSize, stream, std::forward<Args>(args)...);
+    });
+}
+
 template <typename... Params, typename... Args>
 void launchKernel(char const* kernelName, void (*kernel)(Params...), int gridSize, int blockSize, GpuStream stream, Args&&... args)
 {
-    if (!GlobalSettings::get().isDebugMode()) {
-        checkForCudaError(GpuRuntime::launch(kernelName, kernel, gridSize, blockSize, stream, std::forward<Args>(args)...));
-        return;
-    }
-    KernelTracer::get().traceKernelStart(kernelName);
-    auto const start = std::chrono::steady_clock::now();
-    checkForCudaError(GpuRuntime::launch(kernelName, kernel, gridSize, blockSize, stream, std::forward<Args>(args)...));
-    checkForCudaError(stream ? GpuRuntime::synchronizeStream(stream) : GpuRuntime::synchronizeDevice());
-    auto const durationNs = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
-    KernelProfiler::get().recordKernel(kernelName, durationNs, gridSize, blockSize);
-    KernelTracer::get().traceKernelEnd(durationNs);
+    LaunchKernelDetail::launchChecked(kernelName, gridSize, blockSize, stream, [&] {
+        return GpuRuntime::launch(kernelName, kernel, gridSize, blockSize, stream, std::forward<Args>(args)...);
+    });
 }

@@ -36,6 +36,9 @@ TEST_F(LaunchKernelTest, normalLaunchReportsAKernelFailureAtTheNextSynchronisati
     DeviceBuffer<int> data(64);
     launchKernel("cudaFill", cudaFill, 2, 32, nullptr, 5, data.get());
     EXPECT_EQ(std::vector<int>(64, 5), data.download());
+    launchKernel<cudaFill>("cudaFill", 1, 32, nullptr, 7, data.get());
+    EXPECT_EQ(7, data.download()[31]);
+    EXPECT_EQ(5, data.download()[32]);
 
     testing::internal::CaptureStderr();
     EXPECT_NO_THROW(launchKernel("cudaTrapAlways", cudaTrapAlways, 1, 1, nullptr));
@@ -46,6 +49,7 @@ TEST_F(LaunchKernelTest, normalLaunchReportsAKernelFailureAtTheNextSynchronisati
 TEST_F(LaunchKernelTest, refusedLaunchThrowsAtOnce)
 {
     EXPECT_THROW(launchKernel("cudaFill", cudaFill, 1, 2048, nullptr, 5, static_cast<int*>(nullptr)), KivoException);
+    EXPECT_THROW(launchKernel<cudaFill>("cudaFill", 0, 32, nullptr, 5, static_cast<int*>(nullptr)), KivoException);
 }
 
 TEST_F(LaunchKernelTest, debugModeChecksAndProfilesEveryLaunch)
