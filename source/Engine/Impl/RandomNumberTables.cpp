@@ -4,6 +4,12 @@
 #include <map>
 #include <mutex>
 
+namespace
+{
+    // The device scales draws by 1 / 32767; rand() of this C library reaches far beyond that.
+    constexpr int MaxRandomNumber = 32767;
+}
+
 std::vector<int32_t> const& getRandomNumberTable(uint32_t size)
 {
     static std::mutex mutex;
@@ -14,7 +20,7 @@ std::vector<int32_t> const& getRandomNumberTable(uint32_t size)
     if (inserted) {
         it->second.reserve(size);
         for (uint32_t i = 0; i < size; ++i) {
-            it->second.push_back(std::rand());
+            it->second.push_back(std::rand() % (MaxRandomNumber + 1));
         }
     }
     return it->second;

@@ -172,7 +172,16 @@ struct Heap
         self.swapContent(otherArray);
     }
 
-    void init() { asByteArray().init(); }
+    void init()
+    {
+        Array<uint8_t> cells;
+        cells.init();
+        capacity = cells.capacity;
+        numBytes = cells.numEntries;
+        numOrigBytes = cells.numOrigEntries;
+        data = cells.data;
+    }
+
     void resize(uint64_t newCapacity) { asByteArray().resize(newCapacity); }
     void free() { asByteArray().free(); }
     uint64_t getCapacity_host() const { return readDeviceValue(capacity); }

@@ -1,0 +1,153 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Impl/Kernels/CudaMath.cuh"
+#include "Engine/Impl/Kernels/WorldGeometry.cuh"
+
+// The helpers are plain functions on the CPU backend, so they are checked directly on the host.
+
+namespace
+{
+    WorldGeometry createGeometry(int width, int height)
+    {
+        WorldGeometry result;
+        result.init(width, height);
+        return result;
+    }
+}
+
+TEST(WorldGeometryTest, correctPositionWrapsOnlyTheIntegerPart)
+{
+    struct Case
+    {
+        float value;
+        float expected;
+    };
+    Case const cases[] = {{999.75f, 999.75f}, {1000.25f, 0.25f}, {-0.25f, 999.75f}, {2500.5f, 500.5f}, {-1500.5f, 499.5f}, {0, 0}};
+    auto geometry = createGeometry(1000, 500);
+    for (auto const& [value, expected] : cases) {
+        float2 pos{value, 10.0f};
+        geometry.correctPosition(pos);
+        EXPECT_FLOAT_EQ(expected, pos.x) << "x = " << value;
+        EXPECT_FLOAT_EQ(10.0f, pos.y);
+    }
+    float2 pos{10.0f, 520.5f};
+    geometry.correctPosition(pos);
+    EXPECT_FLOAT_EQ(20.5f, pos.y);
+}
+
+TEST(WorldGeometryTest, wrapCoordinateHandlesValuesFarOutside)
+{
+    struct Case
+    {
+        int value, expected;
+    };
+    Case const cases[] = {{5, 5}, {-1, 99}, {-100, 0}, {-250, 50}, {100, 0}, {250, 50}, {99, 99}};
+    for (auto const& [value, expected] : cases) {
+        EXPECT_EQ(expected, WorldGeometry::wrapCoordinate(value, 100)) << value;
+    }
+}
+
+TEST(WorldGeometryTest, distancesAndDirectionsTakeTheShortestWayAroundTheWorld)
+{
+    auto geometry = createGeometry(1000, 1000);
+    EXPECT_FLOAT_EQ(std::sqrt(8.0f), geometry.getDistance({1, 1}, {999, 999}));
+    EXPECT_FLOAT_EQ(5.0f, geometry.getDistance({10, 10}, {13, 14}));
+
+    auto direction = geometry.getCorrectedDirection({-995, 700});
+    EXPECT_FLOAT_EQ(5.0f, direction.x);
+    EXPECT_FLOAT_EQ(-300.0f, direction.y);
+
+    auto increment = geometry.getCorrectionIncrement({990, 500}, {5, 500});
+    EXPECT_FLOAT_EQ(1000.0f, increment.x);
+    EXPECT_FLOAT_EQ(0.0f, increment.y);
+}
+
+TEST(CudaMathTest, angleOfVectorMeasuresClockwiseFromUp)
+{
+    struct Case
+    {
+        float2 vector;
+        float expected;
+    };
+    Case const cases[] = {
+        {{0, -1}, 0}, {{1, 0}, 90}, {{0, 1}, 180}, {{-1, 0}, 270}, {{0.00001f, 0}, 0}, {{1, -1}, 45}, {{-2, -2}, 315}};
+    for (auto const& [vector, expected] : cases) {
+        EXPECT_NEAR(expected, CudaMath::angleOfVector(vector), 1e-3f) << vector.x << ", " << vector.y;
+    }
+}
+
+TEST(CudaMathTest, rotationAndUnitVectorsAgree)
+{
+    for (float angle : {0.0f, 30.0f, 90.0f, 200.0f}) {
+        auto unit = CudaMath::unitVectorOfAngle(angle);
+        auto rotated = CudaMath::rotateClockwise({0, -1}, angle);
+        EXPECT_NEAR(unit.x, rotated.x, 1e-5f) << angle;
+        EXPECT_NEAR(unit.y, rotated.y, 1e-5f) << angle;
+        EXPECT_NEAR(angle, CudaMath::angleOfVector(unit), 1e-3f);
+    }
+    auto quarter = CudaMath::rotateQuarterClockwise({0, -1});
+    EXPECT_FLOAT_EQ(1.0f, quarter.x);
+    EXPECT_FLOAT_EQ(0.0f, quarter.y);
+    auto back = CudaMath::rotateQuarterCounterClockwise(quarter);
+    EXPECT_FLOAT_EQ(-1.0f, back.y);
+}
+
+TEST(CudaMathTest, normalizeOfZeroGivesTheXAxis)
+{
+    float2 zero{0, 0};
+    CudaMath::normalize(zero);
+    EXPECT_FLOAT_EQ(1.0f, zero.x);
+    EXPECT_FLOAT_EQ(0.0f, zero.y);
+    auto normalized = CudaMath::getNormalized({3, 4});
+    EXPECT_FLOAT_EQ(0.6f, normalized.x);
+    EXPECT_FLOAT_EQ(0.8f, normalized.y);
+}
+
+TEST(CudaMathTest, isInBetweenModuloWrapsAndIncludesBothEnds)
+{
+    struct Case
+    {
+        float a, b, value;
+        bool expected;
+    };
+    Case const cases[] = {
+        {350, 10, 0, true},
+        {10, 350, 0, false},
+        {5, 5, 5, true},
+        {5, 5, 6, false},
+        {10, 350, 350, true},
+        {10, 350, 10, true},
+        {350, 10, 20, false},
+        {-10, 10, 355, true},
+    };
+    for (auto const& [a, b, value, expected] : cases) {
+        EXPECT_EQ(expected, CudaMath::isInBetweenModulo(a, b, value, 360)) << a << ", " << b << ", " << value;
+    }
+}
+
+TEST(CudaMathTest, anglesAreNormalizedIntoTheirRange)
+{
+    EXPECT_FLOAT_EQ(350.0f, CudaMath::getNormalizedAngle(-10, 0));
+    EXPECT_FLOAT_EQ(-10.0f, CudaMath::getNormalizedAngle(350, -180));
+    EXPECT_FLOAT_EQ(170.0f, CudaMath::getNormalizedAngle(530, -180));
+    EXPECT_FLOAT_EQ(340.0f, CudaMath::subtractAngle(10, 30));
+    EXPECT_FLOAT_EQ(20.0f, CudaMath::subtractAngle(30, 10));
+    EXPECT_FLOAT_EQ(30.0f, CudaMath::modulo(-330, 360));
+}
+
+TEST(CudaMathTest, segmentsSharingAnEndPointDoNotCross)
+{
+    EXPECT_TRUE(CudaMath::crossing({0, 0}, {2, 2}, {0, 2}, {2, 0}));
+    EXPECT_FALSE(CudaMath::crossing({0, 0}, {2, 2}, {2, 2}, {4, 0}));
+    EXPECT_FALSE(CudaMath::crossing({0, 0}, {1, 0}, {0, 1}, {1, 1}));
+}
+
+TEST(CudaMathTest, distanceToLineSegmentIsBoundaryPlusOneOutside)
+{
+    EXPECT_FLOAT_EQ(1.0f, CudaMath::calcDistanceToLineSegment({0, 0}, {10, 0}, {5, 1}, 2));
+    EXPECT_FLOAT_EQ(3.0f, CudaMath::calcDistanceToLineSegment({0, 0}, {10, 0}, {5, 3}, 2));
+    EXPECT_FLOAT_EQ(3.0f, CudaMath::calcDistanceToLineSegment({0, 0}, {10, 0}, {11, 0}, 2));
+    EXPECT_FLOAT_EQ(3.0f, CudaMath::calcDistanceToLineSegment({0, 0}, {0, 0}, {0, 0}, 2));
+}
