@@ -85,6 +85,7 @@ void BlockExecutor::resetThreadStates()
     std::fill_n(_states.begin(), _blockSize, ThreadState::Unstarted);
     for (unsigned int warp = 0; warp < (_blockSize + 31) / 32; ++warp) {
         _liveLanes[warp] = existingLanes(warp, _blockSize);
+        _lanesAtWarpOperation[warp] = 0;
     }
     _threadStatesValid = true;
 }
@@ -110,7 +111,7 @@ void BlockExecutor::catchUpSequentialThreads()
 ThreadFiber& BlockExecutor::provideFiber(unsigned int index)
 {
     while (_fibers.size() <= index) {
-        _fibers.emplace_back(std::make_unique<ThreadFiber>(*this));
+        _fibers.emplace_back(std::make_unique<ThreadFiber>(*this, static_cast<unsigned int>(_fibers.size())));
     }
     return *_fibers[index];
 }
@@ -148,6 +149,7 @@ void BlockExecutor::runFiberScheduler()
                 _runningThread,
                 "deadlock: threads wait at a barrier or warp operation that not all of its participants reach");
         }
+        _lanesAtWarpOperation.fill(0);
         for (unsigned int thread = 0; thread < _blockSize; ++thread) {
             if (_states[thread] == ThreadState::AtBarrier || _states[thread] == ThreadState::AtWarpOperation) {
                 _states[thread] = ThreadState::Ready;
@@ -318,8 +320,9 @@ uint64_t BlockExecutor::arriveAtWarpOperation(WarpOperation operation, unsigned 
         return calcWarpResult(record, thread % 32, participants, nullptr);
     }
     _states[thread] = ThreadState::AtWarpOperation;
+    _lanesAtWarpOperation[warp] |= laneBit(thread);
     ++_numAtWarpOperation;
-    if (!tryCompleteWarpOperation(warp, mask)) {
+    if ((participants & ~_lanesAtWarpOperation[warp]) != 0 || !tryCompleteWarpOperation(warp, mask)) {
         suspendRunningThread();
     }
     return record.result;
@@ -328,16 +331,20 @@ uint64_t BlockExecutor::arriveAtWarpOperation(WarpOperation operation, unsigned 
 bool BlockExecutor::tryCompleteWarpOperation(unsigned int warp, unsigned int mask)
 {
     auto const participants = mask & _liveLanes[warp];
+    if ((participants & ~_lanesAtWarpOperation[warp]) != 0) {
+        return false;
+    }
     auto const firstThread = warp * 32;
     uint64_t values[32];
     for (auto lanes = participants; lanes != 0; lanes &= lanes - 1) {
         auto const lane = std::countr_zero(lanes);
         auto const thread = firstThread + lane;
-        if (_states[thread] != ThreadState::AtWarpOperation || _warpOperations[thread].mask != mask) {
+        if (_warpOperations[thread].mask != mask) {
             return false;
         }
         values[lane] = _warpOperations[thread].value;
     }
+    _lanesAtWarpOperation[warp] &= ~participants;
     for (auto lanes = participants; lanes != 0; lanes &= lanes - 1) {
         auto const lane = std::countr_zero(lanes);
         auto const thread = firstThread + lane;
@@ -357,7 +364,7 @@ bool BlockExecutor::tryCompleteWarpOperation(unsigned int warp, unsigned int mas
 void BlockExecutor::retryWarpOperations(unsigned int warp)
 {
     auto const firstThread = warp * 32;
-    for (auto lanes = _liveLanes[warp]; lanes != 0; lanes &= lanes - 1) {
+    for (auto lanes = _lanesAtWarpOperation[warp]; lanes != 0; lanes &= lanes - 1) {
         auto const thread = firstThread + std::countr_zero(lanes);
         if (_states[thread] == ThreadState::AtWarpOperation) {
             tryCompleteWarpOperation(warp, _warpOperations[thread].mask);

@@ -97,6 +97,7 @@ private:
     std::array<WarpOperationRecord, MaxThreadsPerBlock> _warpOperations;
     std::array<uint8_t, MaxThreadsPerBlock> _barrierPredicates;
     std::array<unsigned int, MaxThreadsPerBlock / 32> _liveLanes;
+    std::array<unsigned int, MaxThreadsPerBlock / 32> _lanesAtWarpOperation;
 
     std::array<uint16_t, MaxThreadsPerBlock> _readyQueue;
     unsigned int _readyHead = 0;

@@ -76,14 +76,12 @@ void RuntimeState::startCapture(GpuStream stream, GpuCaptureMode mode)
     stream->_captureInvalidated = false;
     stream->_captureMode = mode;
     stream->_recorded.clear();
-    ++_numCapturingStreams;
 }
 
 void RuntimeState::stopCapture(GpuStream stream)
 {
     stream->_capturing = false;
     stream->_recorded.clear();
-    --_numCapturingStreams;
 }
 
 bool RuntimeState::isValidStream(GpuStream stream) const
@@ -244,7 +242,6 @@ void RuntimeState::reset()
         stream->_captureInvalidated = false;
         stream->_recorded.clear();
     }
-    _numCapturingStreams = 0;
     _stickyError = GpuSuccess;
     _lastError = GpuSuccess;
     _workerPool.reset();

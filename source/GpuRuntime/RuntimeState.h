@@ -30,7 +30,6 @@ public:
     bool forbidsSynchronousOperations();
     void startCapture(GpuStream stream, GpuCaptureMode mode);
     void stopCapture(GpuStream stream);
-    bool isCapturing() const { return _numCapturingStreams > 0; }
 
     bool isValidStream(GpuStream stream) const;
     void addStream(GpuStream stream) { _streams.insert(stream); }
@@ -73,7 +72,6 @@ private:
     uint64_t _capacityBytes = 0;
 
     std::set<GpuStream> _streams;
-    int _numCapturingStreams = 0;
 
     std::unordered_map<void const*, std::unique_ptr<KernelRecord>> _kernels;
     std::unique_ptr<WorkerPool> _workerPool;

@@ -10,10 +10,10 @@ class BlockExecutor;
 class ThreadFiber
 {
 public:
-    // 64 KiB for the kernel frames plus the guard page that turns an overflow into a crash at the spot.
-    static constexpr size_t StackSizeBytes = 64 * 1024 + 4096;
+    static constexpr size_t StackSizeBytes = 64 * 1024;
 
-    explicit ThreadFiber(BlockExecutor& executor);
+    // index spreads the stack tops of a worker's fibers over the cache sets (see the stack allocator).
+    ThreadFiber(BlockExecutor& executor, unsigned int index);
     ThreadFiber(ThreadFiber const&) = delete;
     ThreadFiber& operator=(ThreadFiber const&) = delete;
 
