@@ -179,9 +179,9 @@ __device__ __inline__ double toDouble(float value)
     return static_cast<double>(value);
 }
 
-__device__ __inline__ float2 toFloat2(int x, int y)
+__device__ __inline__ float2 toFloat2(int2 const& value)
 {
-    return {static_cast<float>(x), static_cast<float>(y)};
+    return {static_cast<float>(value.x), static_cast<float>(value.y)};
 }
 
 __device__ __inline__ int floorInt(float value)
