@@ -43,7 +43,7 @@ namespace
 
     int clampAlternativeIndex(int index, AlternativeSpec const& spec)
     {
-        return std::clamp(index, 0, static_cast<int>(spec.alternatives.size()) - 1);
+        return std::max(0, std::min(index, static_cast<int>(spec.alternatives.size()) - 1));
     }
 
     std::invalid_argument notAvailable(ParameterEntry const& entry)
