@@ -84,11 +84,24 @@ TEST_F(SimulationDataTest, initSizesTheGridsByTheWorld)
     EXPECT_TRUE(_data.isEmpty());
 }
 
-TEST_F(SimulationDataTest, densityGridDropsPartialColumns)
+TEST_F(SimulationDataTest, densityGridDropsPartialCells)
 {
-    init(1003, 17);
-    EXPECT_EQ(125, _data.densityGrid.width);
-    EXPECT_EQ(2, _data.densityGrid.height);
+    struct Case
+    {
+        int width, height;
+        int expectedWidth, expectedHeight;
+    };
+    Case const cases[] = {{1003, 17, 125, 2}, {5, 3, 0, 0}};
+    auto& manager = CudaMemoryManager::getInstance();
+    for (auto const& c : cases) {
+        auto before = manager.getSizeOfAcquiredMemory();
+        SimulationData data{};
+        data.init(c.width, c.height, 0);
+        EXPECT_EQ(c.expectedWidth, data.densityGrid.width) << c.width << " x " << c.height;
+        EXPECT_EQ(c.expectedHeight, data.densityGrid.height) << c.width << " x " << c.height;
+        data.free();
+        EXPECT_EQ(before, manager.getSizeOfAcquiredMemory());
+    }
 }
 
 TEST_F(SimulationDataTest, resizeSharesThePlaceBetweenObjectsAndEnergies)

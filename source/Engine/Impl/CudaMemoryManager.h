@@ -39,7 +39,9 @@ void CudaMemoryManager::acquireMemory(uint64_t count, T*& pointer)
     auto address = allocate(count * sizeof(T));
     pointer = static_cast<T*>(address);
     _totalBytes += count * sizeof(T);
-    _allocations.try_emplace(address, count);
+    if (address) {
+        _allocations.try_emplace(address, count);
+    }
 }
 
 template <typename T>

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // Synchronous copies between host and device memory for the host operations on device records; failures
-// go through the GPU runtime error check.
+// go through the GPU runtime error check. Zero bytes make no runtime call.
 void copyHostToDevice(void* deviceTarget, void const* hostSource, uint64_t bytes);
 void copyDeviceToHost(void* hostTarget, void const* deviceSource, uint64_t bytes);
 void setDeviceMemory(void* deviceTarget, int value, uint64_t bytes);

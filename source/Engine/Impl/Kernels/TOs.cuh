@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Data/Description/DescriptionConstants.h"
+#include "GpuRuntime/DevicePrelude.h"
 #include "MutationRates.cuh"
 
 // Transfer objects: the only form in which world content crosses between host and device memory. Records
@@ -396,13 +397,13 @@ struct ObjectTO
     ObjectTypeTO typeData;
     uint8_t selected;  // written only by the overlay read
 
-    bool isStatic() const { return (flags & ObjectTOFlags_Static) != 0; }
-    void setStatic(bool value) { setFlag(ObjectTOFlags_Static, value); }
-    bool isSticky() const { return (flags & ObjectTOFlags_Sticky) != 0; }
-    void setSticky(bool value) { setFlag(ObjectTOFlags_Sticky, value); }
+    __host__ __device__ bool isStatic() const { return (flags & ObjectTOFlags_Static) != 0; }
+    __host__ __device__ void setStatic(bool value) { setFlag(ObjectTOFlags_Static, value); }
+    __host__ __device__ bool isSticky() const { return (flags & ObjectTOFlags_Sticky) != 0; }
+    __host__ __device__ void setSticky(bool value) { setFlag(ObjectTOFlags_Sticky, value); }
 
 private:
-    void setFlag(uint8_t flag, bool value) { flags = value ? (flags | flag) : (flags & ~flag); }
+    __host__ __device__ void setFlag(uint8_t flag, bool value) { flags = value ? (flags | flag) : (flags & ~flag); }
 };
 
 struct EnergyTO
