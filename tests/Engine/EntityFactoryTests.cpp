@@ -27,7 +27,7 @@ namespace
     {
         __shared__ EntityFactory factory;
         if (threadIdx.x == 0) {
-            factory.init(&data);
+            factory.init(data);
         }
         __syncthreads();
         auto heapBase = data.entities.heap.getBase();
@@ -49,7 +49,7 @@ namespace
     {
         __shared__ EntityFactory factory;
         if (threadIdx.x == 0) {
-            factory.init(&data);
+            factory.init(data);
         }
         __syncthreads();
         auto point = data.entities.spawningPoints.at(0);

@@ -135,6 +135,7 @@ TEST_F(SimulationDataTest, shouldResizeWhenContentWouldPassHalfTheCapacity)
     _data.resize(sizes(1000, 1000, 10000, 10));
     launchAndWait(cudaAddObjects, 1, 1, _data, 400);
     launchAndWait(cudaAddHeapBytes, 1, 1, _data, uint64_t(4000 - 32));
+    EXPECT_FALSE(_data.isEmpty());
 
     struct Case
     {

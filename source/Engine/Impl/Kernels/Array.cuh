@@ -157,7 +157,6 @@ struct Heap
     __device__ __inline__ uint8_t* getBase() { return *data; }
     __device__ __inline__ uint64_t getNumBytes() const { return *numBytes; }
     __device__ __inline__ uint64_t getCapacity() const { return *capacity; }
-    __device__ __inline__ void saveNumEntries() { *numOrigBytes = *numBytes; }
 
     __device__ __inline__ void reset()
     {
@@ -224,9 +223,7 @@ struct UnmanagedArray
 
     __device__ __inline__ T& at(uint32_t index) { return (*data)[index]; }
     __device__ __inline__ int getNumEntries() const { return static_cast<int>(*numEntries); }
-    __device__ __inline__ int getNumOrigEntries() const { return static_cast<int>(*numOrigEntries); }
     __device__ __inline__ uint32_t getCapacity() const { return *capacity; }
-    __device__ __inline__ void saveNumEntries() { *numOrigEntries = *numEntries; }
 
     void init()
     {

@@ -36,12 +36,13 @@ struct CellConstructionValues
 class EntityFactory
 {
 public:
-    __device__ __inline__ void init(SimulationData* data)
+    // Keeps copies of the pointer records, not the address of the kernel's argument: on this backend each
+    // thread holds its own copy of the arguments, and the one of thread 0 may be gone while others still run.
+    __device__ __inline__ void init(SimulationData const& data)
     {
-        _data = data;
-        _geometry = data->worldGeometry;
-        _entities = data->entities;
-        _numberGen = data->numberGen1;
+        _geometry = data.worldGeometry;
+        _entities = data.entities;
+        _numberGen = data.numberGen1;
     }
 
     // From transfer objects
@@ -74,7 +75,7 @@ public:
                 setNodeFromTO(to, to.nodes[geneTO.nodeArrayIndex + n], gene.nodes[n]);
             }
         }
-        GeneGraphProcessor::updateTransitiveNumCells(*_data, genome);
+        GeneGraphProcessor::updateTransitiveNumCells(_entities.heap, genome);
         return genome;
     }
 
@@ -757,7 +758,6 @@ private:
         copyDataToHeap(source.signalEntries, source.numSignalEntries * sizeof(SignalEntry), memory.signalEntries);
     }
 
-    SimulationData* _data;
     WorldGeometry _geometry;
     Entities _entities;
     CudaNumberGenerator _numberGen;

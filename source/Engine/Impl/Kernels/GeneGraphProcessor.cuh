@@ -4,7 +4,7 @@
 
 #include "Genome.cuh"
 #include "Object.cuh"
-#include "SimulationData.cuh"
+#include "Array.cuh"
 
 // Consistency computations over the gene graph of a genome: gene g points to gene t when one of g's nodes
 // has a constructor that builds t.
@@ -15,14 +15,13 @@ public:
 
     // The number of cells that building each gene takes, including the genes its constructors build, by a
     // post-order depth-first search from gene 0; edges back onto the search path count nothing. Runs on
-    // one thread; the work arrays come from the world heap.
-    __device__ __inline__ static void updateTransitiveNumCells(SimulationData& data, Genome* genome)
+    // one thread; the work arrays come from the given world heap.
+    __device__ __inline__ static void updateTransitiveNumCells(Heap& heap, Genome* genome)
     {
         auto numGenes = genome->numGenes;
         if (numGenes == 0) {
             return;
         }
-        auto& heap = data.entities.heap;
         auto visited = heap.getTypedSubArray<int32_t>(numGenes);
         auto stackGenes = heap.getTypedSubArray<int32_t>(numGenes);
         auto stackNodeIndices = heap.getTypedSubArray<int32_t>(numGenes);
