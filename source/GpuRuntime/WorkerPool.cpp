@@ -60,18 +60,19 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
 
 void WorkerPool::runChunks(BlockExecutor& executor)
 {
-    auto const gridSize = _launch._gridSize;
+    auto const launch = _launch;
+    auto const chunkSize = _chunkSize;
     for (;;) {
-        auto const first = _nextBlock.fetch_add(_chunkSize, std::memory_order_relaxed);
-        if (first >= gridSize) {
+        if (_failed.load(std::memory_order_relaxed)) {
             return;
         }
-        auto const end = std::min<uint64_t>(first + _chunkSize, gridSize);
+        auto const first = _nextBlock.fetch_add(chunkSize, std::memory_order_relaxed);
+        if (first >= launch._gridSize) {
+            return;
+        }
+        auto const end = std::min<uint64_t>(first + chunkSize, launch._gridSize);
         for (auto block = first; block < end; ++block) {
-            if (_failed.load(std::memory_order_relaxed)) {
-                return;
-            }
-            if (auto failure = executor.runBlock(_launch, static_cast<unsigned int>(block))) {
+            if (auto failure = executor.runBlock(launch, static_cast<unsigned int>(block))) {
                 std::lock_guard lock(_failureMutex);
                 if (!_failure) {
                     _failure = std::move(failure);

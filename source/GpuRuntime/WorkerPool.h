@@ -37,18 +37,21 @@ private:
 
     std::vector<std::thread> _helpers;
 
+    // Written by the launcher before a launch is published, then only read. The counters that every
+    // worker writes live on cache lines of their own, so claiming blocks does not slow down reading these.
     LaunchDesc _launch;
     uint64_t _chunkSize = 1;
-    std::atomic<uint64_t> _nextBlock = 0;
-    std::atomic<bool> _failed = false;
     std::mutex _failureMutex;
     std::optional<KernelFailureDesc> _failure;
 
+    alignas(64) std::atomic<uint64_t> _nextBlock = 0;
+    alignas(64) std::atomic<bool> _failed = false;
+
     // A helper registers in _busy before it looks at a launch and checks _open afterwards; the launcher
     // closes the launch and then waits for _busy to drop to zero, so no helper touches a finished launch.
-    std::atomic<uint32_t> _generation = 0;
+    alignas(64) std::atomic<uint32_t> _generation = 0;
     std::atomic<bool> _open = false;
-    std::atomic<int> _busy = 0;
-    std::atomic<int> _sleeping = 0;
     std::atomic<bool> _stopping = false;
+    alignas(64) std::atomic<int> _busy = 0;
+    std::atomic<int> _sleeping = 0;
 };

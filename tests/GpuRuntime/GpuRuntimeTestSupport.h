@@ -59,10 +59,16 @@ protected:
     template <typename Body>
     void withWorkerThreads(char const* value, Body body)
     {
+        auto const previous = std::getenv("KIVO_GPU_THREADS");
+        auto const previousValue = previous ? std::string(previous) : std::string();
         setenv("KIVO_GPU_THREADS", value, 1);
         GpuRuntime::resetDevice();
         body();
-        unsetenv("KIVO_GPU_THREADS");
+        if (previous) {
+            setenv("KIVO_GPU_THREADS", previousValue.c_str(), 1);
+        } else {
+            unsetenv("KIVO_GPU_THREADS");
+        }
         GpuRuntime::resetDevice();
     }
 };

@@ -184,7 +184,8 @@ TEST_F(LaunchTest, deviceReportsItselfAsCapability75WithEightMultiprocessors)
 {
     GpuDeviceDesc device;
     ASSERT_EQ(GpuSuccess, GpuRuntime::getDeviceDesc(&device, 0));
-    EXPECT_EQ("CPU (" + std::to_string(GpuRuntime::getNumWorkerThreads()) + " threads)", device._name);
+    auto const numWorkers = GpuRuntime::getNumWorkerThreads();
+    EXPECT_EQ("CPU (" + std::to_string(numWorkers) + (numWorkers == 1 ? " thread)" : " threads)"), device._name);
     EXPECT_EQ(7, device._computeCapabilityMajor);
     EXPECT_EQ(5, device._computeCapabilityMinor);
     EXPECT_EQ(8, device._multiprocessorCount);
