@@ -1,4 +1,6 @@
 #include <cstring>
+#include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +73,16 @@ namespace
         values.activationTime = 6;
         auto const& gene = genome->genes[1];
         created->constructedCell = factory.createCellFromNode(gene.nodes[0], gene, values);
+    }
+
+    __global__ void cudaCreateEnergiesConcurrently(SimulationData data)
+    {
+        __shared__ EntityFactory factory;
+        if (threadIdx.x == 0) {
+            factory.init(data);
+        }
+        __syncthreads();
+        factory.createEnergy({1, 1}, {0, 0}, static_cast<float>(threadIdx.x), 0);
     }
 
     NodeTO createNode(uint32_t color)
@@ -467,4 +479,24 @@ TEST_F(NewEntitiesTest, cellFromNodeIsUnderConstructionWithTheNodeProperties)
     EXPECT_EQ(2, memory.modeData.signalRecorder.numWrittenSignalEntries);
     EXPECT_EQ(0, memory.modeData.signalRecorder.numReadSignalEntries);
     EXPECT_FLOAT_EQ(3.0f, read(memory.signalEntries).channels[2]);
+}
+
+// Every thread reserves its own slot, record and id; none may be handed out twice.
+TEST_F(EntityFactoryTest, concurrentCreationsGetDistinctSlotsRecordsAndIds)
+{
+    auto numBefore = _data.entities.energies.getNumEntries_host();
+    launchAndWait(cudaCreateEnergiesConcurrently, 4, 16, _data);
+
+    auto numEnergies = _data.entities.energies.getNumEntries_host();
+    ASSERT_EQ(numBefore + 64, numEnergies);
+    std::vector<Energy*> particles(numEnergies);
+    copyDeviceToHost(particles.data(), readDeviceValue(_data.entities.energies.data), sizeof(Energy*) * numEnergies);
+    std::set<Energy*> addresses;
+    std::set<uint64_t> ids;
+    for (auto particle : particles) {
+        addresses.insert(particle);
+        ids.insert(read(particle).id);
+    }
+    EXPECT_EQ(numEnergies, addresses.size());
+    EXPECT_EQ(numEnergies, ids.size());
 }
