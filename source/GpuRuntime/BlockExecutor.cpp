@@ -350,6 +350,7 @@ bool BlockExecutor::tryCompleteWarpOperation(unsigned int warp, unsigned int mas
         auto const thread = firstThread + lane;
         auto& record = _warpOperations[thread];
         record.result = calcWarpResult(record, lane, participants, values);
+        --_numAtWarpOperation;
         if (thread == _runningThread) {
             _states[thread] = ThreadState::Running;
         } else {
@@ -357,7 +358,6 @@ bool BlockExecutor::tryCompleteWarpOperation(unsigned int warp, unsigned int mas
             pushReady(thread);
         }
     }
-    _numAtWarpOperation -= std::popcount(participants);
     return true;
 }
 
