@@ -438,3 +438,4 @@ void BlockExecutor::trap()
     abortBlock(_runningThread, "trap");
     throw ThreadAbort();
 }
+

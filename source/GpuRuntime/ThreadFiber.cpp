@@ -65,13 +65,3 @@ void ThreadFiber::assign(unsigned int firstThread, bool sequential)
     _sequential = sequential;
     _idle = false;
 }
-
-void ThreadFiber::resume()
-{
-    _context = std::move(_context).resume();
-}
-
-void ThreadFiber::suspend()
-{
-    _scheduler = std::move(_scheduler).resume();
-}

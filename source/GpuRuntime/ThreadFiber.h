@@ -23,9 +23,9 @@ public:
     bool isIdle() const { return _idle; }
 
     // From the worker: runs the fiber until it suspends or finishes its assignment.
-    void resume();
+    void resume() { _context = std::move(_context).resume(); }
     // From inside the fiber: returns control to the worker.
-    void suspend();
+    void suspend() { _scheduler = std::move(_scheduler).resume(); }
 
 private:
     boost::context::fiber _context;
