@@ -1,11 +1,18 @@
 #include "BlockExecutor.h"
 
 #include <bit>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <immintrin.h>
 
 using GpuRuntimeDevice::BarrierReduction;
 using GpuRuntimeDevice::WarpOperation;
+
+// A fiber switch breaks the processor's return prediction, so every frame between a kernel and its switch
+// costs a mispredicted return on the way back (measured: five frames triple the cost of a barrier). The
+// operations on that path are forced inline into the device hooks, which are defined in this file.
+#define GPU_RUNTIME_SWITCH_PATH inline __attribute__((always_inline))
 
 namespace
 {
@@ -90,7 +97,7 @@ void BlockExecutor::resetThreadStates()
     _threadStatesValid = true;
 }
 
-void BlockExecutor::catchUpSequentialThreads()
+GPU_RUNTIME_SWITCH_PATH void BlockExecutor::catchUpSequentialThreads()
 {
     if (_fiberPerThread) {
         return;
@@ -159,7 +166,7 @@ void BlockExecutor::runFiberScheduler()
     }
 }
 
-void BlockExecutor::resumeThread(unsigned int thread)
+GPU_RUNTIME_SWITCH_PATH void BlockExecutor::resumeThread(unsigned int thread)
 {
     _runningThread = thread;
     _runningFiber = _fiberOfThread[thread];
@@ -184,6 +191,16 @@ unsigned int BlockExecutor::popReady()
     return thread;
 }
 
+GPU_RUNTIME_SWITCH_PATH void BlockExecutor::runThreads(unsigned int first, unsigned int const& end)
+{
+    try {
+        _launch->_ops->runThreads(_launch->_call, first, end, _runningThread);
+    } catch (ThreadAbort const&) {
+    } catch (std::exception const& exception) {
+        abortBlock(_runningThread, std::string("exception: ") + exception.what());
+    }
+}
+
 void BlockExecutor::runAssignedWork(ThreadFiber& fiber)
 {
     if (fiber.isSequential()) {
@@ -202,15 +219,6 @@ void BlockExecutor::runAssignedWork(ThreadFiber& fiber)
     finishThread(thread);
 }
 
-void BlockExecutor::runThreads(unsigned int first, unsigned int const& end)
-{
-    try {
-        _launch->_ops->runThreads(_launch->_call, first, end, _runningThread);
-    } catch (ThreadAbort const&) {
-    } catch (std::exception const& exception) {
-        abortBlock(_runningThread, std::string("exception: ") + exception.what());
-    }
-}
 
 void BlockExecutor::finishThread(unsigned int thread)
 {
@@ -229,13 +237,13 @@ void BlockExecutor::finishThread(unsigned int thread)
     }
 }
 
-void BlockExecutor::suspendRunningThread()
+GPU_RUNTIME_SWITCH_PATH void BlockExecutor::suspendRunningThread()
 {
     _runningFiber->suspend();
     throwIfAborted();
 }
 
-void BlockExecutor::throwIfAborted() const
+GPU_RUNTIME_SWITCH_PATH void BlockExecutor::throwIfAborted() const
 {
     if (_aborted) {
         throw ThreadAbort();
@@ -250,7 +258,7 @@ void BlockExecutor::abortBlock(unsigned int thread, std::string reason)
     }
 }
 
-int BlockExecutor::arriveAtBarrier(BarrierReduction reduction, int predicate)
+GPU_RUNTIME_SWITCH_PATH int BlockExecutor::arriveAtBarrier(BarrierReduction reduction, int predicate)
 {
     throwIfAborted();
     catchUpSequentialThreads();
@@ -302,7 +310,7 @@ void BlockExecutor::completeBarrier()
     }
 }
 
-uint64_t BlockExecutor::arriveAtWarpOperation(WarpOperation operation, unsigned int mask, uint64_t value, int laneParameter, int width)
+GPU_RUNTIME_SWITCH_PATH uint64_t BlockExecutor::arriveAtWarpOperation(WarpOperation operation, unsigned int mask, uint64_t value, int laneParameter, int width)
 {
     throwIfAborted();
     catchUpSequentialThreads();
@@ -416,7 +424,7 @@ uint64_t BlockExecutor::calcWarpResult(WarpOperationRecord const& record, unsign
     return record.value;
 }
 
-void BlockExecutor::spinWait()
+GPU_RUNTIME_SWITCH_PATH void BlockExecutor::spinWait()
 {
     _mm_pause();
     auto const thread = _runningThread;
@@ -439,3 +447,48 @@ void BlockExecutor::trap()
     throw ThreadAbort();
 }
 
+// Device code called outside a kernel (host code using a device helper) behaves as a block of one thread.
+
+int GpuRuntimeDevice::blockBarrier(BarrierReduction reduction, int predicate)
+{
+    if (auto executor = BlockExecutor::getCurrent()) {
+        return executor->arriveAtBarrier(reduction, predicate);
+    }
+    return reduction == BarrierReduction::None ? 0 : (predicate != 0 ? 1 : 0);
+}
+
+uint64_t GpuRuntimeDevice::warpOperation(WarpOperation operation, unsigned int mask, uint64_t value, int laneParameter, int width)
+{
+    if (auto executor = BlockExecutor::getCurrent()) {
+        return executor->arriveAtWarpOperation(operation, mask, value, laneParameter, width);
+    }
+    switch (operation) {
+    case WarpOperation::Sync:
+        return 0;
+    case WarpOperation::Ballot:
+        return value != 0 ? 1u : 0u;
+    case WarpOperation::Any:
+    case WarpOperation::All:
+        return value != 0 ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+void GpuRuntimeDevice::spinWait()
+{
+    if (auto executor = BlockExecutor::getCurrent()) {
+        executor->spinWait();
+        return;
+    }
+    _mm_pause();
+}
+
+void GpuRuntimeDevice::trap()
+{
+    if (auto executor = BlockExecutor::getCurrent()) {
+        executor->trap();
+    }
+    std::fputs("GPU runtime: __trap() called outside a kernel\n", stderr);
+    std::abort();
+}
