@@ -39,14 +39,21 @@ public:
     // The executor of the calling worker while it runs a block, otherwise nullptr.
     static BlockExecutor* getCurrent();
 
+    void runAssignedWork(ThreadFiber& fiber);
+
+private:
+    // Reached only through the device hooks, which are defined with them in BlockExecutor.cpp so that
+    // these inline into the hooks.
+    friend int GpuRuntimeDevice::blockBarrier(GpuRuntimeDevice::BarrierReduction, int);
+    friend uint64_t GpuRuntimeDevice::warpOperation(GpuRuntimeDevice::WarpOperation, unsigned int, uint64_t, int, int);
+    friend void GpuRuntimeDevice::spinWait();
+    friend void GpuRuntimeDevice::trap();
+
     int arriveAtBarrier(GpuRuntimeDevice::BarrierReduction reduction, int predicate);
     uint64_t arriveAtWarpOperation(GpuRuntimeDevice::WarpOperation operation, unsigned int mask, uint64_t value, int laneParameter, int width);
     void spinWait();
     [[noreturn]] void trap();
 
-    void runAssignedWork(ThreadFiber& fiber);
-
-private:
     enum class ThreadState : uint8_t
     {
         Unstarted,
