@@ -238,3 +238,16 @@ TEST_F(DeadlockTest, threadsWaitingAtDifferentOperationsFailTheLaunch)
     EXPECT_EQ(GpuErrorLaunchFailure, GpuRuntime::synchronizeDevice());
     GpuRuntime::resetDevice();
 }
+
+TEST(DeviceOperationsOnTheHost, actAsABlockOfOneThread)
+{
+    EXPECT_EQ(1, __syncthreads_count(true));
+    EXPECT_EQ(0, __syncthreads_or(false));
+    EXPECT_EQ(7, __shfl_sync(FullMask, 7, 5));
+    EXPECT_EQ(2.5f, __shfl_xor_sync(FullMask, 2.5f, 1));
+    EXPECT_EQ(1u, __ballot_sync(FullMask, true));
+    EXPECT_EQ(1, __all_sync(FullMask, true));
+    __syncthreads();
+    __syncwarp();
+    __nanosleep(1);
+}
