@@ -2,5 +2,5 @@
 
 namespace cereal
 {
-    thread_local bool scopeReadFailed = false;
+    constinit thread_local bool scopeReadFailed = false;
 }

@@ -28,7 +28,7 @@ namespace cereal
 
     // Set on this thread when a scope fails while finishing. Loading scopes then stop reading blobs,
     // and the top-level operation turns the flag into a failed read.
-    extern thread_local bool scopeReadFailed;
+    extern constinit thread_local bool scopeReadFailed;
 
     struct DataEntry
     {
