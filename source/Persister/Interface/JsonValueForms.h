@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <boost/json/value.hpp>
+
+#include "Base/Vector2D.h"
+#include "Data/Description/NeuralNetWeight.h"
+
+// The scalar value forms of the JSON descriptions. Every uint64 of the descriptions is an id, written as a
+// string of decimal digits. Readers throw std::invalid_argument naming the path.
+namespace cereal
+{
+    boost::json::value toJsonValue(bool value);
+    boost::json::value toJsonValue(int32_t value);
+    boost::json::value toJsonValue(uint8_t value);
+    boost::json::value toJsonValue(uint16_t value);
+    boost::json::value toJsonValue(uint32_t value);
+    boost::json::value toJsonValue(uint64_t id);
+    // The shortest decimal text that reads back as the same float, so 0.1f is written as 0.1.
+    boost::json::value toJsonValue(float value);
+    boost::json::value toJsonValue(RealVector2D const& value);
+    boost::json::value toJsonValue(std::string const& value);
+    boost::json::value toJsonValue(std::vector<float> const& values);
+    boost::json::value toJsonValue(std::vector<uint8_t> const& values);
+    // Each weight as its value raw / 32.
+    boost::json::value toJsonValue(std::vector<NeuralNetWeight> const& weights);
+
+    template <typename T>
+    boost::json::value toJsonValue(std::optional<T> const& value)
+    {
+        return value ? toJsonValue(*value) : boost::json::value(nullptr);
+    }
+
+    void fromJsonValue(boost::json::value const& value, bool& member, std::string const& path);
+    void fromJsonValue(boost::json::value const& value, int32_t& member, std::string const& path);
+    void fromJsonValue(boost::json::value const& value, uint8_t& member, std::string const& path);
+    void fromJsonValue(boost::json::value const& value, uint16_t& member, std::string const& path);
+    void fromJsonValue(boost::json::value const& value, uint32_t& member, std::string const& path);
+    void fromJsonValue(boost::json::value const& value, uint64_t& id, std::string const& path);
+    void fromJsonValue(boost::json::value const& value, float& member, std::string const& path);
+    void fromJsonValue(boost::json::value const& value, RealVector2D& member, std::string const& path);
+    void fromJsonValue(boost::json::value const& value, std::string& member, std::string const& path);
+    // The array readers empty the member first and append element by element.
+    void fromJsonValue(boost::json::value const& value, std::vector<float>& member, std::string const& path);
+    void fromJsonValue(boost::json::value const& value, std::vector<uint8_t>& member, std::string const& path);
+    // Rounds each value to the nearest 1/32, halves away from zero, and clamps it to -4 ... 3.96875.
+    void fromJsonValue(boost::json::value const& value, std::vector<NeuralNetWeight>& weights, std::string const& path);
+
+    // null empties the member.
+    template <typename T>
+    void fromJsonValue(boost::json::value const& value, std::optional<T>& member, std::string const& path)
+    {
+        if (value.is_null()) {
+            member.reset();
+            return;
+        }
+        T read{};
+        fromJsonValue(value, read, path);
+        member = read;
+    }
+}

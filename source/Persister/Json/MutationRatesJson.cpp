@@ -1,0 +1,186 @@
+#include "JsonFieldLists.h"
+
+#include "Persister/Interface/SerializationKeys.h"
+
+// The mutation rates of a genome. Every mutation description defaults to zeros, so a description given in
+// JSON without the patch flag gets 0 for its missing fields, not the preset step sizes of a new genome.
+namespace cereal
+{
+    namespace
+    {
+        template <typename NodeMutation>
+        void serializeNodeMutation(JsonSerializationScope& scope, NodeMutation& desc)
+        {
+            NodeMutation defaults;
+            scope.add(SerializationKeys::NodeMutation::NodeProbability, desc._nodeProbability, defaults._nodeProbability);
+        }
+
+        template <typename GeneMutation>
+        void serializeGeneMutation(JsonSerializationScope& scope, GeneMutation& desc)
+        {
+            GeneMutation defaults;
+            scope.add(SerializationKeys::GeneMutation::GeneProbability, desc._geneProbability, defaults._geneProbability);
+        }
+    }
+
+    void serializeDescJson(JsonSerializationScope& scope, NeuronMutationDesc& desc)
+    {
+        namespace Key = SerializationKeys::NeuronMutation;
+        NeuronMutationDesc defaults;
+        scope.add(Key::NodeProbability, desc._nodeProbability, defaults._nodeProbability);
+        scope.add(Key::WeightChangeSigma, desc._weightChangeSigma, defaults._weightChangeSigma);
+        scope.add(Key::BiasChangeSigma, desc._biasChangeSigma, defaults._biasChangeSigma);
+        scope.add(Key::ActfnChangeProbability, desc._actfnChangeProbability, defaults._actfnChangeProbability);
+    }
+
+    void serializeDescJson(JsonSerializationScope& scope, ConnectionMutationDesc& desc)
+    {
+        namespace Key = SerializationKeys::ConnectionMutation;
+        ConnectionMutationDesc defaults;
+        scope.add(Key::NodeProbability, desc._nodeProbability, defaults._nodeProbability);
+        scope.add(Key::ValueChangeSigma, desc._valueChangeSigma, defaults._valueChangeSigma);
+    }
+
+    void serializeDescJson(JsonSerializationScope& scope, CellTypePropertiesMutationDesc& desc)
+    {
+        namespace Key = SerializationKeys::CellTypePropertiesMutation;
+        CellTypePropertiesMutationDesc defaults;
+        scope.add(Key::NodeProbability, desc._nodeProbability, defaults._nodeProbability);
+        scope.add(Key::ValueChangeSigma, desc._valueChangeSigma, defaults._valueChangeSigma);
+        scope.add(Key::EnumChangeProbability, desc._enumChangeProbability, defaults._enumChangeProbability);
+    }
+
+    void serializeDescJson(JsonSerializationScope& scope, GeometryMutationDesc& desc)
+    {
+        namespace Key = SerializationKeys::GeometryMutation;
+        GeometryMutationDesc defaults;
+        scope.add(Key::GeneProbability, desc._geneProbability, defaults._geneProbability);
+        scope.add(Key::ValueChangeSigma, desc._valueChangeSigma, defaults._valueChangeSigma);
+        scope.add(Key::EnumChangeProbability, desc._enumChangeProbability, defaults._enumChangeProbability);
+    }
+
+    void serializeDescJson(JsonSerializationScope& scope, CustomizationMutationDesc& desc)
+    {
+        namespace Key = SerializationKeys::CustomizationMutation;
+        CustomizationMutationDesc defaults;
+        scope.add(Key::GenomeProbability, desc._genomeProbability, defaults._genomeProbability);
+        scope.add(Key::NodeProbability, desc._nodeProbability, defaults._nodeProbability);
+    }
+
+    void serializeDescJson(JsonSerializationScope& scope, ConstructorMutationDesc& desc)
+    {
+        namespace Key = SerializationKeys::ConstructorMutation;
+        ConstructorMutationDesc defaults;
+        scope.add(Key::NodeProbability, desc._nodeProbability, defaults._nodeProbability);
+        scope.add(Key::ValueChangeSigma, desc._valueChangeSigma, defaults._valueChangeSigma);
+        scope.add(Key::EnumChangeProbability, desc._enumChangeProbability, defaults._enumChangeProbability);
+        scope.add(Key::ConstructorToggleProbability, desc._constructorToggleProbability, defaults._constructorToggleProbability);
+    }
+
+    void serializeDescJson(JsonSerializationScope& scope, CellTypeModeMutationDesc& desc)
+    {
+        serializeNodeMutation(scope, desc);
+    }
+
+    void serializeDescJson(JsonSerializationScope& scope, CellTypeMutationDesc& desc)
+    {
+        serializeNodeMutation(scope, desc);
+    }
+
+    void serializeDescJson(JsonSerializationScope& scope, VoidMutationDesc& desc)
+    {
+        serializeNodeMutation(scope, desc);
+    }
+
+    void serializeDescJson(JsonSerializationScope& scope, AddNodeMutationDesc& desc)
+    {
+        serializeNodeMutation(scope, desc);
+    }
+
+    void serializeDescJson(JsonSerializationScope& scope, DeleteNodeMutationDesc& desc)
+    {
+        serializeNodeMutation(scope, desc);
+    }
+
+    void serializeDescJson(JsonSerializationScope& scope, ExtendGeneMutationDesc& desc)
+    {
+        serializeGeneMutation(scope, desc);
+    }
+
+    void serializeDescJson(JsonSerializationScope& scope, TrimGeneMutationDesc& desc)
+    {
+        serializeGeneMutation(scope, desc);
+    }
+
+    void serializeDescJson(JsonSerializationScope& scope, AddGeneMutationDesc& desc)
+    {
+        serializeGeneMutation(scope, desc);
+    }
+
+    void serializeDescJson(JsonSerializationScope& scope, DuplicateGeneMutationDesc& desc)
+    {
+        serializeGeneMutation(scope, desc);
+    }
+
+    void serializeDescJson(JsonSerializationScope& scope, DeleteGeneMutationDesc& desc)
+    {
+        serializeGeneMutation(scope, desc);
+    }
+
+    void serializeDescJson(JsonSerializationScope& scope, SwapGeneMutationDesc& desc)
+    {
+        serializeGeneMutation(scope, desc);
+    }
+
+    void serializeDescJson(JsonSerializationScope& scope, CopyNodeSectionMutationDesc& desc)
+    {
+        serializeGeneMutation(scope, desc);
+    }
+
+    void serializeDescJson(JsonSerializationScope& scope, MoveNodeSectionMutationDesc& desc)
+    {
+        serializeGeneMutation(scope, desc);
+    }
+
+    void serializeDescJson(JsonSerializationScope& scope, RollOutGeneMutationDesc& desc)
+    {
+        serializeGeneMutation(scope, desc);
+    }
+
+    void serializeDescJson(JsonSerializationScope& scope, CompactGeneMutationDesc& desc)
+    {
+        serializeGeneMutation(scope, desc);
+    }
+
+    // Written in the order of the JSON form, which lists the gene-structure mutations after deleteNodeMutation.
+    void serializeDescJson(JsonSerializationScope& scope, MutationRatesDesc& desc)
+    {
+        namespace Key = SerializationKeys::MutationRates;
+        scope.addDesc(Key::NeuronMutation1, desc._neuronMutation1);
+        scope.addDesc(Key::NeuronMutation2, desc._neuronMutation2);
+        scope.addDesc(Key::ConnectionMutation1, desc._connectionMutation1);
+        scope.addDesc(Key::ConnectionMutation2, desc._connectionMutation2);
+        scope.addDesc(Key::CellTypePropertiesMutation1, desc._cellTypePropertiesMutation1);
+        scope.addDesc(Key::CellTypePropertiesMutation2, desc._cellTypePropertiesMutation2);
+        scope.addDesc(Key::GeometryMutation1, desc._geometryMutation1);
+        scope.addDesc(Key::GeometryMutation2, desc._geometryMutation2);
+        scope.addDesc(Key::CellTypeModeMutation, desc._cellTypeModeMutation);
+        scope.addDesc(Key::CellTypeMutation, desc._cellTypeMutation);
+        scope.addDesc(Key::CustomizationMutation, desc._customizationMutation);
+        scope.addDesc(Key::VoidMutation, desc._voidMutation);
+        scope.addDesc(Key::ExtendGeneMutation, desc._extendGeneMutation);
+        scope.addDesc(Key::AddNodeMutation, desc._addNodeMutation);
+        scope.addDesc(Key::TrimGeneMutation, desc._trimGeneMutation);
+        scope.addDesc(Key::DeleteNodeMutation, desc._deleteNodeMutation);
+        scope.addDesc(Key::AddGeneMutation, desc._addGeneMutation);
+        scope.addDesc(Key::DuplicateGeneMutation, desc._duplicateGeneMutation);
+        scope.addDesc(Key::DeleteGeneMutation, desc._deleteGeneMutation);
+        scope.addDesc(Key::SwapGeneMutation, desc._swapGeneMutation);
+        scope.addDesc(Key::CopyNodeSectionMutation, desc._copyNodeSectionMutation);
+        scope.addDesc(Key::MoveNodeSectionMutation, desc._moveNodeSectionMutation);
+        scope.addDesc(Key::RollOutGeneMutation, desc._rollOutGeneMutation);
+        scope.addDesc(Key::CompactGeneMutation, desc._compactGeneMutation);
+        scope.addDesc(Key::ConstructorMutation1, desc._constructorMutation1);
+        scope.addDesc(Key::ConstructorMutation2, desc._constructorMutation2);
+    }
+}
