@@ -65,7 +65,7 @@ GpuError GpuRuntime::getDeviceDesc(GpuDeviceDesc* desc, int device)
     }
     auto const numWorkers = state.getNumWorkers();
     if (numWorkers == 0) {
-        return GpuErrorInitialization;
+        return state.fail(GpuErrorInitialization);
     }
     desc->_name = "CPU (" + std::to_string(numWorkers) + (numWorkers == 1 ? " thread)" : " threads)");
     desc->_computeCapabilityMajor = 7;
@@ -108,7 +108,7 @@ GpuError GpuRuntime::occupancyMaxActiveBlocksPerMultiprocessor(int* numBlocks, v
     }
     auto const numWorkers = state.getNumWorkers();
     if (numWorkers == 0) {
-        return GpuErrorInitialization;
+        return state.fail(GpuErrorInitialization);
     }
     auto const workersPerMultiprocessor = (numWorkers + NumMultiprocessors - 1) / NumMultiprocessors;
     *numBlocks = blockSize > static_cast<int>(BlockExecutor::MaxThreadsPerBlock)
