@@ -10,16 +10,19 @@
 
 #include "JsonSerializationOptions.h"
 
-template <typename T>
-struct IsStdVector : std::false_type
-{};
-template <typename T>
-struct IsStdVector<std::vector<T>> : std::true_type
-{};
+namespace cereal
+{
+    template <typename T>
+    struct IsStdVector : std::false_type
+    {};
+    template <typename T>
+    struct IsStdVector<std::vector<T>> : std::true_type
+    {};
+}
 
 // A record or a variant is written as a JSON object, an array of records as a JSON array.
 template <typename Desc>
-using JsonFormOf = std::conditional_t<IsStdVector<Desc>::value, boost::json::array, boost::json::object>;
+using JsonFormOf = std::conditional_t<cereal::IsStdVector<Desc>::value, boost::json::array, boost::json::object>;
 
 // The JSON form of the world and genome descriptions. Instantiated for every description record, every
 // variant of alternatives (ObjectTypeDesc, CellTypeDesc, CellTypeGenomeDesc and the mode variants) and the

@@ -13,12 +13,15 @@
 #include "JsonValueForms.h"
 #include "SerializationKey.h"
 
-template <typename T>
-struct IsStdOptional : std::false_type
-{};
-template <typename T>
-struct IsStdOptional<std::optional<T>> : std::true_type
-{};
+namespace cereal
+{
+    template <typename T>
+    struct IsStdOptional : std::false_type
+    {};
+    template <typename T>
+    struct IsStdOptional<std::optional<T>> : std::true_type
+    {};
+}
 
 // The state of writing or reading one JSON object: the field lists of the descriptions call add and addDesc
 // once per field, in the same order for both directions. A nested description, each array element and
@@ -77,7 +80,7 @@ void JsonSerializationScope::add(SerializationKey const& key, T& member, T const
         member = defaultValue;
     }
     // Scalar arrays of the descriptions have a fixed length, that of the default.
-    if constexpr (IsStdVector<T>::value) {
+    if constexpr (cereal::IsStdVector<T>::value) {
         if (member.size() != defaultValue.size()) {
             throwJsonInputError(fieldPath, "must have exactly " + std::to_string(defaultValue.size()) + " entries");
         }
@@ -90,7 +93,7 @@ void JsonSerializationScope::addDesc(SerializationKey const& key, Desc& member)
     auto jsonName = getJsonName(key);
     auto fieldPath = getFieldPath(jsonName);
     if (_mode == JsonSerializationMode::Save) {
-        if constexpr (IsStdOptional<Desc>::value) {
+        if constexpr (cereal::IsStdOptional<Desc>::value) {
             if (member) {
                 insertField(jsonName, cereal::saveDescToJson(*member, _options, fieldPath));
             } else if (_options.allAlternatives) {
@@ -98,7 +101,7 @@ void JsonSerializationScope::addDesc(SerializationKey const& key, Desc& member)
             } else if (!_options.omitDefaults) {
                 insertField(jsonName, nullptr);
             }
-        } else if constexpr (IsStdVector<Desc>::value) {
+        } else if constexpr (cereal::IsStdVector<Desc>::value) {
             if (!(isOmittingDefaults() && member.empty())) {
                 insertField(jsonName, cereal::saveDescToJson(member, _options, fieldPath));
             }
@@ -113,7 +116,7 @@ void JsonSerializationScope::addDesc(SerializationKey const& key, Desc& member)
     if (!value) {
         return;
     }
-    if constexpr (IsStdOptional<Desc>::value) {
+    if constexpr (cereal::IsStdOptional<Desc>::value) {
         if (value->is_null()) {
             member.reset();
             return;
