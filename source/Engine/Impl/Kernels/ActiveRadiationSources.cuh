@@ -12,6 +12,11 @@ struct ActiveRadiationSources
     uint32_t* numActiveSources;
     int32_t* sourceIndices;  // MAX_RADIATION_SOURCES entries
 
+    __device__ __inline__ int getNumActiveSources() const { return static_cast<int>(*numActiveSources); }
+    __device__ __inline__ int getActiveSource(int index) const { return sourceIndices[index]; }
+    __device__ __inline__ void setActiveSource(int index, int sourceIndex) { sourceIndices[index] = sourceIndex; }
+    __device__ __inline__ void setNumActiveSources(int value) { *numActiveSources = static_cast<uint32_t>(value); }
+
     void init()
     {
         auto& memoryManager = CudaMemoryManager::getInstance();

@@ -4,9 +4,10 @@
 
 #include "Array.cuh"
 #include "Base.cuh"
+#include "CudaMath.cuh"
+#include "Energy.cuh"
+#include "ThreadPartition.cuh"
 #include "WorldGeometry.cuh"
-
-struct Energy;
 
 // At most one energy particle per integer position.
 struct EnergyParticleGrid
@@ -16,6 +17,37 @@ struct EnergyParticleGrid
     int32_t height;
     Energy** cells;  // null = empty
     Array<int32_t> touchedCells;
+
+    __device__ __inline__ int getCellIndex(float2 const& pos) const
+    {
+        return WorldGeometry::wrapCoordinate(floorInt(pos.y), height) * width + WorldGeometry::wrapCoordinate(floorInt(pos.x), width);
+    }
+
+    __device__ __inline__ Energy* get(float2 const& pos) const { return cells[getCellIndex(pos)]; }
+
+    // Stores the block's share of the particles by plain writes: of particles sharing a cell one remains.
+    // Every thread of the block must call it.
+    __device__ __inline__ void set_block(Array<Energy*>& energies, PartitionData const& blockPartition)
+    {
+        __shared__ int32_t* touchedRange;
+        if (threadIdx.x == 0) {
+            touchedRange = touchedCells.getSubArray(blockPartition.numElements);
+        }
+        __syncthreads();
+
+        auto threadPartition = calcThreadBlockPartition(blockPartition.numElements);
+        for (int offset = threadPartition.startIndex; offset <= threadPartition.endIndex; ++offset) {
+            auto particle = energies.at(blockPartition.startIndex + offset);
+            if (!particle) {
+                touchedRange[offset] = 0;
+                continue;
+            }
+            auto cellIndex = getCellIndex(particle->pos);
+            cells[cellIndex] = particle;
+            touchedRange[offset] = cellIndex;
+        }
+        __syncthreads();
+    }
 
     void init(WorldGeometry const& geometry)
     {

@@ -4,9 +4,10 @@
 
 #include "Array.cuh"
 #include "Base.cuh"
+#include "CudaMath.cuh"
+#include "Object.cuh"
+#include "ThreadPartition.cuh"
 #include "WorldGeometry.cuh"
-
-struct Object;
 
 // A compact copy of an object for neighbour queries.
 struct LightObject
@@ -18,7 +19,19 @@ struct LightObject
     Object* object;
     int32_t next;  // next record in the same grid cell, -1 = none
     uint8_t numConnections;
-    uint8_t flags;
+    uint8_t flags;  // bit 0 static, bit 1 detached, bit 2 sticky
+
+    __device__ __inline__ void initFrom(Object* source)
+    {
+        pos = source->pos;
+        vel = source->vel;
+        density = source->density;
+        type = source->type;
+        object = source;
+        next = -1;
+        numConnections = source->numConnections;
+        flags = source->flags & (ObjectFlags_Static | ObjectFlags_Detached | ObjectFlags_Sticky);
+    }
 };
 
 // Cell lists of objects by integer position: one cell per unit square, x is the row stride.
@@ -30,6 +43,55 @@ struct ObjectGrid
     int32_t* cells;  // head record index per cell, -1 = empty
     Array<int32_t> touchedCells;
     Array<LightObject> records;  // indexed like the object array
+
+    // A cell holds the head record and at most this many linked ones.
+    static constexpr int MaxLinkSteps = 10;
+
+    __device__ __inline__ int getCellIndex(int x, int y) const
+    {
+        return WorldGeometry::wrapCoordinate(y, height) * width + WorldGeometry::wrapCoordinate(x, width);
+    }
+
+    __device__ __inline__ int getCellIndex(float2 const& pos) const { return getCellIndex(floorInt(pos.x), floorInt(pos.y)); }
+
+    __device__ __inline__ void resetRecordLink(int objectIndex) { records.at(objectIndex).next = -1; }
+
+    __device__ __inline__ int getFirstIndex(int x, int y) const { return cells[getCellIndex(x, y)]; }
+    __device__ __inline__ int getFirstIndex(float2 const& pos) const { return cells[getCellIndex(pos)]; }
+
+    __device__ __inline__ LightObject* getRecords() { return records.getArray(); }
+
+    __device__ __inline__ Object* getFirst(float2 const& pos)
+    {
+        auto index = getFirstIndex(pos);
+        return index == -1 ? nullptr : records.at(index).object;
+    }
+
+    // Inserts the block's share of the objects; every thread of the block must call it.
+    __device__ __inline__ void set_block(Array<Object*>& objects, PartitionData const& blockPartition)
+    {
+        __shared__ int32_t* touchedRange;
+        if (threadIdx.x == 0) {
+            touchedRange = touchedCells.getSubArray(blockPartition.numElements);
+        }
+        __syncthreads();
+
+        auto threadPartition = calcThreadBlockPartition(blockPartition.numElements);
+        for (int offset = threadPartition.startIndex; offset <= threadPartition.endIndex; ++offset) {
+            auto index = blockPartition.startIndex + offset;
+            auto object = objects.at(index);
+            if (!object) {
+                touchedRange[offset] = 0;
+                continue;
+            }
+            auto& record = records.at(index);
+            record.initFrom(object);
+            auto cellIndex = getCellIndex(object->pos);
+            link(cellIndex, index);
+            touchedRange[offset] = cellIndex;
+        }
+        __syncthreads();
+    }
 
     void init(WorldGeometry const& geometry)
     {
@@ -54,5 +116,23 @@ struct ObjectGrid
         CudaMemoryManager::getInstance().freeMemory(cells);
         touchedCells.free();
         records.free();
+    }
+
+private:
+    // Lock-free append: claim the empty head or the first free link of the list; a too long list drops the
+    // record for this step.
+    __device__ __inline__ void link(int cellIndex, int recordIndex)
+    {
+        auto current = atomicCAS(&cells[cellIndex], -1, recordIndex);
+        if (current == -1) {
+            return;
+        }
+        for (int step = 0; step < MaxLinkSteps; ++step) {
+            auto next = atomicCAS(&records.at(current).next, -1, recordIndex);
+            if (next == -1) {
+                return;
+            }
+            current = next;
+        }
     }
 };

@@ -1,0 +1,239 @@
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "Engine/Impl/Kernels/EnergyProcessor.cuh"
+#include "Engine/Impl/Kernels/ObjectProcessor.cuh"
+#include "TimestepTestWorld.h"
+
+namespace
+{
+    // The grid-building part of a time step's first kernels.
+    __global__ void cudaBuildGrids(SimulationData data)
+    {
+        if (blockIdx.x == 0 && threadIdx.x == 0) {
+            data.objectGrid.touchedCells.reset();
+            data.energyParticleGrid.touchedCells.reset();
+            data.entities.saveNumEntries();
+        }
+    }
+
+    __global__ void cudaFillGrids(SimulationData data)
+    {
+        ObjectProcessor::init(data);
+        ObjectProcessor::updateGrids(data);
+        ObjectProcessor::clearDensityGrid(data);
+    }
+
+    __global__ void cudaFillDensityAndParticleGrids(SimulationData data)
+    {
+        ObjectProcessor::fillDensityGrid(data);
+        EnergyProcessor::fillDensityGrid(data);
+        EnergyProcessor::updateGrid(data);
+    }
+
+    struct NeighbourQuery
+    {
+        int cellX;
+        int cellY;
+        int numFound;  // objects linked in the 3 x 3 cells around
+        int foundIndices[16];
+    };
+
+    __global__ void cudaFindNeighbours(SimulationData data, NeighbourQuery* query)
+    {
+        auto records = data.objectGrid.getRecords();
+        query->numFound = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                for (auto index = data.objectGrid.getFirstIndex(query->cellX + dx, query->cellY + dy); index != -1;
+                     index = records[index].next) {
+                    if (query->numFound < 16) {
+                        query->foundIndices[query->numFound] = index;
+                    }
+                    ++query->numFound;
+                }
+            }
+        }
+    }
+
+    struct SolidQuery
+    {
+        int x1, x2, y1, y2;
+        bool marginCoordinates = false;  // query the tiles without wrapping
+        bool anySet = false;
+        bool nearBlock = false;
+    };
+
+    __global__ void cudaQuerySolids(SimulationData data, SolidQuery* queries, int numQueries)
+    {
+        for (int i = 0; i < numQueries; ++i) {
+            auto& query = queries[i];
+            query.anySet = query.marginCoordinates ? data.solidGrid.occupancy.isAnySet(query.x1, query.x2, query.y1, query.y2)
+                                                   : data.solidGrid.hasSolid(query.x1, query.x2, query.y1, query.y2);
+            query.nearBlock = data.solidGrid.hasSolidNearBlockOf(float2{toFloat(query.x1), toFloat(query.y1)});
+        }
+    }
+
+    struct DensityQuery
+    {
+        float2 pos;
+        uint32_t colorMask;
+        float freeCellDensity = 0;
+        float energyDensity = 0;
+        bool hasParticle = false;
+    };
+
+    __global__ void cudaQueryDensities(SimulationData data, DensityQuery* queries, int numQueries)
+    {
+        for (int i = 0; i < numQueries; ++i) {
+            auto& query = queries[i];
+            query.freeCellDensity = data.densityGrid.getFreeCellDensity(query.pos, query.colorMask);
+            query.energyDensity = data.densityGrid.getEnergyParticleDensity(query.pos);
+            query.hasParticle = data.energyParticleGrid.get(query.pos) != nullptr;
+        }
+    }
+
+    template <typename T>
+    std::vector<T> runQueries(void (*kernel)(SimulationData, T*, int), SimulationData const& data, std::vector<T> queries)
+    {
+        T* deviceQueries = nullptr;
+        CudaMemoryManager::getInstance().acquireMemory(queries.size(), deviceQueries);
+        copyHostToDevice(deviceQueries, queries.data(), queries.size() * sizeof(T));
+        launchAndWait(kernel, 1, 1, data, deviceQueries, static_cast<int>(queries.size()));
+        copyDeviceToHost(queries.data(), deviceQueries, queries.size() * sizeof(T));
+        CudaMemoryManager::getInstance().freeMemory(deviceQueries);
+        return queries;
+    }
+}
+
+class SpatialGridTests : public TimestepTestWorld
+{
+protected:
+    // Several blocks, so that block partitions and per-block list reservations are exercised.
+    void buildGrids()
+    {
+        launchAndWait(cudaBuildGrids, 1, 1, _data);
+        launchAndWait(cudaFillGrids, 3, 8, _data);
+        launchAndWait(cudaFillDensityAndParticleGrids, 3, 8, _data);
+    }
+
+    NeighbourQuery findNeighbours(int x, int y)
+    {
+        DeviceValue<NeighbourQuery> query(NeighbourQuery{x, y, 0, {}});
+        launchAndWait(cudaFindNeighbours, 1, 1, _data, query.get());
+        return query.read();
+    }
+};
+
+TEST_F(SpatialGridTests, neighboursAreFoundAcrossTheWrapAround)
+{
+    addObjects({
+        {.pos = {0.5f, 10.5f}},
+        {.pos = {63.5f, 10.5f}},
+        {.pos = {10.5f, 0.2f}},
+        {.pos = {10.5f, 47.9f}},
+        {.pos = {63.9f, 47.9f}},
+        {.pos = {30.5f, 30.5f}},
+    });
+    buildGrids();
+
+    struct Case
+    {
+        int x, y;
+        std::vector<int> expected;
+    };
+    for (auto const& testCase : {
+             Case{0, 10, {1, 0}},
+             Case{63, 10, {1, 0}},
+             Case{10, 0, {3, 2}},
+             Case{0, 0, {4}},
+             Case{30, 30, {5}},
+             Case{20, 20, {}},
+         }) {
+        SCOPED_TRACE(testing::Message() << testCase.x << ", " << testCase.y);
+        auto query = findNeighbours(testCase.x, testCase.y);
+        std::vector<int> found(query.foundIndices, query.foundIndices + query.numFound);
+        EXPECT_THAT(found, testing::UnorderedElementsAreArray(testCase.expected));
+    }
+}
+
+TEST_F(SpatialGridTests, aCellListsElevenObjectsAtMost)
+{
+    std::vector<TestObject> objects(12, TestObject{.pos = {5.5f, 5.5f}});
+    addObjects(objects);
+    buildGrids();
+
+    EXPECT_EQ(11, findNeighbours(5, 5).numFound);
+    EXPECT_EQ(12u, _data.objectGrid.touchedCells.getNumEntries_host());
+}
+
+TEST_F(SpatialGridTests, solidsSetOccupancyWithMirroredMargins)
+{
+    addObjects({
+        {.type = ObjectType_Solid, .pos = {3.5f, 30.5f}},
+        {.type = ObjectType_Solid, .pos = {20.5f, 30.5f}},
+        {.type = ObjectType_Fluid, .pos = {40.5f, 30.5f}},
+        {.type = ObjectType_Solid, .pos = {40.5f, 2.5f}},
+    });
+    buildGrids();
+
+    auto queries = runQueries(
+        cudaQuerySolids,
+        _data,
+        std::vector<SolidQuery>{
+            {3, 3, 30, 30},
+            {3 + WorldWidth, 3 + WorldWidth, 30, 30, true},
+            {20 + WorldWidth, 20 + WorldWidth, 30, 30, true},
+            {-2, 2, 29, 31},
+            {4, 19, 25, 35},
+            {40, 40, 30, 30},
+            {38, 42, 44, 50},
+            {38, 42, -3, 1},
+            {50, 60, 40, 46},
+        });
+    std::vector<bool> expectedAnySet = {true, true, false, false, false, false, true, false, false};
+    for (size_t i = 0; i < queries.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(expectedAnySet[i], queries[i].anySet);
+    }
+    EXPECT_TRUE(queries[0].nearBlock);
+    EXPECT_FALSE(queries[8].nearBlock);
+}
+
+TEST_F(SpatialGridTests, densityGridCountsFreeCellsByColourAndParticleEnergy)
+{
+    addObjects({
+        {.type = ObjectType_FreeCell, .pos = {1, 1}, .color = 12},
+        {.type = ObjectType_FreeCell, .pos = {2, 3}, .color = 2},
+        {.type = ObjectType_FreeCell, .pos = {7, 7}, .color = 9},
+        {.type = ObjectType_Cell, .pos = {3, 3}, .color = 2},
+        {.type = ObjectType_FreeCell, .pos = {9, 1}, .color = 0},
+    });
+    addEnergy({4.5f, 4.5f}, {0, 0}, 32, 0);
+    addEnergy({5.5f, 4.5f}, {0, 0}, 16, 0);
+    buildGrids();
+
+    auto queries = runQueries(
+        cudaQueryDensities,
+        _data,
+        std::vector<DensityQuery>{
+            {.pos = {0, 0}, .colorMask = 1u << 2},
+            {.pos = {0, 0}, .colorMask = 1u << 9},
+            {.pos = {0, 0}, .colorMask = (1u << 2) | (1u << 9)},
+            {.pos = {0, 0}, .colorMask = 0x3ff},
+            {.pos = {8, 0}, .colorMask = 0x3ff},
+            {.pos = {4.5f, 4.5f}, .colorMask = 1u},
+            {.pos = {30, 30}, .colorMask = 0x3ff},
+        });
+    EXPECT_FLOAT_EQ(2.0f / 64, queries[0].freeCellDensity);
+    EXPECT_FLOAT_EQ(1.0f / 64, queries[1].freeCellDensity);
+    EXPECT_FLOAT_EQ(3.0f / 64, queries[2].freeCellDensity);
+    EXPECT_FLOAT_EQ(3.0f / 64, queries[3].freeCellDensity);
+    EXPECT_FLOAT_EQ(1.0f / 64, queries[4].freeCellDensity);
+    EXPECT_FLOAT_EQ(48.0f / 64, queries[0].energyDensity);
+    EXPECT_TRUE(queries[5].hasParticle);
+    EXPECT_FALSE(queries[6].hasParticle);
+    EXPECT_FLOAT_EQ(0, queries[6].freeCellDensity);
+}
