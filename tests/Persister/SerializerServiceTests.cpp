@@ -256,3 +256,31 @@ TEST_F(SerializerServiceTests, parameterFileRoundTrip)
     EXPECT_FALSE(_serializer.deserializeSimulationParametersFromFile(untouched, path));
     EXPECT_EQ(parameters, untouched);
 }
+
+TEST_F(SerializerServiceTests, jsonEntryPointsLoadIntoAWorkingCopy)
+{
+    ObjectDesc object;
+    object._pos = {3, 4};
+    object._stiffness = 0.5f;
+    auto const json = _serializer.serializeObjectToJson(object, false);
+
+    ObjectDesc loaded;
+    _serializer.deserializeObjectFromJson(loaded, json, false);
+    EXPECT_EQ(object, loaded);
+
+    // A patch changes only the given fields; without patch the rest starts from defaults.
+    ObjectDesc patched = object;
+    _serializer.deserializeObjectFromJson(patched, boost::json::object{{"color", 3}}, true);
+    EXPECT_EQ(3, patched._color);
+    EXPECT_EQ(0.5f, patched._stiffness);
+    ObjectDesc replaced = object;
+    _serializer.deserializeObjectFromJson(replaced, boost::json::object{{"color", 3}}, false);
+    EXPECT_EQ(1.0f, replaced._stiffness);
+
+    ObjectDesc untouched = object;
+    EXPECT_THROW(_serializer.deserializeObjectFromJson(untouched, boost::json::object{{"color", 3}, {"stiffness", "soft"}}, true), std::invalid_argument);
+    EXPECT_EQ(object, untouched);
+
+    EXPECT_FALSE(_serializer.getObjectJsonSchema().empty());
+    EXPECT_FALSE(_serializer.getGenomeJsonSchema().empty());
+}

@@ -4,6 +4,9 @@
 #include <mutex>
 #include <string>
 
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+
 #include "Data/Description/GenomeDesc.h"
 #include "Data/Description/SimulationDesc.h"
 #include "Data/Parameters/SimulationParameters.h"
@@ -13,7 +16,7 @@
 // Turns simulations and genomes into .sim and .genome files and payload strings and back, and
 // reads and writes parameter files. Stateless and usable from several threads at once.
 //
-// Every operation reports success as a bool and lets no exception escape. A failed load leaves the
+// Every file and payload operation reports success as a bool and lets no exception escape. A failed load leaves the
 // caller's description unchanged; a failed save leaves an existing file untouched (files are
 // written to a temporary file in the same folder and renamed over the target). The reason of the
 // last failure on the calling thread, naming the file, is kept for getLastErrorMessage().
@@ -41,6 +44,26 @@ public:
     bool deserializeSimulationParametersFromFile(SimulationParameters& parameters, std::filesystem::path const& filename) const;
 
     bool deserializeSimulationSummaryFromFile(SimulationFileSummary& summary, std::filesystem::path const& filename) const;
+
+    // The JSON form for the agent tools, handed to the JSON serializer; these throw its
+    // std::invalid_argument errors (naming the offending field) instead of returning false.
+    boost::json::object serializeObjectToJson(ObjectDesc const& object, bool omitDefaults) const;
+    boost::json::object serializeEnergyToJson(EnergyDesc const& energy, bool omitDefaults) const;
+    boost::json::object serializeCreatureToJson(CreatureDesc const& creature, bool omitDefaults) const;
+    boost::json::object serializeGenomeToJson(GenomeDesc const& genome, bool omitDefaults) const;
+    boost::json::object serializeGeneToJson(GeneDesc const& gene, bool omitDefaults) const;
+    boost::json::object serializeNodeToJson(NodeDesc const& node, bool omitDefaults) const;
+
+    // With patch only the given fields change; otherwise the result starts from defaults.
+    void deserializeObjectFromJson(ObjectDesc& object, boost::json::value const& value, bool patch) const;
+    void deserializeEnergyFromJson(EnergyDesc& energy, boost::json::value const& value, bool patch) const;
+    void deserializeCreatureFromJson(CreatureDesc& creature, boost::json::value const& value, bool patch) const;
+    void deserializeGenomeFromJson(GenomeDesc& genome, boost::json::value const& value, bool patch) const;
+    void deserializeGeneFromJson(GeneDesc& gene, boost::json::value const& value, bool patch) const;
+    void deserializeNodeFromJson(NodeDesc& node, boost::json::value const& value, bool patch) const;
+
+    boost::json::object getObjectJsonSchema() const;
+    boost::json::object getGenomeJsonSchema() const;
 
     // Why the last operation on this thread returned false; empty after a success.
     static std::string getLastErrorMessage();
