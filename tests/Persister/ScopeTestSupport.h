@@ -21,7 +21,7 @@ std::string saveToBytes(T& record)
 template <typename T>
 bool loadFromBytes(std::string const& bytes, T& record)
 {
-    cereal::scopeReadFailed = false;
+    cereal::clearScopeReadFailure();
     std::istringstream stream(bytes, std::ios::binary);
     cereal::PortableBinaryInputArchive archive(stream);
     cereal::serializeDesc(cereal::ScopeMode::Load, archive, record);

@@ -3,4 +3,29 @@
 namespace cereal
 {
     constinit thread_local bool scopeReadFailed = false;
+
+    namespace
+    {
+        std::string& scopeReadFailureReason()
+        {
+            thread_local std::string reason;
+            return reason;
+        }
+    }
+
+    std::string const& getScopeReadFailureReason() { return scopeReadFailureReason(); }
+
+    void recordScopeReadFailure(std::string const& reason)
+    {
+        if (!scopeReadFailed) {
+            scopeReadFailureReason() = reason;
+        }
+        scopeReadFailed = true;
+    }
+
+    void clearScopeReadFailure()
+    {
+        scopeReadFailed = false;
+        scopeReadFailureReason().clear();
+    }
 }

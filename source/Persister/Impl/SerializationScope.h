@@ -5,6 +5,7 @@
 #include <functional>
 #include <istream>
 #include <ostream>
+#include <string>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +30,11 @@ namespace cereal
     // Set on this thread when a scope fails while finishing. Loading scopes then stop reading blobs,
     // and the top-level operation turns the flag into a failed read.
     extern constinit thread_local bool scopeReadFailed;
+
+    // The message of the first failure behind scopeReadFailed on this thread.
+    std::string const& getScopeReadFailureReason();
+    void recordScopeReadFailure(std::string const& reason);
+    void clearScopeReadFailure();
 
     struct DataEntry
     {
@@ -124,8 +130,10 @@ namespace cereal
                         finishLoad();
                     }
                 }
+            } catch (std::exception const& exception) {
+                recordScopeReadFailure(exception.what());
             } catch (...) {
-                scopeReadFailed = true;
+                recordScopeReadFailure("unknown error");
             }
         }
 

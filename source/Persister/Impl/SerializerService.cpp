@@ -65,11 +65,11 @@ namespace
     {
         cereal::PortableBinaryOutputArchive archive(stream);
         cereal::writeBytes(archive, Const::ProgramVersion);
-        cereal::scopeReadFailed = false;
+        cereal::clearScopeReadFailure();
         cereal::serializeDesc(cereal::ScopeMode::Save, archive, topRecord);
         // A saving scope absorbs failures of nested records; a file missing them must not count as saved.
         if (cereal::scopeReadFailed) {
-            throw std::runtime_error("The data could not be written.");
+            throw std::runtime_error("The data could not be written: " + cereal::getScopeReadFailureReason());
         }
     }
 
@@ -123,10 +123,10 @@ namespace
         if (!isReadableVersion(version, reason)) {
             throw std::runtime_error(reason);
         }
-        cereal::scopeReadFailed = false;
+        cereal::clearScopeReadFailure();
         cereal::serializeDesc(cereal::ScopeMode::Load, archive, topRecord);
         if (cereal::scopeReadFailed) {
-            throw std::runtime_error("The file could not be read.");
+            throw std::runtime_error("The file could not be read. " + cereal::getScopeReadFailureReason());
         }
         // Reading to the end makes zstd verify the frame checksum and rejects trailing bytes.
         std::array<char, 4096> rest;
