@@ -28,6 +28,15 @@ struct Connection
 struct Solid
 {
     float energy;
+
+    // Scratch of the rigid-cluster kernels, valid only while they run; the sums live on the representative.
+    uint32_t clusterIndex;
+    uint32_t clusterBoundaryFlags;
+    float2 clusterPositionSum;
+    float2 clusterVelocitySum;
+    float clusterAngularMomentum;
+    float clusterMomentOfInertia;
+    uint32_t clusterSize;
 };
 
 struct Fluid
@@ -117,6 +126,11 @@ struct Cell
     float2 eventPos;
     CellTypeProperties cellTypeData;
     Constructor constructor;
+
+    // Written by the first cell-state substep, consumed and cleared by the second; nothing between steps.
+    uint32_t futureCellState;
+    uint32_t futureHeadUpdateId;
+    float futureFrontAngle;
 
     static __device__ __inline__ bool isSameCreature(Cell const& a, Cell const& b) { return a.creature == b.creature; }
 

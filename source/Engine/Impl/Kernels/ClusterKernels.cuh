@@ -1,0 +1,38 @@
+#pragma once
+
+// The cluster block of the world time step, in launch order. Included only by the time-step kernels.
+
+#include "Base.cuh"
+#include "ClusterProcessor.cuh"
+#include "SimulationData.cuh"
+
+__global__ void cudaInitClusterData(SimulationData data)
+{
+    ClusterProcessor::initClusterData(data);
+}
+
+// Launched three times; bodies whose labels have not converged by then count as several clusters.
+__global__ void cudaFindClusterIteration(SimulationData data)
+{
+    ClusterProcessor::findClusterIteration(data);
+}
+
+__global__ void cudaFindClusterBoundaries(SimulationData data)
+{
+    ClusterProcessor::findClusterBoundaries(data);
+}
+
+__global__ void cudaAccumulateClusterPosAndVel(SimulationData data)
+{
+    ClusterProcessor::accumulateClusterPosAndVel(data);
+}
+
+__global__ void cudaAccumulateClusterAngularProp(SimulationData data)
+{
+    ClusterProcessor::accumulateClusterAngularProp(data);
+}
+
+__global__ void cudaApplyClusterData(SimulationData data)
+{
+    ClusterProcessor::applyClusterData(data);
+}

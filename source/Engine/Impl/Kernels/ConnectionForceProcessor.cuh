@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Base.cuh"
+#include "ConstantMemory.cuh"
+#include "CudaMath.cuh"
+#include "ObjectConnectionProcessor.cuh"
+#include "PhysicsScratch.cuh"
+#include "SimulationData.cuh"
+#include "ThreadPartition.cuh"
+
+// The springs of the connections and the angular forces that push the actual directions of an object's
+// connections towards their reference angles. Forces on other objects are added atomically.
+class ConnectionForceProcessor
+{
+public:
+    // considerAngles: the angular part runs (every third step); checkBreaking: the pass after the position
+    // update, which also breaks overstretched connections.
+    __device__ __inline__ static void calcConnectionForces(SimulationData& data, bool considerAngles, bool checkBreaking)
+    {
+        auto& objects = data.entities.objects;
+        auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
+        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            auto object = objects.at(index);
+            if (!object || object->numConnections == 0) {
+                continue;
+            }
+            calcConnectionForcesOfObject(data, object, considerAngles, checkBreaking);
+        }
+    }
+
+private:
+    static constexpr float AngularStrength = 0.0005f;
+
+    __device__ __inline__ static void calcConnectionForcesOfObject(SimulationData& data, Object* object, bool considerAngles, bool checkBreaking)
+    {
+        auto const& parameters = cudaSimulationParameters;
+        auto const& geometry = data.worldGeometry;
+        auto numConnections = object->numConnections;
+        auto stiffness = object->stiffness;
+        float2 force{0, 0};
+
+        float previousAngle = 0;
+        if (considerAngles) {
+            auto last = object->connections[numConnections - 1].object;
+            previousAngle = CudaMath::angleOfVector(geometry.getCorrectedDirection(last->pos - object->pos));
+        }
+        for (int i = 0; i < numConnections; ++i) {
+            auto const& connection = object->connections[i];
+            auto connected = connection.object;
+            auto displacement = geometry.getCorrectedDirection(connected->pos - object->pos);
+            auto distance = CudaMath::length(displacement);
+
+            if (checkBreaking && connected > object) {
+                auto maxDistance = fminf(parameters.maxDistance.baseValue.values[object->color], parameters.maxDistance.baseValue.values[connected->color]);
+                if (distance > maxDistance) {
+                    ObjectConnectionProcessor::scheduleDeleteConnectionPair(data, object, connected);
+                }
+            }
+
+            auto direction = distance > 0.0001f ? displacement / distance : float2{1, 0};
+            auto connectedStiffness = connected->stiffness;
+            force += direction * ((distance - connection.distance) * (stiffness * stiffness + connectedStiffness * connectedStiffness) / 6);
+
+            if (considerAngles) {
+                auto angle = CudaMath::angleOfVector(displacement);
+                auto actual = CudaMath::getNormalizedAngle(angle - previousAngle, 0);
+                auto deviation = fabsf(CudaMath::getNormalizedAngle(actual - connection.angleFromPrevious, -180.0f));
+                auto strength = deviation * AngularStrength * stiffness * stiffness;
+
+                auto previous = object->connections[(i + numConnections - 1) % numConnections].object;
+                auto toPrevious = geometry.getCorrectedDirection(previous->pos - object->pos);
+                auto forceOnConnected = float2{displacement.y, -displacement.x} * (strength / fmaxf(distance * distance, 0.1f));
+                auto forceOnPrevious =
+                    float2{-toPrevious.y, toPrevious.x} * (strength / fmaxf(CudaMath::lengthSquared(toPrevious), 0.1f));
+                if (actual < connection.angleFromPrevious) {
+                    forceOnConnected = -forceOnConnected;
+                    forceOnPrevious = -forceOnPrevious;
+                }
+                PhysicsScratch::addForceAtomic(connected, forceOnConnected);
+                PhysicsScratch::addForceAtomic(previous, forceOnPrevious);
+                force -= forceOnConnected + forceOnPrevious;
+                previousAngle = angle;
+            }
+        }
+        PhysicsScratch::addForceAtomic(object, force);
+    }
+};

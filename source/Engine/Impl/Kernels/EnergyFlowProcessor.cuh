@@ -1,0 +1,171 @@
+#pragma once
+
+#include "Base.cuh"
+#include "ConstantMemory.cuh"
+#include "FoodHelper.cuh"
+#include "Genome.cuh"
+#include "ParameterCalculator.cuh"
+#include "SimulationData.cuh"
+#include "ThreadPartition.cuh"
+
+// Cells share usable energy with one connected cell per step (the partner rotates with the time step) and
+// hand raw energy on towards digestors. Every change is an atomic addition that is undone when the checked
+// value before it was too low, so energy is never created.
+class EnergyFlowProcessor
+{
+public:
+    __device__ __inline__ static void performEnergyFlow(SimulationData& data)
+    {
+        auto& objects = data.entities.objects;
+        auto timestep = *data.timestep;
+        auto partition = calcSystemThreadPartition(objects.getNumEntries());
+        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            auto object = objects.at(index);
+            if (!object || object->type != ObjectType_Cell || object->numConnections == 0) {
+                continue;
+            }
+            auto partner = object->connections[(timestep % 60) % object->numConnections].object;
+            if (partner->type != ObjectType_Cell) {
+                continue;
+            }
+            flowUsableEnergy(data, object, partner);
+            flowRawEnergy(object, partner);
+        }
+    }
+
+private:
+    static constexpr float MaxUsableFlowPerStep = 2.0f;
+    static constexpr float MaxRawEnergyOfReceiver = 100.0f;
+
+    __device__ __inline__ static void flowUsableEnergy(SimulationData& data, Object* object, Object* partner)
+    {
+        auto& cell = object->getCell();
+        auto& partnerCell = partner->getCell();
+        auto energy = cell.usableEnergy;
+        auto partnerEnergy = partnerCell.usableEnergy;
+        auto normalEnergy = cudaSimulationParameters.normalCellEnergy.baseValue.values[object->color];
+
+        float amount = 0;
+        if (energy < normalEnergy) {
+            amount = energy > partnerEnergy ? (energy - partnerEnergy) / 2 : 0.0f;
+        } else if (energy <= partnerEnergy && energy <= normalEnergy) {
+            amount = 0;
+        } else {
+            auto building = isBuilding(object);
+            auto partnerBuilding = isBuilding(partner);
+            if (partnerBuilding && !building && energy > normalEnergy) {
+                amount = energy - normalEnergy;
+            } else if (building == partnerBuilding && energy > partnerEnergy) {
+                amount = (energy - partnerEnergy) / 2;
+            }
+        }
+        amount = fminf(amount, MaxUsableFlowPerStep);
+        if (amount <= 0) {
+            return;
+        }
+        auto minEnergy = ParameterCalculator::calcParameter(cudaSimulationParameters.minCellEnergy, data, object->pos, object->color);
+        auto before = atomicAdd(&cell.usableEnergy, -amount);
+        if (before < minEnergy) {
+            atomicAdd(&cell.usableEnergy, amount);
+        } else {
+            atomicAdd(&partnerCell.usableEnergy, amount);
+        }
+    }
+
+    __device__ __inline__ static void flowRawEnergy(Object* object, Object* partner)
+    {
+        auto& cell = object->getCell();
+        auto& partnerCell = partner->getCell();
+        if (cell.cellState != CellState_Ready || partnerCell.cellState != CellState_Ready || partnerCell.rawEnergy >= MaxRawEnergyOfReceiver
+            || partnerCell.cellType != CellType_Digestor) {
+            return;
+        }
+        auto const& maxConductivity = cudaSimulationParameters.digestorMaxRawEnergyConductivity.baseValue.values;
+        auto partnerConductivity = partnerCell.cellTypeData.digestor.rawEnergyConductivity;
+        auto capacity = 3 * maxConductivity[partner->color] * partnerConductivity;
+        auto available = cell.rawEnergy;
+        if (cell.cellType == CellType_Digestor) {
+            auto conductivity = cell.cellTypeData.digestor.rawEnergyConductivity;
+            capacity += 3 * maxConductivity[object->color] * conductivity;
+            auto weight = 1 - conductivity;
+            auto partnerWeight = 1 - partnerConductivity;
+            if (weight == 0 && partnerWeight == 0) {
+                weight = 1;
+                partnerWeight = 1;
+            }
+            available = fmaxf(0.0f, cell.rawEnergy - weight * (cell.rawEnergy + partnerCell.rawEnergy) / (weight + partnerWeight));
+        }
+        auto amount = fminf(capacity, available);
+        if (amount <= 0) {
+            return;
+        }
+        auto before = atomicAdd(&cell.rawEnergy, -amount);
+        if (before < 0) {
+            atomicAdd(&cell.rawEnergy, amount);
+            return;
+        }
+        auto partnerBefore = atomicAdd(&partnerCell.rawEnergy, amount);
+        if (amount > 0.0001f) {
+            auto foodColor = cell.getFoodColor();
+            auto foodAmount = foodColor != NO_FOOD_COLOR ? amount * static_cast<float>(cell.foodShare) / 255 : 0.0f;
+            FoodHelper::mixFood(partnerCell, partnerBefore, foodAmount, amount, foodColor);
+        }
+    }
+
+    __device__ __inline__ static bool isBuilding(Object* object)
+    {
+        auto const& cell = object->getCell();
+        return cell.cellState == CellState_Ready && cell.hasConstructor && cell.creature && !isConstructionFinished(object);
+    }
+
+    // The next node, concatenation and branch follow from the cell the constructor built last.
+    __device__ __inline__ static bool isConstructionFinished(Object* object)
+    {
+        auto const& cell = object->getCell();
+        auto const& constructor = cell.constructor;
+        auto genome = cell.creature->genome;
+        if (!genome || genome->numGenes == 0 || constructor.geneIndex >= genome->numGenes) {
+            return true;
+        }
+        auto const& gene = genome->genes[constructor.geneIndex];
+        int nodeIndex = 0;
+        int concatenationIndex = 0;
+        int branchIndex = 0;
+        if (auto lastCell = getLastConstructedCell(object)) {
+            auto const& last = lastCell->getCell();
+            nodeIndex = last.nodeIndex + 1;
+            concatenationIndex = static_cast<int>(last.concatenationIndex);
+            branchIndex = last.branchIndex;
+            if (nodeIndex >= gene.numNodes) {
+                ++concatenationIndex;
+                nodeIndex = 0;
+                if (concatenationIndex >= constructor.numConcatenations) {
+                    concatenationIndex = 0;
+                    ++branchIndex;
+                }
+            }
+        }
+        if (nodeIndex >= gene.numNodes || concatenationIndex >= constructor.numConcatenations) {
+            return true;
+        }
+        if (constructor.separation) {
+            return false;
+        }
+        return branchIndex >= constructor.numBranches;
+    }
+
+    __device__ __inline__ static Object* getLastConstructedCell(Object* object)
+    {
+        auto lastId = object->getCell().constructor.lastConstructedCellId;
+        if (lastId == VALUE_NOT_SET_UINT64) {
+            return nullptr;
+        }
+        for (int i = 0; i < object->numConnections; ++i) {
+            auto connected = object->connections[i].object;
+            if (connected->id == lastId) {
+                return connected;
+            }
+        }
+        return nullptr;
+    }
+};

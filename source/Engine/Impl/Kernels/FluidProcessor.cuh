@@ -1,0 +1,319 @@
+#pragma once
+
+#include "Base.cuh"
+#include "ConstantMemory.cuh"
+#include "CudaMath.cuh"
+#include "ObjectConnectionProcessor.cuh"
+#include "ParameterCalculator.cuh"
+#include "PhysicsScratch.cuh"
+#include "SimulationData.cuh"
+#include "ThreadPartition.cuh"
+
+// Smoothed-particle forces between neighbouring objects. One warp handles one object: its 32 lanes share
+// the neighbourhood cells, and lane 0 writes the results, so a warp writes only its own object except for
+// the atomic force additions to boundary neighbours.
+class FluidProcessor
+{
+public:
+    // Same-class interaction: fluid with fluid, everything else with everything else.
+    __device__ __inline__ static void calcFluidForces_reconnectCells_correctOverlap(SimulationData& data);
+
+    // Pressure between fluid particles and the non-fluid objects near them.
+    __device__ __inline__ static void calcFluidBoundaryForces(SimulationData& data);
+
+    __device__ __inline__ static float getMassForSPH(uint32_t objectType)
+    {
+        switch (objectType) {
+        case ObjectType_Fluid:
+            return 0.1f;
+        case ObjectType_Solid:
+            return 2.0f;
+        default:
+            return 1.0f;
+        }
+    }
+
+    __device__ __inline__ static float kernelW(float q)
+    {
+        if (q < 1.0f) {
+            return 2.0f / 3.0f - q * q + q * q * q / 2;
+        }
+        if (q < 2.0f) {
+            auto rest = 2.0f - q;
+            return rest * rest * rest / 6;
+        }
+        return 0;
+    }
+
+    __device__ __inline__ static float kernelDW(float q)
+    {
+        if (q < 1.0f) {
+            return 1.5f * q * q - 2 * q;
+        }
+        if (q < 2.0f) {
+            auto rest = 2.0f - q;
+            return -0.5f * rest * rest;
+        }
+        return 0;
+    }
+
+    static constexpr float KernelNormalization = 0.47746482f;  // 3 / (2 pi)
+    static constexpr int MaxRecordsPerCell = 10;
+    static constexpr int MaxStaticNeighbors = 10;
+    static constexpr int MaxWarpsPerBlock = 32;
+
+private:
+    struct SameClassSums
+    {
+        float density;
+        float2 overlap;
+        float2 pressure;
+        float2 viscosity;
+    };
+
+    // Visits the records of the cells around pos within radius, the cells spread over the lanes of the warp.
+    template <typename Visitor>
+    __device__ __inline__ static void forEachNeighborRecord(SimulationData& data, float2 const& pos, float radius, Visitor const& visit)
+    {
+        auto lane = static_cast<int>(threadIdx.x % 32);
+        auto cellRadius = static_cast<int>(ceilf(radius));
+        auto side = 2 * cellRadius + 1;
+        auto centerX = floorInt(pos.x);
+        auto centerY = floorInt(pos.y);
+        auto records = data.objectGrid.getRecords();
+        for (int cell = lane; cell < side * side; cell += 32) {
+            auto x = centerX + cell % side - cellRadius;
+            auto y = centerY + cell / side - cellRadius;
+            auto nearestX = fminf(fmaxf(pos.x, toFloat(x)), toFloat(x + 1));
+            auto nearestY = fminf(fmaxf(pos.y, toFloat(y)), toFloat(y + 1));
+            auto dx = pos.x - nearestX;
+            auto dy = pos.y - nearestY;
+            if (dx * dx + dy * dy > radius * radius) {
+                continue;
+            }
+            auto index = data.objectGrid.getFirstIndex(x, y);
+            for (int visited = 0; visited < MaxRecordsPerCell && index != -1; ++visited) {
+                auto const& record = records[index];
+                visit(record, index);
+                index = record.next;
+            }
+        }
+    }
+
+    __device__ __inline__ static float warpSum(float value)
+    {
+        for (int offset = 16; offset > 0; offset /= 2) {
+            value += __shfl_xor_sync(0xffffffff, value, offset);
+        }
+        return value;
+    }
+
+    __device__ __inline__ static float2 warpSum(float2 value) { return {warpSum(value.x), warpSum(value.y)}; }
+
+    __device__ __inline__ static bool isExactlyOneDetached(Object const* object, LightObject const& record)
+    {
+        return object->detached() != ((record.flags & ObjectFlags_Detached) != 0);
+    }
+
+    // Cells of one creature from different constructions that are not yet firmly embedded see each other
+    // at twice their distance, so a growing offspring is not pushed away from its parent.
+    __device__ __inline__ static float calcEffectiveDistance(Object* object, LightObject const& record, float distance)
+    {
+        if (object->type != ObjectType_Cell || record.type != ObjectType_Cell) {
+            return distance;
+        }
+        auto const& cell = object->getCell();
+        auto const& otherCell = record.object->getCell();
+        if (cell.creature == otherCell.creature && (object->numConnections <= 2 || record.numConnections <= 2)
+            && cell.constructionId != otherCell.constructionId) {
+            return 2 * distance;
+        }
+        return distance;
+    }
+
+    __device__ __inline__ static void reflectOffNearestStatic(SimulationData& data, Object* object, int const* staticRecords, int numStatic);
+};
+
+__device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correctOverlap(SimulationData& data)
+{
+    __shared__ int staticRecordsOfWarp[MaxWarpsPerBlock][MaxStaticNeighbors];
+    __shared__ int numStaticRecordsOfWarp[MaxWarpsPerBlock];
+
+    auto const& parameters = cudaSimulationParameters;
+    auto lane = static_cast<int>(threadIdx.x % 32);
+    auto warpInBlock = static_cast<int>(threadIdx.x / 32);
+    auto* staticRecords = staticRecordsOfWarp[warpInBlock];
+    auto& numStatic = numStaticRecordsOfWarp[warpInBlock];
+
+    auto& objects = data.entities.objects;
+    auto partition = calcWarpPartition(objects.getNumOrigEntries());
+    for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
+        auto object = objects.at(index);
+        if (!object) {
+            continue;
+        }
+        float fusionVelocity = 0;
+        if (lane == 0) {
+            fusionVelocity = ParameterCalculator::calcParameter(parameters.fusionVelocity, data, object->pos);
+            numStatic = 0;
+        }
+        fusionVelocity = __shfl_sync(0xffffffff, fusionVelocity, 0);
+
+        auto isFluid = object->type == ObjectType_Fluid;
+        auto smoothingLength = isFluid ? 2 * parameters.smoothingLength.baseValue : parameters.smoothingLength.baseValue;
+        auto supportRadius = 2 * smoothingLength;
+        auto minDistance = parameters.minDistance.baseValue;
+        auto density = object->density;
+        auto inverseDensity = density / fmaxf(0.0001f, density * density);
+        auto isObjectStatic = object->isStatic();
+
+        SameClassSums sums{0, {0, 0}, {0, 0}, {0, 0}};
+        forEachNeighborRecord(data, object->pos, supportRadius, [&](LightObject const& record, int recordIndex) {
+            if (isFluid != (record.type == ObjectType_Fluid)) {
+                return;
+            }
+            auto displacement = data.worldGeometry.getCorrectedDirection(object->pos - record.pos);
+            auto distance = CudaMath::length(displacement);
+            auto effectiveDistance = calcEffectiveDistance(object, record, distance);
+            if (effectiveDistance > supportRadius || isExactlyOneDetached(object, record)) {
+                return;
+            }
+            if ((record.flags & ObjectFlags_Static) != 0) {
+                auto slot = atomicAdd(&numStatic, 1);
+                if (slot < MaxStaticNeighbors) {
+                    staticRecords[slot] = recordIndex;
+                }
+                return;
+            }
+            auto mass = getMassForSPH(record.type);
+            auto q = effectiveDistance / smoothingLength;
+            sums.density += mass * KernelNormalization * kernelW(q) / (smoothingLength * smoothingLength);
+            if (record.object == object) {
+                return;
+            }
+            if (!isObjectStatic && distance < minDistance) {
+                sums.overlap += displacement * minDistance / 5;
+            }
+            auto velocityDifference = object->vel - record.vel;
+            if (object->getConnectionIndex(record.object) == -1 && effectiveDistance > 0.0001f) {
+                auto gradient = KernelNormalization * kernelDW(q) / (smoothingLength * smoothingLength * smoothingLength);
+                auto direction = -displacement / effectiveDistance;
+                sums.pressure += direction * (mass * (inverseDensity + 1.0f / record.density) * gradient);
+                sums.viscosity += velocityDifference / record.density
+                    * (mass * gradient * effectiveDistance / (effectiveDistance * effectiveDistance + 0.25f));
+            }
+            if (CudaMath::length(velocityDifference) >= fusionVelocity && object->numConnections < MAX_OBJECT_CONNECTIONS
+                && record.numConnections < MAX_OBJECT_CONNECTIONS && !isObjectStatic
+                && (object->isSticky() || (record.flags & ObjectFlags_Sticky) != 0)) {
+                ObjectConnectionProcessor::scheduleAddConnectionPair(data, object, record.object);
+            }
+        });
+
+        sums.density = warpSum(sums.density);
+        sums.overlap = warpSum(sums.overlap);
+        sums.pressure = warpSum(sums.pressure);
+        sums.viscosity = warpSum(sums.viscosity);
+
+        if (lane == 0) {
+            reflectOffNearestStatic(data, object, staticRecords, numStatic < MaxStaticNeighbors ? numStatic : MaxStaticNeighbors);
+            object->pos += sums.overlap;
+            data.worldGeometry.correctPosition(object->pos);
+            auto force = PhysicsScratch::getForce(object);
+            force += 2 * (sums.pressure * (sums.density * parameters.pressure.baseValue) + sums.viscosity * parameters.viscosity.baseValue);
+            PhysicsScratch::setForce(object, force);
+            *PhysicsScratch::newDensity(object) = sums.density;
+        }
+        __syncwarp();
+    }
+}
+
+__device__ __inline__ void
+FluidProcessor::reflectOffNearestStatic(SimulationData& data, Object* object, int const* staticRecords, int numStatic)
+{
+    if (numStatic == 0) {
+        return;
+    }
+    auto records = data.objectGrid.getRecords();
+    auto nearestIndex = staticRecords[0];
+    auto nearestDistance = data.worldGeometry.getDistance(object->pos, records[nearestIndex].pos);
+    for (int i = 1; i < numStatic; ++i) {
+        auto distance = data.worldGeometry.getDistance(object->pos, records[staticRecords[i]].pos);
+        if (distance < nearestDistance) {
+            nearestDistance = distance;
+            nearestIndex = staticRecords[i];
+        }
+    }
+    auto const& wall = records[nearestIndex];
+    auto wallObject = wall.object;
+    if (object->getConnectionIndex(wallObject) != -1) {
+        return;
+    }
+
+    float2 normal{0, 0};
+    if (wallObject->numConnections >= 2) {
+        auto directionToObject = CudaMath::angleOfVector(data.worldGeometry.getCorrectedDirection(object->pos - wallObject->pos));
+        for (int i = 0; i < wallObject->numConnections; ++i) {
+            auto first = wallObject->connections[i].object;
+            auto second = wallObject->connections[(i + 1) % wallObject->numConnections].object;
+            auto firstAngle = CudaMath::angleOfVector(data.worldGeometry.getCorrectedDirection(first->pos - wallObject->pos));
+            auto secondAngle = CudaMath::angleOfVector(data.worldGeometry.getCorrectedDirection(second->pos - wallObject->pos));
+            if (CudaMath::isAngleInBetween(firstAngle, secondAngle, directionToObject)) {
+                auto segment = data.worldGeometry.getCorrectedDirection(second->pos - first->pos);
+                normal = CudaMath::rotateQuarterCounterClockwise(segment);
+                break;
+            }
+        }
+    } else {
+        normal = data.worldGeometry.getCorrectedDirection(object->pos - wallObject->pos);
+    }
+
+    auto velocityDifference = object->vel - wall.vel;
+    auto approach = CudaMath::dot(normal, velocityDifference);
+    if (approach < 0) {
+        auto reflected = velocityDifference - normal * (2 * approach / fmaxf(0.05f, CudaMath::lengthSquared(normal))) + wall.vel;
+        auto force = PhysicsScratch::getForce(object);
+        force += (reflected - object->vel) / fmaxf(0.05f, nearestDistance);
+        PhysicsScratch::setForce(object, force);
+    }
+}
+
+__device__ __inline__ void FluidProcessor::calcFluidBoundaryForces(SimulationData& data)
+{
+    auto const& parameters = cudaSimulationParameters;
+    auto lane = static_cast<int>(threadIdx.x % 32);
+    auto boundarySmoothingLength = 2 * parameters.smoothingLength.baseValue;
+    auto supportRadius = 4 * parameters.smoothingLength.baseValue;
+    auto pressure = parameters.pressure.baseValue;
+
+    auto& objects = data.entities.objects;
+    auto partition = calcWarpPartition(objects.getNumOrigEntries());
+    for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
+        auto particle = objects.at(index);
+        if (!particle || particle->type != ObjectType_Fluid) {
+            continue;
+        }
+        auto densityFactor = 2 / fmaxf(0.0001f, particle->density);
+        float2 sum{0, 0};
+        forEachNeighborRecord(data, particle->pos, supportRadius, [&](LightObject const& record, int) {
+            if (record.type == ObjectType_Fluid || record.object == particle || isExactlyOneDetached(particle, record)) {
+                return;
+            }
+            auto displacement = data.worldGeometry.getCorrectedDirection(particle->pos - record.pos);
+            auto distance = CudaMath::length(displacement);
+            if (distance > supportRadius || distance <= 0.0001f) {
+                return;
+            }
+            auto gradient = KernelNormalization * kernelDW(distance / boundarySmoothingLength)
+                / (boundarySmoothingLength * boundarySmoothingLength * boundarySmoothingLength);
+            auto mass = record.type == ObjectType_Solid ? 2.0f : 1.0f;
+            auto contribution = -displacement / distance * (0.3f * mass * densityFactor * gradient);
+            PhysicsScratch::addForceAtomic(record.object, -contribution * pressure);
+            sum += contribution;
+        });
+        sum = warpSum(sum);
+        if (lane == 0) {
+            PhysicsScratch::addForceAtomic(particle, sum * pressure);
+        }
+        __syncwarp();
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "Base.cuh"
+#include "ConstantMemory.cuh"
+#include "CudaMath.cuh"
+#include "ObjectConnectionProcessor.cuh"
+#include "ParameterCalculator.cuh"
+#include "PhysicsScratch.cuh"
+#include "SimulationData.cuh"
+#include "ThreadPartition.cuh"
+
+// Velocity Verlet in which the fluid and field forces act first as a velocity change and the connection
+// springs are integrated over the step. One thread per object; a static object keeps its velocity but
+// ignores every force.
+class MotionProcessor
+{
+public:
+    // Takes over the density of the fluid kernel; an overloaded object may lose all its connections.
+    __device__ __inline__ static void checkForces(SimulationData& data)
+    {
+        auto& objects = data.entities.objects;
+        auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
+        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            auto object = objects.at(index);
+            if (!object) {
+                continue;
+            }
+            object->density = *PhysicsScratch::newDensity(object);
+            if (object->isStatic()) {
+                continue;
+            }
+            auto maxForce = ParameterCalculator::calcParameter(cudaSimulationParameters.maxForce, data, object->pos, object->color);
+            if (CudaMath::length(PhysicsScratch::getForce(object)) > maxForce && data.numberGen1.random() < 0.2f) {
+                ObjectConnectionProcessor::scheduleDeleteAllConnections(data, object);
+            }
+        }
+    }
+
+    __device__ __inline__ static void applyForces(SimulationData& data)
+    {
+        auto const& parameters = cudaSimulationParameters;
+        auto& objects = data.entities.objects;
+        auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
+        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            auto object = objects.at(index);
+            if (!object || object->isStatic()) {
+                continue;
+            }
+            auto velocityChange = PhysicsScratch::getForce(object) * 0.5f / fmaxf(0.05f, object->density);
+            auto changeLength = CudaMath::length(velocityChange);
+            if (changeLength > MaxVelocityChange) {
+                velocityChange = velocityChange * (MaxVelocityChange / changeLength);
+            }
+            object->vel += velocityChange;
+            auto speed = CudaMath::length(object->vel);
+            if (speed > parameters.maxVelocity.baseValue) {
+                object->vel = CudaMath::getNormalized(object->vel) * parameters.maxVelocity.baseValue;
+            }
+            PhysicsScratch::setForce(object, {0, 0});
+        }
+    }
+
+    __device__ __inline__ static void verletPositionUpdate(SimulationData& data)
+    {
+        auto timestepSize = cudaSimulationParameters.timestepSize.baseValue;
+        auto& objects = data.entities.objects;
+        auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
+        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            auto object = objects.at(index);
+            if (!object) {
+                continue;
+            }
+            if (object->isStatic()) {
+                object->pos += object->vel * timestepSize;
+            } else {
+                auto force = PhysicsScratch::getForce(object);
+                object->pos += object->vel * timestepSize + force * (timestepSize * timestepSize / 2);
+                PhysicsScratch::setPreviousForce(object, force);
+                PhysicsScratch::setForce(object, {0, 0});
+            }
+            data.worldGeometry.correctPosition(object->pos);
+        }
+    }
+
+    __device__ __inline__ static void verletVelocityUpdate(SimulationData& data)
+    {
+        auto timestepSize = cudaSimulationParameters.timestepSize.baseValue;
+        auto& objects = data.entities.objects;
+        auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
+        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            auto object = objects.at(index);
+            if (!object || object->isStatic()) {
+                continue;
+            }
+            object->vel += (PhysicsScratch::getPreviousForce(object) + PhysicsScratch::getForce(object)) * (timestepSize / 2);
+        }
+    }
+
+private:
+    // Caps the kick of a single step so that a packed fluid cannot blow up.
+    static constexpr float MaxVelocityChange = 0.4f;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+// The motion kernels of the world and preview time steps. Included only by the time-step kernels, which
+// are compiled into the time-step service.
+
+#include "Base.cuh"
+#include "ConnectionForceProcessor.cuh"
+#include "DecayProcessor.cuh"
+#include "EnergyParticleMotionProcessor.cuh"
+#include "FluidProcessor.cuh"
+#include "FrictionProcessor.cuh"
+#include "MotionProcessor.cuh"
+#include "SimulationData.cuh"
+
+__global__ void cudaNextTimestep_physics_calcFluidBoundaryForces(SimulationData data)
+{
+    FluidProcessor::calcFluidBoundaryForces(data);
+}
+
+__global__ void cudaNextTimestep_physics_applyForces(SimulationData data)
+{
+    MotionProcessor::checkForces(data);
+    MotionProcessor::applyForces(data);
+    EnergyParticleMotionProcessor::moveParticlesFarFromSolids(data);
+}
+
+__global__ void cudaNextTimestep_physics_moveEnergyParticlesNearSolids(SimulationData data)
+{
+    EnergyParticleMotionProcessor::moveParticlesNearSolids(data);
+}
+
+__global__ void cudaNextTimestep_physics_calcConnectionForces(SimulationData data, bool considerAngles, bool checkBreaking)
+{
+    ConnectionForceProcessor::calcConnectionForces(data, considerAngles, checkBreaking);
+}
+
+__global__ void cudaNextTimestep_physics_verletPositionUpdate(SimulationData data)
+{
+    MotionProcessor::verletPositionUpdate(data);
+    EnergyParticleMotionProcessor::splitHighEnergyParticles(data);
+}
+
+__global__ void cudaNextTimestep_physics_verletVelocityUpdate(SimulationData data)
+{
+    MotionProcessor::verletVelocityUpdate(data);
+}
+
+__global__ void cudaNextTimestep_physics_applyInnerFriction(SimulationData data)
+{
+    FrictionProcessor::applyInnerFriction(data);
+}
+
+// removeDyingAtOnce is set by the preview.
+__global__ void cudaNextTimestep_physics_applyFriction(SimulationData data, bool removeDyingAtOnce)
+{
+    FrictionProcessor::applyFriction(data);
+    DecayProcessor::decay(data, removeDyingAtOnce);
+}
