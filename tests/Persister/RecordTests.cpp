@@ -239,3 +239,24 @@ TEST(RecordTests, unknownCellTypeIndexFailsTheRead)
     CellDesc loaded;
     EXPECT_FALSE(loadFromBytes(bytes, loaded));
 }
+
+TEST(RecordTests, simulationRecordWithoutDataEntriesReplacesOnlyTheStatistics)
+{
+    auto const bytes = ScopeWriter().scalar(100, uint64_t(5)).scalar(101, int64_t(7)).scalar(104, RealVector2D{1, 2}).bytes();
+    auto simulation = createRichSimulation();
+    auto const before = simulation;
+    ASSERT_TRUE(loadFromBytes(bytes, simulation));
+    EXPECT_EQ(5u, simulation._timestep);
+    // Stored under other alternatives: not converted.
+    EXPECT_EQ(std::chrono::milliseconds(0), simulation._realTime);
+    EXPECT_EQ((IntVector2D{1000, 1000}), simulation._worldSize);
+    EXPECT_EQ(4.0f, simulation._zoom);
+    EXPECT_EQ(before._content, simulation._content);
+    EXPECT_EQ(before._parameters, simulation._parameters);
+    EXPECT_EQ(StatisticsHistoryData(), simulation._statistics);
+
+    // A parameters record with an empty text keeps the parameters as well.
+    auto const emptyParametersText = scalarOnlyScope({{0, ScalarValue(std::string())}}).substr(1);
+    ASSERT_TRUE(loadFromBytes(ScopeWriter().rawData(106, emptyParametersText).bytes(), simulation));
+    EXPECT_EQ(before._parameters, simulation._parameters);
+}

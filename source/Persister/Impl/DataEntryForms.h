@@ -1,12 +1,11 @@
 #pragma once
 
-#include <optional>
 #include <type_traits>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
 #include "SerializationScope.h"
+#include "SerializationTypeTraits.h"
 #include "UnknownTypeIdException.h"
 
 // The content of a data blob, by the form of the field: record, list of records, optional record,
@@ -15,33 +14,7 @@ namespace cereal
 {
     namespace data_forms
     {
-        template <typename T>
-        struct IsVector : std::false_type
-        {};
-        template <typename T>
-        struct IsVector<std::vector<T>> : std::true_type
-        {};
-
-        template <typename T>
-        struct IsOptional : std::false_type
-        {};
-        template <typename T>
-        struct IsOptional<std::optional<T>> : std::true_type
-        {};
-
-        template <typename T>
-        struct IsVariant : std::false_type
-        {};
-        template <typename... T>
-        struct IsVariant<std::variant<T...>> : std::true_type
-        {};
-
-        template <typename T>
-        struct IsRecordMap : std::false_type
-        {};
-        template <typename T>
-        struct IsRecordMap<std::unordered_map<uint32_t, T>> : std::true_type
-        {};
+        using namespace type_traits;
 
         template <typename T>
         inline constexpr bool IsRawNumber =
@@ -52,13 +25,6 @@ namespace cereal
         {};
         template <typename T>
         struct IsRawNumberVector<std::vector<T>> : std::bool_constant<IsRawNumber<T>>
-        {};
-
-        template <typename T>
-        struct IsNestedVector : std::false_type
-        {};
-        template <typename T>
-        struct IsNestedVector<std::vector<std::vector<T>>> : std::true_type
         {};
 
         template <size_t... Index, typename Variant>

@@ -7,24 +7,14 @@
 #include <type_traits>
 
 #include "ScalarValue.h"
+#include "SerializationTypeTraits.h"
 
 // The read rule of plain fields: how a stored alternative turns into a field of a given type.
 // A rejected stored value leaves the field to take its default.
 namespace cereal::scalar_conversion
 {
-    template <typename T>
-    struct IsOptional : std::false_type
-    {};
-    template <typename T>
-    struct IsOptional<std::optional<T>> : std::true_type
-    {};
-
-    template <typename T>
-    struct IsVector : std::false_type
-    {};
-    template <typename T>
-    struct IsVector<std::vector<T>> : std::true_type
-    {};
+    using type_traits::IsOptional;
+    using type_traits::IsVector;
 
     template <typename T>
     inline constexpr bool IsNumber = std::is_arithmetic_v<T> || std::is_enum_v<T>;

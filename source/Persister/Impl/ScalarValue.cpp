@@ -3,25 +3,16 @@
 #include <type_traits>
 
 #include "ArchiveIo.h"
+#include "SerializationTypeTraits.h"
 #include "UnknownTypeIdException.h"
 
 namespace cereal
 {
     namespace
     {
-        template <typename T>
-        struct IsOptional : std::false_type
-        {};
-        template <typename T>
-        struct IsOptional<std::optional<T>> : std::true_type
-        {};
-
-        template <typename T>
-        struct IsVector : std::false_type
-        {};
-        template <typename T>
-        struct IsVector<std::vector<T>> : std::true_type
-        {};
+        using type_traits::IsOptional;
+        using type_traits::IsNestedVector;
+        using type_traits::IsVector;
 
         template <typename T>
         void writePlain(PortableBinaryOutputArchive& archive, T const& value)
@@ -52,7 +43,7 @@ namespace cereal
                 }
             } else if constexpr (std::is_same_v<T, std::vector<RealVector2D>>) {
                 writeElements<sizeof(float)>(archive, value);
-            } else if constexpr (IsVector<T>::value && IsVector<typename T::value_type>::value) {
+            } else if constexpr (IsNestedVector<T>::value) {
                 writeCount(archive, value.size());
                 for (auto const& inner : value) {
                     writePlain(archive, inner);
@@ -103,7 +94,7 @@ namespace cereal
                 T result;
                 readElements<sizeof(float)>(archive, result);
                 return result;
-            } else if constexpr (IsVector<T>::value && IsVector<typename T::value_type>::value) {
+            } else if constexpr (IsNestedVector<T>::value) {
                 auto const count = readCount(archive);
                 T result;
                 for (uint64_t i = 0; i < count; ++i) {
