@@ -1,0 +1,148 @@
+#include "CellFunctionTestWorld.h"
+
+#include "Engine/Impl/Kernels/CellTypeKernels.cuh"
+#include "Engine/Impl/Kernels/EnergyProcessor.cuh"
+#include "Engine/Impl/Kernels/ObjectProcessor.cuh"
+
+namespace
+{
+    constexpr int NumBlocks = 4;
+
+    __global__ void cudaPrepareTestStep(SimulationData data)
+    {
+        data.objectGrid.touchedCells.reset();
+        data.energyParticleGrid.touchedCells.reset();
+        data.tempHeap.reset();
+        auto numObjects = static_cast<uint32_t>(data.entities.objects.getNumEntries());
+        data.structuralOperations.setMemory(data.tempHeap, numObjects / 2 + 1000);
+        for (auto& list : data.cellTypeLists) {
+            list.setMemory(data.tempHeap, numObjects);
+        }
+        data.entities.saveNumEntries();
+    }
+
+    __global__ void cudaFillTestGrids(SimulationData data)
+    {
+        ObjectProcessor::init(data);
+        ObjectProcessor::updateGrids(data);
+        ObjectProcessor::clearDensityGrid(data);
+    }
+
+    __global__ void cudaFillTestDensityGrids(SimulationData data)
+    {
+        ObjectProcessor::fillDensityGrid(data);
+        EnergyProcessor::fillDensityGrid(data);
+        EnergyProcessor::updateGrid(data);
+    }
+
+    __global__ void cudaAddTestCreature(SimulationData data, TestCreature properties, Creature** result)
+    {
+        EntityFactory factory;
+        factory.init(data);
+        auto creature = factory.createEmptyCreature();
+        auto genome = factory.createEmptyGenome();
+        genome->resistanceToInjection = properties.resistanceToInjection;
+        creature->genome = genome;
+        creature->numCells = properties.numCells;
+        creature->lineageId = properties.lineageId;
+        creature->ancestorId = properties.ancestorId;
+        creature->generation = properties.generation;
+        creature->mutationState = MutationState_NotMutated;
+        creature->inflowClaimCellId = VALUE_NOT_SET_UINT64;
+        *result = creature;
+    }
+}
+
+void CellFunctionTestWorld::SetUp()
+{
+    TimestepTestWorld::SetUp();
+    _statistics.init();
+}
+
+void CellFunctionTestWorld::TearDown()
+{
+    if (isDeviceMemoryValid()) {
+        _statistics.free();
+    }
+    TimestepTestWorld::TearDown();
+}
+
+Creature* CellFunctionTestWorld::addCreature(TestCreature const& creature)
+{
+    DeviceValue<Creature*> result;
+    launchAndWait(cudaAddTestCreature, 1, 1, _data, creature, result.get());
+    return result.read();
+}
+
+int CellFunctionTestWorld::addCell(CellType cellType, float2 pos, Creature* creature, float usableEnergy, uint8_t color)
+{
+    auto index = addObjects({{.type = ObjectType_Cell, .pos = pos, .energy = usableEnergy, .color = color, .creature = creature}});
+    modifyObject(index, [&](Object& object) {
+        auto& cell = object.getCell();
+        cell.cellType = cellType;
+        cell.cellState = CellState_Ready;
+        cell.frontAngle = 0;
+    });
+    return index;
+}
+
+void CellFunctionTestWorld::modifyObject(int index, std::function<void(Object&)> const& change)
+{
+    auto pointer = readObjectPointers().at(index);
+    auto object = readDeviceValue(pointer);
+    change(object);
+    writeDeviceValue(pointer, object);
+}
+
+void CellFunctionTestWorld::modifyCreature(Creature* creature, std::function<void(Creature&)> const& change)
+{
+    auto value = readDeviceValue(creature);
+    change(value);
+    writeDeviceValue(creature, value);
+}
+
+Object CellFunctionTestWorld::readObject(int index) const
+{
+    return readDeviceValue(readObjectPointers().at(index));
+}
+
+std::vector<StructuralOperation> CellFunctionTestWorld::readStructuralOperations() const
+{
+    auto const& operations = _data.structuralOperations;
+    std::vector<StructuralOperation> result(readDeviceValue(operations.numEntries));
+    copyDeviceToHost(result.data(), readDeviceValue(operations.data), result.size() * sizeof(StructuralOperation));
+    return result;
+}
+
+void CellFunctionTestWorld::setChannel(int index, int channel, float value)
+{
+    modifyObject(index, [&](Object& object) { object.getCell().neuralActivity[channel] = value; });
+}
+
+void CellFunctionTestWorld::runCycle()
+{
+    launchAndWait(cudaPrepareTestStep, 1, 1, _data);
+    launchAndWait(cudaFillTestGrids, NumBlocks, 8, _data);
+    launchAndWait(cudaFillTestDensityGrids, NumBlocks, 8, _data);
+
+    launchAndWait(cudaNextTimestep_cellType_prepare_substep1, NumBlocks, 8, _data);
+    launchAndWait(cudaNextTimestep_cellType_generator, NumBlocks, 8, _data, _statistics);
+    launchAndWait(cudaNextTimestep_cellType_injector, NumBlocks, 8, _data, _statistics);
+    launchAndWait(cudaNextTimestep_cellType_sensor, NumBlocks, 64, _data, _statistics);
+    launchAndWait(cudaNextTimestep_cellType_attacker, NumBlocks, 4, _data, _statistics);
+    launchAndWait(cudaNextTimestep_cellType_depot, NumBlocks, 4, _data, _statistics);
+    launchAndWait(cudaNextTimestep_cellType_muscle, NumBlocks, 8, _data, _statistics);
+    launchAndWait(cudaNextTimestep_cellType_reconnector, NumBlocks, 8, _data, _statistics);
+    launchAndWait(cudaNextTimestep_cellType_detonator, NumBlocks, 64, _data, _statistics);
+    launchAndWait(cudaNextTimestep_cellType_digestor, NumBlocks, 8, _data, _statistics);
+    launchAndWait(cudaNextTimestep_cellType_memory, NumBlocks, 8, _data, _statistics);
+    launchAndWait(cudaNextTimestep_cellType_communicator, NumBlocks, 64, _data, _statistics);
+    launchAndWait(cudaNextTimestep_cellType_void, NumBlocks, 8, _data, _statistics);
+}
+
+void CellFunctionTestWorld::runCycles(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        runCycle();
+    }
+}
