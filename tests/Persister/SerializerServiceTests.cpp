@@ -1,3 +1,6 @@
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "Persister/Interface/SerializerService.h"
@@ -283,4 +286,42 @@ TEST_F(SerializerServiceTests, jsonEntryPointsLoadIntoAWorkingCopy)
 
     EXPECT_FALSE(_serializer.getObjectJsonSchema().empty());
     EXPECT_FALSE(_serializer.getGenomeJsonSchema().empty());
+}
+
+TEST_F(SerializerServiceTests, failuresOnOneThreadDoNotReachLoadsOnAnother)
+{
+    std::string good;
+    ASSERT_TRUE(_serializer.serializeSimulationToString(good, createRichSimulation()));
+    SimulationDesc broken;
+    broken._content._objects = createObjectsOfAllKinds();
+    std::string damaged;
+    ASSERT_TRUE(_serializer.serializeSimulationToString(damaged, broken));
+    // A valid zstd stream whose archive ends inside the world content.
+    damaged = [&] {
+        auto raw = decompress(damaged);
+        raw.resize(raw.size() / 2);
+        std::ostringstream target(std::ios::binary);
+        {
+            zstd::ostream stream(target, 1, 0);
+            stream.write(raw.data(), static_cast<std::streamsize>(raw.size()));
+        }
+        return target.str();
+    }();
+
+    std::atomic<int> goodFailures = 0;
+    std::atomic<int> damagedSuccesses = 0;
+    auto const load = [&](std::string const& payload, bool expected, std::atomic<int>& unexpected) {
+        for (int i = 0; i < 20; ++i) {
+            SimulationDesc target;
+            if (_serializer.deserializeSimulationFromString(target, payload) != expected) {
+                ++unexpected;
+            }
+        }
+    };
+    std::thread goodLoader(load, std::cref(good), true, std::ref(goodFailures));
+    std::thread damagedLoader(load, std::cref(damaged), false, std::ref(damagedSuccesses));
+    goodLoader.join();
+    damagedLoader.join();
+    EXPECT_EQ(0, goodFailures);
+    EXPECT_EQ(0, damagedSuccesses);
 }

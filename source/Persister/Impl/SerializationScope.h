@@ -109,8 +109,7 @@ namespace cereal
         static_assert(IsSaving || std::is_same_v<Archive, PortableBinaryInputArchive>);
 
         SerializationScope(ScopeMode mode, Archive& archive)
-            : _mode(mode)
-            , _archive(archive)
+            : _archive(archive)
         {
             if ((mode == ScopeMode::Save) != IsSaving) {
                 throw Exception("Serialization scope mode does not match its archive.");
@@ -139,8 +138,6 @@ namespace cereal
 
         SerializationScope(SerializationScope const&) = delete;
         SerializationScope& operator=(SerializationScope const&) = delete;
-
-        ScopeMode getMode() const { return _mode; }
 
         template <typename T>
         void add(SerializationKey const& key, T& value, T const& defaultValue)
@@ -219,7 +216,6 @@ namespace cereal
             }
         }
 
-        ScopeMode _mode;
         Archive& _archive;
         ScalarMap _scalars;
         std::vector<int32_t> _scalarOrder;  // saving: registration order, so files come out the same each time
