@@ -1,0 +1,257 @@
+#include "Engine/Impl/SimulationKernelsService.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "Base/GlobalSettings.h"
+#include "Base/KernelTracer.h"
+#include "Engine/Impl/GarbageCollectorKernelsService.h"
+#include "Engine/Impl/Kernels/SimulationKernels.cuh"
+#include "GpuRuntime/CudaErrorCheck.h"
+#include "GpuRuntime/LaunchKernel.h"
+
+SimulationKernelsService& SimulationKernelsService::get()
+{
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    static SimulationKernelsService instance;
+    return instance;
+}
+
+void SimulationKernelsService::init()
+{
+    _graphs.clear();
+    _previewGraphs.clear();
+    checkForCudaError(GpuRuntime::createStream(&_stream));
+}
+
+void SimulationKernelsService::shutdown()
+{
+    destroyGraphs();
+    if (_stream) {
+        checkForCudaError(GpuRuntime::destroyStream(_stream));
+    }
+    _stream = nullptr;
+}
+
+void SimulationKernelsService::calcTimestep(
+    SimulationSettings const& settings,
+    SimulationData const& data,
+    SimulationStatistics const& statistics,
+    uint64_t timestep,
+    bool forceCellFunctions)
+{
+    auto flags = calcFlags(settings, timestep, forceCellFunctions);
+    if (GlobalSettings::get().isDebugMode()) {
+        KernelTracer::get().setTimestep(timestep);
+        launchTimestepSequence(flags, settings, data, statistics);
+    } else {
+        auto graph = _graphs.find(flags);
+        if (graph == _graphs.end()) {
+            graph = _graphs.emplace(flags, captureTimestepGraph(flags, settings, data, statistics)).first;
+        }
+        checkForCudaError(GpuRuntime::launchGraph(graph->second, _stream));
+    }
+    checkForCudaError(GpuRuntime::synchronizeStream(_stream));
+    GarbageCollectorKernelsService::get().cleanupAfterTimestep(settings.gpuSettings, data);
+}
+
+void SimulationKernelsService::calcPreviewTimestep(
+    SimulationSettings const& settings,
+    SimulationData const& data,
+    SimulationStatistics const& statistics,
+    uint64_t timestep,
+    bool forceCellFunctions,
+    bool detailedSimulation)
+{
+    PreviewTimestepKernelFlags flags{
+        .timestepMod3 = static_cast<int32_t>(timestep % 3),
+        .cellFunctions = forceCellFunctions || timestep % 6 == 0,
+        .detailedSimulation = detailedSimulation,
+        .numBlocks = settings.gpuSettings.numBlocks,
+    };
+    if (GlobalSettings::get().isDebugMode()) {
+        KernelTracer::get().setTimestep(timestep);
+        launchPreviewTimestepSequence(flags, settings, data, statistics);
+    } else {
+        auto graph = _previewGraphs.find(flags);
+        if (graph == _previewGraphs.end()) {
+            graph = _previewGraphs.emplace(flags, capturePreviewTimestepGraph(flags, settings, data, statistics)).first;
+        }
+        checkForCudaError(GpuRuntime::launchGraph(graph->second, _stream));
+    }
+    checkForCudaError(GpuRuntime::synchronizeStream(_stream));
+}
+
+void SimulationKernelsService::resetGraphsAndDensity(SimulationSettings const& settings, SimulationData const& data)
+{
+    destroyGraphs();
+    launchKernel<cudaResetDensity>("cudaResetDensity", settings.gpuSettings.numBlocks, 8, nullptr, data);
+}
+
+TimestepKernelFlags SimulationKernelsService::calcFlags(SimulationSettings const& settings, uint64_t timestep, bool forceCellFunctions)
+{
+    auto const& parameters = settings.simulationParameters;
+    // A layer's rigidity counts even where its override is off.
+    auto rigidity = parameters.rigidityOfSolids.baseValue != 0.0f;
+    for (int layer = 0; layer < parameters.numLayers; ++layer) {
+        rigidity |= parameters.rigidityOfSolids.layerValues[layer].value != 0.0f;
+    }
+    return TimestepKernelFlags{
+        .timestepMod3 = static_cast<int32_t>(timestep % 3),
+        .cellFunctions = forceCellFunctions || timestep % 6 == 0,
+        .forceFields = parameters.numLayers >= 1,
+        .clusters = rigidity,
+        .numBlocks = settings.gpuSettings.numBlocks,
+    };
+}
+
+void SimulationKernelsService::launchTimestepSequence(
+    TimestepKernelFlags const& flags,
+    SimulationSettings const& settings,
+    SimulationData const& data,
+    SimulationStatistics const& statistics)
+{
+    auto numBlocks = flags.numBlocks;
+    launchPreparationAndGrids(numBlocks, data);
+    launchFluidForces(settings.gpuSettings, data);
+    if (flags.forceFields) {
+        launchForceFields(numBlocks, data);
+    }
+    launchMotion(numBlocks, flags.timestepMod3, data);
+    launchEnergyFlow(numBlocks, data);
+    launchCellStates(numBlocks, data);
+    if (flags.cellFunctions) {
+        launchCellFunctions(numBlocks, data, statistics);
+    }
+    launchFriction(numBlocks, flags.timestepMod3, false, data);
+    if (flags.timestepMod3 == 0 && flags.clusters) {
+        launchClusters(numBlocks, data);
+    }
+    launchStructuralOperations(numBlocks, false, data);
+    launchIncTimestep(data);
+}
+
+GpuGraphExec SimulationKernelsService::captureTimestepGraph(
+    TimestepKernelFlags const& flags,
+    SimulationSettings const& settings,
+    SimulationData const& data,
+    SimulationStatistics const& statistics)
+{
+    checkForCudaError(GpuRuntime::beginCapture(_stream, GpuCaptureMode::Global));
+    launchTimestepSequence(flags, settings, data, statistics);
+    GpuGraph graph = nullptr;
+    checkForCudaError(GpuRuntime::endCapture(_stream, &graph));
+    GpuGraphExec result = nullptr;
+    checkForCudaError(GpuRuntime::instantiateGraph(&result, graph));
+    checkForCudaError(GpuRuntime::destroyGraph(graph));
+    return result;
+}
+
+void SimulationKernelsService::launchPreviewTimestepSequence(
+    PreviewTimestepKernelFlags const& flags,
+    SimulationSettings const& settings,
+    SimulationData const& data,
+    SimulationStatistics const& statistics)
+{
+    auto numBlocks = flags.numBlocks;
+    launchPreparationAndGrids(numBlocks, data);
+    launchFluidForces(settings.gpuSettings, data);
+    launchMotion(numBlocks, flags.timestepMod3, data);
+    if (flags.detailedSimulation) {
+        launchEnergyFlow(numBlocks, data);
+    }
+    launchCellStates(numBlocks, data);
+    if (flags.cellFunctions) {
+        launchPreviewCellFunctions(numBlocks, flags.detailedSimulation, data, statistics);
+    }
+    launchFriction(numBlocks, flags.timestepMod3, true, data);
+    launchStructuralOperations(numBlocks, true, data);
+    GarbageCollectorKernelsService::get().cleanupAfterPreviewTimestep(_stream, numBlocks, data);
+    launchIncTimestep(data);
+}
+
+GpuGraphExec SimulationKernelsService::capturePreviewTimestepGraph(
+    PreviewTimestepKernelFlags const& flags,
+    SimulationSettings const& settings,
+    SimulationData const& data,
+    SimulationStatistics const& statistics)
+{
+    checkForCudaError(GpuRuntime::beginCapture(_stream, GpuCaptureMode::Global));
+    launchPreviewTimestepSequence(flags, settings, data, statistics);
+    GpuGraph graph = nullptr;
+    checkForCudaError(GpuRuntime::endCapture(_stream, &graph));
+    GpuGraphExec result = nullptr;
+    checkForCudaError(GpuRuntime::instantiateGraph(&result, graph));
+    checkForCudaError(GpuRuntime::destroyGraph(graph));
+    return result;
+}
+
+void SimulationKernelsService::launchPreparationAndGrids(int numBlocks, SimulationData const& data)
+{
+    launchKernel<cudaNextTimestep_prepare>("cudaNextTimestep_prepare", 1, 1, _stream, data);
+    launchKernel<cudaNextTimestep_physics_init>("cudaNextTimestep_physics_init", numBlocks, 8, _stream, data);
+    launchKernel<cudaNextTimestep_physics_fillGrids>("cudaNextTimestep_physics_fillGrids", numBlocks, 64, _stream, data);
+}
+
+// W warps per block and N / W blocks keep the total number of threads at about N * 32.
+void SimulationKernelsService::launchFluidForces(GpuSettings const& gpuSettings, SimulationData const& data)
+{
+    auto warps = gpuSettings.warpsPerFluidBlock;
+    auto numBlocks = std::max(1, gpuSettings.numBlocks / warps);
+    launchKernel<cudaNextTimestep_physics_calcFluidForces>("cudaNextTimestep_physics_calcFluidForces", numBlocks, 32 * warps, _stream, data);
+}
+
+void SimulationKernelsService::launchForceFields(int numBlocks, SimulationData const& data) {}
+
+void SimulationKernelsService::launchMotion(int numBlocks, int timestepMod3, SimulationData const& data) {}
+
+void SimulationKernelsService::launchEnergyFlow(int numBlocks, SimulationData const& data)
+{
+    launchKernel<cudaNextTimestep_energyFlow>("cudaNextTimestep_energyFlow", numBlocks, 32, _stream, data);
+}
+
+void SimulationKernelsService::launchCellStates(int numBlocks, SimulationData const& data) {}
+
+void SimulationKernelsService::launchCellFunctions(int numBlocks, SimulationData const& data, SimulationStatistics const& statistics) {}
+
+void SimulationKernelsService::launchPreviewCellFunctions(
+    int numBlocks,
+    bool detailedSimulation,
+    SimulationData const& data,
+    SimulationStatistics const& statistics)
+{}
+
+void SimulationKernelsService::launchFriction(int numBlocks, int timestepMod3, bool preview, SimulationData const& data) {}
+
+void SimulationKernelsService::launchClusters(int numBlocks, SimulationData const& data) {}
+
+// The preview has no fifth substep: its particles never turn into free cells.
+void SimulationKernelsService::launchStructuralOperations(int numBlocks, bool preview, SimulationData const& data)
+{
+    launchKernel<cudaNextTimestep_structuralOperations_substep1>("cudaNextTimestep_structuralOperations_substep1", numBlocks, 8, _stream, data);
+    launchKernel<cudaNextTimestep_structuralOperations_substep2>("cudaNextTimestep_structuralOperations_substep2", numBlocks, 8, _stream, data);
+    launchKernel<cudaNextTimestep_structuralOperations_substep3>("cudaNextTimestep_structuralOperations_substep3", numBlocks, 8, _stream, data);
+    launchKernel<cudaNextTimestep_structuralOperations_substep4>("cudaNextTimestep_structuralOperations_substep4", numBlocks, 8, _stream, data);
+    if (!preview) {
+        launchKernel<cudaNextTimestep_structuralOperations_substep5>(
+            "cudaNextTimestep_structuralOperations_substep5", numBlocks, 8, _stream, data);
+    }
+}
+
+void SimulationKernelsService::launchIncTimestep(SimulationData const& data)
+{
+    launchKernel<cudaNextTimestep_incTimestep>("cudaNextTimestep_incTimestep", 1, 1, _stream, data);
+}
+
+void SimulationKernelsService::destroyGraphs()
+{
+    for (auto const& [flags, graph] : _graphs) {
+        checkForCudaError(GpuRuntime::destroyGraphExec(graph));
+    }
+    for (auto const& [flags, graph] : _previewGraphs) {
+        checkForCudaError(GpuRuntime::destroyGraphExec(graph));
+    }
+    _graphs.clear();
+    _previewGraphs.clear();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Engine/Impl/Kernels/SimulationData.cuh"
+#include "Engine/Impl/Kernels/SimulationStatistics.cuh"
+#include "GpuRuntime/GpuSettings.h"
+
+// Collects the world's statistics on the GPU. The caller synchronises and checks for errors before it
+// reads them with SimulationStatistics::getStatistics.
+class StatisticsKernelsService
+{
+public:
+    static StatisticsKernelsService& get();
+
+    void updateStatistics(GpuSettings const& gpuSettings, SimulationData const& data, SimulationStatistics const& statistics);
+
+private:
+    StatisticsKernelsService() = default;
+};
