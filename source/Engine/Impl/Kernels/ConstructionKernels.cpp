@@ -1,0 +1,97 @@
+#include "ConstructionKernels.cuh"
+
+#include "CellStateProcessor.cuh"
+#include "ConstructorProcessor.cuh"
+#include "ExternalEnergyProcessor.cuh"
+#include "GeneGraphProcessor.cuh"
+#include "SpawnedSeedProcessor.cuh"
+#include "SpawningPointProcessor.cuh"
+#include "ThreadPartition.cuh"
+
+__global__ void cudaNextTimestep_cellState_substep1(SimulationData data)
+{
+    CellStateProcessor::updateCellState_substep1(data);
+}
+
+__global__ void cudaNextTimestep_cellState_substep2(SimulationData data)
+{
+    CellStateProcessor::updateCellState_substep2(data);
+}
+
+__global__ void cudaNextTimestep_constructor_processSpawnedSeeds(SimulationData data)
+{
+    SpawnedSeedProcessor::processSpawnedSeeds(data);
+}
+
+__global__ void cudaNextTimestep_constructor_mutate(SimulationData data, SimulationStatistics statistics, bool preview)
+{
+    ConstructorProcessor::checkReadyAndMutate(data, statistics, preview);
+}
+
+__global__ void cudaNextTimestep_spawningPoints_createSeeds(SimulationData data)
+{
+    SpawningPointProcessor::createMissingSeeds(data);
+}
+
+__global__ void cudaNextTimestep_geneGraph_voidNodesUnreachableFromLastNode(SimulationData data)
+{
+    GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::voidNodesUnreachableFromLastNode(data, genome); });
+}
+
+__global__ void cudaNextTimestep_geneGraph_removeCyclesNotThroughRoot(SimulationData data)
+{
+    GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::removeCyclesNotThroughRoot(data, genome); });
+}
+
+__global__ void cudaNextTimestep_geneGraph_removeUnreachableGenesFromRoot(SimulationData data)
+{
+    GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::removeUnreachableGenesFromRoot(data, genome); });
+}
+
+__global__ void cudaNextTimestep_geneGraph_limitGenesWithSeparation(SimulationData data)
+{
+    GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::limitGenesWithSeparation(data, genome); });
+}
+
+// Runs on thread 0 of each block only.
+__global__ void cudaNextTimestep_geneGraph_updateTransitiveNumCells(SimulationData data)
+{
+    if (threadIdx.x != 0) {
+        return;
+    }
+    auto& list = data.geneGraphGenomes;
+    auto partition = calcBlockPartition(list.getNumEntries());
+    for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
+        GeneGraphProcessor::updateTransitiveNumCells(data.entities.heap, list.at(index));
+    }
+}
+
+__global__ void cudaNextTimestep_constructor_construct(SimulationData data, SimulationStatistics statistics, bool preview)
+{
+    ConstructorProcessor::construct(data, statistics, preview);
+}
+
+__global__ void cudaNextTimestep_constructor_countConstructorsNeedingEnergy(SimulationData data)
+{
+    ExternalEnergyProcessor::countConstructorsNeedingEnergy(data);
+}
+
+__global__ void cudaNextTimestep_constructor_prepareExternalEnergyInflow(SimulationData data)
+{
+    ExternalEnergyProcessor::prepareExternalEnergyInflow(data);
+}
+
+__global__ void cudaNextTimestep_constructor_provideExternalEnergy(SimulationData data)
+{
+    ExternalEnergyProcessor::provideExternalEnergy(data);
+}
+
+__global__ void cudaSelectGenomesForUptakeBySpawningPoints(SimulationData data)
+{
+    SpawningPointProcessor::selectGenomesForUptake(data);
+}
+
+__global__ void cudaTakeUpGenomesBySpawningPoints(SimulationData data)
+{
+    SpawningPointProcessor::takeUpGenomes(data);
+}
