@@ -8,7 +8,8 @@
 
 // The engine's launch pattern: many grid-stride kernels of gridSize x blockSize threads per time step, so
 // the per-thread and per-launch costs of the CPU backend dominate small worlds. "per_thread" is the wall
-// time per GPU thread. KIVO_GPU_THREADS selects the number of workers.
+// time per GPU thread. KIVO_GPU_THREADS selects the number of workers. Empty and barrier launches of the
+// engine's grid, barrier and fiber-switch costs and memory-bound scaling are in kivo-bench-gpu-runtime.
 
 namespace
 {
@@ -25,18 +26,6 @@ namespace
         auto const numThreads = static_cast<int>(gridDim.x * blockDim.x);
         for (int index = static_cast<int>(blockIdx.x * blockDim.x + threadIdx.x); index < numEntries; index += numThreads) {
             static_cast<int*>(world.pointers[0])[index] += 1;
-        }
-    }
-
-    __global__ void cudaTwoBarriers(int* data)
-    {
-        __shared__ int values[1024];
-        values[threadIdx.x] = static_cast<int>(threadIdx.x);
-        __syncthreads();
-        auto const value = values[blockDim.x - 1 - threadIdx.x];
-        __syncthreads();
-        if (value < 0) {
-            data[0] = value;
         }
     }
 
@@ -100,7 +89,7 @@ static void BM_EmptyKernel(benchmark::State& state)
 {
     runLaunches<cudaEmpty>(state, "cudaEmpty");
 }
-BENCHMARK(BM_EmptyKernel)->Args({1, 1})->Args({1024, 64})->Args({1024, 256})->UseRealTime();
+BENCHMARK(BM_EmptyKernel)->Args({1, 1})->UseRealTime();
 
 // The world record passed by value: through a kernel pointer every thread copies it, with the kernel as a
 // template argument the compiler can avoid that.
@@ -129,14 +118,6 @@ static void BM_WorldRecordGridStrideThroughKernelPointer(benchmark::State& state
     check(GpuRuntime::free(world.pointers[0]), "free");
 }
 BENCHMARK(BM_WorldRecordGridStrideThroughKernelPointer)->Args({1024, 64, 10000})->UseRealTime();
-
-static void BM_BarrierKernel(benchmark::State& state)
-{
-    auto data = allocateInts(1);
-    runLaunches<cudaTwoBarriers>(state, "cudaTwoBarriers", data);
-    check(GpuRuntime::free(data), "free");
-}
-BENCHMARK(BM_BarrierKernel)->Args({1024, 64})->Args({1024, 256})->UseRealTime();
 
 static void BM_WarpReduction(benchmark::State& state)
 {
