@@ -95,6 +95,7 @@ namespace
 void TimestepTestWorld::SetUp()
 {
     EngineTest::SetUp();
+    _parameters = SimulationParameters();
     _data.init(WorldWidth, WorldHeight, 0);
     _data.resize({.objects = 2000, .energies = 2000, .heap = 4 << 20, .spawningPoints = 16});
     uploadParameters();
