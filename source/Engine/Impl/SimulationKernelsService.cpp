@@ -6,6 +6,7 @@
 #include "Base/GlobalSettings.h"
 #include "Base/KernelTracer.h"
 #include "Engine/Impl/GarbageCollectorKernelsService.h"
+#include "Engine/Impl/Kernels/ConstructionKernels.cuh"
 #include "Engine/Impl/Kernels/SimulationKernels.cuh"
 #include "GpuRuntime/CudaErrorCheck.h"
 #include "GpuRuntime/LaunchKernel.h"
@@ -211,16 +212,46 @@ void SimulationKernelsService::launchEnergyFlow(int numBlocks, SimulationData co
     launchKernel<cudaNextTimestep_energyFlow>("cudaNextTimestep_energyFlow", numBlocks, 32, _stream, data);
 }
 
-void SimulationKernelsService::launchCellStates(int numBlocks, SimulationData const& data) {}
+void SimulationKernelsService::launchCellStates(int numBlocks, SimulationData const& data)
+{
+    launchKernel<cudaNextTimestep_cellState_substep1>("cudaNextTimestep_cellState_substep1", numBlocks, 8, _stream, data);
+    launchKernel<cudaNextTimestep_cellState_substep2>("cudaNextTimestep_cellState_substep2", numBlocks, 8, _stream, data);
+}
 
-void SimulationKernelsService::launchCellFunctions(int numBlocks, SimulationData const& data, SimulationStatistics const& statistics) {}
+void SimulationKernelsService::launchCellFunctions(int numBlocks, SimulationData const& data, SimulationStatistics const& statistics)
+{
+    launchKernel<cudaNextTimestep_constructor_processSpawnedSeeds>("cudaNextTimestep_constructor_processSpawnedSeeds", numBlocks, 8, _stream, data);
+    launchKernel<cudaNextTimestep_constructor_mutate>("cudaNextTimestep_constructor_mutate", numBlocks, 16, _stream, data, statistics, false);
+    launchKernel<cudaNextTimestep_spawningPoints_createSeeds>("cudaNextTimestep_spawningPoints_createSeeds", 1, 64, _stream, data);
+    launchGeneGraphRepair(numBlocks, data);
+    launchKernel<cudaNextTimestep_constructor_construct>("cudaNextTimestep_constructor_construct", numBlocks, 1, _stream, data, statistics, false);
+    launchKernel<cudaNextTimestep_constructor_countConstructorsNeedingEnergy>(
+        "cudaNextTimestep_constructor_countConstructorsNeedingEnergy", numBlocks, 8, _stream, data);
+    launchKernel<cudaNextTimestep_constructor_prepareExternalEnergyInflow>("cudaNextTimestep_constructor_prepareExternalEnergyInflow", 1, 1, _stream, data);
+    launchKernel<cudaNextTimestep_constructor_provideExternalEnergy>("cudaNextTimestep_constructor_provideExternalEnergy", numBlocks, 8, _stream, data);
+}
+
+void SimulationKernelsService::launchGeneGraphRepair(int numBlocks, SimulationData const& data)
+{
+    launchKernel<cudaNextTimestep_geneGraph_voidNodesUnreachableFromLastNode>(
+        "cudaNextTimestep_geneGraph_voidNodesUnreachableFromLastNode", numBlocks, 16, _stream, data);
+    launchKernel<cudaNextTimestep_geneGraph_removeCyclesNotThroughRoot>("cudaNextTimestep_geneGraph_removeCyclesNotThroughRoot", numBlocks, 16, _stream, data);
+    launchKernel<cudaNextTimestep_geneGraph_removeUnreachableGenesFromRoot>(
+        "cudaNextTimestep_geneGraph_removeUnreachableGenesFromRoot", numBlocks, 16, _stream, data);
+    launchKernel<cudaNextTimestep_geneGraph_limitGenesWithSeparation>("cudaNextTimestep_geneGraph_limitGenesWithSeparation", numBlocks, 16, _stream, data);
+    launchKernel<cudaNextTimestep_geneGraph_updateTransitiveNumCells>("cudaNextTimestep_geneGraph_updateTransitiveNumCells", numBlocks, 16, _stream, data);
+}
 
 void SimulationKernelsService::launchPreviewCellFunctions(
     int numBlocks,
     bool detailedSimulation,
     SimulationData const& data,
     SimulationStatistics const& statistics)
-{}
+{
+    launchKernel<cudaNextTimestep_constructor_mutate>("cudaNextTimestep_constructor_mutate", numBlocks, 16, _stream, data, statistics, true);
+    launchGeneGraphRepair(numBlocks, data);
+    launchKernel<cudaNextTimestep_constructor_construct>("cudaNextTimestep_constructor_construct", numBlocks, 1, _stream, data, statistics, true);
+}
 
 void SimulationKernelsService::launchFriction(int numBlocks, int timestepMod3, bool preview, SimulationData const& data) {}
 
