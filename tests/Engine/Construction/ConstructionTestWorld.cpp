@@ -7,7 +7,8 @@
 #include "Engine/Impl/Kernels/ConstructionKernels.cuh"
 #include "Engine/Impl/Kernels/EntityFactory.cuh"
 #include "Engine/Impl/Kernels/GeneGraphProcessor.cuh"
-#include "Engine/Impl/Kernels/ObjectProcessor.cuh"
+#include "Engine/Impl/GarbageCollectorKernelsService.h"
+#include "Engine/Impl/SimulationKernelsService.h"
 
 namespace
 {
@@ -148,32 +149,6 @@ namespace
         point->timestepsSinceSpawn = values.interval;
     }
 
-    __global__ void cudaPrepareTestTimestep(SimulationData data)
-    {
-        data.tempHeap.reset();
-        auto numObjects = static_cast<uint32_t>(data.entities.objects.getNumEntries());
-        data.structuralOperations.setMemory(data.tempHeap, numObjects / 2 + 1000);
-        data.geneGraphGenomes.setMemory(data.tempHeap, numObjects + 16);
-        *data.externalEnergy = cudaSimulationParameters.externalEnergyAmount.baseValue;
-        for (int color = 0; color < MAX_COLORS; ++color) {
-            data.constructorsNeedingEnergy[color] = 0;
-            data.constructorInflow[color] = 0;
-            data.spawningPointsNeedingEnergy[color] = 0;
-            data.spawningPointInflow[color] = 0;
-        }
-        data.entities.saveNumEntries();
-    }
-
-    __global__ void cudaResetObjectGridLinks(SimulationData data)
-    {
-        ObjectProcessor::init(data);
-    }
-
-    __global__ void cudaFillObjectGrid(SimulationData data)
-    {
-        ObjectProcessor::updateGrids(data);
-    }
-
     template <typename T>
     T* copyToDevice(std::vector<T> const& values)
     {
@@ -211,10 +186,14 @@ void ConstructionTestWorld::SetUp()
     _data.resize({.objects = 4000, .energies = 100, .heap = 64 << 20, .spawningPoints = 16});
     _statistics.init();
     uploadParameters();
+    GarbageCollectorKernelsService::get().init();
+    SimulationKernelsService::get().init();
 }
 
 void ConstructionTestWorld::TearDown()
 {
+    SimulationKernelsService::get().shutdown();
+    GarbageCollectorKernelsService::get().shutdown();
     if (!CudaErrorState::get()) {
         _statistics.free();
         _data.free();
@@ -254,49 +233,16 @@ void ConstructionTestWorld::addSpawningPoint(TestSpawningPoint const& point, std
     CudaMemoryManager::getInstance().freeMemory(deviceGenomes);
 }
 
-void ConstructionTestWorld::prepareTimestep()
-{
-    launch<cudaPrepareTestTimestep>(1, 1, _data);
-    refreshObjectGrid();
-}
-
-void ConstructionTestWorld::refreshObjectGrid()
-{
-    auto& grid = _data.objectGrid;
-    setDeviceMemory(grid.cells, 0xff, sizeof(int32_t) * grid.width * grid.height);
-    launch<cudaResetObjectGridLinks>(NumBlocks, 8, _data);
-    launch<cudaFillObjectGrid>(NumBlocks, 8, _data);
-}
-
-void ConstructionTestWorld::runCellFunctionBlock()
-{
-    launch<cudaNextTimestep_constructor_processSpawnedSeeds>(NumBlocks, 8, _data);
-    launch<cudaNextTimestep_constructor_mutate>(NumBlocks, 16, _data, _statistics, false);
-    launch<cudaNextTimestep_spawningPoints_createSeeds>(1, 64, _data);
-    launch<cudaNextTimestep_geneGraph_voidNodesUnreachableFromLastNode>(NumBlocks, 16, _data);
-    launch<cudaNextTimestep_geneGraph_removeCyclesNotThroughRoot>(NumBlocks, 16, _data);
-    launch<cudaNextTimestep_geneGraph_removeUnreachableGenesFromRoot>(NumBlocks, 16, _data);
-    launch<cudaNextTimestep_geneGraph_limitGenesWithSeparation>(NumBlocks, 16, _data);
-    launch<cudaNextTimestep_geneGraph_updateTransitiveNumCells>(NumBlocks, 16, _data);
-    launch<cudaNextTimestep_constructor_construct>(NumBlocks, 1, _data, _statistics, false);
-    launch<cudaNextTimestep_constructor_countConstructorsNeedingEnergy>(NumBlocks, 8, _data);
-    launch<cudaNextTimestep_constructor_prepareExternalEnergyInflow>(1, 1, _data);
-    launch<cudaNextTimestep_constructor_provideExternalEnergy>(NumBlocks, 8, _data);
-}
-
 void ConstructionTestWorld::runTimesteps(int numTimesteps)
 {
+    SimulationSettings settings{.worldSize = {WorldWidth, WorldHeight}, .simulationParameters = _parameters, .gpuSettings = {.numBlocks = NumBlocks}};
+    auto& service = SimulationKernelsService::get();
     for (int i = 0; i < numTimesteps; ++i) {
-        prepareTimestep();
-        launch<cudaNextTimestep_cellState_substep1>(NumBlocks, 8, _data);
-        launch<cudaNextTimestep_cellState_substep2>(NumBlocks, 8, _data);
-        if (readTimestep() % 6 == 0) {
-            runCellFunctionBlock();
-        }
+        service.calcTimestep(settings, _data, _statistics, readTimestep(), false);
         // The pool's final value is carried into the parameter, as after every real time step.
         _parameters.externalEnergyAmount.baseValue = static_cast<float>(readExternalEnergy());
+        settings.simulationParameters = _parameters;
         uploadParameters();
-        writeDeviceValue(_data.timestep, readTimestep() + 1);
     }
 }
 

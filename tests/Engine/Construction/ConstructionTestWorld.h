@@ -77,8 +77,7 @@ struct ReadGenome
     std::vector<ReadGene> genes;
 };
 
-// A small world on the device in which construction, mutation, gene-graph repair, seeds and the external
-// energy supply run through their real kernels, in the order of the time step, without physics.
+// A small world on the device, built by test kernels and stepped through the real time-step service.
 class ConstructionTestWorld : public EngineTest
 {
 protected:
@@ -95,7 +94,7 @@ protected:
     int createConstructorCell(Genome* genome, TestConstructorCell const& cell);
     void addSpawningPoint(TestSpawningPoint const& point, std::vector<Genome*> const& genomes, uint32_t lineageId = 7);
 
-    // Cell-state substeps every step; the construction group every sixth step, as in the time step.
+    // Real time steps; the external energy pool carries over between them as in the simulation.
     void runTimesteps(int numTimesteps);
     uint64_t readTimestep() const { return readDeviceValue(_data.timestep); }
 
@@ -110,9 +109,4 @@ protected:
     SimulationParameters _parameters;
     SimulationData _data;
     SimulationStatistics _statistics;
-
-private:
-    void runCellFunctionBlock();
-    void prepareTimestep();
-    void refreshObjectGrid();
 };
