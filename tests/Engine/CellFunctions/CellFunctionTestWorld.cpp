@@ -8,8 +8,15 @@ namespace
 {
     constexpr int NumBlocks = 4;
 
+    // The grid heads of the previous cycle are cleared here; a time step clears them in its own cleanup.
     __global__ void cudaPrepareTestStep(SimulationData data)
     {
+        for (int i = 0; i < data.objectGrid.width * data.objectGrid.height; ++i) {
+            data.objectGrid.cells[i] = -1;
+        }
+        for (int i = 0; i < data.energyParticleGrid.width * data.energyParticleGrid.height; ++i) {
+            data.energyParticleGrid.cells[i] = nullptr;
+        }
         data.objectGrid.touchedCells.reset();
         data.energyParticleGrid.touchedCells.reset();
         data.tempHeap.reset();
