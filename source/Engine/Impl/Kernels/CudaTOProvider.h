@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "TOs.cuh"
+
+// Keeps the one transfer-object block whose arrays lie in device memory. Capacities only grow; a kind that
+// is reallocated starts with count 0, the others keep array and count. Used only on the thread that owns
+// the GPU; a returned record stays valid until the next call that reallocates a kind.
+class _CudaTOProvider
+{
+public:
+    _CudaTOProvider() = default;
+    ~_CudaTOProvider();
+    _CudaTOProvider(_CudaTOProvider const&) = delete;
+    _CudaTOProvider& operator=(_CudaTOProvider const&) = delete;
+
+    TOs provideDataTO(ArraySizesForTOs const& sizes);
+
+private:
+    std::optional<TOs> _to;
+};
+using CudaTOProvider = std::shared_ptr<_CudaTOProvider>;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "Engine/Impl/Kernels/TOs.cuh"
+
+// Hands out a transfer-object block in host memory of at least a requested size. The block's arrays only
+// grow, so steady use allocates nothing; a grown array starts empty. Used by one thread at a time.
+class _TOProvider
+{
+public:
+    _TOProvider() = default;
+    ~_TOProvider();
+    _TOProvider(_TOProvider const&) = delete;
+    _TOProvider& operator=(_TOProvider const&) = delete;
+
+    // A copy of the provider's block descriptor; the arrays stay owned by the provider.
+    DataTO provideDataTO(ArraySizesForTOs const& sizes);
+
+    // A new block with exactly these capacities and all counts 0, owned by the caller (destroyDataTO).
+    static DataTO createDataTO(ArraySizesForTOs const& sizes);
+
+private:
+    std::optional<DataTO> _dataTO;
+};
+using TOProvider = std::shared_ptr<_TOProvider>;
+
+// Frees the eight count cells and the eight arrays of a host block created by createDataTO.
+void destroyDataTO(DataTO& dataTO);
