@@ -7,6 +7,7 @@
 #include "Base/KernelTracer.h"
 #include "Engine/Impl/GarbageCollectorKernelsService.h"
 #include "Engine/Impl/Kernels/ConstructionKernels.cuh"
+#include "Engine/Impl/Kernels/ForceFieldKernels.cuh"
 #include "Engine/Impl/Kernels/SimulationKernels.cuh"
 #include "GpuRuntime/CudaErrorCheck.h"
 #include "GpuRuntime/LaunchKernel.h"
@@ -201,11 +202,29 @@ void SimulationKernelsService::launchFluidForces(GpuSettings const& gpuSettings,
     auto warps = gpuSettings.warpsPerFluidBlock;
     auto numBlocks = std::max(1, gpuSettings.numBlocks / warps);
     launchKernel<cudaNextTimestep_physics_calcFluidForces>("cudaNextTimestep_physics_calcFluidForces", numBlocks, 32 * warps, _stream, data);
+    launchKernel<cudaNextTimestep_physics_calcFluidBoundaryForces>(
+        "cudaNextTimestep_physics_calcFluidBoundaryForces", numBlocks, 32 * warps, _stream, data);
 }
 
-void SimulationKernelsService::launchForceFields(int numBlocks, SimulationData const& data) {}
+void SimulationKernelsService::launchForceFields(int numBlocks, SimulationData const& data)
+{
+    launchKernel<cudaApplyForceFields>("cudaApplyForceFields", numBlocks, 8, _stream, data);
+}
 
-void SimulationKernelsService::launchMotion(int numBlocks, int timestepMod3, SimulationData const& data) {}
+// Angular connection forces act only on every third step.
+void SimulationKernelsService::launchMotion(int numBlocks, int timestepMod3, SimulationData const& data)
+{
+    auto considerAngles = timestepMod3 == 0;
+    launchKernel<cudaNextTimestep_physics_applyForces>("cudaNextTimestep_physics_applyForces", numBlocks, 16, _stream, data);
+    launchKernel<cudaNextTimestep_physics_moveEnergyParticlesNearSolids>(
+        "cudaNextTimestep_physics_moveEnergyParticlesNearSolids", std::max(1, numBlocks / 16), 128, _stream, data);
+    launchKernel<cudaNextTimestep_physics_calcConnectionForces>(
+        "cudaNextTimestep_physics_calcConnectionForces", numBlocks, 16, _stream, data, considerAngles, false);
+    launchKernel<cudaNextTimestep_physics_verletPositionUpdate>("cudaNextTimestep_physics_verletPositionUpdate", numBlocks, 16, _stream, data);
+    launchKernel<cudaNextTimestep_physics_calcConnectionForces>(
+        "cudaNextTimestep_physics_calcConnectionForces", numBlocks, 16, _stream, data, considerAngles, true);
+    launchKernel<cudaNextTimestep_physics_verletVelocityUpdate>("cudaNextTimestep_physics_verletVelocityUpdate", numBlocks, 16, _stream, data);
+}
 
 void SimulationKernelsService::launchEnergyFlow(int numBlocks, SimulationData const& data)
 {
@@ -220,6 +239,7 @@ void SimulationKernelsService::launchCellStates(int numBlocks, SimulationData co
 
 void SimulationKernelsService::launchCellFunctions(int numBlocks, SimulationData const& data, SimulationStatistics const& statistics)
 {
+    launchSignals(numBlocks, data, statistics);
     launchKernel<cudaNextTimestep_constructor_processSpawnedSeeds>("cudaNextTimestep_constructor_processSpawnedSeeds", numBlocks, 8, _stream, data);
     launchKernel<cudaNextTimestep_constructor_mutate>("cudaNextTimestep_constructor_mutate", numBlocks, 16, _stream, data, statistics, false);
     launchKernel<cudaNextTimestep_spawningPoints_createSeeds>("cudaNextTimestep_spawningPoints_createSeeds", 1, 64, _stream, data);
@@ -229,6 +249,13 @@ void SimulationKernelsService::launchCellFunctions(int numBlocks, SimulationData
         "cudaNextTimestep_constructor_countConstructorsNeedingEnergy", numBlocks, 8, _stream, data);
     launchKernel<cudaNextTimestep_constructor_prepareExternalEnergyInflow>("cudaNextTimestep_constructor_prepareExternalEnergyInflow", 1, 1, _stream, data);
     launchKernel<cudaNextTimestep_constructor_provideExternalEnergy>("cudaNextTimestep_constructor_provideExternalEnergy", numBlocks, 8, _stream, data);
+}
+
+// The signal kernel needs blocks of exactly 32 threads: one thread per input and output of a cell.
+void SimulationKernelsService::launchSignals(int numBlocks, SimulationData const& data, SimulationStatistics const& statistics)
+{
+    launchKernel<cudaNextTimestep_signal_calcSignal>("cudaNextTimestep_signal_calcSignal", numBlocks, 32, _stream, data, statistics);
+    launchKernel<cudaNextTimestep_signal_setSignal>("cudaNextTimestep_signal_setSignal", numBlocks, 8, _stream, data);
 }
 
 void SimulationKernelsService::launchGeneGraphRepair(int numBlocks, SimulationData const& data)
@@ -248,14 +275,33 @@ void SimulationKernelsService::launchPreviewCellFunctions(
     SimulationData const& data,
     SimulationStatistics const& statistics)
 {
+    if (detailedSimulation) {
+        launchSignals(numBlocks, data, statistics);
+    }
     launchKernel<cudaNextTimestep_constructor_mutate>("cudaNextTimestep_constructor_mutate", numBlocks, 16, _stream, data, statistics, true);
     launchGeneGraphRepair(numBlocks, data);
     launchKernel<cudaNextTimestep_constructor_construct>("cudaNextTimestep_constructor_construct", numBlocks, 1, _stream, data, statistics, true);
 }
 
-void SimulationKernelsService::launchFriction(int numBlocks, int timestepMod3, bool preview, SimulationData const& data) {}
+void SimulationKernelsService::launchFriction(int numBlocks, int timestepMod3, bool preview, SimulationData const& data)
+{
+    if (timestepMod3 == 0) {
+        launchKernel<cudaNextTimestep_physics_applyInnerFriction>("cudaNextTimestep_physics_applyInnerFriction", numBlocks, 16, _stream, data);
+    }
+    launchKernel<cudaNextTimestep_physics_applyFriction>("cudaNextTimestep_physics_applyFriction", numBlocks, 16, _stream, data, preview);
+}
 
-void SimulationKernelsService::launchClusters(int numBlocks, SimulationData const& data) {}
+void SimulationKernelsService::launchClusters(int numBlocks, SimulationData const& data)
+{
+    launchKernel<cudaInitClusterData>("cudaInitClusterData", numBlocks, 8, _stream, data);
+    for (int iteration = 0; iteration < 3; ++iteration) {
+        launchKernel<cudaFindClusterIteration>("cudaFindClusterIteration", numBlocks, 8, _stream, data);
+    }
+    launchKernel<cudaFindClusterBoundaries>("cudaFindClusterBoundaries", numBlocks, 8, _stream, data);
+    launchKernel<cudaAccumulateClusterPosAndVel>("cudaAccumulateClusterPosAndVel", numBlocks, 8, _stream, data);
+    launchKernel<cudaAccumulateClusterAngularProp>("cudaAccumulateClusterAngularProp", numBlocks, 8, _stream, data);
+    launchKernel<cudaApplyClusterData>("cudaApplyClusterData", numBlocks, 8, _stream, data);
+}
 
 // The preview has no fifth substep: its particles never turn into free cells.
 void SimulationKernelsService::launchStructuralOperations(int numBlocks, bool preview, SimulationData const& data)

@@ -101,6 +101,7 @@ private:
     void launchEnergyFlow(int numBlocks, SimulationData const& data);
     void launchCellStates(int numBlocks, SimulationData const& data);
     void launchCellFunctions(int numBlocks, SimulationData const& data, SimulationStatistics const& statistics);
+    void launchSignals(int numBlocks, SimulationData const& data, SimulationStatistics const& statistics);
     void launchGeneGraphRepair(int numBlocks, SimulationData const& data);
     void launchPreviewCellFunctions(int numBlocks, bool detailedSimulation, SimulationData const& data, SimulationStatistics const& statistics);
     void launchFriction(int numBlocks, int timestepMod3, bool preview, SimulationData const& data);

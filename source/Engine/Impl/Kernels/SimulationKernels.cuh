@@ -4,10 +4,15 @@
 // launches them with the kernel as a template argument so that the CPU backend can inline them.
 
 #include "Base.cuh"
+#include "ClusterKernels.cuh"
 #include "ConstantMemory.cuh"
+#include "EnergyFlowProcessor.cuh"
 #include "EnergyProcessor.cuh"
+#include "FluidProcessor.cuh"
 #include "ObjectConnectionProcessor.cuh"
 #include "ObjectProcessor.cuh"
+#include "PhysicsKernels.cuh"
+#include "SignalKernels.cuh"
 #include "SimulationData.cuh"
 
 // Preparation and grids
@@ -55,6 +60,7 @@ __global__ void cudaNextTimestep_physics_fillGrids(SimulationData data)
 // The fluid forces run first; the density and particle grids then describe the positions before motion.
 __global__ void cudaNextTimestep_physics_calcFluidForces(SimulationData data)
 {
+    FluidProcessor::calcFluidForces_reconnectCells_correctOverlap(data);
     ObjectProcessor::fillDensityGrid(data);
     EnergyProcessor::fillDensityGrid(data);
     EnergyProcessor::updateGrid(data);
@@ -75,6 +81,7 @@ __global__ void cudaNextTimestep_incTimestep(SimulationData data)
 // The energy flow between cells runs first.
 __global__ void cudaNextTimestep_energyFlow(SimulationData data)
 {
+    EnergyFlowProcessor::performEnergyFlow(data);
     EnergyProcessor::provideExternalEnergyForSources(data);
 }
 

@@ -1,0 +1,191 @@
+#include "PhysicsTestWorld.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "Engine/Impl/Kernels/EntityFactory.cuh"
+#include "Engine/Impl/GarbageCollectorKernelsService.h"
+#include "Engine/Impl/Kernels/ObjectConnectionProcessor.cuh"
+#include "Engine/Impl/SimulationKernelsService.h"
+
+namespace
+{
+    // Exact comparisons need a fixed block order; the runtime reads the variable when it starts.
+    [[maybe_unused]] bool const oneGpuThread = setenv("KIVO_GPU_THREADS", "1", 0) == 0;
+
+    __global__ void cudaAddPhysicsTestObjects(SimulationData data, PhysicsTestObject const* objects, int numObjects, NeuralNet network)
+    {
+        EntityFactory factory;
+        factory.init(data);
+        Creature* creatures[NumTestCreatures];
+        for (auto& creature : creatures) {
+            creature = factory.createEmptyCreature();
+            creature->genome = nullptr;
+            creature->numCells = 0;
+        }
+        for (int i = 0; i < numObjects; ++i) {
+            auto const& source = objects[i];
+            auto object = factory.createFreeCell(0, source.pos, source.vel);
+            object->type = source.type;
+            object->color = source.color;
+            object->flags = source.flags;
+            object->stiffness = source.stiffness;
+            switch (source.type) {
+            case ObjectType_Solid:
+                memset(&object->typeData.solid, 0, sizeof(Solid));
+                object->typeData.solid.energy = source.energy;
+                break;
+            case ObjectType_Fluid:
+                object->typeData.fluid = Fluid{source.energy, 0};
+                break;
+            case ObjectType_FreeCell:
+                object->typeData.freeCell.energy = source.energy;
+                break;
+            default: {
+                auto& cell = object->getCell();
+                memset(&cell, 0, sizeof(Cell));
+                cell.usableEnergy = source.energy;
+                cell.rawEnergy = source.rawEnergy;
+                cell.cellType = source.cellType;
+                cell.cellState = source.cellState;
+                if (source.cellType == CellType_Digestor) {
+                    cell.cellTypeData.digestor.rawEnergyConductivity = source.digestorConductivity;
+                }
+                cell.creature = creatures[source.creatureIndex];
+                ++cell.creature->numCells;
+                cell.frontAngle = VALUE_NOT_SET_FLOAT;
+                cell.foodColorAndShare = NO_FOOD_COLOR;
+                cell.constructor.spawningPointIndex = SPAWNING_POINT_INDEX_NONE;
+                cell.constructor.lastConstructedCellId = VALUE_NOT_SET_UINT64;
+                for (int k = 0; k < NEURONS_PER_CELL; ++k) {
+                    cell.neuralActivity[k] = source.neuralActivity[k];
+                }
+                if (source.withNeuralNetwork) {
+                    cell.neuralNetwork = data.entities.heap.getTypedSubArray<NeuralNet>(1);
+                    *cell.neuralNetwork = network;
+                }
+            }
+            }
+        }
+    }
+
+    __global__ void cudaAddPhysicsTestEnergy(SimulationData data, float2 pos, float2 vel, float energy, uint8_t color)
+    {
+        EntityFactory factory;
+        factory.init(data);
+        factory.createEnergy(pos, vel, energy, color);
+    }
+
+    __global__ void cudaConnectPhysicsTestObjects(SimulationData data, PhysicsTestConnection const* connections, int numConnections)
+    {
+        for (int i = 0; i < numConnections; ++i) {
+            auto a = data.entities.objects.at(connections[i].index1);
+            auto b = data.entities.objects.at(connections[i].index2);
+            auto distance = connections[i].restDistance >= 0 ? connections[i].restDistance : data.worldGeometry.getDistance(a->pos, b->pos);
+            CUDA_CHECK(ObjectConnectionProcessor::tryAddConnectionWithRelAngle(data, a, b, distance));
+        }
+    }
+
+    template <typename T>
+    T* copyToDevice(std::vector<T> const& values)
+    {
+        T* result = nullptr;
+        CudaMemoryManager::getInstance().acquireMemory(values.size(), result);
+        copyHostToDevice(result, values.data(), values.size() * sizeof(T));
+        return result;
+    }
+
+    template <typename T>
+    std::vector<T> readRecordsById(Array<T*> const& array)
+    {
+        std::vector<T*> pointers(array.getNumEntries_host());
+        copyDeviceToHost(pointers.data(), readDeviceValue(array.data), pointers.size() * sizeof(T*));
+        std::vector<T> result;
+        for (auto pointer : pointers) {
+            if (pointer) {
+                result.push_back(readDeviceValue(pointer));
+            }
+        }
+        std::sort(result.begin(), result.end(), [](T const& a, T const& b) { return a.id < b.id; });
+        return result;
+    }
+}
+
+void PhysicsTestWorld::SetUp()
+{
+    EngineTest::SetUp();
+    _data.init(WorldWidth, WorldHeight, 0);
+    _data.resize({.objects = 4000, .energies = 4000, .heap = 8 << 20, .spawningPoints = 16});
+    _statistics.init();
+    uploadParameters();
+    GarbageCollectorKernelsService::get().init();
+    SimulationKernelsService::get().init();
+}
+
+void PhysicsTestWorld::TearDown()
+{
+    SimulationKernelsService::get().shutdown();
+    GarbageCollectorKernelsService::get().shutdown();
+    if (!CudaErrorState::get()) {
+        _statistics.free();
+        _data.free();
+    }
+    EngineTest::TearDown();
+}
+
+void PhysicsTestWorld::runTimesteps(int count)
+{
+    SimulationSettings settings{
+        .worldSize = {WorldWidth, WorldHeight}, .simulationParameters = _parameters, .gpuSettings = {.numBlocks = NumBlocks}};
+    for (int i = 0; i < count; ++i) {
+        SimulationKernelsService::get().calcTimestep(settings, _data, _statistics, readTimestep(), false);
+    }
+}
+
+void PhysicsTestWorld::uploadParameters()
+{
+    uploadSimulationParameters(_parameters);
+}
+
+int PhysicsTestWorld::addObjects(std::vector<PhysicsTestObject> const& objects)
+{
+    auto firstIndex = static_cast<int>(_data.entities.objects.getNumEntries_host());
+    auto deviceObjects = copyToDevice(objects);
+    launchAndWait(cudaAddPhysicsTestObjects, 1, 1, _data, deviceObjects, static_cast<int>(objects.size()), _neuralNetwork);
+    CudaMemoryManager::getInstance().freeMemory(deviceObjects);
+    return firstIndex;
+}
+
+void PhysicsTestWorld::addEnergy(float2 pos, float2 vel, float energy, uint8_t color)
+{
+    launchAndWait(cudaAddPhysicsTestEnergy, 1, 1, _data, pos, vel, energy, color);
+}
+
+void PhysicsTestWorld::connect(std::vector<PhysicsTestConnection> const& connections)
+{
+    auto deviceConnections = copyToDevice(connections);
+    launchAndWait(cudaConnectPhysicsTestObjects, 1, 1, _data, deviceConnections, static_cast<int>(connections.size()));
+    CudaMemoryManager::getInstance().freeMemory(deviceConnections);
+}
+
+std::vector<Object> PhysicsTestWorld::readObjects() const
+{
+    return readRecordsById(_data.entities.objects);
+}
+
+std::vector<Energy> PhysicsTestWorld::readEnergies() const
+{
+    return readRecordsById(_data.entities.energies);
+}
+
+int PhysicsTestWorld::getConnectedIndex(std::vector<Object> const& objects, Object const& object, int connection) const
+{
+    auto id = readDeviceValue(object.connections[connection].object).id;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i].id == id) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
