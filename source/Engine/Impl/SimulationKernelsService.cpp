@@ -85,6 +85,13 @@ void SimulationKernelsService::calcPreviewTimestep(
     checkForCudaError(GpuRuntime::synchronizeStream(_stream));
 }
 
+void SimulationKernelsService::takeUpGenomesBySpawningPoints(SimulationSettings const& settings, SimulationData const& data)
+{
+    auto numBlocks = settings.gpuSettings.numBlocks;
+    launchKernel<cudaSelectGenomesForUptakeBySpawningPoints>("cudaSelectGenomesForUptakeBySpawningPoints", numBlocks, 8, nullptr, data);
+    launchKernel<cudaTakeUpGenomesBySpawningPoints>("cudaTakeUpGenomesBySpawningPoints", numBlocks, 8, nullptr, data);
+}
+
 void SimulationKernelsService::resetGraphsAndDensity(SimulationSettings const& settings, SimulationData const& data)
 {
     destroyGraphs();

@@ -60,6 +60,9 @@ public:
         bool forceCellFunctions,
         bool detailedSimulation);
 
+    // Launched on the default stream; the caller synchronises the device afterwards.
+    void takeUpGenomesBySpawningPoints(SimulationSettings const& settings, SimulationData const& data);
+
     // After an upload of changed parameters: recorded graphs hold launch decisions that depend on them.
     void resetGraphsAndDensity(SimulationSettings const& settings, SimulationData const& data);
 
