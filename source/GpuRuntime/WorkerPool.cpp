@@ -11,6 +11,19 @@ namespace
 
     // Several chunks per worker balance uneven blocks; more would cost counter traffic.
     constexpr uint64_t ChunksPerWorker = 8;
+
+    // Every fiber switch reloads MXCSR from the context it enters, and loading a changed value stalls the
+    // pipeline (it tripled the cost of a barrier). The exception flags in MXCSR are sticky and get set by
+    // ordinary float work of the host or of a kernel, so contexts drift apart; a worker therefore runs
+    // with every masked flag already set, which no floating-point operation can change. Returns the value
+    // before.
+    unsigned int setMaskedFloatExceptionFlags()
+    {
+        auto const previous = _mm_getcsr();
+        auto const maskedFlags = (previous >> 7) & 0x3fu;
+        _mm_setcsr(previous | maskedFlags);
+        return previous;
+    }
 }
 
 WorkerPool::WorkerPool(int numWorkers)
@@ -33,6 +46,7 @@ WorkerPool::~WorkerPool()
 std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
 {
     thread_local BlockExecutor launcherExecutor;
+    auto const callerFloatControl = setMaskedFloatExceptionFlags();
 
     _launch = launch;
     _chunkSize = std::max<uint64_t>(1, launch._gridSize / (getNumWorkers() * ChunksPerWorker));
@@ -55,6 +69,7 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
             _mm_pause();
         }
     }
+    _mm_setcsr(callerFloatControl);
     return std::move(_failure);
 }
 
@@ -86,6 +101,7 @@ void WorkerPool::runChunks(BlockExecutor& executor)
 
 void WorkerPool::runHelper()
 {
+    setMaskedFloatExceptionFlags();
     BlockExecutor executor;
     // The generation the pool was created with: a launch or the stop that came before this thread got
     // here is still seen as new.
