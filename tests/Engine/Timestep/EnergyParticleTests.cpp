@@ -157,6 +157,50 @@ TEST_F(EnergyParticleTests, sourcesEmitTheirInflowInParticlesOfAboutTenUnits)
     }
 }
 
+TEST_F(EnergyParticleTests, sourceParticlesStartInsideAndMoveOutwardOrAlongTheRadiationAngle)
+{
+    struct Case
+    {
+        int shape;
+        bool angleEnabled;
+    };
+    for (auto const& testCase : {Case{0, false}, Case{0, true}, Case{1, false}, Case{1, true}}) {
+        SCOPED_TRACE(testing::Message() << "shape " << testCase.shape << ", angle " << testCase.angleEnabled);
+        TearDown();
+        SetUp();
+        _parameters.externalEnergyInflowForSources.baseValue = {};
+        _parameters.externalEnergyInflowForSources.baseValue.values[0] = 2000;
+        addCircularSource(_parameters, {30, 30}, 6, 1);
+        _parameters.sourceShape.sourceValues[0] = testCase.shape;
+        _parameters.sourceSize.sourceValues[0] = {20, 10};
+        _parameters.sourceRadiationAngle.sourceValues[0] = {90, testCase.angleEnabled};
+        uploadParameters();
+
+        launchAndWait(cudaSetPoolAndActiveSources, 1, 1, _data, static_cast<double>(FLT_MAX));
+        launchAndWait(cudaProvideExternalEnergyForSources, 1, 1, _data);
+
+        auto particles = readEnergies();
+        ASSERT_EQ(200u, particles.size());
+        for (auto const& particle : particles) {
+            auto offsetX = particle.pos.x - 30;
+            auto offsetY = particle.pos.y - 30;
+            if (testCase.shape == 0) {
+                EXPECT_LE(std::hypot(offsetX, offsetY), 6.0f + 1e-4f);
+            } else {
+                EXPECT_LE(std::abs(offsetX), 10.0f + 1e-4f);
+                EXPECT_LE(std::abs(offsetY), 5.0f + 1e-4f);
+            }
+            if (testCase.angleEnabled) {
+                EXPECT_GE(particle.vel.x, 0.5f - 1e-4f);
+                EXPECT_NEAR(0.0f, particle.vel.y, 1e-4f);
+            } else {
+                EXPECT_GE(offsetX * particle.vel.x + offsetY * particle.vel.y, -1e-4f) << "points away from the source";
+            }
+            EXPECT_LE(std::hypot(particle.vel.x, particle.vel.y), (testCase.shape == 0 ? 1.0f : 1.4143f) + 1e-4f);
+        }
+    }
+}
+
 TEST_F(EnergyParticleTests, particlesWithNormalEnergyTurnIntoFreeCellsWhenEnabled)
 {
     for (auto enabled : {false, true}) {

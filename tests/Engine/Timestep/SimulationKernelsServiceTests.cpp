@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -184,6 +185,26 @@ TEST_F(SimulationKernelsServiceTests, graphReplayEqualsDirectLaunchesInDebugMode
         EXPECT_EQ(graphEnergies[i].energy, debugEnergies[i].energy);
         EXPECT_EQ(graphEnergies[i].pos.x, debugEnergies[i].pos.x);
     }
+}
+
+TEST_F(SimulationKernelsServiceTests, gridsAreEmptyAgainAfterATimestep)
+{
+    populate();
+    for (uint64_t timestep = 0; timestep < 3; ++timestep) {
+        calcTimestep(_data, timestep);
+    }
+
+    std::vector<int32_t> objectCells(WorldWidth * WorldHeight);
+    copyDeviceToHost(objectCells.data(), _data.objectGrid.cells, objectCells.size() * sizeof(int32_t));
+    EXPECT_EQ(objectCells.size(), std::count(objectCells.begin(), objectCells.end(), -1));
+    std::vector<Energy*> energyCells(WorldWidth * WorldHeight);
+    copyDeviceToHost(energyCells.data(), _data.energyParticleGrid.cells, energyCells.size() * sizeof(Energy*));
+    EXPECT_EQ(energyCells.size(), std::count(energyCells.begin(), energyCells.end(), nullptr));
+    auto const& occupancy = _data.solidGrid.occupancy;
+    std::vector<uint64_t> tiles(occupancy.numTilesX * occupancy.numTilesY);
+    copyDeviceToHost(tiles.data(), occupancy.tiles, tiles.size() * sizeof(uint64_t));
+    EXPECT_EQ(tiles.size(), std::count(tiles.begin(), tiles.end(), 0ull));
+    EXPECT_EQ(0.0f, readDeviceValue(_data.solidGrid.maxReach));
 }
 
 TEST_F(SimulationKernelsServiceTests, previewTimestepsUseTheirOwnCache)
