@@ -1,7 +1,7 @@
 #include "GpuRuntime/GpuRuntime.h"
 
+#include <array>
 #include <mutex>
-#include <string>
 
 #include "BlockExecutor.h"
 #include "RuntimeState.h"
@@ -13,6 +13,11 @@ namespace
     constexpr int NumMultiprocessors = 8;
     // The limit of compute capability 7.5.
     constexpr int MaxThreadsPerMultiprocessor = 1024;
+
+    // The same on every machine and for every worker count: the device is always the same kind.
+    constexpr char const* DeviceName = "kivo CPU device";
+    constexpr std::array<uint8_t, 16> DeviceUuid = {
+        0x6b, 0x6e, 0x4b, 0x8c, 0x90, 0x13, 0x42, 0xf6, 0xb8, 0x45, 0xce, 0x69, 0xb8, 0xe3, 0x2e, 0x86};
 }
 
 GpuError GpuRuntime::getLastError()
@@ -63,11 +68,8 @@ GpuError GpuRuntime::getDeviceDesc(GpuDeviceDesc* desc, int device)
     if (device != 0) {
         return state.fail(GpuErrorInvalidDevice);
     }
-    auto const numWorkers = state.getNumWorkers();
-    if (numWorkers == 0) {
-        return state.fail(GpuErrorInitialization);
-    }
-    desc->_name = "CPU (" + std::to_string(numWorkers) + (numWorkers == 1 ? " thread)" : " threads)");
+    desc->_name = DeviceName;
+    desc->_uuid = DeviceUuid;
     desc->_computeCapabilityMajor = 7;
     desc->_computeCapabilityMinor = 5;
     desc->_multiprocessorCount = NumMultiprocessors;
@@ -97,8 +99,9 @@ int GpuRuntime::getNumWorkerThreads()
     return state.getNumWorkers();
 }
 
-// A worker keeps one block in flight, so a multiprocessor holds its share of the workers as blocks, within
-// the thread limit of the device.
+// A worker runs the threads of a block one after another, so a larger block buys no parallelism. Only the
+// thread limit of a multiprocessor bounds its blocks: every block size then holds the same number of warps,
+// and the launch settings take the smallest fluid block (one warp), the cheapest on the CPU.
 GpuError GpuRuntime::occupancyMaxActiveBlocksPerMultiprocessor(int* numBlocks, void const* kernelAddress, int blockSize, size_t dynamicSharedBytes)
 {
     auto& state = RuntimeState::get();
@@ -106,14 +109,7 @@ GpuError GpuRuntime::occupancyMaxActiveBlocksPerMultiprocessor(int* numBlocks, v
     if (!numBlocks || !kernelAddress || blockSize <= 0) {
         return state.fail(GpuErrorInvalidValue);
     }
-    auto const numWorkers = state.getNumWorkers();
-    if (numWorkers == 0) {
-        return state.fail(GpuErrorInitialization);
-    }
-    auto const workersPerMultiprocessor = (numWorkers + NumMultiprocessors - 1) / NumMultiprocessors;
-    *numBlocks = blockSize > static_cast<int>(BlockExecutor::MaxThreadsPerBlock)
-        ? 0
-        : std::min(workersPerMultiprocessor, MaxThreadsPerMultiprocessor / blockSize);
+    *numBlocks = blockSize > static_cast<int>(BlockExecutor::MaxThreadsPerBlock) ? 0 : MaxThreadsPerMultiprocessor / blockSize;
     return GpuSuccess;
 }
 

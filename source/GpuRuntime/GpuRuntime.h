@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,6 +46,7 @@ enum class GpuCaptureMode
 struct GpuDeviceDesc
 {
     std::string _name;
+    std::array<uint8_t, 16> _uuid = {};
     int _computeCapabilityMajor = 0;
     int _computeCapabilityMinor = 0;
     int _multiprocessorCount = 0;

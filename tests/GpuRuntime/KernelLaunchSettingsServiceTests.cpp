@@ -3,8 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "Base/LoggingService.h"
+#include "GpuRuntime/DevicePrelude.h"
 #include "GpuRuntime/GpuRuntime.h"
 #include "GpuRuntime/KernelLaunchSettingsService.h"
+
+namespace
+{
+    __global__ void cudaFluidStandIn(float* values)
+    {
+        values[threadIdx.x] += 1.0f;
+    }
+}
 
 TEST(KernelLaunchSettingsService, numBlocksIs128PerMultiprocessorAndAtLeast1024)
 {
@@ -48,4 +57,17 @@ TEST(KernelLaunchSettingsService, settingsOfTheCpuDeviceAreLogged)
 
     EXPECT_EQ(GpuSettings(), KernelLaunchSettingsService::getGpuSettings(1, [](int32_t) { return 1; })) << "unknown device";
     GpuRuntime::getLastError();
+}
+
+// On the CPU a larger block buys no parallelism, so the device's own occupancy answer makes the fluid
+// kernels run one warp per block.
+TEST(KernelLaunchSettingsService, occupancyOfTheCpuDeviceGivesOneWarpPerFluidBlock)
+{
+    auto const residentBlocks = [](int32_t blockSize) {
+        int numBlocks = 0;
+        EXPECT_EQ(GpuSuccess, GpuRuntime::occupancyMaxActiveBlocksPerMultiprocessor(&numBlocks, cudaFluidStandIn, blockSize, 0)) << blockSize;
+        return numBlocks;
+    };
+    EXPECT_EQ(1, KernelLaunchSettingsService::calcWarpsPerFluidBlock(residentBlocks));
+    EXPECT_EQ((GpuSettings{1024, 1}), KernelLaunchSettingsService::getGpuSettings(0, residentBlocks));
 }

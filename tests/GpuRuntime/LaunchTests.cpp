@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 #include "Base/KivoException.h"
@@ -139,10 +140,6 @@ TEST_F(LaunchTest, trapSkipsTheBlocksNotYetStarted)
 TEST_F(LaunchTest, oneWorkerThreadRunsBlocksAndThreadsInOrder)
 {
     withWorkerThreads("1", [] {
-        GpuDeviceDesc device;
-        ASSERT_EQ(GpuSuccess, GpuRuntime::getDeviceDesc(&device, 0));
-        EXPECT_EQ("CPU (1 thread)", device._name);
-
         constexpr int GridSize = 64;
         constexpr int BlockSize = 96;
         DeviceBuffer<int> counter(1);
@@ -184,8 +181,20 @@ TEST_F(LaunchTest, deviceReportsItselfAsCapability75WithEightMultiprocessors)
 {
     GpuDeviceDesc device;
     ASSERT_EQ(GpuSuccess, GpuRuntime::getDeviceDesc(&device, 0));
-    auto const numWorkers = GpuRuntime::getNumWorkerThreads();
-    EXPECT_EQ("CPU (" + std::to_string(numWorkers) + (numWorkers == 1 ? " thread)" : " threads)"), device._name);
+    EXPECT_EQ("kivo CPU device", device._name);
+    EXPECT_NE((std::array<uint8_t, 16>{}), device._uuid);
+    for (auto const workers : {"1", "3"}) {
+        withWorkerThreads(workers, [&] {
+            GpuDeviceDesc other;
+            ASSERT_EQ(GpuSuccess, GpuRuntime::getDeviceDesc(&other, 0));
+            EXPECT_EQ(device._name, other._name) << workers << " workers";
+            EXPECT_EQ(device._uuid, other._uuid) << workers << " workers";
+        });
+    }
+    uint64_t freeBytes = 0;
+    uint64_t totalBytes = 0;
+    ASSERT_EQ(GpuSuccess, GpuRuntime::getMemoryInfo(&freeBytes, &totalBytes));
+    EXPECT_EQ(totalBytes, device._totalMemoryBytes);
     EXPECT_EQ(7, device._computeCapabilityMajor);
     EXPECT_EQ(5, device._computeCapabilityMinor);
     EXPECT_EQ(8, device._multiprocessorCount);
