@@ -1,0 +1,220 @@
+#include "NetworkService.h"
+
+#include <chrono>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include <httplib.h>
+#include <boost/property_tree/json_parser.hpp>
+
+#include "Base/GlobalSettings.h"
+#include "Base/LoggingService.h"
+#include "Base/Resources.h"
+
+#include "NetworkSettingsKeys.h"
+
+namespace
+{
+    constexpr int MaxAttempts = 5;
+    constexpr auto PauseBetweenAttempts = std::chrono::milliseconds(100);
+    constexpr auto ConnectionTimeout = std::chrono::seconds(10);
+    constexpr auto ReadWriteTimeout = std::chrono::seconds(120);
+
+    constexpr char const* HexDigits = "0123456789abcdef";
+    constexpr size_t InstallIdLength = 32;
+
+    bool isValidInstallId(std::string const& installId)
+    {
+        return installId.size() == InstallIdLength && installId.find_first_not_of(HexDigits) == std::string::npos;
+    }
+
+    std::string createInstallId()
+    {
+        std::random_device randomDevice;
+        std::string result;
+        for (size_t i = 0; i < InstallIdLength; ++i) {
+            auto value = static_cast<uint32_t>(randomDevice());
+            result += HexDigits[value >> 28];
+        }
+        return result;
+    }
+
+    std::string toHttpsUrl(std::string const& address)
+    {
+        if (address.starts_with("https://")) {
+            return address;
+        }
+        if (address.starts_with("http://")) {
+            return "https://" + address.substr(7);
+        }
+        return "https://" + address;
+    }
+}
+
+NetworkService& NetworkService::get()
+{
+    static std::mutex creationMutex;
+    std::lock_guard lock(creationMutex);
+    static NetworkService instance;
+    return instance;
+}
+
+void NetworkService::init()
+{
+    auto& settings = GlobalSettings::get();
+    {
+        std::lock_guard lock(_loginMutex);
+        _serverAddress = settings.getString(NetworkSettingsKeys::ServerUrl, Resources::ServerHost);
+    }
+    _countAsActive = settings.getBool(NetworkSettingsKeys::CountAsActive, true);
+    _installId = settings.getString(NetworkSettingsKeys::InstallId, "");
+    if (!isValidInstallId(_installId)) {
+        _installId = createInstallId();
+        settings.setString(NetworkSettingsKeys::InstallId, _installId);
+    }
+    _reactedWithoutAccount = settings.getBool(NetworkSettingsKeys::ReactedWithoutAccount, false);
+}
+
+void NetworkService::shutdown()
+{
+    auto& settings = GlobalSettings::get();
+    settings.setString(NetworkSettingsKeys::ServerUrl, getServerAddress());
+    settings.setBool(NetworkSettingsKeys::CountAsActive, _countAsActive);
+    logout();
+}
+
+std::string NetworkService::getServerAddress() const
+{
+    std::lock_guard lock(_loginMutex);
+    return _serverAddress;
+}
+
+void NetworkService::setServerAddress(std::string const& value)
+{
+    {
+        std::lock_guard lock(_loginMutex);
+        _serverAddress = value;
+    }
+    logout();
+}
+
+bool NetworkService::isCountAsActive() const
+{
+    return _countAsActive;
+}
+
+void NetworkService::setCountAsActive(bool value)
+{
+    _countAsActive = value;
+    GlobalSettings::get().setBool(NetworkSettingsKeys::CountAsActive, value);
+}
+
+bool NetworkService::isLoggedIn() const
+{
+    std::lock_guard lock(_loginMutex);
+    return _loggedInUserName.has_value();
+}
+
+std::optional<std::string> NetworkService::getLoggedInUserName() const
+{
+    std::lock_guard lock(_loginMutex);
+    return _loggedInUserName;
+}
+
+std::optional<std::string> NetworkService::getPassword() const
+{
+    std::lock_guard lock(_loginMutex);
+    return _password;
+}
+
+std::optional<uint64_t> NetworkService::getStorageLimit() const
+{
+    uint64_t storageLimit = _storageLimit;
+    if (storageLimit == 0) {
+        return std::nullopt;
+    }
+    return storageLimit;
+}
+
+void NetworkService::setUserInfo(UserInfo const& userInfo)
+{
+    std::lock_guard lock(_userInfoMutex);
+    _userInfo.gpu = userInfo.gpu;
+}
+
+NetworkService::Credentials NetworkService::getCredentials() const
+{
+    std::lock_guard lock(_loginMutex);
+    return {.userName = _loggedInUserName, .password = _password};
+}
+
+std::unique_ptr<httplib::Client> NetworkService::createClient() const
+{
+    auto result = std::make_unique<httplib::Client>(toHttpsUrl(getServerAddress()));
+    // The bundle beside the program is the only trust source; the platform's store is not consulted.
+    result->set_ca_cert_path(Resources::CaBundleFile.string());
+    result->enable_server_certificate_verification(true);
+    result->set_follow_location(true);
+    result->set_keep_alive(false);
+    result->set_connection_timeout(ConnectionTimeout);
+    result->set_read_timeout(ReadWriteTimeout);
+    result->set_write_timeout(ReadWriteTimeout);
+    return result;
+}
+
+httplib::Result NetworkService::executeRequest(std::function<httplib::Result()> const& requestFunction, bool withRetry) const
+{
+    for (int attempt = 1;; ++attempt) {
+        auto result = requestFunction();
+        if (result) {
+            return result;
+        }
+        if (!withRetry || attempt == MaxAttempts) {
+            throw std::runtime_error("Error connecting to the server.");
+        }
+        std::this_thread::sleep_for(PauseBetweenAttempts);
+    }
+}
+
+bool NetworkService::parseBoolResult(std::string const& body) const
+{
+    std::stringstream stream(body);
+    boost::property_tree::ptree tree;
+    boost::property_tree::read_json(stream, tree);
+    auto result = tree.get<bool>("result");
+    if (!result) {
+        log("network: negative response received from server");
+    }
+    return result;
+}
+
+void NetworkService::logNetworkError() const
+{
+    log("network: an error occurred");
+}
+
+std::string NetworkService::addCredentialsToParams(
+    httplib::Params& params,
+    std::optional<std::string> const& userName,
+    std::optional<std::string> const& password,
+    std::optional<std::string> const& installId,
+    std::string const& loggedInPath,
+    std::string const& anonymousPath) const
+{
+    if (installId) {
+        params.emplace("installId", *installId);
+    }
+    if (userName && password) {
+        params.emplace("userName", *userName);
+        params.emplace("password", *password);
+        return loggedInPath;
+    }
+    return anonymousPath;
+}
+
+void NetworkService::log(std::string const& message) const
+{
+    LoggingService::get()->log(LogPriority::Important, message);
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Base/Vector2D.h"
+
+#include "ActiveSimulatorCountsTO.h"
+#include "Cache.h"
+#include "NetworkResourceRawTO.h"
+#include "UserInfo.h"
+#include "UserTO.h"
+
+namespace httplib
+{
+    class Client;
+    class Result;
+    using Params = std::multimap<std::string, std::string>;
+}
+
+// The client of the community server: one HTTPS request per operation, each with a client of its own. Called
+// from the main thread, the persister's workers and the command-line program's report thread at the same
+// time; no lock is held during a request. Operations return false or an empty result instead of throwing and
+// log what they do with texts beginning "network: ". Passwords are kept in memory only and never logged.
+class NetworkService
+{
+public:
+    static NetworkService& get();
+
+    NetworkService(NetworkService const&) = delete;
+    NetworkService& operator=(NetworkService const&) = delete;
+
+    void init();
+    void shutdown();
+
+    std::string getServerAddress() const;
+    void setServerAddress(std::string const& value);
+    bool isCountAsActive() const;
+    void setCountAsActive(bool value);
+    bool isLoggedIn() const;
+    std::optional<std::string> getLoggedInUserName() const;
+    std::optional<std::string> getPassword() const;
+    std::optional<uint64_t> getStorageLimit() const;
+    void setUserInfo(UserInfo const& userInfo);
+
+    // Accounts
+    bool createUser(std::string const& userName, std::string const& password, std::string const& email);
+    bool activateUser(std::string const& userName, std::string const& password, UserInfo const& userInfo, std::string const& activationCode);
+    // errorCode: 0 when the server reported no error (false then means: not yet activated), 1 on a failed request.
+    bool login(int& errorCode, std::string const& userName, std::string const& password, UserInfo const& userInfo);
+    // Always ends logged out; false only when a logout request got no reply.
+    bool logout();
+    void refreshLogin();
+    bool deleteUser();
+    bool resetPassword(std::string const& userName, std::string const& email);
+    bool setNewPassword(std::string const& userName, std::string const& newPassword, std::string const& activationCode);
+
+    // Queries and reactions
+    bool getNetworkResourceList(std::vector<NetworkResourceRawTO>& result, bool withRetry);
+    bool getResourcePictures(std::map<std::string, std::string>& result, std::vector<std::string> const& resourceIds);
+    bool getUserList(std::vector<UserTO>& result, bool withRetry);
+    std::optional<ActiveSimulatorCountsTO> getActiveSimulatorCounts();
+    void reportActiveSimulator();
+    void setReactedWithoutAccount();
+    bool getEmojiTypeByResourceId(std::map<std::string, int>& result);
+    bool getUserNamesForResourceAndEmojiType(std::set<std::string>& result, std::string const& resourceId, int emojiType);
+    bool toggleReactionForResource(std::string const& resourceId, int emojiType);
+
+    // Transfers; contents and pictures are byte strings
+    bool uploadResource(
+        std::string& resourceId,
+        std::string const& resourceName,
+        std::string const& description,
+        IntVector2D const& worldSize,
+        int numParticles,
+        std::string const& content,
+        std::string const& picture,
+        int resourceType,
+        int workspaceType);
+    bool replaceResource(
+        std::string const& resourceId,
+        IntVector2D const& worldSize,
+        int numParticles,
+        std::string const& content,
+        std::string const& picture,
+        bool announceOnDiscord);
+    bool downloadResource(std::string& content, std::string const& resourceId);
+    void incDownloadCounter(std::string const& resourceId);
+    bool editResource(std::string const& resourceId, std::string const& newName, std::string const& newDescription);
+    bool moveResource(std::string const& resourceId, int targetWorkspace);
+    bool deleteResource(std::string const& resourceId);
+
+private:
+    NetworkService() = default;
+
+    struct Credentials
+    {
+        std::optional<std::string> userName;
+        std::optional<std::string> password;
+    };
+    Credentials getCredentials() const;
+
+    std::unique_ptr<httplib::Client> createClient() const;
+    httplib::Result executeRequest(std::function<httplib::Result()> const& requestFunction, bool withRetry) const;
+    bool parseBoolResult(std::string const& body) const;
+    void logNetworkError() const;
+    std::string addCredentialsToParams(
+        httplib::Params& params,
+        std::optional<std::string> const& userName,
+        std::optional<std::string> const& password,
+        std::optional<std::string> const& installId,
+        std::string const& loggedInPath,
+        std::string const& anonymousPath) const;
+    void log(std::string const& message) const;
+
+    static constexpr int DownloadCacheSize = 20;
+
+    // Guards _serverAddress, _loggedInUserName and _password: requests on worker threads copy them while a
+    // login, logout or address change on another thread writes them.
+    mutable std::mutex _loginMutex;
+    std::string _serverAddress;
+    std::atomic<bool> _countAsActive = true;
+    std::optional<std::string> _loggedInUserName;
+    std::optional<std::string> _password;
+    std::atomic<uint64_t> _storageLimit = 0;
+    std::string _installId;
+    std::atomic<bool> _reactedWithoutAccount = false;
+    mutable std::mutex _userInfoMutex;
+    UserInfo _userInfo;
+
+    std::mutex _downloadCacheMutex;
+    Cache<std::string, std::string, DownloadCacheSize> _downloadCache;
+};

@@ -1,0 +1,185 @@
+#include "NetworkService.h"
+
+#include <sstream>
+
+#include <httplib.h>
+#include <boost/property_tree/json_parser.hpp>
+
+#include "Base/Const.h"
+
+namespace
+{
+    // "storageLimit" counts only when it is a plain unsigned decimal; anything else means no known limit.
+    uint64_t readStorageLimit(boost::property_tree::ptree const& tree)
+    {
+        auto text = tree.get_optional<std::string>("storageLimit");
+        if (!text || text->empty() || text->find_first_not_of("0123456789") != std::string::npos) {
+            return 0;
+        }
+        try {
+            return std::stoull(*text);
+        } catch (std::exception const&) {
+            return 0;
+        }
+    }
+}
+
+bool NetworkService::createUser(std::string const& userName, std::string const& password, std::string const& email)
+{
+    log("network: create user '" + userName + "'");
+    try {
+        auto client = createClient();
+        httplib::Params params{{"userName", userName}, {"password", password}, {"email", email}};
+        auto result = executeRequest([&] { return client->Post("/createuser", params); }, true);
+        return parseBoolResult(result->body);
+    } catch (std::exception const&) {
+        logNetworkError();
+        return false;
+    }
+}
+
+bool NetworkService::activateUser(
+    std::string const& userName,
+    std::string const& password,
+    UserInfo const& userInfo,
+    std::string const& activationCode)
+{
+    log("network: activate user '" + userName + "'");
+    try {
+        auto client = createClient();
+        httplib::Params params{{"userName", userName}, {"password", password}, {"activationCode", activationCode}};
+        if (userInfo.gpu) {
+            params.emplace("gpu", *userInfo.gpu);
+        }
+        auto result = executeRequest([&] { return client->Post("/activateuser", params); }, true);
+        return parseBoolResult(result->body);
+    } catch (std::exception const&) {
+        logNetworkError();
+        return false;
+    }
+}
+
+bool NetworkService::login(int& errorCode, std::string const& userName, std::string const& password, UserInfo const& userInfo)
+{
+    log("network: login user '" + userName + "'");
+    try {
+        auto client = createClient();
+        httplib::Params params{{"userName", userName}, {"password", password}, {"version", Const::ProgramVersion}};
+        if (userInfo.gpu) {
+            params.emplace("gpu", *userInfo.gpu);
+        }
+        auto result = executeRequest([&] { return client->Post("/login", params); }, true);
+
+        auto loggedIn = parseBoolResult(result->body);
+        errorCode = 0;
+        std::stringstream stream(result->body);
+        boost::property_tree::ptree tree;
+        boost::property_tree::read_json(stream, tree);
+        if (loggedIn) {
+            _storageLimit = readStorageLimit(tree);
+            {
+                std::lock_guard lock(_loginMutex);
+                _loggedInUserName = userName;
+                _password = password;
+            }
+            setUserInfo(userInfo);
+        }
+        errorCode = tree.get<int>("errorCode");
+        return loggedIn;
+    } catch (std::exception const&) {
+        logNetworkError();
+        errorCode = 1;
+        return false;
+    }
+}
+
+bool NetworkService::logout()
+{
+    log("network: logout");
+    auto result = true;
+    auto credentials = getCredentials();
+    if (credentials.userName && credentials.password) {
+        try {
+            auto client = createClient();
+            httplib::Params params{{"userName", *credentials.userName}, {"password", *credentials.password}};
+            executeRequest([&] { return client->Post("/logout", params); }, true);
+        } catch (std::exception const&) {
+            logNetworkError();
+            result = false;
+        }
+    }
+    {
+        std::lock_guard lock(_loginMutex);
+        _loggedInUserName.reset();
+        _password.reset();
+    }
+    _storageLimit = 0;
+    setUserInfo(UserInfo());
+    return result;
+}
+
+void NetworkService::refreshLogin()
+{
+    auto credentials = getCredentials();
+    if (!credentials.userName || !credentials.password) {
+        return;
+    }
+    log("network: refresh login");
+    try {
+        std::string gpu;
+        {
+            std::lock_guard lock(_userInfoMutex);
+            gpu = _userInfo.gpu.value_or("");
+        }
+        auto client = createClient();
+        httplib::Params params{{"userName", *credentials.userName}, {"password", *credentials.password}, {"gpu", gpu}};
+        executeRequest([&] { return client->Post("/refreshlogin", params); }, true);
+    } catch (std::exception const&) {
+    }
+}
+
+bool NetworkService::deleteUser()
+{
+    auto credentials = getCredentials();
+    log("network: delete user '" + credentials.userName.value_or("") + "'");
+    try {
+        auto client = createClient();
+        httplib::Params params{{"userName", credentials.userName.value_or("")}, {"password", credentials.password.value_or("")}};
+        auto result = executeRequest([&] { return client->Post("/deleteuser", params); }, true);
+        if (parseBoolResult(result->body)) {
+            return logout();
+        }
+        return false;
+    } catch (std::exception const&) {
+        logNetworkError();
+        return false;
+    }
+}
+
+bool NetworkService::resetPassword(std::string const& userName, std::string const& email)
+{
+    log("network: reset password of user '" + userName + "'");
+    try {
+        auto client = createClient();
+        httplib::Params params{{"userName", userName}, {"email", email}};
+        auto result = executeRequest([&] { return client->Post("/resetpw", params); }, true);
+        return parseBoolResult(result->body);
+    } catch (std::exception const&) {
+        logNetworkError();
+        return false;
+    }
+}
+
+bool NetworkService::setNewPassword(std::string const& userName, std::string const& newPassword, std::string const& activationCode)
+{
+    log("network: set new password for user '" + userName + "'");
+    try {
+        auto client = createClient();
+        httplib::Params params{{"userName", userName}, {"newPassword", newPassword}, {"activationCode", activationCode}};
+        auto result = executeRequest([&] { return client->Post("/setnewpw", params); }, true);
+        return parseBoolResult(result->body);
+    } catch (std::exception const&) {
+        logNetworkError();
+        return false;
+    }
+}

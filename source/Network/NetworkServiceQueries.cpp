@@ -1,0 +1,265 @@
+#include "NetworkService.h"
+
+#include <cstring>
+#include <sstream>
+
+#include <httplib.h>
+#include <boost/property_tree/json_parser.hpp>
+
+#include "Base/Const.h"
+#include "Base/GlobalSettings.h"
+
+#include "NetworkSettingsKeys.h"
+#include "ReplyParserService.h"
+
+namespace
+{
+    boost::property_tree::ptree readJson(std::string const& body)
+    {
+        std::stringstream stream(body);
+        boost::property_tree::ptree result;
+        boost::property_tree::read_json(stream, result);
+        return result;
+    }
+
+    // Reads the binary picture reply: little-endian uint32 lengths in front of every id and picture.
+    class PictureReplyReader
+    {
+    public:
+        explicit PictureReplyReader(std::string const& body)
+            : _body(body)
+        {}
+
+        std::optional<uint32_t> readUInt32()
+        {
+            if (_body.size() - _position < 4) {
+                return std::nullopt;
+            }
+            uint32_t result = 0;
+            for (int i = 3; i >= 0; --i) {
+                result = (result << 8) | static_cast<unsigned char>(_body[_position + i]);
+            }
+            _position += 4;
+            return result;
+        }
+
+        std::optional<std::string> readString()
+        {
+            auto length = readUInt32();
+            if (!length || _body.size() - _position < *length) {
+                return std::nullopt;
+            }
+            auto result = _body.substr(_position, *length);
+            _position += *length;
+            return result;
+        }
+
+    private:
+        std::string const& _body;
+        size_t _position = 0;
+    };
+
+    std::string joinIds(std::vector<std::string> const& ids)
+    {
+        std::string result;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (i > 0) {
+                result += ",";
+            }
+            result += ids[i];
+        }
+        return result;
+    }
+}
+
+bool NetworkService::getNetworkResourceList(std::vector<NetworkResourceRawTO>& result, bool withRetry)
+{
+    log("network: get resource list");
+    try {
+        auto client = createClient();
+        auto credentials = getCredentials();
+        httplib::Params params{{"countAsActive", _countAsActive ? "true" : "false"}, {"version", Const::ProgramVersion}};
+        if (credentials.userName && credentials.password) {
+            params.emplace("userName", *credentials.userName);
+            params.emplace("password", *credentials.password);
+        }
+        auto reply = executeRequest([&] { return client->Post("/getversionedsimulationlist", params); }, withRetry);
+        result = ReplyParserService::get().parseResourceList(readJson(reply->body));
+        return true;
+    } catch (std::exception const&) {
+        logNetworkError();
+        return false;
+    }
+}
+
+bool NetworkService::getResourcePictures(std::map<std::string, std::string>& result, std::vector<std::string> const& resourceIds)
+{
+    log("network: get " + std::to_string(resourceIds.size()) + " simulation picture(s)");
+    int status = 0;
+    std::string body;
+    try {
+        auto client = createClient();
+        httplib::Params params{{"simIds", joinIds(resourceIds)}};
+        auto reply = executeRequest([&] { return client->Post("/getsimulationpictures", params); }, true);
+        status = reply->status;
+        body = std::move(reply->body);
+    } catch (std::exception const&) {
+        logNetworkError();
+        return false;
+    }
+    if (status != 200) {
+        log("network: server responded with status " + std::to_string(status) + " for /getsimulationpictures");
+        return false;
+    }
+    result.clear();
+    auto malformed = [this] {
+        log("network: malformed picture response received");
+        return false;
+    };
+    PictureReplyReader reader(body);
+    auto count = reader.readUInt32();
+    if (!count) {
+        return malformed();
+    }
+    for (uint32_t i = 0; i < *count; ++i) {
+        auto id = reader.readString();
+        if (!id) {
+            return malformed();
+        }
+        auto picture = reader.readString();
+        if (!picture) {
+            return malformed();
+        }
+        result.emplace(*id, *picture);
+    }
+    return true;
+}
+
+bool NetworkService::getUserList(std::vector<UserTO>& result, bool withRetry)
+{
+    log("network: get user list");
+    try {
+        auto client = createClient();
+        httplib::Params params;
+        auto reply = executeRequest([&] { return client->Post("/getuserlist", params); }, withRetry);
+        auto tree = readJson(reply->body);
+        result.clear();
+        result = ReplyParserService::get().parseUserList(tree);
+        return true;
+    } catch (std::exception const&) {
+        logNetworkError();
+        return false;
+    }
+}
+
+std::optional<ActiveSimulatorCountsTO> NetworkService::getActiveSimulatorCounts()
+{
+    try {
+        auto client = createClient();
+        auto reply = executeRequest([&] { return client->Get("/getactivesimulatorcount"); }, false);
+        auto tree = readJson(reply->body);
+        ActiveSimulatorCountsTO result;
+        result.activeSimulators = tree.get<int>("activeSimulators");
+        result.lastDaySimulators = tree.get_optional<int>("lastDaySimulators").value_or(0);
+        return result;
+    } catch (std::exception const&) {
+        return std::nullopt;
+    }
+}
+
+void NetworkService::reportActiveSimulator()
+{
+    if (!_countAsActive) {
+        return;
+    }
+    log("network: report active simulator");
+    try {
+        auto client = createClient();
+        executeRequest([&] { return client->Post("/reportactivesimulator"); }, false);
+    } catch (std::exception const&) {
+    }
+}
+
+void NetworkService::setReactedWithoutAccount()
+{
+    if (!_reactedWithoutAccount.exchange(true)) {
+        GlobalSettings::get().setBool(NetworkSettingsKeys::ReactedWithoutAccount, true);
+    }
+}
+
+bool NetworkService::getEmojiTypeByResourceId(std::map<std::string, int>& result)
+{
+    auto credentials = getCredentials();
+    bool reactedWithoutAccount = _reactedWithoutAccount;
+    if (!credentials.userName && !reactedWithoutAccount) {
+        result.clear();
+        return true;
+    }
+    log("network: get liked resources");
+    try {
+        auto client = createClient();
+        httplib::Params params;
+        auto path = addCredentialsToParams(
+            params,
+            credentials.userName,
+            credentials.password,
+            reactedWithoutAccount ? std::make_optional(_installId) : std::nullopt,
+            "/getlikedsimulations",
+            "/getlikedsimulationsanonymously");
+        auto reply = executeRequest([&] { return client->Post(path, params); }, true);
+        auto tree = readJson(reply->body);
+        result.clear();
+        for (auto const& [key, entry] : tree) {
+            auto emojiType = entry.get<int>("likeType");
+            result.emplace(entry.get<std::string>("id"), emojiType);
+        }
+        return true;
+    } catch (std::exception const&) {
+        logNetworkError();
+        return false;
+    }
+}
+
+bool NetworkService::getUserNamesForResourceAndEmojiType(std::set<std::string>& result, std::string const& resourceId, int emojiType)
+{
+    log("network: get user reactions for resource with id=" + resourceId + " and reaction type=" + std::to_string(emojiType));
+    try {
+        auto client = createClient();
+        httplib::Params params{{"simId", resourceId}, {"likeType", std::to_string(emojiType)}};
+        auto reply = executeRequest([&] { return client->Post("/getuserlikes", params); }, true);
+        auto tree = readJson(reply->body);
+        result.clear();
+        for (auto const& [key, entry] : tree) {
+            result.insert(entry.get<std::string>("userName"));
+        }
+        return true;
+    } catch (std::exception const&) {
+        logNetworkError();
+        return false;
+    }
+}
+
+bool NetworkService::toggleReactionForResource(std::string const& resourceId, int emojiType)
+{
+    log("network: toggle like for resource with id=" + resourceId);
+    try {
+        auto client = createClient();
+        auto credentials = getCredentials();
+        auto sendInstallId = _reactedWithoutAccount || !credentials.userName;
+        httplib::Params params;
+        auto path = addCredentialsToParams(
+            params,
+            credentials.userName,
+            credentials.password,
+            sendInstallId ? std::make_optional(_installId) : std::nullopt,
+            "/togglelikesimulation",
+            "/togglelikesimulationanonymously");
+        params.emplace("simId", resourceId);
+        params.emplace("likeType", std::to_string(emojiType));
+        auto reply = executeRequest([&] { return client->Post(path, params); }, true);
+        return parseBoolResult(reply->body);
+    } catch (std::exception const&) {
+        logNetworkError();
+        return false;
+    }
+}

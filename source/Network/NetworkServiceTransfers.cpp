@@ -1,0 +1,211 @@
+#include "NetworkService.h"
+
+#include <sstream>
+
+#include <httplib.h>
+#include <boost/property_tree/json_parser.hpp>
+
+#include "Base/Const.h"
+
+namespace
+{
+    httplib::MultipartFormData formField(std::string const& name, std::string const& value)
+    {
+        return {.name = name, .content = value, .filename = "", .content_type = ""};
+    }
+
+    httplib::MultipartFormData contentPart(std::string const& content)
+    {
+        return {.name = "content", .content = content, .filename = "content.bin", .content_type = "application/octet-stream"};
+    }
+
+    httplib::MultipartFormData picturePart(std::string const& picture)
+    {
+        return {.name = "picture", .content = picture, .filename = "picture.jpg", .content_type = "image/jpeg"};
+    }
+}
+
+bool NetworkService::uploadResource(
+    std::string& resourceId,
+    std::string const& resourceName,
+    std::string const& description,
+    IntVector2D const& worldSize,
+    int numParticles,
+    std::string const& content,
+    std::string const& picture,
+    int resourceType,
+    int workspaceType)
+{
+    log("network: upload resource with name='" + resourceName + "'");
+    try {
+        auto client = createClient();
+        auto credentials = getCredentials();
+        httplib::MultipartFormDataItems items{
+            formField("userName", credentials.userName.value_or("")),
+            formField("password", credentials.password.value_or("")),
+            formField("simName", resourceName),
+            formField("simDesc", description),
+            formField("width", std::to_string(worldSize.x)),
+            formField("height", std::to_string(worldSize.y)),
+            formField("particles", std::to_string(numParticles)),
+            formField("version", Const::ProgramVersion),
+            contentPart(content),
+            formField("type", std::to_string(resourceType)),
+            formField("workspace", std::to_string(workspaceType)),
+        };
+        if (!picture.empty()) {
+            items.emplace_back(picturePart(picture));
+        }
+        auto reply = executeRequest([&] { return client->Post("/uploadsimulation", items); }, true);
+        if (!parseBoolResult(reply->body)) {
+            return false;
+        }
+        std::stringstream stream(reply->body);
+        boost::property_tree::ptree tree;
+        boost::property_tree::read_json(stream, tree);
+        resourceId = tree.get<std::string>("simId");
+
+        std::lock_guard lock(_downloadCacheMutex);
+        _downloadCache.insert(resourceId, content);
+        return true;
+    } catch (std::exception const&) {
+        logNetworkError();
+        return false;
+    }
+}
+
+bool NetworkService::replaceResource(
+    std::string const& resourceId,
+    IntVector2D const& worldSize,
+    int numParticles,
+    std::string const& content,
+    std::string const& picture,
+    bool announceOnDiscord)
+{
+    log("network: replace resource with id='" + resourceId + "'");
+    try {
+        auto client = createClient();
+        auto credentials = getCredentials();
+        httplib::MultipartFormDataItems items{
+            formField("userName", credentials.userName.value_or("")),
+            formField("password", credentials.password.value_or("")),
+            formField("simId", resourceId),
+            formField("width", std::to_string(worldSize.x)),
+            formField("height", std::to_string(worldSize.y)),
+            formField("particles", std::to_string(numParticles)),
+            formField("version", Const::ProgramVersion),
+            contentPart(content),
+            formField("announceOnDiscord", announceOnDiscord ? "true" : "false"),
+        };
+        if (!picture.empty()) {
+            items.emplace_back(picturePart(picture));
+        }
+        auto reply = executeRequest([&] { return client->Post("/replacesimulation", items); }, true);
+        if (!parseBoolResult(reply->body)) {
+            return false;
+        }
+        std::lock_guard lock(_downloadCacheMutex);
+        _downloadCache.insert(resourceId, content);
+        return true;
+    } catch (std::exception const&) {
+        logNetworkError();
+        return false;
+    }
+}
+
+bool NetworkService::downloadResource(std::string& content, std::string const& resourceId)
+{
+    std::optional<std::string> cachedContent;
+    {
+        std::lock_guard lock(_downloadCacheMutex);
+        cachedContent = _downloadCache.find(resourceId);
+    }
+    if (cachedContent) {
+        log("network: get resource with id=" + resourceId + " from download cache");
+        content = std::move(*cachedContent);
+        // The server counts downloads through "/downloadcontent" itself; one served from here must be reported.
+        incDownloadCounter(resourceId);
+        return true;
+    }
+
+    log("network: download resource with id=" + resourceId);
+    try {
+        auto client = createClient();
+        httplib::Params params{{"id", resourceId}};
+        auto reply = executeRequest([&] { return client->Get("/downloadcontent", params, httplib::Headers()); }, true);
+        content = reply->body;
+
+        std::lock_guard lock(_downloadCacheMutex);
+        _downloadCache.insert(resourceId, content);
+        return true;
+    } catch (std::exception const&) {
+        logNetworkError();
+        return false;
+    }
+}
+
+void NetworkService::incDownloadCounter(std::string const& resourceId)
+{
+    log("network: increment download counter for resource with id=" + resourceId);
+    try {
+        auto client = createClient();
+        httplib::Params params{{"id", resourceId}};
+        executeRequest([&] { return client->Get("/incdownloadcount", params, httplib::Headers()); }, true);
+    } catch (std::exception const&) {
+    }
+}
+
+bool NetworkService::editResource(std::string const& resourceId, std::string const& newName, std::string const& newDescription)
+{
+    log("network: edit resource with id=" + resourceId);
+    try {
+        auto client = createClient();
+        auto credentials = getCredentials();
+        httplib::Params params{
+            {"userName", credentials.userName.value_or("")},
+            {"password", credentials.password.value_or("")},
+            {"simId", resourceId},
+            {"newName", newName},
+            {"newDescription", newDescription}};
+        auto reply = executeRequest([&] { return client->Post("/editsimulation", params); }, true);
+        return parseBoolResult(reply->body);
+    } catch (std::exception const&) {
+        logNetworkError();
+        return false;
+    }
+}
+
+bool NetworkService::moveResource(std::string const& resourceId, int targetWorkspace)
+{
+    log("network: move resource with id=" + resourceId + " to other workspace");
+    try {
+        auto client = createClient();
+        auto credentials = getCredentials();
+        httplib::Params params{
+            {"userName", credentials.userName.value_or("")},
+            {"password", credentials.password.value_or("")},
+            {"simId", resourceId},
+            {"targetWorkspace", std::to_string(targetWorkspace)}};
+        auto reply = executeRequest([&] { return client->Post("/movesimulation", params); }, true);
+        return parseBoolResult(reply->body);
+    } catch (std::exception const&) {
+        logNetworkError();
+        return false;
+    }
+}
+
+bool NetworkService::deleteResource(std::string const& resourceId)
+{
+    log("network: delete resource with id=" + resourceId);
+    try {
+        auto client = createClient();
+        auto credentials = getCredentials();
+        httplib::Params params{
+            {"userName", credentials.userName.value_or("")}, {"password", credentials.password.value_or("")}, {"simId", resourceId}};
+        auto reply = executeRequest([&] { return client->Post("/deletesimulation", params); }, true);
+        return parseBoolResult(reply->body);
+    } catch (std::exception const&) {
+        logNetworkError();
+        return false;
+    }
+}
