@@ -1,0 +1,72 @@
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "Engine/Impl/GarbageCollectorKernelsService.h"
+#include "Engine/Impl/SimulationKernelsService.h"
+#include "GpuRuntime/GpuRuntime.h"
+#include "TimestepBenchmarkWorlds.h"
+
+// Time steps per second of a world computed through the time-step service with its garbage collection,
+// as the engine worker computes them. The last line of the output is the figure.
+int main(int argc, char** argv)
+{
+    std::string world;
+    int threads = 0;
+    double seconds = 5;
+    CLI::App app{"kivo-bench-timestep: time steps per second of a benchmark world"};
+    app.add_option("--world", world, "fluid100k, solids10k or empty")->required();
+    app.add_option("--threads", threads, "worker threads of the GPU runtime (0: one per hardware thread)");
+    app.add_option("--seconds", seconds, "measuring time after the warm-up");
+    CLI11_PARSE(app, argc, argv);
+
+    // The runtime reads the variable when it starts, which is at its first call below.
+    if (threads > 0) {
+        setenv("KIVO_GPU_THREADS", std::to_string(threads).c_str(), 1);
+    }
+    try {
+        SimulationSettings settings;
+        SimulationData data;
+        TimestepBenchmarkWorlds::build(world, settings, data);
+        SimulationStatistics statistics;
+        statistics.init();
+        GarbageCollectorKernelsService::get().init();
+        auto& service = SimulationKernelsService::get();
+        service.init();
+
+        uint64_t timestep = 0;
+        auto computeTimestep = [&] { service.calcTimestep(settings, data, statistics, timestep++, false); };
+        for (int i = 0; i < 12; ++i) {
+            computeTimestep();
+        }
+
+        using Clock = std::chrono::steady_clock;
+        auto const start = Clock::now();
+        uint64_t numTimesteps = 0;
+        double elapsed = 0;
+        while (elapsed < seconds) {
+            computeTimestep();
+            ++numTimesteps;
+            elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        std::printf("world: %s, worker threads: %d, time steps: %llu, seconds: %.2f\n",
+            world.c_str(),
+            GpuRuntime::getNumWorkerThreads(),
+            static_cast<unsigned long long>(numTimesteps),
+            elapsed);
+        std::printf("steps/s: %.1f\n", static_cast<double>(numTimesteps) / elapsed);
+
+        service.shutdown();
+        GarbageCollectorKernelsService::get().shutdown();
+        statistics.free();
+        data.free();
+    } catch (std::exception const& exception) {
+        std::fprintf(stderr, "kivo-bench-timestep failed: %s\n", exception.what());
+        return 1;
+    }
+    return 0;
+}
