@@ -7,6 +7,7 @@
 #include "Engine/Impl/Kernels/ConstructionKernels.cuh"
 #include "Engine/Impl/Kernels/EntityFactory.cuh"
 #include "Engine/Impl/Kernels/GeneGraphProcessor.cuh"
+#include "Engine/Impl/Kernels/MutationProcessor.cuh"
 #include "Engine/Impl/GarbageCollectorKernelsService.h"
 #include "Engine/Impl/SimulationKernelsService.h"
 
@@ -149,6 +150,18 @@ namespace
         point->timestepsSinceSpawn = values.interval;
     }
 
+    __global__ void cudaApplyTestMutations(SimulationData data, SimulationStatistics statistics, Creature* creature, Genome* genome)
+    {
+        MutationProcessor::applyMutations(data, statistics, creature, genome);
+    }
+
+    __global__ void cudaListGenomeForRepair(SimulationData data, Genome* genome)
+    {
+        data.tempHeap.reset();
+        data.geneGraphGenomes.setMemory(data.tempHeap, 4);
+        data.geneGraphGenomes.tryAddEntry(genome);
+    }
+
     template <typename T>
     T* copyToDevice(std::vector<T> const& values)
     {
@@ -231,6 +244,27 @@ void ConstructionTestWorld::addSpawningPoint(TestSpawningPoint const& point, std
     auto deviceGenomes = copyToDevice(genomes);
     launch<cudaAddTestSpawningPoint>(1, 1, _data, point, static_cast<Genome* const*>(deviceGenomes), static_cast<int>(genomes.size()), lineageId);
     CudaMemoryManager::getInstance().freeMemory(deviceGenomes);
+}
+
+void ConstructionTestWorld::applyMutations(Creature* creature, Genome* genome)
+{
+    launch<cudaApplyTestMutations>(1, 16, _data, _statistics, creature, genome);
+}
+
+void ConstructionTestWorld::repairGeneGraph(Genome* genome)
+{
+    launch<cudaListGenomeForRepair>(1, 1, _data, genome);
+    launch<cudaNextTimestep_geneGraph_voidNodesUnreachableFromLastNode>(NumBlocks, 16, _data);
+    launch<cudaNextTimestep_geneGraph_removeCyclesNotThroughRoot>(NumBlocks, 16, _data);
+    launch<cudaNextTimestep_geneGraph_removeUnreachableGenesFromRoot>(NumBlocks, 16, _data);
+    launch<cudaNextTimestep_geneGraph_limitGenesWithSeparation>(NumBlocks, 16, _data);
+    launch<cudaNextTimestep_geneGraph_updateTransitiveNumCells>(NumBlocks, 16, _data);
+}
+
+void ConstructionTestWorld::takeUpGenomes()
+{
+    launch<cudaSelectGenomesForUptakeBySpawningPoints>(NumBlocks, 8, _data);
+    launch<cudaTakeUpGenomesBySpawningPoints>(NumBlocks, 8, _data);
 }
 
 void ConstructionTestWorld::runTimesteps(int numTimesteps)

@@ -94,6 +94,12 @@ protected:
     int createConstructorCell(Genome* genome, TestConstructorCell const& cell);
     void addSpawningPoint(TestSpawningPoint const& point, std::vector<Genome*> const& genomes, uint32_t lineageId = 7);
 
+    // One mutation of the genome by the block of 16 threads, as before a creature's first offspring.
+    void applyMutations(Creature* creature, Genome* genome);
+    // The five gene-graph kernels on this genome alone.
+    void repairGeneGraph(Genome* genome);
+    void takeUpGenomes();
+
     // Real time steps; the external energy pool carries over between them as in the simulation.
     void runTimesteps(int numTimesteps);
     uint64_t readTimestep() const { return readDeviceValue(_data.timestep); }

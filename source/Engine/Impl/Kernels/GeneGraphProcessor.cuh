@@ -185,6 +185,7 @@ public:
             marks[g] = g == 0 ? 1 : -1;
         }
         __syncthreads();
+        bool scanAgain;
         do {
             if (threadIdx.x == 0) {
                 anyGeneScanned = false;
@@ -205,7 +206,10 @@ public:
                 }
             }
             __syncthreads();
-        } while (anyGeneScanned);
+            // Read by all before thread 0 clears the flag for the next round.
+            scanAgain = anyGeneScanned;
+            __syncthreads();
+        } while (scanAgain);
         removeMarkedGenes(genome, marks);
     }
 

@@ -430,11 +430,13 @@ private:
             result = data.entities.heap.getTypedSubArray<bool>(max(genome->numGenes, 1));
         }
         __syncthreads();
+        // Kept locally: thread 0 may reserve the next selection before a slower thread returns.
+        auto selected = result;
         for (int g = threadIdx.x; g < genome->numGenes; g += blockDim.x) {
-            result[g] = data.numberGen1.random() < p;
+            selected[g] = data.numberGen1.random() < p;
         }
         __syncthreads();
-        return result;
+        return selected;
     }
 
     __device__ __inline__ static bool isReferencedByInjector(Genome const* genome, int geneIndex)
