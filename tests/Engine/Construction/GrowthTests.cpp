@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <utility>
@@ -129,3 +130,69 @@ INSTANTIATE_TEST_SUITE_P(
         GrowthCase{GeneShape_LargeLolli, 19},
         GrowthCase{GeneShape_SmallLolli, 9},
         GrowthCase{GeneShape_Zigzag, 12}));
+
+namespace
+{
+    class OffspringTest : public ConstructionTestWorld
+    {
+    protected:
+        Genome* createSegmentGenome(int numNodes)
+        {
+            return createGenome(TestGenome{.genes = {TestGene{.nodes = std::vector<TestNode>(numNodes)}}});
+        }
+    };
+}
+
+TEST_F(OffspringTest, separatingOffspringDetachesAsItsOwnCreature)
+{
+    auto seedIndex = createConstructorCell(createSegmentGenome(3), TestConstructorCell{.separation = true, .mutationState = MutationState_Mutated});
+    auto parentPointer = readObject(seedIndex).typeData.cell.creature;
+
+    runTimesteps(6 * 2 + 1);
+
+    auto seed = readObject(seedIndex);
+    auto parent = readCreature(parentPointer);
+    EXPECT_EQ(0, seed.numConnections);
+    EXPECT_EQ(1, seed.typeData.cell.constructor.currentOffspring);
+    EXPECT_EQ(nullptr, seed.typeData.cell.constructor.offspringCreature);
+    EXPECT_EQ(ProvideEnergy_CellOnly, seed.typeData.cell.constructor.provideEnergy) << "a free constructor pays only for its first offspring";
+
+    std::set<Creature*> offspringCreatures;
+    int numOffspringCells = 0;
+    for (auto const& object : readObjects()) {
+        if (object.typeData.cell.creature == parentPointer) {
+            continue;
+        }
+        ++numOffspringCells;
+        offspringCreatures.insert(object.typeData.cell.creature);
+        for (int i = 0; i < object.numConnections; ++i) {
+            EXPECT_NE(readObjectPointers()[seedIndex], object.connections[i].object);
+        }
+    }
+    EXPECT_EQ(3, numOffspringCells);
+    ASSERT_EQ(1u, offspringCreatures.size());
+    auto offspring = readCreature(*offspringCreatures.begin());
+    EXPECT_EQ(parent.id, offspring.ancestorId);
+    EXPECT_EQ(parent.generation + 1, offspring.generation);
+    EXPECT_EQ(3u, offspring.numCells);
+    EXPECT_EQ(parent.genome, offspring.genome);
+}
+
+TEST_F(OffspringTest, oneCellOffspringIsPlacedApartWithoutConnection)
+{
+    _parameters.smoothingLength.baseValue = 0.8f;
+    uploadParameters();
+    auto seedIndex = createConstructorCell(createSegmentGenome(1), TestConstructorCell{.separation = true, .mutationState = MutationState_Mutated});
+
+    runTimesteps(1);
+
+    auto objects = readObjects();
+    ASSERT_EQ(2u, objects.size());
+    auto const& seed = objects[seedIndex];
+    auto const& offspring = objects[1 - seedIndex];
+    EXPECT_EQ(0, offspring.numConnections);
+    EXPECT_EQ(0, seed.numConnections);
+    auto dx = offspring.pos.x - seed.pos.x;
+    auto dy = offspring.pos.y - seed.pos.y;
+    EXPECT_NEAR(1.65f * 0.8f, std::sqrt(dx * dx + dy * dy), 0.05f);
+}
