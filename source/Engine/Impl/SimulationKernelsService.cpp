@@ -6,6 +6,7 @@
 #include "Base/GlobalSettings.h"
 #include "Base/KernelTracer.h"
 #include "Engine/Impl/GarbageCollectorKernelsService.h"
+#include "Engine/Impl/Kernels/CellTypeKernels.cuh"
 #include "Engine/Impl/Kernels/ConstructionKernels.cuh"
 #include "Engine/Impl/Kernels/ForceFieldKernels.cuh"
 #include "Engine/Impl/Kernels/SimulationKernels.cuh"
@@ -247,6 +248,8 @@ void SimulationKernelsService::launchCellStates(int numBlocks, SimulationData co
 void SimulationKernelsService::launchCellFunctions(int numBlocks, SimulationData const& data, SimulationStatistics const& statistics)
 {
     launchSignals(numBlocks, data, statistics);
+    launchKernel<cudaNextTimestep_cellType_prepare_substep1>("cudaNextTimestep_cellType_prepare_substep1", numBlocks, 8, _stream, data);
+    launchKernel<cudaNextTimestep_cellType_generator>("cudaNextTimestep_cellType_generator", numBlocks, 8, _stream, data, statistics);
     launchKernel<cudaNextTimestep_constructor_processSpawnedSeeds>("cudaNextTimestep_constructor_processSpawnedSeeds", numBlocks, 8, _stream, data);
     launchKernel<cudaNextTimestep_constructor_mutate>("cudaNextTimestep_constructor_mutate", numBlocks, 16, _stream, data, statistics, false);
     launchKernel<cudaNextTimestep_spawningPoints_createSeeds>("cudaNextTimestep_spawningPoints_createSeeds", 1, 64, _stream, data);
@@ -256,6 +259,17 @@ void SimulationKernelsService::launchCellFunctions(int numBlocks, SimulationData
         "cudaNextTimestep_constructor_countConstructorsNeedingEnergy", numBlocks, 8, _stream, data);
     launchKernel<cudaNextTimestep_constructor_prepareExternalEnergyInflow>("cudaNextTimestep_constructor_prepareExternalEnergyInflow", 1, 1, _stream, data);
     launchKernel<cudaNextTimestep_constructor_provideExternalEnergy>("cudaNextTimestep_constructor_provideExternalEnergy", numBlocks, 8, _stream, data);
+    launchKernel<cudaNextTimestep_cellType_injector>("cudaNextTimestep_cellType_injector", numBlocks, 8, _stream, data, statistics);
+    launchKernel<cudaNextTimestep_cellType_sensor>("cudaNextTimestep_cellType_sensor", numBlocks, 64, _stream, data, statistics);
+    launchKernel<cudaNextTimestep_cellType_attacker>("cudaNextTimestep_cellType_attacker", numBlocks, 4, _stream, data, statistics);
+    launchKernel<cudaNextTimestep_cellType_depot>("cudaNextTimestep_cellType_depot", numBlocks, 4, _stream, data, statistics);
+    launchKernel<cudaNextTimestep_cellType_muscle>("cudaNextTimestep_cellType_muscle", numBlocks, 8, _stream, data, statistics);
+    launchKernel<cudaNextTimestep_cellType_reconnector>("cudaNextTimestep_cellType_reconnector", numBlocks, 8, _stream, data, statistics);
+    launchKernel<cudaNextTimestep_cellType_detonator>("cudaNextTimestep_cellType_detonator", numBlocks, 64, _stream, data, statistics);
+    launchKernel<cudaNextTimestep_cellType_digestor>("cudaNextTimestep_cellType_digestor", numBlocks, 8, _stream, data, statistics);
+    launchKernel<cudaNextTimestep_cellType_memory>("cudaNextTimestep_cellType_memory", numBlocks, 8, _stream, data, statistics);
+    launchKernel<cudaNextTimestep_cellType_communicator>("cudaNextTimestep_cellType_communicator", numBlocks, 64, _stream, data, statistics);
+    launchKernel<cudaNextTimestep_cellType_void>("cudaNextTimestep_cellType_void", numBlocks, 8, _stream, data, statistics);
 }
 
 // The signal kernel needs blocks of exactly 32 threads: one thread per input and output of a cell.
@@ -285,9 +299,17 @@ void SimulationKernelsService::launchPreviewCellFunctions(
     if (detailedSimulation) {
         launchSignals(numBlocks, data, statistics);
     }
+    launchKernel<cudaNextTimestep_cellType_prepare_substep1>("cudaNextTimestep_cellType_prepare_substep1", numBlocks, 8, _stream, data);
+    if (detailedSimulation) {
+        launchKernel<cudaNextTimestep_cellType_generator>("cudaNextTimestep_cellType_generator", numBlocks, 8, _stream, data, statistics);
+    }
     launchKernel<cudaNextTimestep_constructor_mutate>("cudaNextTimestep_constructor_mutate", numBlocks, 16, _stream, data, statistics, true);
     launchGeneGraphRepair(numBlocks, data);
     launchKernel<cudaNextTimestep_constructor_construct>("cudaNextTimestep_constructor_construct", numBlocks, 1, _stream, data, statistics, true);
+    if (detailedSimulation) {
+        launchKernel<cudaNextTimestep_cellType_muscle>("cudaNextTimestep_cellType_muscle", numBlocks, 8, _stream, data, statistics);
+        launchKernel<cudaNextTimestep_cellType_void>("cudaNextTimestep_cellType_void", numBlocks, 8, _stream, data, statistics);
+    }
 }
 
 void SimulationKernelsService::launchFriction(int numBlocks, int timestepMod3, bool preview, SimulationData const& data)
