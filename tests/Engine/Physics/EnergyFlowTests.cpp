@@ -94,6 +94,8 @@ TEST_F(EnergyFlowTests, rawEnergyFlowsOnlyIntoDigestorsBelowTheirLimit)
         SCOPED_TRACE(testing::Message() << "receiver type " << testCase.receiverType << ", raw " << testCase.receiverRawEnergy);
         TearDown();
         SetUp();
+        _parameters.digestorMaxRawEnergyConversion.baseValue = SimulationParametersDefaults::allColors(0.0f);  // keeps what flows in
+        uploadParameters();
         addObjects({
             {.type = ObjectType_Cell, .pos = {20, 20}, .energy = 100, .rawEnergy = 10},
             {.type = ObjectType_Cell, .pos = {21, 20}, .energy = 100, .rawEnergy = testCase.receiverRawEnergy, .cellType = testCase.receiverType,

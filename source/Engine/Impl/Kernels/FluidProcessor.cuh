@@ -9,16 +9,35 @@
 #include "SimulationData.cuh"
 #include "ThreadPartition.cuh"
 
-// Smoothed-particle forces between neighbouring objects. One warp handles one object: its 32 lanes share
-// the neighbourhood cells, and lane 0 writes the results, so a warp writes only its own object except for
-// the atomic force additions to boundary neighbours.
+// How the 32 lanes of a warp share the work on one object. Lanes: each lane scans every 32nd neighbourhood
+// cell and the sums are combined by warp shuffles. SingleThread: lane 0 scans all cells itself and the
+// other lanes of the warp return at once; this is the form for the CPU backend, where warp operations
+// suspend fibers and cost far more than the few extra loop iterations. Both give the same forces up to
+// the order of floating-point additions.
+enum class WarpForm
+{
+    Lanes,
+    SingleThread,
+};
+
+#ifdef __CUDACC__
+constexpr WarpForm DefaultWarpForm = WarpForm::Lanes;
+#else
+constexpr WarpForm DefaultWarpForm = WarpForm::SingleThread;
+#endif
+
+// Smoothed-particle forces between neighbouring objects. One warp handles one object: its lanes share the
+// neighbourhood cells, and lane 0 writes the results, so a warp writes only its own object except for the
+// atomic force additions to boundary neighbours.
 class FluidProcessor
 {
 public:
     // Same-class interaction: fluid with fluid, everything else with everything else.
+    template <WarpForm Form = DefaultWarpForm>
     __device__ __inline__ static void calcFluidForces_reconnectCells_correctOverlap(SimulationData& data);
 
     // Pressure between fluid particles and the non-fluid objects near them.
+    template <WarpForm Form = DefaultWarpForm>
     __device__ __inline__ static void calcFluidBoundaryForces(SimulationData& data);
 
     __device__ __inline__ static float getMassForSPH(uint32_t objectType)
@@ -71,17 +90,35 @@ private:
         float2 viscosity;
     };
 
+    template <WarpForm Form>
+    __device__ __inline__ static int getFirstCell()
+    {
+        return Form == WarpForm::Lanes ? static_cast<int>(threadIdx.x % 32) : 0;
+    }
+
+    template <WarpForm Form>
+    __device__ __inline__ static int getCellStride()
+    {
+        return Form == WarpForm::Lanes ? 32 : 1;
+    }
+
+    // In the single-thread form only lane 0 of each warp works.
+    template <WarpForm Form>
+    __device__ __inline__ static bool isIdleLane()
+    {
+        return Form == WarpForm::SingleThread && threadIdx.x % 32 != 0;
+    }
+
     // Visits the records of the cells around pos within radius, the cells spread over the lanes of the warp.
-    template <typename Visitor>
+    template <WarpForm Form, typename Visitor>
     __device__ __inline__ static void forEachNeighborRecord(SimulationData& data, float2 const& pos, float radius, Visitor const& visit)
     {
-        auto lane = static_cast<int>(threadIdx.x % 32);
         auto cellRadius = static_cast<int>(ceilf(radius));
         auto side = 2 * cellRadius + 1;
         auto centerX = floorInt(pos.x);
         auto centerY = floorInt(pos.y);
         auto records = data.objectGrid.getRecords();
-        for (int cell = lane; cell < side * side; cell += 32) {
+        for (int cell = getFirstCell<Form>(); cell < side * side; cell += getCellStride<Form>()) {
             auto x = centerX + cell % side - cellRadius;
             auto y = centerY + cell / side - cellRadius;
             auto nearestX = fminf(fmaxf(pos.x, toFloat(x)), toFloat(x + 1));
@@ -100,15 +137,39 @@ private:
         }
     }
 
+    template <WarpForm Form>
     __device__ __inline__ static float warpSum(float value)
     {
-        for (int offset = 16; offset > 0; offset /= 2) {
-            value += __shfl_xor_sync(0xffffffff, value, offset);
+        if constexpr (Form == WarpForm::Lanes) {
+            for (int offset = 16; offset > 0; offset /= 2) {
+                value += __shfl_xor_sync(0xffffffff, value, offset);
+            }
         }
         return value;
     }
 
-    __device__ __inline__ static float2 warpSum(float2 value) { return {warpSum(value.x), warpSum(value.y)}; }
+    template <WarpForm Form>
+    __device__ __inline__ static float2 warpSum(float2 value)
+    {
+        return {warpSum<Form>(value.x), warpSum<Form>(value.y)};
+    }
+
+    template <WarpForm Form>
+    __device__ __inline__ static float broadcastFromLane0(float value)
+    {
+        if constexpr (Form == WarpForm::Lanes) {
+            return __shfl_sync(0xffffffff, value, 0);
+        }
+        return value;
+    }
+
+    template <WarpForm Form>
+    __device__ __inline__ static void syncWarp()
+    {
+        if constexpr (Form == WarpForm::Lanes) {
+            __syncwarp();
+        }
+    }
 
     __device__ __inline__ static bool isExactlyOneDetached(Object const* object, LightObject const& record)
     {
@@ -134,10 +195,14 @@ private:
     __device__ __inline__ static void reflectOffNearestStatic(SimulationData& data, Object* object, int const* staticRecords, int numStatic);
 };
 
+template <WarpForm Form>
 __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correctOverlap(SimulationData& data)
 {
     __shared__ int staticRecordsOfWarp[MaxWarpsPerBlock][MaxStaticNeighbors];
     __shared__ int numStaticRecordsOfWarp[MaxWarpsPerBlock];
+    if (isIdleLane<Form>()) {
+        return;
+    }
 
     auto const& parameters = cudaSimulationParameters;
     auto lane = static_cast<int>(threadIdx.x % 32);
@@ -157,7 +222,8 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
             fusionVelocity = ParameterCalculator::calcParameter(parameters.fusionVelocity, data, object->pos);
             numStatic = 0;
         }
-        fusionVelocity = __shfl_sync(0xffffffff, fusionVelocity, 0);
+        fusionVelocity = broadcastFromLane0<Form>(fusionVelocity);
+        syncWarp<Form>();
 
         auto isFluid = object->type == ObjectType_Fluid;
         auto smoothingLength = isFluid ? 2 * parameters.smoothingLength.baseValue : parameters.smoothingLength.baseValue;
@@ -168,7 +234,7 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
         auto isObjectStatic = object->isStatic();
 
         SameClassSums sums{0, {0, 0}, {0, 0}, {0, 0}};
-        forEachNeighborRecord(data, object->pos, supportRadius, [&](LightObject const& record, int recordIndex) {
+        forEachNeighborRecord<Form>(data, object->pos, supportRadius, [&](LightObject const& record, int recordIndex) {
             if (isFluid != (record.type == ObjectType_Fluid)) {
                 return;
             }
@@ -179,7 +245,7 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
                 return;
             }
             if ((record.flags & ObjectFlags_Static) != 0) {
-                auto slot = atomicAdd(&numStatic, 1);
+                auto slot = Form == WarpForm::Lanes ? atomicAdd(&numStatic, 1) : numStatic++;
                 if (slot < MaxStaticNeighbors) {
                     staticRecords[slot] = recordIndex;
                 }
@@ -209,10 +275,10 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
             }
         });
 
-        sums.density = warpSum(sums.density);
-        sums.overlap = warpSum(sums.overlap);
-        sums.pressure = warpSum(sums.pressure);
-        sums.viscosity = warpSum(sums.viscosity);
+        sums.density = warpSum<Form>(sums.density);
+        sums.overlap = warpSum<Form>(sums.overlap);
+        sums.pressure = warpSum<Form>(sums.pressure);
+        sums.viscosity = warpSum<Form>(sums.viscosity);
 
         if (lane == 0) {
             reflectOffNearestStatic(data, object, staticRecords, numStatic < MaxStaticNeighbors ? numStatic : MaxStaticNeighbors);
@@ -223,7 +289,7 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
             PhysicsScratch::setForce(object, force);
             *PhysicsScratch::newDensity(object) = sums.density;
         }
-        __syncwarp();
+        syncWarp<Form>();
     }
 }
 
@@ -277,8 +343,12 @@ FluidProcessor::reflectOffNearestStatic(SimulationData& data, Object* object, in
     }
 }
 
+template <WarpForm Form>
 __device__ __inline__ void FluidProcessor::calcFluidBoundaryForces(SimulationData& data)
 {
+    if (isIdleLane<Form>()) {
+        return;
+    }
     auto const& parameters = cudaSimulationParameters;
     auto lane = static_cast<int>(threadIdx.x % 32);
     auto boundarySmoothingLength = 2 * parameters.smoothingLength.baseValue;
@@ -294,7 +364,7 @@ __device__ __inline__ void FluidProcessor::calcFluidBoundaryForces(SimulationDat
         }
         auto densityFactor = 2 / fmaxf(0.0001f, particle->density);
         float2 sum{0, 0};
-        forEachNeighborRecord(data, particle->pos, supportRadius, [&](LightObject const& record, int) {
+        forEachNeighborRecord<Form>(data, particle->pos, supportRadius, [&](LightObject const& record, int) {
             if (record.type == ObjectType_Fluid || record.object == particle || isExactlyOneDetached(particle, record)) {
                 return;
             }
@@ -310,10 +380,10 @@ __device__ __inline__ void FluidProcessor::calcFluidBoundaryForces(SimulationDat
             PhysicsScratch::addForceAtomic(record.object, -contribution * pressure);
             sum += contribution;
         });
-        sum = warpSum(sum);
+        sum = warpSum<Form>(sum);
         if (lane == 0) {
             PhysicsScratch::addForceAtomic(particle, sum * pressure);
         }
-        __syncwarp();
+        syncWarp<Form>();
     }
 }
