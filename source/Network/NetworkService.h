@@ -99,6 +99,8 @@ public:
     bool deleteResource(std::string const& resourceId);
 
 private:
+    friend struct NetworkServiceTestAccess;  // the tests reach the request machinery directly
+
     NetworkService() = default;
 
     struct Credentials

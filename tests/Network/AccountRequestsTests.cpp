@@ -1,0 +1,248 @@
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "NetworkTestSupport.h"
+
+using AccountRequestsTest = NetworkServiceTest;
+
+namespace
+{
+    UserInfo withGpu(std::string const& gpu)
+    {
+        return UserInfo{.gpu = gpu};
+    }
+}
+
+TEST_F(AccountRequestsTest, boolRequestsSendTheirFieldsAndReturnTheServersAnswer)
+{
+    struct Case
+    {
+        std::string name;
+        std::function<bool()> operation;
+        std::string path;
+        Fields fields;
+        std::string logText;
+    };
+    std::vector<Case> cases = {
+        {"create",
+         [] { return service().createUser("ann", "pw1", "ann@example.org"); },
+         "/createuser",
+         {{"email", "ann@example.org"}, {"password", "pw1"}, {"userName", "ann"}},
+         "network: create user 'ann'"},
+        {"activate with GPU",
+         [] { return service().activateUser("ann", "pw1", withGpu("RTX 4090"), "123456"); },
+         "/activateuser",
+         {{"activationCode", "123456"}, {"gpu", "RTX 4090"}, {"password", "pw1"}, {"userName", "ann"}},
+         "network: activate user 'ann'"},
+        {"activate without GPU",
+         [] { return service().activateUser("ann", "pw1", UserInfo(), "123456"); },
+         "/activateuser",
+         {{"activationCode", "123456"}, {"password", "pw1"}, {"userName", "ann"}},
+         "network: activate user 'ann'"},
+        {"reset password",
+         [] { return service().resetPassword("ann", "ann@example.org"); },
+         "/resetpw",
+         {{"email", "ann@example.org"}, {"userName", "ann"}},
+         "network: reset password of user 'ann'"},
+        {"new password",
+         [] { return service().setNewPassword("ann", "pw2", "654321"); },
+         "/setnewpw",
+         {{"activationCode", "654321"}, {"newPassword", "pw2"}, {"userName", "ann"}},
+         "network: set new password for user 'ann'"},
+    };
+    struct ReplyCase
+    {
+        std::string body;
+        bool result;
+        char const* extraLogText;
+    };
+    std::vector<ReplyCase> replyCases = {
+        {R"({"result": true})", true, nullptr},
+        {R"({"result": false})", false, "network: negative response received from server"},
+        {R"({"result": "maybe"})", false, "network: an error occurred"},
+        {"not json", false, "network: an error occurred"},
+    };
+    for (auto const& testCase : cases) {
+        for (auto const& replyCase : replyCases) {
+            _server.setReply(testCase.path, {.body = replyCase.body});
+            _server.clearRequests();
+            _logs.clear();
+
+            EXPECT_EQ(replyCase.result, testCase.operation()) << testCase.name << " / " << replyCase.body;
+
+            auto request = onlyRequest();
+            EXPECT_EQ("POST", request.method);
+            EXPECT_EQ(testCase.path, request.path);
+            EXPECT_EQ(testCase.fields, request.fields) << testCase.name;
+            EXPECT_EQ(testCase.logText, _logs.getMessages().front());
+            if (replyCase.extraLogText) {
+                EXPECT_TRUE(_logs.contains(replyCase.extraLogText)) << testCase.name << " / " << replyCase.body;
+            }
+            EXPECT_FALSE(service().isLoggedIn());
+            EXPECT_FALSE(_logs.containsPart("pw1") || _logs.containsPart("pw2"));
+        }
+    }
+}
+
+TEST_F(AccountRequestsTest, successfulLoginStoresTheUserAndSendsVersionAndGpu)
+{
+    _server.setReply("/login", {.body = R"({"result": true, "errorCode": 0, "storageLimit": 1073741824})"});
+    int errorCode = -1;
+
+    EXPECT_TRUE(service().login(errorCode, "ann", "s3cret", withGpu("RTX 4090")));
+
+    EXPECT_EQ(0, errorCode);
+    EXPECT_TRUE(service().isLoggedIn());
+    EXPECT_EQ("ann", service().getLoggedInUserName());
+    EXPECT_EQ("s3cret", service().getPassword());
+    EXPECT_EQ(1073741824u, service().getStorageLimit());
+    auto request = onlyRequest();
+    EXPECT_EQ("/login", request.path);
+    EXPECT_EQ((Fields{{"gpu", "RTX 4090"}, {"password", "s3cret"}, {"userName", "ann"}, {"version", "5.0.0-beta.10"}}), request.fields);
+    EXPECT_EQ((std::vector<std::string>{"network: login user 'ann'"}), _logs.getMessages());
+}
+
+TEST_F(AccountRequestsTest, loginReadsStorageLimitOnlyWhenPositiveAndUnsigned)
+{
+    struct Case
+    {
+        std::string storageLimitMember;
+        std::optional<uint64_t> expected;
+    };
+    std::vector<Case> cases = {
+        {R"(, "storageLimit": 5368709120)", 5368709120u},
+        {R"(, "storageLimit": 0)", std::nullopt},
+        {"", std::nullopt},
+        {R"(, "storageLimit": -5)", std::nullopt},
+        {R"(, "storageLimit": "lots")", std::nullopt},
+    };
+    for (auto const& [member, expected] : cases) {
+        _server.setReply("/login", {.body = R"({"result": true, "errorCode": 0)" + member + "}"});
+        int errorCode = -1;
+        EXPECT_TRUE(service().login(errorCode, "ann", "s3cret", UserInfo()));
+        EXPECT_EQ(expected, service().getStorageLimit()) << member;
+    }
+    EXPECT_TRUE(service().logout());
+    EXPECT_EQ(std::nullopt, service().getStorageLimit());
+}
+
+TEST_F(AccountRequestsTest, failedLoginsReportTheirErrorCode)
+{
+    struct Case
+    {
+        std::string body;
+        int errorCode;
+        bool loggedInAfterwards;
+    };
+    std::vector<Case> cases = {
+        {R"({"result": false, "errorCode": 0})", 0, false},
+        {R"({"result": false, "errorCode": 3})", 3, false},
+        {R"({"result": true})", 1, true},
+        {R"({"errorCode": 0})", 1, false},
+        {"<html>Bad Gateway</html>", 1, false},
+    };
+    for (auto const& [body, expectedErrorCode, loggedInAfterwards] : cases) {
+        service().logout();
+        _server.setReply("/login", {.status = body.starts_with("<") ? 502 : 200, .body = body});
+        int errorCode = -1;
+
+        EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()));
+
+        EXPECT_EQ(expectedErrorCode, errorCode) << body;
+        EXPECT_EQ(loggedInAfterwards, service().isLoggedIn()) << body;
+    }
+}
+
+TEST_F(AccountRequestsTest, loginAgainstUnreachableServerGivesErrorCodeOne)
+{
+    service().setServerAddress(unreachableAddress());
+    int errorCode = -1;
+
+    EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()));
+
+    EXPECT_EQ(1, errorCode);
+    EXPECT_FALSE(service().isLoggedIn());
+    EXPECT_TRUE(_logs.contains("network: an error occurred"));
+}
+
+TEST_F(AccountRequestsTest, logoutSendsTheStoredCredentialsAndClearsTheLogin)
+{
+    loginAs("ann", "s3cret", withGpu("RTX 4090"));
+    _server.setReply("/logout", {.status = 500, .body = "any reply counts"});
+
+    EXPECT_TRUE(service().logout());
+
+    auto request = onlyRequest();
+    EXPECT_EQ("/logout", request.path);
+    EXPECT_EQ((Fields{{"password", "s3cret"}, {"userName", "ann"}}), request.fields);
+    EXPECT_FALSE(service().isLoggedIn());
+    EXPECT_FALSE(service().getPassword());
+    EXPECT_EQ((std::vector<std::string>{"network: logout"}), _logs.getMessages());
+
+    _server.clearRequests();
+    _server.setReply("/refreshlogin", {.body = "{}"});
+    service().refreshLogin();
+    EXPECT_TRUE(_server.getRequests().empty());
+}
+
+TEST_F(AccountRequestsTest, logoutWithoutLoginSendsNothing)
+{
+    EXPECT_TRUE(service().logout());
+
+    EXPECT_TRUE(_server.getRequests().empty());
+    EXPECT_EQ((std::vector<std::string>{"network: logout"}), _logs.getMessages());
+}
+
+TEST_F(AccountRequestsTest, logoutAgainstUnreachableServerFailsButEndsLoggedOut)
+{
+    _server.setReply("/login", {.body = R"({"result": true, "errorCode": 0, "storageLimit": 100})"});
+    int errorCode = 0;
+    ASSERT_TRUE(service().login(errorCode, "ann", "s3cret", UserInfo()));
+    _server.dropConnections(5);
+
+    EXPECT_FALSE(service().logout());
+
+    EXPECT_EQ(0u, _server.getRequests("/logout").size());
+    EXPECT_FALSE(service().isLoggedIn());
+    EXPECT_EQ(std::nullopt, service().getStorageLimit());
+}
+
+TEST_F(AccountRequestsTest, refreshLoginAlwaysSendsTheGpuField)
+{
+    _server.setReply("/refreshlogin", {.status = 500, .body = "ignored"});
+    for (auto const& [userInfo, expectedGpu] : {std::pair{withGpu("RX 7900"), "RX 7900"}, std::pair{UserInfo(), ""}}) {
+        loginAs("ann", "s3cret", userInfo);
+
+        service().refreshLogin();
+
+        auto request = onlyRequest();
+        EXPECT_EQ("/refreshlogin", request.path);
+        EXPECT_EQ((Fields{{"gpu", expectedGpu}, {"password", "s3cret"}, {"userName", "ann"}}), request.fields);
+        EXPECT_EQ((std::vector<std::string>{"network: refresh login"}), _logs.getMessages());
+    }
+}
+
+TEST_F(AccountRequestsTest, deleteUserLogsOutOnlyWhenTheServerAgrees)
+{
+    loginAs("ann", "s3cret");
+    _server.setReply("/deleteuser", {.body = R"({"result": false})"});
+
+    EXPECT_FALSE(service().deleteUser());
+    EXPECT_TRUE(service().isLoggedIn());
+    EXPECT_EQ((Fields{{"password", "s3cret"}, {"userName", "ann"}}), onlyRequest().fields);
+
+    _server.clearRequests();
+    _server.setReply("/deleteuser", {.body = R"({"result": true})"});
+    _server.setReply("/logout", {.body = "{}"});
+    EXPECT_TRUE(service().deleteUser());
+
+    auto requests = _server.getRequests();
+    ASSERT_EQ(2u, requests.size());
+    EXPECT_EQ("/deleteuser", requests[0].path);
+    EXPECT_EQ("/logout", requests[1].path);
+    EXPECT_EQ((Fields{{"password", "s3cret"}, {"userName", "ann"}}), requests[1].fields);
+    EXPECT_FALSE(service().isLoggedIn());
+    EXPECT_TRUE(_logs.contains("network: delete user 'ann'"));
+    EXPECT_FALSE(_logs.containsPart("s3cret"));
+}

@@ -1,0 +1,244 @@
+#include <chrono>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "Base/GlobalSettings.h"
+#include "Base/Resources.h"
+
+#include "NetworkTestSupport.h"
+
+using NetworkServiceCoreTest = NetworkServiceTest;
+
+TEST_F(NetworkServiceCoreTest, initUsesDefaultsOfAnEmptyStoreAndWritesANewInstallId)
+{
+    service().init();
+
+    EXPECT_EQ(Resources::ServerHost, service().getServerAddress());
+    EXPECT_TRUE(service().isCountAsActive());
+    auto installId = NetworkServiceTestAccess::getInstallId();
+    EXPECT_EQ(32u, installId.size());
+    EXPECT_EQ(std::string::npos, installId.find_first_not_of("0123456789abcdef"));
+    EXPECT_EQ(installId, GlobalSettings::get().getString("settings.install id", ""));
+}
+
+TEST_F(NetworkServiceCoreTest, initReadsStoredSettings)
+{
+    GlobalSettings::get().setString("settings.server url", "example.org:8443");
+    GlobalSettings::get().setBool("settings.count as active", false);
+
+    service().init();
+
+    EXPECT_EQ("example.org:8443", service().getServerAddress());
+    EXPECT_FALSE(service().isCountAsActive());
+}
+
+TEST_F(NetworkServiceCoreTest, initKeepsOnlyInstallIdsOf32LowerCaseHexDigits)
+{
+    struct Case
+    {
+        std::string stored;
+        bool kept;
+    };
+    std::vector<Case> cases = {
+        {"0123456789abcdef0123456789abcdef", true},
+        {"0123456789abcdef0123456789abcde", false},
+        {"0123456789abcdef0123456789abcdeF", false},
+        {"0123456789abcdef0123456789abcdeg", false},
+        {"0123456789abcdef0123456789abcdef0", false},
+        {"", false},
+    };
+    for (auto const& [stored, kept] : cases) {
+        GlobalSettings::get().setString("settings.install id", stored);
+        service().init();
+        auto installId = NetworkServiceTestAccess::getInstallId();
+        if (kept) {
+            EXPECT_EQ(stored, installId);
+        } else {
+            EXPECT_NE(stored, installId);
+            EXPECT_EQ(32u, installId.size()) << stored;
+            EXPECT_EQ(std::string::npos, installId.find_first_not_of("0123456789abcdef")) << stored;
+        }
+        EXPECT_EQ(installId, GlobalSettings::get().getString("settings.install id", "")) << stored;
+    }
+}
+
+TEST_F(NetworkServiceCoreTest, addressIsAlwaysReachedThroughHttps)
+{
+    _server.setReply("/getuserlist", {.body = "[]"});
+    struct Case
+    {
+        std::string address;
+        bool reachesServer;
+    };
+    std::vector<Case> cases = {
+        {_server.getAddress(), true},
+        {"http://" + _server.getAddress(), true},
+        {"https://" + _server.getAddress(), true},
+        {"HTTPS://" + _server.getAddress(), false},
+    };
+    for (auto const& [address, reachesServer] : cases) {
+        service().setServerAddress(address);
+        _server.clearRequests();
+        std::vector<UserTO> users;
+        EXPECT_EQ(reachesServer, service().getUserList(users, false)) << address;
+        EXPECT_EQ(reachesServer ? 1u : 0u, _server.getRequests().size()) << address;
+    }
+}
+
+TEST_F(NetworkServiceCoreTest, requestWithRetrySurvivesFourDroppedConnections)
+{
+    _server.setReply("/getuserlist", {.body = "[]"});
+    _server.dropConnections(4);
+    auto start = std::chrono::steady_clock::now();
+
+    std::vector<UserTO> users;
+    EXPECT_TRUE(service().getUserList(users, true));
+
+    EXPECT_EQ(5, _server.getNumHandshakes());
+    EXPECT_EQ(1u, _server.getRequests().size());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+}
+
+TEST_F(NetworkServiceCoreTest, requestFailsAfterFiveAttemptsWithRetryAndAfterOneWithout)
+{
+    _server.setReply("/getuserlist", {.body = "[]"});
+    for (auto [withRetry, expectedAttempts] : {std::pair{true, 5}, std::pair{false, 1}}) {
+        auto handshakesBefore = _server.getNumHandshakes();
+        _server.dropConnections(10);
+        _logs.clear();
+
+        std::vector<UserTO> users;
+        EXPECT_FALSE(service().getUserList(users, withRetry));
+
+        EXPECT_EQ(expectedAttempts, _server.getNumHandshakes() - handshakesBefore);
+        EXPECT_TRUE(_logs.contains("network: an error occurred"));
+        _server.dropConnections(0);
+    }
+    EXPECT_TRUE(_server.getRequests().empty());
+}
+
+TEST_F(NetworkServiceCoreTest, failedConnectionThrowsErrorConnectingToTheServer)
+{
+    service().setServerAddress(unreachableAddress());
+    try {
+        NetworkServiceTestAccess::get("/getuserlist", false);
+        FAIL() << "no exception";
+    } catch (std::runtime_error const& exception) {
+        EXPECT_STREQ("Error connecting to the server.", exception.what());
+    }
+}
+
+TEST_F(NetworkServiceCoreTest, serverWhoseCertificateTheBundleDoesNotVouchForIsRefused)
+{
+    for (auto kind : {TestCertificates::Kind::Untrusted, TestCertificates::Kind::OtherHost}) {
+        TestServer server(kind);
+        server.setReply("/getuserlist", {.body = "[]"});
+        service().setServerAddress(server.getAddress());
+
+        EXPECT_THROW(
+            {
+                try {
+                    NetworkServiceTestAccess::get("/getuserlist", false);
+                } catch (std::runtime_error const& exception) {
+                    EXPECT_STREQ("Error connecting to the server.", exception.what());
+                    throw;
+                }
+            },
+            std::runtime_error);
+        std::vector<UserTO> users;
+        EXPECT_FALSE(service().getUserList(users, true));
+        EXPECT_TRUE(server.getRequests().empty());
+    }
+}
+
+TEST_F(NetworkServiceCoreTest, errorStatusOrMalformedRepliesFailWithoutThrowing)
+{
+    std::vector<TestReply> replies = {
+        {.status = 500, .body = "Internal Server Error"},
+        {.status = 404, .body = ""},
+        {.status = 200, .body = "{\"result\": "},
+        {.status = 200, .body = "{\"other\": true}"},
+        {.status = 200, .body = "[1, 2"},
+    };
+    for (auto const& reply : replies) {
+        for (auto const& path : {"/createuser", "/getversionedsimulationlist", "/getuserlist", "/editsimulation", "/deletesimulation"}) {
+            _server.setReply(path, reply);
+        }
+        _logs.clear();
+        std::vector<NetworkResourceRawTO> resources = {std::make_shared<_NetworkResourceRawTO>()};
+        std::vector<UserTO> users;
+
+        EXPECT_FALSE(service().createUser("user", "secret", "user@example.org")) << reply.body;
+        EXPECT_FALSE(service().getNetworkResourceList(resources, true)) << reply.body;
+        EXPECT_FALSE(service().getUserList(users, true)) << reply.body;
+        EXPECT_FALSE(service().editResource("id", "name", "description")) << reply.body;
+        EXPECT_FALSE(service().deleteResource("id")) << reply.body;
+
+        EXPECT_EQ(1u, resources.size());
+        auto messages = _logs.getMessages();
+        EXPECT_EQ(5, std::count(messages.begin(), messages.end(), "network: an error occurred")) << reply.body;
+    }
+}
+
+TEST_F(NetworkServiceCoreTest, negativeBoolReplyIsLoggedAndGivesFalse)
+{
+    _server.setReply("/createuser", {.body = R"({"result": false})"});
+
+    EXPECT_FALSE(service().createUser("user", "secret", "user@example.org"));
+
+    EXPECT_TRUE(_logs.contains("network: negative response received from server"));
+    EXPECT_FALSE(_logs.contains("network: an error occurred"));
+}
+
+TEST_F(NetworkServiceCoreTest, formFieldsTravelSortedByNameWithPercentEncodedValues)
+{
+    loginAs("al\xc3\xbc" "ce", "p&ss w=rd+~*'()");
+    _server.setReply("/getversionedsimulationlist", {.body = "[]"});
+    std::vector<NetworkResourceRawTO> resources;
+
+    ASSERT_TRUE(service().getNetworkResourceList(resources, true));
+
+    auto request = onlyRequest();
+    EXPECT_EQ("application/x-www-form-urlencoded", request.contentType);
+    EXPECT_EQ("countAsActive=true&password=p%26ss%20w%3Drd%2B~*'()&userName=al%C3%BCce&version=5.0.0-beta.10", request.body);
+}
+
+TEST_F(NetworkServiceCoreTest, setServerAddressEndsLoggedOutAlsoWhenTheLogoutFails)
+{
+    loginAs("user", "secret");
+
+    service().setServerAddress(unreachableAddress());
+
+    EXPECT_FALSE(service().isLoggedIn());
+    EXPECT_FALSE(service().getPassword());
+    EXPECT_TRUE(_logs.contains("network: an error occurred"));
+}
+
+TEST_F(NetworkServiceCoreTest, countAsActiveIsStoredAtOnce)
+{
+    service().setCountAsActive(false);
+
+    EXPECT_FALSE(service().isCountAsActive());
+    EXPECT_FALSE(GlobalSettings::get().getBool("settings.count as active", true));
+}
+
+TEST_F(NetworkServiceCoreTest, shutdownWritesAddressAndFlagAndLogsOutButNeverStoresThePassword)
+{
+    loginAs("user", "TopSecret42");
+    _server.setReply("/logout", {.body = "{}"});
+    service().setCountAsActive(false);
+    GlobalSettings::get().setBool("settings.count as active", true);
+
+    service().shutdown();
+
+    EXPECT_EQ(_server.getAddress(), GlobalSettings::get().getString("settings.server url", ""));
+    EXPECT_FALSE(GlobalSettings::get().getBool("settings.count as active", true));
+    EXPECT_FALSE(service().isLoggedIn());
+    EXPECT_EQ(1u, _server.getRequests("/logout").size());
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(_settingsFolder)) {
+        std::ifstream stream(entry.path());
+        std::string content((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(std::string::npos, content.find("TopSecret42")) << entry.path();
+    }
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Base/LoggingService.h"
+#include "Network/NetworkService.h"
+
+#include "TestServer/TestServer.h"
+
+// Reaches the private request machinery of the service.
+struct NetworkServiceTestAccess
+{
+    static httplib::Result get(std::string const& path, bool withRetry)
+    {
+        auto& service = NetworkService::get();
+        auto client = service.createClient();
+        return service.executeRequest([&] { return client->Get(path); }, withRetry);
+    }
+    static std::string getInstallId() { return NetworkService::get()._installId; }
+};
+
+class LogRecorder : public LoggingCallBack
+{
+public:
+    void newLogMessage(LogMessage const& message) override
+    {
+        std::lock_guard lock(_mutex);
+        _messages.emplace_back(message.message);
+    }
+    std::vector<std::string> getMessages() const
+    {
+        std::lock_guard lock(_mutex);
+        return _messages;
+    }
+    bool contains(std::string const& message) const
+    {
+        auto messages = getMessages();
+        return std::find(messages.begin(), messages.end(), message) != messages.end();
+    }
+    bool containsPart(std::string const& part) const
+    {
+        for (auto const& message : getMessages()) {
+            if (message.find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void clear()
+    {
+        std::lock_guard lock(_mutex);
+        _messages.clear();
+    }
+
+private:
+    mutable std::mutex _mutex;
+    std::vector<std::string> _messages;
+};
+
+// A fresh settings store per test, the log recorded and the service pointed at a running test server.
+class NetworkServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static std::atomic<int> counter = 0;
+        auto base = std::getenv("KIVO_TEST_TMP") ? std::filesystem::path(std::getenv("KIVO_TEST_TMP")) : std::filesystem::temp_directory_path();
+        _settingsFolder = base / ("kivo-network-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(_settingsFolder);
+        std::filesystem::create_directories(_settingsFolder);
+        setenv("KIVO_SETTINGS_DIR", _settingsFolder.c_str(), 1);
+
+        LoggingService::get()->registerCallBack(&_logs);
+        service().init();
+        service().setServerAddress(_server.getAddress());
+        _server.clearRequests();
+        _logs.clear();
+    }
+
+    void TearDown() override
+    {
+        LoggingService::get()->unregisterCallBack(&_logs);
+        std::error_code error;
+        std::filesystem::remove_all(_settingsFolder, error);
+    }
+
+    static NetworkService& service() { return NetworkService::get(); }
+
+    void loginAs(std::string const& userName, std::string const& password, UserInfo const& userInfo = {})
+    {
+        _server.setReply("/login", {.body = R"({"result": true, "errorCode": 0})"});
+        int errorCode = -1;
+        ASSERT_TRUE(service().login(errorCode, userName, password, userInfo));
+        _server.clearRequests();
+        _logs.clear();
+    }
+
+    RecordedRequest onlyRequest() const
+    {
+        auto requests = _server.getRequests();
+        EXPECT_EQ(1u, requests.size());
+        return requests.empty() ? RecordedRequest() : requests.front();
+    }
+
+    // The address of a port on which nothing listens: bound without listening and released again, so
+    // connections are refused at once.
+    static std::string unreachableAddress()
+    {
+        auto probe = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        bind(probe, reinterpret_cast<sockaddr*>(&address), length);
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+        close(probe);
+        return "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    }
+
+    std::filesystem::path _settingsFolder;
+    TestServer _server;
+    LogRecorder _logs;
+};
+
+using Fields = std::multimap<std::string, std::string>;

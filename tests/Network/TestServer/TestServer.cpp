@@ -1,0 +1,194 @@
+#include "TestServer.h"
+
+#include <chrono>
+#include <stdexcept>
+
+#include <openssl/ssl.h>
+
+namespace
+{
+    int hexValue(char c)
+    {
+        if (c >= '0' && c <= '9') {
+            return c - '0';
+        }
+        if (c >= 'A' && c <= 'F') {
+            return c - 'A' + 10;
+        }
+        if (c >= 'a' && c <= 'f') {
+            return c - 'a' + 10;
+        }
+        return -1;
+    }
+
+    std::string percentDecode(std::string const& text)
+    {
+        std::string result;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+                result += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+                i += 2;
+            } else if (text[i] == '+') {
+                result += ' ';
+            } else {
+                result += text[i];
+            }
+        }
+        return result;
+    }
+
+    std::multimap<std::string, std::string> decodeForm(std::string const& body)
+    {
+        std::multimap<std::string, std::string> result;
+        if (body.empty()) {
+            return result;
+        }
+        size_t start = 0;
+        while (true) {
+            auto end = body.find('&', start);
+            auto pair = body.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            auto equals = pair.find('=');
+            result.emplace(percentDecode(pair.substr(0, equals)), equals == std::string::npos ? "" : percentDecode(pair.substr(equals + 1)));
+            if (end == std::string::npos) {
+                return result;
+            }
+            start = end + 1;
+        }
+    }
+}
+
+TestServer::TestServer(TestCertificates::Kind certificateKind)
+{
+    auto identity = TestCertificates::getIdentity(certificateKind);
+    _server = std::make_unique<httplib::SSLServer>([&](SSL_CTX& context) {
+        SSL_CTX_set_client_hello_cb(&context, &TestServer::onClientHello, this);
+        return SSL_CTX_use_certificate(&context, identity.certificate.get()) == 1
+            && SSL_CTX_use_PrivateKey(&context, identity.key.get()) == 1;
+    });
+    if (!_server->is_valid()) {
+        throw std::runtime_error("Test server: TLS set-up failed.");
+    }
+    _server->set_keep_alive_max_count(1);
+    _server->Get(".*", [this](httplib::Request const& request, httplib::Response& response) { handle(request, response, nullptr); });
+    _server->Post(".*", [this](httplib::Request const& request, httplib::Response& response, httplib::ContentReader const& contentReader) {
+        handle(request, response, &contentReader);
+    });
+
+    _port = _server->bind_to_any_port("127.0.0.1");
+    if (_port <= 0) {
+        throw std::runtime_error("Test server: no free port on 127.0.0.1.");
+    }
+    _thread = std::thread([this] { _server->listen_after_bind(); });
+    for (int i = 0; i < 500 && !_server->is_running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!_server->is_running()) {
+        _server->stop();
+        _thread.join();
+        throw std::runtime_error("Test server: did not start within 5 s.");
+    }
+}
+
+TestServer::~TestServer()
+{
+    _server->stop();
+    _thread.join();
+}
+
+std::string TestServer::getAddress() const
+{
+    return "127.0.0.1:" + std::to_string(_port);
+}
+
+void TestServer::setReply(std::string const& path, TestReply const& reply)
+{
+    std::lock_guard lock(_mutex);
+    _replies[path] = reply;
+}
+
+void TestServer::dropConnections(int count)
+{
+    _connectionsToDrop = count;
+}
+
+std::vector<RecordedRequest> TestServer::getRequests() const
+{
+    std::lock_guard lock(_mutex);
+    return _requests;
+}
+
+std::vector<RecordedRequest> TestServer::getRequests(std::string const& path) const
+{
+    std::lock_guard lock(_mutex);
+    std::vector<RecordedRequest> result;
+    for (auto const& request : _requests) {
+        if (request.path == path) {
+            result.emplace_back(request);
+        }
+    }
+    return result;
+}
+
+void TestServer::clearRequests()
+{
+    std::lock_guard lock(_mutex);
+    _requests.clear();
+}
+
+int TestServer::getNumHandshakes() const
+{
+    return _numHandshakes;
+}
+
+int TestServer::onClientHello(SSL* ssl, int* alert, void* argument)
+{
+    auto server = static_cast<TestServer*>(argument);
+    ++server->_numHandshakes;
+    auto remaining = server->_connectionsToDrop.load();
+    while (remaining > 0 && !server->_connectionsToDrop.compare_exchange_weak(remaining, remaining - 1)) {
+    }
+    if (remaining > 0) {
+        *alert = SSL_AD_HANDSHAKE_FAILURE;
+        return SSL_CLIENT_HELLO_ERROR;
+    }
+    return SSL_CLIENT_HELLO_SUCCESS;
+}
+
+void TestServer::handle(httplib::Request const& request, httplib::Response& response, httplib::ContentReader const* contentReader)
+{
+    RecordedRequest recorded;
+    recorded.method = request.method;
+    recorded.path = request.path;
+    recorded.contentType = request.get_header_value("Content-Type");
+    if (!contentReader) {
+        recorded.fields = request.params;
+    } else if (request.is_multipart_form_data()) {
+        (*contentReader)(
+            [&](httplib::MultipartFormData const& part) {
+                recorded.parts.emplace_back(part);
+                return true;
+            },
+            [&](char const* data, size_t length) {
+                recorded.parts.back().content.append(data, length);
+                return true;
+            });
+    } else {
+        (*contentReader)([&](char const* data, size_t length) {
+            recorded.body.append(data, length);
+            return true;
+        });
+        recorded.fields = decodeForm(recorded.body);
+    }
+
+    TestReply reply{.status = 404, .body = "no reply set for " + request.path};
+    {
+        std::lock_guard lock(_mutex);
+        _requests.emplace_back(recorded);
+        auto findResult = _replies.find(request.path);
+        if (findResult != _replies.end()) {
+            reply = findResult->second;
+        }
+    }
+    response.status = reply.status;
+    response.set_content(reply.body, "application/json");
+}

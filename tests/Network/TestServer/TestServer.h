@@ -1,0 +1,69 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <httplib.h>
+
+#include "TestCertificates.h"
+
+// One request as the test server received it.
+struct RecordedRequest
+{
+    std::string method;
+    std::string path;
+    std::string contentType;  // empty when the request had none
+    std::string body;         // raw body of form requests
+    std::multimap<std::string, std::string> fields;  // decoded form fields, or the query parameters of a GET
+    std::vector<httplib::MultipartFormData> parts;   // multipart uploads, in the order sent
+};
+
+struct TestReply
+{
+    int status = 200;
+    std::string body;
+};
+
+// A stand-in for the community server on 127.0.0.1 and a free port: records every request and answers each
+// path with the reply set for it (404 otherwise). Test code only.
+class TestServer
+{
+public:
+    explicit TestServer(TestCertificates::Kind certificateKind = TestCertificates::Kind::Trusted);
+    ~TestServer();
+
+    TestServer(TestServer const&) = delete;
+    TestServer& operator=(TestServer const&) = delete;
+
+    // "127.0.0.1:<port>", the form of the server address setting.
+    std::string getAddress() const;
+
+    void setReply(std::string const& path, TestReply const& reply);
+    // The next `count` TLS handshakes are aborted, as by a server that drops connections.
+    void dropConnections(int count);
+
+    std::vector<RecordedRequest> getRequests() const;
+    std::vector<RecordedRequest> getRequests(std::string const& path) const;
+    void clearRequests();
+    int getNumHandshakes() const;
+
+private:
+    void handle(httplib::Request const& request, httplib::Response& response, httplib::ContentReader const* contentReader);
+    static int onClientHello(SSL* ssl, int* alert, void* argument);
+
+    std::unique_ptr<httplib::SSLServer> _server;
+    std::thread _thread;
+    int _port = 0;
+
+    std::atomic<int> _connectionsToDrop = 0;
+    std::atomic<int> _numHandshakes = 0;
+
+    mutable std::mutex _mutex;  // guards the replies and the recorded requests
+    std::map<std::string, TestReply> _replies;
+    std::vector<RecordedRequest> _requests;
+};
