@@ -12,6 +12,7 @@
 #include "SimulationData.cuh"
 #include "ThreadPartition.cuh"
 #include "TOs.cuh"
+#include "TOWriteKernels.cuh"
 
 namespace DataAccessPredicates
 {
@@ -434,93 +435,13 @@ __global__ void cudaEstimateCapacityNeededForGpu(TOs to, ArraySizesForGpuEntitie
     kivoAtomicAdd64(&sizes->heap, heap);
 }
 
-// Write
-
-__global__ void cudaSaveNumEntries(SimulationData data)
-{
-    data.entities.saveNumEntries();
-}
-
-namespace DataAccessWrite
-{
-    struct MaxIds
-    {
-        uint64_t id = 0;
-        uint32_t lineageId = 0;
-        bool anyId = false;
-        bool anyLineage = false;
-
-        __device__ __inline__ void addId(uint64_t value)
-        {
-            id = anyId ? max(id, value) : value;
-            anyId = true;
-        }
-        __device__ __inline__ void addLineage(uint32_t value)
-        {
-            lineageId = anyLineage ? max(lineageId, value) : value;
-            anyLineage = true;
-        }
-    };
-}
-
-__global__ void cudaAdaptNumberGenerator(CudaNumberGenerator numberGen, TOs to)
-{
-    DataAccessWrite::MaxIds maxIds;
-    auto partition = calcSystemThreadPartition(static_cast<int>(*to.numObjects));
-    for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-        maxIds.addId(to.objects[index].id);
-    }
-    partition = calcSystemThreadPartition(static_cast<int>(*to.numEnergies));
-    for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-        maxIds.addId(to.energies[index].id);
-    }
-    partition = calcSystemThreadPartition(static_cast<int>(*to.numCreatures));
-    for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-        maxIds.addId(to.creatures[index].id);
-        maxIds.addLineage(to.creatures[index].lineageId);
-    }
-    partition = calcSystemThreadPartition(static_cast<int>(*to.numGenomes));
-    for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-        maxIds.addId(to.genomes[index].id);
-    }
-    partition = calcSystemThreadPartition(static_cast<int>(*to.numSpawningPoints));
-    for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-        auto const& pointTO = to.spawningPoints[index];
-        maxIds.addId(pointTO.id);
-        auto entries = reinterpret_cast<SpawningPointGenomeTO const*>(to.heap + pointTO.genomesOffset);
-        for (uint32_t i = 0; i < pointTO.numGenomes; ++i) {
-            maxIds.addLineage(entries[i].lineageId);
-        }
-    }
-    if (maxIds.anyId) {
-        kivoAtomicMax64(&numberGen.ids->nextEntityId, maxIds.id + 1);
-    }
-    if (maxIds.anyLineage) {
-        atomicMax(&numberGen.ids->nextLineageId, maxIds.lineageId + 1);
-    }
-}
+// Write (the kernels shared with the edit service are in TOWriteKernels.cuh)
 
 // Reserves one heap area for all objects of the block, so connections resolve by address arithmetic.
 __global__ void cudaGetArraysBasedOnTO(SimulationData data, TOs to, Object** objectBlock)
 {
     auto numObjects = *to.numObjects;
     *objectBlock = numObjects > 0 ? data.entities.heap.getTypedSubArray<Object>(numObjects) : nullptr;
-}
-
-__global__ void cudaSetGenomeDataFromTO(SimulationData data, TOs to)
-{
-    __shared__ EntityFactory factory;
-    if (threadIdx.x == 0) {
-        factory.init(data);
-    }
-    __syncthreads();
-
-    auto heapBase = data.entities.heap.getBase();
-    auto partition = calcSystemThreadPartition(static_cast<int>(*to.numGenomes));
-    for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-        auto genome = factory.createGenomeFromTO(to, index);
-        to.genomes[index].deviceGenomeOffset = static_cast<uint64_t>(reinterpret_cast<uint8_t*>(genome) - heapBase);
-    }
 }
 
 __global__ void cudaSetCreatureDataFromTO(SimulationData data, TOs to)
