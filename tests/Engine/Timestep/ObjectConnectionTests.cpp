@@ -204,7 +204,9 @@ TEST_F(ObjectConnectionTests, deletingAConnectionGivesItsAngleToTheNextOne)
         {{{TestOperationType::DeletePair, O, D}, {TestOperationType::DeletePair, R, O}}, {{U, 360}}},
         {{{TestOperationType::DeleteAllConnections, O}}, {}},
     };
-    for (auto const& testCase : cases) {
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto const& testCase = cases[i];
         TearDown();
         SetUp();
         createStar();

@@ -289,7 +289,7 @@ public:
     {
         auto mask = object->scratch;
         for (int i = MAX_OBJECT_CONNECTIONS - 1; i >= 0; --i) {
-            if (((mask >> i) & 1) == 0 || i >= MAX_OBJECT_CONNECTIONS) {
+            if (((mask >> i) & 1) == 0) {
                 continue;
             }
             auto partner = object->connections[i].object;
