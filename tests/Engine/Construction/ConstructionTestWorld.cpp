@@ -8,7 +8,12 @@
 #include "Engine/Impl/Kernels/EntityFactory.cuh"
 #include "Engine/Impl/Kernels/GeneGraphProcessor.cuh"
 #include "Engine/Impl/Kernels/MutationProcessor.cuh"
+#include "Engine/Impl/DataAccessKernelsService.h"
+#include "Engine/Impl/DescConverterService.h"
 #include "Engine/Impl/GarbageCollectorKernelsService.h"
+#include "Engine/Impl/Kernels/CudaTOProvider.h"
+#include "Engine/Impl/TOProvider.h"
+#include "Engine/Impl/TOTransfer.h"
 #include "Engine/Impl/SimulationKernelsService.h"
 
 namespace
@@ -201,10 +206,12 @@ void ConstructionTestWorld::SetUp()
     uploadParameters();
     GarbageCollectorKernelsService::get().init();
     SimulationKernelsService::get().init();
+    DataAccessKernelsService::get().init();
 }
 
 void ConstructionTestWorld::TearDown()
 {
+    DataAccessKernelsService::get().shutdown();
     SimulationKernelsService::get().shutdown();
     GarbageCollectorKernelsService::get().shutdown();
     if (!CudaErrorState::get()) {
@@ -278,6 +285,21 @@ void ConstructionTestWorld::runTimesteps(int numTimesteps)
         settings.simulationParameters = _parameters;
         uploadParameters();
     }
+}
+
+ContentDesc ConstructionTestWorld::readContent()
+{
+    GpuSettings settings{.numBlocks = NumBlocks};
+    auto& service = DataAccessKernelsService::get();
+    CudaTOProvider provider = std::make_shared<_CudaTOProvider>();
+    auto deviceTO = provider->provideDataTO(service.estimateCapacityNeededForTO(settings, _data));
+    service.getData(settings, _data, {-10, -10}, {WorldWidth + 10, WorldHeight + 10}, deviceTO);
+    checkForCudaError(GpuRuntime::synchronizeDevice());
+    auto hostTO = _TOProvider::createDataTO(deviceTO.capacities);
+    copyTOsDeviceToHost(hostTO, deviceTO);
+    auto result = DescConverterService::get().convertTOtoContentDesc(hostTO);
+    destroyDataTO(hostTO);
+    return result;
 }
 
 std::vector<Object*> ConstructionTestWorld::readObjectPointers() const

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../KernelTestSupport.h"
+#include "Data/Description/ContentDesc.h"
 #include "Data/Parameters/SimulationParameters.h"
 #include "Engine/Impl/Kernels/SimulationData.cuh"
 #include "Engine/Impl/Kernels/SimulationStatistics.cuh"
@@ -104,6 +105,8 @@ protected:
     void runTimesteps(int numTimesteps);
     uint64_t readTimestep() const { return readDeviceValue(_data.timestep); }
 
+    // The whole world read back as descriptions through the data-access kernels.
+    ContentDesc readContent();
     std::vector<Object*> readObjectPointers() const;
     std::vector<Object> readObjects() const;  // non-null entries, in array order
     Object readObject(int index) const;

@@ -8,6 +8,7 @@
 
 #include "ConstructionTestWorld.h"
 #include "Data/Description/ShapeGenerator.h"
+#include "Data/DescriptionServices/PhenotypeService.h"
 
 namespace
 {
@@ -92,6 +93,53 @@ namespace
             }
             return result;
         }
+
+        // The creature view's phenotype of the grown creature, with node pairs for its connections.
+        std::set<NodePair> calcPhenotypeConnections(uint64_t creatureId, size_t& numActiveCells)
+        {
+            auto world = readContent();
+            ContentDesc creatureContent;
+            for (auto const& creature : world._creatures) {
+                if (creature._id == creatureId) {
+                    creatureContent._creatures.push_back(creature);
+                }
+            }
+            std::set<uint64_t> ids;
+            for (auto const& object : world._objects) {
+                if (object.getCellRef()._creatureId == creatureId) {
+                    creatureContent._objects.push_back(object);
+                    ids.insert(object._id);
+                }
+            }
+            // The connection to the constructor belongs to the parent's side.
+            for (auto& object : creatureContent._objects) {
+                std::erase_if(object._connections, [&](auto const& connection) { return !ids.contains(connection._objectId); });
+            }
+            GenomeDesc genome;
+            for (auto const& candidate : world._genomes) {
+                if (candidate._id == creatureContent._creatures.at(0)._genomeId) {
+                    genome = candidate;
+                }
+            }
+            auto phenotype = PhenotypeService::get().calcPhenotype(genome, 0, creatureContent, std::nullopt);
+            std::set<NodePair> result;
+            numActiveCells = 0;
+            for (auto const& cell : phenotype._cells) {
+                numActiveCells += cell._inactive ? 0 : 1;
+            }
+            auto nodeAt = [&](RealVector2D const& pos) {
+                for (auto const& cell : phenotype._cells) {
+                    if (cell._pos == pos) {
+                        return cell._nodeIndex;
+                    }
+                }
+                return -1;
+            };
+            for (auto const& connection : phenotype._connections) {
+                result.insert(makePair(nodeAt(connection._pos1), nodeAt(connection._pos2)));
+            }
+            return result;
+        }
     };
 }
 
@@ -111,6 +159,10 @@ TEST_P(GrowthTest, seedGrowsIntoTheShapeOfItsGene)
     EXPECT_EQ(1, phenotype.connectionsToOthers) << "only the newest cell stays attached to the constructor";
     ASSERT_EQ(1u, phenotype.creatures.size());
     EXPECT_EQ(static_cast<uint32_t>(numNodes), readCreature(*phenotype.creatures.begin()).numCells);
+    size_t numActiveCells = 0;
+    auto creatureId = readCreature(*phenotype.creatures.begin()).id;
+    EXPECT_EQ(calcExpectedConnections(shape, numNodes), calcPhenotypeConnections(creatureId, numActiveCells));
+    EXPECT_EQ(static_cast<size_t>(numNodes), numActiveCells);
     for (auto const& [node, object] : phenotype.cellsByNode) {
         EXPECT_EQ(CellState_Ready, object.typeData.cell.cellState) << "node " << node;
         EXPECT_EQ(node == 0, object.typeData.cell.headCell) << "node " << node;
