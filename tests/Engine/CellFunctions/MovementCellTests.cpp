@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -133,6 +134,52 @@ TEST_F(MuscleTests, crawlingChangesTheConnectionLengthWithinItsLimits)
 
     runCycles(100);
     EXPECT_NEAR(readObject(joint.muscle).connections[0].distance, 0.5f, 1e-4f) << "never below initial x (1 - 0.5)";
+}
+
+TEST_F(MuscleTests, autoModesStrokeBackAndForthBetweenTheirLimits)
+{
+    MuscleModeData bendingData;
+    bendingData.autoBending = AutoBending{0.5f, 0.5f, VALUE_NOT_SET_FLOAT, false};
+    auto bending = addJoint(MuscleMode_AutoBending, bendingData, 1);
+    MuscleModeData crawlingData;
+    crawlingData.autoCrawling = AutoCrawling{0.5f, 0.5f, VALUE_NOT_SET_FLOAT, 0, false};
+    auto crawling = addJoint(MuscleMode_AutoCrawling, crawlingData, 1);
+    modifyObject(crawling.partner, [](Object& object) { object.pos.y += 10; });
+    modifyObject(crawling.muscle, [](Object& object) { object.pos.y += 10; });
+    modifyObject(crawling.other, [](Object& object) { object.pos.y += 10; });
+
+    float minAngle = 360, maxAngle = 0, minDistance = 10, maxDistance = 0;
+    for (int cycle = 0; cycle < 400; ++cycle) {
+        for (auto index : {bending.muscle, bending.partner, bending.other, crawling.muscle, crawling.partner, crawling.other}) {
+            modifyObject(index, [](Object& object) { object.vel = {0, 0}; });
+        }
+        runCycle();
+        auto angle = getJointAngle(bending);
+        minAngle = std::min(minAngle, angle);
+        maxAngle = std::max(maxAngle, angle);
+        auto distance = readObject(crawling.muscle).connections[0].distance;
+        minDistance = std::min(minDistance, distance);
+        maxDistance = std::max(maxDistance, distance);
+    }
+    // Span 360 and initial angle 180: deviation min(180, 180) x 0.5 / 2 = 45.
+    EXPECT_NEAR(minAngle, 135, 1e-3f);
+    EXPECT_NEAR(maxAngle, 225, 1e-3f);
+    EXPECT_NEAR(minDistance, 0.5f, 1e-4f);
+    EXPECT_NEAR(maxDistance, 1.5f, 1e-4f);
+}
+
+TEST_F(MuscleTests, angleBendingTurnsTheFrontDirectionWithTheJoint)
+{
+    MuscleModeData modeData;
+    modeData.angleBending = AngleBending{1.0f, 0.5f, VALUE_NOT_SET_FLOAT};
+    auto joint = addJoint(MuscleMode_AngleBending, modeData, 1);
+    setChannel(joint.muscle, 1, 0.5f);
+    auto angleBefore = getJointAngle(joint);
+    runCycle();
+    auto delta = getJointAngle(joint) - angleBefore;
+    EXPECT_NEAR(std::fabs(delta), 0.55f, 1e-4f);
+    EXPECT_NEAR(readObject(joint.muscle).getCell().frontAngle, -delta, 1e-4f);
+    EXPECT_EQ(readObject(joint.muscle).vel.x, 0) << "angle bending gives no thrust";
 }
 
 class DetonatorTests : public CellFunctionTestWorld

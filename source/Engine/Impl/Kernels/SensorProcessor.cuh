@@ -500,6 +500,9 @@ private:
         for (int round = 0; round < MaxDetectedCreatures; ++round) {
             findNearestCreature(data, object, round == 0, lastMatchIdPart, detected, numDetected, nearestKey, nearestCreature);
             if (!nearestCreature) {
+                if (round == 0) {
+                    continue;
+                }
                 break;
             }
             if (threadIdx.x == 0) {
