@@ -37,6 +37,9 @@ public:
             return;
         }
         auto partner = muscle->connections[0].object;
+        if (partner->numConnections == 0) {
+            return;
+        }
         auto i = partner->getConnectionIndex(muscle);
         i = i < 0 ? 0 : i;
         auto j = (i + 1) % partner->numConnections;
@@ -59,6 +62,7 @@ public:
         int nextConnectionIndex;
     };
 
+    // The partner at connection 0 must have connections.
     __device__ __inline__ static BendingInfo getBendingInfo(Object* muscle)
     {
         BendingInfo result;
@@ -224,7 +228,8 @@ private:
     __device__ __inline__ static bool prepareBending(Object* muscle, float maxAngleDeviation, JointState& state, bool& justRecorded)
     {
         justRecorded = false;
-        if (!hasValidBendingConnections(muscle) || !hasValidFrontAngle(muscle)) {
+        // A partner without connections has no joint to turn.
+        if (!hasValidBendingConnections(muscle) || !hasValidFrontAngle(muscle) || muscle->connections[0].object->numConnections == 0) {
             return false;
         }
         state.info = getBendingInfo(muscle);
