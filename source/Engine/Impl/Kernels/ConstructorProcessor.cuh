@@ -387,7 +387,9 @@ private:
         if (!checkAndReduceHostEnergy(data, object, constructionData)) {
             return false;
         }
-        invalidateBendingMuscles(object, object);
+        for (int i = 0; i < object->numConnections; ++i) {
+            invalidateBendingMuscle(object->connections[i].object, object);
+        }
 
         auto constructionId = static_cast<uint16_t>(atomicAdd(&constructionData.offspring->nextConstructionId, 1u));
         auto newObject = constructCellIntern(data, factory, object, newPos, constructionId, constructionData);
@@ -417,8 +419,8 @@ private:
         if (!checkAndReduceHostEnergy(data, object, constructionData)) {
             return false;
         }
-        invalidateBendingMuscles(last, object);
-        invalidateBendingMuscles(object, last);
+        invalidateBendingMuscle(last, object);
+        invalidateBendingMuscle(object, last);
 
         auto newObject = constructCellIntern(data, factory, object, newPos, last->typeData.cell.constructionId, constructionData);
         newObject->getLock();
@@ -595,22 +597,20 @@ private:
         return true;
     }
 
-    // Building next to a bending muscle changes its joint, so its front is no longer valid.
-    __device__ __inline__ static void invalidateBendingMuscles(Object* object, Object* jointPartner)
+    // Building next to a bending muscle changes its joint, so its front is no longer valid; a joint at
+    // the partner gets its initial angle back.
+    __device__ __inline__ static void invalidateBendingMuscle(Object* muscle, Object* partner)
     {
-        for (int i = 0; i < object->numConnections; ++i) {
-            auto other = object->connections[i].object;
-            if (other->type != ObjectType_Cell || other->typeData.cell.cellType != CellType_Muscle) {
-                continue;
-            }
-            auto mode = other->typeData.cell.cellTypeData.muscle.mode;
-            if (mode != MuscleMode_AutoBending && mode != MuscleMode_ManualBending && mode != MuscleMode_AngleBending) {
-                continue;
-            }
-            other->typeData.cell.frontAngle = VALUE_NOT_SET_FLOAT;
-            if (other->numConnections > 0 && other->connections[0].object == jointPartner) {
-                MuscleProcessor::restoreInitialAngleFromPrevious(other);
-            }
+        if (muscle->type != ObjectType_Cell || muscle->typeData.cell.cellType != CellType_Muscle) {
+            return;
+        }
+        auto mode = muscle->typeData.cell.cellTypeData.muscle.mode;
+        if (mode != MuscleMode_AutoBending && mode != MuscleMode_ManualBending && mode != MuscleMode_AngleBending) {
+            return;
+        }
+        muscle->typeData.cell.frontAngle = VALUE_NOT_SET_FLOAT;
+        if (muscle->numConnections > 0 && muscle->connections[0].object == partner) {
+            MuscleProcessor::restoreInitialAngleFromPrevious(muscle);
         }
     }
 
