@@ -26,18 +26,13 @@ struct EnergyParticleGrid
     __device__ __inline__ Energy* get(float2 const& pos) const { return cells[getCellIndex(pos)]; }
 
     // Stores the block's share of the particles by plain writes: of particles sharing a cell one remains.
-    // Every thread of the block must call it.
+    // Each thread reserves touched-list entries for its own range (no barrier, as in ObjectGrid::set_block).
     __device__ __inline__ void set_block(Array<Energy*>& energies, PartitionData const& blockPartition)
     {
-        __shared__ int32_t* touchedRange;
-        if (threadIdx.x == 0) {
-            touchedRange = touchedCells.getSubArray(blockPartition.numElements);
-        }
-        __syncthreads();
-
         auto threadPartition = calcThreadBlockPartition(blockPartition.numElements);
-        for (int offset = threadPartition.startIndex; offset <= threadPartition.endIndex; ++offset) {
-            auto particle = energies.at(blockPartition.startIndex + offset);
+        auto touchedRange = touchedCells.getSubArray(threadPartition.numElements);
+        for (int offset = 0; offset < threadPartition.numElements; ++offset) {
+            auto particle = energies.at(blockPartition.startIndex + threadPartition.startIndex + offset);
             if (!particle) {
                 touchedRange[offset] = 0;
                 continue;
@@ -46,7 +41,6 @@ struct EnergyParticleGrid
             cells[cellIndex] = particle;
             touchedRange[offset] = cellIndex;
         }
-        __syncthreads();
     }
 
     void init(WorldGeometry const& geometry)

@@ -31,7 +31,6 @@ public:
         activeSources.setNumActiveSources(numActive);
     }
 
-    // Every thread of the block must call it.
     __device__ __inline__ static void updateGrid(SimulationData& data)
     {
         auto& energies = data.entities.energies;

@@ -67,30 +67,25 @@ struct ObjectGrid
         return index == -1 ? nullptr : records.at(index).object;
     }
 
-    // Inserts the block's share of the objects; every thread of the block must call it.
+    // Inserts the block's share of the objects. Each thread reserves touched-list entries for its own range:
+    // a block-wide reservation would need a barrier, which costs a fiber switch per thread on the CPU
+    // backend, while the few extra atomics cost little on a GPU.
     __device__ __inline__ void set_block(Array<Object*>& objects, PartitionData const& blockPartition)
     {
-        __shared__ int32_t* touchedRange;
-        if (threadIdx.x == 0) {
-            touchedRange = touchedCells.getSubArray(blockPartition.numElements);
-        }
-        __syncthreads();
-
         auto threadPartition = calcThreadBlockPartition(blockPartition.numElements);
-        for (int offset = threadPartition.startIndex; offset <= threadPartition.endIndex; ++offset) {
-            auto index = blockPartition.startIndex + offset;
+        auto touchedRange = touchedCells.getSubArray(threadPartition.numElements);
+        for (int offset = 0; offset < threadPartition.numElements; ++offset) {
+            auto index = blockPartition.startIndex + threadPartition.startIndex + offset;
             auto object = objects.at(index);
             if (!object) {
                 touchedRange[offset] = 0;
                 continue;
             }
-            auto& record = records.at(index);
-            record.initFrom(object);
+            records.at(index).initFrom(object);
             auto cellIndex = getCellIndex(object->pos);
             link(cellIndex, index);
             touchedRange[offset] = cellIndex;
         }
-        __syncthreads();
     }
 
     void init(WorldGeometry const& geometry)

@@ -25,7 +25,6 @@ public:
         }
     }
 
-    // Every thread of the block must call it.
     __device__ __inline__ static void updateGrids(SimulationData& data)
     {
         auto& objects = data.entities.objects;
