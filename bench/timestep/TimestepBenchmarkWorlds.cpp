@@ -21,12 +21,13 @@ namespace
     constexpr int NumBodies = 400;
     constexpr float BodySpacing = 40;
 
+    // Row by row in one thread, so that neighbours lie close together in the object array as they do in a
+    // world that grew from a placed block.
     __global__ void cudaCreateFluidBlock(SimulationData data)
     {
         EntityFactory factory;
         factory.init(data);
-        auto partition = calcSystemThreadPartition(NumFluidParticles);
-        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        for (int index = 0; index < NumFluidParticles; ++index) {
             float2 pos{
                 WorldSize / 2 + (toFloat(index % FluidBlockSide) - FluidBlockSide / 2) * FluidSpacing,
                 WorldSize / 2 + (toFloat(index / FluidBlockSide) - FluidBlockSide / 2) * FluidSpacing};
@@ -36,14 +37,13 @@ namespace
         }
     }
 
-    // One thread per body: the body's solids lie in a square grid, joined to their right and lower
-    // neighbours, with a common drift so that the bodies move and rotate.
+    // Body after body: the solids of a body lie in a square grid, joined to their right and lower neighbours,
+    // with a common drift so that the bodies move.
     __global__ void cudaCreateSolidBodies(SimulationData data)
     {
         EntityFactory factory;
         factory.init(data);
-        auto partition = calcSystemThreadPartition(NumBodies);
-        for (int body = partition.startIndex; body <= partition.endIndex; body += partition.stride) {
+        for (int body = 0; body < NumBodies; ++body) {
             Object* solids[BodySide * BodySide];
             float2 origin{20 + toFloat(body % BodiesPerRow) * BodySpacing, 20 + toFloat(body / BodiesPerRow) * BodySpacing};
             float2 drift{0.05f * toFloat(body % 3 - 1), 0.05f * toFloat(body % 5 - 2)};
@@ -68,7 +68,7 @@ namespace
     template <auto Kernel>
     void launchAndWait(SimulationData const& data)
     {
-        checkForCudaError(GpuRuntime::launch<Kernel>("benchmark world", 64, 32, nullptr, data));
+        checkForCudaError(GpuRuntime::launch<Kernel>("benchmark world", 1, 1, nullptr, data));
         checkForCudaError(GpuRuntime::synchronizeDevice());
     }
 }

@@ -55,11 +55,11 @@ public:
     __device__ __inline__ static float kernelW(float q)
     {
         if (q < 1.0f) {
-            return 2.0f / 3.0f - q * q + q * q * q / 2;
+            return 2.0f / 3.0f - q * q + q * q * q * 0.5f;
         }
         if (q < 2.0f) {
             auto rest = 2.0f - q;
-            return rest * rest * rest / 6;
+            return rest * rest * rest * (1.0f / 6);
         }
         return 0;
     }
@@ -121,10 +121,8 @@ private:
         for (int cell = getFirstCell<Form>(); cell < side * side; cell += getCellStride<Form>()) {
             auto x = centerX + cell % side - cellRadius;
             auto y = centerY + cell / side - cellRadius;
-            auto nearestX = fminf(fmaxf(pos.x, toFloat(x)), toFloat(x + 1));
-            auto nearestY = fminf(fmaxf(pos.y, toFloat(y)), toFloat(y + 1));
-            auto dx = pos.x - nearestX;
-            auto dy = pos.y - nearestY;
+            auto dx = pos.x - clamp(pos.x, toFloat(x), toFloat(x + 1));
+            auto dy = pos.y - clamp(pos.y, toFloat(y), toFloat(y + 1));
             if (dx * dx + dy * dy > radius * radius) {
                 continue;
             }
@@ -135,6 +133,12 @@ private:
                 index = record.next;
             }
         }
+    }
+
+    // Plain comparisons: the host compiler turns fminf and fmaxf into library calls in this hot loop.
+    __device__ __inline__ static float clamp(float value, float low, float high)
+    {
+        return value < low ? low : (value > high ? high : value);
     }
 
     template <WarpForm Form>
@@ -227,11 +231,15 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
 
         auto isFluid = object->type == ObjectType_Fluid;
         auto smoothingLength = isFluid ? 2 * parameters.smoothingLength.baseValue : parameters.smoothingLength.baseValue;
+        auto densityNormalization = KernelNormalization / (smoothingLength * smoothingLength);
+        auto gradientNormalization = densityNormalization / smoothingLength;
         auto supportRadius = 2 * smoothingLength;
         auto minDistance = parameters.minDistance.baseValue;
         auto density = object->density;
         auto inverseDensity = density / fmaxf(0.0001f, density * density);
         auto isObjectStatic = object->isStatic();
+        auto hasConnections = object->numConnections > 0;
+        auto mayFuse = !isObjectStatic && object->numConnections < MAX_OBJECT_CONNECTIONS;
 
         SameClassSums sums{0, {0, 0}, {0, 0}, {0, 0}};
         forEachNeighborRecord<Form>(data, object->pos, supportRadius, [&](LightObject const& record, int recordIndex) {
@@ -253,7 +261,7 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
             }
             auto mass = getMassForSPH(record.type);
             auto q = effectiveDistance / smoothingLength;
-            sums.density += mass * KernelNormalization * kernelW(q) / (smoothingLength * smoothingLength);
+            sums.density += mass * densityNormalization * kernelW(q);
             if (record.object == object) {
                 return;
             }
@@ -261,16 +269,16 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
                 sums.overlap += displacement * minDistance / 5;
             }
             auto velocityDifference = object->vel - record.vel;
-            if (object->getConnectionIndex(record.object) == -1 && effectiveDistance > 0.0001f) {
-                auto gradient = KernelNormalization * kernelDW(q) / (smoothingLength * smoothingLength * smoothingLength);
+            if ((!hasConnections || object->getConnectionIndex(record.object) == -1) && effectiveDistance > 0.0001f) {
+                auto gradient = gradientNormalization * kernelDW(q);
                 auto direction = -displacement / effectiveDistance;
-                sums.pressure += direction * (mass * (inverseDensity + 1.0f / record.density) * gradient);
-                sums.viscosity += velocityDifference / record.density
-                    * (mass * gradient * effectiveDistance / (effectiveDistance * effectiveDistance + 0.25f));
+                auto inverseRecordDensity = 1.0f / record.density;
+                sums.pressure += direction * (mass * (inverseDensity + inverseRecordDensity) * gradient);
+                sums.viscosity += velocityDifference
+                    * (inverseRecordDensity * mass * gradient * effectiveDistance / (effectiveDistance * effectiveDistance + 0.25f));
             }
-            if (CudaMath::length(velocityDifference) >= fusionVelocity && object->numConnections < MAX_OBJECT_CONNECTIONS
-                && record.numConnections < MAX_OBJECT_CONNECTIONS && !isObjectStatic
-                && (object->isSticky() || (record.flags & ObjectFlags_Sticky) != 0)) {
+            if (mayFuse && record.numConnections < MAX_OBJECT_CONNECTIONS && (object->isSticky() || (record.flags & ObjectFlags_Sticky) != 0)
+                && CudaMath::length(velocityDifference) >= fusionVelocity) [[unlikely]] {
                 ObjectConnectionProcessor::scheduleAddConnectionPair(data, object, record.object);
             }
         });
