@@ -11,6 +11,7 @@
 #include "FrictionProcessor.cuh"
 #include "MotionProcessor.cuh"
 #include "SimulationData.cuh"
+#include "SpawningPointProcessor.cuh"
 
 __global__ void cudaNextTimestep_physics_calcFluidBoundaryForces(SimulationData data)
 {
@@ -38,6 +39,7 @@ __global__ void cudaNextTimestep_physics_verletPositionUpdate(SimulationData dat
 {
     MotionProcessor::verletPositionUpdate(data);
     EnergyParticleMotionProcessor::splitHighEnergyParticles(data);
+    SpawningPointProcessor::move(data);
 }
 
 __global__ void cudaNextTimestep_physics_verletVelocityUpdate(SimulationData data)
