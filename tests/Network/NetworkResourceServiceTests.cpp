@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "Base/KivoException.h"
+#include "Network/NetworkResourceService.h"
+
+namespace
+{
+    NetworkResourceRawTO createRawTO(std::string const& name, std::map<int, int> const& likes = {})
+    {
+        auto result = std::make_shared<_NetworkResourceRawTO>();
+        result->resourceName = name;
+        result->numLikesByEmojiType = likes;
+        return result;
+    }
+
+    // One row as text: "folder a: Expanded [3, 5]" or "leaf x: Branch".
+    std::string describe(NetworkResourceTreeTO const& treeTO)
+    {
+        static std::vector<std::string> const symbolNames = {"Collapsed", "Expanded", "Continue", "Branch", "End", "None"};
+        std::string result;
+        if (treeTO->isLeaf()) {
+            result = "leaf " + treeTO->getLeaf().leafName + ":";
+        } else {
+            result = "folder " + treeTO->folderNames.back() + ":";
+        }
+        for (auto symbol : treeTO->treeSymbols) {
+            result += " " + symbolNames.at(symbol);
+        }
+        if (!treeTO->isLeaf()) {
+            result += " [" + std::to_string(treeTO->getFolder().numLeafs) + ", " + std::to_string(treeTO->getFolder().numReactions) + "]";
+        }
+        return result;
+    }
+
+    std::vector<std::string> describe(std::vector<NetworkResourceTreeTO> const& treeTOs)
+    {
+        std::vector<std::string> result;
+        for (auto const& treeTO : treeTOs) {
+            result.emplace_back(describe(treeTO));
+        }
+        return result;
+    }
+
+    NetworkResourceService& service()
+    {
+        return NetworkResourceService::get();
+    }
+}
+
+class NetworkResourceServiceTest : public ::testing::Test
+{
+protected:
+    std::vector<NetworkResourceRawTO> _rawTOs = {
+        createRawTO("a/x", {{0, 2}}),
+        createRawTO("a/b/y", {{1, 3}}),
+        createRawTO("a/z"),
+        createRawTO("q", {{0, 7}}),
+        createRawTO("c/d/e"),
+        createRawTO("c/w", {{2, 1}, {3, 1}}),
+    };
+};
+
+TEST_F(NetworkResourceServiceTest, treeListsFoldersAtTheirFirstResourceWithSymbolsAndCounts)
+{
+    auto treeTOs = service().createTreeTOs(_rawTOs, {});
+
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "folder a: Expanded [3, 5]",
+            "leaf x: Branch",
+            "folder b: Branch Expanded [1, 3]",
+            "leaf y: Continue End",
+            "leaf z: End",
+            "leaf q:",
+            "folder c: Expanded [2, 2]",
+            "folder d: Branch Expanded [1, 0]",
+            "leaf e: Continue End",
+            "leaf w: End",
+        }),
+        describe(treeTOs));
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), treeTOs[2]->folderNames);
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), treeTOs[3]->folderNames);
+    EXPECT_EQ(_rawTOs[1], treeTOs[3]->getLeaf().rawTO);
+    EXPECT_TRUE(treeTOs[5]->folderNames.empty());
+    EXPECT_THROW(treeTOs[0]->getLeaf(), std::bad_variant_access);
+    EXPECT_THROW(treeTOs[1]->getFolder(), std::bad_variant_access);
+}
+
+TEST_F(NetworkResourceServiceTest, collapsedFoldersHideTheirContentButKeepTheirCounts)
+{
+    auto treeTOs = service().createTreeTOs(_rawTOs, {{"a", "b"}, {"c"}});
+
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "folder a: Expanded [3, 5]",
+            "leaf x: Branch",
+            "folder b: Branch Collapsed [1, 3]",
+            "leaf z: End",
+            "leaf q:",
+            "folder c: Collapsed [2, 2]",
+        }),
+        describe(treeTOs));
+}
+
+TEST_F(NetworkResourceServiceTest, laterResourcesJoinTheirFolderAndKeepTheirOrderInIt)
+{
+    std::vector<NetworkResourceRawTO> rawTOs = {createRawTO("a/1"), createRawTO("top"), createRawTO("a/2"), createRawTO("a/b/3"), createRawTO("a/4")};
+
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "folder a: Expanded [4, 0]",
+            "leaf 1: Branch",
+            "leaf 2: Branch",
+            "folder b: Branch Expanded [1, 0]",
+            "leaf 3: Continue End",
+            "leaf 4: End",
+            "leaf top:",
+        }),
+        describe(service().createTreeTOs(rawTOs, {})));
+}
+
+TEST_F(NetworkResourceServiceTest, namesAreSplitAtSlashesAndTrimmed)
+{
+    EXPECT_EQ((std::vector<std::string>{"a"}), service().getFolderNames(" a \t/ b "));
+    EXPECT_EQ("b", service().removeFoldersFromName(" a \t/ b "));
+    EXPECT_EQ((std::vector<std::string>{"a"}), service().getFolderNames("a/"));
+    EXPECT_EQ("", service().removeFoldersFromName("a/"));
+    EXPECT_EQ((std::vector<std::string>{"a", ""}), service().getFolderNames("a//b"));
+    EXPECT_TRUE(service().getFolderNames("plain").empty());
+
+    auto treeTOs = service().createTreeTOs({createRawTO(" a / b ")}, {});
+    EXPECT_EQ((std::vector<std::string>{"folder a: Expanded [1, 0]", "leaf b: End"}), describe(treeTOs));
+}
+
+TEST_F(NetworkResourceServiceTest, folderNamesAreJoinedWithSlashes)
+{
+    EXPECT_EQ("a/b", service().concatenateFolderNames({"a", "b"}, false));
+    EXPECT_EQ("a/b/", service().concatenateFolderNames({"a", "b"}, true));
+    EXPECT_EQ("", service().concatenateFolderNames({}, false));
+    EXPECT_EQ("/", service().concatenateFolderNames({}, true));
+}
+
+TEST_F(NetworkResourceServiceTest, folderPathsFromMinimumDepthAndTheirTextForm)
+{
+    std::vector<NetworkResourceRawTO> rawTOs = {createRawTO("a/b/c/x"), createRawTO("a/y"), createRawTO("top")};
+
+    EXPECT_EQ((std::set<FolderPath>{{"a"}, {"a", "b"}, {"a", "b", "c"}}), service().calcFolderPaths(rawTOs, 1));
+    EXPECT_EQ((std::set<FolderPath>{{"a", "b"}, {"a", "b", "c"}}), service().calcFolderPaths(rawTOs, 2));
+
+    auto texts = service().convertFolderPathsToStrings(service().calcFolderPaths(rawTOs, 1));
+    EXPECT_EQ((std::vector<std::string>{"a", "a/b", "a/b/c"}), texts);
+    EXPECT_EQ(service().calcFolderPaths(rawTOs, 1), service().convertStringsToFolderPaths(texts));
+}
+
+TEST_F(NetworkResourceServiceTest, matchingRecordsOfAFolderIncludeSubfoldersAndAreCachedUntilTheNextTree)
+{
+    auto withSimilarName = _rawTOs;
+    withSimilarName.push_back(createRawTO("ab/x"));
+    auto treeTOs = service().createTreeTOs(withSimilarName, {});
+    auto folderA = treeTOs[0];
+
+    EXPECT_EQ((std::vector<NetworkResourceRawTO>{_rawTOs[0], _rawTOs[1], _rawTOs[2]}), service().getMatchingRawTOs(folderA, withSimilarName));
+    EXPECT_EQ((std::vector<NetworkResourceRawTO>{_rawTOs[0], _rawTOs[1], _rawTOs[2]}), service().getMatchingRawTOs(folderA, {}));
+    EXPECT_EQ((std::vector<NetworkResourceRawTO>{_rawTOs[0]}), service().getMatchingRawTOs(treeTOs[1], {}));
+
+    service().createTreeTOs(withSimilarName, {});
+    EXPECT_TRUE(service().getMatchingRawTOs(folderA, {}).empty());
+}
+
+TEST_F(NetworkResourceServiceTest, emptyListGivesAnEmptyTree)
+{
+    EXPECT_TRUE(service().createTreeTOs({}, {{"a"}}).empty());
+}
