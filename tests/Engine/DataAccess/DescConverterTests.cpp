@@ -67,7 +67,7 @@ TEST(DescConverterTests, spawningPointValuesAreBroughtIntoRange)
     point._timestepsSinceSpawn = -5;
     content._spawningPoints = {point};
 
-    auto const& stored = roundTrip(content)._spawningPoints.front();
+    auto stored = roundTrip(content)._spawningPoints.front();
     EXPECT_EQ(1, stored._interval);
     EXPECT_EQ(1, stored._maxNumGenomes);
     EXPECT_EQ(10.0f, stored._radius);

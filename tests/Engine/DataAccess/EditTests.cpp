@@ -269,7 +269,8 @@ TEST_F(EditTests, stickinessAndStaticFlagAreClearedAgain)
     _edit.removeStickiness(_settings, _data, true);
     _edit.setStatic(_settings, _data, false, true);
     synchronize();
-    auto const& object = readAll().getObjectRef(1);
+    auto world = readAll();
+    auto const& object = world.getObjectRef(1);
     EXPECT_FALSE(object._sticky);
     EXPECT_FALSE(object._isStatic);
 }
@@ -309,6 +310,30 @@ TEST_F(EditTests, relaxationTakesTheCurrentDistanceAsRestDistance)
     auto result = readAll();
     EXPECT_FLOAT_EQ(1.0f, connectionDistance(result.getObjectRef(1), 2));
     EXPECT_FLOAT_EQ(1.0f, connectionDistance(result.getObjectRef(2), 1));
+}
+
+TEST_F(EditTests, relaxationTakesTheCurrentAnglesAsReferenceAngles)
+{
+    ContentDesc world;
+    world._objects = {createObject(1, {20, 20}), createObject(2, {21, 20}), createObject(3, {20, 21}), createObject(4, {19, 20})};
+    world._objects[0]._connections = {{2, 1, 120}, {3, 1, 120}, {4, 1, 120}};
+    for (size_t i = 1; i < 4; ++i) {
+        world._objects[i]._connections = {{1, 1, 360}};
+    }
+    write(world);
+    selectArea({18, 18}, {22, 22});
+    _edit.relaxSelectedObjects(_settings, _data, true);
+    synchronize();
+
+    auto result = readAll();
+    std::vector<float> angles;
+    for (auto const& connection : result.getObjectRef(1)._connections) {
+        angles.push_back(connection._angleFromPrevious);
+    }
+    ASSERT_EQ(3, angles.size());
+    EXPECT_NEAR(180, angles[0], 1e-3f);
+    EXPECT_NEAR(90, angles[1], 1e-3f);
+    EXPECT_NEAR(90, angles[2], 1e-3f);
 }
 
 TEST_F(EditTests, forceActsOnNonStaticObjectsNearTheStroke)

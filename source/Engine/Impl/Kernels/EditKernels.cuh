@@ -482,7 +482,7 @@ __global__ void cudaRelaxSelectedEntities(SimulationData data, bool includeClust
             }
             auto angle = CudaMath::angleOfVector(geometry.getCorrectedDirection(connection.object->pos - object->pos));
             auto previousAngle = CudaMath::angleOfVector(geometry.getCorrectedDirection(previous.object->pos - object->pos));
-            auto a = CudaMath::subtractAngle(angle, previousAngle);
+            auto a = CudaMath::getNormalizedAngle(CudaMath::subtractAngle(angle, previousAngle), 0);
             auto d = a - connection.angleFromPrevious;
             auto& following = object->connections[(i + 1) % n];
             auto b = following.angleFromPrevious - d;
