@@ -233,6 +233,7 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
         auto smoothingLength = isFluid ? 2 * parameters.smoothingLength.baseValue : parameters.smoothingLength.baseValue;
         auto densityNormalization = KernelNormalization / (smoothingLength * smoothingLength);
         auto gradientNormalization = densityNormalization / smoothingLength;
+        auto inverseSmoothingLength = 1 / smoothingLength;
         auto supportRadius = 2 * smoothingLength;
         auto minDistance = parameters.minDistance.baseValue;
         auto density = object->density;
@@ -260,7 +261,7 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
                 return;
             }
             auto mass = getMassForSPH(record.type);
-            auto q = effectiveDistance / smoothingLength;
+            auto q = effectiveDistance * inverseSmoothingLength;
             sums.density += mass * densityNormalization * kernelW(q);
             if (record.object == object) {
                 return;
@@ -271,7 +272,7 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
             auto velocityDifference = object->vel - record.vel;
             if ((!hasConnections || object->getConnectionIndex(record.object) == -1) && effectiveDistance > 0.0001f) {
                 auto gradient = gradientNormalization * kernelDW(q);
-                auto direction = -displacement / effectiveDistance;
+                auto direction = -displacement * (1 / effectiveDistance);
                 auto inverseRecordDensity = 1.0f / record.density;
                 sums.pressure += direction * (mass * (inverseDensity + inverseRecordDensity) * gradient);
                 sums.viscosity += velocityDifference
