@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DataAccessTestWorld.h"
+#include "Engine/Impl/Kernels/SimulationStatistics.cuh"
 #include "Engine/Impl/TestKernelsService.h"
 #include "RichWorld.h"
 
@@ -148,4 +149,26 @@ TEST_F(TestHookTests, unreachableGenesAreRemovedFromTheRequestedCreature)
     TestKernelsService::get().testOnly_removeUnreachableGenesFromRoot(_settings, _data, 99);
     synchronize();
     EXPECT_EQ(2, readAll()._genomes.front()._genes.size());
+}
+
+TEST_F(TestHookTests, mutationChangesOnlyTheGenomeOfTheRequestedCreature)
+{
+    auto world = createCreatureWorld();
+    auto& rates = world._genomes.front()._mutationRates;
+    rates._neuronMutation1 = {1, 0.5f, 0.5f, 0};
+    world._genomes.front()._applyMetaMutations = false;
+    write(world);
+    SimulationStatistics statistics;
+    statistics.init();
+
+    TestKernelsService::get().testOnly_mutate(_settings, _data, statistics, 99);
+    synchronize();
+    EXPECT_EQ(world._genomes.front(), readAll()._genomes.front());
+
+    TestKernelsService::get().testOnly_mutate(_settings, _data, statistics, 30);
+    synchronize();
+    auto mutated = readAll()._genomes.front();
+    EXPECT_NE(world._genomes.front()._genes, mutated._genes);
+    EXPECT_TRUE(isDataValid());
+    statistics.free();
 }
