@@ -18,7 +18,9 @@
 // helper while later threads have not run), the block switches to one fiber per thread: the threads that
 // already ran count as exited, the waiting thread keeps its fiber, and the later threads get fibers of
 // their own. A kernel that switched because of a barrier or a warp operation starts every later block
-// with one fiber per thread.
+// with one fiber per thread. This takes the place of a per-kernel trait in the source: it is learned at
+// run time, so a kernel cannot be declared barrier-free by mistake and a barrier that only some threads
+// reach needs no special case.
 //
 // Threads are scheduled round-robin in thread order; the last thread to arrive at a barrier or warp
 // operation completes it for all participants, so an operation costs one suspension per waiting thread.

@@ -17,6 +17,10 @@
 // Prefer launchKernel<cudaKernel>(name, gridSize, blockSize, stream, args...): with the kernel as a template
 // argument the CPU backend calls it directly, which lets the compiler drop the per-thread copy of the world
 // record (about ten times faster for small grid-stride kernels). Both forms behave the same otherwise.
+//
+// Kernels declare no trait saying whether they use barriers or warp operations: the CPU backend runs every
+// block as plain calls and moves it onto fibers when a thread first reaches one, remembering that per
+// kernel (BlockExecutor.h). A barrier reached only on some paths or only by later threads is still right.
 
 namespace LaunchKernelDetail
 {

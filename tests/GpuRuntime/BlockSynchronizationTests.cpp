@@ -93,6 +93,27 @@ namespace
         atomicExch(lock, 0);
     }
 
+    // The threads below FirstWaiting return before the barrier. A block starts as plain calls, so they have
+    // finished when the first later thread reaches the barrier; the rest of the block continues on fibers.
+    // Each kernel is its own template instance, so its first block takes that switch.
+    template <unsigned int FirstWaiting>
+    __global__ void cudaBarrierOfLaterThreads(int* results, int* waitingCounts)
+    {
+        __shared__ int values[1024];
+        auto const thread = threadIdx.x;
+        auto const index = blockIdx.x * blockDim.x + thread;
+        values[thread] = static_cast<int>(index) * 3;
+        if (thread < FirstWaiting) {
+            results[index] = -1;
+            return;
+        }
+        auto const waiting = __syncthreads_count(true);
+        results[index] = values[blockDim.x - 1 - thread];
+        if (thread == blockDim.x - 1) {
+            waitingCounts[blockIdx.x] = waiting;
+        }
+    }
+
     __global__ void cudaDeadlock(int*)
     {
         if (threadIdx.x % 2 == 0) {
@@ -149,6 +170,44 @@ TEST_P(BlockSynchronizationTest, barrierReductionsCombineAllThreads)
 }
 
 INSTANTIATE_TEST_SUITE_P(BlockSizes, BlockSynchronizationTest, ::testing::Values(1, 31, 64, 256, 1024));
+
+using LaterThreadBarrierTest = GpuRuntimeTest;
+
+TEST_F(LaterThreadBarrierTest, seesTheWritesOfTheWholeBlockAndCountsOnlyTheWaitingThreads)
+{
+    struct LaterThreadsCase
+    {
+        void (*kernel)(int*, int*);
+        int firstWaiting;
+        int blockSize;
+    };
+    LaterThreadsCase const cases[] = {
+        {cudaBarrierOfLaterThreads<1>, 1, 64},
+        {cudaBarrierOfLaterThreads<5>, 5, 37},
+        {cudaBarrierOfLaterThreads<31>, 31, 32},
+        {cudaBarrierOfLaterThreads<40>, 40, 96},
+    };
+    constexpr int GridSize = 16;
+    for (auto const [kernel, firstWaiting, blockSize] : cases) {
+        DeviceBuffer<int> results(GridSize * blockSize);
+        DeviceBuffer<int> waitingCounts(GridSize);
+        for (int launch = 0; launch < 2; ++launch) {
+            ASSERT_EQ(
+                GpuSuccess,
+                GpuRuntime::launch("cudaBarrierOfLaterThreads", kernel, GridSize, blockSize, nullptr, results.get(), waitingCounts.get()));
+            ASSERT_EQ(GpuSuccess, GpuRuntime::synchronizeDevice());
+            auto const values = results.download();
+            for (int index = 0; index < GridSize * blockSize; ++index) {
+                auto const block = index / blockSize;
+                auto const thread = index % blockSize;
+                auto const expected = thread < firstWaiting ? -1 : (block * blockSize + blockSize - 1 - thread) * 3;
+                ASSERT_EQ(expected, values[index]) << firstWaiting << " of " << blockSize << ", launch " << launch << ", thread " << index;
+            }
+            EXPECT_EQ(std::vector<int>(GridSize, blockSize - firstWaiting), waitingCounts.download())
+                << firstWaiting << " of " << blockSize << ", launch " << launch;
+        }
+    }
+}
 
 using WarpOperationTest = GpuRuntimeTest;
 
