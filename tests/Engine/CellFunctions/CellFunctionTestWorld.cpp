@@ -43,9 +43,14 @@ namespace
         data.entities.saveNumEntries();
     }
 
-    __global__ void cudaFillTestGrids(SimulationData data)
+    // Links must all be reset before any block links records again.
+    __global__ void cudaResetTestGridLinks(SimulationData data)
     {
         ObjectProcessor::init(data);
+    }
+
+    __global__ void cudaFillTestGrids(SimulationData data)
+    {
         ObjectProcessor::updateGrids(data);
         ObjectProcessor::clearDensityGrid(data);
     }
@@ -144,6 +149,7 @@ void CellFunctionTestWorld::setChannel(int index, int channel, float value)
 void CellFunctionTestWorld::runCycle()
 {
     launchAndWait(cudaPrepareTestStep, 1, 1, _data);
+    launchAndWait(cudaResetTestGridLinks, NumBlocks, 8, _data);
     launchAndWait(cudaFillTestGrids, NumBlocks, 8, _data);
     launchAndWait(cudaFillTestDensityGrids, NumBlocks, 8, _data);
 

@@ -236,7 +236,7 @@ TEST_F(DetonatorTests, explosionActivatesOtherDetonatorsButNotExplodedOnes)
     EXPECT_EQ(secondDetonator.state, DetonatorState_Activated);
     // Its own block may already have counted this cycle down.
     EXPECT_LE(secondDetonator.countdown, 1);
-    runCycles(2 - secondDetonator.countdown);
+    runCycles(secondDetonator.countdown + 1);
     EXPECT_EQ(readObject(second).getCell().cellTypeData.detonator.state, DetonatorState_Exploded);
     EXPECT_EQ(readObject(exploded).getCell().cellTypeData.detonator.state, DetonatorState_Exploded);
     EXPECT_EQ(readObject(exploded).getCell().event, CellEvent_None) << "an exploded detonator ignores its trigger";
