@@ -41,6 +41,37 @@ namespace
         return result;
     }
 
+    // As many as the library would follow itself.
+    constexpr int MaxRedirections = 20;
+
+    bool isRedirection(int status)
+    {
+        return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    }
+
+    struct RedirectionTarget
+    {
+        std::optional<std::string> baseUrl;  // none: the same server
+        std::string path;
+    };
+
+    // "https://host[:port][/path]" or a path on the same server; anything else is refused.
+    std::optional<RedirectionTarget> parseRedirectionTarget(std::string const& location)
+    {
+        if (location.starts_with("/") && !location.starts_with("//")) {
+            return RedirectionTarget{.baseUrl = std::nullopt, .path = location};
+        }
+        std::string const scheme = "https://";
+        if (!location.starts_with(scheme) || location.size() == scheme.size()) {
+            return std::nullopt;
+        }
+        auto pathStart = location.find('/', scheme.size());
+        if (pathStart == std::string::npos) {
+            return RedirectionTarget{.baseUrl = location, .path = "/"};
+        }
+        return RedirectionTarget{.baseUrl = location.substr(0, pathStart), .path = location.substr(pathStart)};
+    }
+
     std::string toHttpsUrl(std::string const& address)
     {
         if (address.starts_with("https://")) {
@@ -152,11 +183,18 @@ NetworkService::Credentials NetworkService::getCredentials() const
 
 std::unique_ptr<httplib::Client> NetworkService::createClient() const
 {
-    auto result = std::make_unique<httplib::Client>(toHttpsUrl(getServerAddress()));
+    return createClient(toHttpsUrl(getServerAddress()));
+}
+
+std::unique_ptr<httplib::Client> NetworkService::createClient(std::string const& baseUrl) const
+{
+    auto result = std::make_unique<httplib::Client>(baseUrl);
     // The bundle beside the program is the only trust source; the platform's store is not consulted.
     result->set_ca_cert_path(Resources::CaBundleFile.string());
     result->enable_server_certificate_verification(true);
-    result->set_follow_location(true);
+    // The library would also follow a redirection to plain HTTP and resend the form there, passwords
+    // included; executeRequest follows redirections itself, to HTTPS targets only.
+    result->set_follow_location(false);
     result->set_keep_alive(false);
     result->set_connection_timeout(ConnectionTimeout);
     result->set_read_timeout(ReadWriteTimeout);
@@ -164,10 +202,39 @@ std::unique_ptr<httplib::Client> NetworkService::createClient() const
     return result;
 }
 
-httplib::Result NetworkService::executeRequest(std::function<httplib::Result()> const& requestFunction, bool withRetry) const
+httplib::Result NetworkService::executeRequest(
+    httplib::Client& client,
+    std::string const& path,
+    NetworkRequestFunction const& requestFunction,
+    bool withRetry) const
+{
+    auto result = executeAttempts(client, path, requestFunction, withRetry);
+    auto currentClient = &client;
+    std::unique_ptr<httplib::Client> redirectionClient;
+    for (int redirection = 0; redirection < MaxRedirections && isRedirection(result->status); ++redirection) {
+        auto location = result->get_header_value("Location");
+        auto target = parseRedirectionTarget(location);
+        if (!target) {
+            log("network: redirection to '" + location + "' not followed: only HTTPS targets are allowed");
+            return result;
+        }
+        if (target->baseUrl) {
+            redirectionClient = createClient(*target->baseUrl);
+            currentClient = redirectionClient.get();
+        }
+        result = executeAttempts(*currentClient, target->path, requestFunction, withRetry);
+    }
+    return result;
+}
+
+httplib::Result NetworkService::executeAttempts(
+    httplib::Client& client,
+    std::string const& path,
+    NetworkRequestFunction const& requestFunction,
+    bool withRetry) const
 {
     for (int attempt = 1;; ++attempt) {
-        auto result = requestFunction();
+        auto result = requestFunction(client, path);
         if (result) {
             return result;
         }

@@ -26,6 +26,9 @@ namespace httplib
     using Params = std::multimap<std::string, std::string>;
 }
 
+// One HTTP call of an operation, made with the given client to the given path.
+using NetworkRequestFunction = std::function<httplib::Result(httplib::Client& client, std::string const& path)>;
+
 // The client of the community server: one HTTPS request per operation, each with a client of its own. Called
 // from the main thread, the persister's workers and the command-line program's report thread at the same
 // time; no lock is held during a request. Operations return false or an empty result instead of throwing and
@@ -111,7 +114,10 @@ private:
     Credentials getCredentials() const;
 
     std::unique_ptr<httplib::Client> createClient() const;
-    httplib::Result executeRequest(std::function<httplib::Result()> const& requestFunction, bool withRetry) const;
+    std::unique_ptr<httplib::Client> createClient(std::string const& baseUrl) const;
+    // Redirections are followed to HTTPS targets only, so form fields never travel in the clear.
+    httplib::Result executeRequest(httplib::Client& client, std::string const& path, NetworkRequestFunction const& requestFunction, bool withRetry) const;
+    httplib::Result executeAttempts(httplib::Client& client, std::string const& path, NetworkRequestFunction const& requestFunction, bool withRetry) const;
     bool parseBoolResult(std::string const& body) const;
     void logNetworkError() const;
     std::string addCredentialsToParams(

@@ -7,6 +7,10 @@
 
 #include "Base/Const.h"
 
+#include "NetworkRequestFunctions.h"
+
+using namespace NetworkRequestFunctions;
+
 namespace
 {
     // "storageLimit" counts only when it is a plain unsigned decimal; anything else means no known limit.
@@ -30,7 +34,7 @@ bool NetworkService::createUser(std::string const& userName, std::string const& 
     try {
         auto client = createClient();
         httplib::Params params{{"userName", userName}, {"password", password}, {"email", email}};
-        auto result = executeRequest([&] { return client->Post("/createuser", params); }, true);
+        auto result = executeRequest(*client, "/createuser", postForm(params), true);
         return parseBoolResult(result->body);
     } catch (std::exception const&) {
         logNetworkError();
@@ -51,7 +55,7 @@ bool NetworkService::activateUser(
         if (userInfo.gpu) {
             params.emplace("gpu", *userInfo.gpu);
         }
-        auto result = executeRequest([&] { return client->Post("/activateuser", params); }, true);
+        auto result = executeRequest(*client, "/activateuser", postForm(params), true);
         return parseBoolResult(result->body);
     } catch (std::exception const&) {
         logNetworkError();
@@ -68,7 +72,7 @@ bool NetworkService::login(int& errorCode, std::string const& userName, std::str
         if (userInfo.gpu) {
             params.emplace("gpu", *userInfo.gpu);
         }
-        auto result = executeRequest([&] { return client->Post("/login", params); }, true);
+        auto result = executeRequest(*client, "/login", postForm(params), true);
 
         auto loggedIn = parseBoolResult(result->body);
         errorCode = 0;
@@ -102,7 +106,7 @@ bool NetworkService::logout()
         try {
             auto client = createClient();
             httplib::Params params{{"userName", *credentials.userName}, {"password", *credentials.password}};
-            executeRequest([&] { return client->Post("/logout", params); }, true);
+            executeRequest(*client, "/logout", postForm(params), true);
         } catch (std::exception const&) {
             logNetworkError();
             result = false;
@@ -133,7 +137,7 @@ void NetworkService::refreshLogin()
         }
         auto client = createClient();
         httplib::Params params{{"userName", *credentials.userName}, {"password", *credentials.password}, {"gpu", gpu}};
-        executeRequest([&] { return client->Post("/refreshlogin", params); }, true);
+        executeRequest(*client, "/refreshlogin", postForm(params), true);
     } catch (std::exception const&) {
     }
 }
@@ -145,7 +149,7 @@ bool NetworkService::deleteUser()
     try {
         auto client = createClient();
         httplib::Params params{{"userName", credentials.userName.value_or("")}, {"password", credentials.password.value_or("")}};
-        auto result = executeRequest([&] { return client->Post("/deleteuser", params); }, true);
+        auto result = executeRequest(*client, "/deleteuser", postForm(params), true);
         if (parseBoolResult(result->body)) {
             return logout();
         }
@@ -162,7 +166,7 @@ bool NetworkService::resetPassword(std::string const& userName, std::string cons
     try {
         auto client = createClient();
         httplib::Params params{{"userName", userName}, {"email", email}};
-        auto result = executeRequest([&] { return client->Post("/resetpw", params); }, true);
+        auto result = executeRequest(*client, "/resetpw", postForm(params), true);
         return parseBoolResult(result->body);
     } catch (std::exception const&) {
         logNetworkError();
@@ -176,7 +180,7 @@ bool NetworkService::setNewPassword(std::string const& userName, std::string con
     try {
         auto client = createClient();
         httplib::Params params{{"userName", userName}, {"newPassword", newPassword}, {"activationCode", activationCode}};
-        auto result = executeRequest([&] { return client->Post("/setnewpw", params); }, true);
+        auto result = executeRequest(*client, "/setnewpw", postForm(params), true);
         return parseBoolResult(result->body);
     } catch (std::exception const&) {
         logNetworkError();

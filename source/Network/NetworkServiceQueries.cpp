@@ -7,10 +7,14 @@
 #include <boost/property_tree/json_parser.hpp>
 
 #include "Base/Const.h"
+
+#include "NetworkRequestFunctions.h"
 #include "Base/GlobalSettings.h"
 
 #include "NetworkSettingsKeys.h"
 #include "ReplyParserService.h"
+
+using namespace NetworkRequestFunctions;
 
 namespace
 {
@@ -83,7 +87,7 @@ bool NetworkService::getNetworkResourceList(std::vector<NetworkResourceRawTO>& r
             params.emplace("userName", *credentials.userName);
             params.emplace("password", *credentials.password);
         }
-        auto reply = executeRequest([&] { return client->Post("/getversionedsimulationlist", params); }, withRetry);
+        auto reply = executeRequest(*client, "/getversionedsimulationlist", postForm(params), withRetry);
         result = ReplyParserService::get().parseResourceList(readJson(reply->body));
         return true;
     } catch (std::exception const&) {
@@ -100,7 +104,7 @@ bool NetworkService::getResourcePictures(std::map<std::string, std::string>& res
     try {
         auto client = createClient();
         httplib::Params params{{"simIds", joinIds(resourceIds)}};
-        auto reply = executeRequest([&] { return client->Post("/getsimulationpictures", params); }, true);
+        auto reply = executeRequest(*client, "/getsimulationpictures", postForm(params), true);
         status = reply->status;
         body = std::move(reply->body);
     } catch (std::exception const&) {
@@ -141,7 +145,7 @@ bool NetworkService::getUserList(std::vector<UserTO>& result, bool withRetry)
     try {
         auto client = createClient();
         httplib::Params params;
-        auto reply = executeRequest([&] { return client->Post("/getuserlist", params); }, withRetry);
+        auto reply = executeRequest(*client, "/getuserlist", postForm(params), withRetry);
         auto tree = readJson(reply->body);
         result.clear();
         result = ReplyParserService::get().parseUserList(tree);
@@ -156,7 +160,7 @@ std::optional<ActiveSimulatorCountsTO> NetworkService::getActiveSimulatorCounts(
 {
     try {
         auto client = createClient();
-        auto reply = executeRequest([&] { return client->Get("/getactivesimulatorcount"); }, false);
+        auto reply = executeRequest(*client, "/getactivesimulatorcount", getWithoutQuery(), false);
         auto tree = readJson(reply->body);
         ActiveSimulatorCountsTO result;
         result.activeSimulators = tree.get<int>("activeSimulators");
@@ -175,7 +179,7 @@ void NetworkService::reportActiveSimulator()
     log("network: report active simulator");
     try {
         auto client = createClient();
-        executeRequest([&] { return client->Post("/reportactivesimulator"); }, false);
+        executeRequest(*client, "/reportactivesimulator", postWithoutBody(), false);
     } catch (std::exception const&) {
     }
 }
@@ -206,7 +210,7 @@ bool NetworkService::getEmojiTypeByResourceId(std::map<std::string, int>& result
             reactedWithoutAccount ? std::make_optional(_installId) : std::nullopt,
             "/getlikedsimulations",
             "/getlikedsimulationsanonymously");
-        auto reply = executeRequest([&] { return client->Post(path, params); }, true);
+        auto reply = executeRequest(*client, path, postForm(params), true);
         auto tree = readJson(reply->body);
         result.clear();
         for (auto const& [key, entry] : tree) {
@@ -226,7 +230,7 @@ bool NetworkService::getUserNamesForResourceAndEmojiType(std::set<std::string>& 
     try {
         auto client = createClient();
         httplib::Params params{{"simId", resourceId}, {"likeType", std::to_string(emojiType)}};
-        auto reply = executeRequest([&] { return client->Post("/getuserlikes", params); }, true);
+        auto reply = executeRequest(*client, "/getuserlikes", postForm(params), true);
         auto tree = readJson(reply->body);
         result.clear();
         for (auto const& [key, entry] : tree) {
@@ -256,7 +260,7 @@ bool NetworkService::toggleReactionForResource(std::string const& resourceId, in
             "/togglelikesimulationanonymously");
         params.emplace("simId", resourceId);
         params.emplace("likeType", std::to_string(emojiType));
-        auto reply = executeRequest([&] { return client->Post(path, params); }, true);
+        auto reply = executeRequest(*client, path, postForm(params), true);
         return parseBoolResult(reply->body);
     } catch (std::exception const&) {
         logNetworkError();

@@ -7,6 +7,10 @@
 
 #include "Base/Const.h"
 
+#include "NetworkRequestFunctions.h"
+
+using namespace NetworkRequestFunctions;
+
 namespace
 {
     httplib::MultipartFormData formField(std::string const& name, std::string const& value)
@@ -56,7 +60,7 @@ bool NetworkService::uploadResource(
         if (!picture.empty()) {
             items.emplace_back(picturePart(picture));
         }
-        auto reply = executeRequest([&] { return client->Post("/uploadsimulation", items); }, true);
+        auto reply = executeRequest(*client, "/uploadsimulation", postMultipart(items), true);
         if (!parseBoolResult(reply->body)) {
             return false;
         }
@@ -100,7 +104,7 @@ bool NetworkService::replaceResource(
         if (!picture.empty()) {
             items.emplace_back(picturePart(picture));
         }
-        auto reply = executeRequest([&] { return client->Post("/replacesimulation", items); }, true);
+        auto reply = executeRequest(*client, "/replacesimulation", postMultipart(items), true);
         if (!parseBoolResult(reply->body)) {
             return false;
         }
@@ -132,7 +136,7 @@ bool NetworkService::downloadResource(std::string& content, std::string const& r
     try {
         auto client = createClient();
         httplib::Params params{{"id", resourceId}};
-        auto reply = executeRequest([&] { return client->Get("/downloadcontent", params, httplib::Headers()); }, true);
+        auto reply = executeRequest(*client, "/downloadcontent", getWithQuery(params), true);
         content = reply->body;
 
         std::lock_guard lock(_downloadCacheMutex);
@@ -150,7 +154,7 @@ void NetworkService::incDownloadCounter(std::string const& resourceId)
     try {
         auto client = createClient();
         httplib::Params params{{"id", resourceId}};
-        executeRequest([&] { return client->Get("/incdownloadcount", params, httplib::Headers()); }, true);
+        executeRequest(*client, "/incdownloadcount", getWithQuery(params), true);
     } catch (std::exception const&) {
     }
 }
@@ -167,7 +171,7 @@ bool NetworkService::editResource(std::string const& resourceId, std::string con
             {"simId", resourceId},
             {"newName", newName},
             {"newDescription", newDescription}};
-        auto reply = executeRequest([&] { return client->Post("/editsimulation", params); }, true);
+        auto reply = executeRequest(*client, "/editsimulation", postForm(params), true);
         return parseBoolResult(reply->body);
     } catch (std::exception const&) {
         logNetworkError();
@@ -186,7 +190,7 @@ bool NetworkService::moveResource(std::string const& resourceId, int targetWorks
             {"password", credentials.password.value_or("")},
             {"simId", resourceId},
             {"targetWorkspace", std::to_string(targetWorkspace)}};
-        auto reply = executeRequest([&] { return client->Post("/movesimulation", params); }, true);
+        auto reply = executeRequest(*client, "/movesimulation", postForm(params), true);
         return parseBoolResult(reply->body);
     } catch (std::exception const&) {
         logNetworkError();
@@ -202,7 +206,7 @@ bool NetworkService::deleteResource(std::string const& resourceId)
         auto credentials = getCredentials();
         httplib::Params params{
             {"userName", credentials.userName.value_or("")}, {"password", credentials.password.value_or("")}, {"simId", resourceId}};
-        auto reply = executeRequest([&] { return client->Post("/deletesimulation", params); }, true);
+        auto reply = executeRequest(*client, "/deletesimulation", postForm(params), true);
         return parseBoolResult(reply->body);
     } catch (std::exception const&) {
         logNetworkError();

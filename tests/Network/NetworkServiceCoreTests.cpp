@@ -8,6 +8,40 @@
 
 #include "NetworkTestSupport.h"
 
+namespace
+{
+    // Plain HTTP on 127.0.0.1: nothing may ever reach it from the client.
+    class PlainHttpServer
+    {
+    public:
+        PlainHttpServer()
+        {
+            _server.Post(".*", [this](httplib::Request const&, httplib::Response& response) {
+                ++_numRequests;
+                response.set_content(R"({"result": true})", "application/json");
+            });
+            _port = _server.bind_to_any_port("127.0.0.1");
+            _thread = std::thread([this] { _server.listen_after_bind(); });
+            for (int i = 0; i < 500 && !_server.is_running(); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        ~PlainHttpServer()
+        {
+            _server.stop();
+            _thread.join();
+        }
+        std::string getAddress() const { return "127.0.0.1:" + std::to_string(_port); }
+        int getNumRequests() const { return _numRequests; }
+
+    private:
+        httplib::Server _server;
+        std::thread _thread;
+        int _port = 0;
+        std::atomic<int> _numRequests = 0;
+    };
+}
+
 using NetworkServiceCoreTest = NetworkServiceTest;
 
 TEST_F(NetworkServiceCoreTest, initUsesDefaultsOfAnEmptyStoreAndWritesANewInstallId)
@@ -241,4 +275,45 @@ TEST_F(NetworkServiceCoreTest, shutdownWritesAddressAndFlagAndLogsOutButNeverSto
         std::string content((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
         EXPECT_EQ(std::string::npos, content.find("TopSecret42")) << entry.path();
     }
+}
+
+TEST_F(NetworkServiceCoreTest, redirectionsAreFollowedToHttpsTargetsOnly)
+{
+    TestServer otherServer;
+    otherServer.setReply("/moved", {.body = R"({"result": true})"});
+    _server.setReply("/moved", {.body = R"({"result": true})"});
+    _server.setRedirection("/hop", 302, "https://" + otherServer.getAddress() + "/moved");
+
+    PlainHttpServer plainServer;
+    struct Case
+    {
+        std::string location;
+        TestServer* target;
+        bool followed;
+    };
+    std::vector<Case> cases = {
+        {"/moved", &_server, true},
+        {"https://" + otherServer.getAddress() + "/moved", &otherServer, true},
+        {"/hop", &otherServer, true},
+        {"http://" + plainServer.getAddress() + "/moved", nullptr, false},
+        {"ftp://" + otherServer.getAddress() + "/moved", nullptr, false},
+    };
+    for (auto const& [location, target, followed] : cases) {
+        _server.setRedirection("/createuser", 307, location);
+        _server.clearRequests();
+        otherServer.clearRequests();
+        _logs.clear();
+
+        EXPECT_EQ(followed, service().createUser("ann", "pw", "ann@example.org")) << location;
+
+        if (followed) {
+            auto requests = target->getRequests("/moved");
+            ASSERT_EQ(1u, requests.size()) << location;
+            EXPECT_EQ((Fields{{"email", "ann@example.org"}, {"password", "pw"}, {"userName", "ann"}}), requests[0].fields);
+        } else {
+            EXPECT_TRUE(_logs.contains("network: redirection to '" + location + "' not followed: only HTTPS targets are allowed"));
+            EXPECT_TRUE(_logs.contains("network: an error occurred"));
+        }
+    }
+    EXPECT_EQ(0, plainServer.getNumRequests());
 }

@@ -27,7 +27,8 @@ struct NetworkServiceTestAccess
     {
         auto& service = NetworkService::get();
         auto client = service.createClient();
-        return service.executeRequest([&] { return client->Get(path); }, withRetry);
+        return service.executeRequest(
+            *client, path, [](httplib::Client& target, std::string const& targetPath) { return target.Get(targetPath); }, withRetry);
     }
     static std::string getInstallId() { return NetworkService::get()._installId; }
 };

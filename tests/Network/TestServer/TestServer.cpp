@@ -106,6 +106,13 @@ void TestServer::setReply(std::string const& path, TestReply const& reply)
     _replies[path] = reply;
 }
 
+void TestServer::setRedirection(std::string const& path, int status, std::string const& location)
+{
+    std::lock_guard lock(_mutex);
+    _replies[path] = {.status = status, .body = ""};
+    _locations[path] = location;
+}
+
 void TestServer::dropConnections(int count)
 {
     _connectionsToDrop = count;
@@ -181,6 +188,7 @@ void TestServer::handle(httplib::Request const& request, httplib::Response& resp
     }
 
     TestReply reply{.status = 404, .body = "no reply set for " + request.path};
+    std::string location;
     {
         std::lock_guard lock(_mutex);
         _requests.emplace_back(recorded);
@@ -188,7 +196,14 @@ void TestServer::handle(httplib::Request const& request, httplib::Response& resp
         if (findResult != _replies.end()) {
             reply = findResult->second;
         }
+        auto findLocation = _locations.find(request.path);
+        if (findLocation != _locations.end()) {
+            location = findLocation->second;
+        }
     }
     response.status = reply.status;
     response.set_content(reply.body, "application/json");
+    if (!location.empty()) {
+        response.set_header("Location", location);
+    }
 }

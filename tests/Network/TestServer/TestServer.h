@@ -44,6 +44,8 @@ public:
     std::string getAddress() const;
 
     void setReply(std::string const& path, TestReply const& reply);
+    // Answers the path with the status and the header "Location".
+    void setRedirection(std::string const& path, int status, std::string const& location);
     // The next `count` TLS handshakes are aborted, as by a server that drops connections.
     void dropConnections(int count);
 
@@ -65,5 +67,6 @@ private:
 
     mutable std::mutex _mutex;  // guards the replies and the recorded requests
     std::map<std::string, TestReply> _replies;
+    std::map<std::string, std::string> _locations;
     std::vector<RecordedRequest> _requests;
 };
