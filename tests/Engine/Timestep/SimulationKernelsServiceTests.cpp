@@ -1,10 +1,16 @@
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Base/GlobalSettings.h"
+#include "Base/KernelProfiler.h"
 #include "Engine/Impl/GarbageCollectorKernelsService.h"
 #include "Engine/Impl/SimulationKernelsService.h"
 #include "TimestepTestWorld.h"
@@ -205,6 +211,56 @@ TEST_F(SimulationKernelsServiceTests, gridsAreEmptyAgainAfterATimestep)
     copyDeviceToHost(tiles.data(), occupancy.tiles, tiles.size() * sizeof(uint64_t));
     EXPECT_EQ(tiles.size(), std::count(tiles.begin(), tiles.end(), 0ull));
     EXPECT_EQ(0.0f, readDeviceValue(_data.solidGrid.maxReach));
+}
+
+TEST_F(SimulationKernelsServiceTests, debugModeRunsTheConditionalBlocksAtTheirTimesteps)
+{
+    auto parameters = SimulationParameters();
+    parameters.rigidityOfSolids.baseValue = 0.5f;
+    setParameters(parameters);
+    _settings.gpuSettings = {.numBlocks = 1, .warpsPerFluidBlock = 4};
+    auto profilePath = std::filesystem::temp_directory_path() / "kivo-timestep-tests-profile.txt";
+    GlobalSettings::get().setDebugMode(true);
+    KernelProfiler::get().start(profilePath);
+
+    for (uint64_t timestep = 0; timestep < 6; ++timestep) {
+        calcTimestep(_data, timestep);
+    }
+    auto report = KernelProfiler::get().getReport();
+    KernelProfiler::get().stop();
+    std::filesystem::remove(profilePath);
+
+    struct Launches
+    {
+        uint64_t calls = 0;
+        int blocks = 0;
+        int threads = 0;
+    };
+    std::map<std::string, Launches> launches;
+    std::regex const row(R"(^\S+\s+(cuda\w+)\s+(\d+)\s+\S+\s+\S+\s+\S+\s+(\d+)\s+(\d+)\s*$)");
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_match(line, match, row)) {
+            launches[match[1]] = {std::stoull(match[2]), std::stoi(match[3]), std::stoi(match[4])};
+        }
+    }
+    SCOPED_TRACE(report);
+    EXPECT_EQ(0u, SimulationKernelsService::get().getNumCachedGraphs());
+    EXPECT_EQ(6u, launches["cudaNextTimestep_prepare"].calls);
+    EXPECT_EQ(1u, launches["cudaNextTimestep_signal_calcSignal"].calls) << "cell functions at time step 0 only";
+    EXPECT_EQ(2u, launches["cudaNextTimestep_physics_applyInnerFriction"].calls) << "time steps 0 and 3";
+    EXPECT_EQ(2u, launches["cudaInitClusterData"].calls) << "time steps 0 and 3";
+    EXPECT_EQ(6u, launches["cudaFindClusterIteration"].calls);
+    EXPECT_EQ(6u, launches["cudaNextTimestep_physics_applyFriction"].calls);
+    EXPECT_EQ(0u, launches["cudaApplyForceFields"].calls) << "no layers";
+    for (auto substep : {"1", "2", "3", "4", "5"}) {
+        EXPECT_EQ(6u, launches[std::string("cudaNextTimestep_structuralOperations_substep") + substep].calls);
+    }
+    auto const& fluid = launches["cudaNextTimestep_physics_calcFluidForces"];
+    EXPECT_EQ(1, fluid.blocks);
+    EXPECT_EQ(128, fluid.threads);
+    EXPECT_EQ(64, launches["cudaNextTimestep_physics_fillGrids"].threads);
 }
 
 TEST_F(SimulationKernelsServiceTests, previewTimestepsUseTheirOwnCache)
