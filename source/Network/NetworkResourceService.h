@@ -26,7 +26,9 @@ public:
 
     // A leaf's record, or the records below a folder row in list order. Cached per folder row until the next
     // createTreeTOs, even when another list is passed.
-    std::vector<NetworkResourceRawTO> getMatchingRawTOs(NetworkResourceTreeTO const& treeTO, std::vector<NetworkResourceRawTO> const& rawTOs);
+    std::vector<NetworkResourceRawTO> getMatchingRawTOs(
+        NetworkResourceTreeTO const& treeTO,
+        std::vector<NetworkResourceRawTO> const& rawTOs);
 
     std::vector<std::string> getFolderNames(std::string const& resourceName) const;
     std::string removeFoldersFromName(std::string const& resourceName) const;

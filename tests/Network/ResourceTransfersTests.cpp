@@ -292,3 +292,29 @@ TEST_F(ResourceTransfersTest, editMoveAndDeleteSendTheirFields)
         }
     }
 }
+
+TEST_F(ResourceTransfersTest, parallelDownloadsShareTheCache)
+{
+    _server.setReply("/downloadcontent", {.body = "shared content"});
+    _server.setReply("/incdownloadcount", {.body = ""});
+    std::vector<std::thread> threads;
+    std::atomic<int> numCorrect = 0;
+    for (int thread = 0; thread < 8; ++thread) {
+        threads.emplace_back([&, thread] {
+            for (int round = 0; round < 3; ++round) {
+                std::string downloaded;
+                if (service().downloadResource(downloaded, resourceId(std::to_string(thread % 4))) && downloaded == "shared content") {
+                    ++numCorrect;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+
+    EXPECT_EQ(24, numCorrect);
+    auto numDownloads = _server.getRequests("/downloadcontent").size();
+    EXPECT_GE(numDownloads, 4u);
+    EXPECT_EQ(24u, numDownloads + _server.getRequests("/incdownloadcount").size());
+}
