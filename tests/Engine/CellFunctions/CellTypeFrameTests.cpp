@@ -4,14 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "CellFunctionTestWorld.h"
-#include "Engine/Impl/Kernels/CellTypeProcessor.cuh"
+#include "Engine/Impl/Kernels/EnergyProcessor.cuh"
+#include "Engine/Impl/Kernels/ObjectConnectionProcessor.cuh"
 #include "Engine/Impl/Kernels/DistanceSignal.cuh"
 
 namespace
 {
     __global__ void cudaRadiate(SimulationData data, Object* object, float amount)
     {
-        CellTypeProcessor::radiate(data, object, amount);
+        EnergyProcessor::radiate(data, object, amount);
     }
 
     struct DirectionQuery
@@ -24,8 +25,8 @@ namespace
     __global__ void cudaConvertDirections(SimulationData data, Object* object, DirectionQuery* queries, int numQueries)
     {
         for (int i = 0; i < numQueries; ++i) {
-            queries[i].direction = CellTypeProcessor::convertAngleSignalToAbsoluteDirection(data, object, queries[i].signal);
-            queries[i].roundTrip = CellTypeProcessor::convertAbsoluteDirectionToAngleSignal(data, object, queries[i].direction);
+            queries[i].direction = ObjectConnectionProcessor::convertAngleSignalToAbsoluteDirection(data, object, queries[i].signal);
+            queries[i].roundTrip = ObjectConnectionProcessor::convertAbsoluteDirectionToAngleSignal(data, object, queries[i].direction);
         }
     }
 }

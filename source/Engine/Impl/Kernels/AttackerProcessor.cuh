@@ -1,11 +1,12 @@
 #pragma once
 
 #include "Base.cuh"
-#include "CellTypeProcessor.cuh"
 #include "ConstantMemory.cuh"
+#include "EnergyProcessor.cuh"
 #include "FoodHelper.cuh"
 #include "NeuronProcessor.cuh"
 #include "Object.cuh"
+#include "ObjectConnectionProcessor.cuh"
 #include "ObjectGridWalk.cuh"
 #include "ParameterCalculator.cuh"
 #include "SimulationData.cuh"
@@ -110,18 +111,6 @@ private:
             && object->getCell().cellTypeData.defender.mode == DefenderMode_AntiAttacker;
     }
 
-    // Whether a sensor of the attacker's creature registered the victim's creature for this colour.
-    __device__ __inline__ static bool isDetectedBy(Creature const* victim, Creature const* attacker, uint8_t color)
-    {
-        auto idPart = static_cast<uint16_t>(attacker->id & 0xffff);
-        for (uint32_t i = 0; i < victim->numDetections; ++i) {
-            if (victim->detections[i].creatureIdPart == idPart) {
-                return ((victim->detections[i].colorMask >> color) & 1) != 0;
-            }
-        }
-        return false;
-    }
-
     __device__ __inline__ static void markAttacked(Object* target, Object const* attacker)
     {
         if (target->type == ObjectType_FreeCell) {
@@ -157,7 +146,7 @@ private:
             if (target->type == ObjectType_Solid || target->type == ObjectType_Fluid || target->isStatic()) {
                 return;
             }
-            if (CellTypeProcessor::existsOwnIntersectingObjectInBetween(data, attacker, target)) {
+            if (ObjectConnectionProcessor::existsOwnIntersectingObjectInBetween(data, attacker, target)) {
                 return;
             }
             if (cell.cellTypeData.attacker.mode == AttackerMode_AttackFreeCell) {
@@ -175,7 +164,7 @@ private:
             cell.eventCounter = AttackingEventDuration;
         }
         if (cost > 0) {
-            CellTypeProcessor::radiate(data, attacker, cost);
+            EnergyProcessor::radiate(data, attacker, cost);
         }
         cell.neuralActivity[2] = fminf(fmaxf(gain.total / 10, 0.0f), 1.0f);
     }
@@ -217,7 +206,7 @@ private:
         }
         auto const& parameters = cudaSimulationParameters;
         auto attackable = calcAttackableEnergy(target);
-        if (!isDetectedBy(victimCreature, attackerCreature, target->color)) {
+        if (!victimCreature->isDetectedBy(attackerCreature, target->color)) {
             return;
         }
         auto attackerColor = attacker->color % MAX_COLORS;

@@ -2,16 +2,14 @@
 
 #include "Base.cuh"
 #include "ConstantMemory.cuh"
-#include "CudaMath.cuh"
-#include "EnergyProcessor.cuh"
 #include "Float2Operators.cuh"
 #include "Object.cuh"
-#include "ObjectGridWalk.cuh"
+#include "SensorProcessor.cuh"
 #include "SimulationData.cuh"
 #include "ThreadPartition.cuh"
 
-// What all cell-type kernels share: the operation lists of a cycle, the aging of cell events, and the
-// energy-cost, blocking and direction rules of the cell functions.
+// The start of every cell-function cycle: the operation lists of the cell types, the aging of cell events and
+// the reset of the creatures' sensor detections.
 class CellTypeProcessor
 {
 public:
@@ -20,7 +18,7 @@ public:
     {
         collectCellTypeOperations(data);
         updateCellEvents(data);
-        resetSensorDetections(data);
+        SensorProcessor::resetSensorDetections(data);
     }
 
     __device__ __inline__ static bool isCellReady(Object const* object)
@@ -29,73 +27,7 @@ public:
         return cell.cellState != CellState_UnderConstruction && cell.cellState != CellState_BeingActivated && cell.activationTime == 0;
     }
 
-    // Pays an energy cost by releasing it as an energy particle; a cell below 1 usable energy pays nothing.
-    __device__ __inline__ static void radiate(SimulationData& data, Object* object, float amount)
-    {
-        auto& usableEnergy = object->getCell().usableEnergy;
-        auto taken = fminf(atomicAdd(&usableEnergy, 0.0f), amount);
-        auto before = atomicAdd(&usableEnergy, -taken);
-        if (before < 1.0f) {
-            atomicAdd(&usableEnergy, taken);
-            return;
-        }
-        auto& numberGen = data.numberGen1;
-        auto r1 = numberGen.random();
-        auto r2 = numberGen.random();
-        auto vel = object->vel + float2{(r1 - 0.5f) * 0.5f, (r2 - 0.5f) * 0.5f};
-        auto pos = object->pos + CudaMath::getNormalized(vel) * 1.5f - vel;
-        data.worldGeometry.correctPosition(pos);
-        EnergyProcessor::createEnergyParticle(data, pos, vel, object->color, taken);
-    }
-
-    // Whether a connection of the own creature or of a non-cell object crosses the straight line from cell to
-    // target. Segment ends are taken as stored, without periodic correction.
-    __device__ __inline__ static bool existsOwnIntersectingObjectInBetween(SimulationData& data, Object* cell, Object* target)
-    {
-        auto radius = cudaSimulationParameters.attackerRadius.baseValue.values[cell->color];
-        bool blocked = false;
-        ObjectGridWalk::executeForEach(data.objectGrid, cell->pos, radius, cell->detached(), [&](Object* other) {
-            if (blocked || other == cell || other == target) {
-                return;
-            }
-            if (other->type == ObjectType_Cell && other->getCell().creature != cell->getCell().creature) {
-                return;
-            }
-            for (int i = 0; i < other->numConnections; ++i) {
-                if (isSegmentBlocking(cell->pos, target->pos, other->pos, other->connections[i].object->pos)) {
-                    blocked = true;
-                    return;
-                }
-            }
-        });
-        return blocked;
-    }
-
-    // The direction that angle signals are relative to: towards the first connection, else upwards.
-    __device__ __inline__ static float2 calcReferenceDirection(SimulationData const& data, Object const* object)
-    {
-        if (object->numConnections == 0) {
-            return {0, -1};
-        }
-        auto displacement = data.worldGeometry.getCorrectedDirection(object->connections[0].object->pos - object->pos);
-        return CudaMath::getNormalized(displacement);
-    }
-
-    // Signal 0 points along the front direction, 0.5 a quarter turn clockwise, -1 and 1 backwards.
-    __device__ __inline__ static float2 convertAngleSignalToAbsoluteDirection(SimulationData const& data, Object const* object, float signal)
-    {
-        return CudaMath::rotateClockwise(calcReferenceDirection(data, object), object->getCell().frontAngle + signal * 180.0f);
-    }
-
-    __device__ __inline__ static float convertAbsoluteDirectionToAngleSignal(SimulationData const& data, Object const* object, float2 const& direction)
-    {
-        auto angle = CudaMath::angleOfVector(direction) - CudaMath::angleOfVector(calcReferenceDirection(data, object)) - object->getCell().frontAngle;
-        return CudaMath::getNormalizedAngle(angle, -180.0f) / 180.0f;
-    }
-
 private:
-    static constexpr float Tolerance = 0.0001f;
-
     __device__ __inline__ static void collectCellTypeOperations(SimulationData& data)
     {
         auto& objects = data.entities.objects;
@@ -140,18 +72,6 @@ private:
         }
     }
 
-    __device__ __inline__ static void resetSensorDetections(SimulationData& data)
-    {
-        auto& objects = data.entities.objects;
-        auto partition = calcSystemThreadPartition(objects.getNumEntries());
-        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            auto object = objects.at(index);
-            if (object && object->type == ObjectType_Cell && object->getCell().creature) {
-                object->getCell().creature->numDetections = 0;
-            }
-        }
-    }
-
     // The attacked mark follows the victim.
     __device__ __inline__ static void
     ageEvent(SimulationData& data, Object const* object, uint8_t event, uint8_t& eventCounter, float2& eventPos, float motionFactor)
@@ -164,29 +84,5 @@ private:
             eventPos += object->vel * motionFactor;
             data.worldGeometry.correctPosition(eventPos);
         }
-    }
-
-    __device__ __inline__ static bool isSegmentBlocking(float2 const& cellPos, float2 const& targetPos, float2 const& start, float2 const& end)
-    {
-        if (cellPos == start || targetPos == start || end == cellPos || end == targetPos) {
-            return false;
-        }
-        auto ray = targetPos - cellPos;
-        auto segment = end - start;
-        auto denominator = CudaMath::cross(ray, segment);
-        if (fabsf(denominator) < Tolerance) {
-            return false;
-        }
-        auto offset = start - cellPos;
-        auto s = CudaMath::cross(offset, segment) / denominator;
-        float u;
-        if (fabsf(segment.x) > Tolerance) {
-            u = (cellPos.x + s * ray.x - start.x) / segment.x;
-        } else if (fabsf(segment.y) > Tolerance) {
-            u = (cellPos.y + s * ray.y - start.y) / segment.y;
-        } else {
-            return false;
-        }
-        return s >= -Tolerance && s <= 1 + Tolerance && u >= Tolerance && u <= 1 - Tolerance;
     }
 };

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Base.cuh"
-#include "CellTypeProcessor.cuh"
 #include "CudaMath.cuh"
 #include "DistanceSignal.cuh"
 #include "Float2Operators.cuh"
 #include "NeuronProcessor.cuh"
 #include "Object.cuh"
+#include "ObjectConnectionProcessor.cuh"
 #include "ObjectGridWalk.cuh"
 #include "SimulationData.cuh"
 #include "ThreadPartition.cuh"
@@ -63,7 +63,7 @@ private:
             senderPos = sender->pos;
             senderFrontValid = cell.frontAngle != VALUE_NOT_SET_FLOAT;
             if (senderFrontValid) {
-                source.direction = CellTypeProcessor::convertAngleSignalToAbsoluteDirection(data, sender, cell.neuralActivity[1]);
+                source.direction = ObjectConnectionProcessor::convertAngleSignalToAbsoluteDirection(data, sender, cell.neuralActivity[1]);
                 source.infinite = DistanceSignal::isInfinite(cell.neuralActivity[3]);
                 source.distance = source.infinite ? 0.0f : DistanceSignal::decode(cell.neuralActivity[3]);
             }
@@ -135,7 +135,7 @@ private:
             for (int i = 0; i < STANDARD_NEURONS_PER_CELL; ++i) {
                 receiverCell.neuralActivity[i] = sender->getCell().neuralActivity[i];
             }
-            receiverCell.neuralActivity[1] = CellTypeProcessor::convertAbsoluteDirectionToAngleSignal(data, receiver, newDirection);
+            receiverCell.neuralActivity[1] = ObjectConnectionProcessor::convertAbsoluteDirectionToAngleSignal(data, receiver, newDirection);
             receiverCell.neuralActivity[3] = newDistanceSignal;
         }
         receiver->releaseLock();

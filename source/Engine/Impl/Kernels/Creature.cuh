@@ -39,6 +39,19 @@ struct Creature
 
     __device__ __inline__ bool isSameLineage(Creature const* other) const { return lineageId == other->lineageId; }
 
+    // Whether a sensor of the detecting creature registered this creature in the current cycle for cells of
+    // the given colour.
+    __device__ __inline__ bool isDetectedBy(Creature const* detecting, uint8_t color) const
+    {
+        auto idPart = static_cast<uint16_t>(detecting->id & 0xffff);
+        for (uint32_t i = 0; i < numDetections; ++i) {
+            if (detections[i].creatureIdPart == idPart) {
+                return ((detections[i].colorMask >> color) & 1) != 0;
+            }
+        }
+        return false;
+    }
+
     __device__ __inline__ void initDetectedBy()
     {
         detections = nullptr;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Base.cuh"
-#include "CellTypeProcessor.cuh"
 #include "ConstantMemory.cuh"
 #include "NeuronProcessor.cuh"
 #include "Object.cuh"

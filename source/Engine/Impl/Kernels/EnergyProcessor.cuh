@@ -191,6 +191,25 @@ public:
         }
     }
 
+    // Pays an energy cost of a cell function by releasing it as an energy particle; a cell below 1 usable
+    // energy pays nothing.
+    __device__ __inline__ static void radiate(SimulationData& data, Object* object, float amount)
+    {
+        auto& usableEnergy = object->getCell().usableEnergy;
+        auto taken = fminf(atomicAdd(&usableEnergy, 0.0f), amount);
+        auto before = atomicAdd(&usableEnergy, -taken);
+        if (before < 1.0f) {
+            atomicAdd(&usableEnergy, taken);
+            return;
+        }
+        auto r1 = data.numberGen1.random();
+        auto r2 = data.numberGen1.random();
+        auto vel = object->vel + float2{(r1 - 0.5f) * 0.5f, (r2 - 0.5f) * 0.5f};
+        auto pos = object->pos + CudaMath::getNormalized(vel) * 1.5f - vel;
+        data.worldGeometry.correctPosition(pos);
+        createEnergyParticle(data, pos, vel, object->color, taken);
+    }
+
 private:
     static constexpr float MinEnergy = 0.0001f;
     static constexpr int MaxOffsetDraws = 10;

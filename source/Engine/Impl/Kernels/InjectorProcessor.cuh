@@ -1,11 +1,12 @@
 #pragma once
 
 #include "Base.cuh"
-#include "CellTypeProcessor.cuh"
 #include "ConstantMemory.cuh"
+#include "EnergyProcessor.cuh"
 #include "EntityFactory.cuh"
 #include "NeuronProcessor.cuh"
 #include "Object.cuh"
+#include "ObjectConnectionProcessor.cuh"
 #include "ObjectGridWalk.cuh"
 #include "ParameterCalculator.cuh"
 #include "SimulationData.cuh"
@@ -64,7 +65,7 @@ public:
 
         cell.neuralActivity[1] = 1;
         if (cost > 0) {
-            CellTypeProcessor::radiate(data, injector, cost);
+            EnergyProcessor::radiate(data, injector, cost);
         }
     }
 
@@ -79,7 +80,7 @@ private:
             || otherCell.creature->genome->resistanceToInjection) {
             return false;
         }
-        return !CellTypeProcessor::existsOwnIntersectingObjectInBetween(data, injector, other);
+        return !ObjectConnectionProcessor::existsOwnIntersectingObjectInBetween(data, injector, other);
     }
 
     __device__ __inline__ static int countAntiInjectorDefenders(Object const* victim)

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "Base.cuh"
-#include "CellTypeProcessor.cuh"
 #include "ConstantMemory.cuh"
 #include "CudaMath.cuh"
+#include "EnergyProcessor.cuh"
 #include "Float2Operators.cuh"
 #include "Object.cuh"
+#include "ObjectConnectionProcessor.cuh"
 #include "SimulationData.cuh"
 #include "SimulationStatistics.cuh"
 #include "ThreadPartition.cuh"
@@ -205,7 +206,7 @@ private:
     {
         auto cost = cudaSimulationParameters.muscleEnergyCost.baseValue.values[muscle->color] * fabsf(executedActivation) * 6 / 3;
         if (cost > 0) {
-            CellTypeProcessor::radiate(data, muscle, cost);
+            EnergyProcessor::radiate(data, muscle, cost);
         }
     }
 
@@ -461,7 +462,7 @@ private:
             return;
         }
         auto a = getActivation(muscle);
-        auto direction = CellTypeProcessor::convertAngleSignalToAbsoluteDirection(data, muscle, getDirectionSignal(muscle));
+        auto direction = ObjectConnectionProcessor::convertAngleSignalToAbsoluteDirection(data, muscle, getDirectionSignal(muscle));
         auto acceleration = direction * cudaSimulationParameters.muscleMovementAcceleration.baseValue.values[muscle->color] * a * 0.0001f * 6;
         atomicAdd(&muscle->vel.x, acceleration.x);
         atomicAdd(&muscle->vel.y, acceleration.y);

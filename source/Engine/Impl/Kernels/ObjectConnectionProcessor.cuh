@@ -2,10 +2,12 @@
 
 #include "AtomicHelpers.cuh"
 #include "Base.cuh"
+#include "ConstantMemory.cuh"
 #include "CudaMath.cuh"
 #include "EnergyProcessor.cuh"
 #include "Float2Operators.cuh"
 #include "Object.cuh"
+#include "ObjectGridWalk.cuh"
 #include "SimulationData.cuh"
 #include "StructuralOperation.cuh"
 #include "ThreadPartition.cuh"
@@ -312,8 +314,93 @@ public:
         }
     }
 
+    // Queries of the cell functions
+
+    // Whether a connection of the own creature or of a non-cell object crosses the straight line from cell to
+    // target. Segment ends are taken as stored, without periodic correction.
+    __device__ __inline__ static bool existsOwnIntersectingObjectInBetween(SimulationData& data, Object* cell, Object* target)
+    {
+        auto radius = cudaSimulationParameters.attackerRadius.baseValue.values[cell->color];
+        bool blocked = false;
+        ObjectGridWalk::executeForEach(data.objectGrid, cell->pos, radius, cell->detached(), [&](Object* other) {
+            if (blocked || other == cell || other == target) {
+                return;
+            }
+            if (other->type == ObjectType_Cell && other->getCell().creature != cell->getCell().creature) {
+                return;
+            }
+            for (int i = 0; i < other->numConnections; ++i) {
+                if (isSegmentBlocking(cell->pos, target->pos, other->pos, other->connections[i].object->pos)) {
+                    blocked = true;
+                    return;
+                }
+            }
+        });
+        return blocked;
+    }
+
+    // other lies within two connection steps of object.
+    __device__ __inline__ static bool isConnectedConnected(Object const* object, Object const* other)
+    {
+        if (other->getConnectionIndex(object) >= 0) {
+            return true;
+        }
+        for (int i = 0; i < other->numConnections; ++i) {
+            if (other->connections[i].object->getConnectionIndex(object) >= 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The direction that angle signals are relative to: towards the first connection, else upwards.
+    __device__ __inline__ static float2 calcReferenceDirection(SimulationData const& data, Object const* object)
+    {
+        if (object->numConnections == 0) {
+            return {0, -1};
+        }
+        auto displacement = data.worldGeometry.getCorrectedDirection(object->connections[0].object->pos - object->pos);
+        return CudaMath::getNormalized(displacement);
+    }
+
+    // Signal 0 points along the front direction, 0.5 a quarter turn clockwise, -1 and 1 backwards.
+    __device__ __inline__ static float2 convertAngleSignalToAbsoluteDirection(SimulationData const& data, Object const* object, float signal)
+    {
+        return CudaMath::rotateClockwise(calcReferenceDirection(data, object), object->getCell().frontAngle + signal * 180.0f);
+    }
+
+    __device__ __inline__ static float convertAbsoluteDirectionToAngleSignal(SimulationData const& data, Object const* object, float2 const& direction)
+    {
+        auto angle = CudaMath::angleOfVector(direction) - CudaMath::angleOfVector(calcReferenceDirection(data, object)) - object->getCell().frontAngle;
+        return CudaMath::getNormalizedAngle(angle, -180.0f) / 180.0f;
+    }
+
 private:
     static constexpr float MinAngle = 0.0001f;
+    static constexpr float BlockingTolerance = 0.0001f;
+
+    __device__ __inline__ static bool isSegmentBlocking(float2 const& cellPos, float2 const& targetPos, float2 const& start, float2 const& end)
+    {
+        if (cellPos == start || targetPos == start || end == cellPos || end == targetPos) {
+            return false;
+        }
+        auto ray = targetPos - cellPos;
+        auto segment = end - start;
+        auto denominator = CudaMath::cross(ray, segment);
+        if (fabsf(denominator) < BlockingTolerance) {
+            return false;
+        }
+        auto s = CudaMath::cross(start - cellPos, segment) / denominator;
+        float u;
+        if (fabsf(segment.x) > BlockingTolerance) {
+            u = (cellPos.x + s * ray.x - start.x) / segment.x;
+        } else if (fabsf(segment.y) > BlockingTolerance) {
+            u = (cellPos.y + s * ray.y - start.y) / segment.y;
+        } else {
+            return false;
+        }
+        return s >= -BlockingTolerance && s <= 1 + BlockingTolerance && u >= BlockingTolerance && u <= 1 - BlockingTolerance;
+    }
 
     struct ConnectionList
     {

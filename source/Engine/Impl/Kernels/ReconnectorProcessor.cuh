@@ -41,20 +41,6 @@ private:
         }
     }
 
-    // o lies within two connection steps of the cell.
-    __device__ __inline__ static bool isConnectedConnected(Object const* object, Object const* other)
-    {
-        if (other->getConnectionIndex(object) >= 0) {
-            return true;
-        }
-        for (int i = 0; i < other->numConnections; ++i) {
-            if (other->connections[i].object->getConnectionIndex(object) >= 0) {
-                return true;
-            }
-        }
-        return false;
-    }
-
     __device__ __inline__ static bool passesModeFilter(Object const* object, Object const* other)
     {
         auto const& reconnector = object->getCell().cellTypeData.reconnector;
@@ -90,10 +76,10 @@ private:
         Object* candidate = nullptr;
         float candidateDistance = 0;
         ObjectGridWalk::executeForEach(data.objectGrid, object->pos, radius, object->detached(), [&](Object* other) {
-            if (other == object || isConnectedConnected(object, other) || !passesModeFilter(object, other)) {
+            if (other == object || ObjectConnectionProcessor::isConnectedConnected(object, other) || !passesModeFilter(object, other)) {
                 return;
             }
-            if (CellTypeProcessor::existsOwnIntersectingObjectInBetween(data, object, other)) {
+            if (ObjectConnectionProcessor::existsOwnIntersectingObjectInBetween(data, object, other)) {
                 return;
             }
             auto distance = data.worldGeometry.getDistance(object->pos, other->pos);

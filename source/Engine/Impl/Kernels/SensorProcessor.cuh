@@ -4,7 +4,6 @@
 
 #include "AtomicHelpers.cuh"
 #include "Base.cuh"
-#include "CellTypeProcessor.cuh"
 #include "ConstantMemory.cuh"
 #include "CudaMath.cuh"
 #include "DensityGrid.cuh"
@@ -12,6 +11,7 @@
 #include "Float2Operators.cuh"
 #include "NeuronProcessor.cuh"
 #include "Object.cuh"
+#include "ObjectConnectionProcessor.cuh"
 #include "ObjectGridWalk.cuh"
 #include "SimulationData.cuh"
 #include "SolidGrid.cuh"
@@ -31,6 +31,19 @@ public:
         auto partition = calcBlockPartition(operations.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
             processCell(data, operations.at(index).cell);
+        }
+    }
+
+    // Detections live for one cycle; a creature with many cells is reset many times.
+    __device__ __inline__ static void resetSensorDetections(SimulationData& data)
+    {
+        auto& objects = data.entities.objects;
+        auto partition = calcSystemThreadPartition(objects.getNumEntries());
+        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            auto object = objects.at(index);
+            if (object && object->type == ObjectType_Cell && object->getCell().creature) {
+                object->getCell().creature->numDetections = 0;
+            }
         }
     }
 
@@ -135,7 +148,7 @@ private:
     {
         auto& cell = object->getCell();
         cell.neuralActivity[0] = 1;
-        cell.neuralActivity[1] = CellTypeProcessor::convertAbsoluteDirectionToAngleSignal(data, object, match.direction);
+        cell.neuralActivity[1] = ObjectConnectionProcessor::convertAbsoluteDirectionToAngleSignal(data, object, match.direction);
         cell.neuralActivity[2] = fminf(1.0f, match.density);
         cell.neuralActivity[3] = DistanceSignal::encode(match.distance);
     }
