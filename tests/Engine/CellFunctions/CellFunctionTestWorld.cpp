@@ -1,6 +1,7 @@
 #include "CellFunctionTestWorld.h"
 
 #include "Engine/Impl/Kernels/EnergyProcessor.cuh"
+#include "Engine/Impl/Kernels/ObjectConnectionProcessor.cuh"
 #include "Engine/Impl/Kernels/ObjectProcessor.cuh"
 
 // The kernels are compiled once, with the time-step kernels of the engine library; a second definition
@@ -60,6 +61,22 @@ namespace
         ObjectProcessor::fillDensityGrid(data);
         EnergyProcessor::fillDensityGrid(data);
         EnergyProcessor::updateGrid(data);
+    }
+
+    __global__ void cudaApplyConnectionOperations_substep1(SimulationData data)
+    {
+        ObjectConnectionProcessor::processAddOperations(data);
+        ObjectConnectionProcessor::processDeleteConnectionObjectOperations_prepare(data);
+    }
+
+    __global__ void cudaApplyConnectionOperations_substep2(SimulationData data)
+    {
+        ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step1(data);
+    }
+
+    __global__ void cudaApplyConnectionOperations_substep3(SimulationData data)
+    {
+        ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step2(data);
     }
 
     __global__ void cudaAddTestCreature(SimulationData data, TestCreature properties, Creature** result)
@@ -166,6 +183,13 @@ void CellFunctionTestWorld::runCycle()
     launchAndWait(cudaNextTimestep_cellType_memory, NumBlocks, 8, _data, _statistics);
     launchAndWait(cudaNextTimestep_cellType_communicator, NumBlocks, 64, _data, _statistics);
     launchAndWait(cudaNextTimestep_cellType_void, NumBlocks, 8, _data, _statistics);
+}
+
+void CellFunctionTestWorld::applyConnectionOperations()
+{
+    launchAndWait(cudaApplyConnectionOperations_substep1, NumBlocks, 8, _data);
+    launchAndWait(cudaApplyConnectionOperations_substep2, NumBlocks, 8, _data);
+    launchAndWait(cudaApplyConnectionOperations_substep3, NumBlocks, 8, _data);
 }
 
 void CellFunctionTestWorld::runCycles(int count)

@@ -43,5 +43,8 @@ protected:
     void runCycle();
     void runCycles(int count);
 
+    // The connection changes that a time step carries out at its end.
+    void applyConnectionOperations();
+
     SimulationStatistics _statistics;
 };

@@ -303,6 +303,11 @@ TEST_F(ReconnectorTests, positiveSignalConnectsToTheNearestSuitableObject)
     EXPECT_EQ(operations[0].data.connectionPair.object1, readObjectPointers().at(reconnector));
     EXPECT_EQ(operations[0].data.connectionPair.object2, readObjectPointers().at(nearSolid));
     EXPECT_EQ(getChannel(reconnector, 2), 1);
+
+    applyConnectionOperations();
+    auto connected = readObject(reconnector);
+    ASSERT_EQ(connected.numConnections, 1);
+    EXPECT_EQ(connected.connections[0].object, readObjectPointers().at(nearSolid));
 }
 
 TEST_F(ReconnectorTests, reconnectorSkipsNeighboursOwnCellsAndFullCells)
@@ -350,6 +355,12 @@ TEST_F(ReconnectorTests, negativeSignalRemovesConnectionsToEverythingButTheOwnCr
         EXPECT_NE(operation.data.connectionPair.object2, pointers.at(ownCell));
     }
     EXPECT_EQ(getChannel(reconnector, 2), 1);
+
+    applyConnectionOperations();
+    auto remaining = readObject(reconnector);
+    ASSERT_EQ(remaining.numConnections, 1);
+    EXPECT_EQ(remaining.connections[0].object, pointers.at(ownCell));
+    EXPECT_EQ(readObject(solid).numConnections, 0);
 }
 
 TEST_F(ReconnectorTests, weakSignalLeavesTheReconnectorAlone)
