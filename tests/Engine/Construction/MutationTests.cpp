@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ConstructionTestWorld.h"
+#include "Data/Description/GeneGraphAnalysis.h"
 #include "Data/Description/GeneShape.h"
 #include "GenomeConsistency.h"
 
@@ -66,6 +67,25 @@ namespace
     class MutationTest : public ConstructionTestWorld
     {
     protected:
+        // The creature's genome as the descriptions see it, read back through the data-access kernels.
+        GenomeDesc readGenomeDescOf(Creature* creature)
+        {
+            auto creatureId = readCreature(creature).id;
+            auto content = readContent();
+            for (auto const& creatureDesc : content._creatures) {
+                if (creatureDesc._id != creatureId) {
+                    continue;
+                }
+                for (auto const& genome : content._genomes) {
+                    if (genome._id == creatureDesc._genomeId) {
+                        return genome;
+                    }
+                }
+            }
+            ADD_FAILURE() << "creature " << creatureId << " or its genome was not read back";
+            return {};
+        }
+
         Creature* createCreatureOf(Genome* genome)
         {
             auto index = createConstructorCell(genome, TestConstructorCell{});
@@ -256,6 +276,9 @@ TEST_P(StructureMutationTest, keepsTheGeneGraphConsistent)
         auto repaired = readGenome(genome);
         auto issues = findGeneGraphIssues(repaired);
         ASSERT_TRUE(issues.empty()) << param.name << " round " << i << ": " << issues.front();
+        auto hostIssues = GeneGraphAnalysis(readGenomeDescOf(creature)).getIssues();
+        ASSERT_TRUE(hostIssues.empty()) << param.name << " round " << i << ": issue type " << hostIssues.front()._type << " at gene "
+                                        << hostIssues.front()._geneIndex;
         changed |= !haveEqualContent(previous, mutated);
     }
     EXPECT_TRUE(changed) << param.name;
