@@ -1,0 +1,424 @@
+#include "EngineWorker.h"
+
+#include <stdexcept>
+
+#include "Base/KivoException.h"
+#include "Engine/Impl/DescConverterService.h"
+#include "Engine/Impl/GpuDeviceSelection.h"
+
+namespace
+{
+    using Clock = std::chrono::steady_clock;
+
+    template <typename Duration>
+    int64_t elapsed(Clock::time_point since, Clock::time_point now)
+    {
+        return std::chrono::duration_cast<Duration>(now - since).count();
+    }
+
+    void checkUniqueIds(ContentDesc const& content, auto const& throwError)
+    {
+        if (!content.hasUniqueIds()) {
+            throwError();
+        }
+    }
+
+    ContentDesc convertAndDestroy(DataTO& dataTO)
+    {
+        ContentDesc result;
+        try {
+            result = DescConverterService::get().convertTOtoContentDesc(dataTO);
+        } catch (...) {
+            destroyDataTO(dataTO);
+            throw;
+        }
+        destroyDataTO(dataTO);
+        return result;
+    }
+}
+
+AccessGuard::AccessGuard(EngineWorker& worker, std::optional<int> limitMs)
+    : _worker(worker)
+{
+    selectDevice();
+    worker._accessMutex.lock();
+    if (worker._accessDepth > 0 && worker._accessHolder == std::this_thread::get_id()) {
+        ++worker._accessDepth;
+        return;
+    }
+    try {
+        worker.throwIfErrorStored();
+        if (!worker._gpuFacade) {
+            throw std::runtime_error("No simulation exists.");
+        }
+        auto const timeout = limitMs ? std::chrono::milliseconds(*limitMs) : worker._accessTimeout;
+        auto const deadline = Clock::now() + timeout;
+        std::unique_lock lock(worker._stateMutex);
+        worker._accessState = EngineWorker::AccessState_Requested;
+        worker._stateChanged.notify_all();
+        auto const granted = worker._stateChanged.wait_until(lock, deadline, [&] {
+            return worker._accessState == EngineWorker::AccessState_Granted || worker._workerEnded;
+        });
+        if (worker._accessState != EngineWorker::AccessState_Granted) {
+            lock.unlock();
+            worker.throwIfErrorStored();
+            if (limitMs && !granted) {
+                _timedOut = true;
+                return;
+            }
+            throw std::runtime_error("GPU worker thread is not reachable.");
+        }
+    } catch (...) {
+        {
+            std::lock_guard lock(worker._stateMutex);
+            worker._accessState = EngineWorker::AccessState_None;
+        }
+        worker._stateChanged.notify_all();
+        worker._accessMutex.unlock();
+        throw;
+    }
+    _outermost = true;
+    worker._accessHolder = std::this_thread::get_id();
+    worker._accessDepth = 1;
+}
+
+AccessGuard::~AccessGuard()
+{
+    if (_outermost || _timedOut) {
+        _worker._accessDepth = 0;
+        _worker._accessHolder = {};
+        {
+            std::lock_guard lock(_worker._stateMutex);
+            _worker._accessState = EngineWorker::AccessState_None;
+        }
+        _worker._stateChanged.notify_all();
+    } else {
+        --_worker._accessDepth;
+    }
+    _worker._accessMutex.unlock();
+}
+
+EngineWorker::~EngineWorker() = default;
+
+void EngineWorker::newSimulation(uint64_t timestep, SimulationSettings const& settings)
+{
+    _accessState = AccessState_None;
+    _workerEnded = false;
+    {
+        // A failed simulation must not keep the engine failing after it was replaced.
+        std::lock_guard lock(_errorMutex);
+        _exceptionMessage.reset();
+    }
+    _settings = settings;
+    auto previousFacade = std::move(_gpuFacade);
+    _gpuFacade = std::make_shared<_SimulationCudaFacade>(timestep, settings);
+}
+
+void EngineWorker::runThreadLoop()
+{
+    try {
+        selectDevice();
+        runLoopPasses();
+    } catch (KivoException const& exception) {
+        storeError(std::string(exception.what()) + "\nCallstack:\n" + exception.getCallstack());
+    } catch (std::exception const& exception) {
+        storeError(exception.what());
+    } catch (...) {
+        storeError("An unknown exception occurred in the GPU worker thread.");
+    }
+    {
+        std::lock_guard lock(_stateMutex);
+        _workerEnded = true;
+    }
+    _stateChanged.notify_all();
+}
+
+void EngineWorker::runLoopPasses()
+{
+    while (!_exitRequested) {
+        if (!_syncSimulationWithRendering && _accessState == AccessState_None) {
+            std::function<void()> hook;
+            {
+                std::lock_guard lock(_hookMutex);
+                hook = _loopPassHook;
+            }
+            if (hook) {
+                hook();
+            }
+            if (_isRunning) {
+                _gpuFacade->calcTimestep(1, false);
+                measureTps(1);
+            } else {
+                _tps = 0;
+            }
+            waitForTpsRestriction();
+        }
+        if (_accessState != AccessState_Granted) {
+            processJobs();
+        }
+        grantPendingAccess();
+        waitForWork();
+    }
+}
+
+void EngineWorker::requestExit()
+{
+    _exitRequested = true;
+    signalStateChange();
+}
+
+void EngineWorker::resetAfterThreadEnd()
+{
+    _isRunning = false;
+    _exitRequested = false;
+    _gpuFacade.reset();
+}
+
+ContentDesc EngineWorker::getSimulationData(IntVector2D const& upperLeft, IntVector2D const& lowerRight)
+{
+    DataTO dataTO;
+    {
+        AccessGuard guard(*this);
+        dataTO = _gpuFacade->getSimulationData(upperLeft, lowerRight);
+    }
+    return convertAndDestroy(dataTO);
+}
+
+ContentDesc EngineWorker::getSelectedSimulationData(bool includeClusters)
+{
+    AccessGuard guard(*this);
+    return DescConverterService::get().convertTOtoContentDesc(_gpuFacade->getSelectedSimulationData(includeClusters));
+}
+
+ContentDesc EngineWorker::getInspectedSimulationData(std::vector<uint64_t> const& ids)
+{
+    InspectedEntityIds inspectedIds;
+    for (int i = 0; i < MAX_INSPECTED_ENTITIES; ++i) {
+        inspectedIds.values[i] = i < static_cast<int>(ids.size()) ? ids[i] : ~0ull;
+    }
+    AccessGuard guard(*this);
+    return DescConverterService::get().convertTOtoContentDesc(_gpuFacade->getInspectedSimulationData(inspectedIds));
+}
+
+void EngineWorker::setSimulationData(ContentDesc const& content)
+{
+    checkUniqueIds(content, [] { throw KivoException("Object ids are not unique."); });
+    AccessGuard guard(*this);
+    _gpuFacade->setSimulationData(DescConverterService::get().convertContentDescToTO(content));
+}
+
+void EngineWorker::addAndSelectSimulationData(ContentDesc const& content)
+{
+    AccessGuard guard(*this);
+    _gpuFacade->addAndSelectSimulationData(DescConverterService::get().convertContentDescToTO(content));
+}
+
+void EngineWorker::changeObject(ObjectDesc const& object)
+{
+    AccessGuard guard(*this);
+    _gpuFacade->changeSimulationData(DescConverterService::get().convertObjectToTO(ObjectEntityDesc{._object = object, ._creature = {}, ._genome = {}}));
+}
+
+void EngineWorker::changeEnergyParticle(EnergyDesc const& energy)
+{
+    AccessGuard guard(*this);
+    _gpuFacade->changeSimulationData(DescConverterService::get().convertEnergyParticleToTO(energy));
+}
+
+void EngineWorker::changeSpawningPoint(SpawningPointDesc const& spawningPoint)
+{
+    AccessGuard guard(*this);
+    _gpuFacade->changeSimulationData(DescConverterService::get().convertSpawningPointToTO(spawningPoint));
+}
+
+int EngineWorker::injectGenomeToSelectedCreatures(GenomeDesc const& genome)
+{
+    AccessGuard guard(*this);
+    return _gpuFacade->injectGenome(DescConverterService::get().convertGenomeToTO(genome));
+}
+
+ContentDesc EngineWorker::getPreviewData()
+{
+    AccessGuard guard(*this);
+    auto dataTO = _gpuFacade->getPreviewData();
+    return convertAndDestroy(dataTO);
+}
+
+void EngineWorker::setPreviewData(ContentDesc const& content)
+{
+    checkUniqueIds(content, [] { throw std::runtime_error("Cell ids are not unique."); });
+    AccessGuard guard(*this);
+    auto dataTO = DescConverterService::get().convertContentDescToTO(content);
+    for (uint64_t i = 0; i < *dataTO.numObjects; ++i) {
+        if (dataTO.objects[i].objectType == ObjectType_Cell) {
+            dataTO.objects[i].typeData.cell.lastUpdate = 0;
+        }
+    }
+    _gpuFacade->setPreviewData(dataTO);
+}
+
+void EngineWorker::calcTimesteps(uint64_t count)
+{
+    AccessGuard guard(*this);
+    _gpuFacade->calcTimestep(count, true);
+    if (_isRunning) {
+        measureTps(count);
+    } else {
+        _tps = 0;
+    }
+}
+
+void EngineWorker::tryUpdateGeometryBuffers(GeometryBuffers const& geometryBuffers, GeometryView const& view)
+{
+    AccessGuard guard(*this, 500);
+    if (guard.isTimedOut()) {
+        return;
+    }
+    _gpuFacade->updateGeometryBuffers(geometryBuffers, view);
+    if (_syncSimulationWithRendering && _isRunning) {
+        for (int i = 0; i < _syncSimulationWithRenderingRatio; ++i) {
+            calcTimesteps(1);
+            waitForTpsRestriction();
+        }
+    }
+}
+
+void EngineWorker::applyForce_async(RealVector2D const& startPos, RealVector2D const& endPos, RealVector2D const& force, float radius)
+{
+    {
+        std::lock_guard lock(_jobMutex);
+        _applyForceJobs.push_back(ApplyForceData{{startPos.x, startPos.y}, {endPos.x, endPos.y}, {force.x, force.y}, radius});
+    }
+    signalStateChange();
+}
+
+void EngineWorker::runSimulation()
+{
+    _isRunning = true;
+    signalStateChange();
+}
+
+void EngineWorker::pauseSimulation()
+{
+    AccessGuard guard(*this);
+    _isRunning = false;
+    _tps = 0;
+}
+
+void EngineWorker::throwIfErrorStored()
+{
+    std::lock_guard lock(_errorMutex);
+    if (_exceptionMessage) {
+        throw std::runtime_error(*_exceptionMessage);
+    }
+}
+
+void EngineWorker::setSyncSimulationWithRendering(bool value)
+{
+    _syncSimulationWithRendering = value;
+    signalStateChange();
+}
+
+void EngineWorker::setTpsRestriction(int value)
+{
+    _tpsRestriction = value;
+    signalStateChange();
+}
+
+void EngineWorker::testOnly_setLoopPassHook(std::function<void()> const& hook)
+{
+    std::lock_guard lock(_hookMutex);
+    _loopPassHook = hook;
+}
+
+void EngineWorker::measureTps(uint64_t numTimesteps)
+{
+    auto const now = Clock::now();
+    if (!_measurementStart) {
+        _measurementStart = now;
+    } else if (auto const elapsedMs = elapsed<std::chrono::milliseconds>(*_measurementStart, now); elapsedMs >= 200) {
+        _measurementStart = now;
+        _tps = static_cast<float>(_timestepsSinceMeasurement) * 1000.0f / static_cast<float>(elapsedMs);
+        _timestepsSinceMeasurement = 0;
+    }
+    _timestepsSinceMeasurement += numTimesteps;
+}
+
+void EngineWorker::waitForTpsRestriction()
+{
+    auto const restriction = _tpsRestriction.load();
+    if (_lastTimestepEnd && restriction > 0 && _isRunning) {
+        auto carried = _carriedTimeUs.value_or(0) + elapsed<std::chrono::microseconds>(*_lastTimestepEnd, Clock::now());
+        int64_t const period = 1000000 / restriction;
+        if (carried < period) {
+            waitUntil(Clock::now() + std::chrono::microseconds(period - carried));
+        }
+        _carriedTimeUs = std::clamp<int64_t>(carried - period, 0, period);
+    }
+    _lastTimestepEnd = Clock::now();
+}
+
+// Grants access requested during the wait, so the caller's GPU work overlaps the rest of the wait.
+void EngineWorker::waitUntil(Clock::time_point deadline)
+{
+    std::unique_lock lock(_stateMutex);
+    while (Clock::now() < deadline && !_exitRequested) {
+        if (_accessState == AccessState_Requested) {
+            _accessState = AccessState_Granted;
+            _stateChanged.notify_all();
+        }
+        _stateChanged.wait_until(lock, deadline, [&] { return _accessState == AccessState_Requested || _exitRequested; });
+    }
+}
+
+void EngineWorker::processJobs()
+{
+    std::lock_guard lock(_jobMutex);
+    for (auto const& job : _applyForceJobs) {
+        _gpuFacade->applyForce(job);
+    }
+    _applyForceJobs.clear();
+}
+
+void EngineWorker::grantPendingAccess()
+{
+    std::lock_guard lock(_stateMutex);
+    if (_accessState == AccessState_Requested) {
+        _accessState = AccessState_Granted;
+        _stateChanged.notify_all();
+    }
+}
+
+// Blocks while the loop has nothing to do: paused or in sync mode without requests or jobs, or while a
+// guard holder uses the GPU.
+void EngineWorker::waitForWork()
+{
+    std::unique_lock lock(_stateMutex);
+    _stateChanged.wait(lock, [&] {
+        if (_exitRequested || _accessState == AccessState_Requested) {
+            return true;
+        }
+        if (_accessState == AccessState_Granted) {
+            return false;
+        }
+        if (_isRunning && !_syncSimulationWithRendering) {
+            return true;
+        }
+        std::lock_guard jobLock(_jobMutex);
+        return !_applyForceJobs.empty();
+    });
+}
+
+void EngineWorker::signalStateChange()
+{
+    {
+        std::lock_guard lock(_stateMutex);
+    }
+    _stateChanged.notify_all();
+}
+
+void EngineWorker::storeError(std::string const& message)
+{
+    std::lock_guard lock(_errorMutex);
+    _exceptionMessage = message;
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "Data/Description/ContentDesc.h"
+#include "Data/DescriptionServices/EntityDesc.h"
+#include "Engine/Impl/SimulationCudaFacade.h"
+#include "Engine/Interface/GeometryBuffers.h"
+#include "Engine/Interface/SimulationSettings.h"
+
+class EngineWorker;
+
+// GPU access for the scope of one guarded operation: raises a request and waits until the worker thread
+// grants it at a safe point. Guards nest on the thread that holds access.
+class AccessGuard
+{
+public:
+    // Without a limit the guard throws "GPU worker thread is not reachable." after the access timeout;
+    // with one it gives up silently and reports isTimedOut.
+    explicit AccessGuard(EngineWorker& worker, std::optional<int> limitMs = std::nullopt);
+    ~AccessGuard();
+    AccessGuard(AccessGuard const&) = delete;
+    AccessGuard& operator=(AccessGuard const&) = delete;
+
+    bool isTimedOut() const { return _timedOut; }
+
+private:
+    EngineWorker& _worker;
+    bool _timedOut = false;
+    bool _outermost = false;
+};
+
+// Owns the GPU facade of the current simulation and runs its worker thread. The worker computes time steps
+// while running, honours the speed limit, runs queued apply-force jobs and hands the GPU to guard holders.
+//
+// The GPU is used by one thread at a time: the worker thread while _accessState is 0 or 1, the guard holder
+// while it is 2. Every change of the state, the running, sync and exit flags and the job queue is signalled
+// through _stateChanged under _stateMutex, and both sides block on it instead of polling, so an idle or
+// throttled worker takes no core from the GPU runtime's kernel workers.
+class EngineWorker
+{
+public:
+    static constexpr std::chrono::milliseconds DefaultAccessTimeout{7000};
+
+    ~EngineWorker();
+
+    void newSimulation(uint64_t timestep, SimulationSettings const& settings);
+    void runThreadLoop();
+    void requestExit();
+    void resetAfterThreadEnd();
+
+    bool hasSimulation() const { return _gpuFacade != nullptr; }
+    SimulationCudaFacade const& getGpuFacade() const { return _gpuFacade; }
+    SimulationSettings const& getSettings() const { return _settings; }
+
+    ContentDesc getSimulationData(IntVector2D const& upperLeft, IntVector2D const& lowerRight);
+    ContentDesc getSelectedSimulationData(bool includeClusters);
+    ContentDesc getInspectedSimulationData(std::vector<uint64_t> const& ids);
+    void setSimulationData(ContentDesc const& content);
+    void addAndSelectSimulationData(ContentDesc const& content);
+    void changeObject(ObjectDesc const& object);
+    void changeEnergyParticle(EnergyDesc const& energy);
+    void changeSpawningPoint(SpawningPointDesc const& spawningPoint);
+    int injectGenomeToSelectedCreatures(GenomeDesc const& genome);
+    ContentDesc getPreviewData();
+    void setPreviewData(ContentDesc const& content);
+
+    void calcTimesteps(uint64_t count);
+    void tryUpdateGeometryBuffers(GeometryBuffers const& geometryBuffers, GeometryView const& view);
+    void applyForce_async(RealVector2D const& startPos, RealVector2D const& endPos, RealVector2D const& force, float radius);
+    void runSimulation();
+    void pauseSimulation();
+
+    void throwIfErrorStored();
+
+    bool isSyncSimulationWithRendering() const { return _syncSimulationWithRendering; }
+    void setSyncSimulationWithRendering(bool value);
+    int getSyncSimulationWithRenderingRatio() const { return _syncSimulationWithRenderingRatio; }
+    void setSyncSimulationWithRenderingRatio(int value) { _syncSimulationWithRenderingRatio = value; }
+    bool isSimulationRunning() const { return _isRunning; }
+    int getTpsRestriction() const { return _tpsRestriction; }
+    void setTpsRestriction(int value);
+    float getTps() const { return _tps; }
+
+    // Runs on the worker thread at the start of every pass in which it may use the GPU.
+    void testOnly_setLoopPassHook(std::function<void()> const& hook);
+    void testOnly_setAccessTimeout(std::chrono::milliseconds timeout) { _accessTimeout = timeout; }
+
+private:
+    friend class AccessGuard;
+
+    enum AccessState : int32_t
+    {
+        AccessState_None = 0,
+        AccessState_Requested = 1,
+        AccessState_Granted = 2,
+    };
+
+    void runLoopPasses();
+    void measureTps(uint64_t numTimesteps);
+    void waitForTpsRestriction();
+    void waitUntil(std::chrono::steady_clock::time_point deadline);
+    void processJobs();
+    void grantPendingAccess();
+    void waitForWork();
+    void signalStateChange();
+    void storeError(std::string const& message);
+
+    SimulationCudaFacade _gpuFacade;
+    SimulationSettings _settings{.worldSize = {}, .simulationParameters = {}, .gpuSettings = {16384, 1}};
+    std::atomic<bool> _syncSimulationWithRendering = false;
+    std::atomic<int32_t> _syncSimulationWithRenderingRatio = 2;
+    std::atomic<int32_t> _accessState = AccessState_None;
+    std::atomic<bool> _isRunning = false;
+    std::atomic<bool> _exitRequested = false;
+
+    std::mutex _errorMutex;
+    std::optional<std::string> _exceptionMessage;
+
+    std::recursive_mutex _accessMutex;
+    std::thread::id _accessHolder;  // written and read only under _accessMutex
+    int _accessDepth = 0;  // nesting of guards of the holder; under _accessMutex
+
+    std::mutex _jobMutex;
+    std::vector<ApplyForceData> _applyForceJobs;
+
+    std::atomic<int32_t> _tpsRestriction = 0;
+    std::atomic<float> _tps = 0;
+    uint64_t _timestepsSinceMeasurement = 0;
+    std::optional<std::chrono::steady_clock::time_point> _measurementStart;
+    std::optional<std::chrono::steady_clock::time_point> _lastTimestepEnd;
+    std::optional<int64_t> _carriedTimeUs;
+
+    std::mutex _stateMutex;
+    std::condition_variable _stateChanged;
+    std::atomic<bool> _workerEnded = false;
+
+    std::chrono::milliseconds _accessTimeout = DefaultAccessTimeout;
+    std::mutex _hookMutex;
+    std::function<void()> _loopPassHook;
+};

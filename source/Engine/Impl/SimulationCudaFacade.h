@@ -1,0 +1,169 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "Engine/Impl/EditKernelsService.h"
+#include "Engine/Impl/GpuDeviceSelection.h"
+#include "Engine/Impl/Kernels/CudaTOProvider.h"
+#include "Engine/Impl/Kernels/DataAccessProcessor.cuh"
+#include "Engine/Impl/Kernels/SelectionData.cuh"
+#include "Engine/Impl/Kernels/SelectionResult.cuh"
+#include "Engine/Impl/Kernels/SimulationData.cuh"
+#include "Engine/Impl/Kernels/SimulationStatistics.cuh"
+#include "Engine/Impl/SimulationParametersUpdateService.h"
+#include "Engine/Impl/StatisticsHistory.h"
+#include "Engine/Impl/StatisticsRawData.h"
+#include "Engine/Impl/TOProvider.h"
+#include "Engine/Interface/GeometryBuffers.h"
+#include "Engine/Interface/SimulationSettings.h"
+
+struct MaxDeviceIds
+{
+    uint64_t entityId = 0;
+    uint32_t sequenceNumber = 0;
+};
+
+// The host-side owner of one simulation on the GPU: the device world data of the world and of the preview
+// world, statistics buffers and history, transfer-object buffers, the selection result and the parameters
+// with their upload to constant memory. Every operation is a fixed sequence of kernel-service calls that
+// ends with a device synchronisation and an error check, so a failing kernel surfaces in the operation
+// that launched it.
+//
+// GPU operations run on the one thread that holds GPU access. Three mutexes guard what other threads read
+// without access: _parameterMutex (pending and current parameters), _dataMutex (time step and world record)
+// and _statisticsMutex (latest raw statistics). Only _parameterMutex may be held while _dataMutex is taken.
+class _SimulationCudaFacade
+{
+public:
+    _SimulationCudaFacade(uint64_t timestep, SimulationSettings const& settings);
+    ~_SimulationCudaFacade();
+    _SimulationCudaFacade(_SimulationCudaFacade const&) = delete;
+    _SimulationCudaFacade& operator=(_SimulationCudaFacade const&) = delete;
+
+    DeviceInfo const& getDeviceInfo() const { return _deviceInfo; }
+
+    void calcTimestep(uint64_t count, bool updateStatisticsAtEnd);
+    void calcTimestepWithForcedCellFunctions();
+
+    SimulationParameters getSimulationParameters() const;
+    void setSimulationParameters(SimulationParameters const& parameters, SimulationParametersUpdateConfig updateConfig);
+    void applyChangedParameters();
+
+    uint64_t getCurrentTimestep() const;
+    void setCurrentTimestep(uint64_t timestep);
+
+    // Host transfer objects owned by the caller (destroyDataTO).
+    DataTO getSimulationData(IntVector2D const& upperLeft, IntVector2D const& lowerRight);
+    // Host transfer objects in the shared buffers, valid until the next read of this kind.
+    DataTO getSelectedSimulationData(bool includeClusters);
+    DataTO getInspectedSimulationData(InspectedEntityIds const& ids);
+    void setSimulationData(DataTO const& dataTO);
+    void addAndSelectSimulationData(DataTO const& dataTO);
+    void changeSimulationData(DataTO const& dataTO);
+    int injectGenome(DataTO const& dataTO);
+    void clear();
+    MaxDeviceIds getMaxIds() const;
+    void resetDeviceTOs();
+
+    void removeSelectedObjects(bool includeClusters);
+    void relaxSelectedObjects(bool includeClusters);
+    void uniformVelocities(bool includeClusters);
+    void makeSticky(bool includeClusters);
+    void removeStickiness(bool includeClusters);
+    void setStatic(bool value, bool includeClusters);
+    void colorSelectedObjects(uint8_t color, bool includeClusters);
+    void reconnectSelectedObjects();
+    void connectSelectedObjects(bool includeClusters);
+    void cutConnections(RealVector2D const& from, RealVector2D const& to, bool onlySelected, bool includeClusters);
+    void setDetached(bool value);
+    void applyForce(ApplyForceData const& applyData);
+    void applyCataclysm(int power);
+    void setSelection(RealVector2D const& position, float radius);
+    void switchSelection(RealVector2D const& position, float radius);
+    void setSelectionInArea(RealVector2D const& startPos, RealVector2D const& endPos);
+    void removeSelection();
+    void updateSelection();
+    void shallowUpdateSelectedObjects(ShallowUpdateSelectionData const& updateData);
+    SelectionResult getSelectionShallowData();
+
+    void updateStatistics();
+    StatisticsRawData getStatisticsRawData() const;
+    StatisticsHistory& getStatisticsHistory() { return _statisticsHistory; }
+    void setStatisticsHistory(StatisticsHistoryData const& data);
+
+    void updateGeometryBuffers(GeometryBuffers const& geometryBuffers, GeometryView const& view);
+    bool testGeometryBufferInterop(GeometryBuffers const& geometryBuffers);
+
+    // Preview world
+    DataTO getPreviewData();
+    void setPreviewData(DataTO const& dataTO);
+    void calcPreviewTimesteps(int count, bool detailedSimulation);
+    void calcPreviewTimestepsForDuration(int64_t durationMs, bool detailedSimulation);
+    void calcSinglePreviewTimestep(bool detailedSimulation);
+    uint64_t getPreviewTimestep() const { return _previewTimestep; }
+    void setPreviewTimestep(uint64_t timestep);
+
+    // Test hooks; each applies pending parameters first.
+    void testOnly_mutate(uint64_t objectId);
+    void testOnly_voidUnreachableNodes(uint64_t objectId);
+    void testOnly_removeUnreachableGenesFromRoot(uint64_t objectId);
+    void testOnly_removeGeneCycles(uint64_t objectId);
+    void testOnly_limitGenesWithSeparation(uint64_t objectId);
+    void testOnly_createConnection(uint64_t objectId1, uint64_t objectId2);
+    void testOnly_createConnectionWithAbsAngle(uint64_t objectId1, uint64_t objectId2, float distance, float angleOnObject1, float angleOnObject2);
+    bool testOnly_isDataValid();
+    void testOnly_cleanupAfterTimestep();
+    void testOnly_cleanupAfterDataManipulation();
+    void testOnly_resizeArrays(ArraySizesForGpuEntities const& sizes);
+
+private:
+    void calcTimestepIntern(uint64_t count, bool updateStatisticsAtEnd, bool forceCellFunctions);
+    void takeUpGenomesIfDue();
+    void resizeArraysIfNecessary(ArraySizesForGpuEntities const& additional = {});
+    void resizeArrays(ArraySizesForGpuEntities const& additional);
+    void uploadCurrentParameters();
+    void refreshWorldHasSpawningPoints();
+    void addGpuInfoToProfile();
+    SimulationData getDataSnapshot() const;
+    TOs provideDeviceTOsFor(DataTO const& hostTO);
+    DataTO copyToNewHostTOs(TOs const& deviceTO);
+    void synchronizeAndCheck();
+
+    void initPreviewSettings();
+    void previewTimestep(bool forceCellFunctions, bool detailedSimulation);
+
+    DeviceInfo _deviceInfo;
+
+    mutable std::mutex _parameterMutex;
+    SimulationParameters _newSimulationParameters;
+    bool _parametersPending = false;
+    SimulationParametersUpdateConfig _updateConfig = SimulationParametersUpdateConfig_All;
+
+    SimulationSettings _settings;
+    SimulationSettings _previewSettings;
+
+    mutable std::mutex _dataMutex;
+    uint64_t _currentTimestep = 0;
+    std::shared_ptr<SimulationData> _data;
+
+    bool _worldHasSpawningPoints = false;
+
+    uint64_t _previewTimestep = 0;
+    std::shared_ptr<SimulationData> _previewData;
+
+    SelectionResult* _selectionResult = nullptr;  // device record
+    CudaTOProvider _cudaTOProvider;
+    TOProvider _toProvider;
+
+    mutable std::mutex _statisticsMutex;
+    std::optional<StatisticsRawData> _statisticsRawData;
+
+    StatisticsHistory _statisticsHistory;
+
+    std::shared_ptr<SimulationStatistics> _statistics;
+    std::shared_ptr<SimulationStatistics> _previewStatistics;
+};
+using SimulationCudaFacade = std::shared_ptr<_SimulationCudaFacade>;

@@ -1,0 +1,446 @@
+#include "SimulationFacadeImpl.h"
+
+#include <stdexcept>
+
+#include "Base/GlobalSettings.h"
+#include "Base/KivoException.h"
+#include "Base/KernelProfiler.h"
+#include "Base/KernelTracer.h"
+#include "Base/NumberGenerator.h"
+#include "Base/Resources.h"
+#include "Engine/Impl/DescConverterService.h"
+
+_SimulationFacadeImpl::~_SimulationFacadeImpl()
+{
+    closeSimulation();
+}
+
+void _SimulationFacadeImpl::newSimulation(uint64_t timestep, IntVector2D const& worldSize, SimulationParameters const& parameters)
+{
+    _worldSize = worldSize;
+    _settings.worldSize = worldSize;
+    _settings.simulationParameters = parameters;
+    NumberGenerator::get().setIds({});
+    _worker.newSimulation(timestep, _settings);
+    _thread = std::make_unique<std::thread>(&EngineWorker::runThreadLoop, &_worker);
+    {
+        std::lock_guard lock(_realTimeMutex);
+        _realTime = std::chrono::milliseconds(0);
+        _realTimeStart.reset();
+    }
+    ++_sessionId;
+    _changed = true;
+}
+
+ContentDesc _SimulationFacadeImpl::getSimulationData()
+{
+    return _worker.getSimulationData({-10, -10}, {_worldSize.x + 10, _worldSize.y + 10});
+}
+
+void _SimulationFacadeImpl::setSimulationData(ContentDesc const& content)
+{
+    _worker.setSimulationData(content);
+    _changed = true;
+}
+
+void _SimulationFacadeImpl::clear()
+{
+    guarded([](auto& gpu) { gpu.clear(); });
+    _changed = true;
+}
+
+bool _SimulationFacadeImpl::testGeometryBufferInterop(GeometryBuffers const& geometryBuffers)
+{
+    return requireGpuFacade().testGeometryBufferInterop(geometryBuffers);
+}
+
+void _SimulationFacadeImpl::tryUpdateGeometryBuffers(GeometryBuffers const& geometryBuffers, GeometryView const& view)
+{
+    _worker.tryUpdateGeometryBuffers(geometryBuffers, view);
+}
+
+void _SimulationFacadeImpl::addAndSelectSimulationData(ContentDesc const& content)
+{
+    AccessGuard guard(_worker);
+    auto& gpuFacade = *_worker.getGpuFacade();
+    raiseIdCountersPastDevice(gpuFacade);
+    auto contentWithNewIds = content;
+    contentWithNewIds.makeIdsUnique();
+    gpuFacade.addAndSelectSimulationData(DescConverterService::get().convertContentDescToTO(contentWithNewIds));
+}
+
+ContentDesc _SimulationFacadeImpl::getSelectedSimulationData(bool includeClusters)
+{
+    updateSelection();
+    return _worker.getSelectedSimulationData(includeClusters);
+}
+
+ContentDesc _SimulationFacadeImpl::getInspectedSimulationData(std::vector<uint64_t> const& ids)
+{
+    if (ids.size() > MAX_INSPECTED_ENTITIES) {
+        return {};
+    }
+    return _worker.getInspectedSimulationData(ids);
+}
+
+void _SimulationFacadeImpl::removeSelectedObjects(bool includeClusters)
+{
+    guarded([&](auto& gpu) { gpu.removeSelectedObjects(includeClusters); });
+    _changed = true;
+}
+
+void _SimulationFacadeImpl::relaxSelectedObjects(bool includeClusters)
+{
+    guarded([&](auto& gpu) { gpu.relaxSelectedObjects(includeClusters); });
+}
+
+void _SimulationFacadeImpl::uniformVelocitiesForSelectedObjects(bool includeClusters)
+{
+    guarded([&](auto& gpu) { gpu.uniformVelocities(includeClusters); });
+}
+
+void _SimulationFacadeImpl::makeSticky(bool includeClusters)
+{
+    guarded([&](auto& gpu) { gpu.makeSticky(includeClusters); });
+}
+
+void _SimulationFacadeImpl::removeStickiness(bool includeClusters)
+{
+    guarded([&](auto& gpu) { gpu.removeStickiness(includeClusters); });
+}
+
+void _SimulationFacadeImpl::setStatic(bool value, bool includeClusters)
+{
+    guarded([&](auto& gpu) { gpu.setStatic(value, includeClusters); });
+}
+
+void _SimulationFacadeImpl::colorSelectedObjects(uint8_t color, bool includeClusters)
+{
+    guarded([&](auto& gpu) { gpu.colorSelectedObjects(color, includeClusters); });
+}
+
+void _SimulationFacadeImpl::reconnectSelectedObjects()
+{
+    guarded([](auto& gpu) { gpu.reconnectSelectedObjects(); });
+}
+
+void _SimulationFacadeImpl::connectSelectedObjects(bool includeClusters)
+{
+    guarded([&](auto& gpu) { gpu.connectSelectedObjects(includeClusters); });
+}
+
+void _SimulationFacadeImpl::cutConnections(RealVector2D const& from, RealVector2D const& to, bool onlySelected, bool includeClusters)
+{
+    guarded([&](auto& gpu) { gpu.cutConnections(from, to, onlySelected, includeClusters); });
+}
+
+void _SimulationFacadeImpl::setDetached(bool value)
+{
+    guarded([&](auto& gpu) { gpu.setDetached(value); });
+}
+
+void _SimulationFacadeImpl::changeObject(ObjectDesc const& object)
+{
+    _worker.changeObject(object);
+}
+
+void _SimulationFacadeImpl::changeEnergyParticle(EnergyDesc const& energy)
+{
+    _worker.changeEnergyParticle(energy);
+}
+
+void _SimulationFacadeImpl::changeSpawningPoint(SpawningPointDesc const& spawningPoint)
+{
+    _worker.changeSpawningPoint(spawningPoint);
+}
+
+int _SimulationFacadeImpl::injectGenomeToSelectedCreatures(GenomeDesc const& genome)
+{
+    return _worker.injectGenomeToSelectedCreatures(genome);
+}
+
+void _SimulationFacadeImpl::setSelection(RealVector2D const& position, float radius)
+{
+    guarded([&](auto& gpu) { gpu.setSelection(position, radius); });
+}
+
+void _SimulationFacadeImpl::switchSelection(RealVector2D const& position, float radius)
+{
+    guarded([&](auto& gpu) { gpu.switchSelection(position, radius); });
+}
+
+SelectionShallowData _SimulationFacadeImpl::getSelectionShallowData()
+{
+    return guarded([](auto& gpu) { return gpu.getSelectionShallowData(); });
+}
+
+void _SimulationFacadeImpl::shallowUpdateSelectedObjects(ShallowUpdateSelectionData const& updateData)
+{
+    guarded([&](auto& gpu) { gpu.shallowUpdateSelectedObjects(updateData); });
+}
+
+void _SimulationFacadeImpl::setSelectionInArea(RealVector2D const& startPos, RealVector2D const& endPos)
+{
+    guarded([&](auto& gpu) { gpu.setSelectionInArea(startPos, endPos); });
+}
+
+void _SimulationFacadeImpl::removeSelection()
+{
+    guarded([](auto& gpu) { gpu.removeSelection(); });
+}
+
+void _SimulationFacadeImpl::updateSelection()
+{
+    guarded([](auto& gpu) { gpu.updateSelection(); });
+}
+
+bool _SimulationFacadeImpl::updateSelectionIfNecessary()
+{
+    auto const wasChanged = _changed.exchange(false);
+    if (wasChanged) {
+        updateSelection();
+    }
+    return wasChanged;
+}
+
+void _SimulationFacadeImpl::applyForce_async(RealVector2D const& startPos, RealVector2D const& endPos, RealVector2D const& force, float radius)
+{
+    _worker.applyForce_async(startPos, endPos, force, radius);
+}
+
+void _SimulationFacadeImpl::calcTimesteps(uint64_t count)
+{
+    _worker.calcTimesteps(count);
+    _changed = true;
+}
+
+void _SimulationFacadeImpl::runSimulation()
+{
+    {
+        std::lock_guard lock(_realTimeMutex);
+        _realTimeStart = std::chrono::system_clock::now();
+    }
+    _worker.runSimulation();
+}
+
+void _SimulationFacadeImpl::pauseSimulation()
+{
+    _worker.pauseSimulation();
+    auto const realTime = getRealTime();
+    {
+        std::lock_guard lock(_realTimeMutex);
+        _realTime = realTime;
+        _realTimeStart.reset();
+    }
+    _changed = true;
+}
+
+void _SimulationFacadeImpl::applyCataclysm(int power)
+{
+    guarded([&](auto& gpu) { gpu.applyCataclysm(power); });
+}
+
+void _SimulationFacadeImpl::closeSimulation()
+{
+    if (!_thread) {
+        return;
+    }
+    _worker.requestExit();
+    _thread->join();
+    _thread.reset();
+    _worker.resetAfterThreadEnd();
+    _changed = true;
+}
+
+uint64_t _SimulationFacadeImpl::getCurrentTimestep() const
+{
+    auto const& gpuFacade = _worker.getGpuFacade();
+    return gpuFacade ? gpuFacade->getCurrentTimestep() : 0;
+}
+
+void _SimulationFacadeImpl::setCurrentTimestep(uint64_t value)
+{
+    guarded([&](auto& gpu) { gpu.setCurrentTimestep(value); });
+}
+
+std::chrono::milliseconds _SimulationFacadeImpl::getRealTime() const
+{
+    std::lock_guard lock(_realTimeMutex);
+    if (!_realTimeStart) {
+        return _realTime;
+    }
+    return _realTime + std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now() - *_realTimeStart);
+}
+
+void _SimulationFacadeImpl::setRealTime(std::chrono::milliseconds value)
+{
+    std::lock_guard lock(_realTimeMutex);
+    _realTime = value;
+    if (_realTimeStart) {
+        _realTimeStart = std::chrono::system_clock::now();
+    }
+}
+
+std::optional<int> _SimulationFacadeImpl::getTpsRestriction() const
+{
+    auto const restriction = _worker.getTpsRestriction();
+    return restriction == 0 ? std::nullopt : std::optional<int>(restriction);
+}
+
+SimulationParameters _SimulationFacadeImpl::getSimulationParameters() const
+{
+    return requireGpuFacade().getSimulationParameters();
+}
+
+void _SimulationFacadeImpl::setSimulationParameters(SimulationParameters const& parameters, SimulationParametersUpdateConfig updateConfig)
+{
+    requireGpuFacade().setSimulationParameters(parameters, updateConfig);
+}
+
+void _SimulationFacadeImpl::setDebugMode(bool value)
+{
+    AccessGuard guard(_worker);
+    GlobalSettings::get().setDebugMode(value);
+    if (value) {
+        KernelProfiler::get().start(Resources::ProfileFilename);
+        KernelTracer::get().start(Resources::TraceFilename);
+    } else {
+        KernelProfiler::get().stop();
+        KernelTracer::get().close();
+    }
+}
+
+StatisticsHistory& _SimulationFacadeImpl::getStatisticsHistory()
+{
+    return requireGpuFacade().getStatisticsHistory();
+}
+
+void _SimulationFacadeImpl::setStatisticsHistory(StatisticsHistoryData const& data)
+{
+    requireGpuFacade().setStatisticsHistory(data);
+}
+
+StatisticsRawData _SimulationFacadeImpl::getStatisticsRawData() const
+{
+    return requireGpuFacade().getStatisticsRawData();
+}
+
+void _SimulationFacadeImpl::calcPreviewTimesteps(int count, bool detailedSimulation)
+{
+    guarded([&](auto& gpu) { gpu.calcPreviewTimesteps(count, detailedSimulation); });
+}
+
+void _SimulationFacadeImpl::calcPreviewTimestepsForDuration(std::chrono::milliseconds duration, bool detailedSimulation)
+{
+    guarded([&](auto& gpu) { gpu.calcPreviewTimestepsForDuration(duration.count(), detailedSimulation); });
+}
+
+uint64_t _SimulationFacadeImpl::getPreviewTimestep() const
+{
+    return requireGpuFacade().getPreviewTimestep();
+}
+
+void _SimulationFacadeImpl::setPreviewTimestep(uint64_t value)
+{
+    guarded([&](auto& gpu) { gpu.setPreviewTimestep(value); });
+}
+
+void _SimulationFacadeImpl::testOnly_mutate(uint64_t objectId)
+{
+    guarded([&](auto& gpu) { gpu.testOnly_mutate(objectId); });
+}
+
+void _SimulationFacadeImpl::testOnly_voidUnreachableNodes(uint64_t objectId)
+{
+    guarded([&](auto& gpu) { gpu.testOnly_voidUnreachableNodes(objectId); });
+}
+
+void _SimulationFacadeImpl::testOnly_removeUnreachableGenesFromRoot(uint64_t objectId)
+{
+    guarded([&](auto& gpu) { gpu.testOnly_removeUnreachableGenesFromRoot(objectId); });
+}
+
+void _SimulationFacadeImpl::testOnly_removeGeneCycles(uint64_t objectId)
+{
+    guarded([&](auto& gpu) { gpu.testOnly_removeGeneCycles(objectId); });
+}
+
+void _SimulationFacadeImpl::testOnly_limitGenesWithSeparation(uint64_t objectId)
+{
+    guarded([&](auto& gpu) { gpu.testOnly_limitGenesWithSeparation(objectId); });
+}
+
+void _SimulationFacadeImpl::testOnly_createConnection(uint64_t objectId1, uint64_t objectId2)
+{
+    guarded([&](auto& gpu) { gpu.testOnly_createConnection(objectId1, objectId2); });
+}
+
+void _SimulationFacadeImpl::testOnly_createConnectionWithAbsAngle(
+    uint64_t objectId1,
+    uint64_t objectId2,
+    float distance,
+    float angleOnObject1,
+    float angleOnObject2)
+{
+    guarded([&](auto& gpu) { gpu.testOnly_createConnectionWithAbsAngle(objectId1, objectId2, distance, angleOnObject1, angleOnObject2); });
+}
+
+void _SimulationFacadeImpl::testOnly_cleanupAfterTimestep()
+{
+    guarded([](auto& gpu) { gpu.testOnly_cleanupAfterTimestep(); });
+}
+
+void _SimulationFacadeImpl::testOnly_cleanupAfterDataManipulation()
+{
+    guarded([](auto& gpu) { gpu.testOnly_cleanupAfterDataManipulation(); });
+}
+
+void _SimulationFacadeImpl::testOnly_resizeArrays(ArraySizesForGpuEntities const& sizes)
+{
+    guarded([&](auto& gpu) { gpu.testOnly_resizeArrays(sizes); });
+}
+
+bool _SimulationFacadeImpl::testOnly_isDataValid()
+{
+    return guarded([](auto& gpu) { return gpu.testOnly_isDataValid(); });
+}
+
+void _SimulationFacadeImpl::testOnly_calcTimestepWithValidityCheck()
+{
+    AccessGuard guard(_worker);
+    auto& gpuFacade = *_worker.getGpuFacade();
+    gpuFacade.calcTimestepWithForcedCellFunctions();
+    _changed = true;
+    CHECK(testOnly_isDataValid());
+}
+
+void _SimulationFacadeImpl::calcSinglePreviewTimestep(bool detailedSimulation)
+{
+    guarded([&](auto& gpu) { gpu.calcSinglePreviewTimestep(detailedSimulation); });
+}
+
+void _SimulationFacadeImpl::resetDeviceTOs()
+{
+    guarded([](auto& gpu) { gpu.resetDeviceTOs(); });
+}
+
+void _SimulationFacadeImpl::syncNumberGeneratorWithDevice()
+{
+    AccessGuard guard(_worker);
+    raiseIdCountersPastDevice(*_worker.getGpuFacade());
+}
+
+_SimulationCudaFacade& _SimulationFacadeImpl::requireGpuFacade() const
+{
+    auto const& gpuFacade = _worker.getGpuFacade();
+    if (!gpuFacade) {
+        throw std::runtime_error("No simulation exists.");
+    }
+    return *gpuFacade;
+}
+
+void _SimulationFacadeImpl::raiseIdCountersPastDevice(_SimulationCudaFacade& gpuFacade)
+{
+    auto const maxIds = gpuFacade.getMaxIds();
+    NumberGenerator::get().adaptMaxIds({.objectId = maxIds.entityId, .sequenceNumber = maxIds.sequenceNumber});
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "Engine/Impl/EngineWorker.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Engine/Interface/SimulationSettings.h"
+
+class _SimulationFacadeImpl : public _SimulationFacade
+{
+public:
+    ~_SimulationFacadeImpl() override;
+
+    void newSimulation(uint64_t timestep, IntVector2D const& worldSize, SimulationParameters const& parameters) override;
+    uint32_t getSessionId() const override { return _sessionId; }
+    ContentDesc getSimulationData() override;
+    void setSimulationData(ContentDesc const& content) override;
+    void clear() override;
+    bool testGeometryBufferInterop(GeometryBuffers const& geometryBuffers) override;
+    void tryUpdateGeometryBuffers(GeometryBuffers const& geometryBuffers, GeometryView const& view) override;
+    bool isSyncSimulationWithRendering() const override { return _worker.isSyncSimulationWithRendering(); }
+    void setSyncSimulationWithRendering(bool value) override { _worker.setSyncSimulationWithRendering(value); }
+    int getSyncSimulationWithRenderingRatio() const override { return _worker.getSyncSimulationWithRenderingRatio(); }
+    void setSyncSimulationWithRenderingRatio(int value) override { _worker.setSyncSimulationWithRenderingRatio(value); }
+
+    void addAndSelectSimulationData(ContentDesc const& content) override;
+    ContentDesc getSelectedSimulationData(bool includeClusters) override;
+    ContentDesc getInspectedSimulationData(std::vector<uint64_t> const& ids) override;
+    void removeSelectedObjects(bool includeClusters) override;
+    void relaxSelectedObjects(bool includeClusters) override;
+    void uniformVelocitiesForSelectedObjects(bool includeClusters) override;
+    void makeSticky(bool includeClusters) override;
+    void removeStickiness(bool includeClusters) override;
+    void setStatic(bool value, bool includeClusters) override;
+    void colorSelectedObjects(uint8_t color, bool includeClusters) override;
+    void reconnectSelectedObjects() override;
+    void connectSelectedObjects(bool includeClusters) override;
+    void cutConnections(RealVector2D const& from, RealVector2D const& to, bool onlySelected, bool includeClusters) override;
+    void setDetached(bool value) override;
+    void changeObject(ObjectDesc const& object) override;
+    void changeEnergyParticle(EnergyDesc const& energy) override;
+    void changeSpawningPoint(SpawningPointDesc const& spawningPoint) override;
+    int injectGenomeToSelectedCreatures(GenomeDesc const& genome) override;
+    void setSelection(RealVector2D const& position, float radius) override;
+    void switchSelection(RealVector2D const& position, float radius) override;
+    SelectionShallowData getSelectionShallowData() override;
+    void shallowUpdateSelectedObjects(ShallowUpdateSelectionData const& updateData) override;
+    void setSelectionInArea(RealVector2D const& startPos, RealVector2D const& endPos) override;
+    void removeSelection() override;
+    void updateSelection() override;
+    bool updateSelectionIfNecessary() override;
+
+    void applyForce_async(RealVector2D const& startPos, RealVector2D const& endPos, RealVector2D const& force, float radius) override;
+
+    void calcTimesteps(uint64_t count) override;
+    void runSimulation() override;
+    void pauseSimulation() override;
+    void applyCataclysm(int power) override;
+    bool isSimulationRunning() const override { return _worker.isSimulationRunning(); }
+    void rethrowWorkerException() override { _worker.throwIfErrorStored(); }
+    void closeSimulation() override;
+
+    uint64_t getCurrentTimestep() const override;
+    void setCurrentTimestep(uint64_t value) override;
+    std::chrono::milliseconds getRealTime() const override;
+    void setRealTime(std::chrono::milliseconds value) override;
+    std::optional<int> getTpsRestriction() const override;
+    void setTpsRestriction(std::optional<int> const& value) override { _worker.setTpsRestriction(value.value_or(0)); }
+    float getTps() const override { return _worker.getTps(); }
+    IntVector2D getWorldSize() const override { return _worldSize; }
+
+    SimulationParameters getSimulationParameters() const override;
+    SimulationParameters const& getReferenceSimulationParameters() const override { return _settings.simulationParameters; }
+    void setSimulationParameters(SimulationParameters const& parameters, SimulationParametersUpdateConfig updateConfig) override;
+    void setReferenceSimulationParameters(SimulationParameters const& parameters) override { _settings.simulationParameters = parameters; }
+
+    std::string getGpuName() const override { return getDeviceInfo().name; }
+    std::array<uint8_t, 16> getGpuIdentifier() const override { return getDeviceInfo().uuid; }
+    void setDebugMode(bool value) override;
+
+    StatisticsHistory& getStatisticsHistory() override;
+    void setStatisticsHistory(StatisticsHistoryData const& data) override;
+    StatisticsRawData getStatisticsRawData() const override;
+
+    ContentDesc getPreviewData() override { return _worker.getPreviewData(); }
+    void setPreviewData(ContentDesc const& content) override { _worker.setPreviewData(content); }
+    void calcPreviewTimesteps(int count, bool detailedSimulation) override;
+    void calcPreviewTimestepsForDuration(std::chrono::milliseconds duration, bool detailedSimulation) override;
+    uint64_t getPreviewTimestep() const override;
+    void setPreviewTimestep(uint64_t value) override;
+
+    void testOnly_mutate(uint64_t objectId) override;
+    void testOnly_voidUnreachableNodes(uint64_t objectId) override;
+    void testOnly_removeUnreachableGenesFromRoot(uint64_t objectId) override;
+    void testOnly_removeGeneCycles(uint64_t objectId) override;
+    void testOnly_limitGenesWithSeparation(uint64_t objectId) override;
+    void testOnly_createConnection(uint64_t objectId1, uint64_t objectId2) override;
+    void testOnly_createConnectionWithAbsAngle(uint64_t objectId1, uint64_t objectId2, float distance, float angleOnObject1, float angleOnObject2) override;
+    void testOnly_cleanupAfterTimestep() override;
+    void testOnly_cleanupAfterDataManipulation() override;
+    void testOnly_resizeArrays(ArraySizesForGpuEntities const& sizes) override;
+    bool testOnly_isDataValid() override;
+    void testOnly_calcTimestepWithValidityCheck() override;
+
+    void calcSinglePreviewTimestep(bool detailedSimulation) override;
+    void resetDeviceTOs() override;
+    void syncNumberGeneratorWithDevice() override;
+
+    EngineWorker& testOnly_getWorker() { return _worker; }
+
+private:
+    // Runs a GPU facade operation while holding GPU access.
+    template <typename Operation>
+    auto guarded(Operation const& operation)
+    {
+        AccessGuard guard(_worker);
+        return operation(*_worker.getGpuFacade());
+    }
+    _SimulationCudaFacade& requireGpuFacade() const;
+    void raiseIdCountersPastDevice(_SimulationCudaFacade& gpuFacade);
+
+    std::atomic<bool> _changed = false;
+    uint32_t _sessionId = 0;
+    IntVector2D _worldSize;
+    SimulationSettings _settings;
+
+    // Read by the persister's threads while the controlling thread runs or pauses the clock.
+    mutable std::mutex _realTimeMutex;
+    std::chrono::milliseconds _realTime{0};
+    std::optional<std::chrono::system_clock::time_point> _realTimeStart;
+
+    EngineWorker _worker;
+    std::unique_ptr<std::thread> _thread;
+};

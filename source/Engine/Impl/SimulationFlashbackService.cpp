@@ -1,0 +1,149 @@
+#include "SimulationFlashbackService.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "Engine/Interface/SimulationFacade.h"
+
+namespace
+{
+    bool isMoving(RealVector2D const& velocity) { return std::abs(velocity.x) > 1e-4f || std::abs(velocity.y) > 1e-4f; }
+
+    // Moving layers and sources return to where they were; resting ones keep their current place.
+    template <typename PositionArray, typename VelocityArray>
+    void restoreMovingPositions(
+        int count,
+        PositionArray& currentPositions,
+        VelocityArray const& currentVelocities,
+        PositionArray const& snapshotPositions,
+        VelocityArray const& snapshotVelocities)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (isMoving(currentVelocities[i]) || isMoving(snapshotVelocities[i])) {
+                currentPositions[i] = snapshotPositions[i];
+            }
+        }
+    }
+}
+
+SimulationFlashbackService& SimulationFlashbackService::get()
+{
+    static std::mutex creationMutex;
+    std::lock_guard lock(creationMutex);
+    static SimulationFlashbackService instance;
+    return instance;
+}
+
+void SimulationFlashbackService::createFlashback()
+{
+    _flashback = takeSnapshot();
+}
+
+void SimulationFlashbackService::createFlashbackFromContent(ContentDesc const& content)
+{
+    _flashback = makeSnapshot(content);
+}
+
+void SimulationFlashbackService::loadFlashback()
+{
+    if (!_flashback) {
+        return;
+    }
+    restoreSnapshot(*_flashback);
+    SimulationFacade::get()->removeSelection();
+    clearHistory();
+}
+
+void SimulationFlashbackService::stepForward()
+{
+    clearHistoryIfSessionChanged();
+    _history.push_back(takeSnapshot());
+    if (_history.size() > MaxHistorySize) {
+        _history.pop_front();
+    }
+    SimulationFacade::get()->calcTimesteps(1);
+}
+
+bool SimulationFlashbackService::canStepBackward()
+{
+    clearHistoryIfSessionChanged();
+    return !_history.empty();
+}
+
+int SimulationFlashbackService::getHistorySize()
+{
+    clearHistoryIfSessionChanged();
+    return static_cast<int>(_history.size());
+}
+
+void SimulationFlashbackService::stepBackward()
+{
+    clearHistoryIfSessionChanged();
+    if (_history.empty()) {
+        return;
+    }
+    restoreSnapshot(_history.back());
+    _history.pop_back();
+}
+
+void SimulationFlashbackService::clearHistoryIfSessionChanged()
+{
+    auto const sessionId = SimulationFacade::get()->getSessionId();
+    if (!_lastSessionId || *_lastSessionId != sessionId) {
+        clearHistory();
+    }
+    _lastSessionId = sessionId;
+}
+
+SimulationSnapshot SimulationFlashbackService::takeSnapshot() const
+{
+    return makeSnapshot(SimulationFacade::get()->getSimulationData());
+}
+
+SimulationSnapshot SimulationFlashbackService::makeSnapshot(ContentDesc const& content) const
+{
+    auto facade = SimulationFacade::get();
+    return SimulationSnapshot{
+        .timestep = facade->getCurrentTimestep(),
+        .realTime = facade->getRealTime(),
+        .parameters = facade->getSimulationParameters(),
+        .content = content,
+    };
+}
+
+void SimulationFlashbackService::restoreSnapshot(SimulationSnapshot const& snapshot) const
+{
+    auto facade = SimulationFacade::get();
+    auto parameters = facade->getSimulationParameters();
+    auto const& saved = snapshot.parameters;
+    if (saved.numLayers == parameters.numLayers && parameters.numLayers > 0) {
+        restoreMovingPositions(
+            parameters.numLayers,
+            parameters.layerPosition.layerValues,
+            parameters.layerVelocity.layerValues,
+            saved.layerPosition.layerValues,
+            saved.layerVelocity.layerValues);
+    }
+    if (saved.numSources == parameters.numSources && parameters.numSources > 0) {
+        restoreMovingPositions(
+            parameters.numSources,
+            parameters.sourcePosition.sourceValues,
+            parameters.sourceVelocity.sourceValues,
+            saved.sourcePosition.sourceValues,
+            saved.sourceVelocity.sourceValues);
+    }
+    parameters.externalEnergyAmount = saved.externalEnergyAmount;
+
+    auto const running = facade->isSimulationRunning();
+    if (running) {
+        facade->pauseSimulation();
+    }
+    facade->setCurrentTimestep(snapshot.timestep);
+    facade->setRealTime(snapshot.realTime);
+    facade->clear();
+    facade->setSimulationData(snapshot.content);
+    facade->setSimulationParameters(parameters, SimulationParametersUpdateConfig_All);
+    if (running) {
+        facade->runSimulation();
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "Data/Description/ContentDesc.h"
+#include "Data/Parameters/SimulationParameters.h"
+
+struct SimulationSnapshot
+{
+    uint64_t timestep = 0;
+    std::chrono::milliseconds realTime{0};
+    SimulationParameters parameters;
+    ContentDesc content;
+};
+
+// Copies of the world in host memory: one flashback that can be restored at any later time, and a
+// step-back history of the worlds before the last single forward steps (at most 20, oldest first). The
+// history belongs to one facade session and is emptied when another simulation was created or loaded.
+// Called from the thread that controls time; no lock besides the accessor's.
+class SimulationFlashbackService
+{
+public:
+    static constexpr int MaxHistorySize = 20;
+
+    static SimulationFlashbackService& get();
+
+    void createFlashback();
+    void createFlashbackFromContent(ContentDesc const& content);
+    bool flashbackExists() const { return _flashback.has_value(); }
+    void loadFlashback();
+
+    void stepForward();
+    bool canStepBackward();
+    int getHistorySize();
+    void stepBackward();
+    void clearHistory() { _history.clear(); }
+
+private:
+    SimulationFlashbackService() = default;
+
+    void clearHistoryIfSessionChanged();
+    SimulationSnapshot takeSnapshot() const;
+    SimulationSnapshot makeSnapshot(ContentDesc const& content) const;
+    void restoreSnapshot(SimulationSnapshot const& snapshot) const;
+
+    std::optional<SimulationSnapshot> _flashback;
+    std::deque<SimulationSnapshot> _history;
+    std::optional<uint32_t> _lastSessionId;
+};

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Base/Vector2D.h"
+#include "Data/Description/ContentDesc.h"
+#include "Data/Parameters/SimulationParameters.h"
+#include "Data/Statistics/StatisticsHistoryData.h"
+#include "Engine/Impl/EditKernelsService.h"
+#include "Engine/Impl/Kernels/SelectionResult.cuh"
+#include "Engine/Impl/SimulationParametersUpdateService.h"
+#include "Engine/Impl/StatisticsHistory.h"
+#include "Engine/Impl/StatisticsRawData.h"
+#include "Engine/Interface/GeometryBuffers.h"
+
+using SelectionShallowData = SelectionResult;
+
+// The only way into the engine. Descriptions, parameters and statistics cross it as values. Operations
+// that need the GPU take it through the engine worker's access guard and rethrow a stored worker error
+// first; any thread may call them. Creating and closing a simulation and the real-time clock belong to one
+// controlling thread.
+class _SimulationFacade
+{
+public:
+    virtual ~_SimulationFacade() = default;
+
+    virtual void newSimulation(uint64_t timestep, IntVector2D const& worldSize, SimulationParameters const& parameters) = 0;
+    virtual uint32_t getSessionId() const = 0;
+    virtual ContentDesc getSimulationData() = 0;
+    virtual void setSimulationData(ContentDesc const& content) = 0;
+    virtual void clear() = 0;
+    virtual bool testGeometryBufferInterop(GeometryBuffers const& geometryBuffers) = 0;
+    // Skipped when the GPU is not granted within 500 ms; in sync mode also computes the frame's time steps.
+    virtual void tryUpdateGeometryBuffers(GeometryBuffers const& geometryBuffers, GeometryView const& view) = 0;
+    virtual bool isSyncSimulationWithRendering() const = 0;
+    virtual void setSyncSimulationWithRendering(bool value) = 0;
+    virtual int getSyncSimulationWithRenderingRatio() const = 0;
+    virtual void setSyncSimulationWithRenderingRatio(int value) = 0;
+
+    // Gives the content new ids and makes it the selection.
+    virtual void addAndSelectSimulationData(ContentDesc const& content) = 0;
+    virtual ContentDesc getSelectedSimulationData(bool includeClusters) = 0;
+    // At most 20 ids; more yield an empty result.
+    virtual ContentDesc getInspectedSimulationData(std::vector<uint64_t> const& ids) = 0;
+    virtual void removeSelectedObjects(bool includeClusters) = 0;
+    virtual void relaxSelectedObjects(bool includeClusters) = 0;
+    virtual void uniformVelocitiesForSelectedObjects(bool includeClusters) = 0;
+    virtual void makeSticky(bool includeClusters) = 0;
+    virtual void removeStickiness(bool includeClusters) = 0;
+    virtual void setStatic(bool value, bool includeClusters) = 0;
+    virtual void colorSelectedObjects(uint8_t color, bool includeClusters) = 0;
+    virtual void reconnectSelectedObjects() = 0;
+    virtual void connectSelectedObjects(bool includeClusters) = 0;
+    virtual void cutConnections(RealVector2D const& from, RealVector2D const& to, bool onlySelected, bool includeClusters) = 0;
+    virtual void setDetached(bool value) = 0;
+    virtual void changeObject(ObjectDesc const& object) = 0;
+    virtual void changeEnergyParticle(EnergyDesc const& energy) = 0;
+    virtual void changeSpawningPoint(SpawningPointDesc const& spawningPoint) = 0;
+    // Returns the number of selected creatures that received the genome.
+    virtual int injectGenomeToSelectedCreatures(GenomeDesc const& genome) = 0;
+    virtual void setSelection(RealVector2D const& position, float radius) = 0;
+    virtual void switchSelection(RealVector2D const& position, float radius) = 0;
+    virtual SelectionShallowData getSelectionShallowData() = 0;
+    virtual void shallowUpdateSelectedObjects(ShallowUpdateSelectionData const& updateData) = 0;
+    virtual void setSelectionInArea(RealVector2D const& startPos, RealVector2D const& endPos) = 0;
+    virtual void removeSelection() = 0;
+    virtual void updateSelection() = 0;
+    // Re-derives the selection once after the world changed; returns whether it did.
+    virtual bool updateSelectionIfNecessary() = 0;
+
+    // Queued for the worker thread; returns at once.
+    virtual void applyForce_async(RealVector2D const& startPos, RealVector2D const& endPos, RealVector2D const& force, float radius) = 0;
+
+    virtual void calcTimesteps(uint64_t count) = 0;
+    virtual void runSimulation() = 0;
+    virtual void pauseSimulation() = 0;
+    virtual void applyCataclysm(int power) = 0;
+    virtual bool isSimulationRunning() const = 0;
+    virtual void rethrowWorkerException() = 0;
+    virtual void closeSimulation() = 0;
+
+    virtual uint64_t getCurrentTimestep() const = 0;
+    virtual void setCurrentTimestep(uint64_t value) = 0;
+    virtual std::chrono::milliseconds getRealTime() const = 0;
+    virtual void setRealTime(std::chrono::milliseconds value) = 0;
+    virtual std::optional<int> getTpsRestriction() const = 0;
+    virtual void setTpsRestriction(std::optional<int> const& value) = 0;
+    virtual float getTps() const = 0;
+    virtual IntVector2D getWorldSize() const = 0;
+
+    // The pending parameters when a change has not reached the GPU yet.
+    virtual SimulationParameters getSimulationParameters() const = 0;
+    virtual SimulationParameters const& getReferenceSimulationParameters() const = 0;
+    virtual void setSimulationParameters(SimulationParameters const& parameters, SimulationParametersUpdateConfig updateConfig) = 0;
+    virtual void setReferenceSimulationParameters(SimulationParameters const& parameters) = 0;
+
+    virtual std::string getGpuName() const = 0;
+    virtual std::array<uint8_t, 16> getGpuIdentifier() const = 0;
+    virtual void setDebugMode(bool value) = 0;
+
+    virtual StatisticsHistory& getStatisticsHistory() = 0;
+    virtual void setStatisticsHistory(StatisticsHistoryData const& data) = 0;
+    virtual StatisticsRawData getStatisticsRawData() const = 0;
+
+    // The preview world beside the simulated one.
+    virtual ContentDesc getPreviewData() = 0;
+    virtual void setPreviewData(ContentDesc const& content) = 0;
+    virtual void calcPreviewTimesteps(int count, bool detailedSimulation) = 0;
+    virtual void calcPreviewTimestepsForDuration(std::chrono::milliseconds duration, bool detailedSimulation) = 0;
+    virtual uint64_t getPreviewTimestep() const = 0;
+    virtual void setPreviewTimestep(uint64_t value) = 0;
+
+    // Test hooks, no callers in the programs.
+    virtual void testOnly_mutate(uint64_t objectId) = 0;
+    virtual void testOnly_voidUnreachableNodes(uint64_t objectId) = 0;
+    virtual void testOnly_removeUnreachableGenesFromRoot(uint64_t objectId) = 0;
+    virtual void testOnly_removeGeneCycles(uint64_t objectId) = 0;
+    virtual void testOnly_limitGenesWithSeparation(uint64_t objectId) = 0;
+    virtual void testOnly_createConnection(uint64_t objectId1, uint64_t objectId2) = 0;
+    virtual void testOnly_createConnectionWithAbsAngle(uint64_t objectId1, uint64_t objectId2, float distance, float angleOnObject1, float angleOnObject2) = 0;
+    virtual void testOnly_cleanupAfterTimestep() = 0;
+    virtual void testOnly_cleanupAfterDataManipulation() = 0;
+    virtual void testOnly_resizeArrays(ArraySizesForGpuEntities const& sizes) = 0;
+    virtual bool testOnly_isDataValid() = 0;
+    // One time step with the cell-function block forced; throws when the world is invalid afterwards.
+    virtual void testOnly_calcTimestepWithValidityCheck() = 0;
+
+    virtual void calcSinglePreviewTimestep(bool detailedSimulation) = 0;
+    virtual void resetDeviceTOs() = 0;
+    virtual void syncNumberGeneratorWithDevice() = 0;
+};
+using SimulationFacadePtr = std::shared_ptr<_SimulationFacade>;
+
+// The process-wide facade instance, set once at program start.
+class SimulationFacade
+{
+public:
+    static void setInstance(SimulationFacadePtr const& instance) { holder() = instance; }
+    static SimulationFacadePtr get() { return holder(); }
+
+private:
+    static SimulationFacadePtr& holder()
+    {
+        static SimulationFacadePtr instance;
+        return instance;
+    }
+};

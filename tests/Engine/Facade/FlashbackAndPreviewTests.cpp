@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "../DataAccess/RichWorld.h"
+#include "Engine/Impl/SimulationFlashbackService.h"
+#include "FacadeTestWorld.h"
+
+class FlashbackTests : public FacadeTestWorld
+{
+protected:
+    void SetUp() override
+    {
+        FacadeTestWorld::SetUp();
+        _service.clearHistory();
+        _facade->setSimulationData(createSmallWorld());
+        _world = _facade->getSimulationData();
+    }
+
+    SimulationFlashbackService& _service = SimulationFlashbackService::get();
+    ContentDesc _world;
+};
+
+TEST_F(FlashbackTests, loadFlashbackRestoresTheSavedWorldAgainAndAgain)
+{
+    _service.createFlashback();
+    _facade->calcTimesteps(5);
+    _facade->setRealTime(std::chrono::milliseconds(3000));
+    _facade->setSelection({40, 40}, 2.0f);
+    _facade->removeSelectedObjects(false);
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        _service.loadFlashback();
+        EXPECT_EQ(sortedById(_world), sortedById(_facade->getSimulationData())) << "attempt " << attempt;
+        EXPECT_EQ(0, _facade->getCurrentTimestep());
+        EXPECT_EQ(std::chrono::milliseconds(0), _facade->getRealTime());
+        EXPECT_EQ(0, _facade->getSelectionShallowData().numObjects);
+        _facade->calcTimesteps(2);
+    }
+}
+
+TEST_F(FlashbackTests, restoreKeepsStaticParametersAndBringsBackMovingLayers)
+{
+    auto parameters = _facade->getSimulationParameters();
+    parameters.numLayers = 2;
+    parameters.layerPosition.layerValues[0] = {10, 10};
+    parameters.layerVelocity.layerValues[0] = {0.5f, 0};
+    parameters.layerPosition.layerValues[1] = {30, 30};
+    parameters.externalEnergyAmount.baseValue = 100;
+    _facade->setSimulationParameters(parameters, SimulationParametersUpdateConfig_All);
+    _service.createFlashback();
+
+    parameters.layerPosition.layerValues[0] = {50, 10};
+    parameters.layerPosition.layerValues[1] = {60, 30};
+    parameters.externalEnergyAmount.baseValue = 7;
+    parameters.friction.baseValue = 0.3f;
+    _facade->setSimulationParameters(parameters, SimulationParametersUpdateConfig_All);
+    _service.loadFlashback();
+
+    auto const restored = _facade->getSimulationParameters();
+    EXPECT_EQ((RealVector2D{10, 10}), restored.layerPosition.layerValues[0]) << "moving layer";
+    EXPECT_EQ((RealVector2D{60, 30}), restored.layerPosition.layerValues[1]) << "resting layer";
+    EXPECT_EQ(100, restored.externalEnergyAmount.baseValue);
+    EXPECT_EQ(0.3f, restored.friction.baseValue);
+}
+
+TEST_F(FlashbackTests, stepBackwardWalksBackThroughTheLastTwentyForwardSteps)
+{
+    std::vector<ContentDesc> worldAfterSteps{sortedById(_world)};
+    for (int step = 1; step <= 25; ++step) {
+        _service.stepForward();
+        worldAfterSteps.push_back(sortedById(_facade->getSimulationData()));
+    }
+    EXPECT_EQ(SimulationFlashbackService::MaxHistorySize, _service.getHistorySize());
+
+    for (int step = 24; step >= 5; --step) {
+        ASSERT_TRUE(_service.canStepBackward());
+        _service.stepBackward();
+        EXPECT_EQ(step, _facade->getCurrentTimestep());
+        EXPECT_EQ(worldAfterSteps[step], sortedById(_facade->getSimulationData())) << "after " << step << " steps";
+    }
+    EXPECT_FALSE(_service.canStepBackward());
+    _service.stepBackward();
+    EXPECT_EQ(5, _facade->getCurrentTimestep());
+}
+
+TEST_F(FlashbackTests, historyBelongsToOneSession)
+{
+    _service.stepForward();
+    EXPECT_TRUE(_service.canStepBackward());
+    _facade->closeSimulation();
+    _facade->newSimulation(0, WorldSize, SimulationParameters());
+    EXPECT_FALSE(_service.canStepBackward());
+}
+
+TEST_F(FlashbackTests, restoringWhileRunningKeepsRunning)
+{
+    _service.createFlashback();
+    _facade->runSimulation();
+    _service.loadFlashback();
+    EXPECT_TRUE(_facade->isSimulationRunning());
+    _facade->pauseSimulation();
+    _service.loadFlashback();
+    EXPECT_FALSE(_facade->isSimulationRunning());
+}
+
+class PreviewWorldTests : public FacadeTestWorld
+{};
+
+TEST_F(PreviewWorldTests, previewRunsBesideTheWorldWithoutTouchingIt)
+{
+    _facade->setSimulationData(createSmallWorld());
+    auto const world = sortedById(_facade->getSimulationData());
+
+    auto preview = createRichWorld();
+    _facade->setPreviewData(preview);
+    auto readBack = sortedById(_facade->getPreviewData());
+    for (auto& object : preview._objects) {
+        if (object.getObjectType() == ObjectType_Cell) {
+            object.getCellRef()._lastUpdate = 0;
+        }
+    }
+    EXPECT_EQ(sortedById(preview), readBack);
+
+    _facade->calcPreviewTimesteps(3, true);
+    _facade->calcSinglePreviewTimestep(false);
+    EXPECT_EQ(4, _facade->getPreviewTimestep());
+    EXPECT_EQ(0, _facade->getCurrentTimestep());
+    EXPECT_EQ(world, sortedById(_facade->getSimulationData()));
+    EXPECT_NE(readBack, sortedById(_facade->getPreviewData())) << "the preview world moved";
+}
+
+TEST_F(PreviewWorldTests, previewTimestepCounting)
+{
+    _facade->setPreviewTimestep(500);
+    _facade->calcPreviewTimesteps(2, false);
+    EXPECT_EQ(502, _facade->getPreviewTimestep());
+    _facade->calcPreviewTimestepsForDuration(std::chrono::milliseconds(0), false);
+    EXPECT_EQ(503, _facade->getPreviewTimestep()) << "a zero duration computes exactly one step";
+}
+
+TEST_F(PreviewWorldTests, worldStepAfterPreviewUsesItsOwnParameters)
+{
+    ContentDesc world;
+    auto moving = createSolid(1, {50, 40});
+    moving._vel = {0.5f, 0};
+    world._objects.push_back(moving);
+    auto velocityAfterOneStep = [&](bool previewInBetween) {
+        _facade->setCurrentTimestep(0);
+        _facade->setSimulationData(world);
+        if (previewInBetween) {
+            _facade->calcPreviewTimesteps(1, false);
+        }
+        _facade->calcTimesteps(1);
+        return _facade->getSimulationData()._objects.front()._vel;
+    };
+    // The preview's maximum velocity of 0.02 and friction of 0.01 would both show in the velocity.
+    EXPECT_EQ(velocityAfterOneStep(false), velocityAfterOneStep(true));
+}

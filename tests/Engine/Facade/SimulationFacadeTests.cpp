@@ -1,0 +1,268 @@
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "../DataAccess/RichWorld.h"
+#include "FacadeTestWorld.h"
+#include "GpuRuntime/CudaErrorCheck.h"
+#include "GpuRuntime/DevicePrelude.h"
+#include "GpuRuntime/GpuRuntime.h"
+
+namespace
+{
+    __global__ void cudaTrapForTest()
+    {
+        __trap();
+    }
+
+    ObjectDesc const* findObject(ContentDesc const& content, uint64_t id)
+    {
+        auto it = std::find_if(content._objects.begin(), content._objects.end(), [&](auto const& object) { return object._id == id; });
+        return it == content._objects.end() ? nullptr : &*it;
+    }
+
+    std::string messageOf(std::function<void()> const& operation)
+    {
+        try {
+            operation();
+        } catch (std::exception const& exception) {
+            return exception.what();
+        }
+        return {};
+    }
+}
+
+class SimulationFacadeTests : public FacadeTestWorld
+{};
+
+TEST_F(SimulationFacadeTests, calcTimestepsAdvancesTheTimestepByExactlyTheCount)
+{
+    _facade->setSimulationData(createSmallWorld());
+    uint64_t expected = 0;
+    for (uint64_t count : {1, 9, 10, 23}) {
+        _facade->calcTimesteps(count);
+        expected += count;
+        EXPECT_EQ(expected, _facade->getCurrentTimestep()) << "after " << count << " more steps";
+    }
+}
+
+TEST_F(SimulationFacadeTests, worldIsReadBackAsItWasWritten)
+{
+    auto world = createRichWorld();
+    _facade->setSimulationData(world);
+    EXPECT_EQ(sortedById(world), sortedById(_facade->getSimulationData()));
+
+    _facade->clear();
+    EXPECT_EQ(ContentDesc(), _facade->getSimulationData());
+}
+
+TEST_F(SimulationFacadeTests, duplicateIdsAreRejectedBeforeTheWorldChanges)
+{
+    auto world = createSmallWorld();
+    _facade->setSimulationData(world);
+    _facade->updateSelectionIfNecessary();
+
+    auto invalid = world;
+    invalid._objects.push_back(createSolid(10, {5, 5}));
+    EXPECT_EQ("Object ids are not unique.", messageOf([&] { _facade->setSimulationData(invalid); }));
+    EXPECT_EQ(sortedById(world), sortedById(_facade->getSimulationData()));
+    EXPECT_FALSE(_facade->updateSelectionIfNecessary());
+
+    EXPECT_EQ("Cell ids are not unique.", messageOf([&] { _facade->setPreviewData(invalid); }));
+}
+
+TEST_F(SimulationFacadeTests, runComputesStepsUntilPaused)
+{
+    _facade->setSimulationData(createSmallWorld());
+    _facade->runSimulation();
+    EXPECT_TRUE(_facade->isSimulationRunning());
+    ASSERT_TRUE(waitFor([&] { return _facade->getCurrentTimestep() >= 20; }));
+
+    _facade->pauseSimulation();
+    EXPECT_FALSE(_facade->isSimulationRunning());
+    auto const pausedAt = _facade->getCurrentTimestep();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(pausedAt, _facade->getCurrentTimestep());
+    EXPECT_EQ(0.0f, _facade->getTps());
+}
+
+TEST_F(SimulationFacadeTests, selectionAndEditingChangeOnlyTheSelectedObjects)
+{
+    _facade->setSimulationData(createSmallWorld());
+
+    _facade->setSelection({40, 40}, 2.0f);
+    auto shallowData = _facade->getSelectionShallowData();
+    EXPECT_EQ(1, shallowData.numObjects);
+    EXPECT_EQ(1, _facade->getSelectedSimulationData(false)._objects.size());
+
+    _facade->colorSelectedObjects(3, false);
+    auto world = _facade->getSimulationData();
+    EXPECT_EQ(3, findObject(world, 12)->_color);
+    EXPECT_EQ(0, findObject(world, 11)->_color);
+
+    _facade->setSelectionInArea({15, 55}, {85, 65});
+    EXPECT_EQ(5, _facade->getSelectionShallowData().numObjects);
+    _facade->removeSelectedObjects(false);
+    world = _facade->getSimulationData();
+    EXPECT_EQ(5, world._objects.size());
+    EXPECT_EQ(nullptr, findObject(world, 20));
+    EXPECT_NE(nullptr, findObject(world, 12));
+
+    _facade->removeSelection();
+    EXPECT_EQ(0, _facade->getSelectionShallowData().numObjects);
+}
+
+TEST_F(SimulationFacadeTests, addedContentGetsNewIdsAndBecomesTheSelection)
+{
+    _facade->setSimulationData(createSmallWorld());
+    ContentDesc addition;
+    addition._objects.push_back(createSolid(10, {80, 10}));
+    _facade->addAndSelectSimulationData(addition);
+
+    auto world = _facade->getSimulationData();
+    EXPECT_EQ(11, world._objects.size());
+    EXPECT_TRUE(world.hasUniqueIds());
+    auto selected = _facade->getSelectedSimulationData(false);
+    ASSERT_EQ(1, selected._objects.size());
+    EXPECT_NE(10, selected._objects.front()._id);
+}
+
+TEST_F(SimulationFacadeTests, statisticsCountTheWorld)
+{
+    auto const initial = _facade->getStatisticsRawData();
+    EXPECT_EQ(0, initial.counters.numSolids);
+    EXPECT_EQ(0.0, initial.counters.totalEnergy);
+
+    _facade->setSimulationData(createSmallWorld());
+    auto const counters = _facade->getStatisticsRawData().counters;
+    EXPECT_EQ(5, counters.numSolids);
+    EXPECT_EQ(5, counters.numFluids);
+    EXPECT_EQ(1, counters.numEnergyParticles);
+    EXPECT_NEAR(12.0, counters.totalEnergy, 1e-4);
+}
+
+TEST_F(SimulationFacadeTests, queuedForceIsAppliedByTheWorkerWhilePaused)
+{
+    _facade->setSimulationData(createSmallWorld());
+    _facade->applyForce_async({30, 40}, {31, 40}, {0.5f, 0}, 3.0f);
+    ASSERT_TRUE(waitFor([&] { return findObject(_facade->getSimulationData(), 11)->_vel.x > 0; }));
+    EXPECT_EQ(0, findObject(_facade->getSimulationData(), 13)->_vel.x);
+}
+
+TEST_F(SimulationFacadeTests, speedLimitKeepsTheStepRateNearTheRestriction)
+{
+    _facade->setSimulationData(createSmallWorld());
+    _facade->setTpsRestriction(50);
+    EXPECT_EQ(50, _facade->getTpsRestriction());
+    _facade->runSimulation();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    _facade->pauseSimulation();
+    auto const timesteps = _facade->getCurrentTimestep();
+    EXPECT_GE(timesteps, 30);
+    EXPECT_LE(timesteps, 70);
+
+    for (auto restriction : {std::optional<int>(), std::optional<int>(0)}) {
+        _facade->setTpsRestriction(restriction);
+        EXPECT_FALSE(_facade->getTpsRestriction().has_value());
+    }
+}
+
+TEST_F(SimulationFacadeTests, workerErrorIsRethrownUntilTheSimulationIsReplaced)
+{
+    _facade->setSimulationData(createSmallWorld());
+    worker().testOnly_setLoopPassHook([] {
+        checkForCudaError(GpuRuntime::launch("cudaTrapForTest", cudaTrapForTest, 1, 1, nullptr));
+        checkForCudaError(GpuRuntime::synchronizeDevice());
+    });
+    _facade->runSimulation();
+    ASSERT_TRUE(waitFor([&] { return !messageOf([&] { _facade->rethrowWorkerException(); }).empty(); }));
+
+    auto const storedMessage = messageOf([&] { _facade->rethrowWorkerException(); });
+    EXPECT_NE(std::string::npos, storedMessage.find("\nCallstack:\n"));
+    EXPECT_EQ(storedMessage, messageOf([&] { _facade->calcTimesteps(1); }));
+    EXPECT_EQ(storedMessage, messageOf([&] { _facade->rethrowWorkerException(); })) << "the error stays stored";
+
+    _facade->closeSimulation();
+    worker().testOnly_setLoopPassHook({});
+    _facade->newSimulation(0, WorldSize, SimulationParameters());
+    auto world = createSmallWorld();
+    _facade->setSimulationData(world);
+    _facade->calcTimesteps(3);
+    EXPECT_EQ(3, _facade->getCurrentTimestep());
+    EXPECT_EQ(world._objects.size(), _facade->getSimulationData()._objects.size());
+}
+
+TEST_F(SimulationFacadeTests, accessGuardGivesUpWhenTheWorkerIsBlocked)
+{
+    std::mutex mutex;
+    std::condition_variable released;
+    bool hookEntered = false;
+    bool release = false;
+    worker().testOnly_setAccessTimeout(std::chrono::milliseconds(200));
+    worker().testOnly_setLoopPassHook([&] {
+        std::unique_lock lock(mutex);
+        hookEntered = true;
+        released.wait(lock, [&] { return release; });
+    });
+    _facade->runSimulation();
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard lock(mutex);
+        return hookEntered;
+    }));
+
+    EXPECT_EQ("GPU worker thread is not reachable.", messageOf([&] { _facade->calcTimesteps(1); }));
+
+    worker().testOnly_setLoopPassHook({});
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    _facade->pauseSimulation();
+    auto const timestep = _facade->getCurrentTimestep();
+    _facade->calcTimesteps(2);
+    EXPECT_EQ(timestep + 2, _facade->getCurrentTimestep());
+}
+
+TEST_F(SimulationFacadeTests, facadeBookkeeping)
+{
+    EXPECT_EQ(1, _facade->getSessionId());
+    EXPECT_EQ(std::chrono::milliseconds(0), _facade->getRealTime());
+    EXPECT_TRUE(_facade->updateSelectionIfNecessary()) << "a new simulation changes the world";
+    EXPECT_FALSE(_facade->updateSelectionIfNecessary());
+
+    _facade->setSimulationData(createSmallWorld());
+    EXPECT_TRUE(_facade->updateSelectionIfNecessary());
+    EXPECT_FALSE(_facade->updateSelectionIfNecessary());
+
+    std::vector<uint64_t> ids;
+    for (uint64_t id = 0; id < 21; ++id) {
+        ids.push_back(id < 5 ? 10 + id : 1000 + id);
+    }
+    EXPECT_EQ(ContentDesc(), _facade->getInspectedSimulationData(ids));
+    ids.pop_back();
+    EXPECT_EQ(5, _facade->getInspectedSimulationData(ids)._objects.size());
+
+    auto parameters = _facade->getSimulationParameters();
+    parameters.friction.baseValue = 0.25f;
+    _facade->setSimulationParameters(parameters, SimulationParametersUpdateConfig_All);
+    EXPECT_EQ(0.25f, _facade->getSimulationParameters().friction.baseValue);
+    EXPECT_NE(0.25f, _facade->getReferenceSimulationParameters().friction.baseValue);
+
+    _facade->setRealTime(std::chrono::milliseconds(5000));
+    _facade->runSimulation();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    _facade->pauseSimulation();
+    EXPECT_GE(_facade->getRealTime(), std::chrono::milliseconds(5020));
+
+    _facade->closeSimulation();
+    _facade->closeSimulation();
+    EXPECT_EQ(0, _facade->getCurrentTimestep());
+    _facade->newSimulation(7, WorldSize, SimulationParameters());
+    EXPECT_EQ(2, _facade->getSessionId());
+    EXPECT_EQ(7, _facade->getCurrentTimestep());
+}
