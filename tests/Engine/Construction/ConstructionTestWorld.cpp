@@ -18,8 +18,9 @@
 
 namespace
 {
-    // Exact comparisons need a fixed block order; the runtime reads the variable when it starts.
-    [[maybe_unused]] bool const oneGpuThread = setenv("KIVO_GPU_THREADS", "1", 1) == 0;
+    // One worker thread gives a fixed block order unless the caller chooses otherwise; the runtime reads
+    // the variable when it starts.
+    [[maybe_unused]] bool const oneGpuThread = setenv("KIVO_GPU_THREADS", "1", 0) == 0;
 
     constexpr int NumBlocks = 16;
 
@@ -81,7 +82,7 @@ namespace
         *result = genome;
     }
 
-    __global__ void cudaCreateTestConstructorCell(SimulationData data, Genome* genome, TestConstructorCell cellValues, int* resultIndex)
+    __global__ void cudaCreateTestConstructorCell(SimulationData data, Genome* genome, TestConstructorCell cellValues, uint64_t* resultId)
     {
         EntityFactory factory;
         factory.init(data);
@@ -101,8 +102,8 @@ namespace
         creature->tag = 0;
         creature->updateGenomeColorBitset();
 
-        *resultIndex = data.entities.objects.getNumEntries();
         auto object = factory.createFreeCell(0, cellValues.pos, {0, 0});
+        *resultId = object->id;
         object->type = ObjectType_Cell;
         object->color = cellValues.color;
         object->setStatic(cellValues.isStatic);
@@ -239,9 +240,9 @@ Genome* ConstructionTestWorld::createGenome(TestGenome const& genome)
     return result.read();
 }
 
-int ConstructionTestWorld::createConstructorCell(Genome* genome, TestConstructorCell const& cell)
+uint64_t ConstructionTestWorld::createConstructorCell(Genome* genome, TestConstructorCell const& cell)
 {
-    DeviceValue<int> result;
+    DeviceValue<uint64_t> result;
     launch<cudaCreateTestConstructorCell>(1, 1, _data, genome, cell, result.get());
     return result.read();
 }
@@ -318,9 +319,20 @@ std::vector<Object> ConstructionTestWorld::readObjects() const
     return result;
 }
 
-Object ConstructionTestWorld::readObject(int index) const
+Object* ConstructionTestWorld::findObjectPointer(uint64_t id) const
 {
-    return readDeviceValue(readObjectPointers().at(index));
+    for (auto pointer : readObjectPointers()) {
+        if (pointer && readDeviceValue(pointer).id == id) {
+            return pointer;
+        }
+    }
+    ADD_FAILURE() << "no object with id " << id;
+    return nullptr;
+}
+
+Object ConstructionTestWorld::readObject(uint64_t id) const
+{
+    return readDeviceValue(findObjectPointer(id));
 }
 
 ReadGenome ConstructionTestWorld::readGenome(Genome* genome) const

@@ -91,8 +91,8 @@ protected:
     void uploadParameters() { uploadSimulationParameters(_parameters); }
 
     Genome* createGenome(TestGenome const& genome);
-    // Returns the object index of the cell.
-    int createConstructorCell(Genome* genome, TestConstructorCell const& cell);
+    // Returns the id of the cell; cells are found by id because compaction may reorder the object array.
+    uint64_t createConstructorCell(Genome* genome, TestConstructorCell const& cell);
     void addSpawningPoint(TestSpawningPoint const& point, std::vector<Genome*> const& genomes, uint32_t lineageId = 7);
 
     // One mutation of the genome by the block of 16 threads, as before a creature's first offspring.
@@ -109,7 +109,8 @@ protected:
     ContentDesc readContent();
     std::vector<Object*> readObjectPointers() const;
     std::vector<Object> readObjects() const;  // non-null entries, in array order
-    Object readObject(int index) const;
+    Object readObject(uint64_t id) const;
+    Object* findObjectPointer(uint64_t id) const;
     Creature readCreature(Creature* creature) const { return readDeviceValue(creature); }
     ReadGenome readGenome(Genome* genome) const;
     std::vector<SpawningPoint> readSpawningPoints() const;

@@ -30,8 +30,8 @@ TEST_F(ConstructorTest, buildsEveryBranchAndConcatenationOfItsGeneIntoItsOwnCrea
                                               TestGene{.nodes = std::vector<TestNode>(1)},
                                               TestGene{.shape = GeneShape_Triangle, .nodes = std::vector<TestNode>(3)},
                                           }});
-    auto builderIndex = createConstructorCell(genome, TestConstructorCell{.numBranches = 2, .numConcatenations = 2, .geneIndex = 1});
-    auto creature = readObject(builderIndex).typeData.cell.creature;
+    auto builderId = createConstructorCell(genome, TestConstructorCell{.numBranches = 2, .numConcatenations = 2, .geneIndex = 1});
+    auto creature = readObject(builderId).typeData.cell.creature;
 
     runTimesteps(6 * 14);
 
@@ -53,7 +53,7 @@ TEST_F(ConstructorTest, buildsEveryBranchAndConcatenationOfItsGeneIntoItsOwnCrea
             }
         }
     }
-    EXPECT_EQ(2, readObject(builderIndex).numConnections) << "one connection per branch";
+    EXPECT_EQ(2, readObject(builderId).numConnections) << "one connection per branch";
     EXPECT_EQ(13u, readCreature(creature).numCells);
 }
 
@@ -69,16 +69,16 @@ TEST_F(ConstructorTest, transitiveCellsModePaysTheReserveOfTheCellsTheNewConstru
                                           }});
     auto normalEnergy = _parameters.normalCellEnergy.baseValue.values[0];
     auto initialEnergy = normalEnergy * 25;
-    auto builderIndex = createConstructorCell(
+    auto builderId = createConstructorCell(
         genome, TestConstructorCell{.provideEnergy = ProvideEnergy_TransitiveCells, .geneIndex = 1, .usableEnergy = initialEnergy});
 
     runTimesteps(1);
 
-    auto builder = readObject(builderIndex);
+    auto builder = readObject(builderId);
     EXPECT_FLOAT_EQ(initialEnergy - normalEnergy * 21, builder.typeData.cell.usableEnergy) << "one cell plus 2 branches of 10 cells";
     auto objects = readObjects();
     ASSERT_EQ(2u, objects.size());
-    auto const& newCell = objects[1 - builderIndex].typeData.cell;
+    auto const& newCell = (objects[0].id == builderId ? objects[1] : objects[0]).typeData.cell;
     ASSERT_TRUE(newCell.hasConstructor);
     EXPECT_FLOAT_EQ(normalEnergy * 20, newCell.constructor.reservedEnergy);
     EXPECT_FLOAT_EQ(normalEnergy, newCell.usableEnergy);
@@ -88,13 +88,13 @@ TEST_F(ConstructorTest, constructorWithoutEnoughEnergyBuildsNothingAndSignalsIt)
 {
     auto genome = createGenome(TestGenome{.genes = {TestGene{.nodes = std::vector<TestNode>(2)}}});
     auto normalEnergy = _parameters.normalCellEnergy.baseValue.values[0];
-    auto builderIndex = createConstructorCell(
+    auto builderId = createConstructorCell(
         genome, TestConstructorCell{.provideEnergy = ProvideEnergy_CellOnly, .usableEnergy = normalEnergy * 1.5f, .mutationState = MutationState_Mutated});
 
     runTimesteps(6 * 3);
 
     EXPECT_EQ(1u, readObjects().size());
-    auto builder = readObject(builderIndex);
+    auto builder = readObject(builderId);
     EXPECT_FLOAT_EQ(normalEnergy * 1.5f, builder.typeData.cell.usableEnergy);
     EXPECT_EQ(0, builder.typeData.cell.neuralActivity[4]);
 }
@@ -102,31 +102,31 @@ TEST_F(ConstructorTest, constructorWithoutEnoughEnergyBuildsNothingAndSignalsIt)
 TEST_F(ConstructorTest, cellWithoutHeadUpdatesDiesAfter200StepsWhileHeadUpdatesAdvanceEvery100Steps)
 {
     auto genome = createGenome(TestGenome{});
-    auto index = createConstructorCell(genome, TestConstructorCell{.usableEnergy = 1000, .isStatic = false});
-    auto pointer = readObjectPointers()[index];
-    auto object = readObject(index);
+    auto cellId = createConstructorCell(genome, TestConstructorCell{.usableEnergy = 1000, .isStatic = false});
+    auto pointer = findObjectPointer(cellId);
+    auto object = readObject(cellId);
     object.typeData.cell.headCell = false;
     writeDeviceValue(pointer, object);
 
     runTimesteps(200);
-    EXPECT_NE(CellState_Dying, readObject(index).typeData.cell.cellState);
-    EXPECT_EQ(200, readObject(index).typeData.cell.lastUpdate);
+    EXPECT_NE(CellState_Dying, readObject(cellId).typeData.cell.cellState);
+    EXPECT_EQ(200, readObject(cellId).typeData.cell.lastUpdate);
     runTimesteps(1);
-    EXPECT_EQ(CellState_Dying, readObject(index).typeData.cell.cellState);
+    EXPECT_EQ(CellState_Dying, readObject(cellId).typeData.cell.cellState);
     EXPECT_EQ(3u, readCreature(object.typeData.cell.creature).headUpdateId) << "time steps 0, 100 and 200";
 }
 
 TEST_F(ConstructorTest, staticCellNeitherAgesNorLeavesTheReadyState)
 {
-    auto index = createConstructorCell(createGenome(TestGenome{}), TestConstructorCell{});
-    auto pointer = readObjectPointers()[index];
-    auto object = readObject(index);
+    auto cellId = createConstructorCell(createGenome(TestGenome{}), TestConstructorCell{});
+    auto pointer = findObjectPointer(cellId);
+    auto object = readObject(cellId);
     object.typeData.cell.cellState = CellState_UnderConstruction;
     writeDeviceValue(pointer, object);
 
     runTimesteps(3);
 
-    auto result = readObject(index);
+    auto result = readObject(cellId);
     EXPECT_EQ(CellState_Ready, result.typeData.cell.cellState);
     EXPECT_EQ(0u, result.typeData.cell.age);
 }

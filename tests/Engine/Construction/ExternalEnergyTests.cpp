@@ -31,7 +31,7 @@ TEST_P(ExternalEnergyTest, poolPaysTheSameShareOfEveryRequest)
     }
     uploadParameters();
     auto genome = createGenome(TestGenome{.genes = {TestGene{.nodes = std::vector<TestNode>(2)}}});
-    std::vector<int> cells;
+    std::vector<uint64_t> cells;
     for (size_t i = 0; i < param.requestingColors.size(); ++i) {
         // Usable energy at the normal energy leaves nothing available for a new cell.
         cells.push_back(createConstructorCell(
@@ -45,10 +45,10 @@ TEST_P(ExternalEnergyTest, poolPaysTheSameShareOfEveryRequest)
 
     runTimesteps(1);
 
-    for (auto index : cells) {
-        auto const& constructor = readObject(index).typeData.cell.constructor;
+    for (auto cellId : cells) {
+        auto const& constructor = readObject(cellId).typeData.cell.constructor;
         EXPECT_TRUE(constructor.needsExternalEnergy) << param.name;
-        EXPECT_FLOAT_EQ(param.expectedInflowPerCell, constructor.reservedEnergy) << param.name << ", cell " << index;
+        EXPECT_FLOAT_EQ(param.expectedInflowPerCell, constructor.reservedEnergy) << param.name << ", cell " << cellId;
     }
     EXPECT_FLOAT_EQ(static_cast<float>(param.expectedPool), static_cast<float>(readExternalEnergy())) << param.name;
 }

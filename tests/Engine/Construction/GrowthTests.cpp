@@ -147,8 +147,8 @@ TEST_P(GrowthTest, seedGrowsIntoTheShapeOfItsGene)
 {
     auto [shape, numNodes] = GetParam();
     auto genome = createGenome(createSingleGeneGenome(shape, numNodes));
-    auto seedIndex = createConstructorCell(genome, TestConstructorCell{.mutationState = MutationState_Mutated});
-    auto parent = readObject(seedIndex).typeData.cell.creature;
+    auto seedId = createConstructorCell(genome, TestConstructorCell{.mutationState = MutationState_Mutated});
+    auto parent = readObject(seedId).typeData.cell.creature;
 
     runTimesteps(6 * (numNodes + 1) + numNodes + 2);
 
@@ -197,12 +197,12 @@ namespace
 
 TEST_F(OffspringTest, separatingOffspringDetachesAsItsOwnCreature)
 {
-    auto seedIndex = createConstructorCell(createSegmentGenome(3), TestConstructorCell{.separation = true, .mutationState = MutationState_Mutated});
-    auto parentPointer = readObject(seedIndex).typeData.cell.creature;
+    auto seedId = createConstructorCell(createSegmentGenome(3), TestConstructorCell{.separation = true, .mutationState = MutationState_Mutated});
+    auto parentPointer = readObject(seedId).typeData.cell.creature;
 
     runTimesteps(6 * 2 + 1);
 
-    auto seed = readObject(seedIndex);
+    auto seed = readObject(seedId);
     auto parent = readCreature(parentPointer);
     EXPECT_EQ(0, seed.numConnections);
     EXPECT_EQ(1, seed.typeData.cell.constructor.currentOffspring);
@@ -218,7 +218,7 @@ TEST_F(OffspringTest, separatingOffspringDetachesAsItsOwnCreature)
         ++numOffspringCells;
         offspringCreatures.insert(object.typeData.cell.creature);
         for (int i = 0; i < object.numConnections; ++i) {
-            EXPECT_NE(readObjectPointers()[seedIndex], object.connections[i].object);
+            EXPECT_NE(findObjectPointer(seedId), object.connections[i].object);
         }
     }
     EXPECT_EQ(3, numOffspringCells);
@@ -234,14 +234,14 @@ TEST_F(OffspringTest, oneCellOffspringIsPlacedApartWithoutConnection)
 {
     _parameters.smoothingLength.baseValue = 0.8f;
     uploadParameters();
-    auto seedIndex = createConstructorCell(createSegmentGenome(1), TestConstructorCell{.separation = true, .mutationState = MutationState_Mutated});
+    auto seedId = createConstructorCell(createSegmentGenome(1), TestConstructorCell{.separation = true, .mutationState = MutationState_Mutated});
 
     runTimesteps(1);
 
     auto objects = readObjects();
     ASSERT_EQ(2u, objects.size());
-    auto const& seed = objects[seedIndex];
-    auto const& offspring = objects[1 - seedIndex];
+    auto const& seed = objects[0].id == seedId ? objects[0] : objects[1];
+    auto const& offspring = objects[0].id == seedId ? objects[1] : objects[0];
     EXPECT_EQ(0, offspring.numConnections);
     EXPECT_EQ(0, seed.numConnections);
     auto dx = offspring.pos.x - seed.pos.x;

@@ -88,8 +88,7 @@ namespace
 
         Creature* createCreatureOf(Genome* genome)
         {
-            auto index = createConstructorCell(genome, TestConstructorCell{});
-            return readObject(index).typeData.cell.creature;
+            return readObject(createConstructorCell(genome, TestConstructorCell{})).typeData.cell.creature;
         }
     };
 }
@@ -100,11 +99,11 @@ TEST_F(MutationTest, genomeIsCopiedAndMutatedOnceBeforeTheFirstOffspring)
     testGenome.mutationRates.neuronMutation1 = {1.0f, 0.5f, 0.5f, 0};
     auto original = createGenome(testGenome);
     auto originalContent = readGenome(original);
-    auto seedIndex = createConstructorCell(original, TestConstructorCell{.separation = true, .usableEnergy = 1000});
+    auto seedId = createConstructorCell(original, TestConstructorCell{.separation = true, .usableEnergy = 1000});
     // A free constructor pays for its first offspring only; the reserve pays for the second.
 
     runTimesteps(1);
-    auto seed = readObject(seedIndex);
+    auto seed = readObject(seedId);
     auto parent = readCreature(seed.typeData.cell.creature);
     EXPECT_EQ(MutationState_Mutated, parent.mutationState);
     ASSERT_NE(original, parent.genome) << "the parent carries the mutated copy";
@@ -116,7 +115,7 @@ TEST_F(MutationTest, genomeIsCopiedAndMutatedOnceBeforeTheFirstOffspring)
     EXPECT_GT(parent.accumulatedMutations, 0);
 
     runTimesteps(6 * 2);
-    seed = readObject(seedIndex);
+    seed = readObject(seedId);
     auto secondOffspring = seed.typeData.cell.constructor.offspringCreature;
     ASSERT_NE(nullptr, secondOffspring);
     ASSERT_NE(firstOffspring, secondOffspring);
