@@ -130,3 +130,36 @@ TEST_F(ConstructorTest, staticCellNeitherAgesNorLeavesTheReadyState)
     EXPECT_EQ(CellState_Ready, result.typeData.cell.cellState);
     EXPECT_EQ(0u, result.typeData.cell.age);
 }
+
+TEST_F(ConstructorTest, autoTriggerIntervalIsAtLeastTheCellFunctionPeriod)
+{
+    struct Case
+    {
+        uint32_t autoTriggerInterval;
+        size_t expectedCells;
+    };
+    // Four cell-function steps: an interval below 6 triggers in each, an interval of 12 in every other one.
+    for (auto [interval, expectedCells] : {Case{3, 4}, Case{6, 4}, Case{12, 2}}) {
+        TearDown();
+        SetUp();
+        auto genome = createGenome(TestGenome{.genes = {TestGene{.nodes = std::vector<TestNode>(8)}}});
+        createConstructorCell(genome, TestConstructorCell{.autoTriggerInterval = interval, .mutationState = MutationState_Mutated});
+        runTimesteps(6 * 3 + 1);
+        EXPECT_EQ(expectedCells + 1, readObjects().size()) << "interval " << interval;
+    }
+}
+
+TEST_F(ConstructorTest, colorTransitionRuleRecoloursAgedCells)
+{
+    _parameters.colorTransitionRulesToggle.value = true;
+    _parameters.colorTransitionRules.baseValue.values[0] = ColorTransitionRule{5, 3};
+    uploadParameters();
+    auto cellId = createConstructorCell(createGenome(TestGenome{}), TestConstructorCell{.usableEnergy = 1000, .isStatic = false});
+
+    runTimesteps(5);
+    EXPECT_EQ(0, readObject(cellId).color);
+    EXPECT_EQ(5u, readObject(cellId).typeData.cell.age);
+    runTimesteps(1);
+    EXPECT_EQ(3, readObject(cellId).color);
+    EXPECT_EQ(0u, readObject(cellId).typeData.cell.age);
+}

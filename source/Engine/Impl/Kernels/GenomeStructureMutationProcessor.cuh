@@ -108,7 +108,7 @@ private:
 
     // Node passes
 
-    __device__ __inline__ static void initNewNode(SimulationData& data, Node& node, uint32_t color)
+    __device__ __inline__ static void initNewNode(SimulationData& data, Node& node, uint32_t color, int numGenes)
     {
         node.referenceAngle = 0;
         node.color = color;
@@ -131,7 +131,7 @@ private:
         MutationValues::setRandomCellTypeMode(data.numberGen1, node);
         if (withProbability(data, 0.5f)) {
             MutationValues::setRandomNeuralNetwork(data.numberGen1, node);
-            MutationValues::setRandomCellTypeProperties(data, node);
+            MutationValues::setRandomCellTypeProperties(data, node, numGenes);
         }
     }
 
@@ -156,7 +156,7 @@ private:
         for (int i = 0; i < position; ++i) {
             nodes[i] = gene.nodes[i];
         }
-        initNewNode(data, nodes[position], color);
+        initNewNode(data, nodes[position], color, genome->numGenes);
         for (int i = position; i < gene.numNodes; ++i) {
             nodes[i + 1] = gene.nodes[i];
         }
@@ -724,7 +724,7 @@ private:
             auto chosen = chosenNodes[i];
             gene.nodes = data.entities.heap.getTypedSubArray<Node>(1);
             gene.numNodes = 1;
-            initNewNode(data, gene.nodes[0], chosen->color);
+            initNewNode(data, gene.nodes[0], chosen->color, oldNumGenes + numAddedGenes);
             chosen->constructor = ConstructorGenome{};
             chosen->hasConstructor = true;
             chosen->constructor.autoTriggerInterval = 100;

@@ -256,7 +256,7 @@ public:
         }
     }
 
-    __device__ __inline__ static void setRandomCellTypeProperties(SimulationData& data, Node& node)
+    __device__ __inline__ static void setRandomCellTypeProperties(SimulationData& data, Node& node, int numGenes)
     {
         auto& numberGen = data.numberGen1;
         auto& properties = node.cellTypeData;
@@ -306,10 +306,9 @@ public:
                 properties.attacker.restrictToColors = randomColors();
             }
             break;
-        case CellType_Injector: {
-            properties.injector.geneIndex = 0;
+        case CellType_Injector:
+            properties.injector.geneIndex = static_cast<uint16_t>(randomInt(0, max(numGenes - 1, 0)));
             break;
-        }
         case CellType_Muscle: {
             auto& modeData = properties.muscle.modeData;
             switch (properties.muscle.mode) {
