@@ -130,3 +130,23 @@ TEST_F(SpawningPointTest, uptakeChoiceDependsOnlyOnTimestepPointAndCreature)
     copyDeviceToHost(entries.data(), point.genomes, sizeof(SpawningPointGenome) * 2);
     EXPECT_EQ(entries[0].lineageId, entries[1].lineageId);
 }
+
+TEST_F(SpawningPointTest, boundSeedStaysTheOnlySeedOfItsPointAndBuildsAnAttachedCreature)
+{
+    _parameters.externalEnergyAmount.baseValue = std::numeric_limits<float>::max();
+    uploadParameters();
+    addSpawningPoint(TestSpawningPoint{.pos = {30, 30}, .separation = false}, {createGenomeOfColor(4, 6)}, PointLineage);
+
+    runTimesteps(6 * 8 + 1);
+
+    auto seeds = readLiveSeeds();
+    ASSERT_EQ(1u, seeds.size());
+    auto const& seed = seeds.front();
+    EXPECT_TRUE(seed.typeData.cell.constructor.isBoundToSpawningPoint());
+    EXPECT_EQ(1, seed.numConnections) << "the growing creature stays attached";
+    int numBuiltCells = 0;
+    for (auto const& object : readObjects()) {
+        numBuiltCells += object.isStatic() ? 0 : 1;
+    }
+    EXPECT_GE(numBuiltCells, 2) << "the external pool pays every cell";
+}
