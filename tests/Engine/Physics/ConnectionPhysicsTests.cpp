@@ -139,3 +139,35 @@ TEST_F(ConnectionPhysicsTests, innerFrictionDampsRelativeVelocityAlongConnection
     EXPECT_FLOAT_EQ(0.05f, objects[0].vel.y);  // motion across the connection is not damped
     EXPECT_NEAR(0, objects[0].vel.x + objects[1].vel.x, 1e-6f);
 }
+
+// Colliding objects fuse when one of them is sticky and they meet fast enough; fluid particles never do.
+TEST_F(ConnectionPhysicsTests, fastCollisionWithStickyObjectCreatesConnection)
+{
+    struct Case
+    {
+        uint32_t type;
+        uint8_t flags;
+        float speed;
+        bool connects;
+    };
+    for (auto const& testCase : {
+             Case{ObjectType_Solid, ObjectFlags_Sticky, 0.2f, true},
+             Case{ObjectType_Solid, 0, 0.2f, false},
+             Case{ObjectType_Solid, ObjectFlags_Sticky, 0.02f, false},
+             Case{ObjectType_Fluid, ObjectFlags_Sticky, 0.2f, false},
+         }) {
+        SCOPED_TRACE(testing::Message() << "type " << testCase.type << ", flags " << int(testCase.flags) << ", speed " << testCase.speed);
+        TearDown();
+        SetUp();
+        addObjects({
+            {.type = testCase.type, .pos = {20, 20}, .vel = {testCase.speed, 0}, .flags = testCase.flags},
+            {.type = testCase.type, .pos = {21, 20}, .vel = {-testCase.speed, 0}},
+        });
+
+        runTimesteps(1);
+
+        auto objects = readObjects();
+        EXPECT_EQ(testCase.connects ? 1 : 0, objects[0].numConnections);
+        EXPECT_EQ(testCase.connects ? 1 : 0, objects[1].numConnections);
+    }
+}

@@ -241,16 +241,32 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
         auto isObjectStatic = object->isStatic();
         auto hasConnections = object->numConnections > 0;
         auto mayFuse = !isObjectStatic && object->numConnections < MAX_OBJECT_CONNECTIONS;
+        auto pos = object->pos;
+        auto vel = object->vel;
+
+        // Fusion partners are scheduled in a second pass over the neighbourhood, needed only when one was
+        // seen, so that the hot loop makes no calls.
+        auto fusionSeen = false;
+        auto isFusionPartner = [&](LightObject const& record, float2 const& velocityDifference) {
+            return mayFuse && record.object != object && record.numConnections < MAX_OBJECT_CONNECTIONS
+                && (object->isSticky() || (record.flags & ObjectFlags_Sticky) != 0) && CudaMath::length(velocityDifference) >= fusionVelocity;
+        };
+        auto isSameClassNeighbor = [&](LightObject const& record, float2& displacement, float& distance, float& effectiveDistance) {
+            if (isFluid != (record.type == ObjectType_Fluid)) {
+                return false;
+            }
+            displacement = data.worldGeometry.getCorrectedDirection(pos - record.pos);
+            distance = CudaMath::length(displacement);
+            effectiveDistance = calcEffectiveDistance(object, record, distance);
+            return effectiveDistance <= supportRadius && !isExactlyOneDetached(object, record);
+        };
 
         SameClassSums sums{0, {0, 0}, {0, 0}, {0, 0}};
-        forEachNeighborRecord<Form>(data, object->pos, supportRadius, [&](LightObject const& record, int recordIndex) {
-            if (isFluid != (record.type == ObjectType_Fluid)) {
-                return;
-            }
-            auto displacement = data.worldGeometry.getCorrectedDirection(object->pos - record.pos);
-            auto distance = CudaMath::length(displacement);
-            auto effectiveDistance = calcEffectiveDistance(object, record, distance);
-            if (effectiveDistance > supportRadius || isExactlyOneDetached(object, record)) {
+        forEachNeighborRecord<Form>(data, pos, supportRadius, [&](LightObject const& record, int recordIndex) {
+            float2 displacement;
+            float distance;
+            float effectiveDistance;
+            if (!isSameClassNeighbor(record, displacement, distance, effectiveDistance)) {
                 return;
             }
             if ((record.flags & ObjectFlags_Static) != 0) {
@@ -269,7 +285,7 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
             if (!isObjectStatic && distance < minDistance) {
                 sums.overlap += displacement * minDistance / 5;
             }
-            auto velocityDifference = object->vel - record.vel;
+            auto velocityDifference = vel - record.vel;
             if ((!hasConnections || object->getConnectionIndex(record.object) == -1) && effectiveDistance > 0.0001f) {
                 auto gradient = gradientNormalization * kernelDW(q);
                 auto direction = -displacement * (1 / effectiveDistance);
@@ -278,11 +294,19 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
                 sums.viscosity += velocityDifference
                     * (inverseRecordDensity * mass * gradient * effectiveDistance / (effectiveDistance * effectiveDistance + 0.25f));
             }
-            if (mayFuse && record.numConnections < MAX_OBJECT_CONNECTIONS && (object->isSticky() || (record.flags & ObjectFlags_Sticky) != 0)
-                && CudaMath::length(velocityDifference) >= fusionVelocity) [[unlikely]] {
-                ObjectConnectionProcessor::scheduleAddConnectionPair(data, object, record.object);
-            }
+            fusionSeen |= isFusionPartner(record, velocityDifference);
         });
+        if (fusionSeen) {
+            forEachNeighborRecord<Form>(data, pos, supportRadius, [&](LightObject const& record, int) {
+                float2 displacement;
+                float distance;
+                float effectiveDistance;
+                if (isSameClassNeighbor(record, displacement, distance, effectiveDistance) && (record.flags & ObjectFlags_Static) == 0
+                    && isFusionPartner(record, vel - record.vel)) {
+                    ObjectConnectionProcessor::scheduleAddConnectionPair(data, object, record.object);
+                }
+            });
+        }
 
         sums.density = warpSum<Form>(sums.density);
         sums.overlap = warpSum<Form>(sums.overlap);
