@@ -8,6 +8,7 @@
 
 #include "Engine/Impl/GarbageCollectorKernelsService.h"
 #include "Engine/Impl/SimulationKernelsService.h"
+#include "FacadeTimestepBenchmark.h"
 #include "GpuRuntime/GpuRuntime.h"
 #include "TimestepBenchmarkWorlds.h"
 
@@ -18,10 +19,12 @@ int main(int argc, char** argv)
     std::string world;
     int threads = 0;
     double seconds = 5;
+    bool throughFacade = false;
     CLI::App app{"kivo-bench-timestep: time steps per second of a benchmark world"};
     app.add_option("--world", world, "fluid100k, solids10k or empty")->required();
     app.add_option("--threads", threads, "worker threads of the GPU runtime (0: one per hardware thread)");
     app.add_option("--seconds", seconds, "measuring time after the warm-up");
+    app.add_flag("--facade", throughFacade, "compute through the simulation facade's calcTimesteps");
     CLI11_PARSE(app, argc, argv);
 
     // The runtime reads the variable when it starts, which is at its first call below.
@@ -29,6 +32,10 @@ int main(int argc, char** argv)
         setenv("KIVO_GPU_THREADS", std::to_string(threads).c_str(), 1);
     }
     try {
+        if (throughFacade) {
+            runFacadeTimestepBenchmark(world, seconds);
+            return 0;
+        }
         SimulationSettings settings;
         SimulationData data;
         TimestepBenchmarkWorlds::build(world, settings, data);

@@ -1,0 +1,68 @@
+#include "FacadeTimestepBenchmark.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+#include "Engine/Impl/SimulationFacadeImpl.h"
+#include "GpuRuntime/GpuRuntime.h"
+
+namespace
+{
+    constexpr int WorldSize = 1000;
+    constexpr int FluidBlockSide = 317;
+    constexpr int NumFluidParticles = 100000;
+    constexpr float FluidSpacing = 0.5f;
+
+    // The fluid block of the direct benchmark, row by row in the same order.
+    ContentDesc createFluidBlock()
+    {
+        ContentDesc result;
+        result._objects.reserve(NumFluidParticles);
+        for (int index = 0; index < NumFluidParticles; ++index) {
+            ObjectDesc particle(false);
+            particle._id = index + 1;
+            particle._pos = {
+                WorldSize / 2 + (static_cast<float>(index % FluidBlockSide) - FluidBlockSide / 2) * FluidSpacing,
+                WorldSize / 2 + (static_cast<float>(index / FluidBlockSide) - FluidBlockSide / 2) * FluidSpacing};
+            particle._type = FluidDesc{1.0f, 0};
+            result._objects.push_back(particle);
+        }
+        return result;
+    }
+}
+
+void runFacadeTimestepBenchmark(std::string const& world, double seconds)
+{
+    if (world != "fluid100k" && world != "empty") {
+        throw std::invalid_argument("The facade benchmark knows the worlds fluid100k and empty, not '" + world + "'.");
+    }
+    SimulationParameters parameters;
+    parameters.rigidityOfSolids.baseValue = 0;
+    auto facade = std::make_shared<_SimulationFacadeImpl>();
+    facade->newSimulation(0, {WorldSize, WorldSize}, parameters);
+    if (world == "fluid100k") {
+        facade->setSimulationData(createFluidBlock());
+    }
+    facade->calcTimesteps(12);
+
+    // Batches as a front end computes them, each ending with a statistics update.
+    constexpr uint64_t BatchSize = 50;
+    using Clock = std::chrono::steady_clock;
+    auto const start = Clock::now();
+    uint64_t numTimesteps = 0;
+    double elapsed = 0;
+    while (elapsed < seconds) {
+        facade->calcTimesteps(BatchSize);
+        numTimesteps += BatchSize;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    std::printf("world: %s through the simulation facade, worker threads: %d, time steps: %llu, seconds: %.2f\n",
+        world.c_str(),
+        GpuRuntime::getNumWorkerThreads(),
+        static_cast<unsigned long long>(numTimesteps),
+        elapsed);
+    std::printf("steps/s: %.1f\n", static_cast<double>(numTimesteps) / elapsed);
+    facade->closeSimulation();
+}
