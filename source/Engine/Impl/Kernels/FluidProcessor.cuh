@@ -182,9 +182,9 @@ private:
 
     // Cells of one creature from different constructions that are not yet firmly embedded see each other
     // at twice their distance, so a growing offspring is not pushed away from its parent.
-    __device__ __inline__ static float calcEffectiveDistance(Object* object, LightObject const& record, float distance)
+    __device__ __inline__ static float calcEffectiveDistance(Object* object, bool isCell, LightObject const& record, float distance)
     {
-        if (object->type != ObjectType_Cell || record.type != ObjectType_Cell) {
+        if (!isCell || record.type != ObjectType_Cell) {
             return distance;
         }
         auto const& cell = object->getCell();
@@ -243,6 +243,7 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
         auto mayFuse = !isObjectStatic && object->numConnections < MAX_OBJECT_CONNECTIONS;
         auto pos = object->pos;
         auto vel = object->vel;
+        auto isCell = object->type == ObjectType_Cell;
 
         // Fusion partners are scheduled in a second pass over the neighbourhood, needed only when one was
         // seen, so that the hot loop makes no calls.
@@ -257,7 +258,7 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
             }
             displacement = data.worldGeometry.getCorrectedDirection(pos - record.pos);
             distance = CudaMath::length(displacement);
-            effectiveDistance = calcEffectiveDistance(object, record, distance);
+            effectiveDistance = calcEffectiveDistance(object, isCell, record, distance);
             return effectiveDistance <= supportRadius && !isExactlyOneDetached(object, record);
         };
 
