@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "Base/Vector2D.h"
+#include "Data/Description/SimulationDesc.h"
+
+// Replaces the running simulation by a new or a loaded one in a safe order: the persister's workers, which
+// may use the simulation facade, stop first and start again at the end, and a flashback of the new world is
+// taken. Called from one controlling thread at a time.
+class SimulationSessionService
+{
+public:
+    struct NewSimulationParameters
+    {
+        std::string projectName;
+        IntVector2D worldSize;
+        float energy = 0;  // the external energy pool
+        bool adoptSimulationParameters = false;  // start from the running simulation's parameters
+    };
+
+    static SimulationSessionService& get();
+
+    void replaceSimulation(std::function<void()> const& create);
+    void createSimulation(NewSimulationParameters const& parameters);
+    // Empty on success, else the error; on an error an empty, paused world of the described time step, size
+    // and parameters exists.
+    std::optional<std::string> loadSimulation(SimulationDesc desc);
+
+private:
+    SimulationSessionService() = default;
+};
