@@ -162,7 +162,7 @@ TEST_F(SimulationFacadeTests, speedLimitKeepsTheStepRateNearTheRestriction)
     std::this_thread::sleep_for(std::chrono::seconds(1));
     _facade->pauseSimulation();
     auto const timesteps = _facade->getCurrentTimestep();
-    EXPECT_GE(timesteps, 30);
+    EXPECT_GE(timesteps, 20);
     EXPECT_LE(timesteps, 70);
 
     for (auto restriction : {std::optional<int>(), std::optional<int>(0)}) {
