@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+#include "Base/LoggingService.h"
+#include "Engine/Interface/GeometryBuffers.h"
+#include "Rendering/Interface/BarrierBatch.h"
+#include "LavapipeContext.h"
+
+namespace
+{
+    class VulkanContextTests : public testing::Test
+    {
+    protected:
+        VulkanContext& _context = initLavapipeContext();
+    };
+
+    VkDescriptorSetLayout createSamplerSetLayout(VkDevice device)
+    {
+        VkDescriptorSetLayoutBinding binding = {0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, VK_SHADER_STAGE_FRAGMENT_BIT, nullptr};
+        auto info = makeVk<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
+        info.bindingCount = 1;
+        info.pBindings = &binding;
+        VkDescriptorSetLayout layout = VK_NULL_HANDLE;
+        checkVkResult(vkCreateDescriptorSetLayout(device, &info, nullptr, &layout), "vkCreateDescriptorSetLayout");
+        return layout;
+    }
+}
+
+TEST(CheckVkResultTests, namesResultAndCall)
+{
+    EXPECT_NO_THROW(checkVkResult(VK_SUCCESS, "vkCreateBuffer"));
+    try {
+        checkVkResult(VK_ERROR_OUT_OF_DEVICE_MEMORY, "vkAllocateMemory");
+        FAIL();
+    } catch (std::runtime_error const& e) {
+        EXPECT_STREQ("Vulkan error -2 in vkAllocateMemory.", e.what());
+    }
+}
+
+TEST_F(VulkanContextTests, offscreenContextOnLavapipeHasNoSurfaceAndNoRayTracing)
+{
+    EXPECT_TRUE(_context.isInitialized());
+    EXPECT_EQ(VK_NULL_HANDLE, _context.getSurface());
+    EXPECT_NE(VK_NULL_HANDLE, _context.getSampler());
+    EXPECT_GE(_context.getDeviceProperties().apiVersion, VK_API_VERSION_1_3);
+    EXPECT_FALSE(_context.isRayTracingSupported());
+    EXPECT_EQ(256u, _context.getScratchAlignment());
+    EXPECT_FALSE(_context.isInteropSupported());  // no engine device named
+    auto log = LoggingService::get()->getMessagesAsText();
+    EXPECT_THAT(log, testing::HasSubstr("the Vulkan device differs from the CUDA device, rendering data takes the detour over host memory"));
+    EXPECT_THAT(log, testing::HasSubstr("hardware ray tracing is not available"));
+}
+
+TEST_F(VulkanContextTests, buffersOfEveryMemoryKindAreCreatedAndEmptiedOnDestruction)
+{
+    for (auto memory : {BufferMemory::deviceLocal, BufferMemory::exportable, BufferMemory::hostVisible, BufferMemory::hostReadback}) {
+        auto buffer = _context.createBuffer(1000, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT, memory);
+        EXPECT_NE(VK_NULL_HANDLE, buffer.buffer);
+        EXPECT_EQ(1000u, buffer.size);
+        EXPECT_GE(buffer.allocationSize, 1000u);
+        EXPECT_EQ(memory != BufferMemory::deviceLocal, buffer.mapped != nullptr);
+        if (memory == BufferMemory::exportable) {
+            auto external = _context.getExternalMemory(buffer);
+            EXPECT_EQ(buffer.mapped, external.handle);
+            EXPECT_EQ(buffer.allocationSize, external.sizeBytes);
+        }
+        _context.destroyBuffer(buffer);
+        EXPECT_EQ(VK_NULL_HANDLE, buffer.buffer);
+        EXPECT_EQ(nullptr, buffer.mapped);
+    }
+}
+
+TEST_F(VulkanContextTests, imageRoundTripThroughStagingAndReadbackBuffersIsExact)
+{
+    IntVector2D size{3, 2};
+    std::vector<uint8_t> pixels(3 * 2 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<uint8_t>(i * 11 + 1);
+    }
+    auto staging = _context.createBuffer(pixels.size(), VK_BUFFER_USAGE_TRANSFER_SRC_BIT, BufferMemory::hostVisible);
+    auto readback = _context.createBuffer(pixels.size(), VK_BUFFER_USAGE_TRANSFER_DST_BIT, BufferMemory::hostReadback);
+    auto image = _context.createImage(size, VK_FORMAT_R8G8B8A8_UNORM, VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT, 1);
+    std::memcpy(staging.mapped, pixels.data(), pixels.size());
+
+    _context.submitAndWait([&](VkCommandBuffer commandBuffer) {
+        VkBufferImageCopy region = {};
+        region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+        region.imageExtent = {3, 2, 1};
+        transitionImageLayout(commandBuffer, image, ImageUsage::transferDestination);
+        vkCmdCopyBufferToImage(commandBuffer, staging.buffer, image.image, image.layout, 1, &region);
+        transitionImageLayout(commandBuffer, image, ImageUsage::transferSource);
+        vkCmdCopyImageToBuffer(commandBuffer, image.image, image.layout, readback.buffer, 1, &region);
+    });
+    EXPECT_EQ(0, std::memcmp(pixels.data(), readback.mapped, pixels.size()));
+
+    _context.destroyImage(image);
+    _context.destroyBuffer(readback);
+    _context.destroyBuffer(staging);
+}
+
+TEST_F(VulkanContextTests, failingRecordingSubmitsNothingAndLeavesTheContextUsable)
+{
+    EXPECT_THROW(_context.submitAndWait([](VkCommandBuffer) { throw std::runtime_error("recording failed"); }), std::runtime_error);
+    EXPECT_NO_THROW(_context.submitAndWait([](VkCommandBuffer) {}));
+}
+
+TEST_F(VulkanContextTests, dummyImageIsCreatedOnceAndSampled)
+{
+    auto const& first = _context.getDummyImage();
+    auto const& second = _context.getDummyImage();
+    EXPECT_EQ(&first, &second);
+    EXPECT_EQ(VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, first.layout);
+    EXPECT_EQ((IntVector2D{1, 1}), first.size);
+}
+
+TEST_F(VulkanContextTests, deferredDestroysRunOnceTheirFrameHasCompletedInQueueOrder)
+{
+    std::vector<int> calls;
+    auto base = _context.getFrameNumber();
+    _context.destroyLater([&] { calls.push_back(0); });
+    _context.endFrame();
+    _context.destroyLater([&] {
+        calls.push_back(1);
+        _context.destroyLater([&] { calls.push_back(3); });  // waits for a later run
+    });
+    _context.destroyLater([&] { calls.push_back(2); });
+    _context.endFrame();
+    _context.destroyLater([&] { calls.push_back(4); });
+
+    _context.collectGarbage(base);
+    EXPECT_EQ((std::vector<int>{0}), calls);
+    _context.collectGarbage(base + 1);
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), calls);
+    _context.collectAllGarbage();
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 4, 3}), calls);
+    EXPECT_EQ(0u, _context.getNumDeferredDestroys());
+}
+
+TEST_F(VulkanContextTests, releasedRecordsAreEmptiedAtOnceAndDestroyedAfterTheFrame)
+{
+    VulkanBuffer empty;
+    _context.destroyBufferLater(empty);
+    EXPECT_EQ(0u, _context.getNumDeferredDestroys());
+
+    auto buffer = _context.createBuffer(64, VK_BUFFER_USAGE_TRANSFER_DST_BIT, BufferMemory::hostVisible);
+    auto image = _context.createImage({4, 4}, VK_FORMAT_R8G8B8A8_UNORM, VK_IMAGE_USAGE_SAMPLED_BIT, 1);
+    _context.destroyBufferLater(buffer);
+    _context.destroyImageLater(image);
+    EXPECT_EQ(VK_NULL_HANDLE, buffer.buffer);
+    EXPECT_EQ(VK_NULL_HANDLE, image.image);
+    EXPECT_EQ(2u, _context.getNumDeferredDestroys());
+
+    auto frame = _context.getFrameNumber();
+    _context.finishOffscreenFrame();
+    EXPECT_EQ(frame + 1, _context.getFrameNumber());
+    EXPECT_EQ(0u, _context.getNumDeferredDestroys());
+}
+
+// Lavapipe does not report exhausted pools, so this checks that sets keep coming and that the reset after a
+// frame reuses the pools instead of adding new ones.
+TEST_F(VulkanContextTests, descriptorSetsOfManyFramesReuseTheResetPools)
+{
+    auto layout = createSamplerSetLayout(_context.getDevice());
+    for (int i = 0; i < 513; ++i) {
+        EXPECT_NE(VK_NULL_HANDLE, _context.allocateDescriptorSet(layout));
+    }
+    auto numPools = _context.getNumDescriptorPools();
+    EXPECT_GE(numPools, 1u);
+    for (int frame = 0; frame < 3; ++frame) {
+        _context.collectGarbage(_context.getFrameNumber());
+        for (int i = 0; i < 513; ++i) {
+            EXPECT_NE(VK_NULL_HANDLE, _context.allocateDescriptorSet(layout));
+        }
+    }
+    EXPECT_EQ(numPools, _context.getNumDescriptorPools());
+    vkDestroyDescriptorSetLayout(_context.getDevice(), layout, nullptr);
+}
+
+TEST(VulkanContextLifecycleTests, shutdownWithoutInitDoesNothingAndDestroyLaterIsDiscarded)
+{
+    auto& context = VulkanContext::get();
+    if (context.isInitialized()) {
+        GTEST_SKIP() << "context already started in this process";
+    }
+    auto called = false;
+    context.destroyLater([&] { called = true; });
+    context.shutdown();
+    context.collectAllGarbage();
+    EXPECT_FALSE(called);
+    EXPECT_EQ(0u, context.getNumDeferredDestroys());
+}
