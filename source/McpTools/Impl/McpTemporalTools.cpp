@@ -1,0 +1,269 @@
+#include "McpTemporalTools.h"
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include "Base/StringHelper.h"
+#include "Engine/Impl/SimulationFlashbackService.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Network/McpArguments.h"
+
+namespace
+{
+    int constexpr MaxStepCount = 100000;
+    int constexpr MaxTps = 1000;
+    uint64_t constexpr StepBatchSize = 10;
+    // Keeps the host's frames flowing while thousands of steps are calculated; a single batch may exceed it.
+    auto constexpr TimeBudgetPerPass = std::chrono::nanoseconds(30000000);
+
+    McpToolResult textResult(std::string const& text)
+    {
+        return McpToolResult{.text = text, .images = {}, .isError = false};
+    }
+
+    boost::json::object noArguments()
+    {
+        return McpArguments::createObjectSchema({}, {});
+    }
+}
+
+McpTemporalTools& McpTemporalTools::get()
+{
+    static std::mutex mutex;
+    static std::unique_ptr<McpTemporalTools> instance;
+    std::lock_guard lock(mutex);
+    if (!instance) {
+        instance.reset(new McpTemporalTools());
+    }
+    return *instance;
+}
+
+std::vector<McpTool> McpTemporalTools::getTools(McpToolContext& context)
+{
+    _context = &context;
+
+    auto sync = [this](std::string name, std::string description, boost::json::object schema, McpToolResult (McpTemporalTools::*method)(boost::json::object const&)) {
+        return McpTool{
+            .name = std::move(name),
+            .category = {},
+            .description = std::move(description),
+            .inputSchema = std::move(schema),
+            .handler = [this, method](boost::json::object const& arguments) { return (this->*method)(arguments); },
+            .asyncHandler = {}};
+    };
+
+    boost::json::object stepProperties;
+    stepProperties["count"] = McpArguments::createIntegerProperty("Number of time steps, default: 1", 1, MaxStepCount);
+    boost::json::object speedProperties;
+    speedProperties["tps"] = McpArguments::createIntegerProperty("Maximum time steps per second, omit to remove the limit", 1, MaxTps);
+
+    McpTool stepForwardTool{
+        .name = "step_forward",
+        .category = {},
+        .description = "Calculates time steps while the simulation is paused. A single time step can be undone with step_backward (the last "
+            + std::to_string(SimulationFlashbackService::MaxHistorySize)
+            + " single steps are kept). Calculating several time steps at once clears the steps that could be undone. The call returns when all "
+              "time steps are calculated, which can take a while for large counts.",
+        .inputSchema = McpArguments::createObjectSchema(std::move(stepProperties), {}),
+        .handler = {},
+        .asyncHandler = [this](boost::json::object const& arguments, McpToolCompletion const& onDone) { stepForward(arguments, onDone); }};
+
+    return {
+        sync("get_time_info",
+             "Returns the time step, the elapsed real time, whether the simulation is running, the current time steps per second (TPS), the speed "
+             "limit, the number of time steps that can be undone with step_backward and whether a flashback exists.",
+             noArguments(),
+             &McpTemporalTools::getTimeInfo),
+        sync("run_simulation",
+             "Starts the simulation in KIVO. Clears the time steps that could be undone with step_backward.",
+             noArguments(),
+             &McpTemporalTools::runSimulation),
+        sync("pause_simulation", "Pauses the simulation in KIVO.", noArguments(), &McpTemporalTools::pauseSimulation),
+        stepForwardTool,
+        sync("step_backward",
+             "Restores the state before the last single time step made with step_forward while the simulation is paused.",
+             noArguments(),
+             &McpTemporalTools::stepBackward),
+        sync("create_flashback",
+             "Saves the current world content and time in memory, so that load_flashback can restore it later. There is only one flashback: "
+             "creating a new one replaces the previous one. Loading a simulation also creates a flashback.",
+             noArguments(),
+             &McpTemporalTools::createFlashback),
+        sync("load_flashback",
+             "Restores the world content and time saved by create_flashback. Static simulation parameters are not changed, while positions of "
+             "moving layers and radiation sources are restored.",
+             noArguments(),
+             &McpTemporalTools::loadFlashback),
+        sync("set_speed_limit",
+             "Limits the simulation speed to a number of time steps per second or removes the limit.",
+             McpArguments::createObjectSchema(std::move(speedProperties), {}),
+             &McpTemporalTools::setSpeedLimit),
+    };
+}
+
+void McpTemporalTools::process()
+{
+    if (!_stepping) {
+        return;
+    }
+    auto simulationFacade = SimulationFacade::get();
+    McpToolResult result;
+    if (simulationFacade->getSessionId() != _stepping->sessionId) {
+        result = McpToolResult::error("The calculation was aborted because the simulation was replaced.");
+    } else if (simulationFacade->isSimulationRunning()) {
+        result = McpToolResult::error(
+            "The calculation was aborted after " + std::to_string(_stepping->requested - _stepping->remaining)
+            + " time steps because the simulation was started.");
+    } else {
+        auto passStart = std::chrono::steady_clock::now();
+        while (_stepping->remaining > 0) {
+            if (std::chrono::steady_clock::now() - passStart >= TimeBudgetPerPass) {
+                return;
+            }
+            auto batch = std::min(_stepping->remaining, StepBatchSize);
+            simulationFacade->calcTimesteps(batch);
+            _stepping->remaining -= batch;
+        }
+        result = textResult("Calculated " + std::to_string(_stepping->requested) + " time steps. " + describeCurrentTimestep());
+    }
+    auto onCompleted = std::move(_stepping->onCompleted);
+    _stepping.reset();
+    onCompleted(result);
+}
+
+bool McpTemporalTools::isStepping() const
+{
+    return _stepping.has_value();
+}
+
+std::string McpTemporalTools::describeCurrentTimestep() const
+{
+    return "The current time step is " + std::to_string(SimulationFacade::get()->getCurrentTimestep()) + ".";
+}
+
+void McpTemporalTools::requirePaused() const
+{
+    if (SimulationFacade::get()->isSimulationRunning()) {
+        throw std::runtime_error("The simulation must be paused. Call pause_simulation first.");
+    }
+}
+
+void McpTemporalTools::requireNotStepping() const
+{
+    if (_stepping) {
+        throw std::runtime_error("Time steps are still being calculated.");
+    }
+}
+
+McpToolResult McpTemporalTools::getTimeInfo(boost::json::object const&)
+{
+    auto simulationFacade = SimulationFacade::get();
+    auto tpsRestriction = simulationFacade->getTpsRestriction();
+    auto timestep = simulationFacade->getCurrentTimestep();
+    auto realTime = simulationFacade->getRealTime();
+    auto running = simulationFacade->isSimulationRunning();
+    auto tps = simulationFacade->getTps();
+    auto& flashbackService = SimulationFlashbackService::get();
+    auto undoableTimesteps = flashbackService.getHistorySize();
+    auto flashbackExists = flashbackService.flashbackExists();
+
+    boost::json::object info;
+    info["time_step"] = timestep;
+    info["real_time"] = StringHelper::formatDurationWithMilliseconds(realTime.count());
+    info["running"] = running;
+    info["tps"] = tps;
+    info["speed_limit_tps"] = tpsRestriction ? boost::json::value(*tpsRestriction) : boost::json::value(nullptr);
+    info["undoable_time_steps"] = undoableTimesteps;
+    info["flashback_exists"] = flashbackExists;
+    return textResult(McpArguments::toCompactJson(info));
+}
+
+McpToolResult McpTemporalTools::runSimulation(boost::json::object const&)
+{
+    auto simulationFacade = SimulationFacade::get();
+    if (simulationFacade->isSimulationRunning()) {
+        return textResult("The simulation is already running.");
+    }
+    requireNotStepping();
+    SimulationFlashbackService::get().clearHistory();
+    simulationFacade->runSimulation();
+    _context->showMessage("Run");
+    return textResult("The simulation is running.");
+}
+
+McpToolResult McpTemporalTools::pauseSimulation(boost::json::object const&)
+{
+    auto simulationFacade = SimulationFacade::get();
+    if (!simulationFacade->isSimulationRunning()) {
+        return textResult("The simulation is already paused.");
+    }
+    simulationFacade->pauseSimulation();
+    _context->showMessage("Pause");
+    return textResult("The simulation is paused. " + describeCurrentTimestep());
+}
+
+void McpTemporalTools::stepForward(boost::json::object const& arguments, McpToolCompletion const& onDone)
+{
+    auto count = McpArguments::getOptionalInt(arguments, "count", 1, MaxStepCount).value_or(1);
+    requirePaused();
+    requireNotStepping();
+
+    if (count == 1) {
+        SimulationFlashbackService::get().stepForward();
+        onDone(textResult("Calculated 1 time step. " + describeCurrentTimestep()));
+        return;
+    }
+    SimulationFlashbackService::get().clearHistory();
+    _stepping = SteppingOperation{
+        .remaining = static_cast<uint64_t>(count),
+        .requested = static_cast<uint64_t>(count),
+        .sessionId = SimulationFacade::get()->getSessionId(),
+        .onCompleted = onDone};
+    _context->showMessage("Calculating " + std::to_string(count) + " time steps ...");
+}
+
+McpToolResult McpTemporalTools::stepBackward(boost::json::object const&)
+{
+    requirePaused();
+    auto& flashbackService = SimulationFlashbackService::get();
+    if (!flashbackService.canStepBackward()) {
+        throw std::runtime_error("There is no time step to undo. Only single time steps made with step_forward while paused can be undone.");
+    }
+    flashbackService.stepBackward();
+    _context->onSelectionChanged();
+    _context->showMessage("Previous time step loaded");
+    return textResult("Restored the previous time step. " + describeCurrentTimestep());
+}
+
+McpToolResult McpTemporalTools::createFlashback(boost::json::object const&)
+{
+    SimulationFlashbackService::get().createFlashback();
+    _context->showMessage("Flashback created");
+    return textResult("Created a flashback. " + describeCurrentTimestep());
+}
+
+McpToolResult McpTemporalTools::loadFlashback(boost::json::object const&)
+{
+    auto& flashbackService = SimulationFlashbackService::get();
+    if (!flashbackService.flashbackExists()) {
+        throw std::runtime_error("There is no flashback. Create one with create_flashback first.");
+    }
+    requireNotStepping();
+    flashbackService.loadFlashback();
+    _context->onSelectionChanged();
+    _context->showMessage("Flashback loaded");
+    return textResult("Loaded the flashback. " + describeCurrentTimestep());
+}
+
+McpToolResult McpTemporalTools::setSpeedLimit(boost::json::object const& arguments)
+{
+    auto tps = McpArguments::getOptionalInt(arguments, "tps", 1, MaxTps);
+    SimulationFacade::get()->setTpsRestriction(tps);
+    _context->onSpeedLimitChanged();
+    if (tps) {
+        return textResult("The simulation speed is limited to " + std::to_string(*tps) + " time steps per second.");
+    }
+    return textResult("The speed limit is removed.");
+}

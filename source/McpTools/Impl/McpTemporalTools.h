@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "McpTools/Interface/McpTool.h"
+#include "McpTools/Interface/McpToolContext.h"
+
+// The "Temporal control" tools. A multi-step step_forward advances in batches inside process, once per
+// main-loop pass, so the host stays responsive while the agent's call waits for the last step. Main thread
+// only; no lock.
+class McpTemporalTools
+{
+public:
+    static McpTemporalTools& get();
+
+    std::vector<McpTool> getTools(McpToolContext& context);
+
+    void process();
+    bool isStepping() const;
+
+private:
+    McpTemporalTools() = default;
+
+    struct SteppingOperation
+    {
+        uint64_t remaining = 0;
+        uint64_t requested = 0;
+        uint32_t sessionId = 0;
+        McpToolCompletion onCompleted;
+    };
+
+    McpToolResult getTimeInfo(boost::json::object const& arguments);
+    McpToolResult runSimulation(boost::json::object const& arguments);
+    McpToolResult pauseSimulation(boost::json::object const& arguments);
+    void stepForward(boost::json::object const& arguments, McpToolCompletion const& onDone);
+    McpToolResult stepBackward(boost::json::object const& arguments);
+    McpToolResult createFlashback(boost::json::object const& arguments);
+    McpToolResult loadFlashback(boost::json::object const& arguments);
+    McpToolResult setSpeedLimit(boost::json::object const& arguments);
+
+    std::string describeCurrentTimestep() const;
+    void requirePaused() const;
+    void requireNotStepping() const;
+
+    McpToolContext* _context = nullptr;
+    std::optional<SteppingOperation> _stepping;
+};

@@ -1,0 +1,119 @@
+#include "McpToolExecutor.h"
+
+#include <future>
+#include <memory>
+
+namespace
+{
+    auto constexpr StoppedMessage = "The MCP server has been stopped.";
+    auto constexpr WaitSlice = std::chrono::milliseconds(50);
+
+    struct InProcessCall
+    {
+        McpToolExecutor::ToolCalledFunc const* onToolCalled;
+        std::string toolName;
+        boost::json::object arguments;
+        McpToolCompletion onDone;
+
+        void complete(McpToolResult const& result) const
+        {
+            (*onToolCalled)(toolName, arguments, result);
+            onDone(result);
+        }
+    };
+}
+
+McpToolExecutor::McpToolExecutor(ToolCalledFunc onToolCalled)
+    : _onToolCalled(std::move(onToolCalled))
+{}
+
+std::vector<McpTool> McpToolExecutor::createToolsExecutedInProcess(std::vector<McpTool> const& tools)
+{
+    std::vector<McpTool> result;
+    result.reserve(tools.size());
+    for (auto const& tool : tools) {
+        result.emplace_back(createToolExecutedInProcess(tool));
+    }
+    return result;
+}
+
+McpTool McpToolExecutor::createToolExecutedInProcess(McpTool const& tool)
+{
+    McpTool result{.name = tool.name, .category = tool.category, .description = tool.description, .inputSchema = tool.inputSchema, .handler = {}, .asyncHandler = {}};
+    result.handler = [this, tool](boost::json::object const& args) {
+        auto run = [this, tool, arguments = args](McpToolCompletion const& onDone) {
+            InProcessCall call{&_onToolCalled, tool.name, arguments, onDone};
+            try {
+                if (tool.handler) {
+                    call.complete(tool.handler(arguments));
+                } else {
+                    tool.asyncHandler(arguments, [call](McpToolResult const& result) { call.complete(result); });
+                }
+            } catch (std::exception const& exception) {
+                call.complete(McpToolResult::error(exception.what()));
+            }
+        };
+        return executeInProcess(run);
+    };
+    return result;
+}
+
+McpToolResult McpToolExecutor::executeInProcess(std::function<void(McpToolCompletion const&)> const& run)
+{
+    auto promise = std::make_shared<std::promise<McpToolResult>>();
+    auto future = promise->get_future();
+    auto delivered = std::make_shared<std::atomic_flag>();
+    {
+        std::lock_guard lock(_mutex);
+        if (_stopped) {
+            return McpToolResult::error(StoppedMessage);
+        }
+        _tasks.emplace_back([run, promise, delivered] {
+            run([promise, delivered](McpToolResult const& result) {
+                if (!delivered->test_and_set()) {
+                    promise->set_value(result);
+                }
+            });
+        });
+    }
+    _condition.notify_one();
+
+    while (true) {
+        if (future.wait_for(WaitSlice) == std::future_status::ready) {
+            return future.get();
+        }
+        if (_stopped) {
+            return McpToolResult::error(StoppedMessage);
+        }
+    }
+}
+
+void McpToolExecutor::processTasks()
+{
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard lock(_mutex);
+        tasks.swap(_tasks);
+    }
+    for (auto const& task : tasks) {
+        task();
+    }
+}
+
+void McpToolExecutor::waitForTasks(std::chrono::milliseconds const& timeout)
+{
+    std::unique_lock lock(_mutex);
+    _condition.wait_for(lock, timeout, [this] { return !_tasks.empty(); });
+}
+
+void McpToolExecutor::requestStop()
+{
+    _stopped = true;
+}
+
+void McpToolExecutor::stop()
+{
+    std::lock_guard lock(_mutex);
+    _tasks.clear();
+    _stopped = false;
+}

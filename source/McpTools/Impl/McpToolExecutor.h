@@ -1,0 +1,41 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "McpTools/Interface/McpTool.h"
+
+// Carries tool calls from the server's request threads onto the host's main loop. The wrapped tools queue
+// each call and wait for its result; processTasks runs the queue on the main thread. The mutex guards only
+// the queue and is never held while a tool runs.
+class McpToolExecutor
+{
+public:
+    using ToolCalledFunc = std::function<void(std::string const& toolName, boost::json::object const& arguments, McpToolResult const& result)>;
+
+    explicit McpToolExecutor(ToolCalledFunc onToolCalled);
+
+    std::vector<McpTool> createToolsExecutedInProcess(std::vector<McpTool> const& tools);
+    McpTool createToolExecutedInProcess(McpTool const& tool);
+
+    // On a request thread: queues run and waits in 50-ms slices until it completes or the executor stops.
+    McpToolResult executeInProcess(std::function<void(McpToolCompletion const&)> const& run);
+
+    void processTasks();
+    void waitForTasks(std::chrono::milliseconds const& timeout);
+    void requestStop();
+    // After the server is gone: discards the queue unrun and accepts calls again.
+    void stop();
+
+private:
+    ToolCalledFunc _onToolCalled;
+    std::mutex _mutex;
+    std::condition_variable _condition;
+    std::vector<std::function<void()>> _tasks;
+    std::atomic<bool> _stopped = false;
+};

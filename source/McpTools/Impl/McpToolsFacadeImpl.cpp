@@ -1,0 +1,168 @@
+#include "McpToolsFacadeImpl.h"
+
+#include <algorithm>
+
+#include "Base/LoggingService.h"
+#include "Base/StringHelper.h"
+#include "Network/McpArguments.h"
+#include "Network/McpServer.h"
+
+#include "McpParameterTools.h"
+#include "McpTemporalTools.h"
+
+namespace
+{
+    auto constexpr ServerName = "kivo";
+    auto constexpr ServerVersion = "5.0.0-beta.10";
+    auto constexpr MaxLoggedBytes = 1000;
+    auto constexpr MaxLoggedLines = 20;
+
+    int64_t nowInTicksOf100ns()
+    {
+        auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100;
+    }
+}
+
+_McpToolsFacadeImpl::_McpToolsFacadeImpl()
+    : _executor([this](std::string const& toolName, boost::json::object const& arguments, McpToolResult const& result) {
+        logToolCall(toolName, arguments, result);
+    })
+{}
+
+_McpToolsFacadeImpl::~_McpToolsFacadeImpl()
+{
+    _executor.requestStop();
+    _server.reset();
+}
+
+std::string const& _McpToolsFacadeImpl::getInstructions()
+{
+    static std::string const instructions =
+        "KIVO simulates soft bodies and fluids in which creatures grow from genomes, sense their surroundings, move, feed and "
+        "evolve. Before designing creatures, building worlds or tuning simulation parameters, read the relevant chapters of the "
+        "documentation with read_documentation, e.g. 'how-life-works.md', 'cell-types.md', 'genomes.md', 'energy.md' and "
+        "'simulation-parameters.md'.";
+    return instructions;
+}
+
+void _McpToolsFacadeImpl::init(McpToolContext& context)
+{
+    auto tools = createToolGroups(context);
+    _context = &context;
+    _tools = std::move(tools);
+
+    _categories.clear();
+    for (auto const& tool : _tools) {
+        if (_categories.empty() || _categories.back().name != tool.category) {
+            _categories.emplace_back(McpToolCategory{.name = tool.category, .toolNames = {}});
+        }
+        _categories.back().toolNames.emplace_back(tool.name);
+    }
+}
+
+void _McpToolsFacadeImpl::shutdown()
+{
+    stopServer();
+}
+
+bool _McpToolsFacadeImpl::startServer(int port)
+{
+    if (_server) {
+        return true;
+    }
+    auto server = std::make_unique<McpServer>(ServerName, ServerVersion, getInstructions(), _executor.createToolsExecutedInProcess(_tools));
+    if (server->start(port)) {
+        LoggingService::get()->log(LogPriority::Important, "mcp: server started at " + McpServer::getUrl(server->getPort()));
+        _server = std::move(server);
+        return true;
+    }
+    LoggingService::get()->log(LogPriority::Important, "mcp: could not start server on port " + std::to_string(port));
+    return false;
+}
+
+void _McpToolsFacadeImpl::stopServer()
+{
+    if (!_server) {
+        return;
+    }
+    // Waiting request threads must leave before the server can join them.
+    _executor.requestStop();
+    _server.reset();
+    _executor.stop();
+    LoggingService::get()->log(LogPriority::Important, "mcp: server stopped");
+}
+
+bool _McpToolsFacadeImpl::isServerRunning() const
+{
+    return _server != nullptr;
+}
+
+void _McpToolsFacadeImpl::process()
+{
+    McpTemporalTools::get().process();
+    _executor.processTasks();
+}
+
+void _McpToolsFacadeImpl::waitForWork(std::chrono::milliseconds const& timeout)
+{
+    if (McpTemporalTools::get().isStepping()) {
+        return;
+    }
+    _executor.waitForTasks(timeout);
+}
+
+std::vector<McpToolCategory> const& _McpToolsFacadeImpl::getToolCategories() const
+{
+    return _categories;
+}
+
+std::deque<McpToolCallEntry> const& _McpToolsFacadeImpl::getCallHistory() const
+{
+    return _callHistory;
+}
+
+void _McpToolsFacadeImpl::reset()
+{
+    _callHistory.clear();
+}
+
+std::vector<McpTool> _McpToolsFacadeImpl::createToolGroups(McpToolContext& context)
+{
+    std::vector<McpTool> result;
+    addToolGroup(result, "Temporal control", McpTemporalTools::get().getTools(context));
+    addToolGroup(result, "Simulation parameters", McpParameterTools::get().getTools());
+    return result;
+}
+
+void _McpToolsFacadeImpl::addToolGroup(std::vector<McpTool>& tools, std::string const& category, std::vector<McpTool> const& group)
+{
+    for (auto tool : group) {
+        tool.category = category;
+        tools.emplace_back(std::move(tool));
+    }
+}
+
+void _McpToolsFacadeImpl::logToolCall(std::string const& toolName, boost::json::object const& arguments, McpToolResult const& result)
+{
+    if (result.isError) {
+        LoggingService::get()->log(LogPriority::Important, "mcp: " + toolName + " -> error: " + result.text);
+    } else {
+        LoggingService::get()->log(LogPriority::Important, "mcp: " + toolName);
+    }
+
+    McpToolCallEntry entry{
+        .time = nowInTicksOf100ns(),
+        .toolName = toolName,
+        .arguments = arguments.empty() ? std::string() : StringHelper::abbreviate(McpArguments::toCompactJson(arguments), MaxLoggedBytes, MaxLoggedLines),
+        .result = StringHelper::abbreviate(result.text, MaxLoggedBytes, MaxLoggedLines),
+        .isError = result.isError,
+    };
+    _callHistory.emplace_back(entry);
+    if (_callHistory.size() > MaxCallHistorySize) {
+        _callHistory.pop_front();
+    }
+    if (_context) {
+        _context->logToolCall(entry);
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <boost/json.hpp>
+
+struct McpImageContent
+{
+    std::string mimeType;  // "image/png" or "image/jpeg"
+    std::string data;      // the encoded picture bytes; only the server encodes them as Base64
+};
+
+struct McpToolResult
+{
+    std::string text;
+    std::vector<McpImageContent> images;
+    bool isError = false;
+
+    static McpToolResult error(std::string const& message) { return McpToolResult{.text = message, .images = {}, .isError = true}; }
+};
+
+using McpToolHandler = std::function<McpToolResult(boost::json::object const& arguments)>;
+using McpToolCompletion = std::function<void(McpToolResult const&)>;
+using McpToolAsyncHandler = std::function<void(boost::json::object const& arguments, McpToolCompletion const& onDone)>;
+
+// One tool as clients see it. Exactly one handler is filled; where both are, `handler` wins. An asynchronous
+// handler calls onDone exactly once, before it returns or in a later main-loop pass.
+struct McpTool
+{
+    std::string name;
+    std::string category;  // left empty by the tool groups, filled by the registry
+    std::string description;
+    boost::json::object inputSchema;
+    McpToolHandler handler;
+    McpToolAsyncHandler asyncHandler;
+};
+
+struct McpToolCategory
+{
+    std::string name;
+    std::vector<std::string> toolNames;
+};
+
+struct McpToolCallEntry
+{
+    int64_t time = 0;  // 100-ns ticks since 1970-01-01 UTC
+    std::string toolName;
+    std::string arguments;  // compact JSON, abbreviated; empty for an empty arguments object
+    std::string result;     // result text, abbreviated
+    bool isError = false;
+};

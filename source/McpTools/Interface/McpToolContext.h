@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Base/Vector2D.h"
+#include "McpTool.h"
+
+struct SimulationDesc;
+
+// The host's side of the agent tools: its view, its simulation and its notifications. Every call comes
+// from the host's main thread.
+class McpToolContext
+{
+public:
+    virtual ~McpToolContext() = default;
+
+    virtual RealVector2D getViewCenter() const = 0;
+    // The visible world area in world units; a host without a window assumes 1920 x 1080 pixels.
+    virtual RealVector2D getViewSize() const = 0;
+    virtual float getZoom() const = 0;
+    virtual void setView(RealVector2D const& center, float zoom) = 0;
+
+    virtual void newSimulation(std::string const& name, IntVector2D const& worldSize) = 0;
+    // Throws std::runtime_error with the host's reason when loading fails.
+    virtual void loadSimulation(SimulationDesc const& simulation) = 0;
+    // PNG for format 1, otherwise JPEG.
+    virtual std::string renderPicture(IntVector2D const& size, int format) = 0;
+    virtual std::optional<std::string> takeScreenshot() = 0;
+
+    virtual void onSelectionChanged() = 0;
+    virtual void onSpeedLimitChanged() = 0;
+    virtual void onNetworkResourcesChanged() = 0;
+    virtual void logToolCall(McpToolCallEntry const& entry) = 0;
+    virtual void showMessage(std::string const& message) = 0;
+};

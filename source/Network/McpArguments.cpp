@@ -1,0 +1,463 @@
+#include "McpArguments.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace
+{
+    using Arguments = boost::json::object;
+
+    [[noreturn]] void fail(std::string const& message)
+    {
+        throw std::invalid_argument(message);
+    }
+
+    std::string quoted(std::string_view name)
+    {
+        std::string result(1, '\'');
+        result += name;
+        result += '\'';
+        return result;
+    }
+
+    template <typename T>
+    std::string shortest(T value)
+    {
+        char buffer[64];
+        auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value);
+        return std::string(buffer, end);
+    }
+
+    boost::json::value const& require(Arguments const& arguments, std::string_view name)
+    {
+        auto iter = arguments.find(name);
+        if (iter == arguments.end()) {
+            fail("Missing argument " + quoted(name) + ".");
+        }
+        return iter->value();
+    }
+
+    bool isNumber(boost::json::value const& value)
+    {
+        return value.is_int64() || value.is_uint64() || value.is_double();
+    }
+
+    double toDouble(boost::json::value const& value)
+    {
+        if (value.is_int64()) {
+            return static_cast<double>(value.get_int64());
+        }
+        if (value.is_uint64()) {
+            return static_cast<double>(value.get_uint64());
+        }
+        return value.get_double();
+    }
+
+    std::optional<int64_t> toInt64(boost::json::value const& value)
+    {
+        if (value.is_int64()) {
+            return value.get_int64();
+        }
+        if (value.is_uint64()) {
+            auto number = value.get_uint64();
+            if (number > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+                return std::nullopt;
+            }
+            return static_cast<int64_t>(number);
+        }
+        if (value.is_double()) {
+            auto number = value.get_double();
+            // 2^63 itself is not representable; -2^63 is.
+            if (!std::isfinite(number) || number != std::trunc(number) || number < -9223372036854775808.0 || number >= 9223372036854775808.0) {
+                return std::nullopt;
+            }
+            return static_cast<int64_t>(number);
+        }
+        return std::nullopt;
+    }
+
+    template <typename Getter>
+    auto optional(Arguments const& arguments, std::string_view name, Getter const& getter) -> std::optional<decltype(getter())>
+    {
+        if (!arguments.contains(name)) {
+            return std::nullopt;
+        }
+        return getter();
+    }
+}
+
+boost::json::object McpArguments::createObjectSchema(boost::json::object properties, std::vector<std::string> const& required)
+{
+    boost::json::object result;
+    result["type"] = "object";
+    result["properties"] = std::move(properties);
+    if (!required.empty()) {
+        boost::json::array names;
+        for (auto const& name : required) {
+            names.emplace_back(name);
+        }
+        result["required"] = std::move(names);
+    }
+    return result;
+}
+
+boost::json::object McpArguments::createNumberProperty(std::string const& description, std::optional<double> minimum, std::optional<double> maximum)
+{
+    boost::json::object result;
+    result["type"] = "number";
+    result["description"] = description;
+    if (minimum) {
+        result["minimum"] = *minimum;
+    }
+    if (maximum) {
+        result["maximum"] = *maximum;
+    }
+    return result;
+}
+
+boost::json::object McpArguments::createIntegerProperty(std::string const& description, std::optional<int64_t> minimum, std::optional<int64_t> maximum)
+{
+    boost::json::object result;
+    result["type"] = "integer";
+    result["description"] = description;
+    if (minimum) {
+        result["minimum"] = *minimum;
+    }
+    if (maximum) {
+        result["maximum"] = *maximum;
+    }
+    return result;
+}
+
+boost::json::object McpArguments::createBooleanProperty(std::string const& description)
+{
+    boost::json::object result;
+    result["type"] = "boolean";
+    result["description"] = description;
+    return result;
+}
+
+boost::json::object McpArguments::createStringProperty(std::string const& description)
+{
+    boost::json::object result;
+    result["type"] = "string";
+    result["description"] = description;
+    return result;
+}
+
+boost::json::object McpArguments::createEnumProperty(std::string const& description, std::vector<std::string> const& values)
+{
+    boost::json::object result;
+    result["type"] = "string";
+    result["description"] = description;
+    boost::json::array valueArray;
+    for (auto const& value : values) {
+        valueArray.emplace_back(value);
+    }
+    result["enum"] = std::move(valueArray);
+    return result;
+}
+
+boost::json::object McpArguments::createArrayProperty(std::string const& description, boost::json::object items, size_t minItems)
+{
+    boost::json::object result;
+    result["type"] = "array";
+    result["description"] = description;
+    result["items"] = std::move(items);
+    if (minItems > 0) {
+        result["minItems"] = minItems;
+    }
+    return result;
+}
+
+boost::json::object McpArguments::createPointArrayProperty(std::string const& description, size_t minItems)
+{
+    boost::json::object number;
+    number["type"] = "number";
+    boost::json::object pair;
+    pair["type"] = "array";
+    pair["items"] = std::move(number);
+    pair["minItems"] = 2;
+    pair["maxItems"] = 2;
+
+    boost::json::object result;
+    result["type"] = "array";
+    result["description"] = description;
+    result["minItems"] = minItems;
+    result["items"] = std::move(pair);
+    return result;
+}
+
+boost::json::object McpArguments::createIdProperty(std::string const& description)
+{
+    boost::json::object result;
+    result["type"] = "string";
+    result["description"] = description;
+    result["pattern"] = "^[0-9]+$";
+    return result;
+}
+
+boost::json::object McpArguments::createIdArrayProperty(std::string const& description, size_t minItems)
+{
+    boost::json::object items;
+    items["type"] = "string";
+    items["pattern"] = "^[0-9]+$";
+    return createArrayProperty(description, std::move(items), minItems);
+}
+
+boost::json::object McpArguments::createObjectProperty(std::string const& description)
+{
+    boost::json::object result;
+    result["type"] = "object";
+    result["description"] = description;
+    return result;
+}
+
+boost::json::object McpArguments::createAnyProperty(std::string const& description)
+{
+    boost::json::object result;
+    result["description"] = description;
+    return result;
+}
+
+float McpArguments::getFloat(Arguments const& arguments, std::string_view name, float minimum, float maximum)
+{
+    auto const& value = require(arguments, name);
+    if (!isNumber(value)) {
+        fail(quoted(name) + " must be a number.");
+    }
+    auto result = static_cast<float>(toDouble(value));
+    if (!(result >= minimum && result <= maximum)) {
+        fail(quoted(name) + " must be between " + shortest(minimum) + " and " + shortest(maximum) + ".");
+    }
+    return result;
+}
+
+std::optional<float> McpArguments::getOptionalFloat(Arguments const& arguments, std::string_view name, float minimum, float maximum)
+{
+    return optional(arguments, name, [&] { return getFloat(arguments, name, minimum, maximum); });
+}
+
+int McpArguments::toInt(boost::json::value const& value, std::string_view name, int minimum, int maximum)
+{
+    auto number = toInt64(value);
+    if (!number) {
+        fail(quoted(name) + " must be an integer.");
+    }
+    if (*number < minimum || *number > maximum) {
+        fail(quoted(name) + " must be between " + std::to_string(minimum) + " and " + std::to_string(maximum) + ".");
+    }
+    return static_cast<int>(*number);
+}
+
+int McpArguments::getInt(Arguments const& arguments, std::string_view name, int minimum, int maximum)
+{
+    return toInt(require(arguments, name), name, minimum, maximum);
+}
+
+std::optional<int> McpArguments::getOptionalInt(Arguments const& arguments, std::string_view name, int minimum, int maximum)
+{
+    return optional(arguments, name, [&] { return getInt(arguments, name, minimum, maximum); });
+}
+
+std::vector<int> McpArguments::getInts(Arguments const& arguments, std::string_view name, size_t minCount, int minimum, int maximum)
+{
+    auto const& value = require(arguments, name);
+    if (!value.is_array()) {
+        fail(quoted(name) + " must be an array of integers.");
+    }
+    std::vector<int> result;
+    for (auto const& element : value.get_array()) {
+        result.emplace_back(toInt(element, name, minimum, maximum));
+    }
+    if (result.size() < minCount) {
+        fail(quoted(name) + " needs at least " + std::to_string(minCount) + " integers.");
+    }
+    return result;
+}
+
+std::optional<std::vector<int>> McpArguments::getOptionalInts(Arguments const& arguments, std::string_view name, size_t minCount, int minimum, int maximum)
+{
+    return optional(arguments, name, [&] { return getInts(arguments, name, minCount, minimum, maximum); });
+}
+
+bool McpArguments::getBool(Arguments const& arguments, std::string_view name)
+{
+    auto const& value = require(arguments, name);
+    if (!value.is_bool()) {
+        fail(quoted(name) + " must be a boolean.");
+    }
+    return value.get_bool();
+}
+
+std::optional<bool> McpArguments::getOptionalBool(Arguments const& arguments, std::string_view name)
+{
+    return optional(arguments, name, [&] { return getBool(arguments, name); });
+}
+
+std::string McpArguments::getString(Arguments const& arguments, std::string_view name)
+{
+    auto const& value = require(arguments, name);
+    if (!value.is_string()) {
+        fail(quoted(name) + " must be a string.");
+    }
+    return std::string(value.get_string());
+}
+
+std::optional<std::string> McpArguments::getOptionalString(Arguments const& arguments, std::string_view name)
+{
+    return optional(arguments, name, [&] { return getString(arguments, name); });
+}
+
+std::filesystem::path McpArguments::getFilePath(Arguments const& arguments, std::string_view name)
+{
+    auto text = getString(arguments, name);
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+uint64_t McpArguments::toId(boost::json::value const& value, std::string_view name)
+{
+    if (value.is_uint64()) {
+        return value.get_uint64();
+    }
+    if (value.is_int64() && value.get_int64() >= 0) {
+        return static_cast<uint64_t>(value.get_int64());
+    }
+    if (value.is_string()) {
+        auto const& text = value.get_string();
+        uint64_t result = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), result);
+        bool onlyDigits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (onlyDigits && error == std::errc() && end == text.data() + text.size()) {
+            return result;
+        }
+    }
+    fail(quoted(name) + " must be an id given as a string of decimal digits.");
+}
+
+uint64_t McpArguments::getId(Arguments const& arguments, std::string_view name)
+{
+    return toId(require(arguments, name), name);
+}
+
+std::optional<uint64_t> McpArguments::getOptionalId(Arguments const& arguments, std::string_view name)
+{
+    return optional(arguments, name, [&] { return getId(arguments, name); });
+}
+
+std::vector<uint64_t> McpArguments::getIds(Arguments const& arguments, std::string_view name, size_t minCount)
+{
+    auto const& value = require(arguments, name);
+    if (!value.is_array()) {
+        fail(quoted(name) + " must be an array of ids.");
+    }
+    std::vector<uint64_t> result;
+    for (auto const& element : value.get_array()) {
+        result.emplace_back(toId(element, name));
+    }
+    if (result.size() < minCount) {
+        fail(quoted(name) + " needs at least " + std::to_string(minCount) + " ids.");
+    }
+    return result;
+}
+
+std::vector<RealVector2D> McpArguments::getPoints(Arguments const& arguments, std::string_view name, size_t minCount)
+{
+    auto const& value = require(arguments, name);
+    auto notPairs = [&] { fail(quoted(name) + " must be an array of [x, y] pairs."); };
+    if (!value.is_array()) {
+        notPairs();
+    }
+    std::vector<RealVector2D> result;
+    for (auto const& element : value.get_array()) {
+        if (!element.is_array() || element.get_array().size() != 2 || !isNumber(element.get_array()[0]) || !isNumber(element.get_array()[1])) {
+            notPairs();
+        }
+        auto const& pair = element.get_array();
+        result.emplace_back(RealVector2D{static_cast<float>(toDouble(pair[0])), static_cast<float>(toDouble(pair[1]))});
+    }
+    if (result.size() < minCount) {
+        fail(quoted(name) + " needs at least " + std::to_string(minCount) + " points.");
+    }
+    return result;
+}
+
+std::vector<boost::json::object> McpArguments::getObjects(Arguments const& arguments, std::string_view name, size_t minCount)
+{
+    auto const& value = require(arguments, name);
+    if (!value.is_array()) {
+        fail(quoted(name) + " must be an array of objects.");
+    }
+    std::vector<boost::json::object> result;
+    for (auto const& element : value.get_array()) {
+        if (!element.is_object()) {
+            fail(quoted(name) + " must be an array of objects.");
+        }
+        result.emplace_back(element.get_object());
+    }
+    if (result.size() < minCount) {
+        fail(quoted(name) + " needs at least " + std::to_string(minCount) + " entries.");
+    }
+    return result;
+}
+
+boost::json::value const& McpArguments::getRequiredValue(Arguments const& arguments, std::string_view name)
+{
+    return require(arguments, name);
+}
+
+std::string McpArguments::toCompactJson(boost::json::value const& value)
+{
+    std::string result;
+    appendCompactJson(result, value);
+    return result;
+}
+
+void McpArguments::appendCompactJson(std::string& output, boost::json::value const& value)
+{
+    if (value.is_object()) {
+        output += '{';
+        bool first = true;
+        for (auto const& member : value.get_object()) {
+            if (!first) {
+                output += ',';
+            }
+            first = false;
+            output += boost::json::serialize(boost::json::value(member.key()));
+            output += ':';
+            appendCompactJson(output, member.value());
+        }
+        output += '}';
+        return;
+    }
+    if (value.is_array()) {
+        output += '[';
+        bool first = true;
+        for (auto const& element : value.get_array()) {
+            if (!first) {
+                output += ',';
+            }
+            first = false;
+            appendCompactJson(output, element);
+        }
+        output += ']';
+        return;
+    }
+    if (value.is_double()) {
+        auto number = value.get_double();
+        if (!std::isfinite(number)) {
+            output += "null";
+        } else if (number == std::trunc(number) && std::abs(number) < 1e15) {
+            output += std::to_string(static_cast<int64_t>(number));
+        } else if (static_cast<double>(static_cast<float>(number)) == number) {
+            output += shortest(static_cast<float>(number));
+        } else {
+            output += shortest(number);
+        }
+        return;
+    }
+    output += boost::json::serialize(value);
+}
