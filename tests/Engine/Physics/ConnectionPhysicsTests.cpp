@@ -171,3 +171,35 @@ TEST_F(ConnectionPhysicsTests, fastCollisionWithStickyObjectCreatesConnection)
         EXPECT_EQ(testCase.connects ? 1 : 0, objects[1].numConnections);
     }
 }
+
+// A chain bent by 90 degrees at its middle is pushed back towards its reference angles, but only on every
+// third time step.
+TEST_F(ConnectionPhysicsTests, bentChainIsStraightenedOnEveryThirdStep)
+{
+    addObjects({{.pos = {18, 20}}, {.pos = {20, 20}}, {.pos = {22, 20}}});
+    connect({{0, 1}, {1, 2}});
+
+    runTimesteps(1);
+    EXPECT_FLOAT_EQ(0, readObjects()[2].vel.x);  // straight: the angles match their references
+
+    moveObject(2, {20, 22});
+    runTimesteps(2);
+    EXPECT_FLOAT_EQ(0, readObjects()[2].vel.x);
+
+    runTimesteps(1);
+    auto objects = readObjects();
+    EXPECT_GT(objects[2].vel.x, 0);
+    EXPECT_LT(objects[0].vel.y, 0);
+    EXPECT_NEAR(0, objects[0].vel.x + objects[1].vel.x + objects[2].vel.x, 1e-6f);
+}
+
+TEST_F(ConnectionPhysicsTests, speedIsCappedAtMaximumVelocity)
+{
+    addObjects({{.pos = {20, 20}, .vel = {3, 4}}});
+
+    runTimesteps(1);
+
+    auto object = readObjects().at(0);
+    EXPECT_NEAR(_parameters.maxVelocity.baseValue * 0.6f, object.vel.x, 1e-6f);
+    EXPECT_NEAR(_parameters.maxVelocity.baseValue * 0.8f, object.vel.y, 1e-6f);
+}

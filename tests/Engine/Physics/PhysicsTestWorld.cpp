@@ -87,6 +87,11 @@ namespace
         }
     }
 
+    __global__ void cudaMovePhysicsTestObject(SimulationData data, int index, float2 pos)
+    {
+        data.entities.objects.at(index)->pos = pos;
+    }
+
     template <typename T>
     T* copyToDevice(std::vector<T> const& values)
     {
@@ -167,6 +172,11 @@ void PhysicsTestWorld::connect(std::vector<PhysicsTestConnection> const& connect
     auto deviceConnections = copyToDevice(connections);
     launchAndWait(cudaConnectPhysicsTestObjects, 1, 1, _data, deviceConnections, static_cast<int>(connections.size()));
     CudaMemoryManager::getInstance().freeMemory(deviceConnections);
+}
+
+void PhysicsTestWorld::moveObject(int index, float2 pos)
+{
+    launchAndWait(cudaMovePhysicsTestObject, 1, 1, _data, index, pos);
 }
 
 std::vector<Object> PhysicsTestWorld::readObjects() const

@@ -52,6 +52,7 @@ protected:
     void addEnergy(float2 pos, float2 vel, float energy, uint8_t color = 0);
     void connect(std::vector<PhysicsTestConnection> const& connections);
     void setNeuralNetwork(NeuralNet const& network) { _neuralNetwork = network; }
+    void moveObject(int index, float2 pos);  // leaves its connections as they are
 
     // Through the time-step service, each step followed by its garbage collection.
     void runTimesteps(int count);
