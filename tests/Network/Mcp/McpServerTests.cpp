@@ -1,0 +1,246 @@
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "Network/McpArguments.h"
+#include "Network/McpServer.h"
+
+namespace
+{
+    McpTool syncTool(std::string name, McpToolHandler handler)
+    {
+        return McpTool{.name = std::move(name), .category = {}, .description = "A test tool", .inputSchema = McpArguments::createObjectSchema({}, {}), .handler = std::move(handler), .asyncHandler = {}};
+    }
+
+    std::vector<McpTool> createTestTools()
+    {
+        McpTool asyncTool{
+            .name = "later",
+            .category = {},
+            .description = "Completes from another thread",
+            .inputSchema = McpArguments::createObjectSchema({}, {}),
+            .handler = {},
+            .asyncHandler = [](boost::json::object const&, McpToolCompletion const& onDone) {
+                std::thread([onDone] {
+                    onDone(McpToolResult{.text = "done later", .images = {}, .isError = false});
+                    onDone(McpToolResult{.text = "second", .images = {}, .isError = false});
+                }).detach();
+            }};
+        return {
+            syncTool("echo", [](boost::json::object const& arguments) { return McpToolResult{.text = McpArguments::toCompactJson(arguments), .images = {}, .isError = false}; }),
+            syncTool("fail", [](boost::json::object const& arguments) -> McpToolResult {
+                McpArguments::getInt(arguments, "count", 1, 10);
+                throw std::runtime_error("unreachable");
+            }),
+            syncTool("pictures", [](boost::json::object const&) {
+                return McpToolResult{.text = "", .images = {{"image/png", "abc"}, {"image/jpeg", std::string("\0\xff", 2)}}, .isError = false};
+            }),
+            asyncTool,
+            McpTool{.name = "empty", .category = {}, .description = "", .inputSchema = {}, .handler = {}, .asyncHandler = {}},
+        };
+    }
+}
+
+class McpServerTests : public ::testing::Test
+{
+protected:
+    McpServerTests()
+        : _server("kivo", "5.0.0-beta.10", "Read the documentation.", createTestTools())
+    {}
+
+    void SetUp() override { ASSERT_TRUE(_server.start(0)); }
+
+    httplib::Result post(std::string const& body, httplib::Headers const& headers = {})
+    {
+        httplib::Client client("127.0.0.1", _server.getPort());
+        return client.Post("/mcp", headers, body, "application/json");
+    }
+
+    std::string reply(std::string const& body)
+    {
+        auto result = post(body);
+        EXPECT_TRUE(result);
+        EXPECT_EQ(200, result->status);
+        EXPECT_EQ("application/json", result->get_header_value("Content-Type"));
+        return result->body;
+    }
+
+    McpServer _server;
+};
+
+TEST_F(McpServerTests, initializeAnswersProtocolServerInfoAndInstructions)
+{
+    struct Case
+    {
+        std::string params;
+        std::string expectedVersion;
+    };
+    for (auto const& [params, expectedVersion] : std::vector<Case>{
+             {R"({"protocolVersion":"2025-03-26"})", "2025-03-26"},
+             {R"({"protocolVersion":"2025-11-25"})", "2025-11-25"},
+             {R"({"protocolVersion":"2024-11-05"})", "2025-06-18"},
+             {R"({"protocolVersion":20250326})", "2025-06-18"},
+             {R"({})", "2025-06-18"},
+         }) {
+        EXPECT_EQ(
+            R"({"jsonrpc":"2.0","id":1,"result":{"protocolVersion":")" + expectedVersion
+                + R"(","capabilities":{"tools":{"listChanged":false}},"serverInfo":{"name":"kivo","version":"5.0.0-beta.10"},"instructions":"Read the documentation."}})",
+            reply(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":)" + params + "}"))
+            << params;
+    }
+}
+
+TEST_F(McpServerTests, initializeLeavesOutEmptyInstructions)
+{
+    McpServer server("kivo", "1", "", {});
+    EXPECT_EQ(
+        R"({"jsonrpc":"2.0","id":2,"result":{"protocolVersion":"2025-06-18","capabilities":{"tools":{"listChanged":false}},"serverInfo":{"name":"kivo","version":"1"}}})",
+        *server.handleMessage(R"({"id":2,"method":"initialize"})"));
+}
+
+TEST_F(McpServerTests, pingAndToolsListAreAnswered)
+{
+    EXPECT_EQ(R"({"jsonrpc":"2.0","id":"a","result":{}})", reply(R"({"jsonrpc":"2.0","id":"a","method":"ping"})"));
+
+    auto list = boost::json::parse(reply(R"({"jsonrpc":"2.0","id":3,"method":"tools/list"})"));
+    auto const& tools = list.at("result").at("tools").as_array();
+    ASSERT_EQ(5, tools.size());
+    EXPECT_EQ(R"({"name":"echo","description":"A test tool","inputSchema":{"type":"object","properties":{}}})", boost::json::serialize(tools[0]));
+    EXPECT_EQ("later", tools[3].at("name"));
+}
+
+TEST_F(McpServerTests, toolCallReturnsContentItems)
+{
+    EXPECT_EQ(
+        R"({"jsonrpc":"2.0","id":4,"result":{"content":[{"type":"text","text":"{\"a\":[1,2.5]}"}],"isError":false}})",
+        reply(R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"echo","arguments":{"a":[1,2.5]}}})"));
+    EXPECT_EQ(
+        R"({"jsonrpc":"2.0","id":5,"result":{"content":[{"type":"text","text":""},{"type":"image","data":"YWJj","mimeType":"image/png"},{"type":"image","data":"AP8=","mimeType":"image/jpeg"}],"isError":false}})",
+        reply(R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"pictures"}})"));
+    EXPECT_EQ(
+        R"({"jsonrpc":"2.0","id":6,"result":{"content":[{"type":"text","text":"done later"}],"isError":false}})",
+        reply(R"({"jsonrpc":"2.0","id":6,"method":"tools/call","params":{"name":"later"}})"));
+}
+
+TEST_F(McpServerTests, toolFailuresAreErrorResults)
+{
+    EXPECT_EQ(
+        R"({"jsonrpc":"2.0","id":7,"result":{"content":[{"type":"text","text":"'count' must be between 1 and 10."}],"isError":true}})",
+        reply(R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"fail","arguments":{"count":11}}})"));
+    EXPECT_EQ(
+        R"({"jsonrpc":"2.0","id":8,"result":{"content":[{"type":"text","text":"The tool has no handler."}],"isError":true}})",
+        reply(R"({"jsonrpc":"2.0","id":8,"method":"tools/call","params":{"name":"empty"}})"));
+}
+
+TEST_F(McpServerTests, protocolErrorsGetJsonRpcErrorReplies)
+{
+    struct Case
+    {
+        std::string request;
+        std::string expected;
+    };
+    auto error = [](std::string const& id, int code, std::string const& message) {
+        return R"({"jsonrpc":"2.0","id":)" + id + R"(,"error":{"code":)" + std::to_string(code) + R"(,"message":")" + message + R"("}})";
+    };
+    std::string deeplyNested = R"({"id":1,"method":"ping","params":)" + std::string(40, '[') + std::string(40, ']') + "}";
+    for (auto const& [request, expected] : std::vector<Case>{
+             {"", error("null", -32700, "Parse error")},
+             {"{not json", error("null", -32700, "Parse error")},
+             {R"({"id":1,"method":"ping",})", error("null", -32700, "Parse error")},
+             {R"({"id":1,"method":"ping"} // comment)", error("null", -32700, "Parse error")},
+             {R"({"id":NaN,"method":"ping"})", error("null", -32700, "Parse error")},
+             {"{\"id\":1,\"method\":\"\xc3\x28\"}", error("null", -32700, "Parse error")},
+             {deeplyNested, error("null", -32700, "Parse error")},
+             {R"([{"id":1,"method":"ping"}])", error("null", -32600, "Expected a single JSON-RPC message")},
+             {"42", error("null", -32600, "Expected a single JSON-RPC message")},
+             {R"({"id":1,"method":5})", error("1", -32600, "Method must be a string")},
+             {R"({"id":{"x":[1]},"method":"tools/destroy"})", error(R"({"x":[1]})", -32601, "Method not found: tools/destroy")},
+             {R"({"id":null,"method":"Ping"})", error("null", -32601, "Method not found: Ping")},
+             {R"({"id":2,"method":"tools/call","params":[1]})", error("2", -32602, "Missing tool name")},
+             {R"({"id":2,"method":"tools/call","params":{"name":7}})", error("2", -32602, "Missing tool name")},
+             {R"({"id":2,"method":"tools/call","params":{"name":"nothing"}})", error("2", -32602, "Unknown tool: nothing")},
+             {R"({"id":2,"method":"tools/call","params":{"name":"echo","arguments":[]}})", error("2", -32602, "Tool arguments must be an object")},
+         }) {
+        EXPECT_EQ(expected, reply(request)) << request;
+    }
+}
+
+TEST_F(McpServerTests, messagesWithoutIdOrMethodGetNoReply)
+{
+    for (auto const& request : {R"({"jsonrpc":"2.0","method":"notifications/initialized"})", R"({"jsonrpc":"2.0","id":1,"result":{}})"}) {
+        auto result = post(request);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(202, result->status);
+        EXPECT_TRUE(result->body.empty());
+    }
+}
+
+TEST_F(McpServerTests, foreignOriginsAreRejected)
+{
+    struct Case
+    {
+        std::string origin;
+        bool accepted;
+    };
+    for (auto const& [origin, accepted] : std::vector<Case>{
+             {"http://localhost", true},
+             {"https://localhost:3000", true},
+             {"vscode-webview://127.0.0.1/x", true},
+             {"http://[::1]:8080", true},
+             {"http://localhost.evil.com", false},
+             {"http://localhostx:80", false},
+             {"http://LOCALHOST", false},
+             {"http://127.0.0.1.nip.io", false},
+             {"null", false},
+             {"ab", false},
+             {"http://evil.com", false},
+         }) {
+        auto result = post(R"({"id":1,"method":"ping"})", {{"Origin", origin}});
+        ASSERT_TRUE(result);
+        EXPECT_EQ(accepted ? 200 : 403, result->status) << origin;
+        if (!accepted) {
+            EXPECT_TRUE(result->body.empty());
+        }
+    }
+}
+
+TEST_F(McpServerTests, getAndDeleteAreNotAllowed)
+{
+    httplib::Client client("127.0.0.1", _server.getPort());
+    for (auto const& result : {client.Get("/mcp"), client.Delete("/mcp")}) {
+        ASSERT_TRUE(result);
+        EXPECT_EQ(405, result->status);
+        EXPECT_EQ("POST", result->get_header_value("Allow"));
+        EXPECT_TRUE(result->body.empty());
+    }
+}
+
+TEST_F(McpServerTests, oversizedBodiesAreRefusedAndTheServerGoesOn)
+{
+    auto result = post(std::string(17 * 1024 * 1024, ' '));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(413, result->status);
+    EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", reply(R"({"id":1,"method":"ping"})"));
+}
+
+TEST_F(McpServerTests, portsAreBoundOnLoopbackOnly)
+{
+    auto port = _server.getPort();
+    EXPECT_GT(port, 0);
+    EXPECT_EQ("http://127.0.0.1:" + std::to_string(port) + "/mcp", McpServer::getUrl(port));
+
+    McpServer second("kivo", "1", "", {});
+    EXPECT_FALSE(second.start(port));
+    EXPECT_EQ(0, second.getPort());
+
+    _server.stop();
+    EXPECT_EQ(0, _server.getPort());
+    httplib::Client client("127.0.0.1", port);
+    EXPECT_FALSE(client.Post("/mcp", "{}", "application/json"));
+
+    EXPECT_TRUE(_server.start(port));
+    EXPECT_EQ(port, _server.getPort());
+}
