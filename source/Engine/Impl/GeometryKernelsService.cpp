@@ -1,0 +1,249 @@
+#include "Engine/Impl/GeometryKernelsService.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "Engine/Impl/CudaMemoryManager.h"
+#include "Engine/Impl/DeviceCopy.h"
+#include "Engine/Impl/Kernels/GeometryKernels.cuh"
+#include "GpuRuntime/CudaErrorCheck.h"
+#include "GpuRuntime/GpuRuntime.h"
+#include "GpuRuntime/LaunchKernel.h"
+
+namespace
+{
+    constexpr int BlockSize = 8;
+
+    float2 toFloat2(RealVector2D const& value)
+    {
+        return {value.x, value.y};
+    }
+
+    GeometryExtractionContext createContext(SimulationSettings const& settings, GeometryView const& view)
+    {
+        auto margin = 10.0f;
+        for (auto value : settings.simulationParameters.maxDistance.baseValue.values) {
+            margin = std::max(margin, value);
+        }
+        return {toFloat2(view.topLeft), toFloat2(view.bottomRight), margin};
+    }
+
+    // A window of one world size centred on the view when the view is smaller than the world.
+    float2 calcRenderingOffset(SimulationData const& data, GeometryView const& view)
+    {
+        auto offset = [](float topLeft, float bottomRight, float worldSize) { return topLeft - std::max(0.0f, (worldSize - (bottomRight - topLeft)) / 2); };
+        return {
+            offset(view.topLeft.x, view.bottomRight.x, data.worldGeometry.floatWidth), offset(view.topLeft.y, view.bottomRight.y, data.worldGeometry.floatHeight)};
+    }
+
+    unsigned long long* counterOf(NumRenderObjects* block, uint64_t NumRenderObjects::*member)
+    {
+        return reinterpret_cast<unsigned long long*>(&(block->*member));
+    }
+
+    template <typename T>
+    T* bufferOf(CudaGeometryBuffers const& buffers, GeometryBufferType type)
+    {
+        return static_cast<T*>(buffers.getBuffer(type));
+    }
+}
+
+GeometryKernelsService& GeometryKernelsService::get()
+{
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    static GeometryKernelsService instance;
+    return instance;
+}
+
+void GeometryKernelsService::init()
+{
+    CudaMemoryManager::getInstance().acquireMemory(1, _numRenderObjects);
+    setDeviceMemory(_numRenderObjects, 0, sizeof(NumRenderObjects));
+}
+
+void GeometryKernelsService::shutdown()
+{
+    CudaMemoryManager::getInstance().freeMemory(_numRenderObjects);
+}
+
+bool GeometryKernelsService::checkInterop(GeometryBuffers const& geometryBuffers)
+{
+    constexpr uint64_t TestBytes = 256;
+    auto result = false;
+    CudaGeometryBuffers testBuffers;
+    try {
+        if (testBuffers.importBuffers(geometryBuffers) == GpuSuccess
+            && GpuRuntime::set(testBuffers.getBuffer(GeometryBufferType_Objects), 0xA5, TestBytes) == GpuSuccess
+            && GpuRuntime::synchronizeDevice() == GpuSuccess) {
+            uint32_t words[TestBytes / sizeof(uint32_t)] = {};
+            geometryBuffers->download(GeometryBufferType_Objects, words, TestBytes);
+            result = std::all_of(std::begin(words), std::end(words), [](uint32_t word) { return word == 0xA5A5A5A5u; });
+        }
+    } catch (...) {
+        result = false;
+    }
+    testBuffers.release();
+    GpuRuntime::getLastError();
+    return result;
+}
+
+void GeometryKernelsService::correctPositionsForRendering(SimulationSettings const& settings, SimulationData const& data, GeometryView const& view)
+{
+    launchKernel<cudaCorrectPositionsForRendering>(
+        "cudaCorrectPositionsForRendering", settings.gpuSettings.numBlocks, BlockSize, nullptr, data, calcRenderingOffset(data, view));
+}
+
+void GeometryKernelsService::resetPositionCorrection(SimulationSettings const& settings, SimulationData const& data)
+{
+    launchKernel<cudaCorrectPositionsForRendering>("cudaCorrectPositionsForRendering", settings.gpuSettings.numBlocks, BlockSize, nullptr, data, float2{0, 0});
+}
+
+NumRenderObjects GeometryKernelsService::countRenderObjects(SimulationSettings const& settings, SimulationData const& data, GeometryView const& view)
+{
+    auto context = createContext(settings, view);
+    auto numBlocks = settings.gpuSettings.numBlocks;
+    auto counters = _numRenderObjects;
+    setDeviceMemory(counters, 0, sizeof(NumRenderObjects));
+    launchKernel<cudaExtractObjectData>(
+        "cudaExtractObjectData", numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::objects), context);
+    launchKernel<cudaExtractFluidParticleData>(
+        "cudaExtractFluidParticleData", numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::fluidParticles), context);
+    launchKernel<cudaExtractSelectedObjectData>(
+        "cudaExtractSelectedObjectData", numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::selectedObjects), context);
+    launchKernel<cudaExtractLineIndices>(
+        "cudaExtractLineIndices", numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::lineIndices), context);
+    launchKernel<cudaExtractTriangleIndices>(
+        "cudaExtractTriangleIndices", numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::triangleIndices), context);
+    launchKernel<cudaExtractSelectedConnectionData>(
+        "cudaExtractSelectedConnectionData", numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::connectionArrows), context);
+    launchKernel<cudaExtractAttackEventData>(
+        "cudaExtractAttackEventData", numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::attackEvents), context);
+    launchKernel<cudaExtractDetonationEventData>(
+        "cudaExtractDetonationEventData", numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::detonationEvents), context);
+    launchKernel<cudaExtractLocationData>(
+        "cudaExtractLocationData", 1, 1, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::locations), calcRenderingOffset(data, view));
+    checkForCudaError(GpuRuntime::synchronizeDevice());
+    return readDeviceValue(counters);
+}
+
+void GeometryKernelsService::extractGeometry(
+    SimulationSettings const& settings,
+    SimulationData const& data,
+    CudaGeometryBuffers& cudaGeometryBuffers,
+    GeometryView const& view)
+{
+    auto context = createContext(settings, view);
+    auto numBlocks = settings.gpuSettings.numBlocks;
+    auto counters = _numRenderObjects;
+    auto const& buffers = cudaGeometryBuffers;
+    setDeviceMemory(counters, 0, sizeof(NumRenderObjects));
+
+    auto objects = bufferOf<ObjectVertexData>(buffers, GeometryBufferType_Objects);
+    launchKernel<cudaExtractObjectData>("cudaExtractObjectData", numBlocks, BlockSize, nullptr, data, objects, counterOf(counters, &NumRenderObjects::objects), context);
+    for (auto applyPass : {false, true, false, true}) {
+        launchKernel<cudaSmoothSolidOutlines>("cudaSmoothSolidOutlines", numBlocks, BlockSize, nullptr, data, objects, context, applyPass);
+    }
+    launchKernel<cudaExtractFluidParticleData>(
+        "cudaExtractFluidParticleData",
+        numBlocks,
+        BlockSize,
+        nullptr,
+        data,
+        bufferOf<FluidParticleVertexData>(buffers, GeometryBufferType_FluidParticles),
+        counterOf(counters, &NumRenderObjects::fluidParticles),
+        context);
+    auto locations = bufferOf<LocationVertexData>(buffers, GeometryBufferType_Locations);
+    launchKernel<cudaExtractLocationData>(
+        "cudaExtractLocationData", 1, 1, nullptr, data, locations, counterOf(counters, &NumRenderObjects::locations), calcRenderingOffset(data, view));
+    launchKernel<cudaExtractSpawningPointLocationData>(
+        "cudaExtractSpawningPointLocationData", numBlocks, BlockSize, nullptr, data, locations, counterOf(counters, &NumRenderObjects::locations));
+    launchKernel<cudaExtractSelectedObjectData>(
+        "cudaExtractSelectedObjectData",
+        numBlocks,
+        BlockSize,
+        nullptr,
+        data,
+        bufferOf<SelectedObjectVertexData>(buffers, GeometryBufferType_SelectedObjects),
+        counterOf(counters, &NumRenderObjects::selectedObjects),
+        context);
+    launchKernel<cudaExtractLineIndices>(
+        "cudaExtractLineIndices",
+        numBlocks,
+        BlockSize,
+        nullptr,
+        data,
+        bufferOf<uint32_t>(buffers, GeometryBufferType_LineIndices),
+        counterOf(counters, &NumRenderObjects::lineIndices),
+        context);
+    launchKernel<cudaExtractTriangleIndices>(
+        "cudaExtractTriangleIndices",
+        numBlocks,
+        BlockSize,
+        nullptr,
+        data,
+        bufferOf<uint32_t>(buffers, GeometryBufferType_TriangleIndices),
+        counterOf(counters, &NumRenderObjects::triangleIndices),
+        context);
+    launchKernel<cudaExtractSelectedConnectionData>(
+        "cudaExtractSelectedConnectionData",
+        numBlocks,
+        BlockSize,
+        nullptr,
+        data,
+        bufferOf<ConnectionArrowVertexData>(buffers, GeometryBufferType_ConnectionArrows),
+        counterOf(counters, &NumRenderObjects::connectionArrows),
+        context);
+    launchKernel<cudaExtractAttackEventData>(
+        "cudaExtractAttackEventData",
+        numBlocks,
+        BlockSize,
+        nullptr,
+        data,
+        bufferOf<AttackEventVertexData>(buffers, GeometryBufferType_AttackEvents),
+        counterOf(counters, &NumRenderObjects::attackEvents),
+        context);
+    launchKernel<cudaExtractDetonationEventData>(
+        "cudaExtractDetonationEventData",
+        numBlocks,
+        BlockSize,
+        nullptr,
+        data,
+        bufferOf<DetonationEventVertexData>(buffers, GeometryBufferType_DetonationEvents),
+        counterOf(counters, &NumRenderObjects::detonationEvents),
+        context);
+
+    auto const& shadowGrid = view.shadowGrid;
+    auto numNodes = shadowGrid.getNumNodes();
+    if (numNodes == 0) {
+        return;
+    }
+    auto nodes = bufferOf<ShadowGridNodeData>(buffers, GeometryBufferType_ShadowGrid);
+    setDeviceMemory(nodes, 0, numNodes * sizeof(ShadowGridNodeData));
+    ShadowGridContext gridContext{toFloat2(shadowGrid.origin), shadowGrid.cellSize, {shadowGrid.width, shadowGrid.height}};
+    launchKernel<cudaExtractShadowGrid>("cudaExtractShadowGrid", numBlocks, BlockSize, nullptr, data, nodes, context, gridContext);
+}
+
+void GeometryKernelsService::updateGeometryBuffers(
+    SimulationSettings const& settings,
+    SimulationData const& data,
+    CudaGeometryBuffers& cudaGeometryBuffers,
+    GeometryBuffers const& geometryBuffers,
+    GeometryView const& view)
+{
+    correctPositionsForRendering(settings, data, view);
+    auto numRenderObjects = countRenderObjects(settings, data, view);
+    geometryBuffers->ensureCapacity(numRenderObjects, view.shadowGrid);
+    if (geometryBuffers->isInteropEnabled()) {
+        checkForCudaError(cudaGeometryBuffers.importBuffers(geometryBuffers));
+        extractGeometry(settings, data, cudaGeometryBuffers, view);
+        checkForCudaError(GpuRuntime::synchronizeDevice());
+    } else {
+        cudaGeometryBuffers.provideDeviceBuffers(geometryBuffers);
+        extractGeometry(settings, data, cudaGeometryBuffers, view);
+        checkForCudaError(GpuRuntime::synchronizeDevice());
+        cudaGeometryBuffers.copyToGeometryBuffers(geometryBuffers, geometryBuffers->getNumRenderObjects());
+    }
+    resetPositionCorrection(settings, data);
+    checkForCudaError(GpuRuntime::synchronizeDevice());
+}
