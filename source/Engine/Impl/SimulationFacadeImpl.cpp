@@ -17,6 +17,8 @@ _SimulationFacadeImpl::~_SimulationFacadeImpl()
 
 void _SimulationFacadeImpl::newSimulation(uint64_t timestep, IntVector2D const& worldSize, SimulationParameters const& parameters)
 {
+    // A still running worker thread would be destroyed while joinable, which ends the process.
+    closeSimulation();
     _worldSize = worldSize;
     _settings.worldSize = worldSize;
     _settings.simulationParameters = parameters;
