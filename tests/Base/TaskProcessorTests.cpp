@@ -6,10 +6,12 @@
 
 #include "Base/TaskProcessor.h"
 
+#include "../Persister/Persister/PersisterFacadeWithoutRequests.h"
+
 namespace
 {
     // Keeps request states and per-sender errors as the persister would.
-    class FakePersister : public _PersisterFacade
+    class FakePersister : public PersisterFacadeWithoutRequests
     {
     public:
         PersisterRequestId schedule(SenderId const& sender)

@@ -7,19 +7,85 @@
 #include "PersisterErrorInfo.h"
 #include "PersisterRequestId.h"
 #include "PersisterRequestStatus.h"
+#include "RequestSender.h"
 #include "SenderId.h"
+#include "ServerRequestData.h"
+#include "SimulationFileRequestData.h"
+#include "TransferRequestData.h"
+
+class _PersisterRequestResult;
 
 // The persister's interface: requests run on its own worker threads, and their states, results and errors
-// are kept under one lock until they are fetched.
+// are kept under one lock until they are fetched. Schedule from one thread at a time (the front end's main
+// loop); states, results and errors may be polled from any thread. Fetching an id whose result (or error)
+// is not held throws std::runtime_error "not implemented"; ask getRequestState first.
 class _PersisterFacade
 {
 public:
     virtual ~_PersisterFacade() = default;
 
-    // Empty when no queue holds the id (never scheduled, or its result or error was fetched).
-    virtual std::optional<PersisterRequestStatus> getRequestState(PersisterRequestId const& id) const = 0;
+    virtual void init() = 0;
+    // Serves every open request, also those scheduled meanwhile, then joins the worker threads.
+    // Must not be called from a worker thread.
+    virtual void shutdown() = 0;
+    virtual void restart() = 0;
 
+    virtual bool isBusy() const = 0;
+    // Empty when no queue holds the id (never scheduled, fetched, or dropped by the sender's flags).
+    virtual std::optional<PersisterRequestStatus> getRequestState(PersisterRequestId const& id) const = 0;
+    virtual std::shared_ptr<_PersisterRequestResult> fetchPersisterRequestResult(PersisterRequestId const& id) = 0;
     // Removes the held errors of the sender and returns them in the order they were filed.
     virtual std::vector<PersisterErrorInfo> fetchAllErrorInfos(SenderId const& senderId) = 0;
+    virtual PersisterErrorInfo fetchError(PersisterRequestId const& id) = 0;
+
+    virtual PersisterRequestId scheduleSaveSimulation(RequestSender const& sender, SaveSimulationRequestData const& data) = 0;
+    virtual SaveSimulationResultData fetchSaveSimulationData(PersisterRequestId const& id) = 0;
+    virtual PersisterRequestId scheduleReadSimulation(RequestSender const& sender, ReadSimulationRequestData const& data) = 0;
+    virtual ReadSimulationResultData fetchReadSimulationData(PersisterRequestId const& id) = 0;
+    virtual PersisterRequestId scheduleLogin(RequestSender const& sender, LoginRequestData const& data) = 0;
+    virtual LoginResultData fetchLoginData(PersisterRequestId const& id) = 0;
+    virtual PersisterRequestId scheduleGetNetworkResources(RequestSender const& sender, GetNetworkResourcesRequestData const& data) = 0;
+    virtual GetNetworkResourcesResultData fetchGetNetworkResourcesData(PersisterRequestId const& id) = 0;
+    virtual PersisterRequestId scheduleDownloadNetworkResource(RequestSender const& sender, DownloadNetworkResourceRequestData const& data) = 0;
+    virtual DownloadNetworkResourceResultData fetchDownloadNetworkResourceData(PersisterRequestId const& id) = 0;
+    virtual PersisterRequestId scheduleUploadNetworkResource(RequestSender const& sender, UploadNetworkResourceRequestData const& data) = 0;
+    virtual UploadNetworkResourceResultData fetchUploadNetworkResourceData(PersisterRequestId const& id) = 0;
+    virtual PersisterRequestId scheduleReplaceNetworkResource(RequestSender const& sender, ReplaceNetworkResourceRequestData const& data) = 0;
+    virtual void fetchReplaceNetworkResourceData(PersisterRequestId const& id) = 0;
+    virtual PersisterRequestId scheduleGetSimulationPictures(RequestSender const& sender, GetSimulationPicturesRequestData const& data) = 0;
+    virtual GetSimulationPicturesResultData fetchGetSimulationPicturesData(PersisterRequestId const& id) = 0;
+    virtual PersisterRequestId scheduleGetUserNamesForReaction(RequestSender const& sender, GetUserNamesForReactionRequestData const& data) = 0;
+    virtual GetUserNamesForReactionResultData fetchGetUserNamesForReactionData(PersisterRequestId const& id) = 0;
+    virtual PersisterRequestId scheduleDeleteNetworkResource(RequestSender const& sender, DeleteNetworkResourceRequestData const& data) = 0;
+    virtual void fetchDeleteNetworkResourceData(PersisterRequestId const& id) = 0;
+    virtual PersisterRequestId scheduleEditNetworkResource(RequestSender const& sender, EditNetworkResourceRequestData const& data) = 0;
+    virtual void fetchEditNetworkResourceData(PersisterRequestId const& id) = 0;
+    virtual PersisterRequestId scheduleMoveNetworkResource(RequestSender const& sender, MoveNetworkResourceRequestData const& data) = 0;
+    virtual void fetchMoveNetworkResourceData(PersisterRequestId const& id) = 0;
+    virtual PersisterRequestId scheduleToggleReactionNetworkResource(RequestSender const& sender, ToggleReactionNetworkResourceRequestData const& data) = 0;
+    virtual void fetchToggleReactionNetworkResourceData(PersisterRequestId const& id) = 0;
+    virtual PersisterRequestId scheduleGetPeakSimulation(RequestSender const& sender, GetPeakSimulationRequestData const& data) = 0;
+    virtual void fetchGetPeakSimulationData(PersisterRequestId const& id) = 0;
+    virtual PersisterRequestId scheduleSaveDeserializedSimulation(RequestSender const& sender, SaveDeserializedSimulationRequestData const& data) = 0;
+    virtual SaveDeserializedSimulationResultData fetchSaveDeserializedSimulationData(PersisterRequestId const& id) = 0;
+    virtual PersisterRequestId scheduleReadLocalLibrary(RequestSender const& sender, ReadLocalLibraryRequestData const& data) = 0;
+    virtual ReadLocalLibraryResultData fetchReadLocalLibraryData(PersisterRequestId const& id) = 0;
 };
 using PersisterFacade = std::shared_ptr<_PersisterFacade>;
+
+// The process-wide facade, registered once by each program's start-up.
+inline PersisterFacade& persisterFacadeHolder()
+{
+    static PersisterFacade instance;
+    return instance;
+}
+
+inline void setPersisterFacade(PersisterFacade const& facade)
+{
+    persisterFacadeHolder() = facade;
+}
+
+inline PersisterFacade getPersisterFacade()
+{
+    return persisterFacadeHolder();
+}

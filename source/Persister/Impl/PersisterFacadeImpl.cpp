@@ -1,0 +1,246 @@
+#include "PersisterFacadeImpl.h"
+
+#include <stdexcept>
+
+#include "Base/KivoException.h"
+
+_PersisterFacadeImpl::~_PersisterFacadeImpl()
+{
+    shutdown();
+}
+
+void _PersisterFacadeImpl::init()
+{
+    _worker = std::make_shared<_PersisterWorker>();
+    restart();
+}
+
+void _PersisterFacadeImpl::shutdown()
+{
+    if (!_worker) {
+        return;
+    }
+    _worker->shutdown();
+    for (auto& thread : _threads) {
+        if (thread.joinable()) {
+            thread.join();
+        }
+    }
+}
+
+void _PersisterFacadeImpl::restart()
+{
+    CHECK(_worker);
+    _worker->restart();
+    for (auto& thread : _threads) {
+        CHECK(!thread.joinable());
+        thread = std::thread(&_PersisterWorker::runThreadLoop, _worker.get());
+    }
+}
+
+bool _PersisterFacadeImpl::isBusy() const
+{
+    return _worker && _worker->isBusy();
+}
+
+std::optional<PersisterRequestStatus> _PersisterFacadeImpl::getRequestState(PersisterRequestId const& id) const
+{
+    return _worker ? _worker->getRequestState(id) : std::nullopt;
+}
+
+PersisterRequestResult _PersisterFacadeImpl::fetchPersisterRequestResult(PersisterRequestId const& id)
+{
+    CHECK(_worker);
+    return _worker->fetchRequestResult(id);
+}
+
+std::vector<PersisterErrorInfo> _PersisterFacadeImpl::fetchAllErrorInfos(SenderId const& senderId)
+{
+    return _worker ? _worker->fetchAllErrorInfos(senderId) : std::vector<PersisterErrorInfo>();
+}
+
+PersisterErrorInfo _PersisterFacadeImpl::fetchError(PersisterRequestId const& id)
+{
+    CHECK(_worker);
+    return PersisterErrorInfo{_worker->fetchError(id)->getMessage()};
+}
+
+template <typename RequestData>
+PersisterRequestId _PersisterFacadeImpl::scheduleRequest(RequestSender const& sender, RequestData const& data)
+{
+    CHECK(_worker);
+    PersisterRequestId id{std::to_string(++_requestCounter)};
+    _worker->addRequest(std::make_shared<_ConcreteRequest<RequestData>>(id, sender, data));
+    return id;
+}
+
+template <typename ResultData>
+ResultData _PersisterFacadeImpl::fetchData(PersisterRequestId const& id)
+{
+    CHECK(_worker);
+    auto result = std::dynamic_pointer_cast<_ConcreteRequestResult<ResultData>>(_worker->fetchRequestResult(id));
+    if (!result) {
+        throw std::runtime_error("The persister request " + id.value + " did not deliver a result of the requested kind.");
+    }
+    return std::move(result->getData());
+}
+
+PersisterRequestId _PersisterFacadeImpl::scheduleSaveSimulation(RequestSender const& sender, SaveSimulationRequestData const& data)
+{
+    return scheduleRequest(sender, data);
+}
+
+SaveSimulationResultData _PersisterFacadeImpl::fetchSaveSimulationData(PersisterRequestId const& id)
+{
+    return fetchData<SaveSimulationResultData>(id);
+}
+
+PersisterRequestId _PersisterFacadeImpl::scheduleReadSimulation(RequestSender const& sender, ReadSimulationRequestData const& data)
+{
+    return scheduleRequest(sender, data);
+}
+
+ReadSimulationResultData _PersisterFacadeImpl::fetchReadSimulationData(PersisterRequestId const& id)
+{
+    return fetchData<ReadSimulationResultData>(id);
+}
+
+PersisterRequestId _PersisterFacadeImpl::scheduleLogin(RequestSender const& sender, LoginRequestData const& data)
+{
+    return scheduleRequest(sender, data);
+}
+
+LoginResultData _PersisterFacadeImpl::fetchLoginData(PersisterRequestId const& id)
+{
+    return fetchData<LoginResultData>(id);
+}
+
+PersisterRequestId _PersisterFacadeImpl::scheduleGetNetworkResources(RequestSender const& sender, GetNetworkResourcesRequestData const& data)
+{
+    return scheduleRequest(sender, data);
+}
+
+GetNetworkResourcesResultData _PersisterFacadeImpl::fetchGetNetworkResourcesData(PersisterRequestId const& id)
+{
+    return fetchData<GetNetworkResourcesResultData>(id);
+}
+
+PersisterRequestId _PersisterFacadeImpl::scheduleDownloadNetworkResource(RequestSender const& sender, DownloadNetworkResourceRequestData const& data)
+{
+    return scheduleRequest(sender, data);
+}
+
+DownloadNetworkResourceResultData _PersisterFacadeImpl::fetchDownloadNetworkResourceData(PersisterRequestId const& id)
+{
+    return fetchData<DownloadNetworkResourceResultData>(id);
+}
+
+PersisterRequestId _PersisterFacadeImpl::scheduleUploadNetworkResource(RequestSender const& sender, UploadNetworkResourceRequestData const& data)
+{
+    return scheduleRequest(sender, data);
+}
+
+UploadNetworkResourceResultData _PersisterFacadeImpl::fetchUploadNetworkResourceData(PersisterRequestId const& id)
+{
+    return fetchData<UploadNetworkResourceResultData>(id);
+}
+
+PersisterRequestId _PersisterFacadeImpl::scheduleReplaceNetworkResource(RequestSender const& sender, ReplaceNetworkResourceRequestData const& data)
+{
+    return scheduleRequest(sender, data);
+}
+
+void _PersisterFacadeImpl::fetchReplaceNetworkResourceData(PersisterRequestId const& id)
+{
+    fetchData<ReplaceNetworkResourceResultData>(id);
+}
+
+PersisterRequestId _PersisterFacadeImpl::scheduleGetSimulationPictures(RequestSender const& sender, GetSimulationPicturesRequestData const& data)
+{
+    return scheduleRequest(sender, data);
+}
+
+GetSimulationPicturesResultData _PersisterFacadeImpl::fetchGetSimulationPicturesData(PersisterRequestId const& id)
+{
+    return fetchData<GetSimulationPicturesResultData>(id);
+}
+
+PersisterRequestId _PersisterFacadeImpl::scheduleGetUserNamesForReaction(RequestSender const& sender, GetUserNamesForReactionRequestData const& data)
+{
+    return scheduleRequest(sender, data);
+}
+
+GetUserNamesForReactionResultData _PersisterFacadeImpl::fetchGetUserNamesForReactionData(PersisterRequestId const& id)
+{
+    return fetchData<GetUserNamesForReactionResultData>(id);
+}
+
+PersisterRequestId _PersisterFacadeImpl::scheduleDeleteNetworkResource(RequestSender const& sender, DeleteNetworkResourceRequestData const& data)
+{
+    return scheduleRequest(sender, data);
+}
+
+void _PersisterFacadeImpl::fetchDeleteNetworkResourceData(PersisterRequestId const& id)
+{
+    fetchData<DeleteNetworkResourceResultData>(id);
+}
+
+PersisterRequestId _PersisterFacadeImpl::scheduleEditNetworkResource(RequestSender const& sender, EditNetworkResourceRequestData const& data)
+{
+    return scheduleRequest(sender, data);
+}
+
+void _PersisterFacadeImpl::fetchEditNetworkResourceData(PersisterRequestId const& id)
+{
+    fetchData<EditNetworkResourceResultData>(id);
+}
+
+PersisterRequestId _PersisterFacadeImpl::scheduleMoveNetworkResource(RequestSender const& sender, MoveNetworkResourceRequestData const& data)
+{
+    return scheduleRequest(sender, data);
+}
+
+void _PersisterFacadeImpl::fetchMoveNetworkResourceData(PersisterRequestId const& id)
+{
+    fetchData<MoveNetworkResourceResultData>(id);
+}
+
+PersisterRequestId _PersisterFacadeImpl::scheduleToggleReactionNetworkResource(RequestSender const& sender, ToggleReactionNetworkResourceRequestData const& data)
+{
+    return scheduleRequest(sender, data);
+}
+
+void _PersisterFacadeImpl::fetchToggleReactionNetworkResourceData(PersisterRequestId const& id)
+{
+    fetchData<ToggleReactionNetworkResourceResultData>(id);
+}
+
+PersisterRequestId _PersisterFacadeImpl::scheduleGetPeakSimulation(RequestSender const& sender, GetPeakSimulationRequestData const& data)
+{
+    return scheduleRequest(sender, data);
+}
+
+void _PersisterFacadeImpl::fetchGetPeakSimulationData(PersisterRequestId const& id)
+{
+    fetchData<GetPeakSimulationResultData>(id);
+}
+
+PersisterRequestId _PersisterFacadeImpl::scheduleSaveDeserializedSimulation(RequestSender const& sender, SaveDeserializedSimulationRequestData const& data)
+{
+    return scheduleRequest(sender, data);
+}
+
+SaveDeserializedSimulationResultData _PersisterFacadeImpl::fetchSaveDeserializedSimulationData(PersisterRequestId const& id)
+{
+    return fetchData<SaveDeserializedSimulationResultData>(id);
+}
+
+PersisterRequestId _PersisterFacadeImpl::scheduleReadLocalLibrary(RequestSender const& sender, ReadLocalLibraryRequestData const& data)
+{
+    return scheduleRequest(sender, data);
+}
+
+ReadLocalLibraryResultData _PersisterFacadeImpl::fetchReadLocalLibraryData(PersisterRequestId const& id)
+{
+    return fetchData<ReadLocalLibraryResultData>(id);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <thread>
+
+#include "Persister/Interface/PersisterFacade.h"
+
+#include "PersisterWorker.h"
+
+class _PersisterFacadeImpl : public _PersisterFacade
+{
+public:
+    ~_PersisterFacadeImpl() override;
+
+    void init() override;
+    void shutdown() override;
+    void restart() override;
+
+    bool isBusy() const override;
+    std::optional<PersisterRequestStatus> getRequestState(PersisterRequestId const& id) const override;
+    PersisterRequestResult fetchPersisterRequestResult(PersisterRequestId const& id) override;
+    std::vector<PersisterErrorInfo> fetchAllErrorInfos(SenderId const& senderId) override;
+    PersisterErrorInfo fetchError(PersisterRequestId const& id) override;
+
+    PersisterRequestId scheduleSaveSimulation(RequestSender const& sender, SaveSimulationRequestData const& data) override;
+    SaveSimulationResultData fetchSaveSimulationData(PersisterRequestId const& id) override;
+    PersisterRequestId scheduleReadSimulation(RequestSender const& sender, ReadSimulationRequestData const& data) override;
+    ReadSimulationResultData fetchReadSimulationData(PersisterRequestId const& id) override;
+    PersisterRequestId scheduleLogin(RequestSender const& sender, LoginRequestData const& data) override;
+    LoginResultData fetchLoginData(PersisterRequestId const& id) override;
+    PersisterRequestId scheduleGetNetworkResources(RequestSender const& sender, GetNetworkResourcesRequestData const& data) override;
+    GetNetworkResourcesResultData fetchGetNetworkResourcesData(PersisterRequestId const& id) override;
+    PersisterRequestId scheduleDownloadNetworkResource(RequestSender const& sender, DownloadNetworkResourceRequestData const& data) override;
+    DownloadNetworkResourceResultData fetchDownloadNetworkResourceData(PersisterRequestId const& id) override;
+    PersisterRequestId scheduleUploadNetworkResource(RequestSender const& sender, UploadNetworkResourceRequestData const& data) override;
+    UploadNetworkResourceResultData fetchUploadNetworkResourceData(PersisterRequestId const& id) override;
+    PersisterRequestId scheduleReplaceNetworkResource(RequestSender const& sender, ReplaceNetworkResourceRequestData const& data) override;
+    void fetchReplaceNetworkResourceData(PersisterRequestId const& id) override;
+    PersisterRequestId scheduleGetSimulationPictures(RequestSender const& sender, GetSimulationPicturesRequestData const& data) override;
+    GetSimulationPicturesResultData fetchGetSimulationPicturesData(PersisterRequestId const& id) override;
+    PersisterRequestId scheduleGetUserNamesForReaction(RequestSender const& sender, GetUserNamesForReactionRequestData const& data) override;
+    GetUserNamesForReactionResultData fetchGetUserNamesForReactionData(PersisterRequestId const& id) override;
+    PersisterRequestId scheduleDeleteNetworkResource(RequestSender const& sender, DeleteNetworkResourceRequestData const& data) override;
+    void fetchDeleteNetworkResourceData(PersisterRequestId const& id) override;
+    PersisterRequestId scheduleEditNetworkResource(RequestSender const& sender, EditNetworkResourceRequestData const& data) override;
+    void fetchEditNetworkResourceData(PersisterRequestId const& id) override;
+    PersisterRequestId scheduleMoveNetworkResource(RequestSender const& sender, MoveNetworkResourceRequestData const& data) override;
+    void fetchMoveNetworkResourceData(PersisterRequestId const& id) override;
+    PersisterRequestId scheduleToggleReactionNetworkResource(RequestSender const& sender, ToggleReactionNetworkResourceRequestData const& data) override;
+    void fetchToggleReactionNetworkResourceData(PersisterRequestId const& id) override;
+    PersisterRequestId scheduleGetPeakSimulation(RequestSender const& sender, GetPeakSimulationRequestData const& data) override;
+    void fetchGetPeakSimulationData(PersisterRequestId const& id) override;
+    PersisterRequestId scheduleSaveDeserializedSimulation(RequestSender const& sender, SaveDeserializedSimulationRequestData const& data) override;
+    SaveDeserializedSimulationResultData fetchSaveDeserializedSimulationData(PersisterRequestId const& id) override;
+    PersisterRequestId scheduleReadLocalLibrary(RequestSender const& sender, ReadLocalLibraryRequestData const& data) override;
+    ReadLocalLibraryResultData fetchReadLocalLibraryData(PersisterRequestId const& id) override;
+
+private:
+    template <typename RequestData>
+    PersisterRequestId scheduleRequest(RequestSender const& sender, RequestData const& data);
+    template <typename ResultData>
+    ResultData fetchData(PersisterRequestId const& id);
+
+    PersisterWorker _worker;
+    std::array<std::thread, 4> _threads;
+    int _requestCounter = 0;  // no lock: schedule from one thread at a time
+};

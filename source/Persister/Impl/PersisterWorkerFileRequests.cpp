@@ -1,0 +1,131 @@
+#include "PersisterWorker.h"
+
+#include <cstring>
+
+#include "Base/KivoException.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Persister/Interface/SerializerService.h"
+#include "Persister/Library/LocalLibraryService.h"
+
+#include "UniqueSimulationPath.h"
+
+namespace
+{
+    std::string const SavingReadError = "The simulation could not be saved because no valid data could be obtained from the GPU.";
+    std::string const SavingWriteError = "The simulation could not be saved because an error occurred when writing the data to the specified file.";
+
+    std::string getProjectName(SimulationParameters const& parameters)
+    {
+        auto const& name = parameters.projectName.baseValue;
+        return std::string(name, strnlen(name, sizeof(name)));
+    }
+
+    SimulationFacadePtr getSimulationFacade()
+    {
+        auto result = SimulationFacade::get();
+        if (!result) {
+            throw KivoException("No simulation facade is registered.");
+        }
+        return result;
+    }
+}
+
+PersisterRequestOutcome _PersisterWorker::saveSimulation(Lock& lock, ConcreteRequest<SaveSimulationRequestData> const& request)
+{
+    UnlockedScope unlocked(lock);
+    auto const& data = request->getData();
+    SimulationDesc simulation;
+    auto timestamp = std::chrono::system_clock::now();
+    try {
+        auto facade = getSimulationFacade();
+        simulation._statistics = facade->getStatisticsHistory().getCopy();
+        simulation._realTime = facade->getRealTime();
+        simulation._zoom = data.zoom;
+        simulation._center = data.center;
+        simulation._worldSize = facade->getWorldSize();
+        simulation._parameters = facade->getSimulationParameters();
+        simulation._timestep = facade->getCurrentTimestep();
+        simulation._content = facade->getSimulationData();
+    } catch (...) {
+        return makeError(*request, SavingReadError);
+    }
+
+    try {
+        auto path = data.generateName ? makeUniqueSimulationPath(data.filename, data.namePrefix, simulation._timestep) : data.filename;
+        if (!SerializerService::get().serializeSimulationToFile(path, simulation)) {
+            return makeError(*request, SavingWriteError);
+        }
+        return makeResult(*request, SaveSimulationResultData{path, getProjectName(simulation._parameters), simulation._timestep, timestamp});
+    } catch (...) {
+        return makeError(*request, SavingWriteError);
+    }
+}
+
+PersisterRequestOutcome _PersisterWorker::readSimulation(Lock& lock, ConcreteRequest<ReadSimulationRequestData> const& request)
+{
+    UnlockedScope unlocked(lock);
+    auto const& data = request->getData();
+    try {
+        SimulationDesc simulation;
+        if (!SerializerService::get().deserializeSimulationFromFile(simulation, data.filename)) {
+            return makeError(*request, "The selected file could not be opened.");
+        }
+        if (data.applyToSimulation) {
+            auto facade = getSimulationFacade();
+            facade->closeSimulation();
+            facade->newSimulation(simulation._timestep, simulation._worldSize, simulation._parameters);
+            facade->setSimulationData(simulation._content);
+            facade->setStatisticsHistory(simulation._statistics);
+            facade->setRealTime(simulation._realTime);
+        }
+        return makeResult(*request, ReadSimulationResultData{data.filename.filename(), std::move(simulation)});
+    } catch (CudaMemoryAllocationException const& exception) {
+        return makeError(*request, exception.what());
+    } catch (...) {
+        return makeError(*request, "Failed to load simulation.");
+    }
+}
+
+PersisterRequestOutcome _PersisterWorker::saveDeserializedSimulation(Lock& lock, ConcreteRequest<SaveDeserializedSimulationRequestData> const& request)
+{
+    UnlockedScope unlocked(lock);
+    auto const& data = request->getData();
+    try {
+        CHECK(data.simulationHolder);
+        auto simulation = data.simulationHolder->getSimulation();
+        auto path = data.generateName ? makeUniqueSimulationPath(data.filename, "save_", simulation._timestep) : data.filename;
+        if (!SerializerService::get().serializeSimulationToFile(path, simulation)) {
+            return makeError(*request, SavingWriteError);
+        }
+        SaveDeserializedSimulationResultData result{
+            path, getProjectName(simulation._parameters), simulation._timestep, data.simulationHolder->getTimestamp()};
+        if (data.resetHolder) {
+            data.simulationHolder->reset();
+        }
+        return makeResult(*request, std::move(result));
+    } catch (...) {
+        return makeError(*request, SavingWriteError);
+    }
+}
+
+PersisterRequestOutcome _PersisterWorker::readLocalLibrary(Lock& lock, ConcreteRequest<ReadLocalLibraryRequestData> const& request)
+{
+    UnlockedScope unlocked(lock);
+    try {
+        auto listing = LocalLibraryService::get().readLibrary(request->getData().rootFolder);
+        return makeResult(*request, ReadLocalLibraryResultData{std::move(listing.simulations), std::move(listing.genomes), listing.limitReached});
+    } catch (...) {
+        return makeError(*request, "The simulations and genomes of this computer could not be read.");
+    }
+}
+
+PersisterRequestOutcome _PersisterWorker::getPeakSimulation(Lock& lock, ConcreteRequest<GetPeakSimulationRequestData> const& request)
+{
+    UnlockedScope unlocked(lock);
+    try {
+        getSimulationFacade()->getStatisticsHistory().getCopy();
+        return makeResult(*request, GetPeakSimulationResultData{});
+    } catch (...) {
+        return makeError(*request, "No valid data could be obtained from the GPU.");
+    }
+}

@@ -1,0 +1,109 @@
+#include "PersisterWorker.h"
+
+#include "Network/NetworkService.h"
+
+PersisterRequestOutcome _PersisterWorker::login(Lock& lock, ConcreteRequest<LoginRequestData> const& request)
+{
+    UnlockedScope unlocked(lock);
+    auto const& data = request->getData();
+    int errorCode = 0;
+    if (NetworkService::get().login(errorCode, data.userName, data.password, UserInfo{data.gpuModel})) {
+        return makeResult(*request, LoginResultData{false});
+    }
+    if (errorCode != 0) {
+        return makeError(*request, "Login failed.");
+    }
+    return makeResult(*request, LoginResultData{true});
+}
+
+PersisterRequestOutcome _PersisterWorker::getNetworkResources(Lock& lock, ConcreteRequest<GetNetworkResourcesRequestData> const& request)
+{
+    UnlockedScope unlocked(lock);
+    auto const error = "Failed to retrieve browser data. Please try again.";
+    auto& network = NetworkService::get();
+    network.refreshLogin();
+
+    GetNetworkResourcesResultData result;
+    if (!network.getNetworkResourceList(result.resourceTOs, true)) {
+        return makeError(*request, error);
+    }
+    if (!network.getUserList(result.userTOs, true)) {
+        return makeError(*request, error);
+    }
+    std::map<std::string, int> emojiTypeByResourceId;
+    auto reactionsRead = network.getEmojiTypeByResourceId(emojiTypeByResourceId);
+    if (network.getLoggedInUserName() && !reactionsRead) {
+        return makeError(*request, error);
+    }
+    result.emojiTypeByResourceId.insert(emojiTypeByResourceId.begin(), emojiTypeByResourceId.end());
+    result.activeSimulatorCounts = network.getActiveSimulatorCounts();
+    return makeResult(*request, std::move(result));
+}
+
+PersisterRequestOutcome _PersisterWorker::getSimulationPictures(Lock& lock, ConcreteRequest<GetSimulationPicturesRequestData> const& request)
+{
+    UnlockedScope unlocked(lock);
+    std::map<std::string, std::string> pictures;
+    if (!NetworkService::get().getResourcePictures(pictures, request->getData().resourceIds)) {
+        return makeError(*request, "Could not load preview pictures.");
+    }
+    GetSimulationPicturesResultData result;
+    result.picturesByResourceId.insert(std::make_move_iterator(pictures.begin()), std::make_move_iterator(pictures.end()));
+    return makeResult(*request, std::move(result));
+}
+
+PersisterRequestOutcome _PersisterWorker::getUserNamesForReaction(Lock& lock, ConcreteRequest<GetUserNamesForReactionRequestData> const& request)
+{
+    UnlockedScope unlocked(lock);
+    auto const& data = request->getData();
+    GetUserNamesForReactionResultData result{data.resourceId, data.emojiType, {}};
+    if (!NetworkService::get().getUserNamesForResourceAndEmojiType(result.userNames, data.resourceId, data.emojiType)) {
+        return makeError(*request, "Could not load user names.");
+    }
+    return makeResult(*request, std::move(result));
+}
+
+PersisterRequestOutcome _PersisterWorker::deleteNetworkResource(Lock& lock, ConcreteRequest<DeleteNetworkResourceRequestData> const& request)
+{
+    UnlockedScope unlocked(lock);
+    for (auto const& resourceId : request->getData().resourceIds) {
+        if (!NetworkService::get().deleteResource(resourceId)) {
+            return makeError(*request, "Failed to delete item. Please try again later.");
+        }
+    }
+    return makeResult(*request, DeleteNetworkResourceResultData{});
+}
+
+PersisterRequestOutcome _PersisterWorker::editNetworkResource(Lock& lock, ConcreteRequest<EditNetworkResourceRequestData> const& request)
+{
+    UnlockedScope unlocked(lock);
+    for (auto const& entry : request->getData().entries) {
+        if (!NetworkService::get().editResource(entry.resourceId, entry.newName, entry.newDescription)) {
+            return makeError(*request, "Failed to edit item. Please try again later.");
+        }
+    }
+    return makeResult(*request, EditNetworkResourceResultData{});
+}
+
+PersisterRequestOutcome _PersisterWorker::moveNetworkResource(Lock& lock, ConcreteRequest<MoveNetworkResourceRequestData> const& request)
+{
+    UnlockedScope unlocked(lock);
+    for (auto const& entry : request->getData().entries) {
+        if (!NetworkService::get().moveResource(entry.resourceId, entry.workspaceType)) {
+            return makeError(*request, "Failed to change visibility of item. Please try again later.");
+        }
+    }
+    return makeResult(*request, MoveNetworkResourceResultData{});
+}
+
+PersisterRequestOutcome _PersisterWorker::toggleReactionNetworkResource(
+    Lock& lock,
+    ConcreteRequest<ToggleReactionNetworkResourceRequestData> const& request)
+{
+    UnlockedScope unlocked(lock);
+    auto const& data = request->getData();
+    if (!NetworkService::get().toggleReactionForResource(data.resourceId, data.emojiType)) {
+        return makeError(*request, "Failed to toggle reaction. Please try again later.");
+    }
+    return makeResult(*request, ToggleReactionNetworkResourceResultData{});
+}

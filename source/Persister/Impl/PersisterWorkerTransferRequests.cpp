@@ -1,0 +1,164 @@
+#include "PersisterWorker.h"
+
+#include "Base/LoggingService.h"
+#include "Data/Description/GenomeDescInfoService.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Network/NetworkService.h"
+#include "Persister/Interface/SerializerService.h"
+
+namespace
+{
+    // \xEF\x81\x94 is U+F054, a bullet of the graphical program's icon font.
+    std::string const ReasonsSuffix =
+        ".\n\nPossible reasons:\n\n\xEF\x81\x94 The server is not reachable.\n\n\xEF\x81\x94 The total size of your uploads exceeds the "
+        "allowed storage limit.";
+
+    std::string getKindWord(int resourceType)
+    {
+        return resourceType == 0 ? "simulation" : "genome";
+    }
+}
+
+PersisterRequestOutcome _PersisterWorker::downloadNetworkResource(Lock& lock, ConcreteRequest<DownloadNetworkResourceRequestData> const& request)
+{
+    UnlockedScope unlocked(lock);
+    auto const& data = request->getData();
+    DownloadNetworkResourceResultData result;
+    result.resourceId = data.resourceId;
+    result.resourceName = data.resourceName;
+    result.resourceVersion = data.resourceVersion;
+    result.resourceType = data.resourceType;
+
+    auto& network = NetworkService::get();
+    std::optional<SimulationDesc> cachedSimulation;
+    if (data.resourceType == 0 && data.downloadCache) {
+        cachedSimulation = data.downloadCache->find(data.resourceId);
+    }
+    std::string content;
+    if (!cachedSimulation && !network.downloadResource(content, data.resourceId)) {
+        return makeError(*request, "Failed to download " + getKindWord(data.resourceType) + ".");
+    }
+
+    if (data.resourceType != 0) {
+        GenomeDesc genome;
+        if (!SerializerService::get().deserializeGenomeFromString(genome, content)) {
+            return makeError(*request, "Failed to load genome. Your program version may not match.");
+        }
+        result.resourceData = std::move(genome);
+    } else if (cachedSimulation) {
+        LoggingService::get()->log(LogPriority::Important, "browser: get resource with id=" + data.resourceId + " from simulation cache");
+        network.incDownloadCounter(data.resourceId);
+        result.resourceData = std::move(*cachedSimulation);
+    } else {
+        SimulationDesc simulation;
+        if (!SerializerService::get().deserializeSimulationFromString(simulation, content)) {
+            return makeError(*request, "Failed to load simulation. Your program version may not match.");
+        }
+        if (data.downloadCache) {
+            data.downloadCache->insert(data.resourceId, simulation);
+        }
+        result.resourceData = std::move(simulation);
+    }
+    return makeResult(*request, std::move(result));
+}
+
+std::variant<_PersisterWorker::TransferPayload, std::string> _PersisterWorker::prepareTransferPayload(
+    UploadPayload const& payload,
+    TransferTexts const& texts)
+{
+    TransferPayload result;
+    if (auto genomePayload = std::get_if<GenomeUploadPayload>(&payload)) {
+        if (genomePayload->genome._genes.empty()) {
+            return "There is no valid genome for " + texts.verb + " selected.";
+        }
+        if (!SerializerService::get().serializeGenomeToString(result.content, genomePayload->genome)) {
+            return "The genome could not be serialized for " + texts.verb + ".";
+        }
+        result.numParticles = GenomeDescInfoService::get().getNumNodes(genomePayload->genome);
+        result.picture = genomePayload->previewPicture;
+        result.resourceType = 1;
+        return result;
+    }
+
+    auto const& simulationPayload = std::get<SimulationUploadPayload>(payload);
+    SimulationDesc simulation;
+    if (simulationPayload.simulationFile) {
+        if (!SerializerService::get().deserializeSimulationFromFile(simulation, *simulationPayload.simulationFile)) {
+            return "The simulation file could not be read for " + texts.verb + ".";
+        }
+    } else {
+        try {
+            auto facade = SimulationFacade::get();
+            if (!facade) {
+                throw std::runtime_error("no simulation facade");
+            }
+            simulation._timestep = facade->getCurrentTimestep();
+            simulation._realTime = facade->getRealTime();
+            simulation._zoom = simulationPayload.zoom;
+            simulation._center = simulationPayload.center;
+            simulation._worldSize = facade->getWorldSize();
+            simulation._parameters = facade->getSimulationParameters();
+            simulation._statistics = facade->getStatisticsHistory().getCopy();
+            simulation._content = facade->getSimulationData();
+        } catch (...) {
+            return "The simulation could not be " + texts.pastParticiple + " because no valid data could be obtained from the GPU.";
+        }
+    }
+    if (!SerializerService::get().serializeSimulationToString(result.content, simulation)) {
+        return "The simulation could not be serialized for " + texts.verb + ".";
+    }
+    result.size = simulation._worldSize;
+    result.numParticles = static_cast<int>(simulation._content._objects.size() + simulation._content._energies.size());
+    result.picture = simulationPayload.previewPicture;
+    result.simulation = std::move(simulation);
+    return result;
+}
+
+PersisterRequestOutcome _PersisterWorker::uploadNetworkResource(Lock& lock, ConcreteRequest<UploadNetworkResourceRequestData> const& request)
+{
+    UnlockedScope unlocked(lock);
+    auto const& data = request->getData();
+    auto prepared = prepareTransferPayload(data.payload, {"uploading", "uploaded"});
+    if (auto message = std::get_if<std::string>(&prepared)) {
+        return makeError(*request, *message);
+    }
+    auto& payload = std::get<TransferPayload>(prepared);
+
+    std::string resourceId;
+    if (!NetworkService::get().uploadResource(
+            resourceId,
+            data.folder + data.name,
+            data.description,
+            payload.size,
+            payload.numParticles,
+            payload.content,
+            payload.picture,
+            payload.resourceType,
+            data.workspaceType)) {
+        return makeError(*request, "Failed to upload " + getKindWord(payload.resourceType) + ReasonsSuffix);
+    }
+    if (payload.simulation && data.downloadCache) {
+        data.downloadCache->insert(resourceId, *payload.simulation);
+    }
+    return makeResult(*request, UploadNetworkResourceResultData{resourceId});
+}
+
+PersisterRequestOutcome _PersisterWorker::replaceNetworkResource(Lock& lock, ConcreteRequest<ReplaceNetworkResourceRequestData> const& request)
+{
+    UnlockedScope unlocked(lock);
+    auto const& data = request->getData();
+    auto prepared = prepareTransferPayload(data.payload, {"replacing", "replaced"});
+    if (auto message = std::get_if<std::string>(&prepared)) {
+        return makeError(*request, *message);
+    }
+    auto& payload = std::get<TransferPayload>(prepared);
+
+    if (!NetworkService::get().replaceResource(
+            data.resourceId, payload.size, payload.numParticles, payload.content, payload.picture, data.announce)) {
+        return makeError(*request, "Failed to replace " + getKindWord(payload.resourceType) + ReasonsSuffix);
+    }
+    if (payload.simulation && data.downloadCache) {
+        data.downloadCache->insert(data.resourceId, *payload.simulation);
+    }
+    return makeResult(*request, ReplaceNetworkResourceResultData{});
+}

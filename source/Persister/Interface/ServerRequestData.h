@@ -1,0 +1,105 @@
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Network/ActiveSimulatorCountsTO.h"
+#include "Network/NetworkResourceRawTO.h"
+#include "Network/UserTO.h"
+
+// Requests that talk to the community server without moving a simulation or genome.
+
+struct LoginRequestData
+{
+    std::string userName;
+    std::string password;
+    std::optional<std::string> gpuModel;
+};
+
+struct LoginResultData
+{
+    bool activationRequired = false;  // refused without an error code
+};
+
+struct GetNetworkResourcesRequestData
+{};
+
+struct GetNetworkResourcesResultData
+{
+    std::vector<NetworkResourceRawTO> resourceTOs;
+    std::vector<UserTO> userTOs;
+    std::unordered_map<std::string, int> emojiTypeByResourceId;
+    std::optional<ActiveSimulatorCountsTO> activeSimulatorCounts;
+};
+
+struct GetSimulationPicturesRequestData
+{
+    std::vector<std::string> resourceIds;
+};
+
+struct GetSimulationPicturesResultData
+{
+    std::unordered_map<std::string, std::string> picturesByResourceId;  // JPEG bytes
+};
+
+struct GetUserNamesForReactionRequestData
+{
+    std::string resourceId;
+    int emojiType = 0;
+};
+
+struct GetUserNamesForReactionResultData
+{
+    std::string resourceId;
+    int emojiType = 0;
+    std::set<std::string> userNames;
+};
+
+struct DeleteNetworkResourceRequestData
+{
+    std::vector<std::string> resourceIds;
+};
+
+struct DeleteNetworkResourceResultData
+{};
+
+struct EditNetworkResourceEntry
+{
+    std::string resourceId;
+    std::string newName;
+    std::string newDescription;
+};
+
+struct EditNetworkResourceRequestData
+{
+    std::vector<EditNetworkResourceEntry> entries;
+};
+
+struct EditNetworkResourceResultData
+{};
+
+struct MoveNetworkResourceEntry
+{
+    std::string resourceId;
+    int workspaceType = 0;
+};
+
+struct MoveNetworkResourceRequestData
+{
+    std::vector<MoveNetworkResourceEntry> entries;
+};
+
+struct MoveNetworkResourceResultData
+{};
+
+struct ToggleReactionNetworkResourceRequestData
+{
+    std::string resourceId;
+    int emojiType = 0;
+};
+
+struct ToggleReactionNetworkResourceResultData
+{};

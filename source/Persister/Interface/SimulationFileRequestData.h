@@ -1,0 +1,72 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Base/Vector2D.h"
+#include "Data/Description/SimulationDesc.h"
+#include "Persister/Library/LocalLibraryEntry.h"
+
+#include "SimulationHolder.h"
+
+// Requests that save, read and list simulations on this computer.
+
+struct SaveSimulationRequestData
+{
+    std::filesystem::path filename;  // a folder when generateName is set
+    float zoom = 4.0f;
+    RealVector2D center;
+    bool generateName = false;
+    std::string namePrefix;  // read only with generateName
+};
+
+struct SaveSimulationResultData
+{
+    std::filesystem::path filename;  // the file actually written
+    std::string projectName;
+    uint64_t timestep = 0;
+    std::chrono::system_clock::time_point timestamp;
+};
+
+struct ReadSimulationRequestData
+{
+    std::filesystem::path filename;
+    bool applyToSimulation = false;
+};
+
+struct ReadSimulationResultData
+{
+    std::filesystem::path filename;  // the file name without its folders
+    SimulationDesc simulation;
+};
+
+struct GetPeakSimulationRequestData
+{};
+
+struct GetPeakSimulationResultData
+{};
+
+struct SaveDeserializedSimulationRequestData
+{
+    std::filesystem::path filename;  // a folder when generateName is set
+    SimulationHolderPtr simulationHolder;
+    bool generateName = false;
+    bool resetHolder = false;
+};
+
+using SaveDeserializedSimulationResultData = SaveSimulationResultData;
+
+struct ReadLocalLibraryRequestData
+{
+    std::filesystem::path rootFolder;
+};
+
+struct ReadLocalLibraryResultData
+{
+    std::vector<LocalLibraryEntry> simulations;
+    std::vector<LocalLibraryEntry> genomes;
+    bool limitReached = false;
+};

@@ -1,0 +1,189 @@
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "Base/LoggingService.h"
+#include "Network/NetworkService.h"
+#include "Persister/Interface/SerializerService.h"
+
+#include "PersisterTestSupport.h"
+#include "TestServer/TestServer.h"
+
+namespace
+{
+    class LogRecorder : public LoggingCallBack
+    {
+    public:
+        void newLogMessage(LogMessage const& message) override
+        {
+            std::lock_guard lock(_mutex);
+            _messages.emplace_back(message.message);
+        }
+        bool contains(std::string const& text) const
+        {
+            std::lock_guard lock(_mutex);
+            return std::find(_messages.begin(), _messages.end(), text) != _messages.end();
+        }
+
+    private:
+        mutable std::mutex _mutex;
+        std::vector<std::string> _messages;
+    };
+
+    // The persister's server requests against a local stand-in for the community server.
+    class ServerRequestTest : public PersisterTest
+    {
+    protected:
+        void SetUp() override
+        {
+            PersisterTest::SetUp();
+            setenv("KIVO_SETTINGS_DIR", _folder.c_str(), 1);
+            LoggingService::get()->registerCallBack(&_logs);
+            NetworkService::get().init();
+            NetworkService::get().setServerAddress(_server.getAddress());
+            _server.clearRequests();
+        }
+
+        void TearDown() override
+        {
+            LoggingService::get()->unregisterCallBack(&_logs);
+            PersisterTest::TearDown();
+        }
+
+        TestServer _server;
+        LogRecorder _logs;
+    };
+
+    GenomeDesc createGenome()
+    {
+        GenomeDesc result;
+        result._genes.resize(1);
+        result._genes[0]._nodes.resize(3);
+        return result;
+    }
+}
+
+TEST_F(ServerRequestTest, loginOutcomes)
+{
+    struct LoginCase
+    {
+        std::string reply;
+        std::optional<bool> activationRequired;  // empty: the request fails
+    };
+    std::vector<LoginCase> const cases = {
+        {R"({"result": true, "errorCode": 0})", false},
+        {R"({"result": false, "errorCode": 0})", true},
+        {R"({"result": false, "errorCode": 2})", std::nullopt},
+    };
+    for (auto const& testCase : cases) {
+        SCOPED_TRACE(testCase.reply);
+        _server.setReply("/login", {.body = testCase.reply});
+        auto id = _persister->scheduleLogin(sender(), {"user", "secret", std::nullopt});
+        if (testCase.activationRequired) {
+            ASSERT_EQ(PersisterRequestStatus::Done, waitForOutcome(id));
+            EXPECT_EQ(*testCase.activationRequired, _persister->fetchLoginData(id).activationRequired);
+        } else {
+            EXPECT_EQ("Login failed.", waitForError(id));
+        }
+    }
+}
+
+TEST_F(ServerRequestTest, deleteSendsEachResourceAndReportsAFailure)
+{
+    _server.setReply("/deletesimulation", {.body = R"({"result": true})"});
+    auto id = _persister->scheduleDeleteNetworkResource(sender(), {{"a", "b"}});
+    ASSERT_EQ(PersisterRequestStatus::Done, waitForOutcome(id));
+    _persister->fetchDeleteNetworkResourceData(id);
+    EXPECT_EQ(2u, _server.getRequests("/deletesimulation").size());
+
+    _server.clearRequests();
+    id = _persister->scheduleDeleteNetworkResource(sender(), {});
+    ASSERT_EQ(PersisterRequestStatus::Done, waitForOutcome(id));
+    EXPECT_TRUE(_server.getRequests().empty());
+
+    _server.setReply("/deletesimulation", {.body = R"({"result": false})"});
+    id = _persister->scheduleDeleteNetworkResource(sender(), {{"a", "b"}});
+    EXPECT_EQ("Failed to delete item. Please try again later.", waitForError(id));
+    EXPECT_EQ(1u, _server.getRequests("/deletesimulation").size());
+}
+
+TEST_F(ServerRequestTest, uploadedSimulationIsDownloadedFromTheCache)
+{
+    _simulation->world._timestep = 9;
+    _simulation->world._content._energies.resize(2);
+    _server.setReply("/uploadsimulation", {.body = R"({"result": true, "simId": "sim-1"})"});
+    _server.setReply("/incdownloadcount", {.body = ""});
+    auto cache = std::make_shared<DownloadCache>();
+
+    UploadNetworkResourceRequestData upload{"folder/", "name", "text", 0, cache, SimulationUploadPayload{1.5f, {3.0f, 4.0f}, "", std::nullopt}};
+    auto id = _persister->scheduleUploadNetworkResource(sender(), upload);
+    ASSERT_EQ(PersisterRequestStatus::Done, waitForOutcome(id));
+    EXPECT_EQ("sim-1", _persister->fetchUploadNetworkResourceData(id).resourceId);
+    auto uploads = _server.getRequests("/uploadsimulation");
+    ASSERT_EQ(1u, uploads.size());
+    auto nameField = std::find_if(uploads[0].parts.begin(), uploads[0].parts.end(), [](auto const& part) { return part.name == "simName"; });
+    ASSERT_NE(uploads[0].parts.end(), nameField);
+    EXPECT_EQ("folder/name", nameField->content);
+
+    _server.clearRequests();
+    id = _persister->scheduleDownloadNetworkResource(sender(), {"sim-1", "name", "1.0", 0, cache});
+    ASSERT_EQ(PersisterRequestStatus::Done, waitForOutcome(id));
+    auto download = _persister->fetchDownloadNetworkResourceData(id);
+    EXPECT_EQ("sim-1", download.resourceId);
+    ASSERT_TRUE(std::holds_alternative<SimulationDesc>(download.resourceData));
+    auto const& simulation = std::get<SimulationDesc>(download.resourceData);
+    EXPECT_EQ(9u, simulation._timestep);
+    EXPECT_EQ(1.5f, simulation._zoom);
+    EXPECT_EQ(2u, simulation._content._energies.size());
+    EXPECT_TRUE(_logs.contains("browser: get resource with id=sim-1 from simulation cache"));
+    EXPECT_TRUE(_server.getRequests("/downloadcontent").empty());
+    EXPECT_EQ(1u, _server.getRequests("/incdownloadcount").size());
+}
+
+TEST_F(ServerRequestTest, downloadDecodesGenomesAndSimulationsFromTheServer)
+{
+    std::string genomeContent;
+    ASSERT_TRUE(SerializerService::get().serializeGenomeToString(genomeContent, createGenome()));
+    _server.setReply("/downloadcontent", {.body = genomeContent});
+    auto id = _persister->scheduleDownloadNetworkResource(sender(), {"genome-1", "g", "1.0", 1, std::make_shared<DownloadCache>()});
+    ASSERT_EQ(PersisterRequestStatus::Done, waitForOutcome(id));
+    auto download = _persister->fetchDownloadNetworkResourceData(id);
+    ASSERT_TRUE(std::holds_alternative<GenomeDesc>(download.resourceData));
+    EXPECT_EQ(3u, std::get<GenomeDesc>(download.resourceData)._genes[0]._nodes.size());
+
+    auto cache = std::make_shared<DownloadCache>();
+    _server.setReply("/downloadcontent", {.body = "not a simulation"});
+    id = _persister->scheduleDownloadNetworkResource(sender(), {"sim-2", "s", "1.0", 0, cache});
+    EXPECT_EQ("Failed to load simulation. Your program version may not match.", waitForError(id));
+    EXPECT_EQ(std::nullopt, cache->find("sim-2"));
+
+    _server.dropConnections(1000);
+    id = _persister->scheduleDownloadNetworkResource(sender(), {"genome-3", "g", "1.0", 1, cache});
+    EXPECT_EQ("Failed to download genome.", waitForError(id));
+}
+
+TEST_F(ServerRequestTest, uploadFailures)
+{
+    auto cache = std::make_shared<DownloadCache>();
+    auto id = _persister->scheduleUploadNetworkResource(sender(), {"", "g", "", 0, cache, GenomeUploadPayload{GenomeDesc(), ""}});
+    EXPECT_EQ("There is no valid genome for uploading selected.", waitForError(id));
+    id = _persister->scheduleReplaceNetworkResource(sender(), {"r", false, cache, GenomeUploadPayload{GenomeDesc(), ""}});
+    EXPECT_EQ("There is no valid genome for replacing selected.", waitForError(id));
+    EXPECT_TRUE(_server.getRequests().empty());
+
+    _simulation->setFailing(true);
+    id = _persister->scheduleUploadNetworkResource(sender(), {"", "s", "", 0, cache, SimulationUploadPayload{}});
+    EXPECT_EQ("The simulation could not be uploaded because no valid data could be obtained from the GPU.", waitForError(id));
+    _simulation->setFailing(false);
+
+    _server.setReply("/uploadsimulation", {.body = R"({"result": false})"});
+    id = _persister->scheduleUploadNetworkResource(sender(), {"", "s", "", 0, cache, SimulationUploadPayload{}});
+    EXPECT_EQ(
+        "Failed to upload simulation.\n\nPossible reasons:\n\n\xEF\x81\x94 The server is not reachable.\n\n\xEF\x81\x94 The total size of your "
+        "uploads exceeds the allowed storage limit.",
+        waitForError(id));
+
+    _server.setReply("/replacesimulation", {.body = R"({"result": false})"});
+    id = _persister->scheduleReplaceNetworkResource(sender(), {"r", false, cache, GenomeUploadPayload{createGenome(), ""}});
+    EXPECT_TRUE(waitForError(id).starts_with("Failed to replace genome.\n\nPossible reasons:"));
+}
