@@ -11,6 +11,7 @@
 #include "Engine/Impl/DataAccessKernelsService.h"
 #include "Engine/Impl/DeviceCopy.h"
 #include "Engine/Impl/GarbageCollectorKernelsService.h"
+#include "Engine/Impl/GeometryKernelsService.h"
 #include "Engine/Impl/Kernels/ConstantMemory.cuh"
 #include "Engine/Impl/SelectionKernelsService.h"
 #include "Engine/Impl/SimulationKernelsService.h"
@@ -79,6 +80,7 @@ _SimulationCudaFacade::_SimulationCudaFacade(uint64_t timestep, SimulationSettin
     _cudaTOProvider = std::make_shared<_CudaTOProvider>();
     _statistics = std::make_shared<SimulationStatistics>();
     _previewStatistics = std::make_shared<SimulationStatistics>();
+    _cudaGeometryBuffers = std::make_shared<CudaGeometryBuffers>();
 
     _currentTimestep = timestep;
     _data->init(settings.worldSize.x, settings.worldSize.y, timestep);
@@ -92,6 +94,7 @@ _SimulationCudaFacade::_SimulationCudaFacade(uint64_t timestep, SimulationSettin
     GarbageCollectorKernelsService::get().init();
     SelectionKernelsService::get().init();
     TestKernelsService::get().init();
+    GeometryKernelsService::get().init();
     EditKernelsService::get().init();
     DataAccessKernelsService::get().init();
     SimulationKernelsService::get().init();
@@ -113,10 +116,12 @@ _SimulationCudaFacade::~_SimulationCudaFacade()
             _statistics->free();
             _previewStatistics->free();
             CudaMemoryManager::getInstance().freeMemory(_selectionResult);
+            _cudaGeometryBuffers->release();
             _cudaTOProvider.reset();
             SimulationKernelsService::get().shutdown();
             DataAccessKernelsService::get().shutdown();
             EditKernelsService::get().shutdown();
+            GeometryKernelsService::get().shutdown();
             TestKernelsService::get().shutdown();
             SelectionKernelsService::get().shutdown();
             GarbageCollectorKernelsService::get().shutdown();
@@ -540,6 +545,7 @@ void _SimulationCudaFacade::updateGeometryBuffers(GeometryBuffers const& geometr
 {
     applyChangedParameters();
     KernelProfiler::ScopedCategory category(KernelCategory::Rendering);
+    GeometryKernelsService::get().updateGeometryBuffers(_settings, getDataSnapshot(), *_cudaGeometryBuffers, geometryBuffers, view);
 }
 
 bool _SimulationCudaFacade::testGeometryBufferInterop(GeometryBuffers const& geometryBuffers)
@@ -548,7 +554,7 @@ bool _SimulationCudaFacade::testGeometryBufferInterop(GeometryBuffers const& geo
         GpuRuntime::getLastError();
         return false;
     }
-    return false;
+    return GeometryKernelsService::get().checkInterop(geometryBuffers);
 }
 
 void _SimulationCudaFacade::testOnly_mutate(uint64_t objectId)

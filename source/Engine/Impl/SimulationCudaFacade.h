@@ -7,6 +7,7 @@
 
 #include "Engine/Impl/EditKernelsService.h"
 #include "Engine/Impl/GpuDeviceSelection.h"
+#include "Engine/Impl/Kernels/CudaGeometryBuffers.h"
 #include "Engine/Impl/Kernels/CudaTOProvider.h"
 #include "Engine/Impl/Kernels/DataAccessProcessor.cuh"
 #include "Engine/Impl/Kernels/SelectionData.cuh"
@@ -155,6 +156,7 @@ private:
     std::shared_ptr<SimulationData> _previewData;
 
     SelectionResult* _selectionResult = nullptr;  // device record
+    std::shared_ptr<CudaGeometryBuffers> _cudaGeometryBuffers;
     CudaTOProvider _cudaTOProvider;
     TOProvider _toProvider;
 
