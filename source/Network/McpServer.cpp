@@ -81,8 +81,12 @@ bool McpServer::start(int port)
 
     auto server = std::make_unique<httplib::Server>();
 
-    // Only the default options would set address reuse; with none set no other program can share the port.
-    server->set_socket_options([](socket_t) {});
+    // The exclusive use of the port: on Linux SO_REUSEADDR only lets a restart bind over connections in
+    // TIME_WAIT and never lets a second socket listen on the port; SO_REUSEPORT, which would, stays off.
+    server->set_socket_options([](socket_t socket) {
+        int enabled = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &enabled, sizeof(enabled));
+    });
     server->set_keep_alive_max_count(1);
     server->set_keep_alive_timeout(1);
     server->set_payload_max_length(MaxBodySizeBytes);

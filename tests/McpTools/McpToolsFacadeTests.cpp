@@ -1,0 +1,107 @@
+#include "McpToolsTestSupport.h"
+
+#include "Network/McpArguments.h"
+
+class McpToolsFacadeTests : public McpSessionTest
+{};
+
+TEST_F(McpToolsFacadeTests, registryGroupsToolsByCategory)
+{
+    auto const& categories = _toolsFacade->getToolCategories();
+    ASSERT_EQ(2, categories.size());
+    EXPECT_EQ("Temporal control", categories[0].name);
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "get_time_info", "run_simulation", "pause_simulation", "step_forward", "step_backward", "create_flashback", "load_flashback", "set_speed_limit"}),
+        categories[0].toolNames);
+    EXPECT_EQ("Simulation parameters", categories[1].name);
+    EXPECT_EQ(
+        (std::vector<std::string>{"list_parameter_groups", "get_parameters", "set_parameters", "enable_expert_settings", "reset_parameters"}),
+        categories[1].toolNames);
+
+    _toolsFacade->init(_context);
+    EXPECT_EQ(2, _toolsFacade->getToolCategories().size());
+    EXPECT_EQ(8, _toolsFacade->getToolCategories()[0].toolNames.size());
+}
+
+TEST_F(McpToolsFacadeTests, toolsListOffersEveryRegisteredToolWithItsSchema)
+{
+    auto reply = boost::json::parse(post(R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})"));
+    auto const& tools = reply.at("result").at("tools").as_array();
+    ASSERT_EQ(13, tools.size());
+    EXPECT_EQ("step_forward", tools[3].at("name"));
+    EXPECT_EQ(
+        R"({"type":"object","properties":{"count":{"type":"integer","description":"Number of time steps, default: 1","minimum":1,"maximum":100000}}})",
+        boost::json::serialize(tools[3].at("inputSchema")));
+    EXPECT_EQ(
+        R"({"type":"object","properties":{"group":{"type":"string","description":"Name of the parameter group"},"enabled":{"type":"boolean","description":"true to activate, false to deactivate"}},"required":["group","enabled"]})",
+        boost::json::serialize(tools[11].at("inputSchema")));
+}
+
+TEST_F(McpToolsFacadeTests, completedCallsEnterTheHistoryAndTheLog)
+{
+    callText("get_time_info");
+    callError("set_speed_limit", {{"tps", 0}});
+
+    auto const& history = _toolsFacade->getCallHistory();
+    ASSERT_EQ(2, history.size());
+    EXPECT_EQ("get_time_info", history[0].toolName);
+    EXPECT_EQ("", history[0].arguments);
+    EXPECT_FALSE(history[0].isError);
+    EXPECT_EQ(R"({"tps":0})", history[1].arguments);
+    EXPECT_EQ("'tps' must be between 1 and 1000.", history[1].result);
+    EXPECT_TRUE(history[1].isError);
+    EXPECT_GT(history[1].time, 17000000000000000);
+    EXPECT_EQ(2, _context.loggedCalls.size());
+
+    auto log = LoggingService::get()->getMessagesAsText();
+    EXPECT_NE(std::string::npos, log.find("mcp: get_time_info\n"));
+    EXPECT_NE(std::string::npos, log.find("mcp: set_speed_limit -> error: 'tps' must be between 1 and 1000.\n"));
+
+    _toolsFacade->reset();
+    EXPECT_TRUE(_toolsFacade->getCallHistory().empty());
+}
+
+TEST_F(McpToolsFacadeTests, longArgumentsAreAbbreviatedInTheHistory)
+{
+    callError("get_parameters", {{"group", std::string(1500, 'g')}});
+    auto const& entry = _toolsFacade->getCallHistory().back();
+    EXPECT_EQ(1003, entry.arguments.size());
+    EXPECT_TRUE(entry.arguments.ends_with("..."));
+    EXPECT_TRUE(entry.result.ends_with("..."));
+}
+
+TEST_F(McpToolsFacadeTests, serverStopsAndStartsAgain)
+{
+    EXPECT_TRUE(_toolsFacade->startServer(0));
+    EXPECT_TRUE(_toolsFacade->isServerRunning());
+
+    auto waiting = postAsync(R"({"id":1,"method":"tools/call","params":{"name":"get_time_info"}})");
+    _toolsFacade->waitForWork(std::chrono::seconds(10));
+    _toolsFacade->stopServer();
+    EXPECT_FALSE(_toolsFacade->isServerRunning());
+    auto stopped = boost::json::parse(waiting.get()).at("result");
+    EXPECT_TRUE(stopped.at("isError").as_bool());
+    EXPECT_EQ("The MCP server has been stopped.", stopped.at("content").at(0).at("text"));
+    EXPECT_TRUE(_toolsFacade->getCallHistory().empty());
+
+    ASSERT_TRUE(_toolsFacade->startServer(_port));
+    EXPECT_FALSE(boost::json::parse(callText("get_time_info")).at("running").as_bool());
+}
+
+TEST_F(McpToolsFacadeTests, wrongTypedArgumentsNeverCrashAnyTool)
+{
+    auto reply = boost::json::parse(post(R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})"));
+    std::vector<boost::json::value> wrongValues{nullptr, true, -1, 1e300, "x", boost::json::array{1, "a"}, boost::json::object{{"a", 1}}};
+    for (auto const& tool : reply.at("result").at("tools").as_array()) {
+        auto name = std::string(tool.at("name").as_string());
+        for (auto const& property : tool.at("inputSchema").at("properties").as_object()) {
+            for (auto const& wrong : wrongValues) {
+                auto result = callTool(name, {{property.key(), wrong}});
+                EXPECT_FALSE(result.at("content").at(0).at("text").as_string().empty()) << name;
+            }
+        }
+    }
+    EXPECT_EQ(0u, _simulationFacade->getCurrentTimestep());
+    EXPECT_FALSE(_simulationFacade->isSimulationRunning());
+}

@@ -1,0 +1,81 @@
+#include "McpToolsTestSupport.h"
+
+#include <chrono>
+
+#include <httplib.h>
+
+#include "Engine/Impl/SimulationFlashbackService.h"
+#include "Network/McpArguments.h"
+
+void McpSessionTest::SetUp()
+{
+    _simulationFacade = std::make_shared<_SimulationFacadeImpl>();
+    SimulationFacade::setInstance(_simulationFacade);
+    _simulationFacade->newSimulation(0, {100, 80}, SimulationParameters());
+    SimulationFlashbackService::get().clearHistory();
+
+    _toolsFacade = std::make_unique<_McpToolsFacadeImpl>();
+    _toolsFacade->init(_context);
+    ASSERT_TRUE(_toolsFacade->startServer(0));
+
+    auto url = LoggingService::get()->getMessagesAsText();
+    auto start = url.rfind("mcp: server started at http://127.0.0.1:");
+    ASSERT_NE(std::string::npos, start);
+    _port = std::stoi(url.substr(start + std::string("mcp: server started at http://127.0.0.1:").size()));
+}
+
+void McpSessionTest::TearDown()
+{
+    _toolsFacade->shutdown();
+    _toolsFacade.reset();
+    _simulationFacade->closeSimulation();
+    SimulationFacade::setInstance(nullptr);
+    _simulationFacade.reset();
+}
+
+std::future<std::string> McpSessionTest::postAsync(std::string const& body)
+{
+    return std::async(std::launch::async, [port = _port, body] {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(60);
+        auto result = client.Post("/mcp", body, "application/json");
+        return result ? result->body : std::string("no reply");
+    });
+}
+
+void McpSessionTest::pumpUntilReady(std::future<std::string> const& reply)
+{
+    while (reply.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+        _toolsFacade->process();
+        _toolsFacade->waitForWork(std::chrono::milliseconds(5));
+    }
+}
+
+std::string McpSessionTest::post(std::string const& body)
+{
+    auto reply = postAsync(body);
+    pumpUntilReady(reply);
+    return reply.get();
+}
+
+boost::json::object McpSessionTest::callTool(std::string const& name, boost::json::object const& arguments)
+{
+    boost::json::object params{{"name", name}, {"arguments", arguments}};
+    boost::json::object request{{"jsonrpc", "2.0"}, {"id", 1}, {"method", "tools/call"}, {"params", params}};
+    auto reply = boost::json::parse(post(boost::json::serialize(request)));
+    return reply.at("result").as_object();
+}
+
+std::string McpSessionTest::callText(std::string const& name, boost::json::object const& arguments)
+{
+    auto result = callTool(name, arguments);
+    EXPECT_FALSE(result.at("isError").as_bool()) << name << ": " << result.at("content").at(0).at("text").as_string();
+    return std::string(result.at("content").at(0).at("text").as_string());
+}
+
+std::string McpSessionTest::callError(std::string const& name, boost::json::object const& arguments)
+{
+    auto result = callTool(name, arguments);
+    EXPECT_TRUE(result.at("isError").as_bool()) << name;
+    return std::string(result.at("content").at(0).at("text").as_string());
+}

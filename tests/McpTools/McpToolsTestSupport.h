@@ -1,0 +1,61 @@
+#pragma once
+
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Impl/SimulationFacadeImpl.h"
+#include "Base/LoggingService.h"
+#include "McpTools/Impl/McpTemporalTools.h"
+#include "McpTools/Impl/McpToolsFacadeImpl.h"
+
+// A host without a window: remembers its messages and logged calls.
+class TestToolContext : public McpToolContext
+{
+public:
+    RealVector2D getViewCenter() const override { return {}; }
+    RealVector2D getViewSize() const override { return {1920, 1080}; }
+    float getZoom() const override { return 1.0f; }
+    void setView(RealVector2D const&, float) override {}
+    void newSimulation(std::string const&, IntVector2D const&) override {}
+    void loadSimulation(SimulationDesc const&) override {}
+    std::string renderPicture(IntVector2D const&, int) override { return {}; }
+    std::optional<std::string> takeScreenshot() override { return std::nullopt; }
+    void onSelectionChanged() override { ++selectionChanges; }
+    void onSpeedLimitChanged() override { ++speedLimitChanges; }
+    void onNetworkResourcesChanged() override {}
+    void logToolCall(McpToolCallEntry const& entry) override { loggedCalls.emplace_back(entry); }
+    void showMessage(std::string const& message) override { messages.emplace_back(message); }
+
+    int selectionChanges = 0;
+    int speedLimitChanges = 0;
+    std::vector<McpToolCallEntry> loggedCalls;
+    std::vector<std::string> messages;
+};
+
+// The real engine with a paused 100 x 80 world behind the process-wide facade, and the tools facade with
+// its server on a free port. The test thread plays the host's main loop.
+class McpSessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Posts the body from another thread and pumps the main loop until the reply is there.
+    std::string post(std::string const& body);
+    // tools/call; returns the "result" object of the reply.
+    boost::json::object callTool(std::string const& name, boost::json::object const& arguments = {});
+    std::string callText(std::string const& name, boost::json::object const& arguments = {});
+    std::string callError(std::string const& name, boost::json::object const& arguments = {});
+
+    std::future<std::string> postAsync(std::string const& body);
+    void pumpUntilReady(std::future<std::string> const& reply);
+
+    std::shared_ptr<_SimulationFacadeImpl> _simulationFacade;
+    TestToolContext _context;
+    std::unique_ptr<_McpToolsFacadeImpl> _toolsFacade;
+    int _port = 0;
+};
