@@ -1,0 +1,205 @@
+#include "CliProgram.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Apps/Kivo-cli/CommandLineParser.h"
+#include "Apps/Kivo-cli/ConsoleOutput.h"
+#include "Base/GlobalSettings.h"
+#include "Base/KernelProfiler.h"
+#include "Base/KernelTracer.h"
+#include "Base/StringHelper.h"
+#include "ConsoleUi/ConsoleStatusPanel.h"
+#include "ConsoleUi/ConsoleStyle.h"
+#include "ConsoleUi/StatusPanelText.h"
+#include "Data/Description/SimulationDesc.h"
+#include "Engine/Impl/SimulationFacadeImpl.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Network/NetworkService.h"
+#include "Network/ValidationService.h"
+#include "Persister/Interface/SerializerService.h"
+
+#include "ScopeGuard.h"
+#include "ServerSession.h"
+#include "SimulationRunner.h"
+
+namespace
+{
+    using Clock = std::chrono::steady_clock;
+
+    int64_t millisecondsSince(Clock::time_point start)
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    }
+
+    std::string formatMilliseconds(int64_t milliseconds)
+    {
+        return StringHelper::formatInteger(static_cast<uint64_t>(milliseconds)) + " ms";
+    }
+
+    void startDebugTools()
+    {
+        GlobalSettings::get().setDebugMode(true);
+        std::filesystem::path const profileFile = "profile.txt";
+        std::filesystem::path const traceFile = "trace.txt";
+        KernelProfiler::get().start(profileFile);
+        KernelTracer::get().start(traceFile);
+        ConsoleOutput::printItem("profile", std::filesystem::absolute(profileFile).string(), "");
+        ConsoleOutput::printItem("trace", std::filesystem::absolute(traceFile).string(), "");
+    }
+
+    // The upload options are checked in full although uploads themselves need the persister, which this
+    // program does not carry yet; a configured upload is therefore refused after these checks.
+    std::optional<std::string> checkUploadOptions(CommandLineArguments const& arguments, ServerSession const& session)
+    {
+        if (arguments.uploadName.empty() || !arguments.uploadIntervalMinutes) {
+            return "A periodic upload requires the base name via --upload-name and the interval via --upload-interval.";
+        }
+        if (!session.isLoggedIn()) {
+            return "A periodic upload requires a login via -u and -p.";
+        }
+        if (*arguments.uploadIntervalMinutes < 1) {
+            return "The upload interval must be at least one minute.";
+        }
+        if (!ValidationService::get().isStringValidForServer(arguments.uploadName)) {
+            return "The upload name contains characters that are not allowed.";
+        }
+        return std::nullopt;
+    }
+
+    void createSimulation(_SimulationFacade& facade, SimulationDesc const& desc)
+    {
+        facade.newSimulation(desc._timestep, desc._worldSize, desc._parameters);
+        facade.setSimulationData(desc._content);
+        facade.setStatisticsHistory(desc._statistics);
+        facade.setRealTime(desc._realTime);
+    }
+
+    void printSummary(uint64_t timesteps, int64_t milliseconds)
+    {
+        auto tps = milliseconds >= 1 ? static_cast<float>(static_cast<double>(timesteps) * 1000.0 / static_cast<double>(milliseconds)) : 0.0f;
+        ConsoleOutput::printItem(
+            "simulated",
+            StringHelper::formatInteger(timesteps) + " time steps",
+            formatMilliseconds(milliseconds) + "  " + StringHelper::formatFloat(tps, 1) + " TPS");
+    }
+}
+
+int CliProgram::run(int argc, char** argv)
+{
+    CommandLineArguments arguments;
+    arguments.mcpPort = 8765;
+    auto parseResult = CommandLineParser::parse(argc, argv, arguments);
+    if (parseResult.failed) {
+        return parseResult.exitCode;
+    }
+
+    ConsoleStyle::init(arguments.plain);
+    ConsoleOutput::installInterruptHandler();
+    ConsoleOutput::clearScreen();
+    ConsoleOutput::printBanner();
+
+    if (arguments.debug) {
+        startDebugTools();
+    }
+
+    SimulationFacade::setInstance(std::make_shared<_SimulationFacadeImpl>());
+    ScopeGuard simulationGuard([] { SimulationFacade::get()->closeSimulation(); });
+    auto simulationFacade = SimulationFacade::get();
+
+    auto gpuName = simulationFacade->getGpuName();
+
+    if (!arguments.user.empty() && arguments.password.empty()) {
+        ConsoleOutput::printError("No password given. A login requires the user name via -u and the password via -p.");
+        return 1;
+    }
+
+    std::optional<ServerSession> serverSession;
+    serverSession.emplace(arguments.user, arguments.password, gpuName, !arguments.noCountAsActive);
+    if (auto const& loginError = serverSession->getLoginError()) {
+        ConsoleOutput::printError(*loginError);
+        return 1;
+    }
+    if (serverSession->isLoggedIn()) {
+        ConsoleOutput::printItem("user", arguments.user, NetworkService::get().getServerAddress());
+    }
+
+    if (!arguments.uploadName.empty() || arguments.uploadIntervalMinutes) {
+        if (auto uploadError = checkUploadOptions(arguments, *serverSession)) {
+            ConsoleOutput::printError(*uploadError);
+            return 1;
+        }
+        ConsoleOutput::printError("Periodic uploads are not available in this build of kivo-cli.");
+        return 1;
+    }
+    if (arguments.mcp) {
+        ConsoleOutput::printError("The MCP server is not available in this build of kivo-cli.");
+        return 1;
+    }
+
+    ConsoleStatusPanel panel;
+
+    SimulationDesc desc;
+    if (!arguments.inputFile.empty()) {
+        auto readStart = Clock::now();
+        if (!SerializerService::get().deserializeSimulationFromFile(desc, arguments.inputFile)) {
+            ConsoleOutput::printError("Could not read from input files.");
+            return 1;
+        }
+        ConsoleOutput::printItem("input", arguments.inputFile, formatMilliseconds(millisecondsSince(readStart)));
+    } else {
+        ConsoleOutput::printError("No input file given.");
+        return 1;
+    }
+
+    createSimulation(*simulationFacade, desc);
+    ConsoleOutput::printItem("device", simulationFacade->getGpuName(), "");
+    ConsoleOutput::printItem(
+        "world",
+        std::to_string(desc._worldSize.x) + " x " + std::to_string(desc._worldSize.y),
+        arguments.timesteps ? StringHelper::formatInteger(*arguments.timesteps) + " time steps to calculate" : "no limit on the time steps");
+
+    auto isSingleRun = arguments.timesteps && !ConsoleText::isLivePanelPossible();
+    if (!isSingleRun) {
+        ConsoleOutput::printInfo("Press Q to stop the simulation and write the output file.");
+    }
+    ConsoleOutput::printNewline();
+
+    auto runStart = Clock::now();
+    uint64_t timestepsComputed = 0;
+    if (isSingleRun) {
+        simulationFacade->calcTimesteps(*arguments.timesteps);
+        timestepsComputed = *arguments.timesteps;
+    } else {
+        timestepsComputed = SimulationRunner::run(*simulationFacade, arguments.timesteps, panel);
+    }
+    auto runMilliseconds = millisecondsSince(runStart);
+    ConsoleOutput::printNewline();
+    printSummary(timestepsComputed, runMilliseconds);
+    simulationFacade->setRealTime(desc._realTime + std::chrono::milliseconds(runMilliseconds));
+
+    if (arguments.debug) {
+        ConsoleOutput::printPlain(KernelProfiler::get().getReport());
+    }
+
+    if (arguments.outputFile.empty()) {
+        ConsoleOutput::printError("No output file given.");
+        return 1;
+    }
+    auto writeStart = Clock::now();
+    desc._timestep = simulationFacade->getCurrentTimestep();
+    desc._content = simulationFacade->getSimulationData();
+    desc._parameters = simulationFacade->getSimulationParameters();
+    desc._statistics = simulationFacade->getStatisticsHistory().getCopy();
+    desc._realTime = simulationFacade->getRealTime();
+    if (!SerializerService::get().serializeSimulationToFile(arguments.outputFile, desc)) {
+        ConsoleOutput::printError("Could not write to output files.");
+        return 1;
+    }
+    ConsoleOutput::printItem("output", arguments.outputFile, formatMilliseconds(millisecondsSince(writeStart)));
+    ConsoleOutput::printNewline();
+    return 0;
+}

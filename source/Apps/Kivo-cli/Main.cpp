@@ -1,0 +1,46 @@
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "Apps/Kivo-cli/ConsoleOutput.h"
+#include "Base/CrashLogger.h"
+#include "Base/FileLogger.h"
+#include "Base/KivoException.h"
+#include "Base/LoggingService.h"
+#include "ConsoleUi/ConsoleStyle.h"
+
+#include "CliProgram.h"
+
+namespace
+{
+    // The teardown has already run when this is called: the facades are closed, the console is ours again.
+    int reportAbort()
+    {
+        std::cout << ConsoleStyle::showCursor() << std::flush;
+        ConsoleOutput::printError("The simulation was aborted.");
+        std::cerr << LoggingService::get()->getMessagesAsText() << std::flush;
+        return 1;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    auto fileLogger = std::make_shared<_FileLogger>();
+    auto crashLogger = std::make_shared<_CrashLogger>();
+
+    int exitCode = 1;
+    try {
+        exitCode = CliProgram::run(argc, argv);
+    } catch (KivoException const& exception) {
+        LoggingService::get()->log(LogPriority::Important, "An exception occurred: " + std::string(exception.what()));
+        LoggingService::get()->log(LogPriority::Important, "Callstack:\n" + exception.getCallstack());
+        exitCode = reportAbort();
+    } catch (std::exception const& exception) {
+        LoggingService::get()->log(LogPriority::Important, "An exception occurred: " + std::string(exception.what()));
+        exitCode = reportAbort();
+    } catch (...) {
+        LoggingService::get()->log(LogPriority::Important, "An unknown exception occurred: ");
+        exitCode = reportAbort();
+    }
+    return exitCode;
+}

@@ -1,0 +1,78 @@
+#include "ServerSession.h"
+
+#include <chrono>
+
+#include "Base/GlobalSettings.h"
+#include "Network/NetworkService.h"
+
+namespace
+{
+    constexpr auto ReportInterval = std::chrono::seconds(300);
+}
+
+ServerSession::ServerSession(std::string const& userName, std::string const& password, std::string const& gpuName, bool countAsActive)
+{
+    auto& network = NetworkService::get();
+    network.init();
+
+    if (!userName.empty()) {
+        int errorCode = 1;
+        UserInfo userInfo;
+        if (GlobalSettings::get().getBool("controller.login.share gpu info", true)) {
+            userInfo.gpu = gpuName;
+        }
+        if (network.login(errorCode, userName, password, userInfo)) {
+            _loggedIn = true;
+        } else {
+            _loginError = errorCode != 0 ? "Could not log in the user '" + userName + "'."
+                                         : "The user '" + userName + "' is not activated yet.";
+            return;
+        }
+    } else if (!countAsActive) {
+        return;
+    }
+
+    _reportThread = std::jthread([this, countAsActive](std::stop_token stopToken) { reportLoop(stopToken, countAsActive); });
+}
+
+ServerSession::~ServerSession()
+{
+    if (_reportThread.joinable()) {
+        _reportThread.request_stop();
+        _reportThread.join();
+    }
+    if (_loggedIn) {
+        NetworkService::get().logout();
+    }
+}
+
+bool ServerSession::isLoggedIn() const
+{
+    return _loggedIn;
+}
+
+std::optional<std::string> const& ServerSession::getLoginError() const
+{
+    return _loginError;
+}
+
+void ServerSession::reportLoop(std::stop_token const& stopToken, bool countAsActive)
+{
+    auto& network = NetworkService::get();
+    while (true) {
+        auto deadline = std::chrono::steady_clock::now() + ReportInterval;
+        {
+            std::unique_lock lock(_mutex);
+            while (!stopToken.stop_requested() && std::chrono::steady_clock::now() < deadline) {
+                _stopCondition.wait_until(lock, stopToken, deadline, [] { return false; });
+            }
+        }
+        if (stopToken.stop_requested()) {
+            return;
+        }
+        network.refreshLogin();
+        if (countAsActive) {
+            network.reportActiveSimulator();
+        }
+    }
+}

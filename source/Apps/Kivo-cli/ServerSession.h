@@ -1,0 +1,34 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+
+// kivo-cli's link to the community server for the whole run: logs the user in (if one is given), refreshes the
+// login and reports the program as an active simulator every five minutes, and logs out at the end.
+class ServerSession
+{
+public:
+    ServerSession(std::string const& userName, std::string const& password, std::string const& gpuName, bool countAsActive);
+    // Stops and joins the report thread at once, then logs out.
+    ~ServerSession();
+
+    ServerSession(ServerSession const&) = delete;
+    ServerSession& operator=(ServerSession const&) = delete;
+
+    bool isLoggedIn() const;
+    std::optional<std::string> const& getLoginError() const;
+
+private:
+    void reportLoop(std::stop_token const& stopToken, bool countAsActive);
+
+    bool _loggedIn = false;
+    std::optional<std::string> _loginError;
+
+    std::mutex _mutex;
+    std::condition_variable_any _stopCondition;
+    std::jthread _reportThread;
+};

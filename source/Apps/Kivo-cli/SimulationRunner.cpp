@@ -1,0 +1,123 @@
+#include "SimulationRunner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "ConsoleUi/ConsoleInput.h"
+#include "ConsoleUi/StatusPanelText.h"
+
+namespace
+{
+    constexpr int64_t UpdateIntervalNs = 100'000'000;
+
+    int64_t nowNs()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
+    bool isStopKey(std::optional<int> const& key)
+    {
+        return key == 'q' || key == 'Q';
+    }
+
+    // Gives Ctrl+C and the terminal back also when a time step throws.
+    class CtrlHandlerScope
+    {
+    public:
+        CtrlHandlerScope() { ConsoleInput::installCtrlHandler(); }
+        ~CtrlHandlerScope() { ConsoleInput::removeCtrlHandler(); }
+        CtrlHandlerScope(CtrlHandlerScope const&) = delete;
+        CtrlHandlerScope& operator=(CtrlHandlerScope const&) = delete;
+    };
+}
+
+uint64_t SimulationRunner::calcNextBatchSize(uint64_t batch, int64_t durationNs)
+{
+    if (durationNs <= 999) {
+        return 4 * batch;
+    }
+    auto speedBoundedSize = static_cast<uint64_t>(std::floor(static_cast<double>(batch) * 100000.0 / static_cast<double>(durationNs / 1000)));
+    if (4 * batch < speedBoundedSize) {
+        return 4 * batch;
+    }
+    return std::max<uint64_t>(speedBoundedSize, 1);
+}
+
+uint64_t SimulationRunner::run(_SimulationFacade& facade, std::optional<uint64_t> const& timesteps, ConsoleStatusPanel& panel)
+{
+    auto start = facade.getCurrentTimestep();
+    auto current = start;
+    std::optional<uint64_t> target;
+    if (timesteps) {
+        target = start + *timesteps;
+    }
+    auto realTimeAtStart = facade.getRealTime();
+    auto runStart = nowNs();
+    std::optional<CtrlHandlerScope> ctrlHandlerScope;
+    ctrlHandlerScope.emplace();
+
+    ConsoleStatus status;
+    status.startTimestep = start;
+    status.targetTimestep = target;
+
+    uint64_t batch = 1;
+    uint64_t stepsSinceUpdate = 0;
+    auto lastUpdate = runStart;
+    while (true) {
+        if (target && current >= *target) {
+            break;
+        }
+        auto count = target ? std::min(*target - current, batch) : batch;
+
+        auto t0 = nowNs();
+        facade.calcTimesteps(count);
+        auto t1 = nowNs();
+        current += count;
+        stepsSinceUpdate += count;
+        batch = calcNextBatchSize(batch, t1 - t0);
+
+        // Both are polled on every pass so that a pending key is consumed even when Ctrl+C came first.
+        auto stopByKey = isStopKey(ConsoleInput::pollKey());
+        auto stopRequested = ConsoleInput::isStopRequested() || stopByKey;
+        auto targetReached = target && current >= *target;
+        if (!stopRequested && t1 - lastUpdate < UpdateIntervalNs && !targetReached) {
+            continue;
+        }
+
+        auto realTime = realTimeAtStart + std::chrono::milliseconds((t1 - runStart) / 1'000'000);
+        facade.setRealTime(realTime);
+        status.timestep = current;
+        status.realTime = realTime.count();
+        auto sinceUpdateUs = (t1 - lastUpdate) / 1000;
+        status.tps = sinceUpdateUs >= 1 ? static_cast<float>(stepsSinceUpdate) * 1'000'000.0f / static_cast<float>(sinceUpdateUs) : 0.0f;
+        updateStatusPanel(panel, status, facade);
+        stepsSinceUpdate = 0;
+        lastUpdate = t1;
+        if (stopRequested) {
+            break;
+        }
+    }
+
+    ctrlHandlerScope.reset();
+    panel.finish();
+    return current - start;
+}
+
+void SimulationRunner::updateStatusPanel(ConsoleStatusPanel& panel, ConsoleStatus& status, _SimulationFacade& facade)
+{
+    auto statistics = facade.getStatisticsRawData();
+    status.cells = statistics.counters.numCells;
+    uint32_t creatures = 0;
+    for (auto const& lineage : statistics.lineages) {
+        creatures += lineage.numCreatures;
+    }
+    status.creatures = creatures;
+    status.lineages = static_cast<uint32_t>(statistics.lineages.size());
+
+    std::vector<std::string> panelLines;
+    if (ConsoleText::isLivePanelPossible()) {
+        panelLines = ConsoleText::renderStatusPanel(status);
+    }
+    panel.update(panelLines, ConsoleText::renderStatusLine(status));
+}
