@@ -9,6 +9,15 @@
 
 namespace
 {
+    __global__ void cudaSetActivityGlow(SimulationData data, uint8_t value)
+    {
+        for (int i = 0; i < data.entities.objects.getNumEntries(); ++i) {
+            if (auto object = data.entities.objects.at(i); object && object->type == ObjectType_Cell) {
+                object->getCell().activityGlow = value;
+            }
+        }
+    }
+
     CellDesc createCellOfType(CellTypeDesc cellType, float usableEnergy)
     {
         CellDesc result;
@@ -390,5 +399,56 @@ TEST_F(GeometryExtractionTests, hostCopyAndImportedMemoryGiveIdenticalBuffers)
     EXPECT_EQ(3u, hostCopy->getNumRenderObjects().triangleIndices);
     for (GeometryBufferType type = 0; type < GeometryBufferType_Count; ++type) {
         EXPECT_EQ(hostCopy->readBytes(type), imported->readBytes(type)) << "buffer type " << type;
+    }
+}
+
+// A resting cell approaches activity 0 with time constant 30: after 30 steps 100 becomes round(100 / e).
+TEST_F(GeometryExtractionTests, glowsAdvanceOnlyWhenTheTimestepHasChanged)
+{
+    ContentDesc world;
+    addCreatureCells(world, {createObject(1, {30, 30}, createCellOfType(BaseDesc(), 100))});
+    write(world);
+    launchAndWait(cudaSetActivityGlow, 1, 1, _data, uint8_t{100});
+    auto activity = [&] { return extract()->read<ObjectVertexData>(GeometryBufferType_Objects).at(0).activity; };
+
+    EXPECT_EQ(100.0f / 255, activity());
+    EXPECT_EQ(100.0f / 255, activity());
+
+    writeDeviceValue(_data.timestep, uint64_t{30});
+    EXPECT_EQ(37.0f / 255, activity());
+    EXPECT_EQ(37.0f / 255, activity());
+}
+
+// World 100 x 80, view [0, 50] x [0, 80], grid of 20 x 8 nodes of size 10 from (-50, 0): x from -50 to 140.
+TEST_F(GeometryExtractionTests, shadowGridCountsPeriodicCopiesButNotTheDrawnOnes)
+{
+    struct Case
+    {
+        RealVector2D pos;
+        uint32_t numFluidsSum;
+    };
+    std::vector<Case> const cases = {
+        {{25, 25}, 1024},  // drawn itself; its copy at x = 125 lies on the grid
+        {{75, 25}, 2048},  // outside the view: itself and its copy at x = -25
+        {{45, 25}, 1024},  // drawn; its copies at x = -55 and x = 145 each reach only one column of nodes
+    };
+    for (auto const& testCase : cases) {
+        clear();
+        ContentDesc world;
+        world._objects = {createObject(1, testCase.pos, FluidDesc{100, 0})};
+        write(world);
+
+        auto buffers = extract({{0, 0}, {50, 80}, {{-50, 0}, 10, 20, 8}});
+
+        auto nodes = buffers->read<ShadowGridNodeData>(GeometryBufferType_ShadowGrid);
+        ASSERT_EQ(160u, nodes.size());
+        uint32_t numFluidsSum = 0;
+        uint32_t otherSums = 0;
+        for (auto const& node : nodes) {
+            numFluidsSum += node.numFluids;
+            otherSums += node.tissueArea + node.solidArea + node.tissueHueArea[0];
+        }
+        EXPECT_EQ(testCase.numFluidsSum, numFluidsSum) << "fluid at " << testCase.pos.x << ", " << testCase.pos.y;
+        EXPECT_EQ(0u, otherSums);
     }
 }
