@@ -2,8 +2,8 @@
 
 #include "Base.cuh"
 #include "ConstantMemory.cuh"
+#include "ConstructorHelper.cuh"
 #include "FoodHelper.cuh"
-#include "Genome.cuh"
 #include "ParameterCalculator.cuh"
 #include "SimulationData.cuh"
 #include "ThreadPartition.cuh"
@@ -112,60 +112,15 @@ private:
         }
     }
 
+    // Building: the constructor still has cells to build from the genome it reads.
     __device__ __inline__ static bool isBuilding(Object* object)
     {
         auto const& cell = object->getCell();
-        return cell.cellState == CellState_Ready && cell.hasConstructor && cell.creature && !isConstructionFinished(object);
-    }
-
-    // The next node, concatenation and branch follow from the cell the constructor built last.
-    __device__ __inline__ static bool isConstructionFinished(Object* object)
-    {
-        auto const& cell = object->getCell();
-        auto const& constructor = cell.constructor;
-        auto genome = cell.creature->genome;
-        if (!genome || genome->numGenes == 0 || constructor.geneIndex >= genome->numGenes) {
-            return true;
-        }
-        auto const& gene = genome->genes[constructor.geneIndex];
-        int nodeIndex = 0;
-        int concatenationIndex = 0;
-        int branchIndex = 0;
-        if (auto lastCell = getLastConstructedCell(object)) {
-            auto const& last = lastCell->getCell();
-            nodeIndex = last.nodeIndex + 1;
-            concatenationIndex = static_cast<int>(last.concatenationIndex);
-            branchIndex = last.branchIndex;
-            if (nodeIndex >= gene.numNodes) {
-                ++concatenationIndex;
-                nodeIndex = 0;
-                if (concatenationIndex >= constructor.numConcatenations) {
-                    concatenationIndex = 0;
-                    ++branchIndex;
-                }
-            }
-        }
-        if (nodeIndex >= gene.numNodes || concatenationIndex >= constructor.numConcatenations) {
-            return true;
-        }
-        if (constructor.separation) {
+        if (cell.cellState != CellState_Ready || !cell.hasConstructor || !cell.creature) {
             return false;
         }
-        return branchIndex >= constructor.numBranches;
-    }
-
-    __device__ __inline__ static Object* getLastConstructedCell(Object* object)
-    {
-        auto lastId = object->getCell().constructor.lastConstructedCellId;
-        if (lastId == VALUE_NOT_SET_UINT64) {
-            return nullptr;
-        }
-        for (int i = 0; i < object->numConnections; ++i) {
-            auto connected = object->connections[i].object;
-            if (connected->id == lastId) {
-                return connected;
-            }
-        }
-        return nullptr;
+        auto offspring = cell.constructor.offspringCreature;
+        auto genome = offspring ? offspring->genome : cell.creature->genome;
+        return genome && !ConstructorHelper::isFinished(object, genome);
     }
 };
