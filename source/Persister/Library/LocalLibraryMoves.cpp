@@ -176,6 +176,10 @@ bool LocalLibraryService::renameFolderCase(fs::path const& root, std::string con
 
 void LocalLibraryService::deleteEntry(fs::path const& root, fs::path const& file) const
 {
+    // Only files of the library are deleted, never one that a path or link places outside the root.
+    if (!isInsideFolder(file, root)) {
+        return;
+    }
     std::error_code error;
     fs::remove(file, error);
     for (auto const& companion : getCompanionPaths(file)) {

@@ -95,3 +95,16 @@ TEST_F(LibraryTest, deleteRemovesCompanionsAndEmptiedFoldersUpToTheRoot)
     library().deleteEntry(_root, lonely);
     EXPECT_TRUE(fs::exists(_root));
 }
+
+TEST_F(LibraryTest, deleteLeavesFilesOutsideTheRoot)
+{
+    fs::create_directories(_base / "outside");
+    std::ofstream(_base / "outside" / "foreign.sim") << "x";
+    fs::create_directory_symlink(_base / "outside", _root / "link");
+
+    library().deleteEntry(_root, _root / ".." / "outside" / "foreign.sim");
+    library().deleteEntry(_root, _root / "link" / "foreign.sim");
+
+    EXPECT_TRUE(fs::exists(_base / "outside" / "foreign.sim"));
+    EXPECT_TRUE(exists("link"));
+}

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -186,4 +187,87 @@ TEST_F(ServerRequestTest, uploadFailures)
     _server.setReply("/replacesimulation", {.body = R"({"result": false})"});
     id = _persister->scheduleReplaceNetworkResource(sender(), {"r", false, cache, GenomeUploadPayload{createGenome(), ""}});
     EXPECT_TRUE(waitForError(id).starts_with("Failed to replace genome.\n\nPossible reasons:"));
+}
+
+TEST_F(ServerRequestTest, browserDataNeedsResourcesAndUsersButNotAnonymousReactions)
+{
+    _server.setReply("/getversionedsimulationlist", {.body = "not a list"});
+    auto id = _persister->scheduleGetNetworkResources(sender(), {});
+    EXPECT_EQ("Failed to retrieve browser data. Please try again.", waitForError(id));
+    EXPECT_TRUE(_server.getRequests("/getuserlist").empty());
+    EXPECT_TRUE(_server.getRequests("/getactivesimulatorcount").empty());
+
+    _server.setReply("/getversionedsimulationlist", {.body = R"([
+        {"id": "17", "userName": "ann", "simulationName": "Walker", "description": "", "width": 0, "height": 0,
+         "particles": 12, "version": "5.0.0", "timestamp": "2026-12-02", "contentSize": 1500, "likesByType": [],
+         "numDownloads": 0, "workspace": 2, "type": 1}])"});
+    _server.setReply("/getuserlist", {.body = R"([
+        {"userName": "bob", "starsReceived": 1, "starsGiven": 2, "timestamp": "2026-12-01", "online": true,
+         "lastDayOnline": false, "timeSpent": 60, "gpu": ""}])"});
+    _server.setReply("/getlikedsimulationsanonymously", {.body = "not a list"});
+    _server.setReply("/getactivesimulatorcount", {.body = "garbage"});
+    id = _persister->scheduleGetNetworkResources(sender(), {});
+    ASSERT_EQ(PersisterRequestStatus::Done, waitForOutcome(id));
+    auto result = _persister->fetchGetNetworkResourcesData(id);
+    EXPECT_EQ(1u, result.resourceTOs.size());
+    ASSERT_EQ(1u, result.userTOs.size());
+    EXPECT_EQ("bob", result.userTOs[0].userName);
+    EXPECT_EQ(std::nullopt, result.activeSimulatorCounts);
+}
+
+TEST_F(ServerRequestTest, refusedResourceChangesAndQueriesGiveTheirErrors)
+{
+    struct FailureCase
+    {
+        std::string path;
+        std::function<PersisterRequestId()> schedule;
+        std::string message;
+    };
+    std::vector<FailureCase> const cases = {
+        {"/editsimulation",
+         [&] { return _persister->scheduleEditNetworkResource(sender(), {{{"1", "name", "text"}}}); },
+         "Failed to edit item. Please try again later."},
+        {"/movesimulation",
+         [&] { return _persister->scheduleMoveNetworkResource(sender(), {{{"1", 1}}}); },
+         "Failed to change visibility of item. Please try again later."},
+        {"/togglelikesimulationanonymously",
+         [&] { return _persister->scheduleToggleReactionNetworkResource(sender(), {"1", 2}); },
+         "Failed to toggle reaction. Please try again later."},
+        {"/getsimulationpictures",
+         [&] { return _persister->scheduleGetSimulationPictures(sender(), {{"1"}}); },
+         "Could not load preview pictures."},
+        {"/getuserlikes",
+         [&] { return _persister->scheduleGetUserNamesForReaction(sender(), {"1", 2}); },
+         "Could not load user names."},
+    };
+    for (auto const& testCase : cases) {
+        SCOPED_TRACE(testCase.path);
+        _server.setReply(testCase.path, {.status = 404, .body = "refused"});
+        EXPECT_EQ(testCase.message, waitForError(testCase.schedule()));
+    }
+
+    _server.setReply("/getuserlikes", {.body = R"([{"userName": "bob"}, {"userName": "ann"}])"});
+    auto id = _persister->scheduleGetUserNamesForReaction(sender(), {"7", 2});
+    ASSERT_EQ(PersisterRequestStatus::Done, waitForOutcome(id));
+    auto names = _persister->fetchGetUserNamesForReactionData(id);
+    EXPECT_EQ("7", names.resourceId);
+    EXPECT_EQ(2, names.emojiType);
+    EXPECT_EQ((std::set<std::string>{"ann", "bob"}), names.userNames);
+}
+
+TEST_F(ServerRequestTest, replacingASimulationRenewsItsCachedCopy)
+{
+    auto cache = std::make_shared<DownloadCache>();
+    cache->insert("r", SimulationDesc());
+    _simulation->world._timestep = 55;
+    _server.setReply("/replacesimulation", {.body = R"({"result": true})"});
+
+    auto id = _persister->scheduleReplaceNetworkResource(sender(), {"r", true, cache, SimulationUploadPayload{}});
+    ASSERT_EQ(PersisterRequestStatus::Done, waitForOutcome(id));
+    ASSERT_TRUE(cache->find("r"));
+    EXPECT_EQ(55u, cache->find("r")->_timestep);
+
+    id = _persister->scheduleReplaceNetworkResource(sender(), {"g", false, cache, GenomeUploadPayload{createGenome(), ""}});
+    ASSERT_EQ(PersisterRequestStatus::Done, waitForOutcome(id));
+    EXPECT_EQ(std::nullopt, cache->find("g"));
 }
