@@ -18,6 +18,15 @@ namespace
         }
     }
 
+    __global__ void cudaMarkSelected(SimulationData data, uint64_t id)
+    {
+        for (int i = 0; i < data.entities.objects.getNumEntries(); ++i) {
+            if (auto object = data.entities.objects.at(i); object && object->id == id) {
+                object->selected = 1;
+            }
+        }
+    }
+
     CellDesc createCellOfType(CellTypeDesc cellType, float usableEnergy)
     {
         CellDesc result;
@@ -228,6 +237,23 @@ TEST_F(GeometryExtractionTests, selectionMarksGiveSelectedVerticesAndConnectionA
     EXPECT_EQ(21.0f, arrows[1].pos[0]);
     EXPECT_NEAR(1.0f, arrows[0].color[0], 1e-6f);
     EXPECT_EQ(0.0f, arrows[0].connectionWeightToObject1);
+}
+
+// Chain 1-2-3 with only 2 marked: its arrow to 3 is drawn, the one to the unmarked 1 with the smaller id not.
+TEST_F(GeometryExtractionTests, connectionArrowsStartAtTheMarkedEndWithTheSmallerId)
+{
+    ContentDesc world;
+    world._objects = {createObject(1, {20, 20}, SolidDesc{100}), createObject(2, {21, 20}, SolidDesc{100}), createObject(3, {22, 20}, SolidDesc{100})};
+    world.addConnection(1, 2);
+    world.addConnection(2, 3);
+    write(world);
+    launchAndWait(cudaMarkSelected, 1, 1, _data, uint64_t{2});
+
+    auto arrows = extract()->read<ConnectionArrowVertexData>(GeometryBufferType_ConnectionArrows);
+
+    ASSERT_EQ(2u, arrows.size());
+    EXPECT_EQ(21.0f, arrows[0].pos[0]);
+    EXPECT_EQ(22.0f, arrows[1].pos[0]);
 }
 
 TEST_F(GeometryExtractionTests, attackAndDetonationEventsOfCellsAreExtracted)
@@ -451,4 +477,49 @@ TEST_F(GeometryExtractionTests, shadowGridCountsPeriodicCopiesButNotTheDrawnOnes
         EXPECT_EQ(testCase.numFluidsSum, numFluidsSum) << "fluid at " << testCase.pos.x << ", " << testCase.pos.y;
         EXPECT_EQ(0u, otherSums);
     }
+}
+
+// A 3 x 3 lattice of solids at (20 + i, 20 + j), each square split by the diagonal from (i, j) to
+// (i + 1, j + 1). Corner (0, 0) closes 90 degrees and sits between two straight edges, so it is rounded off
+// towards the inside; the inner object keeps its place.
+TEST_F(GeometryExtractionTests, singleSolidCornersAreRoundedOffInsideTheirReach)
+{
+    ContentDesc world;
+    auto idOf = [](int i, int j) { return static_cast<uint64_t>(1 + i + 3 * j); };
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            world._objects.emplace_back(createObject(idOf(i, j), {20.0f + i, 20.0f + j}, SolidDesc{100}));
+        }
+    }
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            if (i < 2) {
+                world.addConnection(idOf(i, j), idOf(i + 1, j));
+            }
+            if (j < 2) {
+                world.addConnection(idOf(i, j), idOf(i, j + 1));
+            }
+            if (i < 2 && j < 2) {
+                world.addConnection(idOf(i, j), idOf(i + 1, j + 1));
+            }
+        }
+    }
+    write(world);
+
+    auto buffers = extract();
+
+    auto vertices = buffers->read<ObjectVertexData>(GeometryBufferType_Objects);
+    ASSERT_EQ(9u, vertices.size());
+    auto findNear = [&](float x, float y) {
+        auto nearest = std::min_element(vertices.begin(), vertices.end(), [&](auto const& a, auto const& b) {
+            return std::hypot(a.pos[0] - x, a.pos[1] - y) < std::hypot(b.pos[0] - x, b.pos[1] - y);
+        });
+        return RealVector2D{nearest->pos[0], nearest->pos[1]};
+    };
+    auto corner = findNear(20, 20);
+    EXPECT_GT(corner.x, 20.0f);
+    EXPECT_GT(corner.y, 20.0f);
+    EXPECT_LE(std::hypot(corner.x - 20, corner.y - 20), 0.5f + 1e-5f);
+    EXPECT_EQ((RealVector2D{21, 21}), findNear(21, 21));
+    EXPECT_EQ(8u * 3, buffers->getNumRenderObjects().triangleIndices);
 }
