@@ -7,8 +7,18 @@ namespace fs = std::filesystem;
 fs::path makeUniqueSimulationPath(fs::path const& folder, std::string const& prefix, uint64_t timestep)
 {
     auto base = prefix + StringHelper::formatInteger(timestep, '_');
+    // The prefix may come from outside; a separator in it would place the file in another folder.
+    if (base.find('/') != std::string::npos) {
+        throw fs::filesystem_error("name prefix with a separator", folder / fs::path(base), std::make_error_code(std::errc::invalid_argument));
+    }
     for (int n = 0; n < 100; ++n) {
-        auto path = folder / fs::path(base + (n == 0 ? std::string() : "-" + std::to_string(n)) + ".sim");
+        auto name = base;
+        if (n > 0) {
+            name += '-';
+            name += std::to_string(n);
+        }
+        name += ".sim";
+        auto path = folder / fs::path(name);
         std::error_code error;
         auto exists = fs::exists(path, error);
         if (error) {

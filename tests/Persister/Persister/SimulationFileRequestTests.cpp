@@ -65,6 +65,10 @@ TEST_F(PersisterTest, generatedSaveNamesNeverReplaceAFile)
     }
     auto id = _persister->scheduleSaveSimulation(sender(), {_folder, 4.0f, {}, true, "save_"});
     EXPECT_EQ("The simulation could not be saved because an error occurred when writing the data to the specified file.", waitForError(id));
+
+    id = _persister->scheduleSaveSimulation(sender(), {_folder / "sub", 4.0f, {}, true, "../escaped_"});
+    EXPECT_EQ("The simulation could not be saved because an error occurred when writing the data to the specified file.", waitForError(id));
+    EXPECT_FALSE(std::filesystem::exists(_folder / "escaped_1_234_567.sim"));
 }
 
 TEST_F(PersisterTest, failedWriteKeepsThePreviousFile)
