@@ -3,10 +3,11 @@
 # The result and the log of the run go to build/demo/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root="$PWD"
 
 timesteps=1000
-input="$PWD/resources/demo/demo-world.sim"
-outputFolder="$PWD/build/demo"
+input="$root/resources/demo/demo-world.sim"
+outputFolder="$root/build/demo"
 output="$outputFolder/demo-result.sim"
 
 bash scripts/setup.sh
@@ -14,6 +15,6 @@ bash scripts/build.sh
 
 mkdir -p "$outputFolder"
 cd "$outputFolder"
-"$OLDPWD/build/source/Apps/Kivo-cli/kivo-cli" -i "$input" -o "$output" -t "$timesteps"
+"$root/build/source/Apps/Kivo-cli/kivo-cli" -i "$input" -o "$output" -t "$timesteps"
 
 echo "Result of $timesteps time steps written to $output (log: $outputFolder/log.txt)"

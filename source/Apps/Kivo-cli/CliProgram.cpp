@@ -11,6 +11,7 @@
 #include "Base/GlobalSettings.h"
 #include "Base/KernelProfiler.h"
 #include "Base/KernelTracer.h"
+#include "Base/LoggingService.h"
 #include "Base/StringHelper.h"
 #include "ConsoleUi/ConsoleStatusPanel.h"
 #include "ConsoleUi/ConsoleStyle.h"
@@ -146,6 +147,7 @@ int CliProgram::run(int argc, char** argv)
     if (!arguments.inputFile.empty()) {
         auto readStart = Clock::now();
         if (!SerializerService::get().deserializeSimulationFromFile(desc, arguments.inputFile)) {
+            LoggingService::get()->log(LogPriority::Important, SerializerService::getLastErrorMessage());
             ConsoleOutput::printError("Could not read from input files.");
             return 1;
         }
@@ -196,6 +198,7 @@ int CliProgram::run(int argc, char** argv)
     desc._statistics = simulationFacade->getStatisticsHistory().getCopy();
     desc._realTime = simulationFacade->getRealTime();
     if (!SerializerService::get().serializeSimulationToFile(arguments.outputFile, desc)) {
+        LoggingService::get()->log(LogPriority::Important, SerializerService::getLastErrorMessage());
         ConsoleOutput::printError("Could not write to output files.");
         return 1;
     }
