@@ -1,0 +1,131 @@
+#include "Rendering/Interface/RenderStep.h"
+
+#include <algorithm>
+
+#include "Rendering/Interface/BarrierBatch.h"
+#include "Rendering/Interface/VulkanStructures.h"
+
+RenderStepDescription& RenderStepDescription::setUniform(std::string const& name, UniformValue const& value)
+{
+    uniforms.emplace(name, value);
+    return *this;
+}
+
+_RenderStep::_RenderStep(RenderStepDescription const& description, DepthMode depthMode)
+    : _targetIndex(description.targetIndex)
+    , _viewportScale(description.viewportScale)
+    , _uniforms(description.uniforms)
+    , _uniformProvider(description.uniformProvider)
+    , _skipCondition(description.skipCondition)
+    , _scissorFunction(description.scissorFunction)
+    , _clearAlpha(description.clearAlpha)
+    , _depthMode(depthMode)
+{
+    auto const& source = description.shaderSource;
+    if (!source.vertex.empty()) {
+        _shader = _Shader::create(source.vertex, source.fragment, source.geometry);
+    }
+}
+
+UniformMap _RenderStep::computeUniforms(SimulationParameters const& parameters, RenderView const& view) const
+{
+    auto result = _uniforms;
+    if (_uniformProvider) {
+        for (auto const& entry : _uniformProvider(parameters, view)) {
+            result.insert(entry);
+        }
+    }
+    return result;
+}
+
+bool _RenderStep::isSkipped(SimulationParameters const& parameters, RenderView const& view) const
+{
+    return _skipCondition ? _skipCondition(computeUniforms(parameters, view), view) : false;
+}
+
+void _RenderStep::beginRendering(RenderStepContext const& context, std::vector<TextureTarget> const& inputs)
+{
+    auto const& view = context.view;
+    if (_shader) {
+        _shader->setFloat("zoom", view.zoom);
+        _shader->setFloat("renderScale", view.renderScale);
+        _shader->setFloat("radius", std::max(view.zoom, view.renderScale * context.radiusFactor));
+        if (context.simulationFacade) {
+            auto worldSize = context.simulationFacade->getWorldSize();
+            _shader->setVec2("worldSize", {static_cast<float>(worldSize.x), static_cast<float>(worldSize.y)});
+        }
+        _shader->setVec2("rectUpperLeft", view.rectUpperLeft);
+        _shader->setVec2("rectLowerRight", view.rectLowerRight);
+        _shader->setVec2("viewportSize", {static_cast<float>(view.viewSize.x), static_cast<float>(view.viewSize.y)});
+    }
+    auto uniforms = context.parameters ? computeUniforms(*context.parameters, view) : computeUniforms(SimulationParameters(), view);
+    if (_shader) {
+        for (auto const& [name, value] : uniforms) {
+            std::visit(
+                [&, &name = name](auto const& v) {
+                    using T = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<T, int>) {
+                        _shader->setInt(name, v);
+                    } else if constexpr (std::is_same_v<T, float>) {
+                        _shader->setFloat(name, v);
+                    } else {
+                        _shader->setVec3(name, v);
+                    }
+                },
+                value);
+        }
+    }
+
+    auto& target = *context.target;
+    BarrierBatch batch;
+    for (auto const& input : inputs) {
+        batch.addImage(input->color, ImageUsage::sampled);
+    }
+    batch.addImage(target.color, ImageUsage::colorAttachment);
+    if (_depthMode != DepthMode_None) {
+        target.ensureDepth();
+        batch.addImage(target.depth, ImageUsage::depthAttachment);
+    }
+    batch.flush(context.commandBuffer);
+
+    auto loadOp = context.clearTarget ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_LOAD;
+    VkRect2D area = {{0, 0}, {static_cast<uint32_t>(target.color.size.x), static_cast<uint32_t>(target.color.size.y)}};
+    auto scissor = area;
+    if (_scissorFunction) {
+        if (auto rect = _scissorFunction(uniforms, view, context.iteration)) {
+            scissor = *rect;
+            loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+        }
+    }
+
+    auto colorAttachment = makeVk<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
+    colorAttachment.imageView = target.color.view;
+    colorAttachment.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+    colorAttachment.loadOp = loadOp;
+    colorAttachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    colorAttachment.clearValue.color = {{0.0f, 0.0f, 0.0f, _clearAlpha}};
+    auto depthAttachment = makeVk<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
+    depthAttachment.imageView = target.depth.view;
+    depthAttachment.imageLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL;
+    depthAttachment.loadOp = loadOp;
+    depthAttachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    depthAttachment.clearValue.depthStencil = {1.0f, 0};
+
+    auto rendering = makeVk<VkRenderingInfo>(VK_STRUCTURE_TYPE_RENDERING_INFO);
+    rendering.renderArea = area;
+    rendering.layerCount = 1;
+    rendering.colorAttachmentCount = 1;
+    rendering.pColorAttachments = &colorAttachment;
+    rendering.pDepthAttachment = _depthMode != DepthMode_None ? &depthAttachment : nullptr;
+    vkCmdBeginRendering(context.commandBuffer, &rendering);
+
+    VkViewport viewport = {
+        0, 0, static_cast<float>(view.viewSize.x) * _viewportScale, static_cast<float>(view.viewSize.y) * _viewportScale, 0.0f, 1.0f};
+    vkCmdSetViewport(context.commandBuffer, 0, 1, &viewport);
+    vkCmdSetScissor(context.commandBuffer, 0, 1, &scissor);
+}
+
+void _RenderStep::endRendering(RenderStepContext const& context)
+{
+    vkCmdEndRendering(context.commandBuffer);
+}

@@ -1,0 +1,73 @@
+#include "Rendering/Interface/TextureTarget.h"
+
+#include <cstring>
+
+#include "Rendering/Interface/VulkanContext.h"
+
+namespace
+{
+    constexpr VkFormat DepthFormat = VK_FORMAT_D32_SFLOAT;
+}
+
+TextureTarget createTextureTarget()
+{
+    return std::make_shared<_TextureTarget>();
+}
+
+_TextureTarget::~_TextureTarget()
+{
+    auto& context = VulkanContext::get();
+    context.destroyImageLater(color);
+    context.destroyImageLater(depth);
+}
+
+void _TextureTarget::resize(IntVector2D const& size, VkFormat format)
+{
+    auto& context = VulkanContext::get();
+    auto hadDepth = depth.image != VK_NULL_HANDLE;
+    context.destroyImageLater(color);
+    context.destroyImageLater(depth);
+    color = context.createImage(size, format, VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT, 1);
+    if (hadDepth) {
+        ensureDepth();
+    }
+}
+
+void _TextureTarget::ensureDepth()
+{
+    if (!depth.image) {
+        depth = VulkanContext::get().createImage(color.size, DepthFormat, VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT, 1);
+    }
+}
+
+void _TextureTarget::discardContents()
+{
+    for (auto image : {&color, &depth}) {
+        image->layout = VK_IMAGE_LAYOUT_UNDEFINED;
+        image->stage = 0;
+        image->access = 0;
+    }
+}
+
+std::shared_ptr<FullscreenQuad> getFullscreenQuad()
+{
+    static std::weak_ptr<FullscreenQuad> shared;
+    if (auto existing = shared.lock()) {
+        return existing;
+    }
+    constexpr float Vertices[] = {1, 1, 0, 1, 1, 1, -1, 0, 1, 0, -1, -1, 0, 0, 0, -1, 1, 0, 0, 1};
+    constexpr uint32_t Indices[] = {0, 1, 3, 1, 2, 3};
+    auto& context = VulkanContext::get();
+    auto quad = std::shared_ptr<FullscreenQuad>(new FullscreenQuad(), [](FullscreenQuad* q) {
+        auto& context = VulkanContext::get();
+        context.destroyBufferLater(q->vertexBuffer);
+        context.destroyBufferLater(q->indexBuffer);
+        delete q;
+    });
+    quad->vertexBuffer = context.createBuffer(sizeof(Vertices), VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, BufferMemory::hostVisible);
+    std::memcpy(quad->vertexBuffer.mapped, Vertices, sizeof(Vertices));
+    quad->indexBuffer = context.createBuffer(sizeof(Indices), VK_BUFFER_USAGE_INDEX_BUFFER_BIT, BufferMemory::hostVisible);
+    std::memcpy(quad->indexBuffer.mapped, Indices, sizeof(Indices));
+    shared = quad;
+    return quad;
+}

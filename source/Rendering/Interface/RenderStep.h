@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "Base/Vector2D.h"
+#include "Data/Parameters/SimulationParameters.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "RenderView.h"
+#include "Shader.h"
+#include "TextureTarget.h"
+#include "VulkanGeometryBuffers.h"
+
+using UniformValue = std::variant<int, float, FloatColorRGB>;
+using UniformMap = std::map<std::string, UniformValue>;
+
+struct RenderStepDescription
+{
+    ShaderSource shaderSource;
+    std::optional<int> targetIndex;
+    float viewportScale = 1.0f;
+    UniformMap uniforms;
+    std::function<UniformMap(SimulationParameters const&, RenderView const&)> uniformProvider;
+    std::function<bool(UniformMap const&, RenderView const&)> skipCondition;
+    std::function<std::optional<VkRect2D>(UniformMap const&, RenderView const&, int)> scissorFunction;
+    float clearAlpha = 0.0f;
+
+    // The first value of a name is kept.
+    RenderStepDescription& setUniform(std::string const& name, UniformValue const& value);
+};
+
+struct RenderStepContext
+{
+    RenderView view;
+    VulkanGeometryBuffers geometryBuffers;
+    std::vector<TextureTarget> inputTextures;
+    bool clearTarget = false;
+    int iteration = 0;
+    TextureTarget target;
+    float radiusFactor = 6.0f;
+    VkCommandBuffer commandBuffer = VK_NULL_HANDLE;
+    SimulationFacadePtr simulationFacade;
+    std::shared_ptr<SimulationParameters const> parameters;
+};
+
+// One drawing operation of a render graph: a shader program, its uniforms and how it begins rendering.
+class _RenderStep
+{
+public:
+    virtual ~_RenderStep() = default;
+
+    virtual void recordDrawing(RenderStepContext context) = 0;
+    virtual bool isRasterStep() const { return true; }
+
+    UniformMap computeUniforms(SimulationParameters const& parameters, RenderView const& view) const;
+    bool isSkipped(SimulationParameters const& parameters, RenderView const& view) const;
+    std::optional<int> getTargetIndex() const { return _targetIndex; }
+    Shader const& getShader() const { return _shader; }
+
+protected:
+    _RenderStep(RenderStepDescription const& description, DepthMode depthMode);
+
+    void beginRendering(RenderStepContext const& context, std::vector<TextureTarget> const& inputs);
+    void endRendering(RenderStepContext const& context);
+
+    Shader _shader;
+    std::optional<int> _targetIndex;
+    float _viewportScale = 1.0f;
+    UniformMap _uniforms;
+    std::function<UniformMap(SimulationParameters const&, RenderView const&)> _uniformProvider;
+    std::function<bool(UniformMap const&, RenderView const&)> _skipCondition;
+    std::function<std::optional<VkRect2D>(UniformMap const&, RenderView const&, int)> _scissorFunction;
+    float _clearAlpha = 0.0f;
+    DepthMode _depthMode = DepthMode_None;
+};
+using RenderStep = std::shared_ptr<_RenderStep>;

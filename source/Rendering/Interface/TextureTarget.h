@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "VulkanResources.h"
+
+// An offscreen picture that steps draw into and sample from; the depth image exists once a depth-using step drew.
+class _TextureTarget
+{
+public:
+    ~_TextureTarget();
+
+    void resize(IntVector2D const& size, VkFormat format);
+    void discardContents();
+    void ensureDepth();
+
+    VulkanImage color;
+    VulkanImage depth;
+};
+using TextureTarget = std::shared_ptr<_TextureTarget>;
+
+TextureTarget createTextureTarget();
+
+// The vertices and indices of one quad over the whole viewport, shared by the full-screen steps.
+struct FullscreenQuad
+{
+    VulkanBuffer vertexBuffer;
+    VulkanBuffer indexBuffer;
+};
+std::shared_ptr<FullscreenQuad> getFullscreenQuad();
