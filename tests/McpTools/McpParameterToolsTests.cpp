@@ -1,5 +1,9 @@
 #include "McpToolsTestSupport.h"
 
+#include <filesystem>
+
+#include <unistd.h>
+
 #include "McpTools/Impl/McpParameterValueJson.h"
 #include "Network/McpArguments.h"
 
@@ -31,6 +35,12 @@ protected:
     }
 
     float friction() const { return _simulationFacade->getSimulationParameters().friction.baseValue; }
+
+    std::string locationNameAt(int orderNumber)
+    {
+        auto locations = boost::json::parse(callText("list_locations")).at("locations").as_array();
+        return std::string(locations.at(orderNumber).at("name").as_string());
+    }
 };
 
 TEST_F(McpParameterToolsTests, groupsOfTheBaseAreListed)
@@ -126,4 +136,81 @@ TEST_F(McpParameterToolsTests, resetRestoresTheReferenceValues)
     EXPECT_EQ("All simulation parameters have been reset to their reference values.", callText("reset_parameters"));
     EXPECT_EQ(reference, friction());
     EXPECT_EQ("Unknown parameter group 'x'. See list_parameter_groups.", callError("reset_parameters", {{"group", "x"}}));
+}
+
+TEST_F(McpParameterToolsTests, locationsAreAddedMovedClonedAndDeleted)
+{
+    EXPECT_EQ(
+        R"({"locations":[{"location":0,"type":"base","name":"Base","relative_strength":1,"pinned":false}],"max_layers":20,"max_radiation_sources":40})",
+        callText("list_locations"));
+    for (auto const& tool : {"clone_location", "delete_location", "move_location"}) {
+        EXPECT_EQ("There are no layers or radiation sources.", callError(tool));
+    }
+
+    auto added = callText("add_layer");
+    EXPECT_TRUE(added.starts_with("Added layer '")) << added;
+    EXPECT_TRUE(added.ends_with("' (location 1).")) << added;
+    added = callText("add_radiation_source", {{"after_location", 0}});
+    EXPECT_TRUE(added.starts_with("Added radiation source '") && added.ends_with("' (location 1).")) << added;
+
+    auto locations = boost::json::parse(callText("list_locations")).at("locations").as_array();
+    ASSERT_EQ(3, locations.size());
+    EXPECT_EQ("radiation_source", locations[1].at("type"));
+    EXPECT_EQ("layer", locations[2].at("type"));
+
+    EXPECT_EQ("The location is already the first one.", callError("move_location", {{"location", 1}, {"direction", "up"}}));
+    EXPECT_EQ("The location is already the last one.", callError("move_location", {{"location", 2}, {"direction", "down"}}));
+    EXPECT_EQ("'direction' must be 'up' or 'down'.", callError("move_location", {{"location", 2}, {"direction", "Up"}}));
+    auto moved = callText("move_location", {{"location", 2}, {"direction", "up"}});
+    EXPECT_TRUE(moved.starts_with("Moved layer '") && moved.ends_with("' (location 2) to location 1.")) << moved;
+    EXPECT_EQ("'location' must be between 1 and 2.", callError("clone_location", {{"location", 3}}));
+
+    auto cloned = callText("clone_location", {{"location", 1}});
+    EXPECT_TRUE(cloned.ends_with("(location 1) to layer '" + locationNameAt(2) + "' (location 2).")) << cloned;
+    auto deleted = callText("delete_location", {{"location", 3}});
+    EXPECT_TRUE(deleted.starts_with("Deleted radiation source '") && deleted.ends_with("' (location 3). The locations behind it have been renumbered."))
+        << deleted;
+
+    auto parameters = _simulationFacade->getSimulationParameters();
+    auto reference = _simulationFacade->getReferenceSimulationParameters();
+    EXPECT_EQ(2, parameters.numLayers);
+    EXPECT_EQ(0, parameters.numSources);
+    EXPECT_EQ(parameters.numLayers, reference.numLayers);
+    EXPECT_EQ("The parameter group 'Physics: Motion' has been reset to its reference values.", callText("reset_parameters", {{"group", "Physics: Motion"}}));
+}
+
+TEST_F(McpParameterToolsTests, layersAndSourcesStopAtTheirLimits)
+{
+    for (int i = 0; i < 20; ++i) {
+        callText("add_layer");
+    }
+    EXPECT_EQ("The maximum number of layers has been reached.", callError("add_layer"));
+    EXPECT_EQ("The maximum number of layers or radiation sources has been reached.", callError("clone_location", {{"location", 1}}));
+    EXPECT_EQ(20, _simulationFacade->getSimulationParameters().numLayers);
+}
+
+TEST_F(McpParameterToolsTests, parameterFilesAreSavedAndLoaded)
+{
+    auto folder = std::filesystem::temp_directory_path() / ("kivo-mcp-parameters-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    auto file = (folder / "test.settings.json").string();
+    std::filesystem::remove(file);
+
+    EXPECT_EQ("The file name must end with '.settings.json'.", callError("save_parameters", {{"file_path", (folder / "test.Settings.json").string()}}));
+    EXPECT_EQ("The file name must end with '.settings.json'.", callError("save_parameters", {{"file_path", ".settings.json"}}));
+
+    setParameters({change("Physics: Motion.Friction", 0.5)});
+    callText("add_layer");
+    EXPECT_EQ("Saved the simulation parameters to '" + file + "'.", callText("save_parameters", {{"file_path", file}}));
+    EXPECT_EQ("The file '" + file + "' already exists. Set 'overwrite' to replace it.", callError("save_parameters", {{"file_path", file}}));
+    callText("save_parameters", {{"file_path", file}, {"overwrite", true}});
+
+    callText("reset_parameters");
+    EXPECT_EQ("The file 'missing.settings.json' could not be loaded.", callError("load_parameters", {{"file_path", "missing.settings.json"}}));
+    EXPECT_EQ(
+        "Loaded the simulation parameters from '" + file + "' with 1 layer(s) and 0 radiation source(s).",
+        callText("load_parameters", {{"file_path", file}}));
+    EXPECT_EQ(0.5f, friction());
+    EXPECT_EQ(0.5f, _simulationFacade->getReferenceSimulationParameters().friction.baseValue);
+    std::filesystem::remove_all(folder);
 }

@@ -16,7 +16,20 @@ TEST_F(McpToolsFacadeTests, registryGroupsToolsByCategory)
         categories[0].toolNames);
     EXPECT_EQ("Simulation parameters", categories[1].name);
     EXPECT_EQ(
-        (std::vector<std::string>{"list_parameter_groups", "get_parameters", "set_parameters", "enable_expert_settings", "reset_parameters"}),
+        (std::vector<std::string>{
+            "list_parameter_groups",
+            "get_parameters",
+            "set_parameters",
+            "enable_expert_settings",
+            "reset_parameters",
+            "list_locations",
+            "add_layer",
+            "add_radiation_source",
+            "clone_location",
+            "delete_location",
+            "move_location",
+            "load_parameters",
+            "save_parameters"}),
         categories[1].toolNames);
 
     _toolsFacade->init(_context);
@@ -28,7 +41,7 @@ TEST_F(McpToolsFacadeTests, toolsListOffersEveryRegisteredToolWithItsSchema)
 {
     auto reply = boost::json::parse(post(R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})"));
     auto const& tools = reply.at("result").at("tools").as_array();
-    ASSERT_EQ(13, tools.size());
+    ASSERT_EQ(21, tools.size());
     EXPECT_EQ("step_forward", tools[3].at("name"));
     EXPECT_EQ(
         R"({"type":"object","properties":{"count":{"type":"integer","description":"Number of time steps, default: 1","minimum":1,"maximum":100000}}})",

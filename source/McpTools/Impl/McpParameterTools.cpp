@@ -275,7 +275,7 @@ std::vector<McpTool> McpParameterTools::getTools()
     boost::json::object resetProperties;
     resetProperties["group"] = McpArguments::createStringProperty("Only reset this parameter group at all locations. Default: all parameters");
 
-    return {
+    std::vector<McpTool> result{
         tool("list_parameter_groups",
              "Lists the groups of simulation parameters that are available at a location together with their number of parameters. Start here "
              "to explore the simulation parameters.",
@@ -308,6 +308,10 @@ std::vector<McpTool> McpParameterTools::getTools()
              McpArguments::createObjectSchema(std::move(resetProperties), {}),
              &McpParameterTools::resetParameters),
     };
+    for (auto& locationTool : getLocationTools()) {
+        result.emplace_back(std::move(locationTool));
+    }
+    return result;
 }
 
 McpToolResult McpParameterTools::listParameterGroups(boost::json::object const& arguments)
