@@ -33,7 +33,7 @@ int32_t CudaGeometryBuffers::importBuffers(GeometryBuffers const& geometryBuffer
         _importedGeneration[type] = geometryBuffers->getGeneration(type);
     }
     for (GeometryBufferType type = 0; type < GeometryBufferType_Count; ++type) {
-        buffers[type] = _mappedBuffers[type];
+        _buffers[type] = _mappedBuffers[type];
     }
     return GpuSuccess;
 }
@@ -56,7 +56,7 @@ void CudaGeometryBuffers::releaseImports()
 {
     for (GeometryBufferType type = 0; type < GeometryBufferType_Count; ++type) {
         releaseImport(type);
-        buffers[type] = nullptr;
+        _buffers[type] = nullptr;
     }
     _importedGeometryBuffers.reset();
 }
@@ -71,7 +71,7 @@ void CudaGeometryBuffers::provideDeviceBuffers(GeometryBuffers const& geometryBu
             memoryManager.acquireMemory(requiredBytes, _deviceBuffers[type]);
             _deviceBufferBytes[type] = requiredBytes;
         }
-        buffers[type] = _deviceBuffers[type];
+        _buffers[type] = _deviceBuffers[type];
     }
 }
 
@@ -97,6 +97,6 @@ void CudaGeometryBuffers::release()
     for (GeometryBufferType type = 0; type < GeometryBufferType_Count; ++type) {
         memoryManager.freeMemory(_deviceBuffers[type]);
         _deviceBufferBytes[type] = 0;
-        buffers[type] = nullptr;
+        _buffers[type] = nullptr;
     }
 }

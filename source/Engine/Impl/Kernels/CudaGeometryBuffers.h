@@ -28,13 +28,13 @@ public:
 
     void release();
 
-    void* getBuffer(GeometryBufferType type) const { return buffers[type]; }
-
-    void* buffers[GeometryBufferType_Count] = {};
+    // The address the kernels write the type's elements to: imported or own, null before either.
+    void* getBuffer(GeometryBufferType type) const { return _buffers[type]; }
 
 private:
     void releaseImport(GeometryBufferType type);
 
+    void* _buffers[GeometryBufferType_Count] = {};
     std::weak_ptr<_GeometryBuffers> _importedGeometryBuffers;
     uint64_t _importedGeneration[GeometryBufferType_Count] = {};
     GpuExternalMemory _externalMemory[GeometryBufferType_Count] = {};

@@ -5,17 +5,19 @@
 // object kernel leaves each object's vertex index in its tag for the index and arrow kernels. Included
 // only by GeometryKernelsService.cpp.
 
-#include <cstring>
-
 #include "Engine/Interface/GeometryVertexData.h"
 #include "GeometryHelpers.cuh"
 #include "ObjectSectors.cuh"
+#include "OutlineSmoothing.cuh"
+#include "ShadowGridSplat.cuh"
 #include "SimulationData.cuh"
 #include "ThreadPartition.cuh"
 
 namespace GeometryKernelsDetail
 {
     using namespace GeometryHelpers;
+    using namespace OutlineSmoothing;
+    using namespace ShadowGridSplat;
 
     template <typename Visit>
     __device__ __inline__ void forAllObjects(SimulationData& data, Visit const& visit)
@@ -60,13 +62,6 @@ namespace GeometryKernelsDetail
     {
         target[0] = value.x;
         target[1] = value.y;
-    }
-
-    __device__ __inline__ float length(float2 const& v) { return sqrtf(v.x * v.x + v.y * v.y); }
-
-    __device__ __inline__ bool isOutlineSolid(Object const* object)
-    {
-        return object->type == ObjectType_Solid && object->numConnections >= 2 && object->numConnections <= 5;
     }
 
     __device__ __inline__ uint32_t foodColorOfCell(Cell const& cell)
@@ -167,110 +162,6 @@ namespace GeometryKernelsDetail
         }
     }
 
-    // The point of an object in the current smoothing iteration.
-    __device__ __inline__ float2 smoothingPoint(Object const* object, ObjectVertexData const* vertices, GeometryExtractionContext const& context, bool applyPass)
-    {
-        auto visible = context.isVisible(object->pos);
-        if (applyPass && visible && isOutlineSolid(object)) {
-            return getScratchPosition(object);
-        }
-        if (visible) {
-            auto const& vertex = vertices[object->tag];
-            return {vertex.pos[0], vertex.pos[1]};
-        }
-        return object->pos;
-    }
-
-    struct CornerAnalysis
-    {
-        int cornerClass;  // +1 convex, -1 concave, 0 none
-        int openSector;
-    };
-
-    __device__ __inline__ float unsignedAngle(float2 const& a, float2 const& b)
-    {
-        auto lengths = length(a) * length(b);
-        if (lengths <= 0.0f) {
-            return 0.0f;
-        }
-        auto cosine = (a.x * b.x + a.y * b.y) / lengths;
-        cosine = cosine < -1.0f ? -1.0f : (cosine > 1.0f ? 1.0f : cosine);
-        return acosf(cosine);
-    }
-
-    __device__ __inline__ CornerAnalysis analyzeCorner(
-        Object* object,
-        ObjectVertexData const* vertices,
-        GeometryExtractionContext const& context,
-        bool applyPass,
-        WorldGeometry const& geometry)
-    {
-        CornerAnalysis result{0, -1};
-        if (!isOutlineSolid(object) || !context.isVisible(object->pos)) {
-            return result;
-        }
-        auto point = smoothingPoint(object, vertices, context, applyPass);
-        auto closedAngles = 0.0f;
-        auto numOpen = 0;
-        for (int k = 0; k < object->numConnections; ++k) {
-            auto sector = ObjectSectors::getSector(object, k, geometry);
-            if (sector.kind == SectorKind_Open) {
-                ++numOpen;
-                result.openSector = k;
-                continue;
-            }
-            auto previousOffset = periodicDelta(smoothingPoint(sector.previous, vertices, context, applyPass) - point, geometry);
-            auto currentOffset = periodicDelta(smoothingPoint(sector.current, vertices, context, applyPass) - point, geometry);
-            closedAngles += unsignedAngle(previousOffset, currentOffset);
-        }
-        if (numOpen != 1) {
-            return result;
-        }
-        constexpr float Tolerance = 0.17f;
-        auto outerAngle = 2.0f * Pi - closedAngles;
-        if (outerAngle > Pi + Tolerance) {
-            result.cornerClass = 1;
-        } else if (outerAngle < Pi - Tolerance) {
-            result.cornerClass = -1;
-        }
-        return result;
-    }
-
-    __device__ __inline__ float2 smoothOutlinePoint(
-        Object* object,
-        ObjectVertexData const* vertices,
-        GeometryExtractionContext const& context,
-        bool applyPass,
-        WorldGeometry const& geometry)
-    {
-        auto point = smoothingPoint(object, vertices, context, applyPass);
-        auto corner = analyzeCorner(object, vertices, context, applyPass, geometry);
-        if (corner.cornerClass == 0) {
-            return point;
-        }
-        auto n = object->numConnections;
-        auto a = object->connections[(corner.openSector + n - 1) % n].object;
-        auto b = object->connections[corner.openSector].object;
-        if (a->type != ObjectType_Solid || b->type != ObjectType_Solid) {
-            return point;
-        }
-        auto classA = analyzeCorner(a, vertices, context, applyPass, geometry).cornerClass;
-        auto classB = analyzeCorner(b, vertices, context, applyPass, geometry).cornerClass;
-        if (classA == corner.cornerClass && classB == corner.cornerClass) {
-            return point;
-        }
-        auto offsetA = periodicDelta(smoothingPoint(a, vertices, context, applyPass) - point, geometry);
-        auto offsetB = periodicDelta(smoothingPoint(b, vertices, context, applyPass) - point, geometry);
-        auto smoothed = point + (offsetA + offsetB) * 0.25f;
-        auto shift = periodicDelta(smoothed - object->pos, geometry);
-        auto shiftLength = length(shift);
-        constexpr float MaxShift = 0.5f;
-        if (shiftLength > MaxShift) {
-            smoothed = object->pos + shift * (MaxShift / shiftLength);
-        }
-        return smoothed;
-    }
-
     __device__ __inline__ float neuralConnectionWeight(Object const* object, int connectionIndex)
     {
         if (object->type != ObjectType_Cell || connectionIndex < 0) {
@@ -278,67 +169,6 @@ namespace GeometryKernelsDetail
         }
         auto network = object->getCell().neuralNetwork;
         return network ? network->connectionWeights[connectionIndex] : 0.0f;
-    }
-
-    __device__ __inline__ void splat(ShadowGridNodeData* nodes, ShadowGridContext const& grid, float2 const& pos, int field, float value)
-    {
-        auto gridX = (pos.x - grid.origin.x) / grid.cellSize;
-        auto gridY = (pos.y - grid.origin.y) / grid.cellSize;
-        auto x0 = static_cast<int>(floorf(gridX));
-        auto y0 = static_cast<int>(floorf(gridY));
-        auto fx = gridX - static_cast<float>(x0);
-        auto fy = gridY - static_cast<float>(y0);
-        for (int dy = 0; dy <= 1; ++dy) {
-            for (int dx = 0; dx <= 1; ++dx) {
-                auto x = x0 + dx;
-                auto y = y0 + dy;
-                if (x < 0 || y < 0 || x >= grid.gridSize.x || y >= grid.gridSize.y) {
-                    continue;
-                }
-                auto weight = (dx ? fx : 1.0f - fx) * (dy ? fy : 1.0f - fy);
-                auto amount = static_cast<uint32_t>(value * weight * 1024.0f + 0.5f);
-                if (amount == 0) {
-                    continue;
-                }
-                auto& node = nodes[y * grid.gridSize.x + x];
-                uint32_t* sums[] = {&node.numFluids, &node.tissueArea, &node.tissueHueArea[0], &node.tissueHueArea[1], &node.tissueHueArea[2], &node.solidArea};
-                atomicAdd(sums[field], amount);
-            }
-        }
-    }
-
-    enum ShadowField_
-    {
-        ShadowField_Fluids,
-        ShadowField_Tissue,
-        ShadowField_HueRed,
-        ShadowField_HueGreen,
-        ShadowField_HueBlue,
-        ShadowField_Solid,
-    };
-
-    __device__ __inline__ void splatObject(ShadowGridNodeData* nodes, ShadowGridContext const& grid, Object* object, float2 const& pos)
-    {
-        if (object->type == ObjectType_Fluid) {
-            splat(nodes, grid, pos, ShadowField_Fluids, 1.0f);
-            return;
-        }
-        if (object->type == ObjectType_Solid) {
-            splat(nodes, grid, pos, ShadowField_Solid, Pi * 0.4f * 0.4f);
-            return;
-        }
-        auto radius = object->type == ObjectType_FreeCell ? 0.29f : 0.34f;
-        auto area = Pi * radius * radius;
-        auto color = litObjectColor(object);
-        auto maxChannel = fmaxf(color.x, fmaxf(color.y, color.z));
-        float3 hue = {0.5f, 0.5f, 0.5f};
-        if (maxChannel > 0.02f) {
-            hue = {fminf(1.0f, color.x / maxChannel), fminf(1.0f, color.y / maxChannel), fminf(1.0f, color.z / maxChannel)};
-        }
-        splat(nodes, grid, pos, ShadowField_Tissue, area);
-        splat(nodes, grid, pos, ShadowField_HueRed, area * hue.x);
-        splat(nodes, grid, pos, ShadowField_HueGreen, area * hue.y);
-        splat(nodes, grid, pos, ShadowField_HueBlue, area * hue.z);
     }
 
     __device__ __inline__ void writeLocation(
@@ -442,7 +272,7 @@ __global__ void cudaExtractLineIndices(SimulationData data, uint32_t* buffer, un
         }
         for (int i = 0; i < object->numConnections; ++i) {
             auto other = object->connections[i].object;
-            if (object->id >= other->id || !context.isVisible(other->pos) || length(other->pos - object->pos) > maxDistance(object->color)) {
+            if (object->id >= other->id || !context.isVisible(other->pos) || CudaMath::length(other->pos - object->pos) > maxDistance(object->color)) {
                 continue;
             }
             auto index = atomicAdd(counter, 2ull);
@@ -465,7 +295,7 @@ __global__ void cudaExtractTriangleIndices(SimulationData data, uint32_t* buffer
             buffer[index + 2] = static_cast<uint32_t>(c->tag);
         }
     };
-    auto isClose = [&](Object* a, Object* b, Object* measuredBy) { return length(a->pos - b->pos) <= maxDistance(measuredBy->color); };
+    auto isClose = [&](Object* a, Object* b, Object* measuredBy) { return CudaMath::length(a->pos - b->pos) <= maxDistance(measuredBy->color); };
     forAllObjects(data, [&](Object* object) {
         if (object->numConnections < 2 || !context.isVisible(object->pos)) {
             return;
@@ -706,7 +536,7 @@ __global__ void cudaExtractSelectedConnectionData(SimulationData data, Connectio
         }
         for (int i = 0; i < object->numConnections; ++i) {
             auto other = object->connections[i].object;
-            if (object->id >= other->id || !context.isVisible(other->pos) || length(other->pos - object->pos) > maxDistance(object->color)) {
+            if (object->id >= other->id || !context.isVisible(other->pos) || CudaMath::length(other->pos - object->pos) > maxDistance(object->color)) {
                 continue;
             }
             auto index = atomicAdd(counter, 2ull);
@@ -739,7 +569,7 @@ __global__ void cudaExtractAttackEventData(SimulationData data, AttackEventVerte
             return;
         }
         auto start = eventPos + object->vel * (timestepSize * stepsInCycle);
-        if (!context.isVisible(start) || length(start - object->pos) >= 10.0f) {
+        if (!context.isVisible(start) || CudaMath::length(start - object->pos) >= 10.0f) {
             return;
         }
         auto index = atomicAdd(counter, 2ull);
