@@ -1,0 +1,31 @@
+#pragma once
+
+#include "RenderStep.h"
+
+// One full-screen pass over the shared quad that samples up to four input textures as inputTexture1 to 4.
+class _PostProcessingRenderStep : public _RenderStep
+{
+public:
+    static RenderStep create(RenderStepDescription const& description);
+
+    void recordDrawing(RenderStepContext context) override;
+
+private:
+    explicit _PostProcessingRenderStep(RenderStepDescription const& description);
+
+    std::shared_ptr<FullscreenQuad> _quad;
+};
+
+// Draws nothing: lets a graph route a target onwards.
+class _ForwardRenderStep : public _RenderStep
+{
+public:
+    static RenderStep create(RenderStepDescription const& description);
+
+    void recordDrawing(RenderStepContext context) override {}
+
+private:
+    explicit _ForwardRenderStep(RenderStepDescription const& description)
+        : _RenderStep(description, DepthMode_None)
+    {}
+};

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "LavapipeContext.h"
+#include "Rendering/Interface/BarrierBatch.h"
+#include "Rendering/Interface/FullscreenShaders.h"
+#include "Rendering/Interface/GlslConversion.h"
+#include "Rendering/Interface/PostProcessingRenderStep.h"
+#include "Rendering/Interface/RenderGraph.h"
+
+namespace
+{
+    class FullscreenShadersTests : public testing::Test
+    {
+    protected:
+        VulkanContext& _context = initLavapipeContext();
+
+        // Runs the steps as one sequence into the graph's final target and returns its rows as stored.
+        std::vector<uint8_t> render(std::vector<RenderStep> const& firstBlock, RenderStep const& last, RenderView const& view)
+        {
+            std::vector<RenderBlock> blocks;
+            if (!firstBlock.empty()) {
+                blocks.push_back({RenderSequence{firstBlock}});
+            }
+            blocks.push_back({RenderSequence{{last}}});
+            _RenderGraph graph(std::move(blocks), nullptr);
+            auto numBytes = static_cast<uint64_t>(view.viewSize.x) * view.viewSize.y * 4;
+            auto readback = _context.createBuffer(numBytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT, BufferMemory::hostReadback);
+            _context.submitAndWait([&](VkCommandBuffer commandBuffer) {
+                auto& image = graph.execute(commandBuffer, view, SimulationParameters());
+                transitionImageLayout(commandBuffer, image, ImageUsage::transferSource);
+                VkBufferImageCopy region = {};
+                region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+                region.imageExtent = {static_cast<uint32_t>(view.viewSize.x), static_cast<uint32_t>(view.viewSize.y), 1};
+                vkCmdCopyImageToBuffer(commandBuffer, image.image, image.layout, readback.buffer, 1, &region);
+            });
+            std::vector<uint8_t> result(numBytes);
+            std::memcpy(result.data(), readback.mapped, numBytes);
+            _context.destroyBuffer(readback);
+            _context.finishOffscreenFrame();
+            return result;
+        }
+    };
+
+    RenderStepDescription describe(ShaderSource const& source)
+    {
+        RenderStepDescription result;
+        result.shaderSource = source;
+        return result;
+    }
+
+    RenderView viewOf(IntVector2D const& size, float zoom, RealVector2D const& upperLeft)
+    {
+        RenderView result;
+        result.viewSize = size;
+        result.zoom = zoom;
+        result.rectUpperLeft = upperLeft;
+        result.rectLowerRight = upperLeft + RealVector2D{size.x / zoom, size.y / zoom};
+        return result;
+    }
+}
+
+TEST_F(FullscreenShadersTests, everyProgramCompilesWithinThePushConstantLimit)
+{
+    for (auto const& [name, source] : FullscreenShaders::getAll()) {
+        EXPECT_TRUE(source.vertex.starts_with("\n#version 450")) << name;
+        EXPECT_TRUE(source.fragment.starts_with("\n#version 450")) << name;
+        EXPECT_LE(convertToVulkanGlsl({source.vertex, source.fragment}).pushConstantSize, 128u) << name;
+        EXPECT_NO_THROW(_Shader::create(source.vertex, source.fragment)) << name;
+    }
+}
+
+// The world is 2 x 1 units, the view 4 x 2 pixels at zoom 1 from (-1, 0): columns 0 and 3 lie outside, and so
+// does the lower picture row (world y 1.5), which targets store first.
+TEST_F(FullscreenShadersTests, backgroundIsDrawnInsideTheWorldAndBlackOutsideWithRowsFromTheBottom)
+{
+    auto background = describe(FullscreenShaders::Background);
+    background.setUniform("background", FloatColorRGB{0.0f, 0.0f, 1.0f});
+    auto step = _PostProcessingRenderStep::create(background);
+    // worldSize is a vec2 built-in; without a simulation facade it is set here through the shader directly.
+    step->getShader()->setVec2("worldSize", {2.0f, 1.0f});
+
+    auto pixels = render({}, step, viewOf({4, 2}, 1.0f, {-1.0f, 0.0f}));
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            auto pixel = &pixels[(row * 4 + column) * 4];
+            auto inside = (column == 1 || column == 2) && row == 1;
+            EXPECT_EQ(inside ? 255 : 0, pixel[2]) << row << "," << column;
+            EXPECT_EQ(0, pixel[0]);
+            EXPECT_EQ(255, pixel[3]);
+        }
+    }
+}
+
+// The copy's vertex stage and its lookup flip the texture coordinate once each, so without borderless
+// rendering the stored rows come out as they went in.
+TEST_F(FullscreenShadersTests, moduloCopyWithoutBorderlessRenderingKeepsTheStoredRowOrder)
+{
+    auto background = describe(FullscreenShaders::Background);
+    background.setUniform("background", FloatColorRGB{1.0f, 1.0f, 1.0f});
+    auto createBackgroundStep = [&] {
+        auto step = _PostProcessingRenderStep::create(background);
+        step->getShader()->setVec2("worldSize", {4.0f, 1.0f});
+        return step;
+    };
+    auto view = viewOf({4, 2}, 1.0f, {0.0f, 0.0f});
+    auto direct = render({}, createBackgroundStep(), view);
+    auto copied = render({createBackgroundStep()}, _PostProcessingRenderStep::create(describe(FullscreenShaders::ModuloCopy)), view);
+
+    auto rowOf = [](std::vector<uint8_t> const& pixels, int row) { return std::vector<uint8_t>(pixels.begin() + row * 16, pixels.begin() + row * 16 + 16); };
+    EXPECT_NE(rowOf(direct, 0), rowOf(direct, 1));
+    EXPECT_EQ(direct, copied);
+}
+
+TEST_F(FullscreenShadersTests, postProcessingRejectsMoreThanFourInputs)
+{
+    auto step = _PostProcessingRenderStep::create(describe(FullscreenShaders::MaxCombine));
+    RenderStepContext context;
+    context.inputTextures.resize(5, createTextureTarget());
+    try {
+        step->recordDrawing(context);
+        FAIL();
+    } catch (std::exception const& e) {
+        EXPECT_STREQ("CHECK failed with expression: numTextures <= 4", e.what());
+    }
+}
