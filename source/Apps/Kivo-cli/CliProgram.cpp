@@ -21,8 +21,11 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/NetworkService.h"
 #include "Network/ValidationService.h"
+#include "Persister/Impl/PersisterFacadeImpl.h"
+#include "Persister/Interface/PersisterFacade.h"
 #include "Persister/Interface/SerializerService.h"
 
+#include "PeriodicUploader.h"
 #include "ScopeGuard.h"
 #include "ServerSession.h"
 #include "SimulationRunner.h"
@@ -52,8 +55,6 @@ namespace
         ConsoleOutput::printItem("trace", std::filesystem::absolute(traceFile).string(), "");
     }
 
-    // The upload options are checked in full although uploads themselves need the persister, which this
-    // program does not carry yet; a configured upload is therefore refused after these checks.
     std::optional<std::string> checkUploadOptions(CommandLineArguments const& arguments, ServerSession const& session)
     {
         if (arguments.uploadName.empty() || !arguments.uploadIntervalMinutes) {
@@ -69,6 +70,14 @@ namespace
             return "The upload name contains characters that are not allowed.";
         }
         return std::nullopt;
+    }
+
+    // Harmless when no persister was registered or it is already shut down.
+    void shutdownPersister()
+    {
+        if (auto persister = getPersisterFacade()) {
+            persister->shutdown();
+        }
     }
 
     void createSimulation(_SimulationFacade& facade, SimulationDesc const& desc)
@@ -128,14 +137,18 @@ int CliProgram::run(int argc, char** argv)
         ConsoleOutput::printItem("user", arguments.user, NetworkService::get().getServerAddress());
     }
 
-    if (!arguments.uploadName.empty() || arguments.uploadIntervalMinutes) {
+    auto isUploadConfigured = !arguments.uploadName.empty() || arguments.uploadIntervalMinutes.has_value();
+    if (isUploadConfigured) {
         if (auto uploadError = checkUploadOptions(arguments, *serverSession)) {
             ConsoleOutput::printError(*uploadError);
             return 1;
         }
-        ConsoleOutput::printError("Periodic uploads are not available in this build of kivo-cli.");
-        return 1;
+        auto persister = std::make_shared<_PersisterFacadeImpl>();
+        setPersisterFacade(persister);
+        persister->init();
     }
+    ScopeGuard persisterGuard(shutdownPersister);
+
     if (arguments.mcp) {
         ConsoleOutput::printError("The MCP server is not available in this build of kivo-cli.");
         return 1;
@@ -164,7 +177,9 @@ int CliProgram::run(int argc, char** argv)
         std::to_string(desc._worldSize.x) + " x " + std::to_string(desc._worldSize.y),
         arguments.timesteps ? StringHelper::formatInteger(*arguments.timesteps) + " time steps to calculate" : "no limit on the time steps");
 
-    auto isSingleRun = arguments.timesteps && !ConsoleText::isLivePanelPossible();
+    std::optional<PeriodicUploader> uploader;
+    PeriodicUploader::startPeriodicUploads(uploader, panel, arguments);
+    auto isSingleRun = arguments.timesteps && !ConsoleText::isLivePanelPossible() && !uploader;
     if (!isSingleRun) {
         ConsoleOutput::printInfo("Press Q to stop the simulation and write the output file.");
     }
@@ -176,13 +191,15 @@ int CliProgram::run(int argc, char** argv)
         simulationFacade->calcTimesteps(*arguments.timesteps);
         timestepsComputed = *arguments.timesteps;
     } else {
-        timestepsComputed = SimulationRunner::run(*simulationFacade, arguments.timesteps, panel);
+        timestepsComputed = SimulationRunner::run(*simulationFacade, arguments.timesteps, panel, uploader ? &*uploader : nullptr);
     }
     auto runMilliseconds = millisecondsSince(runStart);
     ConsoleOutput::printNewline();
     printSummary(timestepsComputed, runMilliseconds);
+    uploader.reset();
     simulationFacade->setRealTime(desc._realTime + std::chrono::milliseconds(runMilliseconds));
 
+    shutdownPersister();
     if (arguments.debug) {
         ConsoleOutput::printPlain(KernelProfiler::get().getReport());
     }

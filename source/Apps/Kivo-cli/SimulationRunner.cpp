@@ -44,7 +44,7 @@ uint64_t SimulationRunner::calcNextBatchSize(uint64_t batch, int64_t durationNs)
     return std::max<uint64_t>(speedBoundedSize, 1);
 }
 
-uint64_t SimulationRunner::run(_SimulationFacade& facade, std::optional<uint64_t> const& timesteps, ConsoleStatusPanel& panel)
+uint64_t SimulationRunner::run(_SimulationFacade& facade, std::optional<uint64_t> const& timesteps, ConsoleStatusPanel& panel, PeriodicUploader* uploader)
 {
     auto start = facade.getCurrentTimestep();
     auto current = start;
@@ -92,6 +92,9 @@ uint64_t SimulationRunner::run(_SimulationFacade& facade, std::optional<uint64_t
         auto sinceUpdateUs = (t1 - lastUpdate) / 1000;
         status.tps = sinceUpdateUs >= 1 ? static_cast<float>(stepsSinceUpdate) * 1'000'000.0f / static_cast<float>(sinceUpdateUs) : 0.0f;
         updateStatusPanel(panel, status, facade);
+        if (uploader) {
+            uploader->process();
+        }
         stepsSinceUpdate = 0;
         lastUpdate = t1;
         if (stopRequested) {
@@ -99,6 +102,9 @@ uint64_t SimulationRunner::run(_SimulationFacade& facade, std::optional<uint64_t
         }
     }
 
+    if (uploader) {
+        uploader->waitForPendingUpload();
+    }
     ctrlHandlerScope.reset();
     panel.finish();
     return current - start;

@@ -7,12 +7,15 @@
 #include "ConsoleUi/ConsoleStatusPanel.h"
 #include "Engine/Interface/SimulationFacade.h"
 
+#include "PeriodicUploader.h"
+
 // The batch run of kivo-cli: time steps in batches sized to take about 0.1 s each, so that the panel is redrawn
 // and Q or Ctrl+C is seen about ten times a second whatever the speed of the simulation.
 namespace SimulationRunner
 {
     // Runs until the step count (if given) is reached, or Q / Ctrl+C; returns the number of steps computed.
-    uint64_t run(_SimulationFacade& facade, std::optional<uint64_t> const& timesteps, ConsoleStatusPanel& panel);
+    // The uploader (may be null) is serviced on every panel update and waited for at the end.
+    uint64_t run(_SimulationFacade& facade, std::optional<uint64_t> const& timesteps, ConsoleStatusPanel& panel, PeriodicUploader* uploader);
 
     // The batch after one that took `durationNs`: at most four times larger and about 0.1 s at that speed, at least 1.
     uint64_t calcNextBatchSize(uint64_t batch, int64_t durationNs);

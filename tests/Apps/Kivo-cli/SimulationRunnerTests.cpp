@@ -75,14 +75,14 @@ TEST(SimulationRunnerBatchSizeTests, growsAtMostFourfoldAndKeepsBatchesNearOneTe
 
 TEST_F(SimulationRunnerTests, zeroStepsComputeNothing)
 {
-    EXPECT_EQ(0u, SimulationRunner::run(_facade, 0, _panel));
+    EXPECT_EQ(0u, SimulationRunner::run(_facade, 0, _panel, nullptr));
     EXPECT_TRUE(_facade.batches.empty());
     EXPECT_EQ(StartTimestep, _facade.getCurrentTimestep());
 }
 
 TEST_F(SimulationRunnerTests, runsGrowingBatchesUpToTheStepLimit)
 {
-    EXPECT_EQ(100u, SimulationRunner::run(_facade, 100, _panel));
+    EXPECT_EQ(100u, SimulationRunner::run(_facade, 100, _panel, nullptr));
 
     EXPECT_EQ(StartTimestep + 100, _facade.getCurrentTimestep());
     EXPECT_EQ(100u, sumOfBatches());
@@ -101,7 +101,7 @@ TEST_F(SimulationRunnerTests, ctrlCEndsARunWithoutLimitAfterTheBatchInProgress)
         }
     };
 
-    auto computed = SimulationRunner::run(_facade, std::nullopt, _panel);
+    auto computed = SimulationRunner::run(_facade, std::nullopt, _panel, nullptr);
 
     EXPECT_EQ(3u, _facade.batches.size());
     EXPECT_EQ(sumOfBatches(), computed);
@@ -113,7 +113,7 @@ TEST_F(SimulationRunnerTests, stopFlagOfAnEarlierRunDoesNotEndTheNextOne)
     ConsoleInput::ctrlHandler(SIGINT);
     ASSERT_TRUE(ConsoleInput::isStopRequested());
 
-    EXPECT_EQ(20u, SimulationRunner::run(_facade, 20, _panel));
+    EXPECT_EQ(20u, SimulationRunner::run(_facade, 20, _panel, nullptr));
 }
 
 TEST_F(SimulationRunnerTests, realTimeAdvancesFromItsValueAtTheStart)
@@ -121,7 +121,7 @@ TEST_F(SimulationRunnerTests, realTimeAdvancesFromItsValueAtTheStart)
     _facade.setRealTime(std::chrono::milliseconds(5'000));
     _facade.afterBatch = [](size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
 
-    SimulationRunner::run(_facade, 5, _panel);
+    SimulationRunner::run(_facade, 5, _panel, nullptr);
 
     EXPECT_GE(_facade.getRealTime().count(), 5'000 + 20 * static_cast<int64_t>(_facade.batches.size()));
 }
