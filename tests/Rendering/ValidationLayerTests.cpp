@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+#include "Base/GlobalSettings.h"
+#include "Base/LoggingService.h"
+#include "LavapipeContext.h"
+#include "Rendering/Interface/BarrierBatch.h"
+#include "Rendering/Interface/FullscreenShaders.h"
+#include "Rendering/Interface/PostProcessingRenderStep.h"
+#include "Rendering/Interface/RenderGraph.h"
+#include "Rendering/Interface/TextureService.h"
+
+// Runs a two-block graph, a texture upload and a readback with the validation layer and expects no complaint.
+TEST(ValidationLayerTests, graphTextureAndReadbackRaiseNoValidationMessage)
+{
+    if (VulkanContext::get().isInitialized()) {
+        GTEST_SKIP() << "the context was started without the validation layer in this process";
+    }
+    GlobalSettings::get().setDebugMode(true);
+    auto& context = initLavapipeContext();
+    auto log = LoggingService::get()->getMessagesAsText();
+    if (log.find("Vulkan validation layer enabled") == std::string::npos) {
+        GTEST_SKIP() << "validation layer not installed";
+    }
+
+    uint8_t pixels[2 * 2 * 4] = {};
+    auto texture = TextureService::get().createTexture(pixels, 2, 2, TextureFormat::RGBA, TextureFilter::Linear);
+    {
+        RenderStepDescription background;
+        background.shaderSource = FullscreenShaders::Background;
+        background.setUniform("background", FloatColorRGB{0.2f, 0.4f, 0.6f});
+        RenderStepDescription toneMapping;
+        toneMapping.shaderSource = FullscreenShaders::ToneMapping;
+        _RenderGraph graph(
+            {{RenderSequence{{_PostProcessingRenderStep::create(background)}}},
+             {RenderSequence{{_PostProcessingRenderStep::create(toneMapping)}}}},
+            _VulkanGeometryBuffers::create());
+        RenderView view;
+        view.viewSize = {8, 4};
+        auto readback = context.createBuffer(8 * 4 * 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT, BufferMemory::hostReadback);
+        for (int frame = 0; frame < 2; ++frame) {
+            context.submitAndWait([&](VkCommandBuffer commandBuffer) {
+                auto& image = graph.execute(commandBuffer, view, SimulationParameters());
+                transitionImageLayout(commandBuffer, image, ImageUsage::transferSource);
+                VkBufferImageCopy region = {};
+                region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+                region.imageExtent = {8, 4, 1};
+                vkCmdCopyImageToBuffer(commandBuffer, image.image, image.layout, readback.buffer, 1, &region);
+            });
+            context.finishOffscreenFrame();
+        }
+        context.destroyBuffer(readback);
+    }
+    TextureService::get().deleteTexture(texture.id);
+    context.collectAllGarbage();
+
+    auto messages = LoggingService::get()->getMessagesAsText();
+    EXPECT_THAT(messages, testing::Not(testing::HasSubstr("Vulkan: "))) << messages;
+    TextureService::get().shutdown();
+    context.shutdown();
+}
