@@ -1,0 +1,134 @@
+#include "Rendering/Interface/GeometryRenderSteps.h"
+
+_GeometryRenderStep::_GeometryRenderStep(RenderStepDescription const& description, DepthMode depthMode, GeometryDrawDesc const& draw)
+    : _RenderStep(description, depthMode)
+    , _draw(draw)
+{}
+
+void _GeometryRenderStep::recordDrawing(RenderStepContext context)
+{
+    if (!isRecorded(context)) {
+        return;
+    }
+    prepareContext(context);
+    if (!_targetIndex) {
+        context.clearTarget = true;
+    }
+    beginRendering(context, {});
+    setOwnUniforms(context);
+
+    auto const& buffers = context.geometryBuffers;
+    auto count = buffers ? buffers->getNumRenderObjects().*_draw.count : 0;
+    if (count > 0) {
+        PipelineKey key;
+        key.topology = _draw.topology;
+        key.vertexLayout = _draw.vertexLayout;
+        key.blendMode = _draw.blendMode;
+        key.depthMode = _depthMode;
+        key.colorFormat = context.target->color.format;
+        key.depthFormat = _depthMode != DepthMode_None ? VK_FORMAT_D32_SFLOAT : VK_FORMAT_UNDEFINED;
+        _shader->bind(context.commandBuffer, key);
+
+        auto vertexBuffer = buffers->getBuffer(_draw.vertexBuffer);
+        VkDeviceSize offset = 0;
+        vkCmdBindVertexBuffers(context.commandBuffer, 0, 1, &vertexBuffer, &offset);
+        auto indexBuffer = _draw.indexBuffer ? buffers->getBuffer(*_draw.indexBuffer) : VK_NULL_HANDLE;
+        if (indexBuffer) {
+            vkCmdBindIndexBuffer(context.commandBuffer, indexBuffer, 0, VK_INDEX_TYPE_UINT32);
+            vkCmdDrawIndexed(context.commandBuffer, static_cast<uint32_t>(count), 1, 0, 0, 0);
+        } else {
+            vkCmdDraw(context.commandBuffer, static_cast<uint32_t>(count), 1, 0, 0);
+        }
+    }
+    endRendering(context);
+}
+
+RenderStep _NonFluidObjectRenderStep::create(RenderStepDescription const& description)
+{
+    GeometryDrawDesc draw;
+    draw.blendMode = BlendMode_AlphaAdditive;
+    return RenderStep(new _NonFluidObjectRenderStep(description, DepthMode_None, draw));
+}
+
+RenderStep _LineRenderStep::create(RenderStepDescription const& description)
+{
+    GeometryDrawDesc draw;
+    draw.indexBuffer = GeometryBufferType_LineIndices;
+    draw.count = &NumRenderObjects::lineIndices;
+    draw.topology = VK_PRIMITIVE_TOPOLOGY_LINE_LIST;
+    draw.blendMode = BlendMode_Alpha;
+    return RenderStep(new _LineRenderStep(description, DepthMode_LessOrEqual, draw));
+}
+
+RenderStep _TriangleRenderStep::create(RenderStepDescription const& description)
+{
+    GeometryDrawDesc draw;
+    draw.indexBuffer = GeometryBufferType_TriangleIndices;
+    draw.count = &NumRenderObjects::triangleIndices;
+    draw.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+    return RenderStep(new _TriangleRenderStep(description, DepthMode_Less, draw));
+}
+
+RenderStep _FluidParticleRenderStep::create(RenderStepDescription const& description)
+{
+    GeometryDrawDesc draw;
+    draw.vertexBuffer = GeometryBufferType_FluidParticles;
+    draw.count = &NumRenderObjects::fluidParticles;
+    draw.vertexLayout = VertexLayout_FluidParticle;
+    draw.blendMode = BlendMode_AlphaAdditive;
+    return RenderStep(new _FluidParticleRenderStep(description, DepthMode_None, draw));
+}
+
+RenderStep _LocationRenderStep::create(RenderStepDescription const& description)
+{
+    GeometryDrawDesc draw;
+    draw.vertexBuffer = GeometryBufferType_Locations;
+    draw.count = &NumRenderObjects::locations;
+    draw.vertexLayout = VertexLayout_Location;
+    draw.blendMode = BlendMode_Alpha;
+    return RenderStep(new _LocationRenderStep(description, DepthMode_None, draw));
+}
+
+void _LocationRenderStep::setOwnUniforms(RenderStepContext const& context)
+{
+    _shader->setBool("borderlessRendering", context.parameters && context.parameters->borderlessRendering.baseValue);
+}
+
+RenderStep _SelectedObjectRenderStep::create(RenderStepDescription const& description)
+{
+    GeometryDrawDesc draw;
+    draw.vertexBuffer = GeometryBufferType_SelectedObjects;
+    draw.count = &NumRenderObjects::selectedObjects;
+    draw.vertexLayout = VertexLayout_SelectedObject;
+    draw.blendMode = BlendMode_Alpha;
+    return RenderStep(new _SelectedObjectRenderStep(description, DepthMode_None, draw));
+}
+
+RenderStep _SelectedConnectionRenderStep::create(RenderStepDescription const& description)
+{
+    GeometryDrawDesc draw;
+    draw.vertexBuffer = GeometryBufferType_ConnectionArrows;
+    draw.count = &NumRenderObjects::connectionArrows;
+    draw.topology = VK_PRIMITIVE_TOPOLOGY_LINE_LIST;
+    draw.vertexLayout = VertexLayout_ConnectionArrow;
+    draw.blendMode = BlendMode_AlphaAdditive;
+    return RenderStep(new _SelectedConnectionRenderStep(description, DepthMode_None, draw));
+}
+
+RenderStep _AttackEventRenderStep::create(RenderStepDescription const& description)
+{
+    GeometryDrawDesc draw;
+    draw.vertexBuffer = GeometryBufferType_AttackEvents;
+    draw.count = &NumRenderObjects::attackEvents;
+    draw.topology = VK_PRIMITIVE_TOPOLOGY_LINE_LIST;
+    draw.vertexLayout = VertexLayout_AttackEvent;
+    draw.blendMode = BlendMode_Additive;
+    return RenderStep(new _AttackEventRenderStep(description, DepthMode_None, draw));
+}
+
+void _AttackEventRenderStep::setOwnUniforms(RenderStepContext const& context)
+{
+    if (context.simulationFacade) {
+        _shader->setFloat("timestep", static_cast<float>(context.simulationFacade->getCurrentTimestep() % 65536));
+    }
+}

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "LavapipeContext.h"
+#include "Rendering/Interface/BarrierBatch.h"
+#include "Rendering/Interface/GeometryRenderSteps.h"
+#include "Rendering/Interface/RenderGraph.h"
+
+namespace
+{
+    // One-pixel sprites at the world position of each object; world y grows downwards on the screen.
+    constexpr auto PointVS = R"(
+#version 450
+uniform vec2 rectUpperLeft;
+uniform float zoom;
+uniform vec2 viewportSize;
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aColor;
+out vec3 color;
+void main()
+{
+    vec2 screen = (aPos.xy - rectUpperLeft) * zoom / viewportSize;
+    gl_Position = vec4(screen.x * 2.0 - 1.0, 1.0 - screen.y * 2.0, 0.0, 1.0);
+    gl_PointSize = 1.0;
+    color = aColor;
+}
+)";
+
+    constexpr auto PointFS = R"(
+#version 450
+in vec3 color;
+out vec4 FragColor;
+void main() { FragColor = vec4(color, 1.0); }
+)";
+
+    class GeometryRenderStepsTests : public testing::Test
+    {
+    protected:
+        VulkanContext& _context = initLavapipeContext();
+        VulkanGeometryBuffers _buffers = _VulkanGeometryBuffers::create();
+
+        std::vector<uint8_t> render(RenderStep const& step, RenderView const& view)
+        {
+            _RenderGraph graph({{RenderSequence{{step}}}}, _buffers);
+            auto numBytes = static_cast<uint64_t>(view.viewSize.x) * view.viewSize.y * 4;
+            auto readback = _context.createBuffer(numBytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT, BufferMemory::hostReadback);
+            _context.submitAndWait([&](VkCommandBuffer commandBuffer) {
+                auto& image = graph.execute(commandBuffer, view, SimulationParameters());
+                transitionImageLayout(commandBuffer, image, ImageUsage::transferSource);
+                VkBufferImageCopy region = {};
+                region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+                region.imageExtent = {static_cast<uint32_t>(view.viewSize.x), static_cast<uint32_t>(view.viewSize.y), 1};
+                vkCmdCopyImageToBuffer(commandBuffer, image.image, image.layout, readback.buffer, 1, &region);
+            });
+            std::vector<uint8_t> result(numBytes);
+            std::memcpy(result.data(), readback.mapped, numBytes);
+            _context.destroyBuffer(readback);
+            _context.finishOffscreenFrame();
+            return result;
+        }
+
+        RenderStep createObjectStep(float clearAlpha)
+        {
+            RenderStepDescription description;
+            description.shaderSource.vertex = PointVS;
+            description.shaderSource.fragment = PointFS;
+            description.clearAlpha = clearAlpha;
+            return _NonFluidObjectRenderStep::create(description);
+        }
+    };
+
+    RenderView viewOf(IntVector2D const& size)
+    {
+        RenderView result;
+        result.viewSize = size;
+        result.rectLowerRight = {static_cast<float>(size.x), static_cast<float>(size.y)};
+        return result;
+    }
+}
+
+TEST_F(GeometryRenderStepsTests, objectSpriteLandsOnItsPredictedPixelWithTheTopRowStoredLast)
+{
+    ObjectVertexData object = {};
+    object.pos[0] = 2.5f;
+    object.pos[1] = 0.5f;
+    object.color[0] = 1.0f;
+    NumRenderObjects counts;
+    counts.objects = 1;
+    _buffers->ensureCapacity(counts, {});
+    _buffers->upload(GeometryBufferType_Objects, &object, sizeof(object));
+
+    auto pixels = render(createObjectStep(1.0f), viewOf({8, 4}));
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            auto pixel = &pixels[(row * 8 + column) * 4];
+            auto isSprite = column == 2 && row == 3;  // world row 0 is the picture's top, stored as the last row
+            EXPECT_EQ(isSprite ? 255 : 0, pixel[0]) << row << "," << column;
+            EXPECT_EQ(0, pixel[1]);
+            EXPECT_EQ(255, pixel[3]);
+        }
+    }
+}
+
+TEST_F(GeometryRenderStepsTests, withoutObjectsTheOwnTargetIsStillClearedToTheClearAlpha)
+{
+    _buffers->ensureCapacity({}, {});
+    auto pixels = render(createObjectStep(0.5f), viewOf({2, 2}));
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 128}), std::vector<uint8_t>(pixels.begin() + i, pixels.begin() + i + 4));
+    }
+}
+
+TEST_F(GeometryRenderStepsTests, selectedConnectionsRecordNothingBelowTheZoomThreshold)
+{
+    RenderStepDescription description;
+    description.shaderSource.vertex = PointVS;
+    description.shaderSource.fragment = PointFS;
+    auto step = _SelectedConnectionRenderStep::create(description);
+    RenderStepContext context;  // no command buffer and no target: recording anything would crash
+    context.view.zoom = 25.0f;
+    EXPECT_NO_THROW(step->recordDrawing(context));
+}
