@@ -8,13 +8,15 @@ class McpToolsFacadeTests : public McpSessionTest
 TEST_F(McpToolsFacadeTests, registryGroupsToolsByCategory)
 {
     auto const& categories = _toolsFacade->getToolCategories();
-    ASSERT_EQ(2, categories.size());
+    ASSERT_EQ(3, categories.size());
     EXPECT_EQ("Temporal control", categories[0].name);
     EXPECT_EQ(
         (std::vector<std::string>{
             "get_time_info", "run_simulation", "pause_simulation", "step_forward", "step_backward", "create_flashback", "load_flashback", "set_speed_limit"}),
         categories[0].toolNames);
-    EXPECT_EQ("Simulation parameters", categories[1].name);
+    EXPECT_EQ("Simulations and files", categories[1].name);
+    EXPECT_EQ((std::vector<std::string>{"create_simulation", "resize_world", "save_simulation", "load_simulation"}), categories[1].toolNames);
+    EXPECT_EQ("Simulation parameters", categories[2].name);
     EXPECT_EQ(
         (std::vector<std::string>{
             "list_parameter_groups",
@@ -30,10 +32,10 @@ TEST_F(McpToolsFacadeTests, registryGroupsToolsByCategory)
             "move_location",
             "load_parameters",
             "save_parameters"}),
-        categories[1].toolNames);
+        categories[2].toolNames);
 
     _toolsFacade->init(_context);
-    EXPECT_EQ(2, _toolsFacade->getToolCategories().size());
+    EXPECT_EQ(3, _toolsFacade->getToolCategories().size());
     EXPECT_EQ(8, _toolsFacade->getToolCategories()[0].toolNames.size());
 }
 
@@ -41,14 +43,14 @@ TEST_F(McpToolsFacadeTests, toolsListOffersEveryRegisteredToolWithItsSchema)
 {
     auto reply = boost::json::parse(post(R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})"));
     auto const& tools = reply.at("result").at("tools").as_array();
-    ASSERT_EQ(21, tools.size());
+    ASSERT_EQ(25, tools.size());
     EXPECT_EQ("step_forward", tools[3].at("name"));
     EXPECT_EQ(
         R"({"type":"object","properties":{"count":{"type":"integer","description":"Number of time steps, default: 1","minimum":1,"maximum":100000}}})",
         boost::json::serialize(tools[3].at("inputSchema")));
     EXPECT_EQ(
         R"({"type":"object","properties":{"group":{"type":"string","description":"Name of the parameter group"},"enabled":{"type":"boolean","description":"true to activate, false to deactivate"}},"required":["group","enabled"]})",
-        boost::json::serialize(tools[11].at("inputSchema")));
+        boost::json::serialize(tools[15].at("inputSchema")));
 }
 
 TEST_F(McpToolsFacadeTests, completedCallsEnterTheHistoryAndTheLog)

@@ -5,10 +5,52 @@
 #include <httplib.h>
 
 #include "Engine/Impl/SimulationFlashbackService.h"
+#include "Engine/Impl/SimulationSessionService.h"
 #include "Network/McpArguments.h"
+
+void TestToolContext::newSimulation(std::string const& name, IntVector2D const& worldSize)
+{
+    SimulationSessionService::get().createSimulation({.projectName = name, .worldSize = worldSize, .energy = 0, .adoptSimulationParameters = true});
+}
+
+void TestToolContext::loadSimulation(SimulationDesc const& simulation)
+{
+    if (auto error = SimulationSessionService::get().loadSimulation(simulation)) {
+        throw std::runtime_error(*error);
+    }
+}
+
+namespace
+{
+    // One persister for the whole run, as in the programs: the tools' task processors keep the persister
+    // they were created with.
+    class PersisterEnvironment : public ::testing::Environment
+    {
+    public:
+        void SetUp() override
+        {
+            _persister = std::make_shared<_PersisterFacadeImpl>();
+            setPersisterFacade(_persister);
+            _persister->init();
+        }
+
+        void TearDown() override
+        {
+            _persister->shutdown();
+            setPersisterFacade(nullptr);
+            _persister.reset();
+        }
+
+    private:
+        std::shared_ptr<_PersisterFacadeImpl> _persister;
+    };
+
+    auto const persisterEnvironment = ::testing::AddGlobalTestEnvironment(new PersisterEnvironment());
+}
 
 void McpSessionTest::SetUp()
 {
+
     _simulationFacade = std::make_shared<_SimulationFacadeImpl>();
     SimulationFacade::setInstance(_simulationFacade);
     _simulationFacade->newSimulation(0, {100, 80}, SimulationParameters());

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Impl/SimulationFacadeImpl.h"
+#include "Persister/Impl/PersisterFacadeImpl.h"
 #include "Base/LoggingService.h"
+#include "McpTools/Impl/McpSimulationTools.h"
 #include "McpTools/Impl/McpTemporalTools.h"
 #include "McpTools/Impl/McpToolsFacadeImpl.h"
 
@@ -20,8 +22,8 @@ public:
     RealVector2D getViewSize() const override { return {1920, 1080}; }
     float getZoom() const override { return 1.0f; }
     void setView(RealVector2D const&, float) override {}
-    void newSimulation(std::string const&, IntVector2D const&) override {}
-    void loadSimulation(SimulationDesc const&) override {}
+    void newSimulation(std::string const& name, IntVector2D const& worldSize) override;
+    void loadSimulation(SimulationDesc const& simulation) override;
     std::string renderPicture(IntVector2D const&, int) override { return {}; }
     std::optional<std::string> takeScreenshot() override { return std::nullopt; }
     void onSelectionChanged() override { ++selectionChanges; }
@@ -36,8 +38,8 @@ public:
     std::vector<std::string> messages;
 };
 
-// The real engine with a paused 100 x 80 world behind the process-wide facade, and the tools facade with
-// its server on a free port. The test thread plays the host's main loop.
+// The real engine with a paused 100 x 80 world behind the process-wide facade, and the tools facade with its
+// server on a free port; the real persister runs for the whole test program. The test thread plays the host's main loop.
 class McpSessionTest : public ::testing::Test
 {
 protected:

@@ -8,6 +8,7 @@
 #include "Network/McpServer.h"
 
 #include "McpParameterTools.h"
+#include "McpSimulationTools.h"
 #include "McpTemporalTools.h"
 
 namespace
@@ -16,6 +17,8 @@ namespace
     auto constexpr ServerVersion = "5.0.0-beta.10";
     auto constexpr MaxLoggedBytes = 1000;
     auto constexpr MaxLoggedLines = 20;
+    // A persister request is being polled; its result must be fetched soon.
+    auto constexpr PersisterPollTimeout = std::chrono::milliseconds(10);
 
     int64_t nowInTicksOf100ns()
     {
@@ -101,12 +104,17 @@ bool _McpToolsFacadeImpl::isServerRunning() const
 void _McpToolsFacadeImpl::process()
 {
     McpTemporalTools::get().process();
+    McpSimulationTools::get().process();
     _executor.processTasks();
 }
 
 void _McpToolsFacadeImpl::waitForWork(std::chrono::milliseconds const& timeout)
 {
     if (McpTemporalTools::get().isStepping()) {
+        return;
+    }
+    if (McpSimulationTools::get().hasRunningRequests()) {
+        _executor.waitForTasks(std::min(timeout, PersisterPollTimeout));
         return;
     }
     _executor.waitForTasks(timeout);
@@ -131,6 +139,7 @@ std::vector<McpTool> _McpToolsFacadeImpl::createToolGroups(McpToolContext& conte
 {
     std::vector<McpTool> result;
     addToolGroup(result, "Temporal control", McpTemporalTools::get().getTools(context));
+    addToolGroup(result, "Simulations and files", McpSimulationTools::get().getTools(context));
     addToolGroup(result, "Simulation parameters", McpParameterTools::get().getTools());
     return result;
 }

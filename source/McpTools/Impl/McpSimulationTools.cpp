@@ -1,0 +1,218 @@
+#include "McpSimulationTools.h"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+
+#include "Base/NameGeneratorService.h"
+#include "Data/DescriptionServices/DescEditService.h"
+#include "Engine/Impl/SimulationFlashbackService.h"
+#include "Engine/Impl/SimulationSessionService.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Network/McpArguments.h"
+#include "Persister/Interface/PersisterFacade.h"
+
+namespace
+{
+    int constexpr MaxWorldExtent = 10000;
+    auto constexpr SimulationFileEnding = ".sim";
+
+    McpToolResult textResult(std::string const& text)
+    {
+        return McpToolResult{.text = text, .images = {}, .isError = false};
+    }
+
+    // A path that is not there (missing file or folder, invalid name) does not exist; other failures are loud.
+    bool fileExists(std::filesystem::path const& path)
+    {
+        std::error_code errorCode;
+        auto result = std::filesystem::exists(path, errorCode);
+        if (errorCode && errorCode != std::errc::no_such_file_or_directory && errorCode != std::errc::not_a_directory
+            && errorCode != std::errc::filename_too_long && errorCode != std::errc::invalid_argument) {
+            throw std::filesystem::filesystem_error("exists", path, errorCode);
+        }
+        return result;
+    }
+
+    boost::json::object sizeProperties(std::string const& prefix)
+    {
+        boost::json::object properties;
+        properties["width"] = McpArguments::createIntegerProperty(prefix + "World width", 1, MaxWorldExtent);
+        properties["height"] = McpArguments::createIntegerProperty(prefix + "World height", 1, MaxWorldExtent);
+        return properties;
+    }
+}
+
+McpSimulationTools& McpSimulationTools::get()
+{
+    static std::mutex mutex;
+    static std::unique_ptr<McpSimulationTools> instance;
+    std::lock_guard lock(mutex);
+    if (!instance) {
+        instance.reset(new McpSimulationTools());
+    }
+    return *instance;
+}
+
+std::vector<McpTool> McpSimulationTools::getTools(McpToolContext& context)
+{
+    _context = &context;
+
+    auto createProperties = sizeProperties("");
+    createProperties["project_name"] = McpArguments::createStringProperty("Project name, generated if omitted");
+    boost::json::object resizeProperties;
+    resizeProperties["width"] = McpArguments::createIntegerProperty("New world width", 1, MaxWorldExtent);
+    resizeProperties["height"] = McpArguments::createIntegerProperty("New world height", 1, MaxWorldExtent);
+    resizeProperties["scale_content"] = McpArguments::createBooleanProperty("Scale the positions of the content to the new world size. Default: false");
+    boost::json::object saveProperties;
+    saveProperties["file_path"] = McpArguments::createStringProperty("Absolute path of the file, must end with .sim");
+    saveProperties["overwrite"] = McpArguments::createBooleanProperty("Overwrite an existing file. Default: false");
+    boost::json::object loadProperties;
+    loadProperties["file_path"] = McpArguments::createStringProperty("Absolute path of the file");
+
+    return {
+        McpTool{
+            .name = "create_simulation",
+            .category = {},
+            .description = "Replaces the current simulation in KIVO with a new, empty and paused simulation. The simulation parameters of the "
+                           "current simulation are kept. Omitted world dimensions default to the current ones.",
+            .inputSchema = McpArguments::createObjectSchema(std::move(createProperties), {}),
+            .handler = [this](boost::json::object const& arguments) { return createSimulation(arguments); },
+            .asyncHandler = {}},
+        McpTool{
+            .name = "resize_world",
+            .category = {},
+            .description = "Changes the world size of the current simulation while keeping its content, time and parameters. Optionally the "
+                           "positions of the content are scaled to the new world size.",
+            .inputSchema = McpArguments::createObjectSchema(std::move(resizeProperties), {"width", "height"}),
+            .handler = [this](boost::json::object const& arguments) { return resizeWorld(arguments); },
+            .asyncHandler = {}},
+        McpTool{
+            .name = "save_simulation",
+            .category = {},
+            .description = "Saves the current simulation including its parameters and statistics to a simulation file (*.sim). The current view "
+                           "position and zoom are stored as well.",
+            .inputSchema = McpArguments::createObjectSchema(std::move(saveProperties), {"file_path"}),
+            .handler = {},
+            .asyncHandler = [this](boost::json::object const& arguments, McpToolCompletion const& onDone) { saveSimulation(arguments, onDone); }},
+        McpTool{
+            .name = "load_simulation",
+            .category = {},
+            .description = "Replaces the current simulation in KIVO by a simulation loaded from a simulation file (*.sim).",
+            .inputSchema = McpArguments::createObjectSchema(std::move(loadProperties), {"file_path"}),
+            .handler = {},
+            .asyncHandler = [this](boost::json::object const& arguments, McpToolCompletion const& onDone) { loadSimulation(arguments, onDone); }},
+    };
+}
+
+void McpSimulationTools::process()
+{
+    _saveTask.process();
+    _loadTask.process();
+}
+
+bool McpSimulationTools::hasRunningRequests() const
+{
+    return _saveTask.isRunning() || _loadTask.isRunning();
+}
+
+McpToolResult McpSimulationTools::createSimulation(boost::json::object const& arguments)
+{
+    auto simulationFacade = SimulationFacade::get();
+    auto size = simulationFacade->getWorldSize();
+    size.x = McpArguments::getOptionalInt(arguments, "width", 1, MaxWorldExtent).value_or(size.x);
+    size.y = McpArguments::getOptionalInt(arguments, "height", 1, MaxWorldExtent).value_or(size.y);
+    auto name = McpArguments::getOptionalString(arguments, "project_name");
+    if (!name) {
+        name = NameGeneratorService::get().createSimulationName();
+    }
+    _context->newSimulation(*name, size);
+    _context->showMessage("New simulation");
+    return textResult(
+        "Created the empty simulation '" + *name + "' with a world size of " + std::to_string(size.x) + " x " + std::to_string(size.y)
+        + ". The simulation is " + (simulationFacade->isSimulationRunning() ? "running" : "paused") + ".");
+}
+
+McpToolResult McpSimulationTools::resizeWorld(boost::json::object const& arguments)
+{
+    IntVector2D newSize{McpArguments::getInt(arguments, "width", 1, MaxWorldExtent), McpArguments::getInt(arguments, "height", 1, MaxWorldExtent)};
+    auto scale = McpArguments::getOptionalBool(arguments, "scale_content").value_or(false);
+
+    auto simulationFacade = SimulationFacade::get();
+    auto oldSize = simulationFacade->getWorldSize();
+    auto timestep = simulationFacade->getCurrentTimestep();
+    auto parameters = simulationFacade->getSimulationParameters();
+    auto content = simulationFacade->getSimulationData();
+    auto realTime = simulationFacade->getRealTime();
+    auto statistics = simulationFacade->getStatisticsHistory().getCopy();
+
+    SimulationSessionService::get().replaceSimulation([&] {
+        simulationFacade->newSimulation(timestep, newSize, parameters);
+        if (scale) {
+            DescEditService::get().resizeWorld(content, oldSize, newSize);
+        }
+        simulationFacade->setSimulationData(content);
+        simulationFacade->setStatisticsHistory(statistics);
+        simulationFacade->setRealTime(realTime);
+    });
+    SimulationFlashbackService::get().createFlashback();
+    _context->onSelectionChanged();
+    _context->showMessage("World resized");
+    return textResult(
+        "Resized the world from " + std::to_string(oldSize.x) + " x " + std::to_string(oldSize.y) + " to " + std::to_string(newSize.x) + " x "
+        + std::to_string(newSize.y) + ".");
+}
+
+void McpSimulationTools::saveSimulation(boost::json::object const& arguments, McpToolCompletion const& onDone)
+{
+    auto text = McpArguments::getString(arguments, "file_path");
+    auto path = McpArguments::getFilePath(arguments, "file_path");
+    if (text.size() < 4 || !text.ends_with(SimulationFileEnding)) {
+        throw std::invalid_argument(std::string("The file name must end with '") + SimulationFileEnding + "'.");
+    }
+    auto overwrite = McpArguments::getOptionalBool(arguments, "overwrite").value_or(false);
+    if (fileExists(path) && !overwrite) {
+        throw std::invalid_argument("The file '" + text + "' already exists. Set 'overwrite' to replace it.");
+    }
+    SaveSimulationRequestData requestData{
+        .filename = path, .zoom = _context->getZoom(), .center = _context->getViewCenter(), .generateName = false, .namePrefix = "save_"};
+
+    _saveTask.execute(
+        [requestData](SenderId const& senderId) {
+            return getPersisterFacade()->scheduleSaveSimulation(RequestSender{senderId, true, true}, requestData);
+        },
+        [this, text](PersisterRequestId const& requestId) {
+            getPersisterFacade()->fetchSaveSimulationData(requestId);
+            _context->showMessage("Simulation saved");
+            return textResult("Saved the simulation to '" + text + "'.");
+        },
+        onDone);
+    _context->showMessage("Saving ...");
+}
+
+void McpSimulationTools::loadSimulation(boost::json::object const& arguments, McpToolCompletion const& onDone)
+{
+    auto text = McpArguments::getString(arguments, "file_path");
+    auto path = McpArguments::getFilePath(arguments, "file_path");
+    if (!fileExists(path)) {
+        throw std::invalid_argument("The file '" + text + "' does not exist.");
+    }
+    _loadTask.execute(
+        [path](SenderId const& senderId) {
+            return getPersisterFacade()->scheduleReadSimulation(RequestSender{senderId, true, true}, ReadSimulationRequestData{.filename = path, .applyToSimulation = false});
+        },
+        [this, text](PersisterRequestId const& requestId) {
+            auto result = getPersisterFacade()->fetchReadSimulationData(requestId);
+            _context->loadSimulation(result.simulation);
+            _context->onSelectionChanged();
+            _context->showMessage(result.filename.string());
+            return textResult(
+                "Loaded the simulation '" + text + "' with a world size of " + std::to_string(result.simulation._worldSize.x) + " x "
+                + std::to_string(result.simulation._worldSize.y) + " at time step " + std::to_string(result.simulation._timestep)
+                + ". The simulation is paused.");
+        },
+        onDone);
+    _context->showMessage("Loading ...");
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+#include "McpPersisterTask.h"
+#include "McpTools/Interface/McpTool.h"
+#include "McpTools/Interface/McpToolContext.h"
+
+// The "Simulations and files" tools of the simulation itself: create, resize, save and load. Saving and
+// loading run on the persister's threads through one task each. Main thread only; no lock.
+class McpSimulationTools
+{
+public:
+    static McpSimulationTools& get();
+
+    std::vector<McpTool> getTools(McpToolContext& context);
+
+    void process();
+    bool hasRunningRequests() const;
+
+private:
+    McpSimulationTools() = default;
+
+    McpToolResult createSimulation(boost::json::object const& arguments);
+    McpToolResult resizeWorld(boost::json::object const& arguments);
+    void saveSimulation(boost::json::object const& arguments, McpToolCompletion const& onDone);
+    void loadSimulation(boost::json::object const& arguments, McpToolCompletion const& onDone);
+
+    McpToolContext* _context = nullptr;
+    McpPersisterTask _saveTask;
+    McpPersisterTask _loadTask;
+};
