@@ -9,7 +9,7 @@
 #include "Rendering/Interface/VulkanContext.h"
 
 // Starts the process-wide context offscreen on Mesa's software driver, with a private runtime folder.
-inline VulkanContext& initLavapipeContext()
+inline VulkanContext& initLavapipeContext(std::optional<GpuIdentifier> const& engineDevice = std::nullopt)
 {
     auto& context = VulkanContext::get();
     if (!context.isInitialized()) {
@@ -18,7 +18,7 @@ inline VulkanContext& initLavapipeContext()
         std::filesystem::create_directories(runtimeFolder);
         std::filesystem::permissions(runtimeFolder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
         setenv("XDG_RUNTIME_DIR", runtimeFolder.c_str(), 1);
-        context.init(nullptr, std::nullopt);
+        context.init(nullptr, engineDevice);
     }
     return context;
 }
