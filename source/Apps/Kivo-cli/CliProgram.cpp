@@ -18,13 +18,18 @@
 #include "ConsoleUi/StatusPanelText.h"
 #include "Data/Description/SimulationDesc.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
+#include "Engine/Impl/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "McpTools/Impl/McpToolsFacadeImpl.h"
+#include "McpTools/Interface/McpToolsFacade.h"
+#include "Network/McpServer.h"
 #include "Network/NetworkService.h"
 #include "Network/ValidationService.h"
 #include "Persister/Impl/PersisterFacadeImpl.h"
 #include "Persister/Interface/PersisterFacade.h"
 #include "Persister/Interface/SerializerService.h"
 
+#include "McpSession.h"
 #include "PeriodicUploader.h"
 #include "ScopeGuard.h"
 #include "ServerSession.h"
@@ -88,6 +93,32 @@ namespace
         facade.setRealTime(desc._realTime);
     }
 
+    void runMcpSession(
+        McpSession& session,
+        std::optional<PeriodicUploader>& uploader,
+        ConsoleStatusPanel& panel,
+        SimulationDesc& desc,
+        CommandLineArguments const& arguments)
+    {
+        auto facade = SimulationFacade::get();
+        PeriodicUploader::startPeriodicUploads(uploader, panel, arguments);
+        ConsoleOutput::printInfo(std::string("Press Q to stop the MCP server") + (arguments.outputFile.empty() ? "." : " and write the output file."));
+        ConsoleOutput::printNewline();
+
+        session.setView(desc._center, desc._zoom);
+        SimulationFlashbackService::get().createFlashbackFromContent(desc._content);
+        if (!arguments.inputFile.empty()) {
+            facade->runSimulation();
+        }
+        SimulationRunner::runMcpLoop(*facade, panel, uploader ? &*uploader : nullptr);
+
+        desc._worldSize = facade->getWorldSize();
+        desc._center = session.getViewCenter();
+        desc._zoom = session.getZoom();
+        ConsoleOutput::printNewline();
+        uploader.reset();
+    }
+
     void printSummary(uint64_t timesteps, int64_t milliseconds)
     {
         auto tps = milliseconds >= 1 ? static_cast<float>(static_cast<double>(timesteps) * 1000.0 / static_cast<double>(milliseconds)) : 0.0f;
@@ -95,6 +126,31 @@ namespace
             "simulated",
             StringHelper::formatInteger(timesteps) + " time steps",
             formatMilliseconds(milliseconds) + "  " + StringHelper::formatFloat(tps, 1) + " TPS");
+    }
+
+    void runBatch(std::optional<PeriodicUploader>& uploader, ConsoleStatusPanel& panel, SimulationDesc const& desc, CommandLineArguments const& arguments)
+    {
+        auto facade = SimulationFacade::get();
+        PeriodicUploader::startPeriodicUploads(uploader, panel, arguments);
+        auto isSingleRun = arguments.timesteps && !ConsoleText::isLivePanelPossible() && !uploader;
+        if (!isSingleRun) {
+            ConsoleOutput::printInfo("Press Q to stop the simulation and write the output file.");
+        }
+        ConsoleOutput::printNewline();
+
+        auto runStart = Clock::now();
+        uint64_t timestepsComputed = 0;
+        if (isSingleRun) {
+            facade->calcTimesteps(*arguments.timesteps);
+            timestepsComputed = *arguments.timesteps;
+        } else {
+            timestepsComputed = SimulationRunner::run(*facade, arguments.timesteps, panel, uploader ? &*uploader : nullptr);
+        }
+        auto runMilliseconds = millisecondsSince(runStart);
+        ConsoleOutput::printNewline();
+        printSummary(timestepsComputed, runMilliseconds);
+        uploader.reset();
+        facade->setRealTime(desc._realTime + std::chrono::milliseconds(runMilliseconds));
     }
 }
 
@@ -143,18 +199,26 @@ int CliProgram::run(int argc, char** argv)
             ConsoleOutput::printError(*uploadError);
             return 1;
         }
+    }
+    if (arguments.mcp || isUploadConfigured) {
         auto persister = std::make_shared<_PersisterFacadeImpl>();
         setPersisterFacade(persister);
         persister->init();
     }
     ScopeGuard persisterGuard(shutdownPersister);
 
-    if (arguments.mcp) {
-        ConsoleOutput::printError("The MCP server is not available in this build of kivo-cli.");
-        return 1;
-    }
-
     ConsoleStatusPanel panel;
+
+    std::optional<McpSession> mcpSession;
+    if (arguments.mcp) {
+        McpToolsFacade::setInstance(std::make_shared<_McpToolsFacadeImpl>());
+        mcpSession.emplace(panel, arguments.mcpPort);
+        if (auto const& startError = mcpSession->getStartError()) {
+            ConsoleOutput::printError(*startError);
+            return 1;
+        }
+        ConsoleOutput::printItem("mcp", McpServer::getUrl(arguments.mcpPort), "");
+    }
 
     SimulationDesc desc;
     if (!arguments.inputFile.empty()) {
@@ -165,6 +229,9 @@ int CliProgram::run(int argc, char** argv)
             return 1;
         }
         ConsoleOutput::printItem("input", arguments.inputFile, formatMilliseconds(millisecondsSince(readStart)));
+    } else if (arguments.mcp) {
+        desc._worldSize = {1000, 500};
+        desc._center = {500.0f, 250.0f};
     } else {
         ConsoleOutput::printError("No input file given.");
         return 1;
@@ -178,32 +245,22 @@ int CliProgram::run(int argc, char** argv)
         arguments.timesteps ? StringHelper::formatInteger(*arguments.timesteps) + " time steps to calculate" : "no limit on the time steps");
 
     std::optional<PeriodicUploader> uploader;
-    PeriodicUploader::startPeriodicUploads(uploader, panel, arguments);
-    auto isSingleRun = arguments.timesteps && !ConsoleText::isLivePanelPossible() && !uploader;
-    if (!isSingleRun) {
-        ConsoleOutput::printInfo("Press Q to stop the simulation and write the output file.");
-    }
-    ConsoleOutput::printNewline();
-
-    auto runStart = Clock::now();
-    uint64_t timestepsComputed = 0;
-    if (isSingleRun) {
-        simulationFacade->calcTimesteps(*arguments.timesteps);
-        timestepsComputed = *arguments.timesteps;
+    if (mcpSession) {
+        runMcpSession(*mcpSession, uploader, panel, desc, arguments);
+        mcpSession.reset();
     } else {
-        timestepsComputed = SimulationRunner::run(*simulationFacade, arguments.timesteps, panel, uploader ? &*uploader : nullptr);
+        runBatch(uploader, panel, desc, arguments);
     }
-    auto runMilliseconds = millisecondsSince(runStart);
-    ConsoleOutput::printNewline();
-    printSummary(timestepsComputed, runMilliseconds);
-    uploader.reset();
-    simulationFacade->setRealTime(desc._realTime + std::chrono::milliseconds(runMilliseconds));
 
     shutdownPersister();
     if (arguments.debug) {
         ConsoleOutput::printPlain(KernelProfiler::get().getReport());
     }
 
+    if (arguments.mcp && arguments.outputFile.empty()) {
+        ConsoleOutput::printNewline();
+        return 0;
+    }
     if (arguments.outputFile.empty()) {
         ConsoleOutput::printError("No output file given.");
         return 1;

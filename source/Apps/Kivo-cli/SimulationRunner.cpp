@@ -6,6 +6,7 @@
 
 #include "ConsoleUi/ConsoleInput.h"
 #include "ConsoleUi/StatusPanelText.h"
+#include "McpTools/Interface/McpToolsFacade.h"
 
 namespace
 {
@@ -108,6 +109,43 @@ uint64_t SimulationRunner::run(_SimulationFacade& facade, std::optional<uint64_t
     ctrlHandlerScope.reset();
     panel.finish();
     return current - start;
+}
+
+void SimulationRunner::runMcpLoop(_SimulationFacade& facade, ConsoleStatusPanel& panel, PeriodicUploader* uploader)
+{
+    CtrlHandlerScope ctrlHandlerScope;
+    auto tools = McpToolsFacade::get();
+    auto first = true;
+    int64_t lastUpdate = 0;
+    while (true) {
+        auto stopByKey = isStopKey(ConsoleInput::pollKey());
+        if (ConsoleInput::isStopRequested() || stopByKey) {
+            break;
+        }
+        facade.rethrowWorkerException();
+        tools->process();
+
+        auto now = nowNs();
+        if (first || now - lastUpdate >= UpdateIntervalNs) {
+            ConsoleStatus status;
+            status.timestep = facade.getCurrentTimestep();
+            status.realTime = facade.getRealTime().count();
+            status.tps = facade.getTps();
+            status.paused = !facade.isSimulationRunning();
+            updateStatusPanel(panel, status, facade);
+            if (uploader) {
+                uploader->process();
+            }
+            lastUpdate = now;
+        }
+        first = false;
+        tools->waitForWork(std::chrono::milliseconds(100));
+    }
+    if (uploader) {
+        uploader->waitForPendingUpload();
+    }
+    panel.finish();
+    facade.pauseSimulation();
 }
 
 void SimulationRunner::updateStatusPanel(ConsoleStatusPanel& panel, ConsoleStatus& status, _SimulationFacade& facade)

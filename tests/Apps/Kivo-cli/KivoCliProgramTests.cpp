@@ -1,4 +1,6 @@
 #include <array>
+#include <csignal>
+#include <optional>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +14,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include "Data/Description/SimulationDesc.h"
 #include "Data/DescriptionServices/DescCreationService.h"
@@ -95,6 +101,97 @@ namespace
         output.append(buffer.data(), static_cast<size_t>(numRead));
         return true;
     }
+
+    // A port on the loopback interface that is free right now, with the socket that found it still open.
+    struct ReservedPort
+    {
+        int socket = -1;
+        int port = 0;
+    };
+
+    ReservedPort reserveLoopbackPort()
+    {
+        ReservedPort result;
+        result.socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        if (bind(result.socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(result.socket, 1) != 0) {
+            throw std::runtime_error("no free loopback port");
+        }
+        socklen_t length = sizeof(address);
+        getsockname(result.socket, reinterpret_cast<sockaddr*>(&address), &length);
+        result.port = ntohs(address.sin_port);
+        return result;
+    }
+
+    // kivo-cli on a pseudo-terminal of 100 x 30, as in an interactive shell.
+    class TerminalSession
+    {
+    public:
+        TerminalSession(std::vector<std::string> const& arguments, fs::path const& workingFolder)
+        {
+            winsize size{30, 100, 0, 0};
+            _pid = forkpty(&_terminal, nullptr, nullptr, &size);
+            if (_pid < 0) {
+                throw std::runtime_error("forkpty failed");
+            }
+            if (_pid == 0) {
+                unsetenv("NO_COLOR");
+                execKivoCli(arguments, workingFolder);
+            }
+        }
+        ~TerminalSession()
+        {
+            if (_terminal >= 0) {
+                close(_terminal);
+            }
+            if (_pid > 0 && !_exitCode) {
+                kill(_pid, SIGKILL);
+                waitForExitCode(_pid);
+            }
+        }
+
+        // True when the text was printed within the wait.
+        bool waitForText(std::string const& text, std::chrono::seconds wait)
+        {
+            auto deadline = std::chrono::steady_clock::now() + wait;
+            while (_isOpen && _output.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+                _isOpen = readAvailable(_terminal, _output, std::chrono::milliseconds(100));
+            }
+            return _output.find(text) != std::string::npos;
+        }
+
+        // Presses Q (again every two seconds, in case a press fell between two key modes) until the program ends.
+        int pressQUntilExit(std::chrono::seconds wait)
+        {
+            auto deadline = std::chrono::steady_clock::now() + wait;
+            auto lastKey = std::chrono::steady_clock::time_point();
+            while (_isOpen && std::chrono::steady_clock::now() < deadline) {
+                if (std::chrono::steady_clock::now() - lastKey > std::chrono::seconds(2)) {
+                    if (write(_terminal, "q", 1) != 1) {
+                        break;
+                    }
+                    lastKey = std::chrono::steady_clock::now();
+                }
+                _isOpen = readAvailable(_terminal, _output, std::chrono::milliseconds(100));
+            }
+            close(_terminal);
+            _terminal = -1;
+            _exitCode = waitForExitCode(_pid);
+            return *_exitCode;
+        }
+
+        std::string const& getOutput() const { return _output; }
+
+    private:
+        pid_t _pid = -1;
+        int _terminal = -1;
+        bool _isOpen = true;
+        std::string _output;
+        std::optional<int> _exitCode;
+    };
 
     class KivoCliProgramTests : public testing::Test
     {
@@ -204,36 +301,46 @@ TEST_F(KivoCliProgramTests, parseErrorsAndHelpUseTheParsersExitCodes)
 TEST_F(KivoCliProgramTests, qOnTheTerminalEndsARunWithoutLimitAndWritesTheOutput)
 {
     writeInputWorld();
-    int terminal = -1;
-    winsize size{30, 100, 0, 0};
-    auto pid = forkpty(&terminal, nullptr, nullptr, &size);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        unsetenv("NO_COLOR");
-        execKivoCli({"--no-count-as-active", "-i", "in.sim", "-o", "out.sim"}, _folder);
-    }
+    TerminalSession session({"--no-count-as-active", "-i", "in.sim", "-o", "out.sim"}, _folder);
 
     // The panel is drawn inside the run loop, after the terminal was switched to single keys.
-    std::string output;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    auto isOpen = true;
-    while (isOpen && output.find("time step") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        isOpen = readAvailable(terminal, output, std::chrono::milliseconds(100));
-    }
-    ASSERT_NE(std::string::npos, output.find("time step")) << output;
+    ASSERT_TRUE(session.waitForText("time step", std::chrono::seconds(60))) << session.getOutput();
+    auto exitCode = session.pressQUntilExit(std::chrono::seconds(60));
 
-    auto lastKey = std::chrono::steady_clock::time_point();
-    while (isOpen && std::chrono::steady_clock::now() < deadline) {
-        if (std::chrono::steady_clock::now() - lastKey > std::chrono::seconds(2)) {
-            ASSERT_EQ(1, write(terminal, "q", 1));
-            lastKey = std::chrono::steady_clock::now();
-        }
-        isOpen = readAvailable(terminal, output, std::chrono::milliseconds(100));
-    }
-    close(terminal);
-    auto exitCode = waitForExitCode(pid);
-
-    EXPECT_EQ(0, exitCode) << output;
-    EXPECT_NE(std::string::npos, output.find("Press Q to stop the simulation and write the output file.")) << output;
+    EXPECT_EQ(0, exitCode) << session.getOutput();
+    EXPECT_NE(std::string::npos, session.getOutput().find("Press Q to stop the simulation and write the output file.")) << session.getOutput();
     EXPECT_GT(readOutputWorld()._timestep, StartTimestep);
+}
+
+TEST_F(KivoCliProgramTests, mcpModeAnswersInitializeOnItsPortAndEndsOnQWithoutOutputFile)
+{
+    auto reserved = reserveLoopbackPort();
+    close(reserved.socket);
+    TerminalSession session({"--no-count-as-active", "--mcp", "--mcp-port", std::to_string(reserved.port)}, _folder);
+    ASSERT_TRUE(session.waitForText("Press Q to stop the MCP server.", std::chrono::seconds(60))) << session.getOutput();
+
+    httplib::Client client("127.0.0.1", reserved.port);
+    auto reply = client.Post(
+        "/mcp",
+        R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-03-26","capabilities":{},"clientInfo":{"name":"test","version":"1"}}})",
+        "application/json");
+    ASSERT_TRUE(reply) << "no reply on port " << reserved.port;
+    EXPECT_EQ(200, reply->status);
+    EXPECT_NE(std::string::npos, reply->body.find("\"protocolVersion\"")) << reply->body;
+
+    EXPECT_EQ(0, session.pressQUntilExit(std::chrono::seconds(60))) << session.getOutput();
+    EXPECT_NE(std::string::npos, session.getOutput().find("1000 x 500")) << "an empty world without -i";
+    EXPECT_FALSE(fs::exists(_folder / "out.sim"));
+}
+
+TEST_F(KivoCliProgramTests, mcpModeOnABusyPortEndsWithItsMessage)
+{
+    auto reserved = reserveLoopbackPort();
+
+    auto result = runKivoCli({"--plain", "--no-count-as-active", "--mcp", "--mcp-port", std::to_string(reserved.port)}, _folder);
+    close(reserved.socket);
+
+    EXPECT_EQ(1, result.exitCode);
+    auto message = "The MCP server could not be started because port " + std::to_string(reserved.port) + " is not available.";
+    EXPECT_NE(std::string::npos, result.output.find(message)) << result.output;
 }

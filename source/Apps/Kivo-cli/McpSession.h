@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Base/Vector2D.h"
+#include "ConsoleUi/ConsoleStatusPanel.h"
+#include "McpTools/Interface/McpToolContext.h"
+
+// kivo-cli's host of the agent tools: starts the MCP server, keeps the view as centre and zoom (for a picture
+// width of 1920 pixels), replaces or loads simulations on request and prints every tool call above the panel.
+// This build has no offscreen renderer, so every picture request fails with a message that says so.
+// Used on the main thread only; the tools run inside the MCP wait loop.
+class McpSession : public McpToolContext
+{
+public:
+    // Registers the session as the tools' host and starts the server; a busy port becomes the start error.
+    McpSession(ConsoleStatusPanel& panel, int port);
+    // Stops the MCP server.
+    ~McpSession() override;
+
+    McpSession(McpSession const&) = delete;
+    McpSession& operator=(McpSession const&) = delete;
+
+    std::optional<std::string> const& getStartError() const;
+
+    RealVector2D getViewCenter() const override;
+    RealVector2D getViewSize() const override;
+    float getZoom() const override;
+    void setView(RealVector2D const& center, float zoom) override;
+    void newSimulation(std::string const& name, IntVector2D const& worldSize) override;
+    void loadSimulation(SimulationDesc const& simulation) override;
+    std::string renderPicture(IntVector2D const& size, int format) override;
+    std::optional<std::string> takeScreenshot() override;
+    void onSelectionChanged() override;
+    void onSpeedLimitChanged() override;
+    void onNetworkResourcesChanged() override;
+    void logToolCall(McpToolCallEntry const& entry) override;
+    void showMessage(std::string const& message) override;
+
+private:
+    // Why pictures cannot be made, decided by the first picture request and repeated by every later one.
+    std::string const& getRenderError();
+
+    ConsoleStatusPanel* _panel;
+    std::optional<std::string> _startError;
+    RealVector2D _viewCenter{0, 0};
+    float _zoom = 4.0f;
+    std::optional<std::string> _renderError;
+};
