@@ -113,6 +113,25 @@ TEST_F(FullscreenShadersTests, moduloCopyWithoutBorderlessRenderingKeepsTheStore
     EXPECT_EQ(direct, copied);
 }
 
+TEST_F(FullscreenShadersTests, scissorRectangleClearsTheWholeTargetAndReceivesTheOnlyDrawing)
+{
+    auto description = describe({QuadVS, R"(
+#version 450
+out vec4 FragColor;
+void main() { FragColor = vec4(1.0, 1.0, 0.0, 1.0); }
+)", {}});
+    description.clearAlpha = 0.0f;
+    description.scissorFunction = [](UniformMap const&, RenderView const&, int) { return std::optional<VkRect2D>(VkRect2D{{1, 0}, {2, 1}}); };
+    auto pixels = render({}, _PostProcessingRenderStep::create(description), viewOf({4, 2}, 1.0f, {0.0f, 0.0f}));
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            auto pixel = std::vector<uint8_t>(pixels.begin() + (row * 4 + column) * 4, pixels.begin() + (row * 4 + column) * 4 + 4);
+            auto inside = row == 0 && (column == 1 || column == 2);
+            EXPECT_EQ(inside ? (std::vector<uint8_t>{255, 255, 0, 255}) : (std::vector<uint8_t>{0, 0, 0, 0}), pixel) << row << "," << column;
+        }
+    }
+}
+
 TEST_F(FullscreenShadersTests, postProcessingRejectsMoreThanFourInputs)
 {
     auto step = _PostProcessingRenderStep::create(describe(FullscreenShaders::MaxCombine));
