@@ -10,12 +10,6 @@ namespace cereal
     namespace
     {
         template <typename Archive, typename Desc>
-        void serializeWithoutFields(ScopeMode mode, Archive& archive, Desc&)
-        {
-            SerializationScope<Archive> scope(mode, archive);
-        }
-
-        template <typename Archive, typename Desc>
         void serializeDetectEnergy(ScopeMode mode, Archive& archive, Desc& desc)
         {
             Desc defaults;
@@ -59,13 +53,6 @@ namespace cereal
             Desc defaults;
             SerializationScope<Archive> scope(mode, archive);
             scope.add(SerializationKeys::AttackFreeCell::RestrictToColors, desc._restrictToColors, defaults._restrictToColors);
-        }
-
-        template <typename Archive, typename Desc>
-        void serializeAttacker(ScopeMode mode, Archive& archive, Desc& desc)
-        {
-            SerializationScope<Archive> scope(mode, archive);
-            scope.addDesc(SerializationKeys::Attacker::Mode, desc._mode);
         }
 
         template <typename Archive, typename Desc>
@@ -280,12 +267,12 @@ namespace cereal
     template <typename Archive>
     void serializeDesc(ScopeMode mode, Archive& archive, AttackerDesc& desc)
     {
-        serializeAttacker(mode, archive, desc);
+        serializeModeOnly(mode, archive, desc, SerializationKeys::Attacker::Mode);
     }
     template <typename Archive>
     void serializeDesc(ScopeMode mode, Archive& archive, AttackerGenomeDesc& desc)
     {
-        serializeAttacker(mode, archive, desc);
+        serializeModeOnly(mode, archive, desc, SerializationKeys::Attacker::Mode);
     }
     template <typename Archive>
     void serializeDesc(ScopeMode mode, Archive& archive, AttackFreeCellDesc& desc)
@@ -334,8 +321,7 @@ namespace cereal
     template <typename Archive>
     void serializeDesc(ScopeMode mode, Archive& archive, MuscleGenomeDesc& desc)
     {
-        SerializationScope<Archive> scope(mode, archive);
-        scope.addDesc(SerializationKeys::MuscleGenome::Mode, desc._mode);
+        serializeModeOnly(mode, archive, desc, SerializationKeys::MuscleGenome::Mode);
     }
     template <typename Archive>
     void serializeDesc(ScopeMode mode, Archive& archive, AutoBendingDesc& desc)

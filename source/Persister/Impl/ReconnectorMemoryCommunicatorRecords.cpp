@@ -7,19 +7,6 @@ namespace cereal
     namespace
     {
         template <typename Archive, typename Desc>
-        void serializeWithoutFields(ScopeMode mode, Archive& archive, Desc&)
-        {
-            SerializationScope<Archive> scope(mode, archive);
-        }
-
-        template <typename Archive, typename Desc>
-        void serializeModeOnly(ScopeMode mode, Archive& archive, Desc& desc, SerializationKey const& modeKey)
-        {
-            SerializationScope<Archive> scope(mode, archive);
-            scope.addDesc(modeKey, desc._mode);
-        }
-
-        template <typename Archive, typename Desc>
         void serializeReconnectFreeCell(ScopeMode mode, Archive& archive, Desc& desc)
         {
             Desc defaults;

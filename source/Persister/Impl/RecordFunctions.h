@@ -106,4 +106,18 @@ namespace cereal
     MACRO(ConstructorMutationDesc)
 
     KIVO_FOR_EACH_RECORD(KIVO_DECLARE_RECORD)
+
+    // Shared by the records files for records whose two forms, or several records, store the same fields.
+    template <typename Archive, typename Desc>
+    void serializeWithoutFields(ScopeMode mode, Archive& archive, Desc&)
+    {
+        SerializationScope<Archive> scope(mode, archive);
+    }
+
+    template <typename Archive, typename Desc>
+    void serializeModeOnly(ScopeMode mode, Archive& archive, Desc& desc, SerializationKey const& modeKey)
+    {
+        SerializationScope<Archive> scope(mode, archive);
+        scope.addDesc(modeKey, desc._mode);
+    }
 }
