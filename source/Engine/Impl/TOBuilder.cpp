@@ -123,6 +123,29 @@ namespace
         std::visit([&](auto const& mode) { period = static_cast<uint32_t>(mode._period); }, generator._mode);
     }
 
+    // The cell and node forms of these records share their leading fields; each form adds its own after.
+    template <typename Sensor, typename SensorTO>
+    void setSensorData(Sensor const& sensor, SensorTO& sensorTO)
+    {
+        sensorTO.autoTrigger = sensor._autoTrigger;
+        sensorTO.tagForAttackers = sensor._tagForAttackers;
+        sensorTO.mode = static_cast<uint32_t>(sensor._mode.index());
+        setSensorModeData(sensor._mode, sensorTO.modeData);
+        sensorTO.minRange = static_cast<uint16_t>(sensor._minRange);
+        sensorTO.maxRange = static_cast<uint16_t>(sensor._maxRange);
+    }
+
+    template <typename Generator, typename GeneratorTO>
+    void setGeneratorData(Generator const& generator, GeneratorTO& generatorTO)
+    {
+        generatorTO.additive = generator._additive;
+        generatorTO.minValue = generator._minValue;
+        generatorTO.maxValue = generator._maxValue;
+        generatorTO.timeOffset = static_cast<uint32_t>(generator._timeOffset);
+        generatorTO.mode = static_cast<uint32_t>(generator._mode.index());
+        setGeneratorPeriod(generator, generatorTO.period);
+    }
+
     template <typename Attacker>
     void setAttackerData(Attacker const& attacker, AttackerTO& target)
     {
@@ -541,12 +564,7 @@ void TOBuilder::addCellTypeData(CellTypeDesc const& cellType, CellTO& cellTO)
     case CellType_Sensor: {
         auto const& sensor = std::get<CellType_Sensor>(cellType);
         auto& sensorTO = data.sensor;
-        sensorTO.autoTrigger = sensor._autoTrigger;
-        sensorTO.tagForAttackers = sensor._tagForAttackers;
-        sensorTO.mode = static_cast<uint32_t>(sensor._mode.index());
-        setSensorModeData(sensor._mode, sensorTO.modeData);
-        sensorTO.minRange = static_cast<uint16_t>(sensor._minRange);
-        sensorTO.maxRange = static_cast<uint16_t>(sensor._maxRange);
+        setSensorData(sensor, sensorTO);
         sensorTO.hasLastMatch = sensor._lastMatch.has_value();
         if (sensor._lastMatch) {
             sensorTO.lastMatch.creatureIdPart = sensor._lastMatch->_creatureIdPart;
@@ -556,14 +574,8 @@ void TOBuilder::addCellTypeData(CellTypeDesc const& cellType, CellTO& cellTO)
     }
     case CellType_Generator: {
         auto const& generator = std::get<CellType_Generator>(cellType);
-        auto& generatorTO = data.generator;
-        generatorTO.additive = generator._additive;
-        generatorTO.minValue = generator._minValue;
-        generatorTO.maxValue = generator._maxValue;
-        generatorTO.timeOffset = static_cast<uint32_t>(generator._timeOffset);
-        generatorTO.mode = static_cast<uint32_t>(generator._mode.index());
-        setGeneratorPeriod(generator, generatorTO.period);
-        generatorTO.numPulses = static_cast<uint32_t>(generator._numPulses);
+        setGeneratorData(generator, data.generator);
+        data.generator.numPulses = static_cast<uint32_t>(generator._numPulses);
         break;
     }
     case CellType_Attacker:
@@ -622,28 +634,12 @@ void TOBuilder::addNodeCellTypeData(CellTypeGenomeDesc const& cellType, NodeTO& 
     case CellType_Depot:
         data.depot.storageLimit = std::get<CellType_Depot>(cellType)._storageLimit;
         break;
-    case CellType_Sensor: {
-        auto const& sensor = std::get<CellType_Sensor>(cellType);
-        auto& sensorTO = data.sensor;
-        sensorTO.autoTrigger = sensor._autoTrigger;
-        sensorTO.tagForAttackers = sensor._tagForAttackers;
-        sensorTO.mode = static_cast<uint32_t>(sensor._mode.index());
-        setSensorModeData(sensor._mode, sensorTO.modeData);
-        sensorTO.minRange = static_cast<uint16_t>(sensor._minRange);
-        sensorTO.maxRange = static_cast<uint16_t>(sensor._maxRange);
+    case CellType_Sensor:
+        setSensorData(std::get<CellType_Sensor>(cellType), data.sensor);
         break;
-    }
-    case CellType_Generator: {
-        auto const& generator = std::get<CellType_Generator>(cellType);
-        auto& generatorTO = data.generator;
-        generatorTO.additive = generator._additive;
-        generatorTO.minValue = generator._minValue;
-        generatorTO.maxValue = generator._maxValue;
-        generatorTO.timeOffset = static_cast<uint32_t>(generator._timeOffset);
-        generatorTO.mode = static_cast<uint32_t>(generator._mode.index());
-        setGeneratorPeriod(generator, generatorTO.period);
+    case CellType_Generator:
+        setGeneratorData(std::get<CellType_Generator>(cellType), data.generator);
         break;
-    }
     case CellType_Attacker:
         setAttackerData(std::get<CellType_Attacker>(cellType), data.attacker);
         break;
