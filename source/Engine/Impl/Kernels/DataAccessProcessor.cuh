@@ -325,24 +325,9 @@ private:
         case CellType_Depot:
             target.depot.storageLimit = source.depot.storageLimit;
             break;
-        case CellType_Sensor: {
-            auto const& sensor = source.sensor;
-            auto& sensorTO = target.sensor;
-            sensorTO.autoTrigger = sensor.autoTrigger;
-            sensorTO.tagForAttackers = sensor.tagForAttackers;
-            sensorTO.mode = sensor.mode;
-            if (sensor.mode == SensorMode_DetectEnergy) {
-                sensorTO.modeData.detectEnergy = {sensor.modeData.detectEnergy.minDensity};
-            } else if (sensor.mode == SensorMode_DetectFreeCell) {
-                sensorTO.modeData.detectFreeCell = {sensor.modeData.detectFreeCell.minDensity, sensor.modeData.detectFreeCell.restrictToColors};
-            } else if (sensor.mode == SensorMode_DetectCreature) {
-                auto const& creature = sensor.modeData.detectCreature;
-                sensorTO.modeData.detectCreature = {creature.minNumCells, creature.maxNumCells, creature.restrictToColors, creature.restrictToLineage};
-            }
-            sensorTO.minRange = sensor.minRange;
-            sensorTO.maxRange = sensor.maxRange;
+        case CellType_Sensor:
+            writeSensorTO(source.sensor, target.sensor);
             break;
-        }
         case CellType_Generator: {
             auto const& generator = source.generator;
             target.generator = {
@@ -405,6 +390,25 @@ private:
         default:
             break;
         }
+    }
+
+    // Fields the cell and node forms of a sensor share; the cell form adds its last match.
+    template <typename Sensor, typename SensorTO>
+    __device__ __inline__ static void writeSensorTO(Sensor const& sensor, SensorTO& sensorTO)
+    {
+        sensorTO.autoTrigger = sensor.autoTrigger;
+        sensorTO.tagForAttackers = sensor.tagForAttackers;
+        sensorTO.mode = sensor.mode;
+        if (sensor.mode == SensorMode_DetectEnergy) {
+            sensorTO.modeData.detectEnergy = {sensor.modeData.detectEnergy.minDensity};
+        } else if (sensor.mode == SensorMode_DetectFreeCell) {
+            sensorTO.modeData.detectFreeCell = {sensor.modeData.detectFreeCell.minDensity, sensor.modeData.detectFreeCell.restrictToColors};
+        } else if (sensor.mode == SensorMode_DetectCreature) {
+            auto const& creature = sensor.modeData.detectCreature;
+            sensorTO.modeData.detectCreature = {creature.minNumCells, creature.maxNumCells, creature.restrictToColors, creature.restrictToLineage};
+        }
+        sensorTO.minRange = sensor.minRange;
+        sensorTO.maxRange = sensor.maxRange;
     }
 
     __device__ __inline__ static void writeReconnectorTO(Reconnector const& reconnector, ReconnectorTO& target)
@@ -510,19 +514,7 @@ private:
         case CellType_Sensor: {
             auto const& sensor = source.sensor;
             auto& sensorTO = target.sensor;
-            sensorTO.autoTrigger = sensor.autoTrigger;
-            sensorTO.tagForAttackers = sensor.tagForAttackers;
-            sensorTO.mode = sensor.mode;
-            if (sensor.mode == SensorMode_DetectEnergy) {
-                sensorTO.modeData.detectEnergy = {sensor.modeData.detectEnergy.minDensity};
-            } else if (sensor.mode == SensorMode_DetectFreeCell) {
-                sensorTO.modeData.detectFreeCell = {sensor.modeData.detectFreeCell.minDensity, sensor.modeData.detectFreeCell.restrictToColors};
-            } else if (sensor.mode == SensorMode_DetectCreature) {
-                auto const& creature = sensor.modeData.detectCreature;
-                sensorTO.modeData.detectCreature = {creature.minNumCells, creature.maxNumCells, creature.restrictToColors, creature.restrictToLineage};
-            }
-            sensorTO.minRange = sensor.minRange;
-            sensorTO.maxRange = sensor.maxRange;
+            writeSensorTO(sensor, sensorTO);
             sensorTO.hasLastMatch = sensor.lastMatch.present;
             sensorTO.lastMatch.creatureIdPart = sensor.lastMatch.creatureIdPart;
             sensorTO.lastMatch.pos = {sensor.lastMatch.pos.x, sensor.lastMatch.pos.y};
