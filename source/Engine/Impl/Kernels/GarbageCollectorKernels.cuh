@@ -66,37 +66,12 @@ namespace GarbageCollectorDetail
         return copy;
     }
 
-    template <typename T>
-    __device__ __inline__ void compactPointersPerThread(Array<T>& source, Array<T>& target)
-    {
-        auto blockPartition = calcBlockPartition(source.getNumEntries());
-        auto threadPartition = calcThreadBlockPartition(blockPartition.numElements);
-        auto start = blockPartition.startIndex + threadPartition.startIndex;
-        int count = 0;
-        for (int index = start; index < start + threadPartition.numElements; ++index) {
-            if (source.at(index)) {
-                ++count;
-            }
-        }
-        auto targetRange = target.getSubArray(count);
-        for (int index = start; index < start + threadPartition.numElements; ++index) {
-            if (auto entry = source.at(index)) {
-                *targetRange++ = entry;
-            }
-        }
-    }
-
-    // Contiguous ranges per block and per thread. A single block (the spawning points) builds a block-wide
-    // prefix so that the whole array keeps its order; several blocks let each thread reserve its own range,
-    // which keeps the order within a thread's range and needs no barrier (a barrier costs a fiber switch per
-    // thread on the CPU backend). The launch's grid size is uniform, so the barriers stay valid.
+    // Contiguous ranges per block and per thread with a block-wide prefix over the survivors: the array keeps
+    // its order within a block and blocks lie in the order of their reservations, so neighbouring objects stay
+    // neighbours in memory from step to step (the fluid neighbour walk depends on that locality).
     template <typename T>
     __device__ __inline__ void compactPointers(Array<T>& source, Array<T>& target)
     {
-        if (gridDim.x > 1) {
-            compactPointersPerThread(source, target);
-            return;
-        }
         constexpr int MaxBlockSize = 1024;
         __shared__ int threadCounts[MaxBlockSize];
         __shared__ T* blockTarget;
@@ -129,7 +104,6 @@ namespace GarbageCollectorDetail
                 blockTarget[position++] = entry;
             }
         }
-        __syncthreads();
     }
 
     // One heap reservation per thread for all the records it moves; a moved object forwards to its copy.
