@@ -344,3 +344,17 @@ TEST_F(KivoCliProgramTests, mcpModeOnABusyPortEndsWithItsMessage)
     auto message = "The MCP server could not be started because port " + std::to_string(reserved.port) + " is not available.";
     EXPECT_NE(std::string::npos, result.output.find(message)) << result.output;
 }
+
+TEST_F(KivoCliProgramTests, exceptionAbortsWithTheWholeLogOnStderr)
+{
+    writeInputWorld();
+    fs::create_directory(_folder / "trace.txt");  // the debug trace file cannot be opened
+
+    auto result = runKivoCli({"--plain", "--no-count-as-active", "-d", "-i", "in.sim", "-o", "out.sim", "-t", "1"}, _folder);
+
+    EXPECT_EQ(1, result.exitCode);
+    for (auto const& text : {"The simulation was aborted.", "An exception occurred: ", "Callstack:\n"}) {
+        EXPECT_NE(std::string::npos, result.output.find(text)) << text << " in " << result.output;
+    }
+    EXPECT_FALSE(fs::exists(_folder / "out.sim"));
+}
