@@ -99,3 +99,15 @@ TEST_F(McpSimulationToolsTests, aSecondSaveWhileOneRunsIsRefused)
     }
     EXPECT_FALSE(firstResult.at("isError").as_bool());
 }
+
+TEST_F(McpSimulationToolsTests, networkToolsCheckTheirArgumentsBeforeAnyRequest)
+{
+    EXPECT_EQ(
+        "The resource '17' is unknown. Call list_network_resources first.", callError("download_network_resource", {{"resource_id", "17"}}));
+    EXPECT_EQ("Missing argument 'resource_id'.", callError("download_network_resource"));
+    EXPECT_EQ("'max_results' must be between 1 and 500.", callError("list_network_resources", {{"max_results", 0}}));
+    EXPECT_EQ("'max_results' must be between 1 and 500.", callError("list_network_resources", {{"max_results", 501}}));
+    EXPECT_EQ("'name' must not be empty.", callError("upload_simulation", {{"name", ""}}));
+    EXPECT_EQ("The user is not logged in to the KIVO server.", callError("upload_simulation", {{"name", "a"}, {"folder", "tests/run/"}}));
+    EXPECT_FALSE(McpNetworkTools::get().hasRunningRequests());
+}

@@ -15,7 +15,16 @@ TEST_F(McpToolsFacadeTests, registryGroupsToolsByCategory)
             "get_time_info", "run_simulation", "pause_simulation", "step_forward", "step_backward", "create_flashback", "load_flashback", "set_speed_limit"}),
         categories[0].toolNames);
     EXPECT_EQ("Simulations and files", categories[1].name);
-    EXPECT_EQ((std::vector<std::string>{"create_simulation", "resize_world", "save_simulation", "load_simulation"}), categories[1].toolNames);
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "create_simulation",
+            "resize_world",
+            "save_simulation",
+            "load_simulation",
+            "list_network_resources",
+            "download_network_resource",
+            "upload_simulation"}),
+        categories[1].toolNames);
     EXPECT_EQ("Simulation parameters", categories[2].name);
     EXPECT_EQ(
         (std::vector<std::string>{
@@ -43,14 +52,14 @@ TEST_F(McpToolsFacadeTests, toolsListOffersEveryRegisteredToolWithItsSchema)
 {
     auto reply = boost::json::parse(post(R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})"));
     auto const& tools = reply.at("result").at("tools").as_array();
-    ASSERT_EQ(25, tools.size());
+    ASSERT_EQ(28, tools.size());
     EXPECT_EQ("step_forward", tools[3].at("name"));
     EXPECT_EQ(
         R"({"type":"object","properties":{"count":{"type":"integer","description":"Number of time steps, default: 1","minimum":1,"maximum":100000}}})",
         boost::json::serialize(tools[3].at("inputSchema")));
     EXPECT_EQ(
         R"({"type":"object","properties":{"group":{"type":"string","description":"Name of the parameter group"},"enabled":{"type":"boolean","description":"true to activate, false to deactivate"}},"required":["group","enabled"]})",
-        boost::json::serialize(tools[15].at("inputSchema")));
+        boost::json::serialize(tools[18].at("inputSchema")));
 }
 
 TEST_F(McpToolsFacadeTests, completedCallsEnterTheHistoryAndTheLog)
@@ -110,6 +119,10 @@ TEST_F(McpToolsFacadeTests, wrongTypedArgumentsNeverCrashAnyTool)
     std::vector<boost::json::value> wrongValues{nullptr, true, -1, 1e300, "x", boost::json::array{1, "a"}, boost::json::object{{"a", 1}}};
     for (auto const& tool : reply.at("result").at("tools").as_array()) {
         auto name = std::string(tool.at("name").as_string());
+        // Listing reaches out to the community server.
+        if (name == "list_network_resources") {
+            continue;
+        }
         for (auto const& property : tool.at("inputSchema").at("properties").as_object()) {
             for (auto const& wrong : wrongValues) {
                 auto result = callTool(name, {{property.key(), wrong}});

@@ -10,6 +10,7 @@
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "Persister/Impl/PersisterFacadeImpl.h"
 #include "Base/LoggingService.h"
+#include "McpTools/Impl/McpNetworkTools.h"
 #include "McpTools/Impl/McpSimulationTools.h"
 #include "McpTools/Impl/McpTemporalTools.h"
 #include "McpTools/Impl/McpToolsFacadeImpl.h"

@@ -7,6 +7,7 @@
 #include "Network/McpArguments.h"
 #include "Network/McpServer.h"
 
+#include "McpNetworkTools.h"
 #include "McpParameterTools.h"
 #include "McpSimulationTools.h"
 #include "McpTemporalTools.h"
@@ -105,6 +106,7 @@ void _McpToolsFacadeImpl::process()
 {
     McpTemporalTools::get().process();
     McpSimulationTools::get().process();
+    McpNetworkTools::get().process();
     _executor.processTasks();
 }
 
@@ -113,7 +115,7 @@ void _McpToolsFacadeImpl::waitForWork(std::chrono::milliseconds const& timeout)
     if (McpTemporalTools::get().isStepping()) {
         return;
     }
-    if (McpSimulationTools::get().hasRunningRequests()) {
+    if (McpSimulationTools::get().hasRunningRequests() || McpNetworkTools::get().hasRunningRequests()) {
         _executor.waitForTasks(std::min(timeout, PersisterPollTimeout));
         return;
     }
@@ -140,6 +142,7 @@ std::vector<McpTool> _McpToolsFacadeImpl::createToolGroups(McpToolContext& conte
     std::vector<McpTool> result;
     addToolGroup(result, "Temporal control", McpTemporalTools::get().getTools(context));
     addToolGroup(result, "Simulations and files", McpSimulationTools::get().getTools(context));
+    addToolGroup(result, "Simulations and files", McpNetworkTools::get().getTools(context));
     addToolGroup(result, "Simulation parameters", McpParameterTools::get().getTools());
     return result;
 }

@@ -1,0 +1,300 @@
+#include "McpNetworkTools.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+
+#include "Base/StringHelper.h"
+#include "Base/VersionCheckService.h"
+#include "Network/McpArguments.h"
+#include "Network/NetworkService.h"
+#include "Persister/Interface/PersisterFacade.h"
+#include "Persister/Interface/SerializerService.h"
+
+namespace
+{
+    int constexpr MaxResultsLimit = 500;
+    int constexpr DefaultMaxResults = 50;
+    size_t constexpr MaxListedDescriptionBytes = 200;
+    auto constexpr GenomeFileEnding = ".genome";
+    int constexpr PrivateWorkspace = 2;
+
+    std::string typeText(_NetworkResourceRawTO const& resource)
+    {
+        return static_cast<int>(resource.resourceType) == 1 ? "genome" : "simulation";
+    }
+
+    std::string workspaceText(_NetworkResourceRawTO const& resource)
+    {
+        switch (static_cast<int>(resource.workspaceType)) {
+        case 0:
+            return "community";
+        case 1:
+            return "kivo_project";
+        default:
+            return "private";
+        }
+    }
+
+    boost::json::object toListEntry(_NetworkResourceRawTO const& resource)
+    {
+        auto description = resource.description;
+        if (description.size() > MaxListedDescriptionBytes) {
+            description = description.substr(0, MaxListedDescriptionBytes) + " ...";
+        }
+        boost::json::object entry;
+        entry["id"] = resource.id;
+        entry["type"] = typeText(resource);
+        entry["name"] = resource.resourceName;
+        entry["description"] = description;
+        entry["user"] = resource.userName;
+        entry["workspace"] = workspaceText(resource);
+        entry["timestamp"] = resource.timestamp;
+        entry["version"] = resource.version;
+        entry["downloads"] = resource.numDownloads;
+        entry["likes"] = resource.getTotalReactions();
+        if (static_cast<int>(resource.resourceType) == 0) {
+            entry["world_width"] = resource.width;
+            entry["world_height"] = resource.height;
+            entry["objects"] = resource.particles;
+        } else {
+            entry["nodes"] = resource.particles;
+        }
+        return entry;
+    }
+
+    bool pathExists(std::filesystem::path const& path)
+    {
+        std::error_code errorCode;
+        auto result = std::filesystem::exists(path, errorCode);
+        if (errorCode && errorCode != std::errc::no_such_file_or_directory && errorCode != std::errc::not_a_directory
+            && errorCode != std::errc::filename_too_long && errorCode != std::errc::invalid_argument) {
+            throw std::filesystem::filesystem_error("exists", path, errorCode);
+        }
+        return result;
+    }
+
+    McpToolResult textResult(std::string const& text)
+    {
+        return McpToolResult{.text = text, .images = {}, .isError = false};
+    }
+}
+
+McpNetworkTools& McpNetworkTools::get()
+{
+    static std::mutex mutex;
+    static std::unique_ptr<McpNetworkTools> instance;
+    std::lock_guard lock(mutex);
+    if (!instance) {
+        instance.reset(new McpNetworkTools());
+    }
+    return *instance;
+}
+
+std::vector<McpTool> McpNetworkTools::getTools(McpToolContext& context)
+{
+    _context = &context;
+
+    boost::json::object listProperties;
+    listProperties["resource_type"] = McpArguments::createEnumProperty("Only list resources of this type", {"simulation", "genome"});
+    listProperties["workspace"] = McpArguments::createEnumProperty("Only list resources of this workspace", {"community", "kivo_project", "private"});
+    listProperties["filter"] = McpArguments::createStringProperty("Only list resources whose name, user name, description or timestamp contains this text");
+    listProperties["max_results"] = McpArguments::createIntegerProperty(
+        "Maximum number of resources to return, default: " + std::to_string(DefaultMaxResults), 1, MaxResultsLimit);
+    boost::json::object downloadProperties;
+    downloadProperties["resource_id"] = McpArguments::createStringProperty("Id of the resource as returned by list_network_resources");
+    downloadProperties["genome_file_path"] = McpArguments::createStringProperty("For genomes: absolute path of the genome file to write, must end with .genome");
+    downloadProperties["overwrite"] = McpArguments::createBooleanProperty("For genomes: overwrite an existing file. Default: false");
+    boost::json::object uploadProperties;
+    uploadProperties["name"] = McpArguments::createStringProperty("Name of the simulation");
+    uploadProperties["description"] = McpArguments::createStringProperty("Description of the simulation");
+    uploadProperties["folder"] = McpArguments::createStringProperty("Folder, subfolders are separated by '/'. Default: no folder");
+
+    auto asyncTool = [](std::string name, std::string description, boost::json::object schema, McpToolAsyncHandler handler) {
+        return McpTool{.name = std::move(name), .category = {}, .description = std::move(description), .inputSchema = std::move(schema), .handler = {}, .asyncHandler = std::move(handler)};
+    };
+    return {
+        asyncTool(
+            "list_network_resources",
+            "Fetches the simulations and genomes available on the KIVO server: shared by the community, provided by the KIVO project and, if the "
+            "user is logged in, stored in the private workspace of the user. The newest resources come first. Call it before "
+            "download_network_resource.",
+            McpArguments::createObjectSchema(std::move(listProperties), {}),
+            [this](boost::json::object const& arguments, McpToolCompletion const& onDone) { listResources(arguments, onDone); }),
+        asyncTool(
+            "download_network_resource",
+            "Downloads a simulation or genome from the KIVO server. A simulation replaces the current simulation in KIVO. A genome is saved to a "
+            "genome file (*.genome), from which create_seed can create creatures.",
+            McpArguments::createObjectSchema(std::move(downloadProperties), {"resource_id"}),
+            [this](boost::json::object const& arguments, McpToolCompletion const& onDone) { downloadResource(arguments, onDone); }),
+        asyncTool(
+            "upload_simulation",
+            "Uploads the current simulation to the private workspace of the logged-in user on the KIVO server. The simulation is not shared "
+            "with the community. The user has to be logged in to the KIVO server.",
+            McpArguments::createObjectSchema(std::move(uploadProperties), {"name"}),
+            [this](boost::json::object const& arguments, McpToolCompletion const& onDone) { uploadSimulation(arguments, onDone); }),
+    };
+}
+
+void McpNetworkTools::process()
+{
+    _listTask.process();
+    _downloadTask.process();
+    _uploadTask.process();
+}
+
+bool McpNetworkTools::hasRunningRequests() const
+{
+    return _listTask.isRunning() || _downloadTask.isRunning() || _uploadTask.isRunning();
+}
+
+DownloadCachePtr McpNetworkTools::getSimulationCache()
+{
+    if (!_simulationCache) {
+        _simulationCache = std::make_shared<DownloadCache>();
+    }
+    return _simulationCache;
+}
+
+McpToolResult McpNetworkTools::buildResourceList(boost::json::object const& arguments) const
+{
+    auto resourceType = McpArguments::getOptionalString(arguments, "resource_type");
+    auto workspace = McpArguments::getOptionalString(arguments, "workspace");
+    auto filter = McpArguments::getOptionalString(arguments, "filter");
+    auto maxResults = McpArguments::getOptionalInt(arguments, "max_results", 1, MaxResultsLimit).value_or(DefaultMaxResults);
+
+    int matching = 0;
+    boost::json::array entries;
+    for (auto const& resource : _resources) {
+        if (resourceType && *resourceType != typeText(*resource)) {
+            continue;
+        }
+        if (workspace && *workspace != workspaceText(*resource)) {
+            continue;
+        }
+        if (filter && !resource->matchWithFilter(*filter) && !StringHelper::containsCaseInsensitive(resource->description, *filter)) {
+            continue;
+        }
+        ++matching;
+        if (static_cast<int>(entries.size()) < maxResults) {
+            entries.emplace_back(toListEntry(*resource));
+        }
+    }
+    boost::json::object result;
+    result["matching_resources"] = matching;
+    result["resources"] = std::move(entries);
+    return textResult(McpArguments::toCompactJson(result));
+}
+
+void McpNetworkTools::listResources(boost::json::object const& arguments, McpToolCompletion const& onDone)
+{
+    buildResourceList(arguments);
+    _listTask.execute(
+        [](SenderId const& senderId) {
+            return getPersisterFacade()->scheduleGetNetworkResources(RequestSender{senderId, true, true}, GetNetworkResourcesRequestData{});
+        },
+        [this, arguments](PersisterRequestId const& requestId) {
+            _resources = std::move(getPersisterFacade()->fetchGetNetworkResourcesData(requestId).resourceTOs);
+            std::sort(_resources.begin(), _resources.end(), [](auto const& left, auto const& right) { return left->timestamp > right->timestamp; });
+            return buildResourceList(arguments);
+        },
+        onDone);
+}
+
+void McpNetworkTools::downloadResource(boost::json::object const& arguments, McpToolCompletion const& onDone)
+{
+    auto resourceId = McpArguments::getString(arguments, "resource_id");
+    auto resourceIter = std::find_if(_resources.begin(), _resources.end(), [&](auto const& resource) { return resource->id == resourceId; });
+    if (resourceIter == _resources.end()) {
+        throw std::invalid_argument("The resource '" + resourceId + "' is unknown. Call list_network_resources first.");
+    }
+    auto const& resource = **resourceIter;
+    auto resourceType = static_cast<int>(resource.resourceType);
+
+    std::string pathText;
+    std::filesystem::path path;
+    if (resourceType == 1) {
+        pathText = McpArguments::getString(arguments, "genome_file_path");
+        if (pathText.size() < 7 || !pathText.ends_with(GenomeFileEnding)) {
+            throw std::invalid_argument(std::string("The genome file name must end with '") + GenomeFileEnding + "'.");
+        }
+        path = McpArguments::getFilePath(arguments, "genome_file_path");
+        if (pathExists(path) && !McpArguments::getOptionalBool(arguments, "overwrite").value_or(false)) {
+            throw std::invalid_argument("The file '" + pathText + "' already exists. Set 'overwrite' to replace it.");
+        }
+    }
+    DownloadNetworkResourceRequestData requestData{
+        .resourceId = resource.id,
+        .resourceName = resource.resourceName,
+        .resourceVersion = resource.version,
+        .resourceType = resourceType,
+        .downloadCache = getSimulationCache()};
+
+    _downloadTask.execute(
+        [requestData](SenderId const& senderId) {
+            return getPersisterFacade()->scheduleDownloadNetworkResource(RequestSender{senderId, true, true}, requestData);
+        },
+        [this, path, pathText](PersisterRequestId const& requestId) {
+            auto result = getPersisterFacade()->fetchDownloadNetworkResourceData(requestId);
+            std::string warning;
+            if (VersionCheckService::get().isVersionNewer(result.resourceVersion)) {
+                warning = " Warning: it was created with the newer KIVO version " + result.resourceVersion + " and might not work as expected.";
+            }
+            if (result.resourceType != 0) {
+                if (!SerializerService::get().serializeGenomeToFile(path, std::get<GenomeDesc>(result.resourceData))) {
+                    throw std::runtime_error("The genome could not be saved to '" + pathText + "'.");
+                }
+                _context->showMessage("Genome downloaded");
+                return textResult("Downloaded the genome '" + result.resourceName + "' and saved it to '" + pathText + "'." + warning);
+            }
+            auto const& simulation = std::get<SimulationDesc>(result.resourceData);
+            _context->loadSimulation(simulation);
+            _context->onSelectionChanged();
+            _context->showMessage(result.resourceName);
+            return textResult(
+                "Downloaded and loaded the simulation '" + result.resourceName + "' with a world size of " + std::to_string(simulation._worldSize.x)
+                + " x " + std::to_string(simulation._worldSize.y) + ". The simulation is paused." + warning);
+        },
+        onDone);
+    _context->showMessage("Downloading ...");
+}
+
+void McpNetworkTools::uploadSimulation(boost::json::object const& arguments, McpToolCompletion const& onDone)
+{
+    auto name = McpArguments::getString(arguments, "name");
+    if (name.empty()) {
+        throw std::invalid_argument("'name' must not be empty.");
+    }
+    auto description = McpArguments::getOptionalString(arguments, "description").value_or("");
+    auto folder = McpArguments::getOptionalString(arguments, "folder").value_or("");
+    if (!NetworkService::get().isLoggedIn()) {
+        throw std::runtime_error("The user is not logged in to the KIVO server.");
+    }
+    auto preview = _context->takeScreenshot();
+    if (!preview) {
+        throw std::runtime_error("The preview picture of the simulation could not be created.");
+    }
+    UploadNetworkResourceRequestData requestData{
+        .folder = folder,
+        .name = name,
+        .description = description,
+        .workspaceType = PrivateWorkspace,
+        .downloadCache = getSimulationCache(),
+        .payload = SimulationUploadPayload{
+            .zoom = _context->getZoom(), .center = _context->getViewCenter(), .previewPicture = *preview, .simulationFile = std::nullopt}};
+
+    _uploadTask.execute(
+        [requestData](SenderId const& senderId) {
+            return getPersisterFacade()->scheduleUploadNetworkResource(RequestSender{senderId, true, true}, requestData);
+        },
+        [this, name](PersisterRequestId const& requestId) {
+            getPersisterFacade()->fetchUploadNetworkResourceData(requestId);
+            _context->onNetworkResourcesChanged();
+            _context->showMessage("Simulation uploaded");
+            return textResult("Uploaded the simulation '" + name + "' to the private workspace.");
+        },
+        onDone);
+    _context->showMessage("Uploading ...");
+}

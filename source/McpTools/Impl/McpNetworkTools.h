@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Network/NetworkResourceRawTO.h"
+#include "Persister/Interface/DownloadCache.h"
+
+#include "McpPersisterTask.h"
+#include "McpTools/Interface/McpTool.h"
+#include "McpTools/Interface/McpToolContext.h"
+
+// The community-server tools: list, download and upload, each through a persister task of its own.
+// Downloads pick from the list of the last completed listing. Main thread only; no lock.
+class McpNetworkTools
+{
+public:
+    static McpNetworkTools& get();
+
+    std::vector<McpTool> getTools(McpToolContext& context);
+
+    void process();
+    bool hasRunningRequests() const;
+
+private:
+    McpNetworkTools() = default;
+
+    void listResources(boost::json::object const& arguments, McpToolCompletion const& onDone);
+    void downloadResource(boost::json::object const& arguments, McpToolCompletion const& onDone);
+    void uploadSimulation(boost::json::object const& arguments, McpToolCompletion const& onDone);
+    McpToolResult buildResourceList(boost::json::object const& arguments) const;
+    DownloadCachePtr getSimulationCache();
+
+    McpToolContext* _context = nullptr;
+    McpPersisterTask _listTask;
+    McpPersisterTask _downloadTask;
+    McpPersisterTask _uploadTask;
+    std::vector<NetworkResourceRawTO> _resources;
+    DownloadCachePtr _simulationCache;
+};
