@@ -8,7 +8,9 @@ class McpToolsFacadeTests : public McpSessionTest
 TEST_F(McpToolsFacadeTests, registryGroupsToolsByCategory)
 {
     auto const& categories = _toolsFacade->getToolCategories();
-    ASSERT_EQ(3, categories.size());
+    ASSERT_EQ(4, categories.size());
+    EXPECT_EQ("Documentation", categories[3].name);
+    EXPECT_EQ((std::vector<std::string>{"read_documentation"}), categories[3].toolNames);
     EXPECT_EQ("Temporal control", categories[0].name);
     EXPECT_EQ(
         (std::vector<std::string>{
@@ -44,7 +46,7 @@ TEST_F(McpToolsFacadeTests, registryGroupsToolsByCategory)
         categories[2].toolNames);
 
     _toolsFacade->init(_context);
-    EXPECT_EQ(3, _toolsFacade->getToolCategories().size());
+    EXPECT_EQ(4, _toolsFacade->getToolCategories().size());
     EXPECT_EQ(8, _toolsFacade->getToolCategories()[0].toolNames.size());
 }
 
@@ -52,7 +54,7 @@ TEST_F(McpToolsFacadeTests, toolsListOffersEveryRegisteredToolWithItsSchema)
 {
     auto reply = boost::json::parse(post(R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})"));
     auto const& tools = reply.at("result").at("tools").as_array();
-    ASSERT_EQ(28, tools.size());
+    ASSERT_EQ(29, tools.size());
     EXPECT_EQ("step_forward", tools[3].at("name"));
     EXPECT_EQ(
         R"({"type":"object","properties":{"count":{"type":"integer","description":"Number of time steps, default: 1","minimum":1,"maximum":100000}}})",

@@ -7,6 +7,7 @@
 #include "Network/McpArguments.h"
 #include "Network/McpServer.h"
 
+#include "McpDocumentationTools.h"
 #include "McpNetworkTools.h"
 #include "McpParameterTools.h"
 #include "McpSimulationTools.h"
@@ -144,6 +145,7 @@ std::vector<McpTool> _McpToolsFacadeImpl::createToolGroups(McpToolContext& conte
     addToolGroup(result, "Simulations and files", McpSimulationTools::get().getTools(context));
     addToolGroup(result, "Simulations and files", McpNetworkTools::get().getTools(context));
     addToolGroup(result, "Simulation parameters", McpParameterTools::get().getTools());
+    addToolGroup(result, "Documentation", McpDocumentationTools::get().getTools());
     return result;
 }
 

@@ -1,0 +1,70 @@
+#include "McpDocumentationTools.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include "Base/StringHelper.h"
+#include "Network/McpArguments.h"
+
+#include "Documentation.h"
+
+McpDocumentationTools& McpDocumentationTools::get()
+{
+    static std::mutex mutex;
+    static std::unique_ptr<McpDocumentationTools> instance;
+    std::lock_guard lock(mutex);
+    if (!instance) {
+        instance.reset(new McpDocumentationTools());
+    }
+    return *instance;
+}
+
+std::vector<McpTool> McpDocumentationTools::getTools()
+{
+    boost::json::object properties;
+    properties["chapter"] = McpArguments::createStringProperty("File name of the chapter from the table of contents, e.g. 'cell-types.md'");
+    return {McpTool{
+        .name = "read_documentation",
+        .category = {},
+        .description = "Reads the documentation of KIVO. It explains in detail how creatures live, the cell types, genomes, neural networks, energy "
+                       "and all simulation parameters. Without a chapter, the table of contents is returned. With a chapter, its text is returned "
+                       "in Markdown. A link to another chapter such as 'energy.md#the-external-energy-pool' refers to the chapter 'energy.md'.",
+        .inputSchema = McpArguments::createObjectSchema(std::move(properties), {}),
+        .handler = [this](boost::json::object const& arguments) { return readDocumentation(arguments); },
+        .asyncHandler = {}}};
+}
+
+McpToolResult McpDocumentationTools::readDocumentation(boost::json::object const& arguments)
+{
+    auto chapters = loadDocumentation();
+    auto chapter = McpArguments::getOptionalString(arguments, "chapter");
+    if (!chapter) {
+        boost::json::array entries;
+        for (auto const& entry : chapters) {
+            entries.emplace_back(boost::json::object{{"chapter", entry.fileName}, {"title", entry.title}, {"part", entry.part}});
+        }
+        boost::json::object result;
+        result["chapters"] = std::move(entries);
+        return McpToolResult{.text = McpArguments::toCompactJson(result), .images = {}, .isError = false};
+    }
+
+    auto name = chapter->substr(0, chapter->find('#'));
+    if (name.size() < 3 || !name.ends_with(".md")) {
+        name += ".md";
+    }
+    auto entry = std::find_if(chapters.begin(), chapters.end(), [&](DocumentationChapter const& candidate) { return candidate.fileName == name; });
+    if (entry == chapters.end()) {
+        std::vector<std::string> fileNames;
+        for (auto const& candidate : chapters) {
+            fileNames.emplace_back(candidate.fileName);
+        }
+        throw std::invalid_argument("Unknown chapter '" + *chapter + "'. Available chapters: " + StringHelper::joinWithAnd(fileNames) + ".");
+    }
+    auto text = readDocumentationChapter(*entry);
+    if (text.empty()) {
+        throw std::runtime_error("The chapter '" + entry->fileName + "' could not be read.");
+    }
+    return McpToolResult{.text = text, .images = {}, .isError = false};
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <vector>
+
+#include "McpTools/Interface/McpTool.h"
+
+// The "Documentation" tool: the table of contents or one chapter's Markdown. Stateless; reads the files on
+// every call. Main thread only.
+class McpDocumentationTools
+{
+public:
+    static McpDocumentationTools& get();
+
+    std::vector<McpTool> getTools();
+
+private:
+    McpDocumentationTools() = default;
+
+    McpToolResult readDocumentation(boost::json::object const& arguments);
+};
