@@ -20,7 +20,9 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include "Base/GlobalSettings.h"
 #include "Data/Description/SimulationDesc.h"
+#include "Network/NetworkSettingsKeys.h"
 #include "Data/DescriptionServices/DescCreationService.h"
 #include "Persister/Interface/SerializerService.h"
 
@@ -203,9 +205,15 @@ namespace
                 throw std::runtime_error("mkdtemp failed");
             }
             _folder = pattern;
+            // The settings of kivo-cli live in the test folder and name a server that refuses connections.
+            setenv("KIVO_SETTINGS_DIR", _folder.c_str(), 1);
+            auto closedPort = reserveLoopbackPort();
+            close(closedPort.socket);
+            GlobalSettings::get().setString(NetworkSettingsKeys::ServerUrl, "127.0.0.1:" + std::to_string(closedPort.port));
         }
         ~KivoCliProgramTests() override
         {
+            unsetenv("KIVO_SETTINGS_DIR");
             std::error_code error;
             fs::remove_all(_folder, error);
         }
@@ -270,6 +278,7 @@ TEST_F(KivoCliProgramTests, failuresEndWithTheirMessageAndExitCode1)
         {{"-o", "out.sim", "-t", "1"}, "No input file given."},
         {{"-i", "in.sim", "-t", "1"}, "No output file given."},
         {{"-i", "in.sim", "-o", "out.sim", "-u", "someone"}, "No password given. A login requires the user name via -u and the password via -p."},
+        {{"-i", "in.sim", "-o", "out.sim", "-u", "ann", "-p", "secret"}, "Could not log in the user 'ann'."},
         {{"-i", "in.sim", "-o", "out.sim", "--upload-name", "run"},
          "A periodic upload requires the base name via --upload-name and the interval via --upload-interval."},
         {{"-i", "in.sim", "-o", "out.sim", "--upload-name", "run", "--upload-interval", "5"}, "A periodic upload requires a login via -u and -p."},

@@ -1,0 +1,68 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "Apps/Kivo-cli/ServerSession.h"
+#include "Base/GlobalSettings.h"
+#include "Network/NetworkService.h"
+#include "Network/NetworkSettingsKeys.h"
+
+namespace
+{
+    // A settings store of its own that names a server on a port where nothing listens.
+    class ServerSessionTests : public testing::Test
+    {
+    protected:
+        ServerSessionTests()
+        {
+            _folder = std::filesystem::temp_directory_path() / ("kivo-server-session-" + std::to_string(getpid()));
+            std::filesystem::create_directories(_folder);
+            setenv("KIVO_SETTINGS_DIR", _folder.c_str(), 1);
+
+            auto probe = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t length = sizeof(address);
+            bind(probe, reinterpret_cast<sockaddr*>(&address), length);
+            getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+            close(probe);
+            GlobalSettings::get().setString(NetworkSettingsKeys::ServerUrl, "127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+        }
+        ~ServerSessionTests() override
+        {
+            unsetenv("KIVO_SETTINGS_DIR");
+            std::error_code error;
+            std::filesystem::remove_all(_folder, error);
+        }
+
+        std::filesystem::path _folder;
+    };
+}
+
+TEST_F(ServerSessionTests, unreachableServerRefusesTheLoginWithTheUserName)
+{
+    ServerSession session("ann", "secret", "kivo CPU device", false);
+
+    EXPECT_FALSE(session.isLoggedIn());
+    ASSERT_TRUE(session.getLoginError().has_value());
+    EXPECT_EQ("Could not log in the user 'ann'.", *session.getLoginError());
+    EXPECT_FALSE(NetworkService::get().isLoggedIn());
+}
+
+// The report thread waits five minutes between two reports; ending the session must not wait for that.
+TEST_F(ServerSessionTests, sessionWithoutUserEndsAtOnceAlsoWithItsReportThread)
+{
+    for (auto countAsActive : {true, false}) {
+        ServerSession session("", "", "kivo CPU device", countAsActive);
+
+        EXPECT_FALSE(session.isLoggedIn());
+        EXPECT_FALSE(session.getLoginError().has_value());
+    }
+}
