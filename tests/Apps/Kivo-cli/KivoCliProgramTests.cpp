@@ -342,6 +342,22 @@ TEST_F(KivoCliProgramTests, mcpModeAnswersInitializeOnItsPortAndEndsOnQWithoutOu
     EXPECT_FALSE(fs::exists(_folder / "out.sim"));
 }
 
+TEST_F(KivoCliProgramTests, mcpModeRunsTheLoadedWorldAndWritesItWithTheViewAfterQ)
+{
+    writeInputWorld();
+    auto reserved = reserveLoopbackPort();
+    close(reserved.socket);
+    TerminalSession session({"--no-count-as-active", "--mcp", "--mcp-port", std::to_string(reserved.port), "-i", "in.sim", "-o", "out.sim"}, _folder);
+    ASSERT_TRUE(session.waitForText("Press Q to stop the MCP server and write the output file.", std::chrono::seconds(60))) << session.getOutput();
+
+    EXPECT_EQ(0, session.pressQUntilExit(std::chrono::seconds(60))) << session.getOutput();
+    auto output = readOutputWorld();
+    EXPECT_GT(output._timestep, StartTimestep) << "the loaded world runs freely";
+    EXPECT_EQ((IntVector2D{60, 60}), output._worldSize);
+    EXPECT_EQ((RealVector2D{500, 500}), output._center) << "the view of the input file, not changed by an agent";
+    EXPECT_EQ(4.0f, output._zoom);
+}
+
 TEST_F(KivoCliProgramTests, mcpModeOnABusyPortEndsWithItsMessage)
 {
     auto reserved = reserveLoopbackPort();
