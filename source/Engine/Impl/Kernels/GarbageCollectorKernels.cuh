@@ -66,17 +66,47 @@ namespace GarbageCollectorDetail
         return copy;
     }
 
+    template <typename T>
+    __device__ __inline__ void compactBlockRangeByFirstThread(Array<T>& source, Array<T>& target, PartitionData const& blockPartition)
+    {
+        if (threadIdx.x != 0) {
+            return;
+        }
+        int count = 0;
+        for (int index = blockPartition.startIndex; index <= blockPartition.endIndex; ++index) {
+            if (source.at(index)) {
+                ++count;
+            }
+        }
+        if (count == 0) {
+            return;
+        }
+        auto targetRange = target.getSubArray(count);
+        for (int index = blockPartition.startIndex; index <= blockPartition.endIndex; ++index) {
+            if (auto entry = source.at(index)) {
+                *targetRange++ = entry;
+            }
+        }
+    }
+
     // Contiguous ranges per block and per thread with a block-wide prefix over the survivors: the array keeps
     // its order within a block and blocks lie in the order of their reservations, so neighbouring objects stay
-    // neighbours in memory from step to step (the fluid neighbour walk depends on that locality).
+    // neighbours in memory from step to step (the fluid neighbour walk depends on that locality). A block with
+    // only a few entries lets its first thread do them alone and skips the barriers, which cost a fiber switch
+    // per thread on the CPU backend; the condition is the same for every thread of the block.
     template <typename T>
     __device__ __inline__ void compactPointers(Array<T>& source, Array<T>& target)
     {
         constexpr int MaxBlockSize = 1024;
+        constexpr int MaxEntriesForFirstThread = 64;
         __shared__ int threadCounts[MaxBlockSize];
         __shared__ T* blockTarget;
 
         auto blockPartition = calcBlockPartition(source.getNumEntries());
+        if (blockPartition.numElements <= MaxEntriesForFirstThread) {
+            compactBlockRangeByFirstThread(source, target, blockPartition);
+            return;
+        }
         auto threadPartition = calcThreadBlockPartition(blockPartition.numElements);
         int count = 0;
         for (int offset = threadPartition.startIndex; offset <= threadPartition.endIndex; ++offset) {
