@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <boost/json.hpp>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -128,6 +130,27 @@ namespace
         return result;
     }
 
+    // The time step as the MCP tool get_time_info reports it; 0 while the server gives none.
+    uint64_t readTimestepOverMcp(int port)
+    {
+        httplib::Client client("127.0.0.1", port);
+        // Short: the program may be blocked on a full terminal until the caller reads it again.
+        client.set_read_timeout(std::chrono::seconds(1));
+        auto reply = client.Post(
+            "/mcp", R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"get_time_info","arguments":{}}})", "application/json");
+        if (!reply || reply->status != 200) {
+            return 0;
+        }
+        // Before the world is loaded the tool answers with an error text instead of the time info.
+        auto replyJson = boost::json::parse(reply->body);
+        auto const& result = replyJson.at("result");
+        if (result.at("isError").as_bool()) {
+            return 0;
+        }
+        auto timeInfo = boost::json::parse(result.at("content").at(0).at("text").as_string());
+        return timeInfo.at("time_step").to_number<uint64_t>();
+    }
+
     // kivo-cli on a pseudo-terminal of 100 x 30, as in an interactive shell.
     class TerminalSession
     {
@@ -163,6 +186,20 @@ namespace
                 _isOpen = readAvailable(_terminal, _output, std::chrono::milliseconds(100));
             }
             return _output.find(text) != std::string::npos;
+        }
+
+        // True when the condition held within the wait; keeps reading the terminal so that the program never
+        // blocks on a full terminal buffer meanwhile.
+        bool waitUntil(std::function<bool()> const& condition, std::chrono::seconds wait)
+        {
+            auto deadline = std::chrono::steady_clock::now() + wait;
+            while (_isOpen && std::chrono::steady_clock::now() < deadline) {
+                if (condition()) {
+                    return true;
+                }
+                _isOpen = readAvailable(_terminal, _output, std::chrono::milliseconds(100));
+            }
+            return false;
         }
 
         // Presses Q (again every two seconds, in case a press fell between two key modes) until the program ends.
@@ -349,6 +386,9 @@ TEST_F(KivoCliProgramTests, mcpModeRunsTheLoadedWorldAndWritesItWithTheViewAfter
     close(reserved.socket);
     TerminalSession session({"--no-count-as-active", "--mcp", "--mcp-port", std::to_string(reserved.port), "-i", "in.sim", "-o", "out.sim"}, _folder);
     ASSERT_TRUE(session.waitForText("Press Q to stop the MCP server and write the output file.", std::chrono::seconds(60))) << session.getOutput();
+    // On a busy machine the first time step may come only after the prompt: Q waits until the world has run.
+    ASSERT_TRUE(session.waitUntil([&] { return readTimestepOverMcp(reserved.port) > StartTimestep; }, std::chrono::seconds(60)))
+        << session.getOutput();
 
     EXPECT_EQ(0, session.pressQUntilExit(std::chrono::seconds(60))) << session.getOutput();
     auto output = readOutputWorld();
