@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -83,6 +85,20 @@ namespace
         data.entities.objects.at(objectIndex) = nullptr;
         data.entities.energies.at(energyIndex) = nullptr;
         data.entities.spawningPoints.at(spawningPointIndex) = nullptr;
+    }
+
+    // Entry i is null when (i % period == phase) == nullOnPhase, otherwise it stands for &targets[i]; compaction
+    // only moves the pointers, never reads through them.
+    __host__ __device__ bool isNullEntry(int index, int period, int phase, bool nullOnPhase)
+    {
+        return (index % period == phase) == nullOnPhase;
+    }
+
+    __global__ void cudaFillObjectPointers(SimulationData data, Object* targets, int numEntries, int period, int phase, bool nullOnPhase)
+    {
+        for (int i = 0; i < numEntries; ++i) {
+            data.entities.objects.getNewElement() = isNullEntry(i, period, phase, nullOnPhase) ? nullptr : targets + i;
+        }
     }
 }
 
@@ -242,4 +258,81 @@ TEST_F(GarbageCollectorTests, copyAndSwapArraysKeepTheWorld)
         }
     }
     EXPECT_EQ(3u, readEnergies().size());
+}
+
+// Blocks of more than 64 entries compact through the block-wide prefix with barriers, smaller ones by their
+// first thread; both must leave each block's survivors in order, in one range per block.
+TEST_F(GarbageCollectorTests, pointerCompactionKeepsEverySurvivorOnceAndInOrderWithinEachBlock)
+{
+    struct Case
+    {
+        int numBlocks;
+        int numEntries;
+        int period;
+        int phase;
+        bool nullOnPhase;
+    };
+    constexpr int NoPhase = -1;
+    auto const numBlocks = TestGpuSettings.numBlocks;
+    Case const cases[] = {
+        {1, 200, 3, 0, true},
+        {1, 200, 1, NoPhase, true},
+        {1, 200, 200, 101, false},
+        {numBlocks, 1600, 3, 0, true},
+        {numBlocks, 1600, 3, 2, true},
+        {numBlocks, 1600, 1, NoPhase, true},
+        {numBlocks, 1600, 1, 0, true},
+        {numBlocks, 1600, 1600, 777, false},
+        {numBlocks, 1600, 100, 0, false},
+        {numBlocks, 1600, 2, 1, true},
+        {numBlocks, 1999, 7, 3, true},
+        {numBlocks, 16 * 65, 3, 1, true},
+        {numBlocks, 16 * 64 + 8, 5, 0, true},
+        {numBlocks, 16 * 64, 4, 0, true},
+    };
+    std::vector<Object> targets(2000);
+    for (auto const& testCase : cases) {
+        SCOPED_TRACE(
+            "blocks " + std::to_string(testCase.numBlocks) + ", entries " + std::to_string(testCase.numEntries) + ", period "
+            + std::to_string(testCase.period) + " phase " + std::to_string(testCase.phase) + (testCase.nullOnPhase ? " null" : " kept"));
+        _data.entities.objects.setNumEntries_host(0);
+        launchAndWait(cudaFillObjectPointers, 1, 1, _data, targets.data(), testCase.numEntries, testCase.period, testCase.phase, testCase.nullOnPhase);
+
+        GarbageCollectorKernelsService::get().cleanupAfterPreviewTimestep(nullptr, testCase.numBlocks, _data);
+        checkForCudaError(GpuRuntime::synchronizeDevice());
+
+        // Contiguous split of the entries over the blocks, the larger ranges first.
+        std::vector<std::vector<Object*>> survivorsPerBlock(testCase.numBlocks);
+        auto quotient = testCase.numEntries / testCase.numBlocks;
+        auto remainder = testCase.numEntries % testCase.numBlocks;
+        for (int block = 0, index = 0; block < testCase.numBlocks; ++block) {
+            for (int end = index + quotient + (block < remainder ? 1 : 0); index < end; ++index) {
+                if (!isNullEntry(index, testCase.period, testCase.phase, testCase.nullOnPhase)) {
+                    survivorsPerBlock[block].push_back(targets.data() + index);
+                }
+            }
+        }
+        size_t numSurvivors = 0;
+        for (auto const& survivors : survivorsPerBlock) {
+            numSurvivors += survivors.size();
+        }
+
+        auto pointers = readObjectPointers();
+        ASSERT_EQ(numSurvivors, pointers.size());
+        std::map<Object*, size_t> positions;
+        for (size_t position = 0; position < pointers.size(); ++position) {
+            ASSERT_NE(nullptr, pointers[position]) << "at " << position;
+            ASSERT_TRUE(positions.emplace(pointers[position], position).second) << "twice: entry " << pointers[position] - targets.data();
+        }
+        for (int block = 0; block < testCase.numBlocks; ++block) {
+            auto const& survivors = survivorsPerBlock[block];
+            if (survivors.empty()) {
+                continue;
+            }
+            auto first = positions.find(survivors.front());
+            ASSERT_NE(positions.end(), first) << "lost: entry " << survivors.front() - targets.data();
+            ASSERT_LE(first->second + survivors.size(), pointers.size()) << "block " << block;
+            EXPECT_TRUE(std::equal(survivors.begin(), survivors.end(), pointers.begin() + first->second)) << "block " << block;
+        }
+    }
 }
