@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "CreaturesWorld.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "GpuRuntime/GpuRuntime.h"
 
@@ -35,8 +36,8 @@ namespace
 
 void runFacadeTimestepBenchmark(std::string const& world, double seconds)
 {
-    if (world != "fluid100k" && world != "empty") {
-        throw std::invalid_argument("The facade benchmark knows the worlds fluid100k and empty, not '" + world + "'.");
+    if (world != "fluid100k" && world != "creatures" && world != "empty") {
+        throw std::invalid_argument("The facade benchmark knows the worlds fluid100k, creatures and empty, not '" + world + "'.");
     }
     SimulationParameters parameters;
     parameters.rigidityOfSolids.baseValue = 0;
@@ -44,6 +45,8 @@ void runFacadeTimestepBenchmark(std::string const& world, double seconds)
     facade->newSimulation(0, {WorldSize, WorldSize}, parameters);
     if (world == "fluid100k") {
         facade->setSimulationData(createFluidBlock());
+    } else if (world == "creatures") {
+        facade->setSimulationData(CreaturesWorld::create(true));
     }
     facade->calcTimesteps(12);
 

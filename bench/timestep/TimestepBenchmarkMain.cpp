@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     double seconds = 5;
     bool throughFacade = false;
     CLI::App app{"kivo-bench-timestep: time steps per second of a benchmark world"};
-    app.add_option("--world", world, "fluid100k, solids10k or empty")->required();
+    app.add_option("--world", world, "fluid100k, solids10k, creatures (always through the facade) or empty")->required();
     app.add_option("--threads", threads, "worker threads of the GPU runtime (0: one per hardware thread)");
     app.add_option("--seconds", seconds, "measuring time after the warm-up");
     app.add_flag("--facade", throughFacade, "compute through the simulation facade's calcTimesteps");
@@ -32,7 +32,8 @@ int main(int argc, char** argv)
         setenv("KIVO_GPU_THREADS", std::to_string(threads).c_str(), 1);
     }
     try {
-        if (throughFacade) {
+        // The creatures world is put on the device through the facade's data access.
+        if (throughFacade || world == "creatures") {
             runFacadeTimestepBenchmark(world, seconds);
             return 0;
         }
