@@ -49,7 +49,7 @@ namespace
         creature._mutationState = MutationState_NotMutated;
 
         CellDesc cell;
-        cell._usableEnergy = 400.0f;
+        cell._usableEnergy = 700.0f;
         cell._headCell = true;
         cell._constructor = ConstructorDesc{};
         cell._constructor->_geneIndex = 0;
@@ -77,5 +77,13 @@ ContentDesc CreaturesWorld::create(bool withMutations)
             origin + SeedSpacing * static_cast<float>(index / SeedsPerRow) + 1.3f};
         addSeed(result, genome, position, index + 1);
     }
+    return result;
+}
+
+SimulationParameters CreaturesWorld::createParameters()
+{
+    SimulationParameters result;
+    result.rigidityOfSolids.baseValue = 0;
+    result.externalEnergyAmount.baseValue = 1.0e8f;
     return result;
 }

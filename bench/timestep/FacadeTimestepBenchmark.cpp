@@ -41,6 +41,9 @@ void runFacadeTimestepBenchmark(std::string const& world, double seconds)
     }
     SimulationParameters parameters;
     parameters.rigidityOfSolids.baseValue = 0;
+    if (world == "creatures") {
+        parameters = CreaturesWorld::createParameters();
+    }
     auto facade = std::make_shared<_SimulationFacadeImpl>();
     facade->newSimulation(0, {WorldSize, WorldSize}, parameters);
     if (world == "fluid100k") {
