@@ -8,9 +8,9 @@ class McpToolsFacadeTests : public McpSessionTest
 TEST_F(McpToolsFacadeTests, registryGroupsToolsByCategory)
 {
     auto const& categories = _toolsFacade->getToolCategories();
-    ASSERT_EQ(4, categories.size());
-    EXPECT_EQ("Documentation", categories[3].name);
-    EXPECT_EQ((std::vector<std::string>{"read_documentation"}), categories[3].toolNames);
+    ASSERT_EQ(5, categories.size());
+    EXPECT_EQ("Documentation", categories[4].name);
+    EXPECT_EQ((std::vector<std::string>{"read_documentation"}), categories[4].toolNames);
     EXPECT_EQ("Temporal control", categories[0].name);
     EXPECT_EQ(
         (std::vector<std::string>{
@@ -27,7 +27,9 @@ TEST_F(McpToolsFacadeTests, registryGroupsToolsByCategory)
             "download_network_resource",
             "upload_simulation"}),
         categories[1].toolNames);
-    EXPECT_EQ("Simulation parameters", categories[2].name);
+    EXPECT_EQ("Inspection and view", categories[2].name);
+    EXPECT_EQ((std::vector<std::string>{"get_simulation_info", "get_statistics", "set_view", "take_screenshot"}), categories[2].toolNames);
+    EXPECT_EQ("Simulation parameters", categories[3].name);
     EXPECT_EQ(
         (std::vector<std::string>{
             "list_parameter_groups",
@@ -43,10 +45,10 @@ TEST_F(McpToolsFacadeTests, registryGroupsToolsByCategory)
             "move_location",
             "load_parameters",
             "save_parameters"}),
-        categories[2].toolNames);
+        categories[3].toolNames);
 
     _toolsFacade->init(_context);
-    EXPECT_EQ(4, _toolsFacade->getToolCategories().size());
+    EXPECT_EQ(5, _toolsFacade->getToolCategories().size());
     EXPECT_EQ(8, _toolsFacade->getToolCategories()[0].toolNames.size());
 }
 
@@ -54,14 +56,14 @@ TEST_F(McpToolsFacadeTests, toolsListOffersEveryRegisteredToolWithItsSchema)
 {
     auto reply = boost::json::parse(post(R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})"));
     auto const& tools = reply.at("result").at("tools").as_array();
-    ASSERT_EQ(29, tools.size());
+    ASSERT_EQ(33, tools.size());
     EXPECT_EQ("step_forward", tools[3].at("name"));
     EXPECT_EQ(
         R"({"type":"object","properties":{"count":{"type":"integer","description":"Number of time steps, default: 1","minimum":1,"maximum":100000}}})",
         boost::json::serialize(tools[3].at("inputSchema")));
     EXPECT_EQ(
         R"({"type":"object","properties":{"group":{"type":"string","description":"Name of the parameter group"},"enabled":{"type":"boolean","description":"true to activate, false to deactivate"}},"required":["group","enabled"]})",
-        boost::json::serialize(tools[18].at("inputSchema")));
+        boost::json::serialize(tools[22].at("inputSchema")));
 }
 
 TEST_F(McpToolsFacadeTests, completedCallsEnterTheHistoryAndTheLog)

@@ -12,6 +12,7 @@
 #include "McpParameterTools.h"
 #include "McpSimulationTools.h"
 #include "McpTemporalTools.h"
+#include "McpViewTools.h"
 
 namespace
 {
@@ -144,6 +145,7 @@ std::vector<McpTool> _McpToolsFacadeImpl::createToolGroups(McpToolContext& conte
     addToolGroup(result, "Temporal control", McpTemporalTools::get().getTools(context));
     addToolGroup(result, "Simulations and files", McpSimulationTools::get().getTools(context));
     addToolGroup(result, "Simulations and files", McpNetworkTools::get().getTools(context));
+    addToolGroup(result, "Inspection and view", McpViewTools::get().getTools(context));
     addToolGroup(result, "Simulation parameters", McpParameterTools::get().getTools());
     addToolGroup(result, "Documentation", McpDocumentationTools::get().getTools());
     return result;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vector>
+
+#include "McpTools/Interface/McpTool.h"
+#include "McpTools/Interface/McpToolContext.h"
+
+// The view tools of "Inspection and view": an overview of the simulation, its statistics with the largest
+// lineages, moving the host's view and pictures of the world. All synchronous; main thread only, no lock.
+class McpViewTools
+{
+public:
+    static McpViewTools& get();
+
+    std::vector<McpTool> getTools(McpToolContext& context);
+
+private:
+    McpViewTools() = default;
+
+    McpToolResult getSimulationInfo(boost::json::object const& arguments);
+    McpToolResult getStatistics(boost::json::object const& arguments);
+    McpToolResult setView(boost::json::object const& arguments);
+    McpToolResult takeScreenshot(boost::json::object const& arguments);
+
+    static boost::json::object addViewProperties(boost::json::object properties);
+    void applyViewArguments(boost::json::object const& arguments);
+    boost::json::object getVisibleArea() const;
+
+    McpToolContext* _context = nullptr;
+};
