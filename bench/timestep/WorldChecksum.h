@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Engine/Impl/Kernels/SimulationData.cuh"
+
+// A hash of the state of every object (position, velocity, density, connections), computed on the device
+// in array order. Equal hashes after the same steps on one worker thread show that a change to the kernels
+// left their results bit for bit the same.
+uint64_t calcWorldChecksum(SimulationData const& data);
