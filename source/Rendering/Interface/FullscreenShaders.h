@@ -17,6 +17,7 @@
 #include "Rendering/Shaders/ModuloCopyFS.h"
 #include "Rendering/Shaders/ModuloCopyVS.h"
 #include "Rendering/Shaders/QuadVS.h"
+#include "Rendering/Shaders/RoundedBodiesFS.h"
 #include "Rendering/Shaders/ToneMappingFS.h"
 #include "Rendering/Shaders/UpsampleFS.h"
 #include "Rendering/Shaders/VerticalBlurFS.h"
@@ -39,6 +40,7 @@ namespace FullscreenShaders
     inline ShaderSource const ZoomFade = {QuadVS, ZoomFadeFS, {}};
     inline ShaderSource const BloomBrightPass = {QuadVS, BloomBrightPassFS, {}};
     inline ShaderSource const ToneMapping = {QuadVS, ToneMappingFS, {}};
+    inline ShaderSource const RoundedBodies = {QuadVS, RoundedBodiesFS, {}};
     inline ShaderSource const ModuloCopy = {ModuloCopyVS, ModuloCopyFS, {}};
 
     inline std::vector<std::pair<std::string, ShaderSource>> getAll()
@@ -57,6 +59,7 @@ namespace FullscreenShaders
             {"ZoomFade", ZoomFade},
             {"BloomBrightPass", BloomBrightPass},
             {"ToneMapping", ToneMapping},
+            {"RoundedBodies", RoundedBodies},
             {"ModuloCopy", ModuloCopy},
         };
     }
