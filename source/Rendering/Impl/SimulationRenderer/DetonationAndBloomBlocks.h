@@ -1,0 +1,22 @@
+#pragma once
+
+#include <vector>
+
+#include "SharedRenderSteps.h"
+
+// Six blocks between the composed scene and the overlays: detonation flashes added to the scene, then the
+// bright parts extracted and blurred down and up a pyramid of centred half-size levels. Outputs, in order:
+// bloom, lit scene, bright pass.
+std::vector<RenderBlock> createDetonationAndBloomBlocks();
+
+// The pyramid loses levels as the view zooms out (thresholds 100, 50, 25, 12 and 6 of the screen zoom).
+int bloomDownsampleRepetitions(RenderView const& view);
+int bloomUpsampleRepetitions(RenderView const& view);
+// "strength" of the downsampling blurs; grows by 2.5 per level lost.
+UniformMap bloomBlurStrength(SimulationParameters const& parameters, RenderView const& view);
+
+// Each covers the centred content of its pass plus a margin for the blur's spread.
+std::optional<VkRect2D> firstDownsampleScissor(UniformMap const& uniforms, RenderView const& view, int repetition);
+std::optional<VkRect2D> bloomBlurScissor(UniformMap const& uniforms, RenderView const& view, int repetition);
+std::optional<VkRect2D> bloomDownsampleScissor(UniformMap const& uniforms, RenderView const& view, int repetition);
+std::optional<VkRect2D> bloomUpsampleScissor(UniformMap const& uniforms, RenderView const& view, int repetition);

@@ -1,0 +1,86 @@
+#include "OverlayBlock.h"
+
+#include "Rendering/Interface/CellTypeOverlayRenderStep.h"
+#include "Rendering/Interface/FullscreenShaders.h"
+#include "Rendering/Interface/GeometryRenderSteps.h"
+#include "Rendering/Interface/GeometryShaders.h"
+#include "Rendering/Interface/PostProcessingRenderStep.h"
+
+namespace
+{
+    RenderStep createPostProcessingStep(ShaderSource const& shader)
+    {
+        return _PostProcessingRenderStep::create(createStepDescription(shader));
+    }
+
+    // Drawn onto the texture of the step before, blending with its contents.
+    RenderStepDescription createOverdrawDescription(ShaderSource const& shader)
+    {
+        auto result = createStepDescription(shader);
+        result.targetIndex = 0;
+        return result;
+    }
+
+    RenderStep createBackgroundStep()
+    {
+        auto description = createStepDescription(FullscreenShaders::Background);
+        description.uniformProvider = backgroundUniforms;
+        return _PostProcessingRenderStep::create(description);
+    }
+
+    RenderStep createGridLinesStep()
+    {
+        auto description = createStepDescription(FullscreenShaders::GridLines);
+        description.uniformProvider = gridLineUniforms;
+        description.skipCondition = isGridLinesOff;
+        return _PostProcessingRenderStep::create(description);
+    }
+}
+
+UniformMap bloomCombineUniforms(SimulationParameters const& parameters, RenderView const& view)
+{
+    // With more glow the sharp bright parts give way to the bloom.
+    auto glow = parameters.glow.baseValue;
+    return {{"colorFactor1", 0.7f * glow}, {"colorFactor2", 1.2f}, {"colorFactor3", 0.7f * (0.3f - glow)}};
+}
+
+UniformMap backgroundUniforms(SimulationParameters const& parameters, RenderView const& view)
+{
+    return {
+        {"background", parameters.backgroundColor.baseValue},
+        {"borderlessRendering", parameters.borderlessRendering.baseValue ? 1 : 0}};
+}
+
+UniformMap gridLineUniforms(SimulationParameters const& parameters, RenderView const& view)
+{
+    return {{"gridLines", parameters.gridLines.baseValue ? 1 : 0}};
+}
+
+bool isGridLinesOff(UniformMap const& uniforms, RenderView const& view)
+{
+    return std::get<int>(uniforms.at("gridLines")) == 0;
+}
+
+std::vector<RenderBlock> createOverlayBlock(ImFont* labelFont)
+{
+    RenderBlock tonedScene = {RenderSequence{{createMergeStep({}, bloomCombineUniforms), createPostProcessingStep(FullscreenShaders::ToneMapping)}}};
+
+    RenderBlock backgroundLayer = {
+        RenderSequence{{
+            createBackgroundStep(),
+            _LocationRenderStep::create(createOverdrawDescription(GeometryShaders::Location)),
+            createGridLinesStep(),
+            _SelectedObjectRenderStep::create(createOverdrawDescription(GeometryShaders::SelectedObject)),
+            createCompositeStep(),
+        }},
+        RenderSequence{{createSelectorStep(0)}}};
+
+    // Negative colours of the toned scene darken the background here instead of being clipped.
+    RenderBlock finalImage = {RenderSequence{{
+        createMergeStep({{"colorFactor1", 1.0f}, {"colorFactor2", 1.0f}}),
+        _SelectedConnectionRenderStep::create(createOverdrawDescription(GeometryShaders::SelectedConnection)),
+        _CellTypeOverlayRenderStep::create(createOverdrawDescription(GeometryShaders::CellTypeOverlay), labelFont),
+        createPostProcessingStep(FullscreenShaders::BoxDownsample),
+    }}};
+    return {tonedScene, backgroundLayer, finalImage};
+}

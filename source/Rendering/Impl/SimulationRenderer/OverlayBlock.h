@@ -1,0 +1,17 @@
+#pragma once
+
+#include <vector>
+
+#include "SharedRenderSteps.h"
+
+struct ImFont;
+
+// The three closing blocks of a graph: bloom, scene and bright pass mixed by "Glow" and tone-mapped; the
+// background layer with locations, grid lines and selected objects; both added, selected connections and
+// cell-type labels drawn on top and the image smoothed into the final target. labelFont may be null (no labels).
+std::vector<RenderBlock> createOverlayBlock(ImFont* labelFont);
+
+UniformMap bloomCombineUniforms(SimulationParameters const& parameters, RenderView const& view);
+UniformMap backgroundUniforms(SimulationParameters const& parameters, RenderView const& view);
+UniformMap gridLineUniforms(SimulationParameters const& parameters, RenderView const& view);
+bool isGridLinesOff(UniformMap const& uniforms, RenderView const& view);

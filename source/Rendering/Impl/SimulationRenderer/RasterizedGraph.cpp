@@ -1,0 +1,36 @@
+#include "RasterizedGraph.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "DetonationAndBloomBlocks.h"
+#include "FluidBlock.h"
+#include "NonFluidBlock.h"
+#include "OverlayBlock.h"
+
+UniformMap objectLayerMergeUniforms(SimulationParameters const& parameters, RenderView const& view)
+{
+    auto fusion = std::clamp((getScreenZoom(view) - 4.0f) / 12.0f, 0.0f, 1.0f);
+    return {{"colorFactor2", std::lerp(2.0f, 1.3f, fusion)}};
+}
+
+RenderGraph createRasterizedGraph(VulkanGeometryBuffers const& geometryBuffers, ImFont* font)
+{
+    auto blocks = createFluidBlock({Selection_Fluids, Selection_EnergyParticles});
+
+    // Inputs of the scene merge: fluid layer, object layer.
+    blocks.push_back({RenderSequence{{createSelectorStep(0)}}, createNonFluidBlock(1.0f, 1.0f, false)});
+    blocks.push_back({RenderSequence{{createMergeStep({{"colorFactor1", 1.0f}}, objectLayerMergeUniforms)}}});
+
+    // Inputs of the attack merge: attack layer, merged scene.
+    blocks.push_back({RenderSequence{{createAttackEventStep(), createCompositeStep()}}, RenderSequence{{createSelectorStep(0)}}});
+    blocks.push_back({RenderSequence{{createMergeStep({{"colorFactor1", 1.0f}, {"colorFactor2", 1.0f}})}}});
+
+    for (auto& block : createDetonationAndBloomBlocks()) {
+        blocks.push_back(std::move(block));
+    }
+    for (auto& block : createOverlayBlock(font)) {
+        blocks.push_back(std::move(block));
+    }
+    return std::make_shared<_RenderGraph>(std::move(blocks), geometryBuffers);
+}

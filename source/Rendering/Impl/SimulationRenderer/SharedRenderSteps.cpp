@@ -1,0 +1,62 @@
+#include "SharedRenderSteps.h"
+
+#include <algorithm>
+
+#include "Rendering/Interface/FullscreenShaders.h"
+#include "Rendering/Interface/GeometryRenderSteps.h"
+#include "Rendering/Interface/GeometryShaders.h"
+#include "Rendering/Interface/PostProcessingRenderStep.h"
+
+RenderStepDescription createStepDescription(ShaderSource const& shader)
+{
+    RenderStepDescription result;
+    result.shaderSource = shader;
+    result.clearAlpha = 1.0f;
+    return result;
+}
+
+RenderStep createSelectorStep(int input)
+{
+    auto description = createStepDescription();
+    description.targetIndex = input;
+    return _ForwardRenderStep::create(description);
+}
+
+RenderStep createMergeStep(UniformMap const& colorFactors, UniformProvider const& uniformProvider)
+{
+    auto description = createStepDescription(FullscreenShaders::WeightedSum);
+    description.uniforms = colorFactors;
+    description.uniformProvider = uniformProvider;
+    return _PostProcessingRenderStep::create(description);
+}
+
+UniformMap borderlessRenderingUniforms(SimulationParameters const& parameters, RenderView const& view)
+{
+    return {{"borderlessRendering", parameters.borderlessRendering.baseValue ? 1 : 0}};
+}
+
+RenderStep createCompositeStep()
+{
+    auto description = createStepDescription(FullscreenShaders::ModuloCopy);
+    description.uniformProvider = borderlessRenderingUniforms;
+    description.skipCondition = [](UniformMap const& uniforms, RenderView const& view) {
+        return std::get<int>(uniforms.at("borderlessRendering")) == 0;
+    };
+    return _PostProcessingRenderStep::create(description);
+}
+
+RenderStep createAttackEventStep()
+{
+    return _AttackEventRenderStep::create(createStepDescription(GeometryShaders::AttackEvent));
+}
+
+float getScreenZoom(RenderView const& view)
+{
+    return view.zoom / view.renderScale;
+}
+
+float smoothUnitStep(float x)
+{
+    x = std::clamp(x, 0.0f, 1.0f);
+    return x * x * (3.0f - 2.0f * x);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "Rendering/Interface/RenderGraph.h"
+#include "Rendering/Interface/RenderStep.h"
+
+using UniformProvider = std::function<UniformMap(SimulationParameters const&, RenderView const&)>;
+using SkipCondition = std::function<bool(UniformMap const&, RenderView const&)>;
+using ScissorProvider = std::function<std::optional<VkRect2D>(UniformMap const&, RenderView const&, int)>;
+
+// The defaults of every step of the simulation renderer: no target input, full viewport, opaque black clear.
+RenderStepDescription createStepDescription(ShaderSource const& shader = {});
+
+// Draws nothing and makes input n the current texture of its sequence.
+RenderStep createSelectorStep(int input);
+
+// Weighted sum of up to three inputs with the float uniforms "colorFactor1" to "colorFactor3", static or from
+// the provider (unset factors read 0).
+RenderStep createMergeStep(UniformMap const& colorFactors, UniformProvider const& uniformProvider = {});
+
+// Repeats the top-left world-sized region periodically over the view while "Borderless rendering" is on;
+// skipped otherwise.
+RenderStep createCompositeStep();
+
+// Morsels travelling from each attack's victim to its attacker, animated by the simulation's time step.
+RenderStep createAttackEventStep();
+
+UniformMap borderlessRenderingUniforms(SimulationParameters const& parameters, RenderView const& view);
+
+// The zoom as seen on the screen.
+float getScreenZoom(RenderView const& view);
+
+// x²(3 − 2x) of x clamped to [0, 1].
+float smoothUnitStep(float x);

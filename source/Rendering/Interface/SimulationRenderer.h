@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Base/PictureData.h"
+#include "Base/Vector2D.h"
+#include "Data/Parameters/SimulationParameters.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "RenderGraph.h"
+#include "RenderView.h"
+#include "VulkanGeometryBuffers.h"
+
+struct ImFont;
+
+// Turns the world into pictures: owns the geometry buffers that the engine fills for the viewed rectangle and
+// the render graphs that draw them, schedules the drawing of window frames and renders offscreen pictures.
+// One process-wide instance; everything runs on the thread that owns the rendering.
+class SimulationRenderer
+{
+public:
+    static SimulationRenderer& get();
+
+    SimulationRenderer(SimulationRenderer const&) = delete;
+    SimulationRenderer& operator=(SimulationRenderer const&) = delete;
+
+    // font: the user interface's font for the cell-type labels, null without a window.
+    void init(ImFont* font);
+    void reset();
+
+    // Returns at once; the world is drawn in the next presented frame.
+    void draw(RenderView const& view);
+
+    // Synchronous; a picture of exactly the view's size, or a KivoException.
+    PictureData renderPicture(RenderView const& view);
+    PictureData renderPictureInternal(RenderView const& view);
+
+    void prepareScene(RenderView const& view);
+    _RenderGraph& selectGraph(RenderView const& view, SimulationParameters const& parameters, bool forPicture);
+
+    VulkanGeometryBuffers const& getGeometryBuffers() const { return _geometryBuffers; }
+
+    // Visibility of the structure of solids: 0 up to a screen zoom of 15, 1 from 40 on, smooth in between.
+    static float calcZoomFadeFactor(RenderView const& view);
+    static float getBackgroundBrightening();
+    // The current time step reduced to its low 16 bits.
+    static float getAnimationTimestep(SimulationFacadePtr const& simulationFacade);
+
+private:
+    SimulationRenderer() = default;
+
+    VulkanGeometryBuffers _geometryBuffers;
+    RenderGraph _rasterizedGraph;
+};
