@@ -1,0 +1,175 @@
+#include "RenderingFacadeImpl.h"
+
+#include <exception>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include "Base/GlobalSettings.h"
+#include "Base/LoggingService.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Presenter/VulkanPresenter.h"
+#include "Rendering/Interface/SimulationRenderer.h"
+#include "Rendering/Interface/UiTextureRegistry.h"
+#include "Rendering/Interface/VulkanContext.h"
+#include "Rendering/Interface/VulkanGeometryBuffers.h"
+
+namespace
+{
+    void logImportant(std::string const& message) { LoggingService::get()->log(LogPriority::Important, message); }
+
+    // Without the engine's device identifier the Vulkan device is chosen on its own, and interop is impossible.
+    std::optional<GpuIdentifier> queryEngineGpuIdentifier()
+    {
+        auto simulationFacade = SimulationFacade::get();
+        if (!simulationFacade) {
+            return std::nullopt;
+        }
+        try {
+            return simulationFacade->getGpuIdentifier();
+        } catch (std::exception const&) {
+            return std::nullopt;
+        }
+    }
+}
+
+void _RenderingFacadeImpl::setWindowHints()
+{
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
+}
+
+void _RenderingFacadeImpl::init(GLFWwindow* window)
+{
+    auto& context = VulkanContext::get();
+    context.init(window, queryEngineGpuIdentifier());
+    if (GlobalSettings::get().isInteropEnabled() && context.isInteropSupported()) {
+        testInterop();
+    }
+    VulkanPresenter::get().init(window);
+}
+
+void _RenderingFacadeImpl::testInterop()
+{
+    auto switchOff = [] {
+        GlobalSettings::get().setInteropEnabled(false);
+        logImportant("CUDA-Vulkan interop is not working on this system, falling back to the transfer over host memory");
+    };
+    try {
+        auto simulationFacade = SimulationFacade::get();
+        if (!simulationFacade) {
+            throw std::runtime_error("no simulation facade is registered");
+        }
+        GeometryBuffers buffers = _VulkanGeometryBuffers::create();
+        buffers->ensureCapacity(NumRenderObjects(), ShadowGridDescription());
+        if (simulationFacade->testGeometryBufferInterop(buffers)) {
+            logImportant("CUDA-Vulkan interop is working");
+        } else {
+            switchOff();
+        }
+    } catch (std::exception const& exception) {
+        logImportant(std::string("CUDA-Vulkan interop check failed: ") + exception.what());
+        switchOff();
+    }
+}
+
+void _RenderingFacadeImpl::initSimulationRenderer(ImFont* font)
+{
+    SimulationRenderer::get().init(font);
+}
+
+void _RenderingFacadeImpl::initWithoutWindow()
+{
+    GlobalSettings::get().setInteropEnabled(false);
+    VulkanContext::get().init(nullptr, queryEngineGpuIdentifier());
+    SimulationRenderer::get().init(nullptr);
+}
+
+void _RenderingFacadeImpl::shutdown()
+{
+    auto& context = VulkanContext::get();
+    if (!context.isInitialized()) {
+        return;
+    }
+    SimulationRenderer::get().reset();
+    context.collectAllGarbage();
+    TextureService::get().shutdown();
+    VulkanPresenter::get().shutdown();
+    // The descriptor pool of the user-interface textures outlives every texture and the font atlas.
+    UiTextureRegistry::get().shutdown();
+    context.shutdown();
+}
+
+void _RenderingFacadeImpl::beginFrame()
+{
+    VulkanPresenter::get().beginFrame();
+}
+
+void _RenderingFacadeImpl::draw(RenderView const& view)
+{
+    SimulationRenderer::get().draw(view);
+}
+
+void _RenderingFacadeImpl::clearSimulationDrawing(FloatColorRGB const& color)
+{
+    VulkanPresenter::get().clearSimulationDrawing(color);
+}
+
+void _RenderingFacadeImpl::presentFrame(ImDrawData* drawData)
+{
+    VulkanPresenter::get().presentFrame(drawData);
+}
+
+void _RenderingFacadeImpl::requestFrameCapture(int numFramesToSkip)
+{
+    VulkanPresenter::get().requestFrameCapture(numFramesToSkip);
+}
+
+std::optional<PictureData> _RenderingFacadeImpl::fetchCapturedFrame()
+{
+    return VulkanPresenter::get().fetchCapturedFrame();
+}
+
+PictureData _RenderingFacadeImpl::renderSimulationPicture(RenderView const& view)
+{
+    // Outside a window frame nobody presents, so the picture's temporary objects are destroyed and its
+    // descriptor sets recycled right away; inside one the next presented frame does it.
+    auto finishFrame = [] {
+        if (!VulkanPresenter::get().isFrameOpen()) {
+            VulkanContext::get().finishOffscreenFrame();
+        }
+    };
+    PictureData result;
+    try {
+        result = SimulationRenderer::get().renderPicture(view);
+    } catch (...) {
+        finishFrame();
+        throw;
+    }
+    finishFrame();
+    return result;
+}
+
+TextureData _RenderingFacadeImpl::loadTextureFromFile(std::filesystem::path const& path)
+{
+    return TextureService::get().loadTextureFromFile(path);
+}
+
+TextureData _RenderingFacadeImpl::loadTextureFromMemory(std::string const& encodedPicture)
+{
+    return TextureService::get().loadTextureFromMemory(encodedPicture);
+}
+
+TextureData _RenderingFacadeImpl::createTexture(uint8_t const* pixels, int width, int height, TextureFormat format, TextureFilter filter)
+{
+    return TextureService::get().createTexture(pixels, width, height, format, filter);
+}
+
+void _RenderingFacadeImpl::deleteTexture(uint64_t id)
+{
+    TextureService::get().deleteTexture(id);
+}
+
+void _RenderingFacadeImpl::deleteTextureData(TextureData const& textureData)
+{
+    TextureService::get().deleteTexture(textureData.id);
+}
