@@ -1,0 +1,79 @@
+#include "GenomeChanges.h"
+
+#include "Persister/Interface/SerializerService.h"
+
+#include "GenomeJsonViews.h"
+#include "JsonCondition.h"
+#include "MessageFormat.h"
+
+namespace
+{
+    void addChange(GenomeChanges& changes, GenomeChange change)
+    {
+        ++changes.numChanges;
+        if (changes.examples.size() < GenomeChanges::MaxExamples) {
+            changes.examples.emplace_back(std::move(change));
+        }
+    }
+
+    std::string joinChangePath(std::string const& path, std::string_view name)
+    {
+        return path.empty() ? std::string(name) : path + "." + std::string(name);
+    }
+}
+
+GenomeChanges describeChanges(GenomeDesc const& before, GenomeDesc const& after)
+{
+    boost::json::value beforeJson = SerializerService::get().serializeGenomeToJson(before, false);
+    boost::json::value afterJson = SerializerService::get().serializeGenomeToJson(after, false);
+    removeMember(beforeJson.get_object(), "id");
+    removeMember(afterJson.get_object(), "id");
+    GenomeChanges result;
+    collectChanges(beforeJson, afterJson, "", result);
+    return result;
+}
+
+void collectChanges(boost::json::value const& before, boost::json::value const& after, std::string const& path, GenomeChanges& changes)
+{
+    if (before.is_array() && after.is_array()) {
+        auto const& beforeArray = before.get_array();
+        auto const& afterArray = after.get_array();
+        if (beforeArray.size() != afterArray.size()) {
+            addChange(
+                changes,
+                GenomeChange{
+                    .path = path,
+                    .before = std::nullopt,
+                    .after = std::nullopt,
+                    .entriesBefore = static_cast<int32_t>(beforeArray.size()),
+                    .entriesAfter = static_cast<int32_t>(afterArray.size()),
+                    .isResize = true});
+            return;
+        }
+        for (size_t index = 0; index < beforeArray.size(); ++index) {
+            collectChanges(beforeArray[index], afterArray[index], formatMessage("{}[{}]", path, index), changes);
+        }
+        return;
+    }
+    if (before.is_object() && after.is_object()) {
+        auto const& beforeObject = before.get_object();
+        auto const& afterObject = after.get_object();
+        for (auto const& member : afterObject) {
+            auto memberPath = joinChangePath(path, member.key());
+            if (auto old = beforeObject.find(member.key()); old != beforeObject.end()) {
+                collectChanges(old->value(), member.value(), memberPath, changes);
+            } else {
+                addChange(changes, GenomeChange{.path = memberPath, .before = std::nullopt, .after = member.value()});
+            }
+        }
+        for (auto const& member : beforeObject) {
+            if (!afterObject.contains(member.key())) {
+                addChange(changes, GenomeChange{.path = joinChangePath(path, member.key()), .before = member.value(), .after = std::nullopt});
+            }
+        }
+        return;
+    }
+    if (!jsonValuesEqual(before, after)) {
+        addChange(changes, GenomeChange{.path = path, .before = before, .after = after});
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <boost/json/value.hpp>
+
+#include "Data/Description/GenomeDesc.h"
+
+// One difference between two genomes in their JSON form.
+struct GenomeChange
+{
+    std::string path;  // e.g. genes[1].nodes[0].color; array positions as [i]
+    std::optional<boost::json::value> before;  // absent for an added member
+    std::optional<boost::json::value> after;   // absent for a removed member
+    int32_t entriesBefore = 0;  // with isResize: the array lengths
+    int32_t entriesAfter = 0;
+    bool isResize = false;
+};
+
+struct GenomeChanges
+{
+    static constexpr size_t MaxExamples = 20;
+
+    std::vector<GenomeChange> examples;  // the first MaxExamples differences in the order found
+    int32_t numChanges = 0;              // all differences found
+};
+
+// Compares the genomes' JSON forms without their ids.
+GenomeChanges describeChanges(GenomeDesc const& before, GenomeDesc const& after);
+
+// Objects member by member (added members first in the order of after, then removed ones), arrays of equal
+// length element by element; an array whose length changed is one resize entry.
+void collectChanges(boost::json::value const& before, boost::json::value const& after, std::string const& path, GenomeChanges& changes);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <boost/json.hpp>
+
+#include "Data/Description/ContentDesc.h"
+
+// Small genomes and worlds for the genome tool tests.
+namespace GenomeTestWorld
+{
+    NodeDesc createNode(CellTypeGenomeDesc const& cellType, int32_t color, std::optional<int32_t> constructedGene = std::nullopt);
+    GeneDesc createGene(std::string const& name, std::vector<NodeDesc> const& nodes);
+    GenomeDesc createGenome(std::string const& name, std::vector<GeneDesc> const& genes);
+
+    // Adds a creature carrying the genome with one cell per position, all of the given colour.
+    CreatureDesc& addCreature(ContentDesc& content, uint64_t genomeId, std::vector<RealVector2D> const& cellPositions, int32_t cellColor);
+
+    boost::json::value parse(std::string const& json);
+}
