@@ -7,9 +7,11 @@
 #include "Network/McpArguments.h"
 #include "Network/McpServer.h"
 
+#include "McpCreatorTools.h"
 #include "McpDocumentationTools.h"
 #include "McpNetworkTools.h"
 #include "McpParameterTools.h"
+#include "McpSelectionTools.h"
 #include "McpSimulationTools.h"
 #include "McpTemporalTools.h"
 #include "McpViewTools.h"
@@ -145,6 +147,8 @@ std::vector<McpTool> _McpToolsFacadeImpl::createToolGroups(McpToolContext& conte
     addToolGroup(result, "Temporal control", McpTemporalTools::get().getTools(context));
     addToolGroup(result, "Simulations and files", McpSimulationTools::get().getTools(context));
     addToolGroup(result, "Simulations and files", McpNetworkTools::get().getTools(context));
+    addToolGroup(result, "World editing", McpCreatorTools::get().getTools(context));
+    addToolGroup(result, "World editing", McpSelectionTools::get().getTools(context));
     addToolGroup(result, "Inspection and view", McpViewTools::get().getTools(context));
     addToolGroup(result, "Simulation parameters", McpParameterTools::get().getTools());
     addToolGroup(result, "Documentation", McpDocumentationTools::get().getTools());

@@ -1,0 +1,411 @@
+#include "McpCreatorTools.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include "Base/ImageLoaderService.h"
+#include "Base/StringHelper.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Network/McpArguments.h"
+
+namespace
+{
+    float constexpr LargestFloat = std::numeric_limits<float>::max();
+    int constexpr LargestInt = std::numeric_limits<int>::max();
+    int constexpr MaxColorIndex = 9;
+    float constexpr DefaultObjectDistance = 1.0f;
+    float constexpr MinObjectDistance = 0.5f;
+    float constexpr MaxObjectDistance = 10.0f;
+    float constexpr DefaultPencilRadius = 1.0f;
+    float constexpr MaxPencilRadius = 8.0f;
+    // Discs hold more objects than their area over the squared distance, the lattice being denser than a square.
+    float constexpr AreaEstimateMargin = 1.2f;
+    float constexpr Pi = 3.1415927f;
+
+    std::vector<std::string> const MaterialNames = {"solid", "fluid", "free_cell", "energy_particle"};
+
+    McpToolResult textResult(std::string const& text)
+    {
+        return McpToolResult{.text = text, .images = {}, .isError = false};
+    }
+
+    std::string getKindWord(CreationMaterial material)
+    {
+        switch (material) {
+        case CreationMaterial_Fluid:
+            return "fluid object";
+        case CreationMaterial_FreeCell:
+            return "free cell";
+        case CreationMaterial_EnergyParticle:
+            return "energy particle";
+        default:
+            return "solid object";
+        }
+    }
+
+    std::string formatPosition(RealVector2D const& position)
+    {
+        std::string result = "(";
+        result += StringHelper::formatFloat(position.x, 1);
+        result += ", ";
+        result += StringHelper::formatFloat(position.y, 1);
+        result += ")";
+        return result;
+    }
+
+    void checkPosition(RealVector2D const& position)
+    {
+        auto worldSize = SimulationFacade::get()->getWorldSize();
+        auto inside = position.x >= 0 && position.x < static_cast<float>(worldSize.x) && position.y >= 0 && position.y < static_cast<float>(worldSize.y);
+        if (!inside) {
+            throw std::invalid_argument(
+                "The position " + formatPosition(position) + " lies outside the world of size " + std::to_string(worldSize.x) + " x "
+                + std::to_string(worldSize.y) + ".");
+        }
+    }
+
+    void checkPositions(std::vector<RealVector2D> const& points)
+    {
+        for (auto const& point : points) {
+            checkPosition(point);
+        }
+    }
+
+    float getPolylineLength(std::vector<RealVector2D> const& points)
+    {
+        float result = 0;
+        for (size_t i = 1; i < points.size(); ++i) {
+            auto delta = points[i] - points[i - 1];
+            result += std::sqrt(delta.x * delta.x + delta.y * delta.y);
+        }
+        return result;
+    }
+
+    float readObjectDistance(boost::json::object const& arguments)
+    {
+        return McpArguments::getOptionalFloat(arguments, "object_distance", MinObjectDistance, MaxObjectDistance).value_or(DefaultObjectDistance);
+    }
+
+    boost::json::object addCenterProperties(boost::json::object properties)
+    {
+        properties["center_x"] = McpArguments::createNumberProperty("X coordinate of the center. Default: center of the visible area");
+        properties["center_y"] = McpArguments::createNumberProperty("Y coordinate of the center. Default: center of the visible area");
+        return properties;
+    }
+
+    boost::json::object addObjectDistanceProperty(boost::json::object properties)
+    {
+        properties["object_distance"] =
+            McpArguments::createNumberProperty("Distance between neighboring objects. Default: 1", MinObjectDistance, MaxObjectDistance);
+        return properties;
+    }
+
+    boost::json::object addMaterialProperties(boost::json::object properties)
+    {
+        properties["material"] = McpArguments::createEnumProperty(
+            "solid: elastic soft body material, fluid: liquid-like material, free_cell: cells that do not belong to creatures, energy_particle: free "
+            "energy. Default: solid",
+            MaterialNames);
+        properties["color"] = McpArguments::createIntegerProperty("Color index, see get_simulation_info. Default: 0", 0, MaxColorIndex);
+        properties["energy"] = McpArguments::createNumberProperty("Energy per object. Default: 100", 0.0);
+        properties["stiffness"] = McpArguments::createNumberProperty("Rigidity of solid objects and free cells. Default: 1", 0.0, 1.0);
+        properties["glow"] = McpArguments::createNumberProperty("Glow of fluid objects. Default: 0", 0.0, 1.0);
+        properties["is_static"] = McpArguments::createBooleanProperty("Static objects do not move. Default: false");
+        properties["sticky"] = McpArguments::createBooleanProperty("Sticky objects attach to other objects on contact. Default: false");
+        return properties;
+    }
+}
+
+McpCreatorTools& McpCreatorTools::get()
+{
+    static std::mutex mutex;
+    static std::unique_ptr<McpCreatorTools> instance;
+    std::lock_guard lock(mutex);
+    if (!instance) {
+        instance.reset(new McpCreatorTools());
+    }
+    return *instance;
+}
+
+std::vector<McpTool> McpCreatorTools::getTools(McpToolContext& context)
+{
+    _context = &context;
+
+    auto sync = [this](
+                    std::string name,
+                    std::string description,
+                    boost::json::object properties,
+                    std::vector<std::string> const& required,
+                    McpToolResult (McpCreatorTools::*method)(boost::json::object const&)) {
+        return McpTool{
+            .name = std::move(name),
+            .category = {},
+            .description = std::move(description),
+            .inputSchema = McpArguments::createObjectSchema(std::move(properties), required),
+            .handler = [this, method](boost::json::object const& arguments) { return (this->*method)(arguments); },
+            .asyncHandler = {}};
+    };
+
+    boost::json::object objectProperties;
+    objectProperties["x"] = McpArguments::createNumberProperty("X coordinate. Default: center of the visible area");
+    objectProperties["y"] = McpArguments::createNumberProperty("Y coordinate. Default: center of the visible area");
+
+    boost::json::object rectangleProperties;
+    rectangleProperties["horizontal_objects"] = McpArguments::createIntegerProperty("Number of objects in x direction", 1);
+    rectangleProperties["vertical_objects"] = McpArguments::createIntegerProperty("Number of objects in y direction", 1);
+
+    boost::json::object hexagonProperties;
+    hexagonProperties["layers"] = McpArguments::createIntegerProperty("Number of layers around the center", 1);
+
+    boost::json::object discProperties;
+    discProperties["outer_radius"] = McpArguments::createNumberProperty("Outer radius", 0.0);
+    discProperties["inner_radius"] = McpArguments::createNumberProperty("Inner radius. Default: 0", 0.0);
+
+    boost::json::object freehandProperties;
+    freehandProperties["points"] = McpArguments::createPointArrayProperty("Points of the stroke as [x, y] pairs", 1);
+    freehandProperties["pencil_radius"] = McpArguments::createNumberProperty("Radius of the pencil. Default: 1", 1.0, 8.0);
+
+    boost::json::object lineProperties;
+    lineProperties["points"] = McpArguments::createPointArrayProperty("Points of the polyline as [x, y] pairs", 2);
+
+    boost::json::object curveProperties;
+    curveProperties["control_points"] = McpArguments::createPointArrayProperty("Control points of the Bezier curve as [x, y] pairs", 2);
+
+    boost::json::object polygonProperties;
+    polygonProperties["points"] = McpArguments::createPointArrayProperty("Corners of the polygon as [x, y] pairs", 3);
+
+    boost::json::object patternProperties;
+    patternProperties["file_path"] = McpArguments::createStringProperty("Absolute path of the image file");
+
+    return {
+        sync("create_object",
+             "Creates a single object or energy particle.",
+             addMaterialProperties(std::move(objectProperties)),
+             {},
+             &McpCreatorTools::createObject),
+        sync("create_rectangle",
+             "Creates a rectangular network of connected objects.",
+             addMaterialProperties(addObjectDistanceProperty(addCenterProperties(std::move(rectangleProperties)))),
+             {"horizontal_objects", "vertical_objects"},
+             &McpCreatorTools::createRectangle),
+        sync("create_hexagon",
+             "Creates a hexagonal network of connected objects.",
+             addMaterialProperties(addObjectDistanceProperty(addCenterProperties(std::move(hexagonProperties)))),
+             {"layers"},
+             &McpCreatorTools::createHexagon),
+        sync("create_disc",
+             "Creates a disc-shaped network of connected objects. With an inner radius greater than 0, a ring is created.",
+             addMaterialProperties(addObjectDistanceProperty(addCenterProperties(std::move(discProperties)))),
+             {"outer_radius"},
+             &McpCreatorTools::createDisc),
+        sync("draw_freehand",
+             "Draws a stroke with a round pencil through the given points, like the freehand drawing in the creator window.",
+             addMaterialProperties(std::move(freehandProperties)),
+             {"points"},
+             &McpCreatorTools::drawFreehand),
+        sync("create_line",
+             "Creates a network of connected objects along a polyline.",
+             addMaterialProperties(addObjectDistanceProperty(std::move(lineProperties))),
+             {"points"},
+             &McpCreatorTools::createLine),
+        sync("create_curve",
+             "Creates a network of connected objects along a Bezier curve.",
+             addMaterialProperties(addObjectDistanceProperty(std::move(curveProperties))),
+             {"control_points"},
+             &McpCreatorTools::createCurve),
+        sync("create_polygon",
+             "Fills a polygon with a network of connected objects.",
+             addMaterialProperties(addObjectDistanceProperty(std::move(polygonProperties))),
+             {"points"},
+             &McpCreatorTools::createPolygon),
+        sync("create_pattern_from_image",
+             "Converts an image file (e.g. PNG) on this computer into a network of solid objects. Each bright pixel becomes an object whose color is "
+             "the closest color of the palette.",
+             addCenterProperties(std::move(patternProperties)),
+             {"file_path"},
+             &McpCreatorTools::createPatternFromImage),
+    };
+}
+
+McpCreatorTools::CreationParameters McpCreatorTools::readCreationParameters(boost::json::object const& arguments)
+{
+    CreationParameters result;
+    auto materialName = McpArguments::getOptionalString(arguments, "material").value_or("solid");
+    auto match = std::find(MaterialNames.begin(), MaterialNames.end(), materialName);
+    if (match == MaterialNames.end()) {
+        throw std::invalid_argument("'material' must be one of solid, fluid, free_cell, energy_particle.");
+    }
+    result._material = static_cast<CreationMaterial>(match - MaterialNames.begin());
+    result._color = McpArguments::getOptionalInt(arguments, "color", 0, MaxColorIndex).value_or(0);
+    result._energy = McpArguments::getOptionalFloat(arguments, "energy", 0, LargestFloat).value_or(100.0f);
+    result._stiffness = McpArguments::getOptionalFloat(arguments, "stiffness", 0, 1.0f).value_or(1.0f);
+    result._glow = McpArguments::getOptionalFloat(arguments, "glow", 0, 1.0f).value_or(0);
+    result._isStatic = McpArguments::getOptionalBool(arguments, "is_static").value_or(false);
+    result._sticky = McpArguments::getOptionalBool(arguments, "sticky").value_or(false);
+    return result;
+}
+
+RealVector2D McpCreatorTools::readCenter(boost::json::object const& arguments) const
+{
+    auto x = McpArguments::getOptionalFloat(arguments, "center_x", -LargestFloat, LargestFloat);
+    auto y = McpArguments::getOptionalFloat(arguments, "center_y", -LargestFloat, LargestFloat);
+    if (x.has_value() != y.has_value()) {
+        throw std::invalid_argument("Specify both 'center_x' and 'center_y' or neither.");
+    }
+    auto result = x ? RealVector2D{*x, *y} : _context->getViewCenter();
+    checkPosition(result);
+    return result;
+}
+
+void McpCreatorTools::checkObjectCount(float estimate)
+{
+    if (estimate > static_cast<float>(MaxObjectsPerCommand)) {
+        throw std::invalid_argument(
+            "This would create about " + StringHelper::formatInteger(static_cast<uint64_t>(estimate), ',') + " objects, but at most "
+            + StringHelper::formatInteger(MaxObjectsPerCommand, ',') + " are allowed per command. Reduce the size or increase 'object_distance'.");
+    }
+}
+
+McpToolResult McpCreatorTools::addContent(ContentDesc const& content, CreationParameters const& parameters, std::string const& description)
+{
+    auto count = content._objects.size() + content._energies.size();
+    if (count == 0) {
+        throw std::invalid_argument("No objects were created. Check the size and position parameters.");
+    }
+    checkObjectCount(static_cast<float>(count));
+    SimulationFacade::get()->addAndSelectSimulationData(content);
+    _context->onSelectionChanged();
+    return textResult(
+        "Created " + description + " with " + StringHelper::formatInteger(count, ',') + " " + getKindWord(parameters._material) + (count == 1 ? "" : "s")
+        + ". The new objects are selected.");
+}
+
+McpToolResult McpCreatorTools::createObject(boost::json::object const& arguments)
+{
+    auto parameters = readCreationParameters(arguments);
+    auto position = _context->getViewCenter();
+    auto x = McpArguments::getOptionalFloat(arguments, "x", -LargestFloat, LargestFloat);
+    auto y = McpArguments::getOptionalFloat(arguments, "y", -LargestFloat, LargestFloat);
+    if (x.has_value() != y.has_value()) {
+        throw std::invalid_argument("Specify both 'x' and 'y' or neither.");
+    }
+    if (x) {
+        position = {*x, *y};
+    }
+    checkPosition(position);
+    auto description = "a single object at " + formatPosition(position);
+    return addContent(DescCreationService::get().createObject(parameters, position), parameters, description);
+}
+
+McpToolResult McpCreatorTools::createRectangle(boost::json::object const& arguments)
+{
+    auto parameters = readCreationParameters(arguments);
+    auto center = readCenter(arguments);
+    auto horizontal = McpArguments::getInt(arguments, "horizontal_objects", 1, LargestInt);
+    auto vertical = McpArguments::getInt(arguments, "vertical_objects", 1, LargestInt);
+    checkObjectCount(static_cast<float>(horizontal) * static_cast<float>(vertical));
+    auto description = "a rectangle centered at " + formatPosition(center);
+    auto distance = readObjectDistance(arguments);
+    return addContent(DescCreationService::get().createRectangle(parameters, center, {horizontal, vertical}, distance), parameters, description);
+}
+
+McpToolResult McpCreatorTools::createHexagon(boost::json::object const& arguments)
+{
+    auto parameters = readCreationParameters(arguments);
+    auto center = readCenter(arguments);
+    auto layers = McpArguments::getInt(arguments, "layers", 1, LargestInt);
+    auto layersAsFloat = static_cast<float>(layers);
+    checkObjectCount(3.0f * layersAsFloat * layersAsFloat);
+    auto description = "a hexagon centered at " + formatPosition(center);
+    auto distance = readObjectDistance(arguments);
+    return addContent(DescCreationService::get().createHexagon(parameters, center, layers, distance), parameters, description);
+}
+
+McpToolResult McpCreatorTools::createDisc(boost::json::object const& arguments)
+{
+    auto parameters = readCreationParameters(arguments);
+    auto center = readCenter(arguments);
+    auto outerRadius = McpArguments::getFloat(arguments, "outer_radius", 0, LargestFloat);
+    auto innerRadius = McpArguments::getOptionalFloat(arguments, "inner_radius", 0, LargestFloat).value_or(0);
+    if (innerRadius > outerRadius) {
+        throw std::invalid_argument("'inner_radius' must not be greater than 'outer_radius'.");
+    }
+    auto distance = readObjectDistance(arguments);
+    checkObjectCount((outerRadius * outerRadius - innerRadius * innerRadius) * Pi / (distance * distance) * AreaEstimateMargin);
+    auto description = std::string(innerRadius > 0 ? "a ring" : "a disc") + " centered at " + formatPosition(center);
+    return addContent(DescCreationService::get().createDisc(parameters, center, outerRadius, innerRadius, distance), parameters, description);
+}
+
+McpToolResult McpCreatorTools::drawFreehand(boost::json::object const& arguments)
+{
+    auto parameters = readCreationParameters(arguments);
+    auto points = McpArguments::getPoints(arguments, "points", 1);
+    checkPositions(points);
+    auto radius = McpArguments::getOptionalFloat(arguments, "pencil_radius", DefaultPencilRadius, MaxPencilRadius).value_or(DefaultPencilRadius);
+    auto stampWidth = 2.0f * radius + 1.0f;
+    checkObjectCount((getPolylineLength(points) + 1.0f) * stampWidth * stampWidth);
+    auto worldSize = SimulationFacade::get()->getWorldSize();
+    return addContent(DescCreationService::get().createFreehand(parameters, points, radius, worldSize), parameters, "a freehand stroke");
+}
+
+McpToolResult McpCreatorTools::createLine(boost::json::object const& arguments)
+{
+    auto parameters = readCreationParameters(arguments);
+    auto points = McpArguments::getPoints(arguments, "points", 2);
+    checkPositions(points);
+    auto distance = readObjectDistance(arguments);
+    checkObjectCount(getPolylineLength(points) / distance);
+    return addContent(DescCreationService::get().createLine(parameters, points, distance), parameters, "a line");
+}
+
+McpToolResult McpCreatorTools::createCurve(boost::json::object const& arguments)
+{
+    auto parameters = readCreationParameters(arguments);
+    auto controlPoints = McpArguments::getPoints(arguments, "control_points", 2);
+    checkPositions(controlPoints);
+    auto distance = readObjectDistance(arguments);
+    checkObjectCount(getPolylineLength(controlPoints) / distance);
+    return addContent(DescCreationService::get().createCurve(parameters, controlPoints, distance), parameters, "a curve");
+}
+
+McpToolResult McpCreatorTools::createPolygon(boost::json::object const& arguments)
+{
+    auto parameters = readCreationParameters(arguments);
+    auto corners = McpArguments::getPoints(arguments, "points", 3);
+    checkPositions(corners);
+    auto distance = readObjectDistance(arguments);
+    float doubleArea = 0;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        auto const& corner = corners[i];
+        auto const& next = corners[(i + 1) % corners.size()];
+        doubleArea += corner.x * next.y - next.x * corner.y;
+    }
+    checkObjectCount(std::abs(doubleArea) * 0.5f / (distance * distance) * AreaEstimateMargin);
+    return addContent(DescCreationService::get().createPolygon(parameters, corners, distance), parameters, "a polygon");
+}
+
+McpToolResult McpCreatorTools::createPatternFromImage(boost::json::object const& arguments)
+{
+    auto pathText = McpArguments::getString(arguments, "file_path");
+    auto path = McpArguments::getFilePath(arguments, "file_path");
+    // The throwing query reports a missing file as not found and throws only for other failures.
+    if (!std::filesystem::is_regular_file(std::filesystem::status(path))) {
+        throw std::invalid_argument("The file '" + pathText + "' does not exist.");
+    }
+    auto center = readCenter(arguments);
+    auto picture = ImageLoaderService::get().loadImage(path);
+    if (!picture) {
+        throw std::invalid_argument("The file '" + pathText + "' could not be read as an image.");
+    }
+    checkObjectCount(static_cast<float>(picture->size.x) * static_cast<float>(picture->size.y));
+    auto description = "a pattern from the image centered at " + formatPosition(center);
+    auto palette = SimulationFacade::get()->getSimulationParameters().customizationColors.baseValue;
+    CreationParameters solidParameters;
+    solidParameters._material = CreationMaterial_Solid;
+    return addContent(DescCreationService::get().createPatternFromImage(*picture, center, palette), solidParameters, description);
+}

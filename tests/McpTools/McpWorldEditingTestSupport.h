@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "McpToolsTestSupport.h"
+
+struct RefusedCall
+{
+    std::string tool;
+    std::string arguments;  // JSON text
+    std::string message;
+};
+
+inline std::ostream& operator<<(std::ostream& stream, RefusedCall const& call)
+{
+    return stream << call.tool << " " << call.arguments;
+}
+
+// The MCP session over a paused 100 x 80 world, with read-backs of the world through the facade.
+class McpWorldEditingTest : public McpSessionTest
+{
+protected:
+    ContentDesc world() const;
+    // Re-derived from the current world.
+    SelectionShallowData selection() const;
+    boost::json::object callJson(std::string const& name, boost::json::object const& arguments = {});
+    boost::json::object callJson(std::string const& name, std::string const& arguments);
+
+    // Each call must fail with its message and leave the world and the selection as they were.
+    void expectRefusedWithoutChange(std::vector<RefusedCall> const& calls);
+
+    // A solid rectangle of columns x rows objects one unit apart, centred at the position; it is selected.
+    void createRectangle(int columns, int rows, RealVector2D const& center);
+};
