@@ -61,6 +61,22 @@ inline std::string decodeBase64(std::string_view text)
     return result;
 }
 
+// The picture file's bytes decoded to RGB; none when they are no picture.
+inline std::optional<DecodedScreenshot> decodePicture(std::string const& encoded)
+{
+    DecodedScreenshot screenshot;
+    screenshot.encoded = encoded;
+    int channels = 0;
+    auto pixels = stbi_load_from_memory(
+        reinterpret_cast<stbi_uc const*>(encoded.data()), static_cast<int>(encoded.size()), &screenshot.width, &screenshot.height, &channels, 3);
+    if (!pixels) {
+        return std::nullopt;
+    }
+    screenshot.pixels.assign(pixels, pixels + static_cast<size_t>(screenshot.width) * screenshot.height * 3);
+    stbi_image_free(pixels);
+    return screenshot;
+}
+
 // The one image of a tools/call result object; none when the result has no image content or it does not decode.
 inline std::optional<DecodedScreenshot> decodeScreenshot(boost::json::object const& result)
 {
@@ -68,18 +84,10 @@ inline std::optional<DecodedScreenshot> decodeScreenshot(boost::json::object con
         if (item.at("type") != "image") {
             continue;
         }
-        auto bytes = decodeBase64(item.at("data").as_string());
-        DecodedScreenshot screenshot;
-        screenshot.mimeType = item.at("mimeType").as_string();
-        screenshot.encoded = bytes;
-        int channels = 0;
-        auto pixels = stbi_load_from_memory(
-            reinterpret_cast<stbi_uc const*>(bytes.data()), static_cast<int>(bytes.size()), &screenshot.width, &screenshot.height, &channels, 3);
-        if (!pixels) {
-            return std::nullopt;
+        auto screenshot = decodePicture(decodeBase64(item.at("data").as_string()));
+        if (screenshot) {
+            screenshot->mimeType = item.at("mimeType").as_string();
         }
-        screenshot.pixels.assign(pixels, pixels + static_cast<size_t>(screenshot.width) * screenshot.height * 3);
-        stbi_image_free(pixels);
         return screenshot;
     }
     return std::nullopt;

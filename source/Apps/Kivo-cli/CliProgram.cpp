@@ -28,6 +28,8 @@
 #include "Persister/Impl/PersisterFacadeImpl.h"
 #include "Persister/Interface/PersisterFacade.h"
 #include "Persister/Interface/SerializerService.h"
+#include "Rendering/Impl/RenderingFacadeImpl.h"
+#include "Rendering/Interface/RenderingFacade.h"
 
 #include "McpSession.h"
 #include "PeriodicUploader.h"
@@ -172,6 +174,9 @@ int CliProgram::run(int argc, char** argv)
         startDebugTools();
     }
 
+    // Rendering starts only with the first picture an agent asks for; it is shut down after the simulation is closed.
+    RenderingFacade::setInstance(std::make_shared<_RenderingFacadeImpl>());
+    ScopeGuard renderingGuard([] { RenderingFacade::get()->shutdown(); });
     SimulationFacade::setInstance(std::make_shared<_SimulationFacadeImpl>());
     ScopeGuard simulationGuard([] { SimulationFacade::get()->closeSimulation(); });
     auto simulationFacade = SimulationFacade::get();

@@ -5,11 +5,13 @@
 #include <stdexcept>
 
 #include "Base/LoggingService.h"
+#include "Base/PictureService.h"
 #include "ConsoleUi/ConsoleText.h"
 #include "Data/Description/SimulationDesc.h"
 #include "Engine/Impl/SimulationSessionService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "McpTools/Interface/McpToolsFacade.h"
+#include "Rendering/Interface/RenderingFacade.h"
 
 namespace
 {
@@ -87,13 +89,19 @@ void McpSession::loadSimulation(SimulationDesc const& simulation)
 
 std::string McpSession::renderPicture(IntVector2D const& size, int format)
 {
-    throw std::runtime_error(getRenderError());
+    auto picture = renderView(size);
+    return format == 1 ? PictureService::get().encodePng(picture) : PictureService::get().encodeJpeg(picture);
 }
 
 std::optional<std::string> McpSession::takeScreenshot()
 {
-    LoggingService::get()->log(LogPriority::Important, "preview picture could not be created: " + getRenderError());
-    return std::nullopt;
+    try {
+        auto picture = renderView(PictureService::get().calcPreviewSize(static_cast<int>(ReferenceWidth)));
+        return PictureService::get().createUploadPreview(picture);
+    } catch (std::exception const& exception) {
+        LoggingService::get()->log(LogPriority::Important, std::string("preview picture could not be created: ") + exception.what());
+        return std::nullopt;
+    }
 }
 
 void McpSession::onSelectionChanged() {}
@@ -110,10 +118,36 @@ void McpSession::logToolCall(McpToolCallEntry const& entry)
 
 void McpSession::showMessage(std::string const& message) {}
 
-std::string const& McpSession::getRenderError()
+void McpSession::ensureRenderer()
 {
-    if (!_renderError) {
-        _renderError = "Pictures cannot be rendered on this system. This build of kivo-cli has no offscreen renderer.";
+    if (_rendererReady) {
+        return;
     }
-    return *_renderError;
+    if (_renderError) {
+        throw std::runtime_error(*_renderError);
+    }
+    try {
+        RenderingFacade::get()->initWithoutWindow();
+    } catch (std::exception const& exception) {
+        _renderError = std::string("Pictures cannot be rendered on this system. ") + exception.what();
+        throw std::runtime_error(*_renderError);
+    }
+    _rendererReady = true;
+}
+
+PictureData McpSession::renderView(IntVector2D const& size)
+{
+    ensureRenderer();
+    auto scale = static_cast<float>(size.x) / ReferenceWidth;
+    auto effectiveZoom = _zoom * scale;
+    RealVector2D pictureSize{static_cast<float>(size.x), static_cast<float>(size.y)};
+    auto upperLeft = _viewCenter - pictureSize / (2 * effectiveZoom);
+    auto lowerRight = upperLeft + RealVector2D{pictureSize.x - 1, pictureSize.y - 1} / effectiveZoom;
+    RenderView view;
+    view.viewSize = size;
+    view.zoom = effectiveZoom;
+    view.renderScale = scale;
+    view.rectUpperLeft = upperLeft;
+    view.rectLowerRight = lowerRight;
+    return RenderingFacade::get()->renderSimulationPicture(view);
 }

@@ -3,14 +3,14 @@
 #include <optional>
 #include <string>
 
+#include "Base/PictureData.h"
 #include "Base/Vector2D.h"
 #include "ConsoleUi/ConsoleStatusPanel.h"
 #include "McpTools/Interface/McpToolContext.h"
 
 // kivo-cli's host of the agent tools: starts the MCP server, keeps the view as centre and zoom (for a picture
-// width of 1920 pixels), replaces or loads simulations on request and prints every tool call above the panel.
-// This build has no offscreen renderer, so every picture request fails with a message that says so.
-// Used on the main thread only; the tools run inside the MCP wait loop.
+// width of 1920 pixels), replaces or loads simulations on request, renders pictures offscreen and prints every
+// tool call above the panel. Used on the main thread only; the tools run inside the MCP wait loop.
 class McpSession : public McpToolContext
 {
 public:
@@ -39,12 +39,16 @@ public:
     void showMessage(std::string const& message) override;
 
 private:
-    // Why pictures cannot be made, decided by the first picture request and repeated by every later one.
-    std::string const& getRenderError();
+    // Offscreen rendering starts on the first picture; a failed start is remembered and repeated by every
+    // later picture without a new attempt.
+    void ensureRenderer();
+    // Shows the same world area as a 1920-pixel picture of the view, whatever the picture's width.
+    PictureData renderView(IntVector2D const& size);
 
     ConsoleStatusPanel* _panel;
     std::optional<std::string> _startError;
     RealVector2D _viewCenter{0, 0};
     float _zoom = 4.0f;
+    bool _rendererReady = false;
     std::optional<std::string> _renderError;
 };

@@ -10,9 +10,50 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "McpTools/Impl/McpToolsFacadeImpl.h"
 #include "McpTools/Interface/McpToolsFacade.h"
+#include "McpTools/McpScreenshotDecoding.h"
+#include "Rendering/Interface/RenderingFacade.h"
 
 namespace
 {
+    // Remembers the views it is asked to render and answers with flat pictures of their size; its offscreen
+    // start can be made to fail.
+    class FakeRenderingFacade : public _RenderingFacade
+    {
+    public:
+        void setWindowHints() override {}
+        void init(GLFWwindow*) override {}
+        void initSimulationRenderer(ImFont*) override {}
+        void initWithoutWindow() override
+        {
+            ++numStartAttempts;
+            if (startError) {
+                throw std::runtime_error(*startError);
+            }
+        }
+        void shutdown() override {}
+        void beginFrame() override {}
+        void draw(RenderView const&) override {}
+        void clearSimulationDrawing(FloatColorRGB const&) override {}
+        void presentFrame(ImDrawData*) override {}
+        void requestFrameCapture(int) override {}
+        std::optional<PictureData> fetchCapturedFrame() override { return std::nullopt; }
+        PictureData renderSimulationPicture(RenderView const& view) override
+        {
+            renderedViews.emplace_back(view);
+            return PictureData{.size = view.viewSize, .pixels = std::vector<uint8_t>(static_cast<size_t>(view.viewSize.x) * view.viewSize.y * 3, 60)};
+        }
+        PictureData renderDrawList(ImDrawList*, IntVector2D const&, ImColor const&, int) override { return {}; }
+        TextureData loadTextureFromFile(std::filesystem::path const&) override { return {}; }
+        TextureData loadTextureFromMemory(std::string const&) override { return {}; }
+        TextureData createTexture(uint8_t const*, int, int, TextureFormat, TextureFilter) override { return {}; }
+        void deleteTexture(uint64_t) override {}
+        void deleteTextureData(TextureData const&) override {}
+
+        std::optional<std::string> startError;
+        int numStartAttempts = 0;
+        std::vector<RenderView> renderedViews;
+    };
+
     class McpSessionTests : public testing::Test
     {
     protected:
@@ -21,6 +62,7 @@ namespace
             ConsoleStyle::init(true);
             SimulationFacade::setInstance(_simulation);
             McpToolsFacade::setInstance(std::make_shared<_McpToolsFacadeImpl>());
+            RenderingFacade::setInstance(_rendering);
             _simulation->newSimulation(0, {100, 100}, SimulationParameters());
             _session = std::make_unique<McpSession>(_panel, 0);
         }
@@ -28,9 +70,11 @@ namespace
         {
             _session.reset();
             _simulation->closeSimulation();
+            RenderingFacade::setInstance(nullptr);
         }
 
         std::shared_ptr<_SimulationFacadeImpl> _simulation = std::make_shared<_SimulationFacadeImpl>();
+        std::shared_ptr<FakeRenderingFacade> _rendering = std::make_shared<FakeRenderingFacade>();
         ConsoleStatusPanel _panel;
         std::unique_ptr<McpSession> _session;
     };
@@ -73,6 +117,7 @@ TEST_F(McpSessionTests, loadedSimulationSetsTheViewAndTheWorld)
 
 TEST_F(McpSessionTests, picturesFailWithTheSameClearReasonEveryTime)
 {
+    _rendering->startError = "no Vulkan device";
     auto reasonOfPictureFailure = [this](int format) -> std::string {
         try {
             _session->renderPicture({640, 360}, format);
@@ -84,9 +129,56 @@ TEST_F(McpSessionTests, picturesFailWithTheSameClearReasonEveryTime)
 
     auto firstReason = reasonOfPictureFailure(1);
 
-    EXPECT_EQ(0u, firstReason.find("Pictures cannot be rendered on this system. ")) << firstReason;
+    EXPECT_EQ("Pictures cannot be rendered on this system. no Vulkan device", firstReason);
     EXPECT_EQ(firstReason, reasonOfPictureFailure(0));
     EXPECT_FALSE(_session->takeScreenshot().has_value());
+    EXPECT_EQ(1, _rendering->numStartAttempts);
+}
+
+TEST_F(McpSessionTests, pictureOfAnyWidthShowsTheWorldAreaOfTheReferenceView)
+{
+    struct Case
+    {
+        IntVector2D size;
+        int format;
+        float expectedZoom;
+        bool expectedPng;
+    };
+    _session->setView({50, 60}, 4.0f);
+    for (auto const& testCase : {Case{{1920, 1080}, 1, 4.0f, true}, Case{{960, 540}, 0, 2.0f, false}, Case{{480, 100}, 1, 1.0f, true}}) {
+        auto context = std::to_string(testCase.size.x) + " x " + std::to_string(testCase.size.y);
+
+        auto picture = decodePicture(_session->renderPicture(testCase.size, testCase.format));
+
+        ASSERT_TRUE(picture.has_value()) << context;
+        EXPECT_EQ(testCase.size, (IntVector2D{picture->width, picture->height})) << context;
+        EXPECT_EQ(testCase.expectedPng, picture->isPng()) << context;
+        EXPECT_EQ(!testCase.expectedPng, picture->isJpeg()) << context;
+        auto const& view = _rendering->renderedViews.back();
+        EXPECT_EQ(testCase.size, view.viewSize) << context;
+        EXPECT_FLOAT_EQ(testCase.expectedZoom, view.zoom) << context;
+        EXPECT_FLOAT_EQ(static_cast<float>(testCase.size.x) / 1920, view.renderScale) << context;
+        auto halfHeight = static_cast<float>(testCase.size.y) / (2 * testCase.expectedZoom);
+        EXPECT_FLOAT_EQ(50 - 240, view.rectUpperLeft.x) << context;
+        EXPECT_FLOAT_EQ(60 - halfHeight, view.rectUpperLeft.y) << context;
+        EXPECT_FLOAT_EQ(50 + 240 - 1 / testCase.expectedZoom, view.rectLowerRight.x) << context;
+        EXPECT_FLOAT_EQ(60 + halfHeight - 1 / testCase.expectedZoom, view.rectLowerRight.y) << context;
+        EXPECT_FALSE(view.cellInfoOverlay) << context;
+    }
+    EXPECT_EQ(1, _rendering->numStartAttempts);
+}
+
+TEST_F(McpSessionTests, uploadPreviewIsRenderedAtThreeToTwoAndScaledDown)
+{
+    auto preview = _session->takeScreenshot();
+
+    ASSERT_TRUE(preview.has_value());
+    auto picture = decodePicture(*preview);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_TRUE(picture->isJpeg());
+    EXPECT_EQ((IntVector2D{600, 400}), (IntVector2D{picture->width, picture->height}));
+    ASSERT_EQ(1, _rendering->renderedViews.size());
+    EXPECT_EQ((IntVector2D{1920, 1280}), _rendering->renderedViews[0].viewSize);
 }
 
 TEST_F(McpSessionTests, toolCallLineShowsArgumentsOnSuccessAndTheResultOnFailure)
