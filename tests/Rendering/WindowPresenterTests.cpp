@@ -1,0 +1,411 @@
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include "Base/GlobalSettings.h"
+#include "Base/LoggingCallBack.h"
+#include "Base/LoggingService.h"
+#include "Engine/Impl/SimulationFacadeImpl.h"
+#include "Rendering/Impl/Presenter/VulkanPresenter.h"
+#include "Rendering/Impl/RenderingFacadeImpl.h"
+#include "Rendering/Interface/BarrierBatch.h"
+#include "Rendering/Interface/VulkanContext.h"
+#include "X11ScreenReader.h"
+
+// Runs under Xvfb on lavapipe: a real window, a real swapchain, and the window's contents read back from the
+// X server to see what was presented.
+namespace
+{
+    constexpr int WindowWidth = 320;
+    constexpr int WindowHeight = 240;
+
+    enum class InteropAnswer
+    {
+        Working,
+        NotWorking,
+        Throws,
+    };
+
+    // The real engine, with the device identifier and the interop check under the test's control.
+    class InteropProbeFacade : public _SimulationFacadeImpl
+    {
+    public:
+        std::array<uint8_t, 16> getGpuIdentifier() const override
+        {
+            if (identifierFails) {
+                throw std::runtime_error("no GPU device found");
+            }
+            return {};
+        }
+
+        bool testGeometryBufferInterop(GeometryBuffers const& geometryBuffers) override
+        {
+            ++numInteropTests;
+            capacityOfTestedObjects = geometryBuffers->getCapacity(GeometryBufferType_Objects);
+            if (answer == InteropAnswer::Throws) {
+                throw std::runtime_error("import failed");
+            }
+            return answer == InteropAnswer::Working;
+        }
+
+        bool identifierFails = false;
+        InteropAnswer answer = InteropAnswer::Working;
+        int numInteropTests = 0;
+        uint64_t capacityOfTestedObjects = 0;
+    };
+
+    class RecordingCallBack : public LoggingCallBack
+    {
+    public:
+        void newLogMessage(LogMessage const& message) override { messages.push_back(message.message); }
+        int count(std::string const& text) const { return static_cast<int>(std::count(messages.begin(), messages.end(), text)); }
+        int countStartingWith(std::string const& text) const
+        {
+            return static_cast<int>(std::count_if(messages.begin(), messages.end(), [&](auto const& m) { return m.rfind(text, 0) == 0; }));
+        }
+
+        std::vector<std::string> messages;
+    };
+
+    struct Rgb
+    {
+        int red = 0;
+        int green = 0;
+        int blue = 0;
+        bool operator==(Rgb const&) const = default;
+    };
+
+    std::ostream& operator<<(std::ostream& stream, Rgb const& color)
+    {
+        return stream << "(" << color.red << ", " << color.green << ", " << color.blue << ")";
+    }
+
+    // The scene image of a frame: its first (bottom) half of memory rows in one colour, the rest in another.
+    class PatternImage
+    {
+    public:
+        PatternImage(IntVector2D const& size, Rgb const& firstRows, Rgb const& lastRows)
+        {
+            auto& context = VulkanContext::get();
+            std::vector<uint8_t> pixels;
+            for (int y = 0; y < size.y; ++y) {
+                auto const& color = y < size.y / 2 ? firstRows : lastRows;
+                for (int x = 0; x < size.x; ++x) {
+                    pixels.insert(pixels.end(), {uint8_t(color.red), uint8_t(color.green), uint8_t(color.blue), 255});
+                }
+            }
+            auto staging = context.createBuffer(pixels.size(), VK_BUFFER_USAGE_TRANSFER_SRC_BIT, BufferMemory::hostVisible);
+            std::memcpy(staging.mapped, pixels.data(), pixels.size());
+            image = context.createImage(
+                size, VK_FORMAT_R8G8B8A8_UNORM, VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT, 1);
+            context.submitAndWait([&](VkCommandBuffer commandBuffer) {
+                transitionImageLayout(commandBuffer, image, ImageUsage::transferDestination);
+                VkBufferImageCopy region = {};
+                region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+                region.imageExtent = {static_cast<uint32_t>(size.x), static_cast<uint32_t>(size.y), 1};
+                vkCmdCopyBufferToImage(commandBuffer, staging.buffer, image.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
+            });
+            context.destroyBuffer(staging);
+        }
+        ~PatternImage() { VulkanContext::get().destroyImageLater(image); }
+
+        VulkanImage image;
+    };
+
+    class WindowPresenterTests : public testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json", 1);
+            auto runtimeFolder = std::filesystem::temp_directory_path() / ("kivo-window-tests-" + std::to_string(getpid()));
+            std::filesystem::create_directories(runtimeFolder);
+            std::filesystem::permissions(runtimeFolder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+            setenv("XDG_RUNTIME_DIR", runtimeFolder.c_str(), 1);
+
+            if (!glfwInit()) {
+                throw std::runtime_error("GLFW could not be initialised; the window tests need an X server (xvfb-run)");
+            }
+            // Every test runs under the validation layer and fails on any message of it.
+            GlobalSettings::get().setDebugMode(true);
+            _RenderingFacadeImpl().setWindowHints();
+            glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+            _window = glfwCreateWindow(WindowWidth, WindowHeight, "kivo window tests", nullptr, nullptr);
+            if (!_window) {
+                throw std::runtime_error("the test window could not be created");
+            }
+            _screen = new X11ScreenReader();
+            ImGui::CreateContext();
+            ImGui::GetIO().Fonts->AddFontDefault();
+            ImGui::GetIO().IniFilename = nullptr;
+        }
+
+        static void TearDownTestSuite()
+        {
+            ImGui::DestroyContext();
+            delete _screen;
+            glfwDestroyWindow(_window);
+            glfwTerminate();
+        }
+
+        void SetUp() override
+        {
+            LoggingService::get()->registerCallBack(&_log);
+            GlobalSettings::get().setInteropEnabled(true);
+            SimulationFacade::setInstance(_engine);
+        }
+
+        void TearDown() override
+        {
+            _facade.shutdown();
+            for (auto const& message : _log.messages) {
+                EXPECT_NE(0u, message.rfind("Vulkan: ", 0)) << message;
+            }
+            SimulationFacade::setInstance(nullptr);
+            LoggingService::get()->unregisterCallBack(&_log);
+            GlobalSettings::get().setInteropEnabled(true);
+        }
+
+        // Presents frames until the window shows the expected colour at a pixel; the X server receives the
+        // presented image asynchronously.
+        Rgb presentUntil(Rgb const& expected, int x, int y, std::function<void()> const& drawFrame)
+        {
+            Rgb seen;
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            do {
+                drawFrame();
+                seen = readWindowPixel(x, y);
+            } while (seen != expected && std::chrono::steady_clock::now() < deadline);
+            return seen;
+        }
+
+        static Rgb readWindowPixel(int x, int y)
+        {
+            // Xvfb runs no window manager, so nothing covers the window on the root window.
+            int left = 0;
+            int top = 0;
+            glfwGetWindowPos(_window, &left, &top);
+            auto [red, green, blue] = _screen->readPixel(left + x, top + y);
+            return {red, green, blue};
+        }
+
+        void presentPlainFrame(std::function<void()> const& betweenBeginAndPresent, ImDrawData* drawData = nullptr)
+        {
+            _facade.beginFrame();
+            betweenBeginAndPresent();
+            _facade.presentFrame(drawData);
+        }
+
+        static GLFWwindow* _window;
+        static X11ScreenReader* _screen;
+        std::shared_ptr<InteropProbeFacade> _engine = std::make_shared<InteropProbeFacade>();
+        _RenderingFacadeImpl _facade;
+        RecordingCallBack _log;
+    };
+    GLFWwindow* WindowPresenterTests::_window = nullptr;
+    X11ScreenReader* WindowPresenterTests::_screen = nullptr;
+
+    std::string const WorkingLine = "CUDA-Vulkan interop is working";
+    std::string const NotWorkingLine = "CUDA-Vulkan interop is not working on this system, falling back to the transfer over host memory";
+    std::string const CheckFailedLine = "CUDA-Vulkan interop check failed: ";
+}
+
+TEST_F(WindowPresenterTests, startUpTestsInteropOnlyWhenSwitchedOnAndSupported)
+{
+    struct Case
+    {
+        std::string name;
+        bool settingOn;
+        bool identifierFails;
+        InteropAnswer answer;
+        int expectedTests;
+        bool expectedSettingAfterwards;
+        int expectedWorkingLines;
+        int expectedNotWorkingLines;
+        int expectedCheckFailedLines;
+    };
+    std::vector<Case> cases = {
+        {"working", true, false, InteropAnswer::Working, 1, true, 1, 0, 0},
+        {"not working", true, false, InteropAnswer::NotWorking, 1, false, 0, 1, 0},
+        {"check throws", true, false, InteropAnswer::Throws, 1, false, 0, 1, 1},
+        {"--no-interop", false, false, InteropAnswer::Working, 0, false, 0, 0, 0},
+        {"no engine device", true, true, InteropAnswer::Working, 0, true, 0, 0, 0},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        _log.messages.clear();
+        _engine->numInteropTests = 0;
+        _engine->identifierFails = c.identifierFails;
+        _engine->answer = c.answer;
+        GlobalSettings::get().setInteropEnabled(c.settingOn);
+
+        _facade.init(_window);
+
+        EXPECT_EQ(c.expectedTests, _engine->numInteropTests);
+        EXPECT_EQ(c.expectedSettingAfterwards, GlobalSettings::get().isInteropEnabled());
+        EXPECT_EQ(c.expectedWorkingLines, _log.count(WorkingLine));
+        EXPECT_EQ(c.expectedNotWorkingLines, _log.count(NotWorkingLine));
+        EXPECT_EQ(c.expectedCheckFailedLines, _log.count(CheckFailedLine + "import failed"));
+        EXPECT_EQ(c.expectedCheckFailedLines, _log.countStartingWith(CheckFailedLine));
+        if (c.expectedTests > 0) {
+            EXPECT_EQ(getInitialCapacity(GeometryBufferType_Objects), _engine->capacityOfTestedObjects);
+        }
+        EXPECT_TRUE(VulkanPresenter::get().isInitialized());
+        EXPECT_EQ(1, _log.count("Vulkan validation layer enabled"));
+
+        _facade.shutdown();
+        EXPECT_FALSE(VulkanContext::get().isInitialized());
+        EXPECT_FALSE(VulkanPresenter::get().isInitialized());
+    }
+}
+
+TEST_F(WindowPresenterTests, clearedSimulationDrawingShowsOnlyTheBackgroundColor)
+{
+    _facade.init(_window);
+    auto seen = presentUntil({0, 0, 26}, WindowWidth / 2, WindowHeight / 2, [&] {
+        presentPlainFrame([&] { _facade.clearSimulationDrawing({0.0f, 0.0f, 0.1f}); });
+    });
+    EXPECT_EQ((Rgb{0, 0, 26}), seen);
+
+    seen = presentUntil({0, 0, 0}, WindowWidth / 2, WindowHeight / 2, [&] { presentPlainFrame([] {}); });
+    EXPECT_EQ((Rgb{0, 0, 0}), seen) << "a new frame starts with black";
+}
+
+TEST_F(WindowPresenterTests, sceneIsStretchedOverTheWindowWithItsFirstRowsAtTheBottom)
+{
+    _facade.init(_window);
+    PatternImage pattern({64, 32}, {255, 0, 0}, {0, 255, 0});
+    auto& presenter = VulkanPresenter::get();
+    int numPrepared = 0;
+    auto drawScene = [&] {
+        presentPlainFrame([&] {
+            presenter.scheduleSceneRendering([&] { ++numPrepared; }, [&](VkCommandBuffer) -> VulkanImage& { return pattern.image; });
+        });
+    };
+    EXPECT_EQ((Rgb{255, 0, 0}), presentUntil({255, 0, 0}, WindowWidth / 2, WindowHeight - 10, drawScene));
+    EXPECT_EQ((Rgb{0, 255, 0}), readWindowPixel(WindowWidth / 2, 10));
+    EXPECT_EQ((Rgb{0, 255, 0}), readWindowPixel(5, 10));
+    EXPECT_GT(numPrepared, 0);
+}
+
+TEST_F(WindowPresenterTests, captureTakesTheWorldPictureOfTheRequestedSceneFrameOnce)
+{
+    _facade.init(_window);
+    PatternImage pattern({40, 30}, {255, 0, 0}, {0, 0, 255});
+    auto& presenter = VulkanPresenter::get();
+    auto sceneFrame = [&] {
+        presentPlainFrame([&] { presenter.scheduleSceneRendering([] {}, [&](VkCommandBuffer) -> VulkanImage& { return pattern.image; }); });
+    };
+    auto emptyFrame = [&] { presentPlainFrame([] {}); };
+
+    for (int skip : {0, 1, 2}) {
+        SCOPED_TRACE("frames to skip: " + std::to_string(skip));
+        _facade.requestFrameCapture(skip);
+        emptyFrame();
+        EXPECT_FALSE(_facade.fetchCapturedFrame().has_value()) << "frames without a scene do not count";
+        for (int frame = 0; frame < skip; ++frame) {
+            sceneFrame();
+            EXPECT_FALSE(_facade.fetchCapturedFrame().has_value()) << "skipped scene frame " << frame;
+        }
+        sceneFrame();
+        auto captured = _facade.fetchCapturedFrame();
+        ASSERT_TRUE(captured.has_value());
+        EXPECT_FALSE(_facade.fetchCapturedFrame().has_value()) << "each capture is handed out once";
+
+        ASSERT_EQ((IntVector2D{40, 30}), captured->size);
+        ASSERT_EQ(40u * 30u * 3u, captured->pixels.size());
+        auto pixelAt = [&](int x, int y) {
+            auto p = &captured->pixels[(y * 40 + x) * 3];
+            return Rgb{p[0], p[1], p[2]};
+        };
+        EXPECT_EQ((Rgb{0, 0, 255}), pixelAt(0, 0)) << "the picture's first row is the image's last one";
+        EXPECT_EQ((Rgb{255, 0, 0}), pixelAt(39, 29));
+
+        sceneFrame();
+        EXPECT_FALSE(_facade.fetchCapturedFrame().has_value()) << "the request is used up";
+    }
+}
+
+TEST_F(WindowPresenterTests, presentedFrameAdvancesTheFrameNumberAndRunsTheDeferredDestroysOfThePreviousFrame)
+{
+    _facade.init(_window);
+    auto& context = VulkanContext::get();
+    presentPlainFrame([] {});
+    auto frameNumber = context.getFrameNumber();
+    bool destroyed = false;
+    context.destroyLater([&] { destroyed = true; });
+
+    presentPlainFrame([] {});
+    EXPECT_EQ(frameNumber + 1, context.getFrameNumber());
+    EXPECT_FALSE(destroyed) << "the frame that released it may still be on the GPU";
+    presentPlainFrame([] {});
+    EXPECT_TRUE(destroyed);
+}
+
+TEST_F(WindowPresenterTests, userInterfaceIsDrawnOverTheScene)
+{
+    _facade.init(_window);
+    PatternImage pattern({16, 16}, {0, 255, 0}, {0, 255, 0});
+    auto& presenter = VulkanPresenter::get();
+    auto frame = [&] {
+        _facade.beginFrame();
+        presenter.scheduleSceneRendering([] {}, [&](VkCommandBuffer) -> VulkanImage& { return pattern.image; });
+        auto& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(static_cast<float>(WindowWidth), static_cast<float>(WindowHeight));
+        io.DeltaTime = 1.0f / 60.0f;
+        ImGui::NewFrame();
+        ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(20, 20), ImVec2(60, 50), IM_COL32(255, 0, 255, 255));
+        ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(100, 20), ImVec2(140, 50), IM_COL32(255, 0, 0, 128));
+        ImGui::Render();
+        _facade.presentFrame(ImGui::GetDrawData());
+    };
+    EXPECT_EQ((Rgb{255, 0, 255}), presentUntil({255, 0, 255}, 40, 35, frame));
+    EXPECT_EQ((Rgb{0, 255, 0}), readWindowPixel(10, 10));
+    auto blended = readWindowPixel(120, 35);
+    EXPECT_NEAR(128, blended.red, 2) << "half-transparent red over green";
+    EXPECT_NEAR(127, blended.green, 2);
+}
+
+TEST_F(WindowPresenterTests, drawListPictureIsScaledAndOpaque)
+{
+    _facade.init(_window);
+    _facade.beginFrame();
+    ImGui::GetIO().DisplaySize = ImVec2(600, 400);
+    ImGui::NewFrame();
+    ImDrawList drawList(ImGui::GetDrawListSharedData());
+    drawList._ResetForNewFrame();
+    drawList.PushClipRect(ImVec2(0, 0), ImVec2(600, 400));
+    drawList.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    drawList.AddRectFilled(ImVec2(10, 20), ImVec2(30, 40), IM_COL32(255, 255, 0, 255));
+    ImGui::EndFrame();
+
+    auto picture = _facade.renderDrawList(&drawList, {600, 400}, ImColor(0.0f, 0.0f, 1.0f, 0.0f), 2);
+    _facade.presentFrame(nullptr);
+
+    ASSERT_EQ((IntVector2D{1200, 800}), picture.size);
+    ASSERT_EQ(2880000u, picture.pixels.size());
+    auto pixelAt = [&](int x, int y) {
+        auto p = &picture.pixels[(static_cast<size_t>(y) * 1200 + x) * 3];
+        return Rgb{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ((Rgb{0, 0, 255}), pixelAt(0, 0)) << "the background is opaque although its alpha is 0";
+    EXPECT_EQ((Rgb{255, 255, 0}), pixelAt(40, 60)) << "the rectangle from (20, 40) to (60, 80) pixels";
+    EXPECT_EQ((Rgb{255, 255, 0}), pixelAt(21, 41));
+    EXPECT_EQ((Rgb{0, 0, 255}), pixelAt(61, 60));
+    EXPECT_EQ((Rgb{0, 0, 255}), pixelAt(40, 81));
+}
