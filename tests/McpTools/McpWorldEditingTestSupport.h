@@ -3,6 +3,7 @@
 #include <string>
 
 #include "McpToolsTestSupport.h"
+#include "Network/McpArguments.h"
 
 struct RefusedCall
 {

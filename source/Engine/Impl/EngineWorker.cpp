@@ -213,10 +213,10 @@ void EngineWorker::addAndSelectSimulationData(ContentDesc const& content)
     _gpuFacade->addAndSelectSimulationData(DescConverterService::get().convertContentDescToTO(content));
 }
 
-void EngineWorker::changeObject(ObjectDesc const& object)
+void EngineWorker::changeObject(ObjectEntityDesc const& entity)
 {
     AccessGuard guard(*this);
-    _gpuFacade->changeSimulationData(DescConverterService::get().convertObjectToTO(ObjectEntityDesc{._object = object, ._creature = {}, ._genome = {}}));
+    _gpuFacade->changeSimulationData(DescConverterService::get().convertObjectToTO(entity));
 }
 
 void EngineWorker::changeEnergyParticle(EnergyDesc const& energy)

@@ -66,7 +66,7 @@ public:
     ContentDesc getInspectedSimulationData(std::vector<uint64_t> const& ids);
     void setSimulationData(ContentDesc const& content);
     void addAndSelectSimulationData(ContentDesc const& content);
-    void changeObject(ObjectDesc const& object);
+    void changeObject(ObjectEntityDesc const& entity);
     void changeEnergyParticle(EnergyDesc const& energy);
     void changeSpawningPoint(SpawningPointDesc const& spawningPoint);
     int injectGenomeToSelectedCreatures(GenomeDesc const& genome);

@@ -141,9 +141,9 @@ void _SimulationFacadeImpl::setDetached(bool value)
     guarded([&](auto& gpu) { gpu.setDetached(value); });
 }
 
-void _SimulationFacadeImpl::changeObject(ObjectDesc const& object)
+void _SimulationFacadeImpl::changeObject(ObjectEntityDesc const& entity)
 {
-    _worker.changeObject(object);
+    _worker.changeObject(entity);
 }
 
 void _SimulationFacadeImpl::changeEnergyParticle(EnergyDesc const& energy)

@@ -42,7 +42,7 @@ public:
     void connectSelectedObjects(bool includeClusters) override;
     void cutConnections(RealVector2D const& from, RealVector2D const& to, bool onlySelected, bool includeClusters) override;
     void setDetached(bool value) override;
-    void changeObject(ObjectDesc const& object) override;
+    void changeObject(ObjectEntityDesc const& entity) override;
     void changeEnergyParticle(EnergyDesc const& energy) override;
     void changeSpawningPoint(SpawningPointDesc const& spawningPoint) override;
     int injectGenomeToSelectedCreatures(GenomeDesc const& genome) override;

@@ -10,6 +10,7 @@
 
 #include "Base/Vector2D.h"
 #include "Data/Description/ContentDesc.h"
+#include "Data/DescriptionServices/EntityDesc.h"
 #include "Data/Parameters/SimulationParameters.h"
 #include "Data/Statistics/StatisticsHistoryData.h"
 #include "Engine/Impl/EditKernelsService.h"
@@ -59,7 +60,8 @@ public:
     virtual void connectSelectedObjects(bool includeClusters) = 0;
     virtual void cutConnections(RealVector2D const& from, RealVector2D const& to, bool onlySelected, bool includeClusters) = 0;
     virtual void setDetached(bool value) = 0;
-    virtual void changeObject(ObjectDesc const& object) = 0;
+    // Writes the object and, for a cell with its creature given, the creature in place of those with the same ids.
+    virtual void changeObject(ObjectEntityDesc const& entity) = 0;
     virtual void changeEnergyParticle(EnergyDesc const& energy) = 0;
     virtual void changeSpawningPoint(SpawningPointDesc const& spawningPoint) = 0;
     // Returns the number of selected creatures that received the genome.

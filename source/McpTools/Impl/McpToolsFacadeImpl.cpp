@@ -9,6 +9,7 @@
 
 #include "McpCreatorTools.h"
 #include "McpDocumentationTools.h"
+#include "McpInspectionTools.h"
 #include "McpNetworkTools.h"
 #include "McpParameterTools.h"
 #include "McpSelectionTools.h"
@@ -150,6 +151,7 @@ std::vector<McpTool> _McpToolsFacadeImpl::createToolGroups(McpToolContext& conte
     addToolGroup(result, "World editing", McpCreatorTools::get().getTools(context));
     addToolGroup(result, "World editing", McpSelectionTools::get().getTools(context));
     addToolGroup(result, "Inspection and view", McpViewTools::get().getTools(context));
+    addToolGroup(result, "Inspection and view", McpInspectionTools::get().getTools(context));
     addToolGroup(result, "Simulation parameters", McpParameterTools::get().getTools());
     addToolGroup(result, "Documentation", McpDocumentationTools::get().getTools());
     return result;

@@ -110,7 +110,7 @@ public:
     void connectSelectedObjects(bool includeClusters) override { throw unexpected("connectSelectedObjects"); }
     void cutConnections(RealVector2D const& from, RealVector2D const& to, bool onlySelected, bool includeClusters) override { throw unexpected("cutConnections"); }
     void setDetached(bool value) override { throw unexpected("setDetached"); }
-    void changeObject(ObjectDesc const& object) override { throw unexpected("changeObject"); }
+    void changeObject(ObjectEntityDesc const& entity) override { throw unexpected("changeObject"); }
     void changeEnergyParticle(EnergyDesc const& energy) override { throw unexpected("changeEnergyParticle"); }
     void changeSpawningPoint(SpawningPointDesc const& spawningPoint) override { throw unexpected("changeSpawningPoint"); }
     int injectGenomeToSelectedCreatures(GenomeDesc const& genome) override { throw unexpected("injectGenomeToSelectedCreatures"); }

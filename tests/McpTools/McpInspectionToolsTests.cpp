@@ -1,0 +1,263 @@
+#include "Persister/Interface/SerializerService.h"
+#include "McpWorldEditingTestSupport.h"
+
+namespace
+{
+    // Numbers read back from a tool's text may change their JSON kind (54.0 becomes 54); their text does not.
+    std::string compact(boost::json::value const& value)
+    {
+        return McpArguments::toCompactJson(value);
+    }
+
+    boost::json::object withoutId(boost::json::object document)
+    {
+        document.erase("id");
+        return document;
+    }
+
+    ObjectDesc createObject(ObjectTypeDesc const& type, RealVector2D const& position)
+    {
+        ObjectDesc result;
+        result._type = type;
+        result._pos = position;
+        return result;
+    }
+}
+
+// Around (50, 40): a solid at the centre, a free cell 2 to the right, an energy particle 3 below, two
+// connected cells of a creature 4 and 4.8 to the right, a solid in a corner of the search square beyond the
+// radius and a spawning point far away.
+class McpInspectionToolsTests : public McpWorldEditingTest
+{
+protected:
+    void SetUp() override
+    {
+        McpWorldEditingTest::SetUp();
+        ContentDesc content;
+        auto solid = createObject(SolidDesc(), {50, 40});
+        auto freeCell = createObject(FreeCellDesc(), {52, 40});
+        auto cornerSolid = createObject(SolidDesc(), {54.5f, 44.5f});
+        _solidId = solid._id;
+        _freeCellId = freeCell._id;
+        _cornerSolidId = cornerSolid._id;
+        content._objects = {solid, freeCell, cornerSolid};
+
+        GenomeDesc genome;
+        genome._genes.emplace_back(GeneDesc());
+        genome._genes[0]._nodes = {NodeDesc(), NodeDesc()};
+        _genomeId = genome._id;
+        CreatureDesc creature;
+        creature._genomeId = genome._id;
+        creature._numCells = 2;
+        _creatureId = creature._id;
+        std::vector<ObjectDesc> cells;
+        for (auto x : {54.0f, 54.8f}) {
+            CellDesc cell;
+            cell._creatureId = creature._id;
+            cell._usableEnergy = 80;
+            cells.emplace_back(createObject(cell, {x, 40}));
+        }
+        _cellIds = {cells[0]._id, cells[1]._id};
+        content.addCreature(cells, creature, genome);
+        content.addConnection(_cellIds[0], _cellIds[1]);
+
+        EnergyDesc energy;
+        energy._pos = {50, 43};
+        energy._energy = 25;
+        _energyId = energy._id;
+        content._energies.emplace_back(energy);
+
+        SpawningPointDesc spawningPoint;
+        spawningPoint._pos = {10, 10};
+        _spawningPointId = spawningPoint._id;
+        content._spawningPoints.emplace_back(spawningPoint);
+
+        _simulationFacade->setSimulationData(content);
+    }
+
+    ObjectEntityDesc readObject(uint64_t id) const
+    {
+        auto content = _simulationFacade->getInspectedSimulationData({id});
+        auto const& object = content.getObjectRef(id);
+        ObjectEntityDesc result{._object = object, ._creature = {}, ._genome = {}};
+        if (object.getObjectType() == ObjectType_Cell) {
+            result._creature = content.getCreatureRef(object.getCellRef()._creatureId);
+        }
+        return result;
+    }
+
+    boost::json::object inspect(std::vector<uint64_t> const& ids, bool includeGenomes = false, bool complete = false)
+    {
+        boost::json::array idTexts;
+        for (auto id : ids) {
+            idTexts.emplace_back(std::to_string(id));
+        }
+        return callJson("inspect_objects", {{"ids", idTexts}, {"include_genomes", includeGenomes}, {"complete", complete}});
+    }
+
+    uint64_t _solidId = 0;
+    uint64_t _freeCellId = 0;
+    uint64_t _cornerSolidId = 0;
+    uint64_t _genomeId = 0;
+    uint64_t _creatureId = 0;
+    std::vector<uint64_t> _cellIds;
+    uint64_t _energyId = 0;
+    uint64_t _spawningPointId = 0;
+};
+
+TEST_F(McpInspectionToolsTests, findingListsTheNearestEntitiesAndSelectsTheSquare)
+{
+    auto found = callJson("find_objects", {{"x", 50}, {"y", 40}});
+    EXPECT_EQ(5, found.at("found").as_int64());
+    auto const& results = found.at("results").as_array();
+    ASSERT_EQ(5u, results.size());
+    std::vector<std::string> ids;
+    for (auto const& result : results) {
+        ids.emplace_back(result.at("id").as_string());
+    }
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            std::to_string(_solidId), std::to_string(_freeCellId), std::to_string(_energyId), std::to_string(_cellIds[0]), std::to_string(_cellIds[1])}),
+        ids);
+
+    EXPECT_EQ(
+        "{\"id\":\"" + std::to_string(_solidId) + R"(","position":[50,40],"distance":0,"kind":"solid","color":0,"connections":0,"energy":100})",
+        McpArguments::toCompactJson(results[0]));
+    EXPECT_EQ(
+        "{\"id\":\"" + std::to_string(_freeCellId) + R"(","position":[52,40],"distance":2,"kind":"freeCell","color":0,"connections":0,"energy":100})",
+        McpArguments::toCompactJson(results[1]));
+    EXPECT_EQ(
+        "{\"id\":\"" + std::to_string(_energyId) + R"(","position":[50,43],"distance":3,"kind":"energyParticle","energy":25,"color":0})",
+        McpArguments::toCompactJson(results[2]));
+    EXPECT_EQ(
+        "{\"id\":\"" + std::to_string(_cellIds[0])
+            + R"(","position":[54,40],"distance":4,"kind":"cell","color":0,"connections":1,"energy":80,"cell_type":"base","creature_id":")"
+            + std::to_string(_creatureId) + "\"}",
+        McpArguments::toCompactJson(results[3]));
+
+    // The corner solid lies in the square but beyond the radius: selected, not reported.
+    EXPECT_EQ(5u, selection().numObjects);
+
+    auto nearest = callJson("find_objects", {{"x", 50}, {"y", 40}, {"max_results", 2}});
+    EXPECT_EQ(5, nearest.at("found").as_int64());
+    ASSERT_EQ(2u, nearest.at("results").as_array().size());
+    EXPECT_EQ(std::to_string(_freeCellId), nearest.at("results").at(1).at("id").as_string());
+
+    EXPECT_EQ(R"({"found":0,"results":[]})", callText("find_objects", {{"x", 80}, {"y", 70}, {"radius", 1}}));
+    EXPECT_EQ(0u, selection().numObjects);
+}
+
+TEST_F(McpInspectionToolsTests, inspectingAnswersEachIdOnceWithCreaturesAndGenomes)
+{
+    auto unknownId = _spawningPointId + 1000000;
+    auto answer = inspect({_cellIds[0], _cellIds[1], _cellIds[0], unknownId, _energyId, _spawningPointId}, true);
+
+    auto const& objects = answer.at("objects").as_array();
+    ASSERT_EQ(2u, objects.size());
+    auto const& serializer = SerializerService::get();
+    auto cell = readObject(_cellIds[0]);
+    EXPECT_EQ(compact(serializer.serializeObjectToJson(cell._object, true)), compact(objects[0].at("object")));
+    EXPECT_EQ(compact(serializer.serializeCreatureToJson(*cell._creature, true)), compact(objects[0].at("creature")));
+
+    auto const& genomes = answer.at("genomes_by_id").as_object();
+    ASSERT_EQ(1u, genomes.size());
+    auto inspectedGenome = _simulationFacade->getInspectedSimulationData({_cellIds[0]})._genomes.at(0);
+    EXPECT_EQ(compact(serializer.serializeGenomeToJson(inspectedGenome, true)), compact(genomes.at(std::to_string(inspectedGenome._id))));
+    EXPECT_EQ(2u, genomes.at(std::to_string(inspectedGenome._id)).at("genes").at(0).at("nodes").as_array().size());
+
+    ASSERT_EQ(1u, answer.at("energy_particles").as_array().size());
+    EXPECT_EQ(std::to_string(_energyId), answer.at("energy_particles").at(0).at("id").as_string());
+    EXPECT_EQ(
+        "{\"id\":\"" + std::to_string(_spawningPointId)
+            + R"(","position":[10,10],"velocity":[0,0],"mode":"Fixed","separation":true,"interval":2000,"num_concatenations":1,"auto_trigger_interval":50,"num_genomes":0})",
+        McpArguments::toCompactJson(answer.at("spawning_points").at(0)));
+    EXPECT_EQ(boost::json::array({std::to_string(unknownId)}), answer.at("not_found_ids").as_array());
+
+    auto particleOnly = inspect({_energyId}, true);
+    EXPECT_EQ(boost::json::object(), particleOnly.at("genomes_by_id").as_object());
+    EXPECT_FALSE(particleOnly.contains("not_found_ids"));
+    EXPECT_FALSE(particleOnly.contains("spawning_points"));
+    EXPECT_FALSE(inspect({_solidId}).contains("genomes_by_id"));
+
+    auto brief = inspect({_solidId, _energyId, _spawningPointId});
+    auto complete = inspect({_solidId, _energyId, _spawningPointId}, false, true);
+    EXPECT_GT(complete.at("objects").at(0).at("object").as_object().size(), brief.at("objects").at(0).at("object").as_object().size());
+    EXPECT_GT(complete.at("energy_particles").at(0).as_object().size(), brief.at("energy_particles").at(0).as_object().size());
+    EXPECT_EQ(brief.at("spawning_points"), complete.at("spawning_points"));
+
+    std::vector<uint64_t> twentyIds(20, _solidId);
+    EXPECT_EQ(1u, inspect(twentyIds).at("objects").as_array().size());
+}
+
+TEST_F(McpInspectionToolsTests, changingWritesTheGivenFieldsAndCorrectsObjects)
+{
+    auto answer = callJson("change_object", {{"id", std::to_string(_solidId)}, {"object", {{"color", 2}, {"stiffness", 0.5}}}});
+    auto solid = readObject(_solidId)._object;
+    EXPECT_EQ(2, solid._color);
+    EXPECT_FLOAT_EQ(0.5f, solid._stiffness);
+    EXPECT_EQ(compact(SerializerService::get().serializeObjectToJson(solid, true)), compact(answer.at("object")));
+    EXPECT_FALSE(answer.contains("creature"));
+    EXPECT_EQ(_context.selectionChanges, 1);
+
+    answer = callJson("change_object", {{"id", std::to_string(_solidId)}, {"object", {{"stiffness", 5}}}});
+    EXPECT_FLOAT_EQ(1.0f, readObject(_solidId)._object._stiffness);
+    EXPECT_FALSE(answer.at("object").as_object().contains("stiffness"));
+
+    answer = callJson("change_object", {{"id", std::to_string(_cellIds[1])}, {"creature", {{"generation", 5}}}, {"object", {{"color", 4}}}});
+    auto cell = readObject(_cellIds[1]);
+    EXPECT_EQ(5, cell._creature->_generation);
+    EXPECT_EQ(4, cell._object._color);
+    EXPECT_EQ(5, answer.at("creature").at("generation").as_int64());
+    EXPECT_EQ(5, readObject(_cellIds[0])._creature->_generation);
+    EXPECT_EQ(0, readObject(_cellIds[0])._object._color);
+
+    answer = callJson("change_object", {{"id", std::to_string(_energyId)}, {"object", {{"energy", 40}, {"color", 12}}}});
+    auto energy = _simulationFacade->getInspectedSimulationData({_energyId})._energies.at(0);
+    EXPECT_FLOAT_EQ(40.0f, energy._energy);
+    EXPECT_EQ(compact(SerializerService::get().serializeEnergyToJson(energy, true)), compact(answer.at("energy_particle")));
+}
+
+TEST_F(McpInspectionToolsTests, badArgumentsAndUnknownIdsChangeNothing)
+{
+    auto solid = std::to_string(_solidId);
+    auto cell = std::to_string(_cellIds[0]);
+    auto energy = std::to_string(_energyId);
+    expectRefusedWithoutChange({
+        {"find_objects", R"({"x":50})", "Missing argument 'y'."},
+        {"find_objects", R"({"x":50,"y":"40"})", "'y' must be a number."},
+        {"find_objects", R"({"x":50,"y":40,"radius":0.05})", "'radius' must be between 0.1 and 200."},
+        {"find_objects", R"({"x":50,"y":40,"radius":250})", "'radius' must be between 0.1 and 200."},
+        {"find_objects", R"({"x":50,"y":40,"max_results":0})", "'max_results' must be between 1 and 500."},
+        {"find_objects", R"({"x":50,"y":40,"max_results":501})", "'max_results' must be between 1 and 500."},
+        {"inspect_objects", R"({"ids":[]})", "'ids' needs at least 1 ids."},
+        {"inspect_objects", R"({"ids":["12a"]})", "'ids' must be an id given as a string of decimal digits."},
+        {"inspect_objects", R"({"ids":")" + solid + R"("})", "'ids' must be an array of ids."},
+        {"inspect_objects",
+         R"({"ids":["1","2","3","4","5","6","7","8","9","10","11","12","13","14","15","16","17","18","19","20","21"]})",
+         "At most 20 objects can be inspected at once."},
+        {"inspect_objects", R"({"ids":[")" + solid + R"("],"complete":"yes"})", "'complete' must be a boolean."},
+        {"change_object", R"({"id":")" + solid + R"("})", "Give the fields to change in 'object' or 'creature'."},
+        {"change_object", R"({"object":{"color":1}})", "Missing argument 'id'."},
+        {"change_object", R"({"id":"999999999","object":{"color":1}})", "There is no object or energy particle with id 999999999."},
+        {"change_object",
+         R"({"id":")" + std::to_string(_spawningPointId) + R"(","object":{"color":1}})",
+         "A spawning point cannot be changed with this tool."},
+        {"change_object", R"({"id":")" + energy + R"(","creature":{"generation":1}})", "An energy particle has no creature."},
+        {"change_object", R"({"id":")" + energy + R"(","object":{"id":"1"}})", "The id cannot be changed."},
+        {"change_object", R"({"id":")" + solid + R"(","creature":{"generation":1}})", "The object does not belong to a creature."},
+        {"change_object", R"({"id":")" + solid + R"(","object":{"id":"1","color":3}})", "The id cannot be changed."},
+        {"change_object", R"({"id":")" + cell + R"(","creature":{"id":"1"}})", "The id of the creature cannot be changed."},
+        {"get_json_format", R"({"kind":"Object"})", "'kind' must be 'object' or 'genome'."},
+        {"get_json_format", "{}", "Missing argument 'kind'."},
+    });
+}
+
+TEST_F(McpInspectionToolsTests, jsonFormatsAreTheExampleDocuments)
+{
+    // The examples are fresh descriptions, each with an id of its own.
+    auto object = callJson("get_json_format", {{"kind", "object"}});
+    EXPECT_EQ(compact(withoutId(SerializerService::get().getObjectJsonSchema())), compact(withoutId(object)));
+    EXPECT_TRUE(object.at("type").as_object().contains("oneOf"));
+    auto genome = callJson("get_json_format", {{"kind", "genome"}});
+    EXPECT_EQ(compact(withoutId(SerializerService::get().getGenomeJsonSchema())), compact(withoutId(genome)));
+}
