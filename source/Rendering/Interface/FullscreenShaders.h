@@ -17,6 +17,7 @@
 #include "Rendering/Shaders/ModuloCopyFS.h"
 #include "Rendering/Shaders/ModuloCopyVS.h"
 #include "Rendering/Shaders/QuadVS.h"
+#include "Rendering/Shaders/RayTracingMergeFS.h"
 #include "Rendering/Shaders/RoundedBodiesFS.h"
 #include "Rendering/Shaders/ToneMappingFS.h"
 #include "Rendering/Shaders/UpsampleFS.h"
@@ -42,6 +43,7 @@ namespace FullscreenShaders
     inline ShaderSource const ToneMapping = {QuadVS, ToneMappingFS, {}};
     inline ShaderSource const RoundedBodies = {QuadVS, RoundedBodiesFS, {}};
     inline ShaderSource const ModuloCopy = {ModuloCopyVS, ModuloCopyFS, {}};
+    inline ShaderSource const RayTracingMerge = {QuadVS, RayTracingMergeFS, {}};
 
     inline std::vector<std::pair<std::string, ShaderSource>> getAll()
     {
@@ -61,6 +63,7 @@ namespace FullscreenShaders
             {"ToneMapping", ToneMapping},
             {"RoundedBodies", RoundedBodies},
             {"ModuloCopy", ModuloCopy},
+            {"RayTracingMerge", RayTracingMerge},
         };
     }
 }
