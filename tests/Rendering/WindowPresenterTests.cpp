@@ -409,3 +409,15 @@ TEST_F(WindowPresenterTests, drawListPictureIsScaledAndOpaque)
     EXPECT_EQ((Rgb{0, 0, 255}), pixelAt(61, 60));
     EXPECT_EQ((Rgb{0, 0, 255}), pixelAt(40, 81));
 }
+
+TEST_F(WindowPresenterTests, drawListPictureNeedsTheProgramWindow)
+{
+    _facade.initWithoutWindow();
+    ImDrawList drawList(ImGui::GetDrawListSharedData());
+    try {
+        _facade.renderDrawList(&drawList, {600, 400}, ImColor(0, 0, 0), 2);
+        FAIL() << "no exception";
+    } catch (std::runtime_error const& error) {
+        EXPECT_STREQ("A picture of the user interface can only be rendered with the program window.", error.what());
+    }
+}
