@@ -24,6 +24,7 @@
 #include "Rendering/Impl/Presenter/VulkanPresenter.h"
 #include "Rendering/Impl/RenderingFacadeImpl.h"
 #include "Rendering/Interface/BarrierBatch.h"
+#include "Rendering/Interface/TextureService.h"
 #include "Rendering/Interface/VulkanContext.h"
 #include "X11ScreenReader.h"
 
@@ -357,10 +358,12 @@ TEST_F(WindowPresenterTests, presentedFrameAdvancesTheFrameNumberAndRunsTheDefer
     EXPECT_TRUE(destroyed);
 }
 
-TEST_F(WindowPresenterTests, userInterfaceIsDrawnOverTheScene)
+TEST_F(WindowPresenterTests, userInterfaceIsDrawnOverTheSceneWithTexturesByTheirIds)
 {
     _facade.init(_window);
     PatternImage pattern({16, 16}, {0, 255, 0}, {0, 255, 0});
+    std::vector<uint8_t> cyan = {0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255};
+    auto texture = _facade.createTexture(cyan.data(), 2, 2, TextureFormat::RGBA, TextureFilter::Nearest);
     auto& presenter = VulkanPresenter::get();
     auto frame = [&] {
         _facade.beginFrame();
@@ -369,8 +372,10 @@ TEST_F(WindowPresenterTests, userInterfaceIsDrawnOverTheScene)
         io.DisplaySize = ImVec2(static_cast<float>(WindowWidth), static_cast<float>(WindowHeight));
         io.DeltaTime = 1.0f / 60.0f;
         ImGui::NewFrame();
-        ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(20, 20), ImVec2(60, 50), IM_COL32(255, 0, 255, 255));
-        ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(100, 20), ImVec2(140, 50), IM_COL32(255, 0, 0, 128));
+        auto drawList = ImGui::GetForegroundDrawList();
+        drawList->AddRectFilled(ImVec2(20, 20), ImVec2(60, 50), IM_COL32(255, 0, 255, 255));
+        drawList->AddRectFilled(ImVec2(100, 20), ImVec2(140, 50), IM_COL32(255, 0, 0, 128));
+        drawList->AddImage(reinterpret_cast<ImTextureID>(texture.id), ImVec2(200, 100), ImVec2(240, 140));
         ImGui::Render();
         _facade.presentFrame(ImGui::GetDrawData());
     };
@@ -379,6 +384,36 @@ TEST_F(WindowPresenterTests, userInterfaceIsDrawnOverTheScene)
     auto blended = readWindowPixel(120, 35);
     EXPECT_NEAR(128, blended.red, 2) << "half-transparent red over green";
     EXPECT_NEAR(127, blended.green, 2);
+    EXPECT_EQ((Rgb{0, 255, 255}), readWindowPixel(220, 120)) << "the texture drawn by its id";
+    _facade.deleteTextureData(texture);
+}
+
+TEST_F(WindowPresenterTests, resizedWindowGetsANewSwapchainOfItsSize)
+{
+    _facade.init(_window);
+    auto& presenter = VulkanPresenter::get();
+    EXPECT_EQ(static_cast<uint32_t>(WindowWidth), presenter.getExtent().width);
+
+    glfwSetWindowSize(_window, 200, 150);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int width = 0;
+    int height = 0;
+    do {
+        glfwWaitEventsTimeout(0.05);
+        glfwGetFramebufferSize(_window, &width, &height);
+    } while ((width != 200 || height != 150) && std::chrono::steady_clock::now() < deadline);
+    ASSERT_EQ(200, width);
+
+    auto seen = presentUntil({0, 0, 26}, 190, 140, [&] { presentPlainFrame([&] { _facade.clearSimulationDrawing({0.0f, 0.0f, 0.1f}); }); });
+    EXPECT_EQ(200u, presenter.getExtent().width);
+    EXPECT_EQ(150u, presenter.getExtent().height);
+    EXPECT_EQ((Rgb{0, 0, 26}), seen);
+
+    glfwSetWindowSize(_window, WindowWidth, WindowHeight);
+    do {
+        glfwWaitEventsTimeout(0.05);
+        glfwGetFramebufferSize(_window, &width, &height);
+    } while (width != WindowWidth && std::chrono::steady_clock::now() < deadline + std::chrono::seconds(10));
 }
 
 TEST_F(WindowPresenterTests, drawListPictureIsScaledAndOpaque)
