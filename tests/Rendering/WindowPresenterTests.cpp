@@ -26,6 +26,7 @@
 #include "Rendering/Interface/BarrierBatch.h"
 #include "Rendering/Interface/TextureService.h"
 #include "Rendering/Interface/VulkanContext.h"
+#include "Rendering/Interface/VulkanGeometryBuffers.h"
 #include "X11ScreenReader.h"
 
 // Runs under Xvfb on lavapipe: a real window, a real swapchain, and the window's contents read back from the
@@ -239,13 +240,14 @@ TEST_F(WindowPresenterTests, startUpTestsInteropOnlyWhenSwitchedOnAndSupported)
         int expectedWorkingLines;
         int expectedNotWorkingLines;
         int expectedCheckFailedLines;
+        bool expectedSharedBuffers;
     };
     std::vector<Case> cases = {
-        {"working", true, false, InteropAnswer::Working, 1, true, 1, 0, 0},
-        {"not working", true, false, InteropAnswer::NotWorking, 1, false, 0, 1, 0},
-        {"check throws", true, false, InteropAnswer::Throws, 1, false, 0, 1, 1},
-        {"--no-interop", false, false, InteropAnswer::Working, 0, false, 0, 0, 0},
-        {"no engine device", true, true, InteropAnswer::Working, 0, true, 0, 0, 0},
+        {"working", true, false, InteropAnswer::Working, 1, true, 1, 0, 0, true},
+        {"not working", true, false, InteropAnswer::NotWorking, 1, false, 0, 1, 0, false},
+        {"check throws", true, false, InteropAnswer::Throws, 1, false, 0, 1, 1, false},
+        {"--no-interop", false, false, InteropAnswer::Working, 0, false, 0, 0, 0, false},
+        {"no engine device", true, true, InteropAnswer::Working, 0, true, 0, 0, 0, false},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,6 +268,7 @@ TEST_F(WindowPresenterTests, startUpTestsInteropOnlyWhenSwitchedOnAndSupported)
         if (c.expectedTests > 0) {
             EXPECT_EQ(getInitialCapacity(GeometryBufferType_Objects), _engine->capacityOfTestedObjects);
         }
+        EXPECT_EQ(c.expectedSharedBuffers, _VulkanGeometryBuffers::create()->isInteropEnabled()) << "buffers made after start-up";
         EXPECT_TRUE(VulkanPresenter::get().isInitialized());
         EXPECT_EQ(1, _log.count("Vulkan validation layer enabled"));
 

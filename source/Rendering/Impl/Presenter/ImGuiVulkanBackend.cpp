@@ -248,7 +248,7 @@ void ImGuiVulkanBackend::renderDrawData(VkCommandBuffer commandBuffer, ImDrawDat
 {
     auto width = static_cast<int>(drawData->DisplaySize.x * drawData->FramebufferScale.x);
     auto height = static_cast<int>(drawData->DisplaySize.y * drawData->FramebufferScale.y);
-    if (width <= 0 || height <= 0 || drawData->TotalVtxCount <= 0) {
+    if (width <= 0 || height <= 0 || drawData->TotalVtxCount <= 0 || drawData->TotalIdxCount <= 0) {
         return;
     }
 
