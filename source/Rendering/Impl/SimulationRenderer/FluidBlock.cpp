@@ -93,23 +93,23 @@ std::vector<RenderBlock> createFluidBlock(std::vector<FluidParticleSelection> co
     for (size_t i = 0; i < selections.size(); ++i) {
         auto selection = selections[i];
         auto layer = static_cast<int>(i);
-        particles.push_back({{createFluidParticleStep(selection, true), createCompositeStep()}});
+        particles.push_back(createSequence({createFluidParticleStep(selection, true), createCompositeStep()}));
 
         auto shrinkingBlur = std::vector<RenderStep>{
             createFluidBlurStep(FullscreenShaders::HorizontalBlur),
             createFluidBlurStep(FullscreenShaders::VerticalBlur),
             createScaleStep(FullscreenShaders::Downsample, 0.5f)};
-        cloudsAndCores.push_back({selectInput(shrinkingBlur, layer)});
-        cloudsAndCores.push_back({{createFluidParticleStep(selection, false)}});
+        cloudsAndCores.push_back(createSequence(selectInput(shrinkingBlur, layer)));
+        cloudsAndCores.push_back(createSequence({createFluidParticleStep(selection, false)}));
 
         auto expandingThreshold = std::vector<RenderStep>{
             createScaleStep(FullscreenShaders::Upsample, 2.0f),
             createFluidBlurStep(FullscreenShaders::HorizontalBlur),
             createFluidBlurStep(FullscreenShaders::VerticalBlur),
             createThresholdStep()};
-        bodiesAndCores.push_back({selectInput(expandingThreshold, 2 * layer)});
-        bodiesAndCores.push_back({{createSelectorStep(2 * layer + 1)}});
+        bodiesAndCores.push_back(createSequence(selectInput(expandingThreshold, 2 * layer)));
+        bodiesAndCores.push_back(createSequence({createSelectorStep(2 * layer + 1)}));
     }
-    RenderBlock merge = {RenderSequence{{createLayerMergeStep(), createFarDimmingStep()}}};
+    RenderBlock merge = {createSequence({createLayerMergeStep(), createFarDimmingStep()})};
     return {particles, cloudsAndCores, bodiesAndCores, merge};
 }

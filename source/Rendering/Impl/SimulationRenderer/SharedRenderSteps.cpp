@@ -15,6 +15,13 @@ RenderStepDescription createStepDescription(ShaderSource const& shader)
     return result;
 }
 
+RenderSequence createSequence(std::vector<RenderStep> steps)
+{
+    RenderSequence result;
+    result.steps = std::move(steps);
+    return result;
+}
+
 RenderStep createSelectorStep(int input)
 {
     auto description = createStepDescription();

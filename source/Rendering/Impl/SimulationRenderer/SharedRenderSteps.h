@@ -13,6 +13,9 @@ using ScissorProvider = std::function<std::optional<VkRect2D>(UniformMap const&,
 // The defaults of every step of the simulation renderer: no target input, full viewport, opaque black clear.
 RenderStepDescription createStepDescription(ShaderSource const& shader = {});
 
+// A sequence that runs once.
+RenderSequence createSequence(std::vector<RenderStep> steps);
+
 // Draws nothing and makes input n the current texture of its sequence.
 RenderStep createSelectorStep(int input);
 

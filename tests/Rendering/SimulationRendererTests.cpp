@@ -1,0 +1,292 @@
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "Base/ImageLoaderService.h"
+#include "Base/KivoException.h"
+#include "Base/PictureService.h"
+#include "Data/Parameters/ParametersEditService.h"
+#include "Engine/Impl/SimulationFacadeImpl.h"
+#include "LavapipeContext.h"
+#include "Rendering/Interface/SimulationRenderer.h"
+
+// Offscreen pictures of small fixed worlds, drawn by the real engine's geometry extraction and the rasterized
+// graph on lavapipe. Reference pictures were reviewed once; KIVO_UPDATE_REFERENCE_PICTURES=1 writes them anew.
+namespace
+{
+    constexpr int ChannelTolerance = 3;
+
+    std::filesystem::path const ReferenceFolder = KIVO_RENDERING_REFERENCE_FOLDER;
+
+    ObjectDesc createObject(uint64_t id, RealVector2D const& pos, ObjectTypeDesc type, int color = 0)
+    {
+        ObjectDesc result(false);
+        result._id = id;
+        result._pos = pos;
+        result._type = std::move(type);
+        result._color = color;
+        return result;
+    }
+
+    std::array<int, 3> pixelAt(PictureData const& picture, int x, int y)
+    {
+        auto pixel = &picture.pixels.at((static_cast<size_t>(y) * picture.size.x + x) * 3);
+        return {pixel[0], pixel[1], pixel[2]};
+    }
+
+    std::array<int, 3> toBytes(FloatColorRGB const& color)
+    {
+        return {
+            static_cast<int>(std::lround(color.r * 255)), static_cast<int>(std::lround(color.g * 255)), static_cast<int>(std::lround(color.b * 255))};
+    }
+
+    void expectNear(std::array<int, 3> const& expected, std::array<int, 3> const& actual, std::string const& where)
+    {
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_NEAR(expected[channel], actual[channel], 1) << where << ", channel " << channel;
+        }
+    }
+
+    std::filesystem::path getOutputFolder()
+    {
+        auto base = std::getenv("KIVO_TEST_TMP") ? std::filesystem::path(std::getenv("KIVO_TEST_TMP")) : std::filesystem::temp_directory_path();
+        auto result = base / "rendering-pictures";
+        std::filesystem::create_directories(result);
+        return result;
+    }
+
+    void expectMatchesReference(PictureData const& picture, std::string const& name)
+    {
+        auto referencePath = ReferenceFolder / (name + ".png");
+        if (std::getenv("KIVO_UPDATE_REFERENCE_PICTURES")) {
+            PictureService::get().writePngFile(picture, referencePath);
+        }
+        auto reference = ImageLoaderService::get().loadImage(referencePath);
+        ASSERT_TRUE(reference.has_value()) << "missing reference picture " << referencePath;
+        ASSERT_EQ(reference->size, picture.size) << name;
+
+        int numDeviating = 0;
+        int largestDeviation = 0;
+        for (size_t i = 0; i < picture.pixels.size(); ++i) {
+            auto deviation = std::abs(static_cast<int>(picture.pixels[i]) - static_cast<int>(reference->pixels[i]));
+            largestDeviation = std::max(largestDeviation, deviation);
+            numDeviating += deviation > ChannelTolerance ? 1 : 0;
+        }
+        if (numDeviating > 0) {
+            auto actualPath = getOutputFolder() / (name + ".png");
+            PictureService::get().writePngFile(picture, actualPath);
+            ADD_FAILURE() << name << ": " << numDeviating << " channel values deviate from the reference by more than " << ChannelTolerance
+                          << " (largest " << largestDeviation << "); the picture is at " << actualPath;
+        }
+    }
+}
+
+class SimulationRendererTests : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        initLavapipeContext();
+        SimulationRenderer::get().init(nullptr);
+    }
+
+    static void TearDownTestSuite()
+    {
+        SimulationRenderer::get().reset();
+        VulkanContext::get().collectAllGarbage();
+    }
+
+    void SetUp() override { SimulationFacade::setInstance(_facade); }
+
+    void TearDown() override
+    {
+        _facade->closeSimulation();
+        SimulationFacade::setInstance(nullptr);
+    }
+
+    void createWorld(IntVector2D const& worldSize, SimulationParameters const& parameters, ContentDesc const& content = {})
+    {
+        _facade->newSimulation(0, worldSize, parameters);
+        _facade->setSimulationData(content);
+    }
+
+    static RenderView viewOf(RealVector2D const& upperLeft, float zoom, IntVector2D const& size)
+    {
+        RenderView result;
+        result.viewSize = size;
+        result.zoom = zoom;
+        result.rectUpperLeft = upperLeft;
+        result.rectLowerRight = upperLeft + RealVector2D{static_cast<float>(size.x), static_cast<float>(size.y)} / zoom;
+        return result;
+    }
+
+    static PictureData render(RenderView const& view)
+    {
+        auto result = SimulationRenderer::get().renderPicture(view);
+        VulkanContext::get().finishOffscreenFrame();
+        return result;
+    }
+
+    static SimulationParameters parametersWithBackground(FloatColorRGB const& color)
+    {
+        SimulationParameters result;
+        result.backgroundColor.baseValue = color;
+        return result;
+    }
+
+    std::shared_ptr<_SimulationFacadeImpl> _facade = std::make_shared<_SimulationFacadeImpl>();
+};
+
+TEST_F(SimulationRendererTests, emptyWorldShowsTheBackgroundColourInsideAndBlackOutside)
+{
+    FloatColorRGB const background = {0.2f, 0.4f, 0.6f};
+    createWorld({40, 30}, parametersWithBackground(background));
+
+    // The world covers the pixels 20 to 100 across and 0 to 60 down; the rows below it lie outside.
+    auto picture = render(viewOf({-10, 0}, 2, {120, 100}));
+
+    ASSERT_EQ((IntVector2D{120, 100}), picture.size);
+    ASSERT_EQ(120u * 100 * 3, picture.pixels.size());
+    for (auto [x, y] : {std::pair{21, 1}, std::pair{60, 30}, std::pair{98, 58}}) {
+        expectNear(toBytes(background), pixelAt(picture, x, y), "inside at " + std::to_string(x) + "," + std::to_string(y));
+    }
+    for (auto [x, y] : {std::pair{5, 30}, std::pair{110, 30}, std::pair{60, 62}, std::pair{60, 99}}) {
+        expectNear({0, 0, 0}, pixelAt(picture, x, y), "outside at " + std::to_string(x) + "," + std::to_string(y));
+    }
+}
+
+TEST_F(SimulationRendererTests, borderlessRenderingFillsTheOutsideWithTheBackgroundColour)
+{
+    FloatColorRGB const background = {0.5f, 0.25f, 0.0f};
+    auto parameters = parametersWithBackground(background);
+    parameters.borderlessRendering.baseValue = true;
+    createWorld({40, 30}, parameters);
+
+    auto picture = render(viewOf({-10, 0}, 2, {120, 100}));
+
+    for (int y = 0; y < picture.size.y; y += 9) {
+        for (int x = 0; x < picture.size.x; x += 7) {
+            expectNear(toBytes(background), pixelAt(picture, x, y), "at " + std::to_string(x) + "," + std::to_string(y));
+        }
+    }
+}
+
+TEST_F(SimulationRendererTests, pictureSizeIsLimitedByTheLargestImageOfTheDevice)
+{
+    createWorld({40, 30}, SimulationParameters());
+    auto limit = static_cast<int>(VulkanContext::get().getDeviceProperties().limits.maxImageDimension2D);
+
+    EXPECT_EQ((IntVector2D{limit, 1}), render(viewOf({0, 0}, 1, {limit, 1})).size);
+
+    auto expectedMessage = "The resolution must not exceed " + std::to_string(limit) + " pixels per dimension on this GPU.";
+    for (auto size : {IntVector2D{limit + 1, 1}, IntVector2D{1, limit + 1}}) {
+        try {
+            render(viewOf({0, 0}, 1, size));
+            ADD_FAILURE() << "no exception for " << size.x << " x " << size.y;
+        } catch (KivoException const& exception) {
+            EXPECT_EQ(expectedMessage, exception.what());
+        }
+    }
+}
+
+TEST_F(SimulationRendererTests, animationTimestepKeepsTheLow16BitsOfTheTimestep)
+{
+    createWorld({40, 30}, SimulationParameters());
+    for (auto [timestep, expected] : {std::pair{0ull, 0.0f}, std::pair{65535ull, 65535.0f}, std::pair{70000ull, 4464.0f}}) {
+        _facade->setCurrentTimestep(timestep);
+        EXPECT_EQ(expected, SimulationRenderer::getAnimationTimestep(_facade)) << timestep;
+    }
+}
+
+TEST_F(SimulationRendererTests, fluidPatchMatchesItsReferencePicture)
+{
+    ContentDesc content;
+    uint64_t id = 1;
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            content._objects.push_back(createObject(id++, {17.5f + x, 12.5f + y}, FluidDesc{100, x == 2 && y == 2 ? 1.0f : 0.0f}, x % 3));
+        }
+    }
+    EnergyDesc energy;
+    energy._id = id++;
+    energy._pos = {13, 9};
+    energy._energy = 50;
+    content._energies.push_back(energy);
+    createWorld({40, 30}, SimulationParameters(), content);
+
+    expectMatchesReference(render(viewOf({0, 0}, 4, {160, 120})), "fluid-patch");
+}
+
+TEST_F(SimulationRendererTests, solidsMatchTheirReferencePicture)
+{
+    ContentDesc content;
+    content._objects = {
+        createObject(1, {14, 12}, SolidDesc{}),
+        createObject(2, {15, 12}, SolidDesc{}),
+        createObject(3, {14.5f, 12.9f}, SolidDesc{}),
+        createObject(4, {20, 13}, SolidDesc{}, 2),
+        createObject(5, {23, 16}, SolidDesc{}, 4),
+    };
+    content.addConnection(1, 2).addConnection(2, 3).addConnection(3, 1);
+    createWorld({40, 30}, SimulationParameters(), content);
+
+    expectMatchesReference(render(viewOf({12, 10}, 20, {240, 160})), "solids");
+}
+
+TEST_F(SimulationRendererTests, creatureWithConnectionsMatchesItsReferencePicture)
+{
+    ContentDesc content;
+    std::vector<ObjectDesc> cells;
+    for (int i = 0; i < 5; ++i) {
+        cells.push_back(createObject(10 + i, {16.0f + i, 14.0f + 0.3f * (i % 2)}, CellDesc(), 1));
+    }
+    cells.push_back(createObject(15, {18, 15}, CellDesc(), 3));
+    CreatureDesc creature;
+    creature._id = 100;
+    GenomeDesc genome;
+    genome._id = 200;
+    content.addCreature(cells, creature, genome);
+    for (int i = 0; i < 4; ++i) {
+        content.addConnection(10 + i, 11 + i);
+    }
+    content.addConnection(12, 15);
+    createWorld({40, 30}, SimulationParameters(), content);
+
+    expectMatchesReference(render(viewOf({14, 11}, 20, {160, 120})), "creature");
+}
+
+TEST_F(SimulationRendererTests, selectedCreatureShowsHighlightsAndConnectionArrows)
+{
+    ContentDesc content;
+    std::vector<ObjectDesc> cells = {createObject(10, {18, 14}, CellDesc(), 0), createObject(11, {19, 14}, CellDesc(), 0), createObject(12, {18.5f, 14.8f}, CellDesc(), 0)};
+    CreatureDesc creature;
+    creature._id = 100;
+    GenomeDesc genome;
+    genome._id = 200;
+    content.addCreature(cells, creature, genome);
+    content.addConnection(10, 11).addConnection(11, 12).addConnection(12, 10);
+    createWorld({40, 30}, SimulationParameters(), content);
+    _facade->setSelection({18.5f, 14.4f}, 3);
+
+    expectMatchesReference(render(viewOf({16.5f, 12.9f}, 40, {160, 120})), "selection");
+}
+
+TEST_F(SimulationRendererTests, layerWithItsOwnBackgroundMatchesItsReferencePicture)
+{
+    SimulationParameters parameters = parametersWithBackground({0.0f, 0.0f, 0.2f});
+    auto original = parameters;
+    ASSERT_TRUE(ParametersEditService::get().insertDefaultLayer(parameters, original, 0, {40, 30}).has_value());
+    ASSERT_EQ(1, parameters.numLayers);
+    auto index = 0;
+    parameters.layerPosition.layerValues[index] = {25, 12};
+    parameters.layerShape.layerValues[index] = 0;
+    parameters.layerCoreRadius.layerValues[index] = 6;
+    parameters.layerFadeoutRadius.layerValues[index] = 4;
+    parameters.backgroundColor.layerValues[index] = {{0.3f, 0.1f, 0.0f}, true};
+    createWorld({40, 30}, parameters);
+
+    expectMatchesReference(render(viewOf({-5, -5}, 4, {200, 160})), "layer");
+}
