@@ -1,8 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <gmock/gmock.h>
+#include <imgui.h>
+
+#include "Base/GlobalSettings.h"
+#include "Base/LoggingService.h"
 #include "LavapipeContext.h"
+#include "Rendering/Interface/CellTypeOverlayRenderStep.h"
+#include "Rendering/Interface/DetonationEventRenderStep.h"
+#include "Rendering/Interface/FullscreenShaders.h"
+#include "Rendering/Interface/GeometryRenderSteps.h"
 #include "Rendering/Interface/GeometryShaders.h"
 #include "Rendering/Interface/GlslConversion.h"
+#include "Rendering/Interface/PostProcessingRenderStep.h"
+#include "StepPictures.h"
 
 namespace
 {
@@ -54,4 +65,105 @@ TEST_F(GeometryShadersTests, everyProgramCompilesWithinThePushConstantLimitAndRe
             ADD_FAILURE() << name << ": " << e.what();
         }
     }
+}
+
+namespace
+{
+    template <typename T>
+    void uploadElements(VulkanGeometryBuffers const& buffers, GeometryBufferType type, std::vector<T> const& elements)
+    {
+        buffers->upload(type, elements.data(), elements.size() * sizeof(T));
+    }
+
+    // Two connected cells and a solid with a line and a triangle, a fluid and an energy particle, one location,
+    // one selection with its connection arrow, one attack and one detonation, all inside a view of 64 x 64
+    // pixels at zoom 30.
+    VulkanGeometryBuffers createWorldGeometry()
+    {
+        auto result = _VulkanGeometryBuffers::create();
+        NumRenderObjects counts;
+        counts.objects = 3;
+        counts.fluidParticles = 2;
+        counts.locations = 1;
+        counts.lineIndices = 2;
+        counts.triangleIndices = 3;
+        counts.selectedObjects = 1;
+        counts.connectionArrows = 2;
+        counts.attackEvents = 2;
+        counts.detonationEvents = 1;
+        result->ensureCapacity(counts, {});
+        uploadElements(result, GeometryBufferType_Objects, std::vector<ObjectVertexData>{
+            {{0.5f, 0.5f, 0.1f}, {1.0f, 0.0f, 0.0f}, (3 << 8) | 4, 1.0f, 0, 0, 0},
+            {{1.5f, 0.5f, 0.2f}, {0.0f, 1.0f, 0.0f}, (3 << 8) | 9, 0.0f, 0, 0, 0},
+            {{1.0f, 1.5f, 0.3f}, {0.0f, 0.0f, 1.0f}, (0 << 8) | (1 << 16), 0.0f, 0, 0, 0}});
+        uploadElements(result, GeometryBufferType_LineIndices, std::vector<uint32_t>{0, 1});
+        uploadElements(result, GeometryBufferType_TriangleIndices, std::vector<uint32_t>{0, 1, 2});
+        uploadElements(result, GeometryBufferType_FluidParticles, std::vector<FluidParticleVertexData>{
+            {{0.8f, 1.2f, 1.0f}, {0.2f, 0.4f, 0.8f}, 0.5f, {0.0f, 0.0f}},
+            {{1.2f, 0.8f, 0.0f}, {0.5f, 0.5f, 0.7f}, 0.0f, {0.3f, -0.2f}}});
+        LocationVertexData location = {{1.0f, 1.0f}, {0.3f, 0.3f, 0.9f}, 0, 0.6f, 0.0f, 0.2f, 0.5f, 4, 1.5f, 2.3f, 1};
+        uploadElements(result, GeometryBufferType_Locations, std::vector{location});
+        uploadElements(result, GeometryBufferType_SelectedObjects, std::vector{SelectedObjectVertexData{{0.5f, 0.5f}}});
+        uploadElements(result, GeometryBufferType_ConnectionArrows, std::vector<ConnectionArrowVertexData>{
+            {{0.5f, 0.5f}, {1.0f, 1.0f, 1.0f}, 0.5f, -1.0f}, {{1.5f, 0.5f}, {1.0f, 1.0f, 1.0f}, 0.5f, -1.0f}});
+        uploadElements(result, GeometryBufferType_AttackEvents, std::vector<AttackEventVertexData>{
+            {{0.5f, 0.5f}, {1.0f, 0.5f, 0.2f}, 1.0f, 0.3f}, {{1.5f, 0.5f}, {1.0f, 0.5f, 0.2f}, 1.0f, 0.3f}});
+        uploadElements(result, GeometryBufferType_DetonationEvents, std::vector<DetonationEventVertexData>{{5, {1.0f, 1.0f}, 0.3f, 0}});
+        return result;
+    }
+
+    RenderStepDescription describeOnTarget(ShaderSource const& source, std::optional<int> targetIndex = 0)
+    {
+        RenderStepDescription result;
+        result.shaderSource = source;
+        result.targetIndex = targetIndex;
+        return result;
+    }
+}
+
+// Every world-drawing program and the rounded-bodies pass drawn once, with the validation layer watching.
+TEST(GeometryShadersValidationTests, everyWorldStepDrawsWithoutValidationMessage)
+{
+    if (VulkanContext::get().isInitialized()) {
+        GTEST_SKIP() << "the context was started without the validation layer in this process";
+    }
+    GlobalSettings::get().setDebugMode(true);
+    auto& context = initLavapipeContext();
+    if (LoggingService::get()->getMessagesAsText().find("Vulkan validation layer enabled") == std::string::npos) {
+        GTEST_SKIP() << "validation layer not installed";
+    }
+    ImFontAtlas fontAtlas;
+    auto font = fontAtlas.AddFontDefault();
+    fontAtlas.Build();
+    {
+        auto objects = describeOnTarget(GeometryShaders::NonFluidObject, std::nullopt);
+        objects.uniforms = {{"solidBrightness", 1.0f}, {"cellBrightness", 1.0f}, {"sizeScale", 1.0f}, {"brightness", 1.0f}, {"solidDetailVisibility", 1.0f}};
+        auto backgroundParticles = describeOnTarget(GeometryShaders::FluidParticle);
+        backgroundParticles.uniforms = {{"onBackground", 1}, {"particleSelection", 2}};
+        auto rounding = describeOnTarget(FullscreenShaders::RoundedBodies, std::nullopt);
+        rounding.uniforms = {{"effectStrength", 1.0f}, {"warpStrength", 0.5f}, {"warpFrequency", 3.5f}, {"grainStrength", 0.2f}, {"grainFrequency", 25.0f}};
+        std::vector<RenderStep> steps = {
+            _NonFluidObjectRenderStep::create(objects),
+            _LineRenderStep::create(describeOnTarget(GeometryShaders::Line)),
+            _TriangleRenderStep::create(describeOnTarget(GeometryShaders::Triangle)),
+            _FluidParticleRenderStep::create(describeOnTarget(GeometryShaders::FluidParticle)),
+            _FluidParticleRenderStep::create(backgroundParticles),
+            _LocationRenderStep::create(describeOnTarget(GeometryShaders::Location)),
+            _SelectedObjectRenderStep::create(describeOnTarget(GeometryShaders::SelectedObject)),
+            _SelectedConnectionRenderStep::create(describeOnTarget(GeometryShaders::SelectedConnection)),
+            _AttackEventRenderStep::create(describeOnTarget(GeometryShaders::AttackEvent)),
+            _CellTypeOverlayRenderStep::create(describeOnTarget(GeometryShaders::CellTypeOverlay), font),
+            _PostProcessingRenderStep::create(rounding),
+        };
+        auto flash = _DetonationEventRenderStep::create(describeOnTarget(GeometryShaders::DetonationEvent, std::nullopt));
+        auto view = viewAtZoom({64, 64}, 30.0f);
+        view.cellInfoOverlay = true;
+        auto picture = renderStepPicture({{RenderSequence{steps}}, {RenderSequence{{flash}}}}, createWorldGeometry(), view);
+        EXPECT_FALSE(picture.isAllBlack());
+    }
+    context.collectAllGarbage();
+
+    auto messages = LoggingService::get()->getMessagesAsText();
+    EXPECT_THAT(messages, testing::Not(testing::HasSubstr("Vulkan: "))) << messages;
+    context.shutdown();
 }
