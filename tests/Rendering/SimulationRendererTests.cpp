@@ -11,6 +11,7 @@
 #include "Data/Parameters/ParametersEditService.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "LavapipeContext.h"
+#include "Rendering/Impl/SimulationRenderer/FluidBlock.h"
 #include "Rendering/Interface/SimulationRenderer.h"
 
 // Offscreen pictures of small fixed worlds, drawn by the real engine's geometry extraction and the rasterized
@@ -28,6 +29,13 @@ namespace
         result._pos = pos;
         result._type = std::move(type);
         result._color = color;
+        return result;
+    }
+
+    ContentDesc contentOf(std::vector<ObjectDesc> const& objects)
+    {
+        ContentDesc result;
+        result._objects = objects;
         return result;
     }
 
@@ -171,6 +179,85 @@ TEST_F(SimulationRendererTests, borderlessRenderingFillsTheOutsideWithTheBackgro
         for (int x = 0; x < picture.size.x; x += 7) {
             expectNear(toBytes(background), pixelAt(picture, x, y), "at " + std::to_string(x) + "," + std::to_string(y));
         }
+    }
+}
+
+TEST_F(SimulationRendererTests, borderlessRenderingRepeatsTheWorldOverTheView)
+{
+    FloatColorRGB const background = {0.0f, 0.0f, 0.2f};
+    auto parameters = parametersWithBackground(background);
+    parameters.borderlessRendering.baseValue = true;
+    createWorld({40, 30}, parameters, contentOf({createObject(1, {10, 10}, SolidDesc{}, 2)}));
+
+    // At zoom 4 the world is 160 x 120 pixels; the view shows it twice in each direction.
+    auto picture = render(viewOf({0, 0}, 4, {320, 240}));
+
+    auto const isLit = [&](int x, int y) {
+        auto pixel = pixelAt(picture, x, y);
+        return pixel[0] + pixel[1] > 100;
+    };
+    for (auto [x, y] : {std::pair{40, 40}, std::pair{200, 40}, std::pair{40, 160}, std::pair{200, 160}}) {
+        EXPECT_TRUE(isLit(x, y)) << "copy at " << x << "," << y;
+    }
+    for (auto [x, y] : {std::pair{120, 40}, std::pair{40, 100}, std::pair{280, 200}}) {
+        expectNear(toBytes(background), pixelAt(picture, x, y), "between the copies at " + std::to_string(x) + "," + std::to_string(y));
+    }
+}
+
+TEST_F(SimulationRendererTests, requestedRayTracingFallsBackToTheRasterizedGraphWithoutRayQueries)
+{
+    ASSERT_FALSE(VulkanContext::get().isRayTracingSupported()) << "this test expects a device without ray queries";
+    auto content = contentOf({createObject(1, {10, 10}, SolidDesc{}, 2), createObject(2, {14, 12}, FluidDesc{}, 1)});
+    auto view = viewOf({0, 0}, 8, {160, 120});
+
+    std::vector<PictureData> pictures;
+    for (auto rayTracing : {true, false}) {
+        SimulationParameters parameters;
+        parameters.hardwareRayTracing.baseValue = rayTracing;
+        createWorld({40, 30}, parameters, content);
+        pictures.push_back(render(view));
+        _facade->closeSimulation();
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
+}
+
+TEST_F(SimulationRendererTests, fluidBlockHasFourBlocksForOneOrTwoLayersAndRefusesMore)
+{
+    for (auto const& selections : std::vector<std::vector<FluidParticleSelection>>{{Selection_Fluids}, {Selection_Fluids, Selection_EnergyParticles}}) {
+        auto blocks = createFluidBlock(selections);
+        ASSERT_EQ(4u, blocks.size());
+        EXPECT_EQ(selections.size(), blocks[0].size());
+        EXPECT_EQ(2 * selections.size(), blocks[1].size()) << "a cloud and a core sequence per layer";
+        EXPECT_EQ(2 * selections.size(), blocks[2].size());
+        EXPECT_EQ(1u, blocks[3].size());
+    }
+    try {
+        createFluidBlock({Selection_Fluids, Selection_EnergyParticles, Selection_EnergyParticlesAndGlowCores});
+        ADD_FAILURE() << "three selections were accepted";
+    } catch (KivoException const& exception) {
+        EXPECT_EQ(std::string("CHECK failed with expression: selections.size() <= 2"), exception.what());
+    }
+}
+
+TEST(SimulationRendererRayTracingTests, rememberedFailureStandsUntilTheSizeChangesOrAThirdOfTheObjectsIsGone)
+{
+    struct Case
+    {
+        IntVector2D viewportSize;
+        uint64_t objects;
+        bool remembered;
+    };
+    std::vector<Case> const cases = {
+        {{800, 600}, 1000, true},
+        {{800, 600}, 667, true},
+        {{800, 600}, 666, false},
+        {{800, 600}, 5000, true},
+        {{801, 600}, 1000, false},
+        {{800, 601}, 1000, false},
+    };
+    for (auto const& [viewportSize, objects, remembered] : cases) {
+        EXPECT_EQ(remembered, SimulationRenderer::isRayTracingFailureRemembered({800, 600}, 1000, viewportSize, objects))
+            << viewportSize.x << " x " << viewportSize.y << ", " << objects << " objects";
     }
 }
 

@@ -6,11 +6,13 @@
 #include "Base/Vector2D.h"
 #include "Data/Parameters/SimulationParameters.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "Rendering/Impl/RayTracing/RayTracingLayout.h"
 #include "RenderGraph.h"
 #include "RenderView.h"
 #include "VulkanGeometryBuffers.h"
 
 struct ImFont;
+class _RayTracingResources;
 
 // Turns the world into pictures: owns the geometry buffers that the engine fills for the viewed rectangle and
 // the render graphs that draw them, schedules the drawing of window frames and renders offscreen pictures.
@@ -39,6 +41,14 @@ public:
 
     VulkanGeometryBuffers const& getGeometryBuffers() const { return _geometryBuffers; }
 
+    // The remembered failure of ray tracing stands while the viewport keeps its size and at least two thirds
+    // of the objects remain.
+    static bool isRayTracingFailureRemembered(
+        IntVector2D const& failedViewportSize,
+        uint64_t failedObjectCount,
+        IntVector2D const& viewportSize,
+        uint64_t objectCount);
+
     // Visibility of the structure of solids: 0 up to a screen zoom of 15, 1 from 40 on, smooth in between.
     static float calcZoomFadeFactor(RenderView const& view);
     static float getBackgroundBrightening();
@@ -48,6 +58,15 @@ public:
 private:
     SimulationRenderer() = default;
 
+    // Builds the ray-traced graph and its resources; only on devices with ray queries.
+    void createRayTracedGraph(ImFont* labelFont);
+
     VulkanGeometryBuffers _geometryBuffers;
     RenderGraph _rasterizedGraph;
+    RenderGraph _rayTracedGraph;
+    std::shared_ptr<_RayTracingResources> _rayTracingResources;
+    RayTracingLayout _rayTracingLayout;
+    IntVector2D _failedViewportSize;
+    uint64_t _failedObjectCount = 0;
+    bool _rayTracingFailed = false;
 };

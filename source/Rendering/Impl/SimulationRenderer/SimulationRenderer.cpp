@@ -6,15 +6,19 @@
 #include <string>
 
 #include "Base/KivoException.h"
+#include "Base/LoggingService.h"
 #include "Rendering/Interface/BarrierBatch.h"
 #include "Rendering/Interface/VulkanContext.h"
 #include "Rendering/Impl/Presenter/VulkanPresenter.h"
+#include "Rendering/Impl/RayTracing/RayTracingResources.h"
 #include "RasterizedGraph.h"
 #include "SharedRenderSteps.h"
 
 namespace
 {
     constexpr VkFormat PictureFormat = VK_FORMAT_R8G8B8A8_UNORM;
+    // Executions before the one that is read back, so that the temporal accumulation of the ray tracing converges.
+    constexpr int AccumulatedPictureFrames = 15;
 
     // The read-back buffer of a picture, destroyed when the picture is left, also by an exception.
     class ReadbackBuffer
@@ -32,6 +36,31 @@ namespace
 
     private:
         VulkanBuffer _buffer;
+    };
+
+    // The accumulation of ray-traced pictures, switched off again when the picture is left, also by an exception.
+    class PictureMode
+    {
+    public:
+        explicit PictureMode(std::shared_ptr<_RayTracingResources> resources)
+            : _resources(std::move(resources))
+        {
+            if (_resources) {
+                _resources->requestReset(true);
+            }
+        }
+        ~PictureMode()
+        {
+            if (_resources) {
+                _resources->requestReset(false);
+            }
+        }
+
+        PictureMode(PictureMode const&) = delete;
+        PictureMode& operator=(PictureMode const&) = delete;
+
+    private:
+        std::shared_ptr<_RayTracingResources> _resources;
     };
 
     void recordCopyToBuffer(VkCommandBuffer commandBuffer, VulkanImage& image, VulkanBuffer const& buffer, IntVector2D const& size)
@@ -78,8 +107,19 @@ void SimulationRenderer::init(ImFont* font)
 
 void SimulationRenderer::reset()
 {
+    _rayTracingResources.reset();
+    _rayTracedGraph.reset();
     _rasterizedGraph.reset();
     _geometryBuffers.reset();
+}
+
+bool SimulationRenderer::isRayTracingFailureRemembered(
+    IntVector2D const& failedViewportSize,
+    uint64_t failedObjectCount,
+    IntVector2D const& viewportSize,
+    uint64_t objectCount)
+{
+    return viewportSize == failedViewportSize && 3 * objectCount >= 2 * failedObjectCount;
 }
 
 float SimulationRenderer::calcZoomFadeFactor(RenderView const& view)
@@ -100,15 +140,49 @@ float SimulationRenderer::getAnimationTimestep(SimulationFacadePtr const& simula
 void SimulationRenderer::prepareScene(RenderView const& view)
 {
     auto simulationFacade = SimulationFacade::get();
+    auto parameters = simulationFacade->getSimulationParameters();
+    if (_rayTracedGraph && parameters.hardwareRayTracing.baseValue) {
+        _rayTracingLayout = computeRayTracingLayout(view, parameters, simulationFacade->getWorldSize());
+    } else {
+        _rayTracingLayout = RayTracingLayout();
+    }
+
     GeometryView geometryView;
     geometryView.topLeft = view.rectUpperLeft;
     geometryView.bottomRight = view.rectLowerRight;
+    geometryView.shadowGrid.origin = _rayTracingLayout.shadowGridOrigin;
+    geometryView.shadowGrid.cellSize = _rayTracingLayout.shadowGridNodeDistance;
+    geometryView.shadowGrid.width = _rayTracingLayout.shadowGridNodes.x;
+    geometryView.shadowGrid.height = _rayTracingLayout.shadowGridNodes.y;
     simulationFacade->tryUpdateGeometryBuffers(_geometryBuffers, geometryView);
 }
 
 _RenderGraph& SimulationRenderer::selectGraph(RenderView const& view, SimulationParameters const& parameters, bool forPicture)
 {
-    return *_rasterizedGraph;
+    if (!_rayTracedGraph || !parameters.hardwareRayTracing.baseValue) {
+        return *_rasterizedGraph;
+    }
+    auto numRenderObjects = _geometryBuffers->getNumRenderObjects();
+    auto objectCount = _RayTracingResources::needsSceneGeometry(view, parameters) ? numRenderObjects.objects : 0;
+    if (!forPicture && _rayTracingFailed && isRayTracingFailureRemembered(_failedViewportSize, _failedObjectCount, view.viewSize, objectCount)) {
+        return *_rasterizedGraph;
+    }
+    try {
+        _rayTracingResources->update(view, _rayTracingLayout, numRenderObjects, parameters);
+        if (!forPicture) {
+            _rayTracingFailed = false;
+        }
+        return *_rayTracedGraph;
+    } catch (std::exception const& exception) {
+        LoggingService::get()->log(
+            LogPriority::Important, std::string("ray tracing is not possible, the simulation is rasterized instead: ") + exception.what());
+        if (!forPicture) {
+            _failedViewportSize = view.viewSize;
+            _failedObjectCount = objectCount;
+            _rayTracingFailed = true;
+        }
+        return *_rasterizedGraph;
+    }
 }
 
 void SimulationRenderer::draw(RenderView const& view)
@@ -150,13 +224,21 @@ PictureData SimulationRenderer::renderPictureInternal(RenderView const& view)
     prepareScene(view);
     auto parameters = SimulationFacade::get()->getSimulationParameters();
     auto& graph = selectGraph(view, parameters, true);
+    auto rayTraced = &graph == _rayTracedGraph.get();
+    PictureMode pictureMode(rayTraced ? _rayTracingResources : nullptr);
     try {
+        for (int i = 0; rayTraced && i < AccumulatedPictureFrames; ++i) {
+            context.submitAndWait([&](VkCommandBuffer commandBuffer) { graph.execute(commandBuffer, view, parameters, target); });
+        }
         context.submitAndWait([&](VkCommandBuffer commandBuffer) {
             auto& image = graph.execute(commandBuffer, view, parameters, target);
             recordCopyToBuffer(commandBuffer, image, readback.get(), view.viewSize);
         });
     } catch (...) {
         graph.resetTargets();
+        if (rayTraced) {
+            _rayTracingResources->resetImageStates();
+        }
         throw;
     }
     return toPicture(readback.get().mapped, view.viewSize);
