@@ -13,13 +13,6 @@ protected:
         createRectangle(4, 1, {50, 40});
     }
 
-    std::vector<ObjectDesc> objectsFromLeft() const
-    {
-        auto objects = world()._objects;
-        std::sort(objects.begin(), objects.end(), [](auto const& a, auto const& b) { return a._pos.x < b._pos.x; });
-        return objects;
-    }
-
     std::string selectThreeRight() { return callText("select_area", {{"x1", 52}, {"y1", 41}, {"x2", 49}, {"y2", 39}}); }
 };
 

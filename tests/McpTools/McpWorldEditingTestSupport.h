@@ -32,4 +32,10 @@ protected:
 
     // A solid rectangle of columns x rows objects one unit apart, centred at the position; it is selected.
     void createRectangle(int columns, int rows, RealVector2D const& center);
+
+    // Adds a creature of connected base cells at the positions with a genome of one gene; returns the cell ids.
+    static std::vector<uint64_t> addCreature(ContentDesc& content, std::vector<RealVector2D> const& positions);
+
+    // Objects sorted by x, then y.
+    std::vector<ObjectDesc> objectsFromLeft() const;
 };

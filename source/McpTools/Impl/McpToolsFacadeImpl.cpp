@@ -9,7 +9,10 @@
 
 #include "McpCreatorTools.h"
 #include "McpDocumentationTools.h"
+#include "McpEditTools.h"
 #include "McpInspectionTools.h"
+#include "McpMassOperationTools.h"
+#include "McpMultiplierTools.h"
 #include "McpNetworkTools.h"
 #include "McpParameterTools.h"
 #include "McpSelectionTools.h"
@@ -150,6 +153,9 @@ std::vector<McpTool> _McpToolsFacadeImpl::createToolGroups(McpToolContext& conte
     addToolGroup(result, "Simulations and files", McpNetworkTools::get().getTools(context));
     addToolGroup(result, "World editing", McpCreatorTools::get().getTools(context));
     addToolGroup(result, "World editing", McpSelectionTools::get().getTools(context));
+    addToolGroup(result, "World editing", McpEditTools::get().getTools(context));
+    addToolGroup(result, "World editing", McpMultiplierTools::get().getTools(context));
+    addToolGroup(result, "World editing", McpMassOperationTools::get().getTools(context));
     addToolGroup(result, "Inspection and view", McpViewTools::get().getTools(context));
     addToolGroup(result, "Inspection and view", McpInspectionTools::get().getTools(context));
     addToolGroup(result, "Simulation parameters", McpParameterTools::get().getTools());

@@ -1,0 +1,339 @@
+#include "McpEditTools.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include "Base/StringHelper.h"
+#include "Data/DescriptionServices/DescEditService.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Network/McpArguments.h"
+#include "McpSelectionTools.h"
+
+namespace
+{
+    float constexpr LargestFloat = std::numeric_limits<float>::max();
+    float constexpr MinRadius = 0.1f;
+    float constexpr MaxRadius = 100.0f;
+    float constexpr DefaultSelectionRadius = 1.0f;
+    float constexpr DefaultForceRadius = 5.0f;
+    float constexpr DefaultForceStrength = 0.2f;
+    float constexpr MaxForceStrength = 5.0f;
+    float constexpr MaxVelocity = 10.0f;
+    float constexpr MaxAngularVelocity = 90.0f;
+    // Shorter lines have no usable direction.
+    float constexpr MinLineLength = 0.0001f;
+
+    McpToolResult textResult(std::string const& text)
+    {
+        return McpToolResult{.text = text, .images = {}, .isError = false};
+    }
+
+    // The shortest decimal text that reads back as the same float: 1, 0.2, 12.5, 1e+20.
+    std::string formatShortest(float value)
+    {
+        return McpArguments::toCompactJson(boost::json::value(static_cast<double>(value)));
+    }
+
+    std::string formatPoint(float x, float y)
+    {
+        std::string result = "(";
+        result += formatShortest(x);
+        result += ", ";
+        result += formatShortest(y);
+        result += ")";
+        return result;
+    }
+
+    float getFloat(boost::json::object const& arguments, std::string_view name)
+    {
+        return McpArguments::getFloat(arguments, name, -LargestFloat, LargestFloat);
+    }
+
+    bool readIncludeClusters(boost::json::object const& arguments)
+    {
+        return McpArguments::getOptionalBool(arguments, "include_clusters").value_or(false);
+    }
+
+    float getLength(RealVector2D const& vector)
+    {
+        return std::sqrt(vector.x * vector.x + vector.y * vector.y);
+    }
+}
+
+McpEditTools& McpEditTools::get()
+{
+    static std::mutex mutex;
+    static std::unique_ptr<McpEditTools> instance;
+    std::lock_guard lock(mutex);
+    if (!instance) {
+        instance.reset(new McpEditTools());
+    }
+    return *instance;
+}
+
+std::vector<McpTool> McpEditTools::getTools(McpToolContext& context)
+{
+    _context = &context;
+
+    auto sync = [this](
+                    std::string name,
+                    std::string description,
+                    boost::json::object properties,
+                    std::vector<std::string> const& required,
+                    McpToolResult (McpEditTools::*method)(boost::json::object const&)) {
+        return McpTool{
+            .name = std::move(name),
+            .category = {},
+            .description = std::move(description),
+            .inputSchema = McpArguments::createObjectSchema(std::move(properties), required),
+            .handler = [this, method](boost::json::object const& arguments) { return (this->*method)(arguments); },
+            .asyncHandler = {}};
+    };
+
+    boost::json::object selectProperties;
+    selectProperties["x"] = McpArguments::createNumberProperty("X coordinate");
+    selectProperties["y"] = McpArguments::createNumberProperty("Y coordinate");
+    selectProperties["radius"] = McpArguments::createNumberProperty(
+        "Maximum distance of the object to the position, default: " + formatShortest(DefaultSelectionRadius), MinRadius, MaxRadius);
+    selectProperties["toggle"] =
+        McpArguments::createBooleanProperty("Add the object to the selection or remove it instead of replacing the selection. Default: false");
+
+    boost::json::object cutProperties;
+    cutProperties["x1"] = McpArguments::createNumberProperty("X coordinate of the start point");
+    cutProperties["y1"] = McpArguments::createNumberProperty("Y coordinate of the start point");
+    cutProperties["x2"] = McpArguments::createNumberProperty("X coordinate of the end point");
+    cutProperties["y2"] = McpArguments::createNumberProperty("Y coordinate of the end point");
+    auto forceProperties = cutProperties;
+    cutProperties["only_in_selection"] = McpArguments::createBooleanProperty("Only cut connections of selected objects. Default: false");
+
+    forceProperties["radius"] = McpArguments::createNumberProperty(
+        "Distance to the line within which objects are affected, default: " + formatShortest(DefaultForceRadius), MinRadius, MaxRadius);
+    forceProperties["strength"] = McpArguments::createNumberProperty(
+        "Velocity change of the affected objects, default: " + formatShortest(DefaultForceStrength), 0.0, MaxForceStrength);
+
+    boost::json::object velocityProperties;
+    velocityProperties["vx"] = McpArguments::createNumberProperty("Velocity in x direction per time step", -MaxVelocity, MaxVelocity);
+    velocityProperties["vy"] = McpArguments::createNumberProperty("Velocity in y direction per time step", -MaxVelocity, MaxVelocity);
+
+    boost::json::object angularVelocityProperties;
+    angularVelocityProperties["angular_velocity"] =
+        McpArguments::createNumberProperty("Rotation in degrees per time step", -MaxAngularVelocity, MaxAngularVelocity);
+
+    boost::json::object pasteProperties;
+    pasteProperties["x"] = McpArguments::createNumberProperty("X coordinate of the center, default: center of the visible area");
+    pasteProperties["y"] = McpArguments::createNumberProperty("Y coordinate of the center, default: center of the visible area");
+
+    return {
+        sync("select_at",
+             "Selects the object or energy particle closest to a position, like a click in KIVO. By default the previous selection is replaced. With "
+             "toggle, the object is added to or removed from the selection.",
+             std::move(selectProperties),
+             {"x", "y"},
+             &McpEditTools::selectAt),
+        sync("glue_selection",
+             "Connects the selected objects that touch each other. Objects outside the selection are not connected.",
+             addIncludeClustersProperty({}),
+             {},
+             &McpEditTools::glueSelection),
+        sync("connect_selection_to_surroundings",
+             "Connects the selected objects with all objects they touch, including unselected ones.",
+             {},
+             {},
+             &McpEditTools::connectSelectionToSurroundings),
+        sync("cut_connections",
+             "Cuts all connections crossing the line from (x1, y1) to (x2, y2), like the scissors in KIVO.",
+             addIncludeClustersProperty(std::move(cutProperties)),
+             {"x1", "y1", "x2", "y2"},
+             &McpEditTools::cutConnections),
+        sync("set_selection_velocity",
+             "Sets the velocity of the selected objects.",
+             addIncludeClustersProperty(std::move(velocityProperties)),
+             {"vx", "vy"},
+             &McpEditTools::setSelectionVelocity),
+        sync("set_selection_angular_velocity",
+             "Lets the selected objects rotate around their center.",
+             addIncludeClustersProperty(std::move(angularVelocityProperties)),
+             {"angular_velocity"},
+             &McpEditTools::setSelectionAngularVelocity),
+        sync("uniform_selection_velocities",
+             "Gives all selected objects their average velocity, so that they move together without rotating.",
+             addIncludeClustersProperty({}),
+             {},
+             &McpEditTools::uniformSelectionVelocities),
+        sync("copy_selection",
+             "Copies the selected objects and energy particles to a clipboard of the MCP server, which paste_selection can insert.",
+             addIncludeClustersProperty({}),
+             {},
+             &McpEditTools::copySelection),
+        sync("paste_selection",
+             "Inserts a copy of the content copied with copy_selection centered at a position and selects it. It can be pasted multiple times.",
+             std::move(pasteProperties),
+             {},
+             &McpEditTools::pasteSelection),
+        sync("apply_force",
+             "Pushes the objects near the line from (x1, y1) to (x2, y2) in the direction of the line, like dragging with the force tool in KIVO. It "
+             "takes effect in the next time step while the simulation is running.",
+             std::move(forceProperties),
+             {"x1", "y1", "x2", "y2"},
+             &McpEditTools::applyForce),
+    };
+}
+
+void McpEditTools::requireSelection() const
+{
+    auto simulationFacade = SimulationFacade::get();
+    simulationFacade->updateSelection();
+    auto selection = simulationFacade->getSelectionShallowData();
+    if (selection.numObjects == 0 && selection.numParticles == 0 && selection.numSpawningPoints == 0) {
+        throw std::invalid_argument("Nothing is selected. Select objects with select_area or select_at first.");
+    }
+}
+
+McpToolResult McpEditTools::selectAt(boost::json::object const& arguments)
+{
+    auto x = getFloat(arguments, "x");
+    auto y = getFloat(arguments, "y");
+    auto radius = McpArguments::getOptionalFloat(arguments, "radius", MinRadius, MaxRadius).value_or(DefaultSelectionRadius);
+    auto toggle = McpArguments::getOptionalBool(arguments, "toggle").value_or(false);
+
+    auto simulationFacade = SimulationFacade::get();
+    if (toggle) {
+        simulationFacade->switchSelection({x, y}, radius);
+    } else {
+        simulationFacade->setSelection({x, y}, radius);
+    }
+    _context->onSelectionChanged();
+    auto selection = simulationFacade->getSelectionShallowData();
+    return textResult(
+        "The selection contains " + StringHelper::formatInteger(selection.numObjects, ',') + " objects, "
+        + StringHelper::formatInteger(selection.numParticles, ',') + " energy particles and " + StringHelper::formatInteger(selection.numSpawningPoints, ',')
+        + " spawning points.");
+}
+
+McpToolResult McpEditTools::glueSelection(boost::json::object const& arguments)
+{
+    auto includeClusters = readIncludeClusters(arguments);
+    requireSelection();
+    SimulationFacade::get()->connectSelectedObjects(includeClusters);
+    _context->onSelectionChanged();
+    return textResult("Connected the touching selected objects.");
+}
+
+McpToolResult McpEditTools::connectSelectionToSurroundings(boost::json::object const&)
+{
+    requireSelection();
+    SimulationFacade::get()->reconnectSelectedObjects();
+    _context->onSelectionChanged();
+    return textResult("Connected the selected objects with the objects they touch.");
+}
+
+McpToolResult McpEditTools::cutConnections(boost::json::object const& arguments)
+{
+    auto x1 = getFloat(arguments, "x1");
+    auto y1 = getFloat(arguments, "y1");
+    auto x2 = getFloat(arguments, "x2");
+    auto y2 = getFloat(arguments, "y2");
+    if (getLength(RealVector2D{x2 - x1, y2 - y1}) < MinLineLength) {
+        throw std::invalid_argument("The start and end point of the cut must differ.");
+    }
+    auto onlyInSelection = McpArguments::getOptionalBool(arguments, "only_in_selection").value_or(false);
+    auto simulationFacade = SimulationFacade::get();
+    simulationFacade->updateSelection();
+    auto includeClusters = readIncludeClusters(arguments);
+    simulationFacade->cutConnections({x1, y1}, {x2, y2}, onlyInSelection, includeClusters);
+    _context->onSelectionChanged();
+    return textResult("Cut the connections crossing the line from " + formatPoint(x1, y1) + " to " + formatPoint(x2, y2) + ".");
+}
+
+McpToolResult McpEditTools::setSelectionVelocity(boost::json::object const& arguments)
+{
+    auto vx = McpArguments::getFloat(arguments, "vx", -MaxVelocity, MaxVelocity);
+    auto vy = McpArguments::getFloat(arguments, "vy", -MaxVelocity, MaxVelocity);
+    requireSelection();
+    auto includeClusters = readIncludeClusters(arguments);
+    SimulationFacade::get()->shallowUpdateSelectedObjects(ShallowUpdateSelectionData{
+        .includeClusters = includeClusters,
+        .glueOnContact = false,
+        .positionDelta = {0, 0},
+        .velocity = RealVector2D{vx, vy},
+        .angleDelta = 0,
+        .angularVelocity = std::nullopt});
+    _context->onSelectionChanged();
+    return textResult("Set the velocity of the selection to " + formatPoint(vx, vy) + ".");
+}
+
+McpToolResult McpEditTools::setSelectionAngularVelocity(boost::json::object const& arguments)
+{
+    auto angularVelocity = McpArguments::getFloat(arguments, "angular_velocity", -MaxAngularVelocity, MaxAngularVelocity);
+    requireSelection();
+    auto includeClusters = readIncludeClusters(arguments);
+    SimulationFacade::get()->shallowUpdateSelectedObjects(ShallowUpdateSelectionData{
+        .includeClusters = includeClusters,
+        .glueOnContact = false,
+        .positionDelta = {0, 0},
+        .velocity = std::nullopt,
+        .angleDelta = 0,
+        .angularVelocity = angularVelocity});
+    _context->onSelectionChanged();
+    return textResult("Set the angular velocity of the selection to " + formatShortest(angularVelocity) + " degrees per time step.");
+}
+
+McpToolResult McpEditTools::uniformSelectionVelocities(boost::json::object const& arguments)
+{
+    requireSelection();
+    auto includeClusters = readIncludeClusters(arguments);
+    SimulationFacade::get()->uniformVelocitiesForSelectedObjects(includeClusters);
+    _context->onSelectionChanged();
+    return textResult("The selected objects move with their average velocity.");
+}
+
+McpToolResult McpEditTools::copySelection(boost::json::object const& arguments)
+{
+    requireSelection();
+    auto includeClusters = readIncludeClusters(arguments);
+    _clipboard = SimulationFacade::get()->getSelectedSimulationData(includeClusters);
+    return textResult(
+        "Copied " + StringHelper::formatInteger(_clipboard->_objects.size(), ',') + " objects and "
+        + StringHelper::formatInteger(_clipboard->_energies.size(), ',') + " energy particles.");
+}
+
+McpToolResult McpEditTools::pasteSelection(boost::json::object const& arguments)
+{
+    if (!_clipboard) {
+        throw std::runtime_error("Nothing has been copied. Call copy_selection first.");
+    }
+    auto center = _context->getViewCenter();
+    auto x = McpArguments::getOptionalFloat(arguments, "x", -LargestFloat, LargestFloat).value_or(center.x);
+    auto y = McpArguments::getOptionalFloat(arguments, "y", -LargestFloat, LargestFloat).value_or(center.y);
+
+    auto content = *_clipboard;
+    DescEditService::get().setCenter(content, {x, y});
+    SimulationFacade::get()->addAndSelectSimulationData(content);
+    _context->onSelectionChanged();
+    _context->showMessage("Selection pasted");
+    return textResult("Pasted the copied content at " + formatPoint(x, y) + ". It is selected now.");
+}
+
+McpToolResult McpEditTools::applyForce(boost::json::object const& arguments)
+{
+    RealVector2D start{getFloat(arguments, "x1"), getFloat(arguments, "y1")};
+    RealVector2D end{getFloat(arguments, "x2"), getFloat(arguments, "y2")};
+    auto length = getLength(end - start);
+    if (length < MinLineLength) {
+        throw std::invalid_argument("The start and end point must differ.");
+    }
+    auto radius = McpArguments::getOptionalFloat(arguments, "radius", MinRadius, MaxRadius).value_or(DefaultForceRadius);
+    auto strength = McpArguments::getOptionalFloat(arguments, "strength", 0, MaxForceStrength).value_or(DefaultForceStrength);
+    auto force = (end - start) / length * strength;
+
+    auto simulationFacade = SimulationFacade::get();
+    simulationFacade->applyForce_async(start, end, force, radius);
+    auto text = "Applied a force along the line from " + formatPoint(start.x, start.y) + " to " + formatPoint(end.x, end.y) + ".";
+    if (!simulationFacade->isSimulationRunning()) {
+        text += " It takes effect as soon as the simulation runs.";
+    }
+    return textResult(text);
+}

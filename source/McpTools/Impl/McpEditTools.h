@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "Data/Description/ContentDesc.h"
+#include "McpTools/Interface/McpTool.h"
+#include "McpTools/Interface/McpToolContext.h"
+
+// The edit tools of "World editing", the mouse tools of the editor for agents: select at a point, glue,
+// connect to the surroundings, cut along a line, set velocities, copy and paste, push with a force. All
+// synchronous; main thread only, no lock.
+class McpEditTools
+{
+public:
+    static McpEditTools& get();
+
+    std::vector<McpTool> getTools(McpToolContext& context);
+
+    McpToolResult selectAt(boost::json::object const& arguments);
+    McpToolResult glueSelection(boost::json::object const& arguments);
+    McpToolResult connectSelectionToSurroundings(boost::json::object const& arguments);
+    McpToolResult cutConnections(boost::json::object const& arguments);
+    McpToolResult setSelectionVelocity(boost::json::object const& arguments);
+    McpToolResult setSelectionAngularVelocity(boost::json::object const& arguments);
+    McpToolResult uniformSelectionVelocities(boost::json::object const& arguments);
+    McpToolResult copySelection(boost::json::object const& arguments);
+    McpToolResult pasteSelection(boost::json::object const& arguments);
+    McpToolResult applyForce(boost::json::object const& arguments);
+
+private:
+    McpEditTools() = default;
+
+    // Re-derives the selection and fails when nothing is selected directly.
+    void requireSelection() const;
+
+    McpToolContext* _context = nullptr;
+    // The last copied content; it outlives new and loaded simulations.
+    std::optional<ContentDesc> _clipboard;
+};

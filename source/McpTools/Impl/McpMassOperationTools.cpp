@@ -1,0 +1,261 @@
+#include "McpMassOperationTools.h"
+
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+
+#include "Base/StringHelper.h"
+#include "Data/DescriptionServices/DescValidationService.h"
+#include "Data/DescriptionServices/MassOperationService.h"
+#include "Engine/Impl/SimulationFlashbackService.h"
+#include "Engine/Impl/SimulationSessionService.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Network/McpArguments.h"
+#include "Persister/Interface/SerializerService.h"
+
+namespace
+{
+    float constexpr LargestFloat = std::numeric_limits<float>::max();
+    int constexpr LargestInt = std::numeric_limits<int>::max();
+    int constexpr MaxColorIndex = 9;
+
+    template <typename T>
+    struct Range
+    {
+        T min;
+        T max;
+    };
+
+    template <typename T, typename Getter>
+    std::optional<Range<T>> getOptionalRange(
+        boost::json::object const& arguments,
+        std::string const& minimumName,
+        std::string const& maximumName,
+        T limit,
+        Getter const& getter)
+    {
+        auto minimum = getter(arguments, minimumName, T(0), limit);
+        auto maximum = getter(arguments, maximumName, T(0), limit);
+        if (!minimum && !maximum) {
+            return std::nullopt;
+        }
+        if (!minimum || !maximum) {
+            throw std::invalid_argument("'" + minimumName + "' and '" + maximumName + "' must be given together.");
+        }
+        if (*minimum > *maximum) {
+            throw std::invalid_argument("'" + minimumName + "' must not be greater than '" + maximumName + "'.");
+        }
+        return Range<T>{*minimum, *maximum};
+    }
+
+    std::optional<Range<float>> getOptionalFloatRange(
+        boost::json::object const& arguments,
+        std::string const& minimumName,
+        std::string const& maximumName,
+        float limit)
+    {
+        return getOptionalRange<float>(arguments, minimumName, maximumName, limit, [](auto const& arguments, auto const& name, float minimum, float maximum) {
+            return McpArguments::getOptionalFloat(arguments, name, minimum, maximum);
+        });
+    }
+
+    std::optional<Range<int>> getOptionalIntRange(
+        boost::json::object const& arguments,
+        std::string const& minimumName,
+        std::string const& maximumName,
+        int limit)
+    {
+        return getOptionalRange<int>(arguments, minimumName, maximumName, limit, [](auto const& arguments, auto const& name, int minimum, int maximum) {
+            return McpArguments::getOptionalInt(arguments, name, minimum, maximum);
+        });
+    }
+
+    std::string joinLabels(std::vector<std::string> const& labels)
+    {
+        std::string result;
+        for (auto const& label : labels) {
+            if (!result.empty()) {
+                result += ", ";
+            }
+            result += label;
+        }
+        return result;
+    }
+}
+
+boost::json::object createColorIndicesProperty(std::string const& description)
+{
+    return McpArguments::createArrayProperty(
+        description, McpArguments::createIntegerProperty("Color index, see get_simulation_info", 0, MaxColorIndex), 1);
+}
+
+void replaceSelectionWithContent(ContentDesc const& content)
+{
+    auto simulationFacade = SimulationFacade::get();
+    simulationFacade->removeSelectedObjects(true);
+    simulationFacade->addAndSelectSimulationData(content);
+}
+
+McpMassOperationTools& McpMassOperationTools::get()
+{
+    static std::mutex mutex;
+    static std::unique_ptr<McpMassOperationTools> instance;
+    std::lock_guard lock(mutex);
+    if (!instance) {
+        instance.reset(new McpMassOperationTools());
+    }
+    return *instance;
+}
+
+std::vector<McpTool> McpMassOperationTools::getTools(McpToolContext& context)
+{
+    _context = &context;
+
+    boost::json::object properties;
+    properties["restrict_to_selection"] =
+        McpArguments::createBooleanProperty("Only modify the selection including the connected cell networks. Default: true");
+    properties["object_colors"] = createColorIndicesProperty("Randomize the object colors, choosing randomly from these color indices");
+    properties["genome_colors"] = createColorIndicesProperty(
+        "Randomize the colors of all genome nodes, choosing one color per genome randomly from these color indices");
+    properties["min_energy"] = McpArguments::createNumberProperty("Minimum energy of objects", 0.0);
+    properties["max_energy"] = McpArguments::createNumberProperty("Maximum energy of objects", 0.0);
+    properties["min_age"] = McpArguments::createIntegerProperty("Minimum age of cells", 0);
+    properties["max_age"] = McpArguments::createIntegerProperty("Maximum age of cells", 0);
+    properties["min_countdown"] = McpArguments::createIntegerProperty("Minimum countdown of detonator cells", 0);
+    properties["max_countdown"] = McpArguments::createIntegerProperty("Maximum countdown of detonator cells", 0);
+    properties["randomize_lineage_ids"] = McpArguments::createBooleanProperty("Assign a new random lineage id to each creature. Default: false");
+    properties["min_glow"] = McpArguments::createNumberProperty("Minimum glow of fluid particles", 0.0, 1.0);
+    properties["max_glow"] = McpArguments::createNumberProperty("Maximum glow of fluid particles", 0.0, 1.0);
+    properties["mutation_rates"] = McpArguments::createObjectProperty(
+        "Mutation rates set for all genomes, in the format of the field 'mutationRates' of a genome, see get_json_format with kind 'genome'. "
+        "Omitted fields take their default values.");
+    properties["apply_meta_mutations"] = McpArguments::createBooleanProperty("Set the flag 'applyMetaMutations' of all genomes to this value");
+
+    return {McpTool{
+        .name = "apply_mass_operations",
+        .category = {},
+        .description =
+            "Randomizes properties of many objects at once, like the mass operations dialog in KIVO. Give at least one operation. Range operations "
+            "need both their minimum and maximum. Randomized values are drawn once per creature and once per connected group of non-cell objects, so "
+            "all objects of such a group share the same value. With restrict_to_selection, the selection including the connected cell networks is "
+            "replaced by the modified objects, which are selected afterwards. Otherwise the whole world is modified, which resets the selection.",
+        .inputSchema = McpArguments::createObjectSchema(std::move(properties), {}),
+        .handler = [this](boost::json::object const& arguments) { return applyMassOperations(arguments); },
+        .asyncHandler = {}}};
+}
+
+McpToolResult McpMassOperationTools::applyMassOperations(boost::json::object const& arguments)
+{
+    auto restrict = McpArguments::getOptionalBool(arguments, "restrict_to_selection").value_or(true);
+    auto objectColors = McpArguments::getOptionalInts(arguments, "object_colors", 1, 0, MaxColorIndex);
+    auto genomeColors = McpArguments::getOptionalInts(arguments, "genome_colors", 1, 0, MaxColorIndex);
+    auto energyRange = getOptionalFloatRange(arguments, "min_energy", "max_energy", LargestFloat);
+    auto ageRange = getOptionalIntRange(arguments, "min_age", "max_age", LargestInt);
+    auto countdownRange = getOptionalIntRange(arguments, "min_countdown", "max_countdown", LargestInt);
+    auto newLineageIds = McpArguments::getOptionalBool(arguments, "randomize_lineage_ids").value_or(false);
+    auto glowRange = getOptionalFloatRange(arguments, "min_glow", "max_glow", 1.0f);
+
+    std::optional<MutationRatesDesc> mutationRates;
+    if (auto const* value = arguments.if_contains("mutation_rates")) {
+        if (!value->is_object()) {
+            throw std::invalid_argument("'mutation_rates' must be a JSON object.");
+        }
+        GenomeDesc genome;
+        SerializerService::get().deserializeGenomeFromJson(genome, boost::json::object{{"mutationRates", *value}}, false);
+        DescValidationService::get().correctGenome(genome);
+        mutationRates = genome._mutationRates;
+    }
+    auto metaMutations = McpArguments::getOptionalBool(arguments, "apply_meta_mutations");
+
+    auto anyRequested = objectColors || genomeColors || energyRange || ageRange || countdownRange || newLineageIds || glowRange || mutationRates
+        || metaMutations;
+    if (!anyRequested) {
+        throw std::invalid_argument("No operation given.");
+    }
+
+    auto simulationFacade = SimulationFacade::get();
+    ContentDesc content;
+    if (restrict) {
+        auto selection = simulationFacade->getSelectionShallowData();
+        if (selection.numObjects == 0 && selection.numParticles == 0 && selection.numSpawningPoints == 0) {
+            throw std::invalid_argument(
+                "Nothing is selected. Select objects with select_area or select_at first, or set restrict_to_selection to false.");
+        }
+        content = simulationFacade->getSelectedSimulationData(true);
+    } else {
+        content = simulationFacade->getSimulationData();
+    }
+
+    auto const& service = MassOperationService::get();
+    std::vector<std::string> labels;
+    if (objectColors) {
+        service.randomizeObjectColors(content, *objectColors);
+        labels.emplace_back("object colors");
+    }
+    if (genomeColors) {
+        service.randomizeGenomeColors(content, *genomeColors);
+        labels.emplace_back("genome colors");
+    }
+    if (energyRange) {
+        service.randomizeEnergies(content, energyRange->min, energyRange->max);
+        labels.emplace_back("energies");
+    }
+    if (ageRange) {
+        service.randomizeAges(content, ageRange->min, ageRange->max);
+        labels.emplace_back("ages");
+    }
+    if (countdownRange) {
+        service.randomizeCountdowns(content, countdownRange->min, countdownRange->max);
+        labels.emplace_back("detonator countdowns");
+    }
+    if (newLineageIds) {
+        service.assignNewLineageIds(content);
+        labels.emplace_back("lineage ids");
+    }
+    if (glowRange) {
+        service.randomizeGlow(content, glowRange->min, glowRange->max);
+        labels.emplace_back("fluid glow");
+    }
+    if (mutationRates) {
+        service.setMutationRates(content, *mutationRates);
+        labels.emplace_back("mutation rates");
+    }
+    if (metaMutations) {
+        service.setApplyMetaMutations(content, *metaMutations);
+        labels.emplace_back("meta-mutation flags");
+    }
+
+    auto numObjects = content._objects.size();
+    auto numGenomes = content._genomes.size();
+    if (restrict) {
+        replaceSelectionWithContent(content);
+    } else {
+        replaceWorldContent(content);
+    }
+    _context->onSelectionChanged();
+    return McpToolResult{
+        .text = "Modified " + joinLabels(labels) + " of " + StringHelper::formatInteger(numObjects, ',') + " objects and "
+            + StringHelper::formatInteger(numGenomes, ',') + " genomes in the " + (restrict ? "selection" : "whole world") + ".",
+        .images = {},
+        .isError = false};
+}
+
+void McpMassOperationTools::replaceWorldContent(ContentDesc const& content)
+{
+    auto simulationFacade = SimulationFacade::get();
+    auto timestep = simulationFacade->getCurrentTimestep();
+    auto worldSize = simulationFacade->getWorldSize();
+    auto parameters = simulationFacade->getSimulationParameters();
+    auto realTime = simulationFacade->getRealTime();
+    auto statistics = simulationFacade->getStatisticsHistory().getCopy();
+
+    SimulationSessionService::get().replaceSimulation([&] {
+        simulationFacade->newSimulation(timestep, worldSize, parameters);
+        simulationFacade->setSimulationData(content);
+        simulationFacade->setStatisticsHistory(statistics);
+        simulationFacade->setRealTime(realTime);
+    });
+    SimulationFlashbackService::get().createFlashback();
+}

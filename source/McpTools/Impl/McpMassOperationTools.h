@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Data/Description/ContentDesc.h"
+#include "McpTools/Interface/McpTool.h"
+#include "McpTools/Interface/McpToolContext.h"
+
+// A schema property for a non-empty list of colour indices; the genome-edit tools share it.
+boost::json::object createColorIndicesProperty(std::string const& description);
+
+// Writes a modified copy of the selected content (read with its cell networks) back: the selection and its
+// networks are removed and the content is added as the new selection with fresh ids.
+void replaceSelectionWithContent(ContentDesc const& content);
+
+// The mass-operation tool of "World editing": randomises or sets properties of many objects and genomes of
+// the selection or of the whole world at once. Synchronous; main thread only, no lock.
+class McpMassOperationTools
+{
+public:
+    static McpMassOperationTools& get();
+
+    std::vector<McpTool> getTools(McpToolContext& context);
+
+    McpToolResult applyMassOperations(boost::json::object const& arguments);
+
+private:
+    McpMassOperationTools() = default;
+
+    // Rebuilds the simulation from the content with the same time step, size, parameters, real time and
+    // statistics; the new world is paused, has no selection and becomes the flashback.
+    static void replaceWorldContent(ContentDesc const& content);
+
+    McpToolContext* _context = nullptr;
+};

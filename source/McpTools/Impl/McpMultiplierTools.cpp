@@ -1,0 +1,239 @@
+#include "McpMultiplierTools.h"
+
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include "Base/StringHelper.h"
+#include "Data/DescriptionServices/DescMultiplierService.h"
+#include "Network/McpArguments.h"
+
+namespace
+{
+    float constexpr LargestFloat = std::numeric_limits<float>::max();
+    int constexpr LargestInt = std::numeric_limits<int>::max();
+    float constexpr DefaultCopyDistance = 50.0f;
+    float constexpr DefaultMaxAngle = 360.0f;
+
+    McpToolResult textResult(std::string const& text)
+    {
+        return McpToolResult{.text = text, .images = {}, .isError = false};
+    }
+
+    std::string formatShortest(float value)
+    {
+        return McpArguments::toCompactJson(boost::json::value(static_cast<double>(value)));
+    }
+
+    float getOptionalFloat(boost::json::object const& arguments, std::string const& name, float defaultValue)
+    {
+        return McpArguments::getOptionalFloat(arguments, name, -LargestFloat, LargestFloat).value_or(defaultValue);
+    }
+
+    void checkRange(float minimum, float maximum, std::string const& minimumName, std::string const& maximumName)
+    {
+        if (minimum > maximum) {
+            throw std::invalid_argument("'" + minimumName + "' must not be greater than '" + maximumName + "'.");
+        }
+    }
+
+    bool haveSameCounts(SelectionShallowData const& a, SelectionShallowData const& b)
+    {
+        return a.numObjects == b.numObjects && a.numCreatures == b.numCreatures && a.numClusterObjects == b.numClusterObjects
+            && a.numParticles == b.numParticles && a.numSpawningPoints == b.numSpawningPoints;
+    }
+
+    // The selection and everything connected to it give way to the content, which becomes the selection.
+    void replaceSelectedObjects(ContentDesc const& content)
+    {
+        auto simulationFacade = SimulationFacade::get();
+        simulationFacade->removeSelectedObjects(true);
+        simulationFacade->addAndSelectSimulationData(content);
+    }
+}
+
+McpMultiplierTools& McpMultiplierTools::get()
+{
+    static std::mutex mutex;
+    static std::unique_ptr<McpMultiplierTools> instance;
+    std::lock_guard lock(mutex);
+    if (!instance) {
+        instance.reset(new McpMultiplierTools());
+    }
+    return *instance;
+}
+
+std::vector<McpTool> McpMultiplierTools::getTools(McpToolContext& context)
+{
+    _context = &context;
+
+    auto sync = [this](
+                    std::string name,
+                    std::string description,
+                    boost::json::object properties,
+                    std::vector<std::string> const& required,
+                    McpToolResult (McpMultiplierTools::*method)(boost::json::object const&)) {
+        return McpTool{
+            .name = std::move(name),
+            .category = {},
+            .description = std::move(description),
+            .inputSchema = McpArguments::createObjectSchema(std::move(properties), required),
+            .handler = [this, method](boost::json::object const& arguments) { return (this->*method)(arguments); },
+            .asyncHandler = {}};
+    };
+
+    boost::json::object gridProperties;
+    for (auto const& [direction, axis] : {std::pair{"horizontal", "x"}, std::pair{"vertical", "y"}}) {
+        std::string prefix = direction;
+        gridProperties[prefix + "_copies"] =
+            McpArguments::createIntegerProperty("Number of copies in " + std::string(axis) + " direction, including the original", 1);
+        gridProperties[prefix + "_distance"] = McpArguments::createNumberProperty(
+            "Distance between neighboring copies in " + std::string(axis) + " direction. Default: " + formatShortest(DefaultCopyDistance), 0.0);
+        gridProperties[prefix + "_angle_increment"] = McpArguments::createNumberProperty("Rotation added per copy in degrees. Default: 0");
+        gridProperties[prefix + "_velocity_x_increment"] = McpArguments::createNumberProperty("Velocity in x direction added per copy. Default: 0");
+        gridProperties[prefix + "_velocity_y_increment"] = McpArguments::createNumberProperty("Velocity in y direction added per copy. Default: 0");
+        gridProperties[prefix + "_angular_velocity_increment"] = McpArguments::createNumberProperty("Angular velocity added per copy. Default: 0");
+    }
+
+    boost::json::object randomProperties;
+    randomProperties["copies"] = McpArguments::createIntegerProperty("Number of additional copies", 1);
+    randomProperties["min_angle"] = McpArguments::createNumberProperty("Minimum rotation in degrees. Default: " + formatShortest(0));
+    randomProperties["max_angle"] = McpArguments::createNumberProperty("Maximum rotation in degrees. Default: " + formatShortest(DefaultMaxAngle));
+    randomProperties["min_velocity_x"] = McpArguments::createNumberProperty("Minimum velocity in x direction. Default: 0");
+    randomProperties["max_velocity_x"] = McpArguments::createNumberProperty("Maximum velocity in x direction. Default: 0");
+    randomProperties["min_velocity_y"] = McpArguments::createNumberProperty("Minimum velocity in y direction. Default: 0");
+    randomProperties["max_velocity_y"] = McpArguments::createNumberProperty("Maximum velocity in y direction. Default: 0");
+    randomProperties["min_angular_velocity"] = McpArguments::createNumberProperty("Minimum angular velocity. Default: 0");
+    randomProperties["max_angular_velocity"] = McpArguments::createNumberProperty("Maximum angular velocity. Default: 0");
+    randomProperties["overlapping_check"] = McpArguments::createBooleanProperty(
+        "Avoid copies that overlap the original selection or each other. Other objects in the world are not checked. Default: false");
+
+    return {
+        sync("multiply_selection_grid",
+             "Arranges copies of the selection in a grid, like the grid multiplier in KIVO. The selection always includes the connected cell networks "
+             "and is replaced by all copies, which are selected afterwards.",
+             std::move(gridProperties),
+             {"horizontal_copies", "vertical_copies"},
+             &McpMultiplierTools::multiplySelectionGrid),
+        sync("multiply_selection_random",
+             "Adds copies of the selection at random positions in the whole world, like the random multiplier in KIVO. The selection always includes "
+             "the connected cell networks. The original and the copies are selected afterwards.",
+             std::move(randomProperties),
+             {"copies"},
+             &McpMultiplierTools::multiplySelectionRandom),
+        sync("undo_multiplication",
+             "Reverts the last multiplication made via MCP, as long as the selection has not changed since then.",
+             {},
+             {},
+             &McpMultiplierTools::undoMultiplication),
+    };
+}
+
+void McpMultiplierTools::checkMultiplicationSize(float factor) const
+{
+    auto simulationFacade = SimulationFacade::get();
+    simulationFacade->updateSelection();
+    auto selection = simulationFacade->getSelectionShallowData();
+    auto count = selection.numClusterObjects + selection.numParticles;
+    if (count == 0) {
+        throw std::invalid_argument("Nothing is selected. Select an area with select_area first.");
+    }
+    auto product = factor * static_cast<float>(count);
+    if (product > static_cast<float>(MaxObjectsPerCommand)) {
+        throw std::invalid_argument(
+            "This would result in about " + StringHelper::formatInteger(static_cast<uint64_t>(product), ',') + " objects, but at most "
+            + StringHelper::formatInteger(MaxObjectsPerCommand, ',') + " are allowed per command.");
+    }
+}
+
+void McpMultiplierTools::rememberForUndo(ContentDesc source)
+{
+    _undoContent = std::move(source);
+    _selectionAfterMultiplication = SimulationFacade::get()->getSelectionShallowData();
+}
+
+std::string McpMultiplierTools::describeSelection() const
+{
+    auto selection = SimulationFacade::get()->getSelectionShallowData();
+    return "The selection now contains " + StringHelper::formatInteger(selection.numClusterObjects, ',') + " objects and "
+        + StringHelper::formatInteger(selection.numParticles, ',') + " energy particles.";
+}
+
+McpToolResult McpMultiplierTools::multiplySelectionGrid(boost::json::object const& arguments)
+{
+    DescMultiplierService::GridMultiplyParameters parameters;
+    parameters._horizontalNumber = McpArguments::getInt(arguments, "horizontal_copies", 1, LargestInt);
+    parameters._horizontalDistance = McpArguments::getOptionalFloat(arguments, "horizontal_distance", 0, LargestFloat).value_or(DefaultCopyDistance);
+    parameters._horizontalAngleInc = getOptionalFloat(arguments, "horizontal_angle_increment", 0);
+    parameters._horizontalVelXinc = getOptionalFloat(arguments, "horizontal_velocity_x_increment", 0);
+    parameters._horizontalVelYinc = getOptionalFloat(arguments, "horizontal_velocity_y_increment", 0);
+    parameters._horizontalAngularVelInc = getOptionalFloat(arguments, "horizontal_angular_velocity_increment", 0);
+    parameters._verticalNumber = McpArguments::getInt(arguments, "vertical_copies", 1, LargestInt);
+    parameters._verticalDistance = McpArguments::getOptionalFloat(arguments, "vertical_distance", 0, LargestFloat).value_or(DefaultCopyDistance);
+    parameters._verticalAngleInc = getOptionalFloat(arguments, "vertical_angle_increment", 0);
+    parameters._verticalVelXinc = getOptionalFloat(arguments, "vertical_velocity_x_increment", 0);
+    parameters._verticalVelYinc = getOptionalFloat(arguments, "vertical_velocity_y_increment", 0);
+    parameters._verticalAngularVelInc = getOptionalFloat(arguments, "vertical_angular_velocity_increment", 0);
+
+    checkMultiplicationSize(static_cast<float>(parameters._horizontalNumber) * static_cast<float>(parameters._verticalNumber));
+    auto source = SimulationFacade::get()->getSelectedSimulationData(true);
+    auto copies = DescMultiplierService::get().createGridCopies(source, parameters);
+    replaceSelectedObjects(copies);
+    rememberForUndo(std::move(source));
+    _context->onSelectionChanged();
+    return textResult(
+        "Arranged the selection in a " + std::to_string(parameters._horizontalNumber) + " x " + std::to_string(parameters._verticalNumber) + " grid. "
+        + describeSelection());
+}
+
+McpToolResult McpMultiplierTools::multiplySelectionRandom(boost::json::object const& arguments)
+{
+    DescMultiplierService::RandomMultiplyParameters parameters;
+    parameters._number = McpArguments::getInt(arguments, "copies", 1, LargestInt);
+    parameters._minAngle = getOptionalFloat(arguments, "min_angle", 0);
+    parameters._maxAngle = getOptionalFloat(arguments, "max_angle", DefaultMaxAngle);
+    parameters._minVelX = getOptionalFloat(arguments, "min_velocity_x", 0);
+    parameters._maxVelX = getOptionalFloat(arguments, "max_velocity_x", 0);
+    parameters._minVelY = getOptionalFloat(arguments, "min_velocity_y", 0);
+    parameters._maxVelY = getOptionalFloat(arguments, "max_velocity_y", 0);
+    parameters._minAngularVel = getOptionalFloat(arguments, "min_angular_velocity", 0);
+    parameters._maxAngularVel = getOptionalFloat(arguments, "max_angular_velocity", 0);
+    parameters._overlappingCheck = McpArguments::getOptionalBool(arguments, "overlapping_check").value_or(false);
+    parameters._worldSize = SimulationFacade::get()->getWorldSize();
+
+    checkRange(parameters._minAngle, parameters._maxAngle, "min_angle", "max_angle");
+    checkRange(parameters._minVelX, parameters._maxVelX, "min_velocity_x", "max_velocity_x");
+    checkRange(parameters._minVelY, parameters._maxVelY, "min_velocity_y", "max_velocity_y");
+    checkRange(parameters._minAngularVel, parameters._maxAngularVel, "min_angular_velocity", "max_angular_velocity");
+
+    checkMultiplicationSize(static_cast<float>(parameters._number) + 1.0f);
+    auto source = SimulationFacade::get()->getSelectedSimulationData(true);
+    auto result = DescMultiplierService::get().createRandomCopies(source, parameters);
+    replaceSelectedObjects(result._content);
+    rememberForUndo(std::move(source));
+    _context->onSelectionChanged();
+
+    auto text = "Added " + std::to_string(parameters._number) + " copies at random positions. " + describeSelection();
+    if (!result._overlapFree) {
+        text += " Not all copies could be placed without overlapping the original selection or each other.";
+    }
+    return textResult(text);
+}
+
+McpToolResult McpMultiplierTools::undoMultiplication(boost::json::object const&)
+{
+    if (!_undoContent) {
+        throw std::invalid_argument("There is no multiplication to undo.");
+    }
+    auto simulationFacade = SimulationFacade::get();
+    simulationFacade->updateSelection();
+    if (!haveSameCounts(simulationFacade->getSelectionShallowData(), *_selectionAfterMultiplication)) {
+        throw std::invalid_argument("The selection has changed since the last multiplication, so it can no longer be undone.");
+    }
+    replaceSelectedObjects(*_undoContent);
+    _context->onSelectionChanged();
+    _undoContent.reset();
+    _selectionAfterMultiplication.reset();
+    return textResult("Reverted the last multiplication. " + describeSelection());
+}

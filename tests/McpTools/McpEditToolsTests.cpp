@@ -1,0 +1,191 @@
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "McpWorldEditingTestSupport.h"
+
+class McpEditToolsTests : public McpWorldEditingTest
+{
+protected:
+    bool areConnected(ObjectDesc const& a, ObjectDesc const& b) const { return a.isConnectedTo(b._id) && b.isConnectedTo(a._id); }
+
+    std::string selectionCounts(int objects, int particles, int spawningPoints) const
+    {
+        return "The selection contains " + std::to_string(objects) + " objects, " + std::to_string(particles) + " energy particles and "
+            + std::to_string(spawningPoints) + " spawning points.";
+    }
+};
+
+// Declared first: the clipboard lasts as long as the process.
+TEST_F(McpEditToolsTests, pastingBeforeAnyCopyFails)
+{
+    createRectangle(2, 1, {50, 40});
+    expectRefusedWithoutChange({{"paste_selection", R"({"x":10,"y":10})", "Nothing has been copied. Call copy_selection first."}});
+}
+
+TEST_F(McpEditToolsTests, selectingAtAPointReplacesOrTogglesTheSelection)
+{
+    createRectangle(4, 1, {50, 40});
+    // A click beside a directly selected object keeps the selection.
+    EXPECT_EQ(selectionCounts(4, 0, 0), callText("select_at", {{"x", 51.6}, {"y", 40}}));
+    callText("clear_selection");
+    EXPECT_EQ(selectionCounts(1, 0, 0), callText("select_at", {{"x", 51.6}, {"y", 40}}));
+    EXPECT_NEAR(51.5f, _simulationFacade->getSelectedSimulationData(false)._objects.at(0)._pos.x, 0.001f);
+
+    EXPECT_EQ(selectionCounts(1, 0, 0), callText("select_at", {{"x", 51.5}, {"y", 40}, {"radius", 3}}));
+    EXPECT_EQ(selectionCounts(2, 0, 0), callText("select_at", {{"x", 48.4}, {"y", 40}, {"toggle", true}}));
+    EXPECT_EQ(selectionCounts(1, 0, 0), callText("select_at", {{"x", 51.6}, {"y", 40}, {"toggle", true}}));
+    EXPECT_NEAR(48.5f, _simulationFacade->getSelectedSimulationData(false)._objects.at(0)._pos.x, 0.001f);
+
+    EXPECT_EQ(selectionCounts(0, 0, 0), callText("select_at", {{"x", 10}, {"y", 10}}));
+    EXPECT_EQ(0u, selection().numObjects);
+}
+
+TEST_F(McpEditToolsTests, gluingConnectsTouchingSelectedObjectsOnly)
+{
+    for (auto x : {50.0f, 51.0f, 52.0f}) {
+        callText("create_object", {{"x", x}, {"y", 40}});
+    }
+    callText("select_area", {{"x1", 49.5}, {"y1", 39}, {"x2", 51.5}, {"y2", 41}});
+    EXPECT_EQ("Connected the touching selected objects.", callText("glue_selection"));
+    auto objects = objectsFromLeft();
+    EXPECT_TRUE(areConnected(objects[0], objects[1]));
+    EXPECT_TRUE(objects[2]._connections.empty());
+
+    callText("select_at", {{"x", 52}, {"y", 40}, {"radius", 0.5}});
+    EXPECT_EQ("Connected the selected objects with the objects they touch.", callText("connect_selection_to_surroundings"));
+    objects = objectsFromLeft();
+    EXPECT_TRUE(areConnected(objects[1], objects[2]));
+}
+
+TEST_F(McpEditToolsTests, cuttingRemovesTheConnectionsCrossingTheLine)
+{
+    createRectangle(4, 1, {50, 40});
+    callText("clear_selection");
+    EXPECT_EQ(
+        "Cut the connections crossing the line from (50, 38) to (50, 42.5).",
+        callText("cut_connections", {{"x1", 50}, {"y1", 38}, {"x2", 50}, {"y2", 42.5}, {"only_in_selection", true}}));
+    auto objects = objectsFromLeft();
+    EXPECT_TRUE(areConnected(objects[1], objects[2]));
+
+    callText("cut_connections", {{"x1", 50}, {"y1", 38}, {"x2", 50}, {"y2", 42}});
+    objects = objectsFromLeft();
+    EXPECT_FALSE(objects[1].isConnectedTo(objects[2]._id));
+    EXPECT_FALSE(objects[2].isConnectedTo(objects[1]._id));
+    EXPECT_TRUE(areConnected(objects[0], objects[1]));
+    EXPECT_TRUE(areConnected(objects[2], objects[3]));
+}
+
+TEST_F(McpEditToolsTests, velocitiesAreSetRotatingAndMadeUniform)
+{
+    createRectangle(4, 1, {50, 40});
+    EXPECT_EQ("Set the velocity of the selection to (0.5, -2).", callText("set_selection_velocity", {{"vx", 0.5}, {"vy", -2}}));
+    for (auto const& object : world()._objects) {
+        EXPECT_EQ((RealVector2D{0.5f, -2.0f}), object._vel);
+    }
+
+    EXPECT_EQ(
+        "Set the angular velocity of the selection to 10 degrees per time step.", callText("set_selection_angular_velocity", {{"angular_velocity", 10}}));
+    auto objects = objectsFromLeft();
+    EXPECT_LT(std::abs(objects[0]._vel.x), 0.001f);
+    EXPECT_GT(std::abs(objects[0]._vel.y), 0.1f);
+    EXPECT_NEAR(objects[0]._vel.y, -objects[3]._vel.y, 0.001f);
+
+    EXPECT_EQ("The selected objects move with their average velocity.", callText("uniform_selection_velocities"));
+    for (auto const& object : world()._objects) {
+        EXPECT_NEAR(0.0f, object._vel.x, 0.001f);
+        EXPECT_NEAR(0.0f, object._vel.y, 0.001f);
+    }
+}
+
+TEST_F(McpEditToolsTests, copiedContentIsPastedWithFreshIdsAsTheSelection)
+{
+    createRectangle(4, 1, {50, 40});
+    callText("create_object", {{"x", 50}, {"y", 45}, {"material", "energy_particle"}});
+    callText("select_area", {{"x1", 45}, {"y1", 35}, {"x2", 55}, {"y2", 46}});
+    EXPECT_EQ("Copied 4 objects and 1 energy particles.", callText("copy_selection"));
+
+    EXPECT_EQ("Pasted the copied content at (20, 20.5). It is selected now.", callText("paste_selection", {{"x", 20}, {"y", 20.5}}));
+    EXPECT_EQ(8u, world()._objects.size());
+    EXPECT_EQ(2u, world()._energies.size());
+    auto pasted = selection();
+    EXPECT_EQ(4u, pasted.numObjects);
+    EXPECT_EQ(1u, pasted.numParticles);
+    EXPECT_NEAR(20.0f, pasted.pos.x, 0.01f);
+    EXPECT_NEAR(20.5f, pasted.pos.y, 0.01f);
+    EXPECT_EQ(std::vector<std::string>{"Selection pasted"}, _context.messages);
+
+    EXPECT_EQ("Pasted the copied content at (0, 0). It is selected now.", callText("paste_selection"));
+    auto content = world();
+    EXPECT_EQ(12u, content._objects.size());
+    EXPECT_TRUE(content.hasUniqueIds());
+
+    callText("select_at", {{"x", 48.5}, {"y", 40}, {"radius", 0.5}});
+    EXPECT_EQ("Copied 1 objects and 0 energy particles.", callText("copy_selection"));
+    EXPECT_EQ("Copied 4 objects and 0 energy particles.", callText("copy_selection", {{"include_clusters", true}}));
+}
+
+TEST_F(McpEditToolsTests, forcesPushTheObjectsNearTheLine)
+{
+    createRectangle(4, 1, {50, 40});
+    callText("create_object", {{"x", 50}, {"y", 60}});
+    EXPECT_EQ(
+        "Applied a force along the line from (48, 40) to (53, 40). It takes effect as soon as the simulation runs.",
+        callText("apply_force", {{"x1", 48}, {"y1", 40}, {"x2", 53}, {"y2", 40}, {"radius", 1}, {"strength", 0.5}}));
+
+    auto pushed = [this] {
+        for (auto const& object : world()._objects) {
+            if (object._pos.y < 50 && object._vel.x <= 0) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int i = 0; i < 200 && !pushed(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (auto const& object : world()._objects) {
+        EXPECT_NEAR(object._pos.y < 50 ? 0.5f : 0.0f, object._vel.x, 0.001f);
+        EXPECT_NEAR(0.0f, object._vel.y, 0.001f);
+    }
+
+    _simulationFacade->runSimulation();
+    EXPECT_EQ("Applied a force along the line from (48, 40) to (53, 40).", callText("apply_force", {{"x1", 48}, {"y1", 40}, {"x2", 53}, {"y2", 40}, {"strength", 0}}));
+    _simulationFacade->pauseSimulation();
+}
+
+TEST_F(McpEditToolsTests, badArgumentsAndEmptySelectionsChangeNothing)
+{
+    auto const nothingSelected = "Nothing is selected. Select objects with select_area or select_at first.";
+    createRectangle(2, 1, {50, 40});
+    callText("clear_selection");
+    expectRefusedWithoutChange({
+        {"glue_selection", "{}", nothingSelected},
+        {"connect_selection_to_surroundings", "{}", nothingSelected},
+        {"set_selection_velocity", R"({"vx":1,"vy":1})", nothingSelected},
+        {"set_selection_angular_velocity", R"({"angular_velocity":1})", nothingSelected},
+        {"uniform_selection_velocities", "{}", nothingSelected},
+        {"copy_selection", "{}", nothingSelected},
+        {"select_at", R"({"x":50})", "Missing argument 'y'."},
+        {"select_at", R"({"x":50,"y":40,"radius":0.05})", "'radius' must be between 0.1 and 100."},
+        {"select_at", R"({"x":50,"y":40,"radius":150})", "'radius' must be between 0.1 and 100."},
+        {"select_at", R"({"x":50,"y":40,"toggle":"no"})", "'toggle' must be a boolean."},
+        {"cut_connections", R"({"x1":1,"y1":1,"x2":1,"y2":1.00005})", "The start and end point of the cut must differ."},
+        {"cut_connections", R"({"x1":1,"y1":1,"x2":"2","y2":1})", "'x2' must be a number."},
+        {"cut_connections", R"({"x1":1,"y1":1,"x2":2,"y2":1,"only_in_selection":1})", "'only_in_selection' must be a boolean."},
+        {"set_selection_velocity", R"({"vx":10.5,"vy":1})", "'vx' must be between -10 and 10."},
+        {"set_selection_velocity", R"({"vx":1})", "Missing argument 'vy'."},
+        {"set_selection_angular_velocity", R"({"angular_velocity":-91})", "'angular_velocity' must be between -90 and 90."},
+        {"apply_force", R"({"x1":1,"y1":1,"x2":1,"y2":1})", "The start and end point must differ."},
+        {"apply_force", R"({"x1":1,"y1":1,"x2":5,"y2":1,"strength":6})", "'strength' must be between 0 and 5."},
+        {"apply_force", R"({"x1":1,"y1":1,"x2":5,"y2":1,"radius":0})", "'radius' must be between 0.1 and 100."},
+    });
+
+    callText("select_area", {{"x1", 0}, {"y1", 0}, {"x2", 99}, {"y2", 79}});
+    expectRefusedWithoutChange({
+        {"glue_selection", R"({"include_clusters":"yes"})", "'include_clusters' must be a boolean."},
+        {"copy_selection", R"({"include_clusters":0})", "'include_clusters' must be a boolean."},
+    });
+    callText("copy_selection");
+    expectRefusedWithoutChange({{"paste_selection", R"({"x":"1"})", "'x' must be a number."}});
+}
