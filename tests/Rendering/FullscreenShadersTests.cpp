@@ -144,3 +144,40 @@ TEST_F(FullscreenShadersTests, postProcessingRejectsMoreThanFourInputs)
         EXPECT_STREQ("CHECK failed with expression: numTextures <= 4", e.what());
     }
 }
+
+// The world is 8 x 8 units at zoom 1 in a view of 16 x 16 pixels, so its edge runs through the middle of the
+// picture: grey inside, black outside. Far from the edge the body is flat, and with the depth colour off every
+// term of the filter is neutral there; at the edge the body is reshaped.
+TEST_F(FullscreenShadersTests, roundedBodiesChangeOnlyTheEdgesOfFlatBodiesAndNothingWithoutStrength)
+{
+    auto createBackground = [] {
+        auto description = describe(FullscreenShaders::Background);
+        description.setUniform("background", FloatColorRGB{0.4f, 0.4f, 0.4f});
+        auto step = _PostProcessingRenderStep::create(description);
+        step->getShader()->setVec2("worldSize", {8.0f, 8.0f});
+        return step;
+    };
+    auto createRoundedBodies = [](float effectStrength) {
+        auto description = describe(FullscreenShaders::RoundedBodies);
+        UniformMap const strengths = {
+            {"effectStrength", effectStrength}, {"warpFrequency", 3.5f}, {"smoothingStrength", 0.3f}, {"depthStrength", 0.0f},
+            {"roundingStrength", 0.35f}, {"reliefStrength", 4.0f}, {"shadingStrength", 0.8f}, {"membraneStrength", 0.15f},
+            {"scatterStrength", 0.08f}, {"specularStrength", 0.08f}, {"cavityStrength", 0.5f}, {"grainFrequency", 25.0f}};
+        for (auto const& [name, value] : strengths) {
+            description.setUniform(name, value);
+        }
+        return _PostProcessingRenderStep::create(description);
+    };
+    auto view = viewOf({16, 16}, 1.0f, {0.0f, 0.0f});
+    auto input = render({}, createBackground(), view);
+    auto withoutStrength = render({createBackground()}, createRoundedBodies(0.0f), view);
+    auto withStrength = render({createBackground()}, createRoundedBodies(1.0f), view);
+
+    EXPECT_EQ(input, withoutStrength);
+    auto pixel = [](std::vector<uint8_t> const& pixels, int column, int row) {
+        return std::vector<uint8_t>(pixels.begin() + (row * 16 + column) * 4, pixels.begin() + (row * 16 + column) * 4 + 4);
+    };
+    EXPECT_EQ(pixel(input, 3, 12), pixel(withStrength, 3, 12));  // flat interior, 4 pixels from the edges
+    EXPECT_NE(pixel(input, 7, 12), pixel(withStrength, 7, 12));  // the last column inside the world
+    EXPECT_EQ(pixel(input, 12, 3), pixel(withStrength, 12, 3));  // black outside stays black
+}
