@@ -201,7 +201,7 @@ boost::json::object McpInspectionTools::describeBriefly(ObjectDesc const& object
     result["connections"] = static_cast<uint64_t>(object._connections.size());
     result["energy"] = static_cast<double>(getEnergy(object));
     if (object.getObjectType() == ObjectType_Cell) {
-        auto const* alternative = type->get_object().if_contains(kind);
+        auto const* alternative = type && type->is_object() ? type->get_object().if_contains(kind) : nullptr;
         auto const* cellType = alternative && alternative->is_object() ? alternative->get_object().if_contains("cellType") : nullptr;
         result["cell_type"] = getFirstKey(cellType);
         result["creature_id"] = std::to_string(object.getCellRef()._creatureId);
