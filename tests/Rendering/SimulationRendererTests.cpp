@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include "Base/ImageLoaderService.h"
 #include "Base/KivoException.h"
@@ -376,4 +377,32 @@ TEST_F(SimulationRendererTests, layerWithItsOwnBackgroundMatchesItsReferencePict
     createWorld({40, 30}, parameters);
 
     expectMatchesReference(render(viewOf({-5, -5}, 4, {200, 160})), "layer");
+}
+
+TEST_F(SimulationRendererTests, cellTypeLabelsMatchTheirReferencePicture)
+{
+    // Dear ImGui's built-in font; it must outlive the renderer's graph.
+    static ImFontAtlas atlas;
+    static ImFont* font = atlas.AddFontDefault();
+    atlas.Build();
+    SimulationRenderer::get().init(font);
+
+    ContentDesc content;
+    CellDesc attacker;
+    attacker._cellType = AttackerDesc();
+    CreatureDesc creature;
+    creature._id = 100;
+    GenomeDesc genome;
+    genome._id = 200;
+    content.addCreature({createObject(10, {11, 11}, attacker, 0), createObject(11, {11, 13}, CellDesc(), 0)}, creature, genome);
+    content._objects.push_back(createObject(1, {11, 15}, SolidDesc{}, 2));
+    content._objects.push_back(createObject(2, {11, 17}, FreeCellDesc{}, 4));
+    createWorld({40, 30}, SimulationParameters(), content);
+
+    auto view = viewOf({10, 10}, 30, {240, 240});
+    view.cellInfoOverlay = true;
+    auto picture = render(view);
+    SimulationRenderer::get().init(nullptr);
+
+    expectMatchesReference(picture, "cell-type-labels");
 }
