@@ -4,8 +4,11 @@
 
 #include "LavapipeContext.h"
 #include "Rendering/Interface/BarrierBatch.h"
+#include "Rendering/Interface/FullscreenShaders.h"
 #include "Rendering/Interface/GeometryRenderSteps.h"
+#include "Rendering/Interface/PostProcessingRenderStep.h"
 #include "Rendering/Interface/RenderGraph.h"
+#include "StepPictures.h"
 
 namespace
 {
@@ -120,4 +123,38 @@ TEST_F(GeometryRenderStepsTests, selectedConnectionsRecordNothingBelowTheZoomThr
     RenderStepContext context;  // no command buffer and no target: recording anything would crash
     context.view.zoom = 25.0f;
     EXPECT_NO_THROW(step->recordDrawing(context));
+}
+
+// With a target index the step neither clears nor gets a target of its own: the sprite lands on the picture of
+// the step before it.
+TEST_F(GeometryRenderStepsTests, withTargetIndexTheStepDrawsOverThePreviousPicture)
+{
+    ObjectVertexData object = {};
+    object.pos[0] = 2.5f;
+    object.pos[1] = 0.5f;
+    object.color[0] = 1.0f;
+    NumRenderObjects counts;
+    counts.objects = 1;
+    _buffers->ensureCapacity(counts, {});
+    _buffers->upload(GeometryBufferType_Objects, &object, sizeof(object));
+
+    RenderStepDescription background;
+    background.shaderSource = FullscreenShaders::Background;
+    background.setUniform("background", FloatColorRGB{0.0f, 0.0f, 1.0f});
+    auto backgroundStep = _PostProcessingRenderStep::create(background);
+    backgroundStep->getShader()->setBool("borderlessRendering", true);
+    RenderStepDescription sprites;
+    sprites.shaderSource.vertex = PointVS;
+    sprites.shaderSource.fragment = PointFS;
+    sprites.targetIndex = 0;
+
+    auto picture = renderStepPicture({{RenderSequence{{backgroundStep, _NonFluidObjectRenderStep::create(sprites)}}}}, _buffers, viewOf({8, 4}));
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            auto pixel = picture.at(column, row);
+            auto isSprite = column == 2 && row == 0;
+            EXPECT_EQ(isSprite ? 255 : 0, pixel[0]) << column << "," << row;
+            EXPECT_EQ(255, pixel[2]) << column << "," << row;
+        }
+    }
 }

@@ -252,3 +252,15 @@ TEST_F(GeometryShaderPicturesTests, selectedConnectionIsDrawnBetweenItsObjects)
     EXPECT_TRUE(picture.isBlack(32, 14));
     EXPECT_TRUE(picture.isBlack(14, 7));  // within 0.28 zoom of the first object
 }
+
+// The particle step makes "radius" the zoom although the render scale times the usual radius factor (6) is
+// larger: at zoom 2 a background ball is 30 pixels wide, not 90.
+TEST_F(GeometryShaderPicturesTests, fluidParticleRadiusIsTheZoomWhateverTheRenderScale)
+{
+    add(GeometryBufferType_FluidParticles, &NumRenderObjects::fluidParticles, std::vector{particleAt(32.0f, 32.0f, false)});
+    auto step = _FluidParticleRenderStep::create(describe(GeometryShaders::FluidParticle, {{"onBackground", 1}, {"particleSelection", 0}}));
+    auto picture = draw(step, viewAtZoom({128, 128}, 2.0f));
+    EXPECT_FALSE(picture.isBlack(64, 64));
+    EXPECT_FALSE(picture.isBlack(64 + 10, 64));
+    EXPECT_TRUE(picture.isBlack(64 + 20, 64));
+}
