@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 
 #include "Base/GlobalSettings.h"
 #include "Data/Description/SimulationDesc.h"
+#include "McpTools/McpScreenshotDecoding.h"
 #include "Network/NetworkSettingsKeys.h"
 #include "Data/DescriptionServices/DescCreationService.h"
 #include "Persister/Interface/SerializerService.h"
@@ -396,6 +398,45 @@ TEST_F(KivoCliProgramTests, mcpModeRunsTheLoadedWorldAndWritesItWithTheViewAfter
     EXPECT_EQ((IntVector2D{60, 60}), output._worldSize);
     EXPECT_EQ((RealVector2D{500, 500}), output._center) << "the view of the input file, not changed by an agent";
     EXPECT_EQ(4.0f, output._zoom);
+}
+
+TEST_F(KivoCliProgramTests, mcpModeServesScreenshotsOfTheLoadedWorldWithoutAWindow)
+{
+    writeInputWorld();
+    auto reserved = reserveLoopbackPort();
+    close(reserved.socket);
+    setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json", 1);
+    setenv("XDG_RUNTIME_DIR", _folder.c_str(), 1);
+    TerminalSession session({"--no-count-as-active", "--mcp", "--mcp-port", std::to_string(reserved.port), "-i", "in.sim"}, _folder);
+    unsetenv("VK_ICD_FILENAMES");
+    unsetenv("XDG_RUNTIME_DIR");
+    ASSERT_TRUE(session.waitForText("Press Q to stop the MCP server.", std::chrono::seconds(60))) << session.getOutput();
+
+    // Posted from another thread: the terminal must be read meanwhile, or the program blocks on its output.
+    auto reply = std::async(std::launch::async, [port = reserved.port] {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(std::chrono::seconds(120));
+        auto result = client.Post(
+            "/mcp",
+            R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"take_screenshot","arguments":{"center_x":30,"center_y":30,"visible_width":120,"width":320,"format":"png"}}})",
+            "application/json");
+        return result ? result->body : std::string("no reply");
+    });
+    ASSERT_TRUE(session.waitUntil([&] { return reply.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }, std::chrono::seconds(120)))
+        << session.getOutput();
+    auto body = reply.get();
+    auto replyJson = boost::json::parse(body);
+    auto const& result = replyJson.at("result").as_object();
+    ASSERT_FALSE(result.at("isError").as_bool()) << body;
+    auto screenshot = decodeScreenshot(result);
+    ASSERT_TRUE(screenshot.has_value()) << body;
+    EXPECT_TRUE(screenshot->isPng());
+    EXPECT_EQ(320, screenshot->width);
+    EXPECT_EQ(180, screenshot->height) << "the aspect ratio of the view";
+    auto centre = screenshot->pixelAt(160, 90);
+    EXPECT_GT(centre[0] + centre[1] + centre[2], 0) << "the middle of the picture shows the world";
+
+    EXPECT_EQ(0, session.pressQUntilExit(std::chrono::seconds(60))) << session.getOutput();
 }
 
 TEST_F(KivoCliProgramTests, mcpModeOnABusyPortEndsWithItsMessage)
