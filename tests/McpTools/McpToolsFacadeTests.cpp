@@ -8,9 +8,9 @@ class McpToolsFacadeTests : public McpSessionTest
 TEST_F(McpToolsFacadeTests, registryGroupsToolsByCategory)
 {
     auto const& categories = _toolsFacade->getToolCategories();
-    ASSERT_EQ(5, categories.size());
-    EXPECT_EQ("Documentation", categories[4].name);
-    EXPECT_EQ((std::vector<std::string>{"read_documentation"}), categories[4].toolNames);
+    ASSERT_EQ(6, categories.size());
+    EXPECT_EQ("Documentation", categories[5].name);
+    EXPECT_EQ((std::vector<std::string>{"read_documentation"}), categories[5].toolNames);
     EXPECT_EQ("Temporal control", categories[0].name);
     EXPECT_EQ(
         (std::vector<std::string>{
@@ -27,9 +27,49 @@ TEST_F(McpToolsFacadeTests, registryGroupsToolsByCategory)
             "download_network_resource",
             "upload_simulation"}),
         categories[1].toolNames);
-    EXPECT_EQ("Inspection and view", categories[2].name);
-    EXPECT_EQ((std::vector<std::string>{"get_simulation_info", "get_statistics", "set_view", "take_screenshot"}), categories[2].toolNames);
-    EXPECT_EQ("Simulation parameters", categories[3].name);
+    EXPECT_EQ("World editing", categories[2].name);
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "create_object",
+            "create_rectangle",
+            "create_hexagon",
+            "create_disc",
+            "draw_freehand",
+            "create_line",
+            "create_curve",
+            "create_polygon",
+            "create_pattern_from_image",
+            "select_area",
+            "clear_selection",
+            "get_selection",
+            "delete_selection",
+            "fix_selection",
+            "color_selection",
+            "set_selection_sticky",
+            "move_selection",
+            "rotate_selection",
+            "relax_selection",
+            "select_at",
+            "glue_selection",
+            "connect_selection_to_surroundings",
+            "cut_connections",
+            "set_selection_velocity",
+            "set_selection_angular_velocity",
+            "uniform_selection_velocities",
+            "copy_selection",
+            "paste_selection",
+            "apply_force",
+            "multiply_selection_grid",
+            "multiply_selection_random",
+            "undo_multiplication",
+            "apply_mass_operations"}),
+        categories[2].toolNames);
+    EXPECT_EQ("Inspection and view", categories[3].name);
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "get_simulation_info", "get_statistics", "set_view", "take_screenshot", "find_objects", "inspect_objects", "change_object", "get_json_format"}),
+        categories[3].toolNames);
+    EXPECT_EQ("Simulation parameters", categories[4].name);
     EXPECT_EQ(
         (std::vector<std::string>{
             "list_parameter_groups",
@@ -45,10 +85,10 @@ TEST_F(McpToolsFacadeTests, registryGroupsToolsByCategory)
             "move_location",
             "load_parameters",
             "save_parameters"}),
-        categories[3].toolNames);
+        categories[4].toolNames);
 
     _toolsFacade->init(_context);
-    EXPECT_EQ(5, _toolsFacade->getToolCategories().size());
+    EXPECT_EQ(6, _toolsFacade->getToolCategories().size());
     EXPECT_EQ(8, _toolsFacade->getToolCategories()[0].toolNames.size());
 }
 
@@ -56,14 +96,14 @@ TEST_F(McpToolsFacadeTests, toolsListOffersEveryRegisteredToolWithItsSchema)
 {
     auto reply = boost::json::parse(post(R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})"));
     auto const& tools = reply.at("result").at("tools").as_array();
-    ASSERT_EQ(33, tools.size());
+    ASSERT_EQ(70, tools.size());
     EXPECT_EQ("step_forward", tools[3].at("name"));
     EXPECT_EQ(
         R"({"type":"object","properties":{"count":{"type":"integer","description":"Number of time steps, default: 1","minimum":1,"maximum":100000}}})",
         boost::json::serialize(tools[3].at("inputSchema")));
     EXPECT_EQ(
         R"({"type":"object","properties":{"group":{"type":"string","description":"Name of the parameter group"},"enabled":{"type":"boolean","description":"true to activate, false to deactivate"}},"required":["group","enabled"]})",
-        boost::json::serialize(tools[22].at("inputSchema")));
+        boost::json::serialize(tools[59].at("inputSchema")));
 }
 
 TEST_F(McpToolsFacadeTests, completedCallsEnterTheHistoryAndTheLog)
