@@ -10,6 +10,8 @@
 #include "McpCreatorTools.h"
 #include "McpDocumentationTools.h"
 #include "McpEditTools.h"
+#include "McpGenomeEditTools.h"
+#include "McpGenomeTools.h"
 #include "McpInspectionTools.h"
 #include "McpMassOperationTools.h"
 #include "McpMultiplierTools.h"
@@ -156,6 +158,8 @@ std::vector<McpTool> _McpToolsFacadeImpl::createToolGroups(McpToolContext& conte
     addToolGroup(result, "World editing", McpEditTools::get().getTools(context));
     addToolGroup(result, "World editing", McpMultiplierTools::get().getTools(context));
     addToolGroup(result, "World editing", McpMassOperationTools::get().getTools(context));
+    addToolGroup(result, "World editing", McpGenomeTools::get().getTools(context));
+    addToolGroup(result, "World editing", McpGenomeEditTools::get().getTools(context));
     addToolGroup(result, "Inspection and view", McpViewTools::get().getTools(context));
     addToolGroup(result, "Inspection and view", McpInspectionTools::get().getTools(context));
     addToolGroup(result, "Simulation parameters", McpParameterTools::get().getTools());

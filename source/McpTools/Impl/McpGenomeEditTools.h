@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+#include <boost/json/object.hpp>
+
+#include "McpTools/Interface/McpTool.h"
+#include "McpTools/Interface/McpToolContext.h"
+
+// mass_edit_genomes and summarize_genomes: the genomes of many creatures at once, chosen by a creature filter
+// and addressed by JSON paths. The work is done by GenomeMassEditService on a copy of the content; this group
+// reads the arguments, writes the content back and words the reports. Main loop only; holds nothing but the
+// host context.
+class McpGenomeEditTools
+{
+public:
+    static McpGenomeEditTools& get();
+
+    std::vector<McpTool> getTools(McpToolContext& context);
+
+private:
+    McpGenomeEditTools() = default;
+
+    McpToolResult massEditGenomes(boost::json::object const& arguments) const;
+    McpToolResult summarizeGenomes(boost::json::object const& arguments) const;
+
+    McpToolContext* _context = nullptr;
+};

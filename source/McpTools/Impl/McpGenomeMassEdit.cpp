@@ -1,0 +1,235 @@
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Base/LoggingService.h"
+#include "Base/StringHelper.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Network/McpArguments.h"
+
+#include "Genome/GenomeEditArguments.h"
+#include "Genome/GenomeFilterArguments.h"
+#include "Genome/GenomeMassEditService.h"
+#include "Genome/GenomeReportFormat.h"
+#include "Genome/MessageFormat.h"
+#include "McpGenomeEditTools.h"
+#include "McpMassOperationTools.h"
+
+namespace
+{
+    // Lets a simulation that this call paused run again however the call ends.
+    class ResumeSimulationGuard
+    {
+    public:
+        explicit ResumeSimulationGuard(bool resume)
+            : _resume(resume)
+        {}
+        // A destructor must not throw while the call's own error unwinds, so a failure to resume is logged.
+        ~ResumeSimulationGuard()
+        {
+            if (!_resume) {
+                return;
+            }
+            try {
+                SimulationFacade::get()->runSimulation();
+            } catch (std::exception const& error) {
+                LoggingService::get()->log(LogPriority::Important, std::string("mcp: mass_edit_genomes could not resume the simulation: ") + error.what());
+            }
+        }
+        ResumeSimulationGuard(ResumeSimulationGuard const&) = delete;
+        ResumeSimulationGuard& operator=(ResumeSimulationGuard const&) = delete;
+
+    private:
+        bool _resume = false;
+    };
+
+    std::string formatChangeValue(boost::json::value const& value)
+    {
+        return StringHelper::truncate(McpArguments::toCompactJson(value), 100, 1);
+    }
+
+    std::string formatGenomeChanges(GenomeChanges const& changes)
+    {
+        std::string result;
+        for (auto const& change : changes.examples) {
+            if (change.isResize) {
+                result += formatMessage("\n  {}: {} -> {} entries", change.path, change.entriesBefore, change.entriesAfter);
+            } else if (!change.before) {
+                result += formatMessage("\n  {}: added {}", change.path, formatChangeValue(change.after.value_or(nullptr)));
+            } else if (change.after) {
+                result += formatMessage("\n  {}: {} -> {}", change.path, formatChangeValue(*change.before), formatChangeValue(*change.after));
+            } else {
+                result += formatMessage("\n  {}: removed {}", change.path, formatChangeValue(*change.before));
+            }
+        }
+        auto numNotListed = changes.numChanges - static_cast<int32_t>(changes.examples.size());
+        if (numNotListed > 0) {
+            result += "\n  ... and " + formatQuantity(numNotListed, "change") + " more";
+        }
+        return result;
+    }
+
+    std::string describeEditResult(
+        GenomeEditOperation const& operation,
+        GenomeEditStatistics const& statistics,
+        std::string const& levelNoun,
+        std::string const& matchedText,
+        std::string const& genomeText)
+    {
+        auto changedText = StringHelper::formatInteger(statistics.numChanged < 0 ? 0 : statistics.numChanged, ',');
+        switch (operation.index()) {
+        case 0:
+            return formatMessage("{} patched{}, {} of them changed.", matchedText, genomeText, changedText);
+        case 8:
+            return formatMessage("a node inserted into {}{}.", matchedText, genomeText);
+        case 10:
+            return formatMessage("a gene inserted into {}.", matchedText);
+        case 11:
+            return formatMessage("{} replaced{}.", matchedText, genomeText);
+        case 9:
+        case 12:
+            return formatMessage("{} removed{}.", matchedText, genomeText);
+        default: {
+            auto result = formatMessage("{}{} matched, {} found at the path, {} changed.", matchedText, genomeText, formatQuantity(statistics.numFound, "value"), changedText);
+            if (statistics.numFound == 0) {
+                result += formatMessage(" The path does not exist in the matching {}s.", levelNoun);
+            }
+            if (statistics.numSkipped >= 1) {
+                result += formatMessage(" {} skipped because they are not numbers.", formatQuantity(statistics.numSkipped, "value"));
+            }
+            return result;
+        }
+        }
+    }
+
+    struct MassEditRequest
+    {
+        bool restrictToSelection = true;
+        bool dryRun = false;
+        std::optional<int> maxGenomes;
+    };
+
+    std::string describeMassEdit(MassEditRequest const& request, std::vector<ParsedGenomeEdit> const& edits, GenomeMassEditResult const& result)
+    {
+        auto matchSentence = formatMessage(
+            "{} with {} in the {} match the filter.",
+            formatQuantity(result.numCreatures, "creature"),
+            formatQuantity(result.numGenomes, "genome"),
+            request.restrictToSelection ? "selection" : "whole world");
+
+        std::string text;
+        if (request.dryRun) {
+            text = formatMessage("Dry run, nothing was changed. {} The edits would modify {}.", matchSentence, formatQuantity(result.numModifiedGenomes, "genome"));
+            if (result.numCopiedGenomes > 0) {
+                text += formatMessage(" {} would be copied first since creatures outside the filter share them.", formatQuantity(result.numCopiedGenomes, "genome"));
+            }
+            if (request.maxGenomes && *request.maxGenomes < result.numModifiedGenomes) {
+                text += formatMessage(" This exceeds max_genomes ({}).", *request.maxGenomes);
+            }
+        } else if (result.numModifiedGenomes > 0) {
+            text = formatMessage("Modified {}. {}", formatQuantity(result.numModifiedGenomes, "genome"), matchSentence);
+            if (result.numCopiedGenomes > 0) {
+                text += formatMessage(" {} were copied first since creatures outside the filter share them.", formatQuantity(result.numCopiedGenomes, "genome"));
+            }
+            if (request.restrictToSelection) {
+                text += " The modified objects are selected.";
+            }
+        } else {
+            text = "No genome was changed. " + matchSentence;
+        }
+
+        for (size_t index = 0; index < edits.size() && index < result.editStatistics.size(); ++index) {
+            auto const& edit = edits[index].edit;
+            auto const& statistics = result.editStatistics[index];
+            std::string levelNoun = getGenomeEditLevelName(edit.level);
+            auto matchedText = formatQuantity(statistics.numMatched, levelNoun);
+            auto genomeText = edit.level == GenomeEditLevel_Genome ? std::string() : " in " + formatQuantity(statistics.numGenomes, "genome");
+            auto summary = statistics.numMatched == 0 ? formatMessage("no matching {}s.", levelNoun)
+                                                      : describeEditResult(edit.operation, statistics, levelNoun, matchedText, genomeText);
+            text += formatMessage("\nedits[{}] ({}): {}", index, edits[index].description, summary);
+        }
+
+        if (result.numCorrectedGenomes > 0) {
+            text += formatMessage(
+                "\nThe validation corrected {}, e.g.:{}", formatQuantity(result.numCorrectedGenomes, "genome"), formatGenomeChanges(result.exampleCorrections));
+        }
+        if (result.numGenomesWithNewIssues > 0) {
+            text += formatMessage(
+                "\n{} {} new genome issues as shown in the genome editor, e.g. {}. Check whether this is intended.",
+                formatQuantity(result.numGenomesWithNewIssues, "modified genome"),
+                result.numGenomesWithNewIssues == 1 ? "has" : "have",
+                result.exampleIssue.value_or("unknown"));
+        }
+        if (result.exampleGenomeId) {
+            if (!request.dryRun && request.restrictToSelection) {
+                text += "\nChanges of one genome:";
+            } else {
+                text += request.dryRun ? std::string("\nChanges of the genome") : formatMessage("\nChanges of genome {}", *result.exampleGenomeId);
+                if (result.exampleCellId) {
+                    text += formatMessage(" of the creature with the cell {}", *result.exampleCellId);
+                }
+                text += ":";
+            }
+            text += formatGenomeChanges(result.exampleChanges);
+        }
+        return text;
+    }
+}
+
+McpToolResult McpGenomeEditTools::massEditGenomes(boost::json::object const& arguments) const
+{
+    MassEditRequest request;
+    request.restrictToSelection = McpArguments::getOptionalBool(arguments, "restrict_to_selection").value_or(true);
+    request.dryRun = McpArguments::getOptionalBool(arguments, "dry_run").value_or(false);
+    request.maxGenomes = McpArguments::getOptionalInt(arguments, "max_genomes", 0, std::numeric_limits<int32_t>::max());
+
+    GenomeFilter filter;
+    try {
+        filter = parseCreatureFilter(arguments);
+    } catch (std::invalid_argument const& error) {
+        throw std::invalid_argument(formatMessage("where: {}", error.what()));
+    }
+
+    std::vector<ParsedGenomeEdit> parsedEdits;
+    auto editObjects = McpArguments::getObjects(arguments, "edits", 1);
+    for (size_t index = 0; index < editObjects.size(); ++index) {
+        try {
+            parsedEdits.emplace_back(parseEdit(editObjects[index]));
+        } catch (std::invalid_argument const& error) {
+            throw std::invalid_argument(formatMessage("edits[{}]: {}", index, error.what()));
+        }
+    }
+    std::vector<GenomeEdit> edits;
+    for (auto const& parsed : parsedEdits) {
+        edits.emplace_back(parsed.edit);
+    }
+
+    auto facade = SimulationFacade::get();
+    auto pausedHere = false;
+    if (!request.dryRun && facade->isSimulationRunning()) {
+        facade->pauseSimulation();
+        pausedHere = true;
+    }
+    ResumeSimulationGuard resumeGuard(pausedHere);
+
+    auto content = getScopeContent(request.restrictToSelection);
+    auto result = GenomeMassEditService::get().apply(content, filter, edits);
+
+    if (!request.dryRun) {
+        if (request.maxGenomes && result.numModifiedGenomes > *request.maxGenomes) {
+            throw std::invalid_argument(formatMessage(
+                "The edits would modify {}, more than max_genomes ({}). Nothing was changed.", formatQuantity(result.numModifiedGenomes, "genome"), *request.maxGenomes));
+        }
+        if (result.numModifiedGenomes > 0) {
+            if (request.restrictToSelection) {
+                replaceSelectionWithContent(content);
+            } else {
+                facade->setSimulationData(content);
+            }
+            _context->onSelectionChanged();
+            _context->showMessage(formatQuantity(result.numModifiedGenomes, "genome") + " edited");
+        }
+    }
+    return McpToolResult{.text = describeMassEdit(request, parsedEdits, result), .images = {}, .isError = false};
+}

@@ -1,0 +1,223 @@
+#include "McpGenomeTools.h"
+
+#include <charconv>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+
+#include "Data/Description/GenomeDescInfoService.h"
+#include "Data/DescriptionServices/DescEditService.h"
+#include "Data/DescriptionServices/DescValidationService.h"
+#include "Data/DescriptionServices/GenomeDescEditService.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Network/McpArguments.h"
+#include "Persister/Interface/SerializerService.h"
+
+namespace
+{
+    auto constexpr GenomeFileEnding = ".genome";
+
+    McpToolResult textResult(std::string const& text)
+    {
+        return McpToolResult{.text = text, .images = {}, .isError = false};
+    }
+
+    // The shortest decimal form that reads back as the same float: 500 has no fraction.
+    std::string formatCoordinate(float value)
+    {
+        char buffer[32];
+        auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value);
+        return std::string(buffer, end);
+    }
+}
+
+McpGenomeTools& McpGenomeTools::get()
+{
+    static std::mutex mutex;
+    static std::unique_ptr<McpGenomeTools> instance;
+    std::lock_guard lock(mutex);
+    if (!instance) {
+        instance.reset(new McpGenomeTools());
+    }
+    return *instance;
+}
+
+void McpGenomeTools::addGenomeSourceProperties(boost::json::object& properties)
+{
+    properties["genome"] = McpArguments::createObjectProperty(
+        "Genome in JSON format, see get_json_format with kind 'genome'. Omitted fields take their default values. Give exactly one of 'genome', "
+        "'genome_file_path' and 'genome_of_object_id'.");
+    properties["genome_file_path"] = McpArguments::createStringProperty("Absolute path of a genome file (*.genome)");
+    properties["genome_of_object_id"] = McpArguments::createIdProperty("Id of a cell whose creature's genome is used");
+}
+
+std::vector<McpTool> McpGenomeTools::getTools(McpToolContext& context)
+{
+    _context = &context;
+
+    auto sync = [this](std::string name, std::string description, boost::json::object schema, McpToolResult (McpGenomeTools::*method)(boost::json::object const&)) {
+        return McpTool{
+            .name = std::move(name),
+            .category = {},
+            .description = std::move(description),
+            .inputSchema = std::move(schema),
+            .handler = [this, method](boost::json::object const& arguments) { return (this->*method)(arguments); },
+            .asyncHandler = {}};
+    };
+
+    boost::json::object getGenomeProperties;
+    getGenomeProperties["object_id"] = McpArguments::createIdProperty("Id of a cell of the creature");
+    getGenomeProperties["complete"] = McpArguments::createBooleanProperty("Also return fields with default values. Default: false");
+
+    boost::json::object saveGenomeProperties;
+    saveGenomeProperties["file_path"] = McpArguments::createStringProperty("Absolute path of the file, must end with .genome");
+    saveGenomeProperties["overwrite"] = McpArguments::createBooleanProperty("Overwrite an existing file. Default: false");
+    addGenomeSourceProperties(saveGenomeProperties);
+
+    boost::json::object createSeedProperties;
+    createSeedProperties["x"] = McpArguments::createNumberProperty("X coordinate, default: center of the visible area");
+    createSeedProperties["y"] = McpArguments::createNumberProperty("Y coordinate, default: center of the visible area");
+    createSeedProperties["color"] = McpArguments::createIntegerProperty("Color index of the seed, see get_simulation_info. Default: 0", 0, 9);
+    createSeedProperties["free_energy"] = McpArguments::createBooleanProperty(
+        "Let the seed construct the creature without consuming its own energy (like 'Create seed with free energy' in KIVO). Default: false");
+    addGenomeSourceProperties(createSeedProperties);
+
+    boost::json::object injectGenomeProperties;
+    addGenomeSourceProperties(injectGenomeProperties);
+
+    return {
+        sync("get_genome",
+             "Returns the genome of the creature a cell belongs to in JSON format. The genome consists of genes, each gene of nodes describing the "
+             "cells to construct. See get_json_format with kind 'genome' for all fields.",
+             McpArguments::createObjectSchema(std::move(getGenomeProperties), {"object_id"}),
+             &McpGenomeTools::getGenome),
+        sync("save_genome",
+             "Saves a genome to a genome file (*.genome), which can be opened in the genome editor of KIVO.",
+             McpArguments::createObjectSchema(std::move(saveGenomeProperties), {"file_path"}),
+             &McpGenomeTools::saveGenome),
+        sync("create_seed",
+             "Places a seed with a genome, i.e. a single constructor cell that builds the creature described by the genome. The seed is selected "
+             "afterwards. The genome is validated and corrected where necessary.",
+             McpArguments::createObjectSchema(std::move(createSeedProperties), {}),
+             &McpGenomeTools::createSeed),
+        sync("inject_genome",
+             "Replaces the genome of all selected creatures, like the injection in the genome editor of KIVO.",
+             McpArguments::createObjectSchema(std::move(injectGenomeProperties), {}),
+             &McpGenomeTools::injectGenome),
+    };
+}
+
+GenomeDesc McpGenomeTools::getGenomeFromArguments(boost::json::object const& arguments) const
+{
+    auto numSources = int(arguments.contains("genome")) + int(arguments.contains("genome_file_path")) + int(arguments.contains("genome_of_object_id"));
+    if (numSources != 1) {
+        throw std::invalid_argument("Give exactly one of 'genome', 'genome_file_path' and 'genome_of_object_id'.");
+    }
+    GenomeDesc result;
+    if (arguments.contains("genome")) {
+        SerializerService::get().deserializeGenomeFromJson(result, McpArguments::getRequiredValue(arguments, "genome"), false);
+    } else if (arguments.contains("genome_file_path")) {
+        auto text = McpArguments::getString(arguments, "genome_file_path");
+        auto path = McpArguments::getFilePath(arguments, "genome_file_path");
+        if (!SerializerService::get().deserializeGenomeFromFile(result, path)) {
+            throw std::invalid_argument("The genome file '" + text + "' could not be read.");
+        }
+    } else {
+        result = getGenomeOfObject(McpArguments::getId(arguments, "genome_of_object_id"));
+    }
+    DescValidationService::get().correctGenome(result);
+    return result;
+}
+
+GenomeDesc McpGenomeTools::getGenomeOfObject(uint64_t objectId) const
+{
+    auto content = SimulationFacade::get()->getInspectedSimulationData({objectId});
+    for (auto const& entity : DescEditService::get().toEntities(content)) {
+        auto object = std::get_if<ObjectEntityDesc>(&entity);
+        if (!object || DescEditService::get().getEntityId(entity) != objectId) {
+            continue;
+        }
+        if (!object->_genome) {
+            throw std::invalid_argument("The object " + std::to_string(objectId) + " does not belong to a creature with a genome.");
+        }
+        return *object->_genome;
+    }
+    throw std::invalid_argument("There is no object with id " + std::to_string(objectId) + ".");
+}
+
+McpToolResult McpGenomeTools::getGenome(boost::json::object const& arguments)
+{
+    auto genome = getGenomeOfObject(McpArguments::getId(arguments, "object_id"));
+    auto complete = McpArguments::getOptionalBool(arguments, "complete").value_or(false);
+    return textResult(McpArguments::toCompactJson(SerializerService::get().serializeGenomeToJson(genome, !complete)));
+}
+
+McpToolResult McpGenomeTools::saveGenome(boost::json::object const& arguments)
+{
+    auto text = McpArguments::getString(arguments, "file_path");
+    auto path = McpArguments::getFilePath(arguments, "file_path");
+    if (!text.ends_with(GenomeFileEnding)) {
+        throw std::invalid_argument(std::string("The file name must end with '") + GenomeFileEnding + "'.");
+    }
+    std::error_code error;
+    auto exists = std::filesystem::exists(path, error);
+    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
+        throw std::runtime_error("The existence of '" + text + "' could not be tested: " + error.message());
+    }
+    if (exists && !McpArguments::getOptionalBool(arguments, "overwrite").value_or(false)) {
+        throw std::invalid_argument("The file '" + text + "' already exists. Set 'overwrite' to replace it.");
+    }
+    auto genome = getGenomeFromArguments(arguments);
+    if (!SerializerService::get().serializeGenomeToFile(path, genome)) {
+        throw std::runtime_error("The genome could not be saved to '" + text + "'.");
+    }
+    return textResult("Saved the genome with " + std::to_string(genome._genes.size()) + " genes to '" + text + "'.");
+}
+
+McpToolResult McpGenomeTools::createSeed(boost::json::object const& arguments)
+{
+    auto center = _context->getViewCenter();
+    auto constexpr maxFloat = std::numeric_limits<float>::max();
+    auto x = McpArguments::getOptionalFloat(arguments, "x", -maxFloat, maxFloat).value_or(center.x);
+    auto y = McpArguments::getOptionalFloat(arguments, "y", -maxFloat, maxFloat).value_or(center.y);
+    auto facade = SimulationFacade::get();
+    auto worldSize = facade->getWorldSize();
+    if (x < 0 || y < 0 || x >= static_cast<float>(worldSize.x) || y >= static_cast<float>(worldSize.y)) {
+        throw std::invalid_argument("The position (" + formatCoordinate(x) + ", " + formatCoordinate(y) + ") lies outside the world.");
+    }
+    auto color = McpArguments::getOptionalInt(arguments, "color", 0, 9).value_or(0);
+    auto freeEnergy = McpArguments::getOptionalBool(arguments, "free_energy").value_or(false);
+    auto genome = getGenomeFromArguments(arguments);
+    if (genome._genes.empty()) {
+        throw std::invalid_argument("The genome has no genes.");
+    }
+
+    facade->addAndSelectSimulationData(GenomeDescEditService::get().createSeed(genome, {x, y}, color, freeEnergy));
+    _context->onSelectionChanged();
+    _context->showMessage("Seed created");
+
+    auto selection = facade->getSelectedSimulationData(false);
+    auto seedId = selection._objects.empty() ? std::string("unknown") : std::to_string(selection._objects.front()._id);
+    auto numCells = GenomeDescInfoService::get().getNumCells(genome, 0);
+    auto cellsText = numCells < 0 ? std::string("infinitely many") : std::to_string(numCells);
+    return textResult(
+        "Created the seed with id " + seedId + " at (" + formatCoordinate(x) + ", " + formatCoordinate(y) + "). Its genome has "
+        + std::to_string(genome._genes.size()) + " genes and " + std::to_string(GenomeDescInfoService::get().getNumNodes(genome))
+        + " nodes, the resulting creature will have " + cellsText + " cells. The seed is selected.");
+}
+
+McpToolResult McpGenomeTools::injectGenome(boost::json::object const& arguments)
+{
+    auto facade = SimulationFacade::get();
+    if (facade->getSelectionShallowData().numCreatures == 0) {
+        throw std::invalid_argument("No creature is selected. Select creatures with select_area or select_at first.");
+    }
+    auto genome = getGenomeFromArguments(arguments);
+    auto numCreatures = facade->injectGenomeToSelectedCreatures(genome);
+    _context->onSelectionChanged();
+    _context->showMessage("Genome injected to " + std::to_string(numCreatures) + " creatures");
+    return textResult("Injected the genome into " + std::to_string(numCreatures) + " creatures.");
+}
