@@ -1,6 +1,7 @@
 #include "RenderingFacadeImpl.h"
 
 #include <exception>
+#include <stdexcept>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

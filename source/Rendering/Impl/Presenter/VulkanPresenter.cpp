@@ -1,6 +1,7 @@
 #include "VulkanPresenter.h"
 
 #include <mutex>
+#include <stdexcept>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
