@@ -50,8 +50,10 @@ TEST_F(McpMassOperationToolsTests, randomValuesAreDrawnOncePerGroup)
 {
     selectAll();
     EXPECT_EQ(
-        "Modified object colors, energies, fluid glow of 8 objects and 2 genomes in the selection.",
-        callText("apply_mass_operations", {{"object_colors", {3}}, {"min_energy", 10}, {"max_energy", 90}, {"min_glow", 0.5}, {"max_glow", 0.5}}));
+        "Modified object colors, genome colors, energies, fluid glow of 8 objects and 2 genomes in the selection.",
+        callText(
+            "apply_mass_operations",
+            {{"object_colors", {3}}, {"genome_colors", {6}}, {"min_energy", 10}, {"max_energy", 90}, {"min_glow", 0.5}, {"max_glow", 0.5}}));
 
     auto objects = objectsFromLeft();
     ASSERT_EQ(8u, objects.size());
@@ -64,6 +66,11 @@ TEST_F(McpMassOperationToolsTests, randomValuesAreDrawnOncePerGroup)
     EXPECT_EQ(energyOf(objects[4]), energyOf(objects[5]));
     EXPECT_EQ(energyOf(objects[6]), energyOf(objects[7]));
     EXPECT_FLOAT_EQ(0.5f, objects[3].getFluidRef()._glow);
+    for (auto const& genome : world()._genomes) {
+        for (auto const& node : genome._genes.at(0)._nodes) {
+            EXPECT_EQ(6, node._color);
+        }
+    }
     EXPECT_EQ(8u, selection().numObjects);
     EXPECT_TRUE(world().hasUniqueIds());
 }

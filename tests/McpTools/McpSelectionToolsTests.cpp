@@ -103,6 +103,27 @@ TEST_F(McpSelectionToolsTests, flagsAndColorsReachTheSelectionAndWithClustersIts
     }
 }
 
+TEST_F(McpSelectionToolsTests, fixingMakesTheVelocitiesUniformReleasingKeepsThem)
+{
+    callText("select_area", {{"x1", 0}, {"y1", 0}, {"x2", 99}, {"y2", 79}});
+    callText("set_selection_angular_velocity", {{"angular_velocity", 20}});
+    auto spinning = objectsFromLeft();
+    ASSERT_GT(std::abs(spinning[0]._vel.y), 0.1f);
+
+    callText("fix_selection", {{"fixed", false}});
+    auto released = objectsFromLeft();
+    for (size_t i = 0; i < spinning.size(); ++i) {
+        EXPECT_EQ(spinning[i]._vel, released[i]._vel);
+    }
+
+    callText("fix_selection", {{"fixed", true}});
+    for (auto const& object : world()._objects) {
+        EXPECT_NEAR(0.0f, object._vel.x, 0.001f);
+        EXPECT_NEAR(0.0f, object._vel.y, 0.001f);
+        EXPECT_TRUE(object._isStatic);
+    }
+}
+
 TEST_F(McpSelectionToolsTests, relaxingAdoptsTheCurrentDistances)
 {
     callText("select_area", {{"x1", 51}, {"y1", 39}, {"x2", 52}, {"y2", 41}});
