@@ -23,7 +23,7 @@ namespace
     float constexpr MaxObjectDistance = 10.0f;
     float constexpr DefaultPencilRadius = 1.0f;
     float constexpr MaxPencilRadius = 8.0f;
-    // Discs hold more objects than their area over the squared distance, the lattice being denser than a square.
+    // Triangular lattices hold about 1.15 objects per squared distance of area; the margin covers them.
     float constexpr AreaEstimateMargin = 1.2f;
     float constexpr Pi = 3.1415927f;
 
