@@ -391,6 +391,26 @@ TEST_F(WindowPresenterTests, userInterfaceIsDrawnOverTheSceneWithTexturesByTheir
     _facade.deleteTextureData(texture);
 }
 
+TEST_F(WindowPresenterTests, newImGuiContextGetsItsFontAtlasUploaded)
+{
+    _facade.init(_window);
+    presentPlainFrame([] {});
+    ImGui::DestroyContext();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
+    ImGui::GetIO().Fonts->AddFontDefault();
+    auto frame = [&] {
+        _facade.beginFrame();
+        ImGui::GetIO().DisplaySize = ImVec2(static_cast<float>(WindowWidth), static_cast<float>(WindowHeight));
+        ImGui::NewFrame();
+        ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(50, 50), ImVec2(90, 90), IM_COL32(255, 128, 0, 255));
+        ImGui::Render();
+        _facade.presentFrame(ImGui::GetDrawData());
+    };
+    EXPECT_EQ((Rgb{255, 128, 0}), presentUntil({255, 128, 0}, 70, 70, frame));
+    EXPECT_NE(nullptr, ImGui::GetIO().Fonts->TexID);
+}
+
 TEST_F(WindowPresenterTests, resizedWindowGetsANewSwapchainOfItsSize)
 {
     _facade.init(_window);

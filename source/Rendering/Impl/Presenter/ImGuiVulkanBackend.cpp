@@ -64,12 +64,6 @@ bool ImGuiVulkanBackend::init()
     layoutInfo.pushConstantRangeCount = 1;
     layoutInfo.pPushConstantRanges = &pushConstants;
     checkUserInterfaceResult(vkCreatePipelineLayout(device, &layoutInfo, nullptr, &_pipelineLayout));
-
-    if (ImGui::GetCurrentContext()) {
-        auto& io = ImGui::GetIO();
-        io.BackendRendererName = "kivo_vulkan";
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    }
     return true;
 }
 
@@ -104,7 +98,14 @@ void ImGuiVulkanBackend::shutdown()
 
 void ImGuiVulkanBackend::newFrame()
 {
-    if (ImGui::GetCurrentContext() && !_fontDescriptorSet) {
+    // The Dear ImGui context may be created after the backend, and created anew later.
+    if (!ImGui::GetCurrentContext()) {
+        return;
+    }
+    auto& io = ImGui::GetIO();
+    io.BackendRendererName = "kivo_vulkan";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    if (!io.Fonts->TexID) {
         uploadFonts();
     }
 }
@@ -120,6 +121,11 @@ void ImGuiVulkanBackend::uploadFonts()
         return;
     }
     auto& context = VulkanContext::get();
+    if (_fontDescriptorSet) {
+        context.destroyLater([set = _fontDescriptorSet] { UiTextureRegistry::get().removeTexture(set); });
+        context.destroyImageLater(_fontImage);
+        _fontDescriptorSet = VK_NULL_HANDLE;
+    }
     _fontImage = context.createSampledImage(pixels, {width, height});
     _fontDescriptorSet = UiTextureRegistry::get().addTexture(context.getSampler(), _fontImage.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
     fonts->SetTexID(reinterpret_cast<ImTextureID>(_fontDescriptorSet));

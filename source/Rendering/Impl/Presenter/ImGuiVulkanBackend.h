@@ -25,7 +25,7 @@ public:
     void shutdown();
     bool isInitialized() const { return _pipelineLayout != VK_NULL_HANDLE; }
 
-    // Uploads the font atlas of the current Dear ImGui context once it has one.
+    // Uploads the font atlas of the current Dear ImGui context whenever the atlas has no texture yet.
     void newFrame();
 
     // Records the draw data into a command buffer inside dynamic rendering onto an image of that colour format.
