@@ -3,28 +3,14 @@
 #include "Base.cuh"
 #include "ConstantMemory.cuh"
 #include "CudaMath.cuh"
+#include "FluidInteraction.cuh"
+#include "FluidNeighborScan.cuh"
+#include "FluidSameClassCpuForm.cuh"
 #include "ObjectConnectionProcessor.cuh"
 #include "ParameterCalculator.cuh"
 #include "PhysicsScratch.cuh"
 #include "SimulationData.cuh"
 #include "ThreadPartition.cuh"
-
-// How the 32 lanes of a warp share the work on one object. Lanes: each lane scans every 32nd neighbourhood
-// cell and the sums are combined by warp shuffles. SingleThread: lane 0 scans all cells itself and the
-// other lanes of the warp return at once; this is the form for the CPU backend, where warp operations
-// suspend fibers and cost far more than the few extra loop iterations. Both give the same forces up to
-// the order of floating-point additions.
-enum class WarpForm
-{
-    Lanes,
-    SingleThread,
-};
-
-#ifdef __CUDACC__
-constexpr WarpForm DefaultWarpForm = WarpForm::Lanes;
-#else
-constexpr WarpForm DefaultWarpForm = WarpForm::SingleThread;
-#endif
 
 // Smoothed-particle forces between neighbouring objects. One warp handles one object: its lanes share the
 // neighbourhood cells, and lane 0 writes the results, so a warp writes only its own object except for the
@@ -40,105 +26,15 @@ public:
     template <WarpForm Form = DefaultWarpForm>
     __device__ __inline__ static void calcFluidBoundaryForces(SimulationData& data);
 
-    __device__ __inline__ static float getMassForSPH(uint32_t objectType)
-    {
-        switch (objectType) {
-        case ObjectType_Fluid:
-            return 0.1f;
-        case ObjectType_Solid:
-            return 2.0f;
-        default:
-            return 1.0f;
-        }
-    }
-
-    __device__ __inline__ static float kernelW(float q)
-    {
-        if (q < 1.0f) {
-            return 2.0f / 3.0f - q * q + q * q * q * 0.5f;
-        }
-        if (q < 2.0f) {
-            auto rest = 2.0f - q;
-            return rest * rest * rest * (1.0f / 6);
-        }
-        return 0;
-    }
-
-    __device__ __inline__ static float kernelDW(float q)
-    {
-        if (q < 1.0f) {
-            return 1.5f * q * q - 2 * q;
-        }
-        if (q < 2.0f) {
-            auto rest = 2.0f - q;
-            return -0.5f * rest * rest;
-        }
-        return 0;
-    }
-
-    static constexpr float KernelNormalization = 0.47746482f;  // 3 / (2 pi)
-    static constexpr int MaxRecordsPerCell = 10;
-    static constexpr int MaxStaticNeighbors = 10;
+    static constexpr int MaxStaticNeighbors = StaticNeighborList::Capacity;
     static constexpr int MaxWarpsPerBlock = 32;
 
 private:
-    struct SameClassSums
-    {
-        float density;
-        float2 overlap;
-        float2 pressure;
-        float2 viscosity;
-    };
-
-    template <WarpForm Form>
-    __device__ __inline__ static int getFirstCell()
-    {
-        return Form == WarpForm::Lanes ? static_cast<int>(threadIdx.x % 32) : 0;
-    }
-
-    template <WarpForm Form>
-    __device__ __inline__ static int getCellStride()
-    {
-        return Form == WarpForm::Lanes ? 32 : 1;
-    }
-
     // In the single-thread form only lane 0 of each warp works.
     template <WarpForm Form>
     __device__ __inline__ static bool isIdleLane()
     {
         return Form == WarpForm::SingleThread && threadIdx.x % 32 != 0;
-    }
-
-    // Visits the records of the cells around pos within radius, the cells spread over the lanes of the warp.
-    template <WarpForm Form, typename Visitor>
-    __device__ __inline__ static void forEachNeighborRecord(SimulationData& data, float2 const& pos, float radius, Visitor const& visit)
-    {
-        auto cellRadius = static_cast<int>(ceilf(radius));
-        auto side = 2 * cellRadius + 1;
-        auto centerX = floorInt(pos.x);
-        auto centerY = floorInt(pos.y);
-        auto records = data.objectGrid.getRecords();
-        for (int cell = getFirstCell<Form>(); cell < side * side; cell += getCellStride<Form>()) {
-            auto x = centerX + cell % side - cellRadius;
-            auto y = centerY + cell / side - cellRadius;
-            auto dx = pos.x - clamp(pos.x, toFloat(x), toFloat(x + 1));
-            auto dy = pos.y - clamp(pos.y, toFloat(y), toFloat(y + 1));
-            if (dx * dx + dy * dy > radius * radius) {
-                continue;
-            }
-            auto index = data.objectGrid.getFirstIndex(x, y);
-            for (int visited = 0; visited < MaxRecordsPerCell && index != -1; ++visited) {
-                auto const& record = records[index];
-                visit(record, index);
-                index = record.next;
-            }
-        }
-    }
-
-    // Plain comparisons: the host compiler turns fminf and fmaxf into library calls in this hot loop.
-    __device__ __inline__ static float clamp(float value, float low, float high)
-    {
-        return value < low ? low : (value > high ? high : value);
     }
 
     template <WarpForm Form>
@@ -175,9 +71,9 @@ private:
         }
     }
 
-    __device__ __inline__ static bool isExactlyOneDetached(Object const* object, LightObject const& record)
+    __device__ __inline__ static bool isExactlyOneDetached(bool isObjectDetached, LightObject const& record)
     {
-        return object->detached() != ((record.flags & ObjectFlags_Detached) != 0);
+        return isObjectDetached != ((record.flags & ObjectFlags_Detached) != 0);
     }
 
     // Cells of one creature from different constructions that are not yet firmly embedded see each other
@@ -196,6 +92,41 @@ private:
         return distance;
     }
 
+    __device__ __inline__ static bool isSameClassNeighbor(
+        SimulationData& data,
+        SameClassNeighborhood const& neighborhood,
+        LightObject const& record,
+        NeighborGeometry& geometry)
+    {
+        if (neighborhood.isFluid != (record.type == ObjectType_Fluid)) {
+            return false;
+        }
+        geometry.displacement = data.worldGeometry.getCorrectedDirection(neighborhood.pos - record.pos);
+        geometry.distance = CudaMath::length(geometry.displacement);
+        geometry.effectiveDistance = calcEffectiveDistance(neighborhood.object, neighborhood.isCell, record, geometry.distance);
+        return geometry.effectiveDistance <= neighborhood.supportRadius && !isExactlyOneDetached(neighborhood.isDetached, record);
+    }
+
+    __device__ __inline__ static bool
+    isFusionPartner(SameClassNeighborhood const& neighborhood, LightObject const& record, float2 const& velocityDifference)
+    {
+        return neighborhood.mayFuse && record.object != neighborhood.object && record.numConnections < MAX_OBJECT_CONNECTIONS
+            && (neighborhood.isSticky || (record.flags & ObjectFlags_Sticky) != 0)
+            && CudaMath::length(velocityDifference) >= neighborhood.fusionVelocity;
+    }
+
+    __device__ __inline__ static SameClassNeighborhood getSameClassNeighborhood(Object* object, float fusionVelocity);
+
+    template <WarpForm Form>
+    __device__ __inline__ static void accumulateSameClass(
+        SimulationData& data,
+        SameClassNeighborhood const& neighborhood,
+        SameClassSums& sums,
+        StaticNeighborList& staticNeighbors,
+        bool& fusionSeen);
+
+    __device__ __inline__ static void scheduleFusions(SimulationData& data, SameClassNeighborhood const& neighborhood);
+
     __device__ __inline__ static void reflectOffNearestStatic(SimulationData& data, Object* object, int const* staticRecords, int numStatic);
 };
 
@@ -211,8 +142,7 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
     auto const& parameters = cudaSimulationParameters;
     auto lane = static_cast<int>(threadIdx.x % 32);
     auto warpInBlock = static_cast<int>(threadIdx.x / 32);
-    auto* staticRecords = staticRecordsOfWarp[warpInBlock];
-    auto& numStatic = numStaticRecordsOfWarp[warpInBlock];
+    StaticNeighborList staticNeighbors{staticRecordsOfWarp[warpInBlock], &numStaticRecordsOfWarp[warpInBlock]};
 
     auto& objects = data.entities.objects;
     auto partition = calcWarpPartition(objects.getNumOrigEntries());
@@ -224,89 +154,19 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
         float fusionVelocity = 0;
         if (lane == 0) {
             fusionVelocity = ParameterCalculator::calcParameter(parameters.fusionVelocity, data, object->pos);
-            numStatic = 0;
+            *staticNeighbors.count = 0;
         }
         fusionVelocity = broadcastFromLane0<Form>(fusionVelocity);
         syncWarp<Form>();
 
-        auto isFluid = object->type == ObjectType_Fluid;
-        auto smoothingLength = isFluid ? 2 * parameters.smoothingLength.baseValue : parameters.smoothingLength.baseValue;
-        auto densityNormalization = KernelNormalization / (smoothingLength * smoothingLength);
-        auto gradientNormalization = densityNormalization / smoothingLength;
-        auto inverseSmoothingLength = 1 / smoothingLength;
-        auto supportRadius = 2 * smoothingLength;
-        auto minDistance = parameters.minDistance.baseValue;
-        auto density = object->density;
-        auto inverseDensity = density / fmaxf(0.0001f, density * density);
-        auto isObjectStatic = object->isStatic();
-        auto hasConnections = object->numConnections > 0;
-        auto mayFuse = !isObjectStatic && object->numConnections < MAX_OBJECT_CONNECTIONS;
-        auto pos = object->pos;
-        auto vel = object->vel;
-        auto isCell = object->type == ObjectType_Cell;
-
+        auto neighborhood = getSameClassNeighborhood(object, fusionVelocity);
+        SameClassSums sums{0, {0, 0}, {0, 0}, {0, 0}};
         // Fusion partners are scheduled in a second pass over the neighbourhood, needed only when one was
         // seen, so that the hot loop makes no calls.
         auto fusionSeen = false;
-        auto isFusionPartner = [&](LightObject const& record, float2 const& velocityDifference) {
-            return mayFuse && record.object != object && record.numConnections < MAX_OBJECT_CONNECTIONS
-                && (object->isSticky() || (record.flags & ObjectFlags_Sticky) != 0) && CudaMath::length(velocityDifference) >= fusionVelocity;
-        };
-        auto isSameClassNeighbor = [&](LightObject const& record, float2& displacement, float& distance, float& effectiveDistance) {
-            if (isFluid != (record.type == ObjectType_Fluid)) {
-                return false;
-            }
-            displacement = data.worldGeometry.getCorrectedDirection(pos - record.pos);
-            distance = CudaMath::length(displacement);
-            effectiveDistance = calcEffectiveDistance(object, isCell, record, distance);
-            return effectiveDistance <= supportRadius && !isExactlyOneDetached(object, record);
-        };
-
-        SameClassSums sums{0, {0, 0}, {0, 0}, {0, 0}};
-        forEachNeighborRecord<Form>(data, pos, supportRadius, [&](LightObject const& record, int recordIndex) {
-            float2 displacement;
-            float distance;
-            float effectiveDistance;
-            if (!isSameClassNeighbor(record, displacement, distance, effectiveDistance)) {
-                return;
-            }
-            if ((record.flags & ObjectFlags_Static) != 0) {
-                auto slot = Form == WarpForm::Lanes ? atomicAdd(&numStatic, 1) : numStatic++;
-                if (slot < MaxStaticNeighbors) {
-                    staticRecords[slot] = recordIndex;
-                }
-                return;
-            }
-            auto mass = getMassForSPH(record.type);
-            auto q = effectiveDistance * inverseSmoothingLength;
-            sums.density += mass * densityNormalization * kernelW(q);
-            if (record.object == object) {
-                return;
-            }
-            if (!isObjectStatic && distance < minDistance) {
-                sums.overlap += displacement * minDistance / 5;
-            }
-            auto velocityDifference = vel - record.vel;
-            if ((!hasConnections || object->getConnectionIndex(record.object) == -1) && effectiveDistance > 0.0001f) {
-                auto gradient = gradientNormalization * kernelDW(q);
-                auto direction = -displacement * (1 / effectiveDistance);
-                auto inverseRecordDensity = 1.0f / record.density;
-                sums.pressure += direction * (mass * (inverseDensity + inverseRecordDensity) * gradient);
-                sums.viscosity += velocityDifference
-                    * (inverseRecordDensity * mass * gradient * effectiveDistance / (effectiveDistance * effectiveDistance + 0.25f));
-            }
-            fusionSeen |= isFusionPartner(record, velocityDifference);
-        });
+        accumulateSameClass<Form>(data, neighborhood, sums, staticNeighbors, fusionSeen);
         if (fusionSeen) {
-            forEachNeighborRecord<Form>(data, pos, supportRadius, [&](LightObject const& record, int) {
-                float2 displacement;
-                float distance;
-                float effectiveDistance;
-                if (isSameClassNeighbor(record, displacement, distance, effectiveDistance) && (record.flags & ObjectFlags_Static) == 0
-                    && isFusionPartner(record, vel - record.vel)) {
-                    ObjectConnectionProcessor::scheduleAddConnectionPair(data, object, record.object);
-                }
-            });
+            scheduleFusions(data, neighborhood);
         }
 
         sums.density = warpSum<Form>(sums.density);
@@ -315,7 +175,8 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
         sums.viscosity = warpSum<Form>(sums.viscosity);
 
         if (lane == 0) {
-            reflectOffNearestStatic(data, object, staticRecords, numStatic < MaxStaticNeighbors ? numStatic : MaxStaticNeighbors);
+            auto numStatic = *staticNeighbors.count;
+            reflectOffNearestStatic(data, object, staticNeighbors.recordIndices, numStatic < MaxStaticNeighbors ? numStatic : MaxStaticNeighbors);
             object->pos += sums.overlap;
             data.worldGeometry.correctPosition(object->pos);
             auto force = PhysicsScratch::getForce(object);
@@ -325,6 +186,90 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
         }
         syncWarp<Form>();
     }
+}
+
+__device__ __inline__ SameClassNeighborhood FluidProcessor::getSameClassNeighborhood(Object* object, float fusionVelocity)
+{
+    auto const& parameters = cudaSimulationParameters;
+    auto isFluid = object->type == ObjectType_Fluid;
+    auto smoothingLength = isFluid ? 2 * parameters.smoothingLength.baseValue : parameters.smoothingLength.baseValue;
+    auto densityNormalization = SphFunctions::KernelNormalization / (smoothingLength * smoothingLength);
+    auto density = object->density;
+    SameClassNeighborhood result;
+    result.object = object;
+    result.pos = object->pos;
+    result.vel = object->vel;
+    result.supportRadius = 2 * smoothingLength;
+    result.inverseSmoothingLength = 1 / smoothingLength;
+    result.densityNormalization = densityNormalization;
+    result.gradientNormalization = densityNormalization / smoothingLength;
+    result.minDistance = parameters.minDistance.baseValue;
+    result.inverseDensity = density / fmaxf(0.0001f, density * density);
+    result.fusionVelocity = fusionVelocity;
+    result.isFluid = isFluid;
+    result.isCell = object->type == ObjectType_Cell;
+    result.isStatic = object->isStatic();
+    result.isDetached = object->detached();
+    result.isSticky = object->isSticky();
+    result.hasConnections = object->numConnections > 0;
+    result.mayFuse = !result.isStatic && object->numConnections < MAX_OBJECT_CONNECTIONS;
+    return result;
+}
+
+template <WarpForm Form>
+__device__ __inline__ void FluidProcessor::accumulateSameClass(
+    SimulationData& data,
+    SameClassNeighborhood const& neighborhood,
+    SameClassSums& sums,
+    StaticNeighborList& staticNeighbors,
+    bool& fusionSeen)
+{
+#ifndef __CUDACC__
+    if constexpr (Form == WarpForm::SingleThread) {
+        FluidSameClassCpuForm::accumulate(data, neighborhood, sums, staticNeighbors, fusionSeen);
+        return;
+    }
+#endif
+    auto object = neighborhood.object;
+    auto isSameClass = [&](LightObject const& record, NeighborGeometry& geometry) { return isSameClassNeighbor(data, neighborhood, record, geometry); };
+    FluidNeighborScan::forEachNeighbor<Form>(
+        data, neighborhood.pos, neighborhood.supportRadius, isSameClass, [&](LightObject const& record, int recordIndex, NeighborGeometry const& geometry) {
+            if ((record.flags & ObjectFlags_Static) != 0) {
+                staticNeighbors.add<Form == WarpForm::Lanes>(recordIndex);
+                return;
+            }
+            auto effectiveDistance = geometry.effectiveDistance;
+            auto mass = SphFunctions::getMassForSPH(record.type);
+            auto q = effectiveDistance * neighborhood.inverseSmoothingLength;
+            sums.density += mass * neighborhood.densityNormalization * SphFunctions::kernelW(q);
+            if (record.object == object) {
+                return;
+            }
+            if (!neighborhood.isStatic && geometry.distance < neighborhood.minDistance) {
+                sums.overlap += geometry.displacement * neighborhood.minDistance / 5;
+            }
+            auto velocityDifference = neighborhood.vel - record.vel;
+            if ((!neighborhood.hasConnections || object->getConnectionIndex(record.object) == -1) && effectiveDistance > 0.0001f) {
+                auto gradient = neighborhood.gradientNormalization * SphFunctions::kernelDW(q);
+                auto direction = -geometry.displacement * (1 / effectiveDistance);
+                auto inverseRecordDensity = 1.0f / record.density;
+                sums.pressure += direction * (mass * (neighborhood.inverseDensity + inverseRecordDensity) * gradient);
+                sums.viscosity += velocityDifference
+                    * (inverseRecordDensity * mass * gradient * effectiveDistance / (effectiveDistance * effectiveDistance + 0.25f));
+            }
+            fusionSeen |= isFusionPartner(neighborhood, record, velocityDifference);
+        });
+}
+
+__device__ __inline__ void FluidProcessor::scheduleFusions(SimulationData& data, SameClassNeighborhood const& neighborhood)
+{
+    auto isSameClass = [&](LightObject const& record, NeighborGeometry& geometry) { return isSameClassNeighbor(data, neighborhood, record, geometry); };
+    FluidNeighborScan::forEachNeighbor<DefaultWarpForm>(
+        data, neighborhood.pos, neighborhood.supportRadius, isSameClass, [&](LightObject const& record, int, NeighborGeometry const&) {
+            if ((record.flags & ObjectFlags_Static) == 0 && isFusionPartner(neighborhood, record, neighborhood.vel - record.vel)) {
+                ObjectConnectionProcessor::scheduleAddConnectionPair(data, neighborhood.object, record.object);
+            }
+        });
 }
 
 __device__ __inline__ void
@@ -397,23 +342,28 @@ __device__ __inline__ void FluidProcessor::calcFluidBoundaryForces(SimulationDat
             continue;
         }
         auto densityFactor = 2 / fmaxf(0.0001f, particle->density);
+        auto pos = particle->pos;
+        auto isParticleDetached = particle->detached();
+        // Most neighbours of a fluid particle are fluid: that test comes first.
+        auto isBoundaryNeighbor = [&](LightObject const& record, NeighborGeometry& geometry) {
+            if (record.type == ObjectType_Fluid || record.object == particle || isExactlyOneDetached(isParticleDetached, record)) {
+                return false;
+            }
+            geometry.displacement = data.worldGeometry.getCorrectedDirection(pos - record.pos);
+            geometry.distance = CudaMath::length(geometry.displacement);
+            return geometry.distance <= supportRadius && geometry.distance > 0.0001f;
+        };
         float2 sum{0, 0};
-        forEachNeighborRecord<Form>(data, particle->pos, supportRadius, [&](LightObject const& record, int) {
-            if (record.type == ObjectType_Fluid || record.object == particle || isExactlyOneDetached(particle, record)) {
-                return;
-            }
-            auto displacement = data.worldGeometry.getCorrectedDirection(particle->pos - record.pos);
-            auto distance = CudaMath::length(displacement);
-            if (distance > supportRadius || distance <= 0.0001f) {
-                return;
-            }
-            auto gradient = KernelNormalization * kernelDW(distance / boundarySmoothingLength)
-                / (boundarySmoothingLength * boundarySmoothingLength * boundarySmoothingLength);
-            auto mass = record.type == ObjectType_Solid ? 2.0f : 1.0f;
-            auto contribution = -displacement / distance * (0.3f * mass * densityFactor * gradient);
-            PhysicsScratch::addForceAtomic(record.object, -contribution * pressure);
-            sum += contribution;
-        });
+        FluidNeighborScan::forEachNeighbor<Form>(
+            data, pos, supportRadius, isBoundaryNeighbor, [&](LightObject const& record, int, NeighborGeometry const& geometry) {
+                auto distance = geometry.distance;
+                auto gradient = SphFunctions::KernelNormalization * SphFunctions::kernelDW(distance / boundarySmoothingLength)
+                    / (boundarySmoothingLength * boundarySmoothingLength * boundarySmoothingLength);
+                auto mass = record.type == ObjectType_Solid ? 2.0f : 1.0f;
+                auto contribution = -geometry.displacement / distance * (0.3f * mass * densityFactor * gradient);
+                PhysicsScratch::addForceAtomic(record.object, -contribution * pressure);
+                sum += contribution;
+            });
         sum = warpSum<Form>(sum);
         if (lane == 0) {
             PhysicsScratch::addForceAtomic(particle, sum * pressure);

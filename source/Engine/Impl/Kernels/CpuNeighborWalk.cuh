@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Base.cuh"
+#include "CudaMath.cuh"
+#include "ObjectGrid.cuh"
+#include "WorldGeometry.cuh"
+
+// The distance from a coordinate to the nearest point of a unit grid cell along one axis. Plain comparisons:
+// the host compiler turns fminf and fmaxf into library calls in the hot scan loops.
+__device__ __inline__ float distanceToGridCell(float coordinate, int cell)
+{
+    auto low = toFloat(cell);
+    auto high = toFloat(cell + 1);
+    auto nearest = coordinate < low ? low : (coordinate > high ? high : coordinate);
+    return coordinate - nearest;
+}
+
+// The neighbour scan of the single-thread form of the fluid kernels: collects the record indices of the
+// scan square around a position (cells in row order, records in list order, at most MaxRecordsPerCell of
+// each cell's list, cells whose nearest point is farther than the radius left out) and hands them to a
+// consumer in runs, so that the consumer can evaluate several records at once.
+class CpuNeighborWalk
+{
+public:
+    static constexpr int MaxRecordsPerCell = 10;
+    static constexpr int Capacity = 64;
+
+    // consume(recordIndices, count) gets the indices in scan order; every run but the last holds a multiple
+    // of GroupSize entries.
+    template <int GroupSize, typename Consumer>
+    __device__ __inline__ static void collect(ObjectGrid const& grid, LightObject const* records, float2 const& pos, float radius, Consumer const& consume)
+    {
+        int buffer[Capacity];
+        int count = 0;
+        auto cellRadius = static_cast<int>(ceilf(radius));
+        auto side = 2 * cellRadius + 1;
+        auto firstX = floorInt(pos.x) - cellRadius;
+        auto firstY = floorInt(pos.y) - cellRadius;
+        for (int row = 0; row < side; ++row) {
+            auto y = firstY + row;
+            auto dy = distanceToGridCell(pos.y, y);
+            auto rowStart = WorldGeometry::wrapCoordinate(y, grid.height) * grid.width;
+            for (int column = 0; column < side; ++column) {
+                auto x = firstX + column;
+                auto dx = distanceToGridCell(pos.x, x);
+                if (dx * dx + dy * dy > radius * radius) {
+                    continue;
+                }
+                if (count > Capacity - MaxRecordsPerCell) {
+                    auto numConsumed = count - count % GroupSize;
+                    consume(buffer, numConsumed);
+                    for (int i = numConsumed; i < count; ++i) {
+                        buffer[i - numConsumed] = buffer[i];
+                    }
+                    count -= numConsumed;
+                }
+                auto index = grid.cells[rowStart + WorldGeometry::wrapCoordinate(x, grid.width)];
+                for (int visited = 0; visited < MaxRecordsPerCell && index != -1; ++visited) {
+                    buffer[count++] = index;
+                    index = records[index].next;
+                }
+            }
+        }
+        consume(buffer, count);
+    }
+};

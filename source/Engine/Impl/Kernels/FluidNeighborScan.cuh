@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Base.cuh"
+#include "CpuNeighborWalk.cuh"
+#include "CudaMath.cuh"
+#include "ObjectGrid.cuh"
+#include "SimulationData.cuh"
+#include "WorldGeometry.cuh"
+
+// How the 32 lanes of a warp share the work on one object. Lanes: each lane scans every 32nd neighbourhood
+// cell and the sums are combined by warp shuffles. SingleThread: lane 0 scans all cells itself and the
+// other lanes of the warp return at once; this is the form for the CPU backend, where warp operations
+// suspend fibers and cost far more than the few extra loop iterations. Both give the same forces up to
+// the order of floating-point additions.
+enum class WarpForm
+{
+    Lanes,
+    SingleThread,
+};
+
+#ifdef __CUDACC__
+constexpr WarpForm DefaultWarpForm = WarpForm::Lanes;
+#else
+constexpr WarpForm DefaultWarpForm = WarpForm::SingleThread;
+#endif
+
+// Where a neighbour record lies as seen from the scanning object.
+struct NeighborGeometry
+{
+    float2 displacement;  // object position - record position, shortest periodic
+    float distance;
+    float effectiveDistance;
+};
+
+// The scan of the object grid around a position: the square of (2 ceil(radius) + 1)^2 unit cells centred on
+// the position's cell, cells whose nearest point is farther than the radius skipped, at most
+// MaxRecordsPerCell records of each cell's list. The test of a record should reject cheaply first what is
+// rejected most often.
+class FluidNeighborScan
+{
+public:
+    static constexpr int MaxRecordsPerCell = CpuNeighborWalk::MaxRecordsPerCell;
+
+    // Calls visit(record, recordIndex, geometry) for each record for which test(record, geometry) holds,
+    // where test fills in the geometry; cells in row order, records in list order (per lane in the lanes
+    // form).
+    template <WarpForm Form, typename Test, typename Visitor>
+    __device__ __inline__ static void
+    forEachNeighbor(SimulationData& data, float2 const& pos, float radius, Test const& test, Visitor const& visit)
+    {
+        if constexpr (Form == WarpForm::Lanes) {
+            forEachNeighborOfLane(data, pos, radius, test, visit);
+        } else {
+            forEachNeighborOfSingleThread(data, pos, radius, test, visit);
+        }
+    }
+
+private:
+    template <typename Test, typename Visitor>
+    __device__ __inline__ static void
+    forEachNeighborOfLane(SimulationData& data, float2 const& pos, float radius, Test const& test, Visitor const& visit)
+    {
+        auto cellRadius = static_cast<int>(ceilf(radius));
+        auto side = 2 * cellRadius + 1;
+        auto centerX = floorInt(pos.x);
+        auto centerY = floorInt(pos.y);
+        auto records = data.objectGrid.getRecords();
+        for (int cell = static_cast<int>(threadIdx.x % 32); cell < side * side; cell += 32) {
+            auto x = centerX + cell % side - cellRadius;
+            auto y = centerY + cell / side - cellRadius;
+            auto dx = distanceToGridCell(pos.x, x);
+            auto dy = distanceToGridCell(pos.y, y);
+            if (dx * dx + dy * dy > radius * radius) {
+                continue;
+            }
+            auto index = data.objectGrid.getFirstIndex(x, y);
+            for (int visited = 0; visited < MaxRecordsPerCell && index != -1; ++visited) {
+                auto const& record = records[index];
+                NeighborGeometry geometry;
+                if (test(record, geometry)) {
+                    visit(record, index, geometry);
+                }
+                index = record.next;
+            }
+        }
+    }
+
+    template <typename Test, typename Visitor>
+    __device__ __inline__ static void
+    forEachNeighborOfSingleThread(SimulationData& data, float2 const& pos, float radius, Test const& test, Visitor const& visit)
+    {
+        auto records = data.objectGrid.getRecords();
+        CpuNeighborWalk::collect<1>(data.objectGrid, records, pos, radius, [&](int const* recordIndices, int count) {
+            for (int i = 0; i < count; ++i) {
+                auto const& record = records[recordIndices[i]];
+                NeighborGeometry geometry;
+                if (test(record, geometry)) {
+                    visit(record, recordIndices[i], geometry);
+                }
+            }
+        });
+    }
+};
