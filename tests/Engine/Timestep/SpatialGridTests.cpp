@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -19,9 +21,15 @@ namespace
         }
     }
 
-    __global__ void cudaFillGrids(SimulationData data)
+    __global__ void cudaInitObjects(SimulationData data)
     {
         ObjectProcessor::init(data);
+    }
+
+    // The links are reset by a kernel of their own, as in the time step: a thread that inserts its warp's
+    // objects must not meet threads that are still resetting links.
+    __global__ void cudaFillGrids(SimulationData data)
+    {
         ObjectProcessor::updateGrids(data);
         ObjectProcessor::clearDensityGrid(data);
     }
@@ -31,6 +39,45 @@ namespace
         ObjectProcessor::fillDensityGrid(data);
         EnergyProcessor::fillDensityGrid(data);
         EnergyProcessor::updateGrid(data);
+    }
+
+    template <WarpForm Form>
+    __global__ void cudaInsertIntoObjectGrid(SimulationData data)
+    {
+        auto& objects = data.entities.objects;
+        data.objectGrid.set_block<Form>(objects, calcBlockPartition(objects.getNumOrigEntries()));
+    }
+
+    // The grid as (cell, record) pairs found by walking the touched cells, and the touched cells.
+    struct ObjectGridSnapshot
+    {
+        static constexpr int Capacity = 512;
+        int numTouched;
+        int touched[Capacity];
+        int numLinked;
+        int linkedCells[Capacity];
+        int linkedRecords[Capacity];
+    };
+
+    __global__ void cudaReadObjectGrid(SimulationData data, ObjectGridSnapshot* snapshot)
+    {
+        auto& touchedCells = data.objectGrid.touchedCells;
+        auto records = data.objectGrid.getRecords();
+        snapshot->numTouched = touchedCells.getNumEntries();
+        snapshot->numLinked = 0;
+        for (int i = 0; i < snapshot->numTouched; ++i) {
+            auto cell = touchedCells.at(i);
+            snapshot->touched[i] = cell;
+            auto alreadyWalked = false;
+            for (int j = 0; j < i; ++j) {
+                alreadyWalked |= touchedCells.at(j) == cell;
+            }
+            for (auto index = data.objectGrid.cells[cell]; !alreadyWalked && index != -1; index = records[index].next) {
+                snapshot->linkedCells[snapshot->numLinked] = cell;
+                snapshot->linkedRecords[snapshot->numLinked] = index;
+                ++snapshot->numLinked;
+            }
+        }
     }
 
     struct NeighbourQuery
@@ -115,6 +162,7 @@ protected:
     void buildGrids()
     {
         launchAndWait(cudaBuildGrids, 1, 1, _data);
+        launchAndWait(cudaInitObjects, 3, 8, _data);
         launchAndWait(cudaFillGrids, 3, 8, _data);
         launchAndWait(cudaFillDensityAndParticleGrids, 3, 8, _data);
     }
@@ -156,6 +204,48 @@ TEST_F(SpatialGridTests, neighboursAreFoundAcrossTheWrapAround)
         auto query = findNeighbours(testCase.x, testCase.y);
         std::vector<int> found(query.foundIndices, query.foundIndices + query.numFound);
         EXPECT_THAT(found, testing::UnorderedElementsAreArray(testCase.expected));
+    }
+}
+
+// The single-thread form reserves touched-list entries per warp instead of per block; both forms must
+// insert every object once into its cell and list the same cells, also for blocks that end inside a warp.
+TEST_F(SpatialGridTests, bothInsertionFormsBuildTheSameGrid)
+{
+    struct LaunchCase
+    {
+        int numBlocks;
+        int blockSize;
+    };
+    auto buildWith = [&](auto kernel, LaunchCase launch) {
+        std::vector<TestObject> objects;
+        for (int i = 0; i < 150; ++i) {
+            objects.push_back({.pos = {0.5f + toFloat(i % 13) * 0.7f, 3.5f + toFloat(i / 13) * 0.6f}});
+        }
+        addObjects(objects);
+        launchAndWait(cudaBuildGrids, 1, 1, _data);
+        launchAndWait(cudaInitObjects, 4, 8, _data);
+        launchAndWait(kernel, launch.numBlocks, launch.blockSize, _data);
+        DeviceValue<ObjectGridSnapshot> snapshot(ObjectGridSnapshot{});
+        launchAndWait(cudaReadObjectGrid, 1, 1, _data, snapshot.get());
+        auto result = snapshot.read();
+        std::vector<int> touched(result.touched, result.touched + result.numTouched);
+        std::vector<std::pair<int, int>> linked;
+        for (int i = 0; i < result.numLinked; ++i) {
+            linked.emplace_back(result.linkedCells[i], result.linkedRecords[i]);
+        }
+        std::sort(touched.begin(), touched.end());
+        std::sort(linked.begin(), linked.end());
+        TearDown();
+        SetUp();
+        return std::make_pair(touched, linked);
+    };
+    for (auto launch : {LaunchCase{3, 8}, LaunchCase{2, 64}, LaunchCase{5, 40}, LaunchCase{1, 33}, LaunchCase{200, 64}}) {
+        SCOPED_TRACE(testing::Message() << launch.numBlocks << " x " << launch.blockSize);
+        auto lanes = buildWith(cudaInsertIntoObjectGrid<WarpForm::Lanes>, launch);
+        auto singleThread = buildWith(cudaInsertIntoObjectGrid<WarpForm::SingleThread>, launch);
+        EXPECT_EQ(150u, lanes.first.size());
+        EXPECT_EQ(150u, lanes.second.size());
+        EXPECT_EQ(lanes, singleThread);
     }
 }
 

@@ -15,23 +15,19 @@ __device__ __inline__ float distanceToGridCell(float coordinate, int cell)
     return coordinate - nearest;
 }
 
-// The neighbour scan of the single-thread form of the fluid kernels: collects the record indices of the
-// scan square around a position (cells in row order, records in list order, at most MaxRecordsPerCell of
-// each cell's list, cells whose nearest point is farther than the radius left out) and hands them to a
-// consumer in runs, so that the consumer can evaluate several records at once.
+// The neighbour scans of the single-thread form of the fluid kernels. The scan square around a position
+// holds (2 ceil(radius) + 1)^2 unit cells, visited in row order; cells whose nearest point is farther than
+// the radius are left out, and at most MaxRecordsPerCell records of each cell's list are visited.
 class CpuNeighborWalk
 {
 public:
     static constexpr int MaxRecordsPerCell = 10;
     static constexpr int Capacity = 64;
 
-    // consume(recordIndices, count) gets the indices in scan order; every run but the last holds a multiple
-    // of GroupSize entries.
-    template <int GroupSize, typename Consumer>
-    __device__ __inline__ static void collect(ObjectGrid const& grid, LightObject const* records, float2 const& pos, float radius, Consumer const& consume)
+    // visitCell(cellIndex) for each cell of the square that is not left out.
+    template <typename CellVisitor>
+    __device__ __inline__ static void forEachCell(ObjectGrid const& grid, float2 const& pos, float radius, CellVisitor const& visitCell)
     {
-        int buffer[Capacity];
-        int count = 0;
         auto cellRadius = static_cast<int>(ceilf(radius));
         auto side = 2 * cellRadius + 1;
         auto firstX = floorInt(pos.x) - cellRadius;
@@ -46,21 +42,41 @@ public:
                 if (dx * dx + dy * dy > radius * radius) {
                     continue;
                 }
-                if (count > Capacity - MaxRecordsPerCell) {
-                    auto numConsumed = count - count % GroupSize;
-                    consume(buffer, numConsumed);
-                    for (int i = numConsumed; i < count; ++i) {
-                        buffer[i - numConsumed] = buffer[i];
-                    }
-                    count -= numConsumed;
-                }
-                auto index = grid.cells[rowStart + WorldGeometry::wrapCoordinate(x, grid.width)];
-                for (int visited = 0; visited < MaxRecordsPerCell && index != -1; ++visited) {
-                    buffer[count++] = index;
-                    index = records[index].next;
-                }
+                visitCell(rowStart + WorldGeometry::wrapCoordinate(x, grid.width));
             }
         }
+    }
+
+    // visitRecord(recordIndex) for the records of a cell in list order.
+    template <typename RecordVisitor>
+    __device__ __inline__ static void forEachRecordOfCell(ObjectGrid const& grid, LightObject const* records, int cellIndex, RecordVisitor const& visitRecord)
+    {
+        auto index = grid.cells[cellIndex];
+        for (int visited = 0; visited < MaxRecordsPerCell && index != -1; ++visited) {
+            visitRecord(index);
+            index = records[index].next;
+        }
+    }
+
+    // Collects the record indices of the square in scan order and hands them to consume(recordIndices,
+    // count) in runs, so that the consumer can evaluate several records at once; every run but the last
+    // holds a multiple of GroupSize entries.
+    template <int GroupSize, typename Consumer>
+    __device__ __inline__ static void collect(ObjectGrid const& grid, LightObject const* records, float2 const& pos, float radius, Consumer const& consume)
+    {
+        int buffer[Capacity];
+        int count = 0;
+        forEachCell(grid, pos, radius, [&](int cellIndex) {
+            if (count > Capacity - MaxRecordsPerCell) {
+                auto numConsumed = count - count % GroupSize;
+                consume(buffer, numConsumed);
+                for (int i = numConsumed; i < count; ++i) {
+                    buffer[i - numConsumed] = buffer[i];
+                }
+                count -= numConsumed;
+            }
+            forEachRecordOfCell(grid, records, cellIndex, [&](int recordIndex) { buffer[count++] = recordIndex; });
+        });
         consume(buffer, count);
     }
 };

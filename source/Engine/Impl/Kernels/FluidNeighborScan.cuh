@@ -5,24 +5,8 @@
 #include "CudaMath.cuh"
 #include "ObjectGrid.cuh"
 #include "SimulationData.cuh"
+#include "WarpForm.cuh"
 #include "WorldGeometry.cuh"
-
-// How the 32 lanes of a warp share the work on one object. Lanes: each lane scans every 32nd neighbourhood
-// cell and the sums are combined by warp shuffles. SingleThread: lane 0 scans all cells itself and the
-// other lanes of the warp return at once; this is the form for the CPU backend, where warp operations
-// suspend fibers and cost far more than the few extra loop iterations. Both give the same forces up to
-// the order of floating-point additions.
-enum class WarpForm
-{
-    Lanes,
-    SingleThread,
-};
-
-#ifdef __CUDACC__
-constexpr WarpForm DefaultWarpForm = WarpForm::Lanes;
-#else
-constexpr WarpForm DefaultWarpForm = WarpForm::SingleThread;
-#endif
 
 // Where a neighbour record lies as seen from the scanning object.
 struct NeighborGeometry

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <type_traits>
+
 #include "Base.cuh"
 #include "ConstantMemory.cuh"
 #include "CudaMath.cuh"
+#include "FluidBoundaryCpuForm.cuh"
 #include "FluidInteraction.cuh"
 #include "FluidNeighborScan.cuh"
 #include "FluidSameClassCpuForm.cuh"
@@ -334,6 +337,8 @@ __device__ __inline__ void FluidProcessor::calcFluidBoundaryForces(SimulationDat
     auto supportRadius = 4 * parameters.smoothingLength.baseValue;
     auto pressure = parameters.pressure.baseValue;
 
+    // Only the single-thread form keeps a cache of the cells without boundary objects.
+    std::conditional_t<Form == WarpForm::SingleThread, FluidBoundaryCpuForm::NonFluidCellCache, FluidBoundaryCpuForm::NoCellCache> cache;
     auto& objects = data.entities.objects;
     auto partition = calcWarpPartition(objects.getNumOrigEntries());
     for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
@@ -354,16 +359,20 @@ __device__ __inline__ void FluidProcessor::calcFluidBoundaryForces(SimulationDat
             return geometry.distance <= supportRadius && geometry.distance > 0.0001f;
         };
         float2 sum{0, 0};
-        FluidNeighborScan::forEachNeighbor<Form>(
-            data, pos, supportRadius, isBoundaryNeighbor, [&](LightObject const& record, int, NeighborGeometry const& geometry) {
-                auto distance = geometry.distance;
-                auto gradient = SphFunctions::KernelNormalization * SphFunctions::kernelDW(distance / boundarySmoothingLength)
-                    / (boundarySmoothingLength * boundarySmoothingLength * boundarySmoothingLength);
-                auto mass = record.type == ObjectType_Solid ? 2.0f : 1.0f;
-                auto contribution = -geometry.displacement / distance * (0.3f * mass * densityFactor * gradient);
-                PhysicsScratch::addForceAtomic(record.object, -contribution * pressure);
-                sum += contribution;
-            });
+        auto addPressure = [&](LightObject const& record, int, NeighborGeometry const& geometry) {
+            auto distance = geometry.distance;
+            auto gradient = SphFunctions::KernelNormalization * SphFunctions::kernelDW(distance / boundarySmoothingLength)
+                / (boundarySmoothingLength * boundarySmoothingLength * boundarySmoothingLength);
+            auto mass = record.type == ObjectType_Solid ? 2.0f : 1.0f;
+            auto contribution = -geometry.displacement / distance * (0.3f * mass * densityFactor * gradient);
+            PhysicsScratch::addForceAtomic(record.object, -contribution * pressure);
+            sum += contribution;
+        };
+        if constexpr (Form == WarpForm::SingleThread) {
+            FluidBoundaryCpuForm::forEachNonFluidNeighbor(data, cache, pos, supportRadius, isBoundaryNeighbor, addPressure);
+        } else {
+            FluidNeighborScan::forEachNeighbor<Form>(data, pos, supportRadius, isBoundaryNeighbor, addPressure);
+        }
         sum = warpSum<Form>(sum);
         if (lane == 0) {
             PhysicsScratch::addForceAtomic(particle, sum * pressure);

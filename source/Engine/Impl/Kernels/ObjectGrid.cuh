@@ -7,6 +7,7 @@
 #include "CudaMath.cuh"
 #include "Object.cuh"
 #include "ThreadPartition.cuh"
+#include "WarpForm.cuh"
 #include "WorldGeometry.cuh"
 
 // A compact copy of an object for neighbour queries.
@@ -67,24 +68,31 @@ struct ObjectGrid
         return index == -1 ? nullptr : records.at(index).object;
     }
 
-    // Inserts the block's share of the objects. Each thread reserves touched-list entries for its own range:
-    // a block-wide reservation would need a barrier, which costs a fiber switch per thread on the CPU
-    // backend, while the few extra atomics cost little on a GPU.
+    // Inserts the block's share of the objects: thread 0 reserves the block's entries of the touched-cell
+    // list with one atomic addition, and each thread inserts its own range. In the single-thread form lane
+    // 0 reserves and inserts for its warp: a block barrier would cost a fiber switch per thread on the CPU
+    // backend, and an addition per thread makes all workers contend for the list's counter.
+    template <WarpForm Form = DefaultWarpForm>
     __device__ __inline__ void set_block(Array<Object*>& objects, PartitionData const& blockPartition)
     {
-        auto threadPartition = calcThreadBlockPartition(blockPartition.numElements);
-        auto touchedRange = touchedCells.getSubArray(threadPartition.numElements);
-        for (int offset = 0; offset < threadPartition.numElements; ++offset) {
-            auto index = blockPartition.startIndex + threadPartition.startIndex + offset;
-            auto object = objects.at(index);
-            if (!object) {
-                touchedRange[offset] = 0;
-                continue;
+        if constexpr (Form == WarpForm::Lanes) {
+            __shared__ int32_t* blockTouchedRange;
+            if (threadIdx.x == 0) {
+                blockTouchedRange = touchedCells.getSubArray(blockPartition.numElements);
             }
-            records.at(index).initFrom(object);
-            auto cellIndex = getCellIndex(object->pos);
-            link(cellIndex, index);
-            touchedRange[offset] = cellIndex;
+            __syncthreads();
+            auto threadPartition = calcThreadBlockPartition(blockPartition.numElements);
+            insertRange(objects, blockPartition.startIndex + threadPartition.startIndex, threadPartition.numElements, blockTouchedRange + threadPartition.startIndex);
+            __syncthreads();
+        } else {
+            if (threadIdx.x % 32 != 0) {
+                return;
+            }
+            auto lastThread = min(threadIdx.x + 31, blockDim.x - 1);
+            auto first = calcPartition(blockPartition.numElements, static_cast<int>(threadIdx.x), static_cast<int>(blockDim.x));
+            auto last = calcPartition(blockPartition.numElements, static_cast<int>(lastThread), static_cast<int>(blockDim.x));
+            auto numElements = last.endIndex - first.startIndex + 1;
+            insertRange(objects, blockPartition.startIndex + first.startIndex, numElements, touchedCells.getSubArray(numElements));
         }
     }
 
@@ -114,6 +122,23 @@ struct ObjectGrid
     }
 
 private:
+    // Fills the records of numElements objects from firstIndex on, links them and writes their cells to touchedRange.
+    __device__ __inline__ void insertRange(Array<Object*>& objects, int firstIndex, int numElements, int32_t* touchedRange)
+    {
+        for (int offset = 0; offset < numElements; ++offset) {
+            auto index = firstIndex + offset;
+            auto object = objects.at(index);
+            if (!object) {
+                touchedRange[offset] = 0;
+                continue;
+            }
+            records.at(index).initFrom(object);
+            auto cellIndex = getCellIndex(object->pos);
+            link(cellIndex, index);
+            touchedRange[offset] = cellIndex;
+        }
+    }
+
     // Lock-free append: claim the empty head or the first free link of the list; a too long list drops the
     // record for this step.
     __device__ __inline__ void link(int cellIndex, int recordIndex)

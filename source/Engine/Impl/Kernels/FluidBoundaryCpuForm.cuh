@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Base.cuh"
+#include "CpuNeighborWalk.cuh"
+#include "FluidNeighborScan.cuh"
+#include "ObjectGrid.cuh"
+#include "SimulationData.cuh"
+
+// The neighbour scan of the single-thread form of the fluid-boundary forces. Only non-fluid records take
+// part, and inside a fluid most cells hold none, yet the scan walks about 170 records per particle to find
+// that out. The particles of one warp lie close together in the array, and so mostly in space: their scan
+// squares overlap. A small cache remembers which cells hold no non-fluid record within their first
+// MaxRecordsPerCell, and the scan skips those without walking them. The grid does not change while the
+// kernel runs (it only adds forces), so what the cache remembers stays true.
+class FluidBoundaryCpuForm
+{
+public:
+    // Cells by a hash of their index, one cell per slot; a slot keeps the last cell that was looked up.
+    class NonFluidCellCache
+    {
+    public:
+        __device__ __inline__ NonFluidCellCache()
+        {
+            for (auto& cell : _cells) {
+                cell = -1;
+            }
+        }
+
+        __device__ __inline__ bool holdsNonFluid(ObjectGrid const& grid, LightObject const* records, int cellIndex)
+        {
+            auto slot = (static_cast<unsigned int>(cellIndex) * 2654435761u) >> (32 - SlotBits);
+            if (_cells[slot] != cellIndex) {
+                auto found = false;
+                CpuNeighborWalk::forEachRecordOfCell(
+                    grid, records, cellIndex, [&](int recordIndex) { found |= records[recordIndex].type != ObjectType_Fluid; });
+                _cells[slot] = cellIndex;
+                _holdsNonFluid[slot] = found;
+            }
+            return _holdsNonFluid[slot];
+        }
+
+    private:
+        static constexpr int SlotBits = 9;
+
+        int _cells[1 << SlotBits];
+        bool _holdsNonFluid[1 << SlotBits];
+    };
+
+    struct NoCellCache
+    {};
+
+    // Calls visit(record, recordIndex, geometry) in scan order for each non-fluid record that passes test,
+    // as FluidNeighborScan::forEachNeighbor does.
+    template <typename Test, typename Visitor>
+    __device__ __inline__ static void forEachNonFluidNeighbor(
+        SimulationData& data,
+        NonFluidCellCache& cache,
+        float2 const& pos,
+        float radius,
+        Test const& test,
+        Visitor const& visit)
+    {
+        auto const& grid = data.objectGrid;
+        auto records = data.objectGrid.getRecords();
+        CpuNeighborWalk::forEachCell(grid, pos, radius, [&](int cellIndex) {
+            if (!cache.holdsNonFluid(grid, records, cellIndex)) {
+                return;
+            }
+            CpuNeighborWalk::forEachRecordOfCell(grid, records, cellIndex, [&](int recordIndex) {
+                auto const& record = records[recordIndex];
+                NeighborGeometry geometry;
+                if (record.type != ObjectType_Fluid && test(record, geometry)) {
+                    visit(record, recordIndex, geometry);
+                }
+            });
+        });
+    }
+};
