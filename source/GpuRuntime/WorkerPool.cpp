@@ -9,8 +9,11 @@ namespace
     // cores while the engine is idle.
     constexpr auto SpinBeforeSleep = std::chrono::microseconds(200);
 
-    // Several chunks per worker balance uneven blocks; more would cost counter traffic.
-    constexpr uint64_t ChunksPerWorker = 8;
+    // Guided self-scheduling: a claim takes this share of the remaining blocks per worker, so chunks start
+    // large (few claims on the shared counter) and shrink towards single blocks at the end, where equal
+    // chunks would leave workers idle while the last ones finish (a chunk of a fluid kernel takes about a
+    // millisecond).
+    constexpr uint64_t ClaimDivisorPerWorker = 2;
 
     // Every fiber switch reloads MXCSR from the context it enters, and loading a changed value stalls the
     // pipeline (it tripled the cost of a barrier). The exception flags in MXCSR are sticky and get set by
@@ -49,12 +52,12 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
     auto const callerFloatControl = setMaskedFloatExceptionFlags();
 
     _launch = launch;
-    _chunkSize = std::max<uint64_t>(1, launch._gridSize / (getNumWorkers() * ChunksPerWorker));
+    _claimDivisor = getNumWorkers() * ClaimDivisorPerWorker;
     _nextBlock.store(0, std::memory_order_relaxed);
     _failed.store(false, std::memory_order_relaxed);
     _failure.reset();
 
-    auto const needsHelpers = !_helpers.empty() && launch._gridSize > _chunkSize;
+    auto const needsHelpers = !_helpers.empty() && launch._gridSize > 1;
     if (needsHelpers) {
         _open.store(true);
         _generation.fetch_add(1);
@@ -76,16 +79,20 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
 void WorkerPool::runChunks(BlockExecutor& executor)
 {
     auto const launch = _launch;
-    auto const chunkSize = _chunkSize;
+    auto const claimDivisor = _claimDivisor;
     for (;;) {
         if (_failed.load(std::memory_order_relaxed)) {
             return;
         }
-        auto const first = _nextBlock.fetch_add(chunkSize, std::memory_order_relaxed);
-        if (first >= launch._gridSize) {
-            return;
-        }
-        auto const end = std::min<uint64_t>(first + chunkSize, launch._gridSize);
+        auto first = _nextBlock.load(std::memory_order_relaxed);
+        uint64_t chunkSize = 0;
+        do {
+            if (first >= launch._gridSize) {
+                return;
+            }
+            chunkSize = std::max<uint64_t>(1, (launch._gridSize - first) / claimDivisor);
+        } while (!_nextBlock.compare_exchange_weak(first, first + chunkSize, std::memory_order_relaxed));
+        auto const end = first + chunkSize;
         for (auto block = first; block < end; ++block) {
             if (auto failure = executor.runBlock(launch, static_cast<unsigned int>(block))) {
                 std::lock_guard lock(_failureMutex);

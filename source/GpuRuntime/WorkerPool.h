@@ -12,8 +12,8 @@
 #include "LaunchDesc.h"
 
 // The worker threads that run the blocks of a launch. The launching thread works as one of them, so with
-// one worker everything runs on the caller in block order (deterministic). Blocks are claimed in chunks
-// from one counter. Idle workers spin briefly for the next launch (the engine launches kernels back to
+// one worker everything runs on the caller in block order (deterministic). Blocks are claimed in shrinking
+// chunks from one counter. Idle workers spin briefly for the next launch (the engine launches kernels back to
 // back) and then sleep on a futex.
 //
 // One launch at a time; the runtime's lock serialises launches.
@@ -40,7 +40,7 @@ private:
     // Written by the launcher before a launch is published, then only read. The counters that every
     // worker writes live on cache lines of their own, so claiming blocks does not slow down reading these.
     LaunchDesc _launch;
-    uint64_t _chunkSize = 1;
+    uint64_t _claimDivisor = 1;
     std::mutex _failureMutex;
     std::optional<KernelFailureDesc> _failure;
 
