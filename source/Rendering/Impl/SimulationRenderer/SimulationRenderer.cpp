@@ -103,6 +103,7 @@ void SimulationRenderer::init(ImFont* font)
 {
     _geometryBuffers = _VulkanGeometryBuffers::create();
     _rasterizedGraph = createRasterizedGraph(_geometryBuffers, font);
+    _rayTracingFailed = false;
 }
 
 void SimulationRenderer::reset()
