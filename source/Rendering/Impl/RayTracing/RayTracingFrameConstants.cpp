@@ -86,7 +86,7 @@ RayTracingFrameConstants computeRayTracingFrameConstants(RayTracingFrameInput co
     set(result.shadowGrid, shadowGrid.origin.x, shadowGrid.origin.y, shadowGrid.cellSize, shadowDeviation);
     set(result.shadowGridSize, shadowGrid.width, shadowGrid.height, std::min(static_cast<int>(std::ceil(3 * shadowDeviation)), 16), 0);
 
-    auto numLights = std::min(static_cast<int>(layout.sourceLights.size()), MaxRayTracingSourceLights);
+    auto numLights = std::min(static_cast<int>(layout.sourceLights.size()), RayTracingMaxSourceLights);
     set(result.numSourceLights, numLights, 0, layout.sourceLightNodes.x, layout.sourceLightNodes.y);
     for (int i = 0; i < numLights; ++i) {
         auto const& light = layout.sourceLights[i];

@@ -6,8 +6,7 @@
 #include "Engine/Interface/GeometryBuffers.h"
 #include "Rendering/Interface/RenderView.h"
 #include "RayTracingLayout.h"
-
-constexpr int MaxRayTracingSourceLights = 40;
+#include "RayTracingShaderHeader.h"
 
 struct RayTracingSourceLightConstants
 {
@@ -33,7 +32,7 @@ struct RayTracingFrameConstants
     float shadowGrid[4];  // 176
     int32_t shadowGridSize[4];  // 192
     int32_t numSourceLights[4];  // 208
-    RayTracingSourceLightConstants sourceLights[MaxRayTracingSourceLights];  // 224
+    RayTracingSourceLightConstants sourceLights[RayTracingMaxSourceLights];  // 224
 };
 static_assert(sizeof(RayTracingFrameConstants) == 2144);
 

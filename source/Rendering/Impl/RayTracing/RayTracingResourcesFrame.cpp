@@ -11,7 +11,8 @@
 
 void _RayTracingResources::beginFrame(RenderStepContext const& context)
 {
-    CHECK(_frameConstants.buffer != VK_NULL_HANDLE && _view.size == context.view.viewSize);
+    auto const& view = context.view;
+    CHECK(_frameConstants.buffer != VK_NULL_HANDLE && _view.size == view.viewSize);
     auto const& textures = context.inputTextures;
     CHECK(textures.size() == 2);
 
@@ -21,7 +22,7 @@ void _RayTracingResources::beginFrame(RenderStepContext const& context)
         .flush(context.commandBuffer);
 
     _shadowGrid = context.geometryBuffers->getShadowGridDescription();
-    _frameState.setTissueVisible(isTissueVisibleAt(context.view));
+    _frameState.setTissueVisible(isTissueVisibleAt(view));
     writeFrameConstants(context);
     writeDescriptorSet(context);
 }
