@@ -103,6 +103,9 @@ void SimulationRenderer::init(ImFont* font)
 {
     _geometryBuffers = _VulkanGeometryBuffers::create();
     _rasterizedGraph = createRasterizedGraph(_geometryBuffers, font);
+    if (VulkanContext::get().isRayTracingSupported()) {
+        createRayTracedGraph(font);
+    }
     _rayTracingFailed = false;
 }
 
