@@ -241,6 +241,29 @@ TEST_F(McpGenomeToolsTest, aSharedGenomeIsCopiedBeforeItIsEdited)
     EXPECT_EQ(1, _context.selectionChanges);
 }
 
+TEST_F(McpGenomeToolsTest, theEditedSelectionReplacesTheSelectedObjects)
+{
+    callText("select_area", arguments(R"({"x1": 0, "y1": 0, "x2": 20, "y2": 20})"));
+    auto text = callText("mass_edit_genomes", arguments(R"({"edits": [{"level": "genome", "op": "set", "path": "name", "value": "selected"}]})"));
+    EXPECT_EQ(
+        "Modified 1 genome. 1 creature with 1 genome in the selection match the filter. The modified objects are selected."
+        "\nedits[0] (genome set 'name'): 1 genome matched, 1 value found at the path, 1 changed."
+        "\nChanges of one genome:"
+        "\n  name: \"alpha\" -> \"selected\"",
+        text);
+
+    auto const after = world();
+    for (auto const& object : after._objects) {
+        auto cell = std::get_if<CellDesc>(&object._type);
+        if (!cell) {
+            continue;
+        }
+        auto const& creature = after.getCreatureRef(cell->_creatureId);
+        auto const& name = after.getGenomeRef(creature._genomeId)._name;
+        EXPECT_EQ(object._pos.x < 20 ? "selected" : (object._pos.x < 60 ? "alpha" : "beta"), name);
+    }
+}
+
 TEST_F(McpGenomeToolsTest, editsThatChangeNothingWriteNothing)
 {
     auto text = callText("mass_edit_genomes", arguments(R"({"restrict_to_selection": false,

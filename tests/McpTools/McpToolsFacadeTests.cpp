@@ -62,7 +62,13 @@ TEST_F(McpToolsFacadeTests, registryGroupsToolsByCategory)
             "multiply_selection_grid",
             "multiply_selection_random",
             "undo_multiplication",
-            "apply_mass_operations"}),
+            "apply_mass_operations",
+            "get_genome",
+            "save_genome",
+            "create_seed",
+            "inject_genome",
+            "mass_edit_genomes",
+            "summarize_genomes"}),
         categories[2].toolNames);
     EXPECT_EQ("Inspection and view", categories[3].name);
     EXPECT_EQ(
@@ -96,14 +102,14 @@ TEST_F(McpToolsFacadeTests, toolsListOffersEveryRegisteredToolWithItsSchema)
 {
     auto reply = boost::json::parse(post(R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})"));
     auto const& tools = reply.at("result").at("tools").as_array();
-    ASSERT_EQ(70, tools.size());
+    ASSERT_EQ(76, tools.size());
     EXPECT_EQ("step_forward", tools[3].at("name"));
     EXPECT_EQ(
         R"({"type":"object","properties":{"count":{"type":"integer","description":"Number of time steps, default: 1","minimum":1,"maximum":100000}}})",
         boost::json::serialize(tools[3].at("inputSchema")));
     EXPECT_EQ(
         R"({"type":"object","properties":{"group":{"type":"string","description":"Name of the parameter group"},"enabled":{"type":"boolean","description":"true to activate, false to deactivate"}},"required":["group","enabled"]})",
-        boost::json::serialize(tools[59].at("inputSchema")));
+        boost::json::serialize(tools[65].at("inputSchema")));
 }
 
 TEST_F(McpToolsFacadeTests, completedCallsEnterTheHistoryAndTheLog)
