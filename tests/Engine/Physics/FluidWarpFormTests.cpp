@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -47,11 +48,27 @@ namespace
         float newDensity;
     };
 
+    enum class FluidTestWorld
+    {
+        Mixed,
+        DenseWithCreature,
+    };
+
     class FluidWarpFormTests : public PhysicsTestWorld
     {
     protected:
-        // Fluid beside a static wall, a few solids pressing into it and a pair of sticky cells colliding.
-        void addMixedWorld()
+        void addWorld(FluidTestWorld world, float2 offset)
+        {
+            if (world == FluidTestWorld::Mixed) {
+                addMixedWorld(offset);
+            } else {
+                addDenseWorldWithCreature(offset);
+            }
+        }
+
+        // Fluid beside a static wall, a few solids pressing into it and a pair of sticky cells colliding,
+        // all shifted by offset (the world wraps).
+        void addMixedWorld(float2 offset)
         {
             std::vector<PhysicsTestObject> objects;
             for (int i = 0; i < 100; ++i) {
@@ -63,12 +80,43 @@ namespace
             }
             objects.push_back({.type = ObjectType_Cell, .pos = {50, 50}, .vel = {0.3f, 0}, .energy = 100, .flags = ObjectFlags_Sticky});
             objects.push_back({.type = ObjectType_Cell, .pos = {50.6f, 50}, .vel = {-0.3f, 0}, .energy = 100});
-            addObjects(objects);
+            addShifted(objects, offset);
             std::vector<PhysicsTestConnection> wall;
             for (int i = 0; i < 5; ++i) {
                 wall.push_back({100 + 2 * i, 102 + 2 * i});
             }
             connect(wall);
+        }
+
+        // A packed fluid (more neighbours than one run of the CPU scan holds, some closer than the minimum
+        // distance) around a chain of cells of one creature from two constructions, which see each other at
+        // twice their distance.
+        void addDenseWorldWithCreature(float2 offset)
+        {
+            std::vector<PhysicsTestObject> objects;
+            for (int i = 0; i < 400; ++i) {
+                objects.push_back({.type = ObjectType_Fluid, .pos = {20 + (i % 20) * 0.28f, 20 + (i / 20) * 0.28f}, .vel = {0.02f * (i % 5), -0.01f * (i % 3)}});
+            }
+            for (int i = 0; i < 8; ++i) {
+                objects.push_back({
+                    .type = ObjectType_Cell,
+                    .pos = {22 + i * 0.7f, 26.2f + 0.1f * (i % 2)},
+                    .vel = {0, 0.01f * i},
+                    .energy = 100,
+                    .constructionId = static_cast<uint16_t>(i < 4 ? 0 : 1)});
+            }
+            addShifted(objects, offset);
+            connect({{400, 401}, {401, 402}, {402, 403}, {404, 405}, {405, 406}, {406, 407}});
+        }
+
+        void addShifted(std::vector<PhysicsTestObject> objects, float2 offset)
+        {
+            for (auto& object : objects) {
+                auto width = static_cast<float>(WorldWidth);
+                auto height = static_cast<float>(WorldHeight);
+                object.pos = {std::fmod(object.pos.x + offset.x + width, width), std::fmod(object.pos.y + offset.y + height, height)};
+            }
+            addObjects(objects);
         }
 
         template <WarpForm Form>
@@ -91,25 +139,43 @@ namespace
     };
 }
 
+// The CPU form has paths of its own for neighbourhoods that reach over a world edge, for cells seen at
+// twice their distance, for connected neighbours and for scans longer than one run of records.
 TEST_F(FluidWarpFormTests, singleThreadFormGivesTheLaneResults)
 {
-    addMixedWorld();
-    auto lanes = computeFluidForces<WarpForm::Lanes>();
-    TearDown();
-    SetUp();
-    addMixedWorld();
-    auto singleThread = computeFluidForces<WarpForm::SingleThread>();
+    struct Case
+    {
+        char const* name;
+        FluidTestWorld world;
+        float2 offset;
+    };
+    for (auto const& testCase : {
+             Case{"mixed world", FluidTestWorld::Mixed, {0, 0}},
+             Case{"mixed world across the corner", FluidTestWorld::Mixed, {-31, -32}},
+             Case{"dense fluid with a creature", FluidTestWorld::DenseWithCreature, {0, 0}},
+             Case{"dense fluid with a creature across the edge", FluidTestWorld::DenseWithCreature, {-23, 0}},
+         }) {
+        SCOPED_TRACE(testCase.name);
+        addWorld(testCase.world, testCase.offset);
+        auto lanes = computeFluidForces<WarpForm::Lanes>();
+        TearDown();
+        SetUp();
+        addWorld(testCase.world, testCase.offset);
+        auto singleThread = computeFluidForces<WarpForm::SingleThread>();
+        TearDown();
+        SetUp();
 
-    ASSERT_EQ(lanes.size(), singleThread.size());
-    auto anyForce = false;
-    for (size_t i = 0; i < lanes.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_NEAR(lanes[i].pos.x, singleThread[i].pos.x, 1e-5f);
-        EXPECT_NEAR(lanes[i].pos.y, singleThread[i].pos.y, 1e-5f);
-        EXPECT_NEAR(lanes[i].force.x, singleThread[i].force.x, 1e-4f * (1 + std::abs(lanes[i].force.x)));
-        EXPECT_NEAR(lanes[i].force.y, singleThread[i].force.y, 1e-4f * (1 + std::abs(lanes[i].force.y)));
-        EXPECT_NEAR(lanes[i].newDensity, singleThread[i].newDensity, 1e-5f * (1 + lanes[i].newDensity));
-        anyForce |= lanes[i].force.x != 0 || lanes[i].force.y != 0;
+        ASSERT_EQ(lanes.size(), singleThread.size());
+        auto anyForce = false;
+        for (size_t i = 0; i < lanes.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(lanes[i].pos.x, singleThread[i].pos.x, 1e-5f);
+            EXPECT_NEAR(lanes[i].pos.y, singleThread[i].pos.y, 1e-5f);
+            EXPECT_NEAR(lanes[i].force.x, singleThread[i].force.x, 1e-4f * (1 + std::abs(lanes[i].force.x)));
+            EXPECT_NEAR(lanes[i].force.y, singleThread[i].force.y, 1e-4f * (1 + std::abs(lanes[i].force.y)));
+            EXPECT_NEAR(lanes[i].newDensity, singleThread[i].newDensity, 1e-5f * (1 + lanes[i].newDensity));
+            anyForce |= lanes[i].force.x != 0 || lanes[i].force.y != 0;
+        }
+        EXPECT_TRUE(anyForce);
     }
-    EXPECT_TRUE(anyForce);
 }

@@ -53,6 +53,7 @@ namespace
                     cell.cellTypeData.digestor.rawEnergyConductivity = source.digestorConductivity;
                 }
                 cell.creature = creatures[source.creatureIndex];
+                cell.constructionId = source.constructionId;
                 ++cell.creature->numCells;
                 cell.frontAngle = VALUE_NOT_SET_FLOAT;
                 cell.foodColorAndShare = NO_FOOD_COLOR;

@@ -23,6 +23,7 @@ struct PhysicsTestObject
     uint32_t cellState = CellState_Ready;  // cells only
     float digestorConductivity = 0;  // digestor cells only
     int creatureIndex = 0;  // cells only: index of the test creature
+    uint16_t constructionId = 0;  // cells only
     bool withNeuralNetwork = false;  // cells only: gets the network given by setNeuralNetwork
     float neuralActivity[12] = {};
 };

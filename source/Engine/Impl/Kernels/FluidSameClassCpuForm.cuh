@@ -35,11 +35,17 @@ public:
         Constants constants(data, neighborhood);
         auto sumsA = _mm_setr_ps(sums.density, sums.overlap.x, sums.overlap.y, sums.pressure.x);
         auto sumsB = _mm_setr_ps(sums.pressure.y, sums.viscosity.x, sums.viscosity.y, 0);
+        // The sums are copied in and out of each run: as captured variables they would make a round trip
+        // through memory for every group.
         CpuNeighborWalk::collect<4>(data.objectGrid, records, neighborhood.pos, neighborhood.supportRadius, [&](int const* recordIndices, int count) {
+            auto runSumsA = sumsA;
+            auto runSumsB = sumsB;
             for (int first = 0; first < count; first += 4) {
                 auto numLanes = count - first < 4 ? count - first : 4;
-                accumulateGroup(records, recordIndices + first, numLanes, neighborhood, constants, sumsA, sumsB, staticNeighbors, fusionSeen);
+                accumulateGroup(records, recordIndices + first, numLanes, neighborhood, constants, runSumsA, runSumsB, staticNeighbors, fusionSeen);
             }
+            sumsA = runSumsA;
+            sumsB = runSumsB;
         });
         alignas(16) float sumsOfA[4];
         alignas(16) float sumsOfB[4];
