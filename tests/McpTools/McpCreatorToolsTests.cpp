@@ -223,3 +223,41 @@ TEST_F(McpCreatorToolsTests, badArgumentsAreRefusedWithoutChangingTheWorld)
         {"create_polygon", R"({"points":[[10,10],[20,10]]})", "'points' needs at least 3 points."},
     });
 }
+
+TEST_F(McpCreatorToolsTests, schemasListTheOwnPropertiesBeforeTheSharedOnes)
+{
+    auto reply = boost::json::parse(post(R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})"));
+    boost::json::object const* rectangle = nullptr;
+    for (auto const& tool : reply.at("result").at("tools").as_array()) {
+        if (tool.at("name") == "create_rectangle") {
+            rectangle = &tool.at("inputSchema").as_object();
+        }
+    }
+    ASSERT_NE(nullptr, rectangle);
+    std::vector<std::string> names;
+    for (auto const& property : rectangle->at("properties").as_object()) {
+        names.emplace_back(property.key());
+    }
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "horizontal_objects",
+            "vertical_objects",
+            "center_x",
+            "center_y",
+            "object_distance",
+            "material",
+            "color",
+            "energy",
+            "stiffness",
+            "glow",
+            "is_static",
+            "sticky"}),
+        names);
+    EXPECT_EQ(boost::json::array({"horizontal_objects", "vertical_objects"}), rectangle->at("required"));
+    EXPECT_EQ(
+        R"({"type":"string","description":"solid: elastic soft body material, fluid: liquid-like material, free_cell: cells that do not belong to creatures, energy_particle: free energy. Default: solid","enum":["solid","fluid","free_cell","energy_particle"]})",
+        McpArguments::toCompactJson(rectangle->at("properties").at("material")));
+    EXPECT_EQ(
+        R"({"type":"number","description":"Distance between neighboring objects. Default: 1","minimum":0.5,"maximum":10})",
+        McpArguments::toCompactJson(rectangle->at("properties").at("object_distance")));
+}
