@@ -78,29 +78,29 @@ namespace
         std::string const& genomeText)
     {
         auto changedText = StringHelper::formatInteger(statistics.numChanged < 0 ? 0 : statistics.numChanged, ',');
-        switch (operation.index()) {
-        case 0:
+        if (std::holds_alternative<GenomePatchOperation>(operation)) {
             return formatMessage("{} patched{}, {} of them changed.", matchedText, genomeText, changedText);
-        case 8:
+        }
+        if (std::holds_alternative<GenomeInsertNodeOperation>(operation)) {
             return formatMessage("a node inserted into {}{}.", matchedText, genomeText);
-        case 10:
+        }
+        if (std::holds_alternative<GenomeInsertGeneOperation>(operation)) {
             return formatMessage("a gene inserted into {}.", matchedText);
-        case 11:
+        }
+        if (std::holds_alternative<GenomeReplaceGeneOperation>(operation)) {
             return formatMessage("{} replaced{}.", matchedText, genomeText);
-        case 9:
-        case 12:
+        }
+        if (std::holds_alternative<GenomeRemoveNodesOperation>(operation) || std::holds_alternative<GenomeRemoveGenesOperation>(operation)) {
             return formatMessage("{} removed{}.", matchedText, genomeText);
-        default: {
-            auto result = formatMessage("{}{} matched, {} found at the path, {} changed.", matchedText, genomeText, formatQuantity(statistics.numFound, "value"), changedText);
-            if (statistics.numFound == 0) {
-                result += formatMessage(" The path does not exist in the matching {}s.", levelNoun);
-            }
-            if (statistics.numSkipped >= 1) {
-                result += formatMessage(" {} skipped because they are not numbers.", formatQuantity(statistics.numSkipped, "value"));
-            }
-            return result;
         }
+        auto result = formatMessage("{}{} matched, {} found at the path, {} changed.", matchedText, genomeText, formatQuantity(statistics.numFound, "value"), changedText);
+        if (statistics.numFound == 0) {
+            result += formatMessage(" The path does not exist in the matching {}s.", levelNoun);
         }
+        if (statistics.numSkipped >= 1) {
+            result += formatMessage(" {} skipped because they are not numbers.", formatQuantity(statistics.numSkipped, "value"));
+        }
+        return result;
     }
 
     struct MassEditRequest

@@ -107,31 +107,39 @@ namespace
             operation);
     }
 
-    // The new value of one found value, or nothing when it is skipped because it is not a number.
-    std::optional<boost::json::value>
-    computeNewValue(GenomeEditOperation const& operation, boost::json::value const& found, GenomeEditStatistics& statistics, RandomDrawCache& cache)
+    // The new value of one found value, or nothing when it is skipped because it is not a number; one overload
+    // per value operation.
+    struct NewValueCalculator
     {
-        auto numberOrSkip = [&]() -> std::optional<double> {
+        boost::json::value const& found;
+        GenomeEditStatistics& statistics;
+        RandomDrawCache& cache;
+
+        std::optional<double> numberOrSkip() const
+        {
             if (!found.is_number()) {
                 ++statistics.numSkipped;
                 return std::nullopt;
             }
             return found.to_number<double>();
-        };
+        }
 
-        switch (operation.index()) {
-        case 1:
-            return std::get<GenomeSetOperation>(operation).value;
-        case 2: {
+        std::optional<boost::json::value> operator()(GenomeSetOperation const& set) const { return set.value; }
+
+        std::optional<boost::json::value> operator()(GenomeAddOperation const& add) const
+        {
             auto x = numberOrSkip();
-            return x ? std::optional(toNumberOfKind(*x + std::get<GenomeAddOperation>(operation).value, found)) : std::nullopt;
+            return x ? std::optional(toNumberOfKind(*x + add.value, found)) : std::nullopt;
         }
-        case 3: {
+
+        std::optional<boost::json::value> operator()(GenomeScaleOperation const& scale) const
+        {
             auto x = numberOrSkip();
-            return x ? std::optional(toNumberOfKind(*x * std::get<GenomeScaleOperation>(operation).factor, found)) : std::nullopt;
+            return x ? std::optional(toNumberOfKind(*x * scale.factor, found)) : std::nullopt;
         }
-        case 4: {
-            auto const& clamp = std::get<GenomeClampOperation>(operation);
+
+        std::optional<boost::json::value> operator()(GenomeClampOperation const& clamp) const
+        {
             auto x = numberOrSkip();
             if (!x) {
                 return std::nullopt;
@@ -145,8 +153,9 @@ namespace
             }
             return toNumberOfKind(result, found);
         }
-        case 5: {
-            auto const& randomize = std::get<GenomeRandomizeOperation>(operation);
+
+        std::optional<boost::json::value> operator()(GenomeRandomizeOperation const& randomize) const
+        {
             // Drawn before looking at the value, so a skipped value still fixes the draw of its scope.
             auto u = drawInScope(randomize.per, cache, drawUnitReal);
             if (!randomize.values.empty()) {
@@ -166,8 +175,9 @@ namespace
             }
             return toNumberOfKind(min + u * (max - min), found);
         }
-        case 6: {
-            auto const& jitter = std::get<GenomeJitterOperation>(operation);
+
+        std::optional<boost::json::value> operator()(GenomeJitterOperation const& jitter) const
+        {
             auto x = numberOrSkip();
             if (!x) {
                 return std::nullopt;
@@ -175,18 +185,20 @@ namespace
             auto g = drawInScope(jitter.per, cache, drawStandardNormal);
             return toNumberOfKind(*x + jitter.sigma * g, found);
         }
-        case 7: {
-            for (auto const& entry : std::get<GenomeRemapOperation>(operation).map) {
+
+        std::optional<boost::json::value> operator()(GenomeRemapOperation const& remap) const
+        {
+            for (auto const& entry : remap.map) {
                 if (jsonValuesEqual(entry.from, found)) {
                     return entry.to;
                 }
             }
             return found;
         }
-        default:
-            return std::nullopt;
-        }
-    }
+
+        // Operations without a path never reach the values.
+        std::optional<boost::json::value> operator()(auto const&) const { return std::nullopt; }
+    };
 
     // Returns whether some value of the view changed.
     bool applyValueOperation(GenomeEditOperation const& operation, boost::json::value& view, GenomeEditStatistics& statistics, RandomDrawCache& cache)
@@ -194,7 +206,7 @@ namespace
         auto changed = false;
         for (auto value : getValueOperationPath(operation)->findValues(view)) {
             ++statistics.numFound;
-            auto newValue = computeNewValue(operation, *value, statistics, cache);
+            auto newValue = std::visit(NewValueCalculator{.found = *value, .statistics = statistics, .cache = cache}, operation);
             if (newValue && !jsonValuesEqual(*value, *newValue)) {
                 *value = std::move(*newValue);
                 ++statistics.numChanged;
@@ -206,7 +218,7 @@ namespace
 
     bool isValueOperation(GenomeEditOperation const& operation)
     {
-        return operation.index() >= 1 && operation.index() <= 7;
+        return getValueOperationPath(operation) != nullptr;
     }
 
     void applyToGenome(GenomeEdit const& edit, GenomeDesc& genome, GenomeEditStatistics& statistics, RandomDrawCache& cache)
