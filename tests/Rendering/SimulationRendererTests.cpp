@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,31 @@ namespace
     }
 }
 
+// The engine's facade, whose next geometry update (before the graph runs) or next world-size query (while the
+// graph is recorded) fails with the given error.
+class FailingFacade : public _SimulationFacadeImpl
+{
+public:
+    std::function<void()> geometryUpdateFailure;
+    mutable std::function<void()> worldSizeFailure;
+
+    void tryUpdateGeometryBuffers(GeometryBuffers const& geometryBuffers, GeometryView const& view) override
+    {
+        if (auto fail = std::exchange(geometryUpdateFailure, {})) {
+            fail();
+        }
+        _SimulationFacadeImpl::tryUpdateGeometryBuffers(geometryBuffers, view);
+    }
+
+    IntVector2D getWorldSize() const override
+    {
+        if (auto fail = std::exchange(worldSizeFailure, {})) {
+            fail();
+        }
+        return _SimulationFacadeImpl::getWorldSize();
+    }
+};
+
 class SimulationRendererTests : public testing::Test
 {
 protected:
@@ -146,7 +172,7 @@ protected:
         return result;
     }
 
-    std::shared_ptr<_SimulationFacadeImpl> _facade = std::make_shared<_SimulationFacadeImpl>();
+    std::shared_ptr<FailingFacade> _facade = std::make_shared<FailingFacade>();
 };
 
 TEST_F(SimulationRendererTests, emptyWorldShowsTheBackgroundColourInsideAndBlackOutside)
@@ -277,6 +303,39 @@ TEST_F(SimulationRendererTests, pictureSizeIsLimitedByTheLargestImageOfTheDevice
         } catch (KivoException const& exception) {
             EXPECT_EQ(expectedMessage, exception.what());
         }
+    }
+}
+
+TEST_F(SimulationRendererTests, failuresWhileRenderingAPictureAreReportedAndTheNextPictureIsComplete)
+{
+    FloatColorRGB const background = {0.2f, 0.4f, 0.6f};
+    createWorld({40, 30}, parametersWithBackground(background));
+    auto view = viewOf({0, 0}, 2, {80, 60});
+    auto const outOfMemory = [] { throw std::runtime_error("Vulkan error -2 in vkAllocateMemory."); };
+    auto const unreachable = [] { throw KivoException("GPU worker thread is not reachable."); };
+    std::string const wrapped = "The picture could not be rendered, possibly because the GPU memory does not suffice for this resolution. ";
+    struct Case
+    {
+        bool whileRecording;
+        std::function<void()> failure;
+        std::string expectedMessage;
+    };
+    std::vector<Case> const cases = {
+        {false, outOfMemory, wrapped + "Vulkan error -2 in vkAllocateMemory."},
+        {false, unreachable, "GPU worker thread is not reachable."},
+        {true, outOfMemory, wrapped + "Vulkan error -2 in vkAllocateMemory."},
+        {true, unreachable, "GPU worker thread is not reachable."},
+    };
+    for (auto const& [whileRecording, failure, expectedMessage] : cases) {
+        (whileRecording ? _facade->worldSizeFailure : _facade->geometryUpdateFailure) = failure;
+        try {
+            render(view);
+            ADD_FAILURE() << "no exception, expected: " << expectedMessage;
+        } catch (KivoException const& exception) {
+            EXPECT_EQ(expectedMessage, exception.what());
+        }
+        VulkanContext::get().finishOffscreenFrame();
+        expectNear(toBytes(background), pixelAt(render(view), 40, 30), "after \"" + expectedMessage + "\", while recording " + std::to_string(whileRecording));
     }
 }
 
