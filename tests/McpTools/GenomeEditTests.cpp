@@ -351,3 +351,49 @@ TEST(GenomeEditCheckTest, rejectsEditsThatDoNotFitTheFormat)
         }
     }
 }
+
+TEST(GenomeEditValueTest, everyValueOperationWorksOnEveryLevel)
+{
+    struct Level
+    {
+        GenomeEditLevel level;
+        std::string path;
+        double initial;
+        std::function<double(GenomeDesc const&)> read;
+    };
+    std::vector<Level> levels{
+        {GenomeEditLevel_Genome, "frontAngle", 2, [](auto const& genome) { return genome._frontAngle; }},
+        {GenomeEditLevel_Gene, "stiffness", 2, [](auto const& genome) { return genome._genes[0]._stiffness; }},
+        {GenomeEditLevel_Node, "color", 2, [](auto const& genome) { return genome._genes[0]._nodes[0]._color; }},
+    };
+    struct Operation
+    {
+        std::function<GenomeEditOperation(JsonPath const&)> create;
+        double expected;
+    };
+    std::vector<Operation> operations{
+        {[](auto const& p) { return GenomeSetOperation{.path = p, .value = 5}; }, 5},
+        {[](auto const& p) { return GenomeAddOperation{.path = p, .value = 3}; }, 5},
+        {[](auto const& p) { return GenomeScaleOperation{.path = p, .factor = 3}; }, 6},
+        {[](auto const& p) { return GenomeClampOperation{.path = p, .min = std::nullopt, .max = 1}; }, 1},
+        {[](auto const& p) { return GenomeRandomizeOperation{.path = p, .min = std::nullopt, .max = std::nullopt, .values = {4}, .per = RandomDrawScope_Genome}; }, 4},
+        {[](auto const& p) { return GenomeRandomizeOperation{.path = p, .min = 7, .max = 7, .values = {}, .per = RandomDrawScope_Value}; }, 7},
+        {[](auto const& p) { return GenomeJitterOperation{.path = p, .sigma = 0, .per = RandomDrawScope_Genome}; }, 2},
+        {[](auto const& p) { return GenomeRemapOperation{.path = p, .map = {{.from = 2, .to = 8}}}; }, 8},
+    };
+    for (auto const& level : levels) {
+        for (size_t i = 0; i < operations.size(); ++i) {
+            auto genome = createGenome("", {createGene("", {createNode(BaseGenomeDesc(), 2)})});
+            genome._frontAngle = 2;
+            genome._genes[0]._stiffness = 2;
+            auto const original = genome;
+            applyTo(genome, edit(level.level, operations[i].create(path(level.path))));
+            EXPECT_DOUBLE_EQ(operations[i].expected, level.read(genome)) << level.path << " operation " << i;
+            for (auto const& other : levels) {
+                if (other.path != level.path) {
+                    EXPECT_DOUBLE_EQ(other.read(original), other.read(genome)) << level.path << " operation " << i;
+                }
+            }
+        }
+    }
+}
