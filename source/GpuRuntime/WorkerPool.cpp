@@ -1,5 +1,6 @@
 #include "WorkerPool.h"
 
+#include <algorithm>
 #include <chrono>
 #include <immintrin.h>
 
@@ -9,11 +10,12 @@ namespace
     // cores while the engine is idle.
     constexpr auto SpinBeforeSleep = std::chrono::microseconds(200);
 
-    // Guided self-scheduling: a claim takes this share of the remaining blocks per worker, so chunks start
-    // large (few claims on the shared counter) and shrink towards single blocks at the end, where equal
-    // chunks would leave workers idle while the last ones finish (a chunk of a fluid kernel takes about a
-    // millisecond).
+    // Guided self-scheduling with a cap: a claim takes a share of the remaining blocks per worker, at most
+    // an eighth of an even share of the grid. Chunks stay small enough that a worker that is slow or was
+    // preempted holds up little, and shrink to single blocks at the end, where equal chunks would leave
+    // workers idle while the last ones finish (a chunk of a fluid kernel takes about a millisecond).
     constexpr uint64_t ClaimDivisorPerWorker = 2;
+    constexpr uint64_t MinChunksPerWorker = 8;
 
     // Every fiber switch reloads MXCSR from the context it enters, and loading a changed value stalls the
     // pipeline (it tripled the cost of a barrier). The exception flags in MXCSR are sticky and get set by
@@ -53,6 +55,7 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
 
     _launch = launch;
     _claimDivisor = getNumWorkers() * ClaimDivisorPerWorker;
+    _maxChunkSize = std::max<uint64_t>(1, launch._gridSize / (getNumWorkers() * MinChunksPerWorker));
     _nextBlock.store(0, std::memory_order_relaxed);
     _failed.store(false, std::memory_order_relaxed);
     _failure.reset();
@@ -80,6 +83,7 @@ void WorkerPool::runChunks(BlockExecutor& executor)
 {
     auto const launch = _launch;
     auto const claimDivisor = _claimDivisor;
+    auto const maxChunkSize = _maxChunkSize;
     for (;;) {
         if (_failed.load(std::memory_order_relaxed)) {
             return;
@@ -90,7 +94,7 @@ void WorkerPool::runChunks(BlockExecutor& executor)
             if (first >= launch._gridSize) {
                 return;
             }
-            chunkSize = std::max<uint64_t>(1, (launch._gridSize - first) / claimDivisor);
+            chunkSize = std::clamp<uint64_t>((launch._gridSize - first) / claimDivisor, 1, maxChunkSize);
         } while (!_nextBlock.compare_exchange_weak(first, first + chunkSize, std::memory_order_relaxed));
         auto const end = first + chunkSize;
         for (auto block = first; block < end; ++block) {
