@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "Base/KivoException.h"
 #include "LavapipeContext.h"
 #include "Rendering/Interface/CellTypeLabelAtlas.h"
 #include "Rendering/Interface/CellTypeOverlayRenderStep.h"
@@ -106,6 +107,20 @@ TEST(CellTypeLabelAtlasTests, whiteTextLiesOverItsShadowOffsetRightAndDown)
     }
     EXPECT_GT(numTextPixels, 100);
     EXPECT_GT(numShadowOnlyPixels, 100);
+}
+
+TEST(CellTypeLabelAtlasTests, aLetterWithoutGlyphAndWithoutFallbackIsRejected)
+{
+    LabelFont pixelSource;
+    ImFont emptyFont;
+    emptyFont.FontSize = 13.0f;
+    emptyFont.ContainerAtlas = pixelSource.get().ContainerAtlas;
+    try {
+        CellTypeLabelAtlas::rasterize(emptyFont);
+        FAIL();
+    } catch (KivoException const& e) {
+        EXPECT_STREQ("CHECK failed with expression: glyph", e.what());
+    }
 }
 
 namespace

@@ -104,6 +104,19 @@ TEST_F(DetonationEventRenderStepTests, flashLightsItsSurroundingsAndNothingBeyon
     EXPECT_EQ(0, picture.at(8, 4)[3]);
 }
 
+// On a uniform scene the flash, its relief light and its shadows are symmetric around the centre (pixel 32, 32
+// of the picture): pixels 11.5 pixels to the left, right, top and bottom receive the same light.
+TEST_F(DetonationEventRenderStepTests, flashOnAUniformSceneIsSymmetricAroundItsCentre)
+{
+    auto picture = drawFlashes({eventOf(1, 8.0f, 8.0f, 0.5f)}, viewAtZoom({64, 64}, 4.0f));
+    auto left = picture.at(20, 32)[2];
+    ASSERT_GT(left, 50);
+    ASSERT_LT(left, 250);
+    for (auto other : {picture.at(43, 32)[2], picture.at(32, 20)[2], picture.at(32, 43)[2]}) {
+        EXPECT_NEAR(left, other, 16);
+    }
+}
+
 TEST_F(DetonationEventRenderStepTests, withoutDetonationsTheTargetIsStillCleared)
 {
     auto picture = drawFlashes({}, viewAtZoom({8, 8}, 1.0f));
