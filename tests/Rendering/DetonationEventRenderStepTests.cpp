@@ -105,7 +105,8 @@ TEST_F(DetonationEventRenderStepTests, flashLightsItsSurroundingsAndNothingBeyon
 }
 
 // On a uniform scene the flash, its relief light and its shadows are symmetric around the centre (pixel 32, 32
-// of the picture): pixels 11.5 pixels to the left, right, top and bottom receive the same light.
+// of the picture): pixels 11.5 pixels to the left, right, top and bottom receive the same light, up to the
+// per-pixel jitter of the shadow samples (a few percent).
 TEST_F(DetonationEventRenderStepTests, flashOnAUniformSceneIsSymmetricAroundItsCentre)
 {
     auto picture = drawFlashes({eventOf(1, 8.0f, 8.0f, 0.5f)}, viewAtZoom({64, 64}, 4.0f));
