@@ -231,6 +231,64 @@ TEST_F(SimulationRendererTests, borderlessRenderingRepeatsTheWorldOverTheView)
     }
 }
 
+TEST_F(SimulationRendererTests, glowSpreadsTheLightOfBrightObjectsIntoTheirSurroundings)
+{
+    // A body of 10 x 10 isolated solids covering the pixels 44 to 116 across; the bloom of a single small sprite
+    // would be too faint to show at this zoom.
+    std::vector<ObjectDesc> solids;
+    for (int i = 0; i < 100; ++i) {
+        solids.push_back(createObject(1 + i, {15.5f + i % 10, 10.5f + i / 10}, SolidDesc{}, 5));
+    }
+    auto view = viewOf({10, 7.5f}, 8, {160, 120});
+
+    std::vector<int> lightBesideTheBody;
+    for (auto glow : {0.0f, 1.0f}) {
+        auto parameters = parametersWithBackground({0, 0, 0});
+        parameters.glow.baseValue = glow;
+        createWorld({40, 30}, parameters, contentOf(solids));
+        auto picture = render(view);
+        _facade->closeSimulation();
+
+        auto sprite = pixelAt(picture, 84, 64);
+        EXPECT_GT(sprite[0] + sprite[1] + sprite[2], 150) << "glow " << glow;
+        int sum = 0;
+        for (int y = 40; y < 80; ++y) {
+            for (int x = 124; x < 150; ++x) {
+                auto pixel = pixelAt(picture, x, y);
+                sum += pixel[0] + pixel[1] + pixel[2];
+            }
+        }
+        lightBesideTheBody.push_back(sum);
+    }
+    EXPECT_EQ(0, lightBesideTheBody[0]) << "without glow the surroundings keep the background";
+    EXPECT_GT(lightBesideTheBody[1], 26 * 40) << "with full glow the bloom reaches beyond the body";
+}
+
+TEST_F(SimulationRendererTests, gridLinesBrightenTheBackgroundOnlyWhenSwitchedOn)
+{
+    FloatColorRGB const background = {0.0f, 0.0f, 0.2f};
+    auto view = viewOf({0, 0}, 4, {160, 120});
+    for (auto gridLines : {false, true}) {
+        auto parameters = parametersWithBackground(background);
+        parameters.gridLines.baseValue = gridLines;
+        createWorld({40, 30}, parameters);
+        auto picture = render(view);
+        _facade->closeSimulation();
+
+        int largestRed = 0;
+        for (int y = 0; y < picture.size.y; ++y) {
+            for (int x = 0; x < picture.size.x; ++x) {
+                largestRed = std::max(largestRed, pixelAt(picture, x, y)[0]);
+            }
+        }
+        if (gridLines) {
+            EXPECT_GT(largestRed, 10);
+        } else {
+            EXPECT_EQ(0, largestRed);
+        }
+    }
+}
+
 TEST_F(SimulationRendererTests, requestedRayTracingFallsBackToTheRasterizedGraphWithoutRayQueries)
 {
     ASSERT_FALSE(VulkanContext::get().isRayTracingSupported()) << "this test expects a device without ray queries";
