@@ -264,3 +264,46 @@ TEST_F(GeometryShaderPicturesTests, fluidParticleRadiusIsTheZoomWhateverTheRende
     EXPECT_FALSE(picture.isBlack(64 + 10, 64));
     EXPECT_TRUE(picture.isBlack(64 + 20, 64));
 }
+
+// Zoomed out a selection is a Gaussian spot that covers its centre; zoomed in it is a ring with an empty centre.
+TEST_F(GeometryShaderPicturesTests, selectionIsASpotWhenZoomedOutAndARingWhenZoomedIn)
+{
+    struct Case
+    {
+        float zoom;
+        bool centreDrawn;
+        bool ringDrawn;
+    };
+    std::vector<Case> const cases = {{3.0f, true, true}, {10.0f, false, true}};
+    for (auto const& testCase : cases) {
+        _counts = {};
+        _uploads.clear();
+        add(GeometryBufferType_SelectedObjects, &NumRenderObjects::selectedObjects, std::vector{SelectedObjectVertexData{{16.5f / testCase.zoom, 16.5f / testCase.zoom}}});
+        auto picture = draw(_SelectedObjectRenderStep::create(describe(GeometryShaders::SelectedObject)), viewAtZoom({32, 32}, testCase.zoom));
+        EXPECT_EQ(testCase.centreDrawn, !picture.isBlack(16, 16)) << testCase.zoom;
+        EXPECT_EQ(testCase.ringDrawn, !picture.isBlack(18, 16)) << testCase.zoom;
+        EXPECT_TRUE(picture.isBlack(16, 26)) << testCase.zoom;
+    }
+}
+
+// The view starts one world unit left of the world (8 x 4 units at zoom 10). A rectangle of 1 x 0.6 units with a
+// fade-out of 0.2 reaches 0.7 units sideways; a circle on the world's left edge is cut there.
+TEST_F(GeometryShaderPicturesTests, locationsDrawTheirShapeWithItsFadeOutInsideTheWorldOnly)
+{
+    LocationVertexData rectangle = {{4.0f, 1.6f}, {0.0f, 1.0f, 0.0f}, 1, 1.0f, 0.6f, 0.2f, 1.0f, 0, 0.0f, 0.0f, 1};
+    LocationVertexData circle = {{0.0f, 1.6f}, {0.0f, 1.0f, 0.0f}, 0, 0.5f, 0.0f, 0.0f, 1.0f, 0, 0.0f, 0.0f, 1};
+    add(GeometryBufferType_Locations, &NumRenderObjects::locations, std::vector{rectangle, circle});
+    auto step = _LocationRenderStep::create(describe(GeometryShaders::Location));
+    step->getShader()->setVec2("worldSize", {8.0f, 4.0f});
+    auto view = viewAtZoom({64, 32}, 10.0f);
+    view.rectUpperLeft = {-1.0f, 0.0f};
+    view.rectLowerRight = {5.4f, 3.2f};
+    auto picture = draw(step, view);
+
+    auto column = [](float worldX) { return static_cast<int>((worldX + 1.0f) * 10.0f); };
+    EXPECT_FALSE(picture.isBlack(column(4.0f), 16));
+    EXPECT_FALSE(picture.isBlack(column(4.6f), 16));  // within the fade-out
+    EXPECT_TRUE(picture.isBlack(column(4.8f), 16));
+    EXPECT_FALSE(picture.isBlack(column(0.2f), 16));
+    EXPECT_TRUE(picture.isBlack(column(-0.2f), 16));  // inside the circle, outside the world
+}
