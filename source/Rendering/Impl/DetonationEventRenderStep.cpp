@@ -15,7 +15,6 @@ _DetonationEventRenderStep::~_DetonationEventRenderStep()
     if (_flashBuffer.buffer && VulkanContext::get().isInitialized()) {
         VulkanContext::get().destroyBufferLater(_flashBuffer);
     }
-    _flashes.clear();
 }
 
 void _DetonationEventRenderStep::recordDrawing(RenderStepContext context)

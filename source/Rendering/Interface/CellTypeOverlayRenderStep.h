@@ -17,8 +17,6 @@ public:
 
     void recordDrawing(RenderStepContext context) override;
 
-    std::optional<VulkanImage> const& getAtlas() const { return _atlas; }
-
 private:
     _CellTypeOverlayRenderStep(RenderStepDescription const& description, ImFont* font);
 

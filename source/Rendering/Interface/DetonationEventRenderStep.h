@@ -14,8 +14,6 @@ public:
 
     void recordDrawing(RenderStepContext context) override;
 
-    DetonationFlashes const& getFlashes() const { return _flashes; }
-
 private:
     using _RenderStep::_RenderStep;
 

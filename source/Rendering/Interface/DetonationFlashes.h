@@ -37,7 +37,6 @@ public:
     std::vector<Vertex> getVertices(int64_t nowNs) const;
 
     size_t getNumFlashes() const { return _flashes.size(); }
-    void clear() { _flashes.clear(); }
 
 private:
     std::unordered_map<uint64_t, Flash> _flashes;
