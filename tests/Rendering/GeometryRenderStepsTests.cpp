@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "Engine/Impl/SimulationFacadeImpl.h"
 #include "LavapipeContext.h"
 #include "Rendering/Interface/BarrierBatch.h"
 #include "Rendering/Interface/FullscreenShaders.h"
+#include "Rendering/Interface/GeometryShaders.h"
+#include "Rendering/Interface/GlslConversion.h"
 #include "Rendering/Interface/GeometryRenderSteps.h"
 #include "Rendering/Interface/PostProcessingRenderStep.h"
 #include "Rendering/Interface/RenderGraph.h"
@@ -157,4 +161,27 @@ TEST_F(GeometryRenderStepsTests, withTargetIndexTheStepDrawsOverThePreviousPictu
             EXPECT_EQ(255, pixel[2]) << column << "," << row;
         }
     }
+}
+
+// The attack animation runs on the time step modulo 65536, so that it stays exact as a float.
+TEST_F(GeometryRenderStepsTests, attackStepPassesTheTimeStepModulo65536)
+{
+    auto facade = std::make_shared<_SimulationFacadeImpl>();
+    facade->newSimulation(70000, {8, 8}, SimulationParameters());
+    SimulationFacade::setInstance(facade);
+    _buffers->ensureCapacity({}, {});
+    RenderStepDescription description;
+    description.shaderSource = GeometryShaders::AttackEvent;
+    auto step = _AttackEventRenderStep::create(description);
+    render(step, viewOf({4, 4}));
+    SimulationFacade::setInstance(nullptr);
+    facade->closeSimulation();
+
+    auto const& source = GeometryShaders::AttackEvent;
+    auto uniforms = convertToVulkanGlsl({source.vertex, source.geometry, source.fragment}).uniforms;
+    auto timestep = std::find_if(uniforms.begin(), uniforms.end(), [](auto const& uniform) { return uniform.name == "timestep"; });
+    ASSERT_NE(uniforms.end(), timestep);
+    float value;
+    std::memcpy(&value, step->getShader()->getPushConstantData().data() + timestep->offset, sizeof(value));
+    EXPECT_EQ(4464.0f, value);
 }
