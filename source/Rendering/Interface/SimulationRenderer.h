@@ -39,8 +39,6 @@ public:
     void prepareScene(RenderView const& view);
     _RenderGraph& selectGraph(RenderView const& view, SimulationParameters const& parameters, bool forPicture);
 
-    VulkanGeometryBuffers const& getGeometryBuffers() const { return _geometryBuffers; }
-
     // The remembered failure of ray tracing stands while the viewport keeps its size and at least two thirds
     // of the objects remain.
     static bool isRayTracingFailureRemembered(

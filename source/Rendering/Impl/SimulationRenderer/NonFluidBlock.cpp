@@ -12,12 +12,6 @@
 
 namespace
 {
-    // 0 at a screen zoom of 4 or less, 1 at 16 or more: where cells fuse with their bodies.
-    float calcBodyFusion(RenderView const& view)
-    {
-        return std::clamp((getScreenZoom(view) - 4.0f) / 12.0f, 0.0f, 1.0f);
-    }
-
     RenderStepDescription createGeometryDescription(ShaderSource const& shader, float solidBrightness, float cellBrightness)
     {
         auto result = createStepDescription(shader);

@@ -1,6 +1,5 @@
 #include "RasterizedGraph.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "DetonationAndBloomBlocks.h"
@@ -10,8 +9,7 @@
 
 UniformMap objectLayerMergeUniforms(SimulationParameters const& parameters, RenderView const& view)
 {
-    auto fusion = std::clamp((getScreenZoom(view) - 4.0f) / 12.0f, 0.0f, 1.0f);
-    return {{"colorFactor2", std::lerp(2.0f, 1.3f, fusion)}};
+    return {{"colorFactor2", std::lerp(2.0f, 1.3f, calcBodyFusion(view))}};
 }
 
 RenderGraph createRasterizedGraph(VulkanGeometryBuffers const& geometryBuffers, ImFont* font)

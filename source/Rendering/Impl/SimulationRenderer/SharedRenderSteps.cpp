@@ -7,6 +7,14 @@
 #include "Rendering/Interface/GeometryShaders.h"
 #include "Rendering/Interface/PostProcessingRenderStep.h"
 
+namespace
+{
+    UniformMap borderlessRenderingUniforms(SimulationParameters const& parameters, RenderView const& view)
+    {
+        return {{"borderlessRendering", parameters.borderlessRendering.baseValue ? 1 : 0}};
+    }
+}
+
 RenderStepDescription createStepDescription(ShaderSource const& shader)
 {
     RenderStepDescription result;
@@ -37,11 +45,6 @@ RenderStep createMergeStep(UniformMap const& colorFactors, UniformProvider const
     return _PostProcessingRenderStep::create(description);
 }
 
-UniformMap borderlessRenderingUniforms(SimulationParameters const& parameters, RenderView const& view)
-{
-    return {{"borderlessRendering", parameters.borderlessRendering.baseValue ? 1 : 0}};
-}
-
 RenderStep createCompositeStep()
 {
     auto description = createStepDescription(FullscreenShaders::ModuloCopy);
@@ -60,6 +63,11 @@ RenderStep createAttackEventStep()
 float getScreenZoom(RenderView const& view)
 {
     return view.zoom / view.renderScale;
+}
+
+float calcBodyFusion(RenderView const& view)
+{
+    return std::clamp((getScreenZoom(view) - 4.0f) / 12.0f, 0.0f, 1.0f);
 }
 
 float smoothUnitStep(float x)

@@ -30,10 +30,11 @@ RenderStep createCompositeStep();
 // Morsels travelling from each attack's victim to its attacker, animated by the simulation's time step.
 RenderStep createAttackEventStep();
 
-UniformMap borderlessRenderingUniforms(SimulationParameters const& parameters, RenderView const& view);
-
 // The zoom as seen on the screen.
 float getScreenZoom(RenderView const& view);
+
+// 0 up to a screen zoom of 4, 1 from 16 on: where the cells fuse with the bodies they form.
+float calcBodyFusion(RenderView const& view);
 
 // x²(3 − 2x) of x clamped to [0, 1].
 float smoothUnitStep(float x);
