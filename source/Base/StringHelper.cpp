@@ -2,15 +2,23 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <iomanip>
 #include <locale>
 #include <sstream>
+#include <system_error>
+
+#include "KivoException.h"
 
 namespace
 {
+    // 2^53: below it a double holds every whole number.
+    double constexpr ExactWholeNumberLimit = 9007199254740992.0;
+
     // At least two digits; larger numbers are written whole.
     std::string twoDigits(int64_t value)
     {
@@ -76,20 +84,34 @@ namespace
             text.pop_back();
         }
     }
+
+    // Digits in groups of three from the right, joined by the separator.
+    std::string groupDigits(std::string const& digits, char separator)
+    {
+        std::string result;
+        result.reserve(digits.size() + digits.size() / 3);
+        for (size_t i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % 3 == 0) {
+                result += separator;
+            }
+            result += digits[i];
+        }
+        return result;
+    }
+
+    // The exact decimal digits of a whole number held in a double; up to 309 digits, far beyond uint64_t.
+    std::string formatWholeNumber(double wholeNumber)
+    {
+        char buffer[DBL_MAX_10_EXP + 2];
+        auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), wholeNumber, std::chars_format::fixed, 0);
+        CHECK(error == std::errc());
+        return std::string(buffer, end);
+    }
 }
 
 std::string StringHelper::formatInteger(uint64_t value, char separator)
 {
-    auto digits = std::to_string(value);
-    std::string result;
-    result.reserve(digits.size() + digits.size() / 3);
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) {
-            result += separator;
-        }
-        result += digits[i];
-    }
-    return result;
+    return groupDigits(std::to_string(value), separator);
 }
 
 std::string StringHelper::formatFloat(float value, int decimals)
@@ -99,19 +121,44 @@ std::string StringHelper::formatFloat(float value, int decimals)
 
 std::string StringHelper::formatDecimal(double value, int decimals)
 {
-    std::string result;
-    if (value < 0) {
-        result += "-";
-        value = -value;
+    // Beyond 18 decimals the scaled fraction no longer fits into 64 bits.
+    CHECK(decimals >= 0 && decimals <= 18);
+    if (std::isnan(value)) {
+        return "nan";
+    }
+    // A negative value that rounds to zero keeps its "-"; -0 is not negative.
+    std::string result = value < 0 ? "-" : "";
+    value = std::abs(value);
+    if (std::isinf(value)) {
+        return result + "inf";
     }
     auto scale = static_cast<uint64_t>(std::llround(std::pow(10.0, decimals)));
-    auto scaled = static_cast<uint64_t>(std::llround(static_cast<double>(scale) * value));
-    result += formatInteger(scaled / scale, ',');
+    auto scaledValue = static_cast<double>(scale) * value;
+    double wholePart = 0;
+    uint64_t scaledFraction = 0;
+    if (scaledValue < ExactWholeNumberLimit) {
+        // Rounding the scaled value as a whole keeps the text of decimal inputs: 2.755, a double slightly below,
+        // gives "2.76".
+        auto scaled = static_cast<uint64_t>(std::llround(scaledValue));
+        wholePart = static_cast<double>(scaled / scale);
+        scaledFraction = scaled % scale;
+    } else {
+        // The scaled value has lost digits here, so the whole part is split off exactly and written digit by
+        // digit; only the fraction is scaled.
+        auto fraction = std::modf(value, &wholePart);
+        scaledFraction = static_cast<uint64_t>(std::llround(static_cast<double>(scale) * fraction));
+        if (scaledFraction == scale) {
+            // Exact: a double with a fraction is below 2^52.
+            wholePart += 1;
+            scaledFraction = 0;
+        }
+    }
+    result += groupDigits(formatWholeNumber(wholePart), ',');
     if (decimals >= 1) {
-        auto fraction = std::to_string(scaled % scale);
+        auto fractionDigits = std::to_string(scaledFraction);
         result += '.';
-        result.append(static_cast<size_t>(decimals) - std::min(fraction.size(), static_cast<size_t>(decimals)), '0');
-        result += fraction;
+        result.append(static_cast<size_t>(decimals) - std::min(fractionDigits.size(), static_cast<size_t>(decimals)), '0');
+        result += fractionDigits;
     }
     return result;
 }

@@ -18,7 +18,8 @@ public:
     // Digits in groups of three from the right, joined by the separator.
     static std::string formatInteger(uint64_t value, char separator = ',');
     static std::string formatFloat(float value, int decimals);
-    // Sign, grouped integer part, "." and exactly `decimals` digits (none and no "." for 0).
+    // Sign, grouped integer part, "." and exactly `decimals` digits (none and no "." for 0); every digit of
+    // the integer part, however large. "inf", "-inf" or "nan" where the value is not finite. 0 to 18 decimals.
     static std::string formatDecimal(double value, int decimals);
 
     // [months:][days:][hours:]minutes:seconds, two digits each; larger parts only when needed.

@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,33 @@ TEST(StringHelperTests, formatDecimalRoundsHalfAwayFromZero)
     }
     EXPECT_EQ("1,024.0", StringHelper::formatFloat(1024.0f, 1));
     EXPECT_EQ("-3.0", StringHelper::formatFloat(-3.0f, 1));
+}
+
+TEST(StringHelperTests, formatDecimalWritesHugeCarriedAndNonFiniteValues)
+{
+    struct Case
+    {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    for (auto const& [value, decimals, text] : {
+             Case{1e18f, 1, "999,999,984,306,749,440.0"},
+             Case{9.3e17f, 0, "929,999,988,841,250,816"},
+             Case{-1e18f, 2, "-999,999,984,306,749,440.00"},
+             Case{std::numeric_limits<float>::max(), 1, "340,282,346,638,528,859,811,704,183,484,516,925,440.0"},
+             Case{9007199254740994.0, 1, "9,007,199,254,740,994.0"},
+             Case{9223372036854775808.0, 0, "9,223,372,036,854,775,808"},
+             Case{0.96, 1, "1.0"},
+             Case{999.996, 2, "1,000.00"},
+             Case{-9.5, 0, "-10"},
+             Case{std::numeric_limits<double>::infinity(), 1, "inf"},
+             Case{-std::numeric_limits<double>::infinity(), 1, "-inf"},
+             Case{std::numeric_limits<double>::quiet_NaN(), 1, "nan"},
+         }) {
+        EXPECT_EQ(text, StringHelper::formatDecimal(value, decimals)) << value << " / " << decimals;
+    }
+    EXPECT_EQ("999,999,984,306,749,440.0", StringHelper::formatFloat(1e18f, 1));
 }
 
 TEST(StringHelperTests, formatDurationShowsLargerPartsOnlyWhenNeeded)
