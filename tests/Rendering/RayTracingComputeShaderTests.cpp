@@ -10,6 +10,7 @@
 #include "Rendering/Impl/RayTracing/RayTracingShaderHeader.h"
 #include "Rendering/Interface/BarrierBatch.h"
 #include "Rendering/Interface/VulkanStructures.h"
+#include "Rendering/Shaders/RayTracing/RayTracingCellLightCS.h"
 #include "Rendering/Shaders/RayTracing/RayTracingGasAccumulationCS.h"
 #include "Rendering/Shaders/RayTracing/RayTracingGasBlurCS.h"
 #include "Rendering/Shaders/RayTracing/RayTracingOcclusionCS.h"
@@ -326,6 +327,75 @@ TEST_F(RayTracingComputeShaderTests, gasBlurKeepsUniformGasAndFadesItTowardsTheG
 
     _context.destroyImage(image);
     for (auto* buffer : {&frame, &accumulation, &intermediate}) {
+        _context.destroyBuffer(*buffer);
+    }
+}
+
+// A cell's light is shared by the four clusters around it, and each of them places the light back at the cell
+// (within the rounding of its fixed-point share).
+TEST_F(RayTracingComputeShaderTests, cellLightClustersLocateTheLightOfACell)
+{
+    constexpr float ClusterSize = 2.0f;
+    ComputeShaderRun run(
+        {{0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER},
+         {2, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER},
+         {16, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER},
+         {20, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER}});
+    auto pipeline = run.addPipeline(RayTracingCellLightCS, {64, 1});
+    auto constants = gasGridOf({8, 8}, 1.0f);
+    constants.counts[0] = 2;
+    constants.gasLight[0] = ClusterSize;
+    constants.gasLightGrid[0] = 4;
+    constants.gasLightGrid[1] = 4;
+    auto frame = createFrameConstants(constants);
+
+    ObjectVertexData cell{{4.2f, 6.2f, 0.5f}, {0.5f, 0.25f, 0.0f}, 3 << 8, 0, 0, 0, 0};
+    ObjectVertexData solid{{1.0f, 1.0f, 0.5f}, {1.0f, 1.0f, 1.0f}, 0, 0, 0, 0, 0};
+    auto objectBuffer = createStorageBuffer(std::vector<ObjectVertexData>{cell, solid});
+    auto accumulation = createStorageBuffer(std::vector<uint32_t>(8 * 8 * 5, 0));
+    auto clusters = createStorageBuffer(std::vector<uint32_t>(4 * 4 * 6, 0));
+    run.bindBuffer(0, frame, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER);
+    run.bindBuffer(2, objectBuffer, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER);
+    run.bindBuffer(16, accumulation, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER);
+    run.bindBuffer(20, clusters, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER);
+    _context.submitAndWait([&](VkCommandBuffer commandBuffer) {
+        run.bindSet(commandBuffer);
+        pipeline->dispatch(commandBuffer, {2, 1});
+    });
+
+    auto cellWeights = 0u;
+    auto const* nodeSums = static_cast<uint32_t const*>(accumulation.mapped);
+    for (int node = 0; node < 8 * 8; ++node) {
+        cellWeights += nodeSums[node * 5 + 4];
+        EXPECT_EQ(0u, nodeSums[node * 5]) << "particle weight of node " << node;
+    }
+    EXPECT_NEAR(1024, cellWeights, 2) << "the solid adds no cell weight";
+
+    // Hue (1, 0.5, 0) x 1.5 x brightness 0.5.
+    std::array<float, 3> lightSum = {};
+    auto numLitClusters = 0;
+    auto const* clusterSums = static_cast<uint32_t const*>(clusters.mapped);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            auto const* sums = clusterSums + (y * 4 + x) * 6;
+            if (sums[2] == 0) {
+                continue;
+            }
+            ++numLitClusters;
+            auto luminance = static_cast<float>(sums[2]);
+            EXPECT_NEAR(4.2f, (x + sums[0] / luminance - 1) * ClusterSize, 0.03f) << x << "," << y;
+            EXPECT_NEAR(6.2f, (y + sums[1] / luminance - 1) * ClusterSize, 0.03f) << x << "," << y;
+            for (int c = 0; c < 3; ++c) {
+                lightSum[c] += sums[3 + c] / 1024.0f;
+            }
+        }
+    }
+    EXPECT_EQ(4, numLitClusters);
+    EXPECT_NEAR(0.75f, lightSum[0], 0.01f);
+    EXPECT_NEAR(0.375f, lightSum[1], 0.01f);
+    EXPECT_NEAR(0.0f, lightSum[2], 0.01f);
+
+    for (auto* buffer : {&frame, &objectBuffer, &accumulation, &clusters}) {
         _context.destroyBuffer(*buffer);
     }
 }
