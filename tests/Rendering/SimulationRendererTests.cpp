@@ -4,11 +4,14 @@
 #include <functional>
 #include <memory>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include "Base/GlobalSettings.h"
 #include "Base/ImageLoaderService.h"
 #include "Base/KivoException.h"
+#include "Base/LoggingService.h"
 #include "Base/PictureService.h"
 #include "Data/Parameters/ParametersEditService.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
@@ -522,4 +525,52 @@ TEST_F(SimulationRendererTests, cellTypeLabelsMatchTheirReferencePicture)
     SimulationRenderer::get().init(nullptr);
 
     expectMatchesReference(picture, "cell-type-labels");
+}
+
+// The whole rasterized graph, over a world of every drawn kind, at a far and a near zoom.
+TEST(SimulationRendererValidationTests, picturesRaiseNoValidationMessage)
+{
+    if (VulkanContext::get().isInitialized()) {
+        GTEST_SKIP() << "the context was started without the validation layer in this process";
+    }
+    GlobalSettings::get().setDebugMode(true);
+    auto& context = initLavapipeContext();
+    if (LoggingService::get()->getMessagesAsText().find("Vulkan validation layer enabled") == std::string::npos) {
+        GTEST_SKIP() << "validation layer not installed";
+    }
+    auto facade = std::make_shared<_SimulationFacadeImpl>();
+    SimulationFacade::setInstance(facade);
+    SimulationParameters parameters;
+    auto original = parameters;
+    ParametersEditService::get().insertDefaultLayer(parameters, original, 0, {40, 30});
+    parameters.gridLines.baseValue = true;
+    facade->newSimulation(0, {40, 30}, parameters);
+    auto content = contentOf(
+        {createObject(1, {14, 12}, SolidDesc{}),
+         createObject(2, {15, 12}, SolidDesc{}),
+         createObject(3, {14.5f, 12.9f}, SolidDesc{}),
+         createObject(4, {20, 15}, FluidDesc{100, 1.0f}),
+         createObject(5, {21, 15}, FreeCellDesc{})});
+    content.addConnection(1, 2).addConnection(2, 3).addConnection(3, 1);
+    facade->setSimulationData(content);
+    facade->setSelection({14.5f, 12.5f}, 2);
+
+    SimulationRenderer::get().init(nullptr);
+    for (auto zoom : {4.0f, 30.0f}) {
+        RenderView view;
+        view.viewSize = {120, 90};
+        view.zoom = zoom;
+        view.rectUpperLeft = {14.5f - 60 / zoom, 12.5f - 45 / zoom};
+        view.rectLowerRight = {14.5f + 60 / zoom, 12.5f + 45 / zoom};
+        SimulationRenderer::get().renderPicture(view);
+        context.finishOffscreenFrame();
+    }
+    SimulationRenderer::get().reset();
+    facade->closeSimulation();
+    SimulationFacade::setInstance(nullptr);
+    context.collectAllGarbage();
+
+    auto messages = LoggingService::get()->getMessagesAsText();
+    EXPECT_THAT(messages, testing::Not(testing::HasSubstr("Vulkan: "))) << messages;
+    context.shutdown();
 }
