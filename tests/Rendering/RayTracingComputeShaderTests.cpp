@@ -10,6 +10,7 @@
 #include "Rendering/Impl/RayTracing/RayTracingShaderHeader.h"
 #include "Rendering/Interface/BarrierBatch.h"
 #include "Rendering/Interface/VulkanStructures.h"
+#include "Rendering/Shaders/RayTracing/RayTracingAntiAliasingCS.h"
 #include "Rendering/Shaders/RayTracing/RayTracingCellLightCS.h"
 #include "Rendering/Shaders/RayTracing/RayTracingGasAccumulationCS.h"
 #include "Rendering/Shaders/RayTracing/RayTracingGasBlurCS.h"
@@ -89,6 +90,14 @@ namespace
         {
             VkDescriptorImageInfo info = {VK_NULL_HANDLE, image.view, VK_IMAGE_LAYOUT_GENERAL};
             auto write = makeWrite(binding, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE);
+            write.pImageInfo = &info;
+            vkUpdateDescriptorSets(_context.getDevice(), 1, &write, 0, nullptr);
+        }
+
+        void bindSampledImage(uint32_t binding, VulkanImage const& image)
+        {
+            VkDescriptorImageInfo info = {_context.getSampler(), image.view, VK_IMAGE_LAYOUT_GENERAL};
+            auto write = makeWrite(binding, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER);
             write.pImageInfo = &info;
             vkUpdateDescriptorSets(_context.getDevice(), 1, &write, 0, nullptr);
         }
@@ -397,5 +406,62 @@ TEST_F(RayTracingComputeShaderTests, cellLightClustersLocateTheLightOfACell)
 
     for (auto* buffer : {&frame, &objectBuffer, &accumulation, &clusters}) {
         _context.destroyBuffer(*buffer);
+    }
+}
+
+// While accumulating, a frame enters the average with its weight; otherwise the filter keeps flat areas as they are.
+TEST_F(RayTracingComputeShaderTests, antiAliasingAveragesAccumulatedFramesAndKeepsFlatAreas)
+{
+    ComputeShaderRun run(
+        {{0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER},
+         {9, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE},
+         {10, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE},
+         {11, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER},
+         {14, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER}});
+    auto pipeline = run.addPipeline(RayTracingAntiAliasingCS, {8, 8});
+    constexpr auto Usage = VK_IMAGE_USAGE_STORAGE_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    auto sceneColor = _context.createImage({8, 8}, VK_FORMAT_R16G16B16A16_SFLOAT, Usage, 1);
+    auto previous = _context.createImage({8, 8}, VK_FORMAT_R16G16B16A16_SFLOAT, Usage, 1);
+    auto output = _context.createImage({8, 8}, VK_FORMAT_R16G16B16A16_SFLOAT, Usage, 1);
+    run.bindStorageImage(9, sceneColor);
+    run.bindStorageImage(10, output);
+    run.bindSampledImage(11, previous);
+    run.bindSampledImage(14, sceneColor);
+
+    struct Case
+    {
+        char const* name;
+        float antiAliasingWithinFrame;
+        float frameWeight;
+        float expected;
+    };
+    for (auto const& c : std::vector<Case>{{"third accumulated frame", 0.0f, 1.0f / 3, 0.6f}, {"single frame", 1.0f, 1.0f, 0.3f}}) {
+        auto constants = gasGridOf({1, 1}, 1.0f);
+        constants.view[0] = 8;
+        constants.view[1] = 8;
+        constants.parameters[1] = c.antiAliasingWithinFrame;
+        constants.parameters[2] = c.frameWeight;
+        auto frame = createFrameConstants(constants);
+        run.bindBuffer(0, frame, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER);
+        _context.submitAndWait([&](VkCommandBuffer commandBuffer) {
+            for (auto [image, value] : {std::pair{&sceneColor, 0.3f}, std::pair{&previous, 0.75f}}) {
+                transitionImageLayout(commandBuffer, *image, ImageUsage::transferDestination);
+                VkClearColorValue color = {{value, value, value, 1.0f}};
+                VkImageSubresourceRange range = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+                vkCmdClearColorImage(commandBuffer, image->image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &color, 1, &range);
+                transitionImageLayout(commandBuffer, *image, ImageUsage::storageReadWrite);
+            }
+            transitionImageLayout(commandBuffer, output, ImageUsage::storageReadWrite);
+            run.bindSet(commandBuffer);
+            pipeline->dispatch(commandBuffer, {8, 8});
+        });
+        auto red = readRed(output);
+        for (auto value : red) {
+            EXPECT_NEAR(c.expected, value, 2e-3) << c.name;
+        }
+        _context.destroyBuffer(frame);
+    }
+    for (auto* image : {&sceneColor, &previous, &output}) {
+        _context.destroyImage(*image);
     }
 }
