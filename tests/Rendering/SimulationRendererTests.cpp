@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -99,11 +100,14 @@ namespace
 
 // The engine's facade, whose next geometry update (before the graph runs) or next world-size query (while the
 // graph is recorded) fails with the given error.
+// Also adds the given attack and detonation events to every geometry update: fixed worlds do not produce them.
 class FailingFacade : public _SimulationFacadeImpl
 {
 public:
     std::function<void()> geometryUpdateFailure;
     mutable std::function<void()> worldSizeFailure;
+    std::vector<AttackEventVertexData> attackEvents;
+    std::vector<DetonationEventVertexData> detonationEvents;
 
     void tryUpdateGeometryBuffers(GeometryBuffers const& geometryBuffers, GeometryView const& view) override
     {
@@ -111,6 +115,16 @@ public:
             fail();
         }
         _SimulationFacadeImpl::tryUpdateGeometryBuffers(geometryBuffers, view);
+        if (attackEvents.empty() && detonationEvents.empty()) {
+            return;
+        }
+        auto counts = geometryBuffers->getNumRenderObjects();
+        counts.attackEvents = attackEvents.size();
+        counts.detonationEvents = detonationEvents.size();
+        geometryBuffers->ensureCapacity(counts, geometryBuffers->getShadowGridDescription());
+        geometryBuffers->upload(GeometryBufferType_AttackEvents, attackEvents.data(), attackEvents.size() * sizeof(AttackEventVertexData));
+        geometryBuffers->upload(
+            GeometryBufferType_DetonationEvents, detonationEvents.data(), detonationEvents.size() * sizeof(DetonationEventVertexData));
     }
 
     IntVector2D getWorldSize() const override
@@ -480,6 +494,40 @@ TEST_F(SimulationRendererTests, selectedCreatureShowsHighlightsAndConnectionArro
     _facade->setSelection({18.5f, 14.4f}, 3);
 
     expectMatchesReference(render(viewOf({16.5f, 12.9f}, 40, {160, 120})), "selection");
+}
+
+TEST_F(SimulationRendererTests, attackEventMatchesItsReferencePicture)
+{
+    ContentDesc content;
+    CreatureDesc creature;
+    creature._id = 100;
+    GenomeDesc genome;
+    genome._id = 200;
+    CellDesc attacker;
+    attacker._cellType = AttackerDesc();
+    content.addCreature({createObject(10, {16, 12}, attacker, 0)}, creature, genome);
+    content._objects.push_back(createObject(1, {19, 12}, FreeCellDesc{}, 1));
+    createWorld({40, 30}, SimulationParameters(), content);
+    _facade->setCurrentTimestep(20);
+    AttackEventVertexData const attackerEnd = {{16, 12}, {1.0f, 0.5f, 0.2f}, 1.0f, 0.3f};
+    AttackEventVertexData const victimEnd = {{19, 12}, {1.0f, 0.5f, 0.2f}, 1.0f, 0.3f};
+    _facade->attackEvents = {attackerEnd, victimEnd};
+
+    expectMatchesReference(render(viewOf({14, 10}, 40, {200, 160})), "attack-event");
+}
+
+TEST_F(SimulationRendererTests, freshDetonationFlashMatchesItsReferencePicture)
+{
+    std::vector<ObjectDesc> solids;
+    for (int i = 0; i < 8; ++i) {
+        solids.push_back(createObject(1 + i, {14.0f + 1.5f * i, 18}, SolidDesc{}, 3));
+    }
+    createWorld({40, 30}, SimulationParameters(), contentOf(solids));
+    // A flash younger than 15 ms shines at full strength; the renderer remembers each detonation by its id.
+    auto id = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    _facade->detonationEvents = {{id, {20, 15}, 1.0f, 0}};
+
+    expectMatchesReference(render(viewOf({10, 7.5f}, 8, {160, 120})), "detonation-flash");
 }
 
 TEST_F(SimulationRendererTests, layerWithItsOwnBackgroundMatchesItsReferencePicture)
