@@ -90,11 +90,12 @@ namespace
 
 SimulationRenderer& SimulationRenderer::get()
 {
+    // Never destroyed: the rendering facade's shutdown releases the Vulkan objects before the process ends.
     static std::mutex creationMutex;
-    static std::unique_ptr<SimulationRenderer> instance;
+    static SimulationRenderer* instance = nullptr;
     std::lock_guard lock(creationMutex);
     if (!instance) {
-        instance.reset(new SimulationRenderer());
+        instance = new SimulationRenderer();
     }
     return *instance;
 }
