@@ -160,38 +160,44 @@ TEST_F(CellTypeOverlayRenderStepTests, recordsNothingUnlessZoomedInBeyond25WithO
     }
 }
 
-// The label quad of an object at pixel (10, 20) spans 480 x 20 pixels at screen zoom 30, from 3.75 pixels right
-// of and 3.75 pixels below the object, and shows one atlas row stretched over it. The drawn picture must match
-// the expected row better than any other.
+// One object per band of 40 pixels, at pixel (10, 20) of its band: at screen zoom 30 its label quad spans 480 x 20
+// pixels from 3.75 pixels right of and 3.75 pixels below the object, and shows one atlas row stretched over it.
+// Each band must match the expected row better than any other row.
 TEST_F(CellTypeOverlayRenderStepTests, labelShowsTheAtlasRowOfTheObjectKind)
 {
-    auto atlasPixels = CellTypeLabelAtlas::rasterize(_font.get());
     struct Case
     {
         int32_t state;
         int expectedRow;
     };
     std::vector<Case> const cases = {{0 << 8, 14}, {1 << 8, 15}, {2 << 8, 16}, {(3 << 8) | 13, 13}, {(3 << 8) | 2, 2}};
-    for (auto const& testCase : cases) {
-        auto buffers = _VulkanGeometryBuffers::create();
+    constexpr int BandHeight = 40;
+    std::vector<ObjectVertexData> objects;
+    for (size_t i = 0; i < cases.size(); ++i) {
         ObjectVertexData object = {};
         object.pos[0] = 10.0f / 30.0f;
-        object.pos[1] = 20.0f / 30.0f;
-        object.state = testCase.state;
-        NumRenderObjects counts;
-        counts.objects = 1;
-        buffers->ensureCapacity(counts, {});
-        buffers->upload(GeometryBufferType_Objects, &object, sizeof(object));
-        auto view = viewAtZoom({512, 48}, 30.0f);
-        view.cellInfoOverlay = true;
-        auto picture = renderStepPicture({{RenderSequence{{createStep(true)}}}}, buffers, view);
+        object.pos[1] = (20.0f + BandHeight * i) / 30.0f;
+        object.state = cases[i].state;
+        objects.push_back(object);
+    }
+    auto buffers = _VulkanGeometryBuffers::create();
+    NumRenderObjects counts;
+    counts.objects = objects.size();
+    buffers->ensureCapacity(counts, {});
+    buffers->upload(GeometryBufferType_Objects, objects.data(), objects.size() * sizeof(ObjectVertexData));
+    auto view = viewAtZoom({512, BandHeight * static_cast<int>(cases.size())}, 30.0f);
+    view.cellInfoOverlay = true;
+    auto picture = renderStepPicture({{RenderSequence{{createStep(true)}}}}, buffers, view);
 
-        auto const left = 13.75f, top = 13.75f, width = 480.0f, height = 20.0f;
+    auto atlasPixels = CellTypeLabelAtlas::rasterize(_font.get());
+    auto const left = 13.75f, top = 13.75f, width = 480.0f, height = 20.0f;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        auto bandTop = BandHeight * static_cast<int>(i);
         auto bestRow = -1;
         auto bestDifference = std::numeric_limits<double>::max();
         for (int row = 0; row < 17; ++row) {
             double difference = 0;
-            for (int y = 0; y < 48; ++y) {
+            for (int y = 0; y < BandHeight; ++y) {
                 for (int x = 0; x < 512; ++x) {
                     auto u = (x + 0.5f - left) / width;
                     auto v = (y + 0.5f - top) / height;
@@ -200,7 +206,7 @@ TEST_F(CellTypeOverlayRenderStepTests, labelShowsTheAtlasRowOfTheObjectKind)
                         auto texel = atlasPixel(atlasPixels, static_cast<int>(u * AtlasSize), row * RowHeight + static_cast<int>(v * (RowHeight - 1)));
                         expected = texel.r * texel.a / 255.0;
                     }
-                    difference += std::abs(expected - picture.at(x, y)[0]);
+                    difference += std::abs(expected - picture.at(x, bandTop + y)[0]);
                 }
             }
             if (difference < bestDifference) {
@@ -208,6 +214,6 @@ TEST_F(CellTypeOverlayRenderStepTests, labelShowsTheAtlasRowOfTheObjectKind)
                 bestRow = row;
             }
         }
-        EXPECT_EQ(testCase.expectedRow, bestRow) << testCase.state;
+        EXPECT_EQ(cases[i].expectedRow, bestRow) << cases[i].state;
     }
 }
