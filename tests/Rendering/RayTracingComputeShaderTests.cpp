@@ -15,6 +15,7 @@
 #include "Rendering/Shaders/RayTracing/RayTracingGasAccumulationCS.h"
 #include "Rendering/Shaders/RayTracing/RayTracingGasBlurCS.h"
 #include "Rendering/Shaders/RayTracing/RayTracingOcclusionCS.h"
+#include "Rendering/Shaders/RayTracing/RayTracingShadowGridCS.h"
 
 namespace
 {
@@ -145,8 +146,8 @@ namespace
             return result;
         }
 
-        // The red channel of an rgba16f image, row by row.
-        std::vector<float> readRed(VulkanImage& image)
+        // The four channels of an rgba16f image, row by row.
+        std::vector<std::array<float, 4>> readTexels(VulkanImage& image)
         {
             auto numTexels = static_cast<uint64_t>(image.size.x) * image.size.y;
             auto readback = _context.createBuffer(numTexels * 8, VK_BUFFER_USAGE_TRANSFER_DST_BIT, BufferMemory::hostReadback);
@@ -157,12 +158,23 @@ namespace
                 region.imageExtent = {static_cast<uint32_t>(image.size.x), static_cast<uint32_t>(image.size.y), 1};
                 vkCmdCopyImageToBuffer(commandBuffer, image.image, image.layout, readback.buffer, 1, &region);
             });
-            std::vector<float> result(numTexels);
+            std::vector<std::array<float, 4>> result(numTexels);
             auto halves = static_cast<uint16_t const*>(readback.mapped);
             for (uint64_t i = 0; i < numTexels; ++i) {
-                result[i] = halfToFloat(halves[i * 4]);
+                for (int c = 0; c < 4; ++c) {
+                    result[i][c] = halfToFloat(halves[i * 4 + c]);
+                }
             }
             _context.destroyBuffer(readback);
+            return result;
+        }
+
+        std::vector<float> readRed(VulkanImage& image)
+        {
+            std::vector<float> result;
+            for (auto const& texel : readTexels(image)) {
+                result.push_back(texel[0]);
+            }
             return result;
         }
     };
@@ -463,5 +475,65 @@ TEST_F(RayTracingComputeShaderTests, antiAliasingAveragesAccumulatedFramesAndKee
     }
     for (auto* image : {&sceneColor, &previous, &output}) {
         _context.destroyImage(*image);
+    }
+}
+
+// A solid's area on node (2, 2) of a 5 x 5 shadow grid and one fluid on every node: the occlusion is spread
+// slightly and keeps its sum, the gas extinction is blurred like the gas.
+TEST_F(RayTracingComputeShaderTests, shadowGridTurnsAreasIntoOcclusionAndGasExtinction)
+{
+    ComputeShaderRun run(
+        {{0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER},
+         {17, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER},
+         {23, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER},
+         {24, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE}});
+    auto horizontal = run.addPipeline(RayTracingShadowGridCS, {8, 8});
+    auto vertical = run.addPipeline(std::string("#define VERTICAL\n") + RayTracingShadowGridCS, {8, 8});
+    auto constants = gasGridOf({1, 1}, 1.0f);
+    constants.shadowGrid[2] = 1.0f;
+    constants.shadowGrid[3] = 1.0f;
+    constants.shadowGridSize[0] = 5;
+    constants.shadowGridSize[1] = 5;
+    constants.shadowGridSize[2] = 2;
+    auto frame = createFrameConstants(constants);
+    std::vector<ShadowGridNodeData> nodes(25, ShadowGridNodeData{1024, 0, {0, 0, 0}, 0});
+    nodes[2 * 5 + 2].solidArea = 1024;
+    auto nodeBuffer = createStorageBuffer(nodes);
+    auto intermediate = createStorageBuffer(std::vector<float>(25 * 4, 0.0f));
+    auto image = _context.createImage({768, 512}, VK_FORMAT_R16G16B16A16_SFLOAT, VK_IMAGE_USAGE_STORAGE_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT, 1);
+    run.bindBuffer(0, frame, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER);
+    run.bindBuffer(17, intermediate, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER);
+    run.bindBuffer(23, nodeBuffer, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER);
+    run.bindStorageImage(24, image);
+    _context.submitAndWait([&](VkCommandBuffer commandBuffer) {
+        transitionImageLayout(commandBuffer, image, ImageUsage::storageReadWrite);
+        run.bindSet(commandBuffer);
+        horizontal->dispatch(commandBuffer, {5, 5});
+        // Marks the first pass's writes so that the batch orders the second pass's reads after them.
+        BarrierBatch().addBuffer(intermediate, BufferUsage::storageReadWrite).addBuffer(intermediate, BufferUsage::storageRead).flush(commandBuffer);
+        vertical->dispatch(commandBuffer, {5, 5});
+    });
+
+    auto texels = readTexels(image);
+    auto channel = [&](int x, int y, int c) { return texels[static_cast<size_t>(y) * 768 + x][c]; };
+
+    // A solid disk of radius 0.4 with absorption 8 occludes 0.8 (1 - exp(-8 x 0.2)) / (pi 0.4^2) per area.
+    auto occlusionPerArea = 0.8f * (1.0f - std::exp(-8.0f * 0.2f * static_cast<float>(M_PI))) / (static_cast<float>(M_PI) * 0.16f);
+    EXPECT_NEAR(0.25f * occlusionPerArea, channel(2, 2, 0), 2e-3);
+    EXPECT_NEAR(0.0625f * occlusionPerArea, channel(1, 1, 1), 2e-3);
+    auto sum = 0.0f;
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            sum += channel(x, y, 2);
+        }
+    }
+    EXPECT_NEAR(occlusionPerArea, sum, 5e-3);
+
+    EXPECT_NEAR(0.2f, channel(2, 2, 3), 1e-3);
+    EXPECT_LT(channel(0, 2, 3), 0.19f);
+
+    _context.destroyImage(image);
+    for (auto* buffer : {&frame, &nodeBuffer, &intermediate}) {
+        _context.destroyBuffer(*buffer);
     }
 }
