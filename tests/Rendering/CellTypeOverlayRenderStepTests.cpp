@@ -6,7 +6,9 @@
 #include "LavapipeContext.h"
 #include "Rendering/Interface/CellTypeLabelAtlas.h"
 #include "Rendering/Interface/CellTypeOverlayRenderStep.h"
+#include "Rendering/Interface/FullscreenShaders.h"
 #include "Rendering/Interface/GeometryShaders.h"
+#include "Rendering/Interface/PostProcessingRenderStep.h"
 #include "StepPictures.h"
 
 namespace
@@ -131,10 +133,11 @@ namespace
         VulkanContext& _context = initLavapipeContext();
         LabelFont _font;
 
-        RenderStep createStep(bool withFont)
+        RenderStep createStep(bool withFont, std::optional<int> targetIndex = std::nullopt)
         {
             RenderStepDescription description;
             description.shaderSource = GeometryShaders::CellTypeOverlay;
+            description.targetIndex = targetIndex;
             return _CellTypeOverlayRenderStep::create(description, withFont ? &_font.get() : nullptr);
         }
     };
@@ -187,7 +190,12 @@ TEST_F(CellTypeOverlayRenderStepTests, labelShowsTheAtlasRowOfTheObjectKind)
     buffers->upload(GeometryBufferType_Objects, objects.data(), objects.size() * sizeof(ObjectVertexData));
     auto view = viewAtZoom({512, BandHeight * static_cast<int>(cases.size())}, 30.0f);
     view.cellInfoOverlay = true;
-    auto picture = renderStepPicture({{RenderSequence{{createStep(true)}}}}, buffers, view);
+    // The overlay draws over the picture before it and never clears; a black background comes first.
+    RenderStepDescription background;
+    background.shaderSource = FullscreenShaders::Background;
+    auto backgroundStep = _PostProcessingRenderStep::create(background);
+    backgroundStep->getShader()->setBool("borderlessRendering", true);
+    auto picture = renderStepPicture({{RenderSequence{{backgroundStep, createStep(true, 0)}}}}, buffers, view);
 
     auto atlasPixels = CellTypeLabelAtlas::rasterize(_font.get());
     auto const left = 13.75f, top = 13.75f, width = 480.0f, height = 20.0f;
