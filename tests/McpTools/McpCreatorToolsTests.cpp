@@ -194,6 +194,7 @@ TEST_F(McpCreatorToolsTests, badArgumentsAreRefusedWithoutChangingTheWorld)
         {"create_object", R"({"x":5,"y":80})", "The position (5.0, 80.0) lies outside the world of size 100 x 80."},
         {"create_object", R"({"x":-0.5,"y":5})", "The position (-0.5, 5.0) lies outside the world of size 100 x 80."},
         {"create_object", R"({"x":1234.5,"y":5})", "The position (1,234.5, 5.0) lies outside the world of size 100 x 80."},
+        {"create_object", R"({"x":1e18,"y":5})", "The position (999,999,984,306,749,440.0, 5.0) lies outside the world of size 100 x 80."},
         {"create_object", R"({"x":"1","y":5})", "'x' must be a number."},
         {"create_object", R"({"color":10})", "'color' must be between 0 and 9."},
         {"create_object", R"({"energy":-1})", "'energy' must be between 0 and 3.4028235e+38."},
