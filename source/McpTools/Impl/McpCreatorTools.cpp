@@ -4,14 +4,13 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
-#include <memory>
-#include <mutex>
 #include <stdexcept>
 
 #include "Base/ImageLoaderService.h"
 #include "Base/StringHelper.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
+#include "McpToolFactory.h"
 
 namespace
 {
@@ -123,33 +122,15 @@ namespace
 
 McpCreatorTools& McpCreatorTools::get()
 {
-    static std::mutex mutex;
-    static std::unique_ptr<McpCreatorTools> instance;
-    std::lock_guard lock(mutex);
-    if (!instance) {
-        instance.reset(new McpCreatorTools());
-    }
-    return *instance;
+    static McpCreatorTools instance;
+    return instance;
 }
 
 std::vector<McpTool> McpCreatorTools::getTools(McpToolContext& context)
 {
     _context = &context;
 
-    auto sync = [this](
-                    std::string name,
-                    std::string description,
-                    boost::json::object properties,
-                    std::vector<std::string> const& required,
-                    McpToolResult (McpCreatorTools::*method)(boost::json::object const&)) {
-        return McpTool{
-            .name = std::move(name),
-            .category = {},
-            .description = std::move(description),
-            .inputSchema = McpArguments::createObjectSchema(std::move(properties), required),
-            .handler = [this, method](boost::json::object const& arguments) { return (this->*method)(arguments); },
-            .asyncHandler = {}};
-    };
+    McpToolFactory factory(*this);
 
     boost::json::object objectProperties;
     objectProperties["x"] = McpArguments::createNumberProperty("X coordinate. Default: center of the visible area");
@@ -183,52 +164,61 @@ std::vector<McpTool> McpCreatorTools::getTools(McpToolContext& context)
     patternProperties["file_path"] = McpArguments::createStringProperty("Absolute path of the image file");
 
     return {
-        sync("create_object",
-             "Creates a single object or energy particle.",
-             addMaterialProperties(std::move(objectProperties)),
-             {},
-             &McpCreatorTools::createObject),
-        sync("create_rectangle",
-             "Creates a rectangular network of connected objects.",
-             addMaterialProperties(addObjectDistanceProperty(addCenterProperties(std::move(rectangleProperties)))),
-             {"horizontal_objects", "vertical_objects"},
-             &McpCreatorTools::createRectangle),
-        sync("create_hexagon",
-             "Creates a hexagonal network of connected objects.",
-             addMaterialProperties(addObjectDistanceProperty(addCenterProperties(std::move(hexagonProperties)))),
-             {"layers"},
-             &McpCreatorTools::createHexagon),
-        sync("create_disc",
-             "Creates a disc-shaped network of connected objects. With an inner radius greater than 0, a ring is created.",
-             addMaterialProperties(addObjectDistanceProperty(addCenterProperties(std::move(discProperties)))),
-             {"outer_radius"},
-             &McpCreatorTools::createDisc),
-        sync("draw_freehand",
-             "Draws a stroke with a round pencil through the given points, like the freehand drawing in the creator window.",
-             addMaterialProperties(std::move(freehandProperties)),
-             {"points"},
-             &McpCreatorTools::drawFreehand),
-        sync("create_line",
-             "Creates a network of connected objects along a polyline.",
-             addMaterialProperties(addObjectDistanceProperty(std::move(lineProperties))),
-             {"points"},
-             &McpCreatorTools::createLine),
-        sync("create_curve",
-             "Creates a network of connected objects along a Bezier curve.",
-             addMaterialProperties(addObjectDistanceProperty(std::move(curveProperties))),
-             {"control_points"},
-             &McpCreatorTools::createCurve),
-        sync("create_polygon",
-             "Fills a polygon with a network of connected objects.",
-             addMaterialProperties(addObjectDistanceProperty(std::move(polygonProperties))),
-             {"points"},
-             &McpCreatorTools::createPolygon),
-        sync("create_pattern_from_image",
-             "Converts an image file (e.g. PNG) on this computer into a network of solid objects. Each bright pixel becomes an object whose color is "
-             "the closest color of the palette.",
-             addCenterProperties(std::move(patternProperties)),
-             {"file_path"},
-             &McpCreatorTools::createPatternFromImage),
+        factory.createSyncTool(
+            "create_object",
+            "Creates a single object or energy particle.",
+            addMaterialProperties(std::move(objectProperties)),
+            {},
+            &McpCreatorTools::createObject),
+        factory.createSyncTool(
+            "create_rectangle",
+            "Creates a rectangular network of connected objects.",
+            addMaterialProperties(addObjectDistanceProperty(addCenterProperties(std::move(rectangleProperties)))),
+            {"horizontal_objects", "vertical_objects"},
+            &McpCreatorTools::createRectangle),
+        factory.createSyncTool(
+            "create_hexagon",
+            "Creates a hexagonal network of connected objects.",
+            addMaterialProperties(addObjectDistanceProperty(addCenterProperties(std::move(hexagonProperties)))),
+            {"layers"},
+            &McpCreatorTools::createHexagon),
+        factory.createSyncTool(
+            "create_disc",
+            "Creates a disc-shaped network of connected objects. With an inner radius greater than 0, a ring is created.",
+            addMaterialProperties(addObjectDistanceProperty(addCenterProperties(std::move(discProperties)))),
+            {"outer_radius"},
+            &McpCreatorTools::createDisc),
+        factory.createSyncTool(
+            "draw_freehand",
+            "Draws a stroke with a round pencil through the given points, like the freehand drawing in the creator window.",
+            addMaterialProperties(std::move(freehandProperties)),
+            {"points"},
+            &McpCreatorTools::drawFreehand),
+        factory.createSyncTool(
+            "create_line",
+            "Creates a network of connected objects along a polyline.",
+            addMaterialProperties(addObjectDistanceProperty(std::move(lineProperties))),
+            {"points"},
+            &McpCreatorTools::createLine),
+        factory.createSyncTool(
+            "create_curve",
+            "Creates a network of connected objects along a Bezier curve.",
+            addMaterialProperties(addObjectDistanceProperty(std::move(curveProperties))),
+            {"control_points"},
+            &McpCreatorTools::createCurve),
+        factory.createSyncTool(
+            "create_polygon",
+            "Fills a polygon with a network of connected objects.",
+            addMaterialProperties(addObjectDistanceProperty(std::move(polygonProperties))),
+            {"points"},
+            &McpCreatorTools::createPolygon),
+        factory.createSyncTool(
+            "create_pattern_from_image",
+            "Converts an image file (e.g. PNG) on this computer into a network of solid objects. Each bright pixel becomes an object whose color is "
+            "the closest color of the palette.",
+            addCenterProperties(std::move(patternProperties)),
+            {"file_path"},
+            &McpCreatorTools::createPatternFromImage),
     };
 }
 

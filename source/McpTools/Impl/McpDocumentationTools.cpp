@@ -1,39 +1,32 @@
 #include "McpDocumentationTools.h"
 
 #include <algorithm>
-#include <memory>
-#include <mutex>
 #include <stdexcept>
 
 #include "Base/StringHelper.h"
 #include "Network/McpArguments.h"
 
 #include "Documentation.h"
+#include "McpToolFactory.h"
 
 McpDocumentationTools& McpDocumentationTools::get()
 {
-    static std::mutex mutex;
-    static std::unique_ptr<McpDocumentationTools> instance;
-    std::lock_guard lock(mutex);
-    if (!instance) {
-        instance.reset(new McpDocumentationTools());
-    }
-    return *instance;
+    static McpDocumentationTools instance;
+    return instance;
 }
 
 std::vector<McpTool> McpDocumentationTools::getTools()
 {
     boost::json::object properties;
     properties["chapter"] = McpArguments::createStringProperty("File name of the chapter from the table of contents, e.g. 'cell-types.md'");
-    return {McpTool{
-        .name = "read_documentation",
-        .category = {},
-        .description = "Reads the documentation of KIVO. It explains in detail how creatures live, the cell types, genomes, neural networks, energy "
-                       "and all simulation parameters. Without a chapter, the table of contents is returned. With a chapter, its text is returned "
-                       "in Markdown. A link to another chapter such as 'energy.md#the-external-energy-pool' refers to the chapter 'energy.md'.",
-        .inputSchema = McpArguments::createObjectSchema(std::move(properties), {}),
-        .handler = [this](boost::json::object const& arguments) { return readDocumentation(arguments); },
-        .asyncHandler = {}}};
+    return {McpToolFactory(*this).createSyncTool(
+        "read_documentation",
+        "Reads the documentation of KIVO. It explains in detail how creatures live, the cell types, genomes, neural networks, energy and all "
+        "simulation parameters. Without a chapter, the table of contents is returned. With a chapter, its text is returned in Markdown. A link "
+        "to another chapter such as 'energy.md#the-external-energy-pool' refers to the chapter 'energy.md'.",
+        std::move(properties),
+        {},
+        &McpDocumentationTools::readDocumentation)};
 }
 
 McpToolResult McpDocumentationTools::readDocumentation(boost::json::object const& arguments)

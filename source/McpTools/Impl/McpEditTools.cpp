@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <memory>
-#include <mutex>
 #include <stdexcept>
 
 #include "Base/StringHelper.h"
@@ -11,6 +9,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
 #include "McpSelectionTools.h"
+#include "McpToolFactory.h"
 
 namespace
 {
@@ -65,33 +64,15 @@ namespace
 
 McpEditTools& McpEditTools::get()
 {
-    static std::mutex mutex;
-    static std::unique_ptr<McpEditTools> instance;
-    std::lock_guard lock(mutex);
-    if (!instance) {
-        instance.reset(new McpEditTools());
-    }
-    return *instance;
+    static McpEditTools instance;
+    return instance;
 }
 
 std::vector<McpTool> McpEditTools::getTools(McpToolContext& context)
 {
     _context = &context;
 
-    auto sync = [this](
-                    std::string name,
-                    std::string description,
-                    boost::json::object properties,
-                    std::vector<std::string> const& required,
-                    McpToolResult (McpEditTools::*method)(boost::json::object const&)) {
-        return McpTool{
-            .name = std::move(name),
-            .category = {},
-            .description = std::move(description),
-            .inputSchema = McpArguments::createObjectSchema(std::move(properties), required),
-            .handler = [this, method](boost::json::object const& arguments) { return (this->*method)(arguments); },
-            .asyncHandler = {}};
-    };
+    McpToolFactory factory(*this);
 
     boost::json::object selectProperties;
     selectProperties["x"] = McpArguments::createNumberProperty("X coordinate");
@@ -127,58 +108,68 @@ std::vector<McpTool> McpEditTools::getTools(McpToolContext& context)
     pasteProperties["y"] = McpArguments::createNumberProperty("Y coordinate of the center, default: center of the visible area");
 
     return {
-        sync("select_at",
-             "Selects the object or energy particle closest to a position, like a click in KIVO. By default the previous selection is replaced. With "
-             "toggle, the object is added to or removed from the selection.",
-             std::move(selectProperties),
-             {"x", "y"},
-             &McpEditTools::selectAt),
-        sync("glue_selection",
-             "Connects the selected objects that touch each other. Objects outside the selection are not connected.",
-             addIncludeClustersProperty({}),
-             {},
-             &McpEditTools::glueSelection),
-        sync("connect_selection_to_surroundings",
-             "Connects the selected objects with all objects they touch, including unselected ones.",
-             {},
-             {},
-             &McpEditTools::connectSelectionToSurroundings),
-        sync("cut_connections",
-             "Cuts all connections crossing the line from (x1, y1) to (x2, y2), like the scissors in KIVO.",
-             addIncludeClustersProperty(std::move(cutProperties)),
-             {"x1", "y1", "x2", "y2"},
-             &McpEditTools::cutConnections),
-        sync("set_selection_velocity",
-             "Sets the velocity of the selected objects.",
-             addIncludeClustersProperty(std::move(velocityProperties)),
-             {"vx", "vy"},
-             &McpEditTools::setSelectionVelocity),
-        sync("set_selection_angular_velocity",
-             "Lets the selected objects rotate around their center.",
-             addIncludeClustersProperty(std::move(angularVelocityProperties)),
-             {"angular_velocity"},
-             &McpEditTools::setSelectionAngularVelocity),
-        sync("uniform_selection_velocities",
-             "Gives all selected objects their average velocity, so that they move together without rotating.",
-             addIncludeClustersProperty({}),
-             {},
-             &McpEditTools::uniformSelectionVelocities),
-        sync("copy_selection",
-             "Copies the selected objects and energy particles to a clipboard of the MCP server, which paste_selection can insert.",
-             addIncludeClustersProperty({}),
-             {},
-             &McpEditTools::copySelection),
-        sync("paste_selection",
-             "Inserts a copy of the content copied with copy_selection centered at a position and selects it. It can be pasted multiple times.",
-             std::move(pasteProperties),
-             {},
-             &McpEditTools::pasteSelection),
-        sync("apply_force",
-             "Pushes the objects near the line from (x1, y1) to (x2, y2) in the direction of the line, like dragging with the force tool in KIVO. It "
-             "takes effect in the next time step while the simulation is running.",
-             std::move(forceProperties),
-             {"x1", "y1", "x2", "y2"},
-             &McpEditTools::applyForce),
+        factory.createSyncTool(
+            "select_at",
+            "Selects the object or energy particle closest to a position, like a click in KIVO. By default the previous selection is replaced. With "
+            "toggle, the object is added to or removed from the selection.",
+            std::move(selectProperties),
+            {"x", "y"},
+            &McpEditTools::selectAt),
+        factory.createSyncTool(
+            "glue_selection",
+            "Connects the selected objects that touch each other. Objects outside the selection are not connected.",
+            addIncludeClustersProperty({}),
+            {},
+            &McpEditTools::glueSelection),
+        factory.createSyncTool(
+            "connect_selection_to_surroundings",
+            "Connects the selected objects with all objects they touch, including unselected ones.",
+            {},
+            {},
+            &McpEditTools::connectSelectionToSurroundings),
+        factory.createSyncTool(
+            "cut_connections",
+            "Cuts all connections crossing the line from (x1, y1) to (x2, y2), like the scissors in KIVO.",
+            addIncludeClustersProperty(std::move(cutProperties)),
+            {"x1", "y1", "x2", "y2"},
+            &McpEditTools::cutConnections),
+        factory.createSyncTool(
+            "set_selection_velocity",
+            "Sets the velocity of the selected objects.",
+            addIncludeClustersProperty(std::move(velocityProperties)),
+            {"vx", "vy"},
+            &McpEditTools::setSelectionVelocity),
+        factory.createSyncTool(
+            "set_selection_angular_velocity",
+            "Lets the selected objects rotate around their center.",
+            addIncludeClustersProperty(std::move(angularVelocityProperties)),
+            {"angular_velocity"},
+            &McpEditTools::setSelectionAngularVelocity),
+        factory.createSyncTool(
+            "uniform_selection_velocities",
+            "Gives all selected objects their average velocity, so that they move together without rotating.",
+            addIncludeClustersProperty({}),
+            {},
+            &McpEditTools::uniformSelectionVelocities),
+        factory.createSyncTool(
+            "copy_selection",
+            "Copies the selected objects and energy particles to a clipboard of the MCP server, which paste_selection can insert.",
+            addIncludeClustersProperty({}),
+            {},
+            &McpEditTools::copySelection),
+        factory.createSyncTool(
+            "paste_selection",
+            "Inserts a copy of the content copied with copy_selection centered at a position and selects it. It can be pasted multiple times.",
+            std::move(pasteProperties),
+            {},
+            &McpEditTools::pasteSelection),
+        factory.createSyncTool(
+            "apply_force",
+            "Pushes the objects near the line from (x1, y1) to (x2, y2) in the direction of the line, like dragging with the force tool in KIVO. It "
+            "takes effect in the next time step while the simulation is running.",
+            std::move(forceProperties),
+            {"x1", "y1", "x2", "y2"},
+            &McpEditTools::applyForce),
     };
 }
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -16,6 +14,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
 #include "Persister/Interface/SerializerService.h"
+#include "McpToolFactory.h"
 
 namespace
 {
@@ -104,33 +103,15 @@ namespace
 
 McpInspectionTools& McpInspectionTools::get()
 {
-    static std::mutex mutex;
-    static std::unique_ptr<McpInspectionTools> instance;
-    std::lock_guard lock(mutex);
-    if (!instance) {
-        instance.reset(new McpInspectionTools());
-    }
-    return *instance;
+    static McpInspectionTools instance;
+    return instance;
 }
 
 std::vector<McpTool> McpInspectionTools::getTools(McpToolContext& context)
 {
     _context = &context;
 
-    auto sync = [this](
-                    std::string name,
-                    std::string description,
-                    boost::json::object properties,
-                    std::vector<std::string> const& required,
-                    McpToolResult (McpInspectionTools::*method)(boost::json::object const&)) {
-        return McpTool{
-            .name = std::move(name),
-            .category = {},
-            .description = std::move(description),
-            .inputSchema = McpArguments::createObjectSchema(std::move(properties), required),
-            .handler = [this, method](boost::json::object const& arguments) { return (this->*method)(arguments); },
-            .asyncHandler = {}};
-    };
+    McpToolFactory factory(*this);
 
     boost::json::object findProperties;
     findProperties["x"] = McpArguments::createNumberProperty("X coordinate");
@@ -154,35 +135,39 @@ std::vector<McpTool> McpInspectionTools::getTools(McpToolContext& context)
     formatProperties["kind"] = McpArguments::createEnumProperty("Kind of description", {"object", "genome"});
 
     return {
-        sync("find_objects",
-             "Finds the objects and energy particles near a position and returns a short summary of each, nearest first. Like a selection in KIVO, "
-             "it replaces the current selection by the searched square area. Use inspect_objects for details.",
-             std::move(findProperties),
-             {"x", "y"},
-             &McpInspectionTools::findObjects),
-        sync("inspect_objects",
-             std::string("Returns all properties of objects or energy particles: position, velocity, connections, type-specific properties such as "
-                         "the cell type, energies, neural network and signals, and for cells of creatures the creature properties and optionally "
-                         "the genome. ")
-                 + JsonConventions,
-             std::move(inspectProperties),
-             {"ids"},
-             &McpInspectionTools::inspectObjects),
-        sync("change_object",
-             std::string("Changes properties of an object or energy particle like the inspection window of KIVO. Only the given fields are "
-                         "changed; the JSON has the same structure as returned by inspect_objects. Invalid values are corrected. Ids cannot be "
-                         "changed. ")
-                 + JsonConventions,
-             std::move(changeProperties),
-             {"id"},
-             &McpInspectionTools::changeObject),
-        sync("get_json_format",
-             std::string("Describes the JSON format of objects or genomes by an example with all fields and their default values. Where one of "
-                         "several alternatives can be chosen, all alternatives are listed under 'oneOf'. Arrays show one example element. ")
-                 + JsonConventions,
-             std::move(formatProperties),
-             {"kind"},
-             &McpInspectionTools::getJsonFormat),
+        factory.createSyncTool(
+            "find_objects",
+            "Finds the objects and energy particles near a position and returns a short summary of each, nearest first. Like a selection in KIVO, "
+            "it replaces the current selection by the searched square area. Use inspect_objects for details.",
+            std::move(findProperties),
+            {"x", "y"},
+            &McpInspectionTools::findObjects),
+        factory.createSyncTool(
+            "inspect_objects",
+            std::string("Returns all properties of objects or energy particles: position, velocity, connections, type-specific properties such as "
+            "the cell type, energies, neural network and signals, and for cells of creatures the creature properties and optionally "
+            "the genome. ")
+                + JsonConventions,
+            std::move(inspectProperties),
+            {"ids"},
+            &McpInspectionTools::inspectObjects),
+        factory.createSyncTool(
+            "change_object",
+            std::string("Changes properties of an object or energy particle like the inspection window of KIVO. Only the given fields are "
+            "changed; the JSON has the same structure as returned by inspect_objects. Invalid values are corrected. Ids cannot be "
+            "changed. ")
+                + JsonConventions,
+            std::move(changeProperties),
+            {"id"},
+            &McpInspectionTools::changeObject),
+        factory.createSyncTool(
+            "get_json_format",
+            std::string("Describes the JSON format of objects or genomes by an example with all fields and their default values. Where one of "
+            "several alternatives can be chosen, all alternatives are listed under 'oneOf'. Arrays show one example element. ")
+                + JsonConventions,
+            std::move(formatProperties),
+            {"kind"},
+            &McpInspectionTools::getJsonFormat),
     };
 }
 

@@ -1,8 +1,6 @@
 #include "McpMassOperationTools.h"
 
 #include <limits>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 
@@ -14,6 +12,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
 #include "Persister/Interface/SerializerService.h"
+#include "McpToolFactory.h"
 
 namespace
 {
@@ -100,13 +99,8 @@ void replaceSelectionWithContent(ContentDesc const& content)
 
 McpMassOperationTools& McpMassOperationTools::get()
 {
-    static std::mutex mutex;
-    static std::unique_ptr<McpMassOperationTools> instance;
-    std::lock_guard lock(mutex);
-    if (!instance) {
-        instance.reset(new McpMassOperationTools());
-    }
-    return *instance;
+    static McpMassOperationTools instance;
+    return instance;
 }
 
 std::vector<McpTool> McpMassOperationTools::getTools(McpToolContext& context)
@@ -133,17 +127,15 @@ std::vector<McpTool> McpMassOperationTools::getTools(McpToolContext& context)
         "Omitted fields take their default values.");
     properties["apply_meta_mutations"] = McpArguments::createBooleanProperty("Set the flag 'applyMetaMutations' of all genomes to this value");
 
-    return {McpTool{
-        .name = "apply_mass_operations",
-        .category = {},
-        .description =
-            "Randomizes properties of many objects at once, like the mass operations dialog in KIVO. Give at least one operation. Range operations "
-            "need both their minimum and maximum. Randomized values are drawn once per creature and once per connected group of non-cell objects, so "
-            "all objects of such a group share the same value. With restrict_to_selection, the selection including the connected cell networks is "
-            "replaced by the modified objects, which are selected afterwards. Otherwise the whole world is modified, which resets the selection.",
-        .inputSchema = McpArguments::createObjectSchema(std::move(properties), {}),
-        .handler = [this](boost::json::object const& arguments) { return applyMassOperations(arguments); },
-        .asyncHandler = {}}};
+    return {McpToolFactory(*this).createSyncTool(
+        "apply_mass_operations",
+        "Randomizes properties of many objects at once, like the mass operations dialog in KIVO. Give at least one operation. Range operations "
+        "need both their minimum and maximum. Randomized values are drawn once per creature and once per connected group of non-cell objects, so "
+        "all objects of such a group share the same value. With restrict_to_selection, the selection including the connected cell networks is "
+        "replaced by the modified objects, which are selected afterwards. Otherwise the whole world is modified, which resets the selection.",
+        std::move(properties),
+        {},
+        &McpMassOperationTools::applyMassOperations)};
 }
 
 McpToolResult McpMassOperationTools::applyMassOperations(boost::json::object const& arguments)

@@ -1,13 +1,12 @@
 #include "McpMultiplierTools.h"
 
 #include <limits>
-#include <memory>
-#include <mutex>
 #include <stdexcept>
 
 #include "Base/StringHelper.h"
 #include "Data/DescriptionServices/DescMultiplierService.h"
 #include "Network/McpArguments.h"
+#include "McpToolFactory.h"
 
 namespace
 {
@@ -55,33 +54,15 @@ namespace
 
 McpMultiplierTools& McpMultiplierTools::get()
 {
-    static std::mutex mutex;
-    static std::unique_ptr<McpMultiplierTools> instance;
-    std::lock_guard lock(mutex);
-    if (!instance) {
-        instance.reset(new McpMultiplierTools());
-    }
-    return *instance;
+    static McpMultiplierTools instance;
+    return instance;
 }
 
 std::vector<McpTool> McpMultiplierTools::getTools(McpToolContext& context)
 {
     _context = &context;
 
-    auto sync = [this](
-                    std::string name,
-                    std::string description,
-                    boost::json::object properties,
-                    std::vector<std::string> const& required,
-                    McpToolResult (McpMultiplierTools::*method)(boost::json::object const&)) {
-        return McpTool{
-            .name = std::move(name),
-            .category = {},
-            .description = std::move(description),
-            .inputSchema = McpArguments::createObjectSchema(std::move(properties), required),
-            .handler = [this, method](boost::json::object const& arguments) { return (this->*method)(arguments); },
-            .asyncHandler = {}};
-    };
+    McpToolFactory factory(*this);
 
     boost::json::object gridProperties;
     for (auto const& [direction, axis] : {std::pair{"horizontal", "x"}, std::pair{"vertical", "y"}}) {
@@ -110,23 +91,26 @@ std::vector<McpTool> McpMultiplierTools::getTools(McpToolContext& context)
         "Avoid copies that overlap the original selection or each other. Other objects in the world are not checked. Default: false");
 
     return {
-        sync("multiply_selection_grid",
-             "Arranges copies of the selection in a grid, like the grid multiplier in KIVO. The selection always includes the connected cell networks "
-             "and is replaced by all copies, which are selected afterwards.",
-             std::move(gridProperties),
-             {"horizontal_copies", "vertical_copies"},
-             &McpMultiplierTools::multiplySelectionGrid),
-        sync("multiply_selection_random",
-             "Adds copies of the selection at random positions in the whole world, like the random multiplier in KIVO. The selection always includes "
-             "the connected cell networks. The original and the copies are selected afterwards.",
-             std::move(randomProperties),
-             {"copies"},
-             &McpMultiplierTools::multiplySelectionRandom),
-        sync("undo_multiplication",
-             "Reverts the last multiplication made via MCP, as long as the selection has not changed since then.",
-             {},
-             {},
-             &McpMultiplierTools::undoMultiplication),
+        factory.createSyncTool(
+            "multiply_selection_grid",
+            "Arranges copies of the selection in a grid, like the grid multiplier in KIVO. The selection always includes the connected cell networks "
+            "and is replaced by all copies, which are selected afterwards.",
+            std::move(gridProperties),
+            {"horizontal_copies", "vertical_copies"},
+            &McpMultiplierTools::multiplySelectionGrid),
+        factory.createSyncTool(
+            "multiply_selection_random",
+            "Adds copies of the selection at random positions in the whole world, like the random multiplier in KIVO. The selection always includes "
+            "the connected cell networks. The original and the copies are selected afterwards.",
+            std::move(randomProperties),
+            {"copies"},
+            &McpMultiplierTools::multiplySelectionRandom),
+        factory.createSyncTool(
+            "undo_multiplication",
+            "Reverts the last multiplication made via MCP, as long as the selection has not changed since then.",
+            {},
+            {},
+            &McpMultiplierTools::undoMultiplication),
     };
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
@@ -12,6 +11,7 @@
 #include "Network/NetworkService.h"
 #include "Persister/Interface/PersisterFacade.h"
 #include "Persister/Interface/SerializerService.h"
+#include "McpToolFactory.h"
 
 namespace
 {
@@ -84,13 +84,8 @@ namespace
 
 McpNetworkTools& McpNetworkTools::get()
 {
-    static std::mutex mutex;
-    static std::unique_ptr<McpNetworkTools> instance;
-    std::lock_guard lock(mutex);
-    if (!instance) {
-        instance.reset(new McpNetworkTools());
-    }
-    return *instance;
+    static McpNetworkTools instance;
+    return instance;
 }
 
 std::vector<McpTool> McpNetworkTools::getTools(McpToolContext& context)
@@ -112,29 +107,30 @@ std::vector<McpTool> McpNetworkTools::getTools(McpToolContext& context)
     uploadProperties["description"] = McpArguments::createStringProperty("Description of the simulation");
     uploadProperties["folder"] = McpArguments::createStringProperty("Folder, subfolders are separated by '/'. Default: no folder");
 
-    auto asyncTool = [](std::string name, std::string description, boost::json::object schema, McpToolAsyncHandler handler) {
-        return McpTool{.name = std::move(name), .category = {}, .description = std::move(description), .inputSchema = std::move(schema), .handler = {}, .asyncHandler = std::move(handler)};
-    };
+    McpToolFactory factory(*this);
     return {
-        asyncTool(
+        factory.createAsyncTool(
             "list_network_resources",
             "Fetches the simulations and genomes available on the KIVO server: shared by the community, provided by the KIVO project and, if the "
             "user is logged in, stored in the private workspace of the user. The newest resources come first. Call it before "
             "download_network_resource.",
-            McpArguments::createObjectSchema(std::move(listProperties), {}),
-            [this](boost::json::object const& arguments, McpToolCompletion const& onDone) { listResources(arguments, onDone); }),
-        asyncTool(
+            std::move(listProperties),
+            {},
+            &McpNetworkTools::listResources),
+        factory.createAsyncTool(
             "download_network_resource",
             "Downloads a simulation or genome from the KIVO server. A simulation replaces the current simulation in KIVO. A genome is saved to a "
             "genome file (*.genome), from which create_seed can create creatures.",
-            McpArguments::createObjectSchema(std::move(downloadProperties), {"resource_id"}),
-            [this](boost::json::object const& arguments, McpToolCompletion const& onDone) { downloadResource(arguments, onDone); }),
-        asyncTool(
+            std::move(downloadProperties),
+            {"resource_id"},
+            &McpNetworkTools::downloadResource),
+        factory.createAsyncTool(
             "upload_simulation",
             "Uploads the current simulation to the private workspace of the logged-in user on the KIVO server. The simulation is not shared "
             "with the community. The user has to be logged in to the KIVO server.",
-            McpArguments::createObjectSchema(std::move(uploadProperties), {"name"}),
-            [this](boost::json::object const& arguments, McpToolCompletion const& onDone) { uploadSimulation(arguments, onDone); }),
+            std::move(uploadProperties),
+            {"name"},
+            &McpNetworkTools::uploadSimulation),
     };
 }
 

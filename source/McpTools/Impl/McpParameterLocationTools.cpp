@@ -11,6 +11,7 @@
 
 #include "McpParameterTools.h"
 #include "McpParameterValueJson.h"
+#include "McpToolFactory.h"
 
 namespace
 {
@@ -87,16 +88,12 @@ namespace
 
 std::vector<McpTool> McpParameterTools::getLocationTools()
 {
-    auto tool = [this](std::string name, std::string description, boost::json::object schema, McpToolHandler handler) {
-        return McpTool{.name = std::move(name), .category = {}, .description = std::move(description), .inputSchema = std::move(schema), .handler = std::move(handler), .asyncHandler = {}};
-    };
-    auto method = [this](McpToolResult (McpParameterTools::*member)(boost::json::object const&)) {
-        return [this, member](boost::json::object const& arguments) { return (this->*member)(arguments); };
-    };
-    auto afterLocation = [](std::string const& kind) {
+    McpToolFactory factory(*this);
+
+    auto afterLocationProperties = [](std::string const& kind) {
         boost::json::object properties;
         properties["after_location"] = McpArguments::createIntegerProperty("The new " + kind + " is inserted behind this location. Default: at the end", 0);
-        return McpArguments::createObjectSchema(std::move(properties), {});
+        return properties;
     };
 
     auto moveProperties = locationProperty(1, LocationNumberDescription);
@@ -108,43 +105,59 @@ std::vector<McpTool> McpParameterTools::getLocationTools()
     saveProperties["overwrite"] = McpArguments::createBooleanProperty("Overwrite an existing file. Default: false");
 
     return {
-        tool("list_locations",
-             "Lists the locations of the simulation parameters: the base parameters (location 0), the layers and the radiation sources. Layers "
-             "override the base parameters in an area and can exert force fields. Radiation sources emit the energy particles that cells "
-             "radiate. The location numbers are used by the other parameter tools.",
-             McpArguments::createObjectSchema({}, {}),
-             method(&McpParameterTools::listLocations)),
-        tool("add_layer",
-             "Adds a layer with default values. Adjust it afterwards with set_parameters, e.g. 'Location.Position (x,y)', 'Shape.Shape' or "
-             "'Force field.Field type'. The locations behind the new one are renumbered.",
-             afterLocation("layer"),
-             [this](boost::json::object const& arguments) { return addLocation(arguments, LocationType::Layer); }),
-        tool("add_radiation_source",
-             "Adds a radiation source with default values. Adjust it afterwards with set_parameters, e.g. 'Location.Position (x,y)', "
-             "'Shape.Shape' or 'General.Relative strength'. The locations behind the new one are renumbered.",
-             afterLocation("radiation source"),
-             [this](boost::json::object const& arguments) { return addLocation(arguments, LocationType::Source); }),
-        tool("clone_location",
-             "Duplicates a layer or radiation source. The copy is inserted directly behind it and the locations behind it are renumbered.",
-             McpArguments::createObjectSchema(locationProperty(1, LocationNumberDescription), {"location"}),
-             method(&McpParameterTools::cloneLocation)),
-        tool("delete_location",
-             "Deletes a layer or radiation source. The locations behind it are renumbered.",
-             McpArguments::createObjectSchema(locationProperty(1, LocationNumberDescription), {"location"}),
-             method(&McpParameterTools::deleteLocation)),
-        tool("move_location",
-             "Moves a layer or radiation source one position up or down in the order. Later layers take precedence over earlier ones.",
-             McpArguments::createObjectSchema(std::move(moveProperties), {"location", "direction"}),
-             method(&McpParameterTools::moveLocation)),
-        tool("load_parameters",
-             "Loads simulation parameters from a settings file (*.settings.json) including layers and radiation sources. They also become the "
-             "new reference values.",
-             McpArguments::createObjectSchema(std::move(loadProperties), {"file_path"}),
-             method(&McpParameterTools::loadParameters)),
-        tool("save_parameters",
-             "Saves the simulation parameters including layers and radiation sources to a settings file (*.settings.json).",
-             McpArguments::createObjectSchema(std::move(saveProperties), {"file_path"}),
-             method(&McpParameterTools::saveParameters)),
+        factory.createSyncTool(
+            "list_locations",
+            "Lists the locations of the simulation parameters: the base parameters (location 0), the layers and the radiation sources. Layers "
+            "override the base parameters in an area and can exert force fields. Radiation sources emit the energy particles that cells "
+            "radiate. The location numbers are used by the other parameter tools.",
+            {},
+            {},
+            &McpParameterTools::listLocations),
+        factory.createSyncTool(
+            "add_layer",
+            "Adds a layer with default values. Adjust it afterwards with set_parameters, e.g. 'Location.Position (x,y)', 'Shape.Shape' or "
+            "'Force field.Field type'. The locations behind the new one are renumbered.",
+            afterLocationProperties("layer"),
+            {},
+            [this](boost::json::object const& arguments) { return addLocation(arguments, LocationType::Layer); }),
+        factory.createSyncTool(
+            "add_radiation_source",
+            "Adds a radiation source with default values. Adjust it afterwards with set_parameters, e.g. 'Location.Position (x,y)', "
+            "'Shape.Shape' or 'General.Relative strength'. The locations behind the new one are renumbered.",
+            afterLocationProperties("radiation source"),
+            {},
+            [this](boost::json::object const& arguments) { return addLocation(arguments, LocationType::Source); }),
+        factory.createSyncTool(
+            "clone_location",
+            "Duplicates a layer or radiation source. The copy is inserted directly behind it and the locations behind it are renumbered.",
+            locationProperty(1, LocationNumberDescription),
+            {"location"},
+            &McpParameterTools::cloneLocation),
+        factory.createSyncTool(
+            "delete_location",
+            "Deletes a layer or radiation source. The locations behind it are renumbered.",
+            locationProperty(1, LocationNumberDescription),
+            {"location"},
+            &McpParameterTools::deleteLocation),
+        factory.createSyncTool(
+            "move_location",
+            "Moves a layer or radiation source one position up or down in the order. Later layers take precedence over earlier ones.",
+            std::move(moveProperties),
+            {"location", "direction"},
+            &McpParameterTools::moveLocation),
+        factory.createSyncTool(
+            "load_parameters",
+            "Loads simulation parameters from a settings file (*.settings.json) including layers and radiation sources. They also become the "
+            "new reference values.",
+            std::move(loadProperties),
+            {"file_path"},
+            &McpParameterTools::loadParameters),
+        factory.createSyncTool(
+            "save_parameters",
+            "Saves the simulation parameters including layers and radiation sources to a settings file (*.settings.json).",
+            std::move(saveProperties),
+            {"file_path"},
+            &McpParameterTools::saveParameters),
     };
 }
 
@@ -189,14 +202,14 @@ McpToolResult McpParameterTools::addLocation(boost::json::object const& argument
 {
     auto simulationFacade = SimulationFacade::get();
     auto parameters = simulationFacade->getSimulationParameters();
-    auto afterLocation = McpArguments::getOptionalInt(arguments, "after_location", 0, numLocations(parameters)).value_or(numLocations(parameters));
+    auto afterLocationProperties = McpArguments::getOptionalInt(arguments, "after_location", 0, numLocations(parameters)).value_or(numLocations(parameters));
     auto worldSize = simulationFacade->getWorldSize();
 
     std::optional<int> added;
     applyParametersEdit([&](SimulationParameters& current, SimulationParameters& reference) {
         auto const& editService = ParametersEditService::get();
-        added = type == LocationType::Layer ? editService.insertDefaultLayer(current, reference, afterLocation, worldSize)
-                                            : editService.insertDefaultSource(current, reference, afterLocation, worldSize);
+        added = type == LocationType::Layer ? editService.insertDefaultLayer(current, reference, afterLocationProperties, worldSize)
+                                            : editService.insertDefaultSource(current, reference, afterLocationProperties, worldSize);
     });
     if (!added) {
         fail(type == LocationType::Layer ? "The maximum number of layers has been reached." : "The maximum number of radiation sources has been reached.");

@@ -1,8 +1,6 @@
 #include "McpParameterTools.h"
 
 #include <algorithm>
-#include <memory>
-#include <mutex>
 #include <stdexcept>
 
 #include "Data/Parameters/LocationHelper.h"
@@ -13,6 +11,7 @@
 #include "Network/McpArguments.h"
 
 #include "McpParameterValueJson.h"
+#include "McpToolFactory.h"
 
 namespace
 {
@@ -219,13 +218,8 @@ namespace
 
 McpParameterTools& McpParameterTools::get()
 {
-    static std::mutex mutex;
-    static std::unique_ptr<McpParameterTools> instance;
-    std::lock_guard lock(mutex);
-    if (!instance) {
-        instance.reset(new McpParameterTools());
-    }
-    return *instance;
+    static McpParameterTools instance;
+    return instance;
 }
 
 std::vector<McpTool> McpParameterTools::getTools()
@@ -239,15 +233,7 @@ std::vector<McpTool> McpParameterTools::getTools()
         }
     }
 
-    auto tool = [this](std::string name, std::string description, boost::json::object schema, McpToolResult (McpParameterTools::*method)(boost::json::object const&)) {
-        return McpTool{
-            .name = std::move(name),
-            .category = {},
-            .description = std::move(description),
-            .inputSchema = std::move(schema),
-            .handler = [this, method](boost::json::object const& arguments) { return (this->*method)(arguments); },
-            .asyncHandler = {}};
-    };
+    McpToolFactory factory(*this);
 
     boost::json::object listProperties;
     addLocationProperty(listProperties);
@@ -276,37 +262,47 @@ std::vector<McpTool> McpParameterTools::getTools()
     resetProperties["group"] = McpArguments::createStringProperty("Only reset this parameter group at all locations. Default: all parameters");
 
     std::vector<McpTool> result{
-        tool("list_parameter_groups",
-             "Lists the groups of simulation parameters that are available at a location together with their number of parameters. Start here "
-             "to explore the simulation parameters.",
-             McpArguments::createObjectSchema(std::move(listProperties), {}),
-             &McpParameterTools::listParameterGroups),
-        tool("get_parameters",
-             "Returns the simulation parameters of a group at a location with their paths, types, current values and valid ranges. 'colors' "
-             "tells whether a parameter has one value per color or a color matrix (row = color, column = target color). 'enabled' (if present) "
-             "tells whether the parameter is active; at layers it tells whether the layer overrides the base value.",
-             McpArguments::createObjectSchema(std::move(getProperties), {"group"}),
-             &McpParameterTools::getParameters),
-        tool("set_parameters",
-             "Changes simulation parameters. All changes are applied together; if one of them is invalid, nothing is changed. Values outside the "
-             "valid range are corrected and marked as adjusted.\n"
-             "Value formats by type: bool, integer, number, vector [x, y], text, option (name of the option), color \"#rrggbb\", "
-             "color_transition_rule {\"target_color\": 0-9, \"duration\": integer}. Parameters with infinity_allowed also accept \"infinity\".\n"
-             "Parameters with one value per color take a single value for all colors, an array with one value per color, or a single value "
-             "together with 'color'. Color matrices take a single value for all entries, an array of rows, a row together with 'color', or a "
-             "single value together with 'color' and 'target_color'.\n"
-             "Setting a value at a layer lets the layer override the base value unless 'enabled' is given.",
-             McpArguments::createObjectSchema(std::move(setProperties), {"changes"}),
-             &McpParameterTools::setParameters),
-        tool("enable_expert_settings",
-             "Activates or deactivates a group of expert settings. Groups with expert settings: " + _expertGroupNames + ".",
-             McpArguments::createObjectSchema(std::move(expertProperties), {"group", "enabled"}),
-             &McpParameterTools::enableExpertSettings),
-        tool("reset_parameters",
-             "Resets the simulation parameters to their reference values, i.e. the values that the revert buttons in KIVO restore. These are "
-             "usually the values when the simulation or the parameter file was loaded.",
-             McpArguments::createObjectSchema(std::move(resetProperties), {}),
-             &McpParameterTools::resetParameters),
+        factory.createSyncTool(
+            "list_parameter_groups",
+            "Lists the groups of simulation parameters that are available at a location together with their number of parameters. Start here "
+            "to explore the simulation parameters.",
+            std::move(listProperties),
+            {},
+            &McpParameterTools::listParameterGroups),
+        factory.createSyncTool(
+            "get_parameters",
+            "Returns the simulation parameters of a group at a location with their paths, types, current values and valid ranges. 'colors' "
+            "tells whether a parameter has one value per color or a color matrix (row = color, column = target color). 'enabled' (if present) "
+            "tells whether the parameter is active; at layers it tells whether the layer overrides the base value.",
+            std::move(getProperties),
+            {"group"},
+            &McpParameterTools::getParameters),
+        factory.createSyncTool(
+            "set_parameters",
+            "Changes simulation parameters. All changes are applied together; if one of them is invalid, nothing is changed. Values outside the "
+            "valid range are corrected and marked as adjusted.\n"
+            "Value formats by type: bool, integer, number, vector [x, y], text, option (name of the option), color \"#rrggbb\", "
+            "color_transition_rule {\"target_color\": 0-9, \"duration\": integer}. Parameters with infinity_allowed also accept \"infinity\".\n"
+            "Parameters with one value per color take a single value for all colors, an array with one value per color, or a single value "
+            "together with 'color'. Color matrices take a single value for all entries, an array of rows, a row together with 'color', or a "
+            "single value together with 'color' and 'target_color'.\n"
+            "Setting a value at a layer lets the layer override the base value unless 'enabled' is given.",
+            std::move(setProperties),
+            {"changes"},
+            &McpParameterTools::setParameters),
+        factory.createSyncTool(
+            "enable_expert_settings",
+            "Activates or deactivates a group of expert settings. Groups with expert settings: " + _expertGroupNames + ".",
+            std::move(expertProperties),
+            {"group", "enabled"},
+            &McpParameterTools::enableExpertSettings),
+        factory.createSyncTool(
+            "reset_parameters",
+            "Resets the simulation parameters to their reference values, i.e. the values that the revert buttons in KIVO restore. These are "
+            "usually the values when the simulation or the parameter file was loaded.",
+            std::move(resetProperties),
+            {},
+            &McpParameterTools::resetParameters),
     };
     for (auto& locationTool : getLocationTools()) {
         result.emplace_back(std::move(locationTool));

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
-#include <mutex>
 #include <stdexcept>
 
 #include "Base/StringHelper.h"
 #include "Network/McpArguments.h"
+#include "McpToolFactory.h"
 
 namespace
 {
@@ -56,33 +55,15 @@ boost::json::object addIncludeClustersProperty(boost::json::object properties)
 
 McpSelectionTools& McpSelectionTools::get()
 {
-    static std::mutex mutex;
-    static std::unique_ptr<McpSelectionTools> instance;
-    std::lock_guard lock(mutex);
-    if (!instance) {
-        instance.reset(new McpSelectionTools());
-    }
-    return *instance;
+    static McpSelectionTools instance;
+    return instance;
 }
 
 std::vector<McpTool> McpSelectionTools::getTools(McpToolContext& context)
 {
     _context = &context;
 
-    auto sync = [this](
-                    std::string name,
-                    std::string description,
-                    boost::json::object properties,
-                    std::vector<std::string> const& required,
-                    McpToolResult (McpSelectionTools::*method)(boost::json::object const&)) {
-        return McpTool{
-            .name = std::move(name),
-            .category = {},
-            .description = std::move(description),
-            .inputSchema = McpArguments::createObjectSchema(std::move(properties), required),
-            .handler = [this, method](boost::json::object const& arguments) { return (this->*method)(arguments); },
-            .asyncHandler = {}};
-    };
+    McpToolFactory factory(*this);
 
     boost::json::object areaProperties;
     areaProperties["x1"] = McpArguments::createNumberProperty("X coordinate of one corner");
@@ -109,51 +90,64 @@ std::vector<McpTool> McpSelectionTools::getTools(McpToolContext& context)
     rotateProperties["angle"] = McpArguments::createNumberProperty("Rotation angle in degrees", -MaxAngle, MaxAngle);
 
     return {
-        sync("select_area",
-             "Selects all objects and energy particles inside a rectangular area. The previous selection is replaced. The editing tools "
-             "(delete_selection, fix_selection, color_selection, ...) operate on the selection.",
-             std::move(areaProperties),
-             {"x1", "y1", "x2", "y2"},
-             &McpSelectionTools::selectArea),
-        sync("clear_selection", "Deselects everything.", {}, {}, &McpSelectionTools::clearSelection),
-        sync("get_selection", "Returns the size, center and velocity of the current selection.", {}, {}, &McpSelectionTools::getSelection),
-        sync("delete_selection",
-             "Deletes the selected objects and energy particles.",
-             addIncludeClustersProperty({}),
-             {},
-             &McpSelectionTools::deleteSelection),
-        sync("fix_selection",
-             "Fixes the selected objects in place or releases them again.",
-             addIncludeClustersProperty(std::move(fixProperties)),
-             {"fixed"},
-             &McpSelectionTools::fixSelection),
-        sync("color_selection",
-             "Changes the color of the selected objects.",
-             addIncludeClustersProperty(std::move(colorProperties)),
-             {"color"},
-             &McpSelectionTools::colorSelection),
-        sync("set_selection_sticky",
-             "Makes the selected objects sticky or unsticky. Sticky objects attach to other objects on contact.",
-             addIncludeClustersProperty(std::move(stickyProperties)),
-             {"sticky"},
-             &McpSelectionTools::setSelectionSticky),
-        sync("move_selection",
-             "Moves the selected objects by an offset. Without include_clusters, connections to unselected objects tear when they become "
-             "overstretched. New connections are only formed with glue_on_contact.",
-             addIncludeClustersProperty(std::move(moveProperties)),
-             {"dx", "dy"},
-             &McpSelectionTools::moveSelection),
-        sync("rotate_selection",
-             "Rotates the selected objects around their center. Without include_clusters, connections to unselected objects tear when they become "
-             "overstretched. No new connections are formed.",
-             addIncludeClustersProperty(std::move(rotateProperties)),
-             {"angle"},
-             &McpSelectionTools::rotateSelection),
-        sync("relax_selection",
-             "Releases the mechanical stresses of the selected objects by adopting the current distances as the rest distances of their connections.",
-             addIncludeClustersProperty({}),
-             {},
-             &McpSelectionTools::relaxSelection),
+        factory.createSyncTool(
+            "select_area",
+            "Selects all objects and energy particles inside a rectangular area. The previous selection is replaced. The editing tools "
+            "(delete_selection, fix_selection, color_selection, ...) operate on the selection.",
+            std::move(areaProperties),
+            {"x1", "y1", "x2", "y2"},
+            &McpSelectionTools::selectArea),
+        factory.createSyncTool("clear_selection", "Deselects everything.", {}, {}, &McpSelectionTools::clearSelection),
+        factory.createSyncTool(
+            "get_selection",
+            "Returns the size, center and velocity of the current selection.",
+            {},
+            {},
+            &McpSelectionTools::getSelection),
+        factory.createSyncTool(
+            "delete_selection",
+            "Deletes the selected objects and energy particles.",
+            addIncludeClustersProperty({}),
+            {},
+            &McpSelectionTools::deleteSelection),
+        factory.createSyncTool(
+            "fix_selection",
+            "Fixes the selected objects in place or releases them again.",
+            addIncludeClustersProperty(std::move(fixProperties)),
+            {"fixed"},
+            &McpSelectionTools::fixSelection),
+        factory.createSyncTool(
+            "color_selection",
+            "Changes the color of the selected objects.",
+            addIncludeClustersProperty(std::move(colorProperties)),
+            {"color"},
+            &McpSelectionTools::colorSelection),
+        factory.createSyncTool(
+            "set_selection_sticky",
+            "Makes the selected objects sticky or unsticky. Sticky objects attach to other objects on contact.",
+            addIncludeClustersProperty(std::move(stickyProperties)),
+            {"sticky"},
+            &McpSelectionTools::setSelectionSticky),
+        factory.createSyncTool(
+            "move_selection",
+            "Moves the selected objects by an offset. Without include_clusters, connections to unselected objects tear when they become "
+            "overstretched. New connections are only formed with glue_on_contact.",
+            addIncludeClustersProperty(std::move(moveProperties)),
+            {"dx", "dy"},
+            &McpSelectionTools::moveSelection),
+        factory.createSyncTool(
+            "rotate_selection",
+            "Rotates the selected objects around their center. Without include_clusters, connections to unselected objects tear when they become "
+            "overstretched. No new connections are formed.",
+            addIncludeClustersProperty(std::move(rotateProperties)),
+            {"angle"},
+            &McpSelectionTools::rotateSelection),
+        factory.createSyncTool(
+            "relax_selection",
+            "Releases the mechanical stresses of the selected objects by adopting the current distances as the rest distances of their connections.",
+            addIncludeClustersProperty({}),
+            {},
+            &McpSelectionTools::relaxSelection),
     };
 }
 

@@ -1,8 +1,6 @@
 #include "McpSimulationTools.h"
 
 #include <filesystem>
-#include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
@@ -13,6 +11,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
 #include "Persister/Interface/PersisterFacade.h"
+#include "McpToolFactory.h"
 
 namespace
 {
@@ -47,13 +46,8 @@ namespace
 
 McpSimulationTools& McpSimulationTools::get()
 {
-    static std::mutex mutex;
-    static std::unique_ptr<McpSimulationTools> instance;
-    std::lock_guard lock(mutex);
-    if (!instance) {
-        instance.reset(new McpSimulationTools());
-    }
-    return *instance;
+    static McpSimulationTools instance;
+    return instance;
 }
 
 std::vector<McpTool> McpSimulationTools::getTools(McpToolContext& context)
@@ -72,38 +66,35 @@ std::vector<McpTool> McpSimulationTools::getTools(McpToolContext& context)
     boost::json::object loadProperties;
     loadProperties["file_path"] = McpArguments::createStringProperty("Absolute path of the file");
 
+    McpToolFactory factory(*this);
     return {
-        McpTool{
-            .name = "create_simulation",
-            .category = {},
-            .description = "Replaces the current simulation in KIVO with a new, empty and paused simulation. The simulation parameters of the "
-                           "current simulation are kept. Omitted world dimensions default to the current ones.",
-            .inputSchema = McpArguments::createObjectSchema(std::move(createProperties), {}),
-            .handler = [this](boost::json::object const& arguments) { return createSimulation(arguments); },
-            .asyncHandler = {}},
-        McpTool{
-            .name = "resize_world",
-            .category = {},
-            .description = "Changes the world size of the current simulation while keeping its content, time and parameters. Optionally the "
-                           "positions of the content are scaled to the new world size.",
-            .inputSchema = McpArguments::createObjectSchema(std::move(resizeProperties), {"width", "height"}),
-            .handler = [this](boost::json::object const& arguments) { return resizeWorld(arguments); },
-            .asyncHandler = {}},
-        McpTool{
-            .name = "save_simulation",
-            .category = {},
-            .description = "Saves the current simulation including its parameters and statistics to a simulation file (*.sim). The current view "
-                           "position and zoom are stored as well.",
-            .inputSchema = McpArguments::createObjectSchema(std::move(saveProperties), {"file_path"}),
-            .handler = {},
-            .asyncHandler = [this](boost::json::object const& arguments, McpToolCompletion const& onDone) { saveSimulation(arguments, onDone); }},
-        McpTool{
-            .name = "load_simulation",
-            .category = {},
-            .description = "Replaces the current simulation in KIVO by a simulation loaded from a simulation file (*.sim).",
-            .inputSchema = McpArguments::createObjectSchema(std::move(loadProperties), {"file_path"}),
-            .handler = {},
-            .asyncHandler = [this](boost::json::object const& arguments, McpToolCompletion const& onDone) { loadSimulation(arguments, onDone); }},
+        factory.createSyncTool(
+            "create_simulation",
+            "Replaces the current simulation in KIVO with a new, empty and paused simulation. The simulation parameters of the current simulation "
+            "are kept. Omitted world dimensions default to the current ones.",
+            std::move(createProperties),
+            {},
+            &McpSimulationTools::createSimulation),
+        factory.createSyncTool(
+            "resize_world",
+            "Changes the world size of the current simulation while keeping its content, time and parameters. Optionally the positions of the "
+            "content are scaled to the new world size.",
+            std::move(resizeProperties),
+            {"width", "height"},
+            &McpSimulationTools::resizeWorld),
+        factory.createAsyncTool(
+            "save_simulation",
+            "Saves the current simulation including its parameters and statistics to a simulation file (*.sim). The current view position and "
+            "zoom are stored as well.",
+            std::move(saveProperties),
+            {"file_path"},
+            &McpSimulationTools::saveSimulation),
+        factory.createAsyncTool(
+            "load_simulation",
+            "Replaces the current simulation in KIVO by a simulation loaded from a simulation file (*.sim).",
+            std::move(loadProperties),
+            {"file_path"},
+            &McpSimulationTools::loadSimulation),
     };
 }
 

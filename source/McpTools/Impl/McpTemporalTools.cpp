@@ -1,14 +1,13 @@
 #include "McpTemporalTools.h"
 
 #include <chrono>
-#include <memory>
-#include <mutex>
 #include <stdexcept>
 
 #include "Base/StringHelper.h"
 #include "Engine/Impl/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
+#include "McpToolFactory.h"
 
 namespace
 {
@@ -22,84 +21,75 @@ namespace
     {
         return McpToolResult{.text = text, .images = {}, .isError = false};
     }
-
-    boost::json::object noArguments()
-    {
-        return McpArguments::createObjectSchema({}, {});
-    }
 }
 
 McpTemporalTools& McpTemporalTools::get()
 {
-    static std::mutex mutex;
-    static std::unique_ptr<McpTemporalTools> instance;
-    std::lock_guard lock(mutex);
-    if (!instance) {
-        instance.reset(new McpTemporalTools());
-    }
-    return *instance;
+    static McpTemporalTools instance;
+    return instance;
 }
 
 std::vector<McpTool> McpTemporalTools::getTools(McpToolContext& context)
 {
     _context = &context;
 
-    auto sync = [this](std::string name, std::string description, boost::json::object schema, McpToolResult (McpTemporalTools::*method)(boost::json::object const&)) {
-        return McpTool{
-            .name = std::move(name),
-            .category = {},
-            .description = std::move(description),
-            .inputSchema = std::move(schema),
-            .handler = [this, method](boost::json::object const& arguments) { return (this->*method)(arguments); },
-            .asyncHandler = {}};
-    };
+    McpToolFactory factory(*this);
 
     boost::json::object stepProperties;
     stepProperties["count"] = McpArguments::createIntegerProperty("Number of time steps, default: 1", 1, MaxStepCount);
     boost::json::object speedProperties;
     speedProperties["tps"] = McpArguments::createIntegerProperty("Maximum time steps per second, omit to remove the limit", 1, MaxTps);
 
-    McpTool stepForwardTool{
-        .name = "step_forward",
-        .category = {},
-        .description = "Calculates time steps while the simulation is paused. A single time step can be undone with step_backward (the last "
-            + std::to_string(SimulationFlashbackService::MaxHistorySize)
-            + " single steps are kept). Calculating several time steps at once clears the steps that could be undone. The call returns when all "
-              "time steps are calculated, which can take a while for large counts.",
-        .inputSchema = McpArguments::createObjectSchema(std::move(stepProperties), {}),
-        .handler = {},
-        .asyncHandler = [this](boost::json::object const& arguments, McpToolCompletion const& onDone) { stepForward(arguments, onDone); }};
-
     return {
-        sync("get_time_info",
-             "Returns the time step, the elapsed real time, whether the simulation is running, the current time steps per second (TPS), the speed "
-             "limit, the number of time steps that can be undone with step_backward and whether a flashback exists.",
-             noArguments(),
-             &McpTemporalTools::getTimeInfo),
-        sync("run_simulation",
-             "Starts the simulation in KIVO. Clears the time steps that could be undone with step_backward.",
-             noArguments(),
-             &McpTemporalTools::runSimulation),
-        sync("pause_simulation", "Pauses the simulation in KIVO.", noArguments(), &McpTemporalTools::pauseSimulation),
-        stepForwardTool,
-        sync("step_backward",
-             "Restores the state before the last single time step made with step_forward while the simulation is paused.",
-             noArguments(),
-             &McpTemporalTools::stepBackward),
-        sync("create_flashback",
-             "Saves the current world content and time in memory, so that load_flashback can restore it later. There is only one flashback: "
-             "creating a new one replaces the previous one. Loading a simulation also creates a flashback.",
-             noArguments(),
-             &McpTemporalTools::createFlashback),
-        sync("load_flashback",
-             "Restores the world content and time saved by create_flashback. Static simulation parameters are not changed, while positions of "
-             "moving layers and radiation sources are restored.",
-             noArguments(),
-             &McpTemporalTools::loadFlashback),
-        sync("set_speed_limit",
-             "Limits the simulation speed to a number of time steps per second or removes the limit.",
-             McpArguments::createObjectSchema(std::move(speedProperties), {}),
-             &McpTemporalTools::setSpeedLimit),
+        factory.createSyncTool(
+            "get_time_info",
+            "Returns the time step, the elapsed real time, whether the simulation is running, the current time steps per second (TPS), the speed "
+            "limit, the number of time steps that can be undone with step_backward and whether a flashback exists.",
+            {},
+            {},
+            &McpTemporalTools::getTimeInfo),
+        factory.createSyncTool(
+            "run_simulation",
+            "Starts the simulation in KIVO. Clears the time steps that could be undone with step_backward.",
+            {},
+            {},
+            &McpTemporalTools::runSimulation),
+        factory.createSyncTool("pause_simulation", "Pauses the simulation in KIVO.", {}, {}, &McpTemporalTools::pauseSimulation),
+        factory.createAsyncTool(
+            "step_forward",
+            "Calculates time steps while the simulation is paused. A single time step can be undone with step_backward (the last "
+                + std::to_string(SimulationFlashbackService::MaxHistorySize)
+                + " single steps are kept). Calculating several time steps at once clears the steps that could be undone. The call returns when "
+                  "all time steps are calculated, which can take a while for large counts.",
+            std::move(stepProperties),
+            {},
+            &McpTemporalTools::stepForward),
+        factory.createSyncTool(
+            "step_backward",
+            "Restores the state before the last single time step made with step_forward while the simulation is paused.",
+            {},
+            {},
+            &McpTemporalTools::stepBackward),
+        factory.createSyncTool(
+            "create_flashback",
+            "Saves the current world content and time in memory, so that load_flashback can restore it later. There is only one flashback: "
+            "creating a new one replaces the previous one. Loading a simulation also creates a flashback.",
+            {},
+            {},
+            &McpTemporalTools::createFlashback),
+        factory.createSyncTool(
+            "load_flashback",
+            "Restores the world content and time saved by create_flashback. Static simulation parameters are not changed, while positions of "
+            "moving layers and radiation sources are restored.",
+            {},
+            {},
+            &McpTemporalTools::loadFlashback),
+        factory.createSyncTool(
+            "set_speed_limit",
+            "Limits the simulation speed to a number of time steps per second or removes the limit.",
+            std::move(speedProperties),
+            {},
+            &McpTemporalTools::setSpeedLimit),
     };
 }
 

@@ -4,13 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <memory>
-#include <mutex>
 
 #include "Base/StringHelper.h"
 #include "Data/Parameters/ParametersLimits.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
+#include "McpToolFactory.h"
 
 namespace
 {
@@ -74,28 +73,15 @@ namespace
 
 McpViewTools& McpViewTools::get()
 {
-    static std::mutex mutex;
-    static std::unique_ptr<McpViewTools> instance;
-    std::lock_guard lock(mutex);
-    if (!instance) {
-        instance.reset(new McpViewTools());
-    }
-    return *instance;
+    static McpViewTools instance;
+    return instance;
 }
 
 std::vector<McpTool> McpViewTools::getTools(McpToolContext& context)
 {
     _context = &context;
 
-    auto sync = [this](std::string name, std::string description, boost::json::object properties, McpToolResult (McpViewTools::*method)(boost::json::object const&)) {
-        return McpTool{
-            .name = std::move(name),
-            .category = {},
-            .description = std::move(description),
-            .inputSchema = McpArguments::createObjectSchema(std::move(properties), {}),
-            .handler = [this, method](boost::json::object const& arguments) { return (this->*method)(arguments); },
-            .asyncHandler = {}};
-    };
+    McpToolFactory factory(*this);
 
     boost::json::object statisticsProperties;
     statisticsProperties["max_lineages"] = McpArguments::createIntegerProperty(
@@ -109,27 +95,35 @@ std::vector<McpTool> McpViewTools::getTools(McpToolContext& context)
     screenshotProperties["format"] = McpArguments::createEnumProperty("Picture format, default: jpeg", {"jpeg", "png"});
 
     return {
-        sync("get_simulation_info",
-             "Returns the world size, whether the simulation is running, the time step, the area visible in KIVO, the current selection and the "
-             "color palette. Call it before creating or selecting objects to know the coordinates.",
-             {},
-             &McpViewTools::getSimulationInfo),
-        sync("get_statistics",
-             "Returns the numbers of objects by type, the numbers of energy particles, the total energy and the largest lineages (groups of related "
-             "creatures) with their sizes. The representative cell of a lineage belongs to its most advanced creature and can be inspected with "
-             "inspect_objects.",
-             std::move(statisticsProperties),
-             &McpViewTools::getStatistics),
-        sync("set_view",
-             "Moves the view of KIVO to another world position and/or changes the zoom. The zoom is given as the width of the visible world area.",
-             addViewProperties({}),
-             &McpViewTools::setView),
-        sync("take_screenshot",
-             "Renders the simulation as it is shown in KIVO and returns the picture. Without view arguments the current view is rendered. With view "
-             "arguments the given area is rendered and the view of KIVO is restored afterwards. The height of the picture determines the visible "
-             "height of the world area.",
-             addViewProperties(std::move(screenshotProperties)),
-             &McpViewTools::takeScreenshot),
+        factory.createSyncTool(
+            "get_simulation_info",
+            "Returns the world size, whether the simulation is running, the time step, the area visible in KIVO, the current selection and the "
+            "color palette. Call it before creating or selecting objects to know the coordinates.",
+            {},
+            {},
+            &McpViewTools::getSimulationInfo),
+        factory.createSyncTool(
+            "get_statistics",
+            "Returns the numbers of objects by type, the numbers of energy particles, the total energy and the largest lineages (groups of related "
+            "creatures) with their sizes. The representative cell of a lineage belongs to its most advanced creature and can be inspected with "
+            "inspect_objects.",
+            std::move(statisticsProperties),
+            {},
+            &McpViewTools::getStatistics),
+        factory.createSyncTool(
+            "set_view",
+            "Moves the view of KIVO to another world position and/or changes the zoom. The zoom is given as the width of the visible world area.",
+            addViewProperties({}),
+            {},
+            &McpViewTools::setView),
+        factory.createSyncTool(
+            "take_screenshot",
+            "Renders the simulation as it is shown in KIVO and returns the picture. Without view arguments the current view is rendered. With view "
+            "arguments the given area is rendered and the view of KIVO is restored afterwards. The height of the picture determines the visible "
+            "height of the world area.",
+            addViewProperties(std::move(screenshotProperties)),
+            {},
+            &McpViewTools::takeScreenshot),
     };
 }
 

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/json.hpp>
+
+#include "McpTools/Interface/McpTool.h"
+#include "Network/McpArguments.h"
+
+// Builds the tools of one tool group: an object schema from the properties and the required ones, and mostly a
+// member function of the group as handler. The groups are singletons and outlive their tools, so the handlers
+// keep a plain reference. The category stays empty for the registry to fill in.
+template <typename ToolGroup>
+class McpToolFactory
+{
+public:
+    using SyncMethod = McpToolResult (ToolGroup::*)(boost::json::object const& arguments);
+    using AsyncMethod = void (ToolGroup::*)(boost::json::object const& arguments, McpToolCompletion const& onDone);
+
+    explicit McpToolFactory(ToolGroup& group)
+        : _group(group)
+    {}
+
+    McpTool createSyncTool(
+        std::string name,
+        std::string description,
+        boost::json::object properties,
+        std::vector<std::string> const& required,
+        McpToolHandler handler) const
+    {
+        return McpTool{
+            .name = std::move(name),
+            .category = {},
+            .description = std::move(description),
+            .inputSchema = McpArguments::createObjectSchema(std::move(properties), required),
+            .handler = std::move(handler),
+            .asyncHandler = {}};
+    }
+
+    McpTool createSyncTool(
+        std::string name,
+        std::string description,
+        boost::json::object properties,
+        std::vector<std::string> const& required,
+        SyncMethod method) const
+    {
+        auto callMethod = [&group = _group, method](boost::json::object const& arguments) { return (group.*method)(arguments); };
+        return createSyncTool(std::move(name), std::move(description), std::move(properties), required, std::move(callMethod));
+    }
+
+    McpTool createAsyncTool(
+        std::string name,
+        std::string description,
+        boost::json::object properties,
+        std::vector<std::string> const& required,
+        AsyncMethod method) const
+    {
+        return McpTool{
+            .name = std::move(name),
+            .category = {},
+            .description = std::move(description),
+            .inputSchema = McpArguments::createObjectSchema(std::move(properties), required),
+            .handler = {},
+            .asyncHandler = [&group = _group, method](boost::json::object const& arguments, McpToolCompletion const& onDone) {
+                (group.*method)(arguments, onDone);
+            }};
+    }
+
+private:
+    ToolGroup& _group;
+};
