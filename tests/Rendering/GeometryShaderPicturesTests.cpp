@@ -307,3 +307,48 @@ TEST_F(GeometryShaderPicturesTests, locationsDrawTheirShapeWithItsFadeOutInsideT
     EXPECT_FALSE(picture.isBlack(column(0.2f), 16));
     EXPECT_TRUE(picture.isBlack(column(-0.2f), 16));  // inside the circle, outside the world
 }
+
+// An uncoloured location darkens the background through its alpha by its force field. Above the circle's centre
+// lies the world's "up" (smaller y), where a linear field of angle 0 points.
+TEST_F(GeometryShaderPicturesTests, uncolouredLocationsDarkenAlongTheirForceField)
+{
+    enum class Darker { nowhere, centre, rim, top, bottom };
+    struct Case
+    {
+        int fieldType;
+        float parameter1;
+        Darker darker;
+    };
+    std::vector<Case> const cases = {{0, 0.0f, Darker::nowhere}, {1, 1.0f, Darker::rim}, {1, -1.0f, Darker::centre}, {3, 0.0f, Darker::top}, {3, 180.0f, Darker::bottom}};
+    for (auto const& testCase : cases) {
+        _counts = {};
+        _uploads.clear();
+        LocationVertexData location = {{1.6f, 1.6f}, {1.0f, 1.0f, 1.0f}, 0, 1.2f, 0.0f, 0.0f, 1.0f, testCase.fieldType, testCase.parameter1, 0.0f, 0};
+        add(GeometryBufferType_Locations, &NumRenderObjects::locations, std::vector{location});
+        auto step = _LocationRenderStep::create(describe(GeometryShaders::Location));
+        step->getShader()->setVec2("worldSize", {3.2f, 3.2f});
+        auto picture = draw(step, viewAtZoom({32, 32}, 10.0f));
+
+        auto centre = picture.at(16, 16)[3];
+        auto top = picture.at(16, 6)[3];
+        auto bottom = picture.at(16, 25)[3];
+        EXPECT_TRUE(picture.isAllBlack()) << testCase.fieldType;
+        switch (testCase.darker) {
+        case Darker::nowhere:
+            EXPECT_EQ(0, centre + top + bottom);
+            break;
+        case Darker::centre:
+            EXPECT_GT(centre, top + 10) << testCase.parameter1;
+            break;
+        case Darker::rim:
+            EXPECT_GT(top, centre + 10) << testCase.parameter1;
+            break;
+        case Darker::top:
+            EXPECT_GT(top, bottom + 10) << testCase.parameter1;
+            break;
+        case Darker::bottom:
+            EXPECT_GT(bottom, top + 10) << testCase.parameter1;
+            break;
+        }
+    }
+}
