@@ -14,8 +14,10 @@
 #include "Rendering/Shaders/RayTracing/RayTracingCellLightCS.h"
 #include "Rendering/Shaders/RayTracing/RayTracingGasAccumulationCS.h"
 #include "Rendering/Shaders/RayTracing/RayTracingGasBlurCS.h"
+#include "Rendering/Shaders/RayTracing/RayTracingGasShadingCS.h"
 #include "Rendering/Shaders/RayTracing/RayTracingOcclusionCS.h"
 #include "Rendering/Shaders/RayTracing/RayTracingShadowGridCS.h"
+#include "Rendering/Shaders/RayTracing/RayTracingTissueCS.h"
 
 namespace
 {
@@ -536,4 +538,63 @@ TEST_F(RayTracingComputeShaderTests, shadowGridTurnsAreasIntoOcclusionAndGasExti
     for (auto* buffer : {&frame, &nodeBuffer, &intermediate}) {
         _context.destroyBuffer(*buffer);
     }
+}
+
+// Without tissue, and with gas that neither glows nor is lit, the traced image holds only the light in front of
+// the ground, here the energy particles: the merge adds the ground after tone mapping.
+TEST_F(RayTracingComputeShaderTests, tracingWithoutTissuePassesTheLightInFrontOfTheGroundAlone)
+{
+    ComputeShaderRun run(
+        {{0, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER},
+         {9, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE},
+         {12, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER},
+         {13, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER},
+         {19, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER},
+         {22, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER}});
+    auto pipeline = run.addPipeline(std::string("#define WITHOUT_TISSUE\n") + RayTracingGasShadingCS + RayTracingTissueCS, {8, 8});
+    constexpr auto Usage = VK_IMAGE_USAGE_STORAGE_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    auto sceneColor = _context.createImage({8, 8}, VK_FORMAT_R16G16B16A16_SFLOAT, Usage, 1);
+    auto ground = _context.createImage({8, 8}, VK_FORMAT_R16G16B16A16_SFLOAT, Usage, 1);
+    auto energyParticles = _context.createImage({8, 8}, VK_FORMAT_R16G16B16A16_SFLOAT, Usage, 1);
+    auto gas = _context.createImage({1024, 512}, VK_FORMAT_R16G16B16A16_SFLOAT, Usage, 1);
+    auto irradiance = _context.createImage({1024, 512}, VK_FORMAT_R16G16B16A16_SFLOAT, Usage, 1);
+    run.bindStorageImage(9, sceneColor);
+    run.bindSampledImage(12, ground);
+    run.bindSampledImage(13, gas);
+    run.bindSampledImage(19, energyParticles);
+    run.bindSampledImage(22, irradiance);
+    auto constants = gasGridOf({16, 16}, 1.0f);
+    constants.view[0] = 8;
+    constants.view[1] = 8;
+    constants.view[3] = 1;
+    constants.parameters[0] = 1.0f / 1.2f;
+    constants.gasLight[2] = 1.0f;  // irradiance node distance
+    constants.gasLightGrid[2] = 16;
+    constants.gasLightGrid[3] = 16;
+    auto frame = createFrameConstants(constants);
+    run.bindBuffer(0, frame, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER);
+
+    for (auto energy : {0.0f, 0.1f}) {
+        _context.submitAndWait([&](VkCommandBuffer commandBuffer) {
+            for (auto [image, value] : {std::pair{&ground, 0.5f}, std::pair{&energyParticles, energy}, std::pair{&gas, 0.0f}, std::pair{&irradiance, 0.0f}}) {
+                transitionImageLayout(commandBuffer, *image, ImageUsage::transferDestination);
+                VkClearColorValue color = {{value, value, value, 1.0f}};
+                VkImageSubresourceRange range = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+                vkCmdClearColorImage(commandBuffer, image->image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &color, 1, &range);
+                transitionImageLayout(commandBuffer, *image, ImageUsage::storageReadWrite);
+            }
+            transitionImageLayout(commandBuffer, sceneColor, ImageUsage::storageReadWrite);
+            run.bindSet(commandBuffer);
+            pipeline->dispatch(commandBuffer, {8, 8});
+        });
+        for (auto const& texel : readTexels(sceneColor)) {
+            EXPECT_NEAR(energy, texel[0], 2e-3);
+            EXPECT_NEAR(energy, texel[2], 2e-3);
+            EXPECT_EQ(0.0f, texel[3]) << "no source light";
+        }
+    }
+    for (auto* image : {&sceneColor, &ground, &energyParticles, &gas, &irradiance}) {
+        _context.destroyImage(*image);
+    }
+    _context.destroyBuffer(frame);
 }
