@@ -1,5 +1,6 @@
 #include "Engine/Impl/SimulationFlashbackService.h"
 #include "McpWorldEditingTestSupport.h"
+#include "ObjectEnergy.h"
 
 // Two connected solids, a single solid, a fluid and two creatures of two cells each; the first cell of the
 // second creature is a detonator.
@@ -25,20 +26,6 @@ protected:
     }
 
     ObjectDesc object(uint64_t id) const { return world().getObjectRef(id); }
-
-    float energyOf(ObjectDesc const& object) const
-    {
-        switch (object.getObjectType()) {
-        case ObjectType_Solid:
-            return object.getSolidRef()._energy;
-        case ObjectType_Fluid:
-            return object.getFluidRef()._energy;
-        case ObjectType_FreeCell:
-            return object.getFreeCellRef()._energy;
-        default:
-            return object.getCellRef()._usableEnergy;
-        }
-    }
 
     void selectAll() { callText("select_area", {{"x1", 0}, {"y1", 0}, {"x2", 99}, {"y2", 79}}); }
 

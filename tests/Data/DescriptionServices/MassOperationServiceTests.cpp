@@ -6,6 +6,7 @@
 #include "Data/DescriptionServices/MassOperationService.h"
 
 #include "ContentInvariants.h"
+#include "ObjectEnergy.h"
 #include "TestContents.h"
 
 using namespace TestContents;
@@ -29,20 +30,6 @@ namespace
             result.emplace(cluster.begin(), cluster.end());
         }
         return result;
-    }
-
-    float energyOf(ObjectDesc const& object)
-    {
-        switch (object.getObjectType()) {
-        case ObjectType_Solid:
-            return object.getSolidRef()._energy;
-        case ObjectType_Fluid:
-            return object.getFluidRef()._energy;
-        case ObjectType_FreeCell:
-            return object.getFreeCellRef()._energy;
-        default:
-            return object.getCellRef()._usableEnergy;
-        }
     }
 }
 
