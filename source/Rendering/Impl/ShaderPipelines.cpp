@@ -3,6 +3,8 @@
 #include "Rendering/Interface/VulkanContext.h"
 #include "Rendering/Interface/VulkanStructures.h"
 
+#include "GraphicsPipelineCreation.h"
+
 namespace
 {
     struct VertexFormat
@@ -99,69 +101,28 @@ VkPipeline _Shader::getPipeline(PipelineKey const& key)
         }
     }
     VkVertexInputBindingDescription binding = {0, format.stride, VK_VERTEX_INPUT_RATE_VERTEX};
-    auto vertexInput = makeVk<VkPipelineVertexInputStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
+
+    GraphicsPipelineDesc desc;
+    desc.stages = stages;
     if (!attributes.empty()) {
-        vertexInput.vertexBindingDescriptionCount = 1;
-        vertexInput.pVertexBindingDescriptions = &binding;
-        vertexInput.vertexAttributeDescriptionCount = static_cast<uint32_t>(attributes.size());
-        vertexInput.pVertexAttributeDescriptions = attributes.data();
+        desc.vertexInput.vertexBindingDescriptionCount = 1;
+        desc.vertexInput.pVertexBindingDescriptions = &binding;
+        desc.vertexInput.vertexAttributeDescriptionCount = static_cast<uint32_t>(attributes.size());
+        desc.vertexInput.pVertexAttributeDescriptions = attributes.data();
     }
-
-    auto inputAssembly = makeVk<VkPipelineInputAssemblyStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
-    inputAssembly.topology = static_cast<VkPrimitiveTopology>(key.topology);
-
-    auto viewport = makeVk<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
-    viewport.viewportCount = 1;
-    viewport.scissorCount = 1;
-
-    auto rasterization = makeVk<VkPipelineRasterizationStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO);
-    rasterization.polygonMode = VK_POLYGON_MODE_FILL;
-    rasterization.cullMode = VK_CULL_MODE_NONE;
-    rasterization.frontFace = VK_FRONT_FACE_COUNTER_CLOCKWISE;
-    rasterization.lineWidth = 1.0f;
-
-    auto multisample = makeVk<VkPipelineMultisampleStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
-    multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
-
-    auto depthStencil = makeVk<VkPipelineDepthStencilStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);
+    desc.topology = static_cast<VkPrimitiveTopology>(key.topology);
     if (key.depthMode != DepthMode_None) {
-        depthStencil.depthTestEnable = VK_TRUE;
-        depthStencil.depthWriteEnable = VK_TRUE;
-        depthStencil.depthCompareOp = key.depthMode == DepthMode_LessOrEqual ? VK_COMPARE_OP_LESS_OR_EQUAL : VK_COMPARE_OP_LESS;
+        desc.depthStencil.depthTestEnable = VK_TRUE;
+        desc.depthStencil.depthWriteEnable = VK_TRUE;
+        desc.depthStencil.depthCompareOp = key.depthMode == DepthMode_LessOrEqual ? VK_COMPARE_OP_LESS_OR_EQUAL : VK_COMPARE_OP_LESS;
     }
-
-    auto blendAttachment = getBlendState(key.blendMode);
-    auto blend = makeVk<VkPipelineColorBlendStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
-    blend.attachmentCount = 1;
-    blend.pAttachments = &blendAttachment;
-
-    VkDynamicState dynamicStates[] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
-    auto dynamic = makeVk<VkPipelineDynamicStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO);
-    dynamic.dynamicStateCount = 2;
-    dynamic.pDynamicStates = dynamicStates;
-
-    auto colorFormat = static_cast<VkFormat>(key.colorFormat);
-    auto rendering = makeVk<VkPipelineRenderingCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO);
-    rendering.colorAttachmentCount = 1;
-    rendering.pColorAttachmentFormats = &colorFormat;
-    rendering.depthAttachmentFormat = static_cast<VkFormat>(key.depthFormat);
-
-    auto createInfo = makeVk<VkGraphicsPipelineCreateInfo>(VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO, &rendering);
-    createInfo.stageCount = static_cast<uint32_t>(stages.size());
-    createInfo.pStages = stages.data();
-    createInfo.pVertexInputState = &vertexInput;
-    createInfo.pInputAssemblyState = &inputAssembly;
-    createInfo.pViewportState = &viewport;
-    createInfo.pRasterizationState = &rasterization;
-    createInfo.pMultisampleState = &multisample;
-    createInfo.pDepthStencilState = &depthStencil;
-    createInfo.pColorBlendState = &blend;
-    createInfo.pDynamicState = &dynamic;
-    createInfo.layout = _pipelineLayout;
+    desc.blendAttachment = getBlendState(key.blendMode);
+    desc.colorFormat = static_cast<VkFormat>(key.colorFormat);
+    desc.depthFormat = static_cast<VkFormat>(key.depthFormat);
+    desc.layout = _pipelineLayout;
 
     VkPipeline pipeline = VK_NULL_HANDLE;
-    checkVkResult(
-        vkCreateGraphicsPipelines(VulkanContext::get().getDevice(), VK_NULL_HANDLE, 1, &createInfo, nullptr, &pipeline), "vkCreateGraphicsPipelines");
+    checkVkResult(createGraphicsPipeline(VulkanContext::get().getDevice(), desc, pipeline), "vkCreateGraphicsPipelines");
     _pipelines.emplace(key, pipeline);
     return pipeline;
 }
