@@ -7,12 +7,11 @@
 #include "Base/StringHelper.h"
 #include "Data/DescriptionServices/DescValidationService.h"
 #include "Data/DescriptionServices/MassOperationService.h"
-#include "Engine/Impl/SimulationFlashbackService.h"
-#include "Engine/Impl/SimulationSessionService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
 #include "Persister/Interface/SerializerService.h"
 #include "McpToolFactory.h"
+#include "McpWorldReplacement.h"
 
 namespace
 {
@@ -224,7 +223,7 @@ McpToolResult McpMassOperationTools::applyMassOperations(boost::json::object con
     if (restrict) {
         replaceSelectionWithContent(content);
     } else {
-        replaceWorldContent(content);
+        McpWorldReplacement::replaceWorld(content, SimulationFacade::get()->getWorldSize());
     }
     _context->onSelectionChanged();
     return McpToolResult{
@@ -232,22 +231,4 @@ McpToolResult McpMassOperationTools::applyMassOperations(boost::json::object con
             + StringHelper::formatInteger(numGenomes, ',') + " genomes in the " + (restrict ? "selection" : "whole world") + ".",
         .images = {},
         .isError = false};
-}
-
-void McpMassOperationTools::replaceWorldContent(ContentDesc const& content)
-{
-    auto simulationFacade = SimulationFacade::get();
-    auto timestep = simulationFacade->getCurrentTimestep();
-    auto worldSize = simulationFacade->getWorldSize();
-    auto parameters = simulationFacade->getSimulationParameters();
-    auto realTime = simulationFacade->getRealTime();
-    auto statistics = simulationFacade->getStatisticsHistory().getCopy();
-
-    SimulationSessionService::get().replaceSimulation([&] {
-        simulationFacade->newSimulation(timestep, worldSize, parameters);
-        simulationFacade->setSimulationData(content);
-        simulationFacade->setStatisticsHistory(statistics);
-        simulationFacade->setRealTime(realTime);
-    });
-    SimulationFlashbackService::get().createFlashback();
 }

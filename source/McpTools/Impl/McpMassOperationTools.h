@@ -28,9 +28,5 @@ public:
 private:
     McpMassOperationTools() = default;
 
-    // Rebuilds the simulation from the content with the same time step, size, parameters, real time and
-    // statistics; the new world is paused, has no selection and becomes the flashback.
-    static void replaceWorldContent(ContentDesc const& content);
-
     McpToolContext* _context = nullptr;
 };

@@ -6,12 +6,11 @@
 
 #include "Base/NameGeneratorService.h"
 #include "Data/DescriptionServices/DescEditService.h"
-#include "Engine/Impl/SimulationFlashbackService.h"
-#include "Engine/Impl/SimulationSessionService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
 #include "Persister/Interface/PersisterFacade.h"
 #include "McpToolFactory.h"
+#include "McpWorldReplacement.h"
 
 namespace
 {
@@ -133,22 +132,11 @@ McpToolResult McpSimulationTools::resizeWorld(boost::json::object const& argumen
 
     auto simulationFacade = SimulationFacade::get();
     auto oldSize = simulationFacade->getWorldSize();
-    auto timestep = simulationFacade->getCurrentTimestep();
-    auto parameters = simulationFacade->getSimulationParameters();
     auto content = simulationFacade->getSimulationData();
-    auto realTime = simulationFacade->getRealTime();
-    auto statistics = simulationFacade->getStatisticsHistory().getCopy();
-
-    SimulationSessionService::get().replaceSimulation([&] {
-        simulationFacade->newSimulation(timestep, newSize, parameters);
-        if (scale) {
-            DescEditService::get().resizeWorld(content, oldSize, newSize);
-        }
-        simulationFacade->setSimulationData(content);
-        simulationFacade->setStatisticsHistory(statistics);
-        simulationFacade->setRealTime(realTime);
-    });
-    SimulationFlashbackService::get().createFlashback();
+    if (scale) {
+        DescEditService::get().resizeWorld(content, oldSize, newSize);
+    }
+    McpWorldReplacement::replaceWorld(content, newSize);
     _context->onSelectionChanged();
     _context->showMessage("World resized");
     return textResult(

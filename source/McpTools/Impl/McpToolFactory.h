@@ -30,13 +30,7 @@ public:
         std::vector<std::string> const& required,
         McpToolHandler handler) const
     {
-        return McpTool{
-            .name = std::move(name),
-            .category = {},
-            .description = std::move(description),
-            .inputSchema = McpArguments::createObjectSchema(std::move(properties), required),
-            .handler = std::move(handler),
-            .asyncHandler = {}};
+        return createTool(std::move(name), std::move(description), std::move(properties), required, std::move(handler), {});
     }
 
     McpTool createSyncTool(
@@ -57,17 +51,29 @@ public:
         std::vector<std::string> const& required,
         AsyncMethod method) const
     {
+        auto callMethod = [&group = _group, method](boost::json::object const& arguments, McpToolCompletion const& onDone) {
+            (group.*method)(arguments, onDone);
+        };
+        return createTool(std::move(name), std::move(description), std::move(properties), required, {}, std::move(callMethod));
+    }
+
+private:
+    static McpTool createTool(
+        std::string name,
+        std::string description,
+        boost::json::object properties,
+        std::vector<std::string> const& required,
+        McpToolHandler handler,
+        McpToolAsyncHandler asyncHandler)
+    {
         return McpTool{
             .name = std::move(name),
             .category = {},
             .description = std::move(description),
             .inputSchema = McpArguments::createObjectSchema(std::move(properties), required),
-            .handler = {},
-            .asyncHandler = [&group = _group, method](boost::json::object const& arguments, McpToolCompletion const& onDone) {
-                (group.*method)(arguments, onDone);
-            }};
+            .handler = std::move(handler),
+            .asyncHandler = std::move(asyncHandler)};
     }
 
-private:
     ToolGroup& _group;
 };

@@ -1,0 +1,22 @@
+#include "McpWorldReplacement.h"
+
+#include "Engine/Impl/SimulationFlashbackService.h"
+#include "Engine/Impl/SimulationSessionService.h"
+#include "Engine/Interface/SimulationFacade.h"
+
+void McpWorldReplacement::replaceWorld(ContentDesc const& content, IntVector2D const& worldSize)
+{
+    auto simulationFacade = SimulationFacade::get();
+    auto timestep = simulationFacade->getCurrentTimestep();
+    auto parameters = simulationFacade->getSimulationParameters();
+    auto realTime = simulationFacade->getRealTime();
+    auto statistics = simulationFacade->getStatisticsHistory().getCopy();
+
+    SimulationSessionService::get().replaceSimulation([&] {
+        simulationFacade->newSimulation(timestep, worldSize, parameters);
+        simulationFacade->setSimulationData(content);
+        simulationFacade->setStatisticsHistory(statistics);
+        simulationFacade->setRealTime(realTime);
+    });
+    SimulationFlashbackService::get().createFlashback();
+}

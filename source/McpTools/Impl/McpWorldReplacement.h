@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Base/Vector2D.h"
+#include "Data/Description/ContentDesc.h"
+
+// Rebuilds the simulation from new content in a world of the given size with the same time step, parameters,
+// real time and statistics; the new world is paused, has no selection and becomes the flashback. Main thread
+// only.
+class McpWorldReplacement
+{
+public:
+    static void replaceWorld(ContentDesc const& content, IntVector2D const& worldSize);
+};
