@@ -11,10 +11,15 @@
 // that out. The particles of one warp lie close together in the array, and so mostly in space: their scan
 // squares overlap. A small cache remembers which cells hold no non-fluid record within their first
 // MaxRecordsPerCell, and the scan skips those without walking them. The grid does not change while the
-// kernel runs (it only adds forces), so what the cache remembers stays true.
+// kernel runs (it only adds forces), so what the cache remembers stays true. Before that, the union of
+// the scan squares of all of a warp's particles is checked once: inside a fluid it mostly holds no
+// non-fluid record at all, and then no particle of the warp needs a scan.
 class FluidBoundaryCpuForm
 {
 public:
+    // A warp's particles usually span a few dozen cells; beyond this the check costs more than it saves.
+    static constexpr int MaxCheckedCells = 1024;
+
     // Cells by a hash of their index, one cell per slot; a slot keeps the last cell that was looked up.
     class NonFluidCellCache
     {
@@ -48,6 +53,55 @@ public:
 
     struct NoCellCache
     {};
+
+    // Whether no scan of the fluid particles objects[first ... last] can meet a non-fluid record: no cell
+    // of the union of their scan squares holds one. That union is small when the particles lie close
+    // together, as they mostly do; a larger one is not checked.
+    __device__ __inline__ static bool
+    isFreeOfBoundaryObjects(SimulationData& data, NonFluidCellCache& cache, Array<Object*>& objects, int first, int last, float radius)
+    {
+        auto minX = 0;
+        auto maxX = -1;
+        auto minY = 0;
+        auto maxY = -1;
+        for (int index = first; index <= last; ++index) {
+            auto particle = objects.at(index);
+            if (!particle || particle->type != ObjectType_Fluid) {
+                continue;
+            }
+            auto x = floorInt(particle->pos.x);
+            auto y = floorInt(particle->pos.y);
+            if (maxX < minX) {
+                minX = maxX = x;
+                minY = maxY = y;
+            } else {
+                minX = min(minX, x);
+                maxX = max(maxX, x);
+                minY = min(minY, y);
+                maxY = max(maxY, y);
+            }
+        }
+        if (maxX < minX) {
+            return true;
+        }
+        auto cellRadius = static_cast<int>(ceilf(radius));
+        auto width = maxX - minX + 1 + 2 * cellRadius;
+        auto height = maxY - minY + 1 + 2 * cellRadius;
+        if (width * height > MaxCheckedCells) {
+            return false;
+        }
+        auto const& grid = data.objectGrid;
+        auto records = data.objectGrid.getRecords();
+        for (int y = minY - cellRadius; y <= maxY + cellRadius; ++y) {
+            auto rowStart = WorldGeometry::wrapCoordinate(y, grid.height) * grid.width;
+            for (int x = minX - cellRadius; x <= maxX + cellRadius; ++x) {
+                if (cache.holdsNonFluid(grid, records, rowStart + WorldGeometry::wrapCoordinate(x, grid.width))) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
 
     // Calls visit(record, recordIndex, geometry) in scan order for each non-fluid record that passes test,
     // as FluidNeighborScan::forEachNeighbor does.

@@ -341,6 +341,10 @@ __device__ __inline__ void FluidProcessor::calcFluidBoundaryForces(SimulationDat
     std::conditional_t<Form == WarpForm::SingleThread, FluidBoundaryCpuForm::NonFluidCellCache, FluidBoundaryCpuForm::NoCellCache> cache;
     auto& objects = data.entities.objects;
     auto partition = calcWarpPartition(objects.getNumOrigEntries());
+    auto needsScans = true;
+    if constexpr (Form == WarpForm::SingleThread) {
+        needsScans = !FluidBoundaryCpuForm::isFreeOfBoundaryObjects(data, cache, objects, partition.startIndex, partition.endIndex, supportRadius);
+    }
     for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
         auto particle = objects.at(index);
         if (!particle || particle->type != ObjectType_Fluid) {
@@ -369,7 +373,9 @@ __device__ __inline__ void FluidProcessor::calcFluidBoundaryForces(SimulationDat
             sum += contribution;
         };
         if constexpr (Form == WarpForm::SingleThread) {
-            FluidBoundaryCpuForm::forEachNonFluidNeighbor(data, cache, pos, supportRadius, isBoundaryNeighbor, addPressure);
+            if (needsScans) {
+                FluidBoundaryCpuForm::forEachNonFluidNeighbor(data, cache, pos, supportRadius, isBoundaryNeighbor, addPressure);
+            }
         } else {
             FluidNeighborScan::forEachNeighbor<Form>(data, pos, supportRadius, isBoundaryNeighbor, addPressure);
         }
