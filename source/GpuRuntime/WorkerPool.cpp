@@ -10,12 +10,13 @@ namespace
     // cores while the engine is idle.
     constexpr auto SpinBeforeSleep = std::chrono::microseconds(200);
 
-    // Guided self-scheduling with a cap: a claim takes a share of the remaining blocks per worker, at most
-    // an eighth of an even share of the grid. Chunks stay small enough that a worker that is slow or was
-    // preempted holds up little, and shrink to single blocks at the end, where equal chunks would leave
-    // workers idle while the last ones finish (a chunk of a fluid kernel takes about a millisecond).
-    constexpr uint64_t ClaimDivisorPerWorker = 2;
+    // Chunks of at most an eighth of a worker's even share of the grid, so that a slow or preempted worker
+    // holds up little. Near the end of a launch whose chunks take long (a chunk of a fluid kernel takes
+    // about a millisecond), claims shrink with the blocks left, down to single blocks, so that no worker
+    // idles while the last ones finish; for cheap chunks the extra claims on the shared counter would cost
+    // more than they balance.
     constexpr uint64_t MinChunksPerWorker = 8;
+    constexpr auto LongChunk = std::chrono::microseconds(50);
 
     // Every fiber switch reloads MXCSR from the context it enters, and loading a changed value stalls the
     // pipeline (it tripled the cost of a barrier). The exception flags in MXCSR are sticky and get set by
@@ -54,7 +55,6 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
     auto const callerFloatControl = setMaskedFloatExceptionFlags();
 
     _launch = launch;
-    _claimDivisor = getNumWorkers() * ClaimDivisorPerWorker;
     _maxChunkSize = std::max<uint64_t>(1, launch._gridSize / (getNumWorkers() * MinChunksPerWorker));
     _nextBlock.store(0, std::memory_order_relaxed);
     _failed.store(false, std::memory_order_relaxed);
@@ -82,21 +82,30 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
 void WorkerPool::runChunks(BlockExecutor& executor)
 {
     auto const launch = _launch;
-    auto const claimDivisor = _claimDivisor;
+    uint64_t const numWorkers = getNumWorkers();
     auto const maxChunkSize = _maxChunkSize;
-    for (;;) {
+    auto isChunkLong = false;
+    for (auto isFirstChunk = true;; isFirstChunk = false) {
         if (_failed.load(std::memory_order_relaxed)) {
             return;
         }
         auto first = _nextBlock.load(std::memory_order_relaxed);
-        uint64_t chunkSize = 0;
-        do {
-            if (first >= launch._gridSize) {
-                return;
-            }
-            chunkSize = std::clamp<uint64_t>((launch._gridSize - first) / claimDivisor, 1, maxChunkSize);
-        } while (!_nextBlock.compare_exchange_weak(first, first + chunkSize, std::memory_order_relaxed));
-        auto const end = first + chunkSize;
+        uint64_t chunkSize = maxChunkSize;
+        if (!isChunkLong || first + maxChunkSize * numWorkers < launch._gridSize) {
+            first = _nextBlock.fetch_add(maxChunkSize, std::memory_order_relaxed);
+        } else {
+            do {
+                if (first >= launch._gridSize) {
+                    return;
+                }
+                chunkSize = std::clamp<uint64_t>((launch._gridSize - first) / numWorkers, 1, maxChunkSize);
+            } while (!_nextBlock.compare_exchange_weak(first, first + chunkSize, std::memory_order_relaxed));
+        }
+        if (first >= launch._gridSize) {
+            return;
+        }
+        auto const end = std::min<uint64_t>(first + chunkSize, launch._gridSize);
+        auto const chunkStart = isFirstChunk ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
         for (auto block = first; block < end; ++block) {
             if (auto failure = executor.runBlock(launch, static_cast<unsigned int>(block))) {
                 std::lock_guard lock(_failureMutex);
@@ -106,6 +115,9 @@ void WorkerPool::runChunks(BlockExecutor& executor)
                 _failed.store(true);
                 return;
             }
+        }
+        if (isFirstChunk) {
+            isChunkLong = std::chrono::steady_clock::now() - chunkStart > LongChunk;
         }
     }
 }

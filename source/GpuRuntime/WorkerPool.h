@@ -40,7 +40,6 @@ private:
     // Written by the launcher before a launch is published, then only read. The counters that every
     // worker writes live on cache lines of their own, so claiming blocks does not slow down reading these.
     LaunchDesc _launch;
-    uint64_t _claimDivisor = 1;
     uint64_t _maxChunkSize = 1;
     std::mutex _failureMutex;
     std::optional<KernelFailureDesc> _failure;

@@ -24,15 +24,15 @@ public:
     class NonFluidCellCache
     {
     public:
-        __device__ __inline__ NonFluidCellCache()
-        {
-            for (auto& cell : _cells) {
-                cell = -1;
-            }
-        }
-
+        // Cleared at the first look-up: most warps of a world without fluid never need it.
         __device__ __inline__ bool holdsNonFluid(ObjectGrid const& grid, LightObject const* records, int cellIndex)
         {
+            if (!_isCleared) {
+                for (auto& cell : _cells) {
+                    cell = -1;
+                }
+                _isCleared = true;
+            }
             auto slot = (static_cast<unsigned int>(cellIndex) * 2654435761u) >> (32 - SlotBits);
             if (_cells[slot] != cellIndex) {
                 auto found = false;
@@ -47,6 +47,7 @@ public:
     private:
         static constexpr int SlotBits = 9;
 
+        bool _isCleared = false;
         int _cells[1 << SlotBits];
         bool _holdsNonFluid[1 << SlotBits];
     };
