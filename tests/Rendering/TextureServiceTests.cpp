@@ -14,6 +14,9 @@ namespace
         VulkanContext& _context = initLavapipeContext();
         TextureService& _service = TextureService::get();
 
+        // The service is process-wide: start every case from one without textures or samplers.
+        void SetUp() override { _service.shutdown(); }
+
         std::vector<uint8_t> readLevel0(VulkanImage image)
         {
             auto numBytes = static_cast<uint64_t>(image.size.x) * image.size.y * 4;
@@ -79,6 +82,10 @@ TEST_F(TextureServiceTests, texturesOfOneFilterShareASamplerAndDeletionIsDeferre
     EXPECT_EQ(linearSampler, _service.getSampler(TextureFilter::Linear));
     EXPECT_EQ(VK_NULL_HANDLE, _service.getSampler(TextureFilter::Nearest));
     EXPECT_NE(first.id, second.id);
+    auto nearest = _service.createTexture(pixel, 1, 1, TextureFormat::RGBA, TextureFilter::Nearest);
+    EXPECT_NE(VK_NULL_HANDLE, _service.getSampler(TextureFilter::Nearest));
+    EXPECT_NE(linearSampler, _service.getSampler(TextureFilter::Nearest));
+    _service.deleteTexture(nearest.id);
 
     auto numTextures = _service.getNumTextures();
     auto queued = _context.getNumDeferredDestroys();
