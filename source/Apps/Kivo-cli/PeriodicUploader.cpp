@@ -98,6 +98,7 @@ void PeriodicUploader::scheduleUpload()
 
 void PeriodicUploader::printUploadResult(std::string const& text, bool isError)
 {
-    auto suffix = " " + ConsoleText::colorize(text, isError ? UploadErrorColor : UploadColor);
+    std::string suffix = " ";
+    suffix += ConsoleText::colorize(text, isError ? UploadErrorColor : UploadColor);
     _panel->appendToLastMessage(_pendingLine, suffix);
 }
