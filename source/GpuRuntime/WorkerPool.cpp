@@ -10,11 +10,10 @@ namespace
     // cores while the engine is idle.
     constexpr auto SpinBeforeSleep = std::chrono::microseconds(200);
 
-    // Chunks of at most an eighth of a worker's even share of the grid, so that a slow or preempted worker
-    // holds up little. Near the end of a launch whose chunks take long (a chunk of a fluid kernel takes
-    // about a millisecond), claims shrink with the blocks left, down to single blocks, so that no worker
-    // idles while the last ones finish; for cheap chunks the extra claims on the shared counter would cost
-    // more than they balance.
+    // A worker claims chunks of an eighth of its even share of the grid. When its first chunk took long (a
+    // chunk of a fluid kernel takes about a millisecond), it claims single blocks from then on: a worker
+    // that is slow or preempted then holds up one block, and no worker idles at the end while others finish
+    // their chunks. Cheap blocks keep the chunks, where a claim per block would cost more than it balances.
     constexpr uint64_t MinChunksPerWorker = 8;
     constexpr auto LongChunk = std::chrono::microseconds(50);
 
@@ -82,25 +81,12 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
 void WorkerPool::runChunks(BlockExecutor& executor)
 {
     auto const launch = _launch;
-    uint64_t const numWorkers = getNumWorkers();
-    auto const maxChunkSize = _maxChunkSize;
-    auto isChunkLong = false;
+    auto chunkSize = _maxChunkSize;
     for (auto isFirstChunk = true;; isFirstChunk = false) {
         if (_failed.load(std::memory_order_relaxed)) {
             return;
         }
-        auto first = _nextBlock.load(std::memory_order_relaxed);
-        uint64_t chunkSize = maxChunkSize;
-        if (!isChunkLong || first + maxChunkSize * numWorkers < launch._gridSize) {
-            first = _nextBlock.fetch_add(maxChunkSize, std::memory_order_relaxed);
-        } else {
-            do {
-                if (first >= launch._gridSize) {
-                    return;
-                }
-                chunkSize = std::clamp<uint64_t>((launch._gridSize - first) / numWorkers, 1, maxChunkSize);
-            } while (!_nextBlock.compare_exchange_weak(first, first + chunkSize, std::memory_order_relaxed));
-        }
+        auto const first = _nextBlock.fetch_add(chunkSize, std::memory_order_relaxed);
         if (first >= launch._gridSize) {
             return;
         }
@@ -116,8 +102,8 @@ void WorkerPool::runChunks(BlockExecutor& executor)
                 return;
             }
         }
-        if (isFirstChunk) {
-            isChunkLong = std::chrono::steady_clock::now() - chunkStart > LongChunk;
+        if (isFirstChunk && std::chrono::steady_clock::now() - chunkStart > LongChunk) {
+            chunkSize = 1;
         }
     }
 }
