@@ -12,6 +12,7 @@
 #include "Rendering/Interface/PostProcessingRenderStep.h"
 #include "Rendering/Interface/RenderGraph.h"
 #include "Rendering/Interface/TextureService.h"
+#include "Rendering/Interface/UiTextureRegistry.h"
 
 // Runs a two-block graph, a texture upload and a readback with the validation layer and expects no complaint.
 TEST(ValidationLayerTests, graphTextureAndReadbackRaiseNoValidationMessage)
@@ -59,6 +60,9 @@ TEST(ValidationLayerTests, graphTextureAndReadbackRaiseNoValidationMessage)
 
     auto messages = LoggingService::get()->getMessagesAsText();
     EXPECT_THAT(messages, testing::Not(testing::HasSubstr("Vulkan: "))) << messages;
+    // The program's whole teardown, so that no process-wide service keeps handles of this device.
     TextureService::get().shutdown();
+    UiTextureRegistry::get().shutdown();
     context.shutdown();
+    GlobalSettings::get().setDebugMode(false);
 }
