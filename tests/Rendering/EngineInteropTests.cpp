@@ -18,6 +18,7 @@ TEST(EngineInteropTests, sharedGeometryBuffersPassTheEnginesInteropCheck)
     auto& context = initLavapipeContext(desc._uuid);
     ASSERT_TRUE(context.isInteropSupported());
 
+    auto interopWasEnabled = GlobalSettings::get().isInteropEnabled();
     GlobalSettings::get().setInteropEnabled(true);
     auto buffers = _VulkanGeometryBuffers::create();
     ASSERT_TRUE(buffers->isInteropEnabled());
@@ -27,4 +28,9 @@ TEST(EngineInteropTests, sharedGeometryBuffersPassTheEnginesInteropCheck)
     EXPECT_GE(external.sizeBytes, buffers->getCapacity(GeometryBufferType_Objects) * sizeof(ObjectVertexData));
 
     EXPECT_TRUE(GeometryKernelsService::get().checkInterop(buffers));
+
+    // Later tests of this process get a context of their own, with staged geometry buffers.
+    buffers.reset();
+    context.shutdown();
+    GlobalSettings::get().setInteropEnabled(interopWasEnabled);
 }
