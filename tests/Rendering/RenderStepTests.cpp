@@ -71,6 +71,7 @@ TEST(TextureTargetTests, depthImageFollowsResizesOnlyOnceItExists)
 TEST(FullscreenQuadTests, quadIsSharedWhileHeldAndBuiltAgainAfterwards)
 {
     auto& context = initLavapipeContext();
+    context.collectAllGarbage();  // what earlier work of this process released
     auto first = getFullscreenQuad();
     auto second = getFullscreenQuad();
     EXPECT_EQ(first, second);

@@ -141,6 +141,7 @@ TEST_F(VulkanContextTests, deferredDestroysRunOnceTheirFrameHasCompletedInQueueO
 
 TEST_F(VulkanContextTests, releasedRecordsAreEmptiedAtOnceAndDestroyedAfterTheFrame)
 {
+    _context.collectAllGarbage();  // what earlier work of this process released
     VulkanBuffer empty;
     _context.destroyBufferLater(empty);
     EXPECT_EQ(0u, _context.getNumDeferredDestroys());
