@@ -99,12 +99,11 @@ TEST_F(KernelProfilerTests, getReportGivesTheCurrentReport)
 
 TEST_F(KernelProfilerTests, setInfoKeepsPlaceOfKnownKey)
 {
+    // Info lines outlive every test of the process, so this one adds no key of its own.
     profiler.setInfo("device", "another device");
-    profiler.setInfo("added", "later");
     profiler.stop();
     auto text = report();
-    EXPECT_NE(std::string::npos, text.find("device                          another device\n" + LongInfoKey + "value\nadded                           later\n\n"))
-        << text;
+    EXPECT_NE(std::string::npos, text.find("device                          another device\n" + LongInfoKey + "value\n\n")) << text;
     profiler.start(reportPath);
     profiler.setInfo("device", "test device");
 }
