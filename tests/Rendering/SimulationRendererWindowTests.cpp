@@ -28,7 +28,10 @@ protected:
         std::filesystem::permissions(runtimeFolder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
         setenv("XDG_RUNTIME_DIR", runtimeFolder.c_str(), 1);
         if (!glfwInit()) {
-            throw std::runtime_error("GLFW could not be initialised; the window tests need an X server (xvfb-run)");
+            char const* description = nullptr;
+            glfwGetError(&description);
+            throw std::runtime_error(
+                std::string("GLFW could not be initialised; the window tests need an X server (xvfb-run): ") + (description ? description : "no GLFW error"));
         }
         _RenderingFacadeImpl().setWindowHints();
         glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);

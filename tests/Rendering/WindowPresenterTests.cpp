@@ -141,7 +141,11 @@ namespace
             setenv("XDG_RUNTIME_DIR", runtimeFolder.c_str(), 1);
 
             if (!glfwInit()) {
-                throw std::runtime_error("GLFW could not be initialised; the window tests need an X server (xvfb-run)");
+                char const* description = nullptr;
+                glfwGetError(&description);
+                throw std::runtime_error(
+                    std::string("GLFW could not be initialised; the window tests need an X server (xvfb-run): ") +
+                    (description ? description : "no GLFW error"));
             }
             // Every test runs under the validation layer and fails on any message of it.
             GlobalSettings::get().setDebugMode(true);
