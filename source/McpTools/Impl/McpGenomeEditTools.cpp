@@ -1,7 +1,5 @@
 #include "McpGenomeEditTools.h"
 
-#include <memory>
-#include <mutex>
 #include <string>
 
 #include "Network/McpArguments.h"
@@ -9,6 +7,7 @@
 #include "Genome/GenomeEditArguments.h"
 #include "Genome/GenomeMassEditService.h"
 #include "McpMassOperationTools.h"
+#include "McpToolFactory.h"
 
 namespace
 {
@@ -201,18 +200,16 @@ namespace
 
 McpGenomeEditTools& McpGenomeEditTools::get()
 {
-    static std::mutex mutex;
-    static std::unique_ptr<McpGenomeEditTools> instance;
-    std::lock_guard lock(mutex);
-    if (!instance) {
-        instance.reset(new McpGenomeEditTools());
-    }
-    return *instance;
+    static McpGenomeEditTools instance;
+    return instance;
 }
 
 std::vector<McpTool> McpGenomeEditTools::getTools(McpToolContext& context)
 {
     _context = &context;
+
+    McpToolFactory factory(*this);
+
     auto restrictToSelection = McpArguments::createBooleanProperty(
         "Only consider the creatures in the selection including the connected cell networks. Otherwise all creatures in the world are considered. "
         "Default: true");
@@ -232,19 +229,17 @@ std::vector<McpTool> McpGenomeEditTools::getTools(McpToolContext& context)
         "Count each creature instead of each genome in the statistics of genes, nodes and fields. Default: false");
 
     return {
-        McpTool{
-            .name = "mass_edit_genomes",
-            .category = {},
-            .description = std::string(MassEditIntroduction) + PathsAndPatches + MassEditOperations,
-            .inputSchema = McpArguments::createObjectSchema(std::move(massEditProperties), {"edits"}),
-            .handler = [this](boost::json::object const& arguments) { return massEditGenomes(arguments); },
-            .asyncHandler = {}},
-        McpTool{
-            .name = "summarize_genomes",
-            .category = {},
-            .description = std::string(SummaryIntroduction) + PathsAndPatches,
-            .inputSchema = McpArguments::createObjectSchema(std::move(summaryProperties), {}),
-            .handler = [this](boost::json::object const& arguments) { return summarizeGenomes(arguments); },
-            .asyncHandler = {}},
+        factory.createSyncTool(
+            "mass_edit_genomes",
+            std::string(MassEditIntroduction) + PathsAndPatches + MassEditOperations,
+            std::move(massEditProperties),
+            {"edits"},
+            &McpGenomeEditTools::massEditGenomes),
+        factory.createSyncTool(
+            "summarize_genomes",
+            std::string(SummaryIntroduction) + PathsAndPatches,
+            std::move(summaryProperties),
+            {},
+            &McpGenomeEditTools::summarizeGenomes),
     };
 }

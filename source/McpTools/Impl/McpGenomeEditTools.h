@@ -21,8 +21,8 @@ public:
 private:
     McpGenomeEditTools() = default;
 
-    McpToolResult massEditGenomes(boost::json::object const& arguments) const;
-    McpToolResult summarizeGenomes(boost::json::object const& arguments) const;
+    McpToolResult massEditGenomes(boost::json::object const& arguments);
+    McpToolResult summarizeGenomes(boost::json::object const& arguments);
 
     McpToolContext* _context = nullptr;
 };

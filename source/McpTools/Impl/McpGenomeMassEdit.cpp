@@ -177,7 +177,7 @@ namespace
     }
 }
 
-McpToolResult McpGenomeEditTools::massEditGenomes(boost::json::object const& arguments) const
+McpToolResult McpGenomeEditTools::massEditGenomes(boost::json::object const& arguments)
 {
     MassEditRequest request;
     request.restrictToSelection = McpArguments::getOptionalBool(arguments, "restrict_to_selection").value_or(true);

@@ -116,7 +116,7 @@ namespace
     }
 }
 
-McpToolResult McpGenomeEditTools::summarizeGenomes(boost::json::object const& arguments) const
+McpToolResult McpGenomeEditTools::summarizeGenomes(boost::json::object const& arguments)
 {
     auto restrictToSelection = McpArguments::getOptionalBool(arguments, "restrict_to_selection").value_or(true);
     auto countPerCreature = McpArguments::getOptionalBool(arguments, "count_per_creature").value_or(false);

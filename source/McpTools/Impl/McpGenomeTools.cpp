@@ -3,8 +3,6 @@
 #include <charconv>
 #include <filesystem>
 #include <limits>
-#include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
@@ -15,6 +13,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
 #include "Persister/Interface/SerializerService.h"
+#include "McpToolFactory.h"
 
 namespace
 {
@@ -36,13 +35,8 @@ namespace
 
 McpGenomeTools& McpGenomeTools::get()
 {
-    static std::mutex mutex;
-    static std::unique_ptr<McpGenomeTools> instance;
-    std::lock_guard lock(mutex);
-    if (!instance) {
-        instance.reset(new McpGenomeTools());
-    }
-    return *instance;
+    static McpGenomeTools instance;
+    return instance;
 }
 
 void McpGenomeTools::addGenomeSourceProperties(boost::json::object& properties)
@@ -58,15 +52,7 @@ std::vector<McpTool> McpGenomeTools::getTools(McpToolContext& context)
 {
     _context = &context;
 
-    auto sync = [this](std::string name, std::string description, boost::json::object schema, McpToolResult (McpGenomeTools::*method)(boost::json::object const&)) {
-        return McpTool{
-            .name = std::move(name),
-            .category = {},
-            .description = std::move(description),
-            .inputSchema = std::move(schema),
-            .handler = [this, method](boost::json::object const& arguments) { return (this->*method)(arguments); },
-            .asyncHandler = {}};
-    };
+    McpToolFactory factory(*this);
 
     boost::json::object getGenomeProperties;
     getGenomeProperties["object_id"] = McpArguments::createIdProperty("Id of a cell of the creature");
@@ -89,24 +75,32 @@ std::vector<McpTool> McpGenomeTools::getTools(McpToolContext& context)
     addGenomeSourceProperties(injectGenomeProperties);
 
     return {
-        sync("get_genome",
-             "Returns the genome of the creature a cell belongs to in JSON format. The genome consists of genes, each gene of nodes describing the "
-             "cells to construct. See get_json_format with kind 'genome' for all fields.",
-             McpArguments::createObjectSchema(std::move(getGenomeProperties), {"object_id"}),
-             &McpGenomeTools::getGenome),
-        sync("save_genome",
-             "Saves a genome to a genome file (*.genome), which can be opened in the genome editor of KIVO.",
-             McpArguments::createObjectSchema(std::move(saveGenomeProperties), {"file_path"}),
-             &McpGenomeTools::saveGenome),
-        sync("create_seed",
-             "Places a seed with a genome, i.e. a single constructor cell that builds the creature described by the genome. The seed is selected "
-             "afterwards. The genome is validated and corrected where necessary.",
-             McpArguments::createObjectSchema(std::move(createSeedProperties), {}),
-             &McpGenomeTools::createSeed),
-        sync("inject_genome",
-             "Replaces the genome of all selected creatures, like the injection in the genome editor of KIVO.",
-             McpArguments::createObjectSchema(std::move(injectGenomeProperties), {}),
-             &McpGenomeTools::injectGenome),
+        factory.createSyncTool(
+            "get_genome",
+            "Returns the genome of the creature a cell belongs to in JSON format. The genome consists of genes, each gene of nodes describing the "
+            "cells to construct. See get_json_format with kind 'genome' for all fields.",
+            std::move(getGenomeProperties),
+            {"object_id"},
+            &McpGenomeTools::getGenome),
+        factory.createSyncTool(
+            "save_genome",
+            "Saves a genome to a genome file (*.genome), which can be opened in the genome editor of KIVO.",
+            std::move(saveGenomeProperties),
+            {"file_path"},
+            &McpGenomeTools::saveGenome),
+        factory.createSyncTool(
+            "create_seed",
+            "Places a seed with a genome, i.e. a single constructor cell that builds the creature described by the genome. The seed is selected "
+            "afterwards. The genome is validated and corrected where necessary.",
+            std::move(createSeedProperties),
+            {},
+            &McpGenomeTools::createSeed),
+        factory.createSyncTool(
+            "inject_genome",
+            "Replaces the genome of all selected creatures, like the injection in the genome editor of KIVO.",
+            std::move(injectGenomeProperties),
+            {},
+            &McpGenomeTools::injectGenome),
     };
 }
 

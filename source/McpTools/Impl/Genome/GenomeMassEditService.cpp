@@ -1,7 +1,5 @@
 #include "GenomeMassEditService.h"
 
-#include <memory>
-#include <mutex>
 #include <stdexcept>
 
 #include "Base/StringHelper.h"
@@ -13,13 +11,8 @@
 
 GenomeMassEditService& GenomeMassEditService::get()
 {
-    static std::mutex mutex;
-    static std::unique_ptr<GenomeMassEditService> instance;
-    std::lock_guard lock(mutex);
-    if (!instance) {
-        instance.reset(new GenomeMassEditService());
-    }
-    return *instance;
+    static GenomeMassEditService instance;
+    return instance;
 }
 
 GenomeMassEditService::GenomeMassEditService()
