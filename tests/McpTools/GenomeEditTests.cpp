@@ -1,5 +1,4 @@
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,21 +13,6 @@ using namespace GenomeTestWorld;
 
 namespace
 {
-    std::string getErrorMessage(std::function<void()> const& function)
-    {
-        try {
-            function();
-        } catch (std::invalid_argument const& error) {
-            return error.what();
-        }
-        return "no error";
-    }
-
-    GenomeEdit edit(GenomeEditLevel level, GenomeEditOperation operation)
-    {
-        return GenomeEdit{.level = level, .geneFilter = {}, .nodeFilter = {}, .operation = std::move(operation)};
-    }
-
     JsonPath path(std::string const& text)
     {
         return JsonPath::parse(text);

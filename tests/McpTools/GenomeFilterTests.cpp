@@ -1,5 +1,4 @@
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -73,16 +72,6 @@ namespace
             EXPECT_EQ(expected[i].creatureIndices, actual[i].creatureIndices) << name;
             EXPECT_EQ(expected[i].shared, actual[i].sharedWithUnselected) << name;
         }
-    }
-
-    std::string getErrorMessage(std::function<void()> const& function)
-    {
-        try {
-            function();
-        } catch (std::invalid_argument const& error) {
-            return error.what();
-        }
-        return "no error";
     }
 
     using Op = JsonCondition::Operator;

@@ -1,4 +1,3 @@
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,21 +10,12 @@
 
 #include "GenomeTestWorld.h"
 
+using GenomeTestWorld::getErrorMessage;
 using GenomeTestWorld::parse;
 using SegmentType = JsonPath::SegmentType;
 
 namespace
 {
-    std::string getErrorMessage(auto const& function)
-    {
-        try {
-            function();
-        } catch (std::invalid_argument const& error) {
-            return error.what();
-        }
-        return "no error";
-    }
-
     JsonPath::Segment field(std::string const& name)
     {
         return {.type = SegmentType::Field, .name = name, .index = 0};

@@ -1,5 +1,7 @@
 #include "GenomeTestWorld.h"
 
+#include <stdexcept>
+
 namespace GenomeTestWorld
 {
     NodeDesc createNode(CellTypeGenomeDesc const& cellType, int32_t color, std::optional<int32_t> constructedGene)
@@ -51,5 +53,20 @@ namespace GenomeTestWorld
     boost::json::value parse(std::string const& json)
     {
         return boost::json::parse(json);
+    }
+
+    std::string getErrorMessage(std::function<void()> const& function)
+    {
+        try {
+            function();
+        } catch (std::invalid_argument const& error) {
+            return error.what();
+        }
+        return "no error";
+    }
+
+    GenomeEdit edit(GenomeEditLevel level, GenomeEditOperation operation)
+    {
+        return GenomeEdit{.level = level, .geneFilter = {}, .nodeFilter = {}, .operation = std::move(operation)};
     }
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <boost/json.hpp>
 
 #include "Data/Description/ContentDesc.h"
+#include "McpTools/Impl/Genome/GenomeEdit.h"
 
 // Small genomes and worlds for the genome tool tests.
 namespace GenomeTestWorld
@@ -19,4 +21,10 @@ namespace GenomeTestWorld
     CreatureDesc& addCreature(ContentDesc& content, uint64_t genomeId, std::vector<RealVector2D> const& cellPositions, int32_t cellColor);
 
     boost::json::value parse(std::string const& json);
+
+    // The message of the invalid_argument the function throws, "no error" if it throws none.
+    std::string getErrorMessage(std::function<void()> const& function);
+
+    // An edit on every gene or node of the level.
+    GenomeEdit edit(GenomeEditLevel level, GenomeEditOperation operation);
 }

@@ -10,6 +10,7 @@
 #include "Base/StringHelper.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
+#include "McpTextResult.h"
 #include "McpToolFactory.h"
 
 namespace
@@ -27,11 +28,6 @@ namespace
     float constexpr Pi = 3.1415927f;
 
     std::vector<std::string> const MaterialNames = {"solid", "fluid", "free_cell", "energy_particle"};
-
-    McpToolResult textResult(std::string const& text)
-    {
-        return McpToolResult{.text = text, .images = {}, .isError = false};
-    }
 
     std::string getKindWord(CreationMaterial material)
     {

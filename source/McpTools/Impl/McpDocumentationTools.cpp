@@ -7,6 +7,7 @@
 #include "Network/McpArguments.h"
 
 #include "Documentation.h"
+#include "McpTextResult.h"
 #include "McpToolFactory.h"
 
 McpDocumentationTools& McpDocumentationTools::get()
@@ -40,7 +41,7 @@ McpToolResult McpDocumentationTools::readDocumentation(boost::json::object const
         }
         boost::json::object result;
         result["chapters"] = std::move(entries);
-        return McpToolResult{.text = McpArguments::toCompactJson(result), .images = {}, .isError = false};
+        return textResult(McpArguments::toCompactJson(result));
     }
 
     auto name = chapter->substr(0, chapter->find('#'));
@@ -59,5 +60,5 @@ McpToolResult McpDocumentationTools::readDocumentation(boost::json::object const
     if (text.empty()) {
         throw std::runtime_error("The chapter '" + entry->fileName + "' could not be read.");
     }
-    return McpToolResult{.text = text, .images = {}, .isError = false};
+    return textResult(text);
 }

@@ -15,6 +15,7 @@
 #include "Genome/MessageFormat.h"
 #include "McpGenomeEditTools.h"
 #include "McpMassOperationTools.h"
+#include "McpTextResult.h"
 
 namespace
 {
@@ -231,5 +232,5 @@ McpToolResult McpGenomeEditTools::massEditGenomes(boost::json::object const& arg
             _context->showMessage(formatQuantity(result.numModifiedGenomes, "genome") + " edited");
         }
     }
-    return McpToolResult{.text = describeMassEdit(request, parsedEdits, result), .images = {}, .isError = false};
+    return textResult(describeMassEdit(request, parsedEdits, result));
 }

@@ -12,6 +12,7 @@
 #include "Genome/GenomeReportFormat.h"
 #include "Genome/MessageFormat.h"
 #include "McpGenomeEditTools.h"
+#include "McpTextResult.h"
 
 namespace
 {
@@ -146,5 +147,5 @@ McpToolResult McpGenomeEditTools::summarizeGenomes(boost::json::object const& ar
         summaryFields.emplace_back(field.field);
     }
     auto summary = GenomeMassEditService::get().summarize(content, filter, summaryFields, countPerCreature);
-    return McpToolResult{.text = describeGenomeSummary(summary, fields, restrictToSelection, countPerCreature), .images = {}, .isError = false};
+    return textResult(describeGenomeSummary(summary, fields, restrictToSelection, countPerCreature));
 }

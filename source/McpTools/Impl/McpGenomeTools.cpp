@@ -13,16 +13,12 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
 #include "Persister/Interface/SerializerService.h"
+#include "McpTextResult.h"
 #include "McpToolFactory.h"
 
 namespace
 {
     auto constexpr GenomeFileEnding = ".genome";
-
-    McpToolResult textResult(std::string const& text)
-    {
-        return McpToolResult{.text = text, .images = {}, .isError = false};
-    }
 
     // The shortest decimal form that reads back as the same float: 500 has no fraction.
     std::string formatCoordinate(float value)

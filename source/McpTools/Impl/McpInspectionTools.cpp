@@ -14,6 +14,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
 #include "Persister/Interface/SerializerService.h"
+#include "McpTextResult.h"
 #include "McpToolFactory.h"
 
 namespace
@@ -32,7 +33,7 @@ namespace
 
     McpToolResult jsonResult(boost::json::value const& value)
     {
-        return McpToolResult{.text = McpArguments::toCompactJson(value), .images = {}, .isError = false};
+        return textResult(McpArguments::toCompactJson(value));
     }
 
     std::string formatShortest(float value)

@@ -10,6 +10,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
 #include "Persister/Interface/SerializerService.h"
+#include "McpTextResult.h"
 #include "McpToolFactory.h"
 #include "McpWorldReplacement.h"
 
@@ -226,9 +227,7 @@ McpToolResult McpMassOperationTools::applyMassOperations(boost::json::object con
         McpWorldReplacement::replaceWorld(content, SimulationFacade::get()->getWorldSize());
     }
     _context->onSelectionChanged();
-    return McpToolResult{
-        .text = "Modified " + joinLabels(labels) + " of " + StringHelper::formatInteger(numObjects, ',') + " objects and "
-            + StringHelper::formatInteger(numGenomes, ',') + " genomes in the " + (restrict ? "selection" : "whole world") + ".",
-        .images = {},
-        .isError = false};
+    return textResult(
+        "Modified " + joinLabels(labels) + " of " + StringHelper::formatInteger(numObjects, ',') + " objects and "
+        + StringHelper::formatInteger(numGenomes, ',') + " genomes in the " + (restrict ? "selection" : "whole world") + ".");
 }

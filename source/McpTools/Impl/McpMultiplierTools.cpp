@@ -6,6 +6,7 @@
 #include "Base/StringHelper.h"
 #include "Data/DescriptionServices/DescMultiplierService.h"
 #include "Network/McpArguments.h"
+#include "McpTextResult.h"
 #include "McpToolFactory.h"
 
 namespace
@@ -14,11 +15,6 @@ namespace
     int constexpr LargestInt = std::numeric_limits<int>::max();
     float constexpr DefaultCopyDistance = 50.0f;
     float constexpr DefaultMaxAngle = 360.0f;
-
-    McpToolResult textResult(std::string const& text)
-    {
-        return McpToolResult{.text = text, .images = {}, .isError = false};
-    }
 
     std::string formatShortest(float value)
     {

@@ -11,6 +11,7 @@
 #include "Network/NetworkService.h"
 #include "Persister/Interface/PersisterFacade.h"
 #include "Persister/Interface/SerializerService.h"
+#include "McpTextResult.h"
 #include "McpToolFactory.h"
 
 namespace
@@ -74,11 +75,6 @@ namespace
             throw std::filesystem::filesystem_error("exists", path, errorCode);
         }
         return result;
-    }
-
-    McpToolResult textResult(std::string const& text)
-    {
-        return McpToolResult{.text = text, .images = {}, .isError = false};
     }
 }
 

@@ -11,17 +11,13 @@
 
 #include "McpParameterTools.h"
 #include "McpParameterValueJson.h"
+#include "McpTextResult.h"
 #include "McpToolFactory.h"
 
 namespace
 {
     auto constexpr SettingsFileEnding = ".settings.json";
     auto constexpr LocationNumberDescription = "Location number of the layer or radiation source";
-
-    McpToolResult textResult(std::string const& text)
-    {
-        return McpToolResult{.text = text, .images = {}, .isError = false};
-    }
 
     [[noreturn]] void fail(std::string const& message)
     {

@@ -11,6 +11,7 @@
 #include "Network/McpArguments.h"
 
 #include "McpParameterValueJson.h"
+#include "McpTextResult.h"
 #include "McpToolFactory.h"
 
 namespace
@@ -18,11 +19,6 @@ namespace
     int constexpr NumColors = 10;
     auto constexpr LocationDescription =
         "Location number from list_locations: 0 = base parameters (default), higher numbers = layers and radiation sources";
-
-    McpToolResult textResult(std::string const& text)
-    {
-        return McpToolResult{.text = text, .images = {}, .isError = false};
-    }
 
     [[noreturn]] void fail(std::string const& message)
     {

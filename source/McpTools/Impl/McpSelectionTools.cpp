@@ -6,6 +6,7 @@
 
 #include "Base/StringHelper.h"
 #include "Network/McpArguments.h"
+#include "McpTextResult.h"
 #include "McpToolFactory.h"
 
 namespace
@@ -13,11 +14,6 @@ namespace
     float constexpr LargestFloat = std::numeric_limits<float>::max();
     int constexpr MaxColorIndex = 9;
     float constexpr MaxAngle = 360.0f;
-
-    McpToolResult textResult(std::string const& text)
-    {
-        return McpToolResult{.text = text, .images = {}, .isError = false};
-    }
 
     bool readIncludeClusters(boost::json::object const& arguments)
     {

@@ -9,6 +9,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
 #include "Persister/Interface/PersisterFacade.h"
+#include "McpTextResult.h"
 #include "McpToolFactory.h"
 #include "McpWorldReplacement.h"
 
@@ -16,11 +17,6 @@ namespace
 {
     int constexpr MaxWorldExtent = 10000;
     auto constexpr SimulationFileEnding = ".sim";
-
-    McpToolResult textResult(std::string const& text)
-    {
-        return McpToolResult{.text = text, .images = {}, .isError = false};
-    }
 
     // A path that is not there (missing file or folder, invalid name) does not exist; other failures are loud.
     bool fileExists(std::filesystem::path const& path)

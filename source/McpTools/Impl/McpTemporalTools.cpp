@@ -7,6 +7,7 @@
 #include "Engine/Impl/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
+#include "McpTextResult.h"
 #include "McpToolFactory.h"
 
 namespace
@@ -16,11 +17,6 @@ namespace
     uint64_t constexpr StepBatchSize = 10;
     // Keeps the host's frames flowing while thousands of steps are calculated; a single batch may exceed it.
     auto constexpr TimeBudgetPerPass = std::chrono::nanoseconds(30000000);
-
-    McpToolResult textResult(std::string const& text)
-    {
-        return McpToolResult{.text = text, .images = {}, .isError = false};
-    }
 }
 
 McpTemporalTools& McpTemporalTools::get()

@@ -9,6 +9,7 @@
 #include "Data/Parameters/ParametersLimits.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
+#include "McpTextResult.h"
 #include "McpToolFactory.h"
 
 namespace
@@ -22,11 +23,6 @@ namespace
     int constexpr JpegFormat = 0;
     float constexpr MinVisibleWidth = 1.0f;
     float constexpr LargestFloat = std::numeric_limits<float>::max();
-
-    McpToolResult textResult(std::string const& text)
-    {
-        return McpToolResult{.text = text, .images = {}, .isError = false};
-    }
 
     // Four coordinates of at most 42 characters each (the largest float with one decimal) fit easily.
     std::string describeScreenshot(int width, int height, RealVector2D const& center, float visibleWidth, double coveredHeight)
