@@ -8,6 +8,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
 
+#include "Genome/ErrorContext.h"
 #include "Genome/GenomeEditArguments.h"
 #include "Genome/GenomeFilterArguments.h"
 #include "Genome/GenomeMassEditService.h"
@@ -185,21 +186,12 @@ McpToolResult McpGenomeEditTools::massEditGenomes(boost::json::object const& arg
     request.dryRun = McpArguments::getOptionalBool(arguments, "dry_run").value_or(false);
     request.maxGenomes = McpArguments::getOptionalInt(arguments, "max_genomes", 0, std::numeric_limits<int32_t>::max());
 
-    GenomeFilter filter;
-    try {
-        filter = parseCreatureFilter(arguments);
-    } catch (std::invalid_argument const& error) {
-        throw std::invalid_argument(formatMessage("where: {}", error.what()));
-    }
+    auto filter = withErrorContext("where", [&] { return parseCreatureFilter(arguments); });
 
     std::vector<ParsedGenomeEdit> parsedEdits;
     auto editObjects = McpArguments::getObjects(arguments, "edits", 1);
     for (size_t index = 0; index < editObjects.size(); ++index) {
-        try {
-            parsedEdits.emplace_back(parseEdit(editObjects[index]));
-        } catch (std::invalid_argument const& error) {
-            throw std::invalid_argument(formatMessage("edits[{}]: {}", index, error.what()));
-        }
+        parsedEdits.emplace_back(withErrorContext(formatMessage("edits[{}]", index), [&] { return parseEdit(editObjects[index]); }));
     }
     std::vector<GenomeEdit> edits;
     for (auto const& parsed : parsedEdits) {

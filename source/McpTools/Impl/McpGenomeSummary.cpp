@@ -1,11 +1,11 @@
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Base/StringHelper.h"
 #include "Network/McpArguments.h"
 
+#include "Genome/ErrorContext.h"
 #include "Genome/GenomeEditArguments.h"
 #include "Genome/GenomeFilterArguments.h"
 #include "Genome/GenomeMassEditService.h"
@@ -122,22 +122,13 @@ McpToolResult McpGenomeEditTools::summarizeGenomes(boost::json::object const& ar
     auto restrictToSelection = McpArguments::getOptionalBool(arguments, "restrict_to_selection").value_or(true);
     auto countPerCreature = McpArguments::getOptionalBool(arguments, "count_per_creature").value_or(false);
 
-    GenomeFilter filter;
-    try {
-        filter = parseCreatureFilter(arguments);
-    } catch (std::invalid_argument const& error) {
-        throw std::invalid_argument(formatMessage("where: {}", error.what()));
-    }
+    auto filter = withErrorContext("where", [&] { return parseCreatureFilter(arguments); });
 
     std::vector<LabeledSummaryField> fields;
     if (arguments.contains("fields")) {
         auto fieldObjects = McpArguments::getObjects(arguments, "fields", 1);
         for (size_t index = 0; index < fieldObjects.size(); ++index) {
-            try {
-                fields.emplace_back(parseSummaryField(fieldObjects[index]));
-            } catch (std::invalid_argument const& error) {
-                throw std::invalid_argument(formatMessage("fields[{}]: {}", index, error.what()));
-            }
+            fields.emplace_back(withErrorContext(formatMessage("fields[{}]", index), [&] { return parseSummaryField(fieldObjects[index]); }));
         }
     }
 

@@ -9,6 +9,7 @@
 #include "Network/McpArguments.h"
 #include "Persister/Interface/SerializerService.h"
 
+#include "ErrorContext.h"
 #include "GenomeFilterArguments.h"
 #include "MessageFormat.h"
 
@@ -229,15 +230,13 @@ void parseLevelFilter(boost::json::object const& object, GenomeEditLevel level, 
     if (level == GenomeEditLevel_Genome) {
         throw std::invalid_argument("The level 'genome' has no 'where', whole genomes are selected by the 'where' of the tool.");
     }
-    try {
+    withErrorContext("where", [&] {
         if (level == GenomeEditLevel_Gene) {
             geneFilter = parseGeneFilter(where);
         } else {
             nodeFilter = parseNodeFilter(where);
         }
-    } catch (std::invalid_argument const& error) {
-        throw std::invalid_argument(formatMessage("where: {}", error.what()));
-    }
+    });
 }
 
 ParsedGenomeEdit parseEdit(boost::json::object const& object)

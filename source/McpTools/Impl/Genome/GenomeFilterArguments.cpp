@@ -10,6 +10,7 @@
 #include "McpTools/Impl/McpGenomeTools.h"
 #include "Network/McpArguments.h"
 
+#include "ErrorContext.h"
 #include "MessageFormat.h"
 
 namespace
@@ -32,17 +33,6 @@ namespace
             return std::nullopt;
         }
         return std::vector<int32_t>(values->begin(), values->end());
-    }
-
-    // Reads a nested filter and puts the key in front of its messages.
-    template <typename Parse>
-    auto parseWithContext(std::string const& key, Parse const& parse)
-    {
-        try {
-            return parse();
-        } catch (std::invalid_argument const& error) {
-            throw std::invalid_argument(formatMessage("{}: {}", key, error.what()));
-        }
     }
 }
 
@@ -206,10 +196,10 @@ GenomeFilter parseCreatureFilter(boost::json::object const& arguments)
 
     result.genomeNames = getOptionalStrings(where, "genome_names");
     if (where.contains("has_node")) {
-        result.hasNode = parseWithContext("has_node", [&] { return parseNodeFilter(getObject(where, "has_node")); });
+        result.hasNode = withErrorContext("has_node", [&] { return parseNodeFilter(getObject(where, "has_node")); });
     }
     if (where.contains("has_gene")) {
-        result.hasGene = parseWithContext("has_gene", [&] { return parseGeneFilter(getObject(where, "has_gene")); });
+        result.hasGene = withErrorContext("has_gene", [&] { return parseGeneFilter(getObject(where, "has_gene")); });
     }
     if (auto objectId = McpArguments::getOptionalId(where, "similar_to_object_id")) {
         result.similarGenome = McpGenomeTools::get().getGenomeOfObject(*objectId);

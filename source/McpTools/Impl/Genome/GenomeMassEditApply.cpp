@@ -4,6 +4,7 @@
 #include "Base/NumberGenerator.h"
 #include "Data/DescriptionServices/DescValidationService.h"
 
+#include "ErrorContext.h"
 #include "GenomeEditApplication.h"
 #include "GenomeMassEditService.h"
 #include "MessageFormat.h"
@@ -106,11 +107,7 @@ GenomeMassEditResult GenomeMassEditService::apply(ContentDesc& content, GenomeFi
 {
     checkFilter(filter);
     for (size_t index = 0; index < edits.size(); ++index) {
-        try {
-            checkEdit(edits[index]);
-        } catch (std::invalid_argument const& error) {
-            throw std::invalid_argument(formatMessage("edits[{}]: {}", index, error.what()));
-        }
+        withErrorContext(formatMessage("edits[{}]", index), [&] { checkEdit(edits[index]); });
     }
 
     GenomeMassEditResult result;
@@ -125,11 +122,9 @@ GenomeMassEditResult GenomeMassEditService::apply(ContentDesc& content, GenomeFi
         auto const& unedited = content._genomes[selected.genomeIndex];
         auto edited = unedited;
         for (size_t index = 0; index < edits.size(); ++index) {
-            try {
+            withErrorContext(formatMessage("edits[{}] on genome {}", index, unedited._id), [&] {
                 applyEdit(edits[index], edited, result.editStatistics[index], _cellTypeNames);
-            } catch (std::invalid_argument const& error) {
-                throw std::invalid_argument(formatMessage("edits[{}] on genome {}: {}", index, unedited._id, error.what()));
-            }
+            });
         }
         if (edited == unedited) {
             continue;

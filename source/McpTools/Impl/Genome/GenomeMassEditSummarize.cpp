@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <stdexcept>
 
 #include <boost/json/serialize.hpp>
 
+#include "ErrorContext.h"
 #include "GenomeFilterMatching.h"
 #include "GenomeJsonViews.h"
 #include "GenomeMassEditService.h"
@@ -138,7 +138,7 @@ GenomeSummary GenomeMassEditService::summarize(ContentDesc const& content, Genom
 {
     checkFilter(filter);
     for (size_t index = 0; index < fields.size(); ++index) {
-        try {
+        withErrorContext(formatMessage("fields[{}]", index), [&] {
             auto const& field = fields[index];
             if (field.level == GenomeEditLevel_Gene) {
                 checkGeneFilter(field.geneFilter);
@@ -146,9 +146,7 @@ GenomeSummary GenomeMassEditService::summarize(ContentDesc const& content, Genom
                 checkNodeFilter(field.nodeFilter);
             }
             field.path.findSchemaNodes(getLevelFields(field.level));
-        } catch (std::invalid_argument const& error) {
-            throw std::invalid_argument(formatMessage("fields[{}]: {}", index, error.what()));
-        }
+        });
     }
 
     auto selection = selectGenomes(content, filter);
