@@ -257,6 +257,20 @@ void McpCreatorTools::checkObjectCount(float estimate)
     }
 }
 
+McpToolResult McpCreatorTools::addAlongPoints(
+    boost::json::object const& arguments,
+    std::string const& pointsKey,
+    CreateAlongPoints create,
+    std::string const& description)
+{
+    auto parameters = readCreationParameters(arguments);
+    auto points = McpArguments::getPoints(arguments, pointsKey, 2);
+    checkPositions(points);
+    auto distance = readObjectDistance(arguments);
+    checkObjectCount(getPolylineLength(points) / distance);
+    return addContent((DescCreationService::get().*create)(parameters, points, distance), parameters, description);
+}
+
 McpToolResult McpCreatorTools::addContent(ContentDesc const& content, CreationParameters const& parameters, std::string const& description)
 {
     auto count = content._objects.size() + content._energies.size();
@@ -341,22 +355,12 @@ McpToolResult McpCreatorTools::drawFreehand(boost::json::object const& arguments
 
 McpToolResult McpCreatorTools::createLine(boost::json::object const& arguments)
 {
-    auto parameters = readCreationParameters(arguments);
-    auto points = McpArguments::getPoints(arguments, "points", 2);
-    checkPositions(points);
-    auto distance = readObjectDistance(arguments);
-    checkObjectCount(getPolylineLength(points) / distance);
-    return addContent(DescCreationService::get().createLine(parameters, points, distance), parameters, "a line");
+    return addAlongPoints(arguments, "points", &DescCreationService::createLine, "a line");
 }
 
 McpToolResult McpCreatorTools::createCurve(boost::json::object const& arguments)
 {
-    auto parameters = readCreationParameters(arguments);
-    auto controlPoints = McpArguments::getPoints(arguments, "control_points", 2);
-    checkPositions(controlPoints);
-    auto distance = readObjectDistance(arguments);
-    checkObjectCount(getPolylineLength(controlPoints) / distance);
-    return addContent(DescCreationService::get().createCurve(parameters, controlPoints, distance), parameters, "a curve");
+    return addAlongPoints(arguments, "control_points", &DescCreationService::createCurve, "a curve");
 }
 
 McpToolResult McpCreatorTools::createPolygon(boost::json::object const& arguments)

@@ -39,6 +39,14 @@ private:
     // The estimate is a float so that huge requests cannot overflow.
     static void checkObjectCount(float estimate);
     McpToolResult addContent(ContentDesc const& content, CreationParameters const& parameters, std::string const& description);
+    // Objects along the points under the key, with the distance of the arguments between them.
+    using CreateAlongPoints =
+        ContentDesc (DescCreationService::*)(CreationParameters const& parameters, std::vector<RealVector2D> const& points, float distance) const;
+    McpToolResult addAlongPoints(
+        boost::json::object const& arguments,
+        std::string const& pointsKey,
+        CreateAlongPoints create,
+        std::string const& description);
 
     McpToolContext* _context = nullptr;
 };
