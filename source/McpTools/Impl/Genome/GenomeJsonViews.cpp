@@ -11,20 +11,28 @@ namespace
         static NeuralNetGenomeDesc const result{._weights = {}, ._biases = {}, ._activationFunctions = {}, ._connectionWeights = {}};
         return result;
     }
+
+    // Serializes with the children taken out, so that they are neither copied nor written, and puts them back
+    // also when serializing fails.
+    template <typename Children, typename Serialize>
+    boost::json::object serializeWithoutChildren(Children& children, Serialize const& serialize)
+    {
+        auto takenOut = std::move(children);
+        children.clear();
+        try {
+            auto result = serialize();
+            children = std::move(takenOut);
+            return result;
+        } catch (...) {
+            children = std::move(takenOut);
+            throw;
+        }
+    }
 }
 
 boost::json::value serializeGenomeHeader(GenomeDesc& genome)
 {
-    auto genes = std::move(genome._genes);
-    genome._genes.clear();
-    boost::json::object result;
-    try {
-        result = SerializerService::get().serializeGenomeToJson(genome, false);
-    } catch (...) {
-        genome._genes = std::move(genes);
-        throw;
-    }
-    genome._genes = std::move(genes);
+    auto result = serializeWithoutChildren(genome._genes, [&] { return SerializerService::get().serializeGenomeToJson(genome, false); });
     removeMember(result, "genes");
     removeMember(result, "id");
     return result;
@@ -32,16 +40,7 @@ boost::json::value serializeGenomeHeader(GenomeDesc& genome)
 
 boost::json::value serializeGeneHeader(GeneDesc& gene)
 {
-    auto nodes = std::move(gene._nodes);
-    gene._nodes.clear();
-    boost::json::object result;
-    try {
-        result = SerializerService::get().serializeGeneToJson(gene, false);
-    } catch (...) {
-        gene._nodes = std::move(nodes);
-        throw;
-    }
-    gene._nodes = std::move(nodes);
+    auto result = serializeWithoutChildren(gene._nodes, [&] { return SerializerService::get().serializeGeneToJson(gene, false); });
     removeMember(result, "nodes");
     return result;
 }
