@@ -9,6 +9,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
 #include "McpSelectionTools.h"
+#include "McpNumberText.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
 
@@ -25,12 +26,6 @@ namespace
     float constexpr MaxAngularVelocity = 90.0f;
     // Shorter lines have no usable direction.
     float constexpr MinLineLength = 0.0001f;
-
-    // The shortest decimal text that reads back as the same float: 1, 0.2, 12.5, 1e+20.
-    std::string formatShortest(float value)
-    {
-        return McpArguments::toCompactJson(boost::json::value(static_cast<double>(value)));
-    }
 
     std::string formatPoint(float x, float y)
     {

@@ -14,6 +14,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
 #include "Persister/Interface/SerializerService.h"
+#include "McpNumberText.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
 
@@ -34,11 +35,6 @@ namespace
     McpToolResult jsonResult(boost::json::value const& value)
     {
         return textResult(McpArguments::toCompactJson(value));
-    }
-
-    std::string formatShortest(float value)
-    {
-        return McpArguments::toCompactJson(boost::json::value(static_cast<double>(value)));
     }
 
     boost::json::array toJsonPair(RealVector2D const& vector)

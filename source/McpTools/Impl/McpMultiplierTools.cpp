@@ -6,6 +6,7 @@
 #include "Base/StringHelper.h"
 #include "Data/DescriptionServices/DescMultiplierService.h"
 #include "Network/McpArguments.h"
+#include "McpNumberText.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
 
@@ -15,11 +16,6 @@ namespace
     int constexpr LargestInt = std::numeric_limits<int>::max();
     float constexpr DefaultCopyDistance = 50.0f;
     float constexpr DefaultMaxAngle = 360.0f;
-
-    std::string formatShortest(float value)
-    {
-        return McpArguments::toCompactJson(boost::json::value(static_cast<double>(value)));
-    }
 
     float getOptionalFloat(boost::json::object const& arguments, std::string const& name, float defaultValue)
     {
