@@ -13,6 +13,8 @@
 #include "Rendering/Interface/GeometryShaders.h"
 #include "Rendering/Interface/GlslConversion.h"
 #include "Rendering/Interface/PostProcessingRenderStep.h"
+#include "Rendering/Interface/TextureService.h"
+#include "Rendering/Interface/UiTextureRegistry.h"
 #include "StepPictures.h"
 
 namespace
@@ -165,5 +167,9 @@ TEST(GeometryShadersValidationTests, everyWorldStepDrawsWithoutValidationMessage
 
     auto messages = LoggingService::get()->getMessagesAsText();
     EXPECT_THAT(messages, testing::Not(testing::HasSubstr("Vulkan: "))) << messages;
+    // The program's whole teardown, so that no process-wide service keeps handles of this device.
+    TextureService::get().shutdown();
+    UiTextureRegistry::get().shutdown();
     context.shutdown();
+    GlobalSettings::get().setDebugMode(false);
 }

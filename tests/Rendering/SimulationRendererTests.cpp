@@ -19,6 +19,8 @@
 #include "LavapipeContext.h"
 #include "Rendering/Impl/SimulationRenderer/FluidBlock.h"
 #include "Rendering/Interface/SimulationRenderer.h"
+#include "Rendering/Interface/TextureService.h"
+#include "Rendering/Interface/UiTextureRegistry.h"
 
 // Offscreen pictures of small fixed worlds, drawn by the real engine's geometry extraction and the rasterized
 // graph on lavapipe. Reference pictures were reviewed once; KIVO_UPDATE_REFERENCE_PICTURES=1 writes them anew.
@@ -620,5 +622,9 @@ TEST(SimulationRendererValidationTests, picturesRaiseNoValidationMessage)
 
     auto messages = LoggingService::get()->getMessagesAsText();
     EXPECT_THAT(messages, testing::Not(testing::HasSubstr("Vulkan: "))) << messages;
+    // The program's whole teardown, so that no process-wide service keeps handles of this device.
+    TextureService::get().shutdown();
+    UiTextureRegistry::get().shutdown();
     context.shutdown();
+    GlobalSettings::get().setDebugMode(false);
 }

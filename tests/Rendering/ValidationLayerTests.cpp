@@ -14,7 +14,8 @@
 #include "Rendering/Interface/TextureService.h"
 #include "Rendering/Interface/UiTextureRegistry.h"
 
-// Runs a two-block graph, a texture upload and a readback with the validation layer and expects no complaint.
+// Runs a two-block graph, a texture upload, a readback and a transfer-only image with the validation layer and
+// expects no complaint.
 TEST(ValidationLayerTests, graphTextureAndReadbackRaiseNoValidationMessage)
 {
     if (VulkanContext::get().isInitialized()) {
@@ -54,6 +55,12 @@ TEST(ValidationLayerTests, graphTextureAndReadbackRaiseNoValidationMessage)
             context.finishOffscreenFrame();
         }
         context.destroyBuffer(readback);
+    }
+    {
+        // No view may be made of an image without a shader or attachment usage.
+        auto transferOnly = context.createImage({2, 2}, VK_FORMAT_R8G8B8A8_UNORM, VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT, 1);
+        EXPECT_EQ(VK_NULL_HANDLE, transferOnly.view);
+        context.destroyImage(transferOnly);
     }
     TextureService::get().deleteTexture(texture.id);
     context.collectAllGarbage();

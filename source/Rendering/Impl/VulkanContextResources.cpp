@@ -11,6 +11,10 @@ namespace
 {
     constexpr char const* NoMemoryTypeMessage = "No suitable Vulkan memory type found.";
 
+    // A view may only be made of an image that shaders read or write or that is rendered into.
+    constexpr VkImageUsageFlags ViewableUsage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_STORAGE_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT
+        | VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSIENT_ATTACHMENT_BIT | VK_IMAGE_USAGE_INPUT_ATTACHMENT_BIT;
+
     std::optional<uint32_t> findFirstType(
         VkPhysicalDeviceMemoryProperties const& properties,
         uint32_t allowedTypes,
@@ -166,12 +170,15 @@ VulkanImage VulkanContext::createImage(IntVector2D const& size, VkFormat format,
         checkVkResult(vkAllocateMemory(_device, &allocateInfo, nullptr, &result.memory), "vkAllocateMemory");
         checkVkResult(vkBindImageMemory(_device, result.image, result.memory, 0), "vkBindImageMemory");
 
-        auto viewInfo = makeVk<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
-        viewInfo.image = result.image;
-        viewInfo.viewType = VK_IMAGE_VIEW_TYPE_2D;
-        viewInfo.format = format;
-        viewInfo.subresourceRange = {result.aspect, 0, static_cast<uint32_t>(mipLevels), 0, 1};
-        checkVkResult(vkCreateImageView(_device, &viewInfo, nullptr, &result.view), "vkCreateImageView");
+        // Images used only for transfers get no view.
+        if (usage & ViewableUsage) {
+            auto viewInfo = makeVk<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
+            viewInfo.image = result.image;
+            viewInfo.viewType = VK_IMAGE_VIEW_TYPE_2D;
+            viewInfo.format = format;
+            viewInfo.subresourceRange = {result.aspect, 0, static_cast<uint32_t>(mipLevels), 0, 1};
+            checkVkResult(vkCreateImageView(_device, &viewInfo, nullptr, &result.view), "vkCreateImageView");
+        }
     } catch (...) {
         destroyImage(result);
         throw;
