@@ -42,11 +42,6 @@ namespace
         return McpArguments::getFloat(arguments, name, -LargestFloat, LargestFloat);
     }
 
-    bool readIncludeClusters(boost::json::object const& arguments)
-    {
-        return McpArguments::getOptionalBool(arguments, "include_clusters").value_or(false);
-    }
-
     float getLength(RealVector2D const& vector)
     {
         return std::sqrt(vector.x * vector.x + vector.y * vector.y);

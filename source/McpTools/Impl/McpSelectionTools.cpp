@@ -15,11 +15,6 @@ namespace
     int constexpr MaxColorIndex = 9;
     float constexpr MaxAngle = 360.0f;
 
-    bool readIncludeClusters(boost::json::object const& arguments)
-    {
-        return McpArguments::getOptionalBool(arguments, "include_clusters").value_or(false);
-    }
-
     std::string formatCount(uint32_t count)
     {
         return StringHelper::formatInteger(count, ',');
@@ -47,6 +42,11 @@ boost::json::object addIncludeClustersProperty(boost::json::object properties)
         "Also apply the change to all objects connected to the selected ones (cell networks), even if they lie outside the selected area. Default: "
         "false");
     return properties;
+}
+
+bool readIncludeClusters(boost::json::object const& arguments)
+{
+    return McpArguments::getOptionalBool(arguments, "include_clusters").value_or(false);
 }
 
 McpSelectionTools& McpSelectionTools::get()

@@ -8,6 +8,8 @@
 
 // Adds the optional flag "include_clusters" as the last property; the edit tools share it.
 boost::json::object addIncludeClustersProperty(boost::json::object properties);
+// The flag "include_clusters", false when absent.
+bool readIncludeClusters(boost::json::object const& arguments);
 
 // The selection tools of "World editing": select an area and change everything selected at once. The
 // selection itself lives in the simulation, so every tool group sees it. All synchronous; main thread only,
