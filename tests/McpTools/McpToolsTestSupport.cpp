@@ -115,6 +115,11 @@ std::string McpSessionTest::callText(std::string const& name, boost::json::objec
     return std::string(result.at("content").at(0).at("text").as_string());
 }
 
+boost::json::object McpSessionTest::callJson(std::string const& name, boost::json::object const& arguments)
+{
+    return boost::json::parse(callText(name, arguments)).as_object();
+}
+
 std::string McpSessionTest::callError(std::string const& name, boost::json::object const& arguments)
 {
     auto result = callTool(name, arguments);

@@ -52,6 +52,8 @@ protected:
     // tools/call; returns the "result" object of the reply.
     boost::json::object callTool(std::string const& name, boost::json::object const& arguments = {});
     std::string callText(std::string const& name, boost::json::object const& arguments = {});
+    // callText of a tool that answers with a JSON object, parsed.
+    boost::json::object callJson(std::string const& name, boost::json::object const& arguments = {});
     std::string callError(std::string const& name, boost::json::object const& arguments = {});
 
     std::future<std::string> postAsync(std::string const& body);

@@ -92,11 +92,6 @@ protected:
         _toolsFacade->init(_view);
     }
 
-    boost::json::object callJson(std::string const& name, boost::json::object const& arguments = {})
-    {
-        return boost::json::parse(callText(name, arguments)).as_object();
-    }
-
     ViewToolContext _view;
 };
 

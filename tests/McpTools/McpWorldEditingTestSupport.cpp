@@ -13,11 +13,6 @@ SelectionShallowData McpWorldEditingTest::selection() const
     return _simulationFacade->getSelectionShallowData();
 }
 
-boost::json::object McpWorldEditingTest::callJson(std::string const& name, boost::json::object const& arguments)
-{
-    return boost::json::parse(callText(name, arguments)).as_object();
-}
-
 boost::json::object McpWorldEditingTest::callJson(std::string const& name, std::string const& arguments)
 {
     return callJson(name, boost::json::parse(arguments).as_object());

@@ -24,7 +24,7 @@ protected:
     ContentDesc world() const;
     // Re-derived from the current world.
     SelectionShallowData selection() const;
-    boost::json::object callJson(std::string const& name, boost::json::object const& arguments = {});
+    using McpSessionTest::callJson;
     boost::json::object callJson(std::string const& name, std::string const& arguments);
 
     // Each call must fail with its message and leave the world and the selection as they were.
