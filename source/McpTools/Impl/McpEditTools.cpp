@@ -225,36 +225,35 @@ McpToolResult McpEditTools::cutConnections(boost::json::object const& arguments)
     return textResult("Cut the connections crossing the line from " + formatPoint(x1, y1) + " to " + formatPoint(x2, y2) + ".");
 }
 
-McpToolResult McpEditTools::setSelectionVelocity(boost::json::object const& arguments)
+void McpEditTools::setSelectionMotion(
+    boost::json::object const& arguments,
+    std::optional<RealVector2D> const& velocity,
+    std::optional<float> const& angularVelocity)
 {
-    auto vx = McpArguments::getFloat(arguments, "vx", -MaxVelocity, MaxVelocity);
-    auto vy = McpArguments::getFloat(arguments, "vy", -MaxVelocity, MaxVelocity);
     requireSelection();
     auto includeClusters = readIncludeClusters(arguments);
     SimulationFacade::get()->shallowUpdateSelectedObjects(ShallowUpdateSelectionData{
         .includeClusters = includeClusters,
         .glueOnContact = false,
         .positionDelta = {0, 0},
-        .velocity = RealVector2D{vx, vy},
+        .velocity = velocity,
         .angleDelta = 0,
-        .angularVelocity = std::nullopt});
+        .angularVelocity = angularVelocity});
     _context->onSelectionChanged();
+}
+
+McpToolResult McpEditTools::setSelectionVelocity(boost::json::object const& arguments)
+{
+    auto vx = McpArguments::getFloat(arguments, "vx", -MaxVelocity, MaxVelocity);
+    auto vy = McpArguments::getFloat(arguments, "vy", -MaxVelocity, MaxVelocity);
+    setSelectionMotion(arguments, RealVector2D{vx, vy}, std::nullopt);
     return textResult("Set the velocity of the selection to " + formatPoint(vx, vy) + ".");
 }
 
 McpToolResult McpEditTools::setSelectionAngularVelocity(boost::json::object const& arguments)
 {
     auto angularVelocity = McpArguments::getFloat(arguments, "angular_velocity", -MaxAngularVelocity, MaxAngularVelocity);
-    requireSelection();
-    auto includeClusters = readIncludeClusters(arguments);
-    SimulationFacade::get()->shallowUpdateSelectedObjects(ShallowUpdateSelectionData{
-        .includeClusters = includeClusters,
-        .glueOnContact = false,
-        .positionDelta = {0, 0},
-        .velocity = std::nullopt,
-        .angleDelta = 0,
-        .angularVelocity = angularVelocity});
-    _context->onSelectionChanged();
+    setSelectionMotion(arguments, std::nullopt, angularVelocity);
     return textResult("Set the angular velocity of the selection to " + formatShortest(angularVelocity) + " degrees per time step.");
 }
 
