@@ -25,6 +25,6 @@ namespace GenomeTestWorld
     // The message of the invalid_argument the function throws, "no error" if it throws none.
     std::string getErrorMessage(std::function<void()> const& function);
 
-    // An edit on every gene or node of the level.
+    // An edit on the level without a gene or node filter.
     GenomeEdit edit(GenomeEditLevel level, GenomeEditOperation operation);
 }
