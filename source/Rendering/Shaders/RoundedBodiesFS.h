@@ -1,9 +1,12 @@
 #pragma once
 
+#include <string>
+
+#include "Rendering/Shaders/ValueNoiseFS.h"
+
 // Turns the object layer into rounded, translucent bodies. Every term is neutral inside flat areas, so only the
 // boundaries change.
-inline constexpr char const* RoundedBodiesFS = R"(
-#version 450
+inline std::string const RoundedBodiesFS = std::string("\n#version 450\n") + ValueNoiseFS + R"(
 uniform vec2 viewportSize;
 uniform vec2 rectUpperLeft;
 uniform float zoom;
@@ -29,23 +32,6 @@ const float Pi = 3.14159265;
 const int NumDirections = 12;
 const int NumOctaves = 2;
 const vec3 LightDirection = normalize(vec3(-0.55, 0.55, 0.45));
-
-float hash(vec2 p)
-{
-    vec3 m = fract(vec3(p.x, p.y, p.x) * 0.1031);
-    m += dot(m, m.yzx + 33.33);
-    return fract((m.x + m.y) * m.z);
-}
-
-float valueNoise(vec2 p)
-{
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 w = f * f * (3.0 - 2.0 * f);
-    float bottom = mix(hash(i), hash(i + vec2(1.0, 0.0)), w.x);
-    float top = mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), w.x);
-    return mix(bottom, top, w.y);
-}
 
 float fbm(vec2 p)
 {

@@ -9,18 +9,13 @@ const float CellCullingMargin = 10.0;
 
 void addCellWeight(vec2 position)
 {
-    vec2 gridPosition = (position - frame.gasGrid.xy) / frame.gasGrid.z;
-    ivec2 base = ivec2(floor(gridPosition));
-    vec2 fraction = gridPosition - vec2(base);
-    for (int y = 0; y < 2; ++y) {
-        for (int x = 0; x < 2; ++x) {
-            ivec2 node = base + ivec2(x, y);
-            if (any(lessThan(node, ivec2(0))) || any(greaterThanEqual(node, frame.gasSize.xy))) {
-                continue;
-            }
-            float weight = getBilinearWeight(fraction, ivec2(x, y)) * GasFixedPointScale;
-            atomicAdd(gasAccumulation[getGasNodeIndex(node) * GasAccumulationStride + 4u], uint(weight + 0.5));
+    GasSplat splat = getGasSplat(position);
+    for (int i = 0; i < 4; ++i) {
+        if (splat.nodes[i] == NoEntry) {
+            continue;
         }
+        float weight = splat.weights[i] * GasFixedPointScale;
+        atomicAdd(gasAccumulation[splat.nodes[i] * GasAccumulationStride + 4u], uint(weight + 0.5));
     }
 }
 

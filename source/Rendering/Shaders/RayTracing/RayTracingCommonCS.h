@@ -359,6 +359,29 @@ uint getGasNodeIndex(ivec2 node)
     return uint(node.y * frame.gasSize.x + node.x);
 }
 
+// The four gas nodes around a world position with their bilinear weights; nodes outside the grid are NoEntry.
+struct GasSplat
+{
+    uint nodes[4];
+    float weights[4];
+};
+
+GasSplat getGasSplat(vec2 position)
+{
+    vec2 gridPosition = (position - frame.gasGrid.xy) / frame.gasGrid.z;
+    ivec2 base = ivec2(floor(gridPosition));
+    vec2 fraction = gridPosition - vec2(base);
+    GasSplat result;
+    for (int i = 0; i < 4; ++i) {
+        ivec2 offset = ivec2(i % 2, i / 2);
+        ivec2 node = base + offset;
+        bool outside = any(lessThan(node, ivec2(0))) || any(greaterThanEqual(node, frame.gasSize.xy));
+        result.nodes[i] = outside ? NoEntry : getGasNodeIndex(node);
+        result.weights[i] = getBilinearWeight(fraction, offset);
+    }
+    return result;
+}
+
 vec4 sampleRegionLinear(sampler2D image, vec2 texel, vec2 start, vec2 size, vec2 imageSize)
 {
     return textureLod(image, (start + clamp(texel, vec2(0.5), size - 0.5)) / imageSize, 0.0);

@@ -98,20 +98,15 @@ float getFillExtent()
 
 void addOcclusion(vec2 position, vec3 occlusion)
 {
-    vec2 gridPosition = (position - frame.gasGrid.xy) / frame.gasGrid.z;
-    ivec2 base = ivec2(floor(gridPosition));
-    vec2 fraction = gridPosition - vec2(base);
-    for (int y = 0; y < 2; ++y) {
-        for (int x = 0; x < 2; ++x) {
-            ivec2 node = base + ivec2(x, y);
-            if (any(lessThan(node, ivec2(0))) || any(greaterThanEqual(node, frame.gasSize.xy))) {
-                continue;
-            }
-            float weight = getBilinearWeight(fraction, ivec2(x, y)) * OcclusionFixedPointScale;
-            uint entry = getGasNodeIndex(node) * OcclusionStride;
-            for (uint c = 0u; c < 3u; ++c) {
-                atomicAdd(occlusionAccumulation[entry + c], uint(occlusion[c] * weight + 0.5));
-            }
+    GasSplat splat = getGasSplat(position);
+    for (int i = 0; i < 4; ++i) {
+        if (splat.nodes[i] == NoEntry) {
+            continue;
+        }
+        float weight = splat.weights[i] * OcclusionFixedPointScale;
+        uint entry = splat.nodes[i] * OcclusionStride;
+        for (uint c = 0u; c < 3u; ++c) {
+            atomicAdd(occlusionAccumulation[entry + c], uint(occlusion[c] * weight + 0.5));
         }
     }
 }
