@@ -1,10 +1,4 @@
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <stdexcept>
-#include <string>
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +9,7 @@
 #include "Base/LoggingService.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "Rendering/Impl/RenderingFacadeImpl.h"
+#include "TestWindow.h"
 
 // The world drawn into the frames of a real window under Xvfb on lavapipe, through the rendering facade.
 class SimulationRendererWindowTests : public testing::Test
@@ -22,23 +17,7 @@ class SimulationRendererWindowTests : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json", 1);
-        auto runtimeFolder = std::filesystem::temp_directory_path() / ("kivo-simulation-window-tests-" + std::to_string(getpid()));
-        std::filesystem::create_directories(runtimeFolder);
-        std::filesystem::permissions(runtimeFolder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
-        setenv("XDG_RUNTIME_DIR", runtimeFolder.c_str(), 1);
-        if (!glfwInit()) {
-            char const* description = nullptr;
-            glfwGetError(&description);
-            throw std::runtime_error(
-                std::string("GLFW could not be initialised; the window tests need an X server (xvfb-run): ") + (description ? description : "no GLFW error"));
-        }
-        _RenderingFacadeImpl().setWindowHints();
-        glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-        _window = glfwCreateWindow(320, 240, "kivo simulation window tests", nullptr, nullptr);
-        if (!_window) {
-            throw std::runtime_error("the test window could not be created");
-        }
+        _window = openTestWindow("kivo simulation window tests", 320, 240);
     }
 
     static void TearDownTestSuite()

@@ -1,15 +1,11 @@
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -27,6 +23,7 @@
 #include "Rendering/Interface/TextureService.h"
 #include "Rendering/Interface/VulkanContext.h"
 #include "Rendering/Interface/VulkanGeometryBuffers.h"
+#include "TestWindow.h"
 #include "X11ScreenReader.h"
 
 // Runs under Xvfb on lavapipe: a real window, a real swapchain, and the window's contents read back from the
@@ -134,27 +131,9 @@ namespace
     protected:
         static void SetUpTestSuite()
         {
-            setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json", 1);
-            auto runtimeFolder = std::filesystem::temp_directory_path() / ("kivo-window-tests-" + std::to_string(getpid()));
-            std::filesystem::create_directories(runtimeFolder);
-            std::filesystem::permissions(runtimeFolder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
-            setenv("XDG_RUNTIME_DIR", runtimeFolder.c_str(), 1);
-
-            if (!glfwInit()) {
-                char const* description = nullptr;
-                glfwGetError(&description);
-                throw std::runtime_error(
-                    std::string("GLFW could not be initialised; the window tests need an X server (xvfb-run): ") +
-                    (description ? description : "no GLFW error"));
-            }
             // Every test runs under the validation layer and fails on any message of it.
             GlobalSettings::get().setDebugMode(true);
-            _RenderingFacadeImpl().setWindowHints();
-            glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-            _window = glfwCreateWindow(WindowWidth, WindowHeight, "kivo window tests", nullptr, nullptr);
-            if (!_window) {
-                throw std::runtime_error("the test window could not be created");
-            }
+            _window = openTestWindow("kivo window tests", WindowWidth, WindowHeight);
             _screen = new X11ScreenReader();
             ImGui::CreateContext();
             ImGui::GetIO().Fonts->AddFontDefault();
