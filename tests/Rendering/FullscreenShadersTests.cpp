@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "LavapipeContext.h"
-#include "Rendering/Interface/BarrierBatch.h"
 #include "Rendering/Interface/FullscreenShaders.h"
 #include "Rendering/Interface/GlslConversion.h"
 #include "Rendering/Interface/PostProcessingRenderStep.h"
 #include "Rendering/Interface/RenderGraph.h"
+#include "StepPictures.h"
 
 namespace
 {
@@ -24,22 +22,7 @@ namespace
                 blocks.push_back({RenderSequence{firstBlock}});
             }
             blocks.push_back({RenderSequence{{last}}});
-            _RenderGraph graph(std::move(blocks), nullptr);
-            auto numBytes = static_cast<uint64_t>(view.viewSize.x) * view.viewSize.y * 4;
-            auto readback = _context.createBuffer(numBytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT, BufferMemory::hostReadback);
-            _context.submitAndWait([&](VkCommandBuffer commandBuffer) {
-                auto& image = graph.execute(commandBuffer, view, SimulationParameters());
-                transitionImageLayout(commandBuffer, image, ImageUsage::transferSource);
-                VkBufferImageCopy region = {};
-                region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-                region.imageExtent = {static_cast<uint32_t>(view.viewSize.x), static_cast<uint32_t>(view.viewSize.y), 1};
-                vkCmdCopyImageToBuffer(commandBuffer, image.image, image.layout, readback.buffer, 1, &region);
-            });
-            std::vector<uint8_t> result(numBytes);
-            std::memcpy(result.data(), readback.mapped, numBytes);
-            _context.destroyBuffer(readback);
-            _context.finishOffscreenFrame();
-            return result;
+            return renderStepPicture(std::move(blocks), nullptr, view).pixels;
         }
     };
 
