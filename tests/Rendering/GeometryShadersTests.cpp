@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <gmock/gmock.h>
 #include <imgui.h>
 
-#include "Base/GlobalSettings.h"
-#include "Base/LoggingService.h"
 #include "LavapipeContext.h"
 #include "Rendering/Interface/CellTypeOverlayRenderStep.h"
 #include "Rendering/Interface/DetonationEventRenderStep.h"
@@ -13,9 +10,8 @@
 #include "Rendering/Interface/GeometryShaders.h"
 #include "Rendering/Interface/GlslConversion.h"
 #include "Rendering/Interface/PostProcessingRenderStep.h"
-#include "Rendering/Interface/TextureService.h"
-#include "Rendering/Interface/UiTextureRegistry.h"
 #include "StepPictures.h"
+#include "ValidationLayerRun.h"
 
 namespace
 {
@@ -126,13 +122,8 @@ namespace
 // Every world-drawing program and the rounded-bodies pass drawn once, with the validation layer watching.
 TEST(GeometryShadersValidationTests, everyWorldStepDrawsWithoutValidationMessage)
 {
-    if (VulkanContext::get().isInitialized()) {
-        GTEST_SKIP() << "the context was started without the validation layer in this process";
-    }
-    GlobalSettings::get().setDebugMode(true);
-    auto& context = initLavapipeContext();
-    if (LoggingService::get()->getMessagesAsText().find("Vulkan validation layer enabled") == std::string::npos) {
-        GTEST_SKIP() << "validation layer not installed";
+    if (auto reason = startContextUnderValidationLayer()) {
+        GTEST_SKIP() << *reason;
     }
     ImFontAtlas fontAtlas;
     auto font = fontAtlas.AddFontDefault();
@@ -163,13 +154,5 @@ TEST(GeometryShadersValidationTests, everyWorldStepDrawsWithoutValidationMessage
         auto picture = renderStepPicture({{RenderSequence{steps}}, {RenderSequence{{flash}}}}, createWorldGeometry(), view);
         EXPECT_FALSE(picture.isAllBlack());
     }
-    context.collectAllGarbage();
-
-    auto messages = LoggingService::get()->getMessagesAsText();
-    EXPECT_THAT(messages, testing::Not(testing::HasSubstr("Vulkan: "))) << messages;
-    // The program's whole teardown, so that no process-wide service keeps handles of this device.
-    TextureService::get().shutdown();
-    UiTextureRegistry::get().shutdown();
-    context.shutdown();
-    GlobalSettings::get().setDebugMode(false);
+    expectNoValidationMessageAndShutDown();
 }

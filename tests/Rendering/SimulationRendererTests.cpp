@@ -5,22 +5,18 @@
 #include <functional>
 #include <memory>
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Base/GlobalSettings.h"
 #include "Base/ImageLoaderService.h"
 #include "Base/KivoException.h"
-#include "Base/LoggingService.h"
 #include "Base/PictureService.h"
 #include "Data/Parameters/ParametersEditService.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "LavapipeContext.h"
 #include "Rendering/Impl/SimulationRenderer/FluidBlock.h"
 #include "Rendering/Interface/SimulationRenderer.h"
-#include "Rendering/Interface/TextureService.h"
-#include "Rendering/Interface/UiTextureRegistry.h"
+#include "ValidationLayerRun.h"
 
 // Offscreen pictures of small fixed worlds, drawn by the real engine's geometry extraction and the rasterized
 // graph on lavapipe. Reference pictures were reviewed once; KIVO_UPDATE_REFERENCE_PICTURES=1 writes them anew.
@@ -580,14 +576,10 @@ TEST_F(SimulationRendererTests, cellTypeLabelsMatchTheirReferencePicture)
 // The whole rasterized graph, over a world of every drawn kind, at a far and a near zoom.
 TEST(SimulationRendererValidationTests, picturesRaiseNoValidationMessage)
 {
-    if (VulkanContext::get().isInitialized()) {
-        GTEST_SKIP() << "the context was started without the validation layer in this process";
+    if (auto reason = startContextUnderValidationLayer()) {
+        GTEST_SKIP() << *reason;
     }
-    GlobalSettings::get().setDebugMode(true);
-    auto& context = initLavapipeContext();
-    if (LoggingService::get()->getMessagesAsText().find("Vulkan validation layer enabled") == std::string::npos) {
-        GTEST_SKIP() << "validation layer not installed";
-    }
+    auto& context = VulkanContext::get();
     auto facade = std::make_shared<_SimulationFacadeImpl>();
     SimulationFacade::setInstance(facade);
     SimulationParameters parameters;
@@ -618,13 +610,5 @@ TEST(SimulationRendererValidationTests, picturesRaiseNoValidationMessage)
     SimulationRenderer::get().reset();
     facade->closeSimulation();
     SimulationFacade::setInstance(nullptr);
-    context.collectAllGarbage();
-
-    auto messages = LoggingService::get()->getMessagesAsText();
-    EXPECT_THAT(messages, testing::Not(testing::HasSubstr("Vulkan: "))) << messages;
-    // The program's whole teardown, so that no process-wide service keeps handles of this device.
-    TextureService::get().shutdown();
-    UiTextureRegistry::get().shutdown();
-    context.shutdown();
-    GlobalSettings::get().setDebugMode(false);
+    expectNoValidationMessageAndShutDown();
 }

@@ -1,32 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <gmock/gmock.h>
-
 #include <cstring>
 
-#include "Base/GlobalSettings.h"
-#include "Base/LoggingService.h"
 #include "LavapipeContext.h"
 #include "Rendering/Interface/BarrierBatch.h"
 #include "Rendering/Interface/FullscreenShaders.h"
 #include "Rendering/Interface/PostProcessingRenderStep.h"
 #include "Rendering/Interface/RenderGraph.h"
 #include "Rendering/Interface/TextureService.h"
-#include "Rendering/Interface/UiTextureRegistry.h"
+#include "ValidationLayerRun.h"
 
 // Runs a two-block graph, a texture upload, a readback and a transfer-only image with the validation layer and
 // expects no complaint.
 TEST(ValidationLayerTests, graphTextureAndReadbackRaiseNoValidationMessage)
 {
-    if (VulkanContext::get().isInitialized()) {
-        GTEST_SKIP() << "the context was started without the validation layer in this process";
+    if (auto reason = startContextUnderValidationLayer()) {
+        GTEST_SKIP() << *reason;
     }
-    GlobalSettings::get().setDebugMode(true);
-    auto& context = initLavapipeContext();
-    auto log = LoggingService::get()->getMessagesAsText();
-    if (log.find("Vulkan validation layer enabled") == std::string::npos) {
-        GTEST_SKIP() << "validation layer not installed";
-    }
+    auto& context = VulkanContext::get();
 
     uint8_t pixels[2 * 2 * 4] = {};
     auto texture = TextureService::get().createTexture(pixels, 2, 2, TextureFormat::RGBA, TextureFilter::Linear);
@@ -63,13 +54,5 @@ TEST(ValidationLayerTests, graphTextureAndReadbackRaiseNoValidationMessage)
         context.destroyImage(transferOnly);
     }
     TextureService::get().deleteTexture(texture.id);
-    context.collectAllGarbage();
-
-    auto messages = LoggingService::get()->getMessagesAsText();
-    EXPECT_THAT(messages, testing::Not(testing::HasSubstr("Vulkan: "))) << messages;
-    // The program's whole teardown, so that no process-wide service keeps handles of this device.
-    TextureService::get().shutdown();
-    UiTextureRegistry::get().shutdown();
-    context.shutdown();
-    GlobalSettings::get().setDebugMode(false);
+    expectNoValidationMessageAndShutDown();
 }
