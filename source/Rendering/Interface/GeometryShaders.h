@@ -14,6 +14,7 @@
 #include "Rendering/Shaders/DetonationEventFS.h"
 #include "Rendering/Shaders/DetonationEventGS.h"
 #include "Rendering/Shaders/DetonationEventVS.h"
+#include "Rendering/Shaders/FlatColorFS.h"
 #include "Rendering/Shaders/FluidParticleFS.h"
 #include "Rendering/Shaders/FluidParticleVS.h"
 #include "Rendering/Shaders/LineFS.h"
@@ -24,13 +25,11 @@
 #include "Rendering/Shaders/LocationVS.h"
 #include "Rendering/Shaders/NonFluidObjectFS.h"
 #include "Rendering/Shaders/NonFluidObjectVS.h"
-#include "Rendering/Shaders/SelectedConnectionFS.h"
 #include "Rendering/Shaders/SelectedConnectionGS.h"
 #include "Rendering/Shaders/SelectedConnectionVS.h"
 #include "Rendering/Shaders/SelectedObjectFS.h"
 #include "Rendering/Shaders/SelectedObjectGS.h"
 #include "Rendering/Shaders/SelectedObjectVS.h"
-#include "Rendering/Shaders/TriangleFS.h"
 #include "Rendering/Shaders/TriangleGS.h"
 #include "Rendering/Shaders/TriangleVS.h"
 
@@ -39,12 +38,12 @@
 namespace GeometryShaders
 {
     inline ShaderSource const Line = {LineVS, LineFS, LineGS};
-    inline ShaderSource const Triangle = {TriangleVS, TriangleFS, TriangleGS};
+    inline ShaderSource const Triangle = {TriangleVS, FlatColorFS, TriangleGS};
     inline ShaderSource const NonFluidObject = {NonFluidObjectVS, NonFluidObjectFS, {}};
     inline ShaderSource const FluidParticle = {FluidParticleVS, FluidParticleFS, {}};
     inline ShaderSource const Location = {LocationVS, LocationFS, LocationGS};
     inline ShaderSource const SelectedObject = {SelectedObjectVS, SelectedObjectFS, SelectedObjectGS};
-    inline ShaderSource const SelectedConnection = {SelectedConnectionVS, SelectedConnectionFS, SelectedConnectionGS};
+    inline ShaderSource const SelectedConnection = {SelectedConnectionVS, FlatColorFS, SelectedConnectionGS};
     inline ShaderSource const CellTypeOverlay = {CellTypeOverlayVS, CellTypeOverlayFS, CellTypeOverlayGS};
     inline ShaderSource const AttackEvent = {AttackEventVS, AttackEventFS, AttackEventGS};
     inline ShaderSource const DetonationEvent = {DetonationEventVS, DetonationEventFS, DetonationEventGS};

@@ -1,6 +1,7 @@
 #pragma once
 
-inline constexpr char const* TriangleFS = R"(
+// Fills with the colour the geometry stage hands on.
+inline constexpr char const* FlatColorFS = R"(
 #version 450
 in vec3 fragColor;
 out vec4 FragColor;
