@@ -59,6 +59,19 @@ void main() { FragColor = vec4(color, 1.0); }
             description.clearAlpha = clearAlpha;
             return _NonFluidObjectRenderStep::create(description);
         }
+
+        // One red object at the world position (2.5, 0.5).
+        void uploadRedObject()
+        {
+            ObjectVertexData object = {};
+            object.pos[0] = 2.5f;
+            object.pos[1] = 0.5f;
+            object.color[0] = 1.0f;
+            NumRenderObjects counts;
+            counts.objects = 1;
+            _buffers->ensureCapacity(counts, {});
+            _buffers->upload(GeometryBufferType_Objects, &object, sizeof(object));
+        }
     };
 
     RenderView viewOf(IntVector2D const& size)
@@ -72,14 +85,7 @@ void main() { FragColor = vec4(color, 1.0); }
 
 TEST_F(GeometryRenderStepsTests, objectSpriteLandsOnItsPredictedPixelWithTheTopRowStoredLast)
 {
-    ObjectVertexData object = {};
-    object.pos[0] = 2.5f;
-    object.pos[1] = 0.5f;
-    object.color[0] = 1.0f;
-    NumRenderObjects counts;
-    counts.objects = 1;
-    _buffers->ensureCapacity(counts, {});
-    _buffers->upload(GeometryBufferType_Objects, &object, sizeof(object));
+    uploadRedObject();
 
     auto pixels = render(createObjectStep(1.0f), viewOf({8, 4}));
     for (int row = 0; row < 4; ++row) {
@@ -117,14 +123,7 @@ TEST_F(GeometryRenderStepsTests, selectedConnectionsRecordNothingBelowTheZoomThr
 // the step before it.
 TEST_F(GeometryRenderStepsTests, withTargetIndexTheStepDrawsOverThePreviousPicture)
 {
-    ObjectVertexData object = {};
-    object.pos[0] = 2.5f;
-    object.pos[1] = 0.5f;
-    object.color[0] = 1.0f;
-    NumRenderObjects counts;
-    counts.objects = 1;
-    _buffers->ensureCapacity(counts, {});
-    _buffers->upload(GeometryBufferType_Objects, &object, sizeof(object));
+    uploadRedObject();
 
     RenderStepDescription background;
     background.shaderSource = FullscreenShaders::Background;
