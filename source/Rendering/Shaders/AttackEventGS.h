@@ -1,7 +1,11 @@
 #pragma once
 
+#include <string>
+
+#include "Rendering/Shaders/NoiseHash.h"
+
 // Three morsels travel on curved paths from the victim (second vertex) to the attacker (first vertex).
-inline constexpr char const* AttackEventGS = R"(
+inline std::string const AttackEventGS = R"(
 #version 450
 layout(lines) in;
 layout(triangle_strip, max_vertices = 12) out;
@@ -19,13 +23,7 @@ flat out float morselSeed;
 
 const float MorselExtent = 1.8;
 
-float hash(vec2 p)
-{
-    vec3 m = fract(vec3(p.x, p.y, p.x) * 0.1031);
-    m += dot(m, m.yzx + 33.33);
-    return fract((m.x + m.y) * m.z);
-}
-
+)" + std::string(NoiseHash) + R"(
 float luminance(vec3 color)
 {
     return dot(color, vec3(0.2126, 0.7152, 0.0722));

@@ -1,14 +1,11 @@
 #pragma once
 
-// Hash and smooth value noise shared by fragment shaders; composed into their text right after the version line.
-inline constexpr char const* ValueNoiseFS = R"(
-float hash(vec2 p)
-{
-    vec3 m = fract(vec3(p.x, p.y, p.x) * 0.1031);
-    m += dot(m, m.yzx + 33.33);
-    return fract((m.x + m.y) * m.z);
-}
+#include <string>
 
+#include "Rendering/Shaders/NoiseHash.h"
+
+// Hash and smooth value noise shared by fragment shaders; composed into their text right after the version line.
+inline std::string const ValueNoiseFS = std::string(NoiseHash) + R"(
 float valueNoise(vec2 p)
 {
     vec2 i = floor(p);

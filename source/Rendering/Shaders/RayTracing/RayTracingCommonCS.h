@@ -1,7 +1,11 @@
 #pragma once
 
+#include <string>
+
+#include "Rendering/Shaders/NoiseHash.h"
+
 // Shared declarations and helpers of every ray-tracing compute shader; follows the formatted header.
-inline constexpr char const* RayTracingCommonCS = R"(
+inline std::string const RayTracingCommonCS = R"(
 const float Pi = 3.14159265;
 const float CameraHeight = 20.0;
 const float FillOffset = 0.105;  // visible size of the fills close up, world units
@@ -196,13 +200,7 @@ float minComponent(vec3 c)
     return min(c.x, min(c.y, c.z));
 }
 
-float hash(vec2 p)
-{
-    vec3 m = fract(vec3(p.x, p.y, p.x) * 0.1031);
-    m += dot(m, m.yzx + 33.33);
-    return fract((m.x + m.y) * m.z);
-}
-
+)" + std::string(NoiseHash) + R"(
 float valueNoise(vec2 p)
 {
     vec2 i = floor(p);
