@@ -122,7 +122,7 @@ GenomeMassEditResult GenomeMassEditService::apply(ContentDesc& content, GenomeFi
         auto const& unedited = content._genomes[selected.genomeIndex];
         auto edited = unedited;
         for (size_t index = 0; index < edits.size(); ++index) {
-            withErrorContext(formatMessage("edits[{}] on genome {}", index, unedited._id), [&] {
+            withErrorContext([&] { return formatMessage("edits[{}] on genome {}", index, unedited._id); }, [&] {
                 applyEdit(edits[index], edited, result.editStatistics[index], _cellTypeNames);
             });
         }
