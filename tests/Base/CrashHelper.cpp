@@ -1,4 +1,6 @@
 // Test helper: installs the crash logger and then dies in the way its argument names.
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -7,6 +9,21 @@
 #include "Base/CrashLogger.h"
 #include "Base/FileLogger.h"
 #include "Base/KivoException.h"
+
+// Stands in for the allocator of the process: once blocked, every allocation waits forever, as behind the
+// allocator's lock when a thread crashed inside malloc.
+extern "C" void* __libc_malloc(size_t size);
+namespace
+{
+    std::atomic<bool> allocatorBlocked = false;
+}
+extern "C" void* malloc(size_t size)
+{
+    while (allocatorBlocked) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    return __libc_malloc(size);
+}
 
 namespace
 {
@@ -89,6 +106,9 @@ int main(int argc, char** argv)
         std::abort();
     } else if (mode == "two-threads") {
         faultInTwoThreads();
+    } else if (mode == "allocator-blocked") {
+        allocatorBlocked = true;
+        writeThroughNullPointer();
     }
     return 0;
 }
