@@ -3,17 +3,48 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <cereal/archives/portable_binary.hpp>
 
+#include "MemoryStreamBuffers.h"
+
 // Raw reading and writing on the portable binary archives. Counts come from files that may be
 // damaged, so readers never allocate for a count up front: they grow in bounded chunks while the
 // data actually arrives, and a count beyond the data runs the archive out of input instead of
-// reserving gigabytes.
+// reserving gigabytes. Inside a data blob the remaining bytes are known, and a count that cannot fit
+// into them is refused at once.
 namespace cereal
 {
     inline constexpr size_t ReadChunkBytes = size_t(1) << 20;
+
+    // The data blob whose nested archive is being read on this thread. Blobs are read strictly nested,
+    // so the entries form a stack through `outer`.
+    struct ActiveBlob
+    {
+        PortableBinaryInputArchive const* archive;
+        MemoryInputBuffer* buffer;
+        ActiveBlob* outer;
+    };
+    extern constinit thread_local ActiveBlob* innermostBlob;
+
+    // The buffer of the blob that the archive reads, or null for the top-level archive of a stream.
+    inline MemoryInputBuffer* findBlobBuffer(PortableBinaryInputArchive const& archive)
+    {
+        return innermostBlob && innermostBlob->archive == &archive ? innermostBlob->buffer : nullptr;
+    }
+
+    // A count read from the archive, of elements that each take at least minBytesPerElement.
+    inline void checkCountFits(PortableBinaryInputArchive const& archive, uint64_t count, uint64_t minBytesPerElement)
+    {
+        auto const buffer = findBlobBuffer(archive);
+        if (buffer && count > buffer->getRemainingSize() / minBytesPerElement) {
+            throw Exception(
+                "The data is damaged: a count of " + std::to_string(count) + " needs more than the " + std::to_string(buffer->getRemainingSize())
+                + " bytes that remain.");
+        }
+    }
 
     template <typename T>
     void writeValue(PortableBinaryOutputArchive& archive, T const& value)
@@ -51,6 +82,7 @@ namespace cereal
     void readElements(PortableBinaryInputArchive& archive, std::vector<T>& values)
     {
         auto const count = readCount(archive);
+        checkCountFits(archive, count, sizeof(T));
         values.clear();
         size_t const chunkElements = std::max<size_t>(1, ReadChunkBytes / sizeof(T));
         uint64_t remaining = count;
@@ -73,6 +105,7 @@ namespace cereal
 
     inline void readBytes(PortableBinaryInputArchive& archive, uint64_t count, std::string& bytes)
     {
+        checkCountFits(archive, count, 1);
         bytes.clear();
         uint64_t remaining = count;
         while (remaining > 0) {

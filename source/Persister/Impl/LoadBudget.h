@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+// Bounds on what one load may make the reader allocate, so that a small damaged file cannot take the
+// machine's memory. Decompressed bytes are bounded by the zstd stream; records are charged here, because
+// an empty record takes 16 bytes in a file but hundreds in memory. The limits are far above the worlds
+// the engine runs (about three million objects fit into 1 GiB of file data).
+namespace cereal
+{
+    struct LoadLimits
+    {
+        char const* subject;  // "a simulation", "a genome"
+        uint64_t maxDataBytes;
+        uint64_t maxDescriptionBytes;
+    };
+
+    inline constexpr uint64_t MiB = uint64_t(1) << 20;
+    inline constexpr LoadLimits SimulationLoadLimits{"a simulation", 1024 * MiB, 4096 * MiB};
+    inline constexpr LoadLimits GenomeLoadLimits{"a genome", 64 * MiB, 256 * MiB};
+
+    class LoadLimitExceeded : public std::runtime_error
+    {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    // Starts the count of the calling thread's load.
+    void beginLoad(LoadLimits const& limits);
+
+    // Counts memory that the descriptions of the current load will hold: count elements of bytesEach.
+    // Throws LoadLimitExceeded naming the limit when the total passes it.
+    void chargeLoadMemory(uint64_t count, uint64_t bytesEach);
+
+    // Next pointer and cached hash of an unordered_map node, beside the bucket pointer.
+    inline constexpr uint64_t HashNodeOverheadBytes = 3 * sizeof(void*);
+
+    std::string describeDataLimit(LoadLimits const& limits);
+}
