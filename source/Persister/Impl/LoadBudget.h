@@ -6,8 +6,10 @@
 
 // Bounds on what one load may make the reader allocate, so that a small damaged file cannot take the
 // machine's memory. Decompressed bytes are bounded by the zstd stream; records are charged here, because
-// an empty record takes 16 bytes in a file but hundreds in memory. The limits are far above the worlds
-// the engine runs (about three million objects fit into 1 GiB of file data).
+// an empty record takes 16 bytes in a file but hundreds in memory. The memory allowed grows with the data
+// read so far, by a factor above that of real records (a stored solid of about 100 bytes becomes 456),
+// up to a cap. The limits are far above the worlds the engine runs (about three million objects fit into
+// 1 GiB of file data).
 namespace cereal
 {
     struct LoadLimits
@@ -18,6 +20,8 @@ namespace cereal
     };
 
     inline constexpr uint64_t MiB = uint64_t(1) << 20;
+    inline constexpr uint64_t DescriptionBytesPerDataByte = 8;
+    inline constexpr uint64_t DescriptionBytesWithoutData = 64 * MiB;
     inline constexpr LoadLimits SimulationLoadLimits{"a simulation", 1024 * MiB, 4096 * MiB};
     inline constexpr LoadLimits GenomeLoadLimits{"a genome", 64 * MiB, 256 * MiB};
 
@@ -27,8 +31,9 @@ namespace cereal
         using std::runtime_error::runtime_error;
     };
 
-    // Starts the count of the calling thread's load.
-    void beginLoad(LoadLimits const& limits);
+    // Starts the count of the calling thread's load; dataBytesRead counts the decompressed bytes so far
+    // and must live until the load ends.
+    void beginLoad(LoadLimits const& limits, uint64_t const& dataBytesRead);
 
     // Counts memory that the descriptions of the current load will hold: count elements of bytesEach.
     // Throws LoadLimitExceeded naming the limit when the total passes it.

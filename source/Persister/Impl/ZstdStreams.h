@@ -62,6 +62,7 @@ namespace zstd
         // A few kilobytes of zstd can expand to gigabytes: past maxBytes of output, reading throws
         // std::length_error with the message.
         void limitOutput(uint64_t maxBytes, std::string message);
+        uint64_t const& getOutputBytes() const { return _outputBytes; }
 
         istreambuf(istreambuf const&) = delete;
         istreambuf& operator=(istreambuf const&) = delete;
@@ -104,6 +105,8 @@ namespace zstd
                 _buffer->limitOutput(maxBytes, std::move(message));
             }
         }
+        // Only for an opened stream.
+        uint64_t const& getOutputBytes() const { return _buffer->getOutputBytes(); }
 
     private:
         std::filebuf _file;
@@ -127,6 +130,7 @@ namespace zstd
 
         bool isAtFrameEnd() const { return _buffer->isAtFrameEnd(); }
         void limitOutput(uint64_t maxBytes, std::string message) { _buffer->limitOutput(maxBytes, std::move(message)); }
+        uint64_t const& getOutputBytes() const { return _buffer->getOutputBytes(); }
 
     private:
         std::unique_ptr<istreambuf> _buffer;
