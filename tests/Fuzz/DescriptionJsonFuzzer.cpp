@@ -9,6 +9,21 @@
 
 // JSON descriptions as the agent tools receive them: one value tried as every kind of description, from
 // defaults and as a patch.
+namespace
+{
+    template <typename Desc>
+    void tryLoad(void (SerializerService::*load)(Desc&, boost::json::value const&, bool) const, boost::json::value const& value)
+    {
+        for (bool patch : {false, true}) {
+            try {
+                Desc desc;
+                (SerializerService::get().*load)(desc, value, patch);
+            } catch (std::exception const&) {
+            }
+        }
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     boost::json::parse_options options;
@@ -18,30 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     if (error) {
         return 0;
     }
-    auto const& serializer = SerializerService::get();
-    auto tryLoad = [&](auto&& load) {
-        try {
-            load();
-        } catch (std::exception const&) {
-        }
-    };
-    for (bool patch : {false, true}) {
-        tryLoad([&] {
-            ObjectDesc object;
-            serializer.deserializeObjectFromJson(object, value, patch);
-        });
-        tryLoad([&] {
-            EnergyDesc energy;
-            serializer.deserializeEnergyFromJson(energy, value, patch);
-        });
-        tryLoad([&] {
-            CreatureDesc creature;
-            serializer.deserializeCreatureFromJson(creature, value, patch);
-        });
-        tryLoad([&] {
-            GenomeDesc genome;
-            serializer.deserializeGenomeFromJson(genome, value, patch);
-        });
-    }
+    tryLoad(&SerializerService::deserializeObjectFromJson, value);
+    tryLoad(&SerializerService::deserializeEnergyFromJson, value);
+    tryLoad(&SerializerService::deserializeCreatureFromJson, value);
+    tryLoad(&SerializerService::deserializeGenomeFromJson, value);
     return 0;
 }

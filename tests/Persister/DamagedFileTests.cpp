@@ -291,3 +291,18 @@ TEST(DamagedSimulationValuesTests, velocitiesAndEnergiesThatAreNotNumbersBecomeZ
     EXPECT_EQ((RealVector2D{0, 0}), loaded._content._energies[0]._vel);
     EXPECT_EQ(0.0f, loaded._content._energies[0]._energy);
 }
+
+// Found by the genome archive fuzzer: an empty stored list of one-byte values was copied from a null pointer
+// (harmless in practice, reported by the sanitizers). The loaded list takes the length of the default.
+TEST(FuzzFindingTests, emptyListOfActivationFunctionsLoads)
+{
+    GenomeDesc genome;
+    genome._genes.resize(1);
+    genome._genes[0]._nodes.resize(1);
+    genome._genes[0]._nodes[0]._neuralNetwork._activationFunctions.clear();
+    std::string file;
+    ASSERT_TRUE(SerializerService::get().serializeGenomeToString(file, genome));
+    GenomeDesc loaded;
+    ASSERT_TRUE(SerializerService::get().deserializeGenomeFromString(loaded, file)) << SerializerService::getLastErrorMessage();
+    EXPECT_EQ(NeuralNetGenomeDesc()._activationFunctions.size(), loaded._genes[0]._nodes[0]._neuralNetwork._activationFunctions.size());
+}

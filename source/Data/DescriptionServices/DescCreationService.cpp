@@ -200,7 +200,7 @@ ContentDesc DescCreationService::createHexagon(CreationParameters const& paramet
                 static_cast<double>(static_cast<float>(j) * distance) + static_cast<double>(static_cast<float>(i) * distance) * 0.5);
             positions.push_back({x, static_cast<float>(-i * rowDistance)});
             if (i != 0) {
-                positions.emplace_back(x, static_cast<float>(i * rowDistance));
+                positions.push_back({x, static_cast<float>(i * rowDistance)});
             }
         }
     }
