@@ -11,6 +11,7 @@
 #include "Base/KivoException.h"
 #include "DataAccessTestWorld.h"
 #include "Engine/Impl/Kernels/DebugKernels.cuh"
+#include "ObjectEnergy.h"
 #include "RichWorld.h"
 
 using ::testing::HasSubstr;
@@ -80,34 +81,28 @@ namespace
         return result;
     }
 
-    double energyOf(ObjectDesc const& object)
+    // All energy of an object: for a cell also its raw, reserved and stored energy.
+    double totalEnergyOf(ObjectDesc const& object)
     {
-        switch (object.getObjectType()) {
-        case ObjectType_Solid:
-            return object.getSolidRef()._energy;
-        case ObjectType_Fluid:
-            return object.getFluidRef()._energy;
-        case ObjectType_FreeCell:
-            return object.getFreeCellRef()._energy;
-        default: {
-            auto const& cell = object.getCellRef();
-            double result = cell._usableEnergy + cell._rawEnergy;
-            if (cell._constructor) {
-                result += cell._constructor->_reservedEnergy;
-            }
-            if (auto depot = std::get_if<DepotDesc>(&cell._cellType)) {
-                result += depot->_storedUsableEnergy;
-            }
-            return result;
+        if (object.getObjectType() != ObjectType_Cell) {
+            return energyOf(object);
         }
+        auto const& cell = object.getCellRef();
+        double result = cell._usableEnergy + cell._rawEnergy;
+        if (cell._constructor) {
+            result += cell._constructor->_reservedEnergy;
         }
+        if (auto depot = std::get_if<DepotDesc>(&cell._cellType)) {
+            result += depot->_storedUsableEnergy;
+        }
+        return result;
     }
 
-    double energyOf(ContentDesc const& content)
+    double totalEnergyOf(ContentDesc const& content)
     {
         double result = 0;
         for (auto const& object : content._objects) {
-            result += energyOf(object);
+            result += totalEnergyOf(object);
         }
         for (auto const& particle : content._energies) {
             result += particle._energy;
@@ -232,7 +227,7 @@ TEST_F(DebugKernelsTests, richWorldPassesAndItsEnergyTotalIsWhatTheDataAccessRea
 
     EXPECT_FALSE(cellsAndParticles.failed) << cellsAndParticles.output;
     EXPECT_FALSE(angles.failed) << angles.output;
-    auto expected = energyOf(readAll());
+    auto expected = totalEnergyOf(readAll());
     EXPECT_GT(expected, 0);
     EXPECT_NEAR(expected, energyTotal.read(), expected * 1e-6);
 }
@@ -398,6 +393,7 @@ INSTANTIATE_TEST_SUITE_P(
             PartnerCellId,
             [](Object& object) { object.pos = {DebugKernelsTests::WorldWidth - 5.0f, 10}; },
             "distance too large at 17\n"),
+        brokenObject("nanPositionOfAPartner", PartnerCellId, [](Object& object) { object.pos.x = NaN; }, "distance too large at 17\n"),
         brokenObject("negativeUsableEnergy", DepotCellId, [](Object& object) { object.getCell().usableEnergy = -1; }, "usable cell energy invalid at 17"),
         brokenObject("nanRawEnergy", PartnerCellId, [](Object& object) { object.getCell().rawEnergy = NaN; }, "raw cell energy invalid at 17"),
         brokenObject("infiniteRawEnergy", PartnerCellId, [](Object& object) { object.getCell().rawEnergy = Infinity; }, "raw cell energy invalid at 17"),
