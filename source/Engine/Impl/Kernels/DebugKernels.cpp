@@ -5,7 +5,7 @@
 #include "ThreadPartition.cuh"
 
 // Prints the message, then where the check sits, and aborts the launch; the host sees the failure at its
-// next synchronisation.
+// next synchronisation. The condition states what must hold, so a NaN angle, position or distance fails.
 #define DEBUG_CHECK(condition, ...) \
     if (!(condition)) { \
         printf(__VA_ARGS__); \
@@ -15,7 +15,7 @@
 
 namespace
 {
-    // Farther apart than this, two connected objects cannot have come there by physics.
+    // Far longer than any connection that the physics keeps: a pair this far apart has a wrong position.
     constexpr float MaxConnectionDistance = 14.0f;
 
     // A full turn of connection angles may be off by rounding only.
