@@ -214,10 +214,13 @@ namespace
          "a count of 1099511627776 needs more than the"},
         {"scalar count far beyond the data",
          [] {
-             auto const content = archiveBytes([](auto& archive) { cereal::writeCount(archive, uint64_t(1) << 50); });
+             auto const content = archiveBytes([](auto& archive) { cereal::writeCount(archive, 60000); });
              return simulationWithContentBlob(content);
          },
-         "a count of 1125899906842624 needs more than the"},
+         "a count of 60000 needs more than the"},
+        {"top record with more fields than any record has",
+         [] { return createContainerWithRawTopRecord(archiveBytes([](auto& archive) { cereal::writeCount(archive, uint64_t(1) << 40); }).substr(1)); },
+         "The data is damaged: a record claims 1099511627776 fields."},
         {"a million empty object records", [] { return emptyObjectRecords(1000000); }, "The descriptions would need more than 186 MiB of memory for 15625 KiB of data"},
         {"one colour timeline listed for many colours", [] { return statisticsCopiedPerColour(10000, 20000); },
          "The descriptions would need more than 64 MiB of memory"},

@@ -35,6 +35,17 @@ namespace cereal
         return innermostBlob && innermostBlob->archive == &archive ? innermostBlob->buffer : nullptr;
     }
 
+    // A record has a few dozen fields; a count of many more is damage, also outside blobs where the
+    // remaining bytes are not known.
+    inline constexpr uint64_t MaxFieldsPerRecord = 65536;
+
+    inline void checkFieldCount(uint64_t count)
+    {
+        if (count > MaxFieldsPerRecord) {
+            throw Exception("The data is damaged: a record claims " + std::to_string(count) + " fields.");
+        }
+    }
+
     // A count read from the archive, of elements that each take at least minBytesPerElement.
     inline void checkCountFits(PortableBinaryInputArchive const& archive, uint64_t count, uint64_t minBytesPerElement)
     {

@@ -17,10 +17,17 @@ namespace cereal
         }
     }
 
-    void beginLoad(LoadLimits const& limits, uint64_t const& dataBytesRead)
+    LoadBudgetScope::LoadBudgetScope(LoadLimits const& limits, uint64_t const& dataBytesRead)
     {
         currentLimits = limits;
         currentDataBytesRead = &dataBytesRead;
+        chargedBytes = 0;
+    }
+
+    LoadBudgetScope::~LoadBudgetScope()
+    {
+        currentLimits = SimulationLoadLimits;
+        currentDataBytesRead = nullptr;
         chargedBytes = 0;
     }
 

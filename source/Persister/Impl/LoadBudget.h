@@ -31,9 +31,17 @@ namespace cereal
         using std::runtime_error::runtime_error;
     };
 
-    // Starts the count of the calling thread's load; dataBytesRead counts the decompressed bytes so far
-    // and must live until the load ends.
-    void beginLoad(LoadLimits const& limits, uint64_t const& dataBytesRead);
+    // The count of the calling thread's load while it exists; dataBytesRead counts the decompressed bytes
+    // so far and must outlive it. Without one, the memory allowed is that for no data.
+    class LoadBudgetScope
+    {
+    public:
+        LoadBudgetScope(LoadLimits const& limits, uint64_t const& dataBytesRead);
+        ~LoadBudgetScope();
+
+        LoadBudgetScope(LoadBudgetScope const&) = delete;
+        LoadBudgetScope& operator=(LoadBudgetScope const&) = delete;
+    };
 
     // Counts memory that the descriptions of the current load will hold: count elements of bytesEach.
     // Throws LoadLimitExceeded naming the limit when the total passes it.

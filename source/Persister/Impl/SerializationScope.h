@@ -120,6 +120,7 @@ namespace cereal
     {
         ScalarMap result;
         auto const count = readCount(archive);
+        checkFieldCount(count);
         // Key, type index and a value of at least one byte.
         checkCountFits(archive, count, 9);
         for (uint64_t i = 0; i < count; ++i) {
@@ -239,6 +240,7 @@ namespace cereal
         {
             sortEntries();
             auto const count = readCount(_archive);
+            checkFieldCount(count);
             checkCountFits(_archive, count, sizeof(int32_t));
             std::vector<int32_t> storedKeys;
             for (uint64_t i = 0; i < count; ++i) {

@@ -119,7 +119,7 @@ namespace
     void readContainer(DecompressingStream& stream, TopRecord& topRecord, cereal::LoadLimits const& limits)
     {
         stream.limitOutput(limits.maxDataBytes, cereal::describeDataLimit(limits));
-        cereal::beginLoad(limits, stream.getOutputBytes());
+        cereal::LoadBudgetScope budget(limits, stream.getOutputBytes());
         cereal::PortableBinaryInputArchive archive(stream);
         auto const version = readVersion(archive);
         std::string reason;
