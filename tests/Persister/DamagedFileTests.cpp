@@ -206,6 +206,8 @@ namespace
          "Object 1 has a connection whose distance or angle is not a finite number."},
         {"data after the end of the archive", [] { return compressRaw(decompress(save(worldOfSize({100, 100}))) + "x"); },
          "The data goes on after the end of the archive."},
+        {"archive cut off", [] { return compressRaw(decompress(save(worldOfSize({100, 100}))).substr(0, 300)); },
+         "The data ends early: "},
         {"object count far beyond the data",
          [] {
              auto const objects = archiveBytes([](auto& archive) { cereal::writeCount(archive, uint64_t(1) << 40); });

@@ -57,6 +57,17 @@ namespace cereal
         }
     }
 
+    // The archive's own message for missing bytes names its stream; this one says what happened.
+    template <size_t ElementSize>
+    void loadExactly(PortableBinaryInputArchive& archive, void* data, std::streamsize size)
+    {
+        try {
+            archive.template loadBinary<ElementSize>(data, size);
+        } catch (Exception const&) {
+            throw Exception("The data ends early: " + std::to_string(size) + " more bytes were expected.");
+        }
+    }
+
     template <typename T>
     void writeValue(PortableBinaryOutputArchive& archive, T const& value)
     {
@@ -69,7 +80,7 @@ namespace cereal
     {
         static_assert(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>);
         T result;
-        archive.template loadBinary<sizeof(T)>(&result, sizeof(T));
+        loadExactly<sizeof(T)>(archive, &result, sizeof(T));
         return result;
     }
 
@@ -101,7 +112,7 @@ namespace cereal
             auto const chunk = static_cast<size_t>(std::min<uint64_t>(remaining, chunkElements));
             auto const offset = values.size();
             values.resize(offset + chunk);
-            archive.template loadBinary<ElementSize>(values.data() + offset, static_cast<std::streamsize>(chunk * sizeof(T)));
+            loadExactly<ElementSize>(archive, values.data() + offset, static_cast<std::streamsize>(chunk * sizeof(T)));
             remaining -= chunk;
         }
     }
@@ -123,7 +134,7 @@ namespace cereal
             auto const chunk = static_cast<size_t>(std::min<uint64_t>(remaining, ReadChunkBytes));
             auto const offset = bytes.size();
             bytes.resize(offset + chunk);
-            archive.template loadBinary<1>(bytes.data() + offset, static_cast<std::streamsize>(chunk));
+            loadExactly<1>(archive, bytes.data() + offset, static_cast<std::streamsize>(chunk));
             remaining -= chunk;
         }
     }
