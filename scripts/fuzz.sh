@@ -2,7 +2,7 @@
 # Builds the fuzzers of the readers of outside data with clang's libFuzzer (AddressSanitizer and
 # UndefinedBehaviorSanitizer on) in build-fuzz/, makes their seeds from the demo world and runs each target
 # for SECONDS (default 600), at most KIVO_FUZZ_JOBS (default 4) at a time, under nice. Not part of the test run.
-# Corpora and findings stay in build-fuzz/fuzz/<target>/; a finding makes the script fail.
+# Corpora and findings stay in build-fuzz/fuzz/<target>/; a finding stops its target and makes the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-600}"
@@ -73,6 +73,8 @@ for target in "${!seed_folders[@]}"; do
   folder="$fuzz_root/$target"
   runs=$(grep -o "stat::number_of_executed_units: [0-9]*" "$folder/log.txt" | tail -1 | awk '{print $2}')
   findings=$(find "$folder/findings" -type f | wc -l)
-  echo "$target: ${runs:-?} runs in ${seconds} s, $findings findings (log: $folder/log.txt)"
+  # libFuzzer says "Done N runs in S second(s)" only when the time ran out; a finding stops the target.
+  ran=$(grep -o "Done [0-9]* runs in [0-9]* second" "$folder/log.txt" | awk '{print $5 " s"}')
+  echo "$target: ${runs:-?} runs, ${ran:-stopped at a finding}, $findings findings (log: $folder/log.txt)"
 done
 exit "$failed"
