@@ -11,7 +11,8 @@
 #include "Base/KivoException.h"
 
 // Stands in for the allocator of the process: once blocked, every allocation waits forever, as behind the
-// allocator's lock when a thread crashed inside malloc.
+// allocator's lock when a thread crashed inside malloc. AddressSanitizer brings an allocator of its own.
+#if !defined(__SANITIZE_ADDRESS__)
 extern "C" void* __libc_malloc(size_t size);
 namespace
 {
@@ -24,6 +25,7 @@ extern "C" void* malloc(size_t size)
     }
     return __libc_malloc(size);
 }
+#endif
 
 namespace
 {
@@ -33,12 +35,13 @@ namespace
     volatile int one = 1;
     volatile int zeroDivisor = 0;
 
-    [[gnu::noinline]] void writeThroughNullPointer()
+    // The sanitizer build would stop these faults before they happen: they are the point here.
+    [[gnu::noinline, gnu::no_sanitize("undefined")]] void writeThroughNullPointer()
     {
         *nullPointer = 1;
     }
 
-    [[gnu::noinline]] int divideByZero()
+    [[gnu::noinline, gnu::no_sanitize("undefined")]] int divideByZero()
     {
         return one / zeroDivisor;
     }
@@ -106,9 +109,12 @@ int main(int argc, char** argv)
         std::abort();
     } else if (mode == "two-threads") {
         faultInTwoThreads();
-    } else if (mode == "allocator-blocked") {
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    if (mode == "allocator-blocked") {
         allocatorBlocked = true;
         writeThroughNullPointer();
     }
+#endif
     return 0;
 }

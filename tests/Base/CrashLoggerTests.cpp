@@ -110,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
 // the handler allocates nothing, gives up on the symbolised stack and writes the module offsets itself.
 TEST(CrashLoggerAllocatorTests, crashWithBlockedAllocatorEndsWithARawStack)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the helper cannot replace the allocator of AddressSanitizer";
+#endif
     TemporaryFolder folder;
     auto status = runCrashHelper("allocator-blocked", folder.path());
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;
