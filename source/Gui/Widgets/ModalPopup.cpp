@@ -1,7 +1,6 @@
 #include "ModalPopup.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include "Base/GlobalSettings.h"
 #include "Gui/Core/GuiStyleService.h"
@@ -39,8 +38,7 @@ void ModalPopup::process(std::function<void()> const& content)
     if (_state == State::OpeningRequested) {
         ImGui::SetNextWindowPos({viewport->Pos.x + viewport->Size.x / 2, viewport->Pos.y + viewport->Size.y / 2}, ImGuiCond_Appearing, {0.5f, 0.5f});
         ImGui::SetNextWindowSize({_defaultSize.x, _defaultSize.y}, ImGuiCond_Appearing);
-        _popupId = ImGui::GetID(_title.c_str());
-        ImGui::OpenPopup(_popupId);
+        ImGui::OpenPopup(_title.c_str());
         _state = State::Open;
     }
     auto& style = ImGui::GetStyle();
@@ -76,15 +74,6 @@ void ModalPopup::process(std::function<void()> const& content)
 void ModalPopup::close()
 {
     ImGui::CloseCurrentPopup();
-    // Outside the popup's frame CloseCurrentPopup does nothing, and a modal popup that is merely no longer
-    // submitted would stay on Dear ImGui's popup stack and keep blocking the other windows.
-    auto& openPopups = ImGui::GetCurrentContext()->OpenPopupStack;
-    for (int level = 0; level < openPopups.Size; ++level) {
-        if (openPopups[level].PopupId == _popupId) {
-            ImGui::ClosePopupToLevel(level, true);
-            break;
-        }
-    }
     _state = State::Closed;
 }
 

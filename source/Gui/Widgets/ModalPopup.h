@@ -45,6 +45,4 @@ private:
     int _maximized = 0;
     RealVector2D _savedPos;
     RealVector2D _savedSize;
-    // Dear ImGui's id of the open popup, which depends on the ID stack where it was opened.
-    unsigned int _popupId = 0;
 };
