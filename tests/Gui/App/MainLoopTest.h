@@ -22,4 +22,7 @@ protected:
     bool runFramesUntil(std::function<bool()> const& condition, double timeoutSeconds = 30);
 
     static std::filesystem::path const& workingFolder();
+
+public:
+    static std::filesystem::path const& workingFolderForTests() { return workingFolder(); }
 };
