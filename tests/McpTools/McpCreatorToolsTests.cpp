@@ -219,7 +219,9 @@ TEST_F(McpCreatorToolsTests, badArgumentsAreRefusedWithoutChangingTheWorld)
         {"draw_freehand", R"({"points":[[10,10]],"pencil_radius":9})", "'pencil_radius' must be between 1 and 8."},
         {"create_line", R"({"points":[[1,1]]})", "'points' needs at least 2 points."},
         {"create_line", R"({"points":[[1,1],[2]]})", "'points' must be an array of [x, y] pairs."},
-        {"create_curve", R"({"points":[[1,1],[2,2]]})", "Missing argument 'control_points'."},
+        {"create_curve",
+         R"({"points":[[1,1],[2,2]]})",
+         "Unknown argument 'points', allowed are: control_points, object_distance, material, color, energy, stiffness, glow, is_static and sticky."},
         {"create_polygon", R"({"points":[[10,10],[20,10],[30,10]]})", "No objects were created. Check the size and position parameters."},
         {"create_polygon", R"({"points":[[10,10],[20,10]]})", "'points' needs at least 3 points."},
     });

@@ -84,12 +84,12 @@ TEST_F(McpSimulationToolsTests, unreadableFilesKeepTheCurrentSimulation)
 TEST_F(McpSimulationToolsTests, aSecondSaveWhileOneRunsIsRefused)
 {
     auto first = postAsync(
-        R"({"id":1,"method":"tools/call","params":{"name":"save_simulation","arguments":{"file_path":")" + file("a.sim") + R"("}}})");
+        R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"save_simulation","arguments":{"file_path":")" + file("a.sim") + R"("}}})");
     while (!McpSimulationTools::get().hasRunningRequests()) {
         _toolsFacade->process();
     }
     auto second = boost::json::parse(post(
-        R"({"id":2,"method":"tools/call","params":{"name":"save_simulation","arguments":{"file_path":")" + file("b.sim") + R"("}}})"));
+        R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"save_simulation","arguments":{"file_path":")" + file("b.sim") + R"("}}})"));
     pumpUntilReady(first);
     auto secondResult = second.at("result");
     auto firstResult = boost::json::parse(first.get()).at("result");

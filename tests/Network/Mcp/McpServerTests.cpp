@@ -98,7 +98,7 @@ TEST_F(McpServerTests, initializeLeavesOutEmptyInstructions)
     McpServer server("kivo", "1", "", {});
     EXPECT_EQ(
         R"({"jsonrpc":"2.0","id":2,"result":{"protocolVersion":"2025-06-18","capabilities":{"tools":{"listChanged":false}},"serverInfo":{"name":"kivo","version":"1"}}})",
-        *server.handleMessage(R"({"id":2,"method":"initialize"})"));
+        *server.handleMessage(R"({"jsonrpc":"2.0","id":2,"method":"initialize"})"));
 }
 
 TEST_F(McpServerTests, pingAndToolsListAreAnswered)
@@ -140,37 +140,89 @@ TEST_F(McpServerTests, protocolErrorsGetJsonRpcErrorReplies)
     struct Case
     {
         std::string request;
+        int status;
         std::string expected;
+        httplib::Headers headers = {};
     };
     auto error = [](std::string const& id, int code, std::string const& message) {
         return R"({"jsonrpc":"2.0","id":)" + id + R"(,"error":{"code":)" + std::to_string(code) + R"(,"message":")" + message + R"("}})";
     };
-    std::string deeplyNested = R"({"id":1,"method":"ping","params":)" + std::string(40, '[') + std::string(40, ']') + "}";
-    for (auto const& [request, expected] : std::vector<Case>{
-             {"", error("null", -32700, "Parse error")},
-             {"{not json", error("null", -32700, "Parse error")},
-             {R"({"id":1,"method":"ping",})", error("null", -32700, "Parse error")},
-             {R"({"id":1,"method":"ping"} // comment)", error("null", -32700, "Parse error")},
-             {R"({"id":NaN,"method":"ping"})", error("null", -32700, "Parse error")},
-             {"{\"id\":1,\"method\":\"\xc3\x28\"}", error("null", -32700, "Parse error")},
-             {deeplyNested, error("null", -32700, "Parse error")},
-             {R"([{"id":1,"method":"ping"}])", error("null", -32600, "Expected a single JSON-RPC message")},
-             {"42", error("null", -32600, "Expected a single JSON-RPC message")},
-             {R"({"id":1,"method":5})", error("1", -32600, "Method must be a string")},
-             {R"({"id":{"x":[1]},"method":"tools/destroy"})", error(R"({"x":[1]})", -32601, "Method not found: tools/destroy")},
-             {R"({"id":null,"method":"Ping"})", error("null", -32601, "Method not found: Ping")},
-             {R"({"id":2,"method":"tools/call","params":[1]})", error("2", -32602, "Missing tool name")},
-             {R"({"id":2,"method":"tools/call","params":{"name":7}})", error("2", -32602, "Missing tool name")},
-             {R"({"id":2,"method":"tools/call","params":{"name":"nothing"}})", error("2", -32602, "Unknown tool: nothing")},
-             {R"({"id":2,"method":"tools/call","params":{"name":"echo","arguments":[]}})", error("2", -32602, "Tool arguments must be an object")},
+    auto ping = [](std::string const& id) { return R"({"jsonrpc":"2.0","id":)" + id + R"(,"method":"ping"})"; };
+    auto pong = [](std::string const& id) { return R"({"jsonrpc":"2.0","id":)" + id + R"(,"result":{}})"; };
+    std::string deeplyNested = R"({"jsonrpc":"2.0","id":1,"method":"ping","params":)" + std::string(40, '[') + std::string(40, ']') + "}";
+    httplib::Headers newerVersion{{"MCP-Protocol-Version", "2025-06-18"}};
+    for (auto const& [request, status, expected, headers] : std::vector<Case>{
+             {"", 400, error("null", -32700, "Parse error")},
+             {"{not json", 400, error("null", -32700, "Parse error")},
+             {R"({"jsonrpc":"2.0","id":1,"method":"ping",})", 400, error("null", -32700, "Parse error")},
+             {ping("1") + " // comment", 400, error("null", -32700, "Parse error")},
+             {R"({"jsonrpc":"2.0","id":NaN,"method":"ping"})", 400, error("null", -32700, "Parse error")},
+             {"{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"\xc3\x28\"}", 400, error("null", -32700, "Parse error")},
+             {deeplyNested, 400, error("null", -32700, "Parse error")},
+             {"42", 400, error("null", -32600, "Expected a single JSON-RPC message")},
+             {R"({"id":1,"method":"ping"})", 400, error("1", -32600, R"(The member 'jsonrpc' must be \"2.0\")")},
+             {R"({"jsonrpc":"1.0","id":1,"method":"ping"})", 400, error("1", -32600, R"(The member 'jsonrpc' must be \"2.0\")")},
+             {R"({"jsonrpc":2.0,"id":1,"method":"ping"})", 400, error("1", -32600, R"(The member 'jsonrpc' must be \"2.0\")")},
+             {R"({"jsonrpc":"2.0","id":1})", 400, error("1", -32600, "A JSON-RPC request needs a 'method'")},
+             {R"({"jsonrpc":"2.0","params":{}})", 400, error("null", -32600, "A JSON-RPC request needs a 'method'")},
+             {R"({"jsonrpc":"2.0","id":1,"method":5})", 400, error("1", -32600, "Method must be a string")},
+             {ping("1"), 400, error("null", -32600, "Unsupported protocol version '2024-11-05' in the MCP-Protocol-Version header; supported are 2025-11-25, 2025-06-18 and 2025-03-26."), {{"MCP-Protocol-Version", "2024-11-05"}}},
+             {ping("1"), 200, pong("1"), newerVersion},
+             {R"({"jsonrpc":"2.0","id":{"x":[1]},"method":"tools/destroy"})", 200, error(R"({"x":[1]})", -32601, "Method not found: tools/destroy")},
+             {R"({"jsonrpc":"2.0","id":null,"method":"Ping"})", 200, error("null", -32601, "Method not found: Ping")},
+             {R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":[1]})", 200, error("2", -32602, "Missing tool name")},
+             {R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":7}})", 200, error("2", -32602, "Missing tool name")},
+             {R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"nothing"}})", 200, error("2", -32602, "Unknown tool: nothing")},
+             {R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"echo","arguments":[]}})", 200, error("2", -32602, "Tool arguments must be an object")},
          }) {
-        EXPECT_EQ(expected, reply(request)) << request;
+        auto result = post(request, headers);
+        ASSERT_TRUE(result) << request;
+        EXPECT_EQ(status, result->status) << request;
+        EXPECT_EQ(expected, result->body) << request;
+    }
+}
+
+TEST_F(McpServerTests, batchesAreAnsweredOnlyInTheProtocolVersionThatHasThem)
+{
+    struct Case
+    {
+        std::string request;
+        httplib::Headers headers;
+        int status;
+        std::string expected;
+    };
+    auto batch = std::string("[") + R"({"jsonrpc":"2.0","id":1,"method":"ping"},)" + R"({"jsonrpc":"2.0","method":"notifications/initialized"},)"
+        + R"({"jsonrpc":"2.0","id":2,"method":"initialize"},)" + R"(7,)" + R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"echo","arguments":{"a":1}}}])";
+    auto answers = std::string("[") + R"({"jsonrpc":"2.0","id":1,"result":{}},)"
+        + R"({"jsonrpc":"2.0","id":2,"error":{"code":-32600,"message":"'initialize' must not be part of a batch"}},)"
+        + R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Expected a JSON-RPC message object"}},)"
+        + R"({"jsonrpc":"2.0","id":3,"result":{"content":[{"type":"text","text":"{\"a\":1}"}],"isError":false}}])";
+    auto refusal = [](std::string const& version) {
+        return R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Expected a single JSON-RPC message: protocol version )" + version
+            + R"( has no batches"}})";
+    };
+    for (auto const& [request, headers, status, expected] : std::vector<Case>{
+             {batch, {}, 200, answers},
+             {batch, {{"MCP-Protocol-Version", "2025-03-26"}}, 200, answers},
+             {batch, {{"MCP-Protocol-Version", "2025-06-18"}}, 400, refusal("2025-06-18")},
+             {batch, {{"MCP-Protocol-Version", "2025-11-25"}}, 400, refusal("2025-11-25")},
+             {R"([{"jsonrpc":"2.0","method":"notifications/initialized"}])", {}, 202, ""},
+             {"[]", {}, 400, R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Empty batch"}})"},
+         }) {
+        auto result = post(request, headers);
+        ASSERT_TRUE(result) << request;
+        EXPECT_EQ(status, result->status) << request;
+        EXPECT_EQ(expected, result->body) << request;
     }
 }
 
 TEST_F(McpServerTests, messagesWithoutIdOrMethodGetNoReply)
 {
-    for (auto const& request : {R"({"jsonrpc":"2.0","method":"notifications/initialized"})", R"({"jsonrpc":"2.0","id":1,"result":{}})"}) {
+    for (auto const& request : {
+             R"({"jsonrpc":"2.0","method":"notifications/initialized"})",
+             R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":99}})",
+             R"({"jsonrpc":"2.0","id":1,"result":{}})",
+             R"({"jsonrpc":"2.0","id":1,"error":{"code":-1,"message":"no"}})"}) {
         auto result = post(request);
         ASSERT_TRUE(result);
         EXPECT_EQ(202, result->status);
@@ -190,6 +242,17 @@ TEST_F(McpServerTests, foreignOriginsAreRejected)
              {"https://localhost:3000", true},
              {"vscode-webview://127.0.0.1/x", true},
              {"http://[::1]:8080", true},
+             {"http://[::1]", true},
+             {"http://localhost:", true},
+             {"http://[::1].evil.example", false},
+             {"http://[::1]evil", false},
+             {"http://[::1", false},
+             {"http://localhost@evil.com", false},
+             {"http://localhost:80@evil.com", false},
+             {"http://127.0.0.1:port", false},
+             {"http://127.0.0.1:123456", false},
+             {"://localhost", false},
+             {"http://", false},
              {"http://localhost.evil.com", false},
              {"http://localhostx:80", false},
              {"http://LOCALHOST", false},
@@ -198,7 +261,7 @@ TEST_F(McpServerTests, foreignOriginsAreRejected)
              {"ab", false},
              {"http://evil.com", false},
          }) {
-        auto result = post(R"({"id":1,"method":"ping"})", {{"Origin", origin}});
+        auto result = post(R"({"jsonrpc":"2.0","id":1,"method":"ping"})", {{"Origin", origin}});
         ASSERT_TRUE(result);
         EXPECT_EQ(accepted ? 200 : 403, result->status) << origin;
         if (!accepted) {
@@ -223,7 +286,7 @@ TEST_F(McpServerTests, oversizedBodiesAreRefusedAndTheServerGoesOn)
     auto result = post(std::string(17 * 1024 * 1024, ' '));
     ASSERT_TRUE(result);
     EXPECT_EQ(413, result->status);
-    EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", reply(R"({"id":1,"method":"ping"})"));
+    EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", reply(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
 }
 
 TEST_F(McpServerTests, portsAreBoundOnLoopbackOnly)
