@@ -25,15 +25,27 @@ namespace
     size_t constexpr MaxConnectionThreads = 64;
     auto constexpr ReadTimeout = std::chrono::seconds(2);
 
+    class McpHttpServer : public httplib::Server
+    {
+    public:
+        // The HTTP layer listens with a backlog of 5: a burst of connections beyond it waits for the client's
+        // SYN retries, a second and more. Listening again on the bound socket only widens the queue.
+        void widenListenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+    };
+
     bool isDecimal(std::string_view text)
     {
         return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
     }
 
-    // 400 for a length that is no decimal number (negative ones included), 413 for one far beyond the limit.
+    // 400 for a length that is no decimal number (negative ones included), 413 for one far beyond the limit,
+    // 411 for a POST with neither a length nor chunks, whose body would only end when the client closes.
     std::optional<int> checkContentLength(httplib::Request const& request)
     {
         if (!request.has_header("Content-Length")) {
+            if (request.method == "POST" && !request.has_header("Transfer-Encoding")) {
+                return 411;
+            }
             return std::nullopt;
         }
         auto text = request.get_header_value("Content-Length");
@@ -77,7 +89,7 @@ bool McpServer::start(int port)
 {
     stop();
 
-    auto server = std::make_unique<httplib::Server>();
+    auto server = std::make_unique<McpHttpServer>();
 
     // The exclusive use of the port: on Linux SO_REUSEADDR only lets a restart bind over connections in
     // TIME_WAIT and never lets a second socket listen on the port; SO_REUSEPORT, which would, stays off.
@@ -141,6 +153,7 @@ bool McpServer::start(int port)
         }
     }
 
+    server->widenListenBacklog();
     _port = port;
     _server = std::move(server);
     _thread = std::thread([server = _server.get()] { server->listen_after_bind(); });

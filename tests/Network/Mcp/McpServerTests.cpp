@@ -1,5 +1,13 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +18,50 @@
 
 namespace
 {
+    // A client that writes raw bytes: for requests that a well-behaved HTTP client never sends.
+    class RawConnection
+    {
+    public:
+        explicit RawConnection(int port)
+            : _socket(::socket(AF_INET, SOCK_STREAM, 0))
+        {
+            timeval timeout{.tv_sec = 3, .tv_usec = 0};
+            setsockopt(_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<uint16_t>(port));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            _connected = ::connect(_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+        }
+        ~RawConnection() { ::close(_socket); }
+
+        RawConnection(RawConnection const&) = delete;
+        RawConnection& operator=(RawConnection const&) = delete;
+
+        bool send(std::string const& bytes) { return _connected && ::send(_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size()); }
+
+        // Everything until the server closes the connection or 3 s pass.
+        std::string receive()
+        {
+            std::string result;
+            char buffer[4096];
+            ssize_t count = 0;
+            while ((count = ::recv(_socket, buffer, sizeof(buffer), 0)) > 0) {
+                result.append(buffer, static_cast<size_t>(count));
+            }
+            return result;
+        }
+
+    private:
+        int _socket;
+        bool _connected = false;
+    };
+
+    std::string postHeader(std::string const& contentLength)
+    {
+        return "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " + contentLength + "\r\n\r\n";
+    }
+
     McpTool syncTool(std::string name, McpToolHandler handler)
     {
         return McpTool{.name = std::move(name), .category = {}, .description = "A test tool", .inputSchema = McpArguments::createObjectSchema({}, {}), .handler = std::move(handler), .asyncHandler = {}};
@@ -287,6 +339,113 @@ TEST_F(McpServerTests, oversizedBodiesAreRefusedAndTheServerGoesOn)
     ASSERT_TRUE(result);
     EXPECT_EQ(413, result->status);
     EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", reply(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
+}
+
+TEST_F(McpServerTests, impossibleContentLengthsAreRefusedWithoutWaitingForTheBody)
+{
+    struct Case
+    {
+        std::string contentLength;
+        std::string statusLine;
+    };
+    for (auto const& [contentLength, statusLine] : std::vector<Case>{
+             {"-1", "HTTP/1.1 400 "},
+             {"12abc", "HTTP/1.1 400 "},
+             {"", "HTTP/1.1 411 "},
+             {"none", "HTTP/1.1 411 "},
+             {"18446744073709551616", "HTTP/1.1 413 "},
+             {"99999999999999999999999", "HTTP/1.1 413 "},
+             {"1000000000", "HTTP/1.1 413 "},
+         }) {
+        RawConnection connection(_server.getPort());
+        auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(connection.send(contentLength == "none" ? "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n{}" : postHeader(contentLength)));
+        auto answer = connection.receive();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000)) << contentLength;
+        EXPECT_TRUE(answer.starts_with(statusLine)) << contentLength << ": " << answer;
+    }
+    EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", reply(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
+}
+
+TEST_F(McpServerTests, slowClientsDoNotHoldUpThePing)
+{
+    std::vector<std::unique_ptr<RawConnection>> slowClients;
+    for (int i = 0; i < 40; ++i) {
+        slowClients.emplace_back(std::make_unique<RawConnection>(_server.getPort()));
+        ASSERT_TRUE(slowClients.back()->send(postHeader("100") + R"({"jsonrpc":"2.0",)"));
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", reply(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    }
+
+    // A client that stays silent is answered with 400 after the read time-out, and its thread is free again.
+    auto start = std::chrono::steady_clock::now();
+    auto answer = slowClients.front()->receive();
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 400 ")) << answer;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2900));
+}
+
+TEST_F(McpServerTests, aCancellationReachesTheCallItNames)
+{
+    std::promise<void> started;
+    McpTool waiting{
+        .name = "wait",
+        .category = {},
+        .description = "Waits until it is cancelled",
+        .inputSchema = McpArguments::createToolInputSchema({}, {}),
+        .handler =
+            [&started](boost::json::object const&) {
+                auto cancellation = McpCallCancellation::current();
+                started.set_value();
+                auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (!cancellation->isRequested() && std::chrono::steady_clock::now() < deadline) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                return McpToolResult{.text = cancellation->isRequested() ? "cancelled" : "not cancelled", .images = {}, .isError = false};
+            },
+        .asyncHandler = {}};
+    McpServer server("kivo", "1", "", {waiting});
+    ASSERT_TRUE(server.start(0));
+    auto call = std::async(std::launch::async, [port = server.getPort()] {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(10);
+        auto result = client.Post("/mcp", R"({"jsonrpc":"2.0","id":"call-1","method":"tools/call","params":{"name":"wait"}})", "application/json");
+        return result ? result->body : "no reply";
+    });
+    started.get_future().wait();
+
+    httplib::Client client("127.0.0.1", server.getPort());
+    for (auto const& notification : {
+             R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":1}})",
+             R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":"call-1","reason":"timed out"}})"}) {
+        auto result = client.Post("/mcp", notification, "application/json");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(202, result->status);
+    }
+    EXPECT_EQ(R"({"jsonrpc":"2.0","id":"call-1","result":{"content":[{"type":"text","text":"cancelled"}],"isError":false}})", call.get());
+}
+
+TEST_F(McpServerTests, argumentsThatAClosedSchemaDoesNotListAreRefused)
+{
+    McpTool counting{
+        .name = "count",
+        .category = {},
+        .description = "Takes a count",
+        .inputSchema = McpArguments::createToolInputSchema({{"count", McpArguments::createIntegerProperty("c")}}, {}),
+        .handler = [](boost::json::object const&) { return McpToolResult{.text = "ran", .images = {}, .isError = false}; },
+        .asyncHandler = {}};
+    McpServer server("kivo", "1", "", {counting});
+    EXPECT_EQ(
+        R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"Unknown argument 'cont', allowed are: count."}],"isError":true}})",
+        *server.handleMessage(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"count","arguments":{"cont":50}}})"));
+    EXPECT_EQ(
+        R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"ran"}],"isError":false}})",
+        *server.handleMessage(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"count","arguments":{"count":50}}})"));
+    EXPECT_EQ(
+        R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"{\"anything\":1}"}],"isError":false}})",
+        reply(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"echo","arguments":{"anything":1}}})"));
 }
 
 TEST_F(McpServerTests, portsAreBoundOnLoopbackOnly)
