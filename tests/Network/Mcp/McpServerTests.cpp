@@ -232,6 +232,7 @@ TEST_F(McpServerTests, protocolErrorsGetJsonRpcErrorReplies)
         EXPECT_EQ(status, result->status) << request;
         EXPECT_EQ(expected, result->body) << request;
     }
+    EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", reply(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
 }
 
 TEST_F(McpServerTests, batchesAreAnsweredOnlyInTheProtocolVersionThatHasThem)
@@ -266,6 +267,7 @@ TEST_F(McpServerTests, batchesAreAnsweredOnlyInTheProtocolVersionThatHasThem)
         EXPECT_EQ(status, result->status) << request;
         EXPECT_EQ(expected, result->body) << request;
     }
+    EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", reply(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
 }
 
 TEST_F(McpServerTests, messagesWithoutIdOrMethodGetNoReply)
