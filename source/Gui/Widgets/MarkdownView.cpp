@@ -410,11 +410,12 @@ void MarkdownView::drawSpans(MarkdownSpans const& spans, MarkdownTextStyle const
     // The word drawn before on this line, so that backgrounds and underlines of one run or link run on.
     struct PreviousWord
     {
+        bool exists = false;
         size_t spanIndex = 0;
         float right = 0;
         float y = 0;
     };
-    std::optional<PreviousWord> previous;
+    PreviousWord previous;
 
     for (size_t groupStart = 0; groupStart < words.size();) {
         // A group is a word with the words glued to it (no blank or break in between), also across runs.
@@ -439,7 +440,7 @@ void MarkdownView::drawSpans(MarkdownSpans const& spans, MarkdownTextStyle const
         for (auto index = groupStart; index < groupEnd; ++index) {
             auto const& word = words[index];
             auto const& span = spans[word.spanIndex];
-            auto previousOnLine = previous && previous->y == y && x > start.x ? previous : std::nullopt;
+            auto continuesLine = previous.exists && previous.y == y && x > start.x;
             ImU32 color = style.color;
             if (span.link) {
                 color = span.link == _hoveredLink ? colors.strongTextColor : colors.accentColor;
@@ -448,9 +449,9 @@ void MarkdownView::drawSpans(MarkdownSpans const& spans, MarkdownTextStyle const
             }
 
             if (span.code) {
-                auto sameRun = previousOnLine && previousOnLine->spanIndex == word.spanIndex;
+                auto sameRun = continuesLine && previous.spanIndex == word.spanIndex;
                 drawList->AddRectFilled(
-                    {sameRun ? previousOnLine->right + 2 : x - 2, y},
+                    {sameRun ? previous.right + 2 : x - 2, y},
                     {x + word.width + 2, y + lineHeight - 2},
                     colors.codeBackgroundColor,
                     2.0f,
@@ -459,9 +460,9 @@ void MarkdownView::drawSpans(MarkdownSpans const& spans, MarkdownTextStyle const
             drawList->AddText(word.font, word.font->FontSize, {x, y + style.font->Ascent - word.font->Ascent}, color, word.text.c_str());
 
             if (span.link) {
-                auto sameLink = previousOnLine && spans[previousOnLine->spanIndex].link == span.link;
+                auto sameLink = continuesLine && spans[previous.spanIndex].link == span.link;
                 auto underlineY = y + style.font->Ascent + 2;
-                drawList->AddLine({sameLink ? previousOnLine->right : x, underlineY}, {x + word.width, underlineY}, color, 1.0f);
+                drawList->AddLine({sameLink ? previous.right : x, underlineY}, {x + word.width, underlineY}, color, 1.0f);
                 if (windowHovered && mouse.x >= x && mouse.x <= x + word.width && mouse.y >= y && mouse.y <= y + lineHeight) {
                     _hoveredLinkNext = span.link;
                     ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
@@ -475,7 +476,7 @@ void MarkdownView::drawSpans(MarkdownSpans const& spans, MarkdownTextStyle const
             }
             x += word.width;
             widestX = std::max(widestX, x);
-            previous = PreviousWord{word.spanIndex, x, y};
+            previous = {true, word.spanIndex, x, y};
         }
         groupStart = groupEnd;
     }
