@@ -12,6 +12,7 @@
 
 #include "ColorToggle.h"
 #include "KivoGui.h"
+#include "ParameterLine.h"
 
 namespace
 {
@@ -76,21 +77,16 @@ bool KivoGuiChoosers::Combo(ComboParameters const& parameters, int& value, bool*
     if (parameters.defaultValue) {
         auto restoresEnabled = enabled && parameters.defaultEnabledValue;
         auto isDefault = value == *parameters.defaultValue && (!restoresEnabled || *enabled == *parameters.defaultEnabledValue);
-        ImGui::BeginDisabled(isDefault);
-        if (KivoGui::RevertButton(parameters.name)) {
+        if (ParameterLine::revertButton(parameters.name, isDefault)) {
             value = *parameters.defaultValue;
             if (restoresEnabled) {
                 *enabled = *parameters.defaultEnabledValue;
             }
             result = true;
         }
-        ImGui::EndDisabled();
     }
     ImGui::SameLine();
-    KivoGui::ParameterLabel(parameters.name, parameters.note, std::nullopt);
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::noteLabelAndHelp(parameters.name, parameters.note, parameters.tooltip);
     return result;
 }
 
@@ -189,20 +185,15 @@ bool KivoGuiChoosers::Switcher(SwitcherParameters const& parameters, int* values
                 } else {
                     std::fill_n(defaults, numValues, *parameters.defaultValue);
                 }
-                ImGui::BeginDisabled(std::equal(values, values + numValues, defaults));
-                if (KivoGui::RevertButton(parameters.name)) {
+                if (ParameterLine::revertButton(parameters.name, std::equal(values, values + numValues, defaults))) {
                     std::copy_n(defaults, numValues, values);
                     result = true;
                 }
-                ImGui::EndDisabled();
             }
             ImGui::SameLine();
             ImGui::EndDisabled();
             ImGui::EndDisabled();
-            KivoGui::BasicText({.text = parameters.name, .highlightText = parameters.highlightText});
-            if (parameters.tooltip) {
-                KivoGui::HelpMarker(*parameters.tooltip);
-            }
+            ParameterLine::labelAndHelp(parameters.name, parameters.highlightText, parameters.tooltip);
             ImGui::BeginDisabled(parameters.disabled);
             ImGui::BeginDisabled(isSwitchedOff());
         }
@@ -254,10 +245,7 @@ void KivoGuiChoosers::ComboColor(ComboColorParameters const& parameters, int& va
     if (enabled) {
         ImGui::EndDisabled();
     }
-    KivoGui::BasicText({.text = parameters.name, .highlightText = {}});
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::labelAndHelp(parameters.name, std::nullopt, parameters.tooltip);
 }
 
 void KivoGuiChoosers::InputColorTransition(InputColorTransitionParameters const& parameters, int sourceColor, int* targetColor, int* duration)
@@ -293,18 +281,13 @@ void KivoGuiChoosers::InputColorTransition(InputColorTransitionParameters const&
 
     if (parameters.defaultTargetColor && parameters.defaultDuration) {
         ImGui::SameLine();
-        ImGui::BeginDisabled(*targetColor == *parameters.defaultTargetColor && *duration == *parameters.defaultDuration);
-        if (KivoGui::RevertButton(parameters.name)) {
+        if (ParameterLine::revertButton(parameters.name, *targetColor == *parameters.defaultTargetColor && *duration == *parameters.defaultDuration)) {
             *targetColor = *parameters.defaultTargetColor;
             *duration = *parameters.defaultDuration;
         }
-        ImGui::EndDisabled();
     }
     ImGui::SameLine();
-    KivoGui::BasicText({.text = parameters.name, .highlightText = parameters.highlightText});
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::labelAndHelp(parameters.name, parameters.highlightText, parameters.tooltip);
     ImGui::PopID();
     ImGui::PopID();
 }
@@ -350,18 +333,13 @@ bool KivoGuiChoosers::Checkbox(CheckboxParameters const& parameters, bool* value
         if (row == 0) {
             if (parameters.defaultValue) {
                 ImGui::SameLine();
-                ImGui::BeginDisabled(std::equal(values, values + numValues, parameters.defaultValue));
-                if (KivoGui::RevertButton(parameters.name)) {
+                if (ParameterLine::revertButton(parameters.name, std::equal(values, values + numValues, parameters.defaultValue))) {
                     std::copy_n(parameters.defaultValue, numValues, values);
                     result = true;
                 }
-                ImGui::EndDisabled();
             }
             ImGui::SameLine();
-            KivoGui::BasicText({.text = parameters.name, .highlightText = parameters.highlightText});
-            if (parameters.tooltip) {
-                KivoGui::HelpMarker(*parameters.tooltip);
-            }
+            ParameterLine::labelAndHelp(parameters.name, parameters.highlightText, parameters.tooltip);
         }
         ImGui::PopID();
     }
@@ -382,10 +360,7 @@ bool KivoGuiChoosers::FourBitCheckboxes(FourBitCheckboxesParameters const& param
         result |= ImGui::Checkbox(("###" + std::to_string(index + 2)).c_str(), laterBits[index]);
     }
     ImGui::SameLine();
-    KivoGui::BasicText({.text = parameters.name, .highlightText = {}});
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::labelAndHelp(parameters.name, std::nullopt, parameters.tooltip);
     ImGui::PopID();
     return result;
 }
@@ -413,10 +388,7 @@ bool KivoGuiChoosers::CheckboxColors(CheckboxColorsParameters const& parameters,
     };
     drawRowOfColors(0);
     ImGui::SameLine();
-    KivoGui::BasicText({.text = parameters.name, .highlightText = {}});
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::labelAndHelp(parameters.name, std::nullopt, parameters.tooltip);
     drawRowOfColors(5);
     ImGui::PopID();
     return result;

@@ -10,6 +10,7 @@
 #include "ColorMatrixDialog.h"
 #include "ColorToggle.h"
 #include "KivoGui.h"
+#include "ParameterLine.h"
 
 namespace
 {
@@ -197,18 +198,13 @@ void KivoGuiColorMatrix::BasicInputColorMatrix(
     ImGui::SameLine();
 
     if (parameters.defaultValue) {
-        ImGui::BeginDisabled(equalsMatrix(matrix, *parameters.defaultValue));
-        if (KivoGui::RevertButton(parameters.name)) {
+        if (ParameterLine::revertButton(parameters.name, equalsMatrix(matrix, *parameters.defaultValue))) {
             copyMatrix(*parameters.defaultValue, matrix);
         }
-        ImGui::EndDisabled();
     }
     ImGui::EndDisabled();
     ImGui::SameLine();
-    KivoGui::BasicText({.text = parameters.name, .highlightText = parameters.highlightText});
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::labelAndHelp(parameters.name, parameters.highlightText, parameters.tooltip);
 
     if (dialog.isOpen()) {
         dialog.setChangeFunction(copyIntoMatrix);

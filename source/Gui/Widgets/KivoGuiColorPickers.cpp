@@ -8,6 +8,7 @@
 #include "Gui/Core/GuiStyleService.h"
 
 #include "KivoGui.h"
+#include "ParameterLine.h"
 
 namespace
 {
@@ -115,20 +116,15 @@ void KivoGuiColorPickers::ColorPickerButton(ColorPickerButtonParameters const& p
     ImGui::SameLine();
     if (parameters.defaultValue) {
         auto restoresEnabled = enabled && parameters.defaultEnabledValue;
-        ImGui::BeginDisabled(color == *parameters.defaultValue && (!restoresEnabled || *enabled == *parameters.defaultEnabledValue));
-        if (KivoGui::RevertButton(parameters.name)) {
+        if (ParameterLine::revertButton(parameters.name, color == *parameters.defaultValue && (!restoresEnabled || *enabled == *parameters.defaultEnabledValue))) {
             color = *parameters.defaultValue;
             if (restoresEnabled) {
                 *enabled = *parameters.defaultEnabledValue;
             }
         }
-        ImGui::EndDisabled();
     }
     ImGui::SameLine();
-    KivoGui::BasicText({.text = parameters.name, .highlightText = parameters.highlightText});
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::labelAndHelp(parameters.name, parameters.highlightText, parameters.tooltip);
 }
 
 void KivoGuiColorPickers::ColorVectorPicker(ColorVectorPickerParameters const& parameters, ColorVector<FloatColorRGB>& colors)
@@ -163,11 +159,9 @@ void KivoGuiColorPickers::ColorVectorPicker(ColorVectorPickerParameters const& p
     ImGui::EndGroup();
     ImGui::SameLine();
     if (parameters.defaultValue) {
-        ImGui::BeginDisabled(colors == *parameters.defaultValue);
-        if (KivoGui::RevertButton(parameters.name)) {
+        if (ParameterLine::revertButton(parameters.name, colors == *parameters.defaultValue)) {
             colors = *parameters.defaultValue;
         }
-        ImGui::EndDisabled();
     }
     ImGui::SameLine();
     KivoGui::BasicText({.text = parameters.name, .highlightText = parameters.highlightText});

@@ -11,6 +11,7 @@
 
 #include "ColorToggle.h"
 #include "KivoGui.h"
+#include "ParameterLine.h"
 
 namespace
 {
@@ -160,15 +161,13 @@ bool KivoGuiSliders::BasicSlider(BasicSliderParameters<T> const& parameters, T* 
                 if (parameters.defaultEnabledValue && enabled) {
                     isDefault &= *enabled == *parameters.defaultEnabledValue;
                 }
-                ImGui::BeginDisabled(isDefault);
-                if (KivoGui::RevertButton(parameters.name)) {
+                if (ParameterLine::revertButton(parameters.name, isDefault)) {
                     std::copy_n(parameters.defaultValue, numValues, value);
                     if (parameters.defaultEnabledValue && enabled) {
                         *enabled = *parameters.defaultEnabledValue;
                     }
                     result = true;
                 }
-                ImGui::EndDisabled();
             }
             // The label never looks disabled; the help marker only escapes the enable block.
             if (!parameters.name.empty()) {
@@ -234,13 +233,11 @@ bool KivoGuiSliders::SliderFloat2(SliderFloat2Parameters const& parameters, floa
 
     if (parameters.defaultValue) {
         ImGui::SameLine();
-        ImGui::BeginDisabled(x == parameters.defaultValue->x && y == parameters.defaultValue->y);
-        if (KivoGui::RevertButton(parameters.name)) {
+        if (ParameterLine::revertButton(parameters.name, x == parameters.defaultValue->x && y == parameters.defaultValue->y)) {
             x = parameters.defaultValue->x;
             y = parameters.defaultValue->y;
             result = true;
         }
-        ImGui::EndDisabled();
     }
     if (!parameters.name.empty()) {
         ImGui::SameLine();
