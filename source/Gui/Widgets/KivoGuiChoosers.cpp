@@ -10,7 +10,7 @@
 #include "Base/StringHelper.h"
 #include "Gui/Core/GuiStyleService.h"
 
-#include "ColorToggle.h"
+#include "PerColorForm.h"
 #include "KivoGui.h"
 #include "ParameterLine.h"
 
@@ -124,7 +124,7 @@ bool KivoGuiChoosers::Switcher(SwitcherParameters const& parameters, int* values
     }
     // A toggle click applies in this same frame.
     if (parameters.colorDependence) {
-        ColorToggle::draw(ColorToggle::isExpanded());
+        PerColorForm::drawToggle(PerColorForm::isExpanded());
         ImGui::SameLine();
     }
     auto isSwitchedOff = [&] { return enabled && !*enabled; };
@@ -136,7 +136,7 @@ bool KivoGuiChoosers::Switcher(SwitcherParameters const& parameters, int* values
         return false;
     }
 
-    auto expanded = parameters.colorDependence && ColorToggle::isExpanded();
+    auto expanded = parameters.colorDependence && PerColorForm::isExpanded();
     auto collapsedPerColor = parameters.colorDependence && !expanded;
     auto numRows = expanded ? MAX_COLORS : 1;
     auto numValues = parameters.colorDependence ? MAX_COLORS : 1;
@@ -144,14 +144,7 @@ bool KivoGuiChoosers::Switcher(SwitcherParameters const& parameters, int* values
     auto rowStartX = std::floor(ImGui::GetCursorPosX());
 
     for (int row = 0; row < numRows; ++row) {
-        if (row > 0) {
-            ImGui::SetCursorPosX(rowStartX);
-        }
-        ImGui::PushID(row);
-        if (expanded) {
-            KivoGui::ColorField(Math::toIntColor(parameters.colors.values[row]));
-            ImGui::SameLine();
-        }
+        PerColorForm::beginRow(row, rowStartX, expanded, parameters.colors.values[row]);
         auto totalWidth = parameters.width != 0 ? scale(parameters.width) : ImGui::GetContentRegionAvail().x;
         auto textWidth = row == 0 ? parameters.textWidth : 0.0f;
         ImGui::SetNextItemWidth(totalWidth - (2 * style.FramePadding.x + scale(textWidth + 44.0f)));
@@ -298,23 +291,16 @@ bool KivoGuiChoosers::Checkbox(CheckboxParameters const& parameters, bool* value
     ImGui::PushID(parameters.name.c_str());
     auto numValues = parameters.colorDependence ? MAX_COLORS : 1;
     if (parameters.colorDependence) {
-        ColorToggle::draw(ColorToggle::isExpanded());
+        PerColorForm::drawToggle(PerColorForm::isExpanded());
         ImGui::SameLine();
     }
-    auto expanded = parameters.colorDependence && ColorToggle::isExpanded();
+    auto expanded = parameters.colorDependence && PerColorForm::isExpanded();
     auto mixed = parameters.colorDependence && !expanded && !std::all_of(values, values + MAX_COLORS, [&](bool v) { return v == values[0]; });
 
     auto rowStartX = ImGui::GetCursorPosX();
     auto numRows = expanded ? MAX_COLORS : 1;
     for (int row = 0; row < numRows; ++row) {
-        if (row > 0) {
-            ImGui::SetCursorPosX(rowStartX);
-        }
-        ImGui::PushID(row);
-        if (expanded) {
-            KivoGui::ColorField(Math::toIntColor(parameters.colors.values[row]));
-            ImGui::SameLine();
-        }
+        PerColorForm::beginRow(row, rowStartX, expanded, parameters.colors.values[row]);
         drawHatchedPlaceholder(ImGui::GetContentRegionAvail().x - scale(parameters.textWidth) - scale(26.0f));
 
         // The mixed mark is a dash; one click then makes all values true.

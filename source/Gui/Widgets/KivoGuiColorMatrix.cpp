@@ -8,7 +8,7 @@
 #include "Gui/Core/GuiStyleService.h"
 
 #include "ColorMatrixDialog.h"
-#include "ColorToggle.h"
+#include "PerColorForm.h"
 #include "KivoGui.h"
 #include "ParameterLine.h"
 
@@ -173,8 +173,8 @@ void KivoGuiColorMatrix::BasicInputColorMatrix(
         }
         ImGui::SameLine();
     }
-    auto expanded = ColorToggle::isExpanded();
-    ColorToggle::draw(expanded);
+    auto expanded = PerColorForm::isExpanded();
+    PerColorForm::drawToggle(expanded);
     ImGui::SameLine();
     ImGui::BeginDisabled(enabled && !*enabled);
 

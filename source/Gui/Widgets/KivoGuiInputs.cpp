@@ -281,13 +281,7 @@ bool KivoGuiInputs::InputText(InputTextParameters const& parameters, char* buffe
             result = true;
         }
     }
-    if (!parameters.name.empty()) {
-        ImGui::SameLine();
-        KivoGui::BasicText({.text = parameters.name, .highlightText = parameters.highlightText});
-    }
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::optionalLabelAndHelp(parameters.name, parameters.highlightText, parameters.tooltip);
     return result;
 }
 
@@ -316,13 +310,7 @@ bool KivoGuiInputs::InputTextMultiline(InputTextMultilineParameters const& param
         size,
         static_cast<ImGuiInputTextFlags>(ImGuiInputTextFlags_Multiline) | (parameters.readOnly ? ImGuiInputTextFlags_ReadOnly : ImGuiInputTextFlags_None));
     ImGui::EndDisabled();
-    if (!parameters.name.empty()) {
-        ImGui::SameLine();
-        KivoGui::BasicText({.text = parameters.name, .highlightText = {}});
-    }
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::optionalLabelAndHelp(parameters.name, std::nullopt, parameters.tooltip);
     text = multilineBuffer;
     return result;
 }

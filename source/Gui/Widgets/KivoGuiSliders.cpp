@@ -9,7 +9,7 @@
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/NotificationOverlay.h"
 
-#include "ColorToggle.h"
+#include "PerColorForm.h"
 #include "KivoGui.h"
 #include "ParameterLine.h"
 
@@ -96,9 +96,9 @@ bool KivoGuiSliders::BasicSlider(BasicSliderParameters<T> const& parameters, T* 
     }
 
     // The toggle changes the set at once, but this call keeps drawing the state it found.
-    auto expanded = ColorToggle::isExpanded();
+    auto expanded = PerColorForm::isExpanded();
     if (parameters.colorDependence) {
-        ColorToggle::draw(expanded);
+        PerColorForm::drawToggle(expanded);
         ImGui::SameLine();
     }
 
@@ -239,13 +239,7 @@ bool KivoGuiSliders::SliderFloat2(SliderFloat2Parameters const& parameters, floa
             result = true;
         }
     }
-    if (!parameters.name.empty()) {
-        ImGui::SameLine();
-        KivoGui::BasicText({.text = parameters.name, .highlightText = parameters.highlightText});
-    }
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::optionalLabelAndHelp(parameters.name, parameters.highlightText, parameters.tooltip);
 
     ImGui::SetNextItemWidth(sliderWidth);
     result |= ImGui::SliderFloat("##sliderY", &y, parameters.min.y, parameters.max.y, parameters.format.c_str());

@@ -27,3 +27,14 @@ void ParameterLine::noteLabelAndHelp(std::string const& name, std::optional<std:
         KivoGui::HelpMarker(*tooltip);
     }
 }
+
+void ParameterLine::optionalLabelAndHelp(std::string const& name, std::optional<std::string> const& highlightText, std::optional<std::string> const& tooltip)
+{
+    if (!name.empty()) {
+        ImGui::SameLine();
+        KivoGui::BasicText({.text = name, .highlightText = highlightText});
+    }
+    if (tooltip) {
+        KivoGui::HelpMarker(*tooltip);
+    }
+}
