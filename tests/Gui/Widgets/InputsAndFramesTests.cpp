@@ -89,6 +89,25 @@ TEST_F(InputsAndFramesTests, optionalNumbersTakeTheirDefaultWhenTicked)
     EXPECT_EQ(0, floatReports) << "ticking the optional float is not reported";
 }
 
+TEST_F(InputsAndFramesTests, colorPickersInOneIdScopeOpenOnlyTheirOwnPopup)
+{
+    FloatColorRGB first{1, 0, 0};
+    FloatColorRGB second{0, 1, 0};
+    drawInWindow([&] {
+        KivoGui::ColorPickerButton({.name = "First"}, first);
+        KivoGui::ColorPickerButton({.name = "Second"}, second);
+    });
+    clickAtLeftOf("First");
+    runFrame();
+    auto drawn = drawnText().describe();
+    auto numPickers = 0;
+    for (auto pos = drawn.find("Pleasechooseacolor"); pos != std::string::npos; pos = drawn.find("Pleasechooseacolor", pos + 1)) {
+        ++numPickers;
+    }
+    EXPECT_EQ(1, numPickers) << drawn;
+    EXPECT_EQ((FloatColorRGB{0, 1, 0}), second);
+}
+
 TEST_F(InputsAndFramesTests, maximizedPopupIsRestoredMaximizedByANewPopupWithTheSameKey)
 {
     auto drawPopup = [this](ModalPopup& popup) {
