@@ -43,7 +43,6 @@ namespace
 
         void drawParameterWidgets()
         {
-            static float const defaultSpeed = 0.5f;
             KivoGui::Group({.text = "Parameters", .tooltip = "Help of the group"});
             KivoGui::SliderFloat({.name = "Speed", .min = 0, .max = 1, .defaultValue = &defaultSpeed, .tooltip = "Help"}, &speed);
             KivoGui::SliderFloat({.name = "Per color", .min = 0, .max = 3, .colorDependence = true}, perColor.data());
@@ -109,6 +108,7 @@ namespace
         }
 
         float speed = 0.7f;
+        float const defaultSpeed = 0.5f;
         std::array<float, MAX_COLORS> perColor = {0.5f, 0.5f, 1, 1, 1, 2, 2, 2, 3, 3};
         int limit = std::numeric_limits<int>::max();
         bool limitEnabled = true;
