@@ -1,4 +1,4 @@
-// kivo-make-demo: writes the demo world that scripts/run-demo.sh runs: a basin of solid walls with a block of
+// kivo-make-demo: writes the demo world that scripts/run-demo.sh runs: a closed basin of solid walls with a block of
 // solids and a pool of fluid, lit by one radiation source, and a few seeds of a small digesting creature that
 // copies itself with mutations.
 #include <cmath>
@@ -37,7 +37,8 @@ namespace
     // Digestors pass on part of their raw energy and convert the rest; at 0 they would take none from neighbours.
     float const RawEnergyConductivity = 0.3f;
 
-    // Small rates on every kind of mutation, the structural ones smallest, so that offspring differ a little.
+    // Small rates on the property, geometry, constructor and colour mutations and smaller ones on cell types and
+    // on the structure (nodes, genes), so that offspring differ a little and lineages split.
     MutationRatesDesc createMutationRates()
     {
         MutationRatesDesc result;
@@ -105,7 +106,11 @@ namespace
         content.add(
             creation.createLine(
                 wall,
-                {{WallMargin, WallMargin}, {WallMargin, height - WallMargin}, {width - WallMargin, height - WallMargin}, {width - WallMargin, WallMargin}},
+                {{WallMargin, WallMargin},
+                 {WallMargin, height - WallMargin},
+                 {width - WallMargin, height - WallMargin},
+                 {width - WallMargin, WallMargin},
+                 {WallMargin, WallMargin}},
                 1.0f),
             true);
         content.add(creation.createRectangle({._material = CreationMaterial_Solid, ._color = 5}, {width / 2, 60}, {12, 6}, 1.0f), true);
@@ -141,6 +146,8 @@ namespace
         parameters.sourceShape.sourceValues[index] = 1;
         parameters.sourcePosition.sourceValues[index] = {width / 2, height / 2};
         parameters.sourceSize.sourceValues[index] = {width - 2 * WallMargin - 4, height - 2 * WallMargin - 4};
+        // Dim, so that the light of a source this large does not wash out the creatures in pictures.
+        parameters.sourceLightBrightness.sourceValues[index] = 0.05f;
         RadiationStrengthsService::get().setStrength(1.0f, parameters, 1);
     }
 

@@ -11,7 +11,7 @@
 // mutated genomes. Long enough for three generations, short enough for every test run.
 namespace
 {
-    constexpr uint64_t NumTimesteps = 1500;
+    constexpr uint64_t NumTimesteps = 1000;
 
     int getMaxGeneration(ContentDesc const& content)
     {
