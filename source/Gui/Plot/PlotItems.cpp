@@ -126,7 +126,7 @@ namespace Plot
         auto color = getColor(Col_Line);
         plot.drawList->PushClipRect(plot.area.Min, plot.area.Max, true);
         for (int index = 0; index < count; ++index) {
-            auto x = IM_ROUND(plot.toPixels(values[index], 0).x) + 0.5f;
+            auto x = IM_ROUND(plot.toPixels(values[index], 0).x);
             plot.drawList->AddLine(ImVec2(x, plot.area.Min.y), ImVec2(x, plot.area.Max.y), color);
         }
         plot.drawList->PopClipRect();

@@ -7,11 +7,13 @@ namespace Plot
 {
     namespace
     {
+        // The smallest round step not below roughStep, so that there are at most as many ticks as asked for.
         double roundStep(double roughStep)
         {
+            constexpr double Tolerance = 1e-9;
             auto magnitude = std::pow(10.0, std::floor(std::log10(roughStep)));
             auto fraction = roughStep / magnitude;
-            auto niceFraction = fraction < 1.5 ? 1.0 : fraction < 3.5 ? 2.0 : fraction < 7.5 ? 5.0 : 10.0;
+            auto niceFraction = fraction <= 1 + Tolerance ? 1.0 : fraction <= 2 + Tolerance ? 2.0 : fraction <= 5 + Tolerance ? 5.0 : 10.0;
             return niceFraction * magnitude;
         }
     }
