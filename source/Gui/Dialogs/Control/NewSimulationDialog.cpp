@@ -8,7 +8,7 @@
 #include "Base/NameGeneratorService.h"
 #include "Base/StringHelper.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Gui/App/SimulationOriginService.h"
+#include "Gui/Core/SimulationOriginService.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Widgets/KivoGui.h"
 
@@ -51,15 +51,13 @@ void NewSimulationDialog::openIntern()
 void NewSimulationDialog::processIntern()
 {
     KivoGui::InputText(
-        KivoGui::InputTextParameters().name("Project name").textWidth(TextWidth).randomNameFunction([] {
-            return NameGeneratorService::get().createSimulationName();
-        }),
+        {.name = "Project name", .textWidth = TextWidth, .randomNameGenerator = [] { return NameGeneratorService::get().createSimulationName(); }},
         _projectName,
         sizeof(_projectName));
-    KivoGui::InputInt(KivoGui::InputIntParameters().name("Width").textWidth(TextWidth), _worldWidth);
-    KivoGui::InputInt(KivoGui::InputIntParameters().name("Height").textWidth(TextWidth), _worldHeight);
-    KivoGui::InputFloat(KivoGui::InputFloatParameters().name("Energy").format("%.0f").step(1000).textWidth(TextWidth), _energy);
-    KivoGui::Checkbox(KivoGui::CheckboxParameters().name("Adopt parameters").textWidth(TextWidth), _adoptSimulationParameters);
+    KivoGui::InputInt({.name = "Width", .textWidth = TextWidth}, _worldWidth);
+    KivoGui::InputInt({.name = "Height", .textWidth = TextWidth}, _worldHeight);
+    KivoGui::InputFloat({.name = "Energy", .step = 1000, .format = "%.0f", .textWidth = TextWidth}, _energy);
+    KivoGui::Checkbox({.name = "Adopt parameters", .textWidth = TextWidth}, &_adoptSimulationParameters);
 
     ImGui::Dummy(ImVec2(0, ImGui::GetContentRegionAvail().y - GuiStyleService::get().scale(50)));
     KivoGui::Separator();
