@@ -18,9 +18,15 @@
 #include "Gui/Core/UiController.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Core/WindowController.h"
+#include "Gui/Dialogs/Control/NewSimulationDialog.h"
 #include "Gui/Dialogs/ExitDialog.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Windows/Control/SpatialControlWindow.h"
+#include "Gui/Windows/Control/TemporalControlWindow.h"
+#include "Gui/Windows/Documentation/DocumentationWindow.h"
+#include "Gui/Windows/Log/LogWindow.h"
 #include "Gui/Windows/SimulationView.h"
+#include "Gui/Windows/Statistics/StatisticsWindow.h"
 #include "InitialChecker.h"
 #include "MainLoopController.h"
 #include "Network/NetworkService.h"
@@ -99,9 +105,15 @@ void _MainWindow::registerMainLoopEntities()
     Viewport::get().init();
     SimulationView::get().init();
     MainLoopController::get().init();
+    registry.add(&LogWindow::get());
     registry.add(&ExitDialog::get());
     NotificationOverlay::get();
     registry.add(&GenericMessageDialog::get());
+    registry.add(&NewSimulationDialog::get());
+    registry.add(&TemporalControlWindow::get());
+    registry.add(&SpatialControlWindow::get());
+    registry.add(&StatisticsWindow::get());
+    registry.add(&DocumentationWindow::get());
     registry.add(&DelayedExecutionController::get());
     registry.add(&UiController::get());
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Gui/Controllers/LineageMetrics.h"
-#include "Gui/Controllers/LineageTable.h"
+#include "Gui/Controllers/LineageTableData.h"
 
 namespace
 {

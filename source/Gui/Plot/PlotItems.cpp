@@ -13,14 +13,45 @@ namespace Plot
     {
         // Screen points of a series. A series with more samples than twice the plot's width is reduced to
         // the first, lowest, highest and last sample of each pixel column, which draws the same picture.
+        // Samples outside the x limits are skipped but for one on each side. The points of the last series
+        // are kept for the frame, because a shaded area usually follows the line over the same samples.
         std::vector<ImVec2> const& toScreenPoints(double const* xs, double const* ys, int count)
         {
+            struct Key
+            {
+                int frame = -1;
+                double const* xs = nullptr;
+                double const* ys = nullptr;
+                int count = 0;
+                ImRect area;
+                double limits[4] = {};
+
+                bool operator==(Key const& other) const
+                {
+                    return frame == other.frame && xs == other.xs && ys == other.ys && count == other.count && area.Min.x == other.area.Min.x && area.Min.y == other.area.Min.y
+                        && area.Max.x == other.area.Max.x && area.Max.y == other.area.Max.y && std::equal(limits, limits + 4, other.limits);
+                }
+            };
+            static Key lastKey;
             static std::vector<ImVec2> points;
-            points.clear();
+
             auto const& plot = getContext().plot;
+            Key key{ImGui::GetFrameCount(), xs, ys, count, plot.area, {plot.limitsMin[Axis_X1], plot.limitsMax[Axis_X1], plot.limitsMin[Axis_Y1], plot.limitsMax[Axis_Y1]}};
+            if (key == lastKey) {
+                return points;
+            }
+            lastKey = key;
+            points.clear();
+
+            // xs ascend; NaN-free by contract of the callers.
+            auto begin = static_cast<int>(std::lower_bound(xs, xs + count, plot.limitsMin[Axis_X1]) - xs);
+            auto end = static_cast<int>(std::upper_bound(xs, xs + count, plot.limitsMax[Axis_X1]) - xs);
+            begin = std::max(begin - 1, 0);
+            end = std::min(end + 1, count);
+
             auto width = plot.area.GetWidth();
-            if (count <= 2 * width) {
-                for (int index = 0; index < count; ++index) {
+            if (end - begin <= 2 * width) {
+                for (int index = begin; index < end; ++index) {
                     points.emplace_back(plot.toPixels(xs[index], ys[index]));
                 }
                 return points;
@@ -41,7 +72,7 @@ namespace Plot
                 }
                 points.emplace_back(last);
             };
-            for (int index = 0; index < count; ++index) {
+            for (int index = begin; index < end; ++index) {
                 auto point = plot.toPixels(xs[index], ys[index]);
                 if (std::isnan(point.y)) {
                     continue;

@@ -108,7 +108,7 @@ void StatisticsWindow::correctSettings()
     _timelineMode = _timelineMode > 0 ? LineageTimelines::EntireHistory : LineageTimelines::LastTimesteps;
     _lastSteps = std::clamp(_lastSteps, 1000, 100000);
     _plotHeight = std::clamp(_plotHeight, 40.0f, 300.0f);
-    _sortColumn = std::clamp(_sortColumn, 0, LineageTable::NumColumns - 1);
+    _sortColumn = std::clamp(_sortColumn, 0, LineageTableData::NumColumns - 1);
     _colorFilter &= AllCustomizationColors;
 }
 

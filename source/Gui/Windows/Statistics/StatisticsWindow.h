@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "Gui/Controllers/LineageTable.h"
+#include "Gui/Controllers/LineageTableData.h"
 #include "Gui/Controllers/LineageTimelines.h"
 #include "Gui/Controllers/LiveStatisticsRecorder.h"
 #include "Gui/Windows/KivoWindow.h"
@@ -25,7 +25,7 @@ public:
 
     // Read by tests and the benchmark.
     LiveStatisticsHistory const& getLiveHistory() const { return _recorder.getHistory(); }
-    LineageTable const& getLineageTable() const { return _lineageTable; }
+    LineageTableData const& getLineageTable() const { return _lineageTable; }
     std::set<int64_t> const& getSelectedLineageIds() const { return _selectedLineageIds; }
     uint32_t getColorFilter() const { return _colorFilter; }
     int getSortColumn() const { return _sortColumn; }
@@ -64,7 +64,7 @@ private:
     void processTimeAxis(std::vector<LineageDisplayData const*> const& records, float scrollbarWidth);
     std::pair<double, double> calcTimeRange(std::vector<LineageDisplayData const*> const& records) const;
 
-    LineageTable _lineageTable;
+    LineageTableData _lineageTable;
     LineageTimelines _lineageTimelines;
     std::array<uint32_t, NumCustomizationColors> _colorPalette{};  // 0xRRGGBB, refreshed every frame
     std::set<int64_t> _selectedLineageIds;

@@ -69,11 +69,11 @@ namespace
 void StatisticsWindow::processLineageTable()
 {
     auto flags = ImGuiTableFlags_Resizable | ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerH | ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY;
-    if (!ImGui::BeginTable("##lineageList", LineageTable::NumColumns, flags)) {
+    if (!ImGui::BeginTable("##lineageList", LineageTableData::NumColumns, flags)) {
         return;
     }
     ImGui::TableSetupScrollFreeze(1, 2);
-    for (int column = 0; column < LineageTable::NumColumns; ++column) {
+    for (int column = 0; column < LineageTableData::NumColumns; ++column) {
         ImGui::TableSetupColumn(columnName(column).c_str(), ImGuiTableColumnFlags_WidthFixed, scaled(columnWidth(column)));
     }
 
@@ -98,7 +98,7 @@ void StatisticsWindow::processLineageTableHeader()
 {
     ImGui::TableNextRow(ImGuiTableRowFlags_Headers);
     ImGui::TableSetBgColor(ImGuiTableBgTarget_RowBg0, GuiStyleService::get().colors().tableHeaderRowColor);
-    for (int column = 0; column < LineageTable::NumColumns; ++column) {
+    for (int column = 0; column < LineageTableData::NumColumns; ++column) {
         ImGui::TableSetColumnIndex(column);
         ImGui::PushID(column);
         auto label = columnName(column);

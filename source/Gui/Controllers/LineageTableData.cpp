@@ -1,4 +1,4 @@
-#include "LineageTable.h"
+#include "LineageTableData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +37,7 @@ namespace
     }
 }
 
-void LineageTable::update(std::vector<StatisticsData> const& history, uint32_t colorFilter, int sortColumn, bool sortAscending)
+void LineageTableData::update(std::vector<StatisticsData> const& history, uint32_t colorFilter, int sortColumn, bool sortAscending)
 {
     CacheKey key{.timestep = history.empty() ? -1.0 : history.back().time, .colorFilter = colorFilter};
     if (_cacheKey == key) {
@@ -101,7 +101,7 @@ void LineageTable::update(std::vector<StatisticsData> const& history, uint32_t c
     }
 }
 
-void LineageTable::sort(int sortColumn, bool sortAscending)
+void LineageTableData::sort(int sortColumn, bool sortAscending)
 {
     sortLineageDisplayData(_rows, sortColumn, sortAscending);
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Gui/Controllers/LineageMetrics.h"
-#include "Gui/Controllers/LineageTable.h"
+#include "Gui/Controllers/LineageTableData.h"
 #include "Gui/Controllers/LiveStatisticsHistory.h"
 
 #include "StatisticsFixtures.h"
@@ -152,7 +152,7 @@ protected:
     }
 
     LiveStatisticsHistory _history;
-    LineageTable _table;
+    LineageTableData _table;
 };
 
 TEST_F(LineageTableTests, allColorsListEveryLineageWithRatesAgainstTheReferencePoint)

@@ -12,7 +12,7 @@
 // least one counted creature (one whose genome has no colour outside the colour filter), with the rates
 // taken against the newest point at least 1,000 time steps older. Rebuilt only when the newest time step
 // or the filter changes. Main thread only.
-class LineageTable
+class LineageTableData
 {
 public:
     static constexpr int NumColumns = 2 + NumLineageMetrics;  // lineage, customizations, metrics
