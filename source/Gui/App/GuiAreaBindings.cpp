@@ -1,5 +1,6 @@
 #include "GuiAreaBindings.h"
 
+#include "Gui/Dialogs/Control/MassEditDialog.h"
 #include "Gui/Dialogs/Control/NewSimulationDialog.h"
 #include "Gui/Windows/Control/SpatialControlWindow.h"
 #include "Gui/Windows/Control/TemporalControlWindow.h"
@@ -32,5 +33,6 @@ GuiAreaBindings GuiAreaBindings::create()
     result.statistics = toggleOf<StatisticsWindow>();
     result.log = toggleOf<LogWindow>();
     result.documentation = toggleOf<DocumentationWindow>();
+    result.openMassEditDialog = [] { MassEditDialog::get().open(); };
     return result;
 }

@@ -18,6 +18,7 @@
 #include "Gui/Core/UiController.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Core/WindowController.h"
+#include "Gui/Dialogs/Control/MassEditDialog.h"
 #include "Gui/Dialogs/Control/NewSimulationDialog.h"
 #include "Gui/Dialogs/ExitDialog.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
@@ -110,6 +111,7 @@ void _MainWindow::registerMainLoopEntities()
     NotificationOverlay::get();
     registry.add(&GenericMessageDialog::get());
     registry.add(&NewSimulationDialog::get());
+    registry.add(&MassEditDialog::get());
     registry.add(&TemporalControlWindow::get());
     registry.add(&SpatialControlWindow::get());
     registry.add(&StatisticsWindow::get());
