@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Base/GlobalSettings.h"
-#include "Engine/Interface/SimulationFacade.h"
-#include "Gui/Core/DelayedExecutionController.h"
 #include "Gui/Dialogs/Control/MassEditDialog.h"
-#include "GuiTestHarness.h"
+#include "SimulationGuiTest.h"
 
 namespace
 {
@@ -22,14 +20,13 @@ namespace
     float energyOf(ObjectDesc const& object) { return std::get<SolidDesc>(object._type)._energy; }
 }
 
-class MassEditDialogTests : public GuiTest
+class MassEditDialogTests : public SimulationGuiTest
 {
 protected:
     void SetUp() override
     {
-        GuiTest::SetUp();
-        _facade = SimulationFacade::get();
-        _facade->newSimulation(42, {100, 50}, SimulationParameters());
+        SimulationGuiTest::SetUp();
+        startSimulation(42, {100, 50});
         ContentDesc content;
         for (int index = 0; index < 6; ++index) {
             content._objects.emplace_back(createSolid(1 + index, {10.0f + 15.0f * static_cast<float>(index), 25.0f}));
@@ -42,23 +39,6 @@ protected:
         }
     }
 
-    void TearDown() override
-    {
-        _facade->closeSimulation();
-        GuiTest::TearDown();
-    }
-
-    void show(MassEditDialog& dialog)
-    {
-        dialog.init();
-        setContent([&dialog] {
-            DelayedExecutionController::get().process();
-            static_cast<MainLoopEntity&>(dialog).process();
-        });
-        dialog.open();
-        runFrames(3);
-    }
-
     void chooseEnergies(float value, bool restrictToSelection)
     {
         auto& settings = GlobalSettings::get();
@@ -67,8 +47,6 @@ protected:
         settings.setFloat(Prefix + "maximum energy", value);
         settings.setBool(Prefix + "restrict to selected creatures", restrictToSelection);
     }
-
-    SimulationFacadePtr _facade;
 };
 
 TEST_F(MassEditDialogTests, theChosenPropertyChangesOnExactlyTheSelectedObjects)
@@ -76,7 +54,7 @@ TEST_F(MassEditDialogTests, theChosenPropertyChangesOnExactlyTheSelectedObjects)
     chooseEnergies(77, true);
     _facade->setSelectionInArea({30, 20}, {60, 30});
     MassEditDialog dialog;
-    show(dialog);
+    showDialog(dialog);
     clickText("OK");
     runFrames(3);
     EXPECT_FALSE(dialog.isOpen());
@@ -94,7 +72,7 @@ TEST_F(MassEditDialogTests, theWholeWorldKeepsItsTimestepSizeAndParameters)
 {
     chooseEnergies(5, false);
     MassEditDialog dialog;
-    show(dialog);
+    showDialog(dialog);
     clickText("OK");
     runFrames(3);
 
@@ -110,7 +88,7 @@ TEST_F(MassEditDialogTests, okStaysDisabledWhileNoOperationWouldDoAnything)
     GlobalSettings::get().setBool(Prefix + "randomize cell colors", true);
     GlobalSettings::get().setBool(Prefix + "restrict to selected creatures", false);
     MassEditDialog dialog;
-    show(dialog);
+    showDialog(dialog);
     clickText("OK");
     runFrames(3);
     EXPECT_TRUE(dialog.isOpen());

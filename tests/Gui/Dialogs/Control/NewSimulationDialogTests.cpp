@@ -2,40 +2,20 @@
 #include <gtest/gtest.h>
 
 #include "Base/GlobalSettings.h"
-#include "Engine/Interface/SimulationFacade.h"
-#include "Gui/Core/DelayedExecutionController.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Dialogs/Control/NewSimulationDialog.h"
-#include "GuiTestHarness.h"
+#include "SimulationGuiTest.h"
 
-class NewSimulationDialogTests : public GuiTest
+class NewSimulationDialogTests : public SimulationGuiTest
 {
 protected:
     void SetUp() override
     {
-        GuiTest::SetUp();
-        _facade = SimulationFacade::get();
+        SimulationGuiTest::SetUp();
         auto parameters = SimulationParameters();
         parameters.externalEnergyAmount.baseValue = 1234;
         parameters.customizationSigma.baseValue = 0.25f;
-        _facade->newSimulation(17, {80, 40}, parameters);
-    }
-
-    void TearDown() override
-    {
-        _facade->closeSimulation();
-        GuiTest::TearDown();
-    }
-
-    void show(NewSimulationDialog& dialog)
-    {
-        dialog.init();
-        setContent([&dialog] {
-            DelayedExecutionController::get().process();
-            static_cast<MainLoopEntity&>(dialog).process();
-        });
-        dialog.open();
-        runFrames(3);
+        startSimulation(17, {80, 40}, parameters);
     }
 
     // Replaces the text of the input that shows the shown text.
@@ -47,14 +27,12 @@ protected:
         pressKey(GLFW_KEY_ENTER);
         runFrame();
     }
-
-    SimulationFacadePtr _facade;
 };
 
 TEST_F(NewSimulationDialogTests, opensWithTheRunningWorldsSizeAndEnergyAndCreatesTheNewWorld)
 {
     NewSimulationDialog dialog;
-    show(dialog);
+    showDialog(dialog);
     EXPECT_TRUE(drawnText().contains("80")) << drawnText().describe();
     EXPECT_TRUE(drawnText().contains("1234"));
 
@@ -78,12 +56,9 @@ TEST_F(NewSimulationDialogTests, opensWithTheRunningWorldsSizeAndEnergyAndCreate
 TEST_F(NewSimulationDialogTests, aNegativeEnergyBecomesZeroAndDefaultParametersAreTakenWithoutAdopting)
 {
     NewSimulationDialog dialog;
-    show(dialog);
+    showDialog(dialog);
     typeInto("1234", "-300");
-    auto checkbox = drawnText().find("Adopt parameters");
-    ASSERT_TRUE(checkbox);
-    // The checkbox stands just left of its label.
-    clickAt(ImVec2{checkbox->first.x - ImGui::GetStyle().ItemSpacing.x - ImGui::GetFrameHeight() / 2, (checkbox->first.y + checkbox->second.y) / 2});
+    clickCheckbox("Adopt parameters");
     clickText("OK");
     runFrames(3);
 
@@ -98,7 +73,7 @@ TEST_F(NewSimulationDialogTests, aNegativeEnergyBecomesZeroAndDefaultParametersA
 TEST_F(NewSimulationDialogTests, cancelKeepsTheRunningSimulation)
 {
     NewSimulationDialog dialog;
-    show(dialog);
+    showDialog(dialog);
     clickText("Cancel");
     runFrames(3);
     EXPECT_FALSE(dialog.isOpen());

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Base/GlobalSettings.h"
-#include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Windows/Control/SpatialControlWindow.h"
-#include "GuiTestHarness.h"
+#include "SimulationGuiTest.h"
 
 namespace
 {
@@ -13,40 +12,16 @@ namespace
     auto const IconCenter = "\uf05b";
 }
 
-class SpatialControlWindowTests : public GuiTest
+class SpatialControlWindowTests : public SimulationGuiTest
 {
 protected:
     void SetUp() override
     {
-        GuiTest::SetUp();
-        _facade = SimulationFacade::get();
-        _facade->newSimulation(0, {64, 32}, SimulationParameters());
+        SimulationGuiTest::SetUp();
+        startSimulation(0, {64, 32});
         Viewport::get().setZoomFactor(3);
         Viewport::get().setCenterInWorldPos({5, 5});
     }
-
-    void TearDown() override
-    {
-        _facade->closeSimulation();
-        GuiTest::TearDown();
-    }
-
-    void show(SpatialControlWindow& window)
-    {
-        window.init();
-        setContent([&window] { window.process(); });
-        runFrames(2);
-    }
-
-    void clickToggle(std::string const& name)
-    {
-        auto label = drawnText().find(name);
-        ASSERT_TRUE(label) << name << " in " << drawnText().describe();
-        auto switchWidth = 1.55f * ImGui::GetFrameHeight();
-        clickAt(ImVec2{label->first.x - ImGui::GetStyle().ItemSpacing.x - switchWidth / 2, (label->first.y + label->second.y) / 2});
-    }
-
-    SimulationFacadePtr _facade;
 };
 
 TEST_F(SpatialControlWindowTests, zoomButtonsScaleWithoutLimitAndCenterResetsTheZoom)

@@ -2,9 +2,8 @@
 
 #include "Engine/Impl/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Gui/Core/DelayedExecutionController.h"
 #include "Gui/Windows/Control/TemporalControlWindow.h"
-#include "GuiTestHarness.h"
+#include "SimulationGuiTest.h"
 
 namespace
 {
@@ -29,40 +28,18 @@ namespace
     }
 }
 
-class TemporalControlWindowTests : public GuiTest
+class TemporalControlWindowTests : public SimulationGuiTest
 {
 protected:
     void SetUp() override
     {
-        GuiTest::SetUp();
-        _facade = SimulationFacade::get();
-        _facade->newSimulation(0, {64, 32}, SimulationParameters());
+        SimulationGuiTest::SetUp();
+        startSimulation(0, {64, 32});
         _facade->setSimulationData(createSolids(3));
         SimulationFlashbackService::get().clearHistory();
-        _window.init();
-        setContent([this] {
-            _window.process();
-            DelayedExecutionController::get().process();
-        });
-        runFrames(2);
+        show(_window);
     }
 
-    void TearDown() override
-    {
-        _facade->closeSimulation();
-        GuiTest::TearDown();
-    }
-
-    // The switch stands left of its label.
-    void clickToggle(std::string const& name)
-    {
-        auto label = drawnText().find(name);
-        ASSERT_TRUE(label) << name << " in " << drawnText().describe();
-        auto switchWidth = 1.55f * ImGui::GetFrameHeight();
-        clickAt(ImVec2{label->first.x - ImGui::GetStyle().ItemSpacing.x - switchWidth / 2, (label->first.y + label->second.y) / 2});
-    }
-
-    SimulationFacadePtr _facade;
     TemporalControlWindow _window;
 };
 

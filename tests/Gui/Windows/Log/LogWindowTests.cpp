@@ -4,32 +4,23 @@
 
 #include "Base/LoggingService.h"
 #include "Gui/Windows/Log/LogWindow.h"
-#include "GuiTestHarness.h"
+#include "SimulationGuiTest.h"
 
-class LogWindowTests : public GuiTest
+class LogWindowTests : public SimulationGuiTest
 {
 protected:
-    void show(LogWindow& window)
+    void showOn(LogWindow& window)
     {
-        window.init();
+        show(window);
         window.setOn(true);
-        setContent([&window] { window.process(); });
-        runFrames(2);
-    }
-
-    void clickToggle(std::string const& name)
-    {
-        auto label = drawnText().find(name);
-        ASSERT_TRUE(label) << name << " in " << drawnText().describe();
-        auto switchWidth = 1.55f * ImGui::GetFrameHeight();
-        clickAt(ImVec2{label->first.x - ImGui::GetStyle().ItemSpacing.x - switchWidth / 2, (label->first.y + label->second.y) / 2});
+        runFrame();
     }
 };
 
 TEST_F(LogWindowTests, showsImportantMessagesNewestFirstAndAllOfThemWhenVerbose)
 {
     LogWindow window;
-    show(window);
+    showOn(window);
     LoggingService::get()->log(LogPriority::Important, "first important");
     LoggingService::get()->log(LogPriority::Unimportant, "quiet detail");
     std::thread([] { LoggingService::get()->log(LogPriority::Important, "second important\nwith details"); }).join();
@@ -52,7 +43,7 @@ TEST_F(LogWindowTests, showsImportantMessagesNewestFirstAndAllOfThemWhenVerbose)
 TEST_F(LogWindowTests, aTextStartingWithALineBreakShowsOnlyTheEllipsis)
 {
     LogWindow window;
-    show(window);
+    showOn(window);
     LoggingService::get()->log(LogPriority::Important, "\nhidden line");
     runFrame();
     EXPECT_TRUE(drawnText().contains("..."));

@@ -3,32 +3,23 @@
 #include <gtest/gtest.h>
 
 #include "Base/GlobalSettings.h"
-#include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Windows/Statistics/StatisticsWindow.h"
-#include "GuiTestHarness.h"
+#include "SimulationGuiTest.h"
 
-class StatisticsWindowTests : public GuiTest
+class StatisticsWindowTests : public SimulationGuiTest
 {
 protected:
     void SetUp() override
     {
-        GuiTest::SetUp();
-        _facade = SimulationFacade::get();
-        _facade->newSimulation(0, {64, 32}, SimulationParameters());
+        SimulationGuiTest::SetUp();
+        startSimulation(0, {64, 32});
     }
 
-    void TearDown() override
+    void showOn(StatisticsWindow& window)
     {
-        _facade->closeSimulation();
-        GuiTest::TearDown();
-    }
-
-    void show(StatisticsWindow& window)
-    {
-        window.init();
+        show(window);
         window.setOn(true);
-        setContent([&window] { window.process(); });
         runFrames(2);
     }
 
@@ -38,8 +29,6 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(55));
         runFrame();
     }
-
-    SimulationFacadePtr _facade;
 };
 
 TEST_F(StatisticsWindowTests, storedSettingsOutOfRangeAreCorrected)
@@ -100,7 +89,7 @@ TEST_F(StatisticsWindowTests, theLiveHistoryGrowsWhileClosedStaysBoundedAndFollo
 TEST_F(StatisticsWindowTests, headerClicksSortByTheColumnAndFlipTheDirection)
 {
     StatisticsWindow window;
-    show(window);
+    showOn(window);
     ASSERT_TRUE(drawnText().contains("All filtered (0)")) << drawnText().describe();
 
     struct Step
@@ -126,7 +115,7 @@ TEST_F(StatisticsWindowTests, headerClicksSortByTheColumnAndFlipTheDirection)
 TEST_F(StatisticsWindowTests, theAllChipSwitchesBetweenAllAndNoColors)
 {
     StatisticsWindow window;
-    show(window);
+    showOn(window);
     // "All filtered" of the table comes later in the frame: find the chip right of the filter's help marker.
     auto helpMarker = drawnText().find("\uf059");
     ASSERT_TRUE(helpMarker) << drawnText().describe();
