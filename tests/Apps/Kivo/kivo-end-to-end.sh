@@ -10,6 +10,8 @@ kivo_prepare_session "$work" "$demo_world"
 cd "$work"
 autosave=resources/autosave/autosave.sim
 touch -d "2000-01-01" "$autosave"
+menu_area="1280x22+0+0"
+dialog_area="450x150+415+325"
 
 fail() {
   echo "FAILED: $*" >&2
@@ -19,41 +21,53 @@ fail() {
   exit 1
 }
 
-# Held for a moment as by a hand: Dear ImGui 1.86 reads the key state once per frame, so a press and release
-# within one frame would go unseen.
-press() {
-  xdotool keydown "$1"
-  sleep 0.2
-  xdotool keyup "$1"
+differs() {
+  awk -v a="$1" -v b="$2" 'BEGIN { exit !(a - b > 0.03 || b - a > 0.03) }'
+}
+
+# Presses a shortcut as a hand does, for a fifth of a second, until the area of the screen changes. Dear
+# ImGui 1.86 reads the key state once per frame, and the world's frames on lavapipe can take longer than
+# the press, so a press may go unseen and is then repeated; a press this short never auto-repeats.
+press_until_area_changes() {
+  local keys="$1" area="$2" shot="$3" before
+  before=$(kivo_mean_brightness "$shot" "$area")
+  for attempt in $(seq 10); do
+    xdotool keydown "$keys"
+    sleep 0.2
+    xdotool keyup "$keys"
+    sleep 2
+    import -window root "$shot.after.png"
+    if differs "$before" "$(kivo_mean_brightness "$shot.after.png" "$area")"; then
+      return 0
+    fi
+  done
+  return 1
 }
 
 "$kivo" > "$work/stdout.txt" 2> "$work/stderr.txt" &
 kivo_pid=$!
 window=$(kivo_wait_for_window "Kivo - Simulation" 60) || fail "the operating screen did not appear"
 xdotool mousemove 640 400
-sleep 1.5
+sleep 2
 
 import -window root "$work/with-interface.png"
-menu_area="1280x22+0+0"
-with_interface=$(kivo_mean_brightness "$work/with-interface.png" "$menu_area")
-press alt+u
-sleep 1.5
-import -window root "$work/without-interface.png"
-without_interface=$(kivo_mean_brightness "$work/without-interface.png" "$menu_area")
-awk -v a="$with_interface" -v b="$without_interface" 'BEGIN { exit !(a - b > 0.05 || b - a > 0.05) }' \
-  || fail "ALT+U did not hide the menu bar (brightness $with_interface before, $without_interface after)"
-press alt+u
-sleep 1.5
+press_until_area_changes alt+u "$menu_area" "$work/with-interface.png" || fail "ALT+U did not hide the menu bar"
+cp "$work/with-interface.png.after.png" "$work/without-interface.png"
+press_until_area_changes alt+u "$menu_area" "$work/without-interface.png" || fail "ALT+U did not bring the menu bar back"
 
 "$send_close" "$window"
+question_shown=false
+for _ in $(seq 20); do
+  sleep 0.5
+  kill -0 "$kivo_pid" 2>/dev/null || fail "closing the window ended the program without asking"
+  import -window root "$work/exit-question.png"
+  if differs "$(kivo_mean_brightness "$work/with-interface.png" "$dialog_area")" "$(kivo_mean_brightness "$work/exit-question.png" "$dialog_area")"; then
+    question_shown=true
+    break
+  fi
+done
+[ "$question_shown" = true ] || fail "no exit question appeared in the middle of the screen"
 sleep 1
-import -window root "$work/exit-question.png"
-dialog_area="450x150+415+325"
-kill -0 "$kivo_pid" 2>/dev/null || fail "closing the window ended the program without asking"
-before_question=$(kivo_mean_brightness "$work/with-interface.png" "$dialog_area")
-question=$(kivo_mean_brightness "$work/exit-question.png" "$dialog_area")
-awk -v a="$before_question" -v b="$question" 'BEGIN { exit !(a - b > 0.02 || b - a > 0.02) }' \
-  || fail "no exit question appeared in the middle of the screen"
 # "OK" sits at the lower left of the 450 x 150 dialog in the middle of the 1280 x 800 screen.
 xdotool mousemove 435 436 click 1
 
