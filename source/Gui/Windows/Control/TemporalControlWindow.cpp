@@ -142,7 +142,9 @@ void TemporalControlWindow::processTpsRestriction()
     sameLineAtSliderColumn();
     ImGui::BeginDisabled(!slowDown);
     ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x);
-    if (ImGui::SliderInt("##TPSRestriction", &_tpsRestriction, 1, 1000, "%d TPS", ImGuiSliderFlags_Logarithmic) && slowDown) {
+    // Clamped also when a value is typed in (Ctrl+click): 0 would mean no limit, a negative one nothing sensible.
+    auto flags = ImGuiSliderFlags_Logarithmic | ImGuiSliderFlags_AlwaysClamp;
+    if (ImGui::SliderInt("##TPSRestriction", &_tpsRestriction, 1, 1000, "%d TPS", flags) && slowDown) {
         facade->setTpsRestriction(_tpsRestriction);
     }
     ImGui::PopItemWidth();

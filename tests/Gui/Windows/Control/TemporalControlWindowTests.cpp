@@ -1,3 +1,4 @@
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include "Engine/Impl/SimulationFlashbackService.h"
@@ -112,6 +113,17 @@ TEST_F(TemporalControlWindowTests, slowDownSendsTheSliderValueAndFollowsLimitsSe
     EXPECT_EQ(std::nullopt, _facade->getTpsRestriction());
     clickToggle("Slow down");
     EXPECT_EQ(std::optional(37), _facade->getTpsRestriction());
+
+    auto slider = findTextCenter("37 TPS");
+    ASSERT_TRUE(slider);
+    setModifiers(true);
+    clickAt(*slider);
+    setModifiers(false);
+    pressKey(GLFW_KEY_A, true);
+    typeCharacters("5000");
+    pressKey(GLFW_KEY_ENTER);
+    runFrame();
+    EXPECT_EQ(std::optional(1000), _facade->getTpsRestriction());
 
     clickToggle("Sync with rendering");
     EXPECT_TRUE(_facade->isSyncSimulationWithRendering());
