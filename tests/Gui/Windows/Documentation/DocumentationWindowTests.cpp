@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -125,7 +126,7 @@ TEST_F(DocumentationWindowTests, withoutDocumentationTheContentSaysWhereItLooked
     EXPECT_TRUE(drawnText().contains("No matches found."));
 }
 
-TEST_F(DocumentationWindowTests, everyChapterOfTheBundledManualLoads)
+TEST_F(DocumentationWindowTests, everyChapterOfTheBundledManualLoadsAndItsLinksLeadToChaptersAndHeadings)
 {
     auto manual = _previousFolder / "resources" / "docs";
     for (auto folder = _previousFolder; !std::filesystem::exists(manual) && folder.has_parent_path() && folder != folder.parent_path();) {
@@ -142,7 +143,44 @@ TEST_F(DocumentationWindowTests, everyChapterOfTheBundledManualLoads)
     show(window);
     auto chapters = loadDocumentation();
     ASSERT_EQ(chapters.size(), window.getPages().size());
-    for (auto const& page : window.getPages()) {
+    auto const& pages = window.getPages();
+    for (auto const& page : pages) {
         EXPECT_FALSE(page.document.empty()) << page.file;
     }
+
+    // Every link between chapters leads to a chapter and, with an anchor, to one of its headings.
+    std::optional<std::pair<std::string, size_t>> firstLinkOfFirstChapter;
+    for (size_t pageIndex = 0; pageIndex < pages.size(); ++pageIndex) {
+        for (auto const& block : pages[pageIndex].document) {
+            MarkdownSpans const* spans = nullptr;
+            if (auto paragraph = std::get_if<MarkdownParagraph>(&block)) {
+                spans = &paragraph->spans;
+            } else if (auto item = std::get_if<MarkdownListItem>(&block)) {
+                spans = &item->spans;
+            }
+            for (auto const& span : spans ? *spans : MarkdownSpans{}) {
+                if (!span.link || span.link->starts_with("http")) {
+                    continue;
+                }
+                auto action = resolveDocumentationLink(pages, pageIndex, *span.link);
+                ASSERT_EQ(DocumentationLinkAction::Kind::ShowPage, action.kind) << pages[pageIndex].file << ": " << *span.link;
+                if (action.anchor) {
+                    auto const& target = pages[action.pageIndex].document;
+                    auto hasAnchor = std::any_of(target.begin(), target.end(), [&](MarkdownBlock const& candidate) {
+                        auto heading = std::get_if<MarkdownHeading>(&candidate);
+                        return heading && heading->anchor == *action.anchor;
+                    });
+                    EXPECT_TRUE(hasAnchor) << pages[pageIndex].file << ": " << *span.link;
+                }
+                if (pageIndex == 0 && !firstLinkOfFirstChapter && action.pageIndex != 0) {
+                    firstLinkOfFirstChapter = {span.text, action.pageIndex};
+                }
+            }
+        }
+    }
+
+    ASSERT_TRUE(firstLinkOfFirstChapter) << "the first chapter links to no other chapter";
+    clickText(firstLinkOfFirstChapter->first);
+    runFrames(2);
+    EXPECT_EQ(firstLinkOfFirstChapter->second, window.getSelectedChapter());
 }
