@@ -11,9 +11,6 @@ public:
 
     SpatialControlWindow();
 
-    // Keeps the view centred on the selection while the simulation runs.
-    void followSelection();
-
 private:
     void initIntern() override;
     void shutdownIntern() override;
@@ -21,6 +18,8 @@ private:
     void processBackground() override;
 
     void processToolbar();
+    // Keeps the view centred on the selection while the simulation runs.
+    void followSelection();
 
     bool _autotracking = false;
 };
