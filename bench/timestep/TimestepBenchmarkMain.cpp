@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     try {
         // The creatures world is put on the device through the facade's data access.
         if (throughFacade || world == "creatures") {
-            runFacadeTimestepBenchmark(world, seconds);
+            runFacadeTimestepBenchmark(world, seconds, fixedSteps, printChecksum);
             return 0;
         }
         SimulationSettings settings;
