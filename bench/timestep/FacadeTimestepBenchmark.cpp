@@ -36,7 +36,7 @@ namespace
     }
 }
 
-void runFacadeTimestepBenchmark(std::string const& world, double seconds, uint64_t fixedSteps, bool printChecksum)
+double runFacadeTimestepBenchmark(std::string const& world, double seconds, uint64_t fixedSteps, bool printChecksum)
 {
     if (world != "fluid100k" && world != "creatures" && world != "empty") {
         throw std::invalid_argument("The facade benchmark knows the worlds fluid100k, creatures and empty, not '" + world + "'.");
@@ -76,6 +76,8 @@ void runFacadeTimestepBenchmark(std::string const& world, double seconds, uint64
         GpuRuntime::getNumWorkerThreads(),
         static_cast<unsigned long long>(numTimesteps),
         elapsed);
-    std::printf("steps/s: %.1f\n", static_cast<double>(numTimesteps) / elapsed);
+    auto const stepsPerSecond = static_cast<double>(numTimesteps) / elapsed;
+    std::printf("steps/s: %.1f\n", stepsPerSecond);
     facade->closeSimulation();
+    return stepsPerSecond;
 }
