@@ -10,7 +10,7 @@
 #include <xmmintrin.h>
 
 #include "Base.cuh"
-#include "CpuNeighborWalk.cuh"
+#include "CpuCellListCache.cuh"
 #include "FluidInteraction.cuh"
 #include "SimulationData.cuh"
 
@@ -24,6 +24,13 @@
 class FluidSameClassCpuForm
 {
 public:
+    // Called by lane 0 of each warp before its objects' scans: copies the cell lists that they read.
+    __device__ __inline__ static void prepareCellLists(SimulationData& data, Array<Object*>& objects, PartitionData const& partition, float maxSupportRadius)
+    {
+        CpuCellListCache::getOfWorker().build(
+            data.objectGrid, data.objectGrid.getRecords(), objects, partition.startIndex, partition.endIndex, maxSupportRadius);
+    }
+
     __device__ __inline__ static void accumulate(
         SimulationData& data,
         SameClassNeighborhood const& neighborhood,
@@ -37,16 +44,35 @@ public:
         auto sumsB = _mm_setr_ps(sums.pressure.y, sums.viscosity.x, sums.viscosity.y, 0);
         // The sums are copied in and out of each run: as captured variables they would make a round trip
         // through memory for every group.
-        CpuNeighborWalk::collect<4>(data.objectGrid, records, neighborhood.pos, neighborhood.supportRadius, [&](int const* recordIndices, int count) {
-            auto runSumsA = sumsA;
-            auto runSumsB = sumsB;
-            for (int first = 0; first < count; first += 4) {
-                auto numLanes = count - first < 4 ? count - first : 4;
-                accumulateGroup(records, recordIndices + first, numLanes, neighborhood, constants, runSumsA, runSumsB, staticNeighbors, fusionSeen);
-            }
-            sumsA = runSumsA;
-            sumsB = runSumsB;
-        });
+        auto const& cellLists = CpuCellListCache::getOfWorker();
+        if (cellLists.covers(neighborhood.pos, neighborhood.supportRadius)) {
+            auto const& columns = cellLists.getColumns();
+            cellLists.forEachRun(neighborhood.pos, neighborhood.supportRadius, [&](int firstSlot, int endSlot) {
+                auto runSumsA = sumsA;
+                auto runSumsB = sumsB;
+                for (int slot = firstSlot; slot < endSlot; slot += 4) {
+                    auto numLanes = endSlot - slot < 4 ? endSlot - slot : 4;
+                    auto record = loadCachedColumns(columns, slot);
+                    accumulateGroup(
+                        records, columns.recordIndex + slot, numLanes, record, neighborhood, constants, runSumsA, runSumsB, staticNeighbors, fusionSeen);
+                }
+                sumsA = runSumsA;
+                sumsB = runSumsB;
+            });
+        } else {
+            CpuNeighborWalk::collect<4>(data.objectGrid, records, neighborhood.pos, neighborhood.supportRadius, [&](int const* recordIndices, int count) {
+                auto runSumsA = sumsA;
+                auto runSumsB = sumsB;
+                for (int first = 0; first < count; first += 4) {
+                    auto numLanes = count - first < 4 ? count - first : 4;
+                    auto record = loadColumns(records, recordIndices + first, numLanes);
+                    accumulateGroup(
+                        records, recordIndices + first, numLanes, record, neighborhood, constants, runSumsA, runSumsB, staticNeighbors, fusionSeen);
+                }
+                sumsA = runSumsA;
+                sumsB = runSumsB;
+            });
+        }
         alignas(16) float sumsOfA[4];
         alignas(16) float sumsOfB[4];
         _mm_store_ps(sumsOfA, sumsA);
@@ -162,16 +188,16 @@ private:
             && cell.constructionId != otherCell.constructionId;
     }
 
-    // The fields of four records as columns.
+    // The fields of four records as columns; the lanes at or beyond the group's number of lanes are masked.
     struct RecordColumns
     {
-        __m128 posX, posY, velX, velY, density;
+        __m128 posX, posY, velX, velY, inverseDensity;
         __m128i type, objectLow, objectHigh, connectionsAndFlags;
     };
 
-    // Loads four records as rows of 16 + 16 + 8 bytes and transposes them. The layout is fixed by the
-    // static_asserts.
-    __device__ __inline__ static RecordColumns loadColumns(LightObject const& r0, LightObject const& r1, LightObject const& r2, LightObject const& r3)
+    // Lanes at or beyond numLanes repeat the first record. Loads the records as rows of 16 + 16 + 8 bytes
+    // and transposes them; the layout is fixed by the static_asserts.
+    __device__ __inline__ static RecordColumns loadColumns(LightObject const* records, int const* recordIndices, int numLanes)
     {
         static_assert(offsetof(LightObject, vel) == offsetof(LightObject, pos) + 8);
         static_assert(offsetof(LightObject, density) == offsetof(LightObject, pos) + 16);
@@ -179,6 +205,10 @@ private:
         static_assert(offsetof(LightObject, object) == offsetof(LightObject, pos) + 24);
         static_assert(offsetof(LightObject, numConnections) == offsetof(LightObject, pos) + 36);
         static_assert(offsetof(LightObject, flags) == offsetof(LightObject, pos) + 37);
+        auto const& r0 = records[recordIndices[0]];
+        auto const& r1 = records[recordIndices[numLanes > 1 ? 1 : 0]];
+        auto const& r2 = records[recordIndices[numLanes > 2 ? 2 : 0]];
+        auto const& r3 = records[recordIndices[numLanes > 3 ? 3 : 0]];
         auto bytesOf = [](LightObject const& record) { return reinterpret_cast<char const*>(&record.pos); };
 
         RecordColumns result;
@@ -193,7 +223,7 @@ private:
         auto objectLow = _mm_loadu_ps(reinterpret_cast<float const*>(bytesOf(r2) + 16));
         auto objectHigh = _mm_loadu_ps(reinterpret_cast<float const*>(bytesOf(r3) + 16));
         _MM_TRANSPOSE4_PS(density, type, objectLow, objectHigh);
-        result.density = density;
+        result.inverseDensity = _mm_div_ps(_mm_set1_ps(1.0f), density);
         result.type = _mm_castps_si128(type);
         result.objectLow = _mm_castps_si128(objectLow);
         result.objectHigh = _mm_castps_si128(objectHigh);
@@ -204,6 +234,23 @@ private:
         auto tail23 = _mm_unpacklo_epi32(
             _mm_loadl_epi64(reinterpret_cast<__m128i const*>(bytesOf(r2) + 32)), _mm_loadl_epi64(reinterpret_cast<__m128i const*>(bytesOf(r3) + 32)));
         result.connectionsAndFlags = _mm_unpackhi_epi64(tail01, tail23);
+        return result;
+    }
+
+    // The copied records from slot on; the lanes after the run hold the following slots.
+    __device__ __inline__ static RecordColumns loadCachedColumns(CpuCellListCache::Columns const& columns, int slot)
+    {
+        auto loadInts = [&](auto const* column) { return _mm_loadu_si128(reinterpret_cast<__m128i const*>(column + slot)); };
+        RecordColumns result;
+        result.posX = _mm_loadu_ps(columns.posX + slot);
+        result.posY = _mm_loadu_ps(columns.posY + slot);
+        result.velX = _mm_loadu_ps(columns.velX + slot);
+        result.velY = _mm_loadu_ps(columns.velY + slot);
+        result.inverseDensity = _mm_loadu_ps(columns.inverseDensity + slot);
+        result.type = loadInts(columns.type);
+        result.objectLow = loadInts(columns.objectLow);
+        result.objectHigh = loadInts(columns.objectHigh);
+        result.connectionsAndFlags = loadInts(columns.connectionsAndFlags);
         return result;
     }
 
@@ -226,12 +273,14 @@ private:
         sums = _mm_add_ps(sums, termsD);
     }
 
-    // Lanes at or beyond numLanes repeat the first record and are masked out. The sums are kept as
-    // (density, overlap x, overlap y, pressure x) and (pressure y, viscosity x, viscosity y, -).
+    // Lanes at or beyond numLanes are masked out. The sums are kept as (density, overlap x, overlap y,
+    // pressure x) and (pressure y, viscosity x, viscosity y, -). A group without a neighbour contributes
+    // only +0 terms and is left out.
     __attribute__((always_inline)) static void accumulateGroup(
         LightObject const* records,
         int const* recordIndices,
         int numLanes,
+        RecordColumns const& record,
         SameClassNeighborhood const& neighborhood,
         Constants const& constants,
         __m128& sumsA,
@@ -239,12 +288,8 @@ private:
         StaticNeighborList& staticNeighbors,
         bool& fusionSeen)
     {
-        auto const& r0 = records[recordIndices[0]];
-        auto const& r1 = records[recordIndices[numLanes > 1 ? 1 : 0]];
-        auto const& r2 = records[recordIndices[numLanes > 2 ? 2 : 0]];
-        auto const& r3 = records[recordIndices[numLanes > 3 ? 3 : 0]];
         auto const object = neighborhood.object;
-        auto const record = loadColumns(r0, r1, r2, r3);
+        auto recordOfLane = [&](int lane) -> LightObject const& { return records[recordIndices[numLanes > lane ? lane : 0]]; };
 
         auto isValid = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(numLanes)));
         auto isRecordFluid = equals(record.type, ObjectType_Fluid);
@@ -265,10 +310,10 @@ private:
         auto effectiveDistance = distance;
         if (neighborhood.isCell) {
             auto isDoubled = maskOf(
-                isSeenAtDoubleDistance(object, r0),
-                isSeenAtDoubleDistance(object, r1),
-                isSeenAtDoubleDistance(object, r2),
-                isSeenAtDoubleDistance(object, r3));
+                isSeenAtDoubleDistance(object, recordOfLane(0)),
+                isSeenAtDoubleDistance(object, recordOfLane(1)),
+                isSeenAtDoubleDistance(object, recordOfLane(2)),
+                isSeenAtDoubleDistance(object, recordOfLane(3)));
             effectiveDistance = select(isDoubled, _mm_mul_ps(_mm_set1_ps(2.0f), distance), distance);
         }
 
@@ -276,6 +321,9 @@ private:
         auto isOneDetached = _mm_xor_ps(isRecordDetached, constants.isDetached);
         auto isNeighbor = _mm_and_ps(
             _mm_and_ps(isValid, isSameClass), _mm_andnot_ps(isOneDetached, _mm_cmple_ps(effectiveDistance, constants.supportRadius)));
+        if (_mm_movemask_ps(isNeighbor) == 0) {
+            return;
+        }
 
         if (auto staticLanes = _mm_movemask_ps(_mm_and_ps(isNeighbor, isRecordStatic))) {
             for (int lane = 0; lane < 4; ++lane) {
@@ -303,10 +351,10 @@ private:
         auto isPressured = isOtherContributor;
         if (neighborhood.hasConnections) {
             auto isConnected = maskOf(
-                object->getConnectionIndex(r0.object) != -1,
-                object->getConnectionIndex(r1.object) != -1,
-                object->getConnectionIndex(r2.object) != -1,
-                object->getConnectionIndex(r3.object) != -1);
+                object->getConnectionIndex(recordOfLane(0).object) != -1,
+                object->getConnectionIndex(recordOfLane(1).object) != -1,
+                object->getConnectionIndex(recordOfLane(2).object) != -1,
+                object->getConnectionIndex(recordOfLane(3).object) != -1);
             isPressured = _mm_andnot_ps(isConnected, isPressured);
         }
         isPressured = _mm_and_ps(isPressured, _mm_cmpgt_ps(effectiveDistance, _mm_set1_ps(0.0001f)));
@@ -316,7 +364,7 @@ private:
         auto const signBit = _mm_set1_ps(-0.0f);
         auto directionX = _mm_mul_ps(_mm_xor_ps(displacementX, signBit), inverseEffectiveDistance);
         auto directionY = _mm_mul_ps(_mm_xor_ps(displacementY, signBit), inverseEffectiveDistance);
-        auto inverseRecordDensity = _mm_div_ps(one, record.density);
+        auto inverseRecordDensity = record.inverseDensity;
         auto pressureFactor = _mm_mul_ps(_mm_mul_ps(mass, _mm_add_ps(constants.inverseDensity, inverseRecordDensity)), gradient);
         auto pressureTermX = _mm_and_ps(isPressured, _mm_mul_ps(directionX, pressureFactor));
         auto pressureTermY = _mm_and_ps(isPressured, _mm_mul_ps(directionY, pressureFactor));
