@@ -10,10 +10,11 @@ namespace
     // cores while the engine is idle.
     constexpr auto SpinBeforeSleep = std::chrono::microseconds(200);
 
-    // A worker claims chunks of an eighth of its even share of the grid. When its first chunk took long (a
-    // chunk of a fluid kernel takes about a millisecond), it claims single blocks from then on: a worker
-    // that is slow or preempted then holds up one block, and no worker idles at the end while others finish
-    // their chunks. Cheap blocks keep the chunks, where a claim per block would cost more than it balances.
+    // A worker claims chunks of at most an eighth of its even share of the grid. When its first chunk took
+    // long (a chunk of a fluid kernel takes about a millisecond), it claims single blocks from then on: a
+    // worker that is slow or preempted then holds up one block, and no worker idles at the end while others
+    // finish their chunks. Cheap blocks keep the chunks, where a claim per block would cost more than it
+    // balances.
     constexpr uint64_t MinChunksPerWorker = 8;
     constexpr auto LongChunk = std::chrono::microseconds(50);
 
@@ -53,24 +54,27 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
     thread_local BlockExecutor launcherExecutor;
     auto const callerFloatControl = setMaskedFloatExceptionFlags();
 
+    auto const launchNumber = ++_launchNumber;
     _launch = launch;
-    _maxChunkSize = std::max<uint64_t>(1, launch._gridSize / (getNumWorkers() * MinChunksPerWorker));
-    _nextBlock.store(0, std::memory_order_relaxed);
+    _gridSize.store(launch._gridSize, std::memory_order_relaxed);
+    _maxChunkSize.store(std::max<uint64_t>(1, launch._gridSize / (getNumWorkers() * MinChunksPerWorker)), std::memory_order_relaxed);
+    _numDoneBlocks.store(0, std::memory_order_relaxed);
     _failed.store(false, std::memory_order_relaxed);
     _failure.reset();
+    _claimWord.store(makeClaimWord(launchNumber, 0), std::memory_order_release);
 
     auto const needsHelpers = !_helpers.empty() && launch._gridSize > 1;
     if (needsHelpers) {
-        _open.store(true);
-        _generation.fetch_add(1);
+        _generation.store(launchNumber, std::memory_order_release);
         if (_sleeping.load() > 0) {
             _generation.notify_all();
         }
     }
-    runChunks(launcherExecutor);
+    runChunks(launcherExecutor, launchNumber);
     if (needsHelpers) {
-        _open.store(false);
-        while (_busy.load() != 0) {
+        auto const lastClaim = _claimWord.exchange(makeClaimWord(launchNumber, launch._gridSize), std::memory_order_acq_rel);
+        auto const numClaimed = std::min<uint64_t>(lastClaim & 0xffffffffu, launch._gridSize);
+        while (_numDoneBlocks.load(std::memory_order_acquire) < numClaimed) {
             _mm_pause();
         }
     }
@@ -78,32 +82,54 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
     return std::move(_failure);
 }
 
-void WorkerPool::runChunks(BlockExecutor& executor)
+bool WorkerPool::tryClaim(uint32_t launchNumber, uint64_t& first, uint64_t& end, bool singleBlocks)
 {
-    auto const launch = _launch;
-    auto chunkSize = _maxChunkSize;
-    for (auto isFirstChunk = true;; isFirstChunk = false) {
-        if (_failed.load(std::memory_order_relaxed)) {
-            return;
+    auto claim = _claimWord.load(std::memory_order_acquire);
+    for (;;) {
+        if (claim >> 32 != launchNumber) {
+            return false;
         }
-        auto const first = _nextBlock.fetch_add(chunkSize, std::memory_order_relaxed);
-        if (first >= launch._gridSize) {
-            return;
+        auto const gridSize = _gridSize.load(std::memory_order_relaxed);
+        first = claim & 0xffffffffu;
+        if (first >= gridSize) {
+            return false;
         }
-        auto const end = std::min<uint64_t>(first + chunkSize, launch._gridSize);
+        // Chunks shrink with the blocks left, so that the workers finish close together.
+        auto chunkSize = std::min(_maxChunkSize.load(std::memory_order_relaxed), (gridSize - first) / (2 * getNumWorkers()));
+        if (singleBlocks || chunkSize == 0) {
+            chunkSize = 1;
+        }
+        end = first + chunkSize;
+        if (_claimWord.compare_exchange_weak(claim, makeClaimWord(launchNumber, end), std::memory_order_acq_rel, std::memory_order_acquire)) {
+            return true;
+        }
+    }
+}
+
+void WorkerPool::runChunks(BlockExecutor& executor, uint32_t launchNumber)
+{
+    uint64_t first = 0;
+    uint64_t end = 0;
+    auto singleBlocks = false;
+    for (auto isFirstChunk = true; tryClaim(launchNumber, first, end, singleBlocks); isFirstChunk = false) {
+        auto const launch = _launch;
         auto const chunkStart = isFirstChunk ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
-        for (auto block = first; block < end; ++block) {
+        for (auto block = first; block < end && !_failed.load(std::memory_order_relaxed); ++block) {
             if (auto failure = executor.runBlock(launch, static_cast<unsigned int>(block))) {
                 std::lock_guard lock(_failureMutex);
                 if (!_failure) {
                     _failure = std::move(failure);
                 }
                 _failed.store(true);
-                return;
             }
         }
         if (isFirstChunk && std::chrono::steady_clock::now() - chunkStart > LongChunk) {
-            chunkSize = 1;
+            singleBlocks = true;
+        }
+        // Skipped blocks count as done: the launch only waits for the claimed ones to be over.
+        _numDoneBlocks.fetch_add(end - first, std::memory_order_release);
+        if (_failed.load(std::memory_order_relaxed)) {
+            return;
         }
     }
 }
@@ -120,11 +146,7 @@ void WorkerPool::runHelper()
         if (_stopping.load()) {
             return;
         }
-        _busy.fetch_add(1);
-        if (_open.load() && _generation.load() == seenGeneration) {
-            runChunks(executor);
-        }
-        _busy.fetch_sub(1);
+        runChunks(executor, seenGeneration);
     }
 }
 

@@ -43,6 +43,13 @@ namespace
 
     __global__ void cudaNothing() {}
 
+    __global__ void cudaCountBlockOfLaunch(int launchIndex, int maxGridSize, int* visits)
+    {
+        if (threadIdx.x == 0) {
+            atomicAdd(&visits[launchIndex * maxGridSize + static_cast<int>(blockIdx.x)], 1);
+        }
+    }
+
     struct GridCase
     {
         int gridSize;
@@ -81,6 +88,27 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{5, 1024, 4097}));
 
 using LaunchTest = GpuRuntimeTest;
+
+// Workers that wake late for a launch that is already over must neither run its blocks again nor run the
+// blocks of the next launch with the arguments of their own.
+TEST_F(LaunchTest, backToBackLaunchesRunEachBlockOnceWithTheirOwnArguments)
+{
+    constexpr int NumLaunches = 3000;
+    constexpr int MaxGridSize = 37;
+    DeviceBuffer<int> visits(NumLaunches * MaxGridSize);
+    for (int launch = 0; launch < NumLaunches; ++launch) {
+        auto const gridSize = 1 + launch % MaxGridSize;
+        ASSERT_EQ(GpuSuccess, GpuRuntime::launch<cudaCountBlockOfLaunch>("cudaCountBlockOfLaunch", gridSize, 2, nullptr, launch, MaxGridSize, visits.get()));
+    }
+    ASSERT_EQ(GpuSuccess, GpuRuntime::synchronizeDevice());
+    auto const values = visits.download();
+    for (int launch = 0; launch < NumLaunches; ++launch) {
+        for (int block = 0; block < MaxGridSize; ++block) {
+            auto const expected = block < 1 + launch % MaxGridSize ? 1 : 0;
+            ASSERT_EQ(expected, values[launch * MaxGridSize + block]) << "launch " << launch << ", block " << block;
+        }
+    }
+}
 
 TEST_F(LaunchTest, refusedConfigurationsFailWithoutSpoilingTheDevice)
 {
