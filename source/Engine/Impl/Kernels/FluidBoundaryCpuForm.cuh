@@ -17,8 +17,9 @@
 class FluidBoundaryCpuForm
 {
 public:
-    // A warp's particles usually span a few dozen cells; beyond this the check costs more than it saves.
-    static constexpr int MaxCheckedCells = 1024;
+    // A warp's particles span a few hundred cells (about 1,700 where they cover two rows of a block of
+    // fluid); beyond this the check costs more than it saves.
+    static constexpr int MaxCheckedCells = 2048;
 
     // Cells by a hash of their index, one cell per slot; a slot keeps the last cell that was looked up.
     class NonFluidCellCache
