@@ -27,8 +27,8 @@ class CpuCellListCache
 public:
     static constexpr int MaxCells = 2048;
     static constexpr int MaxRecords = 4 * MaxCells;
-    // Slots after the last record, so that a load of four slots from any record stays inside the columns.
-    static constexpr int Padding = 3;
+    // Slots after the last record, so that a load of eight slots from any record stays inside the columns.
+    static constexpr int Padding = 7;
 
     // The records in slot order (16-byte aligned for the loads of four).
     struct Columns

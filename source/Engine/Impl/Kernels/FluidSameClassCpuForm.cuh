@@ -12,6 +12,7 @@
 #include "Base.cuh"
 #include "CpuCellListCache.cuh"
 #include "FluidInteraction.cuh"
+#include "FluidSameClassWideForm.h"
 #include "SimulationData.cuh"
 
 // Evaluates four neighbour records at a time in SSE registers. A neighbour's terms form one long chain of
@@ -45,7 +46,12 @@ public:
         // The sums are copied in and out of each run: as captured variables they would make a round trip
         // through memory for every group.
         auto const& cellLists = CpuCellListCache::getOfWorker();
-        if (cellLists.covers(neighborhood.pos, neighborhood.supportRadius)) {
+        auto const isCovered = cellLists.covers(neighborhood.pos, neighborhood.supportRadius);
+        if (isCovered && !neighborhood.isCell && !neighborhood.hasConnections && FluidSameClassWideForm::isSupported()
+            && accumulateWide(data, cellLists, neighborhood, constants.needsWrap, sums, staticNeighbors, fusionSeen)) {
+            return;
+        }
+        if (isCovered) {
             auto const& columns = cellLists.getColumns();
             cellLists.forEachRun(neighborhood.pos, neighborhood.supportRadius, [&](int firstSlot, int endSlot) {
                 auto runSumsA = sumsA;
@@ -81,6 +87,90 @@ public:
     }
 
 private:
+    // The scan of a covered square in the wide form; false (nothing done) for a square of too many runs.
+    __device__ __inline__ static bool accumulateWide(
+        SimulationData const& data,
+        CpuCellListCache const& cellLists,
+        SameClassNeighborhood const& neighborhood,
+        bool needsWrap,
+        SameClassSums& sums,
+        StaticNeighborList& staticNeighbors,
+        bool& fusionSeen)
+    {
+        constexpr int MaxRuns = 64;
+        int runs[2 * MaxRuns];
+        auto numRuns = 0;
+        cellLists.forEachRun(neighborhood.pos, neighborhood.supportRadius, [&](int firstSlot, int endSlot) {
+            if (numRuns < MaxRuns) {
+                runs[2 * numRuns] = firstSlot;
+                runs[2 * numRuns + 1] = endSlot;
+            }
+            ++numRuns;
+        });
+        if (numRuns > MaxRuns) {
+            return false;
+        }
+        auto const& columns = cellLists.getColumns();
+        FluidSameClassWideForm::Scan scan;
+        scan.columns = {
+            columns.recordIndex,
+            columns.posX,
+            columns.posY,
+            columns.velX,
+            columns.velY,
+            columns.inverseDensity,
+            columns.type,
+            columns.objectLow,
+            columns.objectHigh,
+            columns.connectionsAndFlags};
+        scan.runs = runs;
+        scan.numRuns = numRuns;
+        scan.posX = neighborhood.pos.x;
+        scan.posY = neighborhood.pos.y;
+        scan.velX = neighborhood.vel.x;
+        scan.velY = neighborhood.vel.y;
+        scan.worldWidth = data.worldGeometry.floatWidth;
+        scan.worldHeight = data.worldGeometry.floatHeight;
+        scan.reciprocalWidth = data.worldGeometry.reciprocalWidth;
+        scan.reciprocalHeight = data.worldGeometry.reciprocalHeight;
+        scan.supportRadius = neighborhood.supportRadius;
+        scan.inverseSmoothingLength = neighborhood.inverseSmoothingLength;
+        scan.densityNormalization = neighborhood.densityNormalization;
+        scan.gradientNormalization = neighborhood.gradientNormalization;
+        scan.minDistance = neighborhood.minDistance;
+        scan.inverseDensity = neighborhood.inverseDensity;
+        scan.fusionVelocity = neighborhood.fusionVelocity;
+        scan.objectBits = reinterpret_cast<uintptr_t>(neighborhood.object);
+        scan.fluidType = ObjectType_Fluid;
+        scan.solidType = ObjectType_Solid;
+        scan.staticFlag = ObjectFlags_Static;
+        scan.detachedFlag = ObjectFlags_Detached;
+        scan.stickyFlag = ObjectFlags_Sticky;
+        scan.maxConnections = MAX_OBJECT_CONNECTIONS;
+        scan.isFluid = neighborhood.isFluid;
+        scan.isDetached = neighborhood.isDetached;
+        scan.isStatic = neighborhood.isStatic;
+        scan.isSticky = neighborhood.isSticky;
+        scan.mayFuse = neighborhood.mayFuse;
+        scan.needsWrap = needsWrap;
+        scan.sums[0] = sums.density;
+        scan.sums[1] = sums.overlap.x;
+        scan.sums[2] = sums.overlap.y;
+        scan.sums[3] = sums.pressure.x;
+        scan.sums[4] = sums.pressure.y;
+        scan.sums[5] = sums.viscosity.x;
+        scan.sums[6] = sums.viscosity.y;
+        scan.sums[7] = 0;
+        scan.staticRecordIndices = staticNeighbors.recordIndices;
+        scan.numStaticRecords = staticNeighbors.count;
+        scan.staticCapacity = StaticNeighborList::Capacity;
+        scan.fusionSeen = fusionSeen;
+        FluidSameClassWideForm::accumulate(scan);
+        sums = {scan.sums[0], {scan.sums[1], scan.sums[2]}, {scan.sums[3], scan.sums[4]}, {scan.sums[5], scan.sums[6]}};
+        fusionSeen = scan.fusionSeen;
+        return true;
+    }
+
     struct Constants
     {
         __m128 posX, posY, velX, velY;
