@@ -126,6 +126,8 @@ public:
 
     // visitRun(firstSlot, endSlot) for the records of the cells that CpuNeighborWalk::forEachCell visits, in
     // its order, one run per row of consecutive visited cells. Only for a square that covers() holds for.
+    // The visited cells of a row are found as a bit mask first: a branch per cell would be mispredicted
+    // at both ends of every row.
     template <typename RunVisitor>
     __device__ __inline__ void forEachRun(float2 const& pos, float radius, RunVisitor const& visitRun) const
     {
@@ -137,26 +139,51 @@ public:
             auto y = firstY + row;
             auto dy = distanceToGridCell(pos.y, y);
             auto rowCells = _cellStarts + (y - _firstY) * _width + (firstX - _firstX);
-            auto runStart = -1;
-            for (int column = 0; column <= side; ++column) {
-                auto isVisited = false;
-                if (column < side) {
-                    auto dx = distanceToGridCell(pos.x, firstX + column);
-                    isVisited = !(dx * dx + dy * dy > radius * radius);
+            if (side > MaxMaskedSide) {
+                forEachRunOfRow(pos.x, firstX, side, dy, radius, rowCells, visitRun);
+                continue;
+            }
+            uint64_t visited = 0;
+            for (int column = 0; column < side; ++column) {
+                auto dx = distanceToGridCell(pos.x, firstX + column);
+                visited |= static_cast<uint64_t>(!(dx * dx + dy * dy > radius * radius)) << column;
+            }
+            while (visited != 0) {
+                auto start = __builtin_ctzll(visited);
+                auto length = __builtin_ctzll(~(visited >> start));
+                if (rowCells[start] < rowCells[start + length]) {
+                    visitRun(rowCells[start], rowCells[start + length]);
                 }
-                if (isVisited && runStart == -1) {
-                    runStart = column;
-                } else if (!isVisited && runStart != -1) {
-                    if (rowCells[runStart] < rowCells[column]) {
-                        visitRun(rowCells[runStart], rowCells[column]);
-                    }
-                    runStart = -1;
-                }
+                visited &= ~(((uint64_t{1} << length) - 1) << start);
             }
         }
     }
 
 private:
+    static constexpr int MaxMaskedSide = 63;
+
+    template <typename RunVisitor>
+    __device__ __inline__ static void
+    forEachRunOfRow(float x, int firstX, int side, float dy, float radius, int const* rowCells, RunVisitor const& visitRun)
+    {
+        auto runStart = -1;
+        for (int column = 0; column <= side; ++column) {
+            auto isVisited = false;
+            if (column < side) {
+                auto dx = distanceToGridCell(x, firstX + column);
+                isVisited = !(dx * dx + dy * dy > radius * radius);
+            }
+            if (isVisited && runStart == -1) {
+                runStart = column;
+            } else if (!isVisited && runStart != -1) {
+                if (rowCells[runStart] < rowCells[column]) {
+                    visitRun(rowCells[runStart], rowCells[column]);
+                }
+                runStart = -1;
+            }
+        }
+    }
+
     __device__ __inline__ static uint64_t currentWarp() { return (static_cast<uint64_t>(blockIdx.x) << 32) | (threadIdx.x / 32); }
 
     __device__ __inline__ void copyRecord(int slot, int recordIndex, LightObject const& record)
