@@ -90,12 +90,16 @@ public:
         if (static_cast<int64_t>(_width) * _height > MaxCells) {
             return;
         }
+        markNeededColumns(objects, first, last, 2 * cellRadius + 1);
         auto numRecords = 0;
         auto cell = 0;
         for (int row = 0; row < _height; ++row) {
             auto rowStart = WorldGeometry::wrapCoordinate(_firstY + row, grid.height) * grid.width;
             for (int column = 0; column < _width; ++column, ++cell) {
                 _cellStarts[cell] = numRecords;
+                if (_numNeededColumnsBefore[column + 1] == _numNeededColumnsBefore[column]) {
+                    continue;
+                }
                 auto index = grid.cells[rowStart + WorldGeometry::wrapCoordinate(_firstX + column, grid.width)];
                 for (int visited = 0; visited < CpuNeighborWalk::MaxRecordsPerCell && index != -1; ++visited) {
                     if (numRecords == MaxRecords) {
@@ -120,14 +124,18 @@ public:
         auto side = 2 * cellRadius + 1;
         auto firstX = floorInt(pos.x) - cellRadius;
         auto firstY = floorInt(pos.y) - cellRadius;
-        return _isValid && _owner == currentWarp() && firstX >= _firstX && firstY >= _firstY && firstX + side <= _firstX + _width
-            && firstY + side <= _firstY + _height;
+        if (!_isValid || _owner != currentWarp() || firstX < _firstX || firstY < _firstY || firstX + side > _firstX + _width
+            || firstY + side > _firstY + _height) {
+            return false;
+        }
+        auto column = firstX - _firstX;
+        return _numNeededColumnsBefore[column + side] - _numNeededColumnsBefore[column] == side;
     }
 
     // visitRun(firstSlot, endSlot) for the records of the cells that CpuNeighborWalk::forEachCell visits, in
     // its order, one run per row of consecutive visited cells. Only for a square that covers() holds for.
     // The visited cells of a row are found as a bit mask first: a branch per cell would be mispredicted
-    // at both ends of every row.
+    // at both ends of every row. The squared distances along x are the same for every row.
     template <typename RunVisitor>
     __device__ __inline__ void forEachRun(float2 const& pos, float radius, RunVisitor const& visitRun) const
     {
@@ -135,6 +143,7 @@ public:
         auto side = 2 * cellRadius + 1;
         auto firstX = floorInt(pos.x) - cellRadius;
         auto firstY = floorInt(pos.y) - cellRadius;
+        float dxSquared[MaxMaskedSide];
         for (int row = 0; row < side; ++row) {
             auto y = firstY + row;
             auto dy = distanceToGridCell(pos.y, y);
@@ -143,10 +152,16 @@ public:
                 forEachRunOfRow(pos.x, firstX, side, dy, radius, rowCells, visitRun);
                 continue;
             }
+            if (row == 0) {
+                for (int column = 0; column < side; ++column) {
+                    auto dx = distanceToGridCell(pos.x, firstX + column);
+                    dxSquared[column] = dx * dx;
+                }
+            }
             uint64_t visited = 0;
+            auto dySquared = dy * dy;
             for (int column = 0; column < side; ++column) {
-                auto dx = distanceToGridCell(pos.x, firstX + column);
-                visited |= static_cast<uint64_t>(!(dx * dx + dy * dy > radius * radius)) << column;
+                visited |= static_cast<uint64_t>(!(dxSquared[column] + dySquared > radius * radius)) << column;
             }
             while (visited != 0) {
                 auto start = __builtin_ctzll(visited);
@@ -186,6 +201,31 @@ private:
 
     __device__ __inline__ static uint64_t currentWarp() { return (static_cast<uint64_t>(blockIdx.x) << 32) | (threadIdx.x / 32); }
 
+    // Only the columns that a scan square of an object reaches are copied: a warp whose objects end one
+    // row of a block and begin the next has a wide bounding box with a gap in between.
+    __device__ __inline__ void markNeededColumns(Array<Object*>& objects, int first, int last, int side)
+    {
+        for (int column = 0; column <= _width; ++column) {
+            _numNeededColumnsBefore[column] = 0;
+        }
+        auto cellRadius = side / 2;
+        for (int index = first; index <= last; ++index) {
+            if (auto object = objects.at(index)) {
+                auto column = floorInt(object->pos.x) - cellRadius - _firstX;
+                ++_numNeededColumnsBefore[column];
+                --_numNeededColumnsBefore[column + side];
+            }
+        }
+        // First the number of squares reaching each column, then the number of needed columns before each.
+        auto numSquares = 0;
+        auto numNeeded = 0;
+        for (int column = 0; column <= _width; ++column) {
+            numSquares += _numNeededColumnsBefore[column];
+            _numNeededColumnsBefore[column] = numNeeded;
+            numNeeded += numSquares > 0 ? 1 : 0;
+        }
+    }
+
     __device__ __inline__ void copyRecord(int slot, int recordIndex, LightObject const& record)
     {
         auto objectBits = reinterpret_cast<uintptr_t>(record.object);
@@ -208,6 +248,7 @@ private:
     int _width = 0;
     int _height = 0;
     int _cellStarts[MaxCells + 1];
+    int _numNeededColumnsBefore[MaxCells + 2];
     Columns _columns;
 };
 
