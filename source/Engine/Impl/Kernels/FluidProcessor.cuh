@@ -29,6 +29,8 @@ public:
     template <WarpForm Form = DefaultWarpForm>
     __device__ __inline__ static void calcFluidBoundaryForces(SimulationData& data);
 
+    __device__ __inline__ static SameClassNeighborhood getSameClassNeighborhood(Object* object, float fusionVelocity);
+
     static constexpr int MaxStaticNeighbors = StaticNeighborList::Capacity;
     static constexpr int MaxWarpsPerBlock = 32;
 
@@ -117,8 +119,6 @@ private:
             && (neighborhood.isSticky || (record.flags & ObjectFlags_Sticky) != 0)
             && CudaMath::length(velocityDifference) >= neighborhood.fusionVelocity;
     }
-
-    __device__ __inline__ static SameClassNeighborhood getSameClassNeighborhood(Object* object, float fusionVelocity);
 
     template <WarpForm Form>
     __device__ __inline__ static void accumulateSameClass(

@@ -32,12 +32,14 @@ public:
             data.objectGrid, data.objectGrid.getRecords(), objects, partition.startIndex, partition.endIndex, maxSupportRadius);
     }
 
+    // The sums over the same-class neighbours; allowWideForm false keeps to the four-lane form (for tests).
     __device__ __inline__ static void accumulate(
         SimulationData& data,
         SameClassNeighborhood const& neighborhood,
         SameClassSums& sums,
         StaticNeighborList& staticNeighbors,
-        bool& fusionSeen)
+        bool& fusionSeen,
+        bool allowWideForm = true)
     {
         auto records = data.objectGrid.getRecords();
         Constants constants(data, neighborhood);
@@ -47,7 +49,7 @@ public:
         // through memory for every group.
         auto const& cellLists = CpuCellListCache::getOfWorker();
         auto const isCovered = cellLists.covers(neighborhood.pos, neighborhood.supportRadius);
-        if (isCovered && !neighborhood.isCell && !neighborhood.hasConnections && FluidSameClassWideForm::isSupported()
+        if (isCovered && allowWideForm && !neighborhood.isCell && !neighborhood.hasConnections && FluidSameClassWideForm::isSupported()
             && accumulateWide(data, cellLists, neighborhood, constants.needsWrap, sums, staticNeighbors, fusionSeen)) {
             return;
         }
