@@ -1,11 +1,4 @@
 #include "Engine/Impl/Kernels/ConstantMemory.cuh"
 
-#include "GpuRuntime/CudaErrorCheck.h"
-#include "GpuRuntime/GpuRuntime.h"
-
+// Device code only, so that nvcc compiles it as it is; the host side of the upload lives apart.
 __constant__ SimulationParameters cudaSimulationParameters;
-
-void uploadSimulationParameters(SimulationParameters const& parameters)
-{
-    checkForCudaError(GpuRuntime::copyToSymbol(cudaSimulationParameters, &parameters, sizeof(SimulationParameters)));
-}
