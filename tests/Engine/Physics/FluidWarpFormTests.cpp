@@ -111,6 +111,13 @@ namespace
         DenseWithCreature,
     };
 
+    struct WorldCase
+    {
+        char const* name;
+        FluidTestWorld world;
+        float2 offset;
+    };
+
     class FluidWarpFormTests : public PhysicsTestWorld
     {
     protected:
@@ -201,18 +208,12 @@ namespace
 // edge and where a warp's objects lie on both sides of one (no copy).
 TEST_F(FluidWarpFormTests, scansOfCopiedCellListsGiveTheWalkResultsBitForBit)
 {
-    struct Case
-    {
-        char const* name;
-        FluidTestWorld world;
-        float2 offset;
-    };
     for (auto const& testCase : {
-             Case{"mixed world", FluidTestWorld::Mixed, {0, 0}},
-             Case{"mixed world at the corner", FluidTestWorld::Mixed, {-28.6f, -28.8f}},
-             Case{"dense fluid with a creature", FluidTestWorld::DenseWithCreature, {0, 0}},
-             Case{"dense fluid with a creature at the edge", FluidTestWorld::DenseWithCreature, {-19.7f, 0}},
-             Case{"dense fluid with a creature across the edge", FluidTestWorld::DenseWithCreature, {-23, 0}},
+             WorldCase{"mixed world", FluidTestWorld::Mixed, {0, 0}},
+             WorldCase{"mixed world at the corner", FluidTestWorld::Mixed, {-28.6f, -28.8f}},
+             WorldCase{"dense fluid with a creature", FluidTestWorld::DenseWithCreature, {0, 0}},
+             WorldCase{"dense fluid with a creature at the edge", FluidTestWorld::DenseWithCreature, {-19.7f, 0}},
+             WorldCase{"dense fluid with a creature across the edge", FluidTestWorld::DenseWithCreature, {-23, 0}},
          }) {
         SCOPED_TRACE(testCase.name);
         addWorld(testCase.world, testCase.offset);
@@ -233,17 +234,11 @@ TEST_F(FluidWarpFormTests, scansOfCopiedCellListsGiveTheWalkResultsBitForBit)
 // twice their distance, for connected neighbours and for scans longer than one run of records.
 TEST_F(FluidWarpFormTests, singleThreadFormGivesTheLaneResults)
 {
-    struct Case
-    {
-        char const* name;
-        FluidTestWorld world;
-        float2 offset;
-    };
     for (auto const& testCase : {
-             Case{"mixed world", FluidTestWorld::Mixed, {0, 0}},
-             Case{"mixed world across the corner", FluidTestWorld::Mixed, {-31, -32}},
-             Case{"dense fluid with a creature", FluidTestWorld::DenseWithCreature, {0, 0}},
-             Case{"dense fluid with a creature across the edge", FluidTestWorld::DenseWithCreature, {-23, 0}},
+             WorldCase{"mixed world", FluidTestWorld::Mixed, {0, 0}},
+             WorldCase{"mixed world across the corner", FluidTestWorld::Mixed, {-31, -32}},
+             WorldCase{"dense fluid with a creature", FluidTestWorld::DenseWithCreature, {0, 0}},
+             WorldCase{"dense fluid with a creature across the edge", FluidTestWorld::DenseWithCreature, {-23, 0}},
          }) {
         SCOPED_TRACE(testCase.name);
         addWorld(testCase.world, testCase.offset);

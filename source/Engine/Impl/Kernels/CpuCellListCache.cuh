@@ -58,35 +58,15 @@ public:
     {
         _owner = currentWarp();
         _isValid = false;
-        auto minX = 0;
-        auto maxX = -1;
-        auto minY = 0;
-        auto maxY = -1;
-        for (int index = first; index <= last; ++index) {
-            auto object = objects.at(index);
-            if (!object) {
-                continue;
-            }
-            auto x = floorInt(object->pos.x);
-            auto y = floorInt(object->pos.y);
-            if (maxX < minX) {
-                minX = maxX = x;
-                minY = maxY = y;
-            } else {
-                minX = min(minX, x);
-                maxX = max(maxX, x);
-                minY = min(minY, y);
-                maxY = max(maxY, y);
-            }
-        }
-        if (maxX < minX) {
+        auto box = CpuNeighborWalk::calcCellBox(objects, first, last, [](Object*) { return true; });
+        if (box.isEmpty()) {
             return;
         }
         auto cellRadius = static_cast<int>(ceilf(radius));
-        _firstX = minX - cellRadius;
-        _firstY = minY - cellRadius;
-        _width = maxX - minX + 1 + 2 * cellRadius;
-        _height = maxY - minY + 1 + 2 * cellRadius;
+        _firstX = box.minX - cellRadius;
+        _firstY = box.minY - cellRadius;
+        _width = box.maxX - box.minX + 1 + 2 * cellRadius;
+        _height = box.maxY - box.minY + 1 + 2 * cellRadius;
         if (static_cast<int64_t>(_width) * _height > MaxCells) {
             return;
         }

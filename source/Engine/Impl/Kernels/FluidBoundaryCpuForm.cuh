@@ -62,30 +62,11 @@ public:
     __device__ __inline__ static bool
     isFreeOfBoundaryObjects(SimulationData& data, NonFluidCellCache& cache, Array<Object*>& objects, int first, int last, float radius)
     {
-        auto minX = 0;
-        auto maxX = -1;
-        auto minY = 0;
-        auto maxY = -1;
-        for (int index = first; index <= last; ++index) {
-            auto particle = objects.at(index);
-            if (!particle || particle->type != ObjectType_Fluid) {
-                continue;
-            }
-            auto x = floorInt(particle->pos.x);
-            auto y = floorInt(particle->pos.y);
-            if (maxX < minX) {
-                minX = maxX = x;
-                minY = maxY = y;
-            } else {
-                minX = min(minX, x);
-                maxX = max(maxX, x);
-                minY = min(minY, y);
-                maxY = max(maxY, y);
-            }
-        }
-        if (maxX < minX) {
+        auto box = CpuNeighborWalk::calcCellBox(objects, first, last, [](Object* object) { return object->type == ObjectType_Fluid; });
+        if (box.isEmpty()) {
             return true;
         }
+        auto const [minX, maxX, minY, maxY] = box;
         auto cellRadius = static_cast<int>(ceilf(radius));
         auto width = maxX - minX + 1 + 2 * cellRadius;
         auto height = maxY - minY + 1 + 2 * cellRadius;
