@@ -10,13 +10,9 @@ namespace
     // cores while the engine is idle.
     constexpr auto SpinBeforeSleep = std::chrono::microseconds(200);
 
-    // A worker claims chunks of at most an eighth of its even share of the grid. When its first chunk took
-    // long (a chunk of a fluid kernel takes about a millisecond), it claims single blocks from then on: a
-    // worker that is slow or preempted then holds up one block, and no worker idles at the end while others
-    // finish their chunks. Cheap blocks keep the chunks, where a claim per block would cost more than it
-    // balances.
+    // A worker claims chunks of at most an eighth of its even share of the grid: cheap blocks need chunks,
+    // where a claim per block would cost more than it balances.
     constexpr uint64_t MinChunksPerWorker = 8;
-    constexpr auto LongChunk = std::chrono::microseconds(50);
 
     // Every fiber switch reloads MXCSR from the context it enters, and loading a changed value stalls the
     // pipeline (it tripled the cost of a barrier). The exception flags in MXCSR are sticky and get set by
@@ -33,9 +29,10 @@ namespace
 }
 
 WorkerPool::WorkerPool(int numWorkers)
+    : _slots(std::make_unique<ChunkSlot[]>(numWorkers))
 {
     for (int index = 1; index < numWorkers; ++index) {
-        _helpers.emplace_back([this] { runHelper(); });
+        _helpers.emplace_back([this, index] { runHelper(index); });
     }
 }
 
@@ -70,19 +67,15 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
             _generation.notify_all();
         }
     }
-    runChunks(launcherExecutor, launchNumber);
-    if (needsHelpers) {
-        auto const lastClaim = _claimWord.exchange(makeClaimWord(launchNumber, launch._gridSize), std::memory_order_acq_rel);
-        auto const numClaimed = std::min<uint64_t>(lastClaim & 0xffffffffu, launch._gridSize);
-        while (_numDoneBlocks.load(std::memory_order_acquire) < numClaimed) {
-            _mm_pause();
-        }
+    runBlocks(launcherExecutor, launchNumber, 0);
+    while (_numDoneBlocks.load(std::memory_order_acquire) < launch._gridSize) {
+        _mm_pause();
     }
     _mm_setcsr(callerFloatControl);
     return std::move(_failure);
 }
 
-bool WorkerPool::tryClaim(uint32_t launchNumber, uint64_t& first, uint64_t& end, bool singleBlocks)
+bool WorkerPool::tryClaimChunk(uint32_t launchNumber, ChunkSlot& slot)
 {
     auto claim = _claimWord.load(std::memory_order_acquire);
     for (;;) {
@@ -90,51 +83,78 @@ bool WorkerPool::tryClaim(uint32_t launchNumber, uint64_t& first, uint64_t& end,
             return false;
         }
         auto const gridSize = _gridSize.load(std::memory_order_relaxed);
-        first = claim & 0xffffffffu;
+        auto const first = claim & 0xffffffffu;
         if (first >= gridSize) {
             return false;
         }
         // Chunks shrink with the blocks left, so that the workers finish close together.
-        auto chunkSize = std::min(_maxChunkSize.load(std::memory_order_relaxed), (gridSize - first) / (2 * getNumWorkers()));
-        if (singleBlocks || chunkSize == 0) {
-            chunkSize = 1;
-        }
-        end = first + chunkSize;
+        auto const chunkSize = std::max<uint64_t>(1, std::min(_maxChunkSize.load(std::memory_order_relaxed), (gridSize - first) / (2 * getNumWorkers())));
+        auto const end = first + chunkSize;
         if (_claimWord.compare_exchange_weak(claim, makeClaimWord(launchNumber, end), std::memory_order_acq_rel, std::memory_order_acquire)) {
+            slot.range.store((first << 32) | end, std::memory_order_release);
             return true;
         }
     }
 }
 
-void WorkerPool::runChunks(BlockExecutor& executor, uint32_t launchNumber)
+bool WorkerPool::tryTakeBlock(ChunkSlot& slot, uint64_t& block)
 {
-    uint64_t first = 0;
-    uint64_t end = 0;
-    auto singleBlocks = false;
-    for (auto isFirstChunk = true; tryClaim(launchNumber, first, end, singleBlocks); isFirstChunk = false) {
-        auto const launch = _launch;
-        auto const chunkStart = isFirstChunk ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
-        for (auto block = first; block < end && !_failed.load(std::memory_order_relaxed); ++block) {
-            if (auto failure = executor.runBlock(launch, static_cast<unsigned int>(block))) {
-                std::lock_guard lock(_failureMutex);
-                if (!_failure) {
-                    _failure = std::move(failure);
-                }
-                _failed.store(true);
-            }
+    auto range = slot.range.load(std::memory_order_acquire);
+    while ((range >> 32) < (range & 0xffffffffu)) {
+        if (slot.range.compare_exchange_weak(range, range + (uint64_t{1} << 32), std::memory_order_acq_rel, std::memory_order_acquire)) {
+            block = range >> 32;
+            return true;
         }
-        if (isFirstChunk && std::chrono::steady_clock::now() - chunkStart > LongChunk) {
-            singleBlocks = true;
+    }
+    return false;
+}
+
+bool WorkerPool::tryStealBlock(int slotIndex, uint64_t& block)
+{
+    auto const numWorkers = getNumWorkers();
+    for (int offset = 1; offset < numWorkers; ++offset) {
+        if (tryTakeBlock(_slots[(slotIndex + offset) % numWorkers], block)) {
+            return true;
         }
-        // Skipped blocks count as done: the launch only waits for the claimed ones to be over.
-        _numDoneBlocks.fetch_add(end - first, std::memory_order_release);
-        if (_failed.load(std::memory_order_relaxed)) {
-            return;
+    }
+    return false;
+}
+
+void WorkerPool::runBlocks(BlockExecutor& executor, uint32_t launchNumber, int slotIndex)
+{
+    auto& ownSlot = _slots[slotIndex];
+    uint64_t numDone = 0;
+    uint64_t block = 0;
+    for (;;) {
+        if (!tryTakeBlock(ownSlot, block) && !(tryClaimChunk(launchNumber, ownSlot) && tryTakeBlock(ownSlot, block))
+            && !tryStealBlock(slotIndex, block)) {
+            break;
         }
+        runBlock(executor, block);
+        ++numDone;
+    }
+    if (numDone > 0) {
+        _numDoneBlocks.fetch_add(numDone, std::memory_order_release);
     }
 }
 
-void WorkerPool::runHelper()
+// After a failure the blocks are still taken, and counted as done, but not run.
+void WorkerPool::runBlock(BlockExecutor& executor, uint64_t block)
+{
+    if (_failed.load(std::memory_order_relaxed)) {
+        return;
+    }
+    auto const launch = _launch;
+    if (auto failure = executor.runBlock(launch, static_cast<unsigned int>(block))) {
+        std::lock_guard lock(_failureMutex);
+        if (!_failure) {
+            _failure = std::move(failure);
+        }
+        _failed.store(true);
+    }
+}
+
+void WorkerPool::runHelper(int slotIndex)
 {
     setMaskedFloatExceptionFlags();
     BlockExecutor executor;
@@ -146,7 +166,7 @@ void WorkerPool::runHelper()
         if (_stopping.load()) {
             return;
         }
-        runChunks(executor, seenGeneration);
+        runBlocks(executor, seenGeneration, slotIndex);
     }
 }
 

@@ -12,16 +12,17 @@
 #include "LaunchDesc.h"
 
 // The worker threads that run the blocks of a launch. The launching thread works as one of them, so with
-// one worker everything runs on the caller in block order (deterministic). Blocks are claimed in chunks
-// that shrink with the blocks left, from one claim word that holds the launch's number beside the next
-// block. Idle workers spin briefly for the next launch (the engine launches kernels back to back) and then
-// sleep on a futex.
+// one worker everything runs on the caller in block order (deterministic). Idle workers spin briefly for the
+// next launch (the engine launches kernels back to back) and then sleep on a futex.
 //
-// A launch ends when every claimed block has run: the launcher closes the claim word and waits for the
-// claimed blocks only. A worker that was woken but was preempted before it claimed anything holds up no
-// launch; when it runs again, the claim word tells it that its launch is over. A worker reads the launch
-// only after a successful claim, and the launcher does not change the launch before that claim's blocks
-// are counted as done.
+// A worker claims a chunk of blocks from one claim word (the launch's number beside the next block; the
+// chunks shrink with the blocks left) into a slot of its own and takes the chunk's blocks from its slot one
+// at a time. A worker that finds no chunk left takes blocks from the slots of the others, so a worker that
+// is preempted holds up only the block it is running. The launch is over when every block is counted as
+// done; a worker adds the blocks it ran when it finds no work left. A worker that was woken but preempted
+// before it took a block holds up nothing: when it runs again, the claim word tells it that its launch is
+// over. A worker reads the launch only after it took one of its blocks, and the launcher does not change
+// the launch before all blocks are counted.
 //
 // One launch at a time; the runtime's lock serialises launches.
 class WorkerPool
@@ -38,17 +39,27 @@ public:
     std::optional<KernelFailureDesc> run(LaunchDesc const& launch);
 
 private:
-    void runHelper();
-    void runChunks(BlockExecutor& executor, uint32_t launchNumber);
-    bool tryClaim(uint32_t launchNumber, uint64_t& first, uint64_t& end, bool singleBlocks);
+    // The blocks next ... end - 1 of a claimed chunk (next << 32 | end), on a cache line of its own.
+    struct alignas(64) ChunkSlot
+    {
+        std::atomic<uint64_t> range = 0;
+    };
+
+    void runHelper(int slotIndex);
+    void runBlocks(BlockExecutor& executor, uint32_t launchNumber, int slotIndex);
+    bool tryClaimChunk(uint32_t launchNumber, ChunkSlot& slot);
+    static bool tryTakeBlock(ChunkSlot& slot, uint64_t& block);
+    bool tryStealBlock(int slotIndex, uint64_t& block);
+    void runBlock(BlockExecutor& executor, uint64_t block);
     uint32_t waitForNextLaunch(uint32_t seenGeneration);
 
     static uint64_t makeClaimWord(uint32_t launchNumber, uint64_t nextBlock) { return (static_cast<uint64_t>(launchNumber) << 32) | nextBlock; }
 
     std::vector<std::thread> _helpers;
+    std::unique_ptr<ChunkSlot[]> _slots;  // slot 0 is the launcher's
 
     // Written by the launcher before the claim word announces the launch; read by a worker only after it
-    // claimed blocks of that launch.
+    // took a block of that launch.
     LaunchDesc _launch;
     std::mutex _failureMutex;
     std::optional<KernelFailureDesc> _failure;
