@@ -16,7 +16,7 @@
 // copied once, in list order and cut at CpuNeighborWalk::MaxRecordsPerCell as the walk cuts them, with
 // the fields the sums read stored as columns and the reciprocal of each record's density computed once.
 // The cells of a row are consecutive in the copy, so the records of the visited cells of a scan row are
-// one run of consecutive slots that the sums load four at a time without gathering. The grid does not
+// one run of consecutive slots that the sums load four or eight at a time without gathering. The grid does not
 // change while the fluid kernels run, so the copy stays true. A warp whose objects spread over more than
 // MaxCells (or whose lists hold more than MaxRecords) scans the grid itself.
 //
@@ -30,7 +30,7 @@ public:
     // Slots after the last record, so that a load of eight slots from any record stays inside the columns.
     static constexpr int Padding = 7;
 
-    // The records in slot order (16-byte aligned for the loads of four).
+    // The records in slot order.
     struct Columns
     {
         alignas(16) int recordIndex[MaxRecords + Padding];

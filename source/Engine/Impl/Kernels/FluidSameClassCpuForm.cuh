@@ -21,7 +21,11 @@
 // by side share one chain. Every lane computes exactly the scalar operations of the lanes form, and the
 // sums take the terms in scan order, each term selected to +0 where the record contributes nothing (a sum
 // that starts at +0 never becomes -0, so adding +0 leaves it unchanged): the sums equal those of a scalar
-// scan bit for bit.
+// scan bit for bit. For the same reason a group of records without a neighbour is left out.
+//
+// Where the warp's copy of the cell lists covers the scan square (CpuCellListCache), the records are read
+// from its columns, and objects that are neither cells nor connected are summed eight at a time by
+// FluidSameClassWideForm on processors with AVX2; otherwise the scan walks the grid.
 class FluidSameClassCpuForm
 {
 public:
