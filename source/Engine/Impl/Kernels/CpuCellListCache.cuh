@@ -53,15 +53,28 @@ public:
 
     Columns const& getColumns() const { return _columns; }
 
-    // Copies the lists of the cells within radius of the floored positions of objects[first ... last].
-    __device__ __inline__ void build(ObjectGrid const& grid, LightObject const* records, Array<Object*>& objects, int first, int last, float radius)
+    // Copies the lists of the cells within the scan radius of the floored positions of objects[first ...
+    // last]: fluidRadius if one of them is a fluid particle, else otherRadius.
+    __device__ __inline__ void build(
+        ObjectGrid const& grid,
+        LightObject const* records,
+        Array<Object*>& objects,
+        int first,
+        int last,
+        float fluidRadius,
+        float otherRadius)
     {
         _owner = currentWarp();
         _isValid = false;
-        auto box = CpuNeighborWalk::calcCellBox(objects, first, last, [](Object*) { return true; });
+        auto hasFluid = false;
+        auto box = CpuNeighborWalk::calcCellBox(objects, first, last, [&](Object* object) {
+            hasFluid |= object->type == ObjectType_Fluid;
+            return true;
+        });
         if (box.isEmpty()) {
             return;
         }
+        auto radius = hasFluid ? fluidRadius : otherRadius;
         auto cellRadius = static_cast<int>(ceilf(radius));
         _firstX = box.minX - cellRadius;
         _firstY = box.minY - cellRadius;
