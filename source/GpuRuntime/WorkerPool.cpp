@@ -60,16 +60,20 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
     _failure.reset();
     _claimWord.store(makeClaimWord(launchNumber, 0), std::memory_order_release);
 
-    auto const needsHelpers = !_helpers.empty() && launch._gridSize > 1;
-    if (needsHelpers) {
+    if (_helpers.empty() || launch._gridSize <= 1) {
+        // Alone the launcher needs no claims; the helpers do not look at this launch.
+        for (uint64_t block = 0; block < launch._gridSize; ++block) {
+            runBlock(launcherExecutor, block);
+        }
+    } else {
         _generation.store(launchNumber, std::memory_order_release);
         if (_sleeping.load() > 0) {
             _generation.notify_all();
         }
-    }
-    runBlocks(launcherExecutor, launchNumber, 0);
-    while (_numDoneBlocks.load(std::memory_order_acquire) < launch._gridSize) {
-        _mm_pause();
+        runBlocks(launcherExecutor, launchNumber, 0);
+        while (_numDoneBlocks.load(std::memory_order_acquire) < launch._gridSize) {
+            _mm_pause();
+        }
     }
     _mm_setcsr(callerFloatControl);
     return std::move(_failure);
