@@ -76,7 +76,7 @@ namespace
         auto& objects = data.entities.objects;
         auto partition = calcWarpPartition(objects.getNumOrigEntries());
         auto& cellLists = CpuCellListCache::getOfWorker();
-        auto smoothingLength = cudaSimulationParameters.smoothingLength.baseValue;
+        auto maxSupportRadius = 2 * (2 * cudaSimulationParameters.smoothingLength.baseValue);
         for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
             auto object = objects.at(index);
             if (!object) {
@@ -84,10 +84,9 @@ namespace
             }
             // Fusion velocity 0: every sticky partner is fast enough.
             auto neighborhood = FluidProcessor::getSameClassNeighborhood(object, 0);
-            cellLists.build(data.objectGrid, data.objectGrid.getRecords(), objects, 1, 0, 2 * (2 * smoothingLength), 2 * smoothingLength);
+            cellLists.build(data.objectGrid, data.objectGrid.getRecords(), objects, 1, 0, maxSupportRadius);
             auto walked = scanSameClass(data, neighborhood, true);
-            cellLists.build(
-                data.objectGrid, data.objectGrid.getRecords(), objects, partition.startIndex, partition.endIndex, 2 * (2 * smoothingLength), 2 * smoothingLength);
+            cellLists.build(data.objectGrid, data.objectGrid.getRecords(), objects, partition.startIndex, partition.endIndex, maxSupportRadius);
             if (cellLists.covers(neighborhood.pos, neighborhood.supportRadius)) {
                 atomicAdd(numCopiedScans, 1);
             }

@@ -53,16 +53,10 @@ public:
 
     Columns const& getColumns() const { return _columns; }
 
-    // Copies the lists of the cells within the scan radius of the floored positions of objects[first ...
-    // last]: fluidRadius if one of them is a fluid particle, else otherRadius.
-    __device__ __inline__ void build(
-        ObjectGrid const& grid,
-        LightObject const* records,
-        Array<Object*>& objects,
-        int first,
-        int last,
-        float fluidRadius,
-        float otherRadius)
+    // Copies the lists of the cells within radius of the floored positions of objects[first ... last]. A warp
+    // without fluid particles keeps the walk: the lists around other objects are short (solids lie a unit
+    // apart), and the copy would cost more than it saves.
+    __device__ __inline__ void build(ObjectGrid const& grid, LightObject const* records, Array<Object*>& objects, int first, int last, float radius)
     {
         _owner = currentWarp();
         _isValid = false;
@@ -71,10 +65,9 @@ public:
             hasFluid |= object->type == ObjectType_Fluid;
             return true;
         });
-        if (box.isEmpty()) {
+        if (box.isEmpty() || !hasFluid) {
             return;
         }
-        auto radius = hasFluid ? fluidRadius : otherRadius;
         auto cellRadius = static_cast<int>(ceilf(radius));
         _firstX = box.minX - cellRadius;
         _firstY = box.minY - cellRadius;

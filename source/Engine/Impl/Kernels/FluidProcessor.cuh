@@ -151,9 +151,8 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
     auto partition = calcWarpPartition(objects.getNumOrigEntries());
 #ifndef __CUDACC__
     if constexpr (Form == WarpForm::SingleThread) {
-        // The support radii of fluid particles and of other objects (getSameClassNeighborhood).
-        auto smoothingLength = parameters.smoothingLength.baseValue;
-        FluidSameClassCpuForm::prepareCellLists(data, objects, partition, 2 * (2 * smoothingLength), 2 * smoothingLength);
+        // The support radius of fluid particles, the larger one (getSameClassNeighborhood).
+        FluidSameClassCpuForm::prepareCellLists(data, objects, partition, 2 * (2 * parameters.smoothingLength.baseValue));
     }
 #endif
     for (int index = partition.startIndex; index <= partition.endIndex; ++index) {

@@ -30,15 +30,10 @@ class FluidSameClassCpuForm
 {
 public:
     // Called by lane 0 of each warp before its objects' scans: copies the cell lists that they read.
-    __device__ __inline__ static void prepareCellLists(
-        SimulationData& data,
-        Array<Object*>& objects,
-        PartitionData const& partition,
-        float fluidSupportRadius,
-        float otherSupportRadius)
+    __device__ __inline__ static void prepareCellLists(SimulationData& data, Array<Object*>& objects, PartitionData const& partition, float maxSupportRadius)
     {
         CpuCellListCache::getOfWorker().build(
-            data.objectGrid, data.objectGrid.getRecords(), objects, partition.startIndex, partition.endIndex, fluidSupportRadius, otherSupportRadius);
+            data.objectGrid, data.objectGrid.getRecords(), objects, partition.startIndex, partition.endIndex, maxSupportRadius);
     }
 
     // The sums over the same-class neighbours; allowWideForm false keeps to the four-lane form (for tests).
