@@ -170,6 +170,7 @@ TEST(AutosaveFolderTests, subfolderTextsAreNormalizedOrRejected)
 TEST_F(LocalLibraryControllerTests, entriesAreRenamedAndDeletedWithTheOriginFollowingThem)
 {
     controller.saveSimulationToLibrary("runs/first", std::string("text"), "");
+    waitUntilSaved();
     controller.saveSimulationToLibrary("runs/second", std::nullopt, "");
     waitUntilSaved();
     auto& origin = SimulationOriginService::get();
