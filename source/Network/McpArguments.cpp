@@ -6,6 +6,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "Base/StringHelper.h"
+
 namespace
 {
     using Arguments = boost::json::object;
@@ -15,10 +17,17 @@ namespace
         throw std::invalid_argument(message);
     }
 
+    // Messages end up as the text of an exception, which ends at the first NUL; such a name is written escaped.
     std::string quoted(std::string_view name)
     {
         std::string result(1, '\'');
-        result += name;
+        for (auto c : name) {
+            if (c == '\0') {
+                result += "\\u0000";
+            } else {
+                result += c;
+            }
+        }
         result += '\'';
         return result;
     }
@@ -101,6 +110,13 @@ boost::json::object McpArguments::createObjectSchema(boost::json::object propert
         }
         result["required"] = std::move(names);
     }
+    return result;
+}
+
+boost::json::object McpArguments::createToolInputSchema(boost::json::object properties, std::vector<std::string> const& required)
+{
+    auto result = createObjectSchema(std::move(properties), required);
+    result["additionalProperties"] = false;
     return result;
 }
 
@@ -304,7 +320,12 @@ std::string McpArguments::getString(Arguments const& arguments, std::string_view
     if (!value.is_string()) {
         fail(quoted(name) + " must be a string.");
     }
-    return std::string(value.get_string());
+    auto const& text = value.get_string();
+    // No name, path or text of this program holds one, and a path would be cut there by the system.
+    if (text.find('\0') != boost::json::string::npos) {
+        fail(quoted(name) + " must not contain a NUL character.");
+    }
+    return std::string(text);
 }
 
 std::optional<std::string> McpArguments::getOptionalString(Arguments const& arguments, std::string_view name)
@@ -315,7 +336,11 @@ std::optional<std::string> McpArguments::getOptionalString(Arguments const& argu
 std::filesystem::path McpArguments::getFilePath(Arguments const& arguments, std::string_view name)
 {
     auto text = getString(arguments, name);
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+    auto result = std::filesystem::path(std::u8string(text.begin(), text.end()));
+    if (!result.is_absolute()) {
+        fail(quoted(name) + " must be an absolute path, but '" + text + "' is relative.");
+    }
+    return result;
 }
 
 uint64_t McpArguments::toId(boost::json::value const& value, std::string_view name)
@@ -407,6 +432,34 @@ std::vector<boost::json::object> McpArguments::getObjects(Arguments const& argum
 boost::json::value const& McpArguments::getRequiredValue(Arguments const& arguments, std::string_view name)
 {
     return require(arguments, name);
+}
+
+void McpArguments::checkArgumentNames(Arguments const& arguments, std::vector<std::string> const& allowedNames)
+{
+    for (auto const& member : arguments) {
+        if (std::ranges::find(allowedNames, std::string_view(member.key())) != allowedNames.end()) {
+            continue;
+        }
+        if (allowedNames.empty()) {
+            fail("Unknown argument " + quoted(member.key()) + ", the tool takes no arguments.");
+        }
+        fail("Unknown argument " + quoted(member.key()) + ", allowed are: " + StringHelper::joinWithAnd(allowedNames) + ".");
+    }
+}
+
+void McpArguments::checkArgumentNames(Arguments const& arguments, boost::json::object const& schema)
+{
+    auto additional = schema.find("additionalProperties");
+    if (additional == schema.end() || additional->value() != false) {
+        return;
+    }
+    std::vector<std::string> allowedNames;
+    if (auto properties = schema.find("properties"); properties != schema.end() && properties->value().is_object()) {
+        for (auto const& property : properties->value().get_object()) {
+            allowedNames.emplace_back(property.key());
+        }
+    }
+    checkArgumentNames(arguments, allowedNames);
 }
 
 std::string McpArguments::toCompactJson(boost::json::value const& value)

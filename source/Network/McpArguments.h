@@ -18,6 +18,8 @@ class McpArguments
 {
 public:
     static boost::json::object createObjectSchema(boost::json::object properties, std::vector<std::string> const& required);
+    // The input schema of a tool: an object schema that allows no arguments besides its properties.
+    static boost::json::object createToolInputSchema(boost::json::object properties, std::vector<std::string> const& required);
     static boost::json::object createNumberProperty(
         std::string const& description,
         std::optional<double> minimum = std::nullopt,
@@ -48,6 +50,7 @@ public:
     static std::optional<bool> getOptionalBool(Arguments const& arguments, std::string_view name);
     static std::string getString(Arguments const& arguments, std::string_view name);
     static std::optional<std::string> getOptionalString(Arguments const& arguments, std::string_view name);
+    // Only absolute paths: relative ones would depend on the working folder of the program.
     static std::filesystem::path getFilePath(Arguments const& arguments, std::string_view name);
     static uint64_t getId(Arguments const& arguments, std::string_view name);
     static std::optional<uint64_t> getOptionalId(Arguments const& arguments, std::string_view name);
@@ -55,6 +58,11 @@ public:
     static std::vector<RealVector2D> getPoints(Arguments const& arguments, std::string_view name, size_t minCount);
     static std::vector<boost::json::object> getObjects(Arguments const& arguments, std::string_view name, size_t minCount);
     static boost::json::value const& getRequiredValue(Arguments const& arguments, std::string_view name);
+
+    // Fails at the first member, in the object's order, that is not one of the allowed names.
+    static void checkArgumentNames(Arguments const& arguments, std::vector<std::string> const& allowedNames);
+    // The same for the properties of a schema that allows no others; a schema open to others accepts any name.
+    static void checkArgumentNames(Arguments const& arguments, boost::json::object const& schema);
 
     // No spaces or line breaks; doubles that came from floats are written with the float's shortest digits.
     static std::string toCompactJson(boost::json::value const& value);

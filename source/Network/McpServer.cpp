@@ -1,65 +1,75 @@
 #include "McpServer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <future>
-#include <stdexcept>
+#include <string_view>
 
 #include <httplib.h>
 
-#include "Base/StringHelper.h"
+#include "McpConnectionPool.h"
+#include "McpProtocol.h"
 
 namespace
 {
     auto constexpr BindAddress = "127.0.0.1";
     auto constexpr EndpointPath = "/mcp";
-    auto constexpr DefaultProtocolVersion = "2025-06-18";
-    char const* const SupportedProtocolVersions[] = {"2025-11-25", "2025-06-18", "2025-03-26"};
+    auto constexpr ProtocolVersionHeader = "MCP-Protocol-Version";
     int constexpr StartupChecks = 2000;
-    int constexpr MaxJsonDepth = 32;
     // Tool arguments are small; pictures only travel in replies.
     size_t constexpr MaxBodySizeBytes = 16 * 1024 * 1024;
+    // A body somewhat above the limit is still read and thrown away, so that a client that sends all of it
+    // before it reads gets to see the 413; a client announcing more than this is refused without reading.
+    size_t constexpr MaxDiscardedBodySizeBytes = 64 * 1024 * 1024;
+    // Every connection has a thread of its own up to this bound; a client that stops sending in the middle of
+    // a request gives its thread back after the read time-out.
+    size_t constexpr MaxConnectionThreads = 64;
+    auto constexpr ReadTimeout = std::chrono::seconds(2);
 
-    // Thrown inside the dispatcher to end a request with a JSON-RPC error; deliberately not a std::exception,
-    // so that the catch of tool failures never takes it.
-    struct JsonRpcError
+    class McpHttpServer : public httplib::Server
     {
-        int code;
-        std::string message;
+    public:
+        // The HTTP layer listens with a backlog of 5: a burst of connections beyond it waits for the client's
+        // SYN retries, a second and more. Listening again on the bound socket only widens the queue.
+        void widenListenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
     };
 
-    std::string createResultResponse(boost::json::value const& id, boost::json::object result)
+    bool isDecimal(std::string_view text)
     {
-        boost::json::object response;
-        response["jsonrpc"] = "2.0";
-        response["id"] = id;
-        response["result"] = std::move(result);
-        return boost::json::serialize(response);
+        return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
     }
 
-    std::string createErrorResponse(boost::json::value const& id, int code, std::string const& message)
+    // 400 for a length that is no decimal number (negative ones included), 413 for one far beyond the limit,
+    // 411 for a POST with neither a length nor chunks, whose body would only end when the client closes.
+    std::optional<int> checkContentLength(httplib::Request const& request)
     {
-        boost::json::object error;
-        error["code"] = code;
-        error["message"] = message;
-        boost::json::object response;
-        response["jsonrpc"] = "2.0";
-        response["id"] = id;
-        response["error"] = std::move(error);
-        return boost::json::serialize(response);
-    }
-
-    std::optional<boost::json::value> parseStrictJson(std::string const& text)
-    {
-        boost::json::parse_options options;
-        options.max_depth = MaxJsonDepth;
-        boost::system::error_code errorCode;
-        auto value = boost::json::parse(text, errorCode, boost::json::storage_ptr(), options);
-        if (errorCode) {
+        if (!request.has_header("Content-Length")) {
+            if (request.method == "POST" && !request.has_header("Transfer-Encoding")) {
+                return 411;
+            }
             return std::nullopt;
         }
-        return value;
+        auto text = request.get_header_value("Content-Length");
+        if (!isDecimal(text)) {
+            return 400;
+        }
+        auto significant = std::string_view(text).substr(std::min(text.find_first_not_of('0'), text.size()));
+        if (significant.size() > 12 || (!significant.empty() && std::stoull(std::string(significant)) > MaxDiscardedBodySizeBytes)) {
+            return 413;
+        }
+        return std::nullopt;
+    }
+
+    std::string createUnsupportedVersionReply(std::string const& version)
+    {
+        boost::json::object error;
+        error["code"] = -32600;
+        error["message"] = "Unsupported protocol version '" + version + "' in the " + ProtocolVersionHeader + " header; supported are "
+            + McpProtocol::listSupportedVersions() + ".";
+        boost::json::object reply;
+        reply["jsonrpc"] = "2.0";
+        reply["id"] = nullptr;
+        reply["error"] = std::move(error);
+        return boost::json::serialize(reply);
     }
 }
 
@@ -79,7 +89,7 @@ bool McpServer::start(int port)
 {
     stop();
 
-    auto server = std::make_unique<httplib::Server>();
+    auto server = std::make_unique<McpHttpServer>();
 
     // The exclusive use of the port: on Linux SO_REUSEADDR only lets a restart bind over connections in
     // TIME_WAIT and never lets a second socket listen on the port; SO_REUSEPORT, which would, stays off.
@@ -87,23 +97,40 @@ bool McpServer::start(int port)
         int enabled = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &enabled, sizeof(enabled));
     });
+    server->new_task_queue = [] { return new McpConnectionPool(MaxConnectionThreads); };
+    server->set_read_timeout(ReadTimeout);
     server->set_keep_alive_max_count(1);
     server->set_keep_alive_timeout(1);
     server->set_payload_max_length(MaxBodySizeBytes);
 
+    // Runs before the body is read.
+    server->set_pre_routing_handler([](httplib::Request const& request, httplib::Response& response) {
+        if (auto status = checkContentLength(request)) {
+            response.status = *status;
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     server->Post(EndpointPath, [this](httplib::Request const& request, httplib::Response& response) {
         if (request.has_header("Origin") && !isOriginAccepted(request.get_header_value("Origin"))) {
             response.status = 403;
             return;
         }
-        try {
-            auto reply = handleMessage(request.body);
-            if (!reply) {
-                response.status = 202;
+        std::string protocolVersion = McpProtocol::VersionWithoutHeader;
+        if (request.has_header(ProtocolVersionHeader)) {
+            protocolVersion = request.get_header_value(ProtocolVersionHeader);
+            if (!McpProtocol::isSupported(protocolVersion)) {
+                response.status = 400;
+                response.set_content(createUnsupportedVersionReply(protocolVersion), "application/json");
                 return;
             }
-            response.status = 200;
-            response.set_content(*reply, "application/json");
+        }
+        try {
+            auto reply = handlePost(request.body, protocolVersion);
+            response.status = reply.status;
+            if (reply.body) {
+                response.set_content(*reply.body, "application/json");
+            }
         } catch (...) {
             response.status = 500;
         }
@@ -126,6 +153,7 @@ bool McpServer::start(int port)
         }
     }
 
+    server->widenListenBacklog();
     _port = port;
     _server = std::move(server);
     _thread = std::thread([server = _server.get()] { server->listen_after_bind(); });
@@ -162,168 +190,36 @@ std::string McpServer::getUrl(int port)
 
 bool McpServer::isOriginAccepted(std::string const& origin)
 {
-    if (origin.size() < 3) {
-        return false;
-    }
     auto schemeEnd = origin.find("://");
-    if (schemeEnd == std::string::npos) {
+    if (schemeEnd == std::string::npos || schemeEnd == 0) {
         return false;
     }
-    auto rest = origin.substr(schemeEnd + 3);
-    if (rest.size() >= 5 && rest.starts_with("[::1]")) {
-        return true;
-    }
-    auto host = rest.substr(0, rest.find_first_of(":/"));
-    return host == "localhost" || host == "127.0.0.1";
-}
+    auto rest = std::string_view(origin).substr(schemeEnd + 3);
+    auto authority = rest.substr(0, rest.find_first_of("/?#"));
 
-std::optional<std::string> McpServer::handleMessage(std::string const& message) const
-{
-    auto parsed = parseStrictJson(message);
-    if (!parsed) {
-        return createErrorResponse(nullptr, -32700, "Parse error");
-    }
-    if (!parsed->is_object()) {
-        return createErrorResponse(nullptr, -32600, "Expected a single JSON-RPC message");
-    }
-    auto const& request = parsed->get_object();
-    auto methodIter = request.find("method");
-    auto idIter = request.find("id");
-    if (methodIter == request.end() || idIter == request.end()) {
-        return std::nullopt;
-    }
-    auto const& id = idIter->value();
-    if (!methodIter->value().is_string()) {
-        return createErrorResponse(id, -32600, "Method must be a string");
-    }
-    boost::json::object params;
-    if (auto paramsIter = request.find("params"); paramsIter != request.end() && paramsIter->value().is_object()) {
-        params = paramsIter->value().get_object();
-    }
-
-    std::string method(methodIter->value().get_string());
-    try {
-        boost::json::object result;
-        if (method == "initialize") {
-            result = initialize(params);
-        } else if (method == "ping") {
-        } else if (method == "tools/list") {
-            result = listTools();
-        } else if (method == "tools/call") {
-            result = callTool(params);
-        } else {
-            throw JsonRpcError{-32601, "Method not found: " + method};
+    // The host is compared as a whole, so that "localhost.example" or "[::1].example" are foreign; a user part
+    // ("localhost@example") leaves no loopback host either.
+    std::string_view host = authority;
+    std::string_view port;
+    if (authority.starts_with('[')) {
+        auto closing = authority.find(']');
+        if (closing == std::string_view::npos) {
+            return false;
         }
-        return createResultResponse(id, std::move(result));
-    } catch (JsonRpcError const& error) {
-        return createErrorResponse(id, error.code, error.message);
-    }
-}
-
-boost::json::object McpServer::initialize(boost::json::object const& params) const
-{
-    std::string protocolVersion = DefaultProtocolVersion;
-    if (auto versionIter = params.find("protocolVersion"); versionIter != params.end() && versionIter->value().is_string()) {
-        auto const& requested = versionIter->value().get_string();
-        for (auto const& supported : SupportedProtocolVersions) {
-            if (requested == supported) {
-                protocolVersion = supported;
-                break;
+        host = authority.substr(0, closing + 1);
+        auto afterHost = authority.substr(closing + 1);
+        if (!afterHost.empty()) {
+            if (afterHost.front() != ':') {
+                return false;
             }
+            port = afterHost.substr(1);
         }
+    } else if (auto colon = authority.find(':'); colon != std::string_view::npos) {
+        host = authority.substr(0, colon);
+        port = authority.substr(colon + 1);
     }
-
-    boost::json::object tools;
-    tools["listChanged"] = false;
-    boost::json::object capabilities;
-    capabilities["tools"] = std::move(tools);
-    boost::json::object serverInfo;
-    serverInfo["name"] = _name;
-    serverInfo["version"] = _version;
-
-    boost::json::object result;
-    result["protocolVersion"] = protocolVersion;
-    result["capabilities"] = std::move(capabilities);
-    result["serverInfo"] = std::move(serverInfo);
-    if (!_instructions.empty()) {
-        result["instructions"] = _instructions;
+    if (!port.empty() && (!isDecimal(port) || port.size() > 5)) {
+        return false;
     }
-    return result;
-}
-
-boost::json::object McpServer::listTools() const
-{
-    boost::json::array toolArray;
-    for (auto const& tool : _tools) {
-        boost::json::object entry;
-        entry["name"] = tool.name;
-        entry["description"] = tool.description;
-        entry["inputSchema"] = tool.inputSchema;
-        toolArray.emplace_back(std::move(entry));
-    }
-    boost::json::object result;
-    result["tools"] = std::move(toolArray);
-    return result;
-}
-
-boost::json::object McpServer::callTool(boost::json::object const& params) const
-{
-    auto nameIter = params.find("name");
-    if (nameIter == params.end() || !nameIter->value().is_string()) {
-        throw JsonRpcError{-32602, "Missing tool name"};
-    }
-    std::string name(nameIter->value().get_string());
-    auto toolIter = std::find_if(_tools.begin(), _tools.end(), [&](McpTool const& tool) { return tool.name == name; });
-    if (toolIter == _tools.end()) {
-        throw JsonRpcError{-32602, "Unknown tool: " + name};
-    }
-    boost::json::object arguments;
-    if (auto argumentsIter = params.find("arguments"); argumentsIter != params.end()) {
-        if (!argumentsIter->value().is_object()) {
-            throw JsonRpcError{-32602, "Tool arguments must be an object"};
-        }
-        arguments = argumentsIter->value().get_object();
-    }
-
-    auto toolResult = invokeTool(*toolIter, arguments);
-
-    boost::json::array content;
-    boost::json::object textItem;
-    textItem["type"] = "text";
-    textItem["text"] = toolResult.text;
-    content.emplace_back(std::move(textItem));
-    for (auto const& image : toolResult.images) {
-        boost::json::object imageItem;
-        imageItem["type"] = "image";
-        imageItem["data"] = StringHelper::encodeBase64(image.data.data(), image.data.size());
-        imageItem["mimeType"] = image.mimeType;
-        content.emplace_back(std::move(imageItem));
-    }
-    boost::json::object result;
-    result["content"] = std::move(content);
-    result["isError"] = toolResult.isError;
-    return result;
-}
-
-McpToolResult McpServer::invokeTool(McpTool const& tool, boost::json::object const& arguments)
-{
-    try {
-        if (tool.handler) {
-            return tool.handler(arguments);
-        }
-        if (tool.asyncHandler) {
-            auto promise = std::make_shared<std::promise<McpToolResult>>();
-            auto future = promise->get_future();
-            auto delivered = std::make_shared<std::atomic_flag>();
-            tool.asyncHandler(arguments, [promise, delivered](McpToolResult const& result) {
-                if (!delivered->test_and_set()) {
-                    promise->set_value(result);
-                }
-            });
-            return future.get();
-        }
-        throw std::runtime_error("The tool has no handler.");
-    } catch (std::exception const& exception) {
-        return McpToolResult::error(exception.what());
-    }
+    return host == "localhost" || host == "127.0.0.1" || host == "[::1]";
 }

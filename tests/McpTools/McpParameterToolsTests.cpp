@@ -197,7 +197,10 @@ TEST_F(McpParameterToolsTests, parameterFilesAreSavedAndLoaded)
     std::filesystem::remove(file);
 
     EXPECT_EQ("The file name must end with '.settings.json'.", callError("save_parameters", {{"file_path", (folder / "test.Settings.json").string()}}));
-    EXPECT_EQ("The file name must end with '.settings.json'.", callError("save_parameters", {{"file_path", ".settings.json"}}));
+    EXPECT_EQ("'file_path' must be an absolute path, but '.settings.json' is relative.", callError("save_parameters", {{"file_path", ".settings.json"}}));
+    EXPECT_EQ(
+        "The folder '" + (folder / "missing").string() + "' does not exist.",
+        callError("save_parameters", {{"file_path", (folder / "missing" / "test.settings.json").string()}}));
 
     setParameters({change("Physics: Motion.Friction", 0.5)});
     callText("add_layer");
@@ -206,7 +209,9 @@ TEST_F(McpParameterToolsTests, parameterFilesAreSavedAndLoaded)
     callText("save_parameters", {{"file_path", file}, {"overwrite", true}});
 
     callText("reset_parameters");
-    EXPECT_EQ("The file 'missing.settings.json' could not be loaded.", callError("load_parameters", {{"file_path", "missing.settings.json"}}));
+    auto missing = (folder / "missing.settings.json").string();
+    EXPECT_EQ("The file '" + missing + "' could not be loaded.", callError("load_parameters", {{"file_path", missing}}));
+    EXPECT_EQ("'file_path' must be an absolute path, but 'test.settings.json' is relative.", callError("load_parameters", {{"file_path", "test.settings.json"}}));
     EXPECT_EQ(
         "Loaded the simulation parameters from '" + file + "' with 1 layer(s) and 0 radiation source(s).",
         callText("load_parameters", {{"file_path", file}}));

@@ -81,15 +81,40 @@ TEST_F(McpSimulationToolsTests, unreadableFilesKeepTheCurrentSimulation)
     EXPECT_EQ((IntVector2D{100, 80}), _simulationFacade->getWorldSize());
 }
 
+TEST_F(McpSimulationToolsTests, filePathsMustBeAbsoluteAndTheFolderOfASaveMustExist)
+{
+    struct Case
+    {
+        std::string tool;
+        std::string path;
+        std::string expected;
+    };
+    for (auto const& [tool, path, expected] : std::vector<Case>{
+             {"save_simulation", "world.sim", "'file_path' must be an absolute path, but 'world.sim' is relative."},
+             {"save_simulation", "./" + _folder.filename().string() + "/world.sim", "'file_path' must be an absolute path, but './" + _folder.filename().string() + "/world.sim' is relative."},
+             {"save_simulation", file("missing/deeper/world.sim"), "The folder '" + file("missing/deeper") + "' does not exist."},
+             {"save_genome", file("missing/creature.genome"), "The folder '" + file("missing") + "' does not exist."},
+             {"load_simulation", "world.sim", "'file_path' must be an absolute path, but 'world.sim' is relative."},
+         }) {
+        boost::json::object arguments{{"file_path", path}};
+        if (tool == "save_genome") {
+            arguments["genome"] = boost::json::object{};
+        }
+        EXPECT_EQ(expected, callError(tool, arguments)) << tool << " " << path;
+    }
+    EXPECT_FALSE(std::filesystem::exists("world.sim"));
+    EXPECT_FALSE(std::filesystem::exists(file("missing")));
+}
+
 TEST_F(McpSimulationToolsTests, aSecondSaveWhileOneRunsIsRefused)
 {
     auto first = postAsync(
-        R"({"id":1,"method":"tools/call","params":{"name":"save_simulation","arguments":{"file_path":")" + file("a.sim") + R"("}}})");
+        R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"save_simulation","arguments":{"file_path":")" + file("a.sim") + R"("}}})");
     while (!McpSimulationTools::get().hasRunningRequests()) {
         _toolsFacade->process();
     }
     auto second = boost::json::parse(post(
-        R"({"id":2,"method":"tools/call","params":{"name":"save_simulation","arguments":{"file_path":")" + file("b.sim") + R"("}}})"));
+        R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"save_simulation","arguments":{"file_path":")" + file("b.sim") + R"("}}})"));
     pumpUntilReady(first);
     auto secondResult = second.at("result");
     auto firstResult = boost::json::parse(first.get()).at("result");

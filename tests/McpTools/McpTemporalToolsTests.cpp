@@ -1,5 +1,9 @@
 #include "McpToolsTestSupport.h"
 
+#include <chrono>
+
+#include <httplib.h>
+
 #include "Engine/Impl/SimulationFlashbackService.h"
 #include "Network/McpArguments.h"
 
@@ -7,12 +11,30 @@ class McpTemporalToolsTests : public McpSessionTest
 {
 protected:
     boost::json::object timeInfo() { return boost::json::parse(callText("get_time_info")).as_object(); }
+
+    // step_forward of 100,000 steps as request 'id', calculated for a few passes of the main loop.
+    std::future<std::string> startLongCalculation(int id)
+    {
+        auto reply = postAsync(
+            R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"tools/call","params":{"name":"step_forward","arguments":{"count":100000}}})");
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!McpTemporalTools::get().isStepping() && std::chrono::steady_clock::now() < deadline) {
+            _toolsFacade->process();
+            _toolsFacade->waitForWork(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(McpTemporalTools::get().isStepping());
+        _toolsFacade->process();
+        return reply;
+    }
+
+    static boost::json::object resultOf(std::string const& reply) { return boost::json::parse(reply).at("result").as_object(); }
+    static std::string textOf(boost::json::object const& result) { return std::string(result.at("content").at(0).at("text").as_string()); }
 };
 
 TEST_F(McpTemporalToolsTests, timeInfoListsTheTimeState)
 {
     EXPECT_EQ(
-        R"({"time_step":0,"real_time":"00:00.000","running":false,"tps":0,"speed_limit_tps":null,"undoable_time_steps":0,"flashback_exists":false})",
+        R"({"time_step":0,"real_time":"00:00.000","running":false,"tps":0,"speed_limit_tps":null,"undoable_time_steps":0,"flashback_exists":false,"step_calculation":null})",
         callText("get_time_info"));
 }
 
@@ -41,7 +63,7 @@ TEST_F(McpTemporalToolsTests, severalStepsRunInSlicesOfTheMainLoopAndClearTheUnd
 
 TEST_F(McpTemporalToolsTests, steppingIsAbortedWhenTheSimulationIsStartedOrReplaced)
 {
-    auto reply = postAsync(R"({"id":1,"method":"tools/call","params":{"name":"step_forward","arguments":{"count":100000}}})");
+    auto reply = postAsync(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"step_forward","arguments":{"count":100000}}})");
     while (!McpTemporalTools::get().isStepping()) {
         _toolsFacade->process();
     }
@@ -55,7 +77,7 @@ TEST_F(McpTemporalToolsTests, steppingIsAbortedWhenTheSimulationIsStartedOrRepla
     EXPECT_TRUE(text.ends_with(" time steps because the simulation was started.")) << text;
     _simulationFacade->pauseSimulation();
 
-    reply = postAsync(R"({"id":1,"method":"tools/call","params":{"name":"step_forward","arguments":{"count":100000}}})");
+    reply = postAsync(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"step_forward","arguments":{"count":100000}}})");
     while (!McpTemporalTools::get().isStepping()) {
         _toolsFacade->process();
     }
@@ -65,6 +87,59 @@ TEST_F(McpTemporalToolsTests, steppingIsAbortedWhenTheSimulationIsStartedOrRepla
     EXPECT_EQ(
         "The calculation was aborted because the simulation was replaced.",
         boost::json::parse(reply.get()).at("result").at("content").at(0).at("text").as_string());
+}
+
+TEST_F(McpTemporalToolsTests, aLongCalculationShowsItsProgressAndStopsOnPause)
+{
+    auto reply = startLongCalculation(1);
+    auto calculation = timeInfo().at("step_calculation").as_object();
+    auto calculated = calculation.at("calculated_time_steps").as_int64();
+    EXPECT_GT(calculated, 0);
+    EXPECT_LT(calculated, 100000);
+    EXPECT_EQ(100000, calculation.at("requested_time_steps"));
+    for (auto const& tool : {"step_forward", "run_simulation"}) {
+        auto refusal = callError(tool);
+        EXPECT_TRUE(refusal.starts_with("Time steps are still being calculated (")) << refusal;
+        EXPECT_TRUE(refusal.ends_with("Wait for step_forward to return or stop the calculation with pause_simulation.")) << refusal;
+    }
+
+    auto paused = callText("pause_simulation");
+    EXPECT_TRUE(paused.starts_with("Stopped the calculation of step_forward after ")) << paused;
+    EXPECT_FALSE(McpTemporalTools::get().isStepping());
+    pumpUntilReady(reply);
+    auto stepResult = resultOf(reply.get());
+    EXPECT_FALSE(stepResult.at("isError").as_bool());
+    auto stepText = textOf(stepResult);
+    EXPECT_TRUE(stepText.starts_with("Stopped after ")) << stepText;
+    EXPECT_NE(std::string::npos, stepText.find(" of 100000 time steps because pause_simulation was called.")) << stepText;
+    EXPECT_LT(_simulationFacade->getCurrentTimestep(), 100000u);
+    EXPECT_TRUE(timeInfo().at("step_calculation").is_null());
+    EXPECT_EQ("The simulation is already paused.", callText("pause_simulation"));
+}
+
+TEST_F(McpTemporalToolsTests, aCancelledCalculationStopsAtTheNextBatchAndAnswersWhatWasDone)
+{
+    auto otherCall = startLongCalculation(7);
+    httplib::Client client("127.0.0.1", _port);
+    client.set_read_timeout(5);
+    auto unrelated = client.Post("/mcp", R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":8}})", "application/json");
+    ASSERT_TRUE(unrelated);
+    EXPECT_EQ(202, unrelated->status);
+    _toolsFacade->process();
+    EXPECT_TRUE(McpTemporalTools::get().isStepping());
+
+    auto cancel = client.Post("/mcp", R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":7,"reason":"timed out"}})", "application/json");
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(202, cancel->status);
+    _toolsFacade->process();
+    EXPECT_FALSE(McpTemporalTools::get().isStepping());
+    pumpUntilReady(otherCall);
+    auto text = textOf(resultOf(otherCall.get()));
+    EXPECT_TRUE(text.starts_with("Stopped after ")) << text;
+    EXPECT_NE(std::string::npos, text.find(" of 100000 time steps because the call was cancelled. The current time step is ")) << text;
+    auto stoppedAt = _simulationFacade->getCurrentTimestep();
+    EXPECT_LT(stoppedAt, 100000u);
+    EXPECT_EQ("Calculated 1 time step. The current time step is " + std::to_string(stoppedAt + 1) + ".", callText("step_forward"));
 }
 
 TEST_F(McpTemporalToolsTests, runAndPauseReportTheirState)

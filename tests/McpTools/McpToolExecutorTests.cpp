@@ -139,3 +139,40 @@ TEST_F(McpToolExecutorTests, waitForTasksReturnsWhenACallArrives)
     _executor.processTasks();
     reply.get();
 }
+
+TEST_F(McpToolExecutorTests, theCancellationOfACallTravelsWithItToTheMainLoop)
+{
+    bool ran = false;
+    std::shared_ptr<McpCallCancellation> seenOnMainLoop;
+    auto tool = wrap("tool", [&](auto const&) {
+        ran = true;
+        seenOnMainLoop = McpCallCancellation::current();
+        return textResult("done");
+    });
+    auto callWith = [&](std::shared_ptr<McpCallCancellation> const& token) {
+        return std::async(std::launch::async, [tool, token] {
+            McpCallCancellation::Scope scope(token);
+            return tool.handler({});
+        });
+    };
+
+    auto token = std::make_shared<McpCallCancellation>();
+    auto reply = callWith(token);
+    waitUntilQueued();
+    _executor.processTasks();
+    EXPECT_EQ("done", reply.get().text);
+    EXPECT_EQ(token, seenOnMainLoop);
+    EXPECT_FALSE(McpCallCancellation::current());
+
+    ran = false;
+    auto cancelled = std::make_shared<McpCallCancellation>();
+    reply = callWith(cancelled);
+    waitUntilQueued();
+    cancelled->request();
+    _executor.processTasks();
+    auto result = reply.get();
+    EXPECT_TRUE(result.isError);
+    EXPECT_EQ("The call was cancelled before it started.", result.text);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ("tool:The call was cancelled before it started.", _log.back());
+}

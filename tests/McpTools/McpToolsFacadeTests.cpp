@@ -1,5 +1,6 @@
 #include "McpToolsTestSupport.h"
 
+#include "Base/StringHelper.h"
 #include "Network/McpArguments.h"
 
 class McpToolsFacadeTests : public McpSessionTest
@@ -105,10 +106,10 @@ TEST_F(McpToolsFacadeTests, toolsListOffersEveryRegisteredToolWithItsSchema)
     ASSERT_EQ(76, tools.size());
     EXPECT_EQ("step_forward", tools[3].at("name"));
     EXPECT_EQ(
-        R"({"type":"object","properties":{"count":{"type":"integer","description":"Number of time steps, default: 1","minimum":1,"maximum":100000}}})",
+        R"({"type":"object","properties":{"count":{"type":"integer","description":"Number of time steps, default: 1","minimum":1,"maximum":100000}},"additionalProperties":false})",
         boost::json::serialize(tools[3].at("inputSchema")));
     EXPECT_EQ(
-        R"({"type":"object","properties":{"group":{"type":"string","description":"Name of the parameter group"},"enabled":{"type":"boolean","description":"true to activate, false to deactivate"}},"required":["group","enabled"]})",
+        R"({"type":"object","properties":{"group":{"type":"string","description":"Name of the parameter group"},"enabled":{"type":"boolean","description":"true to activate, false to deactivate"}},"required":["group","enabled"],"additionalProperties":false})",
         boost::json::serialize(tools[65].at("inputSchema")));
 }
 
@@ -150,7 +151,7 @@ TEST_F(McpToolsFacadeTests, serverStopsAndStartsAgain)
     EXPECT_TRUE(_toolsFacade->startServer(0));
     EXPECT_TRUE(_toolsFacade->isServerRunning());
 
-    auto waiting = postAsync(R"({"id":1,"method":"tools/call","params":{"name":"get_time_info"}})");
+    auto waiting = postAsync(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"get_time_info"}})");
     _toolsFacade->waitForWork(std::chrono::seconds(10));
     _toolsFacade->stopServer();
     EXPECT_FALSE(_toolsFacade->isServerRunning());
@@ -161,6 +162,24 @@ TEST_F(McpToolsFacadeTests, serverStopsAndStartsAgain)
 
     ASSERT_TRUE(_toolsFacade->startServer(_port));
     EXPECT_FALSE(boost::json::parse(callText("get_time_info")).at("running").as_bool());
+}
+
+TEST_F(McpToolsFacadeTests, everyToolRefusesAnArgumentNameItsSchemaDoesNotList)
+{
+    auto reply = boost::json::parse(post(R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})"));
+    for (auto const& tool : reply.at("result").at("tools").as_array()) {
+        auto name = std::string(tool.at("name").as_string());
+        auto const& schema = tool.at("inputSchema").as_object();
+        EXPECT_EQ(false, schema.at("additionalProperties")) << name;
+        std::vector<std::string> allowed;
+        for (auto const& property : schema.at("properties").as_object()) {
+            allowed.emplace_back(property.key());
+        }
+        auto expected = allowed.empty() ? "Unknown argument 'cont', the tool takes no arguments."
+                                        : "Unknown argument 'cont', allowed are: " + StringHelper::joinWithAnd(allowed) + ".";
+        EXPECT_EQ(expected, callError(name, {{"cont", 50}})) << name;
+    }
+    EXPECT_EQ(0u, _simulationFacade->getCurrentTimestep());
 }
 
 TEST_F(McpToolsFacadeTests, wrongTypedArgumentsNeverCrashAnyTool)

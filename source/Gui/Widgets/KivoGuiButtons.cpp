@@ -8,6 +8,7 @@
 #include "Gui/Core/GuiStyleService.h"
 
 #include "KivoGui.h"
+#include "ParameterLine.h"
 #include "WidgetColors.h"
 
 namespace
@@ -34,10 +35,7 @@ bool KivoGuiButtons::ParameterButton(ParameterButtonParameters const& parameters
         ImGui::EndDisabled();
         ImGui::SameLine();
     }
-    KivoGui::BasicText({.text = parameters.name, .highlightText = {}});
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::labelAndHelp(parameters.name, std::nullopt, parameters.tooltip);
     return result;
 }
 
@@ -138,10 +136,7 @@ bool KivoGuiButtons::ToggleButton(ToggleButtonParameters const& parameters, bool
     drawList->AddCircleFilled(knobCenter, radius - 2.5f, WidgetColors::Primary.getPacked());
 
     ImGui::SameLine();
-    KivoGui::BasicText({.text = parameters.name, .highlightText = {}});
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::labelAndHelp(parameters.name, std::nullopt, parameters.tooltip);
     return value != originalValue;
 }
 

@@ -10,8 +10,9 @@
 #include "Base/StringHelper.h"
 #include "Gui/Core/GuiStyleService.h"
 
-#include "ColorToggle.h"
+#include "PerColorForm.h"
 #include "KivoGui.h"
+#include "ParameterLine.h"
 
 namespace
 {
@@ -76,21 +77,16 @@ bool KivoGuiChoosers::Combo(ComboParameters const& parameters, int& value, bool*
     if (parameters.defaultValue) {
         auto restoresEnabled = enabled && parameters.defaultEnabledValue;
         auto isDefault = value == *parameters.defaultValue && (!restoresEnabled || *enabled == *parameters.defaultEnabledValue);
-        ImGui::BeginDisabled(isDefault);
-        if (KivoGui::RevertButton(parameters.name)) {
+        if (ParameterLine::revertButton(parameters.name, isDefault)) {
             value = *parameters.defaultValue;
             if (restoresEnabled) {
                 *enabled = *parameters.defaultEnabledValue;
             }
             result = true;
         }
-        ImGui::EndDisabled();
     }
     ImGui::SameLine();
-    KivoGui::ParameterLabel(parameters.name, parameters.note, std::nullopt);
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::noteLabelAndHelp(parameters.name, parameters.note, parameters.tooltip);
     return result;
 }
 
@@ -128,7 +124,7 @@ bool KivoGuiChoosers::Switcher(SwitcherParameters const& parameters, int* values
     }
     // A toggle click applies in this same frame.
     if (parameters.colorDependence) {
-        ColorToggle::draw(ColorToggle::isExpanded());
+        PerColorForm::drawToggle(PerColorForm::isExpanded());
         ImGui::SameLine();
     }
     auto isSwitchedOff = [&] { return enabled && !*enabled; };
@@ -140,7 +136,7 @@ bool KivoGuiChoosers::Switcher(SwitcherParameters const& parameters, int* values
         return false;
     }
 
-    auto expanded = parameters.colorDependence && ColorToggle::isExpanded();
+    auto expanded = parameters.colorDependence && PerColorForm::isExpanded();
     auto collapsedPerColor = parameters.colorDependence && !expanded;
     auto numRows = expanded ? MAX_COLORS : 1;
     auto numValues = parameters.colorDependence ? MAX_COLORS : 1;
@@ -148,14 +144,7 @@ bool KivoGuiChoosers::Switcher(SwitcherParameters const& parameters, int* values
     auto rowStartX = std::floor(ImGui::GetCursorPosX());
 
     for (int row = 0; row < numRows; ++row) {
-        if (row > 0) {
-            ImGui::SetCursorPosX(rowStartX);
-        }
-        ImGui::PushID(row);
-        if (expanded) {
-            KivoGui::ColorField(Math::toIntColor(parameters.colors.values[row]));
-            ImGui::SameLine();
-        }
+        PerColorForm::beginRow(row, rowStartX, expanded, parameters.colors.values[row]);
         auto totalWidth = parameters.width != 0 ? scale(parameters.width) : ImGui::GetContentRegionAvail().x;
         auto textWidth = row == 0 ? parameters.textWidth : 0.0f;
         ImGui::SetNextItemWidth(totalWidth - (2 * style.FramePadding.x + scale(textWidth + 44.0f)));
@@ -189,20 +178,15 @@ bool KivoGuiChoosers::Switcher(SwitcherParameters const& parameters, int* values
                 } else {
                     std::fill_n(defaults, numValues, *parameters.defaultValue);
                 }
-                ImGui::BeginDisabled(std::equal(values, values + numValues, defaults));
-                if (KivoGui::RevertButton(parameters.name)) {
+                if (ParameterLine::revertButton(parameters.name, std::equal(values, values + numValues, defaults))) {
                     std::copy_n(defaults, numValues, values);
                     result = true;
                 }
-                ImGui::EndDisabled();
             }
             ImGui::SameLine();
             ImGui::EndDisabled();
             ImGui::EndDisabled();
-            KivoGui::BasicText({.text = parameters.name, .highlightText = parameters.highlightText});
-            if (parameters.tooltip) {
-                KivoGui::HelpMarker(*parameters.tooltip);
-            }
+            ParameterLine::labelAndHelp(parameters.name, parameters.highlightText, parameters.tooltip);
             ImGui::BeginDisabled(parameters.disabled);
             ImGui::BeginDisabled(isSwitchedOff());
         }
@@ -254,10 +238,7 @@ void KivoGuiChoosers::ComboColor(ComboColorParameters const& parameters, int& va
     if (enabled) {
         ImGui::EndDisabled();
     }
-    KivoGui::BasicText({.text = parameters.name, .highlightText = {}});
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::labelAndHelp(parameters.name, std::nullopt, parameters.tooltip);
 }
 
 void KivoGuiChoosers::InputColorTransition(InputColorTransitionParameters const& parameters, int sourceColor, int* targetColor, int* duration)
@@ -293,18 +274,13 @@ void KivoGuiChoosers::InputColorTransition(InputColorTransitionParameters const&
 
     if (parameters.defaultTargetColor && parameters.defaultDuration) {
         ImGui::SameLine();
-        ImGui::BeginDisabled(*targetColor == *parameters.defaultTargetColor && *duration == *parameters.defaultDuration);
-        if (KivoGui::RevertButton(parameters.name)) {
+        if (ParameterLine::revertButton(parameters.name, *targetColor == *parameters.defaultTargetColor && *duration == *parameters.defaultDuration)) {
             *targetColor = *parameters.defaultTargetColor;
             *duration = *parameters.defaultDuration;
         }
-        ImGui::EndDisabled();
     }
     ImGui::SameLine();
-    KivoGui::BasicText({.text = parameters.name, .highlightText = parameters.highlightText});
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::labelAndHelp(parameters.name, parameters.highlightText, parameters.tooltip);
     ImGui::PopID();
     ImGui::PopID();
 }
@@ -315,23 +291,16 @@ bool KivoGuiChoosers::Checkbox(CheckboxParameters const& parameters, bool* value
     ImGui::PushID(parameters.name.c_str());
     auto numValues = parameters.colorDependence ? MAX_COLORS : 1;
     if (parameters.colorDependence) {
-        ColorToggle::draw(ColorToggle::isExpanded());
+        PerColorForm::drawToggle(PerColorForm::isExpanded());
         ImGui::SameLine();
     }
-    auto expanded = parameters.colorDependence && ColorToggle::isExpanded();
+    auto expanded = parameters.colorDependence && PerColorForm::isExpanded();
     auto mixed = parameters.colorDependence && !expanded && !std::all_of(values, values + MAX_COLORS, [&](bool v) { return v == values[0]; });
 
     auto rowStartX = ImGui::GetCursorPosX();
     auto numRows = expanded ? MAX_COLORS : 1;
     for (int row = 0; row < numRows; ++row) {
-        if (row > 0) {
-            ImGui::SetCursorPosX(rowStartX);
-        }
-        ImGui::PushID(row);
-        if (expanded) {
-            KivoGui::ColorField(Math::toIntColor(parameters.colors.values[row]));
-            ImGui::SameLine();
-        }
+        PerColorForm::beginRow(row, rowStartX, expanded, parameters.colors.values[row]);
         drawHatchedPlaceholder(ImGui::GetContentRegionAvail().x - scale(parameters.textWidth) - scale(26.0f));
 
         // The mixed mark is a dash; one click then makes all values true.
@@ -350,18 +319,13 @@ bool KivoGuiChoosers::Checkbox(CheckboxParameters const& parameters, bool* value
         if (row == 0) {
             if (parameters.defaultValue) {
                 ImGui::SameLine();
-                ImGui::BeginDisabled(std::equal(values, values + numValues, parameters.defaultValue));
-                if (KivoGui::RevertButton(parameters.name)) {
+                if (ParameterLine::revertButton(parameters.name, std::equal(values, values + numValues, parameters.defaultValue))) {
                     std::copy_n(parameters.defaultValue, numValues, values);
                     result = true;
                 }
-                ImGui::EndDisabled();
             }
             ImGui::SameLine();
-            KivoGui::BasicText({.text = parameters.name, .highlightText = parameters.highlightText});
-            if (parameters.tooltip) {
-                KivoGui::HelpMarker(*parameters.tooltip);
-            }
+            ParameterLine::labelAndHelp(parameters.name, parameters.highlightText, parameters.tooltip);
         }
         ImGui::PopID();
     }
@@ -382,10 +346,7 @@ bool KivoGuiChoosers::FourBitCheckboxes(FourBitCheckboxesParameters const& param
         result |= ImGui::Checkbox(("###" + std::to_string(index + 2)).c_str(), laterBits[index]);
     }
     ImGui::SameLine();
-    KivoGui::BasicText({.text = parameters.name, .highlightText = {}});
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::labelAndHelp(parameters.name, std::nullopt, parameters.tooltip);
     ImGui::PopID();
     return result;
 }
@@ -413,10 +374,7 @@ bool KivoGuiChoosers::CheckboxColors(CheckboxColorsParameters const& parameters,
     };
     drawRowOfColors(0);
     ImGui::SameLine();
-    KivoGui::BasicText({.text = parameters.name, .highlightText = {}});
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::labelAndHelp(parameters.name, std::nullopt, parameters.tooltip);
     drawRowOfColors(5);
     ImGui::PopID();
     return result;

@@ -8,8 +8,9 @@
 #include "Gui/Core/GuiStyleService.h"
 
 #include "ColorMatrixDialog.h"
-#include "ColorToggle.h"
+#include "PerColorForm.h"
 #include "KivoGui.h"
+#include "ParameterLine.h"
 
 namespace
 {
@@ -172,8 +173,8 @@ void KivoGuiColorMatrix::BasicInputColorMatrix(
         }
         ImGui::SameLine();
     }
-    auto expanded = ColorToggle::isExpanded();
-    ColorToggle::draw(expanded);
+    auto expanded = PerColorForm::isExpanded();
+    PerColorForm::drawToggle(expanded);
     ImGui::SameLine();
     ImGui::BeginDisabled(enabled && !*enabled);
 
@@ -197,18 +198,13 @@ void KivoGuiColorMatrix::BasicInputColorMatrix(
     ImGui::SameLine();
 
     if (parameters.defaultValue) {
-        ImGui::BeginDisabled(equalsMatrix(matrix, *parameters.defaultValue));
-        if (KivoGui::RevertButton(parameters.name)) {
+        if (ParameterLine::revertButton(parameters.name, equalsMatrix(matrix, *parameters.defaultValue))) {
             copyMatrix(*parameters.defaultValue, matrix);
         }
-        ImGui::EndDisabled();
     }
     ImGui::EndDisabled();
     ImGui::SameLine();
-    KivoGui::BasicText({.text = parameters.name, .highlightText = parameters.highlightText});
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::labelAndHelp(parameters.name, parameters.highlightText, parameters.tooltip);
 
     if (dialog.isOpen()) {
         dialog.setChangeFunction(copyIntoMatrix);

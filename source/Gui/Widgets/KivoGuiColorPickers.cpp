@@ -8,6 +8,7 @@
 #include "Gui/Core/GuiStyleService.h"
 
 #include "KivoGui.h"
+#include "ParameterLine.h"
 
 namespace
 {
@@ -82,6 +83,8 @@ void KivoGuiColorPickers::ColorPickerButton(ColorPickerButtonParameters const& p
     if (enabled) {
         ImGui::EndDisabled();
     }
+    // Each button has its own popup, also when several share the caller's ID scope.
+    ImGui::PushID(parameters.name.c_str());
     if (swatchClicked) {
         ImGui::OpenPopup(PopupId);
         previousColor = color;
@@ -106,6 +109,7 @@ void KivoGuiColorPickers::ColorPickerButton(ColorPickerButtonParameters const& p
         ImGui::EndGroup();
         ImGui::EndPopup();
     }
+    ImGui::PopID();
 
     color = {editedColor.x, editedColor.y, editedColor.z};
     for (int index = 0; index < PaletteSize; ++index) {
@@ -115,20 +119,15 @@ void KivoGuiColorPickers::ColorPickerButton(ColorPickerButtonParameters const& p
     ImGui::SameLine();
     if (parameters.defaultValue) {
         auto restoresEnabled = enabled && parameters.defaultEnabledValue;
-        ImGui::BeginDisabled(color == *parameters.defaultValue && (!restoresEnabled || *enabled == *parameters.defaultEnabledValue));
-        if (KivoGui::RevertButton(parameters.name)) {
+        if (ParameterLine::revertButton(parameters.name, color == *parameters.defaultValue && (!restoresEnabled || *enabled == *parameters.defaultEnabledValue))) {
             color = *parameters.defaultValue;
             if (restoresEnabled) {
                 *enabled = *parameters.defaultEnabledValue;
             }
         }
-        ImGui::EndDisabled();
     }
     ImGui::SameLine();
-    KivoGui::BasicText({.text = parameters.name, .highlightText = parameters.highlightText});
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::labelAndHelp(parameters.name, parameters.highlightText, parameters.tooltip);
 }
 
 void KivoGuiColorPickers::ColorVectorPicker(ColorVectorPickerParameters const& parameters, ColorVector<FloatColorRGB>& colors)
@@ -163,11 +162,9 @@ void KivoGuiColorPickers::ColorVectorPicker(ColorVectorPickerParameters const& p
     ImGui::EndGroup();
     ImGui::SameLine();
     if (parameters.defaultValue) {
-        ImGui::BeginDisabled(colors == *parameters.defaultValue);
-        if (KivoGui::RevertButton(parameters.name)) {
+        if (ParameterLine::revertButton(parameters.name, colors == *parameters.defaultValue)) {
             colors = *parameters.defaultValue;
         }
-        ImGui::EndDisabled();
     }
     ImGui::SameLine();
     KivoGui::BasicText({.text = parameters.name, .highlightText = parameters.highlightText});

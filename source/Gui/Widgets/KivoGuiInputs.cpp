@@ -9,6 +9,7 @@
 #include "Gui/Core/GuiStyleService.h"
 
 #include "KivoGui.h"
+#include "ParameterLine.h"
 
 namespace
 {
@@ -114,19 +115,14 @@ bool KivoGuiInputs::InputInt(InputIntParameters const& parameters, int& value, b
 
     if (parameters.defaultValue) {
         ImGui::SameLine();
-        ImGui::BeginDisabled(value == *parameters.defaultValue);
-        if (KivoGui::RevertButton(parameters.name)) {
+        if (ParameterLine::revertButton(parameters.name, value == *parameters.defaultValue)) {
             value = *parameters.defaultValue;
             result = true;
         }
-        ImGui::EndDisabled();
     }
     ImGui::SameLine();
     ImGui::EndDisabled();
-    KivoGui::ParameterLabel(parameters.name, parameters.note, std::nullopt);
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::noteLabelAndHelp(parameters.name, parameters.note, parameters.tooltip);
     ImGui::PopID();
     return result;
 }
@@ -140,34 +136,39 @@ bool KivoGuiInputs::InputOptionalInt(InputIntParameters const& parameters, std::
     return result;
 }
 
+namespace
+{
+    // Read-only fields are drawn disabled; SameLine follows.
+    bool floatField(KivoGuiInputs::InputFloatParameters const& parameters, float& value, bool readOnly)
+    {
+        ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - scale(parameters.textWidth));
+        ImGui::BeginDisabled(readOnly);
+        auto result = ImGui::InputFloat(
+            ("##" + parameters.name).c_str(),
+            &value,
+            parameters.step,
+            0,
+            parameters.format.c_str(),
+            readOnly ? ImGuiInputTextFlags_ReadOnly : ImGuiInputTextFlags_None);
+        ImGui::EndDisabled();
+        ImGui::SameLine();
+        return result;
+    }
+}
+
 bool KivoGuiInputs::InputFloat(InputFloatParameters const& parameters, float& value)
 {
     auto result = false;
     ImGui::PushID(parameters.id.c_str());
-    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - scale(parameters.textWidth));
-    ImGui::BeginDisabled(parameters.disabled);
-    result |= ImGui::InputFloat(
-        ("##" + parameters.name).c_str(),
-        &value,
-        parameters.step,
-        0,
-        parameters.format.c_str(),
-        parameters.disabled ? ImGuiInputTextFlags_ReadOnly : ImGuiInputTextFlags_None);
-    ImGui::EndDisabled();
-    ImGui::SameLine();
+    result |= floatField(parameters, value, parameters.disabled);
     if (parameters.defaultValue) {
-        ImGui::BeginDisabled(value == *parameters.defaultValue);
-        if (KivoGui::RevertButton(parameters.name)) {
+        if (ParameterLine::revertButton(parameters.name, value == *parameters.defaultValue)) {
             value = *parameters.defaultValue;
             result = true;
         }
-        ImGui::EndDisabled();
         ImGui::SameLine();
     }
-    KivoGui::ParameterLabel(parameters.name, parameters.note, std::nullopt);
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::noteLabelAndHelp(parameters.name, parameters.note, parameters.tooltip);
     ImGui::PopID();
     return result;
 }
@@ -180,22 +181,8 @@ bool KivoGuiInputs::InputOptionalFloat(InputFloatParameters const& parameters, s
     ImGui::PushID(parameters.name.c_str());
     ImGui::Checkbox("##optEnabled", &hasValue);
     ImGui::SameLine();
-    auto readOnly = !hasValue || parameters.disabled;
-    ImGui::BeginDisabled(readOnly);
-    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - scale(parameters.textWidth));
-    auto result = ImGui::InputFloat(
-        ("##" + parameters.name).c_str(),
-        &workingValue,
-        parameters.step,
-        0,
-        parameters.format.c_str(),
-        readOnly ? ImGuiInputTextFlags_ReadOnly : ImGuiInputTextFlags_None);
-    ImGui::EndDisabled();
-    ImGui::SameLine();
-    KivoGui::ParameterLabel(parameters.name, parameters.note, std::nullopt);
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    auto result = floatField(parameters, workingValue, !hasValue || parameters.disabled);
+    ParameterLine::noteLabelAndHelp(parameters.name, parameters.note, parameters.tooltip);
     ImGui::PopID();
     ImGui::PopID();
     value = hasValue ? std::optional(workingValue) : std::nullopt;
@@ -218,18 +205,13 @@ void KivoGuiInputs::InputFloat2(InputFloat2Parameters const& parameters, float& 
     y = float2Buffer[1];
     ImGui::SameLine();
     if (parameters.defaultValueX && parameters.defaultValueY) {
-        ImGui::BeginDisabled(x == *parameters.defaultValueX && y == *parameters.defaultValueY);
-        if (KivoGui::RevertButton(parameters.name)) {
+        if (ParameterLine::revertButton(parameters.name, x == *parameters.defaultValueX && y == *parameters.defaultValueY)) {
             x = *parameters.defaultValueX;
             y = *parameters.defaultValueY;
         }
-        ImGui::EndDisabled();
         ImGui::SameLine();
     }
-    KivoGui::BasicText({.text = parameters.name, .highlightText = {}});
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::labelAndHelp(parameters.name, std::nullopt, parameters.tooltip);
 }
 
 bool KivoGuiInputs::InputText(InputTextParameters const& parameters, char* buffer, int bufferSize)
@@ -294,20 +276,12 @@ bool KivoGuiInputs::InputText(InputTextParameters const& parameters, char* buffe
     }
     if (parameters.defaultValue) {
         ImGui::SameLine();
-        ImGui::BeginDisabled(std::string(buffer) == *parameters.defaultValue);
-        if (KivoGui::RevertButton(parameters.name)) {
+        if (ParameterLine::revertButton(parameters.name, std::string(buffer) == *parameters.defaultValue)) {
             StringHelper::copy(buffer, bufferSize, *parameters.defaultValue);
             result = true;
         }
-        ImGui::EndDisabled();
     }
-    if (!parameters.name.empty()) {
-        ImGui::SameLine();
-        KivoGui::BasicText({.text = parameters.name, .highlightText = parameters.highlightText});
-    }
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::optionalLabelAndHelp(parameters.name, parameters.highlightText, parameters.tooltip);
     return result;
 }
 
@@ -336,13 +310,7 @@ bool KivoGuiInputs::InputTextMultiline(InputTextMultilineParameters const& param
         size,
         static_cast<ImGuiInputTextFlags>(ImGuiInputTextFlags_Multiline) | (parameters.readOnly ? ImGuiInputTextFlags_ReadOnly : ImGuiInputTextFlags_None));
     ImGui::EndDisabled();
-    if (!parameters.name.empty()) {
-        ImGui::SameLine();
-        KivoGui::BasicText({.text = parameters.name, .highlightText = {}});
-    }
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::optionalLabelAndHelp(parameters.name, std::nullopt, parameters.tooltip);
     text = multilineBuffer;
     return result;
 }

@@ -9,8 +9,9 @@
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/NotificationOverlay.h"
 
-#include "ColorToggle.h"
+#include "PerColorForm.h"
 #include "KivoGui.h"
+#include "ParameterLine.h"
 
 namespace
 {
@@ -95,9 +96,9 @@ bool KivoGuiSliders::BasicSlider(BasicSliderParameters<T> const& parameters, T* 
     }
 
     // The toggle changes the set at once, but this call keeps drawing the state it found.
-    auto expanded = ColorToggle::isExpanded();
+    auto expanded = PerColorForm::isExpanded();
     if (parameters.colorDependence) {
-        ColorToggle::draw(expanded);
+        PerColorForm::drawToggle(expanded);
         ImGui::SameLine();
     }
 
@@ -160,15 +161,13 @@ bool KivoGuiSliders::BasicSlider(BasicSliderParameters<T> const& parameters, T* 
                 if (parameters.defaultEnabledValue && enabled) {
                     isDefault &= *enabled == *parameters.defaultEnabledValue;
                 }
-                ImGui::BeginDisabled(isDefault);
-                if (KivoGui::RevertButton(parameters.name)) {
+                if (ParameterLine::revertButton(parameters.name, isDefault)) {
                     std::copy_n(parameters.defaultValue, numValues, value);
                     if (parameters.defaultEnabledValue && enabled) {
                         *enabled = *parameters.defaultEnabledValue;
                     }
                     result = true;
                 }
-                ImGui::EndDisabled();
             }
             // The label never looks disabled; the help marker only escapes the enable block.
             if (!parameters.name.empty()) {
@@ -234,21 +233,13 @@ bool KivoGuiSliders::SliderFloat2(SliderFloat2Parameters const& parameters, floa
 
     if (parameters.defaultValue) {
         ImGui::SameLine();
-        ImGui::BeginDisabled(x == parameters.defaultValue->x && y == parameters.defaultValue->y);
-        if (KivoGui::RevertButton(parameters.name)) {
+        if (ParameterLine::revertButton(parameters.name, x == parameters.defaultValue->x && y == parameters.defaultValue->y)) {
             x = parameters.defaultValue->x;
             y = parameters.defaultValue->y;
             result = true;
         }
-        ImGui::EndDisabled();
     }
-    if (!parameters.name.empty()) {
-        ImGui::SameLine();
-        KivoGui::BasicText({.text = parameters.name, .highlightText = parameters.highlightText});
-    }
-    if (parameters.tooltip) {
-        KivoGui::HelpMarker(*parameters.tooltip);
-    }
+    ParameterLine::optionalLabelAndHelp(parameters.name, parameters.highlightText, parameters.tooltip);
 
     ImGui::SetNextItemWidth(sliderWidth);
     result |= ImGui::SliderFloat("##sliderY", &y, parameters.min.y, parameters.max.y, parameters.format.c_str());

@@ -18,8 +18,14 @@ namespace
 
 void LastSessionBrowserData::load()
 {
+    // An empty stored list reads back as one empty text; no key is empty.
     auto storedKeys = GlobalSettings::get().getStringVector(SeenResourcesKey, {});
-    _previousKeys = std::unordered_set<std::string>(storedKeys.begin(), storedKeys.end());
+    _previousKeys.clear();
+    for (auto const& key : storedKeys) {
+        if (!key.empty()) {
+            _previousKeys.insert(key);
+        }
+    }
     _noPreviousSession = _previousKeys.empty();
 }
 

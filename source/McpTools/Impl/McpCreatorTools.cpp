@@ -10,6 +10,7 @@
 #include "Base/StringHelper.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
+#include "McpNumberText.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
 
@@ -24,8 +25,8 @@ namespace
     float constexpr DefaultPencilRadius = 1.0f;
     float constexpr MaxPencilRadius = 8.0f;
     // Triangular lattices hold about 1.15 objects per squared distance of area; the margin covers them.
-    float constexpr AreaEstimateMargin = 1.2f;
-    float constexpr Pi = 3.1415927f;
+    double constexpr AreaEstimateMargin = 1.2;
+    double constexpr Pi = 3.141592653589793;
 
     std::vector<std::string> const MaterialNames = {"solid", "fluid", "free_cell", "energy_particle"};
 
@@ -248,12 +249,12 @@ RealVector2D McpCreatorTools::readCenter(boost::json::object const& arguments) c
     return result;
 }
 
-void McpCreatorTools::checkObjectCount(float estimate)
+void McpCreatorTools::checkObjectCount(double estimate)
 {
-    if (estimate > static_cast<float>(MaxObjectsPerCommand)) {
+    if (!(estimate <= static_cast<double>(MaxObjectsPerCommand))) {
         throw std::invalid_argument(
-            "This would create about " + StringHelper::formatInteger(static_cast<uint64_t>(estimate), ',') + " objects, but at most "
-            + StringHelper::formatInteger(MaxObjectsPerCommand, ',') + " are allowed per command. Reduce the size or increase 'object_distance'.");
+            "This would create about " + formatEstimatedCount(estimate) + " objects, but at most " + StringHelper::formatInteger(MaxObjectsPerCommand, ',')
+            + " are allowed per command. Reduce the size or increase 'object_distance'.");
     }
 }
 
@@ -277,7 +278,7 @@ McpToolResult McpCreatorTools::addContent(ContentDesc const& content, CreationPa
     if (count == 0) {
         throw std::invalid_argument("No objects were created. Check the size and position parameters.");
     }
-    checkObjectCount(static_cast<float>(count));
+    checkObjectCount(static_cast<double>(count));
     SimulationFacade::get()->addAndSelectSimulationData(content);
     _context->onSelectionChanged();
     return textResult(
@@ -308,7 +309,7 @@ McpToolResult McpCreatorTools::createRectangle(boost::json::object const& argume
     auto center = readCenter(arguments);
     auto horizontal = McpArguments::getInt(arguments, "horizontal_objects", 1, LargestInt);
     auto vertical = McpArguments::getInt(arguments, "vertical_objects", 1, LargestInt);
-    checkObjectCount(static_cast<float>(horizontal) * static_cast<float>(vertical));
+    checkObjectCount(static_cast<double>(horizontal) * static_cast<double>(vertical));
     auto description = "a rectangle centered at " + formatPosition(center);
     auto distance = readObjectDistance(arguments);
     return addContent(DescCreationService::get().createRectangle(parameters, center, {horizontal, vertical}, distance), parameters, description);
@@ -319,8 +320,8 @@ McpToolResult McpCreatorTools::createHexagon(boost::json::object const& argument
     auto parameters = readCreationParameters(arguments);
     auto center = readCenter(arguments);
     auto layers = McpArguments::getInt(arguments, "layers", 1, LargestInt);
-    auto layersAsFloat = static_cast<float>(layers);
-    checkObjectCount(3.0f * layersAsFloat * layersAsFloat);
+    auto layersAsDouble = static_cast<double>(layers);
+    checkObjectCount(3.0 * layersAsDouble * layersAsDouble);
     auto description = "a hexagon centered at " + formatPosition(center);
     auto distance = readObjectDistance(arguments);
     return addContent(DescCreationService::get().createHexagon(parameters, center, layers, distance), parameters, description);
@@ -336,7 +337,12 @@ McpToolResult McpCreatorTools::createDisc(boost::json::object const& arguments)
         throw std::invalid_argument("'inner_radius' must not be greater than 'outer_radius'.");
     }
     auto distance = readObjectDistance(arguments);
-    checkObjectCount((outerRadius * outerRadius - innerRadius * innerRadius) * Pi / (distance * distance) * AreaEstimateMargin);
+    // In double: the square of a large float radius overflows a float. The outer ring counts on its own, as a
+    // ring of no width has no area but still its objects.
+    double outer = outerRadius;
+    double inner = innerRadius;
+    double spacing = distance;
+    checkObjectCount((outer * outer - inner * inner) * Pi / (spacing * spacing) * AreaEstimateMargin + 2.0 * Pi * outer / spacing);
     auto description = std::string(innerRadius > 0 ? "a ring" : "a disc") + " centered at " + formatPosition(center);
     return addContent(DescCreationService::get().createDisc(parameters, center, outerRadius, innerRadius, distance), parameters, description);
 }
@@ -369,13 +375,14 @@ McpToolResult McpCreatorTools::createPolygon(boost::json::object const& argument
     auto corners = McpArguments::getPoints(arguments, "points", 3);
     checkPositions(corners);
     auto distance = readObjectDistance(arguments);
-    float doubleArea = 0;
+    double doubleArea = 0;
     for (size_t i = 0; i < corners.size(); ++i) {
         auto const& corner = corners[i];
         auto const& next = corners[(i + 1) % corners.size()];
-        doubleArea += corner.x * next.y - next.x * corner.y;
+        doubleArea += static_cast<double>(corner.x) * next.y - static_cast<double>(next.x) * corner.y;
     }
-    checkObjectCount(std::abs(doubleArea) * 0.5f / (distance * distance) * AreaEstimateMargin);
+    double spacing = distance;
+    checkObjectCount(std::abs(doubleArea) * 0.5 / (spacing * spacing) * AreaEstimateMargin);
     return addContent(DescCreationService::get().createPolygon(parameters, corners, distance), parameters, "a polygon");
 }
 
@@ -392,7 +399,7 @@ McpToolResult McpCreatorTools::createPatternFromImage(boost::json::object const&
     if (!picture) {
         throw std::invalid_argument("The file '" + pathText + "' could not be read as an image.");
     }
-    checkObjectCount(static_cast<float>(picture->size.x) * static_cast<float>(picture->size.y));
+    checkObjectCount(static_cast<double>(picture->size.x) * static_cast<double>(picture->size.y));
     auto description = "a pattern from the image centered at " + formatPosition(center);
     auto palette = SimulationFacade::get()->getSimulationParameters().customizationColors.baseValue;
     CreationParameters solidParameters;

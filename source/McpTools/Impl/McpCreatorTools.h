@@ -37,7 +37,7 @@ private:
     static CreationParameters readCreationParameters(boost::json::object const& arguments);
     RealVector2D readCenter(boost::json::object const& arguments) const;
     // The estimate is a float so that huge requests cannot overflow.
-    static void checkObjectCount(float estimate);
+    static void checkObjectCount(double estimate);
     McpToolResult addContent(ContentDesc const& content, CreationParameters const& parameters, std::string const& description);
     // Objects along the points under the key, with the distance of the arguments between them.
     using CreateAlongPoints =

@@ -24,7 +24,7 @@ namespace
 
     LabeledSummaryField parseSummaryField(boost::json::object const& object)
     {
-        checkArguments(object, {"level", "where", "path"});
+        McpArguments::checkArgumentNames(object, {"level", "where", "path"});
         LabeledSummaryField result;
         result.field.level = parseLevel(object);
         parseLevelFilter(object, result.field.level, result.field.geneFilter, result.field.nodeFilter);

@@ -13,6 +13,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
 #include "Persister/Interface/SerializerService.h"
+#include "McpFilePaths.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
 
@@ -152,6 +153,7 @@ McpToolResult McpGenomeTools::saveGenome(boost::json::object const& arguments)
     if (!text.ends_with(GenomeFileEnding)) {
         throw std::invalid_argument(std::string("The file name must end with '") + GenomeFileEnding + "'.");
     }
+    requireExistingFolder(path);
     std::error_code error;
     auto exists = std::filesystem::exists(path, error);
     if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {

@@ -115,10 +115,10 @@ void McpMultiplierTools::checkMultiplicationSize(float factor) const
     if (count == 0) {
         throw std::invalid_argument("Nothing is selected. Select an area with select_area first.");
     }
-    auto product = factor * static_cast<float>(count);
-    if (product > static_cast<float>(MaxObjectsPerCommand)) {
+    auto product = static_cast<double>(factor) * static_cast<double>(count);
+    if (!(product <= static_cast<double>(MaxObjectsPerCommand))) {
         throw std::invalid_argument(
-            "This would result in about " + StringHelper::formatInteger(static_cast<uint64_t>(product), ',') + " objects, but at most "
+            "This would result in about " + formatEstimatedCount(product) + " objects, but at most "
             + StringHelper::formatInteger(MaxObjectsPerCommand, ',') + " are allowed per command.");
     }
 }

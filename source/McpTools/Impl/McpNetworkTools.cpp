@@ -11,6 +11,7 @@
 #include "Network/NetworkService.h"
 #include "Persister/Interface/PersisterFacade.h"
 #include "Persister/Interface/SerializerService.h"
+#include "McpFilePaths.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
 
@@ -213,6 +214,7 @@ void McpNetworkTools::downloadResource(boost::json::object const& arguments, Mcp
             throw std::invalid_argument(std::string("The genome file name must end with '") + GenomeFileEnding + "'.");
         }
         path = McpArguments::getFilePath(arguments, "genome_file_path");
+        requireExistingFolder(path);
         if (pathExists(path) && !McpArguments::getOptionalBool(arguments, "overwrite").value_or(false)) {
             throw std::invalid_argument("The file '" + pathText + "' already exists. Set 'overwrite' to replace it.");
         }

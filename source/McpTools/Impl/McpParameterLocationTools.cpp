@@ -9,6 +9,7 @@
 #include "Network/McpArguments.h"
 #include "Persister/Interface/SerializerService.h"
 
+#include "McpFilePaths.h"
 #include "McpParameterTools.h"
 #include "McpParameterValueJson.h"
 #include "McpTextResult.h"
@@ -289,6 +290,7 @@ McpToolResult McpParameterTools::saveParameters(boost::json::object const& argum
     if (pathText.size() <= std::string_view(SettingsFileEnding).size() || !pathText.ends_with(SettingsFileEnding)) {
         fail(std::string("The file name must end with '") + SettingsFileEnding + "'.");
     }
+    requireExistingFolder(path);
     auto overwrite = McpArguments::getOptionalBool(arguments, "overwrite").value_or(false);
 
     std::error_code errorCode;

@@ -9,6 +9,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
 #include "Persister/Interface/PersisterFacade.h"
+#include "McpFilePaths.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
 #include "McpWorldReplacement.h"
@@ -147,6 +148,7 @@ void McpSimulationTools::saveSimulation(boost::json::object const& arguments, Mc
     if (text.size() < 4 || !text.ends_with(SimulationFileEnding)) {
         throw std::invalid_argument(std::string("The file name must end with '") + SimulationFileEnding + "'.");
     }
+    requireExistingFolder(path);
     auto overwrite = McpArguments::getOptionalBool(arguments, "overwrite").value_or(false);
     if (fileExists(path) && !overwrite) {
         throw std::invalid_argument("The file '" + text + "' already exists. Set 'overwrite' to replace it.");

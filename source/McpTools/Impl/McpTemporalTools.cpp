@@ -40,7 +40,8 @@ std::vector<McpTool> McpTemporalTools::getTools(McpToolContext& context)
         factory.createSyncTool(
             "get_time_info",
             "Returns the time step, the elapsed real time, whether the simulation is running, the current time steps per second (TPS), the speed "
-            "limit, the number of time steps that can be undone with step_backward and whether a flashback exists.",
+            "limit, the number of time steps that can be undone with step_backward, whether a flashback exists and, while step_forward "
+            "calculates several time steps, how many of them are done.",
             {},
             {},
             &McpTemporalTools::getTimeInfo),
@@ -50,13 +51,19 @@ std::vector<McpTool> McpTemporalTools::getTools(McpToolContext& context)
             {},
             {},
             &McpTemporalTools::runSimulation),
-        factory.createSyncTool("pause_simulation", "Pauses the simulation in KIVO.", {}, {}, &McpTemporalTools::pauseSimulation),
+        factory.createSyncTool(
+            "pause_simulation",
+            "Pauses the simulation in KIVO, or stops a calculation of several time steps by step_forward that is in progress.",
+            {},
+            {},
+            &McpTemporalTools::pauseSimulation),
         factory.createAsyncTool(
             "step_forward",
             "Calculates time steps while the simulation is paused. A single time step can be undone with step_backward (the last "
                 + std::to_string(SimulationFlashbackService::MaxHistorySize)
                 + " single steps are kept). Calculating several time steps at once clears the steps that could be undone. The call returns when "
-                  "all time steps are calculated, which can take a while for large counts.",
+                  "all time steps are calculated, which can take a while for large counts; get_time_info shows the progress meanwhile, and "
+                  "pause_simulation or cancelling the call stops the calculation.",
             std::move(stepProperties),
             {},
             &McpTemporalTools::stepForward),
@@ -95,33 +102,47 @@ void McpTemporalTools::process()
         return;
     }
     auto simulationFacade = SimulationFacade::get();
-    McpToolResult result;
     if (simulationFacade->getSessionId() != _stepping->sessionId) {
-        result = McpToolResult::error("The calculation was aborted because the simulation was replaced.");
-    } else if (simulationFacade->isSimulationRunning()) {
-        result = McpToolResult::error(
-            "The calculation was aborted after " + std::to_string(_stepping->requested - _stepping->remaining)
-            + " time steps because the simulation was started.");
-    } else {
-        auto passStart = std::chrono::steady_clock::now();
-        while (_stepping->remaining > 0) {
-            if (std::chrono::steady_clock::now() - passStart >= TimeBudgetPerPass) {
-                return;
-            }
-            auto batch = std::min(_stepping->remaining, StepBatchSize);
-            simulationFacade->calcTimesteps(batch);
-            _stepping->remaining -= batch;
-        }
-        result = textResult("Calculated " + std::to_string(_stepping->requested) + " time steps. " + describeCurrentTimestep());
+        finishStepping(McpToolResult::error("The calculation was aborted because the simulation was replaced."));
+        return;
     }
-    auto onCompleted = std::move(_stepping->onCompleted);
-    _stepping.reset();
-    onCompleted(result);
+    if (simulationFacade->isSimulationRunning()) {
+        finishStepping(McpToolResult::error(
+            "The calculation was aborted after " + std::to_string(_stepping->getCalculated()) + " time steps because the simulation was started."));
+        return;
+    }
+    auto passStart = std::chrono::steady_clock::now();
+    while (_stepping->remaining > 0) {
+        if (_stepping->cancellation && _stepping->cancellation->isRequested()) {
+            finishStepping(textResult(describeStoppedStepping("the call was cancelled")));
+            return;
+        }
+        if (std::chrono::steady_clock::now() - passStart >= TimeBudgetPerPass) {
+            return;
+        }
+        auto batch = std::min(_stepping->remaining, StepBatchSize);
+        simulationFacade->calcTimesteps(batch);
+        _stepping->remaining -= batch;
+    }
+    finishStepping(textResult("Calculated " + std::to_string(_stepping->requested) + " time steps. " + describeCurrentTimestep()));
 }
 
 bool McpTemporalTools::isStepping() const
 {
     return _stepping.has_value();
+}
+
+void McpTemporalTools::finishStepping(McpToolResult const& result)
+{
+    auto onCompleted = std::move(_stepping->onCompleted);
+    _stepping.reset();
+    onCompleted(result);
+}
+
+std::string McpTemporalTools::describeStoppedStepping(std::string const& reason) const
+{
+    return "Stopped after " + std::to_string(_stepping->getCalculated()) + " of " + std::to_string(_stepping->requested) + " time steps because "
+        + reason + ". " + describeCurrentTimestep();
 }
 
 std::string McpTemporalTools::describeCurrentTimestep() const
@@ -139,7 +160,9 @@ void McpTemporalTools::requirePaused() const
 void McpTemporalTools::requireNotStepping() const
 {
     if (_stepping) {
-        throw std::runtime_error("Time steps are still being calculated.");
+        throw std::runtime_error(
+            "Time steps are still being calculated (" + std::to_string(_stepping->getCalculated()) + " of " + std::to_string(_stepping->requested)
+            + "). Wait for step_forward to return or stop the calculation with pause_simulation.");
     }
 }
 
@@ -163,6 +186,14 @@ McpToolResult McpTemporalTools::getTimeInfo(boost::json::object const&)
     info["speed_limit_tps"] = tpsRestriction ? boost::json::value(*tpsRestriction) : boost::json::value(nullptr);
     info["undoable_time_steps"] = undoableTimesteps;
     info["flashback_exists"] = flashbackExists;
+    if (_stepping) {
+        boost::json::object calculation;
+        calculation["calculated_time_steps"] = _stepping->getCalculated();
+        calculation["requested_time_steps"] = _stepping->requested;
+        info["step_calculation"] = std::move(calculation);
+    } else {
+        info["step_calculation"] = nullptr;
+    }
     return textResult(McpArguments::toCompactJson(info));
 }
 
@@ -181,6 +212,15 @@ McpToolResult McpTemporalTools::runSimulation(boost::json::object const&)
 
 McpToolResult McpTemporalTools::pauseSimulation(boost::json::object const&)
 {
+    if (_stepping) {
+        auto calculated = _stepping->getCalculated();
+        auto requested = _stepping->requested;
+        finishStepping(textResult(describeStoppedStepping("pause_simulation was called")));
+        _context->showMessage("Pause");
+        return textResult(
+            "Stopped the calculation of step_forward after " + std::to_string(calculated) + " of " + std::to_string(requested)
+            + " time steps. The simulation is paused. " + describeCurrentTimestep());
+    }
     auto simulationFacade = SimulationFacade::get();
     if (!simulationFacade->isSimulationRunning()) {
         return textResult("The simulation is already paused.");
@@ -206,6 +246,7 @@ void McpTemporalTools::stepForward(boost::json::object const& arguments, McpTool
         .remaining = static_cast<uint64_t>(count),
         .requested = static_cast<uint64_t>(count),
         .sessionId = SimulationFacade::get()->getSessionId(),
+        .cancellation = McpCallCancellation::current(),
         .onCompleted = onDone};
     _context->showMessage("Calculating " + std::to_string(count) + " time steps ...");
 }

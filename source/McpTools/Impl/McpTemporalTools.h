@@ -1,16 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "McpTools/Interface/McpCallCancellation.h"
 #include "McpTools/Interface/McpTool.h"
 #include "McpTools/Interface/McpToolContext.h"
 
 // The "Temporal control" tools. A multi-step step_forward advances in batches inside process, once per
-// main-loop pass, so the host stays responsive while the agent's call waits for the last step. Main thread
-// only; no lock.
+// main-loop pass, so the host stays responsive while the agent's call waits for the last step; the other
+// tools run between the batches, pause_simulation stops the calculation and a cancelled call ends at the next
+// batch. Main thread only; no lock.
 class McpTemporalTools
 {
 public:
@@ -29,7 +32,10 @@ private:
         uint64_t remaining = 0;
         uint64_t requested = 0;
         uint32_t sessionId = 0;
+        std::shared_ptr<McpCallCancellation> cancellation;  // null for a call made without the server
         McpToolCompletion onCompleted;
+
+        uint64_t getCalculated() const { return requested - remaining; }
     };
 
     McpToolResult getTimeInfo(boost::json::object const& arguments);
@@ -41,6 +47,8 @@ private:
     McpToolResult loadFlashback(boost::json::object const& arguments);
     McpToolResult setSpeedLimit(boost::json::object const& arguments);
 
+    void finishStepping(McpToolResult const& result);
+    std::string describeStoppedStepping(std::string const& reason) const;
     std::string describeCurrentTimestep() const;
     void requirePaused() const;
     void requireNotStepping() const;

@@ -6,6 +6,7 @@
 namespace
 {
     auto constexpr StoppedMessage = "The MCP server has been stopped.";
+    auto constexpr CancelledMessage = "The call was cancelled before it started.";
     auto constexpr WaitSlice = std::chrono::milliseconds(50);
 
     struct InProcessCall
@@ -41,8 +42,13 @@ McpTool McpToolExecutor::createToolExecutedInProcess(McpTool const& tool)
 {
     McpTool result{.name = tool.name, .category = tool.category, .description = tool.description, .inputSchema = tool.inputSchema, .handler = {}, .asyncHandler = {}};
     result.handler = [this, tool](boost::json::object const& args) {
-        auto run = [this, tool, arguments = args](McpToolCompletion const& onDone) {
+        auto run = [this, tool, arguments = args, cancellation = McpCallCancellation::current()](McpToolCompletion const& onDone) {
             InProcessCall call{&_onToolCalled, tool.name, arguments, onDone};
+            if (cancellation && cancellation->isRequested()) {
+                call.complete(McpToolResult::error(CancelledMessage));
+                return;
+            }
+            McpCallCancellation::Scope cancellationScope(cancellation);
             try {
                 if (tool.handler) {
                     call.complete(tool.handler(arguments));

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "McpTools/Interface/McpCallCancellation.h"
 #include "McpTools/Interface/McpTool.h"
 
 // Carries tool calls from the server's request threads onto the host's main loop. The wrapped tools queue
 // each call and wait for its result; processTasks runs the queue on the main thread. The mutex guards only
-// the queue and is never held while a tool runs.
+// the queue and is never held while a tool runs. A call keeps the cancellation token of its request: it is
+// current while the tool runs, and a call cancelled while it waits in the queue does not run at all.
 class McpToolExecutor
 {
 public:

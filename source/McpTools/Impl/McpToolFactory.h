@@ -9,7 +9,7 @@
 #include "McpTools/Interface/McpTool.h"
 #include "Network/McpArguments.h"
 
-// Builds the tools of one tool group: an object schema from the properties and the required ones, and mostly a
+// Builds the tools of one tool group: an input schema from the properties and the required ones, and mostly a
 // member function of the group as handler. The groups are singletons and outlive their tools, so the handlers
 // keep a plain reference. The category stays empty for the registry to fill in.
 template <typename ToolGroup>
@@ -70,7 +70,7 @@ private:
             .name = std::move(name),
             .category = {},
             .description = std::move(description),
-            .inputSchema = McpArguments::createObjectSchema(std::move(properties), required),
+            .inputSchema = McpArguments::createToolInputSchema(std::move(properties), required),
             .handler = std::move(handler),
             .asyncHandler = std::move(asyncHandler)};
     }

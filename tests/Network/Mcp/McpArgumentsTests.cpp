@@ -81,6 +81,10 @@ TEST(McpArgumentsTests, gettersRejectWhatDoesNotFit)
              {R"({"x":1})", [](auto const& a) { A::getBool(a, "x"); }, "'x' must be a boolean."},
              {R"({"x":1})", [](auto const& a) { A::getString(a, "x"); }, "'x' must be a string."},
              {R"({"x":[]})", [](auto const& a) { A::getFilePath(a, "x"); }, "'x' must be a string."},
+             {R"({"x":"a\u0000b"})", [](auto const& a) { A::getString(a, "x"); }, "'x' must not contain a NUL character."},
+             {R"({"x":"/tmp/passwd\u0000.sim"})", [](auto const& a) { A::getFilePath(a, "x"); }, "'x' must not contain a NUL character."},
+             {R"({"x":"world.sim"})", [](auto const& a) { A::getFilePath(a, "x"); }, "'x' must be an absolute path, but 'world.sim' is relative."},
+             {R"({"x":"~/world.sim"})", [](auto const& a) { A::getFilePath(a, "x"); }, "'x' must be an absolute path, but '~/world.sim' is relative."},
              {R"({"x":"-42"})", [](auto const& a) { A::getId(a, "x"); }, "'x' must be an id given as a string of decimal digits."},
              {R"({"x":"4 2"})", [](auto const& a) { A::getId(a, "x"); }, "'x' must be an id given as a string of decimal digits."},
              {R"({"x":""})", [](auto const& a) { A::getId(a, "x"); }, "'x' must be an id given as a string of decimal digits."},
@@ -120,6 +124,28 @@ TEST(McpArgumentsTests, gettersAcceptEveryAllowedForm)
     EXPECT_TRUE(A::getRequiredValue(args, "n").is_null());
     EXPECT_FALSE(A::getOptionalInt(args, "missing", 0, 1));
     EXPECT_EQ(std::numeric_limits<uint64_t>::max(), A::getId(arguments(R"({"x":"18446744073709551615"})"), "x"));
+}
+
+TEST(McpArgumentsTests, argumentNamesOutsideAClosedSchemaAreRefused)
+{
+    using A = McpArguments;
+    auto closed = A::createToolInputSchema({{"count", A::createIntegerProperty("c")}, {"name", A::createStringProperty("n")}}, {});
+    EXPECT_EQ(false, closed.at("additionalProperties"));
+    struct Case
+    {
+        boost::json::object schema;
+        std::string json;
+        std::string expected;
+    };
+    for (auto const& [schema, json, expected] : std::vector<Case>{
+             {closed, R"({"count":1,"name":"x"})", "no failure"},
+             {closed, R"({"count":1,"cont":50})", "Unknown argument 'cont', allowed are: count and name."},
+             {closed, R"({"count\u0000x":1})", "Unknown argument 'count\\u0000x', allowed are: count and name."},
+             {A::createToolInputSchema({}, {}), R"({"x":1})", "Unknown argument 'x', the tool takes no arguments."},
+             {A::createObjectSchema({{"count", A::createIntegerProperty("c")}}, {}), R"({"anything":1})", "no failure"},
+         }) {
+        EXPECT_EQ(expected, failureOf([&] { A::checkArgumentNames(arguments(json), schema); })) << json;
+    }
 }
 
 TEST(McpArgumentsTests, compactJsonWritesShortNumbers)

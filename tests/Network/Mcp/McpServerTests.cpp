@@ -1,5 +1,13 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +18,50 @@
 
 namespace
 {
+    // A client that writes raw bytes: for requests that a well-behaved HTTP client never sends.
+    class RawConnection
+    {
+    public:
+        explicit RawConnection(int port)
+            : _socket(::socket(AF_INET, SOCK_STREAM, 0))
+        {
+            timeval timeout{.tv_sec = 3, .tv_usec = 0};
+            setsockopt(_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<uint16_t>(port));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            _connected = ::connect(_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+        }
+        ~RawConnection() { ::close(_socket); }
+
+        RawConnection(RawConnection const&) = delete;
+        RawConnection& operator=(RawConnection const&) = delete;
+
+        bool send(std::string const& bytes) { return _connected && ::send(_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size()); }
+
+        // Everything until the server closes the connection or 3 s pass.
+        std::string receive()
+        {
+            std::string result;
+            char buffer[4096];
+            ssize_t count = 0;
+            while ((count = ::recv(_socket, buffer, sizeof(buffer), 0)) > 0) {
+                result.append(buffer, static_cast<size_t>(count));
+            }
+            return result;
+        }
+
+    private:
+        int _socket;
+        bool _connected = false;
+    };
+
+    std::string postHeader(std::string const& contentLength)
+    {
+        return "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " + contentLength + "\r\n\r\n";
+    }
+
     McpTool syncTool(std::string name, McpToolHandler handler)
     {
         return McpTool{.name = std::move(name), .category = {}, .description = "A test tool", .inputSchema = McpArguments::createObjectSchema({}, {}), .handler = std::move(handler), .asyncHandler = {}};
@@ -98,7 +150,7 @@ TEST_F(McpServerTests, initializeLeavesOutEmptyInstructions)
     McpServer server("kivo", "1", "", {});
     EXPECT_EQ(
         R"({"jsonrpc":"2.0","id":2,"result":{"protocolVersion":"2025-06-18","capabilities":{"tools":{"listChanged":false}},"serverInfo":{"name":"kivo","version":"1"}}})",
-        *server.handleMessage(R"({"id":2,"method":"initialize"})"));
+        *server.handleMessage(R"({"jsonrpc":"2.0","id":2,"method":"initialize"})"));
 }
 
 TEST_F(McpServerTests, pingAndToolsListAreAnswered)
@@ -140,37 +192,91 @@ TEST_F(McpServerTests, protocolErrorsGetJsonRpcErrorReplies)
     struct Case
     {
         std::string request;
+        int status;
         std::string expected;
+        httplib::Headers headers = {};
     };
     auto error = [](std::string const& id, int code, std::string const& message) {
         return R"({"jsonrpc":"2.0","id":)" + id + R"(,"error":{"code":)" + std::to_string(code) + R"(,"message":")" + message + R"("}})";
     };
-    std::string deeplyNested = R"({"id":1,"method":"ping","params":)" + std::string(40, '[') + std::string(40, ']') + "}";
-    for (auto const& [request, expected] : std::vector<Case>{
-             {"", error("null", -32700, "Parse error")},
-             {"{not json", error("null", -32700, "Parse error")},
-             {R"({"id":1,"method":"ping",})", error("null", -32700, "Parse error")},
-             {R"({"id":1,"method":"ping"} // comment)", error("null", -32700, "Parse error")},
-             {R"({"id":NaN,"method":"ping"})", error("null", -32700, "Parse error")},
-             {"{\"id\":1,\"method\":\"\xc3\x28\"}", error("null", -32700, "Parse error")},
-             {deeplyNested, error("null", -32700, "Parse error")},
-             {R"([{"id":1,"method":"ping"}])", error("null", -32600, "Expected a single JSON-RPC message")},
-             {"42", error("null", -32600, "Expected a single JSON-RPC message")},
-             {R"({"id":1,"method":5})", error("1", -32600, "Method must be a string")},
-             {R"({"id":{"x":[1]},"method":"tools/destroy"})", error(R"({"x":[1]})", -32601, "Method not found: tools/destroy")},
-             {R"({"id":null,"method":"Ping"})", error("null", -32601, "Method not found: Ping")},
-             {R"({"id":2,"method":"tools/call","params":[1]})", error("2", -32602, "Missing tool name")},
-             {R"({"id":2,"method":"tools/call","params":{"name":7}})", error("2", -32602, "Missing tool name")},
-             {R"({"id":2,"method":"tools/call","params":{"name":"nothing"}})", error("2", -32602, "Unknown tool: nothing")},
-             {R"({"id":2,"method":"tools/call","params":{"name":"echo","arguments":[]}})", error("2", -32602, "Tool arguments must be an object")},
+    auto ping = [](std::string const& id) { return R"({"jsonrpc":"2.0","id":)" + id + R"(,"method":"ping"})"; };
+    auto pong = [](std::string const& id) { return R"({"jsonrpc":"2.0","id":)" + id + R"(,"result":{}})"; };
+    std::string deeplyNested = R"({"jsonrpc":"2.0","id":1,"method":"ping","params":)" + std::string(40, '[') + std::string(40, ']') + "}";
+    httplib::Headers newerVersion{{"MCP-Protocol-Version", "2025-06-18"}};
+    for (auto const& [request, status, expected, headers] : std::vector<Case>{
+             {"", 400, error("null", -32700, "Parse error")},
+             {"{not json", 400, error("null", -32700, "Parse error")},
+             {R"({"jsonrpc":"2.0","id":1,"method":"ping",})", 400, error("null", -32700, "Parse error")},
+             {ping("1") + " // comment", 400, error("null", -32700, "Parse error")},
+             {R"({"jsonrpc":"2.0","id":NaN,"method":"ping"})", 400, error("null", -32700, "Parse error")},
+             {"{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"\xc3\x28\"}", 400, error("null", -32700, "Parse error")},
+             {deeplyNested, 400, error("null", -32700, "Parse error")},
+             {"42", 400, error("null", -32600, "Expected a single JSON-RPC message")},
+             {R"({"id":1,"method":"ping"})", 400, error("1", -32600, R"(The member 'jsonrpc' must be \"2.0\")")},
+             {R"({"jsonrpc":"1.0","id":1,"method":"ping"})", 400, error("1", -32600, R"(The member 'jsonrpc' must be \"2.0\")")},
+             {R"({"jsonrpc":2.0,"id":1,"method":"ping"})", 400, error("1", -32600, R"(The member 'jsonrpc' must be \"2.0\")")},
+             {R"({"jsonrpc":"2.0","id":1})", 400, error("1", -32600, "A JSON-RPC request needs a 'method'")},
+             {R"({"jsonrpc":"2.0","params":{}})", 400, error("null", -32600, "A JSON-RPC request needs a 'method'")},
+             {R"({"jsonrpc":"2.0","id":1,"method":5})", 400, error("1", -32600, "Method must be a string")},
+             {ping("1"), 400, error("null", -32600, "Unsupported protocol version '2024-11-05' in the MCP-Protocol-Version header; supported are 2025-11-25, 2025-06-18 and 2025-03-26."), {{"MCP-Protocol-Version", "2024-11-05"}}},
+             {ping("1"), 200, pong("1"), newerVersion},
+             {R"({"jsonrpc":"2.0","id":{"x":[1]},"method":"tools/destroy"})", 200, error(R"({"x":[1]})", -32601, "Method not found: tools/destroy")},
+             {R"({"jsonrpc":"2.0","id":null,"method":"Ping"})", 200, error("null", -32601, "Method not found: Ping")},
+             {R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":[1]})", 200, error("2", -32602, "Missing tool name")},
+             {R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":7}})", 200, error("2", -32602, "Missing tool name")},
+             {R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"nothing"}})", 200, error("2", -32602, "Unknown tool: nothing")},
+             {R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"echo","arguments":[]}})", 200, error("2", -32602, "Tool arguments must be an object")},
          }) {
-        EXPECT_EQ(expected, reply(request)) << request;
+        auto result = post(request, headers);
+        ASSERT_TRUE(result) << request;
+        EXPECT_EQ(status, result->status) << request;
+        EXPECT_EQ(expected, result->body) << request;
     }
+    EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", reply(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
+}
+
+TEST_F(McpServerTests, batchesAreAnsweredOnlyInTheProtocolVersionThatHasThem)
+{
+    struct Case
+    {
+        std::string request;
+        httplib::Headers headers;
+        int status;
+        std::string expected;
+    };
+    auto batch = std::string("[") + R"({"jsonrpc":"2.0","id":1,"method":"ping"},)" + R"({"jsonrpc":"2.0","method":"notifications/initialized"},)"
+        + R"({"jsonrpc":"2.0","id":2,"method":"initialize"},)" + R"(7,)" + R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"echo","arguments":{"a":1}}}])";
+    auto answers = std::string("[") + R"({"jsonrpc":"2.0","id":1,"result":{}},)"
+        + R"({"jsonrpc":"2.0","id":2,"error":{"code":-32600,"message":"'initialize' must not be part of a batch"}},)"
+        + R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Expected a JSON-RPC message object"}},)"
+        + R"({"jsonrpc":"2.0","id":3,"result":{"content":[{"type":"text","text":"{\"a\":1}"}],"isError":false}}])";
+    auto refusal = [](std::string const& version) {
+        return R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Expected a single JSON-RPC message: protocol version )" + version
+            + R"( has no batches"}})";
+    };
+    for (auto const& [request, headers, status, expected] : std::vector<Case>{
+             {batch, {}, 200, answers},
+             {batch, {{"MCP-Protocol-Version", "2025-03-26"}}, 200, answers},
+             {batch, {{"MCP-Protocol-Version", "2025-06-18"}}, 400, refusal("2025-06-18")},
+             {batch, {{"MCP-Protocol-Version", "2025-11-25"}}, 400, refusal("2025-11-25")},
+             {R"([{"jsonrpc":"2.0","method":"notifications/initialized"}])", {}, 202, ""},
+             {"[]", {}, 400, R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Empty batch"}})"},
+         }) {
+        auto result = post(request, headers);
+        ASSERT_TRUE(result) << request;
+        EXPECT_EQ(status, result->status) << request;
+        EXPECT_EQ(expected, result->body) << request;
+    }
+    EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", reply(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
 }
 
 TEST_F(McpServerTests, messagesWithoutIdOrMethodGetNoReply)
 {
-    for (auto const& request : {R"({"jsonrpc":"2.0","method":"notifications/initialized"})", R"({"jsonrpc":"2.0","id":1,"result":{}})"}) {
+    for (auto const& request : {
+             R"({"jsonrpc":"2.0","method":"notifications/initialized"})",
+             R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":99}})",
+             R"({"jsonrpc":"2.0","id":1,"result":{}})",
+             R"({"jsonrpc":"2.0","id":1,"error":{"code":-1,"message":"no"}})"}) {
         auto result = post(request);
         ASSERT_TRUE(result);
         EXPECT_EQ(202, result->status);
@@ -190,6 +296,17 @@ TEST_F(McpServerTests, foreignOriginsAreRejected)
              {"https://localhost:3000", true},
              {"vscode-webview://127.0.0.1/x", true},
              {"http://[::1]:8080", true},
+             {"http://[::1]", true},
+             {"http://localhost:", true},
+             {"http://[::1].evil.example", false},
+             {"http://[::1]evil", false},
+             {"http://[::1", false},
+             {"http://localhost@evil.com", false},
+             {"http://localhost:80@evil.com", false},
+             {"http://127.0.0.1:port", false},
+             {"http://127.0.0.1:123456", false},
+             {"://localhost", false},
+             {"http://", false},
              {"http://localhost.evil.com", false},
              {"http://localhostx:80", false},
              {"http://LOCALHOST", false},
@@ -198,7 +315,7 @@ TEST_F(McpServerTests, foreignOriginsAreRejected)
              {"ab", false},
              {"http://evil.com", false},
          }) {
-        auto result = post(R"({"id":1,"method":"ping"})", {{"Origin", origin}});
+        auto result = post(R"({"jsonrpc":"2.0","id":1,"method":"ping"})", {{"Origin", origin}});
         ASSERT_TRUE(result);
         EXPECT_EQ(accepted ? 200 : 403, result->status) << origin;
         if (!accepted) {
@@ -223,7 +340,114 @@ TEST_F(McpServerTests, oversizedBodiesAreRefusedAndTheServerGoesOn)
     auto result = post(std::string(17 * 1024 * 1024, ' '));
     ASSERT_TRUE(result);
     EXPECT_EQ(413, result->status);
-    EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", reply(R"({"id":1,"method":"ping"})"));
+    EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", reply(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
+}
+
+TEST_F(McpServerTests, impossibleContentLengthsAreRefusedWithoutWaitingForTheBody)
+{
+    struct Case
+    {
+        std::string contentLength;
+        std::string statusLine;
+    };
+    for (auto const& [contentLength, statusLine] : std::vector<Case>{
+             {"-1", "HTTP/1.1 400 "},
+             {"12abc", "HTTP/1.1 400 "},
+             {"", "HTTP/1.1 411 "},
+             {"none", "HTTP/1.1 411 "},
+             {"18446744073709551616", "HTTP/1.1 413 "},
+             {"99999999999999999999999", "HTTP/1.1 413 "},
+             {"1000000000", "HTTP/1.1 413 "},
+         }) {
+        RawConnection connection(_server.getPort());
+        auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(connection.send(contentLength == "none" ? "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n{}" : postHeader(contentLength)));
+        auto answer = connection.receive();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000)) << contentLength;
+        EXPECT_TRUE(answer.starts_with(statusLine)) << contentLength << ": " << answer;
+    }
+    EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", reply(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
+}
+
+TEST_F(McpServerTests, slowClientsDoNotHoldUpThePing)
+{
+    std::vector<std::unique_ptr<RawConnection>> slowClients;
+    for (int i = 0; i < 40; ++i) {
+        slowClients.emplace_back(std::make_unique<RawConnection>(_server.getPort()));
+        ASSERT_TRUE(slowClients.back()->send(postHeader("100") + R"({"jsonrpc":"2.0",)"));
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", reply(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    }
+
+    // A client that stays silent is answered with 400 after the read time-out, and its thread is free again.
+    auto start = std::chrono::steady_clock::now();
+    auto answer = slowClients.front()->receive();
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 400 ")) << answer;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2900));
+}
+
+TEST_F(McpServerTests, aCancellationReachesTheCallItNames)
+{
+    std::promise<void> started;
+    McpTool waiting{
+        .name = "wait",
+        .category = {},
+        .description = "Waits until it is cancelled",
+        .inputSchema = McpArguments::createToolInputSchema({}, {}),
+        .handler =
+            [&started](boost::json::object const&) {
+                auto cancellation = McpCallCancellation::current();
+                started.set_value();
+                auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (!cancellation->isRequested() && std::chrono::steady_clock::now() < deadline) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                return McpToolResult{.text = cancellation->isRequested() ? "cancelled" : "not cancelled", .images = {}, .isError = false};
+            },
+        .asyncHandler = {}};
+    McpServer server("kivo", "1", "", {waiting});
+    ASSERT_TRUE(server.start(0));
+    auto call = std::async(std::launch::async, [port = server.getPort()] {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(10);
+        auto result = client.Post("/mcp", R"({"jsonrpc":"2.0","id":"call-1","method":"tools/call","params":{"name":"wait"}})", "application/json");
+        return result ? result->body : "no reply";
+    });
+    started.get_future().wait();
+
+    httplib::Client client("127.0.0.1", server.getPort());
+    for (auto const& notification : {
+             R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":1}})",
+             R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":"call-1","reason":"timed out"}})"}) {
+        auto result = client.Post("/mcp", notification, "application/json");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(202, result->status);
+    }
+    EXPECT_EQ(R"({"jsonrpc":"2.0","id":"call-1","result":{"content":[{"type":"text","text":"cancelled"}],"isError":false}})", call.get());
+}
+
+TEST_F(McpServerTests, argumentsThatAClosedSchemaDoesNotListAreRefused)
+{
+    McpTool counting{
+        .name = "count",
+        .category = {},
+        .description = "Takes a count",
+        .inputSchema = McpArguments::createToolInputSchema({{"count", McpArguments::createIntegerProperty("c")}}, {}),
+        .handler = [](boost::json::object const&) { return McpToolResult{.text = "ran", .images = {}, .isError = false}; },
+        .asyncHandler = {}};
+    McpServer server("kivo", "1", "", {counting});
+    EXPECT_EQ(
+        R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"Unknown argument 'cont', allowed are: count."}],"isError":true}})",
+        *server.handleMessage(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"count","arguments":{"cont":50}}})"));
+    EXPECT_EQ(
+        R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"ran"}],"isError":false}})",
+        *server.handleMessage(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"count","arguments":{"count":50}}})"));
+    EXPECT_EQ(
+        R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"{\"anything\":1}"}],"isError":false}})",
+        reply(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"echo","arguments":{"anything":1}}})"));
 }
 
 TEST_F(McpServerTests, portsAreBoundOnLoopbackOnly)

@@ -78,7 +78,7 @@ namespace
         for (auto key : {"genome", "genome_file_path", "genome_of_object_id", "gene_index"}) {
             allowedKeys.emplace_back(key);
         }
-        checkArguments(from, allowedKeys);
+        McpArguments::checkArgumentNames(from, allowedKeys);
         return McpGenomeTools::get().getGenomeFromArguments(from);
     }
 
@@ -172,7 +172,7 @@ namespace
             GenomeRemapOperation result;
             result.path = parsePath(edit);
             for (auto const& entry : McpArguments::getObjects(edit, "map", 1)) {
-                checkArguments(entry, {"from", "to"});
+                McpArguments::checkArgumentNames(entry, {"from", "to"});
                 auto from = McpArguments::getRequiredValue(entry, "from");
                 result.map.emplace_back(GenomeRemapEntry{.from = from, .to = McpArguments::getRequiredValue(entry, "to")});
             }
@@ -249,7 +249,7 @@ ParsedGenomeEdit parseEdit(boost::json::object const& object)
     }
     std::vector<std::string> allowedKeys{"level", "where", "op"};
     allowedKeys.insert(allowedKeys.end(), spec->keys.begin(), spec->keys.end());
-    checkArguments(object, allowedKeys);
+    McpArguments::checkArgumentNames(object, allowedKeys);
 
     ParsedGenomeEdit result;
     result.edit.level = level;

@@ -5,7 +5,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "Base/StringHelper.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "McpTools/Impl/McpGenomeTools.h"
 #include "Network/McpArguments.h"
@@ -45,15 +44,6 @@ boost::json::object const& getObject(boost::json::object const& arguments, std::
     return value.get_object();
 }
 
-void checkArguments(boost::json::object const& object, std::vector<std::string> const& allowedNames)
-{
-    for (auto const& member : object) {
-        if (std::ranges::find(allowedNames, std::string(member.key())) == allowedNames.end()) {
-            throw std::invalid_argument(formatMessage("Unknown argument '{}', allowed are: {}.", std::string(member.key()), StringHelper::joinWithAnd(allowedNames)));
-        }
-    }
-}
-
 std::optional<std::vector<std::string>> getOptionalStrings(boost::json::object const& object, std::string const& key)
 {
     auto member = object.find(key);
@@ -82,7 +72,7 @@ std::vector<JsonCondition> parseConditions(boost::json::object const& object)
     allowedNames.insert(allowedNames.end(), operatorNames.begin(), operatorNames.end());
 
     for (auto const& element : McpArguments::getObjects(object, "conditions", 1)) {
-        checkArguments(element, allowedNames);
+        McpArguments::checkArgumentNames(element, allowedNames);
         auto path = JsonPath::parse(McpArguments::getString(element, "path"));
         std::optional<size_t> operatorIndex;
         auto numComparisons = 0;
@@ -103,7 +93,7 @@ std::vector<JsonCondition> parseConditions(boost::json::object const& object)
 
 GenomeGeneFilter parseGeneFilter(boost::json::object const& object)
 {
-    checkArguments(object, {"indices", "names", "min_nodes", "max_nodes", "has_node", "conditions"});
+    McpArguments::checkArgumentNames(object, {"indices", "names", "min_nodes", "max_nodes", "has_node", "conditions"});
     GenomeGeneFilter result;
     result.indices = getOptionalIntList(object, "indices", 0, MaxInt);
     result.names = getOptionalStrings(object, "names");
@@ -118,7 +108,7 @@ GenomeGeneFilter parseGeneFilter(boost::json::object const& object)
 
 GenomeNodeFilter parseNodeFilter(boost::json::object const& object)
 {
-    checkArguments(object, {"gene", "indices", "cell_types", "colors", "has_constructor", "conditions"});
+    McpArguments::checkArgumentNames(object, {"gene", "indices", "cell_types", "colors", "has_constructor", "conditions"});
     GenomeNodeFilter result;
     if (object.contains("gene")) {
         result.genes = parseGeneFilter(getObject(object, "gene"));
@@ -138,7 +128,7 @@ GenomeFilter parseCreatureFilter(boost::json::object const& arguments)
         return result;
     }
     auto const& where = getObject(arguments, "where");
-    checkArguments(
+    McpArguments::checkArgumentNames(
         where,
         {"creature_ids",
          "object_ids",
@@ -185,7 +175,7 @@ GenomeFilter parseCreatureFilter(boost::json::object const& arguments)
 
     if (where.contains("area")) {
         auto const& area = getObject(where, "area");
-        checkArguments(area, {"x1", "y1", "x2", "y2"});
+        McpArguments::checkArgumentNames(area, {"x1", "y1", "x2", "y2"});
         auto constexpr maxFloat = std::numeric_limits<float>::max();
         auto x1 = McpArguments::getFloat(area, "x1", -maxFloat, maxFloat);
         auto y1 = McpArguments::getFloat(area, "y1", -maxFloat, maxFloat);

@@ -16,9 +16,6 @@
 // The object under key: "Missing argument '{}'." or "'{}' must be an object.".
 boost::json::object const& getObject(boost::json::object const& arguments, std::string const& key);
 
-// Each key must be one of the allowed names: "Unknown argument '{}', allowed are: {}.".
-void checkArguments(boost::json::object const& object, std::vector<std::string> const& allowedNames);
-
 std::optional<std::vector<std::string>> getOptionalStrings(boost::json::object const& object, std::string const& key);
 
 // The "conditions" of a filter object; empty when absent.

@@ -1,6 +1,8 @@
-#include "ColorToggle.h"
+#include "PerColorForm.h"
 
 #include <imgui.h>
+
+#include "Base/Math.h"
 
 #include "KivoGui.h"
 
@@ -10,12 +12,12 @@ namespace
     auto constexpr CollapsedLabel = "\uF0FE##toggle";  // plus in a square
 }
 
-bool ColorToggle::isExpanded()
+bool PerColorForm::isExpanded()
 {
     return KivoGui::expandedWidgets().contains(ImGui::GetID("expanded"));
 }
 
-bool ColorToggle::draw(bool expanded)
+bool PerColorForm::drawToggle(bool expanded)
 {
     auto key = ImGui::GetID("expanded");
     if (!ImGui::Button(expanded ? ExpandedLabel : CollapsedLabel)) {
@@ -26,4 +28,16 @@ bool ColorToggle::draw(bool expanded)
         widgets.insert(key);
     }
     return true;
+}
+
+void PerColorForm::beginRow(int row, float rowStartX, bool expanded, FloatColorRGB const& color)
+{
+    if (row > 0) {
+        ImGui::SetCursorPosX(rowStartX);
+    }
+    ImGui::PushID(row);
+    if (expanded) {
+        KivoGui::ColorField(Math::toIntColor(color));
+        ImGui::SameLine();
+    }
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <httplib.h>
+
+// Serves every connection of the MCP endpoint on a thread of its own, up to a bound, so that clients that send
+// slowly hold only their own thread while the others go on; connections beyond the bound wait for a thread
+// that becomes free. Threads start on demand and stay until shutdown. The mutex guards the queue, the thread
+// list and the counters.
+class McpConnectionPool : public httplib::TaskQueue
+{
+public:
+    explicit McpConnectionPool(size_t maxThreads);
+    ~McpConnectionPool() override;
+
+    void enqueue(std::function<void()> task) override;
+    // Lets the threads finish the queued connections, then joins them.
+    void shutdown() override;
+
+private:
+    void work();
+
+    size_t const _maxThreads;
+    std::mutex _mutex;
+    std::condition_variable _condition;
+    std::deque<std::function<void()>> _tasks;
+    std::vector<std::thread> _threads;
+    size_t _idleThreads = 0;
+    bool _shuttingDown = false;
+};

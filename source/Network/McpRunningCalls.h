@@ -1,0 +1,42 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <boost/json.hpp>
+
+#include "McpTools/Interface/McpCallCancellation.h"
+
+// The tool calls in progress by their JSON-RPC id, so that "notifications/cancelled" reaches the call it names.
+// The server keeps no sessions, so two clients using the same id at the same time share it: a cancellation
+// then reaches both. Used by the request threads; the mutex guards the map.
+class McpRunningCalls
+{
+public:
+    // Holds the call's token while it lives.
+    class Registration
+    {
+    public:
+        Registration(McpRunningCalls& calls, boost::json::value const& id);
+        ~Registration();
+
+        Registration(Registration const&) = delete;
+        Registration& operator=(Registration const&) = delete;
+
+        std::shared_ptr<McpCallCancellation> const& getToken() const { return _token; }
+
+    private:
+        McpRunningCalls& _calls;
+        std::multimap<std::string, std::shared_ptr<McpCallCancellation>>::iterator _entry;
+        std::shared_ptr<McpCallCancellation> _token;
+    };
+
+    // Unknown ids are ignored: the call may have finished already.
+    void cancel(boost::json::value const& id);
+
+private:
+    std::mutex _mutex;
+    std::multimap<std::string, std::shared_ptr<McpCallCancellation>> _tokensById;
+};

@@ -1,0 +1,281 @@
+#include "McpServer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <stdexcept>
+
+#include "Base/StringHelper.h"
+#include "McpArguments.h"
+#include "McpProtocol.h"
+
+namespace
+{
+    int constexpr MaxJsonDepth = 32;
+    int constexpr ParseError = -32700;
+    int constexpr InvalidRequest = -32600;
+    int constexpr MethodNotFound = -32601;
+    int constexpr InvalidParams = -32602;
+
+    // Thrown inside the dispatcher to end a request with a JSON-RPC error; deliberately not a std::exception,
+    // so that the catch of tool failures never takes it.
+    struct JsonRpcError
+    {
+        int code;
+        std::string message;
+    };
+
+    boost::json::object createResultResponse(boost::json::value const& id, boost::json::object result)
+    {
+        boost::json::object response;
+        response["jsonrpc"] = "2.0";
+        response["id"] = id;
+        response["result"] = std::move(result);
+        return response;
+    }
+
+    boost::json::object createErrorResponse(boost::json::value const& id, int code, std::string const& message)
+    {
+        boost::json::object error;
+        error["code"] = code;
+        error["message"] = message;
+        boost::json::object response;
+        response["jsonrpc"] = "2.0";
+        response["id"] = id;
+        response["error"] = std::move(error);
+        return response;
+    }
+
+    std::optional<boost::json::value> parseStrictJson(std::string const& text)
+    {
+        boost::json::parse_options options;
+        options.max_depth = MaxJsonDepth;
+        boost::system::error_code errorCode;
+        auto value = boost::json::parse(text, errorCode, boost::json::storage_ptr(), options);
+        if (errorCode) {
+            return std::nullopt;
+        }
+        return value;
+    }
+}
+
+std::optional<std::string> McpServer::handleMessage(std::string const& message) const
+{
+    return handlePost(message, McpProtocol::VersionWithoutHeader).body;
+}
+
+McpServer::PostReply McpServer::handlePost(std::string const& body, std::string const& protocolVersion) const
+{
+    auto invalid = [](int code, std::string const& message) {
+        return PostReply{.status = 400, .body = boost::json::serialize(createErrorResponse(nullptr, code, message))};
+    };
+    auto parsed = parseStrictJson(body);
+    if (!parsed) {
+        return invalid(ParseError, "Parse error");
+    }
+    if (parsed->is_array()) {
+        if (!McpProtocol::allowsBatches(protocolVersion)) {
+            return invalid(InvalidRequest, "Expected a single JSON-RPC message: protocol version " + protocolVersion + " has no batches");
+        }
+        return handleBatch(parsed->get_array());
+    }
+    if (!parsed->is_object()) {
+        return invalid(InvalidRequest, "Expected a single JSON-RPC message");
+    }
+    auto message = handleSingleMessage(*parsed, false);
+    if (!message.reply) {
+        return PostReply{.status = 202, .body = std::nullopt};
+    }
+    return PostReply{.status = message.invalid ? 400 : 200, .body = boost::json::serialize(*message.reply)};
+}
+
+McpServer::PostReply McpServer::handleBatch(boost::json::array const& messages) const
+{
+    if (messages.empty()) {
+        return PostReply{.status = 400, .body = boost::json::serialize(createErrorResponse(nullptr, InvalidRequest, "Empty batch"))};
+    }
+    boost::json::array replies;
+    for (auto const& message : messages) {
+        if (auto reply = handleSingleMessage(message, true).reply) {
+            replies.emplace_back(std::move(*reply));
+        }
+    }
+    if (replies.empty()) {
+        return PostReply{.status = 202, .body = std::nullopt};
+    }
+    return PostReply{.status = 200, .body = boost::json::serialize(replies)};
+}
+
+McpServer::MessageReply McpServer::handleSingleMessage(boost::json::value const& message, bool inBatch) const
+{
+    auto invalid = [](boost::json::value const& id, std::string const& text) {
+        return MessageReply{.reply = createErrorResponse(id, InvalidRequest, text), .invalid = true};
+    };
+    if (!message.is_object()) {
+        return invalid(nullptr, "Expected a JSON-RPC message object");
+    }
+    auto const& request = message.get_object();
+    auto idIter = request.find("id");
+    auto const& id = idIter != request.end() ? idIter->value() : boost::json::value(nullptr);
+    if (auto versionIter = request.find("jsonrpc"); versionIter == request.end() || versionIter->value() != "2.0") {
+        return invalid(id, "The member 'jsonrpc' must be \"2.0\"");
+    }
+    auto methodIter = request.find("method");
+    if (methodIter == request.end()) {
+        // The answer of a client to a request of a server; this server sends none and takes it silently.
+        if (idIter != request.end() && (request.contains("result") || request.contains("error"))) {
+            return MessageReply{};
+        }
+        return invalid(id, "A JSON-RPC request needs a 'method'");
+    }
+    if (!methodIter->value().is_string()) {
+        return invalid(id, "Method must be a string");
+    }
+    std::string method(methodIter->value().get_string());
+    boost::json::object params;
+    if (auto paramsIter = request.find("params"); paramsIter != request.end() && paramsIter->value().is_object()) {
+        params = paramsIter->value().get_object();
+    }
+
+    if (idIter == request.end()) {
+        if (method == "notifications/cancelled") {
+            if (auto requestIdIter = params.find("requestId"); requestIdIter != params.end()) {
+                _runningCalls.cancel(requestIdIter->value());
+            }
+        }
+        return MessageReply{};
+    }
+    if (inBatch && method == "initialize") {
+        return MessageReply{.reply = createErrorResponse(id, InvalidRequest, "'initialize' must not be part of a batch"), .invalid = false};
+    }
+    try {
+        return MessageReply{.reply = createResultResponse(id, dispatch(method, params, id)), .invalid = false};
+    } catch (JsonRpcError const& error) {
+        return MessageReply{.reply = createErrorResponse(id, error.code, error.message), .invalid = false};
+    }
+}
+
+boost::json::object McpServer::dispatch(std::string const& method, boost::json::object const& params, boost::json::value const& id) const
+{
+    if (method == "initialize") {
+        return initialize(params);
+    }
+    if (method == "ping") {
+        return {};
+    }
+    if (method == "tools/list") {
+        return listTools();
+    }
+    if (method == "tools/call") {
+        return callTool(params, id);
+    }
+    throw JsonRpcError{MethodNotFound, "Method not found: " + method};
+}
+
+boost::json::object McpServer::initialize(boost::json::object const& params) const
+{
+    std::string protocolVersion = McpProtocol::DefaultVersion;
+    if (auto versionIter = params.find("protocolVersion"); versionIter != params.end() && versionIter->value().is_string()) {
+        auto const& requested = versionIter->value().get_string();
+        if (McpProtocol::isSupported(requested)) {
+            protocolVersion = requested;
+        }
+    }
+
+    boost::json::object tools;
+    tools["listChanged"] = false;
+    boost::json::object capabilities;
+    capabilities["tools"] = std::move(tools);
+    boost::json::object serverInfo;
+    serverInfo["name"] = _name;
+    serverInfo["version"] = _version;
+
+    boost::json::object result;
+    result["protocolVersion"] = protocolVersion;
+    result["capabilities"] = std::move(capabilities);
+    result["serverInfo"] = std::move(serverInfo);
+    if (!_instructions.empty()) {
+        result["instructions"] = _instructions;
+    }
+    return result;
+}
+
+boost::json::object McpServer::listTools() const
+{
+    boost::json::array toolArray;
+    for (auto const& tool : _tools) {
+        boost::json::object entry;
+        entry["name"] = tool.name;
+        entry["description"] = tool.description;
+        entry["inputSchema"] = tool.inputSchema;
+        toolArray.emplace_back(std::move(entry));
+    }
+    boost::json::object result;
+    result["tools"] = std::move(toolArray);
+    return result;
+}
+
+boost::json::object McpServer::callTool(boost::json::object const& params, boost::json::value const& id) const
+{
+    auto nameIter = params.find("name");
+    if (nameIter == params.end() || !nameIter->value().is_string()) {
+        throw JsonRpcError{InvalidParams, "Missing tool name"};
+    }
+    std::string name(nameIter->value().get_string());
+    auto toolIter = std::find_if(_tools.begin(), _tools.end(), [&](McpTool const& tool) { return tool.name == name; });
+    if (toolIter == _tools.end()) {
+        throw JsonRpcError{InvalidParams, "Unknown tool: " + name};
+    }
+    boost::json::object arguments;
+    if (auto argumentsIter = params.find("arguments"); argumentsIter != params.end()) {
+        if (!argumentsIter->value().is_object()) {
+            throw JsonRpcError{InvalidParams, "Tool arguments must be an object"};
+        }
+        arguments = argumentsIter->value().get_object();
+    }
+
+    McpRunningCalls::Registration registration(_runningCalls, id);
+    auto toolResult = invokeTool(*toolIter, arguments, registration.getToken());
+
+    boost::json::array content;
+    boost::json::object textItem;
+    textItem["type"] = "text";
+    textItem["text"] = toolResult.text;
+    content.emplace_back(std::move(textItem));
+    for (auto const& image : toolResult.images) {
+        boost::json::object imageItem;
+        imageItem["type"] = "image";
+        imageItem["data"] = StringHelper::encodeBase64(image.data.data(), image.data.size());
+        imageItem["mimeType"] = image.mimeType;
+        content.emplace_back(std::move(imageItem));
+    }
+    boost::json::object result;
+    result["content"] = std::move(content);
+    result["isError"] = toolResult.isError;
+    return result;
+}
+
+McpToolResult McpServer::invokeTool(McpTool const& tool, boost::json::object const& arguments, std::shared_ptr<McpCallCancellation> const& cancellation)
+{
+    McpCallCancellation::Scope cancellationScope(cancellation);
+    try {
+        McpArguments::checkArgumentNames(arguments, tool.inputSchema);
+        if (tool.handler) {
+            return tool.handler(arguments);
+        }
+        if (tool.asyncHandler) {
+            auto promise = std::make_shared<std::promise<McpToolResult>>();
+            auto future = promise->get_future();
+            auto delivered = std::make_shared<std::atomic_flag>();
+            tool.asyncHandler(arguments, [promise, delivered](McpToolResult const& result) {
+                if (!delivered->test_and_set()) {
+                    promise->set_value(result);
+                }
+            });
+            return future.get();
+        }
+        throw std::runtime_error("The tool has no handler.");
+    } catch (std::exception const& exception) {
+        return McpToolResult::error(exception.what());
+    }
+}
