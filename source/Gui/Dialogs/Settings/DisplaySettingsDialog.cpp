@@ -4,8 +4,8 @@
 
 #include "Gui/App/MainLoopController.h"
 #include "Gui/Core/DelayedExecutionController.h"
-#include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/WindowController.h"
+#include "Gui/Dialogs/DialogLayout.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Widgets/KivoGui.h"
 
@@ -90,14 +90,10 @@ void DisplaySettingsDialog::processIntern()
             .name = "Content scaling", .min = 1.0f, .max = 4.0f, .format = "%.2f", .textWidth = LabelWidth, .disabled = _autoContentScale, .defaultValue = &_contentScaleAtOpen},
         &_contentScale);
 
-    ImGui::Dummy({0, ImGui::GetContentRegionAvail().y - GuiStyleService::get().scale(50)});
-    KivoGui::Separator();
-    ImGui::SetItemDefaultFocus();
-    if (KivoGui::Button("Adopt")) {
+    auto choice = DialogLayout::adoptOrCancelRow();
+    if (choice == DialogLayout::Choice::Adopt) {
         onAdopt();
-    }
-    ImGui::SameLine();
-    if (KivoGui::Button("Cancel")) {
+    } else if (choice == DialogLayout::Choice::Cancel) {
         close();
     }
 }

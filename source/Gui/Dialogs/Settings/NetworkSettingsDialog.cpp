@@ -3,8 +3,8 @@
 #include <imgui.h>
 
 #include "Gui/Controllers/NeighbourAreas.h"
-#include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/SimulationOriginService.h"
+#include "Gui/Dialogs/DialogLayout.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "Network/NetworkService.h"
 
@@ -40,14 +40,10 @@ void NetworkSettingsDialog::processIntern()
                        "in the browser window. The server tells the instances apart by a hash of their IP address that it keeps only in memory for "
                        "24 hours and never stores."},
         &_countAsActive);
-    ImGui::Dummy({0, ImGui::GetContentRegionAvail().y - GuiStyleService::get().scale(50)});
-    KivoGui::Separator();
-    ImGui::SetItemDefaultFocus();
-    if (KivoGui::Button("Adopt")) {
+    auto choice = DialogLayout::adoptOrCancelRow();
+    if (choice == DialogLayout::Choice::Adopt) {
         onAdopt();
-    }
-    ImGui::SameLine();
-    if (KivoGui::Button("Cancel")) {
+    } else if (choice == DialogLayout::Choice::Cancel) {
         close();
     }
 }
