@@ -26,6 +26,7 @@
 #include "Gui/Core/SteadyClock.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Core/WindowController.h"
+#include "Gui/Dialogs/ExitDialog.h"
 #include "Gui/Windows/SimulationView.h"
 #include "Persister/Interface/PersisterFacade.h"
 #include "Rendering/Interface/RenderingFacade.h"
@@ -228,8 +229,12 @@ void MainLoopController::processOperatingScreen()
     processUserInterface();
     FrameRateLimiter::get().limit(WindowController::get().getFps());
     WindowController::get().setWindowTitle(SimulationFacade::get()->getSimulationParameters().projectName.baseValue);
-    if (glfwWindowShouldClose(WindowController::get().getWindow().window)) {
-        _screenState = ScreenState::SavingOnExit;
+    // Closing the window asks first, like the menu bar's shutdown button, so that a stray click does not end
+    // a long-running simulation.
+    auto window = WindowController::get().getWindow().window;
+    if (glfwWindowShouldClose(window)) {
+        glfwSetWindowShouldClose(window, GLFW_FALSE);
+        ExitDialog::get().open();
     }
 }
 

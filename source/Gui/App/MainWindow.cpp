@@ -11,17 +11,12 @@
 
 #include "Base/LoggingService.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Gui/Core/DelayedExecutionController.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/MainLoopEntityRegistry.h"
-#include "Gui/Core/NotificationOverlay.h"
-#include "Gui/Core/UiController.h"
-#include "Gui/Core/Viewport.h"
 #include "Gui/Core/WindowController.h"
-#include "Gui/Dialogs/ExitDialog.h"
-#include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Windows/SimulationView.h"
 #include "InitialChecker.h"
+#include "MainLoopEntities.h"
 #include "MainLoopController.h"
 #include "Network/NetworkService.h"
 #include "Persister/Interface/PersisterFacade.h"
@@ -89,21 +84,6 @@ void _MainWindow::initGlfwAndRendering()
     ImGui::CreateContext();
     ImGui_ImplGlfw_InitForVulkan(window, true);
     rendering->init(window);
-}
-
-// The one place where the windows, dialogs and controllers are registered, in their start-up order; the
-// registry processes and shuts them down from the last to the first.
-void _MainWindow::registerMainLoopEntities()
-{
-    auto& registry = MainLoopEntityRegistry::get();
-    Viewport::get().init();
-    SimulationView::get().init();
-    MainLoopController::get().init();
-    registry.add(&ExitDialog::get());
-    NotificationOverlay::get();
-    registry.add(&GenericMessageDialog::get());
-    registry.add(&DelayedExecutionController::get());
-    registry.add(&UiController::get());
 }
 
 void _MainWindow::mainLoop()

@@ -15,7 +15,6 @@ public:
 
 private:
     void initGlfwAndRendering();
-    void registerMainLoopEntities();
 
     static void glfwErrorCallback(int code, char const* description);
     static void framebufferSizeCallback(GLFWwindow* window, int width, int height);
