@@ -2,6 +2,7 @@
 
 #include "Base/KivoException.h"
 #include "Gui/Browser/BrowserData.h"
+#include "Gui/Browser/BrowserHelpTexts.h"
 #include "Gui/Browser/BrowserWidgetHelper.h"
 
 #include "BrowserTestResources.h"
@@ -256,4 +257,31 @@ TEST(BrowserWidgetHelperTest, leafRowsGpuNamesAndPictureHeights)
     }
     EXPECT_FLOAT_EQ(400.0f, BrowserWidgetHelper::getPictureHeight(600));
     EXPECT_FLOAT_EQ(0.0f, BrowserWidgetHelper::getPictureHeight(0));
+}
+
+TEST(BrowserHelpTextsTest, reactionChoiceAndSettingsKeysCoverEveryValue)
+{
+    std::set<int> emojiTypes;
+    size_t numEntries = 0;
+    for (auto const& row : BrowserHelpTexts::ReactionEmojiRows) {
+        emojiTypes.insert(row.begin(), row.end());
+        numEntries += row.size();
+    }
+    EXPECT_EQ(49u, numEntries);
+    EXPECT_EQ(49u, emojiTypes.size()) << "no emoji twice";
+    EXPECT_EQ(0, *emojiTypes.begin());
+    EXPECT_EQ(48, *emojiTypes.rbegin());
+    EXPECT_EQ(1, BrowserHelpTexts::ReactionEmojiRows[0][0]) << "the heart first";
+
+    std::set<std::string> keys;
+    for (auto type : {NetworkResourceType_Simulation, NetworkResourceType_Genome}) {
+        for (int workspaceType = WorkspaceType_Community; workspaceType <= WorkspaceType_Liked; ++workspaceType) {
+            keys.insert(BrowserHelpTexts::getCollapsedFoldersSettingsKey(type, workspaceType));
+        }
+    }
+    EXPECT_EQ(12u, keys.size());
+    EXPECT_TRUE(keys.contains("windows.browser.collapsed folders.simulations.public"));
+    EXPECT_TRUE(keys.contains("windows.browser.collapsed folders.genomes.kivo-project"));
+    EXPECT_TRUE(keys.contains("windows.browser.collapsed folders.genomes.autosave"));
+    EXPECT_TRUE(keys.contains("windows.browser.collapsed folders.genomes.liked"));
 }
