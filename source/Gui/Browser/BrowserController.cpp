@@ -5,6 +5,7 @@
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
 #include "Network/NetworkService.h"
+#include "Rendering/Interface/RenderingFacade.h"
 
 #include "BrowserHandlers.h"
 
@@ -12,15 +13,17 @@ namespace
 {
     int64_t constexpr AutomaticRefreshIntervalNs = 20ll * 60 * 1000 * 1000 * 1000;
 
-    // Without the atlas file the browser still works; it only shows no emojis.
+    // Without the atlas file (or without rendering, as in the command-line tests) the browser still works; it
+    // only shows no emojis.
     TextureData loadEmojiAtlas()
     {
         auto path = Resources::ImagesFolder / "emojiAtlas.png";
-        if (!std::filesystem::exists(path)) {
-            LoggingService::get()->log(LogPriority::Important, "browser: emoji atlas " + path.string() + " not found");
+        auto rendering = RenderingFacade::get();
+        if (!rendering || !std::filesystem::exists(path)) {
+            LoggingService::get()->log(LogPriority::Important, "browser: emoji atlas " + path.string() + " not loaded");
             return {};
         }
-        return TextureService::get().loadTextureFromFile(path);
+        return rendering->loadTextureFromFile(path);
     }
 
     std::vector<NetworkResourceRawTO> selectResources(

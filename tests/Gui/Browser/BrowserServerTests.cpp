@@ -1,24 +1,13 @@
-#include <unistd.h>
-
-#include <atomic>
-#include <chrono>
-#include <filesystem>
 #include <fstream>
-#include <functional>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "Base/KivoException.h"
-#include "Gui/Browser/BrowserController.h"
-#include "Gui/Browser/BrowserHandlers.h"
 #include "Gui/Browser/BrowserWidgetHelper.h"
-#include "Network/NetworkService.h"
-#include "Persister/Impl/PersisterFacadeImpl.h"
 #include "Persister/Interface/SerializerService.h"
 
+#include "BrowserServerTest.h"
 #include "BrowserTestResources.h"
-#include "TestServer/TestServer.h"
 
 namespace
 {
@@ -51,61 +40,10 @@ namespace
     ])";
     std::string const ReactionsReply = R"([{"id": "18", "likeType": 3}])";
 
-    // The browser's controller and model over the real persister, talking to a stand-in for the community
-    // server on 127.0.0.1. Errors, downloads and opened files are recorded instead of shown.
-    class BrowserServerTest : public ::testing::Test
+    class BrowserRefreshTest : public BrowserServerTest
     {
     protected:
-        void SetUp() override
-        {
-            static std::atomic<int> counter = 0;
-            auto base = std::getenv("KIVO_TEST_TMP") ? std::filesystem::path(std::getenv("KIVO_TEST_TMP")) : std::filesystem::temp_directory_path();
-            _folder = base / ("kivo-browser-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-            std::filesystem::remove_all(_folder);
-            std::filesystem::create_directories(_folder);
-            setenv("KIVO_SETTINGS_DIR", _folder.c_str(), 1);
-
-            NetworkService::get().init();
-            NetworkService::get().setServerAddress(_server.getAddress());
-            // So that the reactions given without an account are read back with every refresh.
-            NetworkService::get().setReactedWithoutAccount();
-            setServerReplies();
-
-            _persister = std::make_shared<_PersisterFacadeImpl>();
-            _persister->init();
-            setPersisterFacade(_persister);
-
-            auto& handlers = BrowserHandlers::get();
-            handlers.showErrors = [this](std::string const& title, std::vector<PersisterErrorInfo> const& errors) {
-                for (auto const& error : errors) {
-                    _shownErrors.emplace_back(title + ": " + error.message);
-                }
-            };
-            handlers.showInformation = [this](std::string const& title, std::string const& message) {
-                _shownErrors.emplace_back(title + ": " + message);
-            };
-            handlers.download = [this](DownloadNetworkResourceRequestData const& data) { _downloads.emplace_back(data); };
-            handlers.openLocalSimulation = [this](std::filesystem::path const& path) { _openedSimulations.emplace_back(path); };
-            handlers.openGenome = [this](GenomeDesc const&) { ++_numOpenedGenomes; };
-
-            controller().init();
-        }
-
-        void TearDown() override
-        {
-            controller().shutdown();
-            if (NetworkService::get().isLoggedIn()) {
-                _server.setReply("/logout", {.body = R"({"result": true})"});
-                NetworkService::get().logout();
-            }
-            _persister->shutdown();
-            setPersisterFacade(nullptr);
-            BrowserHandlers::get() = BrowserHandlers();
-            std::error_code error;
-            std::filesystem::remove_all(_folder, error);
-        }
-
-        void setServerReplies()
+        void setServerReplies() override
         {
             _server.setReply("/getversionedsimulationlist", {.body = ResourceListReply});
             _server.setReply("/getuserlist", {.body = UserListReply});
@@ -113,58 +51,10 @@ namespace
             _server.setReply("/getlikedsimulations", {.body = ReactionsReply});
             _server.setReply("/getactivesimulatorcount", {.body = R"({"activeSimulators": 5, "lastDaySimulators": 9})"});
         }
-
-        static BrowserController& controller() { return BrowserController::get(); }
-        static BrowserData const& data() { return controller().getBrowserData(); }
-
-        // Runs frames of the controller until the condition holds (at most ten seconds).
-        static bool processUntil(std::function<bool()> const& condition)
-        {
-            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (std::chrono::steady_clock::now() < deadline) {
-                controller().process();
-                if (condition()) {
-                    return true;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            return false;
-        }
-
-        static void refreshAndWait(bool reportErrors = true)
-        {
-            controller().refresh(reportErrors);
-            ASSERT_TRUE(processUntil([] { return !controller().isBusy(); }));
-            controller().process();
-        }
-
-        static std::vector<std::string> idsOf(WorkspaceId const& id)
-        {
-            std::vector<std::string> result;
-            for (auto const& rawTO : data()->getWorkspace(id).rawTOs) {
-                result.emplace_back(rawTO->id);
-            }
-            return result;
-        }
-
-        void loginAs(std::string const& userName)
-        {
-            _server.setReply("/login", {.body = R"({"result": true, "errorCode": 0})"});
-            int errorCode = -1;
-            ASSERT_TRUE(NetworkService::get().login(errorCode, userName, "s3cret", {}));
-        }
-
-        std::filesystem::path _folder;
-        TestServer _server;
-        std::shared_ptr<_PersisterFacadeImpl> _persister;
-        std::vector<std::string> _shownErrors;
-        std::vector<DownloadNetworkResourceRequestData> _downloads;
-        std::vector<std::filesystem::path> _openedSimulations;
-        int _numOpenedGenomes = 0;
     };
 }
 
-TEST_F(BrowserServerTest, refreshSpreadsTheServerResourcesOverTheWorkspaces)
+TEST_F(BrowserRefreshTest, refreshSpreadsTheServerResourcesOverTheWorkspaces)
 {
     refreshAndWait();
 
@@ -182,7 +72,7 @@ TEST_F(BrowserServerTest, refreshSpreadsTheServerResourcesOverTheWorkspaces)
     EXPECT_EQ(5, data()->getActiveSimulatorCounts()->activeSimulators);
 }
 
-TEST_F(BrowserServerTest, loggedInUserSeesAllOwnUploadsAndLosesThemAtLogout)
+TEST_F(BrowserRefreshTest, loggedInUserSeesAllOwnUploadsAndLosesThemAtLogout)
 {
     loginAs("ann");
     refreshAndWait();
@@ -196,7 +86,7 @@ TEST_F(BrowserServerTest, loggedInUserSeesAllOwnUploadsAndLosesThemAtLogout)
     EXPECT_TRUE(idsOf(PrivateSimulations).empty());
 }
 
-TEST_F(BrowserServerTest, failedRefreshLeavesTheDataAndReportsOnlyWhenAsked)
+TEST_F(BrowserRefreshTest, failedRefreshLeavesTheDataAndReportsOnlyWhenAsked)
 {
     refreshAndWait();
     struct FailureCase
@@ -235,7 +125,7 @@ TEST_F(BrowserServerTest, failedRefreshLeavesTheDataAndReportsOnlyWhenAsked)
     }
 }
 
-TEST_F(BrowserServerTest, twoRefreshesAreBothSentAndTheLastAnswerWins)
+TEST_F(BrowserRefreshTest, twoRefreshesAreBothSentAndTheLastAnswerWins)
 {
     controller().refresh(true);
     _server.setReply("/getversionedsimulationlist", {.body = "[]"});
@@ -247,7 +137,7 @@ TEST_F(BrowserServerTest, twoRefreshesAreBothSentAndTheLastAnswerWins)
     EXPECT_TRUE(_shownErrors.empty());
 }
 
-TEST_F(BrowserServerTest, automaticRefreshEveryTwentyMinutesFromTheFirstFrame)
+TEST_F(BrowserRefreshTest, automaticRefreshEveryTwentyMinutesFromTheFirstFrame)
 {
     int64_t now = 1000;
     BrowserController timedController([&] { return now; });
@@ -274,7 +164,7 @@ TEST_F(BrowserServerTest, automaticRefreshEveryTwentyMinutesFromTheFirstFrame)
     timedController.shutdown();
 }
 
-TEST_F(BrowserServerTest, reactionsChangeLocallyAndReachTheServerOneAtATime)
+TEST_F(BrowserRefreshTest, reactionsChangeLocallyAndReachTheServerOneAtATime)
 {
     _server.setReply("/togglelikesimulationanonymously", {.body = R"({"result": true})"});
     refreshAndWait();
@@ -314,7 +204,7 @@ TEST_F(BrowserServerTest, reactionsChangeLocallyAndReachTheServerOneAtATime)
     EXPECT_THROW(data()->onToggleLike(data()->getWorkspace(PublicSimulations).treeTOs.front(), 1), KivoException) << "a folder row";
 }
 
-TEST_F(BrowserServerTest, replacingTheOwnReactionSendsOnlyTheNewEmoji)
+TEST_F(BrowserRefreshTest, replacingTheOwnReactionSendsOnlyTheNewEmoji)
 {
     _server.setReply("/togglelikesimulationanonymously", {.body = R"({"result": true})"});
     refreshAndWait();
@@ -328,7 +218,7 @@ TEST_F(BrowserServerTest, replacingTheOwnReactionSendsOnlyTheNewEmoji)
     EXPECT_EQ("1", request.fields.find("likeType")->second);
 }
 
-TEST_F(BrowserServerTest, refusedReactionIsReportedAndReloadsTheServerState)
+TEST_F(BrowserRefreshTest, refusedReactionIsReportedAndReloadsTheServerState)
 {
     _server.setReply("/togglelikesimulationanonymously", {.body = R"({"result": false})"});
     refreshAndWait();
@@ -344,7 +234,7 @@ TEST_F(BrowserServerTest, refusedReactionIsReportedAndReloadsTheServerState)
     EXPECT_EQ((std::map<int, int>{{1, 2}}), data()->findRawTOById("17")->numLikesByEmojiType) << "the server's counts are back";
 }
 
-TEST_F(BrowserServerTest, namesOfReactingUsersAreFetchedOnce)
+TEST_F(BrowserRefreshTest, namesOfReactingUsersAreFetchedOnce)
 {
     _server.setReply("/getuserlikes", {.body = R"([{"userName": "carl"}, {"userName": "ann"}])"});
     refreshAndWait();
@@ -363,7 +253,7 @@ TEST_F(BrowserServerTest, namesOfReactingUsersAreFetchedOnce)
     EXPECT_EQ("4 without account", data()->getUserNamesToEmojiType(walker, 4));
 }
 
-TEST_F(BrowserServerTest, openingServerAndLocalResources)
+TEST_F(BrowserRefreshTest, openingServerAndLocalResources)
 {
     refreshAndWait();
     auto fish = data()->findRawTOById("17");
