@@ -18,11 +18,12 @@
 #include "TestServer/TestServer.h"
 
 // The browser's controller and model over the real persister, talking to a stand-in for the community
-// server on 127.0.0.1. Errors, downloads and opened files are recorded instead of shown.
-class BrowserServerTest : public ::testing::Test
+// server on 127.0.0.1. Errors, downloads and opened files are recorded instead of shown. Shared by the
+// fixtures with and without frames.
+class BrowserServerEnvironment
 {
-protected:
-    void SetUp() override
+public:
+    void setUp(std::function<void()> const& setServerReplies)
     {
         static std::atomic<int> counter = 0;
         auto base = std::getenv("KIVO_TEST_TMP") ? std::filesystem::path(std::getenv("KIVO_TEST_TMP")) : std::filesystem::temp_directory_path();
@@ -54,12 +55,12 @@ protected:
         handlers.openLocalSimulation = [this](std::filesystem::path const& path) { _openedSimulations.emplace_back(path); };
         handlers.openGenome = [this](GenomeDesc const&) { ++_numOpenedGenomes; };
 
-        controller().init();
+        BrowserController::get().init();
     }
 
-    void TearDown() override
+    void tearDown()
     {
-        controller().shutdown();
+        BrowserController::get().shutdown();
         if (NetworkService::get().isLoggedIn()) {
             _server.setReply("/logout", {.body = R"({"result": true})"});
             NetworkService::get().logout();
@@ -70,6 +71,25 @@ protected:
         std::error_code error;
         std::filesystem::remove_all(_folder, error);
     }
+
+    std::filesystem::path _folder;
+    TestServer _server;
+    std::shared_ptr<_PersisterFacadeImpl> _persister;
+    std::vector<std::string> _shownErrors;
+    std::vector<DownloadNetworkResourceRequestData> _downloads;
+    std::vector<std::filesystem::path> _openedSimulations;
+    int _numOpenedGenomes = 0;
+};
+
+class BrowserServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        _environment.setUp([this] { setServerReplies(); });
+    }
+
+    void TearDown() override { _environment.tearDown(); }
 
     // Called at set-up and whenever a test wants the server's normal answers back.
     virtual void setServerReplies() {}
@@ -114,11 +134,11 @@ protected:
         ASSERT_TRUE(NetworkService::get().login(errorCode, userName, "s3cret", {}));
     }
 
-    std::filesystem::path _folder;
-    TestServer _server;
-    std::shared_ptr<_PersisterFacadeImpl> _persister;
-    std::vector<std::string> _shownErrors;
-    std::vector<DownloadNetworkResourceRequestData> _downloads;
-    std::vector<std::filesystem::path> _openedSimulations;
-    int _numOpenedGenomes = 0;
+    BrowserServerEnvironment _environment;
+    std::filesystem::path& _folder = _environment._folder;
+    TestServer& _server = _environment._server;
+    std::vector<std::string>& _shownErrors = _environment._shownErrors;
+    std::vector<DownloadNetworkResourceRequestData>& _downloads = _environment._downloads;
+    std::vector<std::filesystem::path>& _openedSimulations = _environment._openedSimulations;
+    int& _numOpenedGenomes = _environment._numOpenedGenomes;
 };
