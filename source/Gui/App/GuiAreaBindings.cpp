@@ -1,5 +1,7 @@
 #include "GuiAreaBindings.h"
 
+#include "Gui/Browser/BrowserController.h"
+
 GuiAreaBindings const& GuiAreaBindings::get()
 {
     static GuiAreaBindings const instance = create();
@@ -10,5 +12,11 @@ GuiAreaBindings const& GuiAreaBindings::get()
 GuiAreaBindings GuiAreaBindings::create()
 {
     GuiAreaBindings result;
+    result.refreshBrowser = [] { BrowserController::get().refresh(true); };
+    result.processBrowserController = [] { BrowserController::get().process(); };
+    result.getSimulationCache = [] {
+        auto const& browserData = BrowserController::get().getBrowserData();
+        return browserData ? browserData->getSimulationCache() : std::make_shared<DownloadCache>();
+    };
     return result;
 }

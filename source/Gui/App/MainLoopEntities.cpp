@@ -1,5 +1,7 @@
 #include "MainLoopEntities.h"
 
+#include "Gui/Browser/BrowserController.h"
+#include "Gui/Browser/BrowserHandlers.h"
 #include "Gui/Core/DelayedExecutionController.h"
 #include "Gui/Core/MainLoopEntityRegistry.h"
 #include "Gui/Core/NotificationOverlay.h"
@@ -21,6 +23,10 @@ void registerMainLoopEntities()
     registry.add(&ExitDialog::get());
     NotificationOverlay::get();
     registry.add(&GenericMessageDialog::get());
+    auto& browserHandlers = BrowserHandlers::get();
+    browserHandlers.showErrors = [](auto const& title, auto const& errors) { GenericMessageDialog::get().showErrors(title, errors); };
+    browserHandlers.showInformation = [](auto const& title, auto const& message) { GenericMessageDialog::get().information(title, message); };
+    registry.add(&BrowserController::get());
     registry.add(&DelayedExecutionController::get());
     registry.add(&UiController::get());
 }

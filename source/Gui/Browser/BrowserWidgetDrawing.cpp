@@ -23,10 +23,27 @@ namespace
         return static_cast<ImU32>(ImColor::HSV(hue, saturation, value, alpha));
     }
 
-    void requestReactionPopup(BrowserData const& browserData, NetworkResourceRawTO const& rawTO)
+    struct HeartInput
     {
-        browserData->setReactionPopupRequested(true);
-        browserData->setReactionPopupTreeTO(BrowserWidgetHelper::createLeafTreeTO(rawTO));
+        bool hovered = false;
+        bool clicked = false;
+        bool rightClicked = false;
+    };
+
+    // Both hearts act alike: hover shows the reactions, a click toggles the own one, a right click asks
+    // for the reaction popup.
+    void handleHeartInput(BrowserData const& browserData, NetworkResourceRawTO const& rawTO, HeartInput const& input, bool showReactionList)
+    {
+        if (input.hovered) {
+            BrowserWidgetHelper::processReactionsTooltip(browserData, rawTO, showReactionList);
+        }
+        if (input.clicked) {
+            browserData->onToggleHeart(rawTO);
+        }
+        if (input.rightClicked) {
+            browserData->setReactionPopupRequested(true);
+            browserData->setReactionPopupTreeTO(BrowserWidgetHelper::createLeafTreeTO(rawTO));
+        }
     }
 }
 
@@ -63,20 +80,12 @@ void BrowserWidgetHelper::processHeartButton(BrowserData const& browserData, Net
     label.append("###heart");
     ImGui::PushStyleColor(ImGuiCol_Button, fixedColor(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, BrowserColors::ActionButtonBackground.getU32());
-    auto clicked = ImGui::Button(label.c_str());
+    HeartInput input;
+    input.clicked = ImGui::Button(label.c_str());
     ImGui::PopStyleColor(3);
-
-    auto hovered = ImGui::IsItemHovered();
-    auto rightClicked = ImGui::IsItemClicked(ImGuiMouseButton_Right);
-    if (hovered) {
-        processReactionsTooltip(browserData, rawTO, showCount);
-    }
-    if (clicked) {
-        browserData->onToggleHeart(rawTO);
-    }
-    if (rightClicked) {
-        requestReactionPopup(browserData, rawTO);
-    }
+    input.hovered = ImGui::IsItemHovered();
+    input.rightClicked = ImGui::IsItemClicked(ImGuiMouseButton_Right);
+    handleHeartInput(browserData, rawTO, input, showCount);
 }
 
 void BrowserWidgetHelper::processReactionsTooltip(BrowserData const& browserData, NetworkResourceRawTO const& rawTO, bool showReactionList)
@@ -122,29 +131,22 @@ bool BrowserWidgetHelper::processPictureHeart(BrowserData const& browserData, Ne
 
     auto cursor = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos(boxPos);
-    auto clicked = ImGui::InvisibleButton("##pictureHeart", boxSize);
-    auto hovered = ImGui::IsItemHovered();
-    auto rightClicked = ImGui::IsItemClicked(ImGuiMouseButton_Right);
+    HeartInput input;
+    input.clicked = ImGui::InvisibleButton("##pictureHeart", boxSize);
+    input.hovered = ImGui::IsItemHovered();
+    input.rightClicked = ImGui::IsItemClicked(ImGuiMouseButton_Right);
     ImGui::SetCursorScreenPos(cursor);
 
     auto drawList = ImGui::GetWindowDrawList();
-    auto boxColor = hovered ? fixedColor(0.583f, 0.4f, 0.22f, 0.9f) : fixedColor(0.625f, 0.67f, 0.05f, 0.66f);
+    auto boxColor = input.hovered ? fixedColor(0.583f, 0.4f, 0.22f, 0.9f) : fixedColor(0.625f, 0.67f, 0.05f, 0.66f);
     drawList->AddRectFilled(boxPos, ImVec2(boxPos.x + boxSize.x, boxPos.y + boxSize.y), boxColor, boxSize.y / 2);
     auto iconColor = browserData->getOwnEmojiType(rawTO->id) ? fixedColor(0.375f, 0.55f, 0.92f) : fixedColor(0.57f, 0.1f, 0.62f);
     ImVec2 iconPos(boxPos.x + padding.x, boxPos.y + padding.y);
     drawList->AddText(iconPos, iconColor, HeartIcon);
     drawList->AddText(ImVec2(iconPos.x + iconSize.x, iconPos.y), fixedColor(0.564f, 0.055f, 0.925f), countText.c_str());
 
-    if (hovered) {
-        processReactionsTooltip(browserData, rawTO, true);
-    }
-    if (clicked) {
-        browserData->onToggleHeart(rawTO);
-    }
-    if (rightClicked) {
-        requestReactionPopup(browserData, rawTO);
-    }
-    return hovered;
+    handleHeartInput(browserData, rawTO, input, true);
+    return input.hovered;
 }
 
 void BrowserWidgetHelper::processPreviewPicture(BrowserPicture const* picture, float width)

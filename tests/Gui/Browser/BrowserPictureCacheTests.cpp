@@ -7,23 +7,10 @@
 #include "BrowserServerTest.h"
 #include "BrowserTestResources.h"
 #include "FakeRenderingFacade.h"
+#include "TestServer/BinaryReply.h"
 
 namespace
 {
-    std::string uint32LittleEndian(uint32_t value)
-    {
-        std::string result;
-        for (int i = 0; i < 4; ++i) {
-            result += static_cast<char>((value >> (8 * i)) & 0xff);
-        }
-        return result;
-    }
-
-    std::string lengthPrefixed(std::string const& text)
-    {
-        return uint32LittleEndian(static_cast<uint32_t>(text.size())) + text;
-    }
-
     // The server's binary picture answer: the number of entries, then each id and picture with its length.
     std::string pictureReply(std::vector<std::pair<std::string, std::string>> const& pictures)
     {
