@@ -7,9 +7,16 @@
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/UiController.h"
 #include "Gui/Core/Viewport.h"
+#include "Gui/Dialogs/Control/MassEditDialog.h"
+#include "Gui/Dialogs/Control/NewSimulationDialog.h"
 #include "Gui/Dialogs/ExitDialog.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Windows/Control/SpatialControlWindow.h"
+#include "Gui/Windows/Control/TemporalControlWindow.h"
+#include "Gui/Windows/Documentation/DocumentationWindow.h"
+#include "Gui/Windows/Log/LogWindow.h"
 #include "Gui/Windows/SimulationView.h"
+#include "Gui/Windows/Statistics/StatisticsWindow.h"
 #include "MainLoopController.h"
 
 // The one place where windows, dialogs and controllers join the program: each new one is added at its place
@@ -20,6 +27,7 @@ void registerMainLoopEntities()
     Viewport::get().init();
     SimulationView::get().init();
     MainLoopController::get().init();
+    registry.add(&LogWindow::get());
     registry.add(&ExitDialog::get());
     NotificationOverlay::get();
     registry.add(&GenericMessageDialog::get());
@@ -27,6 +35,12 @@ void registerMainLoopEntities()
     browserHandlers.showErrors = [](auto const& title, auto const& errors) { GenericMessageDialog::get().showErrors(title, errors); };
     browserHandlers.showInformation = [](auto const& title, auto const& message) { GenericMessageDialog::get().information(title, message); };
     registry.add(&BrowserController::get());
+    registry.add(&NewSimulationDialog::get());
+    registry.add(&MassEditDialog::get());
+    registry.add(&TemporalControlWindow::get());
+    registry.add(&SpatialControlWindow::get());
+    registry.add(&StatisticsWindow::get());
+    registry.add(&DocumentationWindow::get());
     registry.add(&DelayedExecutionController::get());
     registry.add(&UiController::get());
 }
