@@ -18,9 +18,13 @@ using namespace NetworkRequestFunctions;
 
 namespace
 {
-    boost::property_tree::ptree readJson(std::string const& body)
+    // An error page must not pass for an answer, even when its body happens to be valid JSON.
+    boost::property_tree::ptree readJson(httplib::Result const& reply)
     {
-        std::stringstream stream(body);
+        if (reply->status != 200) {
+            throw std::runtime_error("server responded with status " + std::to_string(reply->status));
+        }
+        std::stringstream stream(reply->body);
         boost::property_tree::ptree result;
         boost::property_tree::read_json(stream, result);
         return result;
@@ -88,7 +92,7 @@ bool NetworkService::getNetworkResourceList(std::vector<NetworkResourceRawTO>& r
             params.emplace("password", *credentials.password);
         }
         auto reply = executeRequest(*client, "/getversionedsimulationlist", postForm(params), withRetry);
-        result = ReplyParserService::get().parseResourceList(readJson(reply->body));
+        result = ReplyParserService::get().parseResourceList(readJson(reply));
         return true;
     } catch (std::exception const&) {
         logNetworkError();
@@ -146,7 +150,7 @@ bool NetworkService::getUserList(std::vector<UserTO>& result, bool withRetry)
         auto client = createClient();
         httplib::Params params;
         auto reply = executeRequest(*client, "/getuserlist", postForm(params), withRetry);
-        auto tree = readJson(reply->body);
+        auto tree = readJson(reply);
         result.clear();
         result = ReplyParserService::get().parseUserList(tree);
         return true;
@@ -161,7 +165,7 @@ std::optional<ActiveSimulatorCountsTO> NetworkService::getActiveSimulatorCounts(
     try {
         auto client = createClient();
         auto reply = executeRequest(*client, "/getactivesimulatorcount", getWithoutQuery(), false);
-        auto tree = readJson(reply->body);
+        auto tree = readJson(reply);
         ActiveSimulatorCountsTO result;
         result.activeSimulators = tree.get<int>("activeSimulators");
         result.lastDaySimulators = tree.get_optional<int>("lastDaySimulators").value_or(0);
@@ -211,7 +215,7 @@ bool NetworkService::getEmojiTypeByResourceId(std::map<std::string, int>& result
             "/getlikedsimulations",
             "/getlikedsimulationsanonymously");
         auto reply = executeRequest(*client, path, postForm(params), true);
-        auto tree = readJson(reply->body);
+        auto tree = readJson(reply);
         result.clear();
         for (auto const& [key, entry] : tree) {
             auto emojiType = entry.get<int>("likeType");
@@ -231,7 +235,7 @@ bool NetworkService::getUserNamesForResourceAndEmojiType(std::set<std::string>& 
         auto client = createClient();
         httplib::Params params{{"simId", resourceId}, {"likeType", std::to_string(emojiType)}};
         auto reply = executeRequest(*client, "/getuserlikes", postForm(params), true);
-        auto tree = readJson(reply->body);
+        auto tree = readJson(reply);
         result.clear();
         for (auto const& [key, entry] : tree) {
             result.insert(entry.get<std::string>("userName"));
