@@ -1,5 +1,6 @@
 #include "GuiAreaBindings.h"
 
+#include "Gui/Browser/BrowserController.h"
 #include "Gui/Controllers/FileTransferController.h"
 #include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Controllers/McpController.h"
@@ -57,5 +58,11 @@ GuiAreaBindings GuiAreaBindings::create()
     result.processMcpController = [] { McpController::get().process(); };
     result.isMcpServerRunning = [] { return McpController::get().isServerRunning(); };
     result.getMcpUrl = [] { return McpController::get().getUrl(); };
+    result.refreshBrowser = [] { BrowserController::get().refresh(true); };
+    result.processBrowserController = [] { BrowserController::get().process(); };
+    result.getSimulationCache = [] {
+        auto const& browserData = BrowserController::get().getBrowserData();
+        return browserData ? browserData->getSimulationCache() : std::make_shared<DownloadCache>();
+    };
     return result;
 }

@@ -1,5 +1,7 @@
 #include "MainLoopEntities.h"
 
+#include "Gui/Browser/BrowserController.h"
+#include "Gui/Browser/BrowserHandlers.h"
 #include "Gui/Controllers/FileTransferController.h"
 #include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Controllers/LoginController.h"
@@ -47,6 +49,12 @@ void registerMainLoopEntities()
     registry.add(&ExitDialog::get());
     NotificationOverlay::get();
     registry.add(&GenericMessageDialog::get());
+    auto& browserHandlers = BrowserHandlers::get();
+    browserHandlers.showErrors = [](auto const& title, auto const& errors) { GenericMessageDialog::get().showErrors(title, errors); };
+    browserHandlers.showInformation = [](auto const& title, auto const& message) { GenericMessageDialog::get().information(title, message); };
+    browserHandlers.download = [](auto const& request) { NetworkTransferController::get().onDownload(request); };
+    browserHandlers.openLocalSimulation = [](auto const& path) { LocalLibraryController::get().loadSimulation(path); };
+    registry.add(&BrowserController::get());
     registry.add(&NewSimulationDialog::get());
     registry.add(&MassEditDialog::get());
     registry.add(&TemporalControlWindow::get());
