@@ -11,6 +11,7 @@
 #include "Gui/Windows/Parameters/SimulationParameterLayerWidget.h"
 #include "Gui/Windows/Parameters/SimulationParametersBaseWidget.h"
 #include "Gui/Windows/Parameters/SimulationParametersSourceWidgets.h"
+#include "Gui/Windows/Parameters/SpecificationGuiService.h"
 #include "ParametersEditorTest.h"
 
 namespace
@@ -345,4 +346,52 @@ TEST_F(SpecificationGuiServiceTests, revertingAnEntryOfEachValueKindWritesBackEx
             }
         }
     }
+}
+
+TEST_F(SpecificationGuiServiceTests, valuesOutsideTheSpecificationAreClampedOnlyWhenSomethingIsWritten)
+{
+    facade->parameters.glow.baseValue = 7.0f;  // the specification allows 0 to 1
+    facade->parameters.layerOpacity.layerValues[0] = 0.5f;
+    auto base = createWidget(Locations[0]);
+    drawLocationEditor(base, ParametersFilter{"Glow"});
+    runFrames(3);
+    EXPECT_TRUE(facade->writes.empty()) << "an untouched editor wrote a clamped value";
+
+    drawLocationEditor(createWidget(Locations[1]), ParametersFilter{"Opacity"});
+    runFrames(2);
+    clickRevertButtonOf("Opacity");
+    runFrame();
+    ASSERT_EQ(1, facade->writes.size());
+    EXPECT_EQ(1.0f, facade->writes.front().parameters.glow.baseValue);
+    EXPECT_EQ(facade->referenceParameters.layerOpacity.layerValues[0], facade->writes.front().parameters.layerOpacity.layerValues[0]);
+}
+
+TEST_F(SpecificationGuiServiceTests, anExpertGroupIsShownWithItsPrefixOnlyWhileItsToggleIsOn)
+{
+    auto base = createWidget(Locations[0]);
+    drawLocationEditor(base, ParametersFilter{"Object color transition rules"});
+    runFrames(2);
+    EXPECT_TRUE(drawnText().contains("Expert settings: Object color transition rules")) << drawnText().describe();
+
+    facade->parameters.colorTransitionRulesToggle.value = false;
+    runFrame();
+    EXPECT_FALSE(drawnText().contains("Object color transition rules"));
+
+    // The expert pane's checkbox switches it on again; the pane's caller writes it back.
+    setContent({});
+    drawInWindow([this] {
+        auto parameters = facade->getSimulationParameters();
+        auto reference = facade->getReferenceSimulationParameters();
+        SpecificationGuiService::get().createWidgetsForExpertToggles(parameters, reference);
+        if (!(parameters == facade->parameters)) {
+            facade->setSimulationParameters(parameters, SimulationParametersUpdateConfig_All);
+        }
+    });
+    runFrames(2);
+    clickRevertButtonOf("Object color transition rules");
+    runFrame();
+    EXPECT_TRUE(facade->parameters.colorTransitionRulesToggle.value);
+    drawLocationEditor(base, ParametersFilter{"Object color transition rules"});
+    runFrame();
+    EXPECT_TRUE(drawnText().contains("Expert settings: Object color transition rules"));
 }
