@@ -2,11 +2,16 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <imgui.h>
 
+#include "Data/Parameters/LocationHelper.h"
 #include "Data/Parameters/ParametersEditService.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "Gui/Windows/Parameters/SimulationParameterLayerWidget.h"
+#include "Gui/Windows/Parameters/SimulationParametersBaseWidget.h"
+#include "Gui/Windows/Parameters/SimulationParametersSourceWidgets.h"
 #include "GuiTestHarness.h"
 #include "ParametersTestFacade.h"
 
@@ -45,6 +50,29 @@ protected:
             editor();
             ImGui::End();
         });
+    }
+
+    // A new layer's switched-off overrides do not hold the base values yet, and some of its values lie outside
+    // the specification: the editors' first frames settle both, after which current and reference agree.
+    void settleParameters()
+    {
+        std::vector<std::shared_ptr<_LocationWidget>> widgets = {std::make_shared<_SimulationParametersBaseWidget>()};
+        auto const& parameters = facade->parameters;
+        for (int orderNumber = 1; orderNumber <= parameters.numLayers + parameters.numSources; ++orderNumber) {
+            if (LocationHelper::get().getLocationType(orderNumber, parameters) == LocationType::Layer) {
+                widgets.emplace_back(std::make_shared<_SimulationParameterLayerWidget>());
+            } else {
+                widgets.emplace_back(std::make_shared<_SimulationParametersSourceWidgets>());
+            }
+            widgets.back()->setLocationIndex(orderNumber);
+        }
+        for (auto const& widget : widgets) {
+            drawInWindow([widget] { widget->process(ParametersFilter()); });
+            runFrames(2);
+        }
+        setContent({});
+        facade->referenceParameters = facade->parameters;
+        facade->writes.clear();
     }
 
     std::shared_ptr<ParametersTestFacade> facade;

@@ -213,18 +213,11 @@ namespace
 class SpecificationGuiServiceTests : public ParametersEditorTest
 {
 protected:
-    // A new layer's switched-off overrides do not hold the base values yet, and some of its values lie outside
-    // the specification: the editors' first frames settle both, after which current and reference agree.
     void SetUp() override
     {
         ParametersEditorTest::SetUp();
         switchAllExpertGroupsOn(facade->parameters);
-        for (auto const& location : Locations) {
-            drawLocationEditor(createWidget(location), ParametersFilter());
-            runFrames(2);
-        }
-        facade->referenceParameters = facade->parameters;
-        facade->writes.clear();
+        settleParameters();
     }
 
     std::shared_ptr<_LocationWidget> createWidget(Location const& location)
