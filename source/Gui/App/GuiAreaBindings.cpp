@@ -1,5 +1,7 @@
 #include "GuiAreaBindings.h"
 
+#include "Gui/Windows/Parameters/SimulationParametersMainWindow.h"
+
 GuiAreaBindings const& GuiAreaBindings::get()
 {
     static GuiAreaBindings const instance = create();
@@ -10,5 +12,7 @@ GuiAreaBindings const& GuiAreaBindings::get()
 GuiAreaBindings GuiAreaBindings::create()
 {
     GuiAreaBindings result;
+    result.simulationParameters = {
+        [] { return SimulationParametersMainWindow::get().isOn(); }, [](bool on) { SimulationParametersMainWindow::get().setOn(on); }};
     return result;
 }

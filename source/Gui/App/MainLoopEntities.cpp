@@ -7,6 +7,8 @@
 #include "Gui/Core/Viewport.h"
 #include "Gui/Dialogs/ExitDialog.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Windows/Parameters/LocationController.h"
+#include "Gui/Windows/Parameters/SimulationParametersMainWindow.h"
 #include "Gui/Windows/SimulationView.h"
 #include "MainLoopController.h"
 
@@ -18,6 +20,8 @@ void registerMainLoopEntities()
     Viewport::get().init();
     SimulationView::get().init();
     MainLoopController::get().init();
+    registry.add(&SimulationParametersMainWindow::get());
+    registry.add(&LocationController::get());
     registry.add(&ExitDialog::get());
     NotificationOverlay::get();
     registry.add(&GenericMessageDialog::get());
