@@ -1,0 +1,94 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "Gui/Core/DelayedExecutionController.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Windows/Parameters/SimulationParametersMainWindow.h"
+#include "ParameterDifferences.h"
+#include "ParametersEditorTest.h"
+
+class SimulationParametersMainWindowTests : public ParametersEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        ParametersEditorTest::SetUp();
+        settleParameters();
+        auto& window = SimulationParametersMainWindow::get();
+        window.init();
+        window.setOn(true);
+        setContent([&window] {
+            window.process();
+            static_cast<MainLoopEntity&>(GenericMessageDialog::get()).process();
+            DelayedExecutionController::get().process();
+        });
+        runFrames(3);
+    }
+
+    static std::filesystem::path tempFile(std::string const& name)
+    {
+        auto folder = std::filesystem::temp_directory_path() / "kivo-parameters-window-tests";
+        std::filesystem::create_directories(folder);
+        return folder / name;
+    }
+};
+
+TEST_F(SimulationParametersMainWindowTests, theTableShowsEveryLocationWithItsStrengthOrOpacity)
+{
+    for (auto const& text : {"Base parameters", "Layer", "Radiation", "50.0%", "100.0%"}) {
+        EXPECT_TRUE(drawnText().contains(text)) << "'" << text << "' is not shown; the frame drew:\n" << drawnText().describe();
+    }
+    EXPECT_TRUE(facade->writes.empty()) << "an untouched window wrote the parameters";
+}
+
+TEST_F(SimulationParametersMainWindowTests, theSelectionFollowsItsLocationAndFallsBackToTheLastOne)
+{
+    clickText("Radiation");
+    runFrame();
+    EXPECT_EQ(2, SimulationParametersMainWindow::get().getSelectedOrderNumber());
+
+    // The source moves in front of the layer: the selection moves with it.
+    ParametersEditService::get().decreaseOrderNumber(facade->parameters, facade->referenceParameters, 2);
+    runFrame();
+    EXPECT_EQ(1, SimulationParametersMainWindow::get().getSelectedOrderNumber());
+
+    ParametersEditService::get().deleteLocation(facade->parameters, facade->referenceParameters, 1);
+    runFrame();
+    EXPECT_EQ(1, SimulationParametersMainWindow::get().getSelectedOrderNumber());
+    ParametersEditService::get().deleteLocation(facade->parameters, facade->referenceParameters, 1);
+    runFrame();
+    EXPECT_EQ(0, SimulationParametersMainWindow::get().getSelectedOrderNumber());
+}
+
+TEST_F(SimulationParametersMainWindowTests, savedParametersLoadBackEqualAndABrokenFileChangesNothing)
+{
+    auto& window = SimulationParametersMainWindow::get();
+    auto saved = facade->parameters;
+    saved.layerOpacity.layerValues[0] = 0.375f;
+    // The file keeps a layer's override only while it is switched on; switched off, the layer shows the base value.
+    saved.backgroundColor.layerValues[0] = {{0.5f, 0.25f, 0.125f}, true};
+    facade->parameters = saved;
+    auto file = tempFile("round-trip.settings.json");
+    window.saveParametersFile(file.string());
+
+    facade->parameters = SimulationParameters();
+    facade->referenceParameters = SimulationParameters();
+    window.openParametersFile(file.string());
+    // A file holds no location ids: reading gives the locations ids of their own.
+    std::copy(std::begin(facade->parameters.layerLocationIds), std::end(facade->parameters.layerLocationIds), saved.layerLocationIds);
+    std::copy(std::begin(facade->parameters.sourceLocationIds), std::end(facade->parameters.sourceLocationIds), saved.sourceLocationIds);
+    EXPECT_TRUE(facade->parameters == saved) << describeDifferences(facade->parameters, saved);
+    EXPECT_TRUE(facade->referenceParameters == saved);
+
+    auto broken = tempFile("broken.settings.json");
+    std::ofstream(broken) << "{ \"not\": ";
+    facade->writes.clear();
+    window.openParametersFile(broken.string());
+    runFrames(2);
+    EXPECT_TRUE(facade->writes.empty());
+    EXPECT_TRUE(facade->parameters == saved);
+    EXPECT_EQ("The selected file could not be opened.", GenericMessageDialog::get().getMessage());
+}
