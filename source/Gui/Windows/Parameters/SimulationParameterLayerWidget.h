@@ -1,17 +1,14 @@
 #pragma once
 
-#include "Gui/Widgets/LocationWidget.h"
+#include "NamedLocationWidget.h"
 
-// The editor of one layer, addressed by its order number. The title shows the name seen at the previous draw.
-class _SimulationParameterLayerWidget : public _LocationWidget
+// The editor of one layer.
+class _SimulationParameterLayerWidget : public _NamedLocationWidget
 {
 public:
-    void process(ParametersFilter const& filter) override;
-    std::string getTitle() const override { return "Simulation parameters for '" + _locationName + "'"; }
-    int getLocationIndex() const override { return _locationIndex; }
-    void setLocationIndex(int locationIndex) override { _locationIndex = locationIndex; }
-
-private:
-    int _locationIndex = 0;
-    std::string _locationName;
+    _SimulationParameterLayerWidget()
+        : _NamedLocationWidget("Layer", [](SimulationParameters const& parameters, int index) -> char const* {
+            return parameters.layerName.layerValues[index];
+        })
+    {}
 };
