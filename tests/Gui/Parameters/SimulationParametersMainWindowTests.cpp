@@ -92,3 +92,67 @@ TEST_F(SimulationParametersMainWindowTests, savedParametersLoadBackEqualAndABrok
     EXPECT_TRUE(facade->parameters == saved);
     EXPECT_EQ("The selected file could not be opened.", GenericMessageDialog::get().getMessage());
 }
+
+TEST_F(SimulationParametersMainWindowTests, toolbarEditsChangeCurrentAndReferenceTogetherAndKeepTheSelectionOnTheEditedLocation)
+{
+    auto constexpr AddLayerIcon = "\uF5FD";  // the only one while there is no layer in the table
+    auto constexpr AddSourceIcon = "\uF185";
+    auto constexpr MoveUpIcon = "\uF077";
+    auto constexpr DeleteIcon = "\uF068";
+    facade->parameters = SimulationParameters();
+    facade->referenceParameters = SimulationParameters();
+    runFrames(2);
+
+    clickText(AddLayerIcon);
+    runFrame();
+    ASSERT_EQ(1, facade->parameters.numLayers);
+    EXPECT_EQ(1, facade->referenceParameters.numLayers);
+    EXPECT_EQ(1, SimulationParametersMainWindow::get().getSelectedOrderNumber());
+
+    clickText(AddSourceIcon);
+    runFrame();
+    ASSERT_EQ(1, facade->parameters.numSources);
+    EXPECT_EQ(1, facade->referenceParameters.numSources);
+    EXPECT_EQ(2, SimulationParametersMainWindow::get().getSelectedOrderNumber());
+
+    clickText(MoveUpIcon);
+    runFrame();
+    EXPECT_EQ(1, facade->parameters.sourceOrderNumbers[0]);
+    EXPECT_EQ(1, facade->referenceParameters.sourceOrderNumbers[0]);
+    EXPECT_EQ(1, SimulationParametersMainWindow::get().getSelectedOrderNumber());
+
+    clickText(DeleteIcon);
+    runFrame();
+    EXPECT_EQ(0, facade->parameters.numSources);
+    EXPECT_EQ(0, facade->referenceParameters.numSources);
+    EXPECT_EQ(1, facade->parameters.numLayers);
+    EXPECT_EQ(1, SimulationParametersMainWindow::get().getSelectedOrderNumber());
+}
+
+TEST_F(SimulationParametersMainWindowTests, pastingReferenceValuesNeedsTheSameLocationsAndNeverChangesTheCurrentValues)
+{
+    auto constexpr CopyIcon = "\uF0C5";
+    auto constexpr PasteReferenceIcon = "\uF0EA";  // drawn last of the two paste buttons
+    auto copied = facade->parameters;
+    clickText(CopyIcon);
+    runFrame();
+
+    ParametersEditService::get().deleteLocation(facade->parameters, facade->referenceParameters, 2);
+    auto referenceBefore = facade->referenceParameters;
+    clickText(PasteReferenceIcon);
+    runFrames(2);
+    EXPECT_EQ(
+        "The number of layers and radiation sources of the current simulation parameters must match with those from the clipboard.",
+        GenericMessageDialog::get().getMessage());
+    EXPECT_TRUE(facade->referenceParameters == referenceBefore);
+    clickText("OK");
+    runFrames(2);
+
+    facade->parameters = copied;
+    facade->parameters.glow.baseValue = 0.75f;
+    auto current = facade->parameters;
+    clickText(PasteReferenceIcon);
+    runFrame();
+    EXPECT_TRUE(facade->referenceParameters == copied);
+    EXPECT_TRUE(facade->parameters == current);
+}
