@@ -156,3 +156,27 @@ TEST_F(SimulationParametersMainWindowTests, pastingReferenceValuesNeedsTheSameLo
     EXPECT_TRUE(facade->referenceParameters == copied);
     EXPECT_TRUE(facade->parameters == current);
 }
+
+TEST_F(SimulationParametersMainWindowTests, addingALayerBeyondTheLimitShowsTheMessageAndChangesNothing)
+{
+    auto constexpr AddLayerIcon = "\uF5FD";
+    facade->parameters = SimulationParameters();
+    facade->referenceParameters = SimulationParameters();
+    for (int i = 0; i < MAX_LAYERS; ++i) {
+        ParametersEditService::get().insertDefaultLayer(facade->parameters, facade->referenceParameters, 0, facade->worldSize);
+    }
+    // With the overview collapsed, only the toolbar shows the layer glyph.
+    runFrames(2);
+    clickText("Overview");
+    runFrames(2);
+    auto before = facade->parameters;
+    clickText(AddLayerIcon);
+    runFrames(2);
+    EXPECT_EQ(MAX_LAYERS, facade->parameters.numLayers);
+    EXPECT_TRUE(facade->parameters == before);
+    EXPECT_EQ("The maximum number of layers has been reached.", GenericMessageDialog::get().getMessage());
+    clickText("OK");
+    runFrames(2);
+    clickText("Overview");
+    runFrames(2);
+}
