@@ -1,6 +1,22 @@
 #include "GuiAreaBindings.h"
 
+#include "Gui/Dialogs/Control/MassEditDialog.h"
+#include "Gui/Dialogs/Control/NewSimulationDialog.h"
+#include "Gui/Windows/Control/SpatialControlWindow.h"
+#include "Gui/Windows/Control/TemporalControlWindow.h"
+#include "Gui/Windows/Documentation/DocumentationWindow.h"
+#include "Gui/Windows/Log/LogWindow.h"
 #include "Gui/Windows/Parameters/SimulationParametersMainWindow.h"
+#include "Gui/Windows/Statistics/StatisticsWindow.h"
+
+namespace
+{
+    template <typename Window>
+    GuiAreaBindings::WindowToggle toggleOf()
+    {
+        return {[] { return Window::get().isOn(); }, [](bool value) { Window::get().setOn(value); }};
+    }
+}
 
 GuiAreaBindings const& GuiAreaBindings::get()
 {
@@ -12,7 +28,13 @@ GuiAreaBindings const& GuiAreaBindings::get()
 GuiAreaBindings GuiAreaBindings::create()
 {
     GuiAreaBindings result;
-    result.simulationParameters = {
-        [] { return SimulationParametersMainWindow::get().isOn(); }, [](bool on) { SimulationParametersMainWindow::get().setOn(on); }};
+    result.openNewSimulationDialog = [] { NewSimulationDialog::get().open(); };
+    result.temporalControl = toggleOf<TemporalControlWindow>();
+    result.spatialControl = toggleOf<SpatialControlWindow>();
+    result.statistics = toggleOf<StatisticsWindow>();
+    result.log = toggleOf<LogWindow>();
+    result.documentation = toggleOf<DocumentationWindow>();
+    result.openMassEditDialog = [] { MassEditDialog::get().open(); };
+    result.simulationParameters = toggleOf<SimulationParametersMainWindow>();
     return result;
 }

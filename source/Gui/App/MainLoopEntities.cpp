@@ -5,11 +5,18 @@
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/UiController.h"
 #include "Gui/Core/Viewport.h"
+#include "Gui/Dialogs/Control/MassEditDialog.h"
+#include "Gui/Dialogs/Control/NewSimulationDialog.h"
 #include "Gui/Dialogs/ExitDialog.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Windows/Control/SpatialControlWindow.h"
+#include "Gui/Windows/Control/TemporalControlWindow.h"
+#include "Gui/Windows/Documentation/DocumentationWindow.h"
+#include "Gui/Windows/Log/LogWindow.h"
 #include "Gui/Windows/Parameters/LocationController.h"
 #include "Gui/Windows/Parameters/SimulationParametersMainWindow.h"
 #include "Gui/Windows/SimulationView.h"
+#include "Gui/Windows/Statistics/StatisticsWindow.h"
 #include "MainLoopController.h"
 
 // The one place where windows, dialogs and controllers join the program: each new one is added at its place
@@ -20,11 +27,18 @@ void registerMainLoopEntities()
     Viewport::get().init();
     SimulationView::get().init();
     MainLoopController::get().init();
-    registry.add(&SimulationParametersMainWindow::get());
-    registry.add(&LocationController::get());
+    registry.add(&LogWindow::get());
     registry.add(&ExitDialog::get());
     NotificationOverlay::get();
     registry.add(&GenericMessageDialog::get());
+    registry.add(&NewSimulationDialog::get());
+    registry.add(&MassEditDialog::get());
+    registry.add(&TemporalControlWindow::get());
+    registry.add(&SpatialControlWindow::get());
+    registry.add(&StatisticsWindow::get());
+    registry.add(&DocumentationWindow::get());
+    registry.add(&SimulationParametersMainWindow::get());
+    registry.add(&LocationController::get());
     registry.add(&DelayedExecutionController::get());
     registry.add(&UiController::get());
 }
