@@ -180,3 +180,46 @@ TEST_F(SimulationParametersMainWindowTests, addingALayerBeyondTheLimitShowsTheMe
     clickText("Overview");
     runFrames(2);
 }
+
+TEST_F(SimulationParametersMainWindowTests, valuesOutsideTheSpecificationInAFileAreClampedWhenItIsOpened)
+{
+    auto& window = SimulationParametersMainWindow::get();
+    auto outOfRange = facade->parameters;
+    outOfRange.glow.baseValue = 7.0f;  // the specification allows 0 to 1
+    facade->parameters = outOfRange;
+    auto file = tempFile("out-of-range.settings.json");
+    window.saveParametersFile(file.string());
+
+    facade->parameters = SimulationParameters();
+    window.openParametersFile(file.string());
+    EXPECT_EQ(1.0f, facade->parameters.glow.baseValue);
+    EXPECT_EQ(1.0f, facade->referenceParameters.glow.baseValue);
+}
+
+TEST_F(SimulationParametersMainWindowTests, pastingParametersWithFewerLocationsWhileTheLastIsSelectedKeepsTheWindowDrawing)
+{
+    auto constexpr CopyIcon = "\uF0C5";
+    auto constexpr PasteIcon = "\uF0EA";
+    facade->parameters = SimulationParameters();
+    facade->referenceParameters = SimulationParameters();
+    runFrames(2);
+    clickText(CopyIcon);
+    runFrame();
+
+    ParametersEditService::get().insertDefaultLayer(facade->parameters, facade->referenceParameters, 0, facade->worldSize);
+    ParametersEditService::get().insertDefaultLayer(facade->parameters, facade->referenceParameters, 1, facade->worldSize);
+    runFrames(2);
+    clickText("Layer");  // the last row
+    runFrame();
+    ASSERT_EQ(2, SimulationParametersMainWindow::get().getSelectedOrderNumber());
+
+    // The paste buttons stand side by side; the first one is left of the second.
+    auto pasteReference = drawnText().find(PasteIcon);
+    ASSERT_TRUE(pasteReference);
+    auto buttonWidth = pasteReference->second.x - pasteReference->first.x + 2 * ImGui::GetStyle().FramePadding.x;
+    clickAt({pasteReference->first.x - buttonWidth, (pasteReference->first.y + pasteReference->second.y) / 2});
+    runFrames(2);
+    EXPECT_EQ(0, facade->parameters.numLayers);
+    EXPECT_EQ(0, SimulationParametersMainWindow::get().getSelectedOrderNumber());
+    EXPECT_TRUE(drawnText().contains("Base parameters"));
+}
