@@ -1,11 +1,20 @@
 #include "GuiAreaBindings.h"
 
+#include "Gui/Controllers/FileTransferController.h"
+#include "Gui/Controllers/LocalLibraryController.h"
+#include "Gui/Controllers/McpController.h"
+#include "Gui/Dialogs/Account/LoginDialog.h"
 #include "Gui/Dialogs/Control/MassEditDialog.h"
 #include "Gui/Dialogs/Control/NewSimulationDialog.h"
+#include "Gui/Dialogs/DeleteUserDialog.h"
+#include "Gui/Dialogs/Library/SaveSimulationDialog.h"
+#include "Gui/Dialogs/Settings/DisplaySettingsDialog.h"
+#include "Gui/Dialogs/Settings/NetworkSettingsDialog.h"
 #include "Gui/Windows/Control/SpatialControlWindow.h"
 #include "Gui/Windows/Control/TemporalControlWindow.h"
 #include "Gui/Windows/Documentation/DocumentationWindow.h"
 #include "Gui/Windows/Log/LogWindow.h"
+#include "Gui/Windows/Mcp/McpWindow.h"
 #include "Gui/Windows/Parameters/SimulationParametersMainWindow.h"
 #include "Gui/Windows/Statistics/StatisticsWindow.h"
 
@@ -35,6 +44,20 @@ GuiAreaBindings GuiAreaBindings::create()
     result.log = toggleOf<LogWindow>();
     result.documentation = toggleOf<DocumentationWindow>();
     result.openMassEditDialog = [] { MassEditDialog::get().open(); };
+    result.openSimulation = [] { FileTransferController::get().onOpenSimulationDialog(); };
+    result.saveSimulation = [] { SaveSimulationDialog::get().open(0, std::nullopt, "", std::nullopt); };
+    result.openLoginDialog = [] { LoginDialog::get().open(); };
+    result.uploadSimulation = [] { SaveSimulationDialog::get().open(0, SaveSimulationDialog::SaveTarget_Community, "", std::nullopt); };
+    result.uploadGenome = [] { SaveSimulationDialog::get().open(1, SaveSimulationDialog::SaveTarget_Community, "", std::nullopt); };
+    result.openDeleteUserDialog = [] { DeleteUserDialog::get().open(); };
+    result.mcpServer = toggleOf<McpWindow>();
+    result.openDisplaySettingsDialog = [] { DisplaySettingsDialog::get().open(); };
+    result.openNetworkSettingsDialog = [] { NetworkSettingsDialog::get().open(); };
+    result.hasPendingLibrarySaves = [] { return LocalLibraryController::get().isSaving(); };
+    result.processLocalLibraryController = [] { LocalLibraryController::get().process(); };
+    result.processMcpController = [] { McpController::get().process(); };
+    result.isMcpServerRunning = [] { return McpController::get().isServerRunning(); };
+    result.getMcpUrl = [] { return McpController::get().getUrl(); };
     result.simulationParameters = toggleOf<SimulationParametersMainWindow>();
     return result;
 }

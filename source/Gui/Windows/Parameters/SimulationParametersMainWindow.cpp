@@ -33,12 +33,6 @@ SimulationParametersMainWindow::SimulationParametersMainWindow()
     : KivoWindow("Simulation parameters", "windows.simulation parameters", false, true, {386, 68}, {680, 780}, {300, 100})
 {}
 
-void SimulationParametersMainWindow::setFileDialogs(FileDialog const& openFileDialog, FileDialog const& saveFileDialog)
-{
-    _openFileDialog = openFileDialog;
-    _saveFileDialog = saveFileDialog;
-}
-
 void SimulationParametersMainWindow::initIntern()
 {
     auto& settings = GlobalSettings::get();

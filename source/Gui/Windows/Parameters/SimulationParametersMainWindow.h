@@ -8,7 +8,6 @@
 
 #include "Data/Parameters/LocationType.h"
 #include "Data/Parameters/SimulationParameters.h"
-#include "Gui/Widgets/KivoGuiInputs.h"
 #include "Gui/Windows/KivoWindow.h"
 
 #include "SimulationParameterLayerWidget.h"
@@ -23,11 +22,6 @@ class SimulationParametersMainWindow : public KivoWindow
 {
 public:
     static SimulationParametersMainWindow& get();
-
-    // The program's file dialogs (title, filter, starting folder, callback with the chosen path in a later
-    // frame); registered at start-up by the file dialogs. Until then the open and save buttons open nothing.
-    using FileDialog = KivoGuiInputs::OpenFileDialog;
-    void setFileDialogs(FileDialog const& openFileDialog, FileDialog const& saveFileDialog);
 
     // What the file dialogs' callbacks do with the chosen path.
     void openParametersFile(std::string const& path);
@@ -93,7 +87,4 @@ private:
     std::string _startingPath;
     std::string _filter;
     std::vector<uint32_t> _pendingFilterInput;  // typed while no widget had the keyboard, replayed into the filter
-
-    FileDialog _openFileDialog;
-    FileDialog _saveFileDialog;
 };

@@ -5,6 +5,7 @@
 #include "Engine/Interface/ParametersEdit.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/NotificationOverlay.h"
+#include "Gui/Dialogs/GenericFileDialog.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "Persister/Interface/SerializerService.h"
@@ -118,20 +119,14 @@ void SimulationParametersMainWindow::processToolbar()
 
 void SimulationParametersMainWindow::onOpenParameters()
 {
-    if (_openFileDialog) {
-        _openFileDialog("Open simulation parameters", ParametersFileFilter, _startingPath, [this](std::filesystem::path const& path) {
-            openParametersFile(path.string());
-        });
-    }
+    GenericFileDialog::get().showOpenFileDialog(
+        "Open simulation parameters", ParametersFileFilter, _startingPath, [this](std::filesystem::path const& path) { openParametersFile(path.string()); });
 }
 
 void SimulationParametersMainWindow::onSaveParameters()
 {
-    if (_saveFileDialog) {
-        _saveFileDialog("Save simulation parameters", ParametersFileFilter, _startingPath, [this](std::filesystem::path const& path) {
-            saveParametersFile(path.string());
-        });
-    }
+    GenericFileDialog::get().showSaveFileDialog(
+        "Save simulation parameters", ParametersFileFilter, _startingPath, [this](std::filesystem::path const& path) { saveParametersFile(path.string()); });
 }
 
 void SimulationParametersMainWindow::openParametersFile(std::string const& path)

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Data/Description/GenomeDesc.h"
+#include "Network/NetworkResourceRawTO.h"
+#include "Persister/Interface/DownloadCache.h"
+
+// What the controllers and dialogs of the account, file and settings area ask of GUI areas that are built
+// elsewhere: the browser, the editor and the genome editor. Each of those areas fills its functions once at
+// start-up; an empty function means that the area is not part of the program yet, and its follow-up is
+// skipped (no preview picture, no browser refresh, ...). Main thread only.
+struct NeighbourAreas
+{
+    // The encoded preview picture of the current view (the ".jpg" companion of library files); none when it
+    // could not be rendered.
+    std::function<std::optional<std::string>()> createPreviewPicture;
+
+    std::function<void()> requestBrowserRefresh;
+    std::function<void(int resourceType, int workspaceType, std::string const& resourceId)> navigateBrowserTo;
+    std::function<void(std::string const& resourceId)> removeCachedBrowserPicture;
+    // The logged-in user's uploads of that resource type whose full name equals the name (My uploads).
+    std::function<std::vector<NetworkResourceRawTO>(int resourceType, std::string const& name)> getOwnResources;
+    std::function<NetworkResourceRawTO(std::string const& resourceId)> findResourceById;
+    std::function<bool()> isBrowserBusy;
+    // Reloads the browser's server data without the login refresh.
+    std::function<void()> refreshBrowserData;
+    std::function<DownloadCachePtr()> getSimulationCache;
+
+    std::function<void(bool on)> setEditMode;
+    std::function<void()> refreshSelection;
+    std::function<void(GenomeDesc const& genome)> openGenomeInEditor;
+    std::function<GenomeDesc()> getCurrentGenome;
+    std::function<void()> markCurrentGenomeAsSaved;
+    // The encoded picture of the genome editor's creature previews; none when there are none.
+    std::function<std::optional<std::string>()> createGenomePreviewPicture;
+
+    static NeighbourAreas& get()
+    {
+        static NeighbourAreas instance;
+        return instance;
+    }
+
+    std::optional<std::string> tryCreatePreviewPicture() const { return createPreviewPicture ? createPreviewPicture() : std::nullopt; }
+    GenomeDesc getCurrentGenomeOrEmpty() const { return getCurrentGenome ? getCurrentGenome() : GenomeDesc(); }
+    bool isBrowserBusyNow() const { return isBrowserBusy && isBrowserBusy(); }
+    DownloadCachePtr getSimulationCacheOrNew() const { return getSimulationCache ? getSimulationCache() : std::make_shared<DownloadCache>(); }
+
+    void tryRequestBrowserRefresh() const
+    {
+        if (requestBrowserRefresh) {
+            requestBrowserRefresh();
+        }
+    }
+};

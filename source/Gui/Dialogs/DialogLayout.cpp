@@ -1,0 +1,50 @@
+#include "DialogLayout.h"
+
+#include <imgui.h>
+
+#include "Gui/Core/GuiStyleService.h"
+#include "Gui/Widgets/KivoGui.h"
+
+// The fields have no label, so the hint tells them apart for Dear ImGui.
+void DialogLayout::textField(std::string const& hint, std::string& text)
+{
+    ImGui::PushID(hint.c_str());
+    KivoGui::InputTextForString(KivoGui::InputTextParameters{.hint = hint, .textWidth = 0}, text);
+    ImGui::PopID();
+}
+
+void DialogLayout::passwordField(std::string const& hint, std::string& text)
+{
+    ImGui::PushID(hint.c_str());
+    KivoGui::InputTextForString(KivoGui::InputTextParameters{.hint = hint, .textWidth = 0, .password = true}, text);
+    ImGui::PopID();
+}
+
+void DialogLayout::bottomSpacer()
+{
+    ImGui::Dummy({0, ImGui::GetContentRegionAvail().y - GuiStyleService::get().scale(50)});
+}
+
+bool DialogLayout::button(std::string const& label, bool enabled)
+{
+    ImGui::BeginDisabled(!enabled);
+    auto result = KivoGui::Button(label);
+    ImGui::EndDisabled();
+    return result;
+}
+
+DialogLayout::Choice DialogLayout::adoptOrCancelRow()
+{
+    bottomSpacer();
+    KivoGui::Separator();
+    ImGui::SetItemDefaultFocus();
+    auto result = Choice::None;
+    if (KivoGui::Button("Adopt")) {
+        result = Choice::Adopt;
+    }
+    ImGui::SameLine();
+    if (KivoGui::Button("Cancel")) {
+        result = Choice::Cancel;
+    }
+    return result;
+}
