@@ -16,6 +16,7 @@
 #include "Gui/Windows/Documentation/DocumentationWindow.h"
 #include "Gui/Windows/Log/LogWindow.h"
 #include "Gui/Windows/Mcp/McpWindow.h"
+#include "Gui/Windows/Parameters/SimulationParametersMainWindow.h"
 #include "Gui/Windows/Statistics/StatisticsWindow.h"
 
 namespace
@@ -64,5 +65,6 @@ GuiAreaBindings GuiAreaBindings::create()
         auto const& browserData = BrowserController::get().getBrowserData();
         return browserData ? browserData->getSimulationCache() : std::make_shared<DownloadCache>();
     };
+    result.simulationParameters = toggleOf<SimulationParametersMainWindow>();
     return result;
 }

@@ -33,6 +33,8 @@
 #include "Gui/Windows/Log/LogWindow.h"
 #include "Gui/Windows/Mcp/McpSettingsDialog.h"
 #include "Gui/Windows/Mcp/McpWindow.h"
+#include "Gui/Windows/Parameters/LocationController.h"
+#include "Gui/Windows/Parameters/SimulationParametersMainWindow.h"
 #include "Gui/Windows/SimulationView.h"
 #include "Gui/Windows/Statistics/StatisticsWindow.h"
 #include "MainLoopController.h"
@@ -61,6 +63,8 @@ void registerMainLoopEntities()
     registry.add(&SpatialControlWindow::get());
     registry.add(&StatisticsWindow::get());
     registry.add(&DocumentationWindow::get());
+    registry.add(&SimulationParametersMainWindow::get());
+    registry.add(&LocationController::get());
     registry.add(&DelayedExecutionController::get());
     registry.add(&UiController::get());
     registry.add(&GenericFileDialog::get());
