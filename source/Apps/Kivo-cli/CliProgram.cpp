@@ -229,8 +229,10 @@ int CliProgram::run(int argc, char** argv)
     if (!arguments.inputFile.empty()) {
         auto readStart = Clock::now();
         if (!SerializerService::get().deserializeSimulationFromFile(desc, arguments.inputFile)) {
-            LoggingService::get()->log(LogPriority::Important, SerializerService::getLastErrorMessage());
+            auto const reason = SerializerService::getLastErrorMessage();
+            LoggingService::get()->log(LogPriority::Important, reason);
             ConsoleOutput::printError("Could not read from input files.");
+            ConsoleOutput::printError(reason);
             return 1;
         }
         ConsoleOutput::printItem("input", arguments.inputFile, formatMilliseconds(millisecondsSince(readStart)));

@@ -314,6 +314,7 @@ TEST_F(KivoCliProgramTests, failuresEndWithTheirMessageAndExitCode1)
     std::vector<FailureCase> const cases = {
         {{"-i", "missing.sim", "-o", "out.sim", "-t", "1"}, "Could not read from input files."},
         {{"-i", "corrupt.sim", "-o", "out.sim", "-t", "1"}, "Could not read from input files."},
+        {{"-i", "corrupt.sim", "-o", "out.sim", "-t", "1"}, "corrupt.sim"},
         {{"-o", "out.sim", "-t", "1"}, "No input file given."},
         {{"-i", "in.sim", "-t", "1"}, "No output file given."},
         {{"-i", "in.sim", "-o", "out.sim", "-u", "someone"}, "No password given. A login requires the user name via -u and the password via -p."},
