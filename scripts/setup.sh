@@ -9,7 +9,7 @@ packages=(
   libzstd-dev libmd4c-dev libmd4c-html0-dev libstb-dev
   libvulkan-dev libvulkan-volk-dev mesa-vulkan-drivers glslang-dev glslang-tools spirv-tools
   vulkan-tools vulkan-validationlayers libglfw3-dev libimgui-dev libfreetype-dev fonts-dejavu-core
-  xvfb xauth imagemagick
+  fonts-open-sans fonts-croscore xvfb xauth imagemagick xdotool
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
@@ -21,15 +21,26 @@ for package in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing missing packages: ${missing[*]}"
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-  sudo_cmd=(sudo)
+# The icon font of the graphical program is not packaged by Debian in version 5: it comes from the npm
+# registry once and is kept in a cache folder, so later runs work offline. CMake reads it from there.
+font_awesome_folder="${KIVO_CACHE_DIR:-$HOME/.cache/kivo}/fontawesome-free-5.15.4"
+if [ ! -f "$font_awesome_folder/webfonts/fa-solid-900.ttf" ]; then
+  echo "Fetching Font Awesome 5.15.4 into $font_awesome_folder"
+  download_folder="$(mktemp -d)"
+  trap 'rm -rf "$download_folder"' EXIT
+  (cd "$download_folder" && npm pack --silent @fortawesome/fontawesome-free@5.15.4 > /dev/null)
+  mkdir -p "$font_awesome_folder"
+  tar -xzf "$download_folder/fortawesome-fontawesome-free-5.15.4.tgz" -C "$font_awesome_folder" --strip-components=1 \
+    package/webfonts/fa-solid-900.ttf package/LICENSE.txt
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

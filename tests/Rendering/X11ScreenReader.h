@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "Base/PictureData.h"
+
 struct _XDisplay;
 
 // Reads pixels of the X server's screen (the process's DISPLAY). Kept in a file of its own: the X headers
@@ -17,6 +19,8 @@ public:
 
     // Red, green and blue at a position of the root window, after everything sent to the server arrived.
     std::array<int, 3> readPixel(int x, int y);
+    // An area of the root window as RGB rows.
+    PictureData readArea(int x, int y, int width, int height);
 
 private:
     _XDisplay* _display = nullptr;

@@ -1,0 +1,146 @@
+#include "ModalPopup.h"
+
+#include <imgui.h>
+
+#include "Base/GlobalSettings.h"
+#include "Gui/Core/GuiStyleService.h"
+#include "Gui/Core/WindowController.h"
+#include "KivoGui.h"
+
+namespace
+{
+    constexpr float MinWidth = 350.0f;
+    constexpr float MinHeight = 150.0f;
+    constexpr float TitleBarButtonSpacing = 24.0f;
+
+    float scaled(float value) { return GuiStyleService::get().scale(value); }
+}
+
+ModalPopup::ModalPopup(std::string const& title, RealVector2D const& defaultSize, bool maximizable, std::string const& settingsKey)
+    : _title(title)
+    , _defaultSize{scaled(defaultSize.x), scaled(defaultSize.y)}
+    , _maximizable(maximizable)
+    , _settingsKey(settingsKey)
+{}
+
+void ModalPopup::open()
+{
+    loadGeometry();
+    _state = State::OpeningRequested;
+}
+
+void ModalPopup::process(std::function<void()> const& content)
+{
+    if (_state == State::Closed) {
+        return;
+    }
+    auto viewport = ImGui::GetMainViewport();
+    if (_state == State::OpeningRequested) {
+        ImGui::SetNextWindowPos({viewport->Pos.x + viewport->Size.x / 2, viewport->Pos.y + viewport->Size.y / 2}, ImGuiCond_Appearing, {0.5f, 0.5f});
+        ImGui::SetNextWindowSize({_defaultSize.x, _defaultSize.y}, ImGuiCond_Appearing);
+        ImGui::OpenPopup(_title.c_str());
+        _state = State::Open;
+    }
+    auto& style = ImGui::GetStyle();
+    auto rememberedMinSize = style.WindowMinSize;
+    style.WindowMinSize = {scaled(MinWidth), scaled(MinHeight)};
+
+    ImGuiWindowFlags flags = ImGuiWindowFlags_None;
+    if (_maximizable && _maximized == 1) {
+        ImGui::SetNextWindowPos(viewport->Pos, ImGuiCond_Always, {0, 0});
+        ImGui::SetNextWindowSize(viewport->Size, ImGuiCond_Always);
+        flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove;
+    }
+    if (ImGui::BeginPopupModal(_title.c_str(), nullptr, flags)) {
+        auto cursor = ImGui::GetCursorScreenPos();
+        auto closeClicked = processTitleBarButtons();
+        ImGui::SetCursorScreenPos(cursor);
+
+        ImGui::PushID(_title.c_str());
+        content();
+        ImGui::PopID();
+
+        if (_state == State::Open && closeClicked) {
+            ImGui::CloseCurrentPopup();
+            _state = State::Closed;
+        }
+        ImGui::EndPopup();
+    } else if (_state == State::Open) {
+        _state = State::Closed;
+    }
+    style.WindowMinSize = rememberedMinSize;
+}
+
+void ModalPopup::close()
+{
+    ImGui::CloseCurrentPopup();
+    _state = State::Closed;
+}
+
+void ModalPopup::setDefaultSize(RealVector2D const& size)
+{
+    _defaultSize = {scaled(size.x), scaled(size.y)};
+}
+
+void ModalPopup::loadGeometry()
+{
+    if (_settingsKey.empty()) {
+        return;
+    }
+    auto& settings = GlobalSettings::get();
+    _maximized = settings.getInt(_settingsKey + ".state", _maximized);
+    _savedPos.x = settings.getFloat(_settingsKey + ".saved pos.x", _savedPos.x);
+    _savedPos.y = settings.getFloat(_settingsKey + ".saved pos.y", _savedPos.y);
+    auto scaleChange = WindowController::get().getContentScaleChange();
+    _savedSize.x = settings.getFloat(_settingsKey + ".saved size.x", _savedSize.x) * scaleChange;
+    _savedSize.y = settings.getFloat(_settingsKey + ".saved size.y", _savedSize.y) * scaleChange;
+}
+
+void ModalPopup::saveGeometry()
+{
+    if (_settingsKey.empty()) {
+        return;
+    }
+    auto& settings = GlobalSettings::get();
+    settings.setInt(_settingsKey + ".state", _maximized);
+    settings.setFloat(_settingsKey + ".saved pos.x", _savedPos.x);
+    settings.setFloat(_settingsKey + ".saved pos.y", _savedPos.y);
+    settings.setFloat(_settingsKey + ".saved size.x", _savedSize.x);
+    settings.setFloat(_settingsKey + ".saved size.y", _savedSize.y);
+}
+
+bool ModalPopup::processTitleBarButtons()
+{
+    auto position = ImGui::GetWindowPos();
+    auto size = ImGui::GetWindowSize();
+    auto frameHeight = ImGui::GetFrameHeight();
+    auto fontSize = ImGui::GetFontSize();
+    ImGui::PushClipRect(position, {position.x + size.x, position.y + frameHeight}, false);
+    auto top = position.y + (frameHeight - fontSize) / 2;
+    auto spacing = scaled(TitleBarButtonSpacing);
+    if (_maximizable) {
+        toggleMaximized({position.x + size.x - 2 * spacing, top}, fontSize);
+    }
+    auto closeClicked = KivoGui::CloseButton({position.x + size.x - spacing, top}, fontSize);
+    ImGui::PopClipRect();
+    return closeClicked;
+}
+
+void ModalPopup::toggleMaximized(RealVector2D const& position, float size)
+{
+    if (!KivoGui::MaximizeButton({position.x, position.y}, size, _maximized == 1)) {
+        return;
+    }
+    if (_maximized == 1) {
+        ImGui::SetWindowPos({_savedPos.x, _savedPos.y});
+        ImGui::SetWindowSize({_savedSize.x, _savedSize.y});
+        _maximized = 0;
+    } else {
+        auto windowPos = ImGui::GetWindowPos();
+        auto windowSize = ImGui::GetWindowSize();
+        _savedPos = {windowPos.x, windowPos.y};
+        _savedSize = {windowSize.x, windowSize.y};
+        _maximized = 1;
+    }
+    saveGeometry();
+}

@@ -1,0 +1,278 @@
+#include "KivoWindow.h"
+
+#include <algorithm>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "Base/GlobalSettings.h"
+#include "Gui/Core/GuiStyleService.h"
+#include "Gui/Core/Viewport.h"
+#include "Gui/Core/WindowController.h"
+#include "Gui/Widgets/KivoGui.h"
+
+namespace
+{
+    constexpr float TitleBarButtonSpacing = 24.0f;
+
+    float scaled(float value) { return GuiStyleService::get().scale(value); }
+    RealVector2D scaled(RealVector2D const& value) { return {scaled(value.x), scaled(value.y)}; }
+    ImVec2 toImVec2(RealVector2D const& value) { return {value.x, value.y}; }
+
+    bool wasActiveRecently(ImGuiWindow const* window) { return window && (window->Active || window->WasActive); }
+}
+
+KivoWindow::KivoWindow(
+    std::string const& title,
+    std::string const& settingsNode,
+    bool defaultOn,
+    bool maximizable,
+    RealVector2D const& defaultPos,
+    RealVector2D const& defaultSize,
+    RealVector2D const& minSize)
+    : _defaultOn(defaultOn)
+    , _settingsNode(settingsNode)
+    , _title(title)
+    , _maximizable(maximizable)
+    , _defaultPos(scaled(defaultPos))
+    , _defaultSize(scaled(defaultSize))
+    , _minSize(scaled(minSize))
+{}
+
+std::vector<KivoWindow*>& KivoWindow::allWindows()
+{
+    static std::vector<KivoWindow*> instance;
+    return instance;
+}
+
+bool& KivoWindow::stackingOrderRestored()
+{
+    static bool instance = false;
+    return instance;
+}
+
+void KivoWindow::init()
+{
+    auto& settings = GlobalSettings::get();
+    _on = settings.getBool(_settingsNode + ".active", _defaultOn);
+    _state = static_cast<State>(settings.getInt(_settingsNode + ".state", static_cast<int>(_state)));
+    _isFocused = settings.getBool(_settingsNode + ".is focused", _isFocused);
+
+    // The default position is moved left or up so that the window fits the view, but never below 0.
+    auto viewSize = Viewport::get().getViewSize();
+    auto fitted = [](float view, float size, float position) { return std::max(0.0f, std::min(view - size, position)); };
+    _savedPos.x = settings.getFloat(_settingsNode + ".saved pos.x", fitted(static_cast<float>(viewSize.x), _defaultSize.x, _defaultPos.x));
+    _savedPos.y = settings.getFloat(_settingsNode + ".saved pos.y", fitted(static_cast<float>(viewSize.y), _defaultSize.y, _defaultPos.y));
+
+    auto scaleChange = WindowController::get().getContentScaleChange();
+    _savedSize.x = settings.getFloat(_settingsNode + ".saved size.x", _defaultSize.x) * scaleChange;
+    _savedSize.y = settings.getFloat(_settingsNode + ".saved size.y", _defaultSize.y) * scaleChange;
+    _stackingIndex = settings.getInt(_settingsNode + ".stacking index", NoStackingIndex);
+
+    allWindows().emplace_back(this);
+    initIntern();
+}
+
+void KivoWindow::shutdown()
+{
+    shutdownIntern();
+
+    auto& settings = GlobalSettings::get();
+    auto stackingIndex = NoStackingIndex;
+    if (auto window = ImGui::FindWindowByName(_title.c_str()); wasActiveRecently(window)) {
+        auto const& windows = ImGui::GetCurrentContext()->Windows;
+        for (int index = 0; index < windows.Size; ++index) {
+            if (windows[index] == window) {
+                stackingIndex = index;
+            }
+        }
+    }
+    settings.setInt(_settingsNode + ".stacking index", stackingIndex);
+    settings.setBool(_settingsNode + ".active", _on);
+    settings.setInt(_settingsNode + ".state", static_cast<int>(_state));
+    settings.setBool(_settingsNode + ".is focused", _isFocused);
+    settings.setFloat(_settingsNode + ".saved pos.x", _savedPos.x);
+    settings.setFloat(_settingsNode + ".saved pos.y", _savedPos.y);
+    settings.setFloat(_settingsNode + ".saved size.x", _savedSize.x);
+    settings.setFloat(_settingsNode + ".saved size.y", _savedSize.y);
+}
+
+void KivoWindow::setOn(bool value)
+{
+    _on = value;
+    if (value) {
+        activatedIntern();
+    }
+}
+
+void KivoWindow::bringToFront()
+{
+    _bringToFrontRequested = true;
+}
+
+void KivoWindow::process()
+{
+    processBackground();
+    if (!isOn()) {
+        return;
+    }
+    ImGui::PushID(_title.c_str());
+    auto& style = ImGui::GetStyle();
+    _savedStyleMinSize = {style.WindowMinSize.x, style.WindowMinSize.y};
+
+    if (!stackingOrderRestored() && wasActiveRecently(ImGui::FindWindowByName(_title.c_str()))) {
+        restoreStackingOrder();
+    }
+    if (_bringToFrontRequested) {
+        _bringToFrontRequested = false;
+        if (_state == State::Collapsed) {
+            ImGui::SetWindowSize(_title.c_str(), toImVec2(_savedSize));
+            _state = State::Normal;
+        }
+        ImGui::SetNextWindowFocus();
+    }
+
+    float backgroundAlpha = 0;
+    int flags = 0;
+    prepareNextWindow(backgroundAlpha, flags);
+    ImGui::SetNextWindowBgAlpha(backgroundAlpha);
+    if (ImGui::Begin(_title.c_str(), nullptr, flags)) {
+        if (_state == State::Normal) {
+            auto position = ImGui::GetWindowPos();
+            auto size = ImGui::GetWindowSize();
+            _savedPos = {position.x, position.y};
+            _savedSize = {size.x, size.y};
+        }
+        _isFocused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
+        drawTitleBar();
+        if (_state != State::Collapsed) {
+            if (ImGui::BeginChild("child", {0, 0}, false, ImGuiWindowFlags_None)) {
+                processIntern();
+            }
+            ImGui::EndChild();
+        }
+    }
+    ImGui::End();
+    style.WindowMinSize = toImVec2(_savedStyleMinSize);
+    ImGui::PopID();
+}
+
+void KivoWindow::prepareNextWindow(float& backgroundAlpha, int& flags)
+{
+    auto& style = ImGui::GetStyle();
+    auto lineHeight = ImGui::GetTextLineHeightWithSpacing();
+    switch (_state) {
+    case State::Normal:
+        backgroundAlpha = 0.9f * style.Alpha;
+        ImGui::SetNextWindowPos(toImVec2(_savedPos), ImGuiCond_Once);
+        ImGui::SetNextWindowSize(toImVec2(_savedSize), ImGuiCond_Once);
+        style.WindowMinSize = toImVec2(_minSize);
+        flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoScrollbar;
+        break;
+    case State::Maximized: {
+        backgroundAlpha = 0.95f * style.Alpha;
+        auto viewSize = Viewport::get().getViewSize();
+        auto frameHeight = ImGui::GetFrameHeight();
+        ImGui::SetNextWindowPos({0, frameHeight}, ImGuiCond_Always, {0, 0});
+        ImGui::SetNextWindowSize({static_cast<float>(viewSize.x), static_cast<float>(viewSize.y) - frameHeight}, ImGuiCond_Always);
+        flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar;
+        break;
+    }
+    case State::Collapsed:
+        backgroundAlpha = 0.9f * style.Alpha;
+        ImGui::SetNextWindowSize({_savedSize.x, lineHeight}, ImGuiCond_Always);
+        style.WindowMinSize = {_minSize.x, lineHeight + 1};
+        flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar;
+        break;
+    }
+}
+
+void KivoWindow::drawTitleBar()
+{
+    auto const& style = ImGui::GetStyle();
+    auto position = ImGui::GetWindowPos();
+    auto size = ImGui::GetWindowSize();
+    auto lineHeight = ImGui::GetTextLineHeightWithSpacing();
+    auto fontSize = ImGui::GetFontSize();
+    auto drawList = ImGui::GetWindowDrawList();
+
+    auto barColor = ImGui::GetColorU32(_isFocused && _state != State::Collapsed ? ImGuiCol_TitleBgActive : ImGuiCol_TitleBgCollapsed);
+    drawList->AddRectFilled(position, {position.x + size.x, position.y + lineHeight + 1}, barColor, style.WindowRounding, ImDrawFlags_RoundCornersTop);
+
+    ImGui::SetCursorScreenPos({position.x + fontSize + 3 * style.FramePadding.x + 1, position.y + style.FramePadding.y});
+    ImGui::TextUnformatted(_title.c_str());
+
+    if (drawCollapseButton()) {
+        if (_state == State::Normal) {
+            _state = State::Collapsed;
+        } else if (_state == State::Collapsed) {
+            ImGui::SetWindowSize(toImVec2(_savedSize));
+            _state = State::Normal;
+        } else {
+            ImGui::SetWindowPos(toImVec2(_savedPos));
+            ImGui::SetWindowSize(toImVec2(_savedSize));
+            _state = State::Collapsed;
+        }
+    }
+
+    auto spacing = scaled(TitleBarButtonSpacing);
+    auto buttonTop = position.y + (lineHeight - fontSize) / 2;
+    if (_maximizable && KivoGui::MaximizeButton({position.x + size.x - 2 * spacing, buttonTop}, fontSize, _state == State::Maximized)) {
+        if (_state == State::Maximized) {
+            ImGui::SetWindowPos(toImVec2(_savedPos));
+            ImGui::SetWindowSize(toImVec2(_savedSize));
+            _state = State::Normal;
+        } else {
+            _state = State::Maximized;
+        }
+    }
+    if (KivoGui::CloseButton({position.x + size.x - spacing, buttonTop}, fontSize)) {
+        _on = false;
+    }
+    ImGui::SetCursorScreenPos({position.x + 2 * style.FramePadding.x, position.y + lineHeight + 2 * style.FramePadding.y});
+}
+
+bool KivoWindow::drawCollapseButton()
+{
+    auto position = ImGui::GetWindowPos();
+    auto lineHeight = ImGui::GetTextLineHeightWithSpacing();
+    auto fontSize = ImGui::GetFontSize();
+    ImGui::SetCursorScreenPos({position.x + 4, position.y + (lineHeight - fontSize) / 2});
+    auto clicked = ImGui::InvisibleButton("CollapseButton", {fontSize, fontSize});
+    auto min = ImGui::GetItemRectMin();
+    ImVec2 center = {min.x + fontSize / 2, min.y + fontSize / 2};
+    auto drawList = ImGui::GetWindowDrawList();
+    if (ImGui::IsItemHovered()) {
+        drawList->AddCircleFilled(center, 0.6f * fontSize, ImGui::GetColorU32(ImGui::IsItemActive() ? ImGuiCol_ButtonActive : ImGuiCol_ButtonHovered), 12);
+    }
+    auto extent = 0.35f * fontSize;
+    auto textColor = ImGui::GetColorU32(ImGuiCol_Text);
+    if (_state == State::Collapsed) {
+        drawList->AddTriangleFilled({center.x - extent, center.y - extent}, {center.x + extent, center.y}, {center.x - extent, center.y + extent}, textColor);
+    } else {
+        drawList->AddTriangleFilled({center.x - extent, center.y - extent}, {center.x + extent, center.y - extent}, {center.x, center.y + extent}, textColor);
+    }
+    return clicked;
+}
+
+void KivoWindow::restoreStackingOrder()
+{
+    stackingOrderRestored() = true;
+    std::vector<KivoWindow*> shownWindows;
+    for (auto imguiWindow : ImGui::GetCurrentContext()->Windows) {
+        auto const& windows = allWindows();
+        auto match = std::find_if(windows.begin(), windows.end(), [&](auto window) { return window->_title == imguiWindow->Name; });
+        if (match != windows.end() && wasActiveRecently(imguiWindow)) {
+            shownWindows.emplace_back(*match);
+        }
+    }
+    std::stable_sort(shownWindows.begin(), shownWindows.end(), [](auto left, auto right) {
+        if (left->_stackingIndex != right->_stackingIndex) {
+            return left->_stackingIndex < right->_stackingIndex;
+        }
+        return left->_stackingPriority < right->_stackingPriority;
+    });
+    for (auto window : shownWindows) {
+        ImGui::FocusWindow(ImGui::FindWindowByName(window->_title.c_str()));
+    }
+}

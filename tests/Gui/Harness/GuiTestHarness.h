@@ -1,0 +1,99 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "Base/PictureData.h"
+#include "DrawnText.h"
+
+// Real frames of the interface under Xvfb on lavapipe, through the real window controller, presenter and
+// renderer backend. Input is set through Dear ImGui's IO after the platform backend has read GLFW, so tests
+// never depend on the X server's pointer or keyboard. Run the test executable under xvfb-run.
+//
+// A test sets the content drawn in every frame (setContent), or runs its own frame function (setFrameFunction,
+// e.g. the main loop controller's frame), drives input, runs frames and looks at what the last frame drew.
+class GuiTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // Drawn between Dear ImGui's NewFrame and Render by runFrame.
+    void setContent(std::function<void()> const& content) { _content = content; }
+    void runFrame();
+    void runFrames(int count);
+
+    // Replaces the whole frame (begin, content, render, present). It must call applyInjectedInput between
+    // the platform backend's new frame and ImGui::NewFrame, and captureDrawnText after ImGui::Render.
+    void setFrameFunction(std::function<void()> const& frame) { _frameFunction = frame; }
+    void applyInjectedInput();
+    void captureDrawnText();
+
+    // Input takes effect in the next frame and stays until changed.
+    void moveMouse(ImVec2 const& position);
+    void setMouseButton(int button, bool down);
+    void setModifiers(bool ctrl, bool alt = false, bool shift = false);
+    void setKey(int glfwKey, bool down);
+    void addWheel(float amount);
+    // Frames: move there, press, release.
+    void clickAt(ImVec2 const& position);
+    // Clicks the centre of the text as the last frame drew it; fails the test when it is not shown.
+    void clickText(std::string const& text);
+    void hoverText(std::string const& text);
+    // Frames: key down with the modifiers, key up, modifiers released.
+    void pressKey(int glfwKey, bool ctrl = false, bool alt = false, bool shift = false);
+    // Frame: the characters arrive as typed text.
+    void typeCharacters(std::string const& text);
+
+    // What the last frame drew.
+    DrawnText const& drawnText() const { return _drawnText; }
+    std::optional<ImVec2> findTextCenter(std::string const& text) const;
+    // Position and size of a Dear ImGui window by its name.
+    struct WindowRect
+    {
+        ImVec2 pos;
+        ImVec2 size;
+    };
+    static std::optional<WindowRect> findWindow(std::string const& name);
+
+    // The presented window contents as the X server shows them (RGB rows).
+    PictureData readWindow();
+    // The server receives presented images asynchronously: runs frames until the window shows what the
+    // condition wants, or ten seconds passed; returns the last picture read.
+    PictureData runFramesUntilWindowShows(std::function<bool(PictureData const&)> const& condition);
+    static std::array<int, 3> pixelAt(PictureData const& picture, int x, int y);
+
+    static std::filesystem::path const& settingsFolder();
+    static constexpr int WindowWidth = 1024;
+    static constexpr int WindowHeight = 640;
+
+private:
+    struct InjectedInput
+    {
+        ImVec2 mousePos = {-FLT_MAX, -FLT_MAX};
+        std::array<bool, 3> mouseDown = {};
+        std::set<int> keysDown;
+        bool ctrl = false;
+        bool alt = false;
+        bool shift = false;
+        float wheel = 0;
+        std::string characters;
+    };
+
+    void runOwnFrame();
+
+    std::function<void()> _content;
+    std::function<void()> _frameFunction;
+    InjectedInput _input;
+    DrawnText _drawnText;
+};

@@ -1,0 +1,142 @@
+#include <string>
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "Base/GlobalSettings.h"
+#include "Gui/Core/GuiStyleService.h"
+#include "Gui/Windows/KivoWindow.h"
+#include "GuiTestHarness.h"
+
+namespace
+{
+    class SampleWindow : public KivoWindow
+    {
+    public:
+        SampleWindow(std::string const& title, std::string const& settingsNode, RealVector2D const& defaultPos = {100, 100})
+            : KivoWindow(title, settingsNode, true, true, defaultPos, {300, 200}, {100, 60})
+        {}
+
+        int numActivations = 0;
+        int numBackgroundCalls = 0;
+        int numContentCalls = 0;
+        int numButtonClicks = 0;
+        std::string typedText;
+
+    protected:
+        void processIntern() override
+        {
+            ++numContentCalls;
+            if (ImGui::Button("Press me")) {
+                ++numButtonClicks;
+            }
+            char buffer[64] = {};
+            typedText.copy(buffer, sizeof(buffer) - 1);
+            if (ImGui::InputText("##field", buffer, sizeof(buffer))) {
+                typedText = buffer;
+            }
+        }
+        void processBackground() override { ++numBackgroundCalls; }
+        void activatedIntern() override { ++numActivations; }
+    };
+
+    class KivoWindowTests : public GuiTest
+    {};
+}
+
+TEST_F(KivoWindowTests, showsItsTitleAndContentAndReactsToClicksAndTyping)
+{
+    SampleWindow window("Sample window", "windows.sample");
+    window.init();
+    setContent([&] { window.process(); });
+    runFrames(2);
+
+    EXPECT_TRUE(drawnText().contains("Sample window"));
+    clickText("Press me");
+    EXPECT_EQ(1, window.numButtonClicks);
+
+    auto field = findTextCenter("Press me");
+    ASSERT_TRUE(field);
+    clickAt(ImVec2{field->x + 60, field->y + ImGui::GetFrameHeightWithSpacing()});
+    typeCharacters("abc");
+    runFrame();
+    EXPECT_EQ("abc", window.typedText);
+    EXPECT_TRUE(drawnText().contains("abc"));
+}
+
+TEST_F(KivoWindowTests, closeButtonSwitchesTheWindowOffWithoutActivationAndBackgroundWorkGoesOn)
+{
+    SampleWindow window("Closable window", "windows.closable");
+    window.init();
+    setContent([&] { window.process(); });
+    runFrames(2);
+    ASSERT_TRUE(window.isOn());
+
+    auto title = drawnText().find("Closable window");
+    ASSERT_TRUE(title);
+    auto rect = findWindow("Closable window");
+    ASSERT_TRUE(rect);
+    auto spacing = GuiStyleService::get().scale(24);
+    clickAt(ImVec2{rect->pos.x + rect->size.x - spacing + ImGui::GetFontSize() / 2, (title->first.y + title->second.y) / 2});
+    EXPECT_FALSE(window.isOn());
+    EXPECT_EQ(0, window.numActivations);
+
+    auto contentCalls = window.numContentCalls;
+    auto backgroundCalls = window.numBackgroundCalls;
+    runFrames(3);
+    EXPECT_EQ(contentCalls, window.numContentCalls);
+    EXPECT_EQ(backgroundCalls + 3, window.numBackgroundCalls);
+    EXPECT_FALSE(drawnText().contains("Closable window"));
+
+    window.setOn(true);
+    EXPECT_EQ(1, window.numActivations);
+}
+
+TEST_F(KivoWindowTests, defaultPositionIsMovedIntoTheViewButNeverBelowZero)
+{
+    SampleWindow farRight("Far right window", "windows.far right", {5000, 50});
+    SampleWindow tooLarge("Wide window", "windows.wide", {-50, -50});
+    farRight.init();
+    tooLarge.init();
+    setContent([&] {
+        farRight.process();
+        tooLarge.process();
+    });
+    runFrames(2);
+    auto position = findWindow("Far right window")->pos;
+    EXPECT_FLOAT_EQ(static_cast<float>(WindowWidth) - GuiStyleService::get().scale(300), position.x);
+    EXPECT_FLOAT_EQ(GuiStyleService::get().scale(50), position.y);
+    auto widePosition = findWindow("Wide window")->pos;
+    EXPECT_FLOAT_EQ(0, widePosition.x);
+    EXPECT_FLOAT_EQ(0, widePosition.y);
+}
+
+TEST_F(KivoWindowTests, styleMinimumWindowSizeIsRestoredAfterDrawing)
+{
+    SampleWindow window("Min size window", "windows.min size");
+    window.init();
+    auto before = ImGui::GetStyle().WindowMinSize;
+    setContent([&] { window.process(); });
+    runFrames(2);
+    EXPECT_EQ(before.x, ImGui::GetStyle().WindowMinSize.x);
+    EXPECT_EQ(before.y, ImGui::GetStyle().WindowMinSize.y);
+}
+
+TEST_F(KivoWindowTests, presentedFrameShowsTheWindowBackgroundOverTheClearedScreen)
+{
+    SampleWindow window("Painted window", "windows.painted");
+    window.init();
+    setContent([&] { window.process(); });
+    auto inside = ImVec2{GuiStyleService::get().scale(100) + 150, GuiStyleService::get().scale(100) + 150};
+    auto picture = runFramesUntilWindowShows([&](PictureData const& shown) {
+        auto pixel = pixelAt(shown, static_cast<int>(inside.x), static_cast<int>(inside.y));
+        auto background = pixelAt(shown, WindowWidth - 5, WindowHeight - 5);
+        return pixel != background;
+    });
+    auto background = pixelAt(picture, WindowWidth - 5, WindowHeight - 5);
+    // The screen is cleared to dark blue (0, 0, 0.1): no red, no green, a little blue.
+    EXPECT_EQ(0, background[0]);
+    EXPECT_EQ(0, background[1]);
+    EXPECT_NEAR(26, background[2], 2);
+    EXPECT_NE(background, pixelAt(picture, static_cast<int>(inside.x), static_cast<int>(inside.y)));
+}
