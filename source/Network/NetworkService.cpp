@@ -2,14 +2,14 @@
 
 #include <chrono>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include <httplib.h>
-#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
 
 #include "Base/GlobalSettings.h"
+#include "Base/JsonTreeReader.h"
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
 
@@ -247,10 +247,7 @@ httplib::Result NetworkService::executeAttempts(
 
 bool NetworkService::parseBoolResult(std::string const& body) const
 {
-    std::stringstream stream(body);
-    boost::property_tree::ptree tree;
-    boost::property_tree::read_json(stream, tree);
-    auto result = tree.get<bool>("result");
+    auto result = JsonTreeReader::read(body).get<bool>("result");
     if (!result) {
         log("network: negative response received from server");
     }

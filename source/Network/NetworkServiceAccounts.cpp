@@ -1,11 +1,11 @@
 #include "NetworkService.h"
 
-#include <sstream>
 
 #include <httplib.h>
-#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
 
 #include "Base/Const.h"
+#include "Base/JsonTreeReader.h"
 
 #include "NetworkRequestFunctions.h"
 
@@ -76,9 +76,7 @@ bool NetworkService::login(int& errorCode, std::string const& userName, std::str
 
         auto loggedIn = parseBoolResult(result->body);
         errorCode = 0;
-        std::stringstream stream(result->body);
-        boost::property_tree::ptree tree;
-        boost::property_tree::read_json(stream, tree);
+        auto tree = JsonTreeReader::read(result->body);
         if (loggedIn) {
             _storageLimit = readStorageLimit(tree);
             {

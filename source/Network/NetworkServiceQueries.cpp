@@ -1,12 +1,12 @@
 #include "NetworkService.h"
 
 #include <cstring>
-#include <sstream>
 
 #include <httplib.h>
-#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
 
 #include "Base/Const.h"
+#include "Base/JsonTreeReader.h"
 
 #include "NetworkRequestFunctions.h"
 #include "Base/GlobalSettings.h"
@@ -18,14 +18,6 @@ using namespace NetworkRequestFunctions;
 
 namespace
 {
-    boost::property_tree::ptree readJson(std::string const& body)
-    {
-        std::stringstream stream(body);
-        boost::property_tree::ptree result;
-        boost::property_tree::read_json(stream, result);
-        return result;
-    }
-
     // Reads the binary picture reply: little-endian uint32 lengths in front of every id and picture.
     class PictureReplyReader
     {
@@ -88,7 +80,7 @@ bool NetworkService::getNetworkResourceList(std::vector<NetworkResourceRawTO>& r
             params.emplace("password", *credentials.password);
         }
         auto reply = executeRequest(*client, "/getversionedsimulationlist", postForm(params), withRetry);
-        result = ReplyParserService::get().parseResourceList(readJson(reply->body));
+        result = ReplyParserService::get().parseResourceList(JsonTreeReader::read(reply->body));
         return true;
     } catch (std::exception const&) {
         logNetworkError();
@@ -146,7 +138,7 @@ bool NetworkService::getUserList(std::vector<UserTO>& result, bool withRetry)
         auto client = createClient();
         httplib::Params params;
         auto reply = executeRequest(*client, "/getuserlist", postForm(params), withRetry);
-        auto tree = readJson(reply->body);
+        auto tree = JsonTreeReader::read(reply->body);
         result.clear();
         result = ReplyParserService::get().parseUserList(tree);
         return true;
@@ -161,7 +153,7 @@ std::optional<ActiveSimulatorCountsTO> NetworkService::getActiveSimulatorCounts(
     try {
         auto client = createClient();
         auto reply = executeRequest(*client, "/getactivesimulatorcount", getWithoutQuery(), false);
-        auto tree = readJson(reply->body);
+        auto tree = JsonTreeReader::read(reply->body);
         ActiveSimulatorCountsTO result;
         result.activeSimulators = tree.get<int>("activeSimulators");
         result.lastDaySimulators = tree.get_optional<int>("lastDaySimulators").value_or(0);
@@ -211,7 +203,7 @@ bool NetworkService::getEmojiTypeByResourceId(std::map<std::string, int>& result
             "/getlikedsimulations",
             "/getlikedsimulationsanonymously");
         auto reply = executeRequest(*client, path, postForm(params), true);
-        auto tree = readJson(reply->body);
+        auto tree = JsonTreeReader::read(reply->body);
         result.clear();
         for (auto const& [key, entry] : tree) {
             auto emojiType = entry.get<int>("likeType");
@@ -231,7 +223,7 @@ bool NetworkService::getUserNamesForResourceAndEmojiType(std::set<std::string>& 
         auto client = createClient();
         httplib::Params params{{"simId", resourceId}, {"likeType", std::to_string(emojiType)}};
         auto reply = executeRequest(*client, "/getuserlikes", postForm(params), true);
-        auto tree = readJson(reply->body);
+        auto tree = JsonTreeReader::read(reply->body);
         result.clear();
         for (auto const& [key, entry] : tree) {
             result.insert(entry.get<std::string>("userName"));

@@ -1,11 +1,11 @@
 #include "NetworkService.h"
 
-#include <sstream>
 
 #include <httplib.h>
-#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
 
 #include "Base/Const.h"
+#include "Base/JsonTreeReader.h"
 
 #include "NetworkRequestFunctions.h"
 
@@ -64,10 +64,7 @@ bool NetworkService::uploadResource(
         if (!parseBoolResult(reply->body)) {
             return false;
         }
-        std::stringstream stream(reply->body);
-        boost::property_tree::ptree tree;
-        boost::property_tree::read_json(stream, tree);
-        resourceId = tree.get<std::string>("simId");
+        resourceId = JsonTreeReader::read(reply->body).get<std::string>("simId");
 
         std::lock_guard lock(_downloadCacheMutex);
         _downloadCache.insert(resourceId, content);

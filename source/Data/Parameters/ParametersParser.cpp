@@ -8,6 +8,7 @@
 #include <boost/property_tree/json_parser.hpp>
 
 #include "Base/Const.h"
+#include "Base/JsonTreeReader.h"
 #include "Base/StringHelper.h"
 #include "Data/Parameters/LocationHelper.h"
 #include "Data/Parameters/ParametersEditService.h"
@@ -201,10 +202,7 @@ std::string ParametersParser::encodeToJsonString(SimulationParameters const& par
 
 SimulationParameters ParametersParser::decodeFromJsonString(std::string const& text) const
 {
-    std::stringstream stream(text);
-    ptree tree;
-    boost::property_tree::read_json(stream, tree);
-    return decode(tree);
+    return decode(JsonTreeReader::read(text));
 }
 
 void ParametersParser::encodeDecode(boost::property_tree::ptree& tree, SimulationParameters& parameters, ParserTask task) const

@@ -275,9 +275,9 @@ bool SerializerService::deserializeSimulationParametersFromFile(SimulationParame
         if (!stream) {
             throw std::runtime_error("The file could not be opened.");
         }
-        boost::property_tree::ptree tree;
-        boost::property_tree::read_json(stream, tree);
-        parameters = ParametersParser::get().decode(tree);
+        std::ostringstream text;
+        text << stream.rdbuf();
+        parameters = ParametersParser::get().decodeFromJsonString(text.str());
     });
 }
 
