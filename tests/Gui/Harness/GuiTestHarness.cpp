@@ -175,6 +175,13 @@ void GuiTest::captureDrawnText()
     _drawnText = DrawnText::capture(ImGui::GetDrawData(), ImGui::GetIO().Fonts);
 }
 
+void GuiTest::releaseAllInput()
+{
+    auto mousePos = _input.mousePos;
+    _input = {};
+    _input.mousePos = mousePos;
+}
+
 void GuiTest::moveMouse(ImVec2 const& position)
 {
     _input.mousePos = position;

@@ -40,6 +40,7 @@ protected:
     void captureDrawnText();
 
     // Input takes effect in the next frame and stays until changed.
+    void releaseAllInput();
     void moveMouse(ImVec2 const& position);
     void setMouseButton(int button, bool down);
     void setModifiers(bool ctrl, bool alt = false, bool shift = false);

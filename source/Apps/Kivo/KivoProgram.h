@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// The graphical program from its options to its exit code: sets the process-wide flags, starts the profiler
+// and tracer in debug mode, creates the five facades and runs the GUI facade. Every error is reported in the
+// log and on standard error with the whole log and a troubleshooting hint; the exit code is then 1.
+namespace KivoProgram
+{
+    int run(int argc, char const* const* argv);
+
+    std::string const& getTroubleshootingHint();
+}

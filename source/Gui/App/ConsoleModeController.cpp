@@ -1,0 +1,178 @@
+#include "ConsoleModeController.h"
+
+#include <iostream>
+#include <thread>
+
+#include "Base/Const.h"
+#include "ConsoleUi/ConsoleColor.h"
+#include "ConsoleUi/ConsoleInput.h"
+#include "ConsoleUi/ConsoleStyle.h"
+#include "ConsoleUi/ConsoleText.h"
+#include "ConsoleUi/StatusPanelText.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Gui/Core/SteadyClock.h"
+#include "Gui/Core/WindowController.h"
+#include "GuiAreaBindings.h"
+#include "MainLoopController.h"
+#include "McpTools/Interface/McpToolsFacade.h"
+
+namespace
+{
+    constexpr int64_t StatusIntervalNs = 200 * 1000000ll;
+    constexpr int EscapeKey = 27;
+    constexpr ConsoleColor SavedColor{120, 220, 130};
+    constexpr auto WorkWaitTimeout = std::chrono::milliseconds(100);
+
+    void writeLine(std::string const& line)
+    {
+        std::cout << line << "\n" << std::flush;
+    }
+
+    std::string hint(std::string const& text)
+    {
+        return "  " + ConsoleText::colorize(text, ConsolePalette::mutedColor);
+    }
+
+    void processIfBound(GuiAreaBindings::Action const& process)
+    {
+        if (process) {
+            process();
+        }
+    }
+}
+
+ConsoleModeController& ConsoleModeController::get()
+{
+    static ConsoleModeController instance;
+    return instance;
+}
+
+void ConsoleModeController::activate()
+{
+    if (_on) {
+        return;
+    }
+    _on = true;
+    _lastStatusUpdateNs.reset();
+    auto simulation = SimulationFacade::get();
+    _savedSyncWithRendering = simulation->isSyncSimulationWithRendering();
+    _savedTpsRestriction = simulation->getTpsRestriction();
+    simulation->setSyncSimulationWithRendering(false);
+    simulation->setTpsRestriction(std::nullopt);
+    ConsoleInput::installCtrlHandler();
+    WindowController::get().hideWindow();
+    ConsoleStyle::init(false);
+
+    writeLine(ConsoleStyle::clearScreen());
+    for (auto const& line : ConsoleText::renderBanner("kivo environment  \xc2\xb7  v" + Const::ProgramVersion + "  \xc2\xb7  console mode")) {
+        writeLine(line);
+    }
+    writeLine("");
+    writeLine(hint("User interface and rendering are switched off."));
+    writeLine(hint("Press ESC to return to the user interface."));
+    writeLine(hint("Press Q to quit, which saves on exit like the user interface does."));
+    auto const& bindings = GuiAreaBindings::get();
+    if (bindings.isMcpServerRunning && bindings.isMcpServerRunning() && bindings.getMcpUrl) {
+        writeLine(hint("AI agents can still connect to the MCP server: ") + ConsoleText::colorize(bindings.getMcpUrl(), ConsolePalette::textColor));
+    }
+    writeLine("");
+}
+
+void ConsoleModeController::process()
+{
+    if (!_on) {
+        return;
+    }
+    auto const& bindings = GuiAreaBindings::get();
+    processIfBound(bindings.processLocalLibraryController);
+    processIfBound(bindings.processBrowserController);
+    processIfBound(bindings.processMcpController);
+    updateStatus();
+    auto key = ConsoleInput::pollKey();
+    if (ConsoleInput::isStopRequested() || key == 'Q' || key == 'q') {
+        exit();
+        return;
+    }
+    if (key == EscapeKey) {
+        deactivate();
+        return;
+    }
+    if (auto tools = McpToolsFacade::get()) {
+        tools->waitForWork(WorkWaitTimeout);
+    } else {
+        std::this_thread::sleep_for(WorkWaitTimeout);
+    }
+}
+
+void ConsoleModeController::onSimulationSaved(std::string const& path)
+{
+    if (!_on) {
+        return;
+    }
+    _statusPanel.printMessage("  " + ConsoleText::colorize("Simulation saved: ", SavedColor) + ConsoleText::colorize(path, ConsolePalette::textColor));
+    _lastStatusUpdateNs.reset();
+}
+
+void ConsoleModeController::logToolCall(std::chrono::system_clock::time_point const& time, std::string const& toolName, std::string const& text, bool isError)
+{
+    if (_on) {
+        _statusPanel.printMessage(ConsoleText::formatEventLine(time, toolName, text, isError));
+    }
+}
+
+void ConsoleModeController::onSpeedLimitChanged()
+{
+    _savedTpsRestriction = SimulationFacade::get()->getTpsRestriction();
+}
+
+void ConsoleModeController::updateStatus()
+{
+    auto now = readSteadyClockNs();
+    if (_lastStatusUpdateNs && now - *_lastStatusUpdateNs < StatusIntervalNs) {
+        return;
+    }
+    _lastStatusUpdateNs = now;
+    auto simulation = SimulationFacade::get();
+    _status.timestep = simulation->getCurrentTimestep();
+    _status.tps = simulation->getTps();
+    _status.realTime = simulation->getRealTime().count();
+    _status.paused = !simulation->isSimulationRunning();
+    auto statistics = simulation->getStatisticsRawData();
+    _status.cells = statistics.counters.numCells;
+    _status.creatures = 0;
+    for (auto const& lineage : statistics.lineages) {
+        _status.creatures += lineage.numCreatures;
+    }
+    _status.lineages = static_cast<uint32_t>(statistics.lineages.size());
+    std::vector<std::string> panelLines;
+    if (ConsoleText::isLivePanelPossible()) {
+        panelLines = ConsoleText::renderStatusPanel(_status);
+    }
+    _statusPanel.update(panelLines, ConsoleText::renderStatusLine(_status));
+}
+
+void ConsoleModeController::restore()
+{
+    ConsoleInput::removeCtrlHandler();
+    _statusPanel.finish();
+    _status = {};
+    auto simulation = SimulationFacade::get();
+    simulation->setSyncSimulationWithRendering(_savedSyncWithRendering);
+    simulation->setTpsRestriction(_savedTpsRestriction);
+    _on = false;
+}
+
+void ConsoleModeController::exit()
+{
+    restore();
+    writeLine("");
+    writeLine(hint(MainLoopController::get().isSaveOnExit() ? "Saving on exit ..." : "Quitting without saving ..."));
+    MainLoopController::get().onExit();
+}
+
+void ConsoleModeController::deactivate()
+{
+    restore();
+    std::cout << ConsoleStyle::clearScreen() << std::flush;
+    WindowController::get().restoreWindow();
+}

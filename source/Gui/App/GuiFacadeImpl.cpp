@@ -1,0 +1,17 @@
+#include "GuiFacadeImpl.h"
+
+void _GuiFacadeImpl::init()
+{
+    _mainWindow = std::make_shared<_MainWindow>();
+}
+
+void _GuiFacadeImpl::mainLoop()
+{
+    _mainWindow->mainLoop();
+}
+
+void _GuiFacadeImpl::shutdown()
+{
+    _mainWindow->shutdown();
+    _mainWindow.reset();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+#include "GuiFacade.h"
+#include "MainWindow.h"
+
+class _GuiFacadeImpl : public _GuiFacade
+{
+public:
+    void init() override;
+    void mainLoop() override;
+    void shutdown() override;
+
+private:
+    std::shared_ptr<_MainWindow> _mainWindow;
+};

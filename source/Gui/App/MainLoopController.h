@@ -1,0 +1,97 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Base/TaskProcessor.h"
+#include "Data/Description/SimulationDesc.h"
+#include "MenuBarInfoWidget.h"
+#include "Network/NetworkResourceRawTO.h"
+#include "Persister/Interface/PersisterRequestId.h"
+#include "Rendering/Interface/TextureService.h"
+
+// Runs one frame of the graphical program at a time and owns its screen states: the logo screen while the
+// first simulation loads (the autosave, else the server's start-up simulation, else an empty world), the
+// fade from the logo to the world, the fade-in of the interface, the operating screen and the save on exit.
+class MainLoopController
+{
+public:
+    enum class ScreenState : int
+    {
+        Start = 0,
+        Loading = 1,
+        FadeOutLogo = 2,
+        FadeInUi = 3,
+        Operating = 4,
+        SavingOnExit = 5,
+        Exiting = 6,
+        Closed = 7,
+    };
+
+    static MainLoopController& get();
+
+    void init();
+    void process();
+    void shutdown();
+
+    bool shouldClose() const { return _screenState == ScreenState::Closed; }
+    bool isOperating() const { return _screenState == ScreenState::Operating; }
+    ScreenState getScreenState() const { return _screenState; }
+    // From any state: the program saves on exit when that is switched on and then ends.
+    void onExit();
+    bool isSaveOnExit() const { return _saveOnExit; }
+    void setSaveOnExit(bool value) { _saveOnExit = value; }
+
+    // The platform backend's part of a new frame (Dear ImGui's GLFW backend); tests wrap it to set input.
+    void setPlatformNewFrame(std::function<void()> const& platformNewFrame) { _platformNewFrame = platformNewFrame; }
+    // Called after ImGui::Render with the frame's draw data; tests read what was drawn.
+    void setAfterRender(std::function<void()> const& afterRender) { _afterRender = afterRender; }
+
+    // A server that does not answer must not keep the program on the logo screen.
+    static constexpr int64_t StartupSearchTimeoutMs = 5000;
+    static constexpr int64_t StartupDownloadTimeoutMs = 60000;
+
+private:
+    MainLoopController() = default;
+
+    void processStartScreen();
+    void processLoadingScreen();
+    void processLogoScreen();
+    void processFadeOutLogo();
+    void processFadeInUi();
+    void processOperatingScreen();
+    void processSavingOnExit();
+    void processExiting();
+    void processUserInterface();
+    void processMenubar();
+
+    void scheduleReadingAutosave();
+    void scheduleSearchingStartupSimulation();
+    void scheduleDownloadingStartupSimulation(NetworkResourceRawTO const& resource);
+    void onAutosaveUnreadable(std::string const& reason);
+    void onStartupSimulationFailed();
+    void startSimulation(SimulationDesc const& simulation);
+    void finishStartup(SimulationDesc const& simulation);
+
+    ScreenState _screenState = ScreenState::Start;
+    bool _saveOnExit = true;
+    TaskProcessor _autosaveReader;
+    TaskProcessor _startupSearch;
+    TaskProcessor _startupDownload;
+    std::optional<int64_t> _startupRequestDeadlineNs;
+    std::optional<PersisterRequestId> _exitSaveRequestId;
+    std::string _startMessage;
+    std::string _autosaveProblem;
+    MenuBarInfoWidget _menuBarInfoWidget;
+    std::optional<TextureData> _logoCoreTexture;
+    std::optional<TextureData> _logoGlowTexture;
+    std::optional<int64_t> _fadeOutStartNs;
+    std::optional<int64_t> _fadeInStartNs;
+    std::array<bool, 8> _menuOpen = {};
+
+    std::function<void()> _platformNewFrame;
+    std::function<void()> _afterRender;
+};

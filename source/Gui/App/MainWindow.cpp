@@ -1,0 +1,133 @@
+#include "MainWindow.h"
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <backends/imgui_impl_glfw.h>
+#include <imgui.h>
+
+#include "Base/LoggingService.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Gui/Core/GuiStyleService.h"
+#include "Gui/Core/MainLoopEntityRegistry.h"
+#include "Gui/Core/WindowController.h"
+#include "Gui/Windows/SimulationView.h"
+#include "InitialChecker.h"
+#include "MainLoopEntities.h"
+#include "MainLoopController.h"
+#include "Network/NetworkService.h"
+#include "Persister/Interface/PersisterFacade.h"
+#include "Rendering/Interface/RenderingFacade.h"
+
+namespace
+{
+    constexpr int GlfwFormatUnavailable = 65545;
+
+    void logImportant(std::string const& message) { LoggingService::get()->log(LogPriority::Important, message); }
+
+    // GLFW calls its error callback from C code, which an exception must not cross: the error is kept here
+    // and thrown after the GLFW call has returned (glfwInit, window creation, each frame's event processing).
+    std::exception_ptr& pendingGlfwError()
+    {
+        static std::exception_ptr instance;
+        return instance;
+    }
+
+    void rethrowPendingGlfwError()
+    {
+        if (auto error = pendingGlfwError()) {
+            pendingGlfwError() = nullptr;
+            std::rethrow_exception(error);
+        }
+    }
+}
+
+_MainWindow::_MainWindow()
+{
+    IMGUI_CHECKVERSION();
+    InitialChecker::get().check();
+
+    logImportant("initialize GLFW and rendering");
+    initGlfwAndRendering();
+
+    logImportant("initialize services");
+    GuiStyleService::get().init();
+    NetworkService::get().init();
+
+    logImportant("initialize facades");
+    getPersisterFacade()->init();
+
+    logImportant("initialize main loop elements");
+    registerMainLoopEntities();
+
+    logImportant("user interface initialized");
+    WindowController::get().showWindow();
+}
+
+void _MainWindow::initGlfwAndRendering()
+{
+    glfwSetErrorCallback(glfwErrorCallback);
+    if (!glfwInit()) {
+        rethrowPendingGlfwError();
+        throw std::runtime_error("Failed to initialize Glfw.");
+    }
+    auto rendering = RenderingFacade::get();
+    rendering->setWindowHints();
+    MainLoopEntityRegistry::get().add(&WindowController::get());
+    rethrowPendingGlfwError();
+    auto window = WindowController::get().getWindow().window;
+    glfwSetFramebufferSizeCallback(window, framebufferSizeCallback);
+
+    ImGui::CreateContext();
+    ImGui_ImplGlfw_InitForVulkan(window, true);
+    rendering->init(window);
+}
+
+void _MainWindow::mainLoop()
+{
+    auto& controller = MainLoopController::get();
+    while (!controller.shouldClose()) {
+        controller.process();
+        rethrowPendingGlfwError();
+    }
+}
+
+void _MainWindow::shutdown()
+{
+    MainLoopController::get().shutdown();
+    MainLoopEntityRegistry::get().shutdownAll();
+    SimulationView::get().shutdown();
+    auto window = WindowController::get().getWindow().window;
+    glfwHideWindow(window);
+    getPersisterFacade()->shutdown();
+    SimulationFacade::get()->closeSimulation();
+    NetworkService::get().shutdown();
+    RenderingFacade::get()->shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext();
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    logImportant("user interface shut down");
+}
+
+void _MainWindow::glfwErrorCallback(int code, char const* description)
+{
+    auto message = "Glfw error " + std::to_string(code) + ": " + (description ? description : "");
+    if (code == GlfwFormatUnavailable) {
+        logImportant(message);
+        return;
+    }
+    if (!pendingGlfwError()) {
+        pendingGlfwError() = std::make_exception_ptr(std::runtime_error(message));
+    }
+}
+
+void _MainWindow::framebufferSizeCallback(GLFWwindow*, int width, int height)
+{
+    if (width > 0 && height > 0) {
+        SimulationView::get().resize({width, height});
+    }
+}

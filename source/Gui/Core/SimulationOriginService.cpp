@@ -1,0 +1,111 @@
+#include "SimulationOriginService.h"
+
+#include <cstdio>
+
+#include "Base/GlobalSettings.h"
+#include "Base/Resources.h"
+#include "Network/NetworkService.h"
+#include "Persister/Library/LocalLibraryService.h"
+#include "Viewport.h"
+
+namespace
+{
+    constexpr uint64_t FnvOffsetBasis = 14695981039346656037ull;
+    constexpr uint64_t FnvPrime = 1099511628211ull;
+
+    uint64_t fnv1a(std::string const& bytes)
+    {
+        auto hash = FnvOffsetBasis;
+        for (auto byte : bytes) {
+            hash ^= static_cast<uint8_t>(byte);
+            hash *= FnvPrime;
+        }
+        return hash;
+    }
+
+    std::string toString(std::filesystem::path const& path)
+    {
+        auto text = path.u8string();
+        return {text.begin(), text.end()};
+    }
+}
+
+SimulationOriginService& SimulationOriginService::get()
+{
+    static SimulationOriginService instance;
+    return instance;
+}
+
+void SimulationOriginService::createSimulation(SimulationSessionService::NewSimulationParameters const& parameters)
+{
+    SimulationSessionService::get().createSimulation(parameters);
+    auto& viewport = Viewport::get();
+    viewport.setCenterInWorldPos({static_cast<float>(parameters.worldSize.x) * 0.5f, static_cast<float>(parameters.worldSize.y) * 0.5f});
+    viewport.setZoomFactor(4.0f);
+    forgetOrigin();
+    ++_changeCounter;
+}
+
+std::optional<std::string> SimulationOriginService::loadSimulation(
+    SimulationDesc description,
+    std::optional<std::string> const& origin,
+    std::optional<std::string> const& nameInLibrary,
+    std::optional<std::filesystem::path> const& localFile)
+{
+    auto zoom = description._zoom;
+    auto center = description._center;
+    auto error = SimulationSessionService::get().loadSimulation(std::move(description));
+    Viewport::get().setCenterInWorldPos(center);
+    Viewport::get().setZoomFactor(zoom);
+    if (error) {
+        forgetOrigin();
+    } else {
+        _origin = origin;
+        _nameInLibrary = nameInLibrary;
+        _localFile = localFile;
+    }
+    ++_changeCounter;
+    return error;
+}
+
+std::string SimulationOriginService::getExitOriginKeyBase()
+{
+    auto path = LocalLibraryService::get().normalizePath(std::filesystem::absolute(Resources::AutosaveFile));
+    char hash[24];
+    std::snprintf(hash, sizeof(hash), "%llX", static_cast<unsigned long long>(fnv1a(toString(path))));
+    return std::string("services.new simulation.exit save origin.0x") + hash;
+}
+
+void SimulationOriginService::saveExitOrigin()
+{
+    auto base = getExitOriginKeyBase();
+    auto& settings = GlobalSettings::get();
+    settings.setString(base + ".origin", _origin.value_or(""));
+    settings.setString(base + ".origin server", NetworkService::get().getServerAddress());
+    settings.setString(base + ".name in library", _nameInLibrary.value_or(""));
+    settings.setString(base + ".local file", _localFile ? toString(*_localFile) : "");
+}
+
+void SimulationOriginService::loadExitOrigin()
+{
+    auto base = getExitOriginKeyBase();
+    auto& settings = GlobalSettings::get();
+    auto origin = settings.getString(base + ".origin", "");
+    auto originServer = settings.getString(base + ".origin server", "");
+    if (!origin.empty() && originServer == NetworkService::get().getServerAddress()) {
+        _origin = origin;
+    }
+    if (auto name = settings.getString(base + ".name in library", ""); !name.empty()) {
+        _nameInLibrary = name;
+    }
+    if (auto file = settings.getString(base + ".local file", ""); !file.empty()) {
+        _localFile = std::filesystem::path(std::u8string(file.begin(), file.end()));
+    }
+}
+
+void SimulationOriginService::forgetOrigin()
+{
+    _origin.reset();
+    _nameInLibrary.reset();
+    _localFile.reset();
+}

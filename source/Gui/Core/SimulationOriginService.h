@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "Data/Description/SimulationDesc.h"
+#include "Engine/Impl/SimulationSessionService.h"
+
+// Creates or loads the running simulation for the windows and remembers where it came from: the server
+// resource, its name in the local library and the local file. The origin survives the save on exit under
+// settings keys that depend on the installation's autosave file.
+class SimulationOriginService
+{
+public:
+    static SimulationOriginService& get();
+
+    // Centres the view on the new world at zoom 4 and forgets the origin.
+    void createSimulation(SimulationSessionService::NewSimulationParameters const& parameters);
+    // Empty on success, else the error; the view takes the description's zoom and centre in both cases, and a
+    // failed load leaves no origin.
+    std::optional<std::string> loadSimulation(
+        SimulationDesc description,
+        std::optional<std::string> const& origin,
+        std::optional<std::string> const& nameInLibrary,
+        std::optional<std::filesystem::path> const& localFile);
+
+    std::optional<std::string> const& getOrigin() const { return _origin; }
+    void setOrigin(std::optional<std::string> const& value) { _origin = value; }
+    std::optional<std::string> const& getNameInLibrary() const { return _nameInLibrary; }
+    void setNameInLibrary(std::optional<std::string> const& value) { _nameInLibrary = value; }
+    std::optional<std::filesystem::path> const& getLocalFile() const { return _localFile; }
+    void setLocalFile(std::optional<std::filesystem::path> const& value) { _localFile = value; }
+    // Counts every create and load, successful or not, so that observers notice a replaced simulation.
+    int getChangeCounter() const { return _changeCounter; }
+
+    void saveExitOrigin();
+    // The server origin is restored only when the server address is still the one it was stored with.
+    void loadExitOrigin();
+
+    // "services.new simulation.exit save origin.0x<FNV-1a hash of the autosave file's absolute path>"
+    static std::string getExitOriginKeyBase();
+
+private:
+    void forgetOrigin();
+
+    std::optional<std::string> _origin;
+    std::optional<std::string> _nameInLibrary;
+    std::optional<std::filesystem::path> _localFile;
+    int32_t _changeCounter = 0;
+};

@@ -1,0 +1,84 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Interface/SimulationFacade.h"
+#include "Gui/App/MainLoopController.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Windows/SimulationView.h"
+#include "MainLoopTest.h"
+
+// The first simulation comes from the autosave file. Each suite is one program run, so ctest starts each
+// in a process of its own (see CMakeLists.txt).
+namespace
+{
+    using State = MainLoopController::ScreenState;
+
+    std::string readFile(std::filesystem::path const& path)
+    {
+        std::ifstream stream(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    }
+
+    std::filesystem::path autosaveFile()
+    {
+        return MainLoopTest::workingFolderForTests() / "resources" / "autosave" / "autosave.sim";
+    }
+
+    auto const CorruptContent = std::string("this is no simulation file");
+
+    class ReadableAutosaveTests : public MainLoopTest
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            setUpProgram([](std::filesystem::path const& folder) {
+                std::filesystem::create_directories(folder / "resources" / "autosave");
+                std::filesystem::copy_file(KIVO_DEMO_WORLD, folder / "resources" / "autosave" / "autosave.sim");
+            });
+            SimulationView::get().setRenderSimulation(false);
+        }
+        static void TearDownTestSuite() { tearDownProgram(); }
+    };
+
+    class CorruptAutosaveTests : public MainLoopTest
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            setUpProgram([](std::filesystem::path const& folder) {
+                std::filesystem::create_directories(folder / "resources" / "autosave");
+                std::ofstream(folder / "resources" / "autosave" / "autosave.sim", std::ios::binary) << CorruptContent;
+            });
+            SimulationView::get().setRenderSimulation(false);
+        }
+        static void TearDownTestSuite() { tearDownProgram(); }
+    };
+}
+
+TEST_F(ReadableAutosaveTests, loadsTheAutosaveAndNamesItOnTheOverlayAfterTheFadeIn)
+{
+    ASSERT_TRUE(runFramesUntil([] { return MainLoopController::get().isOperating(); }, 30));
+    EXPECT_FALSE(GenericMessageDialog::get().isOpen());
+    EXPECT_EQ(IntVector2D(320, 200), SimulationFacade::get()->getWorldSize()) << "the demo world's size";
+    runFrame();
+    EXPECT_TRUE(drawnText().contains("autosave.sim")) << drawnText().describe();
+}
+
+TEST_F(CorruptAutosaveTests, saysSoLoadsTheNextSourceAndKeepsTheFile)
+{
+    ASSERT_TRUE(runFramesUntil([] { return MainLoopController::get().isOperating(); }, 30));
+    runFrame();
+    EXPECT_TRUE(GenericMessageDialog::get().isOpen());
+    EXPECT_NE(std::string::npos, GenericMessageDialog::get().getMessage().find("could not be read"));
+    EXPECT_NE(std::string::npos, GenericMessageDialog::get().getMessage().find("The simulation could not be loaded."));
+    EXPECT_EQ(IntVector2D(1000, 500), SimulationFacade::get()->getWorldSize());
+
+    auto copy = autosaveFile();
+    copy += ".unreadable";
+    EXPECT_EQ(CorruptContent, readFile(copy));
+    EXPECT_EQ(CorruptContent, readFile(autosaveFile())) << "the failed load leaves the autosave file as it was";
+}

@@ -1,0 +1,148 @@
+#include <filesystem>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "Engine/Interface/SimulationFacade.h"
+#include "Gui/App/MainLoopController.h"
+#include "Gui/Core/NotificationOverlay.h"
+#include "Gui/Core/UiController.h"
+#include "Gui/Core/Viewport.h"
+#include "Gui/Core/WindowController.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Core/MainLoopEntityRegistry.h"
+#include "Gui/Windows/KivoWindow.h"
+#include "Gui/Windows/SimulationView.h"
+#include "MainLoopTest.h"
+
+// One program run without an autosave and without a reachable server, from the logo screen to the end.
+// The tests follow each other in this order.
+namespace
+{
+    using State = MainLoopController::ScreenState;
+
+    class TextFieldWindow : public KivoWindow
+    {
+    public:
+        TextFieldWindow()
+            : KivoWindow("Text field window", "windows.text field", true, false, {400, 200}, {300, 120}, {100, 60})
+        {}
+
+    protected:
+        void processIntern() override { ImGui::InputTextWithHint("##text", "type here", _text, sizeof(_text)); }
+
+    private:
+        char _text[64] = {};
+    };
+
+    class MainLoopControllerTests : public MainLoopTest
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            setUpProgram();
+            // The world's picture is not under test here, and lavapipe draws it slowly.
+            SimulationView::get().setRenderSimulation(false);
+        }
+        static void TearDownTestSuite() { tearDownProgram(); }
+
+        static MainLoopController& controller() { return MainLoopController::get(); }
+        static TextFieldWindow& textFieldWindow()
+        {
+            static TextFieldWindow instance;
+            return instance;
+        }
+    };
+}
+
+TEST_F(MainLoopControllerTests, logoScreenIgnoresShortcutsAndEndsWithAnEmptyWorldWhenNoServerAnswers)
+{
+    runFrame();
+    EXPECT_EQ(State::Loading, controller().getScreenState());
+    EXPECT_TRUE(drawnText().contains("Kivo Environment"));
+    pressKey(GLFW_KEY_X, false, true);
+    EXPECT_TRUE(NotificationOverlay::get().isOn()) << "the menu shortcuts act only once the interface is shown";
+
+    ASSERT_TRUE(runFramesUntil([] { return controller().getScreenState() == State::FadeOutLogo; }, 10)) << "the start-up search must fail fast";
+    EXPECT_EQ(IntVector2D(1000, 500), SimulationFacade::get()->getWorldSize());
+    EXPECT_FLOAT_EQ(12.0f, Viewport::get().getZoomFactor());
+    EXPECT_EQ(RealVector2D(500, 250), Viewport::get().getCenterInWorldPos());
+
+    ASSERT_TRUE(runFramesUntil([] { return controller().isOperating(); }, 5));
+    EXPECT_FLOAT_EQ(1.0f, ImGui::GetStyle().Alpha);
+    runFrame();
+    EXPECT_TRUE(drawnText().contains("The simulation could not be loaded.")) << drawnText().describe();
+    EXPECT_TRUE(drawnText().contains("Simulation"));
+    clickText("OK");
+    runFrames(3);
+    EXPECT_FALSE(GenericMessageDialog::get().isOpen());
+}
+
+TEST_F(MainLoopControllerTests, spaceRunsAndPausesTheSimulationAndConfirmsItOnTheOverlay)
+{
+    ASSERT_FALSE(SimulationFacade::get()->isSimulationRunning());
+    pressKey(GLFW_KEY_SPACE);
+    EXPECT_TRUE(SimulationFacade::get()->isSimulationRunning());
+    EXPECT_TRUE(drawnText().contains("Run"));
+    pressKey(GLFW_KEY_SPACE);
+    EXPECT_FALSE(SimulationFacade::get()->isSimulationRunning());
+    EXPECT_TRUE(drawnText().contains("Pause"));
+}
+
+TEST_F(MainLoopControllerTests, shortcutsDoNothingWhileATextFieldHasTheKeyboard)
+{
+    textFieldWindow().init();
+    MainLoopEntityRegistry::get().add(&textFieldWindow());
+    runFrames(2);
+    clickText("type here");
+    pressKey(GLFW_KEY_SPACE);
+    pressKey(GLFW_KEY_U, false, true);
+    EXPECT_FALSE(SimulationFacade::get()->isSimulationRunning());
+    ASSERT_TRUE(UiController::get().isOn());
+
+    clickAt(ImVec2{WindowWidth / 2.0f, WindowHeight - 60.0f});
+    pressKey(GLFW_KEY_X, false, true);
+    EXPECT_FALSE(NotificationOverlay::get().isOn()) << "with the text field left, ALT+X acts again";
+    pressKey(GLFW_KEY_X, false, true);
+    EXPECT_TRUE(NotificationOverlay::get().isOn());
+    textFieldWindow().setOn(false);
+}
+
+TEST_F(MainLoopControllerTests, hoveringAMenuOpensItWithShortcutTextsCheckMarksAndDisabledItems)
+{
+    runFrame();
+    hoverText("View");
+    runFrame();
+    EXPECT_TRUE(drawnText().contains("Message overlay"));
+    EXPECT_TRUE(drawnText().contains("ALT+X"));
+    clickText("Message overlay");
+    EXPECT_FALSE(NotificationOverlay::get().isOn());
+    EXPECT_TRUE(drawnText().contains("Message overlay")) << "a toggle leaves the menu open";
+    clickText("Message overlay");
+    EXPECT_TRUE(NotificationOverlay::get().isOn());
+
+    moveMouse(ImVec2{WindowWidth / 2.0f, WindowHeight / 2.0f});
+    runFrames(2);
+    EXPECT_FALSE(drawnText().contains("Message overlay")) << "leaving the menu closes it";
+
+    hoverText("Simulation");
+    runFrame();
+    EXPECT_TRUE(drawnText().contains("CTRL+N"));
+    pressKey(GLFW_KEY_N, true);
+    EXPECT_FALSE(drawnText().contains("New simulation")) << "an item whose dialog is not part of the program is disabled";
+    moveMouse(ImVec2{WindowWidth / 2.0f, WindowHeight / 2.0f});
+    runFrames(2);
+}
+
+TEST_F(MainLoopControllerTests, closingTheWindowAsksAndConfirmingSavesOnExitAndEnds)
+{
+    glfwSetWindowShouldClose(WindowController::get().getWindow().window, GLFW_TRUE);
+    runFrames(3);
+    EXPECT_TRUE(controller().isOperating());
+    ASSERT_TRUE(drawnText().contains("Do you really want to terminate the program?"));
+    clickText("OK");
+    ASSERT_TRUE(runFramesUntil([] { return controller().shouldClose(); }, 20));
+    EXPECT_TRUE(std::filesystem::exists(workingFolder() / "resources" / "autosave" / "autosave.sim"));
+}

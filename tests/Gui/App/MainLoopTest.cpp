@@ -1,0 +1,95 @@
+#include "MainLoopTest.h"
+
+#include <chrono>
+
+#include <unistd.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <backends/imgui_impl_glfw.h>
+
+#include "Base/GlobalSettings.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Gui/App/MainLoopController.h"
+#include "Gui/App/MainLoopEntities.h"
+#include "Gui/Core/MainLoopEntityRegistry.h"
+#include "Network/NetworkService.h"
+#include "Persister/Impl/PersisterFacadeImpl.h"
+
+class MainLoopTest;
+
+namespace
+{
+    std::filesystem::path& workingFolderPath()
+    {
+        static std::filesystem::path instance;
+        return instance;
+    }
+
+    MainLoopTest* currentTest = nullptr;
+}
+
+std::filesystem::path const& MainLoopTest::workingFolder()
+{
+    return workingFolderPath();
+}
+
+void MainLoopTest::setUpProgram(std::function<void(std::filesystem::path const&)> const& prepareWorkingFolder)
+{
+    auto base = std::getenv("KIVO_TEST_TMP") ? std::filesystem::path(std::getenv("KIVO_TEST_TMP")) : std::filesystem::temp_directory_path();
+    workingFolderPath() = base / ("kivo-main-loop-" + std::to_string(getpid()));
+    std::filesystem::remove_all(workingFolderPath());
+    std::filesystem::create_directories(workingFolderPath() / "resources");
+    if (prepareWorkingFolder) {
+        prepareWorkingFolder(workingFolderPath());
+    }
+    std::filesystem::current_path(workingFolderPath());
+
+    GuiTest::SetUpTestSuite();
+    GlobalSettings::get().setString("settings.server url", "127.0.0.1:1");
+    NetworkService::get().init();
+    setPersisterFacade(std::make_shared<_PersisterFacadeImpl>());
+    getPersisterFacade()->init();
+
+    auto& controller = MainLoopController::get();
+    controller.setPlatformNewFrame([] {
+        ImGui_ImplGlfw_NewFrame();
+        currentTest->applyInjectedInput();
+    });
+    controller.setAfterRender([] { currentTest->captureDrawnText(); });
+    registerMainLoopEntities();
+}
+
+void MainLoopTest::tearDownProgram()
+{
+    MainLoopController::get().shutdown();
+    MainLoopEntityRegistry::get().shutdownAll();
+    getPersisterFacade()->shutdown();
+    SimulationFacade::get()->closeSimulation();
+    GuiTest::TearDownTestSuite();
+    std::filesystem::current_path(workingFolderPath().parent_path());
+}
+
+void MainLoopTest::SetUp()
+{
+    currentTest = this;
+    setFrameFunction([] { MainLoopController::get().process(); });
+}
+
+void MainLoopTest::TearDown()
+{
+    releaseAllInput();
+    runFrame();
+}
+
+bool MainLoopTest::runFramesUntil(std::function<bool()> const& condition, double timeoutSeconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        runFrame();
+    }
+    return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+#include "GuiTestHarness.h"
+
+// Runs the real main loop controller with its registered entities on the harness's window: each frame is
+// MainLoopController::process, with the harness's input set after the platform backend's new frame. The
+// working folder is a private one with a "resources" folder; the server client points at a closed local
+// port. The controller is a process-wide singleton, so each test executable drives one program run.
+class MainLoopTest : public GuiTest
+{
+protected:
+    // prepareWorkingFolder may put files into the working folder before the program starts.
+    static void setUpProgram(std::function<void(std::filesystem::path const&)> const& prepareWorkingFolder = {});
+    static void tearDownProgram();
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs frames until the condition holds; false after the time-out.
+    bool runFramesUntil(std::function<bool()> const& condition, double timeoutSeconds = 30);
+
+    static std::filesystem::path const& workingFolder();
+
+public:
+    static std::filesystem::path const& workingFolderForTests() { return workingFolder(); }
+};
