@@ -10,10 +10,31 @@
 
 #include <imgui.h>
 
+#include "KivoGuiButtons.h"
+#include "KivoGuiChoosers.h"
+#include "KivoGuiColorMatrix.h"
+#include "KivoGuiColorPickers.h"
+#include "KivoGuiInputs.h"
+#include "KivoGuiLayout.h"
+#include "KivoGuiSections.h"
+#include "KivoGuiSliders.h"
+#include "KivoGuiTableRows.h"
+#include "KivoGuiToolbar.h"
+
 // The program's widget layer over Dear ImGui: static functions, each taking a parameter record with a
 // default for every field, drawing into the current window and returning whether the user changed the
 // value in this frame. Sizes in records are pixels at content scale 1. Main thread, inside a frame.
 class KivoGui
+    : public KivoGuiSliders
+    , public KivoGuiInputs
+    , public KivoGuiChoosers
+    , public KivoGuiColorMatrix
+    , public KivoGuiColorPickers
+    , public KivoGuiLayout
+    , public KivoGuiToolbar
+    , public KivoGuiSections
+    , public KivoGuiButtons
+    , public KivoGuiTableRows
 {
 public:
     // --- Foundations ---

@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "Base/StringHelper.h"
+#include "Documentation/DocumentationLoader.h"
 #include "Network/McpArguments.h"
 
-#include "Documentation.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
 
@@ -37,7 +37,7 @@ McpToolResult McpDocumentationTools::readDocumentation(boost::json::object const
     if (!chapter) {
         boost::json::array entries;
         for (auto const& entry : chapters) {
-            entries.emplace_back(boost::json::object{{"chapter", entry.fileName}, {"title", entry.title}, {"part", entry.part}});
+            entries.emplace_back(boost::json::object{{"chapter", entry.file}, {"title", entry.title}, {"part", entry.part}});
         }
         boost::json::object result;
         result["chapters"] = std::move(entries);
@@ -48,17 +48,17 @@ McpToolResult McpDocumentationTools::readDocumentation(boost::json::object const
     if (name.size() < 3 || !name.ends_with(".md")) {
         name += ".md";
     }
-    auto entry = std::find_if(chapters.begin(), chapters.end(), [&](DocumentationChapter const& candidate) { return candidate.fileName == name; });
+    auto entry = std::find_if(chapters.begin(), chapters.end(), [&](DocumentationChapter const& candidate) { return candidate.file == name; });
     if (entry == chapters.end()) {
         std::vector<std::string> fileNames;
         for (auto const& candidate : chapters) {
-            fileNames.emplace_back(candidate.fileName);
+            fileNames.emplace_back(candidate.file);
         }
         throw std::invalid_argument("Unknown chapter '" + *chapter + "'. Available chapters: " + StringHelper::joinWithAnd(fileNames) + ".");
     }
-    auto text = readDocumentationChapter(*entry);
+    auto text = readDocumentationFile(entry->file);
     if (text.empty()) {
-        throw std::runtime_error("The chapter '" + entry->fileName + "' could not be read.");
+        throw std::runtime_error("The chapter '" + entry->file + "' could not be read.");
     }
     return textResult(text);
 }

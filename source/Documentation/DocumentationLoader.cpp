@@ -1,0 +1,67 @@
+#include "DocumentationLoader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "Base/Resources.h"
+#include "Documentation/MarkdownParser.h"
+
+namespace
+{
+    std::string readTextFile(std::filesystem::path const& path)
+    {
+        std::ifstream stream(path, std::ios::binary);
+        if (!stream) {
+            return {};
+        }
+        std::stringstream buffer;
+        buffer << stream.rdbuf();
+        auto text = buffer.str();
+        std::string result;
+        result.reserve(text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+                result += text[i];
+            }
+        }
+        return result;
+    }
+}
+
+std::vector<DocumentationChapter> loadDocumentation()
+{
+    return parseDocumentationChapters(readDocumentationFile("contents.md"));
+}
+
+std::vector<DocumentationChapter> parseDocumentationChapters(std::string const& contentsText)
+{
+    std::vector<DocumentationChapter> result;
+    std::string currentPart;
+    for (auto const& block : parseMarkdown(contentsText)) {
+        if (auto heading = std::get_if<MarkdownHeading>(&block)) {
+            currentPart = getSpansText(heading->spans);
+        } else if (auto item = std::get_if<MarkdownListItem>(&block)) {
+            for (auto const& span : item->spans) {
+                if (span.link) {
+                    result.emplace_back(DocumentationChapter{.file = *span.link, .title = span.text, .part = currentPart});
+                    break;
+                }
+            }
+        }
+    }
+    return result;
+}
+
+std::string readDocumentationFile(std::filesystem::path const& relativePath)
+{
+    return readTextFile(getDocumentationFolder() / relativePath);
+}
+
+std::filesystem::path getDocumentationFolder()
+{
+    std::error_code errorCode;
+    if (std::filesystem::is_directory(Resources::DocsFolder, errorCode)) {
+        return Resources::DocsFolder;
+    }
+    return Resources::ExecutableFolder / Resources::DocsFolder;
+}

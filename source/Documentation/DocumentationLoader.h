@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The user documentation: markdown files in "resources/docs" below the working folder, else below the
+// program's folder, with "contents.md" as table of contents. Read afresh on every call; never fails.
+// The documentation window of the graphical program and the MCP documentation tool read the same files.
+struct DocumentationChapter
+{
+    std::string file;   // link target in the table of contents, relative to the documentation folder
+    std::string title;  // link text
+    std::string part;   // text of the last heading above the link; empty before the first heading
+
+    bool operator==(DocumentationChapter const&) const = default;
+};
+
+// The chapters of "contents.md"; empty when it is missing.
+std::vector<DocumentationChapter> loadDocumentation();
+
+// Headings name the parts; a list item's first paragraph with a link names a chapter (its first link).
+std::vector<DocumentationChapter> parseDocumentationChapters(std::string const& contentsText);
+
+// The whole file below the documentation folder, "\r\n" read as "\n"; empty when it cannot be opened.
+std::string readDocumentationFile(std::filesystem::path const& relativePath);
+
+std::filesystem::path getDocumentationFolder();
