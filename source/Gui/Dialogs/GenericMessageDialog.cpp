@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include "Base/LoggingService.h"
+#include "Documentation/MarkdownParser.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Widgets/KivoGui.h"
 
@@ -20,6 +21,8 @@ GenericMessageDialog::GenericMessageDialog()
 
 void GenericMessageDialog::information(std::string const& title, std::string const& message)
 {
+    _markdown.reset();
+    _buttonLabel.reset();
     _mode = Mode::Information;
     LoggingService::get()->log(LogPriority::Important, "message dialog showing: '" + message + "'");
     show(title, message);
@@ -28,14 +31,33 @@ void GenericMessageDialog::information(std::string const& title, std::string con
 void GenericMessageDialog::showErrors(std::string const& title, std::vector<PersisterErrorInfo> const& errors)
 {
     std::string text;
-    for (auto const& error : errors) {
-        text += (text.empty() ? "" : "\n\n") + error.message;
+    for (size_t index = 0; index < errors.size(); ++index) {
+        text += (index == 0 ? "" : "\n\n") + errors[index].message;
     }
     information(title, text);
 }
 
+void GenericMessageDialog::informationWithMarkdown(std::string const& title, std::string const& message)
+{
+    information(title, message);
+    _markdown = parseMarkdown(message);
+}
+
+void GenericMessageDialog::informationWithPath(
+    std::string const& title,
+    std::string const& message,
+    std::string const& buttonLabel,
+    std::function<void()> const& action)
+{
+    information(title, message);
+    _buttonLabel = buttonLabel;
+    _callback = action;
+}
+
 void GenericMessageDialog::yesNo(std::string const& title, std::string const& message, std::function<void()> const& onYes)
 {
+    _markdown.reset();
+    _buttonLabel.reset();
     _callback = onYes;
     _mode = Mode::YesNo;
     show(title, message);
@@ -52,23 +74,49 @@ void GenericMessageDialog::show(std::string const& title, std::string const& mes
 
 void GenericMessageDialog::processIntern()
 {
+    processMessageArea();
+    KivoGui::Separator();
+    processButtons();
+}
+
+void GenericMessageDialog::processMessageArea()
+{
     auto& style = GuiStyleService::get();
     auto height = std::max(ImGui::GetContentRegionAvail().y - style.scale(50), style.scale(20));
     if (ImGui::BeginChild("MessageText", {0, height})) {
-        ImGui::PushTextWrapPos(0);
-        ImGui::TextUnformatted(_message.c_str());
-        ImGui::PopTextWrapPos();
+        if (_markdown) {
+            if (auto link = _markdownView.process(*_markdown, {})) {
+                openExternalLink(*link);
+            }
+        } else {
+            ImGui::PushTextWrapPos(0);
+            ImGui::TextUnformatted(_message.c_str());
+            ImGui::PopTextWrapPos();
+        }
     }
     ImGui::EndChild();
-    ImGui::Separator();
+}
+
+// The callback is copied before it runs: it may show the next message, which replaces the stored one.
+void GenericMessageDialog::processButtons()
+{
     if (_mode == Mode::Information) {
+        if (_buttonLabel) {
+            if (KivoGui::ActionButton(KivoGui::ActionButtonParameters{.text = *_buttonLabel})) {
+                close();
+                auto callback = _callback;
+                callback();
+            }
+            ImGui::SameLine();
+        }
         if (KivoGui::Button("OK")) {
             close();
         }
     } else {
         if (KivoGui::Button("Yes")) {
             close();
-            _callback();
+            auto callback = _callback;
+            callback();
         }
         ImGui::SameLine();
         if (KivoGui::Button("No")) {

@@ -1,0 +1,112 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Base/LoggingService.h"
+#include "Gui/Core/DelayedExecutionController.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
+#include "GuiTestHarness.h"
+
+namespace
+{
+    class GenericMessageDialogTests : public GuiTest
+    {
+    protected:
+        void SetUp() override
+        {
+            GuiTest::SetUp();
+            setContent([] {
+                DelayedExecutionController::get().process();
+                static_cast<MainLoopEntity&>(GenericMessageDialog::get()).process();
+            });
+            runFrames(2);
+        }
+
+        void TearDown() override
+        {
+            if (GenericMessageDialog::get().isOpen()) {
+                clickText("OK");
+                runFrames(3);
+            }
+            GuiTest::TearDown();
+        }
+
+        GenericMessageDialog& dialog = GenericMessageDialog::get();
+    };
+}
+
+TEST_F(GenericMessageDialogTests, errorsAreJoinedWithAnEmptyLineAndTheTitleBarShowsOnlyTheTitle)
+{
+    dialog.showErrors("Error", {PersisterErrorInfo{"a"}, PersisterErrorInfo{"b"}});
+    runFrames(2);
+    EXPECT_EQ("a\n\nb", dialog.getMessage());
+    EXPECT_TRUE(drawnText().contains("Error"));
+    EXPECT_FALSE(drawnText().contains("GenericMessageDialog"));
+
+    dialog.information("Information", "100% done");
+    runFrames(2);
+    EXPECT_TRUE(drawnText().contains("100% done"));
+}
+
+TEST_F(GenericMessageDialogTests, aQuestionRunsItsCallbackOnlyOnYes)
+{
+    int yesCount = 0;
+    dialog.yesNo("Question", "Replace?", [&] { ++yesCount; });
+    runFrames(2);
+    clickText("No");
+    runFrames(3);
+    EXPECT_EQ(0, yesCount);
+    EXPECT_FALSE(dialog.isOpen());
+
+    dialog.yesNo("Question", "Replaced?", [&] { ++yesCount; });
+    dialog.information("Information", "Newer message");
+    runFrames(2);
+    EXPECT_FALSE(drawnText().contains("Yes"));
+    clickText("OK");
+    runFrames(3);
+    EXPECT_EQ(0, yesCount);
+
+    dialog.yesNo("Question", "Really?", [&] { ++yesCount; });
+    runFrames(2);
+    clickText("Yes");
+    runFrames(3);
+    EXPECT_EQ(1, yesCount);
+}
+
+TEST_F(GenericMessageDialogTests, theActionButtonRunsItsActionAndALaterPlainMessageHasNoneOfIt)
+{
+    int actionCount = 0;
+    dialog.informationWithPath("Uploaded", "\"World\" is now in My uploads.", "Show in browser", [&] { ++actionCount; });
+    runFrames(2);
+    clickText("Show in browser");
+    runFrames(3);
+    EXPECT_EQ(1, actionCount);
+
+    dialog.informationWithPath("Uploaded", "again", "Show in browser", [&] { ++actionCount; });
+    dialog.information("Information", "plain");
+    runFrames(2);
+    EXPECT_FALSE(drawnText().contains("Show in browser"));
+}
+
+TEST_F(GenericMessageDialogTests, markdownIsDrawnParsedAndOnlyInformationIsLogged)
+{
+    auto countLogged = [](std::string const& text) {
+        auto log = LoggingService::get()->getMessagesAsText();
+        int result = 0;
+        for (auto position = log.find(text); position != std::string::npos; position = log.find(text, position + 1)) {
+            ++result;
+        }
+        return result;
+    };
+    auto const markdownLine = std::string("message dialog showing: 'Please visit\n\n**the page**'");
+    auto loggedBefore = countLogged(markdownLine);
+    dialog.informationWithMarkdown("Warning", "Please visit\n\n**the page**");
+    dialog.yesNo("Question", "a question is not logged", [] {});
+    dialog.informationWithMarkdown("Warning", "Please visit\n\n**the page**");
+    runFrames(2);
+    EXPECT_TRUE(drawnText().contains("the page")) << drawnText().describe();
+    EXPECT_FALSE(drawnText().contains("**"));
+    EXPECT_EQ(loggedBefore + 2, countLogged(markdownLine));
+    EXPECT_EQ(0, countLogged("a question is not logged"));
+}
