@@ -12,6 +12,7 @@ packages=(
   fonts-open-sans fonts-croscore xvfb xauth imagemagick xdotool
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsecret-1-dev
 )
 
 missing=()

@@ -1,0 +1,249 @@
+#include "LocalLibraryController.h"
+
+#include <system_error>
+
+#include "Engine/Interface/SimulationFacade.h"
+#include "Gui/App/ConsoleModeController.h"
+#include "Gui/Core/NotificationOverlay.h"
+#include "Gui/Core/SimulationOriginService.h"
+#include "Gui/Core/Viewport.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
+#include "LibraryPolling.h"
+#include "NeighbourAreas.h"
+#include "Persister/Interface/PersisterFacade.h"
+#include "Persister/Interface/SerializerService.h"
+#include "Persister/Library/LocalLibraryService.h"
+
+namespace
+{
+    auto const SaveSender = "LocalLibrarySave";
+    auto const LoadSender = "LocalLibraryLoad";
+    auto const AutosavePrefix = "save_";
+    auto const InvalidSimulationNameMessage =
+        "The name is not valid. The name and each folder in front of it must not be empty or longer than 100 characters, must not begin "
+        "or end with a dot or a space and must not contain any of the characters < > : \" \\ | ? *. The name of a simulation must also "
+        "not end with .genome.";
+
+    uint32_t currentSessionId()
+    {
+        return SimulationFacade::get()->getSessionId();
+    }
+
+    bool isFolder(std::filesystem::path const& path)
+    {
+        std::error_code error;
+        return std::filesystem::is_directory(path, error);
+    }
+
+    void createFolders(std::filesystem::path const& folder)
+    {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+    }
+}
+
+void LocalLibraryController::saveSimulationToLibrary(std::string const& name, std::optional<std::string> const& description, std::string const& picture)
+{
+    auto const& service = LocalLibraryService::get();
+    if (!service.isValidSimulationName(name)) {
+        GenericMessageDialog::get().information("Error", InvalidSimulationNameMessage);
+        return;
+    }
+    LibrarySaveRequest save;
+    save.path = service.getSimulationPath(_mainFolder, name);
+    save.nameInLibrary = name;
+    save.description = description;
+    if (!picture.empty()) {
+        save.picture = picture;
+    }
+    scheduleSave(save);
+}
+
+void LocalLibraryController::saveSimulation(std::filesystem::path const& path, std::string const& picture)
+{
+    auto const& service = LocalLibraryService::get();
+    LibrarySaveRequest save;
+    save.path = path;
+    auto name = service.tryGetLibraryName(_mainFolder, path);
+    if (name && service.isValidSimulationName(*name)) {
+        save.nameInLibrary = name;
+    }
+    if (!picture.empty()) {
+        save.picture = picture;
+    }
+    scheduleSave(save);
+}
+
+// Only a file that is exactly where its library name points is a library save; a file saved into the library
+// folders under another extension is an ordinary file.
+void LocalLibraryController::saveSimulation(std::filesystem::path const& path)
+{
+    auto const& service = LocalLibraryService::get();
+    LibrarySaveRequest save;
+    save.path = path;
+    auto name = service.tryGetLibraryName(_mainFolder, path);
+    if (name && service.isValidSimulationName(*name) && service.getSimulationPath(_mainFolder, *name) == path) {
+        save.nameInLibrary = name;
+    }
+    scheduleSave(save);
+}
+
+void LocalLibraryController::scheduleSave(LibrarySaveRequest save)
+{
+    auto folder = save.autosave ? save.path : save.path.parent_path();
+    createFolders(folder);
+    if (!isFolder(folder)) {
+        GenericMessageDialog::get().information("Error", "The folder " + folder.string() + " could not be created.");
+        return;
+    }
+    if ((save.autosave || save.nameInLibrary) && !save.picture && !ConsoleModeController::get().isOn()) {
+        save.picture = NeighbourAreas::get().tryCreatePreviewPicture();
+    }
+    save.sessionId = currentSessionId();
+
+    SaveSimulationRequestData request;
+    request.filename = save.path;
+    request.zoom = Viewport::get().getZoomFactor();
+    request.center = Viewport::get().getCenterInWorldPos();
+    request.generateName = save.autosave;
+    request.namePrefix = AutosavePrefix;
+    save.requestId = getPersisterFacade()->scheduleSaveSimulation(RequestSender{SenderId{SaveSender}, true, true}, request);
+
+    NotificationOverlay::get().showMessage(save.autosave ? "Autosaving ..." : "Saving ...");
+    _pendingSaves.emplace_back(std::move(save));
+}
+
+void LocalLibraryController::processPendingSaves()
+{
+    std::vector<LibrarySaveRequest> stillPending;
+    for (auto const& save : _pendingSaves) {
+        auto outcome = pollRequest(save.requestId);
+        if (outcome == RequestOutcome::Pending) {
+            stillPending.emplace_back(save);
+        } else if (outcome == RequestOutcome::Done) {
+            auto result = getPersisterFacade()->fetchSaveSimulationData(save.requestId);
+            onSaveFinished(save, result.filename);
+        }
+    }
+    _pendingSaves = std::move(stillPending);
+}
+
+void LocalLibraryController::onSaveFinished(LibrarySaveRequest const& save, std::filesystem::path const& writtenPath)
+{
+    auto const& service = LocalLibraryService::get();
+    if (save.picture) {
+        service.savePicture(writtenPath, *save.picture);
+    }
+    if (save.nameInLibrary) {
+        if (save.description) {
+            service.saveDescription(writtenPath, *save.description);
+        }
+        // A save that finishes after another simulation was loaded leaves the new simulation's origin alone.
+        if (save.sessionId == currentSessionId()) {
+            auto& origin = SimulationOriginService::get();
+            origin.setNameInLibrary(save.nameInLibrary);
+            origin.setLocalFile(service.normalizePath(writtenPath));
+        }
+    }
+    if (save.autosave && _saveMode == 0) {
+        pruneAutosaves(save.path);
+    }
+    ConsoleModeController::get().onSimulationSaved(writtenPath.string());
+    _rescanRequested = true;
+}
+
+std::optional<std::string> LocalLibraryController::saveGenomeToLibrary(
+    std::string const& name,
+    GenomeDesc const& genome,
+    std::optional<std::string> const& description,
+    std::string const& picture)
+{
+    auto const& service = LocalLibraryService::get();
+    if (!service.isValidGenomeName(name)) {
+        return "The name is not valid.";
+    }
+    auto path = service.getGenomePath(_mainFolder, name);
+    createFolders(path.parent_path());
+    if (!SerializerService::get().serializeGenomeToFile(path, genome)) {
+        return "The genome could not be saved in " + path.string() + ".";
+    }
+    if (!picture.empty()) {
+        service.savePicture(path, picture);
+    } else {
+        std::error_code error;
+        std::filesystem::remove(service.getPicturePath(path), error);
+    }
+    if (description) {
+        service.saveDescription(path, *description);
+    }
+    _rescanRequested = true;
+    return std::nullopt;
+}
+
+void LocalLibraryController::loadSimulation(std::filesystem::path const& path)
+{
+    NotificationOverlay::get().showMessage("Loading ...");
+    ReadSimulationRequestData request;
+    request.filename = path;
+    request.applyToSimulation = false;
+    auto id = getPersisterFacade()->scheduleReadSimulation(RequestSender{SenderId{LoadSender}, true, true}, request);
+    _pendingLoads.emplace_back(LibraryLoadRequest{id, path});
+}
+
+void LocalLibraryController::processPendingLoads()
+{
+    std::vector<LibraryLoadRequest> stillPending;
+    for (auto const& load : _pendingLoads) {
+        auto outcome = pollRequest(load.requestId);
+        if (outcome == RequestOutcome::Pending) {
+            stillPending.emplace_back(load);
+        } else if (outcome == RequestOutcome::Done) {
+            onLoadFinished(load);
+        }
+    }
+    _pendingLoads = std::move(stillPending);
+}
+
+void LocalLibraryController::onLoadFinished(LibraryLoadRequest const& load)
+{
+    auto const& service = LocalLibraryService::get();
+    auto libraryName = service.tryGetLibraryName(_mainFolder, load.path);
+    std::optional<std::string> nameInLibrary;
+    if (libraryName && service.isValidSimulationName(*libraryName) && !service.isSavepointName(load.path.stem().string())) {
+        nameInLibrary = libraryName;
+    }
+    auto result = getPersisterFacade()->fetchReadSimulationData(load.requestId);
+    auto error = SimulationOriginService::get().loadSimulation(std::move(result.simulation), std::nullopt, nameInLibrary, service.normalizePath(load.path));
+    if (error) {
+        GenericMessageDialog::get().information("Error", *error);
+        return;
+    }
+    NotificationOverlay::get().showMessage(load.path.filename().string());
+    std::error_code fileError;
+    if (libraryName && !ConsoleModeController::get().isOn() && !std::filesystem::exists(service.getPicturePath(load.path), fileError)) {
+        _pendingPreviewPicture = PendingPreviewPicture{load.path, currentSessionId(), 3};
+    }
+}
+
+// Taken in the third frame after the load, when the view shows the new world.
+void LocalLibraryController::processPendingPreviewPicture()
+{
+    if (!_pendingPreviewPicture) {
+        return;
+    }
+    if (_pendingPreviewPicture->sessionId != currentSessionId() || ConsoleModeController::get().isOn()) {
+        _pendingPreviewPicture.reset();
+        return;
+    }
+    if (_pendingPreviewPicture->framesLeft-- > 1) {
+        return;
+    }
+    std::error_code error;
+    if (std::filesystem::exists(_pendingPreviewPicture->path, error)) {
+        if (auto picture = NeighbourAreas::get().tryCreatePreviewPicture()) {
+            LocalLibraryService::get().savePicture(_pendingPreviewPicture->path, *picture);
+            _rescanRequested = true;
+        }
+    }
+    _pendingPreviewPicture.reset();
+}

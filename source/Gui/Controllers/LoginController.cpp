@@ -1,0 +1,109 @@
+#include "LoginController.h"
+
+#include "Base/GlobalSettings.h"
+#include "CredentialStore.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Gui/Dialogs/ActivateUserDialog.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
+#include "NeighbourAreas.h"
+#include "Network/NetworkService.h"
+#include "Persister/Interface/PersisterFacade.h"
+
+namespace
+{
+    auto const RememberKey = "controller.login.remember";
+    auto const ShareGpuInfoKey = "controller.login.share gpu info";
+    auto const UserNameKey = "dialogs.login.user name";
+    auto const PasswordEntry = "dialogs.login.password";
+}
+
+LoginController& LoginController::get()
+{
+    static LoginController instance;
+    return instance;
+}
+
+void LoginController::init()
+{
+    _taskProcessor = _TaskProcessor::createTaskProcessor(getPersisterFacade());
+    auto& settings = GlobalSettings::get();
+    _remember = settings.getBool(RememberKey, _remember);
+    _shareGpuInfo = settings.getBool(ShareGpuInfoKey, true);
+    if (_remember) {
+        _userName = settings.getString(UserNameKey, "");
+        _password = CredentialStore::load(PasswordEntry).value_or("");
+        onLogin();
+    }
+}
+
+void LoginController::process()
+{
+    _taskProcessor->process();
+}
+
+void LoginController::shutdown()
+{
+    saveSettings();
+}
+
+// The typed credentials live on only in the scheduled request and its finish function when they are not to
+// be remembered.
+void LoginController::onLogin()
+{
+    if (_userName.empty()) {
+        return;
+    }
+    auto userName = _userName;
+    auto password = _password;
+    _taskProcessor->executeTask(
+        [this, userName, password](SenderId const& senderId) {
+            LoginRequestData request{userName, password, getGpuInfo().gpu};
+            auto result = getPersisterFacade()->scheduleLogin(RequestSender{senderId, true, true}, request);
+            if (!_remember) {
+                _userName.clear();
+                _password.clear();
+            }
+            return result;
+        },
+        [this, userName, password](PersisterRequestId const& requestId) {
+            auto result = getPersisterFacade()->fetchLoginData(requestId);
+            if (result.activationRequired) {
+                ActivateUserDialog::get().open(userName, password, getGpuInfo());
+            }
+            saveSettings();
+            NeighbourAreas::get().tryRequestBrowserRefresh();
+        },
+        [](std::vector<PersisterErrorInfo> const& errors) { GenericMessageDialog::get().showErrors("Error", errors); });
+}
+
+// Without "remember" nothing of the credentials is written, so what an earlier run remembered stays.
+void LoginController::saveSettings()
+{
+    auto& settings = GlobalSettings::get();
+    settings.setBool(RememberKey, _remember);
+    settings.setBool(ShareGpuInfoKey, _shareGpuInfo);
+    if (_remember) {
+        settings.setString(UserNameKey, _userName);
+        CredentialStore::store(PasswordEntry, _password);
+    }
+}
+
+void LoginController::setShareGpuInfo(bool value)
+{
+    if (value == _shareGpuInfo) {
+        return;
+    }
+    _shareGpuInfo = value;
+    if (NetworkService::get().isLoggedIn()) {
+        NetworkService::get().setUserInfo(getGpuInfo());
+        NeighbourAreas::get().tryRequestBrowserRefresh();
+    }
+}
+
+UserInfo LoginController::getGpuInfo() const
+{
+    if (!_shareGpuInfo) {
+        return {};
+    }
+    return UserInfo{SimulationFacade::get()->getGpuName()};
+}

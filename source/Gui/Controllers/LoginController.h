@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "Base/TaskProcessor.h"
+#include "Gui/Core/MainLoopEntity.h"
+#include "Network/UserInfo.h"
+
+// The login form's state (user name, password, remember, share the GPU model) and the only place of the
+// interface that logs a user in, through the persister. A remembered user is logged in automatically at
+// start-up. The password lives in memory and, when remembered, only in the platform's credential store:
+// never in the settings, the log or on the screen. Main thread only.
+class LoginController : public MainLoopEntity
+{
+public:
+    static LoginController& get();
+
+    void process() override;
+    void shutdown() override;
+    void init() override;
+
+    // Nothing happens while the user name is empty.
+    void onLogin();
+    void saveSettings();
+
+    bool isRemember() const { return _remember; }
+    void setRemember(bool value) { _remember = value; }
+    bool isShareGpuInfo() const { return _shareGpuInfo; }
+    void setShareGpuInfo(bool value);
+    std::string const& getUserName() const { return _userName; }
+    void setUserName(std::string const& value) { _userName = value; }
+    std::string const& getPassword() const { return _password; }
+    void setPassword(std::string const& value) { _password = value; }
+    UserInfo getGpuInfo() const;
+
+private:
+    LoginController() = default;
+
+    TaskProcessor _taskProcessor;
+    bool _shareGpuInfo = true;
+    bool _remember = true;
+    std::string _userName;
+    std::string _password;
+};

@@ -1,0 +1,197 @@
+#include "McpController.h"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+#include "Base/GlobalSettings.h"
+#include "Base/PictureService.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Gui/App/ConsoleModeController.h"
+#include "Gui/App/MainLoopController.h"
+#include "Gui/Core/NotificationOverlay.h"
+#include "Gui/Core/SimulationOriginService.h"
+#include "Gui/Core/Viewport.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Windows/SimulationView.h"
+#include "McpTools/Impl/McpToolsFacadeImpl.h"
+#include "McpTools/Interface/McpToolsFacade.h"
+#include "NeighbourAreas.h"
+#include "Network/McpServer.h"
+
+namespace
+{
+    auto const PortKey = "settings.mcp server.port";
+    auto const EnabledKey = "settings.mcp server.enabled";
+    constexpr int DefaultPort = 8765;
+    constexpr int PngFormat = 1;
+
+    // Call records count 100-ns ticks since 1970-01-01 UTC.
+    std::chrono::system_clock::time_point toTimePoint(int64_t ticks)
+    {
+        return std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<int64_t, std::ratio<1, 10000000>>(ticks)));
+    }
+}
+
+McpController& McpController::get()
+{
+    static McpController instance;
+    return instance;
+}
+
+McpController::McpController(std::function<bool()> isOperating)
+    : _isOperating(isOperating ? std::move(isOperating) : [] { return MainLoopController::get().isOperating(); })
+{}
+
+// The start-up of the program may not have created the tools facade: the host then brings its own.
+void McpController::init()
+{
+    if (!McpToolsFacade::get()) {
+        McpToolsFacade::setInstance(std::make_shared<_McpToolsFacadeImpl>());
+    }
+    McpToolsFacade::get()->init(*this);
+    setPort(GlobalSettings::get().getInt(PortKey, DefaultPort));
+    _serverEnabled = GlobalSettings::get().getBool(EnabledKey, false);
+    if (_serverEnabled) {
+        tryStartServer();
+    }
+}
+
+void McpController::process()
+{
+    if (_isOperating()) {
+        McpToolsFacade::get()->process();
+    }
+}
+
+void McpController::shutdown()
+{
+    GlobalSettings::get().setInt(PortKey, _port);
+    GlobalSettings::get().setBool(EnabledKey, _serverEnabled);
+    McpToolsFacade::get()->shutdown();
+}
+
+bool McpController::isServerRunning() const
+{
+    return McpToolsFacade::get()->isServerRunning();
+}
+
+std::string McpController::getUrl() const
+{
+    return McpServer::getUrl(_port);
+}
+
+void McpController::setServerEnabled(bool value)
+{
+    auto tools = McpToolsFacade::get();
+    if (value) {
+        tryStartServer();
+        if (tools->isServerRunning()) {
+            _serverEnabled = true;
+            NotificationOverlay::get().showMessage("MCP server running at " + getUrl());
+        }
+        return;
+    }
+    if (tools->isServerRunning()) {
+        tools->stopServer();
+        _serverEnabled = false;
+        NotificationOverlay::get().showMessage("MCP server stopped");
+    }
+}
+
+void McpController::tryStartServer()
+{
+    if (!McpToolsFacade::get()->startServer(_port)) {
+        GenericMessageDialog::get().information("MCP server", "The MCP server could not be started because port " + std::to_string(_port) + " is not available.");
+    }
+}
+
+void McpController::setPort(int value)
+{
+    auto port = std::clamp(value, 1, 65535);
+    if (port == _port) {
+        return;
+    }
+    _port = port;
+    auto tools = McpToolsFacade::get();
+    if (tools->isServerRunning()) {
+        tools->stopServer();
+        setServerEnabled(true);
+    }
+}
+
+RealVector2D McpController::getViewCenter() const
+{
+    return Viewport::get().getCenterInWorldPos();
+}
+
+RealVector2D McpController::getViewSize() const
+{
+    auto viewSize = Viewport::get().getViewSize();
+    auto zoom = Viewport::get().getZoomFactor();
+    return {static_cast<float>(viewSize.x) / zoom, static_cast<float>(viewSize.y) / zoom};
+}
+
+float McpController::getZoom() const
+{
+    return Viewport::get().getZoomFactor();
+}
+
+void McpController::setView(RealVector2D const& center, float zoom)
+{
+    Viewport::get().setCenterInWorldPos(center);
+    Viewport::get().setZoomFactor(zoom);
+}
+
+// The new world keeps all current parameters, the external energy included.
+void McpController::newSimulation(std::string const& name, IntVector2D const& worldSize)
+{
+    auto parameters = SimulationFacade::get()->getSimulationParameters();
+    SimulationOriginService::get().createSimulation({name, worldSize, parameters.externalEnergyAmount.baseValue, true});
+}
+
+void McpController::loadSimulation(SimulationDesc const& simulation)
+{
+    if (auto error = SimulationOriginService::get().loadSimulation(simulation, std::nullopt, std::nullopt, std::nullopt)) {
+        throw std::runtime_error(*error);
+    }
+}
+
+std::string McpController::renderPicture(IntVector2D const& size, int format)
+{
+    auto picture = SimulationView::get().savePicture(size);
+    return format == PngFormat ? PictureService::get().encodePng(picture) : PictureService::get().encodeJpeg(picture);
+}
+
+std::optional<std::string> McpController::takeScreenshot()
+{
+    return NeighbourAreas::get().tryCreatePreviewPicture();
+}
+
+void McpController::onSelectionChanged()
+{
+    if (auto const& refresh = NeighbourAreas::get().refreshSelection) {
+        refresh();
+    }
+}
+
+void McpController::onSpeedLimitChanged()
+{
+    ConsoleModeController::get().onSpeedLimitChanged();
+}
+
+void McpController::onNetworkResourcesChanged()
+{
+    NeighbourAreas::get().tryRequestBrowserRefresh();
+}
+
+void McpController::logToolCall(McpToolCallEntry const& entry)
+{
+    ConsoleModeController::get().logToolCall(toTimePoint(entry.time), entry.toolName, entry.isError ? entry.result : entry.arguments, entry.isError);
+}
+
+void McpController::showMessage(std::string const& message)
+{
+    NotificationOverlay::get().showMessage(message);
+}

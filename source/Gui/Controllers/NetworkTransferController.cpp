@@ -1,0 +1,198 @@
+#include "NetworkTransferController.h"
+
+#include <stdexcept>
+
+#include "Base/LoggingService.h"
+#include "Base/VersionCheckService.h"
+#include "Gui/Core/NotificationOverlay.h"
+#include "Gui/Core/SimulationOriginService.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
+#include "NeighbourAreas.h"
+#include "Persister/Interface/PersisterFacade.h"
+
+namespace
+{
+    auto const EyeIcon = "\xef\x81\xae";  // U+F06E
+    auto const DownloadPage = "https://kivo.example/download";
+    constexpr int SimulationType = 0;
+    constexpr int PublicWorkspace = 0;
+
+    RequestSender createSender(SenderId const& senderId)
+    {
+        return RequestSender{senderId, true, true};
+    }
+
+    void showErrors(std::vector<PersisterErrorInfo> const& errors)
+    {
+        GenericMessageDialog::get().showErrors("Error", errors);
+    }
+
+    // A version text that cannot be read counts as not newer: the resource is still loaded or opened.
+    bool isNewerVersion(std::string const& version)
+    {
+        try {
+            return VersionCheckService::get().isVersionNewer(version);
+        } catch (std::exception const& exception) {
+            LoggingService::get()->log(LogPriority::Important, "version of the downloaded resource not readable: " + std::string(exception.what()));
+            return false;
+        }
+    }
+
+    int getResourceType(UploadPayload const& payload)
+    {
+        return std::holds_alternative<SimulationUploadPayload>(payload) ? 0 : 1;
+    }
+}
+
+NetworkTransferController& NetworkTransferController::get()
+{
+    static NetworkTransferController instance;
+    return instance;
+}
+
+void NetworkTransferController::init()
+{
+    auto persister = getPersisterFacade();
+    for (auto processor : {&_downloadProcessor, &_uploadProcessor, &_replaceProcessor, &_deleteProcessor, &_editProcessor, &_moveProcessor}) {
+        *processor = _TaskProcessor::createTaskProcessor(persister);
+    }
+}
+
+void NetworkTransferController::process()
+{
+    for (auto const& processor : {_downloadProcessor, _uploadProcessor, _replaceProcessor, _deleteProcessor, _editProcessor, _moveProcessor}) {
+        processor->process();
+    }
+}
+
+bool NetworkTransferController::isBusy() const
+{
+    return _uploadProcessor->pendingTasks() || _editProcessor->pendingTasks() || _deleteProcessor->pendingTasks();
+}
+
+void NetworkTransferController::onDownload(DownloadNetworkResourceRequestData const& data)
+{
+    NotificationOverlay::get().showMessage("Downloading ...");
+    _downloadProcessor->executeTask(
+        [data](SenderId const& senderId) { return getPersisterFacade()->scheduleDownloadNetworkResource(createSender(senderId), data); },
+        [this](PersisterRequestId const& requestId) { onDownloaded(getPersisterFacade()->fetchDownloadNetworkResourceData(requestId)); },
+        showErrors);
+}
+
+void NetworkTransferController::onDownloaded(DownloadNetworkResourceResultData const& result)
+{
+    auto isSimulation = result.resourceType == SimulationType;
+    if (isSimulation) {
+        auto error = SimulationOriginService::get().loadSimulation(std::get<SimulationDesc>(result.resourceData), result.resourceId, std::nullopt, std::nullopt);
+        if (error) {
+            GenericMessageDialog::get().information("Error", *error);
+        }
+        NotificationOverlay::get().showMessage(result.resourceName);
+    } else {
+        auto const& areas = NeighbourAreas::get();
+        if (areas.setEditMode) {
+            areas.setEditMode(true);
+        }
+        if (areas.openGenomeInEditor) {
+            areas.openGenomeInEditor(std::get<GenomeDesc>(result.resourceData));
+        }
+    }
+    if (isNewerVersion(result.resourceVersion)) {
+        std::string kind = isSimulation ? "simulation" : "genome";
+        GenericMessageDialog::get().informationWithMarkdown(
+            "Warning",
+            "The download was successful but the " + kind + " was generated using a more recent version of KIVO. Consequently, the " + kind
+                + " might not function as expected.\n\nPlease visit\n\n" + DownloadPage + "\n\nto obtain the latest version.");
+    }
+}
+
+void NetworkTransferController::onUpload(UploadNetworkResourceRequestData const& data, std::function<void()> const& onSuccess)
+{
+    NotificationOverlay::get().showMessage("Uploading ...");
+    auto resourceType = getResourceType(data.payload);
+    auto workspaceType = data.workspaceType;
+    auto name = data.name;
+    _uploadProcessor->executeTask(
+        [data](SenderId const& senderId) { return getPersisterFacade()->scheduleUploadNetworkResource(createSender(senderId), data); },
+        [resourceType, workspaceType, name, onSuccess](PersisterRequestId const& requestId) {
+            auto result = getPersisterFacade()->fetchUploadNetworkResourceData(requestId);
+            NeighbourAreas::get().tryRequestBrowserRefresh();
+            if (onSuccess) {
+                onSuccess();
+            }
+            showUploadConfirmation(resourceType, workspaceType, name, result.resourceId);
+        },
+        showErrors);
+}
+
+void NetworkTransferController::showUploadConfirmation(int resourceType, int workspaceType, std::string const& name, std::string const& resourceId)
+{
+    auto isPublic = workspaceType == PublicWorkspace;
+    auto title = isPublic ? "Shared" : "Uploaded";
+    auto message = "\"" + name + "\""
+        + (isPublic ? " is now visible in the Community workspace. It has also been posted on the KIVO Discord." : " is now in My uploads. Only you can see it.");
+    GenericMessageDialog::get().informationWithPath(title, message, std::string(EyeIcon) + "  Show in browser", [resourceType, workspaceType, resourceId] {
+        if (auto const& navigate = NeighbourAreas::get().navigateBrowserTo) {
+            navigate(resourceType, workspaceType, resourceId);
+        }
+    });
+}
+
+void NetworkTransferController::onReplace(ReplaceNetworkResourceRequestData const& data, std::function<void()> const& onSuccess)
+{
+    NotificationOverlay::get().showMessage("Replacing ...");
+    auto resourceId = data.resourceId;
+    _replaceProcessor->executeTask(
+        [data](SenderId const& senderId) { return getPersisterFacade()->scheduleReplaceNetworkResource(createSender(senderId), data); },
+        [resourceId, onSuccess](PersisterRequestId const& requestId) {
+            getPersisterFacade()->fetchReplaceNetworkResourceData(requestId);
+            if (auto const& removePicture = NeighbourAreas::get().removeCachedBrowserPicture) {
+                removePicture(resourceId);
+            }
+            NeighbourAreas::get().tryRequestBrowserRefresh();
+            if (onSuccess) {
+                onSuccess();
+            }
+        },
+        showErrors);
+}
+
+// The browser is refreshed before a failed delete is reported, so that it shows what is really left.
+void NetworkTransferController::onDelete(DeleteNetworkResourceRequestData const& data)
+{
+    NotificationOverlay::get().showMessage("Deleting ...");
+    _deleteProcessor->executeTask(
+        [data](SenderId const& senderId) { return getPersisterFacade()->scheduleDeleteNetworkResource(createSender(senderId), data); },
+        [](PersisterRequestId const& requestId) {
+            getPersisterFacade()->fetchDeleteNetworkResourceData(requestId);
+            NeighbourAreas::get().tryRequestBrowserRefresh();
+        },
+        [](std::vector<PersisterErrorInfo> const& errors) {
+            NeighbourAreas::get().tryRequestBrowserRefresh();
+            showErrors(errors);
+        });
+}
+
+void NetworkTransferController::onEdit(EditNetworkResourceRequestData const& data)
+{
+    NotificationOverlay::get().showMessage("Applying changes ...");
+    _editProcessor->executeTask(
+        [data](SenderId const& senderId) { return getPersisterFacade()->scheduleEditNetworkResource(createSender(senderId), data); },
+        [](PersisterRequestId const& requestId) {
+            getPersisterFacade()->fetchEditNetworkResourceData(requestId);
+            NeighbourAreas::get().tryRequestBrowserRefresh();
+        },
+        showErrors);
+}
+
+void NetworkTransferController::onMove(MoveNetworkResourceRequestData const& data)
+{
+    NotificationOverlay::get().showMessage("Changing visibility ...");
+    _moveProcessor->executeTask(
+        [data](SenderId const& senderId) { return getPersisterFacade()->scheduleMoveNetworkResource(createSender(senderId), data); },
+        [](PersisterRequestId const& requestId) {
+            getPersisterFacade()->fetchMoveNetworkResourceData(requestId);
+            NeighbourAreas::get().tryRequestBrowserRefresh();
+        },
+        showErrors);
+}

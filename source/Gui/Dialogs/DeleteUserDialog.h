@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "KivoDialog.h"
+
+// Deletes the logged-in user on the server after the password has been typed again.
+class DeleteUserDialog : public KivoDialog
+{
+public:
+    static DeleteUserDialog& get();
+
+private:
+    DeleteUserDialog();
+    void processIntern() override;
+    void onDelete();
+
+    std::string _reenteredPassword;
+};

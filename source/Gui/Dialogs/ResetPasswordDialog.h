@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "KivoDialog.h"
+#include "Network/UserInfo.h"
+
+// Asks for the e-mail address of the account to which the server sends the code for a new password.
+class ResetPasswordDialog : public KivoDialog
+{
+public:
+    static ResetPasswordDialog& get();
+
+    void open(std::string const& userName, UserInfo const& userInfo);
+
+private:
+    ResetPasswordDialog();
+    void processIntern() override;
+    void onResetPassword();
+
+    std::string _userName;
+    std::string _email;
+    UserInfo _userInfo;
+};

@@ -1,0 +1,98 @@
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Gui/Controllers/FileTransferController.h"
+#include "Gui/Controllers/LocalLibraryController.h"
+#include "Gui/Core/SimulationOriginService.h"
+#include "LibraryTestSupport.h"
+#include "Persister/Interface/SerializerService.h"
+
+namespace
+{
+    class FileTransferControllerTests : public LibraryTest
+    {
+    protected:
+        void SetUp() override
+        {
+            LibraryTest::SetUp();
+            otherFolder = libraryFolder.parent_path() / (libraryFolder.filename().string() + "-elsewhere");
+            std::filesystem::remove_all(otherFolder);
+            std::filesystem::create_directories(otherFolder);
+            GlobalSettings::get().setString("dialogs.directory.reference path", otherFolder.string());
+            LocalLibraryController::get().init();
+            FileTransferController::get().init();
+            setLibraryContent([] { LocalLibraryController::get().process(); });
+            runFrame();
+        }
+
+        void typeFileNameAndPress(std::string const& name, std::string const& button)
+        {
+            runFrames(2);
+            clickText("File name");
+            typeCharacters(name);
+            runFrame();
+            clickText(button);
+            runFrames(2);
+        }
+
+        std::filesystem::path otherFolder;
+    };
+}
+
+TEST_F(FileTransferControllerTests, aSimulationSavedAndOpenedThroughTheFileDialogRoundTripsAndTheFolderIsRemembered)
+{
+    auto& transfers = FileTransferController::get();
+    transfers.onSaveSimulationDialog();
+    typeFileNameAndPress("kept.sim", "Save");
+    runFramesUntil([] { return !LocalLibraryController::get().isSaving(); }, "the save");
+    EXPECT_TRUE(std::filesystem::exists(otherFolder / "kept.sim"));
+    EXPECT_EQ(otherFolder.string() + "/", transfers.getReferencePath());
+
+    transfers.shutdown();
+    transfers.init();
+    EXPECT_EQ(otherFolder.string() + "/", transfers.getReferencePath());
+
+    auto changesBefore = SimulationOriginService::get().getChangeCounter();
+    transfers.onOpenSimulationDialog();
+    runFrames(2);
+    clickText("kept.sim");
+    clickText("Open");
+    runFramesUntil([&] { return SimulationOriginService::get().getChangeCounter() > changesBefore; }, "the load");
+    EXPECT_EQ(otherFolder / "kept.sim", SimulationOriginService::get().getLocalFile());
+    EXPECT_EQ(std::nullopt, SimulationOriginService::get().getNameInLibrary());
+}
+
+TEST_F(FileTransferControllerTests, genomesAreWrittenAndReadAtOnceAndFailuresAreReported)
+{
+    auto& transfers = FileTransferController::get();
+    GenomeDesc genome;
+    genome._name = "written genome";
+    int savedCount = 0;
+    transfers.onSaveGenomeDialog(genome, [&] { ++savedCount; });
+    genome._name = "changed later";
+    typeFileNameAndPress("g.genome", "Save");
+    EXPECT_EQ(1, savedCount);
+
+    std::optional<GenomeDesc> loaded;
+    transfers.onOpenGenomeDialog([&](GenomeDesc const& value) { loaded = value; });
+    runFrames(2);
+    clickText("g.genome");
+    clickText("Open");
+    runFrames(2);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ("written genome", loaded->_name);
+
+    std::ofstream(otherFolder / "broken.genome") << "no genome";
+    loaded.reset();
+    transfers.onOpenGenomeDialog([&](GenomeDesc const& value) { loaded = value; });
+    runFrames(2);
+    clickText("broken.genome");
+    clickText("Open");
+    runFrames(2);
+    EXPECT_FALSE(loaded.has_value());
+    EXPECT_EQ("The selected file could not be opened.", GenericMessageDialog::get().getMessage());
+}

@@ -1,0 +1,143 @@
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Gui/Controllers/NeighbourAreas.h"
+#include "Gui/Controllers/NetworkTransferController.h"
+#include "LibraryTestSupport.h"
+#include "Network/NetworkService.h"
+#include "Persister/Interface/SerializerService.h"
+#include "TestServer/TestServer.h"
+
+namespace
+{
+    class NetworkTransferControllerTests : public LibraryTest
+    {
+    protected:
+        void SetUp() override
+        {
+            LibraryTest::SetUp();
+            NetworkService::get().init();
+            NetworkService::get().setServerAddress(server.getAddress());
+            int errorCode = 0;
+            server.setReply("/login", {.body = R"({"result": true, "errorCode": 0})"});
+            NetworkService::get().login(errorCode, "ann", "secret", {});
+            controller.init();
+            auto& areas = NeighbourAreas::get();
+            areas.requestBrowserRefresh = [this] { events.emplace_back("refresh"); };
+            areas.navigateBrowserTo = [this](int type, int workspace, std::string const& id) {
+                events.emplace_back("navigate " + std::to_string(type) + " " + std::to_string(workspace) + " " + id);
+            };
+            areas.setEditMode = [this](bool on) { events.emplace_back(on ? "edit mode on" : "edit mode off"); };
+            areas.openGenomeInEditor = [this](GenomeDesc const& genome) { events.emplace_back("open genome " + genome._name); };
+            setLibraryContent([this] { controller.process(); });
+        }
+
+        void TearDown() override
+        {
+            NeighbourAreas::get() = NeighbourAreas();
+            NetworkService::get().logout();
+            LibraryTest::TearDown();
+        }
+
+        void runUntilMessage()
+        {
+            runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }, "the message");
+            runFrames(2);
+        }
+
+        static UploadNetworkResourceRequestData genomeUpload(int workspaceType)
+        {
+            GenomeDesc genome;
+            genome._genes.emplace_back();
+            UploadNetworkResourceRequestData result;
+            result.name = "creature";
+            result.workspaceType = workspaceType;
+            result.downloadCache = std::make_shared<DownloadCache>();
+            result.payload = GenomeUploadPayload{genome, ""};
+            return result;
+        }
+
+        TestServer server;
+        NetworkTransferController& controller = NetworkTransferController::get();
+        std::vector<std::string> events;
+    };
+}
+
+TEST_F(NetworkTransferControllerTests, uploadsAreConfirmedByWorkspaceAndShowTheNewResourceInTheBrowser)
+{
+    struct Case
+    {
+        int workspaceType;
+        std::string title;
+        std::string message;
+    };
+    for (auto const& [workspaceType, title, message] : std::vector<Case>{
+             {2, "Uploaded", "\"creature\" is now in My uploads. Only you can see it."},
+             {0, "Shared", "\"creature\" is now visible in the Community workspace. It has also been posted on the KIVO Discord."},
+         }) {
+        events.clear();
+        server.setReply("/uploadsimulation", {.body = R"({"result": true, "simId": "id-7"})"});
+        int successCount = 0;
+        controller.onUpload(genomeUpload(workspaceType), [&] { ++successCount; });
+        EXPECT_TRUE(controller.isBusy());
+        runUntilMessage();
+        EXPECT_FALSE(controller.isBusy());
+        EXPECT_EQ(1, successCount);
+        EXPECT_EQ(message, GenericMessageDialog::get().getMessage());
+        EXPECT_TRUE(drawnText().contains(title));
+        clickText("Show in browser");
+        runFrames(3);
+        EXPECT_EQ((std::vector<std::string>{"refresh", "navigate 1 " + std::to_string(workspaceType) + " id-7"}), events);
+    }
+}
+
+TEST_F(NetworkTransferControllerTests, aFailedUploadRunsNoCallbackAndAFailedDeleteRefreshesTheBrowserFirst)
+{
+    server.setReply("/uploadsimulation", {.body = R"({"result": false})"});
+    int successCount = 0;
+    controller.onUpload(genomeUpload(2), [&] { ++successCount; });
+    runUntilMessage();
+    EXPECT_EQ(0, successCount);
+    EXPECT_TRUE(events.empty());
+    clickText("OK");
+    runFrames(3);
+
+    server.setReply("/deletesimulation", {.body = R"({"result": false})"});
+    controller.onDelete(DeleteNetworkResourceRequestData{{"id-7"}});
+    EXPECT_TRUE(controller.isBusy());
+    runUntilMessage();
+    EXPECT_EQ("Failed to delete item. Please try again later.", GenericMessageDialog::get().getMessage());
+    EXPECT_EQ(std::vector<std::string>{"refresh"}, events);
+}
+
+TEST_F(NetworkTransferControllerTests, aDownloadedGenomeOpensInTheEditorAndANewerVersionIsWarnedAbout)
+{
+    GenomeDesc genome;
+    genome._name = "swimmer";
+    std::string content;
+    ASSERT_TRUE(SerializerService::get().serializeGenomeToString(content, genome));
+    server.setReply("/downloadcontent", {.body = content});
+    server.setReply("/incdownloadcount", {.body = ""});
+
+    DownloadNetworkResourceRequestData request{"id-3", "swimmer", "99.0.0", 1, std::make_shared<DownloadCache>()};
+    controller.onDownload(request);
+    EXPECT_FALSE(controller.isBusy());
+    runUntilMessage();
+    EXPECT_EQ((std::vector<std::string>{"edit mode on", "open genome swimmer"}), events);
+    auto const& warning = GenericMessageDialog::get().getMessage();
+    EXPECT_TRUE(warning.starts_with("The download was successful but the genome was generated using a more recent version of KIVO. Consequently, the genome might"))
+        << warning;
+    EXPECT_TRUE(drawnText().contains("Warning"));
+    clickText("OK");
+    runFrames(3);
+
+    events.clear();
+    request.resourceVersion = "5.0.0-beta.10";
+    controller.onDownload(request);
+    runFramesUntil([&] { return events.size() == 2; }, "the second download");
+    EXPECT_FALSE(GenericMessageDialog::get().isOpen());
+}

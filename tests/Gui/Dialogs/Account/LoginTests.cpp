@@ -1,0 +1,224 @@
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Base/GlobalSettings.h"
+#include "Base/LoggingService.h"
+#include "Gui/Controllers/LoginController.h"
+#include "Gui/Core/DelayedExecutionController.h"
+#include "Gui/Dialogs/Account/LoginDialog.h"
+#include "Gui/Dialogs/ActivateUserDialog.h"
+#include "Gui/Dialogs/CreateUserDialog.h"
+#include "Gui/Dialogs/DeleteUserDialog.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
+#include "GuiTestHarness.h"
+#include "Network/NetworkService.h"
+#include "Persister/Impl/PersisterFacadeImpl.h"
+#include "TestServer/TestServer.h"
+
+namespace
+{
+    auto const Password = "n0t-in-any-file";
+    auto const LoginAccepted = R"({"result": true, "errorCode": 0})";
+    auto const LoginRefused = R"({"result": false, "errorCode": 1})";
+    auto const ActivationMissing = R"({"result": false, "errorCode": 0})";
+
+    class LoginTests : public GuiTest
+    {
+    protected:
+        void SetUp() override
+        {
+            GuiTest::SetUp();
+            NetworkService::get().init();
+            NetworkService::get().setServerAddress(server.getAddress());
+            _persister = std::make_shared<_PersisterFacadeImpl>();
+            setPersisterFacade(_persister);
+            _persister->init();
+            server.setReply("/login", {.body = LoginAccepted});
+            GlobalSettings::get().setString("dialogs.login.user name", "");
+            LoginController::get().init();
+            setContent([] {
+                LoginController::get().process();
+                DelayedExecutionController::get().process();
+                for (MainLoopEntity* dialog : std::initializer_list<MainLoopEntity*>{
+                         &LoginDialog::get(), &ActivateUserDialog::get(), &CreateUserDialog::get(), &DeleteUserDialog::get(), &GenericMessageDialog::get()}) {
+                    dialog->process();
+                }
+            });
+            runFrames(2);
+        }
+
+        void TearDown() override
+        {
+            NetworkService::get().logout();
+            _persister->shutdown();
+            setPersisterFacade(nullptr);
+            GuiTest::TearDown();
+        }
+
+        void typeInto(std::string const& hint, std::string const& text)
+        {
+            clickText(hint);
+            typeCharacters(text);
+            runFrame();
+        }
+
+        void loginThroughTheDialog(std::string const& userName, std::string const& password)
+        {
+            LoginDialog::get().open();
+            runFrames(2);
+            typeInto("User name", userName);
+            typeInto("Password", password);
+            clickText("Login");
+            runFrames(3);
+        }
+
+        void runFramesUntil(std::function<bool()> const& condition, std::string const& what)
+        {
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!condition() && std::chrono::steady_clock::now() < deadline) {
+                runFrame();
+            }
+            EXPECT_TRUE(condition()) << "timed out waiting for " << what;
+        }
+
+        void closeMessage()
+        {
+            runFrames(2);
+            clickText("OK");
+            runFrames(3);
+        }
+
+        static std::string readSettingsFile()
+        {
+            std::ifstream file(settingsFolder() / "settings.json");
+            return std::string(std::istreambuf_iterator<char>(file), {});
+        }
+
+        TestServer server;
+
+    private:
+        std::shared_ptr<_PersisterFacadeImpl> _persister;
+    };
+}
+
+TEST_F(LoginTests, theRightPasswordLogsInAndThePasswordReachesNeitherSettingsNorLogNorScreen)
+{
+    EXPECT_TRUE(server.getRequests("/login").empty());
+
+    loginThroughTheDialog("ann", Password);
+    EXPECT_FALSE(LoginDialog::get().isOpen());
+    runFramesUntil([] { return NetworkService::get().isLoggedIn(); }, "the login");
+    auto requests = server.getRequests("/login");
+    ASSERT_EQ(1, requests.size());
+    EXPECT_EQ("ann", requests.front().fields.find("userName")->second);
+    EXPECT_EQ(Password, requests.front().fields.find("password")->second);
+
+    LoginController::get().shutdown();
+    auto settings = readSettingsFile();
+    EXPECT_NE(std::string::npos, settings.find("ann")) << settings;
+    EXPECT_EQ(std::string::npos, settings.find(Password));
+    EXPECT_EQ(std::string::npos, LoggingService::get()->getMessagesAsText().find(Password));
+
+    LoginDialog::get().open();
+    runFrames(2);
+    EXPECT_FALSE(drawnText().contains(Password));
+    clickText("Cancel");
+    runFrames(3);
+}
+
+TEST_F(LoginTests, aRememberedUserIsLoggedInAtStartWithoutAPasswordWhereNoCredentialStoreIsReachable)
+{
+    GlobalSettings::get().setBool("controller.login.remember", true);
+    GlobalSettings::get().setString("dialogs.login.user name", "ann");
+    LoginController::get().init();
+    runFramesUntil([] { return NetworkService::get().isLoggedIn(); }, "the automatic login");
+    auto requests = server.getRequests("/login");
+    ASSERT_EQ(1, requests.size());
+    EXPECT_EQ("ann", requests.front().fields.find("userName")->second);
+    EXPECT_EQ("", requests.front().fields.find("password")->second);
+}
+
+TEST_F(LoginTests, aWrongPasswordShowsLoginFailedAndNothingIsSaved)
+{
+    server.setReply("/login", {.body = LoginRefused});
+    std::filesystem::remove(settingsFolder() / "settings.json");
+    loginThroughTheDialog("ann", "wrong");
+    runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }, "the error");
+    EXPECT_EQ("Login failed.", GenericMessageDialog::get().getMessage());
+    EXPECT_FALSE(NetworkService::get().isLoggedIn());
+    EXPECT_EQ(std::string::npos, readSettingsFile().find("controller.login.remember"));
+    closeMessage();
+}
+
+TEST_F(LoginTests, anAccountAwaitingActivationOpensTheActivationDialogAlsoWithoutRemember)
+{
+    server.setReply("/login", {.body = ActivationMissing});
+    LoginController::get().setRemember(false);
+    loginThroughTheDialog("bob", Password);
+    EXPECT_EQ("", LoginController::get().getUserName());
+    EXPECT_EQ("", LoginController::get().getPassword());
+    runFramesUntil([] { return ActivateUserDialog::get().isOpen(); }, "the activation dialog");
+    runFrames(2);
+    EXPECT_TRUE(drawnText().contains("Please enter the confirmation code sent to your email address."));
+
+    server.setReply("/activateuser", {.body = R"({"result": false})"});
+    typeInto("Code (case sensitive)", "abc");
+    clickText("OK");
+    runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }, "the activation error");
+    EXPECT_EQ("An error occurred on the server. Your entered code may be incorrect.\nPlease try to register again.", GenericMessageDialog::get().getMessage());
+    closeMessage();
+    LoginController::get().setRemember(true);
+}
+
+TEST_F(LoginTests, theButtonsNeedAUserNameAndForMostAPassword)
+{
+    LoginController::get().setUserName("");
+    LoginController::get().setPassword("");
+    LoginDialog::get().open();
+    runFrames(2);
+    clickText("Login");
+    clickText("Reset password");
+    runFrames(3);
+    EXPECT_TRUE(LoginDialog::get().isOpen());
+    EXPECT_TRUE(server.getRequests("/login").empty());
+
+    typeInto("User name", "cid");
+    clickText("Create user");
+    runFrames(3);
+    EXPECT_TRUE(LoginDialog::get().isOpen());
+    clickText("Reset password");
+    runFrames(3);
+    EXPECT_FALSE(LoginDialog::get().isOpen());
+}
+
+TEST_F(LoginTests, deletingTheUserNeedsTheSamePasswordAgain)
+{
+    int errorCode = 0;
+    ASSERT_TRUE(NetworkService::get().login(errorCode, "ann", Password, {}));
+    server.clearRequests();
+    DeleteUserDialog::get().open();
+    runFrames(2);
+    typeInto("Re-enter password", "other");
+    clickText("Delete");
+    runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }, "the mismatch");
+    EXPECT_EQ("The password does not match.", GenericMessageDialog::get().getMessage());
+    EXPECT_TRUE(server.getRequests("/deleteuser").empty());
+    closeMessage();
+
+    server.setReply("/deleteuser", {.body = R"({"result": true})"});
+    server.setReply("/logout", {.body = R"({"result": true})"});
+    DeleteUserDialog::get().open();
+    runFrames(2);
+    typeInto("Re-enter password", Password);
+    clickText("Delete");
+    runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }, "the confirmation");
+    EXPECT_EQ("The user 'ann' has been deleted.\nYou are logged out.", GenericMessageDialog::get().getMessage());
+    EXPECT_FALSE(NetworkService::get().isLoggedIn());
+    closeMessage();
+}
