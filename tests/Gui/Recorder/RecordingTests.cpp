@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 #include "Gui/App/MainLoopController.h"
 #include "Gui/Controllers/RecorderController.h"
 #include "Gui/Core/Viewport.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Dialogs/Utility/SavePictureDialog.h"
 #include "MainLoopTest.h"
 
 #include "../Controllers/VideoFileProbe.h"
@@ -84,4 +87,31 @@ TEST_F(RecordingTests, recordingStoppedBeforeItsFirstFrameLeavesNoFile)
     recorder.stopFlightAndRecording();
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_NE(LoggingService::get()->getMessagesAsText().find("stopped.mp4 stopped before its first frame"), std::string::npos);
+}
+
+TEST_F(RecordingTests, picturesAreSavedAsPngUnderTheChosenName)
+{
+    auto folder = workingFolder() / "pictures";
+    std::filesystem::create_directories(folder);
+    auto& dialog = SavePictureDialog::get();
+    dialog.open();
+    EXPECT_EQ(dialog.getWidth(), Viewport::get().getViewSize().x);
+    EXPECT_EQ(dialog.getHeight(), Viewport::get().getViewSize().y);
+
+    struct Case
+    {
+        char const* chosen;
+        char const* written;
+    };
+    for (auto [chosen, written] : {Case{"shot", "shot.png"}, Case{"shot.jpg", "shot.jpg"}}) {
+        dialog.onPictureFileChosen(folder / chosen);
+        std::ifstream file(folder / written, std::ios::binary);
+        std::string header(4, ' ');
+        file.read(header.data(), 4);
+        EXPECT_EQ(header.substr(1, 3), "PNG") << written;
+    }
+    EXPECT_EQ(dialog.getReferencePath(), folder.string() + "/");
+
+    dialog.onPictureFileChosen(folder / "missing folder" / "shot.png");
+    EXPECT_EQ(GenericMessageDialog::get().getMessage(), "The picture could not be saved.\n\nThe file could not be written.");
 }

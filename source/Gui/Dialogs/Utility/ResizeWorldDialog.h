@@ -13,6 +13,9 @@ public:
 
     void onResizing();
 
+    IntVector2D getNewSize() const { return {_width, _height}; }
+    bool isScaleContent() const { return _scaleContent; }
+
 private:
     ResizeWorldDialog();
 

@@ -86,10 +86,10 @@ void SavePictureDialog::processIntern()
 void SavePictureDialog::onSavePicture()
 {
     GenericFileDialog::get().showSaveFileDialog(
-        "Save picture", "Picture (*.png){.png},.*", _referencePath, [this](std::filesystem::path const& chosenPath) { savePicture(chosenPath); });
+        "Save picture", "Picture (*.png){.png},.*", _referencePath, [this](std::filesystem::path const& chosenPath) { onPictureFileChosen(chosenPath); });
 }
 
-void SavePictureDialog::savePicture(std::filesystem::path path)
+void SavePictureDialog::onPictureFileChosen(std::filesystem::path path)
 {
     _referencePath = getFolderOfPath(path);
     if (!path.has_extension()) {

@@ -14,8 +14,12 @@ public:
 
     void onSavePicture();
 
+    // The completion of the file dialog: renders the view at the chosen size and writes the PNG file.
+    void onPictureFileChosen(std::filesystem::path path);
+
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
+    std::string const& getReferencePath() const { return _referencePath; }
 
 private:
     SavePictureDialog();
@@ -24,8 +28,6 @@ private:
     void shutdownIntern() override;
     void openIntern() override;
     void processIntern() override;
-
-    void savePicture(std::filesystem::path path);
 
     int _width = 0;
     int _height = 0;

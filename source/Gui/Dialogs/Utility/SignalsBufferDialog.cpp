@@ -72,8 +72,13 @@ void SignalsBufferDialog::processSignalCount()
 {
     auto count = static_cast<int>(_signals.size());
     if (KivoGui::InputInt(KivoGui::InputIntParameters{.name = "Number of signals", .textWidth = LabelWidth}, count)) {
-        _signals.resize(std::clamp(count, 0, MaxSignals), std::vector<float>(ChannelsPerSignal, 0.0f));
+        setSignalCount(count);
     }
+}
+
+void SignalsBufferDialog::setSignalCount(int count)
+{
+    _signals.resize(std::clamp(count, 0, MaxSignals), std::vector<float>(ChannelsPerSignal, 0.0f));
 }
 
 void SignalsBufferDialog::processSelectedSignal()

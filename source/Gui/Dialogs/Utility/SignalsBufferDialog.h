@@ -22,6 +22,9 @@ public:
     void open(std::vector<SignalEntryDesc> const& entries, std::function<void(std::vector<SignalEntryDesc> const&)> const& onAdopt);
     void open(std::vector<SignalEntryGenomeDesc> const& entries, std::function<void(std::vector<SignalEntryGenomeDesc> const&)> const& onAdopt);
 
+    // Clamped to 0 ... 32; new entries have 8 channels of 0.
+    void setSignalCount(int count);
+
     std::vector<std::vector<float>> const& getSignals() const { return _signals; }
     int getSelectedSignal() const { return _selectedSignal; }
 
