@@ -31,9 +31,9 @@ protected:
         Viewport::get().setCenterInWorldPos({77, 88});
         Viewport::get().setZoomFactor(3);
         setContent([this] {
-            _window.process();
             DelayedExecutionController::get().process();
             static_cast<MainLoopEntity&>(GenericMessageDialog::get()).process();
+            _window.process();
         });
     }
 
@@ -96,6 +96,7 @@ TEST_F(RecorderWindowTests, selectionBehindTheListIsClearedBeforeTheToolbarIsDra
 TEST_F(RecorderWindowTests, deleteAllAsksFirst)
 {
     _controller.setWaypoints({A, B});
+    runFrames(5);
     _window.onDeleteAllWaypoints();
     runFrames(3);
     EXPECT_TRUE(drawnText().contains("Do you really want to delete all waypoints?")) << drawnText().describe();
