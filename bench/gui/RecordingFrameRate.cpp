@@ -69,13 +69,9 @@ int main(int argc, char** argv)
 
     auto start = std::chrono::steady_clock::now();
     recorder.startVideoRecording(video);
-    int64_t loops = 0;
     while (recorder.isRecordingVideo()) {
         recorder.processFrame();
         controller.process();
-        if (++loops % 200 == 0) {
-            std::cerr << "frame " << recorder.getVideoRecordingState()->recordedFrames << " of " << frames << std::endl;
-        }
     }
     auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     auto size = Viewport::get().getViewSize();

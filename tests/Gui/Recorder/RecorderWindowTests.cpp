@@ -35,6 +35,8 @@ protected:
             static_cast<MainLoopEntity&>(GenericMessageDialog::get()).process();
             _window.process();
         });
+        // A window that first appears while a modal popup is open trips Dear ImGui 1.86's focus check.
+        runFrames(2);
     }
 
     RecorderWindow& _window = RecorderWindow::get();
@@ -96,7 +98,6 @@ TEST_F(RecorderWindowTests, selectionBehindTheListIsClearedBeforeTheToolbarIsDra
 TEST_F(RecorderWindowTests, deleteAllAsksFirst)
 {
     _controller.setWaypoints({A, B});
-    runFrames(5);
     _window.onDeleteAllWaypoints();
     runFrames(3);
     EXPECT_TRUE(drawnText().contains("Do you really want to delete all waypoints?")) << drawnText().describe();
