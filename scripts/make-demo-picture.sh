@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README's picture of the demo world with kivo-cli itself: serves the demo world over MCP, lets it
-# compute 500 time steps and asks the take_screenshot tool for a PNG, written to docs/demo-world.png.
+# compute 6,000 time steps, in which the seeds grow into a population, and asks the take_screenshot tool for a PNG,
+# written to docs/demo-world.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -36,7 +37,7 @@ for _ in $(seq 1 120); do
 done
 
 callTool pause_simulation '{}' >/dev/null
-callTool step_forward '{"count":500}' >/dev/null
+callTool step_forward '{"count":6000}' >/dev/null
 reply=$(callTool take_screenshot '{"center_x":160,"center_y":100,"visible_width":330,"width":1024,"height":640,"format":"png"}')
 data=$(printf '%s' "$reply" | grep -o '"data":"[^"]*"' | sed 's/^"data":"//; s/"$//')
 if [ -z "$data" ]; then

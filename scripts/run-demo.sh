@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 
-timesteps=1000
+timesteps=6000
 input="$root/resources/demo/demo-world.sim"
 outputFolder="$root/build/demo"
 output="$outputFolder/demo-result.sim"

@@ -1,5 +1,8 @@
 #include "NumberGenerator.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
 NumberGenerator& NumberGenerator::get()
@@ -8,11 +11,27 @@ NumberGenerator& NumberGenerator::get()
     return instance;
 }
 
+std::optional<uint32_t> NumberGenerator::getSeedOverride()
+{
+    auto const text = std::getenv("KIVO_RANDOM_SEED");
+    if (!text || *text == '\0') {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    errno = 0;
+    auto const value = std::strtoull(text, &end, 10);
+    if (*end != '\0' || *text == '-' || errno == ERANGE || value > UINT32_MAX) {
+        std::fprintf(stderr, "KIVO_RANDOM_SEED must be a number from 0 to 4294967295, got '%s'; the seed is drawn at random\n", text);
+        return std::nullopt;
+    }
+    return static_cast<uint32_t>(value);
+}
+
 NumberGenerator::NumberGenerator()
 {
     _table.reserve(TableSize);
-    std::random_device device;
-    std::mt19937 engine(device());
+    auto seed = getSeedOverride();
+    std::mt19937 engine(seed ? *seed : std::random_device()());
     for (int32_t i = 0; i < TableSize; ++i) {
         _table.emplace_back(engine() >> 1);
     }

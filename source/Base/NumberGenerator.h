@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // Both id counters, as exchanged with the GPU side.
@@ -20,6 +21,10 @@ class NumberGenerator
 {
 public:
     static NumberGenerator& get();
+
+    // KIVO_RANDOM_SEED=N (0 ... 4294967295) seeds the random numbers of the host and of the GPU tables, so
+    // that a run on one GPU thread repeats exactly; unset, every run draws a different seed.
+    static std::optional<uint32_t> getSeedOverride();
 
     NumberGenerator(NumberGenerator const&) = delete;
     NumberGenerator& operator=(NumberGenerator const&) = delete;

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -136,4 +138,27 @@ TEST_F(NumberGeneratorTests, drawsStayInTheirRanges)
         ASSERT_LE(unit, 1.0);
     }
     EXPECT_EQ(1001u, thousandths.size());
+}
+
+TEST(NumberGeneratorSeedTests, seedOverrideTakesOnlyWholeNumbersThatFitInto32Bits)
+{
+    struct Case
+    {
+        char const* text;
+        std::optional<uint32_t> expected;
+    };
+    for (auto const& [text, expected] : {
+             Case{"0", 0u},
+             Case{"7", 7u},
+             Case{"4294967295", 4294967295u},
+             Case{"4294967296", std::nullopt},
+             Case{"-1", std::nullopt},
+             Case{"12abc", std::nullopt},
+             Case{"", std::nullopt},
+         }) {
+        setenv("KIVO_RANDOM_SEED", text, 1);
+        EXPECT_EQ(expected, NumberGenerator::getSeedOverride()) << "'" << text << "'";
+    }
+    unsetenv("KIVO_RANDOM_SEED");
+    EXPECT_EQ(std::nullopt, NumberGenerator::getSeedOverride());
 }

@@ -1,6 +1,5 @@
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -8,14 +7,13 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Base/ImageLoaderService.h"
 #include "Base/KivoException.h"
-#include "Base/PictureService.h"
 #include "Data/Parameters/ParametersEditService.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "LavapipeContext.h"
 #include "Rendering/Impl/SimulationRenderer/FluidBlock.h"
 #include "Rendering/Interface/SimulationRenderer.h"
+#include "ReferencePictures.h"
 #include "ValidationLayerRun.h"
 
 // Offscreen pictures of small fixed worlds, drawn by the real engine's geometry extraction and the rasterized
@@ -62,37 +60,9 @@ namespace
         }
     }
 
-    std::filesystem::path getOutputFolder()
-    {
-        auto base = std::getenv("KIVO_TEST_TMP") ? std::filesystem::path(std::getenv("KIVO_TEST_TMP")) : std::filesystem::temp_directory_path();
-        auto result = base / "rendering-pictures";
-        std::filesystem::create_directories(result);
-        return result;
-    }
-
     void expectMatchesReference(PictureData const& picture, std::string const& name)
     {
-        auto referencePath = ReferenceFolder / (name + ".png");
-        if (std::getenv("KIVO_UPDATE_REFERENCE_PICTURES")) {
-            PictureService::get().writePngFile(picture, referencePath);
-        }
-        auto reference = ImageLoaderService::get().loadImage(referencePath);
-        ASSERT_TRUE(reference.has_value()) << "missing reference picture " << referencePath;
-        ASSERT_EQ(reference->size, picture.size) << name;
-
-        int numDeviating = 0;
-        int largestDeviation = 0;
-        for (size_t i = 0; i < picture.pixels.size(); ++i) {
-            auto deviation = std::abs(static_cast<int>(picture.pixels[i]) - static_cast<int>(reference->pixels[i]));
-            largestDeviation = std::max(largestDeviation, deviation);
-            numDeviating += deviation > ChannelTolerance ? 1 : 0;
-        }
-        if (numDeviating > 0) {
-            auto actualPath = getOutputFolder() / (name + ".png");
-            PictureService::get().writePngFile(picture, actualPath);
-            ADD_FAILURE() << name << ": " << numDeviating << " channel values deviate from the reference by more than " << ChannelTolerance
-                          << " (largest " << largestDeviation << "); the picture is at " << actualPath;
-        }
+        expectMatchesReferencePicture(picture, ReferenceFolder / (name + ".png"), ChannelTolerance);
     }
 }
 

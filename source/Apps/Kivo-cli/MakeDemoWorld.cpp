@@ -1,6 +1,8 @@
-// kivo-make-demo: writes the small demo world that scripts/run-demo.sh runs: a basin of solid walls with a pool of
-// fluid, a cloud of energy particles and a few seeds of one simple self-replicating creature.
+// kivo-make-demo: writes the demo world that scripts/run-demo.sh runs: a closed basin of solid walls with a block of
+// solids and a pool of fluid, lit by one radiation source, and a few seeds of a small digesting creature that
+// copies itself with mutations.
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <numbers>
 #include <string>
@@ -8,57 +10,91 @@
 #include "Base/NumberGenerator.h"
 #include "Data/Description/SimulationDesc.h"
 #include "Data/DescriptionServices/DescCreationService.h"
+#include "Data/DescriptionServices/GenomeDescEditService.h"
+#include "Data/Parameters/ParametersEditService.h"
+#include "Data/Parameters/RadiationStrengthsService.h"
 #include "Persister/Interface/SerializerService.h"
 
 namespace
 {
     IntVector2D const WorldSize{320, 200};
-    int const NumCreatures = 6;
+    float const WallMargin = 20.0f;
+    int const NumSeeds = 6;
     int const NumBodyNodes = 5;
 
-    // One gene: a constructor that rebuilds the whole creature as a detached offspring, then a short body.
+    // Colour 0 is the creatures' colour; the source feeds only it, so the energy particles are food for them.
+    int const CreatureColor = 0;
+
+    // The pool feeds the source for 3,000 time steps and bounds the population to a few thousand cells; after
+    // that, dying cells give their energy back as particles, so the world keeps turning over.
+    float const ExternalEnergyAmount = 300000.0f;
+    float const InflowForSourcePerTimestep = 100.0f;
+    float const MaxRawEnergyConversion = 1.0f;
+    // Several generations long, so that old creatures make room for their offspring within a demo run.
+    int const MaxCellAge = 3000;
+    // Often enough that the offspring of a well-fed creature follow each other quickly.
+    int const ConstructorTriggerInterval = 12;
+    // Digestors pass on part of their raw energy and convert the rest; at 0 they would take none from neighbours.
+    float const RawEnergyConductivity = 0.3f;
+
+    // Small rates on the property, geometry, constructor and colour mutations and smaller ones on cell types and
+    // on the structure (nodes, genes), so that offspring differ a little and lineages split.
+    MutationRatesDesc createMutationRates()
+    {
+        MutationRatesDesc result;
+        result._neuronMutation1._nodeProbability = 0.05f;
+        result._connectionMutation1._nodeProbability = 0.05f;
+        result._cellTypePropertiesMutation1._nodeProbability = 0.05f;
+        result._geometryMutation1._geneProbability = 0.02f;
+        result._constructorMutation1._nodeProbability = 0.02f;
+        result._customizationMutation._nodeProbability = 0.01f;
+        result._cellTypeMutation._nodeProbability = 0.005f;
+        result._addNodeMutation._nodeProbability = 0.005f;
+        result._deleteNodeMutation._nodeProbability = 0.005f;
+        result._duplicateGeneMutation._geneProbability = 0.002f;
+        return result;
+    }
+
+    // One gene: a digestor that rebuilds the whole creature as a detached offspring, then a body of digestors
+    // and base cells. Every cell absorbs energy particles as raw energy; the digestors turn it into usable
+    // energy, which flows to the constructor.
     GenomeDesc createGenome()
     {
         GeneDesc gene;
         gene._shape = GeneShape_Segment;
 
         NodeDesc constructorNode;
-        constructorNode._constructor = ConstructorGenomeDesc{};
-        constructorNode._constructor->_geneIndex = 0;
-        constructorNode._constructor->_separation = true;
+        constructorNode._color = CreatureColor;
+        constructorNode._cellType = DigestorGenomeDesc{._rawEnergyConductivity = RawEnergyConductivity};
+        constructorNode._constructor = ConstructorGenomeDesc{
+            ._autoTriggerInterval = ConstructorTriggerInterval,
+            ._geneIndex = 0,
+            ._separation = true,
+        };
         gene._nodes.emplace_back(constructorNode);
         for (int index = 0; index < NumBodyNodes; ++index) {
             NodeDesc node;
-            node._color = 1 + index % 3;
+            node._color = CreatureColor;
+            if (index % 2 == 0) {
+                node._cellType = DigestorGenomeDesc{._rawEnergyConductivity = RawEnergyConductivity};
+            }
             gene._nodes.emplace_back(node);
         }
 
         GenomeDesc result;
         result._id = NumberGenerator::get().createObjectId();
-        result._name = "Demo crawler";
+        result._name = "Demo digester";
         result._genes.emplace_back(gene);
+        result._mutationRates = createMutationRates();
         return result;
     }
 
-    void addSeed(ContentDesc& content, GenomeDesc const& genome, RealVector2D const& position, int32_t lineageId)
+    // A seed builds its first creature without paying for it, at the pace at which creatures build offspring.
+    ContentDesc createSeed(GenomeDesc const& genome, RealVector2D const& position)
     {
-        CreatureDesc creature;
-        creature._id = NumberGenerator::get().createObjectId();
-        creature._lineageId = lineageId;
-        creature._mutationState = MutationState_NotMutated;
-
-        CellDesc cell;
-        cell._usableEnergy = 400.0f;
-        cell._headCell = true;
-        cell._constructor = ConstructorDesc{};
-        cell._constructor->_geneIndex = 0;
-        cell._constructor->_autoTriggerInterval = 20;
-
-        ObjectDesc seed;
-        seed._id = NumberGenerator::get().createObjectId();
-        seed._pos = position;
-        seed._type = cell;
-        content.addCreature({seed}, creature, genome);
+        auto result = GenomeDescEditService::get().createSeed(genome, position, CreatureColor, true);
+        result._objects.front().getCellRef()._constructor->_autoTriggerInterval = ConstructorTriggerInterval;
+        return result;
     }
 
     void addWalls(ContentDesc& content)
@@ -67,7 +103,16 @@ namespace
         auto const width = static_cast<float>(WorldSize.x);
         auto const height = static_cast<float>(WorldSize.y);
         auto& creation = DescCreationService::get();
-        content.add(creation.createLine(wall, {{20, 20}, {20, height - 20}, {width - 20, height - 20}, {width - 20, 20}}, 1.0f), true);
+        content.add(
+            creation.createLine(
+                wall,
+                {{WallMargin, WallMargin},
+                 {WallMargin, height - WallMargin},
+                 {width - WallMargin, height - WallMargin},
+                 {width - WallMargin, WallMargin},
+                 {WallMargin, WallMargin}},
+                1.0f),
+            true);
         content.add(creation.createRectangle({._material = CreationMaterial_Solid, ._color = 5}, {width / 2, 60}, {12, 6}, 1.0f), true);
     }
 
@@ -80,14 +125,44 @@ namespace
         auto const width = static_cast<float>(WorldSize.x);
         auto const height = static_cast<float>(WorldSize.y);
         result.add(creation.createDisc({._material = CreationMaterial_Fluid, ._color = 2, ._glow = 0.3f}, {width / 4, height - 45}, 20.0f, 0.0f, 1.0f), true);
-        result.add(creation.createDisc({._material = CreationMaterial_EnergyParticle, ._energy = 50.0f}, {3 * width / 4, height / 2}, 25.0f, 0.0f, 2.0f), true);
 
         auto genome = createGenome();
-        for (int index = 0; index < NumCreatures; ++index) {
-            auto angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(index) / static_cast<float>(NumCreatures);
-            RealVector2D position{width / 2 + 50.0f * std::cos(angle), height / 2 + 30.0f + 25.0f * std::sin(angle)};
-            addSeed(result, genome, position, index + 1);
+        for (int index = 0; index < NumSeeds; ++index) {
+            auto angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(index) / static_cast<float>(NumSeeds);
+            RealVector2D position{width / 2 + 60.0f * std::cos(angle), height / 2 + 20.0f + 35.0f * std::sin(angle)};
+            result.add(createSeed(genome, position), true);
         }
+        return result;
+    }
+
+    // The source covers the basin, so particles appear everywhere the creatures may be.
+    void addRadiationSource(SimulationParameters& parameters)
+    {
+        auto reference = parameters;
+        ParametersEditService::get().insertDefaultSource(parameters, reference, 0, WorldSize);
+        auto const index = parameters.numSources - 1;
+        auto const width = static_cast<float>(WorldSize.x);
+        auto const height = static_cast<float>(WorldSize.y);
+        parameters.sourceShape.sourceValues[index] = 1;
+        parameters.sourcePosition.sourceValues[index] = {width / 2, height / 2};
+        parameters.sourceSize.sourceValues[index] = {width - 2 * WallMargin - 4, height - 2 * WallMargin - 4};
+        // Dim, so that the light of a source this large does not wash out the creatures in pictures.
+        parameters.sourceLightBrightness.sourceValues[index] = 0.05f;
+        RadiationStrengthsService::get().setStrength(1.0f, parameters, 1);
+    }
+
+    SimulationParameters createParameters()
+    {
+        SimulationParameters result;
+        std::snprintf(result.projectName.baseValue, sizeof(result.projectName.baseValue), "%s", "Demo world");
+        result.externalEnergyAmount.baseValue = ExternalEnergyAmount;
+        for (int color = 0; color < MAX_COLORS; ++color) {
+            result.externalEnergyInflowForSources.baseValue.values[color] = color == CreatureColor ? InflowForSourcePerTimestep : 0.0f;
+            result.externalEnergyInflowForConstructors.baseValue.values[color] = 0.0f;
+            result.digestorMaxRawEnergyConversion.baseValue.values[color] = MaxRawEnergyConversion;
+            result.maxCellAge.baseValue.values[color] = MaxCellAge;
+        }
+        addRadiationSource(result);
         return result;
     }
 }
@@ -101,13 +176,14 @@ int main(int argc, char** argv)
     SimulationDesc desc;
     desc._worldSize = WorldSize;
     desc._center = {static_cast<float>(WorldSize.x) / 2, static_cast<float>(WorldSize.y) / 2};
+    desc._parameters = createParameters();
     desc._content = createContent();
 
     if (!SerializerService::get().serializeSimulationToFile(argv[1], desc)) {
         std::cerr << "Could not write the demo world to '" << argv[1] << "': " << SerializerService::get().getLastErrorMessage() << std::endl;
         return 1;
     }
-    std::cout << "Demo world written to " << argv[1] << " (" << desc._content._objects.size() << " objects, "
-              << desc._content._energies.size() << " energy particles)" << std::endl;
+    std::cout << "Demo world written to " << argv[1] << " (" << desc._content._objects.size() << " objects, " << desc._content._creatures.size()
+              << " seeds)" << std::endl;
     return 0;
 }

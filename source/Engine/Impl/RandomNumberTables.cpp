@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <random>
+
+#include "Base/NumberGenerator.h"
 
 namespace
 {
@@ -18,9 +21,13 @@ std::vector<int32_t> const& getRandomNumberTable(uint32_t size)
     std::lock_guard lock(mutex);
     auto [it, inserted] = tables.try_emplace(size);
     if (inserted) {
+        // With a seed the table must not depend on how often anything else in the process called rand().
+        auto seed = NumberGenerator::getSeedOverride();
+        std::mt19937 seededEngine(seed.value_or(0));
         it->second.reserve(size);
         for (uint32_t i = 0; i < size; ++i) {
-            it->second.push_back(std::rand() % (MaxRandomNumber + 1));
+            auto value = seed ? static_cast<int32_t>(seededEngine() >> 1) : std::rand();
+            it->second.push_back(value % (MaxRandomNumber + 1));
         }
     }
     return it->second;

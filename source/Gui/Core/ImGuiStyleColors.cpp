@@ -4,21 +4,15 @@
 
 #include <imgui.h>
 
+#include "HsvColor.h"
+
 namespace
 {
-    struct Hsva
-    {
-        float hue = 0;
-        float saturation = 0;
-        float value = 0;
-        float alpha = 1.0f;
-    };
-
     struct StyleColorDefinition
     {
         std::initializer_list<ImGuiCol> entries;
-        Hsva light;
-        Hsva dark;
+        HsvColor light;
+        HsvColor dark;
     };
 
     // Dear ImGui 1.86 names some entries differently: TabActive is the selected tab, TabUnfocused and
@@ -51,8 +45,7 @@ namespace
 void applyImGuiStyleColors(ImGuiStyle& style, bool darkMode)
 {
     for (auto const& definition : StyleColorTable) {
-        auto const& hsva = darkMode ? definition.dark : definition.light;
-        auto color = ImColor::HSV(hsva.hue, hsva.saturation, hsva.value, hsva.alpha);
+        auto color = (darkMode ? definition.dark : definition.light).toImColor();
         for (auto entry : definition.entries) {
             style.Colors[entry] = color;
         }

@@ -3,20 +3,14 @@
 #include <array>
 #include <variant>
 
+#include "HsvColor.h"
+
 namespace
 {
-    struct Hsv
-    {
-        float hue = 0;
-        float saturation = 0;
-        float value = 0;
-        float alpha = 1.0f;
-    };
-
     struct LightAndDark
     {
-        Hsv light;
-        Hsv dark;
+        HsvColor light;
+        HsvColor dark;
     };
 
     using ColorMember = ImColor ThemeColors::*;
@@ -60,8 +54,7 @@ void ThemeColors::recompute(bool darkMode)
 {
     for (auto const& definition : ColorTable) {
         if (auto pair = std::get_if<LightAndDark>(&definition.value)) {
-            auto const& hsv = darkMode ? pair->dark : pair->light;
-            this->*definition.member = ImColor::HSV(hsv.hue, hsv.saturation, hsv.value, hsv.alpha);
+            this->*definition.member = (darkMode ? pair->dark : pair->light).toImColor();
         } else {
             this->*definition.member = this->*std::get<ColorMember>(definition.value);
         }

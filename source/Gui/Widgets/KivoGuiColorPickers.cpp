@@ -83,6 +83,8 @@ void KivoGuiColorPickers::ColorPickerButton(ColorPickerButtonParameters const& p
     if (enabled) {
         ImGui::EndDisabled();
     }
+    // Each button has its own popup, also when several share the caller's ID scope.
+    ImGui::PushID(parameters.name.c_str());
     if (swatchClicked) {
         ImGui::OpenPopup(PopupId);
         previousColor = color;
@@ -107,6 +109,7 @@ void KivoGuiColorPickers::ColorPickerButton(ColorPickerButtonParameters const& p
         ImGui::EndGroup();
         ImGui::EndPopup();
     }
+    ImGui::PopID();
 
     color = {editedColor.x, editedColor.y, editedColor.z};
     for (int index = 0; index < PaletteSize; ++index) {

@@ -36,7 +36,10 @@ namespace
             return std::string(1, static_cast<char>(key));
         }
         if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12) {
-            return "F" + std::to_string(key - GLFW_KEY_F1 + 1);
+            // Appended rather than concatenated, which GCC 12 warns about wrongly.
+            std::string name = "F";
+            name += std::to_string(key - GLFW_KEY_F1 + 1);
+            return name;
         }
         switch (key) {
         case GLFW_KEY_SPACE:

@@ -25,21 +25,27 @@ differs() {
   awk -v a="$1" -v b="$2" 'BEGIN { exit !(a - b > 0.03 || b - a > 0.03) }'
 }
 
-# Presses a shortcut as a hand does, for a fifth of a second, until the area of the screen changes. Dear
-# ImGui 1.86 reads the key state once per frame, and the world's frames on lavapipe can take longer than
-# the press, so a press may go unseen and is then repeated; a press this short never auto-repeats.
-press_until_area_changes() {
-  local keys="$1" area="$2" shot="$3" before
-  before=$(kivo_mean_brightness "$shot" "$area")
-  for attempt in $(seq 10); do
+# Presses a shortcut as a hand does, for a fifth of a second, then watches the menu bar for up to 15 seconds
+# until it is hidden (its brightness below half of the shown one) or shown again (above 90 percent). Dear
+# ImGui 1.86 reads the key state once per frame, and the world's frames on lavapipe can take longer than the
+# press, so a press may go unseen; only then is it repeated. A press this short never auto-repeats.
+press_until_menu_bar_is() {
+  local keys="$1" wanted="$2" brightness
+  for attempt in $(seq 5); do
     xdotool keydown "$keys"
     sleep 0.2
     xdotool keyup "$keys"
-    sleep 2
-    import -window root "$shot.after.png"
-    if differs "$before" "$(kivo_mean_brightness "$shot.after.png" "$area")"; then
-      return 0
-    fi
+    for _ in $(seq 30); do
+      sleep 0.5
+      import -window root "$work/menu-bar.png" 2>/dev/null || continue
+      brightness=$(kivo_mean_brightness "$work/menu-bar.png" "$menu_area" 2>/dev/null) || continue
+      [ -n "$brightness" ] || continue
+      if awk -v b="$brightness" -v shown="$shown_brightness" -v wanted="$wanted" \
+        'BEGIN { exit !((wanted == "hidden" && b < shown / 2) || (wanted == "shown" && b > shown * 0.9)) }'; then
+        cp "$work/menu-bar.png" "$work/menu-bar-$wanted.png"
+        return 0
+      fi
+    done
   done
   return 1
 }
@@ -51,13 +57,13 @@ xdotool mousemove 640 400
 sleep 2
 
 import -window root "$work/with-interface.png"
-press_until_area_changes alt+u "$menu_area" "$work/with-interface.png" || fail "ALT+U did not hide the menu bar"
-cp "$work/with-interface.png.after.png" "$work/without-interface.png"
-press_until_area_changes alt+u "$menu_area" "$work/without-interface.png" || fail "ALT+U did not bring the menu bar back"
+shown_brightness=$(kivo_mean_brightness "$work/with-interface.png" "$menu_area")
+press_until_menu_bar_is alt+u hidden || fail "ALT+U did not hide the menu bar"
+press_until_menu_bar_is alt+u shown || fail "ALT+U did not bring the menu bar back"
 
 "$send_close" "$window"
 question_shown=false
-for _ in $(seq 20); do
+for _ in $(seq 60); do
   sleep 0.5
   kill -0 "$kivo_pid" 2>/dev/null || fail "closing the window ended the program without asking"
   import -window root "$work/exit-question.png"

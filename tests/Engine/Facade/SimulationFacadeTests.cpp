@@ -158,12 +158,15 @@ TEST_F(SimulationFacadeTests, speedLimitKeepsTheStepRateNearTheRestriction)
     _facade->setSimulationData(createSmallWorld());
     _facade->setTpsRestriction(50);
     EXPECT_EQ(50, _facade->getTpsRestriction());
+    // A loaded machine may run fewer steps, never more: the limit is checked against the time that really passed.
+    auto const start = std::chrono::steady_clock::now();
     _facade->runSimulation();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(waitFor([&] { return _facade->getCurrentTimestep() >= 25; }, std::chrono::seconds(60)));
     _facade->pauseSimulation();
+    auto const elapsedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     auto const timesteps = _facade->getCurrentTimestep();
-    EXPECT_GE(timesteps, 20);
-    EXPECT_LE(timesteps, 70);
+    EXPECT_GE(elapsedSeconds, 0.4);
+    EXPECT_LE(static_cast<double>(timesteps), 50.0 * elapsedSeconds + 10.0);
 
     for (auto restriction : {std::optional<int>(), std::optional<int>(0)}) {
         _facade->setTpsRestriction(restriction);

@@ -57,6 +57,10 @@ TEST_F(EditingWidgetsTests, eachEditingWidgetChangesItsValueOnInputAndReportsIt)
     std::array<bool, 4> bits = {};
     uint32_t colorMask = 0;
     float x = 0, y = 0;
+    std::string notes;
+    int targetColor = 0;
+    int duration = 10;
+    float panelHeight = 100;
 
     checkEachCase({
         {"float slider dragged to the right",
@@ -129,6 +133,40 @@ TEST_F(EditingWidgetsTests, eachEditingWidgetChangesItsValueOnInputAndReportsIt)
          [&] { return KivoGui::CheckboxColors({.name = "Colors"}, &colorMask); },
          [&] { clickAtLeftOf("Colors"); },
          [&] { return colorMask == 1u << 4; }},
+        {"multi-line text typed into",
+         [&] { return KivoGui::InputTextMultiline({.name = "Notes", .hint = "Describe", .height = 80}, notes); },
+         [&] {
+             clickText("Describe");
+             typeCharacters("two words");
+         },
+         [&] { return notes == "two words"; }},
+        {"colour transition duration dragged to never",
+         [&] {
+             // The row's colour chooser has an arrow that hides the texts after it from the capture: the slider
+             // is found below a text and across the middle of the window.
+             ImGui::TextUnformatted("Transition row");
+             auto before = duration;
+             KivoGui::InputColorTransition({.name = "Transition", .min = 1, .max = 100, .infinity = true}, 2, &targetColor, &duration);
+             return duration != before;
+         },
+         [&] {
+             auto above = drawnText().find("Transition row");
+             auto rowY = above->second.y + ImGui::GetStyle().ItemSpacing.y + ImGui::GetFrameHeight() / 2;
+             drag({WindowWidth / 2.0f, rowY}, {600, 0});
+         },
+         [&] { return duration == LargestInt; }},
+        {"splitter that subtracts dragged down by 10 pixels",
+         [&] {
+             ImGui::TextUnformatted("Above the splitter");
+             auto before = panelHeight;
+             KivoGui::MovableHorizontalSeparator({.additive = false}, panelHeight);
+             return panelHeight != before;
+         },
+         [&] {
+             auto above = drawnText().find("Above the splitter");
+             drag({200, above->second.y + ImGui::GetStyle().ItemSpacing.y + 2}, {0, 10});
+         },
+         [&] { return panelHeight == 90; }},
         {"position slider pair dragged",
          [&] { return KivoGui::SliderFloat2({.name = "Position", .min = {0, 0}, .max = {100, 100}, .format = "%.0f"}, x, y); },
          [&] { drag(centerOf("0"), {200, 0}); },

@@ -133,3 +133,28 @@ TEST_F(SectionsTests, longTabLabelIsCutAndShowsItsTextAsTooltip)
     hoverText("Atablabel");
     EXPECT_TRUE(runFramesUntilDrawn(longLabel)) << "the tooltip shows the whole label";
 }
+
+TEST_F(SectionsTests, highlightedSectionScrollsIntoTheMiddleOfItsWindow)
+{
+    auto highlight = false;
+    auto scrollY = 0.0f;
+    setContent([&] {
+        ImGui::SetNextWindowPos({20, 20});
+        ImGui::SetNextWindowSize({300, 200});
+        ImGui::Begin("Long list");
+        for (int line = 0; line < 60; ++line) {
+            ImGui::Text("line %d", line);
+        }
+        KivoGui::BeginTreeNode({.text = "Far below", .highlighted = highlight});
+        KivoGui::EndTreeNode();
+        scrollY = ImGui::GetScrollY();
+        ImGui::End();
+    });
+    runFrames(2);
+    EXPECT_EQ(0, scrollY);
+    highlight = true;
+    runFrame();
+    highlight = false;
+    runFrames(3);
+    EXPECT_GT(scrollY, 0) << "the section is scrolled to while its attention lasts";
+}

@@ -1,18 +1,16 @@
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "Base/ImageLoaderService.h"
-#include "Base/PictureService.h"
 #include "Documentation/MarkdownParser.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Widgets/ColorMatrixDialog.h"
 #include "Gui/Widgets/FlowTableLayout.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "Gui/Widgets/MarkdownView.h"
+#include "Rendering/ReferencePictures.h"
 #include "WidgetsTest.h"
 
 // One window holding one of each widget kind, compared with reviewed reference pictures in the dark and the
@@ -45,7 +43,6 @@ namespace
 
         void drawParameterWidgets()
         {
-            static float const defaultSpeed = 0.5f;
             KivoGui::Group({.text = "Parameters", .tooltip = "Help of the group"});
             KivoGui::SliderFloat({.name = "Speed", .min = 0, .max = 1, .defaultValue = &defaultSpeed, .tooltip = "Help"}, &speed);
             KivoGui::SliderFloat({.name = "Per color", .min = 0, .max = 3, .colorDependence = true}, perColor.data());
@@ -110,28 +107,8 @@ namespace
             });
         }
 
-        void expectMatchesReference(PictureData const& picture, std::string const& name)
-        {
-            auto referencePath = ReferenceFolder / (name + ".png");
-            if (std::getenv("KIVO_UPDATE_REFERENCE_PICTURES")) {
-                PictureService::get().writePngFile(picture, referencePath);
-            }
-            auto reference = ImageLoaderService::get().loadImage(referencePath);
-            ASSERT_TRUE(reference.has_value()) << "missing reference picture " << referencePath;
-            ASSERT_EQ(reference->size, picture.size) << name;
-            auto numDeviating = 0;
-            for (size_t index = 0; index < picture.pixels.size(); ++index) {
-                numDeviating += std::abs(picture.pixels[index] - reference->pixels[index]) > ChannelTolerance ? 1 : 0;
-            }
-            if (numDeviating > 0) {
-                auto base = std::getenv("KIVO_TEST_TMP") ? std::filesystem::path(std::getenv("KIVO_TEST_TMP")) : std::filesystem::temp_directory_path();
-                std::filesystem::create_directories(base);
-                PictureService::get().writePngFile(picture, base / (name + ".png"));
-                ADD_FAILURE() << name << ": " << numDeviating << " channel values deviate; the picture is at " << base / (name + ".png");
-            }
-        }
-
         float speed = 0.7f;
+        float const defaultSpeed = 0.5f;
         std::array<float, MAX_COLORS> perColor = {0.5f, 0.5f, 1, 1, 1, 2, 2, 2, 3, 3};
         int limit = std::numeric_limits<int>::max();
         bool limitEnabled = true;
@@ -158,6 +135,6 @@ namespace
 
 TEST_F(WidgetGalleryTests, everyWidgetKindLooksAsReviewedInTheDarkAndTheLightStyle)
 {
-    expectMatchesReference(captureGallery(true), "widgets-dark");
-    expectMatchesReference(captureGallery(false), "widgets-light");
+    expectMatchesReferencePicture(captureGallery(true), ReferenceFolder / "widgets-dark.png", ChannelTolerance);
+    expectMatchesReferencePicture(captureGallery(false), ReferenceFolder / "widgets-light.png", ChannelTolerance);
 }

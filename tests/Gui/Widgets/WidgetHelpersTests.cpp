@@ -10,6 +10,7 @@
 #include "Base/GlobalSettings.h"
 #include "Base/StringHelper.h"
 #include "Gui/Core/GuiStyleService.h"
+#include "Gui/Widgets/FlowTableLayout.h"
 #include "Gui/Widgets/HelpTextTable.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "Gui/Widgets/LastSessionBrowserData.h"
@@ -168,4 +169,36 @@ TEST_F(WidgetHelpersTests, previewViewportMapsBothWaysAndFitsAnExtent)
     auto world = viewport.mapViewToWorldPosition(viewport.mapWorldToViewPosition({33, -7}));
     EXPECT_NEAR(33.0f, world.x, 1e-4f);
     EXPECT_NEAR(-7.0f, world.y, 1e-4f);
+}
+
+TEST_F(WidgetHelpersTests, flowLayoutUsesAsManyColumnsAsFitUpToItsMaximum)
+{
+    struct Case
+    {
+        float columnWidth;
+        int maxColumns;
+        std::vector<int> columnsOfFourItems;
+    };
+    for (auto const& [columnWidth, maxColumns, expected] : std::vector<Case>{
+             {5000, 0, {0, 0, 0, 0}},
+             {150, 3, {0, 1, 2, 0}},
+             {400, 0, {0, 1, 0, 1}},
+         }) {
+        std::vector<int> columns;
+        drawInWindow([&] {
+            columns.clear();
+            FlowTableLayout layout(columnWidth / GuiStyleService::get().scale(1), maxColumns);
+            if (layout.begin()) {
+                for (int item = 0; item < 4; ++item) {
+                    if (item > 0) {
+                        layout.next();
+                    }
+                    columns.push_back(layout.getColumnIndex());
+                    ImGui::TextUnformatted("item");
+                }
+                layout.end();
+            }
+        });
+        EXPECT_EQ(expected, columns) << columnWidth << " " << maxColumns;
+    }
 }

@@ -1,3 +1,5 @@
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -139,4 +141,37 @@ TEST_F(KivoWindowTests, presentedFrameShowsTheWindowBackgroundOverTheClearedScre
     EXPECT_EQ(0, background[1]);
     EXPECT_NEAR(26, background[2], 2);
     EXPECT_NE(background, pixelAt(picture, static_cast<int>(inside.x), static_cast<int>(inside.y)));
+}
+
+TEST_F(KivoWindowTests, stateAndGeometrySurviveARestartThroughTheSettingsFile)
+{
+    {
+        SampleWindow window("Restarted window", "windows.restarted", {120, 80});
+        window.init();
+        setContent([&] { window.process(); });
+        runFrames(2);
+        auto title = drawnText().find("Restarted window");
+        ASSERT_TRUE(title);
+        auto rect = findWindow("Restarted window");
+        // The collapse button sits left of the caption.
+        clickAt(ImVec2{rect->pos.x + 4 + ImGui::GetFontSize() / 2, (title->first.y + title->second.y) / 2});
+        ASSERT_EQ(KivoWindow::State::Collapsed, window.getState());
+        runFrame();
+        window.shutdown();
+        setContent({});
+    }
+    auto settingsText = [] {
+        std::ifstream file(settingsFolder() / "settings.json");
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }();
+    for (auto const& key : {".active", ".state", ".is focused", ".saved pos.x", ".saved pos.y", ".saved size.x", ".saved size.y", ".stacking index"}) {
+        EXPECT_NE(std::string::npos, settingsText.find(std::string("\"windows.restarted") + key + "\"")) << key;
+    }
+
+    SampleWindow restarted("Restarted window", "windows.restarted", {500, 400});
+    restarted.init();
+    EXPECT_EQ(KivoWindow::State::Collapsed, restarted.getState());
+    EXPECT_TRUE(restarted.isOn());
+    EXPECT_FLOAT_EQ(GuiStyleService::get().scale(120), GlobalSettings::get().getFloat("windows.restarted.saved pos.x", 0));
+    EXPECT_FLOAT_EQ(GuiStyleService::get().scale(300), GlobalSettings::get().getFloat("windows.restarted.saved size.x", 0));
 }

@@ -17,7 +17,8 @@ struct IdCounters
 };
 
 // Random numbers from a table of rand() values read as one ring by all threads of all kernels of a world,
-// plus the world's id counters. Draws are not reproducible between runs; nothing relies on that.
+// plus the world's id counters. Draws repeat between runs only with a seeded table (KIVO_RANDOM_SEED) and
+// one GPU worker thread, since the order of the draws follows the order of the threads.
 struct CudaNumberGenerator
 {
     uint32_t* currentIndex;

@@ -1,0 +1,261 @@
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <boost/json.hpp>
+#include <httplib.h>
+
+// The manual shipped beside kivo-cli must stay true: every chapter of its table of contents is readable through
+// read_documentation, every link between chapters leads to a chapter and a heading, and the recipe of
+// "how-life-works.md" gives a world in which creatures multiply. Both talk to a real kivo-cli over HTTP, started
+// in an empty working folder, so the manual is found beside the program.
+namespace
+{
+    namespace fs = std::filesystem;
+
+    int findFreeLoopbackPort()
+    {
+        auto socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+            || getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("no free loopback port");
+        }
+        close(socket);
+        return ntohs(address.sin_port);
+    }
+
+    // kivo-cli serving MCP in a fresh working folder, on one GPU thread with a fixed seed; Ctrl+C ends it.
+    class McpProgram
+    {
+    public:
+        McpProgram()
+            : _port(findFreeLoopbackPort())
+        {
+            std::string pattern = (fs::temp_directory_path() / "kivo-manual-test-XXXXXX").string();
+            if (!mkdtemp(pattern.data())) {
+                throw std::runtime_error("mkdtemp failed");
+            }
+            _folder = pattern;
+
+            std::vector<std::string> arguments{KIVO_CLI_PATH, "--plain", "--no-count-as-active", "--mcp", "--mcp-port", std::to_string(_port)};
+            std::vector<char*> argv;
+            for (auto& argument : arguments) {
+                argv.push_back(argument.data());
+            }
+            argv.push_back(nullptr);
+            std::vector<std::string> environment{
+                "KIVO_GPU_THREADS=1", "KIVO_RANDOM_SEED=11", "KIVO_SETTINGS_DIR=" + _folder.string(), "HOME=" + _folder.string()};
+            std::vector<char*> envp;
+            for (auto& entry : environment) {
+                envp.push_back(entry.data());
+            }
+            envp.push_back(nullptr);
+
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addchdir_np(&actions, _folder.c_str());
+            posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "output.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+            auto spawned = posix_spawn(&_pid, KIVO_CLI_PATH, &actions, nullptr, argv.data(), envp.data());
+            posix_spawn_file_actions_destroy(&actions);
+            if (spawned != 0) {
+                throw std::runtime_error("kivo-cli could not be started");
+            }
+            waitUntilServing();
+        }
+
+        ~McpProgram()
+        {
+            kill(_pid, SIGINT);
+            int status = 0;
+            waitpid(_pid, &status, 0);
+            std::error_code error;
+            fs::remove_all(_folder, error);
+        }
+
+        // The text of the tool's answer; a tool error fails the test with its text.
+        std::string call(std::string const& tool, boost::json::object const& arguments = {})
+        {
+            boost::json::object request{
+                {"jsonrpc", "2.0"}, {"id", ++_requestId}, {"method", "tools/call"}, {"params", {{"name", tool}, {"arguments", arguments}}}};
+            httplib::Client client("127.0.0.1", _port);
+            client.set_read_timeout(std::chrono::seconds(300));
+            auto reply = client.Post("/mcp", boost::json::serialize(request), "application/json");
+            if (!reply || reply->status != 200) {
+                ADD_FAILURE() << tool << ": no answer from kivo-cli";
+                return {};
+            }
+            auto const answer = boost::json::parse(reply->body);
+            auto const& result = answer.at("result");
+            auto text = std::string(result.at("content").at(0).at("text").as_string());
+            EXPECT_FALSE(result.at("isError").as_bool()) << tool << ": " << text;
+            return text;
+        }
+
+        boost::json::value callJson(std::string const& tool, boost::json::object const& arguments = {})
+        {
+            auto text = call(tool, arguments);
+            return text.empty() ? boost::json::value() : boost::json::parse(text);
+        }
+
+    private:
+        void waitUntilServing()
+        {
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (std::chrono::steady_clock::now() < deadline) {
+                httplib::Client client("127.0.0.1", _port);
+                auto reply = client.Post("/mcp", R"({"jsonrpc":"2.0","id":0,"method":"ping"})", "application/json");
+                if (reply && reply->status == 200) {
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            throw std::runtime_error("kivo-cli did not start serving MCP");
+        }
+
+        int _port;
+        fs::path _folder;
+        pid_t _pid = -1;
+        int _requestId = 0;
+    };
+
+    // Anchors as Markdown renderers derive them from headings: lower case, blanks to hyphens, punctuation dropped.
+    std::set<std::string> getHeadingAnchors(std::string const& markdown)
+    {
+        std::set<std::string> result;
+        std::istringstream lines(markdown);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (!line.starts_with("#")) {
+                continue;
+            }
+            auto heading = line.substr(line.find_first_not_of('#'));
+            std::string anchor;
+            for (auto character : heading.substr(heading.find_first_not_of(' '))) {
+                if (std::isalnum(static_cast<unsigned char>(character)) || character == '-' || character == '_') {
+                    anchor += static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+                } else if (character == ' ') {
+                    anchor += '-';
+                }
+            }
+            result.insert(anchor);
+        }
+        return result;
+    }
+
+    std::vector<std::string> getLinkTargets(std::string const& markdown)
+    {
+        std::vector<std::string> result;
+        std::regex const link(R"(\]\(([^)\s]+)\))");
+        for (auto it = std::sregex_iterator(markdown.begin(), markdown.end(), link); it != std::sregex_iterator(); ++it) {
+            result.emplace_back((*it)[1].str());
+        }
+        return result;
+    }
+
+    // The JSON blocks of the recipe, in the order of its steps: indented code inside the recipe's list.
+    std::vector<boost::json::object> getRecipeBlocks(std::string const& chapter)
+    {
+        auto recipe = chapter.substr(chapter.find("## A recipe for a thriving world"));
+        std::vector<boost::json::object> result;
+        std::string block;
+        std::istringstream lines(recipe);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.starts_with("        ")) {
+                block += line + "\n";
+            } else if (!block.empty()) {
+                result.emplace_back(boost::json::parse(block).as_object());
+                block.clear();
+            }
+        }
+        return result;
+    }
+
+    // Over all lineages the statistics list; they are taken at the end of each time step.
+    int countCreatures(McpProgram& program)
+    {
+        int result = 0;
+        auto const statistics = program.callJson("get_statistics", {{"max_lineages", 100}});
+        for (auto const& lineage : statistics.at("largest_lineages").as_array()) {
+            result += lineage.at("creatures").to_number<int>();
+        }
+        return result;
+    }
+}
+
+TEST(ManualTests, everyChapterOfTheContentsIsReadableAndEveryLinkLeadsToAChapterAndAHeading)
+{
+    McpProgram program;
+    auto const contents = program.callJson("read_documentation");
+
+    std::map<std::string, std::string> chapters;
+    for (auto const& entry : contents.at("chapters").as_array()) {
+        auto name = std::string(entry.at("chapter").as_string());
+        chapters[name] = program.call("read_documentation", {{"chapter", name}});
+        EXPECT_FALSE(chapters[name].empty()) << name;
+    }
+    for (auto const& expected : {"how-life-works.md", "cell-types.md", "genomes.md", "energy.md", "simulation-parameters.md"}) {
+        EXPECT_TRUE(chapters.contains(expected)) << expected << " is missing from the contents";
+    }
+
+    for (auto const& [name, text] : chapters) {
+        for (auto const& target : getLinkTargets(text)) {
+            auto file = target.substr(0, target.find('#'));
+            auto linked = chapters.find(file);
+            if (linked == chapters.end()) {
+                ADD_FAILURE() << name << " links to '" << target << "', which is no chapter";
+                continue;
+            }
+            if (target.find('#') != std::string::npos) {
+                auto anchor = target.substr(target.find('#') + 1);
+                EXPECT_TRUE(getHeadingAnchors(linked->second).contains(anchor)) << name << " links to '" << target << "', which names no heading";
+            }
+        }
+    }
+}
+
+TEST(ManualTests, recipeOfHowLifeWorksMakesCreaturesMultiply)
+{
+    constexpr int WorldSize = 256;
+    constexpr int NumSeeds = 4;
+    constexpr int NumTimesteps = 1000;
+
+    McpProgram program;
+    auto blocks = getRecipeBlocks(program.call("read_documentation", {{"chapter", "how-life-works.md"}}));
+    ASSERT_EQ(3, blocks.size()) << "the recipe should show the base parameters, the source's parameters and the genome";
+
+    program.call("create_simulation", {{"width", WorldSize}, {"height", WorldSize}});
+    program.call("set_parameters", blocks[0]);
+    program.call("add_radiation_source");
+    program.call("set_parameters", blocks[1]);
+    for (auto [x, y] : {std::pair{64, 64}, {192, 64}, {64, 192}, {192, 192}}) {
+        program.call("create_seed", {{"x", x}, {"y", y}, {"free_energy", true}, {"genome", blocks[2]}});
+    }
+    program.call("step_forward", {{"count", 1}});
+    ASSERT_EQ(NumSeeds, countCreatures(program));
+
+    program.call("step_forward", {{"count", NumTimesteps}});
+    EXPECT_GE(countCreatures(program), 3 * NumSeeds);
+}

@@ -1,0 +1,139 @@
+#include <filesystem>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Gui/Core/GuiStyleService.h"
+#include "Gui/Widgets/KivoGui.h"
+#include "Gui/Widgets/ModalPopup.h"
+#include "WidgetsTest.h"
+
+namespace
+{
+    auto constexpr LargestInt = std::numeric_limits<int>::max();
+    auto constexpr InfinityIcon = "\uF534";
+    auto constexpr FolderIcon = "\uF07C";
+
+    class InputsAndFramesTests : public WidgetsTest
+    {
+    protected:
+        void TearDown() override
+        {
+            KivoGui::setOpenFileDialog({});
+            WidgetsTest::TearDown();
+        }
+    };
+}
+
+TEST_F(InputsAndFramesTests, stringFieldCutsTextsLongerThanItsBuffer)
+{
+    auto text = std::string(2000, 'x');
+    drawInWindow([&] { KivoGui::InputTextForString({.name = "Long"}, text); });
+    EXPECT_EQ(1023, text.size());
+}
+
+TEST_F(InputsAndFramesTests, folderChosenInTheFileDialogFillsTheFieldInTheNextFrame)
+{
+    std::string requestedTitle;
+    std::function<void(std::filesystem::path const&)> deliverChoice;
+    KivoGui::setOpenFileDialog([&](std::string const& title, std::string const& filter, std::string const& startingPath, auto const& onChosen) {
+        requestedTitle = title;
+        EXPECT_TRUE(filter.empty()) << "an empty filter chooses a folder";
+        EXPECT_EQ("/start", startingPath);
+        deliverChoice = onChosen;
+    });
+    char folder[64] = "/start";
+    auto numReports = 0;
+    drawInWindow([&] { numReports += KivoGui::InputText({.name = "Folder", .folderButton = true}, folder, sizeof(folder)) ? 1 : 0; });
+    clickText(FolderIcon);
+    ASSERT_TRUE(deliverChoice);
+    EXPECT_EQ("Select directory", requestedTitle);
+    EXPECT_EQ(0, numReports);
+
+    deliverChoice("/chosen/folder");
+    runFrame();
+    EXPECT_EQ(std::string("/chosen/folder"), folder);
+    EXPECT_EQ(1, numReports);
+}
+
+TEST_F(InputsAndFramesTests, infiniteIntegerShowsInfinityWithDisabledStepsUntilItsToggleIsReleased)
+{
+    auto value = LargestInt;
+    drawInWindow([&] { KivoGui::InputInt({.name = "Repetitions", .infinity = true}, value); });
+    EXPECT_TRUE(drawnText().contains("Infinity"));
+    clickText("+");
+    EXPECT_EQ(LargestInt, value) << "the step buttons are disabled";
+    clickText(InfinityIcon);
+    EXPECT_EQ(1, value);
+    clickText(InfinityIcon);
+    EXPECT_EQ(LargestInt, value);
+}
+
+TEST_F(InputsAndFramesTests, optionalNumbersTakeTheirDefaultWhenTicked)
+{
+    std::optional<int> count;
+    std::optional<float> rate;
+    auto intReports = 0;
+    auto floatReports = 0;
+    drawInWindow([&] {
+        intReports += KivoGui::InputOptionalInt({.name = "Count", .defaultValue = 12}, count) ? 1 : 0;
+        floatReports += KivoGui::InputOptionalFloat({.name = "Rate", .format = "%.1f", .defaultValue = 0.5f}, rate) ? 1 : 0;
+    });
+    EXPECT_TRUE(drawnText().contains("12") && drawnText().contains("0.5"));
+    clickRowStartOf("Count");
+    clickRowStartOf("Rate");
+    EXPECT_EQ(std::optional(12), count);
+    EXPECT_EQ(1, intReports);
+    EXPECT_EQ(std::optional(0.5f), rate);
+    EXPECT_EQ(0, floatReports) << "ticking the optional float is not reported";
+}
+
+TEST_F(InputsAndFramesTests, colorPickersInOneIdScopeOpenOnlyTheirOwnPopup)
+{
+    FloatColorRGB first{1, 0, 0};
+    FloatColorRGB second{0, 1, 0};
+    drawInWindow([&] {
+        KivoGui::ColorPickerButton({.name = "First"}, first);
+        KivoGui::ColorPickerButton({.name = "Second"}, second);
+    });
+    clickAtLeftOf("First");
+    runFrame();
+    auto drawn = drawnText().describe();
+    auto numPickers = 0;
+    for (auto pos = drawn.find("Pleasechooseacolor"); pos != std::string::npos; pos = drawn.find("Pleasechooseacolor", pos + 1)) {
+        ++numPickers;
+    }
+    EXPECT_EQ(1, numPickers) << drawn;
+    EXPECT_EQ((FloatColorRGB{0, 1, 0}), second);
+}
+
+TEST_F(InputsAndFramesTests, maximizedPopupIsRestoredMaximizedByANewPopupWithTheSameKey)
+{
+    auto drawPopup = [this](ModalPopup& popup) {
+        setContent([&popup] { popup.process([] { ImGui::TextUnformatted("Popup content"); }); });
+        popup.open();
+        runFrames(3);
+    };
+    ModalPopup first("Framed popup", {400, 200}, true, "dialogs.framed popup");
+    drawPopup(first);
+    auto window = findWindow("Framed popup");
+    ASSERT_TRUE(window);
+    EXPECT_LT(window->size.x, WindowWidth);
+    auto buttonSpacing = GuiStyleService::get().scale(24);
+    auto titleCenterY = window->pos.y + ImGui::GetFrameHeight() / 2;
+    clickAt({window->pos.x + window->size.x - 2 * buttonSpacing + ImGui::GetFontSize() / 2, titleCenterY});
+    runFrames(2);
+    EXPECT_EQ(WindowWidth, findWindow("Framed popup")->size.x) << "maximized";
+    first.close();
+    runFrames(2);
+
+    ModalPopup second("Framed popup", {400, 200}, true, "dialogs.framed popup");
+    drawPopup(second);
+    window = findWindow("Framed popup");
+    EXPECT_EQ(0, window->pos.x);
+    EXPECT_EQ(WindowWidth, window->size.x) << "the state came back from the settings";
+    EXPECT_EQ(WindowHeight, window->size.y);
+    second.close();
+    runFrames(2);
+}
