@@ -1,5 +1,15 @@
 #include "GuiAreaBindings.h"
 
+#include "Gui/Controllers/FileTransferController.h"
+#include "Gui/Controllers/LocalLibraryController.h"
+#include "Gui/Controllers/McpController.h"
+#include "Gui/Dialogs/Account/LoginDialog.h"
+#include "Gui/Dialogs/DeleteUserDialog.h"
+#include "Gui/Dialogs/Library/SaveSimulationDialog.h"
+#include "Gui/Dialogs/Settings/DisplaySettingsDialog.h"
+#include "Gui/Dialogs/Settings/NetworkSettingsDialog.h"
+#include "Gui/Windows/Mcp/McpWindow.h"
+
 GuiAreaBindings const& GuiAreaBindings::get()
 {
     static GuiAreaBindings const instance = create();
@@ -10,5 +20,19 @@ GuiAreaBindings const& GuiAreaBindings::get()
 GuiAreaBindings GuiAreaBindings::create()
 {
     GuiAreaBindings result;
+    result.openSimulation = [] { FileTransferController::get().onOpenSimulationDialog(); };
+    result.saveSimulation = [] { SaveSimulationDialog::get().open(0, std::nullopt, "", std::nullopt); };
+    result.openLoginDialog = [] { LoginDialog::get().open(); };
+    result.uploadSimulation = [] { SaveSimulationDialog::get().open(0, SaveSimulationDialog::SaveTarget_Community, "", std::nullopt); };
+    result.uploadGenome = [] { SaveSimulationDialog::get().open(1, SaveSimulationDialog::SaveTarget_Community, "", std::nullopt); };
+    result.openDeleteUserDialog = [] { DeleteUserDialog::get().open(); };
+    result.mcpServer = {[] { return McpWindow::get().isOn(); }, [](bool on) { McpWindow::get().setOn(on); }};
+    result.openDisplaySettingsDialog = [] { DisplaySettingsDialog::get().open(); };
+    result.openNetworkSettingsDialog = [] { NetworkSettingsDialog::get().open(); };
+    result.hasPendingLibrarySaves = [] { return LocalLibraryController::get().isSaving(); };
+    result.processLocalLibraryController = [] { LocalLibraryController::get().process(); };
+    result.processMcpController = [] { McpController::get().process(); };
+    result.isMcpServerRunning = [] { return McpController::get().isServerRunning(); };
+    result.getMcpUrl = [] { return McpController::get().getUrl(); };
     return result;
 }

@@ -1,12 +1,30 @@
 #include "MainLoopEntities.h"
 
+#include "Gui/Controllers/FileTransferController.h"
+#include "Gui/Controllers/LocalLibraryController.h"
+#include "Gui/Controllers/LoginController.h"
+#include "Gui/Controllers/McpController.h"
+#include "Gui/Controllers/NetworkTransferController.h"
 #include "Gui/Core/DelayedExecutionController.h"
 #include "Gui/Core/MainLoopEntityRegistry.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/UiController.h"
 #include "Gui/Core/Viewport.h"
+#include "Gui/Dialogs/Account/LoginDialog.h"
+#include "Gui/Dialogs/ActivateUserDialog.h"
+#include "Gui/Dialogs/CreateUserDialog.h"
+#include "Gui/Dialogs/DeleteUserDialog.h"
 #include "Gui/Dialogs/ExitDialog.h"
+#include "Gui/Dialogs/GenericFileDialog.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Dialogs/Library/AutosaveDialog.h"
+#include "Gui/Dialogs/Library/SaveSimulationDialog.h"
+#include "Gui/Dialogs/NewPasswordDialog.h"
+#include "Gui/Dialogs/ResetPasswordDialog.h"
+#include "Gui/Dialogs/Settings/DisplaySettingsDialog.h"
+#include "Gui/Dialogs/Settings/NetworkSettingsDialog.h"
+#include "Gui/Windows/Mcp/McpSettingsDialog.h"
+#include "Gui/Windows/Mcp/McpWindow.h"
 #include "Gui/Windows/SimulationView.h"
 #include "MainLoopController.h"
 
@@ -23,4 +41,22 @@ void registerMainLoopEntities()
     registry.add(&GenericMessageDialog::get());
     registry.add(&DelayedExecutionController::get());
     registry.add(&UiController::get());
+    registry.add(&GenericFileDialog::get());
+    registry.add(&LocalLibraryController::get());
+    registry.add(&FileTransferController::get());
+    registry.add(&NetworkTransferController::get());
+    registry.add(&LoginController::get());
+    registry.add(&LoginDialog::get());
+    registry.add(&CreateUserDialog::get());
+    registry.add(&ActivateUserDialog::get());
+    registry.add(&ResetPasswordDialog::get());
+    registry.add(&NewPasswordDialog::get());
+    registry.add(&DeleteUserDialog::get());
+    registry.add(&AutosaveDialog::get());
+    registry.add(&SaveSimulationDialog::get());
+    registry.add(&DisplaySettingsDialog::get());
+    registry.add(&NetworkSettingsDialog::get());
+    registry.add(&McpController::get());
+    registry.add(&McpSettingsDialog::get());
+    registry.add(&McpWindow::get());
 }

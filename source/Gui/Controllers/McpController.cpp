@@ -16,6 +16,7 @@
 #include "Gui/Windows/SimulationView.h"
 #include "McpTools/Impl/McpToolsFacadeImpl.h"
 #include "McpTools/Interface/McpToolsFacade.h"
+#include "McpCallTime.h"
 #include "NeighbourAreas.h"
 #include "Network/McpServer.h"
 
@@ -25,13 +26,6 @@ namespace
     auto const EnabledKey = "settings.mcp server.enabled";
     constexpr int DefaultPort = 8765;
     constexpr int PngFormat = 1;
-
-    // Call records count 100-ns ticks since 1970-01-01 UTC.
-    std::chrono::system_clock::time_point toTimePoint(int64_t ticks)
-    {
-        return std::chrono::system_clock::time_point(
-            std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<int64_t, std::ratio<1, 10000000>>(ticks)));
-    }
 }
 
 McpController& McpController::get()
@@ -188,7 +182,7 @@ void McpController::onNetworkResourcesChanged()
 
 void McpController::logToolCall(McpToolCallEntry const& entry)
 {
-    ConsoleModeController::get().logToolCall(toTimePoint(entry.time), entry.toolName, entry.isError ? entry.result : entry.arguments, entry.isError);
+    ConsoleModeController::get().logToolCall(toMcpCallTimePoint(entry.time), entry.toolName, entry.isError ? entry.result : entry.arguments, entry.isError);
 }
 
 void McpController::showMessage(std::string const& message)

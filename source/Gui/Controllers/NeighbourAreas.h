@@ -3,8 +3,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
-struct GenomeDesc;
+#include "Data/Description/GenomeDesc.h"
+#include "Network/NetworkResourceRawTO.h"
+#include "Persister/Interface/DownloadCache.h"
 
 // What the controllers and dialogs of the account, file and settings area ask of GUI areas that are built
 // elsewhere: the browser, the editor and the genome editor. Each of those areas fills its functions once at
@@ -19,10 +22,21 @@ struct NeighbourAreas
     std::function<void()> requestBrowserRefresh;
     std::function<void(int resourceType, int workspaceType, std::string const& resourceId)> navigateBrowserTo;
     std::function<void(std::string const& resourceId)> removeCachedBrowserPicture;
+    // The logged-in user's uploads of that resource type whose full name equals the name (My uploads).
+    std::function<std::vector<NetworkResourceRawTO>(int resourceType, std::string const& name)> getOwnResources;
+    std::function<NetworkResourceRawTO(std::string const& resourceId)> findResourceById;
+    std::function<bool()> isBrowserBusy;
+    // Reloads the browser's server data without the login refresh.
+    std::function<void()> refreshBrowserData;
+    std::function<DownloadCachePtr()> getSimulationCache;
 
     std::function<void(bool on)> setEditMode;
     std::function<void()> refreshSelection;
     std::function<void(GenomeDesc const& genome)> openGenomeInEditor;
+    std::function<GenomeDesc()> getCurrentGenome;
+    std::function<void()> markCurrentGenomeAsSaved;
+    // The encoded picture of the genome editor's creature previews; none when there are none.
+    std::function<std::optional<std::string>()> createGenomePreviewPicture;
 
     static NeighbourAreas& get()
     {
@@ -31,6 +45,10 @@ struct NeighbourAreas
     }
 
     std::optional<std::string> tryCreatePreviewPicture() const { return createPreviewPicture ? createPreviewPicture() : std::nullopt; }
+    GenomeDesc getCurrentGenomeOrEmpty() const { return getCurrentGenome ? getCurrentGenome() : GenomeDesc(); }
+    bool isBrowserBusyNow() const { return isBrowserBusy && isBrowserBusy(); }
+    DownloadCachePtr getSimulationCacheOrNew() const { return getSimulationCache ? getSimulationCache() : std::make_shared<DownloadCache>(); }
+
     void tryRequestBrowserRefresh() const
     {
         if (requestBrowserRefresh) {

@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "AccountDialogLayout.h"
+#include "DialogLayout.h"
 #include "CreateUserDialog.h"
 #include "GenericMessageDialog.h"
 #include "Gui/Controllers/NeighbourAreas.h"
@@ -40,11 +40,11 @@ void ActivateUserDialog::processIntern()
                     "possibly another email address. If this still does not work, please contact ")
         + ContactAddress + ".");
     KivoGui::Separator();
-    AccountDialogLayout::textField("Code (case sensitive)", _confirmationCode);
+    DialogLayout::textField("Code (case sensitive)", _confirmationCode);
     KivoGui::Separator();
 
     ImGui::SetItemDefaultFocus();
-    if (AccountDialogLayout::button("OK", !_confirmationCode.empty())) {
+    if (DialogLayout::button("OK", !_confirmationCode.empty())) {
         close();
         onActivateUser();
     }

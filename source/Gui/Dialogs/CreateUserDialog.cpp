@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "AccountDialogLayout.h"
+#include "DialogLayout.h"
 #include "ActivateUserDialog.h"
 #include "GenericMessageDialog.h"
 #include "Gui/Widgets/KivoGui.h"
@@ -36,16 +36,16 @@ void CreateUserDialog::processIntern()
 {
     KivoGui::Text("Please enter your email address to receive the\nconfirmation code for the new user.");
     KivoGui::Separator();
-    AccountDialogLayout::textField("Email", _email);
+    DialogLayout::textField("Email", _email);
     KivoGui::PrivacyPolicyLink(
         "The data transfer to the server is encrypted via https. On the server side, the email address is not stored in cleartext, but as a "
         "SHA-256 hash value in the database.\n\nThe entered e-mail address will not be passed on to third parties and is used only for the "
         "following two reasons: 1) To send the confirmation code. 2) A SHA-256 hash value of the email address is stored on the server to "
         "verify that it is not yet in use.");
-    AccountDialogLayout::bottomSpacer();
+    DialogLayout::bottomSpacer();
     KivoGui::Separator();
     ImGui::SetItemDefaultFocus();
-    if (AccountDialogLayout::button("Create user", !_email.empty())) {
+    if (DialogLayout::button("Create user", !_email.empty())) {
         close();
         onCreateUser();
     }

@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "AccountDialogLayout.h"
+#include "DialogLayout.h"
 #include "GenericMessageDialog.h"
 #include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/Widgets/KivoGui.h"
@@ -25,10 +25,10 @@ void DeleteUserDialog::processIntern()
         "Warning: All the data of the user '" + userName
         + "' will be deleted on the server side.\nThese include the likes, the simulations and the account data.");
     KivoGui::Separator();
-    AccountDialogLayout::passwordField("Re-enter password", _reenteredPassword);
+    DialogLayout::passwordField("Re-enter password", _reenteredPassword);
     KivoGui::Separator();
     ImGui::SetItemDefaultFocus();
-    if (AccountDialogLayout::button("Delete", !_reenteredPassword.empty())) {
+    if (DialogLayout::button("Delete", !_reenteredPassword.empty())) {
         close();
         if (_reenteredPassword == NetworkService::get().getPassword()) {
             onDelete();

@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "AccountDialogLayout.h"
+#include "DialogLayout.h"
 #include "GenericMessageDialog.h"
 #include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/Widgets/KivoGui.h"
@@ -31,15 +31,15 @@ void NewPasswordDialog::processIntern()
 {
     KivoGui::Text("Please enter a new password and the confirmation code\nsent to your email address.");
     KivoGui::Separator();
-    AccountDialogLayout::passwordField("New password", _newPassword);
-    AccountDialogLayout::textField("Code (case sensitive)", _confirmationCode);
+    DialogLayout::passwordField("New password", _newPassword);
+    DialogLayout::textField("Code (case sensitive)", _confirmationCode);
     KivoGui::PrivacyPolicyLink(
         "The data transfer to the server is encrypted via https. On the server side, the password is not stored in cleartext, but as a salted "
         "SHA-256 hash value in the database.");
-    AccountDialogLayout::bottomSpacer();
+    DialogLayout::bottomSpacer();
     KivoGui::Separator();
     ImGui::SetItemDefaultFocus();
-    if (AccountDialogLayout::button("OK", !_confirmationCode.empty())) {
+    if (DialogLayout::button("OK", !_confirmationCode.empty())) {
         close();
         onNewPassword();
     }

@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "AccountDialogLayout.h"
+#include "DialogLayout.h"
 #include "GenericMessageDialog.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "Network/NetworkService.h"
@@ -30,16 +30,16 @@ void ResetPasswordDialog::processIntern()
 {
     KivoGui::Text("Please enter your email address to receive the\nconfirmation code to reset the password.");
     KivoGui::Separator();
-    AccountDialogLayout::textField("Email", _email);
+    DialogLayout::textField("Email", _email);
     KivoGui::PrivacyPolicyLink(
         "The data transfer to the server is encrypted via https. On the server side, the email address is not stored in cleartext, but as a "
         "SHA-256 hash value in the database.\n\nThe entered e-mail address will not be passed on to third parties and is used only for the "
         "following two reasons: 1) To send the confirmation code. 2) Its SHA-256 hash value is compared with the one stored for your account "
         "on the server.");
-    AccountDialogLayout::bottomSpacer();
+    DialogLayout::bottomSpacer();
     KivoGui::Separator();
     ImGui::SetItemDefaultFocus();
-    if (AccountDialogLayout::button("OK", !_email.empty())) {
+    if (DialogLayout::button("OK", !_email.empty())) {
         close();
         onResetPassword();
     }

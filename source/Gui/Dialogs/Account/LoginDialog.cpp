@@ -5,7 +5,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Controllers/LoginController.h"
 #include "Gui/Core/GuiStyleService.h"
-#include "Gui/Dialogs/AccountDialogLayout.h"
+#include "Gui/Dialogs/DialogLayout.h"
 #include "Gui/Dialogs/CreateUserDialog.h"
 #include "Gui/Dialogs/ResetPasswordDialog.h"
 #include "Gui/Widgets/KivoGui.h"
@@ -44,7 +44,7 @@ void LoginDialog::processIntern()
     processOptions();
     ImGui::Spacing();
     KivoGui::PrivacyPolicyLink(PrivacyTooltip);
-    AccountDialogLayout::bottomSpacer();
+    DialogLayout::bottomSpacer();
     KivoGui::Separator();
     processButtons();
 }
@@ -53,10 +53,10 @@ void LoginDialog::processFields()
 {
     auto& controller = LoginController::get();
     auto userName = controller.getUserName();
-    AccountDialogLayout::textField("User name", userName);
+    DialogLayout::textField("User name", userName);
     controller.setUserName(userName);
     auto password = controller.getPassword();
-    AccountDialogLayout::passwordField("Password", password);
+    DialogLayout::passwordField("Password", password);
     controller.setPassword(password);
 }
 
@@ -81,19 +81,19 @@ void LoginDialog::processButtons()
     auto hasPassword = !controller.getPassword().empty();
 
     ImGui::SetItemDefaultFocus();
-    if (AccountDialogLayout::button("Login", hasUserName && hasPassword)) {
+    if (DialogLayout::button("Login", hasUserName && hasPassword)) {
         close();
         controller.onLogin();
     }
     ImGui::SameLine();
     KivoGui::VerticalSeparator(23);
     ImGui::SameLine();
-    if (AccountDialogLayout::button("Create user", hasUserName && hasPassword)) {
+    if (DialogLayout::button("Create user", hasUserName && hasPassword)) {
         close();
         CreateUserDialog::get().open(controller.getUserName(), controller.getPassword(), controller.getGpuInfo());
     }
     ImGui::SameLine();
-    if (AccountDialogLayout::button("Reset password", hasUserName)) {
+    if (DialogLayout::button("Reset password", hasUserName)) {
         close();
         ResetPasswordDialog::get().open(controller.getUserName(), controller.getGpuInfo());
     }

@@ -3,7 +3,7 @@
 #include <imgui.h>
 
 #include "Gui/Controllers/McpController.h"
-#include "Gui/Core/GuiStyleService.h"
+#include "Gui/Dialogs/DialogLayout.h"
 #include "Gui/Widgets/KivoGui.h"
 
 McpSettingsDialog& McpSettingsDialog::get()
@@ -30,15 +30,11 @@ void McpSettingsDialog::processIntern()
             .defaultValue = 8765,
             .tooltip = "Local port on which the MCP server accepts connections. A running server is restarted on the new port."},
         _port);
-    ImGui::Dummy({0, ImGui::GetContentRegionAvail().y - GuiStyleService::get().scale(50)});
-    KivoGui::Separator();
-    ImGui::SetItemDefaultFocus();
-    if (KivoGui::Button("Adopt")) {
+    auto choice = DialogLayout::adoptOrCancelRow();
+    if (choice == DialogLayout::Choice::Adopt) {
         close();
         McpController::get().setPort(_port);
-    }
-    ImGui::SameLine();
-    if (KivoGui::Button("Cancel")) {
+    } else if (choice == DialogLayout::Choice::Cancel) {
         close();
     }
 }

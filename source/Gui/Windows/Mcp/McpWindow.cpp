@@ -8,6 +8,7 @@
 
 #include "Gui/Controllers/McpController.h"
 #include "Gui/Core/GuiStyleService.h"
+#include "Gui/Controllers/McpCallTime.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "McpSettingsDialog.h"
@@ -26,11 +27,6 @@ namespace
     constexpr float StepSpacing = 8;
     constexpr float BadgeExtraWidth = 34;
 
-    std::chrono::system_clock::time_point toTimePoint(int64_t ticks)
-    {
-        return std::chrono::system_clock::time_point(
-            std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<int64_t, std::ratio<1, 10000000>>(ticks)));
-    }
 
     std::string buildGuideHelpText()
     {
@@ -197,7 +193,7 @@ void McpWindow::processCommandLog()
             auto const& entry = log.at(log.size() - 1 - row);
             ImGui::TableNextRow();
             ImGui::TableNextColumn();
-            KivoGui::DateTimeText(toTimePoint(entry.time));
+            KivoGui::DateTimeText(toMcpCallTimePoint(entry.time));
             ImGui::TableNextColumn();
             processCommandCell(entry);
             ImGui::TableNextColumn();

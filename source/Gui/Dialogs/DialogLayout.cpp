@@ -1,4 +1,4 @@
-#include "AccountDialogLayout.h"
+#include "DialogLayout.h"
 
 #include <imgui.h>
 
@@ -6,29 +6,45 @@
 #include "Gui/Widgets/KivoGui.h"
 
 // The fields have no label, so the hint tells them apart for Dear ImGui.
-void AccountDialogLayout::textField(std::string const& hint, std::string& text)
+void DialogLayout::textField(std::string const& hint, std::string& text)
 {
     ImGui::PushID(hint.c_str());
     KivoGui::InputTextForString(KivoGui::InputTextParameters{.hint = hint, .textWidth = 0}, text);
     ImGui::PopID();
 }
 
-void AccountDialogLayout::passwordField(std::string const& hint, std::string& text)
+void DialogLayout::passwordField(std::string const& hint, std::string& text)
 {
     ImGui::PushID(hint.c_str());
     KivoGui::InputTextForString(KivoGui::InputTextParameters{.hint = hint, .textWidth = 0, .password = true}, text);
     ImGui::PopID();
 }
 
-void AccountDialogLayout::bottomSpacer()
+void DialogLayout::bottomSpacer()
 {
     ImGui::Dummy({0, ImGui::GetContentRegionAvail().y - GuiStyleService::get().scale(50)});
 }
 
-bool AccountDialogLayout::button(std::string const& label, bool enabled)
+bool DialogLayout::button(std::string const& label, bool enabled)
 {
     ImGui::BeginDisabled(!enabled);
     auto result = KivoGui::Button(label);
     ImGui::EndDisabled();
+    return result;
+}
+
+DialogLayout::Choice DialogLayout::adoptOrCancelRow()
+{
+    bottomSpacer();
+    KivoGui::Separator();
+    ImGui::SetItemDefaultFocus();
+    auto result = Choice::None;
+    if (KivoGui::Button("Adopt")) {
+        result = Choice::Adopt;
+    }
+    ImGui::SameLine();
+    if (KivoGui::Button("Cancel")) {
+        result = Choice::Cancel;
+    }
     return result;
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// Pieces shared by the dialogs: single-line fields over the full width with a grey hint, the spacer that puts
+// the button row at the bottom, and the "Adopt" and "Cancel" row of the settings dialogs.
+namespace DialogLayout
+{
+    void textField(std::string const& hint, std::string& text);
+    void passwordField(std::string const& hint, std::string& text);
+    void bottomSpacer();
+    // Disabled while the condition is false; true when clicked.
+    bool button(std::string const& label, bool enabled);
+
+    enum class Choice
+    {
+        None,
+        Adopt,
+        Cancel,
+    };
+    // The bottom spacer, a separator, "Adopt" (the default-focus item) and "Cancel".
+    Choice adoptOrCancelRow();
+}

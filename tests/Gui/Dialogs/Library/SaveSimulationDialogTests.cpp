@@ -1,0 +1,206 @@
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Gui/Controllers/LocalLibraryController.h"
+#include "Gui/Controllers/NeighbourAreas.h"
+#include "Gui/Controllers/NetworkTransferController.h"
+#include "Gui/Dialogs/Account/LoginDialog.h"
+#include "Gui/Dialogs/Library/SaveSimulationDialog.h"
+#include "LibraryTestSupport.h"
+#include "Network/NetworkService.h"
+#include "TestServer/TestServer.h"
+
+namespace
+{
+    auto const SaveLabel = "\xef\x83\x87  Save";
+    auto const ReplaceLabel = "\xef\x83\x87  Replace";
+    auto const UploadPrivatelyLabel = "\xef\x80\xa3  Upload privately";
+
+    class SaveSimulationDialogTests : public LibraryTest
+    {
+    protected:
+        void SetUp() override
+        {
+            LibraryTest::SetUp();
+            NetworkService::get().init();
+            NetworkService::get().setServerAddress(server.getAddress());
+            LocalLibraryController::get().init();
+            NetworkTransferController::get().init();
+            static_cast<MainLoopEntity&>(dialog).init();
+            setLibraryContent([this] {
+                LocalLibraryController::get().process();
+                NetworkTransferController::get().process();
+                static_cast<MainLoopEntity&>(dialog).process();
+                static_cast<MainLoopEntity&>(LoginDialog::get()).process();
+            });
+            runFrame();
+        }
+
+        void TearDown() override
+        {
+            NetworkService::get().logout();
+            LibraryTest::TearDown();
+        }
+
+        void login()
+        {
+            server.setReply("/login", {.body = R"({"result": true, "errorCode": 0})"});
+            server.setReply("/logout", {.body = R"({"result": true})"});
+            int errorCode = 0;
+            ASSERT_TRUE(NetworkService::get().login(errorCode, "ann", "secret", {}));
+        }
+
+        TestServer server;
+        SaveSimulationDialog& dialog = SaveSimulationDialog::get();
+    };
+}
+
+TEST_F(SaveSimulationDialogTests, savingToThisComputerWritesTheLibraryFileAndThenOffersToReplaceIt)
+{
+    dialog.open(0, std::nullopt, "runs/first", SaveSimulationDialog::SaveTarget_ThisComputer);
+    runFrames(2);
+    EXPECT_TRUE(drawnText().contains("Save simulation"));
+    EXPECT_TRUE(dialog.computeOutcome().canConfirm);
+    EXPECT_FALSE(dialog.computeOutcome().replacesFile);
+    clickText(SaveLabel);
+    runFramesUntil([] { return !LocalLibraryController::get().isSaving() && !SaveSimulationDialog::get().isOpen(); }, "the library save");
+    EXPECT_TRUE(std::filesystem::exists(libraryFolder / "runs" / "first.sim"));
+
+    runFramesUntil([] { return !LocalLibraryController::get().getLibraryEntries().simulations.empty(); }, "the scan");
+    dialog.open(0, std::nullopt, "runs/first", SaveSimulationDialog::SaveTarget_ThisComputer);
+    runFrames(2);
+    auto outcome = dialog.computeOutcome();
+    EXPECT_TRUE(outcome.replacesFile);
+    ASSERT_TRUE(outcome.message.has_value());
+    EXPECT_TRUE(outcome.message->starts_with("The file already exists (saved ")) << *outcome.message;
+    EXPECT_TRUE(drawnText().contains(ReplaceLabel));
+    clickText("Cancel");
+    runFrames(3);
+}
+
+TEST_F(SaveSimulationDialogTests, namesTheLibraryRejectsDisableSaving)
+{
+    struct Case
+    {
+        std::string preset;
+        std::optional<std::string> message;
+    };
+    for (auto const& [preset, message] : std::vector<Case>{
+             {"runs/", std::nullopt},
+             {"world.genome", "The name of a simulation must not end with .genome"},
+             {"what?", "A name must not contain < > : \" \\ | ? * and must not begin or end with a dot or a space"},
+         }) {
+        dialog.open(0, std::nullopt, preset, SaveSimulationDialog::SaveTarget_ThisComputer);
+        auto outcome = dialog.computeOutcome();
+        EXPECT_FALSE(outcome.canConfirm) << preset;
+        EXPECT_EQ(message, outcome.message) << preset;
+    }
+    runFrames(2);
+    clickText("Cancel");
+    runFrames(3);
+}
+
+TEST_F(SaveSimulationDialogTests, uploadsReachTheServerInTheWorkspaceOfTheirTarget)
+{
+    login();
+    server.setReply("/uploadsimulation", {.body = R"({"result": true, "simId": "id-9"})"});
+    struct Case
+    {
+        SaveSimulationDialog::SaveTarget target;
+        std::string label;
+        std::string workspace;
+        std::string confirmation;
+    };
+    for (auto const& [target, label, workspace, confirmation] : std::vector<Case>{
+             {SaveSimulationDialog::SaveTarget_Private, UploadPrivatelyLabel, "2", "\"ann/world\" is now in My uploads. Only you can see it."},
+             {SaveSimulationDialog::SaveTarget_Community, "\xef\x82\x93  Share with the community", "0",
+              "\"ann/world\" is now visible in the Community workspace. It has also been posted on the KIVO Discord."},
+         }) {
+        server.clearRequests();
+        dialog.open(0, std::nullopt, "ann/world", target);
+        runFrames(2);
+        clickText(label);
+        runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }, "the upload confirmation");
+        auto uploads = server.getRequests("/uploadsimulation");
+        ASSERT_EQ(1, uploads.size());
+        auto field = [&](std::string const& name) {
+            for (auto const& part : uploads.front().parts) {
+                if (part.name == name) {
+                    return part.content;
+                }
+            }
+            return std::string();
+        };
+        EXPECT_EQ("ann/world", field("simName"));
+        EXPECT_EQ(workspace, field("workspace"));
+        EXPECT_EQ(confirmation, GenericMessageDialog::get().getMessage());
+        runFrames(2);
+        clickText("OK");
+        runFrames(3);
+    }
+}
+
+TEST_F(SaveSimulationDialogTests, anUploadWithoutLoginOpensTheLoginDialogAndOtherLocationOpensTheFileDialog)
+{
+    dialog.open(0, SaveSimulationDialog::SaveTarget_Community, "", std::nullopt);
+    EXPECT_FALSE(dialog.isOpen());
+    EXPECT_TRUE(LoginDialog::get().isOpen());
+    runFrames(2);
+    clickText("Cancel");
+    runFrames(3);
+
+    dialog.open(0, SaveSimulationDialog::SaveTarget_OtherLocation, "", std::nullopt);
+    runFrames(2);
+    clickText("\xef\x83\x87  Save...");
+    runFrames(4);
+    EXPECT_FALSE(dialog.isOpen());
+    EXPECT_TRUE(drawnText().contains("File name")) << drawnText().describe();
+    clickText("Cancel");
+    runFrames(2);
+}
+
+TEST_F(SaveSimulationDialogTests, anExistingUploadOfTheTargetsWorkspaceIsTheOneReplaced)
+{
+    login();
+    auto upload = [](std::string const& id, std::string const& timestamp, WorkspaceType workspace) {
+        auto result = std::make_shared<_NetworkResourceRawTO>();
+        result->id = id;
+        result->timestamp = timestamp;
+        result->workspaceType = workspace;
+        result->resourceName = "ann/world";
+        return result;
+    };
+    NeighbourAreas::get().getOwnResources = [&](int, std::string const& name) {
+        return name == "ann/world" ? std::vector<NetworkResourceRawTO>{upload("public", "2026-01-02 10:00", WorkspaceType_Community), upload("private", "2025-05-06 10:00", WorkspaceType_Private)}
+                                   : std::vector<NetworkResourceRawTO>{};
+    };
+    struct Case
+    {
+        SaveSimulationDialog::SaveTarget target;
+        std::string id;
+        bool shared;
+        std::string message;
+    };
+    for (auto const& [target, id, shared, message] : std::vector<Case>{
+             {SaveSimulationDialog::SaveTarget_Private, "private", false, "Replaces your upload of 2025-05-06 and keeps its reactions"},
+             {SaveSimulationDialog::SaveTarget_Community, "public", true, "Replaces your upload of 2026-01-02 and keeps its reactions"},
+         }) {
+        dialog.open(0, std::nullopt, "ann/world", target);
+        auto outcome = dialog.computeOutcome();
+        EXPECT_EQ(std::optional<std::string>(id), outcome.existingUploadId);
+        EXPECT_EQ(shared, outcome.existingUploadShared);
+        EXPECT_EQ(std::optional<std::string>(message), outcome.message);
+    }
+    NeighbourAreas::get().getOwnResources = [&](int, std::string const&) { return std::vector<NetworkResourceRawTO>{upload("private", "2025-05-06 10:00", WorkspaceType_Private)}; };
+    dialog.open(0, std::nullopt, "ann/world", SaveSimulationDialog::SaveTarget_Community);
+    EXPECT_EQ(
+        std::optional<std::string>("Replaces your upload of 2025-05-06 in My uploads, which keeps its visibility and reactions"), dialog.computeOutcome().message);
+    NeighbourAreas::get() = NeighbourAreas();
+    runFrames(2);
+    clickText("Cancel");
+    runFrames(3);
+}
