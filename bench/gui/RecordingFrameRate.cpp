@@ -21,7 +21,7 @@
 #include "Rendering/Impl/RenderingFacadeImpl.h"
 
 // Frames per second of recording a camera flight of a world as video: the real start-up and main loop of kivo
-// on the whole screen, the recorder's frame step before each frame, and the H.264 encoder. Run it under
+// on the whole screen, with the recorder's frame step, and the H.264 encoder. Run it under
 // xvfb-run -s "-screen 0 1280x720x24" (see scripts/bench-recording.sh). Arguments: world file, seconds of
 // video at 30 frames per second.
 int main(int argc, char** argv)
@@ -70,7 +70,6 @@ int main(int argc, char** argv)
     auto start = std::chrono::steady_clock::now();
     recorder.startVideoRecording(video);
     while (recorder.isRecordingVideo()) {
-        recorder.processFrame();
         controller.process();
     }
     auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

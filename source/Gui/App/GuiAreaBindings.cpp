@@ -3,12 +3,17 @@
 #include "Gui/Controllers/FileTransferController.h"
 #include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Controllers/McpController.h"
+#include "Gui/Controllers/RecorderController.h"
 #include "Gui/Dialogs/Account/LoginDialog.h"
 #include "Gui/Dialogs/DeleteUserDialog.h"
 #include "Gui/Dialogs/Library/SaveSimulationDialog.h"
 #include "Gui/Dialogs/Settings/DisplaySettingsDialog.h"
 #include "Gui/Dialogs/Settings/NetworkSettingsDialog.h"
+#include "Gui/Dialogs/Utility/AboutDialog.h"
+#include "Gui/Dialogs/Utility/ImageToPatternDialog.h"
+#include "Gui/Dialogs/Utility/SavePictureDialog.h"
 #include "Gui/Windows/Mcp/McpWindow.h"
+#include "Gui/Windows/Recorder/RecorderWindow.h"
 
 GuiAreaBindings const& GuiAreaBindings::get()
 {
@@ -34,5 +39,11 @@ GuiAreaBindings GuiAreaBindings::create()
     result.processMcpController = [] { McpController::get().process(); };
     result.isMcpServerRunning = [] { return McpController::get().isServerRunning(); };
     result.getMcpUrl = [] { return McpController::get().getUrl(); };
+    result.openSavePictureDialog = [] { SavePictureDialog::get().open(); };
+    result.showImageConverter = [] { ImageToPatternDialog::get().show(); };
+    result.recorder = {[] { return RecorderWindow::get().isOn(); }, [](bool on) { RecorderWindow::get().setOn(on); }};
+    result.isRecordingVideo = [] { return RecorderController::get().isRecordingVideo(); };
+    result.processRecorderFrame = [] { RecorderController::get().processFrame(); };
+    result.openAboutDialog = [] { AboutDialog::get().open(); };
     return result;
 }

@@ -1,5 +1,6 @@
 #include "MainLoopEntities.h"
 
+#include "Gui/Controllers/RecorderController.h"
 #include "Gui/Controllers/FileTransferController.h"
 #include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Controllers/LoginController.h"
@@ -23,8 +24,14 @@
 #include "Gui/Dialogs/ResetPasswordDialog.h"
 #include "Gui/Dialogs/Settings/DisplaySettingsDialog.h"
 #include "Gui/Dialogs/Settings/NetworkSettingsDialog.h"
+#include "Gui/Dialogs/Utility/AboutDialog.h"
+#include "Gui/Dialogs/Utility/ImageToPatternDialog.h"
+#include "Gui/Dialogs/Utility/ResizeWorldDialog.h"
+#include "Gui/Dialogs/Utility/SavePictureDialog.h"
+#include "Gui/Dialogs/Utility/SignalsBufferDialog.h"
 #include "Gui/Windows/Mcp/McpSettingsDialog.h"
 #include "Gui/Windows/Mcp/McpWindow.h"
+#include "Gui/Windows/Recorder/RecorderWindow.h"
 #include "Gui/Windows/SimulationView.h"
 #include "MainLoopController.h"
 
@@ -59,4 +66,11 @@ void registerMainLoopEntities()
     registry.add(&McpController::get());
     registry.add(&McpSettingsDialog::get());
     registry.add(&McpWindow::get());
+    registry.add(&RecorderController::get());
+    registry.add(&RecorderWindow::get());
+    registry.add(&SavePictureDialog::get());
+    registry.add(&ImageToPatternDialog::get());
+    registry.add(&ResizeWorldDialog::get());
+    registry.add(&AboutDialog::get());
+    registry.add(&SignalsBufferDialog::get());
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
 #include "Base/LoggingService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/App/MainLoopController.h"
@@ -10,12 +13,12 @@
 #include "Gui/Core/Viewport.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Dialogs/Utility/SavePictureDialog.h"
+#include "Gui/Windows/Recorder/RecorderWindow.h"
 #include "MainLoopTest.h"
 
 #include "../Controllers/VideoFileProbe.h"
 
-// One program run on the demo world: the recorder's frame step runs before each frame of the main loop, as
-// the operating screen calls it.
+// One program run on the demo world, the recorder driven by the main loop.
 class RecordingTests : public MainLoopTest
 {
 protected:
@@ -31,10 +34,6 @@ protected:
     void SetUp() override
     {
         MainLoopTest::SetUp();
-        setFrameFunction([] {
-            RecorderController::get().processFrame();
-            MainLoopController::get().process();
-        });
         ASSERT_TRUE(runFramesUntil([] { return MainLoopController::get().isOperating(); }, 60));
     }
 };
@@ -114,4 +113,22 @@ TEST_F(RecordingTests, picturesAreSavedAsPngUnderTheChosenName)
 
     dialog.onPictureFileChosen(folder / "missing folder" / "shot.png");
     EXPECT_EQ(GenericMessageDialog::get().getMessage(), "The picture could not be saved.\n\nThe file could not be written.");
+    runFrames(2);
+    clickText("OK");
+    runFrames(3);
+    EXPECT_FALSE(GenericMessageDialog::get().isOpen());
+}
+
+TEST_F(RecordingTests, recorderWindowIsSwitchedByItsShortcutAndShowsTheFlight)
+{
+    RecorderController::get().setWaypoints({{100, 100, 2, 5, 1}});
+    auto wasOn = RecorderWindow::get().isOn();
+    pressKey(GLFW_KEY_V, false, true);
+    runFrames(2);
+    EXPECT_NE(RecorderWindow::get().isOn(), wasOn);
+    if (!RecorderWindow::get().isOn()) {
+        pressKey(GLFW_KEY_V, false, true);
+        runFrames(2);
+    }
+    EXPECT_TRUE(drawnText().contains("1 waypoint")) << drawnText().describe();
 }
