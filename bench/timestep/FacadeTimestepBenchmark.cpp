@@ -1,5 +1,6 @@
 #include "FacadeTimestepBenchmark.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "CreaturesWorld.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "GpuRuntime/GpuRuntime.h"
+#include "WorldChecksum.h"
 
 namespace
 {
@@ -34,7 +36,7 @@ namespace
     }
 }
 
-void runFacadeTimestepBenchmark(std::string const& world, double seconds)
+double runFacadeTimestepBenchmark(std::string const& world, double seconds, uint64_t fixedSteps, bool printChecksum)
 {
     if (world != "fluid100k" && world != "creatures" && world != "empty") {
         throw std::invalid_argument("The facade benchmark knows the worlds fluid100k, creatures and empty, not '" + world + "'.");
@@ -59,16 +61,23 @@ void runFacadeTimestepBenchmark(std::string const& world, double seconds)
     auto const start = Clock::now();
     uint64_t numTimesteps = 0;
     double elapsed = 0;
-    while (elapsed < seconds) {
-        facade->calcTimesteps(BatchSize);
-        numTimesteps += BatchSize;
+    auto const isDone = [&] { return fixedSteps > 0 ? numTimesteps >= fixedSteps : elapsed >= seconds; };
+    while (!isDone()) {
+        auto const batch = fixedSteps > 0 ? std::min(BatchSize, fixedSteps - numTimesteps) : BatchSize;
+        facade->calcTimesteps(batch);
+        numTimesteps += batch;
         elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    if (printChecksum) {
+        std::printf("checksum: %016llx\n", static_cast<unsigned long long>(calcContentChecksum(facade->getSimulationData())));
     }
     std::printf("world: %s through the simulation facade, worker threads: %d, time steps: %llu, seconds: %.2f\n",
         world.c_str(),
         GpuRuntime::getNumWorkerThreads(),
         static_cast<unsigned long long>(numTimesteps),
         elapsed);
-    std::printf("steps/s: %.1f\n", static_cast<double>(numTimesteps) / elapsed);
+    auto const stepsPerSecond = static_cast<double>(numTimesteps) / elapsed;
+    std::printf("steps/s: %.1f\n", stepsPerSecond);
     facade->closeSimulation();
+    return stepsPerSecond;
 }

@@ -51,3 +51,18 @@ uint64_t calcWorldChecksum(SimulationData const& data)
     CudaMemoryManager::getInstance().freeMemory(result);
     return checksum;
 }
+
+uint64_t calcContentChecksum(ContentDesc const& content)
+{
+    auto hash = FnvOffsetBasis;
+    for (auto const& object : content._objects) {
+        hashBytes(hash, &object._pos, sizeof(object._pos));
+        hashBytes(hash, &object._vel, sizeof(object._vel));
+        auto const numConnections = static_cast<uint8_t>(object._connections.size());
+        hashBytes(hash, &numConnections, sizeof(numConnections));
+        for (auto const& connection : object._connections) {
+            hashBytes(hash, &connection._distance, sizeof(connection._distance));
+        }
+    }
+    return hash;
+}

@@ -2,7 +2,8 @@
 # and the picture script). Needs DISPLAY, xdotool and ImageMagick.
 
 # Working folder with the demo world as the autosave, so that kivo starts without a server; the settings
-# point the server client at a closed local port, so nothing leaves the machine.
+# point the server client at a closed local port, so nothing leaves the machine, and keep the documentation
+# window, which a first start shows in the middle of the screen, closed.
 kivo_prepare_session() {
   local folder="$1" demo_world="$2"
   rm -rf "$folder"
@@ -10,7 +11,7 @@ kivo_prepare_session() {
   chmod 700 "$folder/runtime"
   cp "$demo_world" "$folder/resources/autosave/autosave.sim"
   cat > "$folder/settings/settings.json" <<'JSON'
-{"settings.server url": "127.0.0.1:1", "settings.display.mode": "desktop", "settings.display.fps": "40"}
+{"settings.server url": "127.0.0.1:1", "settings.display.mode": "desktop", "settings.display.fps": "40", "windows.documentation.active": "0"}
 JSON
   export KIVO_SETTINGS_DIR="$folder/settings"
   export XDG_RUNTIME_DIR="$folder/runtime"

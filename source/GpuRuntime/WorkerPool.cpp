@@ -10,12 +10,9 @@ namespace
     // cores while the engine is idle.
     constexpr auto SpinBeforeSleep = std::chrono::microseconds(200);
 
-    // A worker claims chunks of an eighth of its even share of the grid. When its first chunk took long (a
-    // chunk of a fluid kernel takes about a millisecond), it claims single blocks from then on: a worker
-    // that is slow or preempted then holds up one block, and no worker idles at the end while others finish
-    // their chunks. Cheap blocks keep the chunks, where a claim per block would cost more than it balances.
+    // A worker claims chunks of at most an eighth of its even share of the grid: cheap blocks need chunks,
+    // where a claim per block would cost more than it balances.
     constexpr uint64_t MinChunksPerWorker = 8;
-    constexpr auto LongChunk = std::chrono::microseconds(50);
 
     // Every fiber switch reloads MXCSR from the context it enters, and loading a changed value stalls the
     // pipeline (it tripled the cost of a barrier). The exception flags in MXCSR are sticky and get set by
@@ -32,9 +29,10 @@ namespace
 }
 
 WorkerPool::WorkerPool(int numWorkers)
+    : _slots(std::make_unique<ChunkSlot[]>(numWorkers))
 {
     for (int index = 1; index < numWorkers; ++index) {
-        _helpers.emplace_back([this] { runHelper(); });
+        _helpers.emplace_back([this, index] { runHelper(index); });
     }
 }
 
@@ -53,24 +51,27 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
     thread_local BlockExecutor launcherExecutor;
     auto const callerFloatControl = setMaskedFloatExceptionFlags();
 
+    auto const launchNumber = ++_launchNumber;
     _launch = launch;
-    _maxChunkSize = std::max<uint64_t>(1, launch._gridSize / (getNumWorkers() * MinChunksPerWorker));
-    _nextBlock.store(0, std::memory_order_relaxed);
+    _gridSize.store(launch._gridSize, std::memory_order_relaxed);
+    _maxChunkSize.store(std::max<uint64_t>(1, launch._gridSize / (getNumWorkers() * MinChunksPerWorker)), std::memory_order_relaxed);
+    _numDoneBlocks.store(0, std::memory_order_relaxed);
     _failed.store(false, std::memory_order_relaxed);
     _failure.reset();
+    _claimWord.store(makeClaimWord(launchNumber, 0), std::memory_order_release);
 
-    auto const needsHelpers = !_helpers.empty() && launch._gridSize > 1;
-    if (needsHelpers) {
-        _open.store(true);
-        _generation.fetch_add(1);
+    if (_helpers.empty() || launch._gridSize <= 1) {
+        // Alone the launcher needs no claims; the helpers do not look at this launch.
+        for (uint64_t block = 0; block < launch._gridSize; ++block) {
+            runBlock(launcherExecutor, block);
+        }
+    } else {
+        _generation.store(launchNumber, std::memory_order_release);
         if (_sleeping.load() > 0) {
             _generation.notify_all();
         }
-    }
-    runChunks(launcherExecutor);
-    if (needsHelpers) {
-        _open.store(false);
-        while (_busy.load() != 0) {
+        runBlocks(launcherExecutor, launchNumber, 0);
+        while (_numDoneBlocks.load(std::memory_order_acquire) < launch._gridSize) {
             _mm_pause();
         }
     }
@@ -78,37 +79,86 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
     return std::move(_failure);
 }
 
-void WorkerPool::runChunks(BlockExecutor& executor)
+bool WorkerPool::tryClaimChunk(uint32_t launchNumber, ChunkSlot& slot)
 {
-    auto const launch = _launch;
-    auto chunkSize = _maxChunkSize;
-    for (auto isFirstChunk = true;; isFirstChunk = false) {
-        if (_failed.load(std::memory_order_relaxed)) {
-            return;
+    auto claim = _claimWord.load(std::memory_order_acquire);
+    for (;;) {
+        if (claim >> 32 != launchNumber) {
+            return false;
         }
-        auto const first = _nextBlock.fetch_add(chunkSize, std::memory_order_relaxed);
-        if (first >= launch._gridSize) {
-            return;
+        auto const gridSize = _gridSize.load(std::memory_order_relaxed);
+        auto const first = claim & 0xffffffffu;
+        if (first >= gridSize) {
+            return false;
         }
-        auto const end = std::min<uint64_t>(first + chunkSize, launch._gridSize);
-        auto const chunkStart = isFirstChunk ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
-        for (auto block = first; block < end; ++block) {
-            if (auto failure = executor.runBlock(launch, static_cast<unsigned int>(block))) {
-                std::lock_guard lock(_failureMutex);
-                if (!_failure) {
-                    _failure = std::move(failure);
-                }
-                _failed.store(true);
-                return;
-            }
-        }
-        if (isFirstChunk && std::chrono::steady_clock::now() - chunkStart > LongChunk) {
-            chunkSize = 1;
+        // Chunks shrink with the blocks left, so that the workers finish close together.
+        auto const chunkSize = std::max<uint64_t>(1, std::min(_maxChunkSize.load(std::memory_order_relaxed), (gridSize - first) / (2 * getNumWorkers())));
+        auto const end = first + chunkSize;
+        if (_claimWord.compare_exchange_weak(claim, makeClaimWord(launchNumber, end), std::memory_order_acq_rel, std::memory_order_acquire)) {
+            slot.range.store((first << 32) | end, std::memory_order_release);
+            return true;
         }
     }
 }
 
-void WorkerPool::runHelper()
+bool WorkerPool::tryTakeBlock(ChunkSlot& slot, uint64_t& block)
+{
+    auto range = slot.range.load(std::memory_order_acquire);
+    while ((range >> 32) < (range & 0xffffffffu)) {
+        if (slot.range.compare_exchange_weak(range, range + (uint64_t{1} << 32), std::memory_order_acq_rel, std::memory_order_acquire)) {
+            block = range >> 32;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool WorkerPool::tryStealBlock(int slotIndex, uint64_t& block)
+{
+    auto const numWorkers = getNumWorkers();
+    for (int offset = 1; offset < numWorkers; ++offset) {
+        if (tryTakeBlock(_slots[(slotIndex + offset) % numWorkers], block)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void WorkerPool::runBlocks(BlockExecutor& executor, uint32_t launchNumber, int slotIndex)
+{
+    auto& ownSlot = _slots[slotIndex];
+    uint64_t numDone = 0;
+    uint64_t block = 0;
+    for (;;) {
+        if (!tryTakeBlock(ownSlot, block) && !(tryClaimChunk(launchNumber, ownSlot) && tryTakeBlock(ownSlot, block))
+            && !tryStealBlock(slotIndex, block)) {
+            break;
+        }
+        runBlock(executor, block);
+        ++numDone;
+    }
+    if (numDone > 0) {
+        _numDoneBlocks.fetch_add(numDone, std::memory_order_release);
+    }
+}
+
+// After a failure the blocks are still taken, and counted as done, but not run.
+void WorkerPool::runBlock(BlockExecutor& executor, uint64_t block)
+{
+    if (_failed.load(std::memory_order_relaxed)) {
+        return;
+    }
+    auto const launch = _launch;
+    if (auto failure = executor.runBlock(launch, static_cast<unsigned int>(block))) {
+        std::lock_guard lock(_failureMutex);
+        if (!_failure) {
+            _failure = std::move(failure);
+        }
+        _failed.store(true);
+    }
+}
+
+void WorkerPool::runHelper(int slotIndex)
 {
     setMaskedFloatExceptionFlags();
     BlockExecutor executor;
@@ -120,11 +170,7 @@ void WorkerPool::runHelper()
         if (_stopping.load()) {
             return;
         }
-        _busy.fetch_add(1);
-        if (_open.load() && _generation.load() == seenGeneration) {
-            runChunks(executor);
-        }
-        _busy.fetch_sub(1);
+        runBlocks(executor, seenGeneration, slotIndex);
     }
 }
 

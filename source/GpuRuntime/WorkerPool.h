@@ -12,9 +12,17 @@
 #include "LaunchDesc.h"
 
 // The worker threads that run the blocks of a launch. The launching thread works as one of them, so with
-// one worker everything runs on the caller in block order (deterministic). Blocks are claimed in shrinking
-// chunks from one counter. Idle workers spin briefly for the next launch (the engine launches kernels back to
-// back) and then sleep on a futex.
+// one worker everything runs on the caller in block order (deterministic). Idle workers spin briefly for the
+// next launch (the engine launches kernels back to back) and then sleep on a futex.
+//
+// A worker claims a chunk of blocks from one claim word (the launch's number beside the next block; the
+// chunks shrink with the blocks left) into a slot of its own and takes the chunk's blocks from its slot one
+// at a time. A worker that finds no chunk left takes blocks from the slots of the others, so a worker that
+// is preempted holds up only the block it is running. The launch is over when every block is counted as
+// done; a worker adds the blocks it ran when it finds no work left. A worker that was woken but preempted
+// before it took a block holds up nothing: when it runs again, the claim word tells it that its launch is
+// over. A worker reads the launch only after it took one of its blocks, and the launcher does not change
+// the launch before all blocks are counted.
 //
 // One launch at a time; the runtime's lock serialises launches.
 class WorkerPool
@@ -31,27 +39,42 @@ public:
     std::optional<KernelFailureDesc> run(LaunchDesc const& launch);
 
 private:
-    void runHelper();
-    void runChunks(BlockExecutor& executor);
+    // The blocks next ... end - 1 of a claimed chunk (next << 32 | end), on a cache line of its own.
+    struct alignas(64) ChunkSlot
+    {
+        std::atomic<uint64_t> range = 0;
+    };
+
+    void runHelper(int slotIndex);
+    void runBlocks(BlockExecutor& executor, uint32_t launchNumber, int slotIndex);
+    bool tryClaimChunk(uint32_t launchNumber, ChunkSlot& slot);
+    static bool tryTakeBlock(ChunkSlot& slot, uint64_t& block);
+    bool tryStealBlock(int slotIndex, uint64_t& block);
+    void runBlock(BlockExecutor& executor, uint64_t block);
     uint32_t waitForNextLaunch(uint32_t seenGeneration);
 
-    std::vector<std::thread> _helpers;
+    static uint64_t makeClaimWord(uint32_t launchNumber, uint64_t nextBlock) { return (static_cast<uint64_t>(launchNumber) << 32) | nextBlock; }
 
-    // Written by the launcher before a launch is published, then only read. The counters that every
-    // worker writes live on cache lines of their own, so claiming blocks does not slow down reading these.
+    std::vector<std::thread> _helpers;
+    std::unique_ptr<ChunkSlot[]> _slots;  // slot 0 is the launcher's
+
+    // Written by the launcher before the claim word announces the launch; read by a worker only after it
+    // took a block of that launch.
     LaunchDesc _launch;
-    uint64_t _maxChunkSize = 1;
     std::mutex _failureMutex;
     std::optional<KernelFailureDesc> _failure;
+    uint32_t _launchNumber = 0;  // the launcher's count of launches
 
-    alignas(64) std::atomic<uint64_t> _nextBlock = 0;
+    // Read by every worker before it claims, so written by the launcher before the claim word.
+    std::atomic<uint64_t> _gridSize = 0;
+    std::atomic<uint64_t> _maxChunkSize = 1;
+
+    // The counters that every worker writes live on cache lines of their own.
+    alignas(64) std::atomic<uint64_t> _claimWord = 0;  // launch number << 32 | next block
+    alignas(64) std::atomic<uint64_t> _numDoneBlocks = 0;
     alignas(64) std::atomic<bool> _failed = false;
 
-    // A helper registers in _busy before it looks at a launch and checks _open afterwards; the launcher
-    // closes the launch and then waits for _busy to drop to zero, so no helper touches a finished launch.
-    alignas(64) std::atomic<uint32_t> _generation = 0;
-    std::atomic<bool> _open = false;
+    alignas(64) std::atomic<uint32_t> _generation = 0;  // the number of the last launch that needs helpers
     std::atomic<bool> _stopping = false;
-    alignas(64) std::atomic<int> _busy = 0;
     std::atomic<int> _sleeping = 0;
 };

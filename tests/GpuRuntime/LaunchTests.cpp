@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <numeric>
 
 #include "Base/KivoException.h"
@@ -43,6 +44,27 @@ namespace
 
     __global__ void cudaNothing() {}
 
+    // Block 0 waits (at most a few seconds) until every other block has run, as a worker that is preempted in
+    // the middle of a block holds it; it notes whether they all ran meanwhile.
+    __global__ void cudaHoldFirstBlockUntilTheOthersRan(int numOthers, int* numOthersRun, int* othersRanMeanwhile)
+    {
+        if (blockIdx.x != 0) {
+            atomicAdd(numOthersRun, 1);
+            return;
+        }
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (atomicAdd(numOthersRun, 0) < numOthers && std::chrono::steady_clock::now() < deadline) {
+        }
+        *othersRanMeanwhile = atomicAdd(numOthersRun, 0) == numOthers ? 1 : 0;
+    }
+
+    __global__ void cudaCountBlockOfLaunch(int launchIndex, int maxGridSize, int* visits)
+    {
+        if (threadIdx.x == 0) {
+            atomicAdd(&visits[launchIndex * maxGridSize + static_cast<int>(blockIdx.x)], 1);
+        }
+    }
+
     struct GridCase
     {
         int gridSize;
@@ -81,6 +103,46 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{5, 1024, 4097}));
 
 using LaunchTest = GpuRuntimeTest;
+
+// The blocks that the held worker claimed together with block 0 are taken by the other workers.
+TEST_F(LaunchTest, blocksOfAWorkerHeldInABlockAreRunByTheOthers)
+{
+    auto const numWorkers = GpuRuntime::getNumWorkerThreads();
+    if (numWorkers < 2) {
+        GTEST_SKIP() << "needs two worker threads";
+    }
+    // Chunks of several blocks: the grid is many times the workers' even shares.
+    auto const gridSize = numWorkers * 64;
+    DeviceBuffer<int> numOthersRun(1);
+    DeviceBuffer<int> othersRanMeanwhile(1);
+    ASSERT_EQ(
+        GpuSuccess,
+        GpuRuntime::launch<cudaHoldFirstBlockUntilTheOthersRan>(
+            "cudaHoldFirstBlockUntilTheOthersRan", gridSize, 1, nullptr, gridSize - 1, numOthersRun.get(), othersRanMeanwhile.get()));
+    ASSERT_EQ(GpuSuccess, GpuRuntime::synchronizeDevice());
+    EXPECT_EQ(1, othersRanMeanwhile.download()[0]);
+}
+
+// Workers that wake late for a launch that is already over must neither run its blocks again nor run the
+// blocks of the next launch with the arguments of their own.
+TEST_F(LaunchTest, backToBackLaunchesRunEachBlockOnceWithTheirOwnArguments)
+{
+    constexpr int NumLaunches = 3000;
+    constexpr int MaxGridSize = 37;
+    DeviceBuffer<int> visits(NumLaunches * MaxGridSize);
+    for (int launch = 0; launch < NumLaunches; ++launch) {
+        auto const gridSize = 1 + launch % MaxGridSize;
+        ASSERT_EQ(GpuSuccess, GpuRuntime::launch<cudaCountBlockOfLaunch>("cudaCountBlockOfLaunch", gridSize, 2, nullptr, launch, MaxGridSize, visits.get()));
+    }
+    ASSERT_EQ(GpuSuccess, GpuRuntime::synchronizeDevice());
+    auto const values = visits.download();
+    for (int launch = 0; launch < NumLaunches; ++launch) {
+        for (int block = 0; block < MaxGridSize; ++block) {
+            auto const expected = block < 1 + launch % MaxGridSize ? 1 : 0;
+            ASSERT_EQ(expected, values[launch * MaxGridSize + block]) << "launch " << launch << ", block " << block;
+        }
+    }
+}
 
 TEST_F(LaunchTest, refusedConfigurationsFailWithoutSpoilingTheDevice)
 {

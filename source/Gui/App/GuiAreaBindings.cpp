@@ -5,6 +5,8 @@
 #include "Gui/Controllers/McpController.h"
 #include "Gui/Controllers/RecorderController.h"
 #include "Gui/Dialogs/Account/LoginDialog.h"
+#include "Gui/Dialogs/Control/MassEditDialog.h"
+#include "Gui/Dialogs/Control/NewSimulationDialog.h"
 #include "Gui/Dialogs/DeleteUserDialog.h"
 #include "Gui/Dialogs/Library/SaveSimulationDialog.h"
 #include "Gui/Dialogs/Settings/DisplaySettingsDialog.h"
@@ -12,8 +14,22 @@
 #include "Gui/Dialogs/Utility/AboutDialog.h"
 #include "Gui/Dialogs/Utility/ImageToPatternDialog.h"
 #include "Gui/Dialogs/Utility/SavePictureDialog.h"
+#include "Gui/Windows/Control/SpatialControlWindow.h"
+#include "Gui/Windows/Control/TemporalControlWindow.h"
+#include "Gui/Windows/Documentation/DocumentationWindow.h"
+#include "Gui/Windows/Log/LogWindow.h"
 #include "Gui/Windows/Mcp/McpWindow.h"
 #include "Gui/Windows/Recorder/RecorderWindow.h"
+#include "Gui/Windows/Statistics/StatisticsWindow.h"
+
+namespace
+{
+    template <typename Window>
+    GuiAreaBindings::WindowToggle toggleOf()
+    {
+        return {[] { return Window::get().isOn(); }, [](bool value) { Window::get().setOn(value); }};
+    }
+}
 
 GuiAreaBindings const& GuiAreaBindings::get()
 {
@@ -25,13 +41,20 @@ GuiAreaBindings const& GuiAreaBindings::get()
 GuiAreaBindings GuiAreaBindings::create()
 {
     GuiAreaBindings result;
+    result.openNewSimulationDialog = [] { NewSimulationDialog::get().open(); };
+    result.temporalControl = toggleOf<TemporalControlWindow>();
+    result.spatialControl = toggleOf<SpatialControlWindow>();
+    result.statistics = toggleOf<StatisticsWindow>();
+    result.log = toggleOf<LogWindow>();
+    result.documentation = toggleOf<DocumentationWindow>();
+    result.openMassEditDialog = [] { MassEditDialog::get().open(); };
     result.openSimulation = [] { FileTransferController::get().onOpenSimulationDialog(); };
     result.saveSimulation = [] { SaveSimulationDialog::get().open(0, std::nullopt, "", std::nullopt); };
     result.openLoginDialog = [] { LoginDialog::get().open(); };
     result.uploadSimulation = [] { SaveSimulationDialog::get().open(0, SaveSimulationDialog::SaveTarget_Community, "", std::nullopt); };
     result.uploadGenome = [] { SaveSimulationDialog::get().open(1, SaveSimulationDialog::SaveTarget_Community, "", std::nullopt); };
     result.openDeleteUserDialog = [] { DeleteUserDialog::get().open(); };
-    result.mcpServer = {[] { return McpWindow::get().isOn(); }, [](bool on) { McpWindow::get().setOn(on); }};
+    result.mcpServer = toggleOf<McpWindow>();
     result.openDisplaySettingsDialog = [] { DisplaySettingsDialog::get().open(); };
     result.openNetworkSettingsDialog = [] { NetworkSettingsDialog::get().open(); };
     result.hasPendingLibrarySaves = [] { return LocalLibraryController::get().isSaving(); };
@@ -41,7 +64,7 @@ GuiAreaBindings GuiAreaBindings::create()
     result.getMcpUrl = [] { return McpController::get().getUrl(); };
     result.openSavePictureDialog = [] { SavePictureDialog::get().open(); };
     result.showImageConverter = [] { ImageToPatternDialog::get().show(); };
-    result.recorder = {[] { return RecorderWindow::get().isOn(); }, [](bool on) { RecorderWindow::get().setOn(on); }};
+    result.recorder = toggleOf<RecorderWindow>();
     result.isRecordingVideo = [] { return RecorderController::get().isRecordingVideo(); };
     result.processRecorderFrame = [] { RecorderController::get().processFrame(); };
     result.openAboutDialog = [] { AboutDialog::get().open(); };

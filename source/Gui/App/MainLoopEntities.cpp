@@ -13,6 +13,8 @@
 #include "Gui/Core/Viewport.h"
 #include "Gui/Dialogs/Account/LoginDialog.h"
 #include "Gui/Dialogs/ActivateUserDialog.h"
+#include "Gui/Dialogs/Control/MassEditDialog.h"
+#include "Gui/Dialogs/Control/NewSimulationDialog.h"
 #include "Gui/Dialogs/CreateUserDialog.h"
 #include "Gui/Dialogs/DeleteUserDialog.h"
 #include "Gui/Dialogs/ExitDialog.h"
@@ -29,10 +31,15 @@
 #include "Gui/Dialogs/Utility/ResizeWorldDialog.h"
 #include "Gui/Dialogs/Utility/SavePictureDialog.h"
 #include "Gui/Dialogs/Utility/SignalsBufferDialog.h"
+#include "Gui/Windows/Control/SpatialControlWindow.h"
+#include "Gui/Windows/Control/TemporalControlWindow.h"
+#include "Gui/Windows/Documentation/DocumentationWindow.h"
+#include "Gui/Windows/Log/LogWindow.h"
 #include "Gui/Windows/Mcp/McpSettingsDialog.h"
 #include "Gui/Windows/Mcp/McpWindow.h"
 #include "Gui/Windows/Recorder/RecorderWindow.h"
 #include "Gui/Windows/SimulationView.h"
+#include "Gui/Windows/Statistics/StatisticsWindow.h"
 #include "MainLoopController.h"
 
 // The one place where windows, dialogs and controllers join the program: each new one is added at its place
@@ -43,9 +50,16 @@ void registerMainLoopEntities()
     Viewport::get().init();
     SimulationView::get().init();
     MainLoopController::get().init();
+    registry.add(&LogWindow::get());
     registry.add(&ExitDialog::get());
     NotificationOverlay::get();
     registry.add(&GenericMessageDialog::get());
+    registry.add(&NewSimulationDialog::get());
+    registry.add(&MassEditDialog::get());
+    registry.add(&TemporalControlWindow::get());
+    registry.add(&SpatialControlWindow::get());
+    registry.add(&StatisticsWindow::get());
+    registry.add(&DocumentationWindow::get());
     registry.add(&DelayedExecutionController::get());
     registry.add(&UiController::get());
     registry.add(&GenericFileDialog::get());

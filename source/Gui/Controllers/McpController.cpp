@@ -14,9 +14,9 @@
 #include "Gui/Core/Viewport.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Windows/SimulationView.h"
+#include "McpCallTime.h"
 #include "McpTools/Impl/McpToolsFacadeImpl.h"
 #include "McpTools/Interface/McpToolsFacade.h"
-#include "McpCallTime.h"
 #include "NeighbourAreas.h"
 #include "Network/McpServer.h"
 

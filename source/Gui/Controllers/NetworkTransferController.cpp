@@ -7,12 +7,12 @@
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/SimulationOriginService.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Dialogs/IconCodePoints.h"
 #include "NeighbourAreas.h"
 #include "Persister/Interface/PersisterFacade.h"
 
 namespace
 {
-    auto const EyeIcon = "\xef\x81\xae";  // U+F06E
     auto const DownloadPage = "https://kivo.example/download";
     constexpr int SimulationType = 0;
     constexpr int PublicWorkspace = 0;
@@ -131,7 +131,7 @@ void NetworkTransferController::showUploadConfirmation(int resourceType, int wor
     auto title = isPublic ? "Shared" : "Uploaded";
     auto message = "\"" + name + "\""
         + (isPublic ? " is now visible in the Community workspace. It has also been posted on the KIVO Discord." : " is now in My uploads. Only you can see it.");
-    GenericMessageDialog::get().informationWithPath(title, message, std::string(EyeIcon) + "  Show in browser", [resourceType, workspaceType, resourceId] {
+    GenericMessageDialog::get().informationWithPath(title, message, std::string(Icons::Eye) + "  Show in browser", [resourceType, workspaceType, resourceId] {
         if (auto const& navigate = NeighbourAreas::get().navigateBrowserTo) {
             navigate(resourceType, workspaceType, resourceId);
         }

@@ -2,8 +2,8 @@
 
 #include <imgui.h>
 
-#include "DialogLayout.h"
 #include "CreateUserDialog.h"
+#include "DialogLayout.h"
 #include "GenericMessageDialog.h"
 #include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/Widgets/KivoGui.h"

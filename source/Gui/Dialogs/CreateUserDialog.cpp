@@ -2,16 +2,12 @@
 
 #include <imgui.h>
 
-#include "DialogLayout.h"
 #include "ActivateUserDialog.h"
+#include "DialogLayout.h"
 #include "GenericMessageDialog.h"
+#include "Gui/Dialogs/IconCodePoints.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "Network/NetworkService.h"
-
-namespace
-{
-    auto const CaretIcon = "\xef\x83\x9a";  // U+F0DA
-}
 
 CreateUserDialog& CreateUserDialog::get()
 {
@@ -63,6 +59,6 @@ void CreateUserDialog::onCreateUser()
     }
     GenericMessageDialog::get().information(
         "Error",
-        std::string("An error occurred on the server. This could be related to the fact that\n") + CaretIcon
-            + " your user name or email address is already in use,\n" + CaretIcon + " or your user name contains white spaces.");
+        std::string("An error occurred on the server. This could be related to the fact that\n") + Icons::Caret
+            + " your user name or email address is already in use,\n" + Icons::Caret + " or your user name contains white spaces.");
 }

@@ -1,8 +1,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <system_error>
 #include <thread>
+
+#include "Base/LoggingService.h"
 
 #include "KivoGui.h"
 
@@ -10,6 +15,19 @@ extern char** environ;
 
 namespace
 {
+    bool startsWithIgnoringCase(std::string const& text, std::string const& prefix)
+    {
+        return text.size() >= prefix.size()
+            && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               });
+    }
+
+    bool hasControlCharacter(std::string const& text)
+    {
+        return std::any_of(text.begin(), text.end(), [](char c) { return std::iscntrl(static_cast<unsigned char>(c)); });
+    }
+
     // An argument vector, never a shell: the link cannot change what is run. The frame does not wait for
     // the handler; a detached waiter reaps it when it ends.
     void startDefaultHandler(std::string target)
@@ -21,14 +39,49 @@ namespace
             std::thread([processId] { waitpid(processId, nullptr, 0); }).detach();
         }
     }
+
+    void logRefused(std::string const& what)
+    {
+        LoggingService::get()->log(LogPriority::Important, "not opened: " + what);
+    }
+}
+
+std::optional<std::string> getExternalLinkTarget(std::string const& link)
+{
+    auto const isWebLink = startsWithIgnoringCase(link, "http://") || startsWithIgnoringCase(link, "https://");
+    if (!isWebLink || hasControlCharacter(link)) {
+        return std::nullopt;
+    }
+    return link;
+}
+
+std::optional<std::string> getExternalPathTarget(std::filesystem::path const& path)
+{
+    std::error_code error;
+    if (path.empty() || !std::filesystem::exists(path, error)) {
+        return std::nullopt;
+    }
+    auto const absolutePath = std::filesystem::absolute(path, error);
+    if (error || hasControlCharacter(absolutePath.string())) {
+        return std::nullopt;
+    }
+    return absolutePath.string();
 }
 
 void openExternalLink(std::string const& link)
 {
-    startDefaultHandler(link);
+    if (auto const target = getExternalLinkTarget(link)) {
+        startDefaultHandler(*target);
+    } else {
+        logRefused("'" + link + "' is not an http or https link");
+    }
 }
 
 void openExternalPath(std::filesystem::path const& path)
 {
-    startDefaultHandler(path.string());
+    if (auto const target = getExternalPathTarget(path)) {
+        startDefaultHandler(*target);
+    } else {
+        logRefused("'" + path.string() + "' does not exist");
+    }
 }

@@ -144,6 +144,13 @@ public:
     static void RotateEnd(float angle, ImDrawList* drawList);
 };
 
-// Hand a URL, file or folder to the desktop's default handler (xdg-open). Failures are not reported.
+// Hand a URL, file or folder to the desktop's default handler (xdg-open). Only http and https links and
+// existing local paths are handed on; anything else is refused and logged. Failures of the handler are not
+// reported.
 void openExternalLink(std::string const& link);
 void openExternalPath(std::filesystem::path const& path);
+
+// What the handler would be given: the link itself, or the absolute form of an existing path (so that it can
+// never be read as an option); nothing when it is refused.
+std::optional<std::string> getExternalLinkTarget(std::string const& link);
+std::optional<std::string> getExternalPathTarget(std::filesystem::path const& path);

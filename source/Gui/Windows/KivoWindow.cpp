@@ -120,7 +120,8 @@ void KivoWindow::process()
     auto& style = ImGui::GetStyle();
     _savedStyleMinSize = {style.WindowMinSize.x, style.WindowMinSize.y};
 
-    if (!stackingOrderRestored() && wasActiveRecently(ImGui::FindWindowByName(_title.c_str()))) {
+    // Focusing windows closes an open modal dialog, such as a message shown at start-up: wait until it is gone.
+    if (!stackingOrderRestored() && wasActiveRecently(ImGui::FindWindowByName(_title.c_str())) && !ImGui::GetTopMostPopupModal()) {
         restoreStackingOrder();
     }
     if (_bringToFrontRequested) {

@@ -25,17 +25,19 @@ differs() {
   awk -v a="$1" -v b="$2" 'BEGIN { exit !(a - b > 0.03 || b - a > 0.03) }'
 }
 
-# Presses a shortcut as a hand does, for a fifth of a second, then watches the menu bar for up to 15 seconds
-# until it is hidden (its brightness below half of the shown one) or shown again (above 90 percent). Dear
-# ImGui 1.86 reads the key state once per frame, and the world's frames on lavapipe can take longer than the
-# press, so a press may go unseen; only then is it repeated. A press this short never auto-repeats.
+# Presses a shortcut as a hand does, then watches the menu bar for up to 8 seconds until it is hidden (its
+# brightness below half of the shown one) or shown again (above 90 percent). Dear ImGui 1.86 reads the key
+# state once per frame, and the world's frames on lavapipe can take longer than a press, so a short press may
+# go unseen, while a press held over several slow frames repeats and may toggle twice. The presses therefore
+# get longer from one try to the next and start short again, so that one of them spans one frame boundary
+# whatever the frame time of a busy machine.
 press_until_menu_bar_is() {
   local keys="$1" wanted="$2" brightness
-  for attempt in $(seq 5); do
+  for hold in 0.2 0.3 0.45 0.6 0.8 0.2 0.3 0.45 0.6 0.8; do
     xdotool keydown "$keys"
-    sleep 0.2
+    sleep "$hold"
     xdotool keyup "$keys"
-    for _ in $(seq 30); do
+    for _ in $(seq 16); do
       sleep 0.5
       import -window root "$work/menu-bar.png" 2>/dev/null || continue
       brightness=$(kivo_mean_brightness "$work/menu-bar.png" "$menu_area" 2>/dev/null) || continue

@@ -41,6 +41,63 @@ namespace
         FluidProcessor::calcFluidBoundaryForces<Form>(data);
     }
 
+    // The outcome of one same-class scan of the CPU form.
+    struct ScanResult
+    {
+        SameClassSums sums;
+        int numStatic;
+        int staticRecords[StaticNeighborList::Capacity];
+        bool fusionSeen;
+    };
+
+    __device__ __inline__ ScanResult scanSameClass(SimulationData& data, SameClassNeighborhood const& neighborhood, bool allowWideForm)
+    {
+        ScanResult result;
+        memset(&result, 0, sizeof(result));
+        StaticNeighborList staticNeighbors{result.staticRecords, &result.numStatic};
+        FluidSameClassCpuForm::accumulate(data, neighborhood, result.sums, staticNeighbors, result.fusionSeen, allowWideForm);
+        return result;
+    }
+
+    __device__ __inline__ bool isSameBitForBit(ScanResult const& expected, ScanResult const& actual)
+    {
+        auto numStatic = min(expected.numStatic, StaticNeighborList::Capacity);
+        return memcmp(&expected.sums, &actual.sums, sizeof(SameClassSums)) == 0 && expected.numStatic == actual.numStatic
+            && memcmp(expected.staticRecords, actual.staticRecords, sizeof(int) * numStatic) == 0 && expected.fusionSeen == actual.fusionSeen;
+    }
+
+    // Scans every object as the grid walk does (no copy for its warp), then from the warp's copy of the cell
+    // lists in the four-lane and in the wide form, and counts the scans whose results differ in any bit.
+    __global__ void cudaCompareCopiedScans(SimulationData data, int* numMismatches, int* numCopiedScans)
+    {
+        if (threadIdx.x % 32 != 0) {
+            return;
+        }
+        auto& objects = data.entities.objects;
+        auto partition = calcWarpPartition(objects.getNumOrigEntries());
+        auto& cellLists = CpuCellListCache::getOfWorker();
+        auto maxSupportRadius = 2 * (2 * cudaSimulationParameters.smoothingLength.baseValue);
+        for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
+            auto object = objects.at(index);
+            if (!object) {
+                continue;
+            }
+            // Fusion velocity 0: every sticky partner is fast enough.
+            auto neighborhood = FluidProcessor::getSameClassNeighborhood(object, 0);
+            cellLists.build(data.objectGrid, data.objectGrid.getRecords(), objects, 1, 0, maxSupportRadius);
+            auto walked = scanSameClass(data, neighborhood, true);
+            cellLists.build(data.objectGrid, data.objectGrid.getRecords(), objects, partition.startIndex, partition.endIndex, maxSupportRadius);
+            if (cellLists.covers(neighborhood.pos, neighborhood.supportRadius)) {
+                atomicAdd(numCopiedScans, 1);
+            }
+            auto copied = scanSameClass(data, neighborhood, false);
+            auto copiedWide = scanSameClass(data, neighborhood, true);
+            if (!isSameBitForBit(walked, copied) || !isSameBitForBit(walked, copiedWide)) {
+                atomicAdd(numMismatches, 1);
+            }
+        }
+    }
+
     struct FluidResult
     {
         float2 pos;
@@ -52,6 +109,13 @@ namespace
     {
         Mixed,
         DenseWithCreature,
+    };
+
+    struct WorldCase
+    {
+        char const* name;
+        FluidTestWorld world;
+        float2 offset;
     };
 
     class FluidWarpFormTests : public PhysicsTestWorld
@@ -139,21 +203,42 @@ namespace
     };
 }
 
+// The copied cell lists hold the walk's records in its order (with its cut of long lists), and the wide form
+// adds the terms in the same order: the scans agree bit for bit, also where a scan reaches over a world
+// edge and where a warp's objects lie on both sides of one (no copy).
+TEST_F(FluidWarpFormTests, scansOfCopiedCellListsGiveTheWalkResultsBitForBit)
+{
+    for (auto const& testCase : {
+             WorldCase{"mixed world", FluidTestWorld::Mixed, {0, 0}},
+             WorldCase{"mixed world at the corner", FluidTestWorld::Mixed, {-28.6f, -28.8f}},
+             WorldCase{"dense fluid with a creature", FluidTestWorld::DenseWithCreature, {0, 0}},
+             WorldCase{"dense fluid with a creature at the edge", FluidTestWorld::DenseWithCreature, {-19.7f, 0}},
+             WorldCase{"dense fluid with a creature across the edge", FluidTestWorld::DenseWithCreature, {-23, 0}},
+         }) {
+        SCOPED_TRACE(testCase.name);
+        addWorld(testCase.world, testCase.offset);
+        launchAndWait(cudaPrepareFluidForces, 1, 1, _data);
+        launchAndWait(cudaInitObjects, NumBlocks, 8, _data);
+        launchAndWait(cudaFillGrids, NumBlocks, 64, _data);
+        DeviceValue<int> numMismatches;
+        DeviceValue<int> numCopiedScans;
+        launchAndWait(cudaCompareCopiedScans, NumBlocks, 32, _data, numMismatches.get(), numCopiedScans.get());
+        EXPECT_EQ(0, numMismatches.read());
+        EXPECT_GT(numCopiedScans.read(), 0);
+        TearDown();
+        SetUp();
+    }
+}
+
 // The CPU form has paths of its own for neighbourhoods that reach over a world edge, for cells seen at
 // twice their distance, for connected neighbours and for scans longer than one run of records.
 TEST_F(FluidWarpFormTests, singleThreadFormGivesTheLaneResults)
 {
-    struct Case
-    {
-        char const* name;
-        FluidTestWorld world;
-        float2 offset;
-    };
     for (auto const& testCase : {
-             Case{"mixed world", FluidTestWorld::Mixed, {0, 0}},
-             Case{"mixed world across the corner", FluidTestWorld::Mixed, {-31, -32}},
-             Case{"dense fluid with a creature", FluidTestWorld::DenseWithCreature, {0, 0}},
-             Case{"dense fluid with a creature across the edge", FluidTestWorld::DenseWithCreature, {-23, 0}},
+             WorldCase{"mixed world", FluidTestWorld::Mixed, {0, 0}},
+             WorldCase{"mixed world across the corner", FluidTestWorld::Mixed, {-31, -32}},
+             WorldCase{"dense fluid with a creature", FluidTestWorld::DenseWithCreature, {0, 0}},
+             WorldCase{"dense fluid with a creature across the edge", FluidTestWorld::DenseWithCreature, {-23, 0}},
          }) {
         SCOPED_TRACE(testCase.name);
         addWorld(testCase.world, testCase.offset);

@@ -47,6 +47,8 @@ void MainLoopTest::setUpProgram(std::function<void(std::filesystem::path const&)
 
     GuiTest::SetUpTestSuite();
     GlobalSettings::get().setString("settings.server url", "127.0.0.1:1");
+    // On at a first start, the documentation window would cover the menu bar of the small test window.
+    GlobalSettings::get().setBool("windows.documentation.active", false);
     NetworkService::get().init();
     setPersisterFacade(std::make_shared<_PersisterFacadeImpl>());
     getPersisterFacade()->init();

@@ -11,6 +11,7 @@
 #include "Network/NetworkService.h"
 #include "Persister/Interface/SerializerService.h"
 #include "TestServer/TestServer.h"
+#include "TestServerLogin.h"
 
 namespace
 {
@@ -22,9 +23,7 @@ namespace
             LibraryTest::SetUp();
             NetworkService::get().init();
             NetworkService::get().setServerAddress(server.getAddress());
-            int errorCode = 0;
-            server.setReply("/login", {.body = R"({"result": true, "errorCode": 0})"});
-            NetworkService::get().login(errorCode, "ann", "secret", {});
+            loginAtTestServer(server);
             controller.init();
             auto& areas = NeighbourAreas::get();
             areas.requestBrowserRefresh = [this] { events.emplace_back("refresh"); };

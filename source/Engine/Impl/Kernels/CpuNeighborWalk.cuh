@@ -58,6 +58,38 @@ public:
         }
     }
 
+    // The smallest box of unit cells that holds the floored positions of the objects[first ... last] for
+    // which include(object) holds; empty if none does.
+    struct CellBox
+    {
+        int minX = 0;
+        int maxX = -1;
+        int minY = 0;
+        int maxY = -1;
+
+        __device__ __inline__ bool isEmpty() const { return maxX < minX; }
+    };
+
+    template <typename Include>
+    __device__ __inline__ static CellBox calcCellBox(Array<Object*>& objects, int first, int last, Include const& include)
+    {
+        CellBox result;
+        for (int index = first; index <= last; ++index) {
+            auto object = objects.at(index);
+            if (!object || !include(object)) {
+                continue;
+            }
+            auto x = floorInt(object->pos.x);
+            auto y = floorInt(object->pos.y);
+            if (result.isEmpty()) {
+                result = {x, x, y, y};
+            } else {
+                result = {min(result.minX, x), max(result.maxX, x), min(result.minY, y), max(result.maxY, y)};
+            }
+        }
+        return result;
+    }
+
     // Collects the record indices of the square in scan order and hands them to consume(recordIndices,
     // count) in runs, so that the consumer can evaluate several records at once; every run but the last
     // holds a multiple of GroupSize entries.

@@ -17,8 +17,9 @@
 class FluidBoundaryCpuForm
 {
 public:
-    // A warp's particles usually span a few dozen cells; beyond this the check costs more than it saves.
-    static constexpr int MaxCheckedCells = 1024;
+    // A warp's particles span a few hundred cells (about 1,700 where they cover two rows of a block of
+    // fluid); beyond this the check costs more than it saves.
+    static constexpr int MaxCheckedCells = 2048;
 
     // Cells by a hash of their index, one cell per slot; a slot keeps the last cell that was looked up.
     class NonFluidCellCache
@@ -61,30 +62,11 @@ public:
     __device__ __inline__ static bool
     isFreeOfBoundaryObjects(SimulationData& data, NonFluidCellCache& cache, Array<Object*>& objects, int first, int last, float radius)
     {
-        auto minX = 0;
-        auto maxX = -1;
-        auto minY = 0;
-        auto maxY = -1;
-        for (int index = first; index <= last; ++index) {
-            auto particle = objects.at(index);
-            if (!particle || particle->type != ObjectType_Fluid) {
-                continue;
-            }
-            auto x = floorInt(particle->pos.x);
-            auto y = floorInt(particle->pos.y);
-            if (maxX < minX) {
-                minX = maxX = x;
-                minY = maxY = y;
-            } else {
-                minX = min(minX, x);
-                maxX = max(maxX, x);
-                minY = min(minY, y);
-                maxY = max(maxY, y);
-            }
-        }
-        if (maxX < minX) {
+        auto box = CpuNeighborWalk::calcCellBox(objects, first, last, [](Object* object) { return object->type == ObjectType_Fluid; });
+        if (box.isEmpty()) {
             return true;
         }
+        auto const [minX, maxX, minY, maxY] = box;
         auto cellRadius = static_cast<int>(ceilf(radius));
         auto width = maxX - minX + 1 + 2 * cellRadius;
         auto height = maxY - minY + 1 + 2 * cellRadius;

@@ -29,6 +29,8 @@ public:
     template <WarpForm Form = DefaultWarpForm>
     __device__ __inline__ static void calcFluidBoundaryForces(SimulationData& data);
 
+    __device__ __inline__ static SameClassNeighborhood getSameClassNeighborhood(Object* object, float fusionVelocity);
+
     static constexpr int MaxStaticNeighbors = StaticNeighborList::Capacity;
     static constexpr int MaxWarpsPerBlock = 32;
 
@@ -118,8 +120,6 @@ private:
             && CudaMath::length(velocityDifference) >= neighborhood.fusionVelocity;
     }
 
-    __device__ __inline__ static SameClassNeighborhood getSameClassNeighborhood(Object* object, float fusionVelocity);
-
     template <WarpForm Form>
     __device__ __inline__ static void accumulateSameClass(
         SimulationData& data,
@@ -149,6 +149,12 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
 
     auto& objects = data.entities.objects;
     auto partition = calcWarpPartition(objects.getNumOrigEntries());
+#ifndef __CUDACC__
+    if constexpr (Form == WarpForm::SingleThread) {
+        // The support radius of fluid particles, the larger one (getSameClassNeighborhood).
+        FluidSameClassCpuForm::prepareCellLists(data, objects, partition, 2 * (2 * parameters.smoothingLength.baseValue));
+    }
+#endif
     for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
         auto object = objects.at(index);
         if (!object) {

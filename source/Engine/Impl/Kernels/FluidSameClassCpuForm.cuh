@@ -10,8 +10,9 @@
 #include <xmmintrin.h>
 
 #include "Base.cuh"
-#include "CpuNeighborWalk.cuh"
+#include "CpuCellListCache.cuh"
 #include "FluidInteraction.cuh"
+#include "FluidSameClassWideForm.h"
 #include "SimulationData.cuh"
 
 // Evaluates four neighbour records at a time in SSE registers. A neighbour's terms form one long chain of
@@ -20,16 +21,29 @@
 // by side share one chain. Every lane computes exactly the scalar operations of the lanes form, and the
 // sums take the terms in scan order, each term selected to +0 where the record contributes nothing (a sum
 // that starts at +0 never becomes -0, so adding +0 leaves it unchanged): the sums equal those of a scalar
-// scan bit for bit.
+// scan bit for bit. For the same reason a group of records without a neighbour is left out.
+//
+// Where the warp's copy of the cell lists covers the scan square (CpuCellListCache), the records are read
+// from its columns, and objects that are neither cells nor connected are summed eight at a time by
+// FluidSameClassWideForm on processors with AVX2; otherwise the scan walks the grid.
 class FluidSameClassCpuForm
 {
 public:
+    // Called by lane 0 of each warp before its objects' scans: copies the cell lists that they read.
+    __device__ __inline__ static void prepareCellLists(SimulationData& data, Array<Object*>& objects, PartitionData const& partition, float maxSupportRadius)
+    {
+        CpuCellListCache::getOfWorker().build(
+            data.objectGrid, data.objectGrid.getRecords(), objects, partition.startIndex, partition.endIndex, maxSupportRadius);
+    }
+
+    // The sums over the same-class neighbours; allowWideForm false keeps to the four-lane form (for tests).
     __device__ __inline__ static void accumulate(
         SimulationData& data,
         SameClassNeighborhood const& neighborhood,
         SameClassSums& sums,
         StaticNeighborList& staticNeighbors,
-        bool& fusionSeen)
+        bool& fusionSeen,
+        bool allowWideForm = true)
     {
         auto records = data.objectGrid.getRecords();
         Constants constants(data, neighborhood);
@@ -37,16 +51,40 @@ public:
         auto sumsB = _mm_setr_ps(sums.pressure.y, sums.viscosity.x, sums.viscosity.y, 0);
         // The sums are copied in and out of each run: as captured variables they would make a round trip
         // through memory for every group.
-        CpuNeighborWalk::collect<4>(data.objectGrid, records, neighborhood.pos, neighborhood.supportRadius, [&](int const* recordIndices, int count) {
-            auto runSumsA = sumsA;
-            auto runSumsB = sumsB;
-            for (int first = 0; first < count; first += 4) {
-                auto numLanes = count - first < 4 ? count - first : 4;
-                accumulateGroup(records, recordIndices + first, numLanes, neighborhood, constants, runSumsA, runSumsB, staticNeighbors, fusionSeen);
-            }
-            sumsA = runSumsA;
-            sumsB = runSumsB;
-        });
+        auto const& cellLists = CpuCellListCache::getOfWorker();
+        auto const isCovered = cellLists.covers(neighborhood.pos, neighborhood.supportRadius);
+        if (isCovered && allowWideForm && !neighborhood.isCell && !neighborhood.hasConnections && FluidSameClassWideForm::isSupported()
+            && accumulateWide(data, cellLists, neighborhood, constants.needsWrap, sums, staticNeighbors, fusionSeen)) {
+            return;
+        }
+        if (isCovered) {
+            auto const& columns = cellLists.getColumns();
+            cellLists.forEachRun(neighborhood.pos, neighborhood.supportRadius, [&](int firstSlot, int endSlot) {
+                auto runSumsA = sumsA;
+                auto runSumsB = sumsB;
+                for (int slot = firstSlot; slot < endSlot; slot += 4) {
+                    auto numLanes = endSlot - slot < 4 ? endSlot - slot : 4;
+                    auto record = loadCachedColumns(columns, slot);
+                    accumulateGroup(
+                        records, columns.recordIndex + slot, numLanes, record, neighborhood, constants, runSumsA, runSumsB, staticNeighbors, fusionSeen);
+                }
+                sumsA = runSumsA;
+                sumsB = runSumsB;
+            });
+        } else {
+            CpuNeighborWalk::collect<4>(data.objectGrid, records, neighborhood.pos, neighborhood.supportRadius, [&](int const* recordIndices, int count) {
+                auto runSumsA = sumsA;
+                auto runSumsB = sumsB;
+                for (int first = 0; first < count; first += 4) {
+                    auto numLanes = count - first < 4 ? count - first : 4;
+                    auto record = loadColumns(records, recordIndices + first, numLanes);
+                    accumulateGroup(
+                        records, recordIndices + first, numLanes, record, neighborhood, constants, runSumsA, runSumsB, staticNeighbors, fusionSeen);
+                }
+                sumsA = runSumsA;
+                sumsB = runSumsB;
+            });
+        }
         alignas(16) float sumsOfA[4];
         alignas(16) float sumsOfB[4];
         _mm_store_ps(sumsOfA, sumsA);
@@ -55,6 +93,90 @@ public:
     }
 
 private:
+    // The scan of a covered square in the wide form; false (nothing done) for a square of too many runs.
+    __device__ __inline__ static bool accumulateWide(
+        SimulationData const& data,
+        CpuCellListCache const& cellLists,
+        SameClassNeighborhood const& neighborhood,
+        bool needsWrap,
+        SameClassSums& sums,
+        StaticNeighborList& staticNeighbors,
+        bool& fusionSeen)
+    {
+        constexpr int MaxRuns = 64;
+        int runs[2 * MaxRuns];
+        auto numRuns = 0;
+        cellLists.forEachRun(neighborhood.pos, neighborhood.supportRadius, [&](int firstSlot, int endSlot) {
+            if (numRuns < MaxRuns) {
+                runs[2 * numRuns] = firstSlot;
+                runs[2 * numRuns + 1] = endSlot;
+            }
+            ++numRuns;
+        });
+        if (numRuns > MaxRuns) {
+            return false;
+        }
+        auto const& columns = cellLists.getColumns();
+        FluidSameClassWideForm::Scan scan;
+        scan.columns = {
+            columns.recordIndex,
+            columns.posX,
+            columns.posY,
+            columns.velX,
+            columns.velY,
+            columns.inverseDensity,
+            columns.type,
+            columns.objectLow,
+            columns.objectHigh,
+            columns.connectionsAndFlags};
+        scan.runs = runs;
+        scan.numRuns = numRuns;
+        scan.posX = neighborhood.pos.x;
+        scan.posY = neighborhood.pos.y;
+        scan.velX = neighborhood.vel.x;
+        scan.velY = neighborhood.vel.y;
+        scan.worldWidth = data.worldGeometry.floatWidth;
+        scan.worldHeight = data.worldGeometry.floatHeight;
+        scan.reciprocalWidth = data.worldGeometry.reciprocalWidth;
+        scan.reciprocalHeight = data.worldGeometry.reciprocalHeight;
+        scan.supportRadius = neighborhood.supportRadius;
+        scan.inverseSmoothingLength = neighborhood.inverseSmoothingLength;
+        scan.densityNormalization = neighborhood.densityNormalization;
+        scan.gradientNormalization = neighborhood.gradientNormalization;
+        scan.minDistance = neighborhood.minDistance;
+        scan.inverseDensity = neighborhood.inverseDensity;
+        scan.fusionVelocity = neighborhood.fusionVelocity;
+        scan.objectBits = reinterpret_cast<uintptr_t>(neighborhood.object);
+        scan.fluidType = ObjectType_Fluid;
+        scan.solidType = ObjectType_Solid;
+        scan.staticFlag = ObjectFlags_Static;
+        scan.detachedFlag = ObjectFlags_Detached;
+        scan.stickyFlag = ObjectFlags_Sticky;
+        scan.maxConnections = MAX_OBJECT_CONNECTIONS;
+        scan.isFluid = neighborhood.isFluid;
+        scan.isDetached = neighborhood.isDetached;
+        scan.isStatic = neighborhood.isStatic;
+        scan.isSticky = neighborhood.isSticky;
+        scan.mayFuse = neighborhood.mayFuse;
+        scan.needsWrap = needsWrap;
+        scan.sums[0] = sums.density;
+        scan.sums[1] = sums.overlap.x;
+        scan.sums[2] = sums.overlap.y;
+        scan.sums[3] = sums.pressure.x;
+        scan.sums[4] = sums.pressure.y;
+        scan.sums[5] = sums.viscosity.x;
+        scan.sums[6] = sums.viscosity.y;
+        scan.sums[7] = 0;
+        scan.staticRecordIndices = staticNeighbors.recordIndices;
+        scan.numStaticRecords = staticNeighbors.count;
+        scan.staticCapacity = StaticNeighborList::Capacity;
+        scan.fusionSeen = fusionSeen;
+        FluidSameClassWideForm::accumulate(scan);
+        sums = {scan.sums[0], {scan.sums[1], scan.sums[2]}, {scan.sums[3], scan.sums[4]}, {scan.sums[5], scan.sums[6]}};
+        fusionSeen = scan.fusionSeen;
+        return true;
+    }
+
     struct Constants
     {
         __m128 posX, posY, velX, velY;
@@ -162,16 +284,16 @@ private:
             && cell.constructionId != otherCell.constructionId;
     }
 
-    // The fields of four records as columns.
+    // The fields of four records as columns; the lanes at or beyond the group's number of lanes are masked.
     struct RecordColumns
     {
-        __m128 posX, posY, velX, velY, density;
+        __m128 posX, posY, velX, velY, inverseDensity;
         __m128i type, objectLow, objectHigh, connectionsAndFlags;
     };
 
-    // Loads four records as rows of 16 + 16 + 8 bytes and transposes them. The layout is fixed by the
-    // static_asserts.
-    __device__ __inline__ static RecordColumns loadColumns(LightObject const& r0, LightObject const& r1, LightObject const& r2, LightObject const& r3)
+    // Lanes at or beyond numLanes repeat the first record. Loads the records as rows of 16 + 16 + 8 bytes
+    // and transposes them; the layout is fixed by the static_asserts.
+    __device__ __inline__ static RecordColumns loadColumns(LightObject const* records, int const* recordIndices, int numLanes)
     {
         static_assert(offsetof(LightObject, vel) == offsetof(LightObject, pos) + 8);
         static_assert(offsetof(LightObject, density) == offsetof(LightObject, pos) + 16);
@@ -179,6 +301,10 @@ private:
         static_assert(offsetof(LightObject, object) == offsetof(LightObject, pos) + 24);
         static_assert(offsetof(LightObject, numConnections) == offsetof(LightObject, pos) + 36);
         static_assert(offsetof(LightObject, flags) == offsetof(LightObject, pos) + 37);
+        auto const& r0 = records[recordIndices[0]];
+        auto const& r1 = records[recordIndices[numLanes > 1 ? 1 : 0]];
+        auto const& r2 = records[recordIndices[numLanes > 2 ? 2 : 0]];
+        auto const& r3 = records[recordIndices[numLanes > 3 ? 3 : 0]];
         auto bytesOf = [](LightObject const& record) { return reinterpret_cast<char const*>(&record.pos); };
 
         RecordColumns result;
@@ -193,7 +319,7 @@ private:
         auto objectLow = _mm_loadu_ps(reinterpret_cast<float const*>(bytesOf(r2) + 16));
         auto objectHigh = _mm_loadu_ps(reinterpret_cast<float const*>(bytesOf(r3) + 16));
         _MM_TRANSPOSE4_PS(density, type, objectLow, objectHigh);
-        result.density = density;
+        result.inverseDensity = _mm_div_ps(_mm_set1_ps(1.0f), density);
         result.type = _mm_castps_si128(type);
         result.objectLow = _mm_castps_si128(objectLow);
         result.objectHigh = _mm_castps_si128(objectHigh);
@@ -204,6 +330,23 @@ private:
         auto tail23 = _mm_unpacklo_epi32(
             _mm_loadl_epi64(reinterpret_cast<__m128i const*>(bytesOf(r2) + 32)), _mm_loadl_epi64(reinterpret_cast<__m128i const*>(bytesOf(r3) + 32)));
         result.connectionsAndFlags = _mm_unpackhi_epi64(tail01, tail23);
+        return result;
+    }
+
+    // The copied records from slot on; the lanes after the run hold the following slots.
+    __device__ __inline__ static RecordColumns loadCachedColumns(CpuCellListCache::Columns const& columns, int slot)
+    {
+        auto loadInts = [&](auto const* column) { return _mm_loadu_si128(reinterpret_cast<__m128i const*>(column + slot)); };
+        RecordColumns result;
+        result.posX = _mm_loadu_ps(columns.posX + slot);
+        result.posY = _mm_loadu_ps(columns.posY + slot);
+        result.velX = _mm_loadu_ps(columns.velX + slot);
+        result.velY = _mm_loadu_ps(columns.velY + slot);
+        result.inverseDensity = _mm_loadu_ps(columns.inverseDensity + slot);
+        result.type = loadInts(columns.type);
+        result.objectLow = loadInts(columns.objectLow);
+        result.objectHigh = loadInts(columns.objectHigh);
+        result.connectionsAndFlags = loadInts(columns.connectionsAndFlags);
         return result;
     }
 
@@ -226,12 +369,14 @@ private:
         sums = _mm_add_ps(sums, termsD);
     }
 
-    // Lanes at or beyond numLanes repeat the first record and are masked out. The sums are kept as
-    // (density, overlap x, overlap y, pressure x) and (pressure y, viscosity x, viscosity y, -).
+    // Lanes at or beyond numLanes are masked out. The sums are kept as (density, overlap x, overlap y,
+    // pressure x) and (pressure y, viscosity x, viscosity y, -). A group without a neighbour contributes
+    // only +0 terms and is left out.
     __attribute__((always_inline)) static void accumulateGroup(
         LightObject const* records,
         int const* recordIndices,
         int numLanes,
+        RecordColumns const& record,
         SameClassNeighborhood const& neighborhood,
         Constants const& constants,
         __m128& sumsA,
@@ -239,12 +384,8 @@ private:
         StaticNeighborList& staticNeighbors,
         bool& fusionSeen)
     {
-        auto const& r0 = records[recordIndices[0]];
-        auto const& r1 = records[recordIndices[numLanes > 1 ? 1 : 0]];
-        auto const& r2 = records[recordIndices[numLanes > 2 ? 2 : 0]];
-        auto const& r3 = records[recordIndices[numLanes > 3 ? 3 : 0]];
         auto const object = neighborhood.object;
-        auto const record = loadColumns(r0, r1, r2, r3);
+        auto recordOfLane = [&](int lane) -> LightObject const& { return records[recordIndices[numLanes > lane ? lane : 0]]; };
 
         auto isValid = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(numLanes)));
         auto isRecordFluid = equals(record.type, ObjectType_Fluid);
@@ -265,10 +406,10 @@ private:
         auto effectiveDistance = distance;
         if (neighborhood.isCell) {
             auto isDoubled = maskOf(
-                isSeenAtDoubleDistance(object, r0),
-                isSeenAtDoubleDistance(object, r1),
-                isSeenAtDoubleDistance(object, r2),
-                isSeenAtDoubleDistance(object, r3));
+                isSeenAtDoubleDistance(object, recordOfLane(0)),
+                isSeenAtDoubleDistance(object, recordOfLane(1)),
+                isSeenAtDoubleDistance(object, recordOfLane(2)),
+                isSeenAtDoubleDistance(object, recordOfLane(3)));
             effectiveDistance = select(isDoubled, _mm_mul_ps(_mm_set1_ps(2.0f), distance), distance);
         }
 
@@ -276,6 +417,9 @@ private:
         auto isOneDetached = _mm_xor_ps(isRecordDetached, constants.isDetached);
         auto isNeighbor = _mm_and_ps(
             _mm_and_ps(isValid, isSameClass), _mm_andnot_ps(isOneDetached, _mm_cmple_ps(effectiveDistance, constants.supportRadius)));
+        if (_mm_movemask_ps(isNeighbor) == 0) {
+            return;
+        }
 
         if (auto staticLanes = _mm_movemask_ps(_mm_and_ps(isNeighbor, isRecordStatic))) {
             for (int lane = 0; lane < 4; ++lane) {
@@ -303,10 +447,10 @@ private:
         auto isPressured = isOtherContributor;
         if (neighborhood.hasConnections) {
             auto isConnected = maskOf(
-                object->getConnectionIndex(r0.object) != -1,
-                object->getConnectionIndex(r1.object) != -1,
-                object->getConnectionIndex(r2.object) != -1,
-                object->getConnectionIndex(r3.object) != -1);
+                object->getConnectionIndex(recordOfLane(0).object) != -1,
+                object->getConnectionIndex(recordOfLane(1).object) != -1,
+                object->getConnectionIndex(recordOfLane(2).object) != -1,
+                object->getConnectionIndex(recordOfLane(3).object) != -1);
             isPressured = _mm_andnot_ps(isConnected, isPressured);
         }
         isPressured = _mm_and_ps(isPressured, _mm_cmpgt_ps(effectiveDistance, _mm_set1_ps(0.0001f)));
@@ -316,7 +460,7 @@ private:
         auto const signBit = _mm_set1_ps(-0.0f);
         auto directionX = _mm_mul_ps(_mm_xor_ps(displacementX, signBit), inverseEffectiveDistance);
         auto directionY = _mm_mul_ps(_mm_xor_ps(displacementY, signBit), inverseEffectiveDistance);
-        auto inverseRecordDensity = _mm_div_ps(one, record.density);
+        auto inverseRecordDensity = record.inverseDensity;
         auto pressureFactor = _mm_mul_ps(_mm_mul_ps(mass, _mm_add_ps(constants.inverseDensity, inverseRecordDensity)), gradient);
         auto pressureTermX = _mm_and_ps(isPressured, _mm_mul_ps(directionX, pressureFactor));
         auto pressureTermY = _mm_and_ps(isPressured, _mm_mul_ps(directionY, pressureFactor));

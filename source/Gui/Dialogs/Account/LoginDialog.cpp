@@ -5,8 +5,8 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Controllers/LoginController.h"
 #include "Gui/Core/GuiStyleService.h"
-#include "Gui/Dialogs/DialogLayout.h"
 #include "Gui/Dialogs/CreateUserDialog.h"
+#include "Gui/Dialogs/DialogLayout.h"
 #include "Gui/Dialogs/ResetPasswordDialog.h"
 #include "Gui/Widgets/KivoGui.h"
 

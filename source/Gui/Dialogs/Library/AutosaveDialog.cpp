@@ -6,11 +6,11 @@
 
 #include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Core/GuiStyleService.h"
+#include "Gui/Dialogs/IconCodePoints.h"
 #include "Gui/Widgets/KivoGui.h"
 
 namespace
 {
-    auto const PlayIcon = "\xef\x81\x8b";  // U+F04B
     constexpr float LabelWidth = 110;
 
     void wrappedText(std::string const& text, ImColor const& color)
@@ -70,7 +70,7 @@ void AutosaveDialog::processIntern()
     KivoGui::Separator();
 
     ImGui::BeginDisabled(!valid);
-    if (KivoGui::ActionButton(KivoGui::ActionButtonParameters{.text = "Activate", .icon = PlayIcon})) {
+    if (KivoGui::ActionButton(KivoGui::ActionButtonParameters{.text = "Activate", .icon = Icons::Play})) {
         onActivate();
     }
     ImGui::EndDisabled();

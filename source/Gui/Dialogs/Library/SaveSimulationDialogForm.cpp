@@ -6,22 +6,13 @@
 
 #include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/Core/GuiStyleService.h"
+#include "Gui/Dialogs/IconCodePoints.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "Network/NetworkService.h"
 
 namespace
 {
     constexpr int GenomeKind = 1;
-    auto const PictureIcon = "\xef\x80\xbe";   // U+F03E
-    auto const CameraIcon = "\xef\x80\xb0";    // U+F030
-    auto const DesktopIcon = "\xef\x84\x88";   // U+F108
-    auto const GlobeIcon = "\xef\x82\xac";     // U+F0AC
-    auto const LockIcon = "\xef\x80\xa3";      // U+F023
-    auto const FolderIcon = "\xef\x81\xbc";    // U+F07C
-    auto const LoginIcon = "\xef\x8b\xb6";     // U+F2F6
-    auto const SaveIcon = "\xef\x83\x87";      // U+F0C7
-    auto const ReplaceIcon = "\xef\x8d\xa2";   // U+F362
-    auto const UploadIcon = "\xef\x82\x93";    // U+F093
 
     void wrappedText(std::string const& text, std::optional<ImColor> const& color = std::nullopt)
     {
@@ -57,8 +48,8 @@ void SaveSimulationDialog::processIntern()
 
     auto height = std::max(ImGui::GetContentRegionAvail().y - style.scale(50), style.scale(100));
     if (ImGui::BeginChild("##picture", {style.scale(450), height}, false, ImGuiWindowFlags_NoScrollbar)) {
-        auto caption = _mode == Mode_Share ? std::string(PictureIcon) + "  Saved picture"
-                                           : std::string(CameraIcon) + (_kind == GenomeKind ? "  Current genome" : "  Current view");
+        auto caption = _mode == Mode_Share ? std::string(Icons::Picture) + "  Saved picture"
+                                           : std::string(Icons::Camera) + (_kind == GenomeKind ? "  Current genome" : "  Current view");
         KivoGui::Text(caption);
     }
     ImGui::EndChild();
@@ -164,13 +155,13 @@ std::string SaveSimulationDialog::getTargetLabel(SaveTarget target) const
 {
     switch (target) {
     case SaveTarget_ThisComputer:
-        return std::string(DesktopIcon) + (_kind == GenomeKind ? "  My genomes" : "  My simulations");
+        return std::string(Icons::Desktop) + (_kind == GenomeKind ? "  My genomes" : "  My simulations");
     case SaveTarget_Community:
-        return std::string(GlobeIcon) + "  Community";
+        return std::string(Icons::Globe) + "  Community";
     case SaveTarget_Private:
-        return std::string(LockIcon) + (_mode == Mode_Share ? "  Only me" : "  My uploads");
+        return std::string(Icons::Lock) + (_mode == Mode_Share ? "  Only me" : "  My uploads");
     case SaveTarget_OtherLocation:
-        return std::string(FolderIcon) + "  Other location";
+        return std::string(Icons::Folder) + "  Other location";
     }
     return {};
 }
@@ -206,21 +197,21 @@ void SaveSimulationDialog::processAnnounceOption(Outcome const& outcome)
 std::string SaveSimulationDialog::getConfirmLabel(Outcome const& outcome) const
 {
     if (outcome.needsAccount) {
-        return std::string(LoginIcon) + "  Log in";
+        return std::string(Icons::Login) + "  Log in";
     }
     if (_target == SaveTarget_OtherLocation) {
-        return std::string(SaveIcon) + "  Save...";
+        return std::string(Icons::Save) + "  Save...";
     }
     if (_mode == Mode_Replace || outcome.existingUploadId) {
-        return std::string(ReplaceIcon) + "  Replace";
+        return std::string(Icons::Replace) + "  Replace";
     }
     if (_target == SaveTarget_Community) {
-        return std::string(UploadIcon) + "  Share with the community";
+        return std::string(Icons::Upload) + "  Share with the community";
     }
     if (_target == SaveTarget_Private) {
-        return std::string(LockIcon) + "  Upload privately";
+        return std::string(Icons::Lock) + "  Upload privately";
     }
-    return std::string(SaveIcon) + (outcome.replacesFile ? "  Replace" : "  Save");
+    return std::string(Icons::Save) + (outcome.replacesFile ? "  Replace" : "  Save");
 }
 
 void SaveSimulationDialog::processButtons(Outcome const& outcome)

@@ -6,22 +6,17 @@
 
 #include <imgui.h>
 
+#include "Gui/Controllers/McpCallTime.h"
 #include "Gui/Controllers/McpController.h"
 #include "Gui/Core/GuiStyleService.h"
-#include "Gui/Controllers/McpCallTime.h"
 #include "Gui/Core/NotificationOverlay.h"
+#include "Gui/Dialogs/IconCodePoints.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "McpSettingsDialog.h"
 #include "McpTools/Interface/McpToolsFacade.h"
 
 namespace
 {
-    auto const PlayIcon = "\xef\x81\x8b";      // U+F04B
-    auto const StopIcon = "\xef\x81\x8d";      // U+F04D
-    auto const EraserIcon = "\xef\x84\xad";    // U+F12D
-    auto const CogIcon = "\xef\x80\x93";       // U+F013
-    auto const CopyIcon = "\xef\x83\x85";      // U+F0C5
-    auto const QuestionIcon = "\xef\x81\x99";  // U+F059
     auto const TimestampWidthText = "0000-00-00 00:00:00";
     constexpr float StepCircleRadius = 9;
     constexpr float StepSpacing = 8;
@@ -77,12 +72,12 @@ void McpWindow::processToolbar()
             .rightContent = [this, running] { processStatusBadge(running); },
             .rightContentWidth = GuiStyleService::get().scaleInverse(ImGui::CalcTextSize(statusText.c_str()).x) + BadgeExtraWidth},
         {
-            KivoGui::ToolbarButtonParameters{.text = PlayIcon, .tooltip = "Start server", .disabled = running, .onClick = [&controller] { controller.setServerEnabled(true); }},
-            KivoGui::ToolbarButtonParameters{.text = StopIcon, .tooltip = "Stop server", .disabled = !running, .onClick = [&controller] { controller.setServerEnabled(false); }},
+            KivoGui::ToolbarButtonParameters{.text = Icons::Play, .tooltip = "Start server", .disabled = running, .onClick = [&controller] { controller.setServerEnabled(true); }},
+            KivoGui::ToolbarButtonParameters{.text = Icons::Stop, .tooltip = "Stop server", .disabled = !running, .onClick = [&controller] { controller.setServerEnabled(false); }},
             KivoGui::ToolbarElement::makeSeparator(),
-            KivoGui::ToolbarButtonParameters{.text = EraserIcon, .tooltip = "Clear command log", .disabled = logEmpty, .onClick = [] { McpToolsFacade::get()->reset(); }},
+            KivoGui::ToolbarButtonParameters{.text = Icons::Eraser, .tooltip = "Clear command log", .disabled = logEmpty, .onClick = [] { McpToolsFacade::get()->reset(); }},
             KivoGui::ToolbarElement::makeSeparator(),
-            KivoGui::ToolbarButtonParameters{.text = CogIcon, .tooltip = "Settings", .onClick = [] { McpSettingsDialog::get().open(); }},
+            KivoGui::ToolbarButtonParameters{.text = Icons::Cog, .tooltip = "Settings", .onClick = [] { McpSettingsDialog::get().open(); }},
         });
 }
 
@@ -118,7 +113,7 @@ void McpWindow::processGuideHelp()
 {
     ImGui::SameLine();
     ImGui::PushStyleColor(ImGuiCol_Text, static_cast<ImVec4>(GuiStyleService::get().colors().helpMarkerColor));
-    ImGui::TextUnformatted(QuestionIcon);
+    ImGui::TextUnformatted(Icons::Question);
     ImGui::PopStyleColor();
     if (ImGui::IsItemHovered()) {
         ImGui::BeginTooltip();
@@ -154,7 +149,7 @@ void McpWindow::processUrl()
     ImGui::PushFont(GuiStyleService::get().getMonospaceFont());
     auto urlWidth = ImGui::CalcTextSize(url.c_str()).x + imguiStyle.FramePadding.x * 2;
     ImGui::PopFont();
-    auto copyLabel = std::string(CopyIcon) + "  Copy";
+    auto copyLabel = std::string(Icons::Copy) + "  Copy";
     auto copyWidth = ImGui::CalcTextSize(copyLabel.c_str()).x + imguiStyle.FramePadding.x * 2;
     auto width = std::min(urlWidth, ImGui::GetContentRegionAvail().x - copyWidth - imguiStyle.ItemSpacing.x);
 

@@ -13,6 +13,7 @@
 #include "LibraryTestSupport.h"
 #include "Network/NetworkService.h"
 #include "TestServer/TestServer.h"
+#include "TestServerLogin.h"
 
 namespace
 {
@@ -44,14 +45,6 @@ namespace
         {
             NetworkService::get().logout();
             LibraryTest::TearDown();
-        }
-
-        void login()
-        {
-            server.setReply("/login", {.body = R"({"result": true, "errorCode": 0})"});
-            server.setReply("/logout", {.body = R"({"result": true})"});
-            int errorCode = 0;
-            ASSERT_TRUE(NetworkService::get().login(errorCode, "ann", "secret", {}));
         }
 
         TestServer server;
@@ -106,7 +99,7 @@ TEST_F(SaveSimulationDialogTests, namesTheLibraryRejectsDisableSaving)
 
 TEST_F(SaveSimulationDialogTests, uploadsReachTheServerInTheWorkspaceOfTheirTarget)
 {
-    login();
+    loginAtTestServer(server);
     server.setReply("/uploadsimulation", {.body = R"({"result": true, "simId": "id-9"})"});
     struct Case
     {
@@ -165,7 +158,7 @@ TEST_F(SaveSimulationDialogTests, anUploadWithoutLoginOpensTheLoginDialogAndOthe
 
 TEST_F(SaveSimulationDialogTests, anExistingUploadOfTheTargetsWorkspaceIsTheOneReplaced)
 {
-    login();
+    loginAtTestServer(server);
     auto upload = [](std::string const& id, std::string const& timestamp, WorkspaceType workspace) {
         auto result = std::make_shared<_NetworkResourceRawTO>();
         result->id = id;

@@ -14,6 +14,7 @@
 #include "GuiTestHarness.h"
 #include "Network/NetworkService.h"
 #include "TestServer/TestServer.h"
+#include "TestServerLogin.h"
 
 namespace
 {
@@ -42,14 +43,6 @@ namespace
             GuiTest::TearDown();
         }
 
-        void login()
-        {
-            server.setReply("/login", {.body = R"({"result": true, "errorCode": 0})"});
-            server.setReply("/logout", {.body = R"({"result": true})"});
-            int errorCode = 0;
-            ASSERT_TRUE(NetworkService::get().login(errorCode, "ann", "secret", {}));
-        }
-
         TestServer server;
         int refreshCount = 0;
     };
@@ -57,7 +50,7 @@ namespace
 
 TEST_F(SettingsDialogsTests, adoptingTheNetworkSettingsEndsTheLoginAndKeepsTheOriginWhileTheAddressStays)
 {
-    login();
+    loginAtTestServer(server);
     SimulationOriginService::get().setOrigin(std::string("resource-1"));
     NetworkSettingsDialog::get().open();
     runFrames(2);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+
+// The same-class sums of one object over copied records (CpuCellListCache) eight records at a time in
+// AVX2 registers, for processors that have them. It takes plain data only, so that its translation unit,
+// the only one built for AVX2, shares no inline function with the rest of the program. It serves objects
+// that are not cells and have no connections; the others need the objects behind the records. Every lane
+// computes the operations of FluidSameClassCpuForm's lanes, and the sums take the terms in record order:
+// the results are the same bit for bit.
+namespace FluidSameClassWideForm
+{
+    struct RecordColumns
+    {
+        int const* recordIndex;
+        float const* posX;
+        float const* posY;
+        float const* velX;
+        float const* velY;
+        float const* inverseDensity;
+        uint32_t const* type;
+        int32_t const* objectLow;
+        int32_t const* objectHigh;
+        int32_t const* connectionsAndFlags;  // numConnections | flags << 8
+    };
+
+    struct Scan
+    {
+        RecordColumns columns;  // readable for 7 slots after every run
+        int const* runs;  // first and end slot of each run, in scan order
+        int numRuns;
+
+        float posX, posY, velX, velY;
+        float worldWidth, worldHeight, reciprocalWidth, reciprocalHeight;
+        float supportRadius, inverseSmoothingLength, densityNormalization, gradientNormalization, minDistance, inverseDensity;
+        float fusionVelocity;
+        uint64_t objectBits;
+        int fluidType, solidType, staticFlag, detachedFlag, stickyFlag, maxConnections;
+        bool isFluid, isDetached, isStatic, isSticky, mayFuse, needsWrap;
+
+        // In: the sums so far, as (density, overlap x, overlap y, pressure x, pressure y, viscosity x,
+        // viscosity y, -). Out: the sums after the scan.
+        float sums[8];
+        int* staticRecordIndices;
+        int* numStaticRecords;
+        int staticCapacity;
+        bool fusionSeen;
+    };
+
+    // Defined here, not in the AVX2 translation unit, so that the test runs on any processor.
+    inline bool isSupported()
+    {
+        static bool const supported = __builtin_cpu_supports("avx2");
+        return supported;
+    }
+
+    void accumulate(Scan& scan);
+}

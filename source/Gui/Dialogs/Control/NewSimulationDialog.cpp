@@ -1,0 +1,93 @@
+#include "NewSimulationDialog.h"
+
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "Base/GlobalSettings.h"
+#include "Base/NameGeneratorService.h"
+#include "Base/StringHelper.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Gui/Core/SimulationOriginService.h"
+#include "Gui/Core/GuiStyleService.h"
+#include "Gui/Widgets/KivoGui.h"
+
+namespace
+{
+    auto const AdoptParametersKey = "dialogs.new simulation.adopt simulation parameters";
+    constexpr float TextWidth = 130;
+}
+
+NewSimulationDialog& NewSimulationDialog::get()
+{
+    static NewSimulationDialog instance;
+    return instance;
+}
+
+NewSimulationDialog::NewSimulationDialog()
+    : KivoDialog("New simulation", {450, 232}, false, "")
+{}
+
+void NewSimulationDialog::initIntern()
+{
+    _adoptSimulationParameters = GlobalSettings::get().getBool(AdoptParametersKey, true);
+}
+
+void NewSimulationDialog::shutdownIntern()
+{
+    GlobalSettings::get().setBool(AdoptParametersKey, _adoptSimulationParameters);
+}
+
+void NewSimulationDialog::openIntern()
+{
+    StringHelper::copy(_projectName, sizeof(_projectName), NameGeneratorService::get().createSimulationName());
+    auto facade = SimulationFacade::get();
+    auto worldSize = facade->getWorldSize();
+    _worldWidth = worldSize.x;
+    _worldHeight = worldSize.y;
+    _energy = facade->getSimulationParameters().externalEnergyAmount.baseValue;
+}
+
+void NewSimulationDialog::processIntern()
+{
+    KivoGui::InputText(
+        {.name = "Project name", .textWidth = TextWidth, .randomNameGenerator = [] { return NameGeneratorService::get().createSimulationName(); }},
+        _projectName,
+        sizeof(_projectName));
+    KivoGui::InputInt({.name = "Width", .textWidth = TextWidth}, _worldWidth);
+    KivoGui::InputInt({.name = "Height", .textWidth = TextWidth}, _worldHeight);
+    KivoGui::InputFloat({.name = "Energy", .step = 1000, .format = "%.0f", .textWidth = TextWidth}, _energy);
+    KivoGui::Checkbox({.name = "Adopt parameters", .textWidth = TextWidth}, &_adoptSimulationParameters);
+
+    ImGui::Dummy(ImVec2(0, ImGui::GetContentRegionAvail().y - GuiStyleService::get().scale(50)));
+    KivoGui::Separator();
+    if (KivoGui::Button("OK")) {
+        ImGui::CloseCurrentPopup();
+        createSimulation();
+        close();
+    }
+    ImGui::SetItemDefaultFocus();
+    ImGui::SameLine();
+    if (KivoGui::Button("Cancel")) {
+        ImGui::CloseCurrentPopup();
+        close();
+    }
+    correctValues();
+}
+
+void NewSimulationDialog::createSimulation()
+{
+    correctValues();
+    SimulationOriginService::get().createSimulation(SimulationSessionService::NewSimulationParameters{
+        .projectName = std::string(_projectName),
+        .worldSize = {_worldWidth, _worldHeight},
+        .energy = _energy,
+        .adoptSimulationParameters = _adoptSimulationParameters});
+}
+
+void NewSimulationDialog::correctValues()
+{
+    _worldWidth = std::max(_worldWidth, 1);
+    _worldHeight = std::max(_worldHeight, 1);
+    _energy = std::max(_energy, 0.0f);
+}

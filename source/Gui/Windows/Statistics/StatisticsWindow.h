@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "Gui/Controllers/LineageTableData.h"
+#include "Gui/Controllers/LineageTimelines.h"
+#include "Gui/Controllers/LiveStatisticsRecorder.h"
+#include "Gui/Windows/KivoWindow.h"
+
+// What the running simulation consists of and how its lineages develop: summary cards, a colour filter,
+// the lineage table and one plot per lineage metric over a shared time axis. It records the live
+// statistics history in every frame, also while it is closed.
+class StatisticsWindow : public KivoWindow
+{
+public:
+    using LineageDisplayData = ::LineageDisplayData;
+
+    static StatisticsWindow& get();
+
+    StatisticsWindow();
+
+    // Read by tests and the benchmark.
+    LiveStatisticsHistory const& getLiveHistory() const { return _recorder.getHistory(); }
+    LineageTableData const& getLineageTable() const { return _lineageTable; }
+    std::set<int64_t> const& getSelectedLineageIds() const { return _selectedLineageIds; }
+    uint32_t getColorFilter() const { return _colorFilter; }
+    int getSortColumn() const { return _sortColumn; }
+    bool getSortAscending() const { return _sortAscending; }
+    float getTimelinesHeight() const { return _timelinesHeight; }
+
+private:
+    void initIntern() override;
+    void shutdownIntern() override;
+    void processIntern() override;
+    void processBackground() override;
+
+    void correctSettings();
+    void updateColorPalette();
+    void updateLineageDisplayData();
+    void updateTimelineData();
+
+    // StatisticsWindowSummary.cpp
+    void processSummary();
+    void processColorFilter();
+
+    // StatisticsWindowLineageTable.cpp
+    void processLineageTable();
+    void processLineageTableHeader();
+    void processAllLineagesRow(float countWidth, float suffixWidth);
+    void processLineageRow(LineageDisplayData const& row, float countWidth, float suffixWidth);
+    void processCustomizationCell(LineageDisplayData const& data);
+    void processMetricCells(LineageDisplayData const& data, bool withDetails, float countWidth, float suffixWidth);
+    void processCreatureCountCell(LineageDisplayData const& data, bool withDetails, float countWidth, float suffixWidth);
+
+    // StatisticsWindowTimelines.cpp
+    void processTimelines();
+    void processTimelineControls();
+    void processPlots(std::vector<LineageDisplayData const*> const& records);
+    void processPlot(std::vector<LineageDisplayData const*> const& records, int metricIndex);
+    void processTimeAxis(std::vector<LineageDisplayData const*> const& records, float scrollbarWidth);
+    std::pair<double, double> calcTimeRange(std::vector<LineageDisplayData const*> const& records) const;
+
+    LineageTableData _lineageTable;
+    LineageTimelines _lineageTimelines;
+    std::array<uint32_t, NumCustomizationColors> _colorPalette{};  // 0xRRGGBB, refreshed every frame
+    std::set<int64_t> _selectedLineageIds;
+    uint32_t _colorFilter = AllCustomizationColors;
+    int _sortColumn = 1;
+    bool _sortAscending = false;
+    int _timelineMode = LineageTimelines::EntireHistory;
+    int _lastSteps = 100000;
+    float _timelinesHeight = 0;  // scaled pixels
+    float _plotHeight = 60;      // unscaled pixels
+    std::optional<float> _lastWindowHeight;
+    LiveStatisticsRecorder _recorder;
+};

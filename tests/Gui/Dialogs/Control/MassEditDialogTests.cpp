@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "Base/GlobalSettings.h"
+#include "Gui/Dialogs/Control/MassEditDialog.h"
+#include "SimulationGuiTest.h"
+
+namespace
+{
+    std::string const Prefix = "dialogs.mass operations.";
+
+    ObjectDesc createSolid(uint64_t id, RealVector2D const& position)
+    {
+        ObjectDesc result(false);
+        result._id = id;
+        result._pos = position;
+        result._type = SolidDesc{1.0f};
+        return result;
+    }
+
+    float energyOf(ObjectDesc const& object) { return std::get<SolidDesc>(object._type)._energy; }
+}
+
+class MassEditDialogTests : public SimulationGuiTest
+{
+protected:
+    void SetUp() override
+    {
+        SimulationGuiTest::SetUp();
+        startSimulation(42, {100, 50});
+        ContentDesc content;
+        for (int index = 0; index < 6; ++index) {
+            content._objects.emplace_back(createSolid(1 + index, {10.0f + 15.0f * static_cast<float>(index), 25.0f}));
+        }
+        _facade->setSimulationData(content);
+        // The settings folder lasts for the whole test executable.
+        for (auto const& key : {"randomize cell colors", "randomize genome colors", "randomize energies", "randomize ages", "randomize countdowns",
+                                "randomize lineage id", "randomize glow"}) {
+            GlobalSettings::get().setBool(Prefix + key, false);
+        }
+    }
+
+    void chooseEnergies(float value, bool restrictToSelection)
+    {
+        auto& settings = GlobalSettings::get();
+        settings.setBool(Prefix + "randomize energies", true);
+        settings.setFloat(Prefix + "minimum energy", value);
+        settings.setFloat(Prefix + "maximum energy", value);
+        settings.setBool(Prefix + "restrict to selected creatures", restrictToSelection);
+    }
+};
+
+TEST_F(MassEditDialogTests, theChosenPropertyChangesOnExactlyTheSelectedObjects)
+{
+    chooseEnergies(77, true);
+    _facade->setSelectionInArea({30, 20}, {60, 30});
+    MassEditDialog dialog;
+    showDialog(dialog);
+    clickText("OK");
+    runFrames(3);
+    EXPECT_FALSE(dialog.isOpen());
+
+    auto objects = _facade->getSimulationData()._objects;
+    ASSERT_EQ(6u, objects.size());
+    for (auto const& object : objects) {
+        auto selected = object._pos.x > 30 && object._pos.x < 60;
+        EXPECT_FLOAT_EQ(selected ? 77.0f : 1.0f, energyOf(object)) << object._pos.x;
+    }
+    EXPECT_EQ(2u, _facade->getSelectionShallowData().numObjects);
+}
+
+TEST_F(MassEditDialogTests, theWholeWorldKeepsItsTimestepSizeAndParameters)
+{
+    chooseEnergies(5, false);
+    MassEditDialog dialog;
+    showDialog(dialog);
+    clickText("OK");
+    runFrames(3);
+
+    for (auto const& object : _facade->getSimulationData()._objects) {
+        EXPECT_FLOAT_EQ(5.0f, energyOf(object));
+    }
+    EXPECT_EQ(42u, _facade->getCurrentTimestep());
+    EXPECT_EQ((IntVector2D{100, 50}), _facade->getWorldSize());
+}
+
+TEST_F(MassEditDialogTests, okStaysDisabledWhileNoOperationWouldDoAnything)
+{
+    GlobalSettings::get().setBool(Prefix + "randomize cell colors", true);
+    GlobalSettings::get().setBool(Prefix + "restrict to selected creatures", false);
+    MassEditDialog dialog;
+    showDialog(dialog);
+    clickText("OK");
+    runFrames(3);
+    EXPECT_TRUE(dialog.isOpen());
+    for (auto const& object : _facade->getSimulationData()._objects) {
+        EXPECT_FLOAT_EQ(1.0f, energyOf(object));
+    }
+}
+
+TEST_F(MassEditDialogTests, storedValuesOutOfRangeAreCorrected)
+{
+    auto& settings = GlobalSettings::get();
+    settings.setFloat(Prefix + "minimum energy", -5);
+    settings.setFloat(Prefix + "maximum energy", -9);
+    settings.setInt(Prefix + "minimum age", 10);
+    settings.setInt(Prefix + "maximum age", 2);
+    settings.setInt(Prefix + "minimum countdown", -3);
+    settings.setFloat(Prefix + "minimum glow", 0.5f);
+    settings.setFloat(Prefix + "maximum glow", 3);
+    settings.setBool(Prefix + "checked genome colors.9", true);
+    MassEditDialog dialog;
+    dialog.init();
+    dialog.shutdown();
+
+    EXPECT_FLOAT_EQ(0.0f, settings.getFloat(Prefix + "minimum energy", 1));
+    EXPECT_FLOAT_EQ(0.0f, settings.getFloat(Prefix + "maximum energy", 1));
+    EXPECT_EQ(10, settings.getInt(Prefix + "maximum age", 0));
+    EXPECT_EQ(0, settings.getInt(Prefix + "minimum countdown", 1));
+    EXPECT_EQ(5, settings.getInt(Prefix + "maximum countdown", 0));
+    EXPECT_FLOAT_EQ(1.0f, settings.getFloat(Prefix + "maximum glow", 0));
+    EXPECT_TRUE(settings.getBool(Prefix + "checked genome colors.9", false));
+    EXPECT_FALSE(settings.getBool(Prefix + "checked genome colors.8", true));
+}

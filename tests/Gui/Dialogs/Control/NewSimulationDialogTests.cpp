@@ -1,0 +1,82 @@
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include "Base/GlobalSettings.h"
+#include "Gui/Core/Viewport.h"
+#include "Gui/Dialogs/Control/NewSimulationDialog.h"
+#include "SimulationGuiTest.h"
+
+class NewSimulationDialogTests : public SimulationGuiTest
+{
+protected:
+    void SetUp() override
+    {
+        SimulationGuiTest::SetUp();
+        auto parameters = SimulationParameters();
+        parameters.externalEnergyAmount.baseValue = 1234;
+        parameters.customizationSigma.baseValue = 0.25f;
+        startSimulation(17, {80, 40}, parameters);
+    }
+
+    // Replaces the text of the input that shows the shown text.
+    void typeInto(std::string const& shown, std::string const& text)
+    {
+        clickText(shown);
+        pressKey(GLFW_KEY_A, true);
+        typeCharacters(text);
+        pressKey(GLFW_KEY_ENTER);
+        runFrame();
+    }
+};
+
+TEST_F(NewSimulationDialogTests, opensWithTheRunningWorldsSizeAndEnergyAndCreatesTheNewWorld)
+{
+    NewSimulationDialog dialog;
+    showDialog(dialog);
+    EXPECT_TRUE(drawnText().contains("80")) << drawnText().describe();
+    EXPECT_TRUE(drawnText().contains("1234"));
+
+    typeInto("80", "120");
+    typeInto("40", "-5");
+    EXPECT_TRUE(drawnText().contains("1")) << drawnText().describe();
+    clickText("OK");
+    runFrames(3);
+
+    EXPECT_FALSE(dialog.isOpen());
+    EXPECT_EQ((IntVector2D{120, 1}), _facade->getWorldSize());
+    EXPECT_EQ(0u, _facade->getCurrentTimestep());
+    EXPECT_TRUE(_facade->getSimulationData()._objects.empty());
+    auto parameters = _facade->getSimulationParameters();
+    EXPECT_FLOAT_EQ(1234.0f, parameters.externalEnergyAmount.baseValue);
+    EXPECT_FLOAT_EQ(0.25f, parameters.customizationSigma.baseValue);
+    EXPECT_FLOAT_EQ(4.0f, Viewport::get().getZoomFactor());
+    EXPECT_EQ((RealVector2D{60, 0.5f}), Viewport::get().getCenterInWorldPos());
+}
+
+TEST_F(NewSimulationDialogTests, aNegativeEnergyBecomesZeroAndDefaultParametersAreTakenWithoutAdopting)
+{
+    NewSimulationDialog dialog;
+    showDialog(dialog);
+    typeInto("1234", "-300");
+    clickCheckbox("Adopt parameters");
+    clickText("OK");
+    runFrames(3);
+
+    auto parameters = _facade->getSimulationParameters();
+    EXPECT_FLOAT_EQ(0.0f, parameters.externalEnergyAmount.baseValue);
+    EXPECT_FLOAT_EQ(SimulationParameters().customizationSigma.baseValue, parameters.customizationSigma.baseValue);
+
+    dialog.shutdown();
+    EXPECT_FALSE(GlobalSettings::get().getBool("dialogs.new simulation.adopt simulation parameters", true));
+}
+
+TEST_F(NewSimulationDialogTests, cancelKeepsTheRunningSimulation)
+{
+    NewSimulationDialog dialog;
+    showDialog(dialog);
+    clickText("Cancel");
+    runFrames(3);
+    EXPECT_FALSE(dialog.isOpen());
+    EXPECT_EQ(17u, _facade->getCurrentTimestep());
+    EXPECT_EQ((IntVector2D{80, 40}), _facade->getWorldSize());
+}
