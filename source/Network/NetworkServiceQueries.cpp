@@ -1,6 +1,7 @@
 #include "NetworkService.h"
 
 #include <cstring>
+#include <stdexcept>
 
 #include <httplib.h>
 #include <boost/property_tree/ptree.hpp>
@@ -18,6 +19,15 @@ using namespace NetworkRequestFunctions;
 
 namespace
 {
+    // An error page must not pass for an answer, even when its body happens to be valid JSON.
+    boost::property_tree::ptree readJson(httplib::Result const& reply)
+    {
+        if (reply->status != 200) {
+            throw std::runtime_error("server responded with status " + std::to_string(reply->status));
+        }
+        return JsonTreeReader::read(reply->body);
+    }
+
     // Reads the binary picture reply: little-endian uint32 lengths in front of every id and picture.
     class PictureReplyReader
     {
@@ -80,7 +90,7 @@ bool NetworkService::getNetworkResourceList(std::vector<NetworkResourceRawTO>& r
             params.emplace("password", *credentials.password);
         }
         auto reply = executeRequest(*client, "/getversionedsimulationlist", postForm(params), withRetry);
-        result = ReplyParserService::get().parseResourceList(JsonTreeReader::read(reply->body));
+        result = ReplyParserService::get().parseResourceList(readJson(reply));
         return true;
     } catch (std::exception const&) {
         logNetworkError();
@@ -138,7 +148,7 @@ bool NetworkService::getUserList(std::vector<UserTO>& result, bool withRetry)
         auto client = createClient();
         httplib::Params params;
         auto reply = executeRequest(*client, "/getuserlist", postForm(params), withRetry);
-        auto tree = JsonTreeReader::read(reply->body);
+        auto tree = readJson(reply);
         result.clear();
         result = ReplyParserService::get().parseUserList(tree);
         return true;
@@ -153,7 +163,7 @@ std::optional<ActiveSimulatorCountsTO> NetworkService::getActiveSimulatorCounts(
     try {
         auto client = createClient();
         auto reply = executeRequest(*client, "/getactivesimulatorcount", getWithoutQuery(), false);
-        auto tree = JsonTreeReader::read(reply->body);
+        auto tree = readJson(reply);
         ActiveSimulatorCountsTO result;
         result.activeSimulators = tree.get<int>("activeSimulators");
         result.lastDaySimulators = tree.get_optional<int>("lastDaySimulators").value_or(0);
@@ -203,7 +213,7 @@ bool NetworkService::getEmojiTypeByResourceId(std::map<std::string, int>& result
             "/getlikedsimulations",
             "/getlikedsimulationsanonymously");
         auto reply = executeRequest(*client, path, postForm(params), true);
-        auto tree = JsonTreeReader::read(reply->body);
+        auto tree = readJson(reply);
         result.clear();
         for (auto const& [key, entry] : tree) {
             auto emojiType = entry.get<int>("likeType");
@@ -223,7 +233,7 @@ bool NetworkService::getUserNamesForResourceAndEmojiType(std::set<std::string>& 
         auto client = createClient();
         httplib::Params params{{"simId", resourceId}, {"likeType", std::to_string(emojiType)}};
         auto reply = executeRequest(*client, "/getuserlikes", postForm(params), true);
-        auto tree = JsonTreeReader::read(reply->body);
+        auto tree = readJson(reply);
         result.clear();
         for (auto const& [key, entry] : tree) {
             result.insert(entry.get<std::string>("userName"));

@@ -3,6 +3,7 @@
 #include "Base/GlobalSettings.h"
 
 #include "NetworkTestSupport.h"
+#include "TestServer/BinaryReply.h"
 
 using ResourceQueriesTest = NetworkServiceTest;
 
@@ -18,20 +19,6 @@ namespace
          "timestamp": "2026-12-02", "contentSize": 1500, "likesByType": [],
          "numDownloads": 0, "workspace": 2, "type": 1}
     ])";
-
-    std::string uint32LittleEndian(uint32_t value)
-    {
-        std::string result;
-        for (int i = 0; i < 4; ++i) {
-            result += static_cast<char>((value >> (8 * i)) & 0xff);
-        }
-        return result;
-    }
-
-    std::string lengthPrefixed(std::string const& text)
-    {
-        return uint32LittleEndian(static_cast<uint32_t>(text.size())) + text;
-    }
 }
 
 TEST_F(ResourceQueriesTest, resourceListIsParsedIntoRecords)

@@ -1,5 +1,6 @@
 #include "GuiAreaBindings.h"
 
+#include "Gui/Browser/BrowserController.h"
 #include "Gui/Controllers/FileTransferController.h"
 #include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Controllers/McpController.h"
@@ -19,6 +20,7 @@
 #include "Gui/Windows/Documentation/DocumentationWindow.h"
 #include "Gui/Windows/Log/LogWindow.h"
 #include "Gui/Windows/Mcp/McpWindow.h"
+#include "Gui/Windows/Parameters/SimulationParametersMainWindow.h"
 #include "Gui/Windows/Recorder/RecorderWindow.h"
 #include "Gui/Windows/Statistics/StatisticsWindow.h"
 
@@ -62,6 +64,13 @@ GuiAreaBindings GuiAreaBindings::create()
     result.processMcpController = [] { McpController::get().process(); };
     result.isMcpServerRunning = [] { return McpController::get().isServerRunning(); };
     result.getMcpUrl = [] { return McpController::get().getUrl(); };
+    result.refreshBrowser = [] { BrowserController::get().refresh(true); };
+    result.processBrowserController = [] { BrowserController::get().process(); };
+    result.getSimulationCache = [] {
+        auto const& browserData = BrowserController::get().getBrowserData();
+        return browserData ? browserData->getSimulationCache() : std::make_shared<DownloadCache>();
+    };
+    result.simulationParameters = toggleOf<SimulationParametersMainWindow>();
     result.openSavePictureDialog = [] { SavePictureDialog::get().open(); };
     result.showImageConverter = [] { ImageToPatternDialog::get().show(); };
     result.recorder = toggleOf<RecorderWindow>();

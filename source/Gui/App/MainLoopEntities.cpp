@@ -1,11 +1,13 @@
 #include "MainLoopEntities.h"
 
-#include "Gui/Controllers/RecorderController.h"
+#include "Gui/Browser/BrowserController.h"
+#include "Gui/Browser/BrowserHandlers.h"
 #include "Gui/Controllers/FileTransferController.h"
 #include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Controllers/LoginController.h"
 #include "Gui/Controllers/McpController.h"
 #include "Gui/Controllers/NetworkTransferController.h"
+#include "Gui/Controllers/RecorderController.h"
 #include "Gui/Core/DelayedExecutionController.h"
 #include "Gui/Core/MainLoopEntityRegistry.h"
 #include "Gui/Core/NotificationOverlay.h"
@@ -37,6 +39,8 @@
 #include "Gui/Windows/Log/LogWindow.h"
 #include "Gui/Windows/Mcp/McpSettingsDialog.h"
 #include "Gui/Windows/Mcp/McpWindow.h"
+#include "Gui/Windows/Parameters/LocationController.h"
+#include "Gui/Windows/Parameters/SimulationParametersMainWindow.h"
 #include "Gui/Windows/Recorder/RecorderWindow.h"
 #include "Gui/Windows/SimulationView.h"
 #include "Gui/Windows/Statistics/StatisticsWindow.h"
@@ -54,12 +58,20 @@ void registerMainLoopEntities()
     registry.add(&ExitDialog::get());
     NotificationOverlay::get();
     registry.add(&GenericMessageDialog::get());
+    auto& browserHandlers = BrowserHandlers::get();
+    browserHandlers.showErrors = [](auto const& title, auto const& errors) { GenericMessageDialog::get().showErrors(title, errors); };
+    browserHandlers.showInformation = [](auto const& title, auto const& message) { GenericMessageDialog::get().information(title, message); };
+    browserHandlers.download = [](auto const& request) { NetworkTransferController::get().onDownload(request); };
+    browserHandlers.openLocalSimulation = [](auto const& path) { LocalLibraryController::get().loadSimulation(path); };
+    registry.add(&BrowserController::get());
     registry.add(&NewSimulationDialog::get());
     registry.add(&MassEditDialog::get());
     registry.add(&TemporalControlWindow::get());
     registry.add(&SpatialControlWindow::get());
     registry.add(&StatisticsWindow::get());
     registry.add(&DocumentationWindow::get());
+    registry.add(&SimulationParametersMainWindow::get());
+    registry.add(&LocationController::get());
     registry.add(&DelayedExecutionController::get());
     registry.add(&UiController::get());
     registry.add(&GenericFileDialog::get());

@@ -5,6 +5,7 @@
 #include "Data/Parameters/LocationHelper.h"
 #include "Data/Parameters/ParametersEditService.h"
 #include "Data/Parameters/RadiationStrengthsService.h"
+#include "Engine/Interface/ParametersEdit.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
 #include "Persister/Interface/SerializerService.h"
@@ -48,17 +49,6 @@ namespace
         auto parameters = SimulationFacade::get()->getSimulationParameters();
         auto kind = LocationHelper::get().getLocationType(orderNumber, parameters) == LocationType::Layer ? "layer" : "radiation source";
         return std::string(kind) + " '" + locationName(parameters, orderNumber) + "' (location " + std::to_string(orderNumber) + ")";
-    }
-
-    template <typename Operation>
-    void applyParametersEdit(Operation const& operation)
-    {
-        auto simulationFacade = SimulationFacade::get();
-        auto parameters = simulationFacade->getSimulationParameters();
-        auto reference = simulationFacade->getReferenceSimulationParameters();
-        operation(parameters, reference);
-        simulationFacade->setSimulationParameters(parameters, SimulationParametersUpdateConfig_All);
-        simulationFacade->setReferenceSimulationParameters(reference);
     }
 
     int readExistingLocation(boost::json::object const& arguments)

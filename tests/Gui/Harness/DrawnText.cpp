@@ -58,13 +58,18 @@ DrawnText DrawnText::capture(ImDrawData const* drawData, ImFontAtlas const* atla
             if (command.UserCallback || command.TextureId != atlas->TexID) {
                 continue;
             }
-            // A glyph is one rectangle of six indices (a, a+1, a+2, a, a+2, a+3) from its top-left corner.
-            for (unsigned int i = command.IdxOffset; i + 6 <= command.IdxOffset + command.ElemCount; i += 6) {
+            // A glyph is one rectangle of six indices (a, a+1, a+2, a, a+2, a+3) from its top-left corner. Other
+            // shapes are drawn in triangles of three indices (arrows, check marks), so the walk steps by three
+            // until it meets a rectangle again.
+            for (unsigned int i = command.IdxOffset; i + 6 <= command.IdxOffset + command.ElemCount;) {
                 auto const* indices = &list->IdxBuffer[static_cast<int>(i)];
                 auto a = command.VtxOffset + indices[0];
-                if (indices[1] != indices[0] + 1 || indices[2] != indices[0] + 2 || indices[5] != indices[0] + 3) {
+                if (indices[1] != indices[0] + 1 || indices[2] != indices[0] + 2 || indices[3] != indices[0] || indices[4] != indices[0] + 2
+                    || indices[5] != indices[0] + 3) {
+                    i += 3;
                     continue;
                 }
+                i += 6;
                 auto const& topLeft = list->VtxBuffer[static_cast<int>(a)];
                 auto const& bottomRight = list->VtxBuffer[static_cast<int>(a + 2)];
                 auto corner = corners.find({topLeft.uv.x, topLeft.uv.y});

@@ -1,0 +1,11 @@
+#include "ParametersEdit.h"
+
+void applyParametersEdit(std::function<void(SimulationParameters& current, SimulationParameters& reference)> const& edit)
+{
+    auto simulationFacade = SimulationFacade::get();
+    auto current = simulationFacade->getSimulationParameters();
+    auto reference = simulationFacade->getReferenceSimulationParameters();
+    edit(current, reference);
+    simulationFacade->setSimulationParameters(current, SimulationParametersUpdateConfig_All);
+    simulationFacade->setReferenceSimulationParameters(reference);
+}

@@ -1,0 +1,130 @@
+#include "BrowserController.h"
+
+#include <filesystem>
+
+#include "Base/LoggingService.h"
+#include "Base/Resources.h"
+#include "Network/NetworkService.h"
+#include "Rendering/Interface/RenderingFacade.h"
+
+#include "BrowserHandlers.h"
+
+namespace
+{
+    int64_t constexpr AutomaticRefreshIntervalNs = 20ll * 60 * 1000 * 1000 * 1000;
+
+    // Without the atlas file (or without rendering, as in the command-line tests) the browser still works; it
+    // only shows no emojis.
+    TextureData loadEmojiAtlas()
+    {
+        auto path = Resources::ImagesFolder / "emojiAtlas.png";
+        auto rendering = RenderingFacade::get();
+        if (!rendering || !std::filesystem::exists(path)) {
+            LoggingService::get()->log(LogPriority::Important, "browser: emoji atlas " + path.string() + " not loaded");
+            return {};
+        }
+        return rendering->loadTextureFromFile(path);
+    }
+
+    std::vector<NetworkResourceRawTO> selectResources(
+        std::vector<NetworkResourceRawTO> const& resourceTOs,
+        WorkspaceId const& id,
+        std::optional<std::string> const& userName)
+    {
+        std::vector<NetworkResourceRawTO> result;
+        for (auto const& rawTO : resourceTOs) {
+            if (rawTO->resourceType != id.resourceType) {
+                continue;
+            }
+            auto belongs = false;
+            switch (id.workspaceType) {
+            case WorkspaceType_Community:
+                belongs = rawTO->workspaceType == WorkspaceType_Community || rawTO->workspaceType == WorkspaceType_Featured;
+                break;
+            case WorkspaceType_Featured:
+                belongs = rawTO->workspaceType == WorkspaceType_Featured;
+                break;
+            case WorkspaceType_Private:
+                belongs = userName && rawTO->userName == *userName;
+                break;
+            }
+            if (belongs) {
+                result.emplace_back(rawTO);
+            }
+        }
+        return result;
+    }
+}
+
+BrowserController& BrowserController::get()
+{
+    static BrowserController instance;
+    return instance;
+}
+
+BrowserController::BrowserController(SteadyClockFunction clock)
+    : _clock(std::move(clock))
+{}
+
+void BrowserController::init()
+{
+    _taskProcessor = _TaskProcessor::createTaskProcessor(getPersisterFacade());
+    _browserData = _BrowserData::create(loadEmojiAtlas());
+}
+
+void BrowserController::shutdown()
+{
+    _taskProcessor.reset();
+    _browserData.reset();
+}
+
+void BrowserController::process()
+{
+    auto now = _clock();
+    if (!_lastAutomaticRefreshTimeNs) {
+        _lastAutomaticRefreshTimeNs = now;
+    }
+    if (now - *_lastAutomaticRefreshTimeNs >= AutomaticRefreshIntervalNs) {
+        _lastAutomaticRefreshTimeNs = now;
+        refresh(false);
+    }
+    _taskProcessor->process();
+    _browserData->process();
+}
+
+void BrowserController::refresh(bool reportErrors)
+{
+    if (!_taskProcessor) {
+        return;
+    }
+    _taskProcessor->executeTask(
+        [&](SenderId const& senderId) {
+            return getPersisterFacade()->scheduleGetNetworkResources(RequestSender{senderId, true, reportErrors}, GetNetworkResourcesRequestData());
+        },
+        [this](PersisterRequestId const& requestId) { onRefreshFinished(requestId); },
+        [](std::vector<PersisterErrorInfo> const& errors) {
+            if (auto const& showErrors = BrowserHandlers::get().showErrors) {
+                showErrors("Error", errors);
+            }
+        });
+}
+
+bool BrowserController::isBusy() const
+{
+    return _taskProcessor && _taskProcessor->pendingTasks();
+}
+
+void BrowserController::onRefreshFinished(PersisterRequestId const& requestId)
+{
+    auto result = getPersisterFacade()->fetchGetNetworkResourcesData(requestId);
+    _browserData->setUserTOs(result.userTOs);
+    _browserData->setOwnEmojiTypeByResourceId(result.emojiTypeByResourceId);
+    _browserData->setActiveSimulatorCounts(result.activeSimulatorCounts);
+    auto userName = NetworkService::get().getLoggedInUserName();
+    for (auto resourceType : {NetworkResourceType_Simulation, NetworkResourceType_Genome}) {
+        for (auto workspaceType : {WorkspaceType_Community, WorkspaceType_Featured, WorkspaceType_Private}) {
+            WorkspaceId id{resourceType, workspaceType};
+            _browserData->setRawTOs(id, selectResources(result.resourceTOs, id, userName));
+        }
+    }
+}

@@ -1,0 +1,339 @@
+#include "BrowserData.h"
+
+#include <algorithm>
+
+#include "Network/NetworkService.h"
+
+#include "BrowserWidgetHelper.h"
+
+namespace
+{
+    bool isServerWorkspaceType(WorkspaceType type)
+    {
+        return type == WorkspaceType_Community || type == WorkspaceType_Featured || type == WorkspaceType_Private;
+    }
+
+    std::string getLoggedInUserNameOrEmpty()
+    {
+        return NetworkService::get().getLoggedInUserName().value_or("");
+    }
+}
+
+BrowserData _BrowserData::create(TextureData const& emojiAtlas)
+{
+    return BrowserData(new _BrowserData(emojiAtlas));
+}
+
+_BrowserData::_BrowserData(TextureData const& emojiAtlas)
+    : _currentWorkspaceId{NetworkResourceType_Simulation, WorkspaceType_Featured}
+    , _simulationCache(std::make_shared<DownloadCache>())
+    , _emojiAtlas(emojiAtlas)
+    , _toggleReactionProcessor(_TaskProcessor::createTaskProcessor(getPersisterFacade()))
+    , _userNamesProcessor(_TaskProcessor::createTaskProcessor(getPersisterFacade()))
+{
+    for (auto resourceType : {NetworkResourceType_Simulation, NetworkResourceType_Genome}) {
+        for (int workspaceType = WorkspaceType_Community; workspaceType <= WorkspaceType_Liked; ++workspaceType) {
+            _workspaces.emplace(WorkspaceId{resourceType, workspaceType}, BrowserWorkspace());
+        }
+    }
+}
+
+BrowserWorkspace& _BrowserData::getWorkspace(WorkspaceId const& id)
+{
+    return _workspaces.at(id);
+}
+
+BrowserWorkspace& _BrowserData::getCurrentWorkspace()
+{
+    return _workspaces.at(_currentWorkspaceId);
+}
+
+void _BrowserData::setCurrentWorkspace(WorkspaceId const& id)
+{
+    if (id != _currentWorkspaceId) {
+        _currentWorkspaceId = id;
+        _selectedTreeTO.reset();
+    }
+}
+
+void _BrowserData::setRawTOs(WorkspaceId const& id, std::vector<NetworkResourceRawTO> const& rawTOs)
+{
+    _workspaces.at(id).rawTOs = rawTOs;
+    _userNamesByResourceIdAndEmojiType.clear();
+    rebuildWorkspace(id);
+    if (isServerWorkspaceType(id.workspaceType)) {
+        _dataChanged = true;
+    }
+}
+
+void _BrowserData::setSortSpecs(WorkspaceId const& id, NetworkResourceSortCriteria const& sortSpecs)
+{
+    auto local = isLocalWorkspaceType(id.workspaceType);
+    for (auto& [otherId, workspace] : _workspaces) {
+        if (otherId.resourceType == id.resourceType && isLocalWorkspaceType(otherId.workspaceType) == local) {
+            workspace.sortSpecs = sortSpecs;
+            rebuildWorkspace(otherId);
+        }
+    }
+}
+
+void _BrowserData::setCollapsedFolders(WorkspaceId const& id, std::set<FolderPath> const& collapsedFolders)
+{
+    auto& workspace = _workspaces.at(id);
+    workspace.collapsedFolders = collapsedFolders;
+    rebuildWorkspace(id);
+    if (id == _currentWorkspaceId
+        && std::none_of(workspace.treeTOs.begin(), workspace.treeTOs.end(), [this](auto const& treeTO) { return isSelected(treeTO); })) {
+        _selectedTreeTO.reset();
+    }
+}
+
+void _BrowserData::setFilter(std::string const& filter)
+{
+    _filter = filter;
+    for (auto const& [id, workspace] : _workspaces) {
+        rebuildWorkspace(id);
+    }
+}
+
+bool _BrowserData::matchesFilter(NetworkResourceRawTO const& rawTO) const
+{
+    return _filter.empty() || rawTO->matchWithFilter(_filter);
+}
+
+void _BrowserData::removeResources(std::vector<NetworkResourceRawTO> const& rawTOs)
+{
+    auto resourceType = _currentWorkspaceId.resourceType;
+    for (auto workspaceType : {WorkspaceType_Community, WorkspaceType_Featured, WorkspaceType_Private}) {
+        auto& workspaceRawTOs = _workspaces.at({resourceType, workspaceType}).rawTOs;
+        for (auto const& rawTO : rawTOs) {
+            auto found = std::find_if(workspaceRawTOs.begin(), workspaceRawTOs.end(), [&](auto const& other) { return other->id == rawTO->id; });
+            if (found != workspaceRawTOs.end()) {
+                workspaceRawTOs.erase(found);
+            }
+        }
+        rebuildWorkspace({resourceType, workspaceType});
+    }
+    _dataChanged = true;
+}
+
+std::vector<NetworkResourceRawTO> _BrowserData::changeVisibility(std::vector<NetworkResourceRawTO> const& rawTOs, bool includeKivoProject)
+{
+    auto resourceType = _currentWorkspaceId.resourceType;
+    auto& publicRawTOs = _workspaces.at({resourceType, WorkspaceType_Community}).rawTOs;
+    auto& kivoProjectRawTOs = _workspaces.at({resourceType, WorkspaceType_Featured}).rawTOs;
+
+    std::vector<NetworkResourceRawTO> result;
+    for (auto const& rawTO : rawTOs) {
+        if (rawTO->workspaceType == WorkspaceType_Private) {
+            rawTO->workspaceType = WorkspaceType_Community;
+            publicRawTOs.emplace_back(rawTO);
+            result.emplace_back(rawTO);
+        } else if (rawTO->workspaceType == WorkspaceType_Community || (includeKivoProject && rawTO->workspaceType == WorkspaceType_Featured)) {
+            rawTO->workspaceType = WorkspaceType_Private;
+            auto hasSameId = [&](auto const& other) { return other->id == rawTO->id; };
+            std::erase_if(publicRawTOs, hasSameId);
+            std::erase_if(kivoProjectRawTOs, hasSameId);
+            result.emplace_back(rawTO);
+        }
+    }
+    if (!result.empty()) {
+        rebuildWorkspace({resourceType, WorkspaceType_Community});
+        rebuildWorkspace({resourceType, WorkspaceType_Featured});
+        _dataChanged = true;
+    }
+    return result;
+}
+
+void _BrowserData::setSelectedTreeTO(NetworkResourceTreeTO const& treeTO)
+{
+    _selectedTreeTO = treeTO;
+}
+
+bool _BrowserData::isSelected(NetworkResourceRawTO const& rawTO) const
+{
+    return _selectedTreeTO && _selectedTreeTO->isLeaf() && _selectedTreeTO->getLeaf().rawTO->id == rawTO->id;
+}
+
+bool _BrowserData::isSelected(NetworkResourceTreeTO const& treeTO) const
+{
+    if (!_selectedTreeTO || !treeTO || _selectedTreeTO->isLeaf() != treeTO->isLeaf()) {
+        return false;
+    }
+    if (treeTO->isLeaf()) {
+        return _selectedTreeTO->getLeaf().rawTO->id == treeTO->getLeaf().rawTO->id;
+    }
+    return _selectedTreeTO->resourceType == treeTO->resourceType && _selectedTreeTO->folderNames == treeTO->folderNames;
+}
+
+void _BrowserData::setScrollToSelection(bool value)
+{
+    _scrollToSelection = value;
+}
+
+NetworkResourceRawTO _BrowserData::findRawTOById(std::string const& id) const
+{
+    for (auto const& [workspaceId, workspace] : _workspaces) {
+        for (auto const& rawTO : workspace.rawTOs) {
+            if (rawTO->id == id) {
+                return rawTO;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool _BrowserData::isOwnResource(NetworkResourceRawTO const& rawTO) const
+{
+    if (isLocalWorkspaceType(rawTO->workspaceType)) {
+        return true;
+    }
+    return rawTO->userName == getLoggedInUserNameOrEmpty();
+}
+
+bool _BrowserData::isOwnTreeTO(NetworkResourceTreeTO const& treeTO)
+{
+    if (!treeTO) {
+        return false;
+    }
+    if (isLocalWorkspaceType(_currentWorkspaceId.workspaceType)) {
+        return true;
+    }
+    auto userName = getLoggedInUserNameOrEmpty();
+    auto rawTOs = NetworkResourceService::get().getMatchingRawTOs(treeTO, getCurrentWorkspace().rawTOs);
+    return std::all_of(rawTOs.begin(), rawTOs.end(), [&](auto const& rawTO) { return rawTO->userName == userName; });
+}
+
+NetworkResourceRawTO _BrowserData::findUploadedResource(NetworkResourceRawTO const& rawTO)
+{
+    auto userName = NetworkService::get().getLoggedInUserName();
+    if (rawTO->workspaceType != WorkspaceType_Local || !userName) {
+        return nullptr;
+    }
+    for (auto const& uploaded : _workspaces.at({rawTO->resourceType, WorkspaceType_Private}).rawTOs) {
+        if (uploaded->userName == *userName
+            && (uploaded->resourceName == rawTO->resourceName || uploaded->resourceName == *userName + "/" + rawTO->resourceName)) {
+            return uploaded;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<NetworkResourceRawTO> _BrowserData::getOwnResources(NetworkResourceType resourceType, std::string const& name)
+{
+    auto userName = NetworkService::get().getLoggedInUserName();
+    if (!userName) {
+        return {};
+    }
+    std::vector<NetworkResourceRawTO> result;
+    for (auto const& rawTO : _workspaces.at({resourceType, WorkspaceType_Private}).rawTOs) {
+        if (rawTO->userName == *userName && rawTO->resourceName == name) {
+            result.emplace_back(rawTO);
+        }
+    }
+    return result;
+}
+
+uint64_t _BrowserData::getOwnResourcesTotalSize()
+{
+    return _workspaces.at({NetworkResourceType_Simulation, WorkspaceType_Private}).totalContentSize
+        + _workspaces.at({NetworkResourceType_Genome, WorkspaceType_Private}).totalContentSize;
+}
+
+void _BrowserData::loadLastSession()
+{
+    _lastSession.load();
+}
+
+void _BrowserData::saveLastSession()
+{
+    std::vector<NetworkResourceRawTO> serverRawTOs;
+    for (auto const& [id, workspace] : _workspaces) {
+        if (!isLocalWorkspaceType(id.workspaceType)) {
+            serverRawTOs.insert(serverRawTOs.end(), workspace.rawTOs.begin(), workspace.rawTOs.end());
+        }
+    }
+    _lastSession.save(serverRawTOs);
+}
+
+void _BrowserData::markAsSeen(NetworkResourceRawTO const& rawTO)
+{
+    _lastSession.markSeen(*rawTO);
+}
+
+bool _BrowserData::isNew(NetworkResourceRawTO const& rawTO) const
+{
+    return !isOwnResource(rawTO) && _lastSession.isNew(*rawTO);
+}
+
+void _BrowserData::setActiveSimulatorCounts(std::optional<ActiveSimulatorCountsTO> const& counts)
+{
+    _activeSimulatorCounts = counts;
+}
+
+void _BrowserData::process()
+{
+    _toggleReactionProcessor->process();
+    _userNamesProcessor->process();
+    if (_dataChanged) {
+        _dataChanged = false;
+        updateLikedWorkspaces();
+    }
+}
+
+void _BrowserData::rebuildWorkspace(WorkspaceId const& id)
+{
+    auto& workspace = _workspaces.at(id);
+    workspace.totalContentSize = 0;
+    for (auto const& rawTO : workspace.rawTOs) {
+        workspace.totalContentSize += static_cast<uint64_t>(rawTO->contentSize);
+    }
+    if (workspace.rawTOs.size() >= 2 && !workspace.sortSpecs.empty()) {
+        std::sort(workspace.rawTOs.begin(), workspace.rawTOs.end(), [&](auto const& left, auto const& right) {
+            return _NetworkResourceRawTO::compare(left, right, workspace.sortSpecs) < 0;
+        });
+    }
+    std::vector<NetworkResourceRawTO> filteredRawTOs;
+    std::copy_if(workspace.rawTOs.begin(), workspace.rawTOs.end(), std::back_inserter(filteredRawTOs), [this](auto const& rawTO) {
+        return matchesFilter(rawTO);
+    });
+    workspace.treeTOs = NetworkResourceService::get().createTreeTOs(filteredRawTOs, workspace.collapsedFolders);
+    if (id == _currentWorkspaceId) {
+        rebindSelection(filteredRawTOs, workspace.treeTOs);
+    }
+}
+
+// Tree rows are made anew by every rebuild, so the selection is pointed at the new row of the same resource
+// or folder, or cleared when the filter hides it.
+void _BrowserData::rebindSelection(std::vector<NetworkResourceRawTO> const& filteredRawTOs, std::vector<NetworkResourceTreeTO> const& treeTOs)
+{
+    if (!_selectedTreeTO) {
+        return;
+    }
+    if (_selectedTreeTO->isLeaf()) {
+        auto const& selectedId = _selectedTreeTO->getLeaf().rawTO->id;
+        auto found = std::find_if(filteredRawTOs.begin(), filteredRawTOs.end(), [&](auto const& rawTO) { return rawTO->id == selectedId; });
+        _selectedTreeTO = found != filteredRawTOs.end() ? BrowserWidgetHelper::createLeafTreeTO(*found) : nullptr;
+        return;
+    }
+    auto found = std::find_if(treeTOs.begin(), treeTOs.end(), [this](auto const& treeTO) { return isSelected(treeTO); });
+    _selectedTreeTO = found != treeTOs.end() ? *found : nullptr;
+}
+
+void _BrowserData::updateLikedWorkspaces()
+{
+    auto ownReactionsCurrent = isOwnEmojiTypeByResourceIdCurrent();
+    for (auto resourceType : {NetworkResourceType_Simulation, NetworkResourceType_Genome}) {
+        std::vector<NetworkResourceRawTO> likedRawTOs;
+        std::set<std::string> takenIds;
+        for (auto workspaceType : {WorkspaceType_Community, WorkspaceType_Featured, WorkspaceType_Private}) {
+            for (auto const& rawTO : _workspaces.at({resourceType, workspaceType}).rawTOs) {
+                if (ownReactionsCurrent && _ownEmojiTypeByResourceId.contains(rawTO->id) && takenIds.insert(rawTO->id).second) {
+                    likedRawTOs.emplace_back(rawTO);
+                }
+            }
+        }
+        _workspaces.at({resourceType, WorkspaceType_Liked}).rawTOs = likedRawTOs;
+        rebuildWorkspace({resourceType, WorkspaceType_Liked});
+    }
+}

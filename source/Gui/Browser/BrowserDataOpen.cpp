@@ -1,0 +1,37 @@
+#include "BrowserData.h"
+
+#include "Persister/Interface/SerializerService.h"
+
+#include "BrowserHandlers.h"
+
+void _BrowserData::onOpenResource(NetworkResourceTreeTO const& treeTO)
+{
+    auto rawTO = treeTO->getLeaf().rawTO;
+    auto& handlers = BrowserHandlers::get();
+    if (!isLocalWorkspaceType(rawTO->workspaceType)) {
+        ++rawTO->numDownloads;
+        if (handlers.download) {
+            handlers.download(DownloadNetworkResourceRequestData{
+                rawTO->id, rawTO->resourceName, rawTO->version, _currentWorkspaceId.resourceType, _simulationCache});
+        }
+        return;
+    }
+
+    auto path = std::filesystem::path(std::u8string(rawTO->id.begin(), rawTO->id.end()));
+    if (rawTO->resourceType == NetworkResourceType_Genome) {
+        GenomeDesc genome;
+        if (!SerializerService::get().deserializeGenomeFromFile(genome, path)) {
+            if (handlers.showInformation) {
+                handlers.showInformation("Open genome", "The selected file could not be opened.");
+            }
+            return;
+        }
+        if (handlers.openGenome) {
+            handlers.openGenome(genome);
+        }
+        return;
+    }
+    if (handlers.openLocalSimulation) {
+        handlers.openLocalSimulation(path);
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "Network/NetworkResourceRawTO.h"
+#include "Network/NetworkResourceService.h"
+#include "Network/NetworkResourceTreeTO.h"
+
+// Key of one of the browser's twelve workspaces: each resource type on the server, on this computer and
+// among the liked resources.
+struct WorkspaceId
+{
+    NetworkResourceType resourceType = NetworkResourceType_Simulation;
+    WorkspaceType workspaceType = WorkspaceType_Featured;
+
+    auto operator<=>(WorkspaceId const&) const = default;
+};
+
+inline bool isLocalWorkspaceType(WorkspaceType type)
+{
+    return type == WorkspaceType_Local || type == WorkspaceType_Autosave;
+}
+
+struct BrowserWorkspace
+{
+    NetworkResourceSortCriteria sortSpecs;
+    std::vector<NetworkResourceRawTO> rawTOs;      // kept sorted by sortSpecs, unfiltered
+    std::vector<NetworkResourceTreeTO> treeTOs;    // rows of the resources that pass the filter
+    std::set<FolderPath> collapsedFolders;
+    uint64_t totalContentSize = 0;                 // bytes of rawTOs, before filtering
+};

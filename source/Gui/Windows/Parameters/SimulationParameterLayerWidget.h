@@ -1,0 +1,14 @@
+#pragma once
+
+#include "NamedLocationWidget.h"
+
+// The editor of one layer.
+class _SimulationParameterLayerWidget : public _NamedLocationWidget
+{
+public:
+    _SimulationParameterLayerWidget()
+        : _NamedLocationWidget("Layer", [](SimulationParameters const& parameters, int index) -> char const* {
+            return parameters.layerName.layerValues[index];
+        })
+    {}
+};

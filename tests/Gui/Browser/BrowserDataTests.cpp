@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include "Base/KivoException.h"
+#include "Gui/Browser/BrowserData.h"
+#include "Gui/Browser/BrowserHelpTexts.h"
+#include "Gui/Browser/BrowserWidgetHelper.h"
+
+#include "BrowserTestResources.h"
+
+namespace
+{
+    WorkspaceId const PublicSimulations{NetworkResourceType_Simulation, WorkspaceType_Community};
+    WorkspaceId const FeaturedSimulations{NetworkResourceType_Simulation, WorkspaceType_Featured};
+    WorkspaceId const PrivateSimulations{NetworkResourceType_Simulation, WorkspaceType_Private};
+
+    class BrowserDataTest : public ::testing::Test
+    {
+    protected:
+        BrowserData _data = _BrowserData::create(TextureData{7, 512, 256});
+
+        void selectResource(std::string const& id)
+        {
+            _data->setSelectedTreeTO(BrowserWidgetHelper::createLeafTreeTO(_data->findRawTOById(id)));
+        }
+        NetworkResourceTreeTO findFolderRow(WorkspaceId const& id, std::vector<std::string> const& folderNames)
+        {
+            for (auto const& treeTO : _data->getWorkspace(id).treeTOs) {
+                if (!treeTO->isLeaf() && treeTO->folderNames == folderNames) {
+                    return treeTO;
+                }
+            }
+            return nullptr;
+        }
+        std::vector<std::string> idsOf(WorkspaceId const& id)
+        {
+            std::vector<std::string> result;
+            for (auto const& rawTO : _data->getWorkspace(id).rawTOs) {
+                result.emplace_back(rawTO->id);
+            }
+            return result;
+        }
+    };
+}
+
+TEST_F(BrowserDataTest, startsWithTwelveEmptyWorkspacesOnTheFeaturedSimulations)
+{
+    EXPECT_EQ(FeaturedSimulations, _data->getCurrentWorkspaceId());
+    EXPECT_EQ(nullptr, _data->getSelectedTreeTO());
+    for (auto type : {NetworkResourceType_Simulation, NetworkResourceType_Genome}) {
+        for (int workspaceType = WorkspaceType_Community; workspaceType <= WorkspaceType_Liked; ++workspaceType) {
+            EXPECT_TRUE(_data->getWorkspace({type, workspaceType}).rawTOs.empty());
+        }
+    }
+    EXPECT_THROW(_data->getWorkspace({NetworkResourceType_Simulation, 6}), std::out_of_range);
+}
+
+TEST_F(BrowserDataTest, selectionFollowsWorkspaceFilterAndFolders)
+{
+    _data->setCurrentWorkspace(PublicSimulations);
+    _data->setRawTOs(PublicSimulations, {makeResource("1", "Swarms/fish"), makeResource("2", "Swarms/birds"), makeResource("3", "walker")});
+
+    selectResource("1");
+    _data->setCurrentWorkspace(PublicSimulations);
+    EXPECT_TRUE(_data->isSelected(_data->findRawTOById("1"))) << "the same workspace keeps the selection";
+
+    _data->setFilter("birds");
+    EXPECT_EQ(nullptr, _data->getSelectedTreeTO()) << "a filter that hides the selection clears it";
+    _data->setFilter("");
+    EXPECT_EQ(nullptr, _data->getSelectedTreeTO()) << "clearing the filter does not bring it back";
+
+    selectResource("3");
+    _data->setCollapsedFolders(PublicSimulations, {{"Swarms"}});
+    EXPECT_TRUE(_data->isSelected(_data->findRawTOById("3"))) << "collapsing another folder keeps the selection";
+
+    _data->setCollapsedFolders(PublicSimulations, {});
+    selectResource("2");
+    _data->setCollapsedFolders(PublicSimulations, {{"Swarms"}});
+    EXPECT_EQ(nullptr, _data->getSelectedTreeTO()) << "collapsing the folder around the selection clears it";
+
+    _data->setSelectedTreeTO(findFolderRow(PublicSimulations, {"Swarms"}));
+    _data->setRawTOs(PublicSimulations, {makeResource("1", "Swarms/fish"), makeResource("4", "other")});
+    ASSERT_NE(nullptr, _data->getSelectedTreeTO()) << "a selected folder is found again in the rebuilt tree";
+    EXPECT_EQ(findFolderRow(PublicSimulations, {"Swarms"}), _data->getSelectedTreeTO());
+
+    _data->setCurrentWorkspace(FeaturedSimulations);
+    EXPECT_EQ(nullptr, _data->getSelectedTreeTO()) << "another workspace clears the selection";
+}
+
+TEST_F(BrowserDataTest, sortCriteriaAreSharedWithinTheServerOrTheLocalSide)
+{
+    NetworkResourceSortCriteria const byName = {{NetworkResourceColumnId_SimulationName, 1}};
+    _data->setRawTOs(PublicSimulations, {makeResource("1", "b"), makeResource("2", "a")});
+
+    _data->setSortSpecs({NetworkResourceType_Genome, WorkspaceType_Local}, byName);
+    for (int workspaceType = WorkspaceType_Community; workspaceType <= WorkspaceType_Liked; ++workspaceType) {
+        auto shared = isLocalWorkspaceType(workspaceType);
+        EXPECT_EQ(shared, _data->getWorkspace({NetworkResourceType_Genome, workspaceType}).sortSpecs == byName) << workspaceType;
+        EXPECT_TRUE(_data->getWorkspace({NetworkResourceType_Simulation, workspaceType}).sortSpecs.empty()) << workspaceType;
+    }
+    EXPECT_EQ((std::vector<std::string>{"1", "2"}), idsOf(PublicSimulations));
+
+    _data->setSortSpecs(PublicSimulations, byName);
+    for (int workspaceType = WorkspaceType_Community; workspaceType <= WorkspaceType_Liked; ++workspaceType) {
+        auto shared = !isLocalWorkspaceType(workspaceType);
+        EXPECT_EQ(shared, _data->getWorkspace({NetworkResourceType_Simulation, workspaceType}).sortSpecs == byName) << workspaceType;
+    }
+    EXPECT_EQ((std::vector<std::string>{"2", "1"}), idsOf(PublicSimulations));
+}
+
+TEST_F(BrowserDataTest, workspaceTotalsAndRemovalOfResources)
+{
+    auto first = makeResource("1", "a");
+    first->contentSize = 1000;
+    auto second = makeResource("2", "b", WorkspaceType_Featured);
+    second->contentSize = 24;
+    _data->setRawTOs(PublicSimulations, {first, second});
+    _data->setRawTOs(FeaturedSimulations, {second});
+    EXPECT_EQ(1024u, _data->getWorkspace(PublicSimulations).totalContentSize);
+
+    _data->removeResources({makeResource("2", "b")});
+    EXPECT_EQ((std::vector<std::string>{"1"}), idsOf(PublicSimulations));
+    EXPECT_TRUE(idsOf(FeaturedSimulations).empty());
+    EXPECT_EQ(1000u, _data->getWorkspace(PublicSimulations).totalContentSize);
+}
+
+TEST_F(BrowserDataTest, visibilityChangesMoveResourcesBetweenWorkspaces)
+{
+    auto privateOne = makeResource("1", "mine", WorkspaceType_Private);
+    auto publicOne = makeResource("2", "shared", WorkspaceType_Community);
+    auto featuredOne = makeResource("3", "featured", WorkspaceType_Featured);
+    _data->setRawTOs(PublicSimulations, {publicOne, featuredOne});
+    _data->setRawTOs(FeaturedSimulations, {featuredOne});
+    _data->setRawTOs(PrivateSimulations, {privateOne, publicOne, featuredOne});
+
+    EXPECT_TRUE(_data->changeVisibility({featuredOne}, false).empty()) << "featured ones stay without the flag";
+    EXPECT_EQ((std::vector<std::string>{"2", "3"}), idsOf(PublicSimulations));
+
+    auto changed = _data->changeVisibility({privateOne, publicOne, featuredOne}, true);
+    EXPECT_EQ((std::vector<NetworkResourceRawTO>{privateOne, publicOne, featuredOne}), changed);
+    EXPECT_EQ(WorkspaceType_Community, privateOne->workspaceType);
+    EXPECT_EQ(WorkspaceType_Private, publicOne->workspaceType);
+    EXPECT_EQ(WorkspaceType_Private, featuredOne->workspaceType);
+    EXPECT_EQ((std::vector<std::string>{"1"}), idsOf(PublicSimulations));
+    EXPECT_TRUE(idsOf(FeaturedSimulations).empty());
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), idsOf(PrivateSimulations)) << "my uploads keep every visibility";
+}
+
+TEST_F(BrowserDataTest, ownershipWithoutLogin)
+{
+    auto local = makeResource("/tmp/a.sim", "a", WorkspaceType_Local);
+    auto autosave = makeResource("/tmp/b.sim", "b", WorkspaceType_Autosave);
+    EXPECT_TRUE(_data->isOwnResource(local));
+    EXPECT_FALSE(_data->isOwnResource(makeResource("1", "x")));
+    EXPECT_TRUE(_data->isOwnResource(makeResource("1", "x", WorkspaceType_Community, ""))) << "an empty name stands for nobody";
+    EXPECT_EQ(nullptr, _data->findUploadedResource(local));
+    EXPECT_EQ(nullptr, _data->findUploadedResource(autosave));
+    EXPECT_TRUE(_data->getOwnResources(NetworkResourceType_Simulation, "x").empty());
+
+    _data->setCurrentWorkspace(PublicSimulations);
+    _data->setRawTOs(PublicSimulations, {makeResource("1", "F/x", WorkspaceType_Community, "ann"), makeResource("2", "F/y", WorkspaceType_Community, "bob")});
+    EXPECT_FALSE(_data->isOwnTreeTO(findFolderRow(PublicSimulations, {"F"})));
+    EXPECT_FALSE(_data->isOwnTreeTO(nullptr));
+    _data->setCurrentWorkspace({NetworkResourceType_Simulation, WorkspaceType_Local});
+    EXPECT_TRUE(_data->isOwnTreeTO(BrowserWidgetHelper::createLeafTreeTO(local)));
+}
+
+TEST_F(BrowserDataTest, emojiAtlasCells)
+{
+    EXPECT_FALSE(_data->hasEmoji(-1));
+    EXPECT_TRUE(_data->hasEmoji(31));
+    EXPECT_FALSE(_data->hasEmoji(8 * 4));
+    auto texture = _data->getEmojiTexture(9);
+    EXPECT_EQ(7u, texture.textureId);
+    EXPECT_FLOAT_EQ(72.0f / 512, texture.uv0[0]);
+    EXPECT_FLOAT_EQ(72.0f / 256, texture.uv0[1]);
+    EXPECT_FLOAT_EQ(120.0f / 512, texture.uv1[0]);
+    EXPECT_FLOAT_EQ(120.0f / 256, texture.uv1[1]);
+    EXPECT_THROW(_data->getEmojiTexture(32), KivoException);
+
+    auto withoutAtlas = _BrowserData::create(TextureData{});
+    EXPECT_FALSE(withoutAtlas->hasEmoji(0));
+}
+
+TEST_F(BrowserDataTest, likedWorkspaceHoldsTheOwnReactionsOnceAfterTheNextFrame)
+{
+    auto liked = makeResource("1", "a", WorkspaceType_Featured);
+    _data->setRawTOs(PublicSimulations, {liked, makeResource("2", "b")});
+    _data->setRawTOs(FeaturedSimulations, {liked});
+    _data->setOwnEmojiTypeByResourceId({{"1", 3}, {"9", 1}});
+    WorkspaceId const likedSimulations{NetworkResourceType_Simulation, WorkspaceType_Liked};
+    EXPECT_TRUE(idsOf(likedSimulations).empty());
+
+    _data->process();
+    EXPECT_EQ((std::vector<std::string>{"1"}), idsOf(likedSimulations));
+    EXPECT_EQ(3, _data->getOwnEmojiType("1"));
+    EXPECT_TRUE(_data->hasOwnReaction("1", 3));
+    EXPECT_FALSE(_data->hasOwnReaction("2", 3));
+}
+
+TEST_F(BrowserDataTest, userListOrder)
+{
+    auto user = [](std::string name, bool online, std::string timestamp, std::string gpu, int timeSpent) {
+        UserTO result;
+        result.userName = name;
+        result.online = online;
+        result.timestamp = timestamp;
+        result.gpu = gpu;
+        result.timeSpent = timeSpent;
+        return result;
+    };
+    _data->setUserTOs({
+        user("ann", false, "2026-01-03", "", 5),
+        user("Bob", true, "2026-01-01", "NVIDIA GeForce RTX 4090", 3),
+        user("carl", true, "2026-01-02", "AMD Radeon", 9),
+        user("dora", false, "2026-01-04", "Intel Arc", 1),
+    });
+    auto names = [&] {
+        std::vector<std::string> result;
+        for (auto const& userTO : _data->getUserTOs()) {
+            result.emplace_back(userTO.userName);
+        }
+        return result;
+    };
+    struct SortCase
+    {
+        NetworkResourceSortCriteria criteria;
+        std::vector<std::string> expected;
+    };
+    std::vector<SortCase> const cases = {
+        {{}, {"carl", "Bob", "dora", "ann"}},
+        {{{1, 1}}, {"ann", "Bob", "carl", "dora"}},
+        {{{1, 2}, {3, 1}}, {"dora", "carl", "Bob", "ann"}},
+        {{{2, 1}}, {"carl", "Bob", "dora", "ann"}},
+        {{{2, 2}}, {"dora", "Bob", "carl", "ann"}},
+        {{{3, 1}}, {"dora", "Bob", "ann", "carl"}},
+        {{{0, 1}}, {"ann", "dora", "Bob", "carl"}},
+    };
+    for (auto const& testCase : cases) {
+        _data->setUserTOsSortSpecs(testCase.criteria);
+        EXPECT_EQ(testCase.expected, names()) << testCase.criteria.size();
+    }
+}
+
+TEST(BrowserWidgetHelperTest, leafRowsGpuNamesAndPictureHeights)
+{
+    auto leaf = BrowserWidgetHelper::createLeafTreeTO(makeResource("1", "a/b/c", WorkspaceType_Community, "ann", NetworkResourceType_Genome));
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), leaf->folderNames);
+    EXPECT_EQ("c", leaf->getLeaf().leafName);
+    EXPECT_EQ(NetworkResourceType_Genome, leaf->resourceType);
+    EXPECT_TRUE(leaf->treeSymbols.empty());
+    EXPECT_TRUE(BrowserWidgetHelper::createLeafTreeTO(makeResource("1", "top"))->folderNames.empty());
+
+    std::vector<std::pair<std::string, std::string>> const gpuCases = {
+        {"NVIDIA GeForce RTX 4090", "GeForce RTX 4090"}, {"NVIDIA", "NVIDIA"}, {"NVIDIA ", ""}, {"AMD Radeon", "AMD Radeon"}};
+    for (auto const& [model, expected] : gpuCases) {
+        EXPECT_EQ(expected, BrowserWidgetHelper::shortenGpuModel(model)) << model;
+    }
+    EXPECT_FLOAT_EQ(400.0f, BrowserWidgetHelper::getPictureHeight(600));
+    EXPECT_FLOAT_EQ(0.0f, BrowserWidgetHelper::getPictureHeight(0));
+}
+
+TEST(BrowserHelpTextsTest, reactionChoiceAndSettingsKeysCoverEveryValue)
+{
+    std::set<int> emojiTypes;
+    size_t numEntries = 0;
+    for (auto const& row : BrowserHelpTexts::ReactionEmojiRows) {
+        emojiTypes.insert(row.begin(), row.end());
+        numEntries += row.size();
+    }
+    EXPECT_EQ(49u, numEntries);
+    EXPECT_EQ(49u, emojiTypes.size()) << "no emoji twice";
+    EXPECT_EQ(0, *emojiTypes.begin());
+    EXPECT_EQ(48, *emojiTypes.rbegin());
+    EXPECT_EQ(1, BrowserHelpTexts::ReactionEmojiRows[0][0]) << "the heart first";
+
+    std::set<std::string> keys;
+    for (auto type : {NetworkResourceType_Simulation, NetworkResourceType_Genome}) {
+        for (int workspaceType = WorkspaceType_Community; workspaceType <= WorkspaceType_Liked; ++workspaceType) {
+            keys.insert(BrowserHelpTexts::getCollapsedFoldersSettingsKey(type, workspaceType));
+        }
+    }
+    EXPECT_EQ(12u, keys.size());
+    EXPECT_TRUE(keys.contains("windows.browser.collapsed folders.simulations.public"));
+    EXPECT_TRUE(keys.contains("windows.browser.collapsed folders.genomes.kivo-project"));
+    EXPECT_TRUE(keys.contains("windows.browser.collapsed folders.genomes.autosave"));
+    EXPECT_TRUE(keys.contains("windows.browser.collapsed folders.genomes.liked"));
+}
