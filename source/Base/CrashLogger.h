@@ -3,10 +3,13 @@
 #include <memory>
 
 // While an instance exists, a dying process (uncaught exception, std::terminate, abort, or a fault signal:
-// SIGSEGV, SIGBUS, SIGFPE, SIGILL) logs "KIVO crashed: <cause>" and the failing thread's call stack before it
-// ends. The report is written by a thread of its own, every wait on the way is bounded by 10 seconds, and at
-// most one report is written per process. Destroying the instance restores the handlers installed before.
-// Create it after the file logger so that the report reaches "log.txt".
+// SIGSEGV, SIGBUS, SIGFPE, SIGILL) writes "KIVO crashed: <cause>" and the failing thread's call stack to
+// "log.txt" and stderr before it ends with the signal's default action. The handlers allocate nothing and
+// take no lock; the symbolised stack comes from a report thread of the logger, waited for at most 10 seconds
+// (after that the stack is written as module offsets), and at most one report is written per process.
+// The creating thread gets an alternate signal stack, so that a stack overflow can be reported too.
+// Destroying the instance restores the handlers installed before. Create it after the file logger so that
+// "log.txt" exists.
 class _CrashLogger
 {
 public:

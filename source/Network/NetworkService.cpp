@@ -259,6 +259,12 @@ void NetworkService::logNetworkError() const
     log("network: an error occurred");
 }
 
+void NetworkService::logTransferError(std::exception const& error) const
+{
+    log(std::string("network: ") + error.what());
+    logNetworkError();
+}
+
 std::string NetworkService::addCredentialsToParams(
     httplib::Params& params,
     std::optional<std::string> const& userName,

@@ -133,6 +133,8 @@ private:
         bool withRetry) const;
     bool parseBoolResult(std::string const& body) const;
     void logNetworkError() const;
+    // Logs why a transfer failed; a failed status (not 2xx) reads "the server answered <path> with HTTP status <n>: <reply>".
+    void logTransferError(std::exception const& error) const;
     std::string addCredentialsToParams(
         httplib::Params& params,
         std::optional<std::string> const& userName,

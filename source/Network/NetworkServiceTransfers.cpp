@@ -1,5 +1,6 @@
 #include "NetworkService.h"
 
+#include <stdexcept>
 
 #include <httplib.h>
 #include <boost/property_tree/ptree.hpp>
@@ -13,6 +14,20 @@ using namespace NetworkRequestFunctions;
 
 namespace
 {
+    // As much of an error reply as a log line can hold.
+    constexpr size_t MaxLoggedReplyLength = 200;
+
+    // A transfer whose reply has no success status has failed, whatever its body says.
+    httplib::Result checkTransferStatus(httplib::Result reply, std::string const& path)
+    {
+        if (reply->status < 200 || reply->status >= 300) {
+            auto body = reply->body.substr(0, MaxLoggedReplyLength);
+            throw std::runtime_error(
+                "the server answered " + path + " with HTTP status " + std::to_string(reply->status) + (body.empty() ? "" : ": " + body));
+        }
+        return reply;
+    }
+
     httplib::MultipartFormData formField(std::string const& name, std::string const& value)
     {
         return {.name = name, .content = value, .filename = "", .content_type = ""};
@@ -60,7 +75,7 @@ bool NetworkService::uploadResource(
         if (!picture.empty()) {
             items.emplace_back(picturePart(picture));
         }
-        auto reply = executeRequest(*client, "/uploadsimulation", postMultipart(items), true);
+        auto reply = checkTransferStatus(executeRequest(*client, "/uploadsimulation", postMultipart(items), true), "/uploadsimulation");
         if (!parseBoolResult(reply->body)) {
             return false;
         }
@@ -69,8 +84,8 @@ bool NetworkService::uploadResource(
         std::lock_guard lock(_downloadCacheMutex);
         _downloadCache.insert(resourceId, content);
         return true;
-    } catch (std::exception const&) {
-        logNetworkError();
+    } catch (std::exception const& error) {
+        logTransferError(error);
         return false;
     }
 }
@@ -101,15 +116,15 @@ bool NetworkService::replaceResource(
         if (!picture.empty()) {
             items.emplace_back(picturePart(picture));
         }
-        auto reply = executeRequest(*client, "/replacesimulation", postMultipart(items), true);
+        auto reply = checkTransferStatus(executeRequest(*client, "/replacesimulation", postMultipart(items), true), "/replacesimulation");
         if (!parseBoolResult(reply->body)) {
             return false;
         }
         std::lock_guard lock(_downloadCacheMutex);
         _downloadCache.insert(resourceId, content);
         return true;
-    } catch (std::exception const&) {
-        logNetworkError();
+    } catch (std::exception const& error) {
+        logTransferError(error);
         return false;
     }
 }
@@ -133,14 +148,14 @@ bool NetworkService::downloadResource(std::string& content, std::string const& r
     try {
         auto client = createClient();
         httplib::Params params{{"id", resourceId}};
-        auto reply = executeRequest(*client, "/downloadcontent", getWithQuery(params), true);
+        auto reply = checkTransferStatus(executeRequest(*client, "/downloadcontent", getWithQuery(params), true), "/downloadcontent");
         content = reply->body;
 
         std::lock_guard lock(_downloadCacheMutex);
         _downloadCache.insert(resourceId, content);
         return true;
-    } catch (std::exception const&) {
-        logNetworkError();
+    } catch (std::exception const& error) {
+        logTransferError(error);
         return false;
     }
 }
@@ -168,10 +183,10 @@ bool NetworkService::editResource(std::string const& resourceId, std::string con
             {"simId", resourceId},
             {"newName", newName},
             {"newDescription", newDescription}};
-        auto reply = executeRequest(*client, "/editsimulation", postForm(params), true);
+        auto reply = checkTransferStatus(executeRequest(*client, "/editsimulation", postForm(params), true), "/editsimulation");
         return parseBoolResult(reply->body);
-    } catch (std::exception const&) {
-        logNetworkError();
+    } catch (std::exception const& error) {
+        logTransferError(error);
         return false;
     }
 }
@@ -187,10 +202,10 @@ bool NetworkService::moveResource(std::string const& resourceId, int targetWorks
             {"password", credentials.password.value_or("")},
             {"simId", resourceId},
             {"targetWorkspace", std::to_string(targetWorkspace)}};
-        auto reply = executeRequest(*client, "/movesimulation", postForm(params), true);
+        auto reply = checkTransferStatus(executeRequest(*client, "/movesimulation", postForm(params), true), "/movesimulation");
         return parseBoolResult(reply->body);
-    } catch (std::exception const&) {
-        logNetworkError();
+    } catch (std::exception const& error) {
+        logTransferError(error);
         return false;
     }
 }
@@ -203,10 +218,10 @@ bool NetworkService::deleteResource(std::string const& resourceId)
         auto credentials = getCredentials();
         httplib::Params params{
             {"userName", credentials.userName.value_or("")}, {"password", credentials.password.value_or("")}, {"simId", resourceId}};
-        auto reply = executeRequest(*client, "/deletesimulation", postForm(params), true);
+        auto reply = checkTransferStatus(executeRequest(*client, "/deletesimulation", postForm(params), true), "/deletesimulation");
         return parseBoolResult(reply->body);
-    } catch (std::exception const&) {
-        logNetworkError();
+    } catch (std::exception const& error) {
+        logTransferError(error);
         return false;
     }
 }

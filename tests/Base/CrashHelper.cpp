@@ -1,4 +1,6 @@
 // Test helper: installs the crash logger and then dies in the way its argument names.
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -8,6 +10,23 @@
 #include "Base/FileLogger.h"
 #include "Base/KivoException.h"
 
+// Stands in for the allocator of the process: once blocked, every allocation waits forever, as behind the
+// allocator's lock when a thread crashed inside malloc. AddressSanitizer brings an allocator of its own.
+#if !defined(__SANITIZE_ADDRESS__)
+extern "C" void* __libc_malloc(size_t size);
+namespace
+{
+    std::atomic<bool> allocatorBlocked = false;
+}
+extern "C" void* malloc(size_t size)
+{
+    while (allocatorBlocked) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    return __libc_malloc(size);
+}
+#endif
+
 namespace
 {
     // Volatile globals: the compiler cannot see the null pointer and the zero divisor and so keeps the
@@ -16,12 +35,13 @@ namespace
     volatile int one = 1;
     volatile int zeroDivisor = 0;
 
-    [[gnu::noinline]] void writeThroughNullPointer()
+    // The sanitizer build would stop these faults before they happen: they are the point here.
+    [[gnu::noinline, gnu::no_sanitize("undefined")]] void writeThroughNullPointer()
     {
         *nullPointer = 1;
     }
 
-    [[gnu::noinline]] int divideByZero()
+    [[gnu::noinline, gnu::no_sanitize("undefined")]] int divideByZero()
     {
         return one / zeroDivisor;
     }
@@ -90,5 +110,11 @@ int main(int argc, char** argv)
     } else if (mode == "two-threads") {
         faultInTwoThreads();
     }
+#if !defined(__SANITIZE_ADDRESS__)
+    if (mode == "allocator-blocked") {
+        allocatorBlocked = true;
+        writeThroughNullPointer();
+    }
+#endif
     return 0;
 }

@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <exception>
 #include <regex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,9 @@
 
 namespace
 {
+    // A helper that still runs after this long hangs: it is killed, which the status then shows as SIGKILL.
+    constexpr auto HelperDeadline = std::chrono::seconds(60);
+
     // Runs the helper in the folder with stderr silenced and without core dumps; returns the wait status.
     int runCrashHelper(std::string const& mode, std::filesystem::path const& folder)
     {
@@ -30,7 +35,15 @@ namespace
             _exit(127);
         }
         int status = 0;
-        waitpid(child, &status, 0);
+        auto const deadline = std::chrono::steady_clock::now() + HelperDeadline;
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         return status;
     }
 
@@ -92,6 +105,23 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });
+
+// A crash while the allocator is locked (e.g. a stack overflow inside malloc) must still end the process:
+// the handler allocates nothing, gives up on the symbolised stack and writes the module offsets itself.
+TEST(CrashLoggerAllocatorTests, crashWithBlockedAllocatorEndsWithARawStack)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the helper cannot replace the allocator of AddressSanitizer";
+#endif
+    TemporaryFolder folder;
+    auto status = runCrashHelper("allocator-blocked", folder.path());
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;
+    EXPECT_EQ(SIGSEGV, WTERMSIG(status));
+
+    auto log = readFile(folder.path() / "log.txt");
+    EXPECT_EQ(1u, countOccurrences(log, "KIVO crashed: unhandled signal SIGSEGV (segmentation fault) at KivoCrashHelper+0x")) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex(R"(: Callstack:\n#0 KivoCrashHelper\+0x[0-9A-F]+\n#1 )"))) << log;
+}
 
 TEST(CrashLoggerRestoreTests, destructionRestoresPreviousHandlers)
 {

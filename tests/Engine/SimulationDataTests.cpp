@@ -210,7 +210,8 @@ TEST_F(SimulationDataTest, idCountersStartAtZeroAndOnlyGrow)
     DeviceValue<uint32_t> lineageId;
     launchAndWait(cudaCreateIds, 1, 1, _data, entityIds.get(), lineageId.get());
 
-    auto ids = entityIds.read().values;
+    auto const counters = entityIds.read();
+    auto const& ids = counters.values;
     EXPECT_EQ(0u, ids[0]);
     EXPECT_EQ(1u, ids[1]);
     EXPECT_EQ(100u, ids[2]);

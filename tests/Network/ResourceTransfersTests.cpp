@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "NetworkTestSupport.h"
@@ -167,7 +169,7 @@ TEST_F(ResourceTransfersTest, replacementSendsItsFormAndRefreshesTheCache)
 TEST_F(ResourceTransfersTest, downloadIsFetchedOnceAndThenServedFromTheCache)
 {
     auto id = resourceId("a&b c");
-    _server.setReply("/downloadcontent", {.status = 500, .body = "whatever the server sends"});
+    _server.setReply("/downloadcontent", {.body = "whatever the server sends"});
     _server.setReply("/incdownloadcount", {.status = 500, .body = "failure is silent"});
 
     for (int i = 0; i < 3; ++i) {
@@ -183,6 +185,40 @@ TEST_F(ResourceTransfersTest, downloadIsFetchedOnceAndThenServedFromTheCache)
     EXPECT_EQ(2u, _server.getRequests("/incdownloadcount").size());
     EXPECT_EQ("network: download resource with id=" + id, _logs.getMessages().front());
     EXPECT_FALSE(_logs.contains("network: an error occurred"));
+}
+
+// A failed status means the transfer failed, also when the body looks like a success.
+TEST_F(ResourceTransfersTest, failedStatusFailsEveryTransferAndLogsTheServersError)
+{
+    loginAs("ann", "s3cret");
+    struct Case
+    {
+        char const* path;
+        std::function<bool()> transfer;
+    };
+    std::string downloaded = "kept";
+    std::string uploadedId = "kept";
+    auto const id = resourceId("failing");
+    std::vector<Case> const cases = {
+        {"/uploadsimulation", [&] { return service().uploadResource(uploadedId, "n", "d", {10, 10}, 1, "c", "", 0, 0); }},
+        {"/replacesimulation", [&] { return service().replaceResource(id, {10, 10}, 1, "c", "", false); }},
+        {"/downloadcontent", [&] { return service().downloadResource(downloaded, id); }},
+        {"/editsimulation", [&] { return service().editResource(id, "n", "d"); }},
+        {"/movesimulation", [&] { return service().moveResource(id, 1); }},
+        {"/deletesimulation", [&] { return service().deleteResource(id); }},
+    };
+    for (auto const& [path, transfer] : cases) {
+        for (int status : {404, 500, 503}) {
+            SCOPED_TRACE(std::string(path) + " " + std::to_string(status));
+            _server.setReply(path, {.status = status, .body = R"({"result": true, "simId": "x"} quota exceeded)"});
+            EXPECT_FALSE(transfer());
+            EXPECT_TRUE(_logs.contains(
+                std::string("network: the server answered ") + path + " with HTTP status " + std::to_string(status)
+                + R"(: {"result": true, "simId": "x"} quota exceeded)"));
+        }
+    }
+    EXPECT_EQ("kept", downloaded);
+    EXPECT_EQ("kept", uploadedId);
 }
 
 TEST_F(ResourceTransfersTest, emptyDownloadIsCachedToo)

@@ -182,7 +182,7 @@ std::vector<ObjectDesc> createObjectsOfAllKinds()
         cell._frontAngle = i % 3 == 0 ? std::nullopt : std::optional<float>(15.0f);
         cell._age = static_cast<int32_t>(i) * 100;
         cell._cellState = static_cast<CellState>(i % 5);
-        cell._creatureId = 1000 + i;
+        cell._creatureId = 1000 + i % 2;
         cell._nodeIndex = 2;
         cell._geneIndex = 1;
         cell._constructionId = 3;
@@ -280,9 +280,13 @@ SimulationDesc createRichSimulation()
     content._energies = {energy, EnergyDesc()};
 
     auto const genome = createGenomeWithAllNodeShapes();
-    content._genomes = {genome, GenomeDesc()};
+    GenomeDesc defaultGenome;
+    defaultGenome._id = genome._id + 1;
+    content._genomes = {genome, defaultGenome};
 
+    // Cells belong to creatures 1000 and 1001.
     CreatureDesc creature;
+    creature._id = 1000;
     creature._ancestorId = 99;
     creature._generation = 7;
     creature._numCells = 30;
@@ -293,7 +297,10 @@ SimulationDesc createRichSimulation()
     creature._accumulatedMutationsInLineage = 0.5f;
     creature._headUpdateId = 4;
     creature._nextConstructionId = 4000000000u;
-    content._creatures = {creature, CreatureDesc()};
+    CreatureDesc defaultCreature;
+    defaultCreature._id = 1001;
+    defaultCreature._genomeId = defaultGenome._id;
+    content._creatures = {creature, defaultCreature};
 
     SpawningPointDesc spawningPoint;
     spawningPoint._pos = {400, 300};

@@ -178,7 +178,7 @@ ContentDesc DescCreationService::createRectangle(CreationParameters const& param
     positions.reserve(static_cast<size_t>(numObjects.x) * static_cast<size_t>(numObjects.y));
     for (int32_t i = 0; i < numObjects.x; ++i) {
         for (int32_t j = 0; j < numObjects.y; ++j) {
-            positions.emplace_back(static_cast<float>(i) * distance, static_cast<float>(j) * distance);
+            positions.push_back({static_cast<float>(i) * distance, static_cast<float>(j) * distance});
         }
     }
     // Diagonal neighbours are 1.414 * distance apart and stay unconnected.
@@ -198,9 +198,9 @@ ContentDesc DescCreationService::createHexagon(CreationParameters const& paramet
         for (int32_t j = 1 - numLayers; j <= numLayers - 1 - i; ++j) {
             auto const x = static_cast<float>(
                 static_cast<double>(static_cast<float>(j) * distance) + static_cast<double>(static_cast<float>(i) * distance) * 0.5);
-            positions.emplace_back(x, static_cast<float>(-i * rowDistance));
+            positions.push_back({x, static_cast<float>(-i * rowDistance)});
             if (i != 0) {
-                positions.emplace_back(x, static_cast<float>(i * rowDistance));
+                positions.push_back({x, static_cast<float>(i * rowDistance)});
             }
         }
     }
@@ -315,7 +315,7 @@ ContentDesc DescCreationService::createPolygon(CreationParameters const& paramet
             auto const startX = row % 2 == 1 ? minPos.x + 0.5f * distance : minPos.x;
             for (auto x = startX; x < maxPos.x + 0.0001f && positions.size() < MaxGeneratedEntities; x += distance) {
                 if (isInside(x, y)) {
-                    positions.emplace_back(x, y);
+                    positions.push_back({x, y});
                 }
             }
         }

@@ -169,7 +169,7 @@ void DescEditService::connectObjects(ContentDesc& content, float maxDistance) co
                 for (auto const& otherIndex : findResult->second) {
                     auto const distance = Math::length(content._objects[otherIndex]._pos - object._pos);
                     if (distance <= maxDistance) {
-                        candidates.emplace_back(otherIndex, distance);
+                        candidates.push_back({otherIndex, distance});
                     }
                 }
             }

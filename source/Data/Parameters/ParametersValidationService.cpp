@@ -1,6 +1,7 @@
 #include "Data/Parameters/ParametersValidationService.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "Data/Parameters/ParametersSpec.h"
@@ -17,6 +18,14 @@ namespace
         auto numValues = SpecificationService::get().getNumValues(ref.colorDependence);
         for (int i = 0; i < numValues; ++i) {
             function(ref.value[i], i);
+        }
+    }
+
+    // A value that is not a number compares false with both bounds and would pass every clamp.
+    void replaceNaN(float& value, float replacement)
+    {
+        if (std::isnan(value)) {
+            value = replacement;
         }
     }
 
@@ -60,6 +69,7 @@ namespace
             auto lowerBoundRef = service().getFloatRef(spec.lowerBoundMember, _parameters, _orderNumber);
 
             forEachValue(service().getFloatRef(spec.member, _parameters, _orderNumber), [&](float& value, int index) {
+                replaceNaN(value, lowerBound);
                 if (value > upperBound) {
                     value = upperBound;
                 } else if (value < lowerBound) {
@@ -74,11 +84,16 @@ namespace
         void clamp(Float2Spec const& spec)
         {
             if (std::holds_alternative<WorldSizeBound>(spec.max)) {
+                forEachValue(service().getFloat2Ref(spec.member, _parameters, _orderNumber), [&](RealVector2D& value, int) {
+                    replaceNaN(value.x, 0.0f);
+                    replaceNaN(value.y, 0.0f);
+                });
                 return;
             }
             auto const& upperBound = std::get<RealVector2D>(spec.max);
             auto const& lowerBound = std::get<RealVector2D>(spec.min);
             auto clampComponent = [](float& component, float lower, float upper) {
+                replaceNaN(component, lower);
                 if (component > upper) {
                     component = upper;
                 } else if (component < lower) {
@@ -111,6 +126,7 @@ namespace
         void clamp(ColorPickerSpec const& spec)
         {
             auto clampChannel = [](float& channel) {
+                replaceNaN(channel, 0.0f);
                 if (channel > 1.0f) {
                     channel = 1.0f;
                 } else if (channel < 0.0f) {

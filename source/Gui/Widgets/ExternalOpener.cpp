@@ -42,7 +42,9 @@ namespace
 
     void logRefused(std::string const& what)
     {
-        LoggingService::get()->log(LogPriority::Important, "not opened: " + what);
+        std::string message = "not opened: ";
+        message += what;
+        LoggingService::get()->log(LogPriority::Important, message);
     }
 }
 
@@ -73,7 +75,7 @@ void openExternalLink(std::string const& link)
     if (auto const target = getExternalLinkTarget(link)) {
         startDefaultHandler(*target);
     } else {
-        logRefused("'" + link + "' is not an http or https link");
+        logRefused(std::string("'").append(link).append("' is not an http or https link"));
     }
 }
 
@@ -82,6 +84,6 @@ void openExternalPath(std::filesystem::path const& path)
     if (auto const target = getExternalPathTarget(path)) {
         startDefaultHandler(*target);
     } else {
-        logRefused("'" + path.string() + "' does not exist");
+        logRefused(std::string("'").append(path.string()).append("' does not exist"));
     }
 }

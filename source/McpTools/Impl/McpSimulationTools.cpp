@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "Base/NameGeneratorService.h"
+#include "Data/Description/WorldSizeBounds.h"
 #include "Data/DescriptionServices/DescEditService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
@@ -16,7 +17,6 @@
 
 namespace
 {
-    int constexpr MaxWorldExtent = 10000;
     auto constexpr SimulationFileEnding = ".sim";
 
     // A path that is not there (missing file or folder, invalid name) does not exist; other failures are loud.
@@ -34,8 +34,8 @@ namespace
     boost::json::object sizeProperties(std::string const& prefix)
     {
         boost::json::object properties;
-        properties["width"] = McpArguments::createIntegerProperty(prefix + "World width", 1, MaxWorldExtent);
-        properties["height"] = McpArguments::createIntegerProperty(prefix + "World height", 1, MaxWorldExtent);
+        properties["width"] = McpArguments::createIntegerProperty(prefix + "World width", WorldSizeBounds::MinExtent, WorldSizeBounds::MaxExtent);
+        properties["height"] = McpArguments::createIntegerProperty(prefix + "World height", WorldSizeBounds::MinExtent, WorldSizeBounds::MaxExtent);
         return properties;
     }
 }
@@ -53,8 +53,8 @@ std::vector<McpTool> McpSimulationTools::getTools(McpToolContext& context)
     auto createProperties = sizeProperties("");
     createProperties["project_name"] = McpArguments::createStringProperty("Project name, generated if omitted");
     boost::json::object resizeProperties;
-    resizeProperties["width"] = McpArguments::createIntegerProperty("New world width", 1, MaxWorldExtent);
-    resizeProperties["height"] = McpArguments::createIntegerProperty("New world height", 1, MaxWorldExtent);
+    resizeProperties["width"] = McpArguments::createIntegerProperty("New world width", WorldSizeBounds::MinExtent, WorldSizeBounds::MaxExtent);
+    resizeProperties["height"] = McpArguments::createIntegerProperty("New world height", WorldSizeBounds::MinExtent, WorldSizeBounds::MaxExtent);
     resizeProperties["scale_content"] = McpArguments::createBooleanProperty("Scale the positions of the content to the new world size. Default: false");
     boost::json::object saveProperties;
     saveProperties["file_path"] = McpArguments::createStringProperty("Absolute path of the file, must end with .sim");
@@ -109,8 +109,8 @@ McpToolResult McpSimulationTools::createSimulation(boost::json::object const& ar
 {
     auto simulationFacade = SimulationFacade::get();
     auto size = simulationFacade->getWorldSize();
-    size.x = McpArguments::getOptionalInt(arguments, "width", 1, MaxWorldExtent).value_or(size.x);
-    size.y = McpArguments::getOptionalInt(arguments, "height", 1, MaxWorldExtent).value_or(size.y);
+    size.x = McpArguments::getOptionalInt(arguments, "width", WorldSizeBounds::MinExtent, WorldSizeBounds::MaxExtent).value_or(size.x);
+    size.y = McpArguments::getOptionalInt(arguments, "height", WorldSizeBounds::MinExtent, WorldSizeBounds::MaxExtent).value_or(size.y);
     auto name = McpArguments::getOptionalString(arguments, "project_name");
     if (!name) {
         name = NameGeneratorService::get().createSimulationName();
@@ -124,7 +124,9 @@ McpToolResult McpSimulationTools::createSimulation(boost::json::object const& ar
 
 McpToolResult McpSimulationTools::resizeWorld(boost::json::object const& arguments)
 {
-    IntVector2D newSize{McpArguments::getInt(arguments, "width", 1, MaxWorldExtent), McpArguments::getInt(arguments, "height", 1, MaxWorldExtent)};
+    IntVector2D newSize{
+        McpArguments::getInt(arguments, "width", WorldSizeBounds::MinExtent, WorldSizeBounds::MaxExtent),
+        McpArguments::getInt(arguments, "height", WorldSizeBounds::MinExtent, WorldSizeBounds::MaxExtent)};
     auto scale = McpArguments::getOptionalBool(arguments, "scale_content").value_or(false);
 
     auto simulationFacade = SimulationFacade::get();

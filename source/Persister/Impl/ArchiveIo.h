@@ -3,17 +3,70 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <cereal/archives/portable_binary.hpp>
 
+#include "MemoryStreamBuffers.h"
+
 // Raw reading and writing on the portable binary archives. Counts come from files that may be
 // damaged, so readers never allocate for a count up front: they grow in bounded chunks while the
 // data actually arrives, and a count beyond the data runs the archive out of input instead of
-// reserving gigabytes.
+// reserving gigabytes. Inside a data blob the remaining bytes are known, and a count that cannot fit
+// into them is refused at once.
 namespace cereal
 {
     inline constexpr size_t ReadChunkBytes = size_t(1) << 20;
+
+    // The data blob whose nested archive is being read on this thread. Blobs are read strictly nested,
+    // so the entries form a stack through `outer`.
+    struct ActiveBlob
+    {
+        PortableBinaryInputArchive const* archive;
+        MemoryInputBuffer* buffer;
+        ActiveBlob* outer;
+    };
+    extern constinit thread_local ActiveBlob* innermostBlob;
+
+    // The buffer of the blob that the archive reads, or null for the top-level archive of a stream.
+    inline MemoryInputBuffer* findBlobBuffer(PortableBinaryInputArchive const& archive)
+    {
+        return innermostBlob && innermostBlob->archive == &archive ? innermostBlob->buffer : nullptr;
+    }
+
+    // A record has a few dozen fields; a count of many more is damage, also outside blobs where the
+    // remaining bytes are not known.
+    inline constexpr uint64_t MaxFieldsPerRecord = 65536;
+
+    inline void checkFieldCount(uint64_t count)
+    {
+        if (count > MaxFieldsPerRecord) {
+            throw Exception("The data is damaged: a record claims " + std::to_string(count) + " fields.");
+        }
+    }
+
+    // A count read from the archive, of elements that each take at least minBytesPerElement.
+    inline void checkCountFits(PortableBinaryInputArchive const& archive, uint64_t count, uint64_t minBytesPerElement)
+    {
+        auto const buffer = findBlobBuffer(archive);
+        if (buffer && count > buffer->getRemainingSize() / minBytesPerElement) {
+            throw Exception(
+                "The data is damaged: a count of " + std::to_string(count) + " needs more than the " + std::to_string(buffer->getRemainingSize())
+                + " bytes that remain.");
+        }
+    }
+
+    // The archive's own message for missing bytes names its stream; this one says what happened.
+    template <size_t ElementSize>
+    void loadExactly(PortableBinaryInputArchive& archive, void* data, std::streamsize size)
+    {
+        try {
+            archive.template loadBinary<ElementSize>(data, size);
+        } catch (Exception const&) {
+            throw Exception("The data ends early: " + std::to_string(size) + " more bytes were expected.");
+        }
+    }
 
     template <typename T>
     void writeValue(PortableBinaryOutputArchive& archive, T const& value)
@@ -27,7 +80,7 @@ namespace cereal
     {
         static_assert(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>);
         T result;
-        archive.template loadBinary<sizeof(T)>(&result, sizeof(T));
+        loadExactly<sizeof(T)>(archive, &result, sizeof(T));
         return result;
     }
 
@@ -51,6 +104,7 @@ namespace cereal
     void readElements(PortableBinaryInputArchive& archive, std::vector<T>& values)
     {
         auto const count = readCount(archive);
+        checkCountFits(archive, count, sizeof(T));
         values.clear();
         size_t const chunkElements = std::max<size_t>(1, ReadChunkBytes / sizeof(T));
         uint64_t remaining = count;
@@ -58,7 +112,7 @@ namespace cereal
             auto const chunk = static_cast<size_t>(std::min<uint64_t>(remaining, chunkElements));
             auto const offset = values.size();
             values.resize(offset + chunk);
-            archive.template loadBinary<ElementSize>(values.data() + offset, static_cast<std::streamsize>(chunk * sizeof(T)));
+            loadExactly<ElementSize>(archive, values.data() + offset, static_cast<std::streamsize>(chunk * sizeof(T)));
             remaining -= chunk;
         }
     }
@@ -73,13 +127,14 @@ namespace cereal
 
     inline void readBytes(PortableBinaryInputArchive& archive, uint64_t count, std::string& bytes)
     {
+        checkCountFits(archive, count, 1);
         bytes.clear();
         uint64_t remaining = count;
         while (remaining > 0) {
             auto const chunk = static_cast<size_t>(std::min<uint64_t>(remaining, ReadChunkBytes));
             auto const offset = bytes.size();
             bytes.resize(offset + chunk);
-            archive.template loadBinary<1>(bytes.data() + offset, static_cast<std::streamsize>(chunk));
+            loadExactly<1>(archive, bytes.data() + offset, static_cast<std::streamsize>(chunk));
             remaining -= chunk;
         }
     }

@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "LoadBudget.h"
 #include "SerializationScope.h"
 #include "SerializationTypeTraits.h"
 #include "UnknownTypeIdException.h"
@@ -81,14 +82,19 @@ namespace cereal
             readElements<sizeof(typename T::value_type)>(archive, value);
         } else if constexpr (IsNestedVector<T>::value) {
             auto const count = readCount(archive);
+            checkCountFits(archive, count, sizeof(uint64_t));
+            chargeLoadMemory(count, sizeof(typename T::value_type));
             value.clear();
             for (uint64_t i = 0; i < count; ++i) {
                 readElements<sizeof(uint32_t)>(archive, value.emplace_back());
             }
         } else if constexpr (IsVector<T>::value) {
             // Elements are appended one at a time as they are read, so a damaged count fails on the
-            // missing data instead of allocating its elements first.
+            // missing data instead of allocating its elements first. Every record takes at least a
+            // byte in the file but far more in memory, hence the charge.
             auto const count = readCount(archive);
+            checkCountFits(archive, count, 1);
+            chargeLoadMemory(count, sizeof(typename T::value_type));
             if (count < value.size()) {
                 value.erase(value.begin() + static_cast<std::ptrdiff_t>(count), value.end());
             }
@@ -112,6 +118,8 @@ namespace cereal
         } else if constexpr (IsRecordMap<T>::value) {
             value.clear();
             auto const count = readCount(archive);
+            checkCountFits(archive, count, sizeof(uint32_t) + 1);
+            chargeLoadMemory(count, sizeof(typename T::value_type) + HashNodeOverheadBytes);
             for (uint64_t i = 0; i < count; ++i) {
                 auto const key = readValue<uint32_t>(archive);
                 typename T::mapped_type record{};

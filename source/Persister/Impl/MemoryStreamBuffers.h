@@ -36,4 +36,9 @@ public:
         auto begin = const_cast<char*>(data);
         setg(begin, begin, begin + size);
     }
+
+    size_t getRemainingSize() const { return static_cast<size_t>(egptr() - gptr()); }
+    char const* getPosition() const { return gptr(); }
+    // count must not exceed getRemainingSize().
+    void skip(size_t count) { setg(eback(), gptr() + count, egptr()); }
 };

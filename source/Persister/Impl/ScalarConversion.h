@@ -176,7 +176,9 @@ namespace cereal::scalar_conversion
                     return false;
                 }
                 result.resize(bytes.size());
-                std::memcpy(static_cast<void*>(result.data()), bytes.data(), bytes.size());
+                if (!bytes.empty()) {
+                    std::memcpy(static_cast<void*>(result.data()), bytes.data(), bytes.size());
+                }
                 return true;
             }
         } else {

@@ -96,6 +96,7 @@ namespace cereal
                 return result;
             } else if constexpr (IsNestedVector<T>::value) {
                 auto const count = readCount(archive);
+                checkCountFits(archive, count, sizeof(uint64_t));
                 T result;
                 for (uint64_t i = 0; i < count; ++i) {
                     result.emplace_back(readPlain<typename T::value_type>(archive));

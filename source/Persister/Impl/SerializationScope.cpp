@@ -3,6 +3,7 @@
 namespace cereal
 {
     constinit thread_local bool scopeReadFailed = false;
+    constinit thread_local ActiveBlob* innermostBlob = nullptr;
 
     namespace
     {

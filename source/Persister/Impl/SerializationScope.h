@@ -56,23 +56,61 @@ namespace cereal
         writeBytes(parent, buffer.getContent());
     }
 
+    class ActiveBlobScope
+    {
+    public:
+        ActiveBlobScope(PortableBinaryInputArchive const& archive, MemoryInputBuffer& buffer)
+            : _entry{&archive, &buffer, innermostBlob}
+        {
+            innermostBlob = &_entry;
+        }
+        ~ActiveBlobScope() { innermostBlob = _entry.outer; }
+
+        ActiveBlobScope(ActiveBlobScope const&) = delete;
+        ActiveBlobScope& operator=(ActiveBlobScope const&) = delete;
+
+    private:
+        ActiveBlob _entry;
+    };
+
     // Reads a data blob; bytes that the content leaves unread are dropped with the blob, so the
-    // parent archive never loses its place.
+    // parent archive never loses its place. A blob inside a blob is read where it lies: only the
+    // outermost ones are copied out of the stream.
     template <typename ReadContent>
     void readBlob(PortableBinaryInputArchive& parent, ReadContent&& readContent)
     {
+        auto const size = readCount(parent);
         std::string bytes;
-        readBytes(parent, readCount(parent), bytes);
-        MemoryInputBuffer buffer(bytes.data(), bytes.size());
+        char const* data = nullptr;
+        if (auto const parentBuffer = findBlobBuffer(parent)) {
+            checkCountFits(parent, size, 1);
+            data = parentBuffer->getPosition();
+            parentBuffer->skip(static_cast<size_t>(size));
+        } else {
+            readBytes(parent, size, bytes);
+            data = bytes.data();
+        }
+        MemoryInputBuffer buffer(data, static_cast<size_t>(size));
         std::istream stream(&buffer);
         PortableBinaryInputArchive nested(stream);
+        ActiveBlobScope active(nested, buffer);
         readContent(nested);
     }
 
     inline void skipBlob(PortableBinaryInputArchive& parent)
     {
-        std::string bytes;
-        readBytes(parent, readCount(parent), bytes);
+        auto const size = readCount(parent);
+        if (auto const parentBuffer = findBlobBuffer(parent)) {
+            checkCountFits(parent, size, 1);
+            parentBuffer->skip(static_cast<size_t>(size));
+            return;
+        }
+        std::string chunk;
+        for (uint64_t remaining = size; remaining > 0;) {
+            auto const chunkSize = std::min<uint64_t>(remaining, ReadChunkBytes);
+            readBytes(parent, chunkSize, chunk);
+            remaining -= chunkSize;
+        }
     }
 
     using ScalarMap = std::unordered_map<int32_t, ScalarValue>;
@@ -82,6 +120,9 @@ namespace cereal
     {
         ScalarMap result;
         auto const count = readCount(archive);
+        checkFieldCount(count);
+        // Key, type index and a value of at least one byte.
+        checkCountFits(archive, count, 9);
         for (uint64_t i = 0; i < count; ++i) {
             auto const key = readValue<int32_t>(archive);
             auto const alternativeIndex = readValue<uint32_t>(archive);
@@ -199,6 +240,8 @@ namespace cereal
         {
             sortEntries();
             auto const count = readCount(_archive);
+            checkFieldCount(count);
+            checkCountFits(_archive, count, sizeof(int32_t));
             std::vector<int32_t> storedKeys;
             for (uint64_t i = 0; i < count; ++i) {
                 storedKeys.push_back(readValue<int32_t>(_archive));

@@ -1,7 +1,6 @@
 #include "Persister/Interface/SerializerService.h"
 
 #include <algorithm>
-#include <array>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -17,6 +16,8 @@
 #include "Data/Parameters/ParametersValidationService.h"
 
 #include "AtomicFileWriter.h"
+#include "LoadBudget.h"
+#include "LoadedContentCheck.h"
 #include "RecordFunctions.h"
 #include "SimulationRecordKeys.h"
 #include "ZstdStreams.h"
@@ -115,8 +116,10 @@ namespace
     }
 
     template <typename TopRecord, typename DecompressingStream>
-    void readContainer(DecompressingStream& stream, TopRecord& topRecord)
+    void readContainer(DecompressingStream& stream, TopRecord& topRecord, cereal::LoadLimits const& limits)
     {
+        stream.limitOutput(limits.maxDataBytes, cereal::describeDataLimit(limits));
+        cereal::LoadBudgetScope budget(limits, stream.getOutputBytes());
         cereal::PortableBinaryInputArchive archive(stream);
         auto const version = readVersion(archive);
         std::string reason;
@@ -128,9 +131,10 @@ namespace
         if (cereal::scopeReadFailed) {
             throw std::runtime_error("The file could not be read. " + cereal::getScopeReadFailureReason());
         }
-        // Reading to the end makes zstd verify the frame checksum and rejects trailing bytes.
-        std::array<char, 4096> rest;
-        while (stream.rdbuf()->sgetn(rest.data(), rest.size()) > 0) {
+        // Reading on makes zstd verify the frame checksum; nothing may follow the top record.
+        char next = 0;
+        if (stream.rdbuf()->sgetn(&next, 1) > 0) {
+            throw std::runtime_error("The data goes on after the end of the archive.");
         }
         if (!stream.isAtFrameEnd()) {
             throw std::runtime_error("The data ends early.");
@@ -143,7 +147,8 @@ namespace
     void readSimulation(DecompressingStream& stream, SimulationDesc& data)
     {
         auto result = data;
-        readContainer(stream, result);
+        readContainer(stream, result, cereal::SimulationLoadLimits);
+        checkLoadedSimulation(result);
         ParametersValidationService::get().clampToSpec(result._worldSize, result._parameters);
         data = std::move(result);
     }
@@ -162,7 +167,7 @@ namespace
     void readGenome(DecompressingStream& stream, GenomeDesc& genome)
     {
         ContentDesc content;
-        readContainer(stream, content);
+        readContainer(stream, content, cereal::GenomeLoadLimits);
         if (content._genomes.size() != 1) {
             throw std::runtime_error("Expected exactly one genome, found " + std::to_string(content._genomes.size()) + ".");
         }
@@ -286,6 +291,7 @@ bool SerializerService::deserializeSimulationSummaryFromFile(SimulationFileSumma
     return reportFailure("Could not read the summary of '" + toUtf8(filename) + "'", [&] {
         zstd::ifstream stream(filename, std::ios::in);
         checkOpened(stream);
+        stream.limitOutput(cereal::SimulationLoadLimits.maxDataBytes, cereal::describeDataLimit(cereal::SimulationLoadLimits));
         cereal::PortableBinaryInputArchive archive(stream);
         SimulationFileSummary result;
         result.version = readVersion(archive);

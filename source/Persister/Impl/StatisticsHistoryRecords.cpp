@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "LoadBudget.h"
 #include "RecordFunctions.h"
 
 // The statistics history is stored column-wise: one vector per field, values narrowed to float,
@@ -125,6 +126,12 @@ namespace cereal
             StatisticsHistoryData result;
             auto const& overall = record.overall;
             auto const numPoints = overall.timesteps.size();
+            // Every point gets an entry per colour: few stored bytes can stand for a large product.
+            chargeLoadMemory(numPoints, sizeof(TimelineEntry));
+            chargeLoadMemory(numPoints * overall.timelineByColor.size(), sizeof(DataPoint) + sizeof(uint32_t) + HashNodeOverheadBytes);
+            for (auto const& [lineageId, timeline] : record.lineages) {
+                chargeLoadMemory(timeline.timesteps.size(), sizeof(LineageTimelineEntry));
+            }
             result.timeline.resize(numPoints);
             for (size_t i = 0; i < numPoints; ++i) {
                 result.timeline[i].time = overall.timesteps[i];
@@ -245,6 +252,12 @@ namespace cereal
             std::unordered_map<uint32_t, ColorTimeline> result;
             auto const numPairs = std::min(stored.colorTimelines.size(), stored.colorLists.size());
             for (size_t i = 0; i < numPairs; ++i) {
+                uint64_t timelineBytes = sizeof(ColorTimeline) + HashNodeOverheadBytes;
+                for (auto const& column : stored.colorTimelines[i].values) {
+                    timelineBytes += column.size() * sizeof(float);
+                }
+                // One stored timeline is copied for each of its colours.
+                chargeLoadMemory(stored.colorLists[i].size(), timelineBytes);
                 for (auto const color : stored.colorLists[i]) {
                     result.try_emplace(color, stored.colorTimelines[i]);
                 }

@@ -115,6 +115,12 @@ namespace zstd
 
     istreambuf::~istreambuf() { ZSTD_freeDCtx(_dctx); }
 
+    void istreambuf::limitOutput(uint64_t maxBytes, std::string message)
+    {
+        _maxOutputBytes = maxBytes;
+        _limitMessage = std::move(message);
+    }
+
     auto istreambuf::underflow() -> int_type
     {
         if (gptr() < egptr()) {
@@ -134,6 +140,10 @@ namespace zstd
                 throw Exception(result);
             }
             _frameEnded = result == 0;
+        }
+        _outputBytes += output.pos;
+        if (_outputBytes > _maxOutputBytes) {
+            throw std::length_error(_limitMessage);
         }
         setg(_outBuffer.data(), _outBuffer.data(), _outBuffer.data() + output.pos);
         if (output.pos == 0) {

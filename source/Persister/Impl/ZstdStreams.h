@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <ios>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <streambuf>
+#include <string>
 #include <vector>
 
 #include <zstd.h>
@@ -57,6 +59,11 @@ namespace zstd
         // False when the data read so far ended inside a frame (a truncated stream reads as end-of-file).
         bool isAtFrameEnd() const { return _frameEnded; }
 
+        // A few kilobytes of zstd can expand to gigabytes: past maxBytes of output, reading throws
+        // std::length_error with the message.
+        void limitOutput(uint64_t maxBytes, std::string message);
+        uint64_t const& getOutputBytes() const { return _outputBytes; }
+
         istreambuf(istreambuf const&) = delete;
         istreambuf& operator=(istreambuf const&) = delete;
 
@@ -70,6 +77,9 @@ namespace zstd
         ZSTD_inBuffer _input{nullptr, 0, 0};
         std::vector<char> _outBuffer;
         bool _frameEnded = true;
+        uint64_t _outputBytes = 0;
+        uint64_t _maxOutputBytes = UINT64_MAX;
+        std::string _limitMessage;
     };
 
     class ofstream : public std::ostream
@@ -89,6 +99,14 @@ namespace zstd
         ifstream(std::filesystem::path const& path, std::ios_base::openmode mode);
 
         bool isAtFrameEnd() const { return !_buffer || _buffer->isAtFrameEnd(); }
+        void limitOutput(uint64_t maxBytes, std::string message)
+        {
+            if (_buffer) {
+                _buffer->limitOutput(maxBytes, std::move(message));
+            }
+        }
+        // Only for an opened stream.
+        uint64_t const& getOutputBytes() const { return _buffer->getOutputBytes(); }
 
     private:
         std::filebuf _file;
@@ -111,6 +129,8 @@ namespace zstd
         explicit istream(std::istream& source);
 
         bool isAtFrameEnd() const { return _buffer->isAtFrameEnd(); }
+        void limitOutput(uint64_t maxBytes, std::string message) { _buffer->limitOutput(maxBytes, std::move(message)); }
+        uint64_t const& getOutputBytes() const { return _buffer->getOutputBytes(); }
 
     private:
         std::unique_ptr<istreambuf> _buffer;

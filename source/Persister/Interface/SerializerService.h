@@ -19,7 +19,9 @@
 // Every file and payload operation reports success as a bool and lets no exception escape. A failed load leaves the
 // caller's description unchanged; a failed save leaves an existing file untouched (files are
 // written to a temporary file in the same folder and renamed over the target). The reason of the
-// last failure on the calling thread, naming the file, is kept for getLastErrorMessage().
+// last failure on the calling thread, naming the file, is kept for getLastErrorMessage(). Loads refuse
+// what would harm the engine or the machine: data expanding beyond the load limits (named in the message),
+// worlds outside the world size bounds, ids that name nothing, positions that are not finite numbers.
 class SerializerService
 {
 public:

@@ -53,6 +53,10 @@ void _VulkanGeometryBuffers::upload(GeometryBufferType type, void const* data, u
         throw std::runtime_error(
             "Upload of " + std::to_string(numBytes) + " bytes does not fit the staging buffer of geometry buffer type " + std::to_string(type) + ".");
     }
+    // An empty upload may come without data, which memcpy must not be given.
+    if (numBytes == 0) {
+        return;
+    }
     std::memcpy(staging.mapped, data, numBytes);
     _pendingUploadSizes[index] = std::max(_pendingUploadSizes[index], numBytes);
 }

@@ -31,6 +31,7 @@ namespace
 
     IntVector2D const World = {1000, 500};
     float const Largest = std::numeric_limits<float>::max();
+    float const NaN = std::numeric_limits<float>::quiet_NaN();
 }
 
 TEST(ParametersValidationTests, clampsEveryKindOfValueToItsBounds)
@@ -113,9 +114,27 @@ TEST(ParametersValidationTests, clampsEveryKindOfValueToItsBounds)
         {"slots beyond the counts are left alone", World,
          [](auto& p) { p.layerCoreRadius.layerValues[2] = 5000.0f; },
          [](auto const& p) { EXPECT_EQ(5000.0f, p.layerCoreRadius.layerValues[2]); }},
-        {"NaN stays NaN", World,
-         [](auto& p) { p.glow.baseValue = std::numeric_limits<float>::quiet_NaN(); },
-         [](auto const& p) { EXPECT_TRUE(std::isnan(p.glow.baseValue)); }},
+        {"NaN becomes the lower bound, also where the lower bound is another entry", World,
+         [](auto& p) {
+             p.timestepSize.baseValue = NaN;
+             p.minCellEnergy.baseValue.values[3] = 150.0f;
+             p.normalCellEnergy.baseValue.values[3] = NaN;
+         },
+         [](auto const& p) {
+             EXPECT_EQ(0.01f, p.timestepSize.baseValue);
+             EXPECT_EQ(150.0f, p.normalCellEnergy.baseValue.values[3]);
+         }},
+        {"NaN in vectors and colours", World,
+         [](auto& p) {
+             p.layerPosition.layerValues[0] = {NaN, 7.0f};
+             p.layerVelocity.layerValues[0] = {5.0f, NaN};
+             p.sourceLightColor.sourceValues[0] = {NaN, 0.5f, NaN};
+         },
+         [](auto const& p) {
+             EXPECT_EQ((RealVector2D{0.0f, 7.0f}), p.layerPosition.layerValues[0]);
+             EXPECT_EQ((RealVector2D{4.0f, -4.0f}), p.layerVelocity.layerValues[0]);
+             EXPECT_EQ((FloatColorRGB{0.0f, 0.5f, 0.0f}), p.sourceLightColor.sourceValues[0]);
+         }},
         {"stored radiation strengths are clamped as members", World,
          [](auto& p) { p.sourceRelativeStrength.sourceValues[0].value = 1.5f; },
          [](auto const& p) { EXPECT_EQ(1.0f, p.sourceRelativeStrength.sourceValues[0].value); }},

@@ -159,7 +159,8 @@ TEST_F(EnergyParticleTests, absorbedEnergyCountsAsNonFoodInCell)
 
     runTimesteps(3);
 
-    auto const& cell = readObjects().at(0).getCell();
+    auto const objects = readObjects();
+    auto const& cell = objects.at(0).getCell();
     EXPECT_FLOAT_EQ(2, cell.rawEnergy);
     EXPECT_EQ(0, cell.foodShare);
 }

@@ -122,7 +122,8 @@ TEST_F(SignalTests, cellUnderConstructionKeepsItsSignals)
 
     runTimesteps(1);
 
-    auto const& cell = readObjects().at(0).getCell();
+    auto const objects = readObjects();
+    auto const& cell = objects.at(0).getCell();
     EXPECT_FLOAT_EQ(0.5f, cell.neuralActivity[0]);
     EXPECT_EQ(0, cell.highlightIntensity);
 }

@@ -1,0 +1,53 @@
+#include "LoadBudget.h"
+
+#include <algorithm>
+
+namespace cereal
+{
+    namespace
+    {
+        thread_local LoadLimits currentLimits = SimulationLoadLimits;
+        thread_local uint64_t const* currentDataBytesRead = nullptr;
+        thread_local uint64_t chargedBytes = 0;
+
+        uint64_t getAllowedBytes()
+        {
+            auto const dataBytes = currentDataBytesRead ? *currentDataBytesRead : 0;
+            return std::min(currentLimits.maxDescriptionBytes, DescriptionBytesWithoutData + DescriptionBytesPerDataByte * dataBytes);
+        }
+    }
+
+    LoadBudgetScope::LoadBudgetScope(LoadLimits const& limits, uint64_t const& dataBytesRead)
+    {
+        currentLimits = limits;
+        currentDataBytesRead = &dataBytesRead;
+        chargedBytes = 0;
+    }
+
+    LoadBudgetScope::~LoadBudgetScope()
+    {
+        currentLimits = SimulationLoadLimits;
+        currentDataBytesRead = nullptr;
+        chargedBytes = 0;
+    }
+
+    void chargeLoadMemory(uint64_t count, uint64_t bytesEach)
+    {
+        auto const allowed = getAllowedBytes();
+        auto const available = allowed > chargedBytes ? allowed - chargedBytes : 0;
+        if (bytesEach != 0 && count > available / bytesEach) {
+            auto const dataBytes = currentDataBytesRead ? *currentDataBytesRead : 0;
+            throw LoadLimitExceeded(
+                "The descriptions would need more than " + std::to_string(allowed / MiB) + " MiB of memory for " + std::to_string(dataBytes / 1024)
+                + " KiB of data, the limit for " + currentLimits.subject + " (" + std::to_string(DescriptionBytesWithoutData / MiB) + " MiB plus "
+                + std::to_string(DescriptionBytesPerDataByte) + " bytes per byte of data, at most " + std::to_string(currentLimits.maxDescriptionBytes / MiB)
+                + " MiB).");
+        }
+        chargedBytes += count * bytesEach;
+    }
+
+    std::string describeDataLimit(LoadLimits const& limits)
+    {
+        return "The data expands to more than " + std::to_string(limits.maxDataBytes / MiB) + " MiB, the limit for " + limits.subject + ".";
+    }
+}

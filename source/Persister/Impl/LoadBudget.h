@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+// Bounds on what one load may make the reader allocate, so that a small damaged file cannot take the
+// machine's memory. Decompressed bytes are bounded by the zstd stream; records are charged here, because
+// an empty record takes 16 bytes in a file but hundreds in memory. The memory allowed grows with the data
+// read so far, by a factor above that of real records (a stored solid of about 100 bytes becomes 456),
+// up to a cap. The limits are far above the worlds the engine runs (about three million objects fit into
+// 1 GiB of file data).
+namespace cereal
+{
+    struct LoadLimits
+    {
+        char const* subject;  // "a simulation", "a genome"
+        uint64_t maxDataBytes;
+        uint64_t maxDescriptionBytes;
+    };
+
+    inline constexpr uint64_t MiB = uint64_t(1) << 20;
+    inline constexpr uint64_t DescriptionBytesPerDataByte = 8;
+    inline constexpr uint64_t DescriptionBytesWithoutData = 64 * MiB;
+    inline constexpr LoadLimits SimulationLoadLimits{"a simulation", 1024 * MiB, 4096 * MiB};
+    inline constexpr LoadLimits GenomeLoadLimits{"a genome", 64 * MiB, 256 * MiB};
+
+    class LoadLimitExceeded : public std::runtime_error
+    {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    // The count of the calling thread's load while it exists; dataBytesRead counts the decompressed bytes
+    // so far and must outlive it. Without one, the memory allowed is that for no data.
+    class LoadBudgetScope
+    {
+    public:
+        LoadBudgetScope(LoadLimits const& limits, uint64_t const& dataBytesRead);
+        ~LoadBudgetScope();
+
+        LoadBudgetScope(LoadBudgetScope const&) = delete;
+        LoadBudgetScope& operator=(LoadBudgetScope const&) = delete;
+    };
+
+    // Counts memory that the descriptions of the current load will hold: count elements of bytesEach.
+    // Throws LoadLimitExceeded naming the limit when the total passes it.
+    void chargeLoadMemory(uint64_t count, uint64_t bytesEach);
+
+    // Next pointer and cached hash of an unordered_map node, beside the bucket pointer.
+    inline constexpr uint64_t HashNodeOverheadBytes = 3 * sizeof(void*);
+
+    std::string describeDataLimit(LoadLimits const& limits);
+}

@@ -1,0 +1,116 @@
+#include "LoadedContentCheck.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <unordered_set>
+
+#include "Data/Description/DescriptionConstants.h"
+#include "Data/Description/WorldSizeBounds.h"
+
+namespace
+{
+    bool isFinite(RealVector2D const& value) { return std::isfinite(value.x) && std::isfinite(value.y); }
+
+    void repairVelocity(RealVector2D& velocity)
+    {
+        if (!isFinite(velocity)) {
+            velocity = RealVector2D{};
+        }
+    }
+
+    void repairEnergy(float& energy)
+    {
+        if (!std::isfinite(energy)) {
+            energy = 0;
+        }
+    }
+
+    void refuse(std::string const& what, uint64_t id, std::string const& problem)
+    {
+        throw std::runtime_error(what + " " + std::to_string(id) + " " + problem);
+    }
+
+    void repairObjectEnergies(ObjectDesc& object)
+    {
+        std::visit(
+            [](auto& type) {
+                using Type = std::decay_t<decltype(type)>;
+                if constexpr (std::is_same_v<Type, CellDesc>) {
+                    repairEnergy(type._usableEnergy);
+                    repairEnergy(type._rawEnergy);
+                } else {
+                    repairEnergy(type._energy);
+                }
+            },
+            object._type);
+    }
+
+    void checkObject(ObjectDesc& object, std::unordered_set<uint64_t> const& objectIds, std::unordered_set<uint64_t> const& creatureIds)
+    {
+        if (!isFinite(object._pos)) {
+            refuse("Object", object._id, "has a position that is not a finite number.");
+        }
+        repairVelocity(object._vel);
+        repairObjectEnergies(object);
+        if (object._connections.size() > MAX_OBJECT_CONNECTIONS) {
+            refuse(
+                "Object", object._id,
+                "has " + std::to_string(object._connections.size()) + " connections; at most " + std::to_string(MAX_OBJECT_CONNECTIONS)
+                    + " are possible.");
+        }
+        for (auto const& connection : object._connections) {
+            if (!objectIds.contains(connection._objectId)) {
+                refuse("Object", object._id, "connects to object " + std::to_string(connection._objectId) + ", which the file does not hold.");
+            }
+            if (!std::isfinite(connection._distance) || !std::isfinite(connection._angleFromPrevious)) {
+                refuse("Object", object._id, "has a connection whose distance or angle is not a finite number.");
+            }
+        }
+        if (auto cell = std::get_if<CellDesc>(&object._type); cell && !creatureIds.contains(cell->_creatureId)) {
+            refuse("Object", object._id, "belongs to creature " + std::to_string(cell->_creatureId) + ", which the file does not hold.");
+        }
+    }
+
+    template <typename Desc>
+    std::unordered_set<uint64_t> collectIds(std::vector<Desc> const& descs)
+    {
+        std::unordered_set<uint64_t> result;
+        for (auto const& desc : descs) {
+            result.insert(desc._id);
+        }
+        return result;
+    }
+}
+
+void checkLoadedSimulation(SimulationDesc& simulation)
+{
+    if (!WorldSizeBounds::contains(simulation._worldSize)) {
+        throw std::runtime_error(
+            "The world size " + std::to_string(simulation._worldSize.x) + " x " + std::to_string(simulation._worldSize.y) + " is outside the range of "
+            + std::to_string(WorldSizeBounds::MinExtent) + " to " + std::to_string(WorldSizeBounds::MaxExtent) + " for width and height.");
+    }
+    checkLoadedContent(simulation._content);
+}
+
+void checkLoadedContent(ContentDesc& content)
+{
+    auto const objectIds = collectIds(content._objects);
+    auto const creatureIds = collectIds(content._creatures);
+    auto const genomeIds = collectIds(content._genomes);
+    for (auto& object : content._objects) {
+        checkObject(object, objectIds, creatureIds);
+    }
+    for (auto const& creature : content._creatures) {
+        if (!genomeIds.contains(creature._genomeId)) {
+            refuse("Creature", creature._id, "has genome " + std::to_string(creature._genomeId) + ", which the file does not hold.");
+        }
+    }
+    for (auto& energy : content._energies) {
+        if (!isFinite(energy._pos)) {
+            refuse("Energy particle", energy._id, "has a position that is not a finite number.");
+        }
+        repairVelocity(energy._vel);
+        repairEnergy(energy._energy);
+    }
+}

@@ -1,0 +1,313 @@
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "Persister/Interface/SerializationKeys.h"
+#include "Persister/Interface/SerializerService.h"
+
+#include "SerializerTestSupport.h"
+
+// Damaged and hostile files, and what the fuzzers found: each must be refused with a message that names
+// the problem, without crashing, hanging or taking the machine's memory.
+namespace
+{
+    float const NaN = std::numeric_limits<float>::quiet_NaN();
+
+    using ArchiveWriter = std::function<void(cereal::PortableBinaryOutputArchive&)>;
+
+    // What an archive writes, beginning with its endianness byte (the form of a blob's content).
+    std::string archiveBytes(ArchiveWriter const& write)
+    {
+        std::ostringstream stream(std::ios::binary);
+        {
+            cereal::PortableBinaryOutputArchive archive(stream);
+            write(archive);
+        }
+        return stream.str();
+    }
+
+    struct RawScope
+    {
+        std::vector<std::pair<int32_t, cereal::ScalarValue>> scalars;
+        std::vector<std::pair<int32_t, std::string>> blobs;  // key and content, keys ascending
+    };
+
+    void writeScope(cereal::PortableBinaryOutputArchive& archive, RawScope const& scope)
+    {
+        cereal::writeCount(archive, scope.scalars.size());
+        for (auto const& [key, value] : scope.scalars) {
+            cereal::writeValue<int32_t>(archive, key);
+            cereal::writeValue<uint32_t>(archive, static_cast<uint32_t>(value.index()));
+            cereal::writeScalarValue(archive, value);
+        }
+        cereal::writeCount(archive, scope.blobs.size());
+        for (auto const& [key, content] : scope.blobs) {
+            cereal::writeValue<int32_t>(archive, key);
+        }
+        for (auto const& [key, content] : scope.blobs) {
+            cereal::writeBytes(archive, content);
+        }
+    }
+
+    std::string scopeBlob(RawScope const& scope)
+    {
+        return archiveBytes([&](auto& archive) { writeScope(archive, scope); });
+    }
+
+    std::string containerWithTopScope(RawScope const& scope)
+    {
+        return createContainerWithRawTopRecord(scopeBlob(scope).substr(1));
+    }
+
+    std::string simulationWithContentBlob(std::string const& contentBlob)
+    {
+        return containerWithTopScope({.scalars = {}, .blobs = {{107, contentBlob}}});
+    }
+
+    std::string compressRaw(std::string const& raw)
+    {
+        std::ostringstream target(std::ios::binary);
+        {
+            zstd::ostream stream(target, 1, 0);
+            stream.write(raw.data(), static_cast<std::streamsize>(raw.size()));
+        }
+        return target.str();
+    }
+
+    std::string save(SimulationDesc const& simulation)
+    {
+        std::string result;
+        EXPECT_TRUE(SerializerService::get().serializeSimulationToString(result, simulation));
+        return result;
+    }
+
+    ObjectDesc solidAt(uint64_t id, RealVector2D const& pos)
+    {
+        ObjectDesc result(false);
+        result._id = id;
+        result._pos = pos;
+        result._type = SolidDesc();
+        return result;
+    }
+
+    SimulationDesc worldOfSize(IntVector2D const& size)
+    {
+        SimulationDesc result;
+        result._worldSize = size;
+        result._content._objects = {solidAt(1, {0.5f, 0.5f})};
+        return result;
+    }
+
+    SimulationDesc worldWith(std::function<void(ContentDesc&)> const& change)
+    {
+        SimulationDesc result;
+        auto& content = result._content;
+        content._objects = {solidAt(1, {10, 10}), solidAt(2, {11, 10})};
+        content._objects[0]._connections = {ConnectionDesc{2, 1.0f, 0.0f}};
+        content._objects[1]._connections = {ConnectionDesc{1, 1.0f, 0.0f}};
+        change(content);
+        return result;
+    }
+
+    // A colour timeline of many values stored once and listed for many colours.
+    std::string statisticsCopiedPerColour(int numValues, int numColors)
+    {
+        auto const column = archiveBytes([&](auto& archive) { cereal::writeElements<sizeof(float)>(archive, std::vector<float>(numValues, 1.0f)); });
+        auto const timeline = archiveBytes([&](auto& archive) {
+            cereal::writeCount(archive, 1);
+            writeScope(archive, {.scalars = {}, .blobs = {{0, column}}});
+        });
+        auto const colorLists = archiveBytes([&](auto& archive) {
+            cereal::writeCount(archive, 1);
+            std::vector<uint32_t> colors(numColors);
+            for (int i = 0; i < numColors; ++i) {
+                colors[i] = static_cast<uint32_t>(i);
+            }
+            cereal::writeElements<sizeof(uint32_t)>(archive, colors);
+        });
+        auto const overall = scopeBlob({.scalars = {}, .blobs = {{16, timeline}, {17, colorLists}}});
+        return containerWithTopScope({.scalars = {}, .blobs = {{105, scopeBlob({.scalars = {}, .blobs = {{0, overall}}})}}});
+    }
+
+    std::string emptyObjectRecords(uint64_t count)
+    {
+        auto const objects = archiveBytes([&](auto& archive) {
+            cereal::writeCount(archive, count);
+            for (uint64_t i = 0; i < count; ++i) {
+                cereal::writeCount(archive, 0);
+                cereal::writeCount(archive, 0);
+            }
+        });
+        return simulationWithContentBlob(scopeBlob({.scalars = {}, .blobs = {{SerializationKeys::Content::Objects.id, objects}}}));
+    }
+
+    struct DamagedCase
+    {
+        std::string name;
+        std::function<std::string()> createFile;
+        std::string expectedMessage;
+    };
+
+    void PrintTo(DamagedCase const& damagedCase, std::ostream* stream) { *stream << damagedCase.name; }
+
+    std::vector<DamagedCase> const SimulationCases = {
+        {"parameters nested 50000 arrays deep",
+         [] {
+             auto const parameters = scopeBlob({.scalars = {{0, cereal::ScalarValue(std::string(50000, '['))}}, .blobs = {}});
+             return containerWithTopScope({.scalars = {}, .blobs = {{106, parameters}}});
+         },
+         "The JSON text nests objects and arrays deeper than 64 levels"},
+        {"world of 0 x 0", [] { return save(worldOfSize({0, 0})); }, "The world size 0 x 0 is outside the range of 1 to 10000 for width and height."},
+        {"world of 320 x 0", [] { return save(worldOfSize({320, 0})); }, "The world size 320 x 0 is outside the range"},
+        {"world of -5 x -5", [] { return save(worldOfSize({-5, -5})); }, "The world size -5 x -5 is outside the range"},
+        {"world wider than the tools allow", [] { return save(worldOfSize({10001, 10})); }, "The world size 10001 x 10 is outside the range"},
+        {"connection to a missing object",
+         [] { return save(worldWith([](auto& content) { content._objects[0]._connections[0]._objectId = 456; })); },
+         "Object 1 connects to object 456, which the file does not hold."},
+        {"cell of a missing creature",
+         [] {
+             return save(worldWith([](auto& content) {
+                 CellDesc cell;
+                 cell._creatureId = 77;
+                 content._objects[1]._type = cell;
+             }));
+         },
+         "Object 2 belongs to creature 77, which the file does not hold."},
+        {"creature with a missing genome",
+         [] {
+             return save(worldWith([](auto& content) {
+                 CreatureDesc creature;
+                 creature._id = 5;
+                 creature._genomeId = 99;
+                 content._creatures = {creature};
+             }));
+         },
+         "Creature 5 has genome 99, which the file does not hold."},
+        {"more connections than an object can have",
+         [] { return save(worldWith([](auto& content) { content._objects[0]._connections.resize(7, ConnectionDesc{2, 1.0f, 0.0f}); })); },
+         "Object 1 has 7 connections; at most 6 are possible."},
+        {"position not a number",
+         [] { return save(worldWith([](auto& content) { content._objects[1]._pos.y = NaN; })); },
+         "Object 2 has a position that is not a finite number."},
+        {"energy particle at infinity",
+         [] {
+             return save(worldWith([](auto& content) {
+                 content._energies.resize(1);
+                 content._energies[0]._id = 8;
+                 content._energies[0]._pos.x = std::numeric_limits<float>::infinity();
+             }));
+         },
+         "Energy particle 8 has a position that is not a finite number."},
+        {"connection distance not a number",
+         [] { return save(worldWith([](auto& content) { content._objects[0]._connections[0]._distance = NaN; })); },
+         "Object 1 has a connection whose distance or angle is not a finite number."},
+        {"data after the end of the archive", [] { return compressRaw(decompress(save(worldOfSize({100, 100}))) + "x"); },
+         "The data goes on after the end of the archive."},
+        {"archive cut off", [] { return compressRaw(decompress(save(worldOfSize({100, 100}))).substr(0, 300)); },
+         "The data ends early: "},
+        {"object count far beyond the data",
+         [] {
+             auto const objects = archiveBytes([](auto& archive) { cereal::writeCount(archive, uint64_t(1) << 40); });
+             return simulationWithContentBlob(scopeBlob({.scalars = {}, .blobs = {{SerializationKeys::Content::Objects.id, objects}}}));
+         },
+         "a count of 1099511627776 needs more than the"},
+        {"scalar count far beyond the data",
+         [] {
+             auto const content = archiveBytes([](auto& archive) { cereal::writeCount(archive, 60000); });
+             return simulationWithContentBlob(content);
+         },
+         "a count of 60000 needs more than the"},
+        {"top record with more fields than any record has",
+         [] { return createContainerWithRawTopRecord(archiveBytes([](auto& archive) { cereal::writeCount(archive, uint64_t(1) << 40); }).substr(1)); },
+         "The data is damaged: a record claims 1099511627776 fields."},
+        {"a million empty object records", [] { return emptyObjectRecords(1000000); }, "The descriptions would need more than 186 MiB of memory for 15625 KiB of data"},
+        {"one colour timeline listed for many colours", [] { return statisticsCopiedPerColour(10000, 20000); },
+         "The descriptions would need more than 64 MiB of memory"},
+    };
+}
+
+class DamagedSimulationFileTests : public ::testing::TestWithParam<DamagedCase>
+{};
+
+TEST_P(DamagedSimulationFileTests, isRefusedWithAMessageNamingTheProblem)
+{
+    auto const& damagedCase = GetParam();
+    SimulationDesc loaded;
+    loaded._timestep = 42;
+    auto const reference = loaded;
+    EXPECT_FALSE(SerializerService::get().deserializeSimulationFromString(loaded, damagedCase.createFile()));
+    EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find(damagedCase.expectedMessage)) << SerializerService::getLastErrorMessage();
+    EXPECT_EQ(reference, loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedSimulationFileTests, ::testing::ValuesIn(SimulationCases), [](auto const& info) {
+    std::string name;
+    for (auto character : info.param.name) {
+        name += std::isalnum(static_cast<unsigned char>(character)) ? character : '_';
+    }
+    return name;
+});
+
+TEST(DamagedGenomeFileTests, dataExpandingBeyondTheLimitIsRefusedWhileReading)
+{
+    auto const limit = size_t(64) << 20;
+    auto const hugeBlob = std::string(limit + 1, '\0');
+    auto const file = createContainerWithRawTopRecord(scopeBlob({.scalars = {}, .blobs = {{999, hugeBlob}}}).substr(1));
+    ASSERT_LT(file.size(), size_t(64) << 10);
+    GenomeDesc genome;
+    EXPECT_FALSE(SerializerService::get().deserializeGenomeFromString(genome, file));
+    EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find("The data expands to more than 64 MiB, the limit for a genome."))
+        << SerializerService::getLastErrorMessage();
+}
+
+// The engine repairs such values on edits; a load does the same instead of refusing the world.
+TEST(DamagedSimulationValuesTests, velocitiesAndEnergiesThatAreNotNumbersBecomeZero)
+{
+    auto const file = save(worldWith([](auto& content) {
+        content._objects[0]._vel = {NaN, 1.0f};
+        content._objects[0]._type = SolidDesc{NaN};
+        CellDesc cell;
+        cell._creatureId = 3;
+        cell._usableEnergy = std::numeric_limits<float>::infinity();
+        cell._rawEnergy = NaN;
+        content._objects[1]._type = cell;
+        CreatureDesc creature;
+        creature._id = 3;
+        creature._genomeId = 4;
+        content._creatures = {creature};
+        GenomeDesc genome;
+        genome._id = 4;
+        content._genomes = {genome};
+        EnergyDesc energy;
+        energy._vel = {2.0f, NaN};
+        energy._energy = NaN;
+        content._energies = {energy};
+    }));
+    SimulationDesc loaded;
+    ASSERT_TRUE(SerializerService::get().deserializeSimulationFromString(loaded, file)) << SerializerService::getLastErrorMessage();
+    auto const& objects = loaded._content._objects;
+    EXPECT_EQ((RealVector2D{0, 0}), objects[0]._vel);
+    EXPECT_EQ(0.0f, objects[0].getSolidRef()._energy);
+    EXPECT_EQ(0.0f, objects[1].getCellRef()._usableEnergy);
+    EXPECT_EQ(0.0f, objects[1].getCellRef()._rawEnergy);
+    EXPECT_EQ((RealVector2D{0, 0}), loaded._content._energies[0]._vel);
+    EXPECT_EQ(0.0f, loaded._content._energies[0]._energy);
+}
+
+// Found by the genome archive fuzzer: an empty stored list of one-byte values was copied from a null pointer
+// (harmless in practice, reported by the sanitizers). The loaded list takes the length of the default.
+TEST(FuzzFindingTests, emptyListOfActivationFunctionsLoads)
+{
+    GenomeDesc genome;
+    genome._genes.resize(1);
+    genome._genes[0]._nodes.resize(1);
+    genome._genes[0]._nodes[0]._neuralNetwork._activationFunctions.clear();
+    std::string file;
+    ASSERT_TRUE(SerializerService::get().serializeGenomeToString(file, genome));
+    GenomeDesc loaded;
+    ASSERT_TRUE(SerializerService::get().deserializeGenomeFromString(loaded, file)) << SerializerService::getLastErrorMessage();
+    EXPECT_EQ(NeuralNetGenomeDesc()._activationFunctions.size(), loaded._genes[0]._nodes[0]._neuralNetwork._activationFunctions.size());
+}
