@@ -4,6 +4,7 @@
 #include "Gui/Controllers/FileTransferController.h"
 #include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Controllers/McpController.h"
+#include "Gui/Controllers/RecorderController.h"
 #include "Gui/Dialogs/Account/LoginDialog.h"
 #include "Gui/Dialogs/Control/MassEditDialog.h"
 #include "Gui/Dialogs/Control/NewSimulationDialog.h"
@@ -11,12 +12,16 @@
 #include "Gui/Dialogs/Library/SaveSimulationDialog.h"
 #include "Gui/Dialogs/Settings/DisplaySettingsDialog.h"
 #include "Gui/Dialogs/Settings/NetworkSettingsDialog.h"
+#include "Gui/Dialogs/Utility/AboutDialog.h"
+#include "Gui/Dialogs/Utility/ImageToPatternDialog.h"
+#include "Gui/Dialogs/Utility/SavePictureDialog.h"
 #include "Gui/Windows/Control/SpatialControlWindow.h"
 #include "Gui/Windows/Control/TemporalControlWindow.h"
 #include "Gui/Windows/Documentation/DocumentationWindow.h"
 #include "Gui/Windows/Log/LogWindow.h"
 #include "Gui/Windows/Mcp/McpWindow.h"
 #include "Gui/Windows/Parameters/SimulationParametersMainWindow.h"
+#include "Gui/Windows/Recorder/RecorderWindow.h"
 #include "Gui/Windows/Statistics/StatisticsWindow.h"
 
 namespace
@@ -66,5 +71,11 @@ GuiAreaBindings GuiAreaBindings::create()
         return browserData ? browserData->getSimulationCache() : std::make_shared<DownloadCache>();
     };
     result.simulationParameters = toggleOf<SimulationParametersMainWindow>();
+    result.openSavePictureDialog = [] { SavePictureDialog::get().open(); };
+    result.showImageConverter = [] { ImageToPatternDialog::get().show(); };
+    result.recorder = toggleOf<RecorderWindow>();
+    result.isRecordingVideo = [] { return RecorderController::get().isRecordingVideo(); };
+    result.processRecorderFrame = [] { RecorderController::get().processFrame(); };
+    result.openAboutDialog = [] { AboutDialog::get().open(); };
     return result;
 }

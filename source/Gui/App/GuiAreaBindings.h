@@ -86,6 +86,8 @@ struct GuiAreaBindings
     Action processLocalLibraryController;
     Action processBrowserController;
     Action processMcpController;
+    // Runs at the start of each operating frame, before the simulation view is drawn: places the camera.
+    Action processRecorderFrame;
     Condition isMcpServerRunning;
     std::function<std::string()> getMcpUrl;
 

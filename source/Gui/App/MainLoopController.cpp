@@ -225,6 +225,9 @@ void MainLoopController::processFadeInUi()
 
 void MainLoopController::processOperatingScreen()
 {
+    if (auto const& processRecorderFrame = GuiAreaBindings::get().processRecorderFrame) {
+        processRecorderFrame();
+    }
     SimulationView::get().draw();
     processUserInterface();
     FrameRateLimiter::get().limit(WindowController::get().getFps());

@@ -7,6 +7,7 @@
 #include "Gui/Controllers/LoginController.h"
 #include "Gui/Controllers/McpController.h"
 #include "Gui/Controllers/NetworkTransferController.h"
+#include "Gui/Controllers/RecorderController.h"
 #include "Gui/Core/DelayedExecutionController.h"
 #include "Gui/Core/MainLoopEntityRegistry.h"
 #include "Gui/Core/NotificationOverlay.h"
@@ -27,6 +28,11 @@
 #include "Gui/Dialogs/ResetPasswordDialog.h"
 #include "Gui/Dialogs/Settings/DisplaySettingsDialog.h"
 #include "Gui/Dialogs/Settings/NetworkSettingsDialog.h"
+#include "Gui/Dialogs/Utility/AboutDialog.h"
+#include "Gui/Dialogs/Utility/ImageToPatternDialog.h"
+#include "Gui/Dialogs/Utility/ResizeWorldDialog.h"
+#include "Gui/Dialogs/Utility/SavePictureDialog.h"
+#include "Gui/Dialogs/Utility/SignalsBufferDialog.h"
 #include "Gui/Windows/Control/SpatialControlWindow.h"
 #include "Gui/Windows/Control/TemporalControlWindow.h"
 #include "Gui/Windows/Documentation/DocumentationWindow.h"
@@ -35,6 +41,7 @@
 #include "Gui/Windows/Mcp/McpWindow.h"
 #include "Gui/Windows/Parameters/LocationController.h"
 #include "Gui/Windows/Parameters/SimulationParametersMainWindow.h"
+#include "Gui/Windows/Recorder/RecorderWindow.h"
 #include "Gui/Windows/SimulationView.h"
 #include "Gui/Windows/Statistics/StatisticsWindow.h"
 #include "MainLoopController.h"
@@ -85,4 +92,11 @@ void registerMainLoopEntities()
     registry.add(&McpController::get());
     registry.add(&McpSettingsDialog::get());
     registry.add(&McpWindow::get());
+    registry.add(&RecorderController::get());
+    registry.add(&RecorderWindow::get());
+    registry.add(&SavePictureDialog::get());
+    registry.add(&ImageToPatternDialog::get());
+    registry.add(&ResizeWorldDialog::get());
+    registry.add(&AboutDialog::get());
+    registry.add(&SignalsBufferDialog::get());
 }

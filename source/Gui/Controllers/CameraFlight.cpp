@@ -1,0 +1,88 @@
+#include "CameraFlight.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <boost/property_tree/json_parser.hpp>
+
+#include "Base/JsonTreeReader.h"
+
+namespace
+{
+    auto const WaypointsKey = "waypoints";
+}
+
+void CameraFlightFile::encodeFlight(boost::property_tree::ptree& tree, CameraFlight& flight, ParserTask task)
+{
+    CameraFlight defaults;
+    JsonParser::encodeDecode(tree, flight.smoothing, defaults.smoothing, "smoothing", task);
+    JsonParser::encodeDecode(tree, flight.fps, defaults.fps, "frames per second", task);
+    JsonParser::encodeDecode(tree, flight.bitRate, defaults.bitRate, "bit rate", task);
+    JsonParser::encodeDecode(tree, flight.timestepsPerSecond, defaults.timestepsPerSecond, "time steps per second at 1x", task);
+    JsonParser::encodeDecode(tree, flight.showTimeLapseAndZoom, defaults.showTimeLapseAndZoom, "show time-lapse and zoom", task);
+    JsonParser::encodeDecode(tree, flight.runSimulationDuringFlight, defaults.runSimulationDuringFlight, "run simulation during flight", task);
+    JsonParser::encodeDecode(tree, flight.loopFlight, defaults.loopFlight, "loop flight", task);
+
+    if (task == ParserTask::Encode) {
+        // Children under empty keys become a JSON array; without children the writer writes "".
+        boost::property_tree::ptree waypointsTree;
+        for (auto waypoint : flight.waypoints) {
+            boost::property_tree::ptree waypointTree;
+            encodeDecodeWaypoint(waypointTree, waypoint, task);
+            waypointsTree.push_back({"", waypointTree});
+        }
+        tree.add_child(WaypointsKey, waypointsTree);
+    } else {
+        flight.waypoints.clear();
+        for (auto& [key, waypointTree] : tree.get_child(WaypointsKey)) {
+            Waypoint waypoint;
+            encodeDecodeWaypoint(waypointTree, waypoint, task);
+            flight.waypoints.push_back(waypoint);
+        }
+    }
+}
+
+void CameraFlightFile::encodeDecodeWaypoint(boost::property_tree::ptree& tree, Waypoint& waypoint, ParserTask task)
+{
+    Waypoint defaults;
+    JsonParser::encodeDecode(tree, waypoint.centerX, defaults.centerX, "center x", task);
+    JsonParser::encodeDecode(tree, waypoint.centerY, defaults.centerY, "center y", task);
+    JsonParser::encodeDecode(tree, waypoint.zoom, defaults.zoom, "zoom", task);
+    JsonParser::encodeDecode(tree, waypoint.duration, defaults.duration, "duration", task);
+    JsonParser::encodeDecode(tree, waypoint.timeLapse, defaults.timeLapse, "time-lapse", task);
+}
+
+bool CameraFlightFile::save(std::filesystem::path const& path, CameraFlight flight)
+{
+    try {
+        boost::property_tree::ptree tree;
+        encodeFlight(tree, flight, ParserTask::Encode);
+        std::ofstream file(path, std::ios::out | std::ios::binary | std::ios::trunc);
+        if (!file) {
+            return false;
+        }
+        boost::property_tree::write_json(file, tree, true);
+        file.close();
+        return static_cast<bool>(file);
+    } catch (std::exception const&) {
+        return false;
+    }
+}
+
+std::optional<CameraFlight> CameraFlightFile::load(std::filesystem::path const& path)
+{
+    try {
+        std::ifstream file(path, std::ios::in | std::ios::binary);
+        if (!file) {
+            return std::nullopt;
+        }
+        std::stringstream content;
+        content << file.rdbuf();
+        auto tree = JsonTreeReader::read(content.str());
+        CameraFlight result;
+        encodeFlight(tree, result, ParserTask::Decode);
+        return result;
+    } catch (std::exception const&) {
+        return std::nullopt;
+    }
+}

@@ -1,0 +1,82 @@
+#include "ResizeWorldDialog.h"
+
+#include <imgui.h>
+
+#include "Data/DescriptionServices/DescEditService.h"
+#include "Engine/Impl/SimulationFlashbackService.h"
+#include "Engine/Impl/SimulationSessionService.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Gui/Widgets/KivoGui.h"
+
+ResizeWorldDialog& ResizeWorldDialog::get()
+{
+    static ResizeWorldDialog instance;
+    return instance;
+}
+
+ResizeWorldDialog::ResizeWorldDialog()
+    : KivoDialog("Resize world", {450, 180}, false, "")
+{}
+
+void ResizeWorldDialog::open()
+{
+    KivoDialog::open();
+    auto worldSize = SimulationFacade::get()->getWorldSize();
+    _width = worldSize.x;
+    _height = worldSize.y;
+}
+
+void ResizeWorldDialog::processIntern()
+{
+    if (ImGui::BeginTable("##", 2, ImGuiTableFlags_SizingStretchProp)) {
+        auto row = [](char const* id, char const* label, int& value) {
+            ImGui::TableNextRow();
+            ImGui::TableSetColumnIndex(0);
+            ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x);
+            ImGui::InputInt(id, &value, 1, 100);
+            ImGui::PopItemWidth();
+            ImGui::TableSetColumnIndex(1);
+            ImGui::TextUnformatted(label);
+        };
+        row("##width", "Width", _width);
+        row("##height", "Height", _height);
+        ImGui::EndTable();
+    }
+    KivoGui::ToggleButton(KivoGui::ToggleButtonParameters{.name = "Scale content"}, _scaleContent);
+    KivoGui::Separator();
+    if (KivoGui::Button("OK")) {
+        onResizing();
+        close();
+    }
+    ImGui::SetItemDefaultFocus();
+    ImGui::SameLine();
+    if (KivoGui::Button("Cancel")) {
+        close();
+    }
+    _width = std::max(_width, 1);
+    _height = std::max(_height, 1);
+}
+
+void ResizeWorldDialog::onResizing()
+{
+    // Everything is read before the running simulation is closed.
+    auto simulation = SimulationFacade::get();
+    auto timestep = simulation->getCurrentTimestep();
+    auto oldSize = simulation->getWorldSize();
+    auto parameters = simulation->getSimulationParameters();
+    auto content = simulation->getSimulationData();
+    auto realTime = simulation->getRealTime();
+    auto statistics = simulation->getStatisticsHistory().getCopy();
+    IntVector2D newSize{_width, _height};
+
+    SimulationSessionService::get().replaceSimulation([&] {
+        simulation->newSimulation(timestep, newSize, parameters);
+        if (_scaleContent) {
+            DescEditService::get().resizeWorld(content, oldSize, newSize);
+        }
+        simulation->setSimulationData(content);
+        simulation->setStatisticsHistory(statistics);
+        simulation->setRealTime(realTime);
+    });
+    SimulationFlashbackService::get().createFlashback();
+}

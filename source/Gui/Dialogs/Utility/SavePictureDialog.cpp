@@ -1,0 +1,105 @@
+#include "SavePictureDialog.h"
+
+#include <imgui.h>
+
+#include "Base/GlobalSettings.h"
+#include "Base/PictureService.h"
+#include "Gui/Core/DelayedExecutionController.h"
+#include "Gui/Core/GuiStyleService.h"
+#include "Gui/Core/NotificationOverlay.h"
+#include "Gui/Core/Viewport.h"
+#include "Gui/Dialogs/GenericFileDialog.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Widgets/KivoGui.h"
+#include "Gui/Windows/SimulationView.h"
+
+#include "FolderOfPath.h"
+
+namespace
+{
+    auto const WidthKey = "dialogs.save picture.width";
+    auto const HeightKey = "dialogs.save picture.height";
+    auto const ReferencePathKey = "dialogs.save picture.reference path";
+}
+
+SavePictureDialog& SavePictureDialog::get()
+{
+    static SavePictureDialog instance;
+    return instance;
+}
+
+SavePictureDialog::SavePictureDialog()
+    : KivoDialog("Save picture", {450, 180}, false, "")
+{}
+
+void SavePictureDialog::initIntern()
+{
+    auto& settings = GlobalSettings::get();
+    _width = settings.getInt(WidthKey, _width);
+    _height = settings.getInt(HeightKey, _height);
+    _referencePath = settings.getString(ReferencePathKey, _referencePath);
+}
+
+void SavePictureDialog::shutdownIntern()
+{
+    auto& settings = GlobalSettings::get();
+    settings.setInt(WidthKey, _width);
+    settings.setInt(HeightKey, _height);
+    settings.setString(ReferencePathKey, _referencePath);
+}
+
+void SavePictureDialog::openIntern()
+{
+    if (_width <= 0 || _height <= 0) {
+        auto viewSize = Viewport::get().getViewSize();
+        _width = viewSize.x;
+        _height = viewSize.y;
+    }
+}
+
+void SavePictureDialog::processIntern()
+{
+    KivoGui::InputInt(KivoGui::InputIntParameters{.name = "Width", .textWidth = 130}, _width);
+    KivoGui::InputInt(KivoGui::InputIntParameters{.name = "Height", .textWidth = 130}, _height);
+    if (KivoGui::Button("Adopt view size")) {
+        auto viewSize = Viewport::get().getViewSize();
+        _width = viewSize.x;
+        _height = viewSize.y;
+    }
+    _width = std::max(_width, 1);
+    _height = std::max(_height, 1);
+
+    ImGui::Dummy({ImGui::GetContentRegionAvail().x, ImGui::GetContentRegionAvail().y - GuiStyleService::get().scale(50)});
+    KivoGui::Separator();
+    if (KivoGui::Button("OK")) {
+        close();
+        // The file dialog opens once this dialog has gone.
+        DelayedExecutionController::get().executeLater([this] { onSavePicture(); });
+    }
+    ImGui::SetItemDefaultFocus();
+    ImGui::SameLine();
+    if (KivoGui::Button("Cancel")) {
+        close();
+    }
+}
+
+void SavePictureDialog::onSavePicture()
+{
+    GenericFileDialog::get().showSaveFileDialog(
+        "Save picture", "Picture (*.png){.png},.*", _referencePath, [this](std::filesystem::path const& chosenPath) { onPictureFileChosen(chosenPath); });
+}
+
+void SavePictureDialog::onPictureFileChosen(std::filesystem::path path)
+{
+    _referencePath = getFolderOfPath(path);
+    if (!path.has_extension()) {
+        path += ".png";
+    }
+    try {
+        auto picture = SimulationView::get().savePicture({_width, _height});
+        PictureService::get().writePngFile(picture, path);
+        NotificationOverlay::get().showMessage(path.filename().string(), false);
+    } catch (std::exception const& exception) {
+        GenericMessageDialog::get().information("Save picture", std::string("The picture could not be saved.\n\n") + exception.what());
+    }
+}
