@@ -7,6 +7,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/Viewport.h"
+#include "Gui/Dialogs/Utility/ResizeWorldDialog.h"
 #include "Gui/Widgets/KivoGui.h"
 
 namespace
@@ -131,7 +132,7 @@ void SpatialControlWindow::processToolbar()
             viewport.setCenterInWorldPos({static_cast<float>(worldSize.x) / 2, static_cast<float>(worldSize.y) / 2});
         }),
         KivoGui::ToolbarElement::makeSeparator(),
-        button(IconResize, "Resize", {}),
+        button(IconResize, "Resize", [] { ResizeWorldDialog::get().open(); }),
     };
     KivoGui::ToolbarParameters parameters;
     parameters.name = "SpatialControl";

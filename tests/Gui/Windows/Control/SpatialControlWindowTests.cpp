@@ -2,6 +2,7 @@
 
 #include "Base/GlobalSettings.h"
 #include "Gui/Core/Viewport.h"
+#include "Gui/Dialogs/Utility/ResizeWorldDialog.h"
 #include "Gui/Windows/Control/SpatialControlWindow.h"
 #include "SimulationGuiTest.h"
 
@@ -10,6 +11,7 @@ namespace
     auto const IconZoomIn = "\uf00e";
     auto const IconZoomOut = "\uf010";
     auto const IconCenter = "\uf05b";
+    auto const IconResize = "\uf565";
 }
 
 class SpatialControlWindowTests : public SimulationGuiTest
@@ -89,4 +91,13 @@ TEST_F(SpatialControlWindowTests, theStoredZoomSensitivityIsClampedWhenLoaded)
     Viewport::get().setZoomSensitivity(1.05f);
     window.shutdown();
     EXPECT_FLOAT_EQ(1.05f, GlobalSettings::get().getFloat("windows.spatial control.zoom sensitivity", 0));
+}
+
+TEST_F(SpatialControlWindowTests, resizeButtonOpensTheResizeWorldDialog)
+{
+    SpatialControlWindow window;
+    show(window);
+    EXPECT_FALSE(ResizeWorldDialog::get().isOpen());
+    clickText(IconResize);
+    EXPECT_TRUE(ResizeWorldDialog::get().isOpen());
 }
