@@ -1,22 +1,13 @@
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
-#include <memory>
 #include <string>
 
-#include <unistd.h>
-
-#include "Base/FileLogger.h"
-#include "Base/GlobalSettings.h"
-#include "Engine/Impl/SimulationFacadeImpl.h"
-#include "Gui/App/GuiFacadeImpl.h"
+#include "Engine/Interface/SimulationFacade.h"
 #include "Gui/App/MainLoopController.h"
 #include "Gui/Core/WindowController.h"
 #include "Gui/Windows/SimulationView.h"
-#include "McpTools/Impl/McpToolsFacadeImpl.h"
-#include "Persister/Impl/PersisterFacadeImpl.h"
-#include "Rendering/Impl/RenderingFacadeImpl.h"
+
+#include "BenchGuiSession.h"
 
 // Frames per second of the operating screen of kivo with a world running on the engine worker: the real
 // start-up, main loop and shutdown, the world loaded as the autosave, no frame-rate limit. Run it under
@@ -31,33 +22,9 @@ int main(int argc, char** argv)
     }
     auto mode = std::string(argc == 4 ? argv[3] : "running");
     auto paused = mode == "paused";
-    auto world = std::filesystem::absolute(argv[1]);
     auto seconds = std::stod(argv[2]);
-    auto folder = std::filesystem::temp_directory_path() / ("kivo-frame-rate-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder / "resources" / "autosave");
-    std::filesystem::create_directories(folder / "settings");
-    std::filesystem::copy_file(world, folder / "resources" / "autosave" / "autosave.sim");
-    std::filesystem::current_path(folder);
-    setenv("KIVO_SETTINGS_DIR", (folder / "settings").c_str(), 1);
-
-    auto& settings = GlobalSettings::get();
-    settings.setString("settings.server url", "127.0.0.1:1");
-    settings.setString("settings.display.mode", "desktop");
-    settings.setInt("settings.display.fps", 100000);
-    settings.setBool("controllers.main loop.save on exit", false);
-    auto fileLogger = std::make_shared<_FileLogger>();
-
-    SimulationFacade::setInstance(std::make_shared<_SimulationFacadeImpl>());
-    setPersisterFacade(std::make_shared<_PersisterFacadeImpl>());
-    McpToolsFacade::setInstance(std::make_shared<_McpToolsFacadeImpl>());
-    RenderingFacade::setInstance(std::make_shared<_RenderingFacadeImpl>());
-    auto gui = std::make_shared<_GuiFacadeImpl>();
-    gui->init();
-
+    BenchGuiSession session(argv[1], "kivo-frame-rate-");
     auto& controller = MainLoopController::get();
-    while (!controller.isOperating()) {
-        controller.process();
-    }
     auto simulation = SimulationFacade::get();
     if (!paused) {
         simulation->runSimulation();
@@ -77,12 +44,6 @@ int main(int argc, char** argv)
     std::cout << mode << ": operating screen at " << size.x << " x " << size.y << ": " << frames / elapsed << " frames per second (" << frames << " frames in "
               << elapsed << " s), engine " << static_cast<double>(timesteps) / elapsed << " time steps per second meanwhile" << std::endl;
 
-    controller.onExit();
-    while (!controller.shouldClose()) {
-        controller.process();
-    }
-    gui->shutdown();
-    std::filesystem::current_path(folder.parent_path());
-    std::filesystem::remove_all(folder);
+    session.finish();
     return 0;
 }
