@@ -53,12 +53,15 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
 
     auto const launchNumber = ++_launchNumber;
     _launch = launch;
-    _gridSize.store(launch._gridSize, std::memory_order_relaxed);
     _maxChunkSize.store(std::max<uint64_t>(1, launch._gridSize / (getNumWorkers() * MinChunksPerWorker)), std::memory_order_relaxed);
     _numDoneBlocks.store(0, std::memory_order_relaxed);
     _failed.store(false, std::memory_order_relaxed);
     _failure.reset();
-    _claimWord.store(makeClaimWord(launchNumber, 0), std::memory_order_release);
+    // The claim word changes before the size word publishes the launch: a worker late for the last launch
+    // that could read the new grid size under the old launch number would claim a block of the new grid
+    // for the old launch, which then runs twice.
+    _claimWord.store(makeClaimWord(launchNumber, 0), std::memory_order_relaxed);
+    _sizeWord.store(makeClaimWord(launchNumber, launch._gridSize), std::memory_order_release);
 
     if (_helpers.empty() || launch._gridSize <= 1) {
         // Alone the launcher needs no claims; the helpers do not look at this launch.
@@ -66,7 +69,9 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
             runBlock(launcherExecutor, block);
         }
     } else {
-        _generation.store(launchNumber, std::memory_order_release);
+        // Sequentially consistent, so that the read of the sleeping count cannot move ahead of the store: a
+        // worker about to sleep either sees this launch or is counted and woken.
+        _generation.store(launchNumber);
         if (_sleeping.load() > 0) {
             _generation.notify_all();
         }
@@ -81,12 +86,17 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
 
 bool WorkerPool::tryClaimChunk(uint32_t launchNumber, ChunkSlot& slot)
 {
+    // The size word of another launch: this one is over, or not yet published.
+    auto const sizeWord = _sizeWord.load(std::memory_order_acquire);
+    if (sizeWord >> 32 != launchNumber) {
+        return false;
+    }
+    auto const gridSize = sizeWord & 0xffffffffu;
     auto claim = _claimWord.load(std::memory_order_acquire);
     for (;;) {
         if (claim >> 32 != launchNumber) {
             return false;
         }
-        auto const gridSize = _gridSize.load(std::memory_order_relaxed);
         auto const first = claim & 0xffffffffu;
         if (first >= gridSize) {
             return false;

@@ -65,8 +65,8 @@ private:
     std::optional<KernelFailureDesc> _failure;
     uint32_t _launchNumber = 0;  // the launcher's count of launches
 
-    // Read by every worker before it claims, so written by the launcher before the claim word.
-    std::atomic<uint64_t> _gridSize = 0;
+    // Read by every worker before it claims: written by the launcher after the claim word.
+    std::atomic<uint64_t> _sizeWord = 0;  // launch number << 32 | grid size
     std::atomic<uint64_t> _maxChunkSize = 1;
 
     // The counters that every worker writes live on cache lines of their own.

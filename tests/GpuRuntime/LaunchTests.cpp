@@ -124,23 +124,30 @@ TEST_F(LaunchTest, blocksOfAWorkerHeldInABlockAreRunByTheOthers)
 }
 
 // Workers that wake late for a launch that is already over must neither run its blocks again nor run the
-// blocks of the next launch with the arguments of their own.
+// blocks of the next launch with the arguments of their own. The grids grow and shrink from launch to
+// launch, so a late worker meets both a larger and a smaller next grid; small pools wake late most often.
 TEST_F(LaunchTest, backToBackLaunchesRunEachBlockOnceWithTheirOwnArguments)
 {
     constexpr int NumLaunches = 3000;
     constexpr int MaxGridSize = 37;
-    DeviceBuffer<int> visits(NumLaunches * MaxGridSize);
-    for (int launch = 0; launch < NumLaunches; ++launch) {
-        auto const gridSize = 1 + launch % MaxGridSize;
-        ASSERT_EQ(GpuSuccess, GpuRuntime::launch<cudaCountBlockOfLaunch>("cudaCountBlockOfLaunch", gridSize, 2, nullptr, launch, MaxGridSize, visits.get()));
-    }
-    ASSERT_EQ(GpuSuccess, GpuRuntime::synchronizeDevice());
-    auto const values = visits.download();
-    for (int launch = 0; launch < NumLaunches; ++launch) {
-        for (int block = 0; block < MaxGridSize; ++block) {
-            auto const expected = block < 1 + launch % MaxGridSize ? 1 : 0;
-            ASSERT_EQ(expected, values[launch * MaxGridSize + block]) << "launch " << launch << ", block " << block;
-        }
+    for (auto const numWorkers : {"2", "4", "8"}) {
+        withWorkerThreads(numWorkers, [&] {
+            DeviceBuffer<int> visits(NumLaunches * MaxGridSize);
+            for (int launch = 0; launch < NumLaunches; ++launch) {
+                auto const gridSize = 1 + launch % MaxGridSize;
+                ASSERT_EQ(
+                    GpuSuccess,
+                    GpuRuntime::launch<cudaCountBlockOfLaunch>("cudaCountBlockOfLaunch", gridSize, 2, nullptr, launch, MaxGridSize, visits.get()));
+            }
+            ASSERT_EQ(GpuSuccess, GpuRuntime::synchronizeDevice());
+            auto const values = visits.download();
+            for (int launch = 0; launch < NumLaunches; ++launch) {
+                for (int block = 0; block < MaxGridSize; ++block) {
+                    auto const expected = block < 1 + launch % MaxGridSize ? 1 : 0;
+                    ASSERT_EQ(expected, values[launch * MaxGridSize + block]) << numWorkers << " workers, launch " << launch << ", block " << block;
+                }
+            }
+        });
     }
 }
 
