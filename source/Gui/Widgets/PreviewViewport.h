@@ -12,6 +12,10 @@ public:
     void setZoom(float zoom) { _zoom = zoom; }
     void setViewPos(ImVec2 const& viewPos) { _viewPos = viewPos; }
     void setViewSize(ImVec2 const& viewSize) { _viewSize = viewSize; }
+    ImVec2 const& getCenter() const { return _center; }
+    float getZoom() const { return _zoom; }
+    ImVec2 const& getViewPos() const { return _viewPos; }
+    ImVec2 const& getViewSize() const { return _viewSize; }
 
     ImVec2 mapWorldToViewPosition(ImVec2 const& worldPosition) const;
     ImVec2 mapViewToWorldPosition(ImVec2 const& viewPosition) const;
