@@ -39,7 +39,7 @@ public:
     // One sandbox per gene group, trimmed so that the whole preview grows at most 500 cells.
     std::vector<PreviewGenome> createPreviewGenomes(GenomeDesc const& genome, std::vector<std::vector<int32_t>> const& geneGroups, bool detailed) const;
     // Plants the sandboxes side by side, from the cache where a grown creature is kept.
-    PreviewContent createPreviewContent(std::vector<PreviewGenome> const& previewGenomes, PhenotypeCache const* cache) const;
+    PreviewContent createPreviewContent(std::vector<PreviewGenome> const& previewGenomes, PhenotypeCacheEntries const* cache) const;
     // Splits the preview world into one content per seed; the world's objects are moved out.
     std::vector<ContentDesc> splitPreviewContent(ContentDesc& previewWorld, std::vector<uint64_t> const& seedCreatureIds) const;
     void removeSeedFromPhenotype(ContentDesc& content) const;

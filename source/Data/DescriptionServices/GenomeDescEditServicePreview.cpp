@@ -270,7 +270,7 @@ namespace
         return result;
     }
 
-    ContentDesc const* findCachedPhenotype(PhenotypeCache const* cache, PreviewGenome const& preview)
+    ContentDesc const* findCachedPhenotype(PhenotypeCacheEntries const* cache, PreviewGenome const& preview)
     {
         if (cache == nullptr) {
             return nullptr;
@@ -335,7 +335,7 @@ std::vector<PreviewGenome> GenomeDescEditService::createPreviewGenomes(
     return result;
 }
 
-PreviewContent GenomeDescEditService::createPreviewContent(std::vector<PreviewGenome> const& previewGenomes, PhenotypeCache const* cache) const
+PreviewContent GenomeDescEditService::createPreviewContent(std::vector<PreviewGenome> const& previewGenomes, PhenotypeCacheEntries const* cache) const
 {
     PreviewContent result;
     RealVector2D position{SandboxSpacing, SandboxSpacing};

@@ -31,4 +31,4 @@ struct PreviewContent
 };
 
 // Grown creatures (with their seeds) by sandbox, owned by the genome view.
-using PhenotypeCache = std::unordered_map<PreviewGenome, ContentDesc, PreviewGenomeHash>;
+using PhenotypeCacheEntries = std::unordered_map<PreviewGenome, ContentDesc, PreviewGenomeHash>;

@@ -47,6 +47,17 @@ namespace
         ColorDefinition{&ThemeColors::cardBorderColor, LightAndDark{{0.6f, 0.1f, 0.82f}, {0.617f, 0.389f, 0.27f}}},
         ColorDefinition{&ThemeColors::codeBackgroundColor, LightAndDark{{0.583f, 0.015f, 1.0f}, {0.583f, 0.35f, 0.157f}}},
         ColorDefinition{&ThemeColors::quoteBackgroundColor, LightAndDark{{0.583f, 0.07f, 0.88f}, {0.583f, 0.333f, 0.165f}}},
+        ColorDefinition{&ThemeColors::neuralNetNodeFillColor, LightAndDark{{0.583f, 0.04f, 0.945f}, {0.611f, 0.333f, 0.106f}}},
+        ColorDefinition{&ThemeColors::neuralNetSecondaryTextColor, LightAndDark{{0.611f, 0.25f, 0.38f}, {0.611f, 0.124f, 0.761f}}},
+        ColorDefinition{&ThemeColors::geneBoxFillColor, &ThemeColors::quoteBackgroundColor},
+        ColorDefinition{&ThemeColors::geneBoxFillHoveredColor, LightAndDark{{0.579f, 0.15f, 0.8f}, {0.579f, 0.323f, 0.255f}}},
+        ColorDefinition{&ThemeColors::rootGeneBoxFillColor, &ThemeColors::highlightFillColor},
+        ColorDefinition{&ThemeColors::rootGeneBoxFillHoveredColor, &ThemeColors::highlightButtonHoveredColor},
+        ColorDefinition{&ThemeColors::geneBoxBorderColor, LightAndDark{{0.574f, 0.12f, 0.74f}, {0.574f, 0.31f, 0.227f}}},
+        ColorDefinition{&ThemeColors::geneBoxLabelColor, &ThemeColors::primaryTextColor},
+        ColorDefinition{&ThemeColors::geneGraphEdgeColor, &ThemeColors::secondaryTextColor},
+        ColorDefinition{&ThemeColors::previewBackgroundColor, LightAndDark{{0.667f, 1.0f, 0.106f}, {0.667f, 1.0f, 0.106f}}},
+        ColorDefinition{&ThemeColors::panelBackgroundColor, LightAndDark{{0.583f, 0.025f, 0.985f, 0.95f}, {0.583f, 0.323f, 0.122f, 0.95f}}},
     };
 }
 

@@ -31,6 +31,17 @@ struct ThemeColors
     ImColor cardBorderColor;
     ImColor codeBackgroundColor;
     ImColor quoteBackgroundColor;
+    ImColor neuralNetNodeFillColor;
+    ImColor neuralNetSecondaryTextColor;
+    ImColor geneBoxFillColor;
+    ImColor geneBoxFillHoveredColor;
+    ImColor rootGeneBoxFillColor;
+    ImColor rootGeneBoxFillHoveredColor;
+    ImColor geneBoxBorderColor;
+    ImColor geneBoxLabelColor;
+    ImColor geneGraphEdgeColor;
+    ImColor previewBackgroundColor;
+    ImColor panelBackgroundColor;
 
     // Fills every member with its light or dark value; a colour defined by reference takes the value just
     // computed for the colour it refers to.

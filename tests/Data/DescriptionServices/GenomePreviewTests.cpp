@@ -206,7 +206,7 @@ TEST_F(GenomePreviewTests, seedsArePlantedSideBySide)
 TEST_F(GenomePreviewTests, cachedPhenotypesArePlantedWithTheirIds)
 {
     auto const previews = _service.createPreviewGenomes(createGenome({2, 2}), {{0}, {1}}, false);
-    PhenotypeCache cache;
+    PhenotypeCacheEntries cache;
     auto const cachedSandbox = createGrownSandbox({5000, 50}, 1, 2, true);
     cache.emplace(previews[1], cachedSandbox);
 
@@ -228,7 +228,7 @@ TEST_F(GenomePreviewTests, cachedPhenotypesArePlantedWithTheirIds)
 TEST_F(GenomePreviewTests, cacheKeysDifferInGenomeStartGeneAndTrimmedFlag)
 {
     auto const preview = _service.createPreviewGenomes(createGenome({2}), {{0}}, false).at(0);
-    PhenotypeCache cache;
+    PhenotypeCacheEntries cache;
     cache.emplace(preview, ContentDesc());
     auto trimmed = preview;
     trimmed._trimmed = true;

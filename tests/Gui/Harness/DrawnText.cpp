@@ -85,11 +85,20 @@ DrawnText DrawnText::capture(ImDrawData const* drawData, ImFontAtlas const* atla
 
 std::optional<std::pair<ImVec2, ImVec2>> DrawnText::find(std::string const& text) const
 {
-    auto wanted = toCodepoints(text);
-    if (wanted.empty()) {
+    auto all = findAll(text);
+    if (all.empty()) {
         return std::nullopt;
     }
-    std::optional<std::pair<ImVec2, ImVec2>> result;
+    return all.back();
+}
+
+std::vector<std::pair<ImVec2, ImVec2>> DrawnText::findAll(std::string const& text) const
+{
+    auto wanted = toCodepoints(text);
+    std::vector<std::pair<ImVec2, ImVec2>> result;
+    if (wanted.empty()) {
+        return result;
+    }
     for (auto const& glyphs : _glyphsPerDrawList) {
         for (size_t start = 0; start + wanted.size() <= glyphs.size(); ++start) {
             bool matches = true;
@@ -104,7 +113,7 @@ std::optional<std::pair<ImVec2, ImVec2>> DrawnText::find(std::string const& text
                     min = ImMin(min, glyphs[start + i].min);
                     max = ImMax(max, glyphs[start + i].max);
                 }
-                result = std::make_pair(min, max);
+                result.emplace_back(min, max);
             }
         }
     }

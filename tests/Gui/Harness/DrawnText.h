@@ -25,6 +25,8 @@ public:
     // a "##" suffix is ignored); none when the frame does not show it.
     std::optional<std::pair<ImVec2, ImVec2>> find(std::string const& text) const;
     bool contains(std::string const& text) const { return find(text).has_value(); }
+    // Every occurrence, in drawing order.
+    std::vector<std::pair<ImVec2, ImVec2>> findAll(std::string const& text) const;
 
     // All drawn glyphs of each draw list in drawing order, as text without blanks; for failure messages.
     std::string describe() const;
