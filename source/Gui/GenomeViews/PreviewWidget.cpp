@@ -1,0 +1,224 @@
+#include "PreviewWidget.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "Data/Description/GenomeDescInfoService.h"
+#include "Data/DescriptionServices/GenomeDescEditService.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Gui/Core/WindowController.h"
+
+#include "ViewScale.h"
+
+namespace
+{
+    int const StepForwardTimesteps = 6;
+}
+
+std::shared_ptr<_PreviewWidget>
+_PreviewWidget::create(GenomeWindowEditData const& windowEditData, GenomeTabEditData const& tabEditData, SteadyClockFunction const& clock)
+{
+    return std::shared_ptr<_PreviewWidget>(new _PreviewWidget(windowEditData, tabEditData, clock));
+}
+
+_PreviewWidget::_PreviewWidget(GenomeWindowEditData const& windowEditData, GenomeTabEditData const& tabEditData, SteadyClockFunction const& clock)
+    : _windowEditData(windowEditData)
+    , _tabEditData(tabEditData)
+    , _clock(clock)
+{}
+
+void _PreviewWidget::process()
+{
+    processSimulation();
+    processSandboxes();
+    processToolbar();
+}
+
+void _PreviewWidget::processInBackground()
+{
+    processSimulation();
+    auto contents = getSandboxContents();
+    auto numSandboxes = std::min(_sandboxes.size(), contents.size());
+    for (size_t index = 0; index < numSandboxes; ++index) {
+        _sandboxes[index]->updatePreviewDesc(contents[index], _tabEditData->genome);
+    }
+    cacheSandboxContents(contents);
+}
+
+std::vector<PreviewDesc> _PreviewWidget::getPreviewDescs() const
+{
+    std::vector<PreviewDesc> result;
+    result.reserve(_sandboxes.size());
+    for (auto const& sandbox : _sandboxes) {
+        result.emplace_back(sandbox->getPreviewDesc());
+    }
+    return result;
+}
+
+void _PreviewWidget::processSimulation()
+{
+    auto sessionId = SimulationFacade::get()->getSessionId();
+    auto rebuildDue = _tabEditData->previewRebuildPending || !_lastGenome || *_lastGenome != _tabEditData->genome || !_lastSessionId
+        || *_lastSessionId != sessionId;
+    if (rebuildDue) {
+        if (_tabEditData->previewRunning) {
+            rebuildSandboxes();
+            uploadSandboxes(true);
+            _history.clear();
+            _tabEditData->previewRebuildPending = false;
+        } else {
+            _tabEditData->previewRebuildPending = true;
+        }
+    }
+    if (_windowEditData->previewOwnerTabId && *_windowEditData->previewOwnerTabId != _tabEditData->id) {
+        uploadSandboxes(true);
+    }
+    calcTimesteps();
+    _lastGenome = _tabEditData->genome;
+    _lastSessionId = sessionId;
+}
+
+void _PreviewWidget::rebuildSandboxes()
+{
+    auto const& genome = _tabEditData->genome;
+    auto groups = GenomeDescInfoService::get().getCreatureGeneGroups(genome);
+    auto previewGenomes = GenomeDescEditService::get().createPreviewGenomes(genome, groups, _tabEditData->detailSimulation);
+    if (_sandboxes.size() == previewGenomes.size()) {
+        for (size_t index = 0; index < _sandboxes.size(); ++index) {
+            _sandboxes[index]->setGeneIndices(groups[index]);
+            _sandboxes[index]->setPreviewGenome(previewGenomes[index]);
+            _sandboxes[index]->resetOrientation();
+        }
+        return;
+    }
+    _sandboxes.clear();
+    for (size_t index = 0; index < previewGenomes.size(); ++index) {
+        _sandboxes.emplace_back(_CreaturePreviewWidget::create(_tabEditData, groups[index], previewGenomes[index]));
+    }
+}
+
+void _PreviewWidget::uploadSandboxes(bool withCache)
+{
+    std::vector<PreviewGenome> keys;
+    keys.reserve(_sandboxes.size());
+    for (auto const& sandbox : _sandboxes) {
+        keys.emplace_back(sandbox->getPreviewGenome());
+    }
+    auto previewContent = GenomeDescEditService::get().createPreviewContent(keys, withCache ? &_windowEditData->phenotypeCache.entries : nullptr);
+    auto simulationFacade = SimulationFacade::get();
+    simulationFacade->setPreviewData(previewContent._content);
+    simulationFacade->setPreviewTimestep(_currentTimestep);
+    _windowEditData->previewOwnerTabId = _tabEditData->id;
+    for (size_t index = 0; index < _sandboxes.size(); ++index) {
+        _sandboxes[index]->setCreatureId(previewContent._seedCreatureIds.at(index));
+    }
+}
+
+void _PreviewWidget::calcTimesteps()
+{
+    if (!_tabEditData->previewRunning) {
+        return;
+    }
+    auto durationMs = 1000 / WindowController::get().getFps() * _tabEditData->previewSpeed / 100;
+    auto simulationFacade = SimulationFacade::get();
+    simulationFacade->calcPreviewTimestepsForDuration(std::chrono::milliseconds(durationMs), _tabEditData->detailSimulation);
+    _currentTimestep = simulationFacade->getPreviewTimestep();
+}
+
+std::vector<ContentDesc> _PreviewWidget::getSandboxContents() const
+{
+    auto previewWorld = SimulationFacade::get()->getPreviewData();
+    std::vector<uint64_t> creatureIds;
+    creatureIds.reserve(_sandboxes.size());
+    for (auto const& sandbox : _sandboxes) {
+        creatureIds.emplace_back(sandbox->getCreatureId());
+    }
+    return GenomeDescEditService::get().splitPreviewContent(previewWorld, creatureIds);
+}
+
+void _PreviewWidget::cacheSandboxContents(std::vector<ContentDesc> const& contents)
+{
+    auto numSandboxes = std::min(_sandboxes.size(), contents.size());
+    for (size_t index = 0; index < numSandboxes; ++index) {
+        _windowEditData->phenotypeCache.insert(_sandboxes[index]->getPreviewGenome(), contents[index]);
+    }
+}
+
+void _PreviewWidget::processSandboxes()
+{
+    auto contents = getSandboxContents();
+    auto changed = false;
+    if (ImGui::BeginChild("Sandboxes", {0, ImGui::GetContentRegionAvail().y - scaled(47.0f)}, false, 0) && !_sandboxes.empty()) {
+        auto height = std::max(ImGui::GetContentRegionAvail().y / static_cast<float>(_sandboxes.size()) - scaled(7.0f), scaled(400.0f));
+        auto numSandboxes = std::min(_sandboxes.size(), contents.size());
+        for (size_t index = 0; index < numSandboxes; ++index) {
+            ImGui::PushID(static_cast<int>(index));
+            _sandboxes[index]->process(changed, contents[index], _tabEditData->genome, height);
+            ImGui::PopID();
+        }
+    }
+    ImGui::EndChild();
+
+    // The edited contents, just cached, return to the preview world.
+    cacheSandboxContents(contents);
+    if (changed) {
+        uploadSandboxes(true);
+    }
+}
+
+void _PreviewWidget::restart()
+{
+    rebuildSandboxes();
+    uploadSandboxes(false);
+    _tabEditData->previewRunning = true;
+    _history.clear();
+}
+
+void _PreviewWidget::stepForward()
+{
+    auto simulationFacade = SimulationFacade::get();
+    HistoryEntry entry{.timestep = simulationFacade->getPreviewTimestep(), .content = simulationFacade->getPreviewData()};
+    for (auto const& sandbox : _sandboxes) {
+        entry.creatureIds.emplace_back(sandbox->getCreatureId());
+    }
+    _history.emplace_back(std::move(entry));
+    simulationFacade->calcPreviewTimesteps(StepForwardTimesteps, _tabEditData->detailSimulation);
+}
+
+void _PreviewWidget::stepBack()
+{
+    if (_history.empty()) {
+        return;
+    }
+    auto entry = std::move(_history.back());
+    _history.pop_back();
+    auto simulationFacade = SimulationFacade::get();
+    simulationFacade->setPreviewTimestep(entry.timestep);
+    simulationFacade->setPreviewData(entry.content);
+    auto numSandboxes = std::min(_sandboxes.size(), entry.creatureIds.size());
+    for (size_t index = 0; index < numSandboxes; ++index) {
+        _sandboxes[index]->setCreatureId(entry.creatureIds[index]);
+    }
+}
+
+int _PreviewWidget::measureTps()
+{
+    auto now = _clock();
+    _currentTimestep = SimulationFacade::get()->getPreviewTimestep();
+    if (!_tpsTimestep || !_tpsTime) {
+        _tpsTimestep = _currentTimestep;
+        _tpsTime = now;
+        _lastTps = 0;
+        return 0;
+    }
+    if (now - *_tpsTime < 301000000) {
+        return _lastTps.value_or(0);
+    }
+    auto seconds = static_cast<double>((now - *_tpsTime) / 1000000) / 1000.0;
+    auto steps = _currentTimestep >= *_tpsTimestep ? _currentTimestep - *_tpsTimestep : 0;
+    auto result = seconds == 0 ? 0 : static_cast<int>(static_cast<double>(steps) / seconds);
+    _tpsTimestep = _currentTimestep;
+    _tpsTime = now;
+    _lastTps = result;
+    return result;
+}
