@@ -6,6 +6,7 @@
 
 #include "McpTools/Impl/McpParameterValueJson.h"
 #include "Network/McpArguments.h"
+#include "Persister/Interface/SerializerService.h"
 
 class McpParameterToolsTests : public McpSessionTest
 {
@@ -218,4 +219,18 @@ TEST_F(McpParameterToolsTests, parameterFilesAreSavedAndLoaded)
     EXPECT_EQ(0.5f, friction());
     EXPECT_EQ(0.5f, _simulationFacade->getReferenceSimulationParameters().friction.baseValue);
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(McpParameterToolsTests, aLoadedParameterFileIsClampedToTheParameterSpecification)
+{
+    auto file = std::filesystem::temp_directory_path() / ("kivo-mcp-hand-edited-" + std::to_string(::getpid()) + ".settings.json");
+    auto parameters = _simulationFacade->getSimulationParameters();
+    parameters.friction.baseValue = 5.0f;
+    ASSERT_TRUE(SerializerService::get().serializeSimulationParametersToFile(file, parameters));
+
+    callText("load_parameters", {{"file_path", file.string()}});
+
+    EXPECT_EQ(1.0f, friction());
+    EXPECT_EQ(1.0f, _simulationFacade->getReferenceSimulationParameters().friction.baseValue);
+    std::filesystem::remove(file);
 }

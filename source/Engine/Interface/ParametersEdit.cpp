@@ -1,5 +1,7 @@
 #include "ParametersEdit.h"
 
+#include "Data/Parameters/ParametersValidationService.h"
+
 void applyParametersEdit(std::function<void(SimulationParameters& current, SimulationParameters& reference)> const& edit)
 {
     auto simulationFacade = SimulationFacade::get();
@@ -8,4 +10,12 @@ void applyParametersEdit(std::function<void(SimulationParameters& current, Simul
     edit(current, reference);
     simulationFacade->setSimulationParameters(current, SimulationParametersUpdateConfig_All);
     simulationFacade->setReferenceSimulationParameters(reference);
+}
+
+void adoptLoadedParameters(SimulationParameters parameters)
+{
+    auto simulationFacade = SimulationFacade::get();
+    ParametersValidationService::get().clampToSpec(simulationFacade->getWorldSize(), parameters);
+    simulationFacade->setSimulationParameters(parameters, SimulationParametersUpdateConfig_All);
+    simulationFacade->setReferenceSimulationParameters(parameters);
 }

@@ -8,3 +8,7 @@
 // sets always have the same locations in the same order (the editors' revert values rely on it). Every
 // location edit goes through here, from the parameters window as from the agent tools.
 void applyParametersEdit(std::function<void(SimulationParameters& current, SimulationParameters& reference)> const& edit);
+
+// Makes parameters read from a file the current and the reference set. A file may have been edited by hand, so
+// it is clamped to the parameter specification first: nothing outside it reaches the simulation.
+void adoptLoadedParameters(SimulationParameters parameters);

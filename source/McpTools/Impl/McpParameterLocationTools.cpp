@@ -265,9 +265,7 @@ McpToolResult McpParameterTools::loadParameters(boost::json::object const& argum
     if (!SerializerService::get().deserializeSimulationParametersFromFile(parameters, path)) {
         fail("The file '" + pathText + "' could not be loaded.");
     }
-    auto simulationFacade = SimulationFacade::get();
-    simulationFacade->setSimulationParameters(parameters, SimulationParametersUpdateConfig_All);
-    simulationFacade->setReferenceSimulationParameters(parameters);
+    adoptLoadedParameters(parameters);
     return textResult(
         "Loaded the simulation parameters from '" + pathText + "' with " + std::to_string(parameters.numLayers) + " layer(s) and "
         + std::to_string(parameters.numSources) + " radiation source(s).");

@@ -1,7 +1,6 @@
 #include <imgui.h>
 
 #include "Data/Parameters/ParametersEditService.h"
-#include "Data/Parameters/ParametersValidationService.h"
 #include "Engine/Interface/ParametersEdit.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/NotificationOverlay.h"
@@ -137,11 +136,7 @@ void SimulationParametersMainWindow::openParametersFile(std::string const& path)
         GenericMessageDialog::get().information("Open simulation parameters", "The selected file could not be opened.");
         return;
     }
-    // A file may have been edited by hand: nothing outside the specification reaches the simulation.
-    auto simulationFacade = SimulationFacade::get();
-    ParametersValidationService::get().clampToSpec(simulationFacade->getWorldSize(), parameters);
-    simulationFacade->setSimulationParameters(parameters, SimulationParametersUpdateConfig_All);
-    simulationFacade->setReferenceSimulationParameters(parameters);
+    adoptLoadedParameters(parameters);
 }
 
 void SimulationParametersMainWindow::saveParametersFile(std::string const& path)
