@@ -16,6 +16,7 @@
 namespace
 {
     std::string const KeyPrefix = "dialogs.mass operations.";
+    std::string const MutationRatesKeyPrefix = KeyPrefix + "mutation rates.";
 
     float scaled(float value) { return GuiStyleService::get().scale(value); }
 
@@ -100,6 +101,7 @@ void MassEditDialog::describeSettings(Settings& settings)
     settings.value("randomize glow", _randomizeGlow);
     settings.value("minimum glow", _minGlow);
     settings.value("maximum glow", _maxGlow);
+    settings.value("randomize mutation rates", _randomizeMutationRates);
     settings.value("restrict to selected creatures", _restrictToSelection);
 }
 
@@ -107,6 +109,7 @@ void MassEditDialog::initIntern()
 {
     SettingsReader reader;
     describeSettings(reader);
+    MutationRatesDialog::loadFromSettings(_mutationRates, MutationRatesKeyPrefix);
     correctValues();
 }
 
@@ -114,6 +117,7 @@ void MassEditDialog::shutdownIntern()
 {
     SettingsWriter writer;
     describeSettings(writer);
+    MutationRatesDialog::saveToSettings(_mutationRates, MutationRatesKeyPrefix);
 }
 
 void MassEditDialog::processIntern()
@@ -164,6 +168,11 @@ void MassEditDialog::processIntern()
             glow.name = "Maximum glow";
             KivoGui::SliderFloat(glow, &_maxGlow);
             ImGui::EndDisabled();
+            layout.next();
+            KivoGui::Group({.text = "Mutation rates"});
+            ImGui::Checkbox("##mutationRates", &_randomizeMutationRates);
+            sameLineWithGap();
+            _mutationRatesWidget.process(_mutationRates, 140, !_randomizeMutationRates);
             layout.end();
         }
     }
@@ -218,7 +227,7 @@ void MassEditDialog::processRangeBlock(char const* title, char const* checkboxId
 bool MassEditDialog::isAnyOperationChosen() const
 {
     return (_randomizeCellColors && anyChecked(_checkedCellColors)) || (_randomizeGenomeColors && anyChecked(_checkedGenomeColors)) || _randomizeAges
-        || _randomizeEnergies || _randomizeCountdowns || _randomizeLineageIds || _randomizeGlow;
+        || _randomizeEnergies || _randomizeCountdowns || _randomizeLineageIds || _randomizeGlow || _randomizeMutationRates;
 }
 
 void MassEditDialog::onExecute()
@@ -250,6 +259,9 @@ void MassEditDialog::onExecute()
     }
     if (_randomizeGlow) {
         operations.randomizeGlow(content, _minGlow, _maxGlow);
+    }
+    if (_randomizeMutationRates) {
+        operations.setMutationRates(content, _mutationRates);
     }
 
     if (_restrictToSelection) {

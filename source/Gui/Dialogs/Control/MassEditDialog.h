@@ -3,10 +3,13 @@
 #include <array>
 #include <string>
 
+#include "Data/Description/MutationRatesDesc.h"
 #include "Gui/Dialogs/KivoDialog.h"
+#include "Gui/Dialogs/MutationRatesWidget.h"
 
 // Randomizes colours, energies, ages, countdowns, lineage ids and glow of many objects at once, per
-// cluster, in the whole world or in the selection extended to whole clusters. All choices persist.
+// cluster, and writes one set of mutation rates into every genome, in the whole world or in the selection
+// extended to whole clusters. All choices persist.
 class MassEditDialog : public KivoDialog
 {
 public:
@@ -50,5 +53,8 @@ private:
     bool _randomizeGlow = false;
     float _minGlow = 0;
     float _maxGlow = 0;
+    bool _randomizeMutationRates = false;
+    MutationRatesDesc _mutationRates;
+    MutationRatesWidget _mutationRatesWidget;
     bool _restrictToSelection = true;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Base/GlobalSettings.h"
+#include "Data/DescriptionServices/GenomeDescEditService.h"
 #include "Gui/Dialogs/Control/MassEditDialog.h"
 #include "SimulationGuiTest.h"
 
@@ -34,7 +35,7 @@ protected:
         _facade->setSimulationData(content);
         // The settings folder lasts for the whole test executable.
         for (auto const& key : {"randomize cell colors", "randomize genome colors", "randomize energies", "randomize ages", "randomize countdowns",
-                                "randomize lineage id", "randomize glow"}) {
+                                "randomize lineage id", "randomize glow", "randomize mutation rates"}) {
             GlobalSettings::get().setBool(Prefix + key, false);
         }
     }
@@ -120,4 +121,32 @@ TEST_F(MassEditDialogTests, storedValuesOutOfRangeAreCorrected)
     EXPECT_FLOAT_EQ(1.0f, settings.getFloat(Prefix + "maximum glow", 0));
     EXPECT_TRUE(settings.getBool(Prefix + "checked genome colors.9", false));
     EXPECT_FALSE(settings.getBool(Prefix + "checked genome colors.8", true));
+}
+
+TEST_F(MassEditDialogTests, theMutationRatesEditedInTheirNestedDialogReachEveryGenome)
+{
+    GenomeDesc genome;
+    genome._genes.emplace_back(GeneDesc());
+    genome._genes.back()._nodes.emplace_back(NodeDesc());
+    _facade->setSimulationData(GenomeDescEditService::get().createSeed(genome, {50, 25}, 0, true));
+    MutationRatesDesc chosen;
+    chosen._addNodeMutation._nodeProbability = 0.05f;
+    MutationRatesDialog::saveToSettings(chosen, Prefix + "mutation rates.");
+    GlobalSettings::get().setBool(Prefix + "randomize mutation rates", true);
+    GlobalSettings::get().setBool(Prefix + "restrict to selected creatures", false);
+
+    MassEditDialog dialog;
+    showDialog(dialog);
+    clickText("Edit (1 active)");
+    runFrames(3);
+    ASSERT_TRUE(drawnText().contains("Adopt")) << drawnText().describe();
+    clickText("Adopt");
+    runFrames(3);
+    EXPECT_TRUE(dialog.isOpen());
+    clickText("OK");
+    runFrames(3);
+
+    auto genomes = _facade->getSimulationData()._genomes;
+    ASSERT_EQ(1u, genomes.size());
+    EXPECT_TRUE(chosen == genomes.front()._mutationRates);
 }
