@@ -429,11 +429,15 @@ void StringHelper::copy(char* target, size_t size, std::string const& source)
 
 bool StringHelper::containsCaseInsensitive(std::string const& text, std::string const& part)
 {
-    auto lower = [](std::string value) {
-        for (auto& c : value) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return toLowerAscii(text).find(toLowerAscii(part)) != std::string::npos;
+}
+
+std::string StringHelper::toLowerAscii(std::string text)
+{
+    for (auto& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
         }
-        return value;
-    };
-    return lower(text).find(lower(part)) != std::string::npos;
+    }
+    return text;
 }

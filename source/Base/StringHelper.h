@@ -69,4 +69,6 @@ public:
     static void copy(char* target, size_t size, std::string const& source);
     // Whether part occurs in text, ASCII letters compared without regard to case.
     static bool containsCaseInsensitive(std::string const& text, std::string const& part);
+    // Only A-Z change: the bytes of other UTF-8 characters stay as they are.
+    static std::string toLowerAscii(std::string text);
 };

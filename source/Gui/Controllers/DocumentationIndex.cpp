@@ -1,8 +1,8 @@
 #include "DocumentationIndex.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "Base/StringHelper.h"
 #include "Documentation/DocumentationLoader.h"
 #include "Documentation/MarkdownParser.h"
 
@@ -11,18 +11,10 @@ namespace
     constexpr size_t SnippetLength = 100;
     constexpr size_t SnippetLeadIn = 30;
 
-    std::string toLowerAscii(std::string text)
-    {
-        for (auto& character : text) {
-            character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
-        }
-        return text;
-    }
-
     std::vector<std::string> splitTerms(std::string const& searchText)
     {
         std::vector<std::string> result;
-        auto lower = toLowerAscii(searchText);
+        auto lower = StringHelper::toLowerAscii(searchText);
         size_t start = 0;
         while (start <= lower.size()) {
             auto end = lower.find(' ', start);
@@ -160,8 +152,8 @@ std::vector<DocumentationSearchResult> searchDocumentation(std::vector<Documenta
     for (size_t pageIndex = 0; pageIndex < pages.size(); ++pageIndex) {
         auto const& sections = pages[pageIndex].sections;
         for (size_t sectionIndex = 0; sectionIndex < sections.size(); ++sectionIndex) {
-            auto lowerTitle = toLowerAscii(sections[sectionIndex].title);
-            auto lowerText = toLowerAscii(sections[sectionIndex].text);
+            auto lowerTitle = StringHelper::toLowerAscii(sections[sectionIndex].title);
+            auto lowerText = StringHelper::toLowerAscii(sections[sectionIndex].text);
             auto isHit = std::all_of(terms.begin(), terms.end(), [&](std::string const& term) {
                 return lowerTitle.find(term) != std::string::npos || lowerText.find(term) != std::string::npos;
             });

@@ -1,16 +1,20 @@
 #include "FileTransferController.h"
 
 #include "Base/GlobalSettings.h"
+#include "Base/StringHelper.h"
+#include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Dialogs/GenericFileDialog.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "LocalLibraryController.h"
 #include "Persister/Interface/SerializerService.h"
+#include "RecorderController.h"
 
 namespace
 {
     auto const ReferencePathKey = "dialogs.directory.reference path";
     auto const SimulationFilter = "Simulation file (*.sim){.sim},.*";
     auto const GenomeFilter = "Genome (*.genome){.genome},.*";
+    auto const CameraFlightFilter = "Camera flight (*.flight.json){.flight.json,.json},.*";
 }
 
 FileTransferController& FileTransferController::get()
@@ -78,4 +82,40 @@ void FileTransferController::onSaveGenomeDialog(GenomeDesc const& genome, std::f
             onSaved();
         }
     });
+}
+
+void FileTransferController::onOpenCameraFlightDialog(std::function<void()> const& onLoaded)
+{
+    GenericFileDialog::get().showOpenFileDialog("Open camera flight", CameraFlightFilter, _referencePath, [this, onLoaded](std::filesystem::path const& path) {
+        updateReferencePath(path);
+        if (!RecorderController::get().loadFlight(path)) {
+            GenericMessageDialog::get().information("Open camera flight", "The selected file could not be opened.");
+            return;
+        }
+        if (onLoaded) {
+            onLoaded();
+        }
+        NotificationOverlay::get().showMessage("Camera flight loaded from " + path.filename().string(), false);
+    });
+}
+
+void FileTransferController::onSaveCameraFlightDialog()
+{
+    GenericFileDialog::get().showSaveFileDialog("Save camera flight", CameraFlightFilter, _referencePath, [this](std::filesystem::path const& chosenPath) {
+        auto path = withCameraFlightExtension(chosenPath);
+        updateReferencePath(path);
+        if (!RecorderController::get().saveFlight(path)) {
+            GenericMessageDialog::get().information("Save camera flight", "The camera flight could not be saved.");
+            return;
+        }
+        NotificationOverlay::get().showMessage("Camera flight saved as " + path.filename().string(), false);
+    });
+}
+
+std::filesystem::path FileTransferController::withCameraFlightExtension(std::filesystem::path path)
+{
+    if (StringHelper::toLowerAscii(path.extension().string()) != ".json") {
+        path += ".flight.json";
+    }
+    return path;
 }

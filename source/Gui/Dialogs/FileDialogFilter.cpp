@@ -1,7 +1,8 @@
 #include "FileDialogFilter.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "Base/StringHelper.h"
 
 namespace
 {
@@ -15,12 +16,6 @@ namespace
         }
         auto end = text.find_last_not_of(" \t");
         return text.substr(begin, end - begin + 1);
-    }
-
-    std::string toLower(std::string text)
-    {
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return text;
     }
 
     // Commas inside braces separate the extensions of one entry, not entries.
@@ -88,12 +83,12 @@ FileDialogFilter FileDialogFilter::parse(std::string const& filter)
 
 bool FileDialogFilter::matches(Entry const& entry, std::string const& fileName)
 {
-    auto name = toLower(fileName);
+    auto name = StringHelper::toLowerAscii(fileName);
     return std::any_of(entry.extensions.begin(), entry.extensions.end(), [&](std::string const& extension) {
         if (extension == AllFiles) {
             return true;
         }
-        auto lowerExtension = toLower(extension);
+        auto lowerExtension = StringHelper::toLowerAscii(extension);
         return name.size() > lowerExtension.size() && name.ends_with(lowerExtension);
     });
 }

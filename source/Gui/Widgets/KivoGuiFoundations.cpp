@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include "Base/Resources.h"
+#include "Base/StringHelper.h"
 #include "Gui/Core/GuiStyleService.h"
 
 namespace
@@ -18,12 +19,6 @@ namespace
 
     float scaled(float value) { return GuiStyleService::get().scale(value); }
     ThemeColors const& colors() { return GuiStyleService::get().colors(); }
-
-    std::string toLower(std::string text)
-    {
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return text;
-    }
 
     bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
 
@@ -267,7 +262,7 @@ void KivoGui::drawHighlightedText(std::string const& text, std::string const& hi
     if (highlight.empty() || highlight.size() > text.size()) {
         return;
     }
-    auto match = toLower(text).find(toLower(highlight));
+    auto match = StringHelper::toLowerAscii(text).find(StringHelper::toLowerAscii(highlight));
     if (match == std::string::npos) {
         return;
     }

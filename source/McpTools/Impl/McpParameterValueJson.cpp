@@ -1,6 +1,5 @@
 #include "McpParameterValueJson.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,11 +26,7 @@ namespace
         if (!json.is_string()) {
             return false;
         }
-        std::string text(json.get_string());
-        for (auto& c : text) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-        return text == "infinity";
+        return StringHelper::toLowerAscii(std::string(json.get_string())) == "infinity";
     }
 
     double toNumber(boost::json::value const& json, ParameterEntry const& entry, std::string const& expected)

@@ -2,11 +2,13 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Gui/Controllers/FileTransferController.h"
 #include "Gui/Controllers/LocalLibraryController.h"
+#include "Gui/Controllers/RecorderController.h"
 #include "Gui/Core/SimulationOriginService.h"
 #include "LibraryTestSupport.h"
 #include "Persister/Interface/SerializerService.h"
@@ -95,4 +97,48 @@ TEST_F(FileTransferControllerTests, genomesAreWrittenAndReadAtOnceAndFailuresAre
     runFrames(2);
     EXPECT_FALSE(loaded.has_value());
     EXPECT_EQ("The selected file could not be opened.", GenericMessageDialog::get().getMessage());
+}
+
+TEST_F(FileTransferControllerTests, aCameraFlightSavedUnderAPlainNameGetsItsExtensionAndLoadsBackWhileABrokenFileKeepsTheWaypoints)
+{
+    auto& transfers = FileTransferController::get();
+    auto& recorder = RecorderController::get();
+    std::vector<Waypoint> const flight{{10, 20, 2, 3, 1}, {30, 40, 4, 5, 2}};
+    recorder.setWaypoints(flight);
+    transfers.onSaveCameraFlightDialog();
+    typeFileNameAndPress("tour", "Save");
+    ASSERT_TRUE(std::filesystem::exists(otherFolder / "tour.flight.json"));
+
+    recorder.setWaypoints({});
+    int loadedCount = 0;
+    transfers.onOpenCameraFlightDialog([&] { ++loadedCount; });
+    runFrames(2);
+    clickText("tour.flight.json");
+    clickText("Open");
+    runFrames(2);
+    EXPECT_EQ(1, loadedCount);
+    EXPECT_EQ(flight, recorder.getWaypoints());
+
+    std::ofstream(otherFolder / "broken.flight.json") << "{ not json";
+    transfers.onOpenCameraFlightDialog([&] { ++loadedCount; });
+    runFrames(2);
+    clickText("broken.flight.json");
+    clickText("Open");
+    runFrames(2);
+    EXPECT_EQ(1, loadedCount);
+    EXPECT_EQ(flight, recorder.getWaypoints());
+    EXPECT_EQ("The selected file could not be opened.", GenericMessageDialog::get().getMessage());
+}
+
+TEST(FileTransferControllerNames, cameraFlightsGetTheirExtensionUnlessTheNameEndsInJson)
+{
+    struct Case
+    {
+        char const* chosen;
+        char const* saved;
+    };
+    for (auto [chosen, saved] : {Case{"flight", "flight.flight.json"}, Case{"a.JSON", "a.JSON"}, Case{"a.txt", "a.txt.flight.json"},
+                                 Case{"a.flight.json", "a.flight.json"}}) {
+        EXPECT_EQ(FileTransferController::withCameraFlightExtension(chosen), saved);
+    }
 }

@@ -139,19 +139,15 @@ TEST_F(RecorderWindowTests, firstDurationIsAStartMarkUnlessTheFlightLoops)
     EXPECT_TRUE(drawnText().contains("3.0 s"));
 }
 
-TEST_F(RecorderWindowTests, chosenFileNamesGetTheirExtensions)
+TEST_F(RecorderWindowTests, chosenVideoNamesGetTheirExtension)
 {
     struct Case
     {
         char const* chosen;
         char const* video;
-        char const* flight;
     };
-    for (auto [chosen, video, flight] :
-         {Case{"clip", "clip.mp4", "clip.flight.json"}, Case{"clip.MP4", "clip.MP4", "clip.MP4.flight.json"}, Case{"clip.avi", "clip.avi.mp4", "clip.avi.flight.json"},
-          Case{"a.JSON", "a.JSON.mp4", "a.JSON"}, Case{"a.flight.json", "a.flight.json.mp4", "a.flight.json"}}) {
+    for (auto [chosen, video] : {Case{"clip", "clip.mp4"}, Case{"clip.MP4", "clip.MP4"}, Case{"clip.avi", "clip.avi.mp4"}, Case{"a.JSON", "a.JSON.mp4"}}) {
         EXPECT_EQ(RecorderWindow::withVideoExtension(chosen), video);
-        EXPECT_EQ(RecorderWindow::withFlightExtension(chosen), flight);
     }
 }
 

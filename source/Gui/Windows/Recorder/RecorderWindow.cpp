@@ -1,15 +1,14 @@
 #include "RecorderWindow.h"
 
-#include <algorithm>
-#include <cctype>
 
 #include <imgui.h>
 
 #include "Base/GlobalSettings.h"
 #include "Base/KivoException.h"
+#include "Base/StringHelper.h"
+#include "Gui/Controllers/FileTransferController.h"
 #include "Gui/Controllers/RecorderController.h"
 #include "Gui/Core/GuiStyleService.h"
-#include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/WindowController.h"
 #include "Gui/Dialogs/GenericFileDialog.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
@@ -19,14 +18,6 @@ namespace
     auto const SettingsOpenKey = "windows.recorder.settings.open";
     auto const SettingsHeightKey = "windows.recorder.settings.height";
     auto const VideoDirectoryKey = "windows.recorder.video directory";
-    auto const FlightDirectoryKey = "dialogs.directory.reference path";
-    auto const FlightFilter = "Camera flight (*.flight.json){.flight.json,.json},.*";
-
-    std::string lowerCase(std::string text)
-    {
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return text;
-    }
 
     std::string folderOf(std::filesystem::path const& path)
     {
@@ -50,7 +41,6 @@ void RecorderWindow::initIntern()
     _settingsOpen = settings.getBool(SettingsOpenKey, _settingsOpen);
     _settingsHeight = settings.getFloat(SettingsHeightKey, GuiStyleService::get().scale(248)) * WindowController::get().getContentScaleChange();
     _videoDirectory = settings.getString(VideoDirectoryKey, std::filesystem::current_path().string());
-    _flightDirectory = settings.getString(FlightDirectoryKey, std::filesystem::current_path().string());
 }
 
 void RecorderWindow::shutdownIntern()
@@ -121,38 +111,12 @@ void RecorderWindow::onDeleteAllWaypoints()
 
 void RecorderWindow::onOpenFlight()
 {
-    GenericFileDialog::get().showOpenFileDialog(
-        "Open camera flight", FlightFilter, _flightDirectory, [this](std::filesystem::path const& path) { onFlightPathChosen(path); });
-}
-
-void RecorderWindow::onFlightPathChosen(std::filesystem::path const& path)
-{
-    _flightDirectory = folderOf(path);
-    GlobalSettings::get().setString(FlightDirectoryKey, _flightDirectory);
-    if (!RecorderController::get().loadFlight(path)) {
-        GenericMessageDialog::get().information("Open camera flight", "The selected file could not be opened.");
-        return;
-    }
-    _selectedWaypoint.reset();
-    NotificationOverlay::get().showMessage("Camera flight loaded from " + path.filename().string(), false);
+    FileTransferController::get().onOpenCameraFlightDialog([this] { _selectedWaypoint.reset(); });
 }
 
 void RecorderWindow::onSaveFlight()
 {
-    GenericFileDialog::get().showSaveFileDialog(
-        "Save camera flight", FlightFilter, _flightDirectory, [this](std::filesystem::path const& path) { onFlightSavePathChosen(path); });
-}
-
-void RecorderWindow::onFlightSavePathChosen(std::filesystem::path path)
-{
-    path = withFlightExtension(path);
-    _flightDirectory = folderOf(path);
-    GlobalSettings::get().setString(FlightDirectoryKey, _flightDirectory);
-    if (!RecorderController::get().saveFlight(path)) {
-        GenericMessageDialog::get().information("Save camera flight", "The camera flight could not be saved.");
-        return;
-    }
-    NotificationOverlay::get().showMessage("Camera flight saved as " + path.filename().string(), false);
+    FileTransferController::get().onSaveCameraFlightDialog();
 }
 
 void RecorderWindow::onRecordVideo()
@@ -174,16 +138,8 @@ void RecorderWindow::onVideoPathChosen(std::filesystem::path path)
 
 std::filesystem::path RecorderWindow::withVideoExtension(std::filesystem::path path)
 {
-    if (lowerCase(path.extension().string()) != ".mp4") {
+    if (StringHelper::toLowerAscii(path.extension().string()) != ".mp4") {
         path += ".mp4";
-    }
-    return path;
-}
-
-std::filesystem::path RecorderWindow::withFlightExtension(std::filesystem::path path)
-{
-    if (lowerCase(path.extension().string()) != ".json") {
-        path += ".flight.json";
     }
     return path;
 }

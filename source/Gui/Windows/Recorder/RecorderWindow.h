@@ -26,11 +26,8 @@ public:
     void onSaveFlight();
     void onRecordVideo();
     void onVideoPathChosen(std::filesystem::path path);
-    void onFlightPathChosen(std::filesystem::path const& path);
-    void onFlightSavePathChosen(std::filesystem::path path);
 
     static std::filesystem::path withVideoExtension(std::filesystem::path path);
-    static std::filesystem::path withFlightExtension(std::filesystem::path path);
 
 private:
     struct VideoEstimate
@@ -59,6 +56,5 @@ private:
     bool _settingsOpen = true;
     float _settingsHeight = 0;
     std::string _videoDirectory;
-    std::string _flightDirectory;
     std::optional<VideoEstimate> _videoEstimate;
 };
