@@ -1,6 +1,7 @@
 #include "GuiAreaBindings.h"
 
 #include "Gui/Browser/BrowserController.h"
+#include "Gui/Browser/BrowserWindow.h"
 #include "Gui/Controllers/FileTransferController.h"
 #include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Controllers/McpController.h"
@@ -51,7 +52,7 @@ GuiAreaBindings GuiAreaBindings::create()
     result.documentation = toggleOf<DocumentationWindow>();
     result.openMassEditDialog = [] { MassEditDialog::get().open(); };
     result.openSimulation = [] { FileTransferController::get().onOpenSimulationDialog(); };
-    result.saveSimulation = [] { SaveSimulationDialog::get().open(0, std::nullopt, "", std::nullopt); };
+    result.saveSimulation = [] { BrowserWindow::get().saveSimulation(); };
     result.openLoginDialog = [] { LoginDialog::get().open(); };
     result.uploadSimulation = [] { SaveSimulationDialog::get().open(0, SaveSimulationDialog::SaveTarget_Community, "", std::nullopt); };
     result.uploadGenome = [] { SaveSimulationDialog::get().open(1, SaveSimulationDialog::SaveTarget_Community, "", std::nullopt); };
@@ -64,7 +65,12 @@ GuiAreaBindings GuiAreaBindings::create()
     result.processMcpController = [] { McpController::get().process(); };
     result.isMcpServerRunning = [] { return McpController::get().isServerRunning(); };
     result.getMcpUrl = [] { return McpController::get().getUrl(); };
-    result.refreshBrowser = [] { BrowserController::get().refresh(true); };
+    result.browser = toggleOf<BrowserWindow>();
+    result.bringBrowserToFront = [] {
+        BrowserWindow::get().setOn(true);
+        BrowserWindow::get().bringToFront();
+    };
+    result.refreshBrowser = [] { BrowserWindow::get().requestBrowserRefresh(); };
     result.processBrowserController = [] { BrowserController::get().process(); };
     result.getSimulationCache = [] {
         auto const& browserData = BrowserController::get().getBrowserData();

@@ -2,10 +2,12 @@
 
 #include "Gui/Browser/BrowserController.h"
 #include "Gui/Browser/BrowserHandlers.h"
+#include "Gui/Browser/BrowserWindow.h"
 #include "Gui/Controllers/FileTransferController.h"
 #include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Controllers/LoginController.h"
 #include "Gui/Controllers/McpController.h"
+#include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/Controllers/NetworkTransferController.h"
 #include "Gui/Controllers/RecorderController.h"
 #include "Gui/Core/DelayedExecutionController.h"
@@ -44,7 +46,30 @@
 #include "Gui/Windows/Recorder/RecorderWindow.h"
 #include "Gui/Windows/SimulationView.h"
 #include "Gui/Windows/Statistics/StatisticsWindow.h"
+#include "GuiAreaBindings.h"
 #include "MainLoopController.h"
+
+namespace
+{
+    // After BrowserController and LocalLibraryController, whose state the window reads from its first frame.
+    void registerBrowserWindow()
+    {
+        MainLoopEntityRegistry::get().add(&BrowserWindow::get());
+        auto& areas = NeighbourAreas::get();
+        areas.requestBrowserRefresh = [] { BrowserWindow::get().requestBrowserRefresh(); };
+        areas.navigateBrowserTo = [](int resourceType, int workspaceType, std::string const& resourceId) {
+            BrowserWindow::get().navigateTo(static_cast<NetworkResourceType>(resourceType), static_cast<WorkspaceType>(workspaceType), resourceId);
+        };
+        areas.removeCachedBrowserPicture = [](std::string const& resourceId) { BrowserWindow::get().removeCachedPicture(resourceId); };
+        areas.getOwnResources = [](int resourceType, std::string const& name) {
+            return BrowserController::get().getBrowserData()->getOwnResources(static_cast<NetworkResourceType>(resourceType), name);
+        };
+        areas.findResourceById = [](std::string const& resourceId) { return BrowserController::get().getBrowserData()->findRawTOById(resourceId); };
+        areas.isBrowserBusy = [] { return BrowserController::get().isBusy(); };
+        areas.refreshBrowserData = [] { BrowserController::get().refresh(false); };
+        areas.getSimulationCache = GuiAreaBindings::get().getSimulationCache;
+    }
+}
 
 // The one place where windows, dialogs and controllers join the program: each new one is added at its place
 // in the start-up order.
@@ -76,6 +101,7 @@ void registerMainLoopEntities()
     registry.add(&UiController::get());
     registry.add(&GenericFileDialog::get());
     registry.add(&LocalLibraryController::get());
+    registerBrowserWindow();
     registry.add(&FileTransferController::get());
     registry.add(&NetworkTransferController::get());
     registry.add(&LoginController::get());

@@ -68,13 +68,16 @@ BrowserController::BrowserController(SteadyClockFunction clock)
 
 void BrowserController::init()
 {
-    _taskProcessor = _TaskProcessor::createTaskProcessor(getPersisterFacade());
+    _reportingTaskProcessor = _TaskProcessor::createTaskProcessor(getPersisterFacade());
+    _silentTaskProcessor = _TaskProcessor::createTaskProcessor(getPersisterFacade());
+    _refreshError.reset();
     _browserData = _BrowserData::create(loadEmojiAtlas());
 }
 
 void BrowserController::shutdown()
 {
-    _taskProcessor.reset();
+    _reportingTaskProcessor.reset();
+    _silentTaskProcessor.reset();
     _browserData.reset();
 }
 
@@ -88,35 +91,50 @@ void BrowserController::process()
         _lastAutomaticRefreshTimeNs = now;
         refresh(false);
     }
-    _taskProcessor->process();
+    _reportingTaskProcessor->process();
+    _silentTaskProcessor->process();
     _browserData->process();
 }
 
 void BrowserController::refresh(bool reportErrors)
 {
-    if (!_taskProcessor) {
+    auto const& taskProcessor = reportErrors ? _reportingTaskProcessor : _silentTaskProcessor;
+    if (!taskProcessor) {
         return;
     }
-    _taskProcessor->executeTask(
+    // Errors are always kept by the persister, so that a failed automatic refresh still shows in the status.
+    taskProcessor->executeTask(
         [&](SenderId const& senderId) {
-            return getPersisterFacade()->scheduleGetNetworkResources(RequestSender{senderId, true, reportErrors}, GetNetworkResourcesRequestData());
+            return getPersisterFacade()->scheduleGetNetworkResources(RequestSender{senderId, true, true}, GetNetworkResourcesRequestData());
         },
         [this](PersisterRequestId const& requestId) { onRefreshFinished(requestId); },
-        [](std::vector<PersisterErrorInfo> const& errors) {
-            if (auto const& showErrors = BrowserHandlers::get().showErrors) {
-                showErrors("Error", errors);
-            }
-        });
+        [this, reportErrors](std::vector<PersisterErrorInfo> const& errors) { onRefreshFailed(errors, reportErrors); });
 }
 
 bool BrowserController::isBusy() const
 {
-    return _taskProcessor && _taskProcessor->pendingTasks();
+    auto pending = [](TaskProcessor const& taskProcessor) { return taskProcessor && taskProcessor->pendingTasks(); };
+    return pending(_reportingTaskProcessor) || pending(_silentTaskProcessor);
+}
+
+void BrowserController::onRefreshFailed(std::vector<PersisterErrorInfo> const& errors, bool reportErrors)
+{
+    std::string message;
+    for (auto const& error : errors) {
+        message += (message.empty() ? "" : " ") + error.message;
+    }
+    _refreshError = message;
+    if (reportErrors) {
+        if (auto const& showErrors = BrowserHandlers::get().showErrors) {
+            showErrors("Error", errors);
+        }
+    }
 }
 
 void BrowserController::onRefreshFinished(PersisterRequestId const& requestId)
 {
     auto result = getPersisterFacade()->fetchGetNetworkResourcesData(requestId);
+    _refreshError.reset();
     _browserData->setUserTOs(result.userTOs);
     _browserData->setOwnEmojiTypeByResourceId(result.emojiTypeByResourceId);
     _browserData->setActiveSimulatorCounts(result.activeSimulatorCounts);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "Base/TaskProcessor.h"
 #include "Gui/Core/MainLoopEntity.h"
@@ -26,12 +28,20 @@ public:
     void refresh(bool reportErrors);
     bool isBusy() const;
     BrowserData const& getBrowserData() const { return _browserData; }
+    // Why the last refresh that ended failed, reported or not; empty once a refresh succeeded. The lists then
+    // still show the last successful answer.
+    std::optional<std::string> const& getRefreshError() const { return _refreshError; }
 
 private:
     void onRefreshFinished(PersisterRequestId const& requestId);
+    void onRefreshFailed(std::vector<PersisterErrorInfo> const& errors, bool reportErrors);
 
     SteadyClockFunction _clock;
     BrowserData _browserData;
-    TaskProcessor _taskProcessor;
+    // Refreshes whose errors are shown and those whose errors are only kept for the status: the persister
+    // hands out errors per sender, so each kind has its own.
+    TaskProcessor _reportingTaskProcessor;
+    TaskProcessor _silentTaskProcessor;
+    std::optional<std::string> _refreshError;
     std::optional<int64_t> _lastAutomaticRefreshTimeNs;
 };

@@ -7,6 +7,8 @@
 
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/App/MainLoopController.h"
+#include "Gui/Browser/BrowserController.h"
+#include "Gui/Browser/BrowserWindow.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/UiController.h"
 #include "Gui/Core/Viewport.h"
@@ -134,6 +136,20 @@ TEST_F(MainLoopControllerTests, hoveringAMenuOpensItWithShortcutTextsCheckMarksA
     EXPECT_FALSE(drawnText().contains("New simulation")) << "an item whose dialog is not part of the program is disabled";
     moveMouse(ImVec2{WindowWidth / 2.0f, WindowHeight / 2.0f});
     runFrames(2);
+}
+
+TEST_F(MainLoopControllerTests, altBSwitchesTheBrowserOnAndOffAndItsRefreshFailureIsShown)
+{
+    ASSERT_FALSE(BrowserWindow::get().isOn()) << "the tests keep the browser closed";
+    pressKey(GLFW_KEY_B, false, true);
+    EXPECT_TRUE(BrowserWindow::get().isOn());
+    ASSERT_TRUE(runFramesUntil([this] { return drawnText().contains("Failed to retrieve browser data. Please try again."); }))
+        << "switching the browser on refreshes it, and the server is unreachable";
+    EXPECT_TRUE(BrowserController::get().getRefreshError().has_value());
+    clickText("OK");
+    runFrames(3);
+    pressKey(GLFW_KEY_B, false, true);
+    EXPECT_FALSE(BrowserWindow::get().isOn());
 }
 
 TEST_F(MainLoopControllerTests, closingTheWindowAsksAndConfirmingSavesOnExitAndEnds)

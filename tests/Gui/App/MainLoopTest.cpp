@@ -49,6 +49,9 @@ void MainLoopTest::setUpProgram(std::function<void(std::filesystem::path const&)
     GlobalSettings::get().setString("settings.server url", "127.0.0.1:1");
     // On at a first start, the documentation window would cover the menu bar of the small test window.
     GlobalSettings::get().setBool("windows.documentation.active", false);
+    // Likewise the browser; and its refresh at a first start would report the unreachable server.
+    GlobalSettings::get().setBool("windows.browser.active", false);
+    GlobalSettings::get().setBool("windows.browser.first start", false);
     NetworkService::get().init();
     setPersisterFacade(std::make_shared<_PersisterFacadeImpl>());
     getPersisterFacade()->init();

@@ -119,9 +119,13 @@ TEST_F(BrowserRefreshTest, failedRefreshLeavesTheDataAndReportsOnlyWhenAsked)
         }
         EXPECT_EQ((std::vector<std::string>{"17", "18"}), idsOf(PublicSimulations));
         EXPECT_EQ(2u, data()->getUserTOs().size());
+        EXPECT_EQ(std::optional<std::string>("Failed to retrieve browser data. Please try again."), controller().getRefreshError())
+            << "reported or not, the failure is kept for the status";
 
         NetworkService::get().setServerAddress(_server.getAddress());
         setServerReplies();
+        refreshAndWait(false);
+        EXPECT_EQ(std::nullopt, controller().getRefreshError());
     }
 }
 

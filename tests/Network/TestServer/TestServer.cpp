@@ -201,6 +201,9 @@ void TestServer::handle(httplib::Request const& request, httplib::Response& resp
             location = findLocation->second;
         }
     }
+    if (reply.delayMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+    }
     response.status = reply.status;
     response.set_content(reply.body, "application/json");
     if (!location.empty()) {

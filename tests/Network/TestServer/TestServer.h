@@ -27,6 +27,7 @@ struct TestReply
 {
     int status = 200;
     std::string body;
+    int delayMs = 0;  // a slow server: the answer is sent after this time
 };
 
 // A stand-in for the community server on 127.0.0.1 and a free port: records every request and answers each
