@@ -7,6 +7,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Widgets/KivoGui.h"
+#include "GuiAreaBindings.h"
 
 namespace
 {
@@ -89,7 +90,7 @@ void _MenuBarInfoWidget::process()
     }
     auto width = 2 * ImGui::GetStyle().FramePadding.x + textWidth(*fitted);
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, remaining - width));
-    drawNameButton(*fitted, width);
+    auto clicked = drawNameButton(*fitted, width);
     if (ImGui::IsItemHovered()) {
         ImGui::BeginTooltip();
         ImGui::PushStyleColor(ImGuiCol_Text, GuiStyleService::get().colors().tooltipTextColor.Value);
@@ -100,5 +101,8 @@ void _MenuBarInfoWidget::process()
         ImGui::TextUnformatted("Click to open the browser.");
         ImGui::PopStyleColor();
         ImGui::EndTooltip();
+    }
+    if (auto const& openBrowser = GuiAreaBindings::get().bringBrowserToFront; clicked && openBrowser) {
+        openBrowser();
     }
 }

@@ -150,6 +150,14 @@ TEST_F(MainLoopControllerTests, altBSwitchesTheBrowserOnAndOffAndItsRefreshFailu
     runFrames(3);
     pressKey(GLFW_KEY_B, false, true);
     EXPECT_FALSE(BrowserWindow::get().isOn());
+
+    clickText("<unnamed simulation>");
+    EXPECT_TRUE(BrowserWindow::get().isOn()) << "the name in the menu bar opens the browser";
+    ASSERT_TRUE(runFramesUntil([this] { return drawnText().contains("Failed to retrieve browser data. Please try again."); }));
+    clickText("OK");
+    runFrames(3);
+    BrowserWindow::get().setOn(false);
+    runFrames(2);
 }
 
 TEST_F(MainLoopControllerTests, closingTheWindowAsksAndConfirmingSavesOnExitAndEnds)

@@ -324,6 +324,19 @@ TEST_F(BrowserWindowTests, saveProposesTheSelectionAndTheTargetOfTheCurrentWorks
         EXPECT_TRUE(SaveSimulationDialog::get().getName().starts_with(testCase.expectedNameStart)) << SaveSimulationDialog::get().getName();
         EXPECT_EQ(testCase.expectedTarget, SaveSimulationDialog::get().getTarget());
     }
+
+    // A name from the server is only a proposal: one that leads out of the library folder cannot be saved.
+    _server().setReply("/getversionedsimulationlist", {.body = R"([{"id": "30", "userName": "eve", "simulationName": "../../outside",
+        "timestamp": "2026-12-06 10:00:00", "likesByType": [], "numDownloads": 0, "workspace": 1, "type": 0, "version": "5.0.0",
+        "description": "", "width": 100, "height": 50, "particles": 10, "contentSize": 2048}])"});
+    refreshAndWait();
+    data()->setCurrentWorkspace(FeaturedSimulations);
+    data()->setSelectedTreeTO(leafNode(FeaturedSimulations, "30"));
+    runFrame();
+    clickText(SaveIcon);
+    EXPECT_EQ("../../outside", SaveSimulationDialog::get().getName());
+    EXPECT_EQ(Target::SaveTarget_ThisComputer, SaveSimulationDialog::get().getTarget());
+    EXPECT_FALSE(SaveSimulationDialog::get().computeOutcome().canConfirm);
 }
 
 TEST_F(BrowserWindowTests, saveWithoutASimulationIsReportedAndTheWindowGoesOn)
