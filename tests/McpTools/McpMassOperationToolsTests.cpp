@@ -1,4 +1,4 @@
-#include "Engine/Impl/SimulationFlashbackService.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
 #include "McpWorldEditingTestSupport.h"
 #include "ObjectEnergy.h"
 

@@ -4,7 +4,7 @@
 
 #include <httplib.h>
 
-#include "Engine/Impl/SimulationFlashbackService.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
 #include "Network/McpArguments.h"
 
 class McpTemporalToolsTests : public McpSessionTest

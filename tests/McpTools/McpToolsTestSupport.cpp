@@ -4,8 +4,8 @@
 
 #include <httplib.h>
 
-#include "Engine/Impl/SimulationFlashbackService.h"
-#include "Engine/Impl/SimulationSessionService.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
+#include "Engine/Interface/SimulationSessionService.h"
 #include "Network/McpArguments.h"
 
 void TestToolContext::newSimulation(std::string const& name, IntVector2D const& worldSize)

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Rendering/Interface/BarrierBatch.h"
+#include "Rendering/Impl/BarrierBatch.h"
 
 TEST(BarrierBatchTests, sampledTwiceNeedsOneBarrierFromUndefined)
 {

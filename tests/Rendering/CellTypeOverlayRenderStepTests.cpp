@@ -4,11 +4,11 @@
 
 #include "Base/KivoException.h"
 #include "LavapipeContext.h"
-#include "Rendering/Interface/CellTypeLabelAtlas.h"
-#include "Rendering/Interface/CellTypeOverlayRenderStep.h"
-#include "Rendering/Interface/FullscreenShaders.h"
-#include "Rendering/Interface/GeometryShaders.h"
-#include "Rendering/Interface/PostProcessingRenderStep.h"
+#include "Rendering/Impl/CellTypeLabelAtlas.h"
+#include "Rendering/Impl/CellTypeOverlayRenderStep.h"
+#include "Rendering/Impl/FullscreenShaders.h"
+#include "Rendering/Impl/GeometryShaders.h"
+#include "Rendering/Impl/PostProcessingRenderStep.h"
 #include "StepPictures.h"
 
 namespace

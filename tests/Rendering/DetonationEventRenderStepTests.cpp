@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "LavapipeContext.h"
-#include "Rendering/Interface/DetonationEventRenderStep.h"
-#include "Rendering/Interface/FullscreenShaders.h"
-#include "Rendering/Interface/GeometryShaders.h"
-#include "Rendering/Interface/PostProcessingRenderStep.h"
+#include "Rendering/Impl/DetonationEventRenderStep.h"
+#include "Rendering/Impl/FullscreenShaders.h"
+#include "Rendering/Impl/GeometryShaders.h"
+#include "Rendering/Impl/PostProcessingRenderStep.h"
 #include "StepPictures.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include "Engine/Impl/GeometryKernelsService.h"
 #include "GpuRuntime/GpuRuntime.h"
 #include "LavapipeContext.h"
-#include "Rendering/Interface/VulkanGeometryBuffers.h"
+#include "Rendering/Impl/VulkanGeometryBuffers.h"
 
 // With the engine's device named at start-up, lavapipe counts as that device: the geometry buffers are shared
 // and the GPU runtime writes through their mapped memory (it fills them with 0xA5 and reads them back).

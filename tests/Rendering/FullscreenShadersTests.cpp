@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "LavapipeContext.h"
-#include "Rendering/Interface/FullscreenShaders.h"
-#include "Rendering/Interface/GlslConversion.h"
-#include "Rendering/Interface/PostProcessingRenderStep.h"
-#include "Rendering/Interface/RenderGraph.h"
+#include "Rendering/Impl/FullscreenShaders.h"
+#include "Rendering/Impl/GlslConversion.h"
+#include "Rendering/Impl/PostProcessingRenderStep.h"
+#include "Rendering/Impl/RenderGraph.h"
 #include "StepPictures.h"
 
 namespace

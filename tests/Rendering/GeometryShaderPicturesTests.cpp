@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "LavapipeContext.h"
-#include "Rendering/Interface/GeometryRenderSteps.h"
-#include "Rendering/Interface/GeometryShaders.h"
+#include "Rendering/Impl/GeometryRenderSteps.h"
+#include "Rendering/Impl/GeometryShaders.h"
 #include "StepPictures.h"
 
 namespace

@@ -3,13 +3,13 @@
 #include <imgui.h>
 
 #include "LavapipeContext.h"
-#include "Rendering/Interface/CellTypeOverlayRenderStep.h"
-#include "Rendering/Interface/DetonationEventRenderStep.h"
-#include "Rendering/Interface/FullscreenShaders.h"
-#include "Rendering/Interface/GeometryRenderSteps.h"
-#include "Rendering/Interface/GeometryShaders.h"
-#include "Rendering/Interface/GlslConversion.h"
-#include "Rendering/Interface/PostProcessingRenderStep.h"
+#include "Rendering/Impl/CellTypeOverlayRenderStep.h"
+#include "Rendering/Impl/DetonationEventRenderStep.h"
+#include "Rendering/Impl/FullscreenShaders.h"
+#include "Rendering/Impl/GeometryRenderSteps.h"
+#include "Rendering/Impl/GeometryShaders.h"
+#include "Rendering/Impl/GlslConversion.h"
+#include "Rendering/Impl/PostProcessingRenderStep.h"
 #include "StepPictures.h"
 #include "ValidationLayerRun.h"
 

@@ -2,8 +2,8 @@
 
 #include <gmock/gmock.h>
 
-#include "Rendering/Interface/GlslCompilation.h"
-#include "Rendering/Interface/GlslConversion.h"
+#include "Rendering/Impl/GlslCompilation.h"
+#include "Rendering/Impl/GlslConversion.h"
 
 namespace
 {

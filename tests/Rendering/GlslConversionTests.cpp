@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Rendering/Interface/GlslConversion.h"
+#include "Rendering/Impl/GlslConversion.h"
 
 namespace
 {

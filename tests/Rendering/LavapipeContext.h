@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "Rendering/Interface/VulkanContext.h"
+#include "Rendering/Impl/VulkanContext.h"
 
 // Starts the process-wide context offscreen on Mesa's software driver, with a private runtime folder.
 inline VulkanContext& initLavapipeContext(std::optional<GpuIdentifier> const& engineDevice = std::nullopt)

@@ -5,7 +5,7 @@
 #include "Rendering/Impl/SimulationRenderer/RayTracedGraph.h"
 #include "Rendering/Impl/SimulationRenderer/RayTracedOcclusionPyramid.h"
 #include "Rendering/Impl/SimulationRenderer/RayTracedSequence.h"
-#include "Rendering/Interface/GlslCompilation.h"
+#include "Rendering/Impl/GlslCompilation.h"
 
 namespace
 {

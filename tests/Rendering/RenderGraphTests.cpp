@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "LavapipeContext.h"
-#include "Rendering/Interface/BarrierBatch.h"
-#include "Rendering/Interface/RenderGraph.h"
+#include "Rendering/Impl/BarrierBatch.h"
+#include "Rendering/Impl/RenderGraph.h"
 
 namespace
 {

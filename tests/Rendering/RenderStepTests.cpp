@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LavapipeContext.h"
-#include "Rendering/Interface/RenderStep.h"
+#include "Rendering/Impl/RenderStep.h"
 
 namespace
 {

@@ -12,7 +12,7 @@
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "Rendering/Impl/Presenter/VulkanPresenter.h"
 #include "Rendering/Impl/RenderingFacadeImpl.h"
-#include "Rendering/Interface/VulkanContext.h"
+#include "Rendering/Impl/VulkanContext.h"
 
 // The facade as the command-line programs use it: no window, no X server, pictures rendered offscreen.
 namespace

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "LavapipeContext.h"
-#include "Rendering/Interface/BarrierBatch.h"
-#include "Rendering/Interface/Shader.h"
+#include "Rendering/Impl/BarrierBatch.h"
+#include "Rendering/Impl/Shader.h"
 
 namespace
 {

@@ -12,7 +12,7 @@
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "LavapipeContext.h"
 #include "Rendering/Impl/SimulationRenderer/FluidBlock.h"
-#include "Rendering/Interface/SimulationRenderer.h"
+#include "Rendering/Impl/SimulationRenderer.h"
 #include "ReferencePictures.h"
 #include "ValidationLayerRun.h"
 

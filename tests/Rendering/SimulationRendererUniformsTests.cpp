@@ -8,7 +8,7 @@
 #include "Rendering/Impl/SimulationRenderer/NonFluidBlock.h"
 #include "Rendering/Impl/SimulationRenderer/OverlayBlock.h"
 #include "Rendering/Impl/SimulationRenderer/RasterizedGraph.h"
-#include "Rendering/Interface/SimulationRenderer.h"
+#include "Rendering/Impl/SimulationRenderer.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Rendering/Interface/BarrierBatch.h"
-#include "Rendering/Interface/RenderGraph.h"
+#include "Rendering/Impl/BarrierBatch.h"
+#include "Rendering/Impl/RenderGraph.h"
 
 // Runs render blocks into the graph's final 8-bit target and reads the picture back as stored: rows from the
 // bottom of the picture to its top.

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "LavapipeContext.h"
-#include "Rendering/Interface/BarrierBatch.h"
+#include "Rendering/Impl/BarrierBatch.h"
 #include "Rendering/Interface/TextureService.h"
 
 namespace

@@ -10,7 +10,7 @@
 #include "Base/LoggingService.h"
 #include "LavapipeContext.h"
 #include "Rendering/Interface/TextureService.h"
-#include "Rendering/Interface/UiTextureRegistry.h"
+#include "Rendering/Impl/UiTextureRegistry.h"
 
 // Starts the context under the validation layer; returns why that cannot happen in this process, so the test skips.
 inline std::optional<std::string> startContextUnderValidationLayer()

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "LavapipeContext.h"
-#include "Rendering/Interface/BarrierBatch.h"
-#include "Rendering/Interface/FullscreenShaders.h"
-#include "Rendering/Interface/PostProcessingRenderStep.h"
-#include "Rendering/Interface/RenderGraph.h"
+#include "Rendering/Impl/BarrierBatch.h"
+#include "Rendering/Impl/FullscreenShaders.h"
+#include "Rendering/Impl/PostProcessingRenderStep.h"
+#include "Rendering/Impl/RenderGraph.h"
 #include "Rendering/Interface/TextureService.h"
 #include "ValidationLayerRun.h"
 

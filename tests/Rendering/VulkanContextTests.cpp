@@ -6,7 +6,7 @@
 
 #include "Base/LoggingService.h"
 #include "Engine/Interface/GeometryBuffers.h"
-#include "Rendering/Interface/BarrierBatch.h"
+#include "Rendering/Impl/BarrierBatch.h"
 #include "LavapipeContext.h"
 
 namespace

@@ -4,8 +4,8 @@
 
 #include "Base/GlobalSettings.h"
 #include "LavapipeContext.h"
-#include "Rendering/Interface/VulkanGeometryBuffers.h"
-#include "Rendering/Interface/VulkanStructures.h"
+#include "Rendering/Impl/VulkanGeometryBuffers.h"
+#include "Rendering/Impl/VulkanStructures.h"
 
 namespace
 {

@@ -19,10 +19,10 @@
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "Rendering/Impl/Presenter/VulkanPresenter.h"
 #include "Rendering/Impl/RenderingFacadeImpl.h"
-#include "Rendering/Interface/BarrierBatch.h"
+#include "Rendering/Impl/BarrierBatch.h"
 #include "Rendering/Interface/TextureService.h"
-#include "Rendering/Interface/VulkanContext.h"
-#include "Rendering/Interface/VulkanGeometryBuffers.h"
+#include "Rendering/Impl/VulkanContext.h"
+#include "Rendering/Impl/VulkanGeometryBuffers.h"
 #include "TestWindow.h"
 #include "X11ScreenReader.h"
 

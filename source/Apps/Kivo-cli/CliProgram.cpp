@@ -18,7 +18,7 @@
 #include "ConsoleUi/StatusPanelText.h"
 #include "Data/Description/SimulationDesc.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
-#include "Engine/Impl/SimulationFlashbackService.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "McpTools/Impl/McpToolsFacadeImpl.h"
 #include "McpTools/Interface/McpToolsFacade.h"

@@ -8,7 +8,7 @@
 #include "Base/PictureService.h"
 #include "ConsoleUi/ConsoleText.h"
 #include "Data/Description/SimulationDesc.h"
-#include "Engine/Impl/SimulationSessionService.h"
+#include "Engine/Interface/SimulationSessionService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "McpTools/Interface/McpToolsFacade.h"
 #include "Rendering/Interface/RenderingFacade.h"

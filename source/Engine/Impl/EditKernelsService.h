@@ -8,17 +8,8 @@
 #include "Engine/Impl/Kernels/SelectionResult.cuh"
 #include "Engine/Impl/Kernels/SimulationData.cuh"
 #include "Engine/Impl/Kernels/TOs.cuh"
+#include "Engine/Interface/ShallowUpdateSelectionData.h"
 #include "GpuRuntime/GpuSettings.h"
-
-struct ShallowUpdateSelectionData
-{
-    bool includeClusters = true;
-    bool glueOnContact = false;  // after a move or rotation, connect the selection to what it touches
-    RealVector2D positionDelta;
-    std::optional<RealVector2D> velocity;
-    float angleDelta = 0;  // degrees
-    std::optional<float> angularVelocity;  // degrees per time step
-};
 
 // Every edit of the world on the current selection or on single entities, as fixed kernel sequences on the
 // default stream. Used only by the GPU facade on the thread that holds the GPU.

@@ -1,4 +1,4 @@
-#include "Engine/Impl/LineageStatisticsAccumulator.h"
+#include "Engine/Interface/LineageStatisticsAccumulator.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "SimulationFlashbackService.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
 
 #include <cmath>
 #include <mutex>

@@ -1,16 +1,10 @@
 #pragma once
 
 #include "Data/Parameters/SimulationParameters.h"
+#include "Engine/Interface/SimulationParametersUpdateConfig.h"
 #include "Engine/Interface/SimulationSettings.h"
 
 struct SimulationData;
-
-using SimulationParametersUpdateConfig = int;
-enum SimulationParametersUpdateConfig_
-{
-    SimulationParametersUpdateConfig_AllExceptChangingPositions = 0,
-    SimulationParametersUpdateConfig_All = 1,
-};
 
 // Prepares the parameter record for constant memory: merges newly set parameters with the positions that
 // the running simulation has moved itself, and advances those positions after each time step.

@@ -1,10 +1,10 @@
-#include "SimulationSessionService.h"
+#include "Engine/Interface/SimulationSessionService.h"
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 
-#include "Engine/Impl/SimulationFlashbackService.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Persister/Interface/PersisterFacade.h"
 

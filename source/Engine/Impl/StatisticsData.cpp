@@ -1,4 +1,4 @@
-#include "Engine/Impl/StatisticsData.h"
+#include "Engine/Interface/StatisticsData.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "Engine/Impl/StatisticsData.h"
+#include "Engine/Interface/StatisticsData.h"
 
 namespace
 {

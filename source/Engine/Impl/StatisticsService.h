@@ -4,9 +4,9 @@
 #include <optional>
 #include <unordered_map>
 
-#include "Engine/Impl/LineageStatisticsAccumulator.h"
-#include "Engine/Impl/StatisticsHistory.h"
-#include "Engine/Impl/StatisticsRawData.h"
+#include "Engine/Interface/LineageStatisticsAccumulator.h"
+#include "Engine/Interface/StatisticsHistory.h"
+#include "Engine/Interface/StatisticsRawData.h"
 
 // Builds the statistics history from raw statistics samples: one overall timeline and one timeline per
 // living lineage. Samples are averaged into entries at a resolution that doubles whenever a timeline

@@ -13,14 +13,13 @@
 #include "Data/DescriptionServices/EntityDesc.h"
 #include "Data/Parameters/SimulationParameters.h"
 #include "Data/Statistics/StatisticsHistoryData.h"
-#include "Engine/Impl/EditKernelsService.h"
-#include "Engine/Impl/Kernels/SelectionResult.cuh"
-#include "Engine/Impl/SimulationParametersUpdateService.h"
-#include "Engine/Impl/StatisticsHistory.h"
-#include "Engine/Impl/StatisticsRawData.h"
+#include "Engine/Interface/ArraySizesForGpuEntities.h"
 #include "Engine/Interface/GeometryBuffers.h"
-
-using SelectionShallowData = SelectionResult;
+#include "Engine/Interface/SelectionShallowData.h"
+#include "Engine/Interface/ShallowUpdateSelectionData.h"
+#include "Engine/Interface/SimulationParametersUpdateConfig.h"
+#include "Engine/Interface/StatisticsHistory.h"
+#include "Engine/Interface/StatisticsRawData.h"
 
 // The only way into the engine. Descriptions, parameters and statistics cross it as values. Operations
 // that need the GPU take it through the engine worker's access guard and rethrow a stored worker error

@@ -5,7 +5,7 @@
 
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
-#include "Engine/Impl/SimulationFlashbackService.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/SimulationOriginService.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "Engine/Impl/StatisticsData.h"
+#include "Engine/Interface/StatisticsData.h"
 #include "Gui/Controllers/LineageDisplayData.h"
 
 // The rows of the lineage table, computed from the newest point of the live history: the lineages with at

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Data/Statistics/StatisticsHistoryData.h"
-#include "Engine/Impl/StatisticsData.h"
+#include "Engine/Interface/StatisticsData.h"
 #include "Gui/Controllers/LineageDisplayData.h"
 
 // The series of the ten lineage metrics over time: of all lineages inside the colour filter together (the

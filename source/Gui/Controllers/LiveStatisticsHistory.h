@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Engine/Impl/LineageStatisticsAccumulator.h"
-#include "Engine/Impl/StatisticsData.h"
-#include "Engine/Impl/StatisticsRawData.h"
+#include "Engine/Interface/LineageStatisticsAccumulator.h"
+#include "Engine/Interface/StatisticsData.h"
+#include "Engine/Interface/StatisticsRawData.h"
 
 // The statistics window's own short-term history of the running simulation, newest last. It covers about
 // the last 100,000 time steps with at most 20,001 points; the per-lineage-and-colour details, the large

@@ -15,7 +15,6 @@
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Windows/SimulationView.h"
 #include "McpCallTime.h"
-#include "McpTools/Impl/McpToolsFacadeImpl.h"
 #include "McpTools/Interface/McpToolsFacade.h"
 #include "NeighbourAreas.h"
 #include "Network/McpServer.h"
@@ -42,7 +41,7 @@ McpController::McpController(std::function<bool()> isOperating)
 void McpController::init()
 {
     if (!McpToolsFacade::get()) {
-        McpToolsFacade::setInstance(std::make_shared<_McpToolsFacadeImpl>());
+        McpToolsFacade::setInstance(createMcpToolsFacade());
     }
     McpToolsFacade::get()->init(*this);
     setPort(GlobalSettings::get().getInt(PortKey, DefaultPort));

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Data/Description/SimulationDesc.h"
-#include "Engine/Impl/SimulationSessionService.h"
+#include "Engine/Interface/SimulationSessionService.h"
 
 // Creates or loads the running simulation for the windows and remembers where it came from: the server
 // resource, its name in the local library and the local file. The origin survives the save on exit under

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "Base/StringHelper.h"
-#include "Engine/Impl/SimulationFlashbackService.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
 #include "McpTextResult.h"

@@ -38,6 +38,11 @@ namespace
     }
 }
 
+McpToolsFacadePtr createMcpToolsFacade()
+{
+    return std::make_shared<_McpToolsFacadeImpl>();
+}
+
 _McpToolsFacadeImpl::_McpToolsFacadeImpl()
     : _executor([this](std::string const& toolName, boost::json::object const& arguments, McpToolResult const& result) {
         logToolCall(toolName, arguments, result);

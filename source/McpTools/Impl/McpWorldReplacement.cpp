@@ -1,7 +1,7 @@
 #include "McpWorldReplacement.h"
 
-#include "Engine/Impl/SimulationFlashbackService.h"
-#include "Engine/Impl/SimulationSessionService.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
+#include "Engine/Interface/SimulationSessionService.h"
 #include "Engine/Interface/SimulationFacade.h"
 
 void McpWorldReplacement::replaceWorld(ContentDesc const& content, IntVector2D const& worldSize)

@@ -33,6 +33,9 @@ public:
 };
 using McpToolsFacadePtr = std::shared_ptr<_McpToolsFacade>;
 
+// A new instance of the tools' implementation, not yet initialised.
+McpToolsFacadePtr createMcpToolsFacade();
+
 // The process-wide instance, stored once by the program's start-up.
 class McpToolsFacade
 {

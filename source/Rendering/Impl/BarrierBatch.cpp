@@ -1,5 +1,5 @@
-#include "Rendering/Interface/BarrierBatch.h"
-#include "Rendering/Interface/VulkanStructures.h"
+#include "Rendering/Impl/BarrierBatch.h"
+#include "Rendering/Impl/VulkanStructures.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "Rendering/Interface/CellTypeLabelAtlas.h"
+#include "Rendering/Impl/CellTypeLabelAtlas.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,7 +1,7 @@
-#include "Rendering/Interface/CellTypeOverlayRenderStep.h"
+#include "Rendering/Impl/CellTypeOverlayRenderStep.h"
 
-#include "Rendering/Interface/CellTypeLabelAtlas.h"
-#include "Rendering/Interface/VulkanContext.h"
+#include "Rendering/Impl/CellTypeLabelAtlas.h"
+#include "Rendering/Impl/VulkanContext.h"
 
 namespace
 {

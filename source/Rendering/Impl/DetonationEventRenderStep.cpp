@@ -1,9 +1,9 @@
-#include "Rendering/Interface/DetonationEventRenderStep.h"
+#include "Rendering/Impl/DetonationEventRenderStep.h"
 
 #include <chrono>
 #include <cstring>
 
-#include "Rendering/Interface/VulkanContext.h"
+#include "Rendering/Impl/VulkanContext.h"
 
 RenderStep _DetonationEventRenderStep::create(RenderStepDescription const& description)
 {

@@ -1,4 +1,4 @@
-#include "Rendering/Interface/DetonationFlashes.h"
+#include "Rendering/Impl/DetonationFlashes.h"
 
 void DetonationFlashes::update(std::vector<DetonationEventVertexData> const& events, int64_t nowNs)
 {

@@ -1,4 +1,4 @@
-#include "Rendering/Interface/GeometryRenderSteps.h"
+#include "Rendering/Impl/GeometryRenderSteps.h"
 
 _GeometryRenderStep::_GeometryRenderStep(RenderStepDescription const& description, DepthMode depthMode, GeometryDrawDesc const& draw)
     : _RenderStep(description, depthMode)

@@ -1,4 +1,4 @@
-#include "Rendering/Interface/GlslCompilation.h"
+#include "Rendering/Impl/GlslCompilation.h"
 
 #include <memory>
 #include <stdexcept>

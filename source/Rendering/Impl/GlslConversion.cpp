@@ -1,4 +1,4 @@
-#include "Rendering/Interface/GlslConversion.h"
+#include "Rendering/Impl/GlslConversion.h"
 
 #include <regex>
 

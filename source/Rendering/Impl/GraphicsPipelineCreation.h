@@ -6,7 +6,7 @@
 
 #include <volk.h>
 
-#include "Rendering/Interface/VulkanStructures.h"
+#include "Rendering/Impl/VulkanStructures.h"
 
 // What the graphics pipelines of the renderer and of the user interface differ in. All of them draw filled,
 // unculled polygons with one sample into one colour attachment by dynamic rendering, with viewport and scissor

@@ -1,4 +1,4 @@
-#include "Rendering/Interface/PostProcessingRenderStep.h"
+#include "Rendering/Impl/PostProcessingRenderStep.h"
 
 #include "Base/KivoException.h"
 

@@ -1,4 +1,4 @@
-#include "Rendering/Interface/RenderGraph.h"
+#include "Rendering/Impl/RenderGraph.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,9 +1,9 @@
-#include "Rendering/Interface/RenderStep.h"
+#include "Rendering/Impl/RenderStep.h"
 
 #include <algorithm>
 
-#include "Rendering/Interface/BarrierBatch.h"
-#include "Rendering/Interface/VulkanStructures.h"
+#include "Rendering/Impl/BarrierBatch.h"
+#include "Rendering/Impl/VulkanStructures.h"
 
 RenderStepDescription& RenderStepDescription::setUniform(std::string const& name, UniformValue const& value)
 {

@@ -6,9 +6,9 @@
 
 #include "Presenter/ReadbackPicture.h"
 #include "Presenter/VulkanPresenter.h"
-#include "Rendering/Interface/BarrierBatch.h"
-#include "Rendering/Interface/VulkanContext.h"
-#include "Rendering/Interface/VulkanStructures.h"
+#include "Rendering/Impl/BarrierBatch.h"
+#include "Rendering/Impl/VulkanContext.h"
+#include "Rendering/Impl/VulkanStructures.h"
 
 PictureData _RenderingFacadeImpl::renderDrawList(ImDrawList* drawList, IntVector2D const& size, ImColor const& background, int scale)
 {

@@ -10,10 +10,10 @@
 #include "Base/LoggingService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Presenter/VulkanPresenter.h"
-#include "Rendering/Interface/SimulationRenderer.h"
-#include "Rendering/Interface/UiTextureRegistry.h"
-#include "Rendering/Interface/VulkanContext.h"
-#include "Rendering/Interface/VulkanGeometryBuffers.h"
+#include "Rendering/Impl/SimulationRenderer.h"
+#include "Rendering/Impl/UiTextureRegistry.h"
+#include "Rendering/Impl/VulkanContext.h"
+#include "Rendering/Impl/VulkanGeometryBuffers.h"
 
 namespace
 {

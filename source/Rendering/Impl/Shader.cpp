@@ -1,12 +1,12 @@
-#include "Rendering/Interface/Shader.h"
+#include "Rendering/Impl/Shader.h"
 
 #include <cstring>
 #include <stdexcept>
 
-#include "Rendering/Interface/GlslCompilation.h"
-#include "Rendering/Interface/GlslConversion.h"
-#include "Rendering/Interface/VulkanContext.h"
-#include "Rendering/Interface/VulkanStructures.h"
+#include "Rendering/Impl/GlslCompilation.h"
+#include "Rendering/Impl/GlslConversion.h"
+#include "Rendering/Impl/VulkanContext.h"
+#include "Rendering/Impl/VulkanStructures.h"
 
 std::shared_ptr<_Shader> _Shader::create(std::string_view vertex, std::string_view fragment, std::string_view geometry)
 {

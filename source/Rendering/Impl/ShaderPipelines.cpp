@@ -1,7 +1,7 @@
-#include "Rendering/Interface/Shader.h"
+#include "Rendering/Impl/Shader.h"
 
-#include "Rendering/Interface/VulkanContext.h"
-#include "Rendering/Interface/VulkanStructures.h"
+#include "Rendering/Impl/VulkanContext.h"
+#include "Rendering/Impl/VulkanStructures.h"
 
 #include "GraphicsPipelineCreation.h"
 

@@ -9,10 +9,10 @@
 
 #include <stb/stb_image.h>
 
-#include "Rendering/Interface/BarrierBatch.h"
-#include "Rendering/Interface/UiTextureRegistry.h"
-#include "Rendering/Interface/VulkanContext.h"
-#include "Rendering/Interface/VulkanStructures.h"
+#include "Rendering/Impl/BarrierBatch.h"
+#include "Rendering/Impl/UiTextureRegistry.h"
+#include "Rendering/Impl/VulkanContext.h"
+#include "Rendering/Impl/VulkanStructures.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "Rendering/Interface/TextureTarget.h"
+#include "Rendering/Impl/TextureTarget.h"
 
 #include <cstring>
 
-#include "Rendering/Interface/VulkanContext.h"
+#include "Rendering/Impl/VulkanContext.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
-#include "Rendering/Interface/UiTextureRegistry.h"
+#include "Rendering/Impl/UiTextureRegistry.h"
 
 #include <mutex>
 
-#include "Rendering/Interface/VulkanContext.h"
-#include "Rendering/Interface/VulkanStructures.h"
+#include "Rendering/Impl/VulkanContext.h"
+#include "Rendering/Impl/VulkanStructures.h"
 
 namespace
 {

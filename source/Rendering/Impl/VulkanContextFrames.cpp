@@ -1,5 +1,5 @@
-#include "Rendering/Interface/VulkanContext.h"
-#include "Rendering/Interface/VulkanStructures.h"
+#include "Rendering/Impl/VulkanContext.h"
+#include "Rendering/Impl/VulkanStructures.h"
 
 void VulkanContext::submitAndWait(std::function<void(VkCommandBuffer)> const& record)
 {

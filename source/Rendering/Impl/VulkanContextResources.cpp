@@ -1,11 +1,11 @@
-#include "Rendering/Interface/VulkanContext.h"
-#include "Rendering/Interface/VulkanStructures.h"
+#include "Rendering/Impl/VulkanContext.h"
+#include "Rendering/Impl/VulkanStructures.h"
 
 #include <cstring>
 #include <stdexcept>
 
 #include "Engine/Interface/GeometryBuffers.h"
-#include "Rendering/Interface/BarrierBatch.h"
+#include "Rendering/Impl/BarrierBatch.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
-#include "Rendering/Interface/VulkanGeometryBuffers.h"
+#include "Rendering/Impl/VulkanGeometryBuffers.h"
 
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "Base/GlobalSettings.h"
-#include "Rendering/Interface/VulkanContext.h"
-#include "Rendering/Interface/VulkanStructures.h"
+#include "Rendering/Impl/VulkanContext.h"
+#include "Rendering/Impl/VulkanStructures.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Engine/Impl/StatisticsData.h"
+#include "Engine/Interface/StatisticsData.h"
 #include "Engine/Impl/StatisticsService.h"
 
 namespace

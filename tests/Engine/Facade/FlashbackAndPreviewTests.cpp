@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../DataAccess/RichWorld.h"
-#include "Engine/Impl/SimulationFlashbackService.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
 #include "FacadeTestWorld.h"
 
 class FlashbackTests : public FacadeTestWorld

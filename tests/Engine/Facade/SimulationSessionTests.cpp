@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "../DataAccess/RichWorld.h"
-#include "Engine/Impl/SimulationFlashbackService.h"
-#include "Engine/Impl/SimulationSessionService.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
+#include "Engine/Interface/SimulationSessionService.h"
 #include "FacadeTestWorld.h"
 
 class SimulationSessionTests : public FacadeTestWorld

@@ -7,7 +7,7 @@
 
 #include "CreaturesWorld.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
-#include "Engine/Impl/StatisticsRawData.h"
+#include "Engine/Interface/StatisticsRawData.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Engine/Impl/StatisticsRawData.h"
+#include "Engine/Interface/StatisticsRawData.h"
 
 // The creatures of one lineage with one colour set, as the engine reports them.
 struct LineageKeyFixture

@@ -5,26 +5,12 @@
 #include "AtomicHelpers.cuh"
 #include "Base.cuh"
 #include "Float2Operators.cuh"
+#include "Engine/Interface/SelectionShallowData.h"
 #include "WorldGeometry.cuh"
 
-// Counts, mean position and velocity and bounds of the selection (mark 1) and of the selection with its
-// clusters (mark != 0); the host copies the record back whole.
-struct SelectionResult
+// The selection's figures as the kernels collect them; the host copies the record back whole.
+struct SelectionResult : SelectionShallowData
 {
-    uint32_t numObjects;
-    uint32_t numCreatures;
-    uint32_t numClusterObjects;
-    uint32_t numParticles;
-    uint32_t numSpawningPoints;
-    float2 pos;  // sum, after finalize the mean
-    float2 vel;
-    float2 clusterPos;
-    float2 clusterVel;
-    float2 boundsMin;
-    float2 boundsMax;
-    float2 clusterBoundsMin;
-    float2 clusterBoundsMax;
-
     __device__ __inline__ void reset()
     {
         numObjects = 0;

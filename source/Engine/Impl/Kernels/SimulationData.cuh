@@ -16,15 +16,7 @@
 #include "SolidGrid.cuh"
 #include "StructuralOperation.cuh"
 #include "WorldGeometry.cuh"
-
-// The sizes that drive the allocation of the entity arrays.
-struct ArraySizesForGpuEntities
-{
-    uint64_t objects = 0;
-    uint64_t energies = 0;
-    uint64_t heap = 0;  // bytes
-    uint64_t spawningPoints = 0;
-};
+#include "Engine/Interface/ArraySizesForGpuEntities.h"
 
 constexpr uint32_t RANDOM_NUMBER_TABLE_SIZE = 1u << 25;
 

@@ -5,7 +5,7 @@
 #include "AtomicHelpers.cuh"
 #include "Base.cuh"
 #include "Creature.cuh"
-#include "Engine/Impl/StatisticsRawData.h"
+#include "Engine/Interface/StatisticsRawData.h"
 
 // One slot of the per-update lineage table.
 struct LineageMapEntry

@@ -7,7 +7,7 @@
 #include "Base/GlobalSettings.h"
 #include "Base/Math.h"
 #include "Data/DescriptionServices/MassOperationService.h"
-#include "Engine/Impl/SimulationSessionService.h"
+#include "Engine/Interface/SimulationSessionService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Widgets/FlowTableLayout.h"

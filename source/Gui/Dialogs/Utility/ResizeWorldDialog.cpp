@@ -3,8 +3,8 @@
 #include <imgui.h>
 
 #include "Data/DescriptionServices/DescEditService.h"
-#include "Engine/Impl/SimulationFlashbackService.h"
-#include "Engine/Impl/SimulationSessionService.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
+#include "Engine/Interface/SimulationSessionService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Widgets/KivoGui.h"
 

@@ -3,7 +3,7 @@
 #include <imgui.h>
 
 #include "Base/StringHelper.h"
-#include "Engine/Impl/SimulationFlashbackService.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/DelayedExecutionController.h"
 #include "Gui/Core/GuiStyleService.h"

@@ -9,10 +9,10 @@
 
 #include <imgui.h>
 
-#include "Rendering/Interface/GlslCompilation.h"
-#include "Rendering/Interface/UiTextureRegistry.h"
-#include "Rendering/Interface/VulkanContext.h"
-#include "Rendering/Interface/VulkanStructures.h"
+#include "Rendering/Impl/GlslCompilation.h"
+#include "Rendering/Impl/UiTextureRegistry.h"
+#include "Rendering/Impl/VulkanContext.h"
+#include "Rendering/Impl/VulkanStructures.h"
 #include "Rendering/Shaders/UserInterfaceFS.h"
 #include "Rendering/Shaders/UserInterfaceVS.h"
 

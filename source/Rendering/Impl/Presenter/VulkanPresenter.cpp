@@ -7,9 +7,9 @@
 #include <GLFW/glfw3.h>
 
 #include "ReadbackPicture.h"
-#include "Rendering/Interface/BarrierBatch.h"
-#include "Rendering/Interface/VulkanContext.h"
-#include "Rendering/Interface/VulkanStructures.h"
+#include "Rendering/Impl/BarrierBatch.h"
+#include "Rendering/Impl/VulkanContext.h"
+#include "Rendering/Impl/VulkanStructures.h"
 #include "Rendering/Shaders/SceneFS.h"
 #include "Rendering/Shaders/SceneVS.h"
 #include "SwapchainChoices.h"

@@ -7,7 +7,7 @@
 #include "Base/PictureData.h"
 #include "Base/Vector2D.h"
 #include "ImGuiVulkanBackend.h"
-#include "Rendering/Interface/Shader.h"
+#include "Rendering/Impl/Shader.h"
 #include "Rendering/Interface/VulkanResources.h"
 
 struct GLFWwindow;

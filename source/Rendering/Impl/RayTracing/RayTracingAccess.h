@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "Rendering/Interface/BarrierBatch.h"
+#include "Rendering/Impl/BarrierBatch.h"
 
 enum class RayTracingAccess : int
 {

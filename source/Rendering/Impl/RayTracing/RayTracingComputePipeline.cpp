@@ -1,8 +1,8 @@
 #include "RayTracingComputePipeline.h"
 
-#include "Rendering/Interface/GlslCompilation.h"
-#include "Rendering/Interface/VulkanContext.h"
-#include "Rendering/Interface/VulkanStructures.h"
+#include "Rendering/Impl/GlslCompilation.h"
+#include "Rendering/Impl/VulkanContext.h"
+#include "Rendering/Impl/VulkanStructures.h"
 
 std::optional<IntVector2D> getWorkgroupCount(IntVector2D const& invocations, IntVector2D const& localSize)
 {

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "Base/KivoException.h"
-#include "Rendering/Interface/BarrierBatch.h"
-#include "Rendering/Interface/VulkanContext.h"
-#include "Rendering/Interface/VulkanStructures.h"
+#include "Rendering/Impl/BarrierBatch.h"
+#include "Rendering/Impl/VulkanContext.h"
+#include "Rendering/Impl/VulkanStructures.h"
 #include "RayTracingComputePipeline.h"
 #include "RayTracingFrameConstants.h"
 #include "RayTracingShaderHeader.h"

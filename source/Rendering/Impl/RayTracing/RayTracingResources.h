@@ -5,7 +5,7 @@
 
 #include "Data/Parameters/SimulationParameters.h"
 #include "Engine/Interface/GeometryBuffers.h"
-#include "Rendering/Interface/RenderStep.h"
+#include "Rendering/Impl/RenderStep.h"
 #include "Rendering/Interface/RenderView.h"
 #include "Rendering/Interface/VulkanResources.h"
 #include "RayTracingAccess.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "Base/KivoException.h"
-#include "Rendering/Interface/BarrierBatch.h"
-#include "Rendering/Interface/VulkanContext.h"
-#include "Rendering/Interface/VulkanStructures.h"
+#include "Rendering/Impl/BarrierBatch.h"
+#include "Rendering/Impl/VulkanContext.h"
+#include "Rendering/Impl/VulkanStructures.h"
 #include "RayTracingFrameConstants.h"
 
 void _RayTracingResources::beginFrame(RenderStepContext const& context)

@@ -1,6 +1,6 @@
 #include "RayTracingSteps.h"
 
-#include "Rendering/Interface/BarrierBatch.h"
+#include "Rendering/Impl/BarrierBatch.h"
 #include "Rendering/Shaders/RayTracing/RayTracingPresentFS.h"
 #include "Rendering/Shaders/RayTracing/RayTracingPresentVS.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Rendering/Interface/RenderStep.h"
+#include "Rendering/Impl/RenderStep.h"
 #include "RayTracingComputePipeline.h"
 #include "RayTracingResources.h"
 

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "FluidBlock.h"
-#include "Rendering/Interface/DetonationEventRenderStep.h"
-#include "Rendering/Interface/GeometryShaders.h"
-#include "Rendering/Interface/FullscreenShaders.h"
-#include "Rendering/Interface/PostProcessingRenderStep.h"
+#include "Rendering/Impl/DetonationEventRenderStep.h"
+#include "Rendering/Impl/GeometryShaders.h"
+#include "Rendering/Impl/FullscreenShaders.h"
+#include "Rendering/Impl/PostProcessingRenderStep.h"
 
 namespace
 {

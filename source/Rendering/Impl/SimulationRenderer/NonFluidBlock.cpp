@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "FluidBlock.h"
-#include "Rendering/Interface/FullscreenShaders.h"
-#include "Rendering/Interface/GeometryRenderSteps.h"
-#include "Rendering/Interface/GeometryShaders.h"
-#include "Rendering/Interface/PostProcessingRenderStep.h"
-#include "Rendering/Interface/SimulationRenderer.h"
+#include "Rendering/Impl/FullscreenShaders.h"
+#include "Rendering/Impl/GeometryRenderSteps.h"
+#include "Rendering/Impl/GeometryShaders.h"
+#include "Rendering/Impl/PostProcessingRenderStep.h"
+#include "Rendering/Impl/SimulationRenderer.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #include "OverlayBlock.h"
 
-#include "Rendering/Interface/CellTypeOverlayRenderStep.h"
-#include "Rendering/Interface/FullscreenShaders.h"
-#include "Rendering/Interface/GeometryRenderSteps.h"
-#include "Rendering/Interface/GeometryShaders.h"
-#include "Rendering/Interface/PostProcessingRenderStep.h"
+#include "Rendering/Impl/CellTypeOverlayRenderStep.h"
+#include "Rendering/Impl/FullscreenShaders.h"
+#include "Rendering/Impl/GeometryRenderSteps.h"
+#include "Rendering/Impl/GeometryShaders.h"
+#include "Rendering/Impl/PostProcessingRenderStep.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Rendering/Interface/RenderGraph.h"
+#include "Rendering/Impl/RenderGraph.h"
 #include "SharedRenderSteps.h"
 
 struct ImFont;

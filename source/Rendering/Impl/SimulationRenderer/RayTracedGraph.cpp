@@ -9,11 +9,11 @@
 #include "OverlayBlock.h"
 #include "RayTracedSequence.h"
 #include "SharedRenderSteps.h"
-#include "Rendering/Interface/FullscreenShaders.h"
-#include "Rendering/Interface/GeometryRenderSteps.h"
-#include "Rendering/Interface/GeometryShaders.h"
-#include "Rendering/Interface/PostProcessingRenderStep.h"
-#include "Rendering/Interface/SimulationRenderer.h"
+#include "Rendering/Impl/FullscreenShaders.h"
+#include "Rendering/Impl/GeometryRenderSteps.h"
+#include "Rendering/Impl/GeometryShaders.h"
+#include "Rendering/Impl/PostProcessingRenderStep.h"
+#include "Rendering/Impl/SimulationRenderer.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Rendering/Impl/RayTracing/RayTracingResources.h"
-#include "Rendering/Interface/RenderGraph.h"
+#include "Rendering/Impl/RenderGraph.h"
 
 struct ImFont;
 

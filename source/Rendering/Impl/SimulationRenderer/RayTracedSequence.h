@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Rendering/Impl/RayTracing/RayTracingSteps.h"
-#include "Rendering/Interface/RenderGraph.h"
+#include "Rendering/Impl/RenderGraph.h"
 
 // The compute steps of the ray-traced sequence around the scene step and the occlusion pyramids, in the order
 // in which they run.

@@ -3,8 +3,8 @@
 #include <functional>
 #include <optional>
 
-#include "Rendering/Interface/RenderGraph.h"
-#include "Rendering/Interface/RenderStep.h"
+#include "Rendering/Impl/RenderGraph.h"
+#include "Rendering/Impl/RenderStep.h"
 
 using UniformProvider = std::function<UniformMap(SimulationParameters const&, RenderView const&)>;
 using SkipCondition = std::function<bool(UniformMap const&, RenderView const&)>;

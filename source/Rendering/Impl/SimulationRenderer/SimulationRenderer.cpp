@@ -1,4 +1,4 @@
-#include "Rendering/Interface/SimulationRenderer.h"
+#include "Rendering/Impl/SimulationRenderer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,8 +7,8 @@
 
 #include "Base/KivoException.h"
 #include "Base/LoggingService.h"
-#include "Rendering/Interface/BarrierBatch.h"
-#include "Rendering/Interface/VulkanContext.h"
+#include "Rendering/Impl/BarrierBatch.h"
+#include "Rendering/Impl/VulkanContext.h"
 #include "Rendering/Impl/Presenter/VulkanPresenter.h"
 #include "Rendering/Impl/RayTracing/RayTracingResources.h"
 #include "RasterizedGraph.h"

@@ -1,7 +1,7 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
-#include "Engine/Impl/SimulationFlashbackService.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Windows/Control/TemporalControlWindow.h"
 #include "SimulationGuiTest.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "VulkanResources.h"
+#include "Rendering/Interface/VulkanResources.h"
 
 struct GLFWwindow;
 struct ExternalMemoryHandle;

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "Engine/Interface/GeometryBuffers.h"
-#include "VulkanResources.h"
+#include "Rendering/Interface/VulkanResources.h"
 
 // The geometry buffers on the Vulkan side. Shared: one host-visible buffer per type that the GPU runtime writes
 // through its mapped address. Not shared: a device buffer plus a host staging buffer per type, copied over by

@@ -11,7 +11,7 @@
 
 #include "Base/Vector2D.h"
 #include "PipelineKey.h"
-#include "VulkanResources.h"
+#include "Rendering/Interface/VulkanResources.h"
 
 struct ShaderSource
 {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "VulkanResources.h"
+#include "Rendering/Interface/VulkanResources.h"
 #include "VulkanStructures.h"
 
 // Tracked states of an image; each names a layout, pipeline stages and accesses.

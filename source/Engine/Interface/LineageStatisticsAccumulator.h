@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Engine/Impl/StatisticsData.h"
+#include "Engine/Interface/StatisticsData.h"
 
 // Keeps the cumulative values of lineage keys that have disappeared, so that the cumulative fields of the
 // overall timeline do not drop when a lineage dies out.

@@ -11,7 +11,7 @@
 #include "Base/Vector2D.h"
 #include "Data/Parameters/SimulationParameters.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "RenderView.h"
+#include "Rendering/Interface/RenderView.h"
 #include "Shader.h"
 #include "TextureTarget.h"
 #include "VulkanGeometryBuffers.h"

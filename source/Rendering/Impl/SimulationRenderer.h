@@ -8,7 +8,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Rendering/Impl/RayTracing/RayTracingLayout.h"
 #include "RenderGraph.h"
-#include "RenderView.h"
+#include "Rendering/Interface/RenderView.h"
 #include "VulkanGeometryBuffers.h"
 
 struct ImFont;

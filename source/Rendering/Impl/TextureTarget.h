@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "VulkanResources.h"
+#include "Rendering/Interface/VulkanResources.h"
 
 // An offscreen picture that steps draw into and sample from; the depth image exists once a depth-using step drew.
 class _TextureTarget

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Data/Statistics/DataPoint.h"
-#include "Engine/Impl/StatisticsRawData.h"
+#include "Engine/Interface/StatisticsRawData.h"
 
 // The values of one lineage key (lineage id and customization mask) at one time.
 struct LineageKeyDataPoint
