@@ -92,8 +92,20 @@ namespace cereal
         scope.addDesc(Keys::Genomes, desc._genomes);
     }
 
+    template <typename Archive>
+    void serializeDesc(ScopeMode mode, Archive& archive, SpawningPointGenomeDesc& desc)
+    {
+        namespace Keys = SerializationKeys::SpawningPointGenome;
+        SpawningPointGenomeDesc defaults;
+        SerializationScope<Archive> scope(mode, archive);
+        scope.add(Keys::LineageId, desc._lineageId, defaults._lineageId);
+        scope.add(Keys::Generation, desc._generation, defaults._generation);
+        scope.addDesc(Keys::Genome, desc._genome);
+    }
+
     KIVO_INSTANTIATE_RECORD(SimulationDesc)
     KIVO_INSTANTIATE_RECORD(SimulationParameters)
     KIVO_INSTANTIATE_RECORD(ContentDesc)
     KIVO_INSTANTIATE_RECORD(SpawningPointDesc)
+    KIVO_INSTANTIATE_RECORD(SpawningPointGenomeDesc)
 }

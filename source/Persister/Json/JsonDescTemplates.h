@@ -7,7 +7,12 @@
 #include "Persister/Interface/JsonPaths.h"
 #include "Persister/Interface/JsonSerializationScope.h"
 
-#include "JsonFieldLists.h"
+#include "Persister/Impl/CellTypeFields.h"
+#include "Persister/Impl/CellTypeModeFields.h"
+#include "Persister/Impl/GenomeFields.h"
+#include "Persister/Impl/MutationRatesFields.h"
+#include "Persister/Impl/ObjectFields.h"
+
 #include "JsonVariantAlternatives.h"
 
 // The generic part of the JSON form: records through their field lists, arrays of records and variants.
@@ -116,7 +121,7 @@ namespace cereal
         } else {
             boost::json::object result;
             JsonSerializationScope scope(result, options, path);
-            serializeDescJson(scope, const_cast<Desc&>(desc));
+            describe(scope, const_cast<Desc&>(desc));
             return result;
         }
     }
@@ -145,7 +150,7 @@ namespace cereal
                 throwJsonInputError(path, "must be an object");
             }
             JsonSerializationScope scope(value.get_object(), path, patch);
-            serializeDescJson(scope, desc);
+            describe(scope, desc);
             scope.checkUnknownFields();
         }
     }

@@ -1,11 +1,18 @@
-#include "JsonFieldLists.h"
+#pragma once
 
+#include "Data/Description/CreatureDesc.h"
+#include "Data/Description/EnergyDesc.h"
+#include "Data/Description/GenomeDesc.h"
+#include "Data/Description/ObjectDesc.h"
 #include "Persister/Interface/SerializationKeys.h"
+
+#include "Describe.h"
 
 // Objects with their connections and kinds, energy particles, creatures and the top level of genomes.
 namespace cereal
 {
-    void serializeDescJson(JsonSerializationScope& scope, ObjectDesc& desc)
+    template <class Scope>
+    void describe(Scope& scope, ObjectDesc& desc)
     {
         namespace Key = SerializationKeys::Object;
         ObjectDesc defaults;
@@ -20,7 +27,8 @@ namespace cereal
         scope.addDesc(Key::Type, desc._type);
     }
 
-    void serializeDescJson(JsonSerializationScope& scope, ConnectionDesc& desc)
+    template <class Scope>
+    void describe(Scope& scope, ConnectionDesc& desc)
     {
         namespace Key = SerializationKeys::Connection;
         ConnectionDesc defaults;
@@ -29,27 +37,31 @@ namespace cereal
         scope.add(Key::AngleFromPrevious, desc._angleFromPrevious, defaults._angleFromPrevious);
     }
 
-    void serializeDescJson(JsonSerializationScope& scope, SolidDesc& desc)
+    template <class Scope>
+    void describe(Scope& scope, SolidDesc& desc)
     {
         SolidDesc defaults;
         scope.add(SerializationKeys::Solid::Energy, desc._energy, defaults._energy);
     }
 
-    void serializeDescJson(JsonSerializationScope& scope, FluidDesc& desc)
+    template <class Scope>
+    void describe(Scope& scope, FluidDesc& desc)
     {
         FluidDesc defaults;
         scope.add(SerializationKeys::Fluid::Energy, desc._energy, defaults._energy);
         scope.add(SerializationKeys::Fluid::Glow, desc._glow, defaults._glow);
     }
 
-    void serializeDescJson(JsonSerializationScope& scope, FreeCellDesc& desc)
+    template <class Scope>
+    void describe(Scope& scope, FreeCellDesc& desc)
     {
         FreeCellDesc defaults;
         scope.add(SerializationKeys::FreeCell::Energy, desc._energy, defaults._energy);
         scope.add(SerializationKeys::FreeCell::Age, desc._age, defaults._age);
     }
 
-    void serializeDescJson(JsonSerializationScope& scope, CellDesc& desc)
+    template <class Scope>
+    void describe(Scope& scope, CellDesc& desc)
     {
         namespace Key = SerializationKeys::Cell;
         CellDesc defaults;
@@ -78,7 +90,8 @@ namespace cereal
         scope.addDesc(Key::NeuralNetwork, desc._neuralNetwork);
     }
 
-    void serializeDescJson(JsonSerializationScope& scope, EnergyDesc& desc)
+    template <class Scope>
+    void describe(Scope& scope, EnergyDesc& desc)
     {
         namespace Key = SerializationKeys::Energy;
         EnergyDesc defaults;
@@ -89,7 +102,8 @@ namespace cereal
         scope.add(Key::Color, desc._color, defaults._color);
     }
 
-    void serializeDescJson(JsonSerializationScope& scope, CreatureDesc& desc)
+    template <class Scope>
+    void describe(Scope& scope, CreatureDesc& desc)
     {
         namespace Key = SerializationKeys::Creature;
         CreatureDesc defaults;
@@ -106,7 +120,8 @@ namespace cereal
         scope.add(Key::AccumulatedMutationsInLineage, desc._accumulatedMutationsInLineage, defaults._accumulatedMutationsInLineage);
     }
 
-    void serializeDescJson(JsonSerializationScope& scope, GenomeDesc& desc)
+    template <class Scope>
+    void describe(Scope& scope, GenomeDesc& desc)
     {
         namespace Key = SerializationKeys::Genome;
         GenomeDesc defaults;

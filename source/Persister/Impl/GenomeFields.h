@@ -1,43 +1,37 @@
-#include "JsonFieldLists.h"
+#pragma once
 
+#include "Data/Description/GenomeDesc.h"
+#include "Data/Description/ObjectDesc.h"
 #include "Persister/Interface/SerializationKeys.h"
+
+#include "Describe.h"
 
 // Genes, nodes, neural networks, neural activity and constructors. The cell and node networks have the same
 // form; the node constructor leaves out the running state of a constructor cell and writes geneIndex first.
 namespace cereal
 {
-    namespace
+    template <class Scope, class Desc>
+        requires OneOf<Desc, NeuralNetDesc, NeuralNetGenomeDesc>
+    void describe(Scope& scope, Desc& desc)
     {
-        template <typename NeuralNet>
-        void serializeNeuralNet(JsonSerializationScope& scope, NeuralNet& desc)
-        {
-            namespace Key = SerializationKeys::NeuralNet;
-            NeuralNet defaults;
-            scope.add(Key::Weights, desc._weights, defaults._weights);
-            scope.add(Key::Biases, desc._biases, defaults._biases);
-            scope.add(Key::ActivationFunctions, desc._activationFunctions, defaults._activationFunctions);
-            scope.add(Key::ConnectionWeights, desc._connectionWeights, defaults._connectionWeights);
-        }
+        namespace Key = SerializationKeys::NeuralNet;
+        Desc defaults;
+        scope.add(Key::Weights, desc._weights, defaults._weights);
+        scope.add(Key::Biases, desc._biases, defaults._biases);
+        scope.add(Key::ActivationFunctions, desc._activationFunctions, defaults._activationFunctions);
+        scope.add(Key::ConnectionWeights, desc._connectionWeights, defaults._connectionWeights);
     }
 
-    void serializeDescJson(JsonSerializationScope& scope, NeuralNetDesc& desc)
-    {
-        serializeNeuralNet(scope, desc);
-    }
-
-    void serializeDescJson(JsonSerializationScope& scope, NeuralNetGenomeDesc& desc)
-    {
-        serializeNeuralNet(scope, desc);
-    }
-
-    void serializeDescJson(JsonSerializationScope& scope, NeuralActivityDesc& desc)
+    template <class Scope>
+    void describe(Scope& scope, NeuralActivityDesc& desc)
     {
         NeuralActivityDesc defaults;
         scope.add(SerializationKeys::NeuralActivity::Signals, desc._signals, defaults._signals);
         scope.add(SerializationKeys::NeuralActivity::Memory, desc._memory, defaults._memory);
     }
 
-    void serializeDescJson(JsonSerializationScope& scope, ConstructorDesc& desc)
+    template <class Scope>
+    void describe(Scope& scope, ConstructorDesc& desc)
     {
         namespace Key = SerializationKeys::Constructor;
         ConstructorDesc defaults;
@@ -54,7 +48,8 @@ namespace cereal
         scope.add(Key::SpawningPointId, desc._spawningPointId, defaults._spawningPointId);
     }
 
-    void serializeDescJson(JsonSerializationScope& scope, ConstructorGenomeDesc& desc)
+    template <class Scope>
+    void describe(Scope& scope, ConstructorGenomeDesc& desc)
     {
         namespace Key = SerializationKeys::ConstructorGenome;
         ConstructorGenomeDesc defaults;
@@ -67,7 +62,8 @@ namespace cereal
         scope.add(Key::NumConcatenations, desc._numConcatenations, defaults._numConcatenations);
     }
 
-    void serializeDescJson(JsonSerializationScope& scope, GeneDesc& desc)
+    template <class Scope>
+    void describe(Scope& scope, GeneDesc& desc)
     {
         namespace Key = SerializationKeys::Gene;
         GeneDesc defaults;
@@ -79,7 +75,8 @@ namespace cereal
         scope.addDesc(Key::Nodes, desc._nodes);
     }
 
-    void serializeDescJson(JsonSerializationScope& scope, NodeDesc& desc)
+    template <class Scope>
+    void describe(Scope& scope, NodeDesc& desc)
     {
         namespace Key = SerializationKeys::Node;
         NodeDesc defaults;

@@ -1,29 +1,16 @@
-#include "JsonFieldLists.h"
+#pragma once
 
+#include "Data/Description/MutationRatesDesc.h"
 #include "Persister/Interface/SerializationKeys.h"
+
+#include "Describe.h"
 
 // The mutation rates of a genome. Every mutation description defaults to zeros, so a description given in
 // JSON without the patch flag gets 0 for its missing fields, not the preset step sizes of a new genome.
 namespace cereal
 {
-    namespace
-    {
-        template <typename NodeMutation>
-        void serializeNodeMutation(JsonSerializationScope& scope, NodeMutation& desc)
-        {
-            NodeMutation defaults;
-            scope.add(SerializationKeys::NodeMutation::NodeProbability, desc._nodeProbability, defaults._nodeProbability);
-        }
-
-        template <typename GeneMutation>
-        void serializeGeneMutation(JsonSerializationScope& scope, GeneMutation& desc)
-        {
-            GeneMutation defaults;
-            scope.add(SerializationKeys::GeneMutation::GeneProbability, desc._geneProbability, defaults._geneProbability);
-        }
-    }
-
-    void serializeDescJson(JsonSerializationScope& scope, NeuronMutationDesc& desc)
+    template <class Scope>
+    void describe(Scope& scope, NeuronMutationDesc& desc)
     {
         namespace Key = SerializationKeys::NeuronMutation;
         NeuronMutationDesc defaults;
@@ -33,7 +20,8 @@ namespace cereal
         scope.add(Key::ActfnChangeProbability, desc._actfnChangeProbability, defaults._actfnChangeProbability);
     }
 
-    void serializeDescJson(JsonSerializationScope& scope, ConnectionMutationDesc& desc)
+    template <class Scope>
+    void describe(Scope& scope, ConnectionMutationDesc& desc)
     {
         namespace Key = SerializationKeys::ConnectionMutation;
         ConnectionMutationDesc defaults;
@@ -41,7 +29,8 @@ namespace cereal
         scope.add(Key::ValueChangeSigma, desc._valueChangeSigma, defaults._valueChangeSigma);
     }
 
-    void serializeDescJson(JsonSerializationScope& scope, CellTypePropertiesMutationDesc& desc)
+    template <class Scope>
+    void describe(Scope& scope, CellTypePropertiesMutationDesc& desc)
     {
         namespace Key = SerializationKeys::CellTypePropertiesMutation;
         CellTypePropertiesMutationDesc defaults;
@@ -50,7 +39,8 @@ namespace cereal
         scope.add(Key::EnumChangeProbability, desc._enumChangeProbability, defaults._enumChangeProbability);
     }
 
-    void serializeDescJson(JsonSerializationScope& scope, GeometryMutationDesc& desc)
+    template <class Scope>
+    void describe(Scope& scope, GeometryMutationDesc& desc)
     {
         namespace Key = SerializationKeys::GeometryMutation;
         GeometryMutationDesc defaults;
@@ -59,7 +49,8 @@ namespace cereal
         scope.add(Key::EnumChangeProbability, desc._enumChangeProbability, defaults._enumChangeProbability);
     }
 
-    void serializeDescJson(JsonSerializationScope& scope, CustomizationMutationDesc& desc)
+    template <class Scope>
+    void describe(Scope& scope, CustomizationMutationDesc& desc)
     {
         namespace Key = SerializationKeys::CustomizationMutation;
         CustomizationMutationDesc defaults;
@@ -67,7 +58,8 @@ namespace cereal
         scope.add(Key::NodeProbability, desc._nodeProbability, defaults._nodeProbability);
     }
 
-    void serializeDescJson(JsonSerializationScope& scope, ConstructorMutationDesc& desc)
+    template <class Scope>
+    void describe(Scope& scope, ConstructorMutationDesc& desc)
     {
         namespace Key = SerializationKeys::ConstructorMutation;
         ConstructorMutationDesc defaults;
@@ -77,83 +69,25 @@ namespace cereal
         scope.add(Key::ConstructorToggleProbability, desc._constructorToggleProbability, defaults._constructorToggleProbability);
     }
 
-    void serializeDescJson(JsonSerializationScope& scope, CellTypeModeMutationDesc& desc)
+    template <class Scope, class Desc>
+        requires OneOf<Desc, CellTypeModeMutationDesc, CellTypeMutationDesc, VoidMutationDesc, AddNodeMutationDesc, DeleteNodeMutationDesc>
+    void describe(Scope& scope, Desc& desc)
     {
-        serializeNodeMutation(scope, desc);
+        Desc defaults;
+        scope.add(SerializationKeys::NodeMutation::NodeProbability, desc._nodeProbability, defaults._nodeProbability);
     }
 
-    void serializeDescJson(JsonSerializationScope& scope, CellTypeMutationDesc& desc)
+    template <class Scope, class Desc>
+        requires OneOf<Desc, ExtendGeneMutationDesc, TrimGeneMutationDesc, AddGeneMutationDesc, DuplicateGeneMutationDesc, DeleteGeneMutationDesc, SwapGeneMutationDesc, CopyNodeSectionMutationDesc, MoveNodeSectionMutationDesc, RollOutGeneMutationDesc, CompactGeneMutationDesc>
+    void describe(Scope& scope, Desc& desc)
     {
-        serializeNodeMutation(scope, desc);
-    }
-
-    void serializeDescJson(JsonSerializationScope& scope, VoidMutationDesc& desc)
-    {
-        serializeNodeMutation(scope, desc);
-    }
-
-    void serializeDescJson(JsonSerializationScope& scope, AddNodeMutationDesc& desc)
-    {
-        serializeNodeMutation(scope, desc);
-    }
-
-    void serializeDescJson(JsonSerializationScope& scope, DeleteNodeMutationDesc& desc)
-    {
-        serializeNodeMutation(scope, desc);
-    }
-
-    void serializeDescJson(JsonSerializationScope& scope, ExtendGeneMutationDesc& desc)
-    {
-        serializeGeneMutation(scope, desc);
-    }
-
-    void serializeDescJson(JsonSerializationScope& scope, TrimGeneMutationDesc& desc)
-    {
-        serializeGeneMutation(scope, desc);
-    }
-
-    void serializeDescJson(JsonSerializationScope& scope, AddGeneMutationDesc& desc)
-    {
-        serializeGeneMutation(scope, desc);
-    }
-
-    void serializeDescJson(JsonSerializationScope& scope, DuplicateGeneMutationDesc& desc)
-    {
-        serializeGeneMutation(scope, desc);
-    }
-
-    void serializeDescJson(JsonSerializationScope& scope, DeleteGeneMutationDesc& desc)
-    {
-        serializeGeneMutation(scope, desc);
-    }
-
-    void serializeDescJson(JsonSerializationScope& scope, SwapGeneMutationDesc& desc)
-    {
-        serializeGeneMutation(scope, desc);
-    }
-
-    void serializeDescJson(JsonSerializationScope& scope, CopyNodeSectionMutationDesc& desc)
-    {
-        serializeGeneMutation(scope, desc);
-    }
-
-    void serializeDescJson(JsonSerializationScope& scope, MoveNodeSectionMutationDesc& desc)
-    {
-        serializeGeneMutation(scope, desc);
-    }
-
-    void serializeDescJson(JsonSerializationScope& scope, RollOutGeneMutationDesc& desc)
-    {
-        serializeGeneMutation(scope, desc);
-    }
-
-    void serializeDescJson(JsonSerializationScope& scope, CompactGeneMutationDesc& desc)
-    {
-        serializeGeneMutation(scope, desc);
+        Desc defaults;
+        scope.add(SerializationKeys::GeneMutation::GeneProbability, desc._geneProbability, defaults._geneProbability);
     }
 
     // Written in the order of the JSON form, which lists the gene-structure mutations after deleteNodeMutation.
-    void serializeDescJson(JsonSerializationScope& scope, MutationRatesDesc& desc)
+    template <class Scope>
+    void describe(Scope& scope, MutationRatesDesc& desc)
     {
         namespace Key = SerializationKeys::MutationRates;
         scope.addDesc(Key::NeuronMutation1, desc._neuronMutation1);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <concepts>
+
+// The field list of a record is one template, describe(Scope&, Record&), with one scope.add or scope.addDesc
+// per field: the binary scope (SerializationScope) and the JSON scope (JsonSerializationScope) both run it, in
+// saving and in loading, so the two forms cannot drift apart in keys, members or defaults. Saving passes the
+// record through const_cast and leaves it untouched. Records that store the same fields (mostly a world
+// record and its genome twin) share one template, constrained to them with OneOf.
+namespace cereal
+{
+    template <typename T, typename... Records>
+    concept OneOf = (std::same_as<T, Records> || ...);
+}
