@@ -1,6 +1,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include "Data/Description/NeuralNetGenomeDesc.h"
 #include "Gui/GenomeViews/GenomeViewIcons.h"
@@ -181,6 +182,29 @@ TEST_F(NeuralNetEditorTests, theCardFloatsBetweenTheBandsWhenThereIsRoomAndFollo
     header = drawnText().find(cardHeader("In 0", "Out 0"));
     ASSERT_TRUE(header) << drawnText().describe();
     EXPECT_GT(header->first.y, drawnText().find("Velocity")->second.y);
+}
+
+TEST_F(NeuralNetEditorTests, onlyAGraphWiderThanANarrowEditorScrollsSideways)
+{
+    auto graphScrollsSideways = [] {
+        for (auto window : ImGui::GetCurrentContext()->Windows) {
+            if (std::string(window->Name).find("/NeuralNetGraph") != std::string::npos && window->Active) {
+                return window->ScrollbarX;
+            }
+        }
+        ADD_FAILURE() << "no graph";
+        return false;
+    };
+    modules = {CellFunctionModule{.name = "Sensor", .labels = {{0, "trigger", "found"}, {3, "", "distance"}}}};
+    struct Case
+    {
+        float width;
+        bool scrolls;
+    };
+    for (auto [width, scrolls] : {Case{WindowWidth, false}, Case{560, false}, Case{260, true}}) {
+        showEditor(width);
+        EXPECT_EQ(scrolls, graphScrollsSideways()) << "width " << width;
+    }
 }
 
 TEST_F(NeuralNetEditorTests, liveValuesAppearBesideMemoryAndTelemetryInputsOnlyForALiveCell)

@@ -222,6 +222,17 @@ TEST_F(SandboxPreviewTests, theDetailedSimulationRestartsFromNewSeedsAndIsRememb
     EXPECT_LT(countCellsOfGeneration(1), 4) << "the sandbox starts from a new seed";
 }
 
+TEST_F(SandboxPreviewTests, atOnePercentSpeedEveryFrameStillComputesOneTimestep)
+{
+    auto tab = createTab(createGenome(3));
+    tab->previewSpeed = 1;
+    auto preview = _PreviewWidget::create(_windowEditData, tab);
+    show(preview);
+    auto const timestep = _facade->getPreviewTimestep();
+    runFrames(5);
+    EXPECT_EQ(timestep + 5, _facade->getPreviewTimestep());
+}
+
 TEST_F(SandboxPreviewTests, aGenomeWithoutGenesLeavesThePreviewWorldEmptyAndTheToolbarWorking)
 {
     auto tab = createTab(GenomeDesc());
@@ -354,6 +365,7 @@ TEST_F(CreatureCellGraphTests, theWheelZoomsBySquareRootOfOnePointFiveAndTheButt
     auto tab = createTab(createGenome(3));
     tab->showNodeIndex = false;  // cell-type labels appear above a zoom of 32
     growPaused(tab, 3);
+    EXPECT_TRUE(drawnText().contains("Detailed simulation mode disabled"));
     auto graph = findCellGraph();
     ASSERT_TRUE(graph);
     ImVec2 const center{graph->pos.x + graph->size.x / 2, graph->pos.y + graph->size.y / 2};
@@ -415,4 +427,24 @@ TEST_F(CreatureCellGraphTests, theHeaderTellsAGenomeThatWasCutToTheCellBudget)
     show(preview);
     runFrame();
     EXPECT_TRUE(drawnText().contains("(trimmed), gene indices: 0, 1")) << drawnText().describe();
+}
+
+TEST_F(CreatureCellGraphTests, aRebuildKeepsTheViewsOfTheSandboxesUnlessTheirNumberChanges)
+{
+    auto tab = createTab(createGenome(3));
+    tab->showNodeIndex = false;
+    auto preview = _PreviewWidget::create(_windowEditData, tab);
+    show(preview);
+    clickText(GenomeViewIcons::ZoomIn);
+    clickText(GenomeViewIcons::ZoomIn);
+    ASSERT_TRUE(runUntilShown("Base")) << "zoomed in to 45";
+
+    // The edited genome grows from a new seed; its cells are labelled only while the zoom stays above 32.
+    tab->genome._genes[0]._nodes.emplace_back();
+    ASSERT_TRUE(runUntilShown("Primary: 4 cells")) << drawnText().describe();
+    EXPECT_TRUE(drawnText().contains("Base")) << "same number of sandboxes: the zoom stays";
+
+    tab->genome = createGenome(4, 2);
+    ASSERT_TRUE(runUntilShown("Primary: 4 cells")) << drawnText().describe();
+    EXPECT_FALSE(drawnText().contains("Base")) << "new sandboxes start at the initial zoom";
 }
