@@ -16,6 +16,7 @@
 #include "Gui/Dialogs/Utility/AboutDialog.h"
 #include "Gui/Dialogs/Utility/ImageToPatternDialog.h"
 #include "Gui/Dialogs/Utility/SavePictureDialog.h"
+#include "Gui/GenomeEditor/GenomeEditorWindow.h"
 #include "Gui/Windows/Control/SpatialControlWindow.h"
 #include "Gui/Windows/Control/TemporalControlWindow.h"
 #include "Gui/Windows/Documentation/DocumentationWindow.h"
@@ -83,5 +84,6 @@ GuiAreaBindings GuiAreaBindings::create()
     result.isRecordingVideo = [] { return RecorderController::get().isRecordingVideo(); };
     result.processRecorderFrame = [] { RecorderController::get().processFrame(); };
     result.openAboutDialog = [] { AboutDialog::get().open(); };
+    result.genomeEditor = toggleOf<GenomeEditorWindow>();
     return result;
 }

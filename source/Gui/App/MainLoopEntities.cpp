@@ -1,5 +1,6 @@
 #include "MainLoopEntities.h"
 
+#include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Browser/BrowserController.h"
 #include "Gui/Browser/BrowserHandlers.h"
 #include "Gui/Browser/BrowserWindow.h"
@@ -35,6 +36,10 @@
 #include "Gui/Dialogs/Utility/ResizeWorldDialog.h"
 #include "Gui/Dialogs/Utility/SavePictureDialog.h"
 #include "Gui/Dialogs/Utility/SignalsBufferDialog.h"
+#include "Gui/GenomeEditor/ChangeColorDialog.h"
+#include "Gui/GenomeEditor/CreateSpawningPointDialog.h"
+#include "Gui/GenomeEditor/GenomeEditorWindow.h"
+#include "Gui/GenomeEditor/PreviewSettingsDialog.h"
 #include "Gui/Windows/Control/SpatialControlWindow.h"
 #include "Gui/Windows/Control/TemporalControlWindow.h"
 #include "Gui/Windows/Documentation/DocumentationWindow.h"
@@ -125,4 +130,16 @@ void registerMainLoopEntities()
     registry.add(&ResizeWorldDialog::get());
     registry.add(&AboutDialog::get());
     registry.add(&SignalsBufferDialog::get());
+    registry.add(&GenomeEditorWindow::get());
+    registry.add(&ChangeColorDialog::get());
+    registry.add(&CreateSpawningPointDialog::get());
+    registry.add(&PreviewSettingsDialog::get());
+    browserHandlers.openGenome = [](auto const& genome) { GenomeEditorWindow::get().openTab(genome, false, true, std::nullopt); };
+    auto& areas = NeighbourAreas::get();
+    areas.openGenomeInEditor = [](auto const& genome) { GenomeEditorWindow::get().openTab(genome, false, true, std::nullopt); };
+    areas.getCurrentGenome = [] { return GenomeEditorWindow::get().getCurrentGenome(); };
+    areas.markCurrentGenomeAsSaved = [] { GenomeEditorWindow::get().markCurrentGenomeAsSaved(); };
+    if (!areas.getNumSelectedCreatures) {
+        areas.getNumSelectedCreatures = [] { return static_cast<int>(SimulationFacade::get()->getSelectionShallowData().numCreatures); };
+    }
 }

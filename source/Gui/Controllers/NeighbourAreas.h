@@ -32,6 +32,9 @@ struct NeighbourAreas
 
     std::function<void(bool on)> setEditMode;
     std::function<void()> refreshSelection;
+    // The editor's selection: the number of selected creatures and the colour last applied to selected objects.
+    std::function<int()> getNumSelectedCreatures;
+    std::function<int()> getEditorColor;
     std::function<void(GenomeDesc const& genome)> openGenomeInEditor;
     std::function<GenomeDesc()> getCurrentGenome;
     std::function<void()> markCurrentGenomeAsSaved;

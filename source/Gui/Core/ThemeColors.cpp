@@ -33,6 +33,7 @@ namespace
         ColorDefinition{&ThemeColors::accentColor, LightAndDark{{0.487f, 0.85f, 0.5f}, {0.484f, 0.587f, 0.816f}}},
         ColorDefinition{&ThemeColors::accentTextColor, &ThemeColors::accentColor},
         ColorDefinition{&ThemeColors::warningTextColor, LightAndDark{{0.083f, 0.85f, 0.8f}, {0.093f, 0.607f, 0.878f}}},
+        ColorDefinition{&ThemeColors::warningBackgroundColor, LightAndDark{{0.094f, 0.3f, 0.97f}, {0.094f, 0.545f, 0.216f}}},
         ColorDefinition{&ThemeColors::highlightFillColor, LightAndDark{{0.49f, 0.22f, 0.9f}, {0.49f, 0.556f, 0.247f}}},
         ColorDefinition{&ThemeColors::highlightBorderColor, LightAndDark{{0.487f, 0.45f, 0.72f}, {0.487f, 0.569f, 0.427f}}},
         ColorDefinition{&ThemeColors::highlightButtonHoveredColor, LightAndDark{{0.489f, 0.3f, 0.85f}, {0.489f, 0.552f, 0.302f}}},

@@ -17,6 +17,7 @@ struct ThemeColors
     ImColor accentColor;
     ImColor accentTextColor;
     ImColor warningTextColor;
+    ImColor warningBackgroundColor;
     ImColor highlightFillColor;
     ImColor highlightBorderColor;
     ImColor highlightButtonHoveredColor;

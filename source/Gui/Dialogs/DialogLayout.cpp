@@ -33,18 +33,31 @@ bool DialogLayout::button(std::string const& label, bool enabled)
     return result;
 }
 
+namespace
+{
+    DialogLayout::Choice confirmOrCancelRow(std::string const& confirmLabel, DialogLayout::Choice confirmChoice)
+    {
+        DialogLayout::bottomSpacer();
+        KivoGui::Separator();
+        auto result = DialogLayout::Choice::None;
+        if (KivoGui::Button(confirmLabel)) {
+            result = confirmChoice;
+        }
+        ImGui::SetItemDefaultFocus();
+        ImGui::SameLine();
+        if (KivoGui::Button("Cancel")) {
+            result = DialogLayout::Choice::Cancel;
+        }
+        return result;
+    }
+}
+
 DialogLayout::Choice DialogLayout::adoptOrCancelRow()
 {
-    bottomSpacer();
-    KivoGui::Separator();
-    ImGui::SetItemDefaultFocus();
-    auto result = Choice::None;
-    if (KivoGui::Button("Adopt")) {
-        result = Choice::Adopt;
-    }
-    ImGui::SameLine();
-    if (KivoGui::Button("Cancel")) {
-        result = Choice::Cancel;
-    }
-    return result;
+    return confirmOrCancelRow("Adopt", Choice::Adopt);
+}
+
+DialogLayout::Choice DialogLayout::okOrCancelRow()
+{
+    return confirmOrCancelRow("OK", Choice::Ok);
 }

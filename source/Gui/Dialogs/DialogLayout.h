@@ -16,8 +16,10 @@ namespace DialogLayout
     {
         None,
         Adopt,
+        Ok,
         Cancel,
     };
-    // The bottom spacer, a separator, "Adopt" (the default-focus item) and "Cancel".
+    // The bottom spacer, a separator, the confirming button (the default-focus item) and "Cancel".
     Choice adoptOrCancelRow();
+    Choice okOrCancelRow();
 }

@@ -1,6 +1,7 @@
 #include "StatisticsWindow.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <imgui.h>
 
@@ -100,6 +101,9 @@ void StatisticsWindow::processIntern()
 void StatisticsWindow::processBackground()
 {
     _recorder.update(*SimulationFacade::get(), LiveStatisticsRecorder::Clock::now());
+    if (auto cellId = std::exchange(_representativeCellIdToOpen, std::nullopt)) {
+        openRepresentativeGenome(*cellId);
+    }
 }
 
 void StatisticsWindow::correctSettings()

@@ -52,6 +52,8 @@ private:
     void processLineageTableHeader();
     void processAllLineagesRow(float countWidth, float suffixWidth);
     void processLineageRow(LineageDisplayData const& row, float countWidth, float suffixWidth);
+    void processGenomeButton(LineageDisplayData const& row);
+    void openRepresentativeGenome(uint64_t cellId);
     void processCustomizationCell(LineageDisplayData const& data);
     void processMetricCells(LineageDisplayData const& data, bool withDetails, float countWidth, float suffixWidth);
     void processCreatureCountCell(LineageDisplayData const& data, bool withDetails, float countWidth, float suffixWidth);
@@ -77,4 +79,6 @@ private:
     float _plotHeight = 60;      // unscaled pixels
     std::optional<float> _lastWindowHeight;
     LiveStatisticsRecorder _recorder;
+    // Opened after the window is drawn, so that an engine error cannot escape a half-drawn window.
+    std::optional<uint64_t> _representativeCellIdToOpen;
 };

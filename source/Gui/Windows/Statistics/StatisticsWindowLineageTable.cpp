@@ -6,7 +6,10 @@
 #include <imgui.h>
 
 #include "Base/StringHelper.h"
+#include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Controllers/LineageMetrics.h"
+#include "Gui/Core/NotificationOverlay.h"
+#include "Gui/GenomeEditor/GenomeEditorWindow.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "Gui/Windows/Statistics/ColorChips.h"
@@ -46,6 +49,15 @@ namespace
     }
 
     std::string creatureCountText(double value) { return formatFigure(value, lineageMetrics[0].decimals); }
+
+    constexpr float GenomeButtonFontScale = 0.75f;
+    constexpr char const* GenomeIcon = "\xef\x91\xb1";  // U+F471
+
+    // Width of the small genome button at the right end of the creature count cell.
+    float genomeButtonReserve()
+    {
+        return ImGui::CalcTextSize(GenomeIcon).x * GenomeButtonFontScale + 2 * GuiStyleService::get().scale(3);
+    }
 
     void rightAlignedText(std::string const& text)
     {
@@ -146,6 +158,7 @@ void StatisticsWindow::processLineageRow(LineageDisplayData const& row, float co
 {
     ImGui::PushID(static_cast<int>(row.lineageId));
     ImGui::TableNextRow();
+    processGenomeButton(row);
     ImGui::TableSetColumnIndex(0);
     auto markerColor = lineageColor(row.lineageId, 0);
     KivoGui::BadgeParameters badge;
@@ -163,6 +176,35 @@ void StatisticsWindow::processLineageRow(LineageDisplayData const& row, float co
     processCustomizationCell(row);
     processMetricCells(row, true, countWidth, suffixWidth);
     ImGui::PopID();
+}
+
+void StatisticsWindow::processGenomeButton(LineageDisplayData const& row)
+{
+    ImGui::TableSetColumnIndex(2);
+    ImGui::SetWindowFontScale(GenomeButtonFontScale);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {scaled(3), 0});
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - genomeButtonReserve());
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + ImGui::GetFontSize() / GenomeButtonFontScale - ImGui::GetFontSize());
+    auto clicked = KivoGui::ActionButton(
+        {.text = GenomeIcon, .transparent = true, .tooltip = "Open the genome of a representative creature (highest generation) in the genome editor"});
+    ImGui::PopStyleVar();
+    ImGui::SetWindowFontScale(1.0f);
+    if (clicked && row.representativeCellId != 0) {
+        _representativeCellIdToOpen = row.representativeCellId;
+    }
+}
+
+void StatisticsWindow::openRepresentativeGenome(uint64_t cellId)
+{
+    auto content = SimulationFacade::get()->getInspectedSimulationData({cellId});
+    for (auto const& object : content._objects) {
+        if (object._id == cellId && std::holds_alternative<CellDesc>(object._type)) {
+            auto const& creature = content.getCreatureRef(object.getCellRef()._creatureId);
+            GenomeEditorWindow::get().openTab(content.getGenomeRef(creature._genomeId), false, true, creature._lineageId);
+            return;
+        }
+    }
+    NotificationOverlay::get().showMessage("The creature no longer exists");
 }
 
 void StatisticsWindow::processCustomizationCell(LineageDisplayData const& data)
@@ -210,7 +252,7 @@ void StatisticsWindow::processCreatureCountCell(LineageDisplayData const& data, 
 {
     auto const& uncounted = data.uncountedCreatures;
     auto total = data.countedCreatures.total + uncounted.total;
-    auto reserve = scaled(5);
+    auto reserve = genomeButtonReserve() + scaled(5);
     auto wide = ImGui::GetContentRegionAvail().x - reserve >= countWidth + suffixWidth;
 
     ImGui::BeginGroup();

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "Data/Description/GenomeDesc.h"
+#include "Gui/Windows/KivoWindow.h"
+
+#include "GenomeTabWidget.h"
+#include "Gui/GenomeViews/GenomeWindowEditData.h"
+
+// The window in which genomes are edited, one tab per open genome, below a toolbar that works on the selected
+// tab. Other areas open genomes here with openTab; the save dialog reads the selected tab's genome.
+class GenomeEditorWindow : public KivoWindow
+{
+public:
+    static GenomeEditorWindow& get();
+
+    // The program uses the one instance of get; tests make their own.
+    GenomeEditorWindow();
+
+    // Selects the last tab holding an equal genome (ignoring ids) unless forceNewTab; lineageId gives the tab
+    // its colour marker.
+    void openTab(GenomeDesc const& genome, bool forceNewTab, bool activateWindow, std::optional<int> const& lineageId);
+    GenomeDesc getCurrentGenome() const;
+    void markCurrentGenomeAsSaved();
+
+    // Read by tests.
+    std::vector<GenomeTabWidget> const& getTabs() const { return _tabs; }
+    int getSelectedTabIndex() const { return _selectedTabIndex; }
+    GenomeWindowEditData const& getEditData() const { return _editData; }
+    std::optional<GenomeDesc> const& getCopiedGenome() const { return _copiedGenome; }
+
+private:
+    void initIntern() override;
+    void shutdownIntern() override;
+    void processIntern() override;
+
+    void processToolbar();
+    void processTabWidget();
+    void processTabs();
+    void addTab(GenomeDesc const& genome, std::optional<int> const& colorKey);
+    GenomeDesc createNewGenome() const;
+    GenomeTabWidget const& getSelectedTab() const;
+    bool isUntouchedStartingTabAlone() const;
+
+    void onOpenGenome();
+    void onSaveGenome();
+    void onCloneGenome();
+    void onCopyGenome();
+    void onPasteGenome();
+    void onCloseOtherTabs();
+    void onInjectGenome();
+    void injectGenome(int tabIndex);
+    void onCreateSeed(bool withEnergy);
+
+    GenomeWindowEditData _editData;
+    std::vector<GenomeTabWidget> _tabs;
+    int _selectedTabIndex = 0;
+    std::optional<GenomeDesc> _copiedGenome;
+    std::vector<GenomeTabWidget> _tabsToAdd;
+    std::optional<int> _tabIndexToSelect;
+
+    // The first tab as made at start; an opened genome takes its place while it is alone and untouched.
+    std::optional<int> _startingTabId;
+    GenomeDesc _startingGenome;
+    bool _replaceStartingTab = false;
+};

@@ -1,0 +1,213 @@
+#include <cstdlib>
+
+#include <imgui.h>
+
+#include "Data/DescriptionServices/DescValidationService.h"
+#include "Data/DescriptionServices/GenomeDescEditService.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Gui/Controllers/FileTransferController.h"
+#include "Gui/Controllers/NeighbourAreas.h"
+#include "Gui/Core/GuiStyleService.h"
+#include "Gui/Core/NotificationOverlay.h"
+#include "Gui/Core/Viewport.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Dialogs/Library/SaveSimulationDialog.h"
+#include "Gui/Widgets/KivoGui.h"
+
+#include "ChangeColorDialog.h"
+#include "CreateSpawningPointDialog.h"
+#include "GenomeEditorIcons.h"
+#include "GenomeEditorWindow.h"
+#include "GenomeIssueTexts.h"
+
+namespace
+{
+    std::string const UnsavedChangesText = "Unsaved changes";
+
+    KivoGui::ToolbarElement button(
+        std::string const& icon,
+        std::string const& name,
+        std::string const& tooltip,
+        bool disabled,
+        std::function<void()> const& action,
+        std::optional<std::string> const& secondIcon = std::nullopt)
+    {
+        KivoGui::ToolbarButtonParameters parameters{
+            .text = icon, .secondText = secondIcon, .description = name, .tooltip = tooltip, .disabled = disabled, .onClick = action};
+        if (secondIcon) {
+            parameters.secondTextOffset = {30, 25};
+        }
+        return parameters;
+    }
+
+    void drawUnsavedChangesBadge()
+    {
+        auto const& colors = GuiStyleService::get().colors();
+        KivoGui::Badge(
+            {.text = UnsavedChangesText,
+             .textColor = colors.warningTextColor,
+             .backgroundColor = colors.warningBackgroundColor,
+             .background = true,
+             .markerColor = colors.warningTextColor,
+             .marker = true,
+             .markerSize = 6,
+             .sameLineSpacing = 0});
+    }
+
+    int getNumSelectedCreatures()
+    {
+        auto const& areas = NeighbourAreas::get();
+        return areas.getNumSelectedCreatures ? areas.getNumSelectedCreatures() : 0;
+    }
+
+    int getEditorColor()
+    {
+        auto const& areas = NeighbourAreas::get();
+        return areas.getEditorColor ? areas.getEditorColor() : 0;
+    }
+
+    void refreshSelection()
+    {
+        if (auto const& refresh = NeighbourAreas::get().refreshSelection) {
+            refresh();
+        }
+    }
+}
+
+void GenomeEditorWindow::processToolbar()
+{
+    auto const& tab = getSelectedTab();
+    auto unsavedChanges = tab->hasUnsavedChanges();
+    auto numSelectedCreatures = getNumSelectedCreatures();
+
+    KivoGui::ToolbarParameters parameters{.name = "GenomeEditor", .separator = true};
+    if (unsavedChanges) {
+        parameters.rightContent = drawUnsavedChangesBadge;
+        parameters.rightContentWidth = GuiStyleService::get().scaleInverse(ImGui::CalcTextSize(UnsavedChangesText.c_str()).x) + 34;
+    }
+    std::vector<KivoGui::ToolbarElement> elements = {
+        button(GenomeEditorIcons::FolderOpen, "Open genome", "Open genome from file", false, [this] { onOpenGenome(); }),
+        button(GenomeEditorIcons::Save, "Save genome", "Save the genome on this computer or upload it.", false, [this] { onSaveGenome(); }),
+        KivoGui::ToolbarElement::makeSeparator(),
+        button(GenomeEditorIcons::Clone, "Clone genome", "Open a copy of the current genome in a new tab", false, [this] { onCloneGenome(); }),
+        button(GenomeEditorIcons::Copy, "Copy genome", "Copy genome to clipboard", false, [this] { onCopyGenome(); }),
+        button(GenomeEditorIcons::Paste, "Paste genome", "Paste genome from clipboard", !_copiedGenome.has_value(), [this] { onPasteGenome(); }),
+        button(GenomeEditorIcons::WindowClose, "Close other tabs", "Close all tabs except the current one", _tabs.size() < 2, [this] { onCloseOtherTabs(); }),
+        KivoGui::ToolbarElement::makeSeparator(),
+        button(GenomeEditorIcons::Camera, "Create save point", "Create save point in this tab", !unsavedChanges, [tab] { tab->markAsSaved(); }),
+        button(GenomeEditorIcons::Undo, "Revert to save point", "Revert genome to save point", !unsavedChanges, [tab] { tab->revertToSavedGenome(); }),
+        KivoGui::ToolbarElement::makeSeparator(),
+        button("W", "Change colors", "Change the color of all nodes with a certain color", false, [tab] { ChangeColorDialog::get().open(tab->getEditData()); }),
+        KivoGui::ToolbarElement::makeSeparator(),
+        button(
+            GenomeEditorIcons::Syringe,
+            "Inject genome",
+            "Inject the current genome into the selected creatures in the simulation",
+            numSelectedCreatures < 1,
+            [this] { onInjectGenome(); }),
+        button(
+            GenomeEditorIcons::Seedling,
+            "Create seed",
+            "Create a seed with the current genome. It needs energy to build its first offspring.",
+            false,
+            [this] { onCreateSeed(false); }),
+        button(
+            GenomeEditorIcons::Seedling,
+            "Create seed with energy",
+            "Create a seed with the current genome. It builds its first offspring without energy cost.",
+            false,
+            [this] { onCreateSeed(true); },
+            GenomeEditorIcons::Bolt),
+        button(
+            GenomeEditorIcons::Seedling,
+            "Create spawning point",
+            "Create a spawning point for the current genome. It repeatedly builds creatures with energy from the external energy pool.",
+            false,
+            [tab] { CreateSpawningPointDialog::get().open(tab->getGenome()); },
+            GenomeEditorIcons::Repeat),
+    };
+    KivoGui::Toolbar(parameters, elements);
+}
+
+void GenomeEditorWindow::onOpenGenome()
+{
+    FileTransferController::get().onOpenGenomeDialog([this](GenomeDesc const& genome) { openTab(genome, true, false, std::nullopt); });
+}
+
+void GenomeEditorWindow::onSaveGenome()
+{
+    SaveSimulationDialog::get().open(1, std::nullopt, "", std::nullopt);
+}
+
+void GenomeEditorWindow::onCloneGenome()
+{
+    openTab(getSelectedTab()->getGenome(), true, false, std::nullopt);
+}
+
+void GenomeEditorWindow::onCopyGenome()
+{
+    _copiedGenome = getSelectedTab()->getGenome();
+}
+
+void GenomeEditorWindow::onPasteGenome()
+{
+    auto const& tab = getSelectedTab();
+    tab->setGenome(_copiedGenome.value());
+    tab->markAsSaved();
+}
+
+void GenomeEditorWindow::onCloseOtherTabs()
+{
+    auto tab = getSelectedTab();
+    _tabs = {tab};
+    _selectedTabIndex = 0;
+}
+
+// Offspring of a genome with warnings would be built from a corrected genome, so the user is asked first.
+void GenomeEditorWindow::onInjectGenome()
+{
+    auto tabIndex = _selectedTabIndex;
+    auto numWarnings = 0;
+    for (auto const& issue : DescValidationService::get().getGenomeIssues(getSelectedTab()->getGenome())) {
+        if (!isConsequence(issue)) {
+            ++numWarnings;
+        }
+    }
+    if (numWarnings == 0) {
+        injectGenome(tabIndex);
+        return;
+    }
+    auto tab = getSelectedTab();
+    GenericMessageDialog::get().yesNo(
+        "Inject genome",
+        "The genome has " + std::to_string(numWarnings) + (numWarnings == 1 ? " warning" : " warnings")
+            + " that offspring would correct. Do you really want to inject it?",
+        [this, tab] {
+            for (int index = 0; index < static_cast<int>(_tabs.size()); ++index) {
+                if (_tabs[index] == tab) {
+                    injectGenome(index);
+                }
+            }
+        });
+}
+
+void GenomeEditorWindow::injectGenome(int tabIndex)
+{
+    auto tab = _tabs.at(tabIndex);
+    auto count = SimulationFacade::get()->injectGenomeToSelectedCreatures(tab->getGenome());
+    NotificationOverlay::get().showMessage("Genome injected to " + std::to_string(count) + (count == 1 ? " creature" : " creatures"), false);
+    tab->markAsSaved();
+}
+
+// rand() reaches RAND_MAX, which exceeds 32767 here, so the offset is scaled by RAND_MAX to stay within 4 units.
+void GenomeEditorWindow::onCreateSeed(bool withEnergy)
+{
+    auto position = Viewport::get().getCenterInWorldPos();
+    position.x += (static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX) - 0.5f) * 8;
+    position.y += (static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX) - 0.5f) * 8;
+    auto tab = getSelectedTab();
+    auto content = GenomeDescEditService::get().createSeed(tab->getGenome(), position, getEditorColor(), withEnergy);
+    SimulationFacade::get()->addAndSelectSimulationData(content);
+    refreshSelection();
+    NotificationOverlay::get().showMessage("Seed created", false);
+}

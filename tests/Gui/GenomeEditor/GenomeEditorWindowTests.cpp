@@ -1,0 +1,166 @@
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "Base/GlobalSettings.h"
+#include "Base/TemporaryFolder.h"
+#include "Gui/Controllers/FileTransferController.h"
+#include "Gui/Controllers/NeighbourAreas.h"
+#include "Gui/GenomeEditor/GenomeEditorIcons.h"
+#include "GenomeEditorTest.h"
+
+class GenomeEditorWindowTests : public GenomeEditorTest
+{
+protected:
+    void TearDown() override
+    {
+        NeighbourAreas::get().getNumSelectedCreatures = {};
+        GenomeEditorTest::TearDown();
+    }
+
+    std::vector<GenomeTabWidget> const& tabs() { return window().getTabs(); }
+};
+
+TEST_F(GenomeEditorWindowTests, aNewWindowShowsOneGeneratedGenomeWithItsCountsAndDefaults)
+{
+    ASSERT_EQ(1u, tabs().size());
+    auto const& genome = tabs().front()->getGenome();
+    EXPECT_FALSE(genome._name.empty());
+    EXPECT_EQ(-180.0f, genome._frontAngle);
+    ASSERT_EQ(1u, genome._genes.size());
+    EXPECT_EQ("Gene 0", genome._genes.front()._name);
+    EXPECT_EQ(1u, genome._genes.front()._nodes.size());
+    EXPECT_TRUE(window().getEditData()->showNodeIndex);
+    EXPECT_FALSE(window().getEditData()->detailSimulation);
+    EXPECT_TRUE(window().getEditData()->showNeuralActivityEditor);
+    EXPECT_TRUE(drawnText().contains("1 gene")) << drawnText().describe();
+    EXPECT_TRUE(drawnText().contains("1 node"));
+    EXPECT_TRUE(drawnText().contains("Selected: Node 0"));
+    EXPECT_FALSE(drawnText().contains("Unsaved changes"));
+
+    clickText("+");
+    runFrames(3);
+    clickText("+");
+    runFrames(3);
+    ASSERT_EQ(3u, tabs().size());
+    EXPECT_NE(tabs()[0]->getGenome()._name, tabs()[1]->getGenome()._name);
+    EXPECT_NE(tabs()[1]->getGenome()._name, tabs()[2]->getGenome()._name);
+    EXPECT_NE(tabs()[0]->getGenome()._name, tabs()[2]->getGenome()._name);
+    EXPECT_EQ(2, window().getSelectedTabIndex());
+}
+
+TEST_F(GenomeEditorWindowTests, openingAnEqualGenomeSelectsTheLastTabHoldingItUnlessANewTabIsForced)
+{
+    auto genome = genomeWithGenes({2, 1});
+    openInNewTab(genome);
+    ASSERT_EQ(1u, tabs().size()) << "the untouched starting tab gives way to the opened genome";
+    openInNewTab(genomeWithGenes({3}));
+    openInNewTab(genome);
+    openInNewTab(genomeWithGenes({4}));
+    ASSERT_EQ(4u, tabs().size());
+
+    tabs()[2]->getEditData()->genome._name = "changed and back";
+    tabs()[2]->getEditData()->genome._name = genome._name;
+    auto copy = genome;
+    copy._id = 12345;
+    window().openTab(copy, false, false, 7);
+    runFrames(3);
+    EXPECT_EQ(4u, tabs().size());
+    EXPECT_EQ(2, window().getSelectedTabIndex());
+    EXPECT_EQ(7, tabs()[2]->getColorKey());
+    EXPECT_FALSE(tabs()[0]->getColorKey());
+
+    window().openTab(copy, false, false, std::nullopt);
+    runFrames(3);
+    EXPECT_FALSE(tabs()[2]->getColorKey()) << "an empty lineage removes the marker";
+
+    window().openTab(copy, true, false, std::nullopt);
+    runFrames(3);
+    EXPECT_EQ(5u, tabs().size());
+    EXPECT_EQ(4, window().getSelectedTabIndex());
+}
+
+TEST_F(GenomeEditorWindowTests, editsShowAsUnsavedUntilASavePointOrARevert)
+{
+    genome()._name = "Edited";
+    runFrames(2);
+    EXPECT_EQ("* Edited", selectedTab().getTitle());
+    EXPECT_TRUE(drawnText().contains("Unsaved changes"));
+
+    clickText(GenomeEditorIcons::Undo);
+    runFrames(2);
+    EXPECT_NE("Edited", genome()._name);
+    EXPECT_FALSE(drawnText().contains("Unsaved changes"));
+
+    genome()._name = "Edited";
+    runFrames(2);
+    clickText(GenomeEditorIcons::Camera);
+    runFrames(2);
+    EXPECT_EQ("Edited", genome()._name);
+    EXPECT_FALSE(selectedTab().hasUnsavedChanges());
+    EXPECT_EQ("Edited", selectedTab().getTitle());
+}
+
+TEST_F(GenomeEditorWindowTests, aCopyPastedIntoAnotherTabKeepsItsIdAndIsThatTabsSavePoint)
+{
+    openInNewTab(genomeWithGenes({2}));
+    openInNewTab(genomeWithGenes({5, 1}));
+    window().openTab(tabs()[0]->getGenome(), false, false, std::nullopt);
+    runFrames(3);
+    ASSERT_EQ(0, window().getSelectedTabIndex());
+    clickText(GenomeEditorIcons::Copy);
+    runFrames(2);
+    auto copied = tabs()[0]->getGenome();
+
+    window().openTab(tabs()[1]->getGenome(), false, false, std::nullopt);
+    runFrames(3);
+    clickText(GenomeEditorIcons::Paste);
+    runFrames(2);
+    EXPECT_EQ(copied, tabs()[1]->getGenome());
+    EXPECT_FALSE(tabs()[1]->hasUnsavedChanges());
+
+    clickText(GenomeEditorIcons::WindowClose);
+    runFrames(2);
+    ASSERT_EQ(1u, tabs().size());
+    EXPECT_EQ(copied, tabs()[0]->getGenome());
+    EXPECT_EQ(0, window().getSelectedTabIndex());
+}
+
+TEST_F(GenomeEditorWindowTests, injectingAGenomeWithWarningsAsksFirst)
+{
+    NeighbourAreas::get().getNumSelectedCreatures = [] { return 1; };
+    auto genome = genomeWithGenes({1, 1});
+    openInNewTab(genome);
+    editData().genome._name = "with an unreachable gene";
+    runFrames(2);
+    ASSERT_TRUE(selectedTab().hasUnsavedChanges());
+
+    clickText(GenomeEditorIcons::Syringe);
+    ASSERT_TRUE(isMessageShown("that offspring would correct")) << drawnText().describe();
+    answer("No");
+    EXPECT_TRUE(selectedTab().hasUnsavedChanges()) << "nothing was injected";
+
+    clickText(GenomeEditorIcons::Syringe);
+    ASSERT_TRUE(isMessageShown("that offspring would correct"));
+    answer("Yes");
+    EXPECT_FALSE(selectedTab().hasUnsavedChanges()) << "the injected genome is the save point";
+}
+
+TEST_F(GenomeEditorWindowTests, aBrokenGenomeFileShowsItsErrorAndOpensNothing)
+{
+    TemporaryFolder folder;
+    std::ofstream(folder.path() / "broken.genome") << "not a genome";
+    GlobalSettings::get().setString("dialogs.directory.reference path", folder.path().string() + "/");
+    FileTransferController::get().init();
+    openInNewTab(genomeWithGenes({1}));
+
+    clickText(GenomeEditorIcons::FolderOpen);
+    runFrames(3);
+    clickText("broken.genome");
+    runFrames(2);
+    clickText("Open");
+    ASSERT_TRUE(isMessageShown("The selected file could not be opened.")) << drawnText().describe();
+    answer("OK");
+    runFrames(3);
+    EXPECT_EQ(1u, tabs().size());
+}
