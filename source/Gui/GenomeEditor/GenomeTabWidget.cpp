@@ -177,6 +177,9 @@ void _GenomeTabWidget::processViewArea()
     auto selected = static_cast<int>(_selectedView);
     KivoGui::TabBar({.name = "##GenomeView"}, {phenotype, geneNetwork}, selected);
     _selectedView = static_cast<GenomeView>(selected);
+    if (_selectedView == GenomeView::GeneNetwork) {
+        _geneGraphView.process(_editData);
+    }
 }
 
 void _GenomeTabWidget::processStatusBar()

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "Gui/GenomeViews/GenomeTabEditData.h"
+#include "Gui/GenomeViews/GeneGraphView.h"
+
 #include "GenomeTabLayoutCheck.h"
 #include "GenomeTabLayoutData.h"
 #include "Gui/GenomeViews/GenomeWindowEditData.h"
@@ -63,6 +65,7 @@ private:
     std::shared_ptr<_GenomeEditorWidget> _genomeEditor;
     std::shared_ptr<_GeneEditorWidget> _geneEditor;
     std::shared_ptr<_NodeEditorWidget> _nodeEditor;
+    GeneGraphView _geneGraphView;
     GenomeView _selectedView = GenomeView::Phenotype;
     GenomeWindowEditData _windowEditData;
     GenomeTabEditData _editData;

@@ -31,6 +31,7 @@ std::shared_ptr<_NodeEditorWidget> _NodeEditorWidget::create(GenomeTabEditData c
 _NodeEditorWidget::_NodeEditorWidget(GenomeTabEditData const& editData, GenomeTabLayoutData const& layoutData)
     : _editData(editData)
     , _layoutData(layoutData)
+    , _neuralNetEditorWidget(_NeuralNetEditorWidget::create())
 {}
 
 void _NodeEditorWidget::process()
@@ -250,5 +251,11 @@ void _NodeEditorWidget::processConstructorProperties(float textWidth)
 
 void _NodeEditorWidget::processNeuralNetwork()
 {
-    KivoGui::Group({.text = "Neural network", .highlighted = true, .detachButton = true});
+    if (KivoGui::Group({.text = "Neural network", .highlighted = true, .detachButton = true})) {
+        _neuralNetEditorWidget->openDialog();
+    }
+    auto& node = getSelectedNode();
+    auto modules = getSignalChannelLabelsOfNode(node);
+    auto& network = node._neuralNetwork;
+    _neuralNetEditorWidget->process(network._weights, network._biases, network._activationFunctions, network._connectionWeights, modules, std::nullopt, false);
 }

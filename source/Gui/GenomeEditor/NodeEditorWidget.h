@@ -4,6 +4,7 @@
 
 #include "Base/Vector2D.h"
 #include "Data/Parameters/ColorVector.h"
+#include "Gui/GenomeViews/NeuralNetEditorWidget.h"
 
 #include "Gui/GenomeViews/GenomeTabEditData.h"
 #include "GenomeTabLayoutData.h"
@@ -51,5 +52,6 @@ private:
 
     GenomeTabEditData _editData;
     GenomeTabLayoutData _layoutData;
+    std::shared_ptr<_NeuralNetEditorWidget> _neuralNetEditorWidget;
     ColorVector<FloatColorRGB> _colors;  // fetched once per frame
 };

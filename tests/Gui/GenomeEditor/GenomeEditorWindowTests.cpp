@@ -6,6 +6,7 @@
 #include "Base/TemporaryFolder.h"
 #include "Gui/Controllers/FileTransferController.h"
 #include "Gui/Controllers/NeighbourAreas.h"
+#include "Gui/GenomeEditor/CreateSpawningPointDialog.h"
 #include "Gui/GenomeEditor/GenomeEditorIcons.h"
 #include "GenomeEditorTest.h"
 
@@ -163,4 +164,43 @@ TEST_F(GenomeEditorWindowTests, aBrokenGenomeFileShowsItsErrorAndOpensNothing)
     answer("OK");
     runFrames(3);
     EXPECT_EQ(1u, tabs().size());
+}
+
+TEST_F(GenomeEditorWindowTests, theWarningCountOfTheStatusBarLeadsToTheGeneNetwork)
+{
+    openInNewTab(genomeWithGenes({1, 1, 1}));
+    EXPECT_TRUE(drawnText().contains("3 genes")) << drawnText().describe();
+    EXPECT_TRUE(drawnText().contains("3 nodes"));
+    ASSERT_TRUE(drawnText().contains("2 warnings"));
+    EXPECT_EQ(GenomeView::Phenotype, selectedTab().getSelectedView());
+    clickText("2 warnings");
+    runFrames(2);
+    EXPECT_EQ(GenomeView::GeneNetwork, selectedTab().getSelectedView());
+}
+
+TEST_F(GenomeEditorWindowTests, spawningPointsGetTheGenomeWithFreshIdsAtTheViewCentre)
+{
+    auto genome = genomeWithGenes({2});
+    genome._name = "Spawned";
+    for (int round = 0; round < 2; ++round) {
+        CreateSpawningPointDialog::get().open(genome);
+        runFrames(3);
+        ASSERT_TRUE(drawnText().contains("Spawning point for Spawned")) << drawnText().describe();
+        clickText("OK");
+        runFrames(3);
+    }
+    auto spawningPoints = _facade->getSimulationData()._spawningPoints;
+    ASSERT_EQ(2u, spawningPoints.size());
+    auto const& first = spawningPoints[0];
+    auto const& second = spawningPoints[1];
+    EXPECT_NE(first._id, second._id);
+    ASSERT_EQ(1u, first._genomes.size());
+    EXPECT_NE(first._genomes[0]._genome._id, second._genomes[0]._genome._id);
+    EXPECT_NE(genome._id, first._genomes[0]._genome._id);
+    EXPECT_NE(first._genomes[0]._lineageId, second._genomes[0]._lineageId);
+    EXPECT_EQ(genome._genes, first._genomes[0]._genome._genes);
+    EXPECT_EQ(2000, first._interval);
+    EXPECT_EQ(50, first._autoTriggerInterval);
+    EXPECT_EQ(10, first._maxNumGenomes);
+    EXPECT_EQ(1023, first._restrictToColors);
 }
