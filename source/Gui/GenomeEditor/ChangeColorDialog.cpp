@@ -61,21 +61,26 @@ void ChangeColorDialog::processIntern()
     }
 }
 
-void ChangeColorDialog::onChangeColors()
+void recolorNodes(GenomeDesc& genome, std::optional<int> const& geneIndex, int sourceColor, int targetColor)
 {
-    auto& genome = _editData->genome;
-    auto recolor = [this](GeneDesc& gene) {
-        for (auto& node : gene._nodes) {
-            if (node._color == _sourceColor) {
-                node._color = _targetColor;
+    for (int index = 0; index < static_cast<int>(genome._genes.size()); ++index) {
+        if (geneIndex && *geneIndex != index) {
+            continue;
+        }
+        for (auto& node : genome._genes[index]._nodes) {
+            if (node._color == sourceColor) {
+                node._color = targetColor;
             }
         }
-    };
+    }
+}
+
+// With the switch set but no gene selected nothing changes.
+void ChangeColorDialog::onChangeColors()
+{
     if (!_restrictToSelectedGene) {
-        for (auto& gene : genome._genes) {
-            recolor(gene);
-        }
+        recolorNodes(_editData->genome, std::nullopt, _sourceColor, _targetColor);
     } else if (auto geneIndex = _editData->selectedGeneIndex) {
-        recolor(genome._genes.at(*geneIndex));
+        recolorNodes(_editData->genome, geneIndex, _sourceColor, _targetColor);
     }
 }

@@ -14,6 +14,7 @@
 #include "Gui/Core/Viewport.h"
 #include "Gui/Core/WindowController.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/GenomeEditor/GenomeEditorWindow.h"
 #include "Gui/Core/MainLoopEntityRegistry.h"
 #include "Gui/Windows/KivoWindow.h"
 #include "Gui/Windows/SimulationView.h"
@@ -91,6 +92,21 @@ TEST_F(MainLoopControllerTests, spaceRunsAndPausesTheSimulationAndConfirmsItOnTh
     pressKey(GLFW_KEY_SPACE);
     EXPECT_FALSE(SimulationFacade::get()->isSimulationRunning());
     EXPECT_TRUE(drawnText().contains("Pause"));
+}
+
+TEST_F(MainLoopControllerTests, altWSwitchesTheGenomeEditorOnAndOff)
+{
+    auto& window = GenomeEditorWindow::get();
+    auto wasOn = window.isOn();
+    pressKey(GLFW_KEY_W, false, true);
+    runFrames(2);
+    EXPECT_NE(wasOn, window.isOn());
+    if (window.isOn()) {
+        EXPECT_TRUE(drawnText().contains("Genome editor")) << drawnText().describe();
+    }
+    pressKey(GLFW_KEY_W, false, true);
+    runFrames(2);
+    EXPECT_EQ(wasOn, window.isOn());
 }
 
 TEST_F(MainLoopControllerTests, shortcutsDoNothingWhileATextFieldHasTheKeyboard)

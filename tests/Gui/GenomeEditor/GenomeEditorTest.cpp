@@ -7,13 +7,15 @@
 #include "Gui/Dialogs/Utility/SignalsBufferDialog.h"
 #include "Gui/GenomeEditor/ChangeColorDialog.h"
 #include "Gui/GenomeEditor/CreateSpawningPointDialog.h"
+#include "Gui/GenomeEditor/PreviewSettingsDialog.h"
 
 namespace
 {
     std::vector<MainLoopEntity*> dialogs()
     {
         return {
-            &GenericMessageDialog::get(), &GenericFileDialog::get(), &SignalsBufferDialog::get(), &ChangeColorDialog::get(), &CreateSpawningPointDialog::get()};
+            &GenericMessageDialog::get(), &GenericFileDialog::get(), &SignalsBufferDialog::get(), &ChangeColorDialog::get(), &CreateSpawningPointDialog::get(),
+            &PreviewSettingsDialog::get()};
     }
 
     // Windows stay alive until the end: the window base keeps a list of all windows ever initialised.

@@ -8,6 +8,7 @@
 #include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/GenomeEditor/CreateSpawningPointDialog.h"
 #include "Gui/GenomeEditor/GenomeEditorIcons.h"
+#include "Gui/GenomeEditor/PreviewSettingsDialog.h"
 #include "GenomeEditorTest.h"
 
 class GenomeEditorWindowTests : public GenomeEditorTest
@@ -203,4 +204,31 @@ TEST_F(GenomeEditorWindowTests, spawningPointsGetTheGenomeWithFreshIdsAtTheViewC
     EXPECT_EQ(50, first._autoTriggerInterval);
     EXPECT_EQ(10, first._maxNumGenomes);
     EXPECT_EQ(1023, first._restrictToColors);
+}
+
+TEST_F(GenomeEditorWindowTests, adoptedPreviewSettingsChangeTheirTabAndNewTabsButNotOtherTabs)
+{
+    openInNewTab(genomeWithGenes({1}));
+    openInNewTab(genomeWithGenes({2}));
+    auto& dialog = PreviewSettingsDialog::get();
+    dialog.setup(window().getEditData(), tabs()[0]->getEditData());
+    dialog.open();
+    runFrames(3);
+    ASSERT_TRUE(drawnText().contains("Node index")) << drawnText().describe();
+    clickText("\uF0DA");
+    runFrames(2);
+    EXPECT_TRUE(drawnText().contains("Cell type"));
+    clickText("Cancel");
+    runFrames(3);
+    EXPECT_TRUE(tabs()[0]->getEditData()->showNodeIndex);
+
+    dialog.open();
+    runFrames(3);
+    clickText("\uF0DA");
+    runFrames(2);
+    clickText("Adopt");
+    runFrames(3);
+    EXPECT_FALSE(tabs()[0]->getEditData()->showNodeIndex);
+    EXPECT_FALSE(window().getEditData()->showNodeIndex);
+    EXPECT_TRUE(tabs()[1]->getEditData()->showNodeIndex);
 }

@@ -4,6 +4,7 @@
 
 #include "Base/KivoException.h"
 #include "Gui/GenomeEditor/CellTypeDefaults.h"
+#include "Gui/GenomeEditor/ChangeColorDialog.h"
 #include "Gui/GenomeEditor/GenomeEditorIcons.h"
 #include "Gui/GenomeEditor/GenomeIssueTexts.h"
 #include "Gui/GenomeEditor/LineageTabColor.h"
@@ -218,5 +219,39 @@ TEST_F(GenomeTextsTests, chosenCellTypesAndModesStartWithTheirDefaults)
         FAIL() << "a mode beyond the list must fail";
     } catch (KivoException const& exception) {
         EXPECT_STREQ("CHECK failed with expression: false", exception.what());
+    }
+}
+
+TEST_F(GenomeTextsTests, recolouringChangesOnlyNodesOfTheSourceColourInTheChosenGenes)
+{
+    auto genomeOfColors = [](std::vector<std::vector<int>> const& colorsPerGene) {
+        GenomeDesc result;
+        for (auto const& colors : colorsPerGene) {
+            GeneDesc gene;
+            for (auto color : colors) {
+                NodeDesc node;
+                node._color = color;
+                gene._nodes.push_back(node);
+            }
+            result._genes.push_back(gene);
+        }
+        return result;
+    };
+    struct Case
+    {
+        std::optional<int> geneIndex;
+        int source;
+        int target;
+        std::vector<std::vector<int>> expected;
+    };
+    for (auto const& [geneIndex, source, target, expected] : std::vector<Case>{
+             {2, 3, 5, {{3, 1}, {3}, {5, 0, 5}}},
+             {std::nullopt, 3, 5, {{5, 1}, {5}, {5, 0, 5}}},
+             {std::nullopt, 4, 5, {{3, 1}, {3}, {3, 0, 3}}},
+             {0, 3, 3, {{3, 1}, {3}, {3, 0, 3}}},
+         }) {
+        auto genome = genomeOfColors({{3, 1}, {3}, {3, 0, 3}});
+        recolorNodes(genome, geneIndex, source, target);
+        EXPECT_EQ(genomeOfColors(expected)._genes, genome._genes) << source << " to " << target;
     }
 }
