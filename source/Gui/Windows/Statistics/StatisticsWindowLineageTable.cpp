@@ -13,6 +13,7 @@
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "Gui/Windows/Statistics/ColorChips.h"
+#include "Gui/Windows/Statistics/RepresentativeGenome.h"
 
 namespace
 {
@@ -196,15 +197,12 @@ void StatisticsWindow::processGenomeButton(LineageDisplayData const& row)
 
 void StatisticsWindow::openRepresentativeGenome(uint64_t cellId)
 {
-    auto content = SimulationFacade::get()->getInspectedSimulationData({cellId});
-    for (auto const& object : content._objects) {
-        if (object._id == cellId && std::holds_alternative<CellDesc>(object._type)) {
-            auto const& creature = content.getCreatureRef(object.getCellRef()._creatureId);
-            GenomeEditorWindow::get().openTab(content.getGenomeRef(creature._genomeId), false, true, creature._lineageId);
-            return;
-        }
+    auto representative = findRepresentativeGenome(SimulationFacade::get()->getInspectedSimulationData({cellId}), cellId);
+    if (!representative) {
+        NotificationOverlay::get().showMessage("The creature no longer exists");
+        return;
     }
-    NotificationOverlay::get().showMessage("The creature no longer exists");
+    GenomeEditorWindow::get().openTab(representative->genome, false, true, representative->lineageId);
 }
 
 void StatisticsWindow::processCustomizationCell(LineageDisplayData const& data)

@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "Base/GlobalSettings.h"
 #include "Gui/Core/GuiStyleService.h"
+#include "Data/DescriptionServices/GenomeDescEditService.h"
+#include "Gui/Windows/Statistics/RepresentativeGenome.h"
 #include "Gui/Windows/Statistics/StatisticsWindow.h"
 #include "SimulationGuiTest.h"
 
@@ -124,4 +127,24 @@ TEST_F(StatisticsWindowTests, theAllChipSwitchesBetweenAllAndNoColors)
     EXPECT_EQ(0u, window.getColorFilter());
     clickAt(chip);
     EXPECT_EQ(1023u, window.getColorFilter());
+}
+
+TEST_F(StatisticsWindowTests, theRepresentativeOfALineageLeadsToItsCreaturesGenomeUntilItIsGone)
+{
+    GenomeDesc genome;
+    genome._name = "Represented";
+    genome._genes.resize(1);
+    genome._genes[0]._nodes.resize(2);
+    _facade->addAndSelectSimulationData(GenomeDescEditService::get().createSeed(genome, {20, 10}, 0, false));
+    auto world = _facade->getSimulationData();
+    auto cell = std::find_if(world._objects.begin(), world._objects.end(), [](auto const& object) { return std::holds_alternative<CellDesc>(object._type); });
+    ASSERT_NE(world._objects.end(), cell);
+
+    auto representative = findRepresentativeGenome(_facade->getInspectedSimulationData({cell->_id}), cell->_id);
+    ASSERT_TRUE(representative);
+    EXPECT_EQ("Represented", representative->genome._name);
+    EXPECT_EQ(genome._genes, representative->genome._genes);
+    EXPECT_EQ(world.getCreatureRef(cell->getCellRef()._creatureId)._lineageId, representative->lineageId);
+
+    EXPECT_FALSE(findRepresentativeGenome(_facade->getInspectedSimulationData({cell->_id + 1000}), cell->_id + 1000));
 }
