@@ -108,6 +108,11 @@ GenomeDesc GenomeEditorWindow::getCurrentGenome() const
     return getSelectedTab()->getGenome();
 }
 
+std::vector<PreviewDesc> GenomeEditorWindow::getCurrentPreviewDescs() const
+{
+    return getSelectedTab()->getCurrentPreviewDescs();
+}
+
 void GenomeEditorWindow::markCurrentGenomeAsSaved()
 {
     getSelectedTab()->markAsSaved();

@@ -24,6 +24,7 @@ public:
     void openTab(GenomeDesc const& genome, bool forceNewTab, bool activateWindow, std::optional<int> const& lineageId);
     GenomeDesc getCurrentGenome() const;
     void markCurrentGenomeAsSaved();
+    std::vector<PreviewDesc> getCurrentPreviewDescs() const;
 
     // Read by tests.
     std::vector<GenomeTabWidget> const& getTabs() const { return _tabs; }

@@ -59,6 +59,7 @@ std::shared_ptr<_GenomeTabWidget> _GenomeTabWidget::create(
     result->_genomeEditor = _GenomeEditorWidget::create(editData, result->_layout);
     result->_geneEditor = _GeneEditorWidget::create(editData, result->_layout);
     result->_nodeEditor = _NodeEditorWidget::create(editData, result->_layout);
+    result->_preview = _PreviewWidget::create(windowEditData, editData);
     result->_colorKey = colorKey;
     return result;
 }
@@ -177,7 +178,10 @@ void _GenomeTabWidget::processViewArea()
     auto selected = static_cast<int>(_selectedView);
     KivoGui::TabBar({.name = "##GenomeView"}, {phenotype, geneNetwork}, selected);
     _selectedView = static_cast<GenomeView>(selected);
-    if (_selectedView == GenomeView::GeneNetwork) {
+    if (_selectedView == GenomeView::Phenotype) {
+        _preview->process();
+    } else {
+        _preview->processInBackground();
         _geneGraphView.process(_editData);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "Gui/GenomeViews/GenomeTabEditData.h"
 #include "Gui/GenomeViews/GeneGraphView.h"
+#include "Gui/GenomeViews/PreviewWidget.h"
 
 #include "GenomeTabLayoutCheck.h"
 #include "GenomeTabLayoutData.h"
@@ -51,6 +52,8 @@ public:
     void markAsSaved();
     void revertToSavedGenome();
     GenomeView getSelectedView() const { return _selectedView; }
+    // The creatures grown in the tab's sandboxes, for the preview picture of a saved genome.
+    std::vector<PreviewDesc> getCurrentPreviewDescs() const { return _preview->getPreviewDescs(); }
 
 private:
     _GenomeTabWidget() = default;
@@ -65,6 +68,7 @@ private:
     std::shared_ptr<_GenomeEditorWidget> _genomeEditor;
     std::shared_ptr<_GeneEditorWidget> _geneEditor;
     std::shared_ptr<_NodeEditorWidget> _nodeEditor;
+    PreviewWidget _preview;
     GeneGraphView _geneGraphView;
     GenomeView _selectedView = GenomeView::Phenotype;
     GenomeWindowEditData _windowEditData;
