@@ -384,6 +384,7 @@ TEST_F(EditTests, changeReplacesTheObjectParticleOrSpawningPointWithTheSameId)
 
     auto energy = world._energies.front();
     energy._energy = 42;
+    energy._vel = {0.25f, -0.5f};
     _edit.changeSimulationData(_settings, _data, toDevice(converter.convertEnergyParticleToTO(energy)));
 
     auto point = world._spawningPoints.front();
@@ -399,6 +400,7 @@ TEST_F(EditTests, changeReplacesTheObjectParticleOrSpawningPointWithTheSameId)
     EXPECT_EQ(world.getObjectRef(101)._connections, changedObject._connections);
     EXPECT_EQ(55, result.getCreatureRef(2000)._generation);
     EXPECT_EQ(42, result._energies.front()._energy);
+    EXPECT_EQ((RealVector2D{0.25f, -0.5f}), result._energies.front()._vel);
     auto const& changedPoint = result._spawningPoints.front()._id == point._id ? result._spawningPoints.front() : result._spawningPoints.back();
     EXPECT_EQ(4, changedPoint._radius);
     ASSERT_EQ(1, changedPoint._genomes.size());

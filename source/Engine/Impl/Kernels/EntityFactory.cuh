@@ -214,6 +214,7 @@ public:
     {
         particle->energy = energyTO.energy;
         particle->pos = {energyTO.pos.x, energyTO.pos.y};
+        particle->vel = {energyTO.vel.x, energyTO.vel.y};
         particle->color = energyTO.color;
     }
 
