@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "GeneShape.h"
+#include "ShapeConstruction.h"
 
 // Construction data of one node of a shaped gene. The connection to the preceding node is implicit and
 // never listed.
@@ -21,7 +22,8 @@ struct ShapeGeneratorResult
 
 // Produces the construction data of the nodes of a gene, one call per node in node order. Callers use a
 // fresh generator for the first node and at every node that restarts construction, and add that node's
-// index to the node ids of the results that follow.
+// index to the node ids of the results that follow. The kernels step through the same functions
+// (ShapeConstruction.h) with CudaShapeGenerator.
 class ShapeGenerator
 {
 public:
@@ -29,15 +31,5 @@ public:
     ShapeGeneratorResult generateNextConstructionData(GeneShape shape);
 
 private:
-    ShapeGeneratorResult generateNextConstructionDataForTriangle();
-    ShapeGeneratorResult generateNextConstructionDataForRectangle();
-    ShapeGeneratorResult generateNextConstructionDataForHexagon();
-    ShapeGeneratorResult generateNextConstructionDataForTube();
-    ShapeGeneratorResult generateNextConstructionDataForLargeLolli();
-    ShapeGeneratorResult generateNextConstructionDataForSmallLolli();
-    ShapeGeneratorResult generateNextConstructionDataForZigzag();
-
-    int32_t _edgePos = 0;         // position on the current edge (triangle, rectangle); node counter otherwise
-    int32_t _processedEdges = 0;  // finished edges (triangle, rectangle)
-    int32_t _nodePos = 0;         // earlier node the next connection goes to (triangle, rectangle, tube)
+    ShapeConstructionState _state = {0, 0, 0};
 };

@@ -82,7 +82,7 @@ TEST_F(EnergyParticleTests, fastParticlesNeverPassBetweenConnectedSolids)
         wall.push_back({.pos = {44, 36.0f + i}, .flags = ObjectFlags_Static});
     }
     addObjects(wall);
-    std::vector<PhysicsTestConnection> connections;
+    std::vector<DeviceTestConnection> connections;
     for (int i = 0; i < 8; ++i) {
         connections.push_back({2 * i, 2 * i + 2});
         connections.push_back({2 * i + 1, 2 * i + 3});

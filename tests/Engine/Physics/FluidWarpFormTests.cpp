@@ -145,7 +145,7 @@ namespace
             objects.push_back({.type = ObjectType_Cell, .pos = {50, 50}, .vel = {0.3f, 0}, .energy = 100, .flags = ObjectFlags_Sticky});
             objects.push_back({.type = ObjectType_Cell, .pos = {50.6f, 50}, .vel = {-0.3f, 0}, .energy = 100});
             addShifted(objects, offset);
-            std::vector<PhysicsTestConnection> wall;
+            std::vector<DeviceTestConnection> wall;
             for (int i = 0; i < 5; ++i) {
                 wall.push_back({100 + 2 * i, 102 + 2 * i});
             }

@@ -71,60 +71,24 @@ namespace
         }
     }
 
-    __global__ void cudaAddPhysicsTestEnergy(SimulationData data, float2 pos, float2 vel, float energy, uint8_t color)
-    {
-        EntityFactory factory;
-        factory.init(data);
-        factory.createEnergy(pos, vel, energy, color);
-    }
-
-    __global__ void cudaConnectPhysicsTestObjects(SimulationData data, PhysicsTestConnection const* connections, int numConnections)
-    {
-        for (int i = 0; i < numConnections; ++i) {
-            auto a = data.entities.objects.at(connections[i].index1);
-            auto b = data.entities.objects.at(connections[i].index2);
-            auto distance = connections[i].restDistance >= 0 ? connections[i].restDistance : data.worldGeometry.getDistance(a->pos, b->pos);
-            CUDA_CHECK(ObjectConnectionProcessor::tryAddConnectionWithRelAngle(data, a, b, distance));
-        }
-    }
-
     __global__ void cudaMovePhysicsTestObject(SimulationData data, int index, float2 pos)
     {
         data.entities.objects.at(index)->pos = pos;
     }
 
     template <typename T>
-    T* copyToDevice(std::vector<T> const& values)
+    std::vector<T> sortById(std::vector<T> records)
     {
-        T* result = nullptr;
-        CudaMemoryManager::getInstance().acquireMemory(values.size(), result);
-        copyHostToDevice(result, values.data(), values.size() * sizeof(T));
-        return result;
-    }
-
-    template <typename T>
-    std::vector<T> readRecordsById(Array<T*> const& array)
-    {
-        std::vector<T*> pointers(array.getNumEntries_host());
-        copyDeviceToHost(pointers.data(), readDeviceValue(array.data), pointers.size() * sizeof(T*));
-        std::vector<T> result;
-        for (auto pointer : pointers) {
-            if (pointer) {
-                result.push_back(readDeviceValue(pointer));
-            }
-        }
-        std::sort(result.begin(), result.end(), [](T const& a, T const& b) { return a.id < b.id; });
-        return result;
+        std::sort(records.begin(), records.end(), [](T const& a, T const& b) { return a.id < b.id; });
+        return records;
     }
 }
 
 void PhysicsTestWorld::SetUp()
 {
     EngineTest::SetUp();
-    _data.init(WorldWidth, WorldHeight, 0);
-    _data.resize({.objects = 4000, .energies = 4000, .heap = 8 << 20, .spawningPoints = 16});
+    setUpWorld(WorldWidth, WorldHeight, {.objects = 4000, .energies = 4000, .heap = 8 << 20, .spawningPoints = 16});
     _statistics.init();
-    uploadParameters();
     GarbageCollectorKernelsService::get().init();
     SimulationKernelsService::get().init();
 }
@@ -133,10 +97,10 @@ void PhysicsTestWorld::TearDown()
 {
     SimulationKernelsService::get().shutdown();
     GarbageCollectorKernelsService::get().shutdown();
-    if (!CudaErrorState::get()) {
+    if (isDeviceMemoryValid()) {
         _statistics.free();
-        _data.free();
     }
+    freeWorld();
     EngineTest::TearDown();
 }
 
@@ -149,11 +113,6 @@ void PhysicsTestWorld::runTimesteps(int count)
     }
 }
 
-void PhysicsTestWorld::uploadParameters()
-{
-    uploadSimulationParameters(_parameters);
-}
-
 int PhysicsTestWorld::addObjects(std::vector<PhysicsTestObject> const& objects)
 {
     auto firstIndex = static_cast<int>(_data.entities.objects.getNumEntries_host());
@@ -163,18 +122,6 @@ int PhysicsTestWorld::addObjects(std::vector<PhysicsTestObject> const& objects)
     return firstIndex;
 }
 
-void PhysicsTestWorld::addEnergy(float2 pos, float2 vel, float energy, uint8_t color)
-{
-    launchAndWait(cudaAddPhysicsTestEnergy, 1, 1, _data, pos, vel, energy, color);
-}
-
-void PhysicsTestWorld::connect(std::vector<PhysicsTestConnection> const& connections)
-{
-    auto deviceConnections = copyToDevice(connections);
-    launchAndWait(cudaConnectPhysicsTestObjects, 1, 1, _data, deviceConnections, static_cast<int>(connections.size()));
-    CudaMemoryManager::getInstance().freeMemory(deviceConnections);
-}
-
 void PhysicsTestWorld::moveObject(int index, float2 pos)
 {
     launchAndWait(cudaMovePhysicsTestObject, 1, 1, _data, index, pos);
@@ -182,12 +129,12 @@ void PhysicsTestWorld::moveObject(int index, float2 pos)
 
 std::vector<Object> PhysicsTestWorld::readObjects() const
 {
-    return readRecordsById(_data.entities.objects);
+    return sortById(readRecords(_data.entities.objects));
 }
 
 std::vector<Energy> PhysicsTestWorld::readEnergies() const
 {
-    return readRecordsById(_data.entities.energies);
+    return sortById(readRecords(_data.entities.energies));
 }
 
 int PhysicsTestWorld::getConnectedIndex(std::vector<Object> const& objects, Object const& object, int connection) const

@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../KernelTestSupport.h"
-#include "Engine/Impl/Kernels/ConstantMemory.cuh"
-#include "Engine/Impl/Kernels/SimulationData.cuh"
+#include "../DeviceTestWorld.h"
 #include "Engine/Impl/Kernels/SimulationStatistics.cuh"
 
 // An object that a test puts into the world; connections are given separately by object index.
@@ -28,17 +26,8 @@ struct PhysicsTestObject
     float neuralActivity[12] = {};
 };
 
-// One connection of both ends with its rest distance (default: the current distance) and reference angles
-// as the insertion by actual direction chooses them.
-struct PhysicsTestConnection
-{
-    int index1;
-    int index2;
-    float restDistance = -1;
-};
-
 // A small world on the device, built by test kernels and stepped through the real time-step service.
-class PhysicsTestWorld : public EngineTest
+class PhysicsTestWorld : public DeviceTestWorld
 {
 protected:
     static constexpr int WorldWidth = 100;
@@ -48,10 +37,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    void uploadParameters();
     int addObjects(std::vector<PhysicsTestObject> const& objects);  // returns the index of the first
-    void addEnergy(float2 pos, float2 vel, float energy, uint8_t color = 0);
-    void connect(std::vector<PhysicsTestConnection> const& connections);
     void setNeuralNetwork(NeuralNet const& network) { _neuralNetwork = network; }
     void moveObject(int index, float2 pos);  // leaves its connections as they are
 
@@ -66,8 +52,6 @@ protected:
     // The object (by id order index) of the object's connection i.
     int getConnectedIndex(std::vector<Object> const& objects, Object const& object, int connection) const;
 
-    SimulationParameters _parameters;
-    SimulationData _data;
     SimulationStatistics _statistics;
     NeuralNet _neuralNetwork{};
 };

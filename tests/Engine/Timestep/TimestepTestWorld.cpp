@@ -44,68 +44,18 @@ namespace
             }
         }
     }
-
-    __global__ void cudaAddTestEnergy(SimulationData data, float2 pos, float2 vel, float energy, uint8_t color)
-    {
-        EntityFactory factory;
-        factory.init(data);
-        factory.createEnergy(pos, vel, energy, color);
-    }
-
-    __global__ void cudaConnectTestObjects(SimulationData data, TestConnection const* connections, int numConnections)
-    {
-        for (int i = 0; i < numConnections; ++i) {
-            auto a = data.entities.objects.at(connections[i].index1);
-            auto b = data.entities.objects.at(connections[i].index2);
-            auto distance = data.worldGeometry.getDistance(a->pos, b->pos);
-            CUDA_CHECK(ObjectConnectionProcessor::tryAddConnectionWithRelAngle(data, a, b, distance));
-        }
-    }
-
-    template <typename T>
-    T* copyToDevice(std::vector<T> const& values)
-    {
-        T* result = nullptr;
-        CudaMemoryManager::getInstance().acquireMemory(values.size(), result);
-        copyHostToDevice(result, values.data(), values.size() * sizeof(T));
-        return result;
-    }
-
-    template <typename T>
-    std::vector<T*> readPointers(Array<T*> const& array)
-    {
-        std::vector<T*> result(array.getNumEntries_host());
-        copyDeviceToHost(result.data(), readDeviceValue(array.data), result.size() * sizeof(T*));
-        return result;
-    }
-
-    template <typename T>
-    std::vector<T> readRecords(Array<T*> const& array)
-    {
-        std::vector<T> result;
-        for (auto pointer : readPointers(array)) {
-            if (pointer) {
-                result.push_back(readDeviceValue(pointer));
-            }
-        }
-        return result;
-    }
 }
 
 void TimestepTestWorld::SetUp()
 {
     EngineTest::SetUp();
     _parameters = SimulationParameters();
-    _data.init(WorldWidth, WorldHeight, 0);
-    _data.resize({.objects = 2000, .energies = 2000, .heap = 4 << 20, .spawningPoints = 16});
-    uploadParameters();
+    setUpWorld(WorldWidth, WorldHeight, {.objects = 2000, .energies = 2000, .heap = 4 << 20, .spawningPoints = 16});
 }
 
 void TimestepTestWorld::TearDown()
 {
-    if (isDeviceMemoryValid()) {
-        _data.free();
-    }
+    freeWorld();
     EngineTest::TearDown();
 }
 
@@ -116,18 +66,6 @@ int TimestepTestWorld::addObjects(std::vector<TestObject> const& objects)
     launchAndWait(cudaAddTestObjects, 1, 1, _data, deviceObjects, static_cast<int>(objects.size()));
     CudaMemoryManager::getInstance().freeMemory(deviceObjects);
     return firstIndex;
-}
-
-void TimestepTestWorld::addEnergy(float2 pos, float2 vel, float energy, uint8_t color)
-{
-    launchAndWait(cudaAddTestEnergy, 1, 1, _data, pos, vel, energy, color);
-}
-
-void TimestepTestWorld::connect(std::vector<TestConnection> const& connections)
-{
-    auto deviceConnections = copyToDevice(connections);
-    launchAndWait(cudaConnectTestObjects, 1, 1, _data, deviceConnections, static_cast<int>(connections.size()));
-    CudaMemoryManager::getInstance().freeMemory(deviceConnections);
 }
 
 std::vector<Object*> TimestepTestWorld::readObjectPointers() const

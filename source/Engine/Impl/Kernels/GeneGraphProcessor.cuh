@@ -26,9 +26,10 @@ public:
         if (numGenes == 0) {
             return;
         }
-        auto visited = heap.getTypedSubArray<int32_t>(numGenes);
-        auto stackGenes = heap.getTypedSubArray<int32_t>(numGenes);
-        auto stackNodeIndices = heap.getTypedSubArray<int32_t>(numGenes);
+        auto scratch = allocateGeneSearchScratch(heap, numGenes);
+        auto visited = scratch.marks;
+        auto stackGenes = scratch.pathGenes;
+        auto stackNodeIndices = scratch.pathNodeIndices;
         for (int g = 0; g < numGenes; ++g) {
             visited[g] = 0;
             genome->genes[g].transitiveNumCells = 0;
@@ -108,26 +109,13 @@ public:
     __device__ __inline__ static void removeCyclesNotThroughRoot(SimulationData& data, Genome* genome)
     {
         __shared__ int numGenes;
-        __shared__ int* state;
-        __shared__ int* stackGenes;
-        __shared__ int* stackNodeIndices;
-        if (threadIdx.x == 0) {
-            numGenes = genome->numGenes;
-            if (numGenes >= 2) {
-                auto& heap = data.entities.heap;
-                state = heap.getTypedSubArray<int32_t>(numGenes);
-                stackGenes = heap.getTypedSubArray<int32_t>(numGenes);
-                stackNodeIndices = heap.getTypedSubArray<int32_t>(numGenes);
-            }
-        }
-        __syncthreads();
-        if (numGenes < 2) {
+        __shared__ GeneSearchScratch scratch;
+        if (!prepareGeneSearchScratch_block(data, genome, 2, numGenes, scratch)) {
             return;
         }
-        for (int g = threadIdx.x; g < numGenes; g += blockDim.x) {
-            state[g] = 0;
-        }
-        __syncthreads();
+        auto state = scratch.marks;
+        auto stackGenes = scratch.pathGenes;
+        auto stackNodeIndices = scratch.pathNodeIndices;
         if (threadIdx.x == 0) {
             state[0] = 2;
             for (int start = 1; start < numGenes; ++start) {
@@ -218,26 +206,13 @@ public:
     __device__ __inline__ static void limitGenesWithSeparation(SimulationData& data, Genome* genome)
     {
         __shared__ int numGenes;
-        __shared__ int* visited;
-        __shared__ int* stackGenes;
-        __shared__ int* stackNodeIndices;
-        if (threadIdx.x == 0) {
-            numGenes = genome->numGenes;
-            if (numGenes >= 1) {
-                auto& heap = data.entities.heap;
-                visited = heap.getTypedSubArray<int32_t>(numGenes);
-                stackGenes = heap.getTypedSubArray<int32_t>(numGenes);
-                stackNodeIndices = heap.getTypedSubArray<int32_t>(numGenes);
-            }
-        }
-        __syncthreads();
-        if (numGenes < 1) {
+        __shared__ GeneSearchScratch scratch;
+        if (!prepareGeneSearchScratch_block(data, genome, 1, numGenes, scratch)) {
             return;
         }
-        for (int g = threadIdx.x; g < numGenes; g += blockDim.x) {
-            visited[g] = 0;
-        }
-        __syncthreads();
+        auto visited = scratch.marks;
+        auto stackGenes = scratch.pathGenes;
+        auto stackNodeIndices = scratch.pathNodeIndices;
         if (threadIdx.x == 0) {
             int separatedGenes[MaxSeparatedGenes];
             int numSeparatedGenes = 0;
@@ -342,6 +317,46 @@ public:
     }
 
 private:
+    // The work arrays of a depth-first search over the genes, from the world heap: a mark per gene and the
+    // search path (the gene and its next node index on each level).
+    struct GeneSearchScratch
+    {
+        int32_t* marks;
+        int32_t* pathGenes;
+        int32_t* pathNodeIndices;
+    };
+
+    __device__ __inline__ static GeneSearchScratch allocateGeneSearchScratch(Heap& heap, int numGenes)
+    {
+        GeneSearchScratch result;
+        result.marks = heap.getTypedSubArray<int32_t>(numGenes);
+        result.pathGenes = heap.getTypedSubArray<int32_t>(numGenes);
+        result.pathNodeIndices = heap.getTypedSubArray<int32_t>(numGenes);
+        return result;
+    }
+
+    // For all threads of the block: numGenes and scratch are the caller's block-shared variables. Returns
+    // false (for every thread) when the genome has fewer than minNumGenes genes; otherwise the marks are 0.
+    __device__ __inline__ static bool
+    prepareGeneSearchScratch_block(SimulationData& data, Genome* genome, int minNumGenes, int& numGenes, GeneSearchScratch& scratch)
+    {
+        if (threadIdx.x == 0) {
+            numGenes = genome->numGenes;
+            if (numGenes >= minNumGenes) {
+                scratch = allocateGeneSearchScratch(data.entities.heap, numGenes);
+            }
+        }
+        __syncthreads();
+        if (numGenes < minNumGenes) {
+            return false;
+        }
+        for (int g = threadIdx.x; g < numGenes; g += blockDim.x) {
+            scratch.marks[g] = 0;
+        }
+        __syncthreads();
+        return true;
+    }
+
     static constexpr int MaxSeparatedGenes = 2;
 
     // The constructor target of a node inside the genome, gene 0 included; -1 when there is none.
