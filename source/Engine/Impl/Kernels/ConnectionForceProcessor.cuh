@@ -10,6 +10,16 @@
 
 // The springs of the connections and the angular forces that push the actual directions of an object's
 // connections towards their reference angles. Forces on other objects are added atomically.
+//
+// The maths (distances in world units, angles in degrees, s = stiffness of an object, 0 ... 1):
+//   spring:  F = (d - d0) (s_a^2 + s_b^2) / 6 along the connection, d0 its rest distance: two objects of
+//            stiffness 1 form a spring of constant 1/3, and each end feels the force of its own pass.
+//   angle:   with delta = |actual angle from the previous connection - its reference angle|, strength =
+//            delta * 0.0005 * s^2; the connected object and the previous one are pushed perpendicular to their
+//            direction by strength / distance, and the object takes the opposite sum, so the angles relax without
+//            net force.
+//   breaking: after the position update, a connection longer than the smaller maxDistance of the two colours
+//            is deleted.
 class ConnectionForceProcessor
 {
 public:

@@ -11,6 +11,15 @@
 // Cells share usable energy with one connected cell per step (the partner rotates with the time step) and
 // hand raw energy on towards digestors. Every change is an atomic addition that is undone when the checked
 // value before it was too low, so energy is never created.
+//
+// The rules, per cell and step:
+//   usable energy, to partner connections[(t mod 60) mod n]: below normal energy a cell gives half its surplus
+//   over a poorer partner; above it, everything above normal to a partner that is building while it is not,
+//   otherwise half the difference when both build or both do not. At most 2 per step; refused while the sender
+//   holds less than minCellEnergy; normal energy is normalCellEnergy of its colour.
+//   raw energy, to digestor partners only: at most 3 * digestorMaxRawEnergyConductivity * conductivity per
+//   digestor; between two digestors the sender keeps the share w / (w + w_partner) of their total, w = 1 -
+//   conductivity; a receiver takes no more once it holds 100. The food colour goes along in proportion.
 class EnergyFlowProcessor
 {
 public:

@@ -18,6 +18,16 @@
 // Smoothed-particle forces between neighbouring objects. One warp handles one object: its lanes share the
 // neighbourhood cells, and lane 0 writes the results, so a warp writes only its own object except for the
 // atomic force additions to boundary neighbours.
+//
+// The maths (lengths in world units; r_ij from i to j, q = |r_ij| / h):
+//   W(q)  = K / h^2 * (2/3 - q^2 + q^3 / 2) for q < 1, K / h^2 * (2 - q)^3 / 6 for q < 2, else 0: the cubic spline.
+//           K = 3 / (2 pi) is its normalisation in three dimensions; in the plane the density comes out 7/10 of a
+//           normalised one, which the pressure and viscosity parameters absorb.
+//   rho_i = sum_j m_j W(q_ij), the object itself included; m = 0.1 (fluid), 2 (solid), 1 (cells and free cells), relative masses.
+//   F_i   = 2 (p rho_i sum_j m_j (1/rho_i + 1/rho_j) dW/dr (-r_ij / |r_ij|) + mu sum_j m_j / rho_j dW/dr
+//           |r_ij| / (|r_ij|^2 + 0.25) (v_i - v_j)), p = pressure, mu = viscosity; the 0.25 keeps the viscous
+//           term finite for close pairs. Connected pairs exert no fluid force on each other.
+// h is the parameter smoothingLength, doubled between fluid particles; MotionProcessor turns F into a velocity.
 class FluidProcessor
 {
 public:
