@@ -22,12 +22,13 @@ namespace GpuRuntimeLaunch
     template <typename... Params>
     struct KernelCall
     {
-        static_assert((!std::is_reference_v<Params> && ...), "kernel parameters are passed by value");
+        static_assert((!std::is_rvalue_reference_v<Params> && ...), "kernel parameters are values or SharedKernelArgument references");
 
         using Arguments = std::tuple<std::decay_t<Params>...>;
 
         void (*kernel)(Params...);
-        Arguments arguments;
+        // The one copy of the arguments of a launch, which SharedKernelArgument parameters refer to.
+        mutable Arguments arguments;
 
         static void runThreads(void const* call, unsigned int first, unsigned int const& end, unsigned int& runningThread)
         {
@@ -51,9 +52,11 @@ namespace GpuRuntimeLaunch
     template <auto Kernel, typename... Params>
     struct StaticKernelCall
     {
+        static_assert((!std::is_rvalue_reference_v<Params> && ...), "kernel parameters are values or SharedKernelArgument references");
+
         using Arguments = std::tuple<std::decay_t<Params>...>;
 
-        Arguments arguments;
+        mutable Arguments arguments;
 
         static void runThreads(void const* call, unsigned int first, unsigned int const& end, unsigned int& runningThread)
         {

@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "GpuRuntime/CpuBackendHints.h"
 #include "GpuRuntimeTestSupport.h"
 
 namespace
@@ -11,6 +12,13 @@ namespace
     };
 
     __global__ void cudaAddIncrements(Increments increments, int factor, int* data)
+    {
+        auto const index = blockIdx.x * blockDim.x + threadIdx.x;
+        data[index] += increments.values[index] * factor;
+    }
+
+    // The CPU backend hands every thread a reference to the launch's one copy.
+    __global__ void cudaAddSharedIncrements(SharedKernelArgument<Increments> increments, int factor, int* data)
     {
         auto const index = blockIdx.x * blockDim.x + threadIdx.x;
         data[index] += increments.values[index] * factor;
@@ -95,6 +103,30 @@ TEST_F(GraphTest, replayRunsTheRecordedOperationsInOrderWithTheirCapturedArgumen
     EXPECT_EQ(expectedData, data.download());
     EXPECT_EQ(expectedSnapshot, snapshot.download()) << "the copy sees the kernel before it";
     EXPECT_EQ(std::vector<int>(NumValues, 0x01010102), flags.download()) << "the strided set follows the full set";
+    EXPECT_EQ(GpuSuccess, GpuRuntime::destroyGraphExec(graphExec));
+}
+
+// A launch keeps its own copy of a shared argument, in a graph as at once: changing the caller's record
+// afterwards changes neither.
+TEST_F(GraphTest, sharedArgumentsAreCopiedWithTheLaunch)
+{
+    DeviceBuffer<int> data(NumValues);
+    auto increments = makeIncrements(10);
+    auto graphExec = captureAndInstantiate([&] {
+        ASSERT_EQ(GpuSuccess, GpuRuntime::launch("cudaAddSharedIncrements", cudaAddSharedIncrements, 2, 32, _stream, increments, 2, data.get()));
+    });
+    increments = makeIncrements(1000);
+    ASSERT_EQ(GpuSuccess, GpuRuntime::launchGraph(graphExec, _stream));
+    ASSERT_EQ(GpuSuccess, GpuRuntime::launchGraph(graphExec, _stream));
+    ASSERT_EQ(GpuSuccess, GpuRuntime::launch<cudaAddSharedIncrements>("cudaAddSharedIncrements", 2, 32, _stream, increments, 1, data.get()));
+    increments = makeIncrements(0);
+    ASSERT_EQ(GpuSuccess, GpuRuntime::synchronizeStream(_stream));
+
+    std::vector<int> expected(NumValues);
+    for (int index = 0; index < NumValues; ++index) {
+        expected[index] = 2 * (10 + index) * 2 + (1000 + index);
+    }
+    EXPECT_EQ(expected, data.download());
     EXPECT_EQ(GpuSuccess, GpuRuntime::destroyGraphExec(graphExec));
 }
 

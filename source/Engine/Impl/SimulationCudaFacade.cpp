@@ -25,7 +25,7 @@
 #include "GpuRuntime/KernelLaunchSettingsService.h"
 
 // Defined with the time-step kernels; only its occupancy is asked for here.
-__global__ void cudaNextTimestep_physics_calcFluidForces(SimulationData data);
+__global__ void cudaNextTimestep_physics_calcFluidForces(SharedKernelArgument<SimulationData> data);
 
 namespace
 {

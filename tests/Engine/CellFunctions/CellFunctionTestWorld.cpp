@@ -6,19 +6,19 @@
 
 // The kernels are compiled once, with the time-step kernels of the engine library; a second definition
 // here would clash with them.
-__global__ void cudaNextTimestep_cellType_prepare_substep1(SimulationData data);
-__global__ void cudaNextTimestep_cellType_generator(SimulationData data, SimulationStatistics statistics);
-__global__ void cudaNextTimestep_cellType_injector(SimulationData data, SimulationStatistics statistics);
-__global__ void cudaNextTimestep_cellType_sensor(SimulationData data, SimulationStatistics statistics);
-__global__ void cudaNextTimestep_cellType_attacker(SimulationData data, SimulationStatistics statistics);
-__global__ void cudaNextTimestep_cellType_depot(SimulationData data, SimulationStatistics statistics);
-__global__ void cudaNextTimestep_cellType_muscle(SimulationData data, SimulationStatistics statistics);
-__global__ void cudaNextTimestep_cellType_reconnector(SimulationData data, SimulationStatistics statistics);
-__global__ void cudaNextTimestep_cellType_detonator(SimulationData data, SimulationStatistics statistics);
-__global__ void cudaNextTimestep_cellType_digestor(SimulationData data, SimulationStatistics statistics);
-__global__ void cudaNextTimestep_cellType_memory(SimulationData data, SimulationStatistics statistics);
-__global__ void cudaNextTimestep_cellType_communicator(SimulationData data, SimulationStatistics statistics);
-__global__ void cudaNextTimestep_cellType_void(SimulationData data, SimulationStatistics statistics);
+__global__ void cudaNextTimestep_cellType_prepare_substep1(SharedKernelArgument<SimulationData> data);
+__global__ void cudaNextTimestep_cellType_generator(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics);
+__global__ void cudaNextTimestep_cellType_injector(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics);
+__global__ void cudaNextTimestep_cellType_sensor(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics);
+__global__ void cudaNextTimestep_cellType_attacker(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics);
+__global__ void cudaNextTimestep_cellType_depot(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics);
+__global__ void cudaNextTimestep_cellType_muscle(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics);
+__global__ void cudaNextTimestep_cellType_reconnector(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics);
+__global__ void cudaNextTimestep_cellType_detonator(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics);
+__global__ void cudaNextTimestep_cellType_digestor(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics);
+__global__ void cudaNextTimestep_cellType_memory(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics);
+__global__ void cudaNextTimestep_cellType_communicator(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics);
+__global__ void cudaNextTimestep_cellType_void(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics);
 
 namespace
 {

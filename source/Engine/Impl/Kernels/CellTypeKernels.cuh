@@ -21,79 +21,79 @@
 #include "VoidProcessor.cuh"
 
 // Launched with blocks of 8 threads.
-__global__ void cudaNextTimestep_cellType_prepare_substep1(SimulationData data)
+__global__ void cudaNextTimestep_cellType_prepare_substep1(SharedKernelArgument<SimulationData> data)
 {
     CellTypeProcessor::prepare(data);
 }
 
 // Launched with blocks of 8 threads.
-__global__ void cudaNextTimestep_cellType_generator(SimulationData data, SimulationStatistics statistics)
+__global__ void cudaNextTimestep_cellType_generator(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
     GeneratorProcessor::process(data);
 }
 
 // Launched with blocks of 8 threads.
-__global__ void cudaNextTimestep_cellType_injector(SimulationData data, SimulationStatistics statistics)
+__global__ void cudaNextTimestep_cellType_injector(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
     InjectorProcessor::process(data);
 }
 
 // Launched with blocks of 64 threads, one sensor per block at a time.
-__global__ void cudaNextTimestep_cellType_sensor(SimulationData data, SimulationStatistics statistics)
+__global__ void cudaNextTimestep_cellType_sensor(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
     SensorProcessor::process(data);
 }
 
 // Launched with blocks of 4 threads.
-__global__ void cudaNextTimestep_cellType_attacker(SimulationData data, SimulationStatistics statistics)
+__global__ void cudaNextTimestep_cellType_attacker(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
     AttackerProcessor::process(data, statistics);
 }
 
 // Launched with blocks of 4 threads.
-__global__ void cudaNextTimestep_cellType_depot(SimulationData data, SimulationStatistics statistics)
+__global__ void cudaNextTimestep_cellType_depot(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
     DepotProcessor::process(data);
 }
 
 // Launched with blocks of 8 threads.
-__global__ void cudaNextTimestep_cellType_muscle(SimulationData data, SimulationStatistics statistics)
+__global__ void cudaNextTimestep_cellType_muscle(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
     MuscleProcessor::process(data, statistics);
 }
 
 // Launched with blocks of 8 threads.
-__global__ void cudaNextTimestep_cellType_reconnector(SimulationData data, SimulationStatistics statistics)
+__global__ void cudaNextTimestep_cellType_reconnector(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
     ReconnectorProcessor::process(data);
 }
 
 // Launched with blocks of 64 threads, one detonator per block at a time.
-__global__ void cudaNextTimestep_cellType_detonator(SimulationData data, SimulationStatistics statistics)
+__global__ void cudaNextTimestep_cellType_detonator(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
     DetonatorProcessor::process(data);
 }
 
 // Launched with blocks of 8 threads.
-__global__ void cudaNextTimestep_cellType_digestor(SimulationData data, SimulationStatistics statistics)
+__global__ void cudaNextTimestep_cellType_digestor(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
     DigestorProcessor::process(data);
 }
 
 // Launched with blocks of 8 threads.
-__global__ void cudaNextTimestep_cellType_memory(SimulationData data, SimulationStatistics statistics)
+__global__ void cudaNextTimestep_cellType_memory(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
     MemoryProcessor::process(data);
 }
 
 // Launched with blocks of 64 threads, one communicator per block at a time.
-__global__ void cudaNextTimestep_cellType_communicator(SimulationData data, SimulationStatistics statistics)
+__global__ void cudaNextTimestep_cellType_communicator(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
     CommunicatorProcessor::process(data);
 }
 
 // Launched with blocks of 8 threads.
-__global__ void cudaNextTimestep_cellType_void(SimulationData data, SimulationStatistics statistics)
+__global__ void cudaNextTimestep_cellType_void(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
     VoidProcessor::process(data);
 }

@@ -6,33 +6,33 @@
 #include "ClusterProcessor.cuh"
 #include "SimulationData.cuh"
 
-__global__ void cudaInitClusterData(SimulationData data)
+__global__ void cudaInitClusterData(SharedKernelArgument<SimulationData> data)
 {
     ClusterProcessor::initClusterData(data);
 }
 
 // Launched three times; bodies whose labels have not converged by then count as several clusters.
-__global__ void cudaFindClusterIteration(SimulationData data)
+__global__ void cudaFindClusterIteration(SharedKernelArgument<SimulationData> data)
 {
     ClusterProcessor::findClusterIteration(data);
 }
 
-__global__ void cudaFindClusterBoundaries(SimulationData data)
+__global__ void cudaFindClusterBoundaries(SharedKernelArgument<SimulationData> data)
 {
     ClusterProcessor::findClusterBoundaries(data);
 }
 
-__global__ void cudaAccumulateClusterPosAndVel(SimulationData data)
+__global__ void cudaAccumulateClusterPosAndVel(SharedKernelArgument<SimulationData> data)
 {
     ClusterProcessor::accumulateClusterPosAndVel(data);
 }
 
-__global__ void cudaAccumulateClusterAngularProp(SimulationData data)
+__global__ void cudaAccumulateClusterAngularProp(SharedKernelArgument<SimulationData> data)
 {
     ClusterProcessor::accumulateClusterAngularProp(data);
 }
 
-__global__ void cudaApplyClusterData(SimulationData data)
+__global__ void cudaApplyClusterData(SharedKernelArgument<SimulationData> data)
 {
     ClusterProcessor::applyClusterData(data);
 }

@@ -8,53 +8,53 @@
 #include "SpawningPointProcessor.cuh"
 #include "ThreadPartition.cuh"
 
-__global__ void cudaNextTimestep_cellState_substep1(SimulationData data)
+__global__ void cudaNextTimestep_cellState_substep1(SharedKernelArgument<SimulationData> data)
 {
     CellStateProcessor::updateCellState_substep1(data);
 }
 
-__global__ void cudaNextTimestep_cellState_substep2(SimulationData data)
+__global__ void cudaNextTimestep_cellState_substep2(SharedKernelArgument<SimulationData> data)
 {
     CellStateProcessor::updateCellState_substep2(data);
 }
 
-__global__ void cudaNextTimestep_constructor_processSpawnedSeeds(SimulationData data)
+__global__ void cudaNextTimestep_constructor_processSpawnedSeeds(SharedKernelArgument<SimulationData> data)
 {
     SpawnedSeedProcessor::processSpawnedSeeds(data);
 }
 
-__global__ void cudaNextTimestep_constructor_mutate(SimulationData data, SimulationStatistics statistics, bool preview)
+__global__ void cudaNextTimestep_constructor_mutate(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics, bool preview)
 {
     ConstructorProcessor::checkReadyAndMutate(data, statistics, preview);
 }
 
-__global__ void cudaNextTimestep_spawningPoints_createSeeds(SimulationData data)
+__global__ void cudaNextTimestep_spawningPoints_createSeeds(SharedKernelArgument<SimulationData> data)
 {
     SpawningPointProcessor::createMissingSeeds(data);
 }
 
-__global__ void cudaNextTimestep_geneGraph_voidNodesUnreachableFromLastNode(SimulationData data)
+__global__ void cudaNextTimestep_geneGraph_voidNodesUnreachableFromLastNode(SharedKernelArgument<SimulationData> data)
 {
     GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::voidNodesUnreachableFromLastNode(data, genome); });
 }
 
-__global__ void cudaNextTimestep_geneGraph_removeCyclesNotThroughRoot(SimulationData data)
+__global__ void cudaNextTimestep_geneGraph_removeCyclesNotThroughRoot(SharedKernelArgument<SimulationData> data)
 {
     GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::removeCyclesNotThroughRoot(data, genome); });
 }
 
-__global__ void cudaNextTimestep_geneGraph_removeUnreachableGenesFromRoot(SimulationData data)
+__global__ void cudaNextTimestep_geneGraph_removeUnreachableGenesFromRoot(SharedKernelArgument<SimulationData> data)
 {
     GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::removeUnreachableGenesFromRoot(data, genome); });
 }
 
-__global__ void cudaNextTimestep_geneGraph_limitGenesWithSeparation(SimulationData data)
+__global__ void cudaNextTimestep_geneGraph_limitGenesWithSeparation(SharedKernelArgument<SimulationData> data)
 {
     GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::limitGenesWithSeparation(data, genome); });
 }
 
 // Runs on thread 0 of each block only.
-__global__ void cudaNextTimestep_geneGraph_updateTransitiveNumCells(SimulationData data)
+__global__ void cudaNextTimestep_geneGraph_updateTransitiveNumCells(SharedKernelArgument<SimulationData> data)
 {
     if (threadIdx.x != 0) {
         return;
@@ -66,32 +66,32 @@ __global__ void cudaNextTimestep_geneGraph_updateTransitiveNumCells(SimulationDa
     }
 }
 
-__global__ void cudaNextTimestep_constructor_construct(SimulationData data, SimulationStatistics statistics, bool preview)
+__global__ void cudaNextTimestep_constructor_construct(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics, bool preview)
 {
     ConstructorProcessor::construct(data, statistics, preview);
 }
 
-__global__ void cudaNextTimestep_constructor_countConstructorsNeedingEnergy(SimulationData data)
+__global__ void cudaNextTimestep_constructor_countConstructorsNeedingEnergy(SharedKernelArgument<SimulationData> data)
 {
     ExternalEnergyProcessor::countConstructorsNeedingEnergy(data);
 }
 
-__global__ void cudaNextTimestep_constructor_prepareExternalEnergyInflow(SimulationData data)
+__global__ void cudaNextTimestep_constructor_prepareExternalEnergyInflow(SharedKernelArgument<SimulationData> data)
 {
     ExternalEnergyProcessor::prepareExternalEnergyInflow(data);
 }
 
-__global__ void cudaNextTimestep_constructor_provideExternalEnergy(SimulationData data)
+__global__ void cudaNextTimestep_constructor_provideExternalEnergy(SharedKernelArgument<SimulationData> data)
 {
     ExternalEnergyProcessor::provideExternalEnergy(data);
 }
 
-__global__ void cudaSelectGenomesForUptakeBySpawningPoints(SimulationData data)
+__global__ void cudaSelectGenomesForUptakeBySpawningPoints(SharedKernelArgument<SimulationData> data)
 {
     SpawningPointProcessor::selectGenomesForUptake(data);
 }
 
-__global__ void cudaTakeUpGenomesBySpawningPoints(SimulationData data)
+__global__ void cudaTakeUpGenomesBySpawningPoints(SharedKernelArgument<SimulationData> data)
 {
     SpawningPointProcessor::takeUpGenomes(data);
 }

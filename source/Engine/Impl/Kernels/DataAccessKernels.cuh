@@ -165,75 +165,75 @@ namespace DataAccessPredicates
 
 // Marking
 
-__global__ void cudaPrepareCreaturesAndGenomesForConversionToTO(int2 upperLeft, int2 lowerRight, SimulationData data)
+__global__ void cudaPrepareCreaturesAndGenomesForConversionToTO(int2 upperLeft, int2 lowerRight, SharedKernelArgument<SimulationData> data)
 {
     DataAccessPredicates::markCreaturesAndGenomes(data, DataAccessPredicates::InRect{upperLeft, lowerRight, data.worldGeometry});
 }
 
-__global__ void cudaPrepareSelectedCreaturesForConversionToTO(bool includeClusters, SimulationData data)
+__global__ void cudaPrepareSelectedCreaturesForConversionToTO(bool includeClusters, SharedKernelArgument<SimulationData> data)
 {
     DataAccessPredicates::markCreaturesAndGenomes(data, DataAccessPredicates::Selected{includeClusters});
 }
 
 // The inspected objects may name connected cells of other creatures, so every cell is marked.
-__global__ void cudaPrepareInspectedCreaturesAndGenomesForConversionToTO(InspectedEntityIds ids, SimulationData data)
+__global__ void cudaPrepareInspectedCreaturesAndGenomesForConversionToTO(InspectedEntityIds ids, SharedKernelArgument<SimulationData> data)
 {
     DataAccessPredicates::markCreaturesAndGenomes(data, DataAccessPredicates::AllObjects{});
 }
 
 // Genomes
 
-__global__ void cudaGetGenomeData(int2 upperLeft, int2 lowerRight, SimulationData data, TOs to)
+__global__ void cudaGetGenomeData(int2 upperLeft, int2 lowerRight, SharedKernelArgument<SimulationData> data, TOs to)
 {
     DataAccessPredicates::getGenomeData(data, to, DataAccessPredicates::InRect{upperLeft, lowerRight, data.worldGeometry});
 }
 
-__global__ void cudaGetSelectedGenomeData(SimulationData data, bool includeClusters, TOs to)
+__global__ void cudaGetSelectedGenomeData(SharedKernelArgument<SimulationData> data, bool includeClusters, TOs to)
 {
     DataAccessPredicates::getGenomeData(data, to, DataAccessPredicates::Selected{includeClusters});
 }
 
-__global__ void cudaGetInspectedGenomeData(InspectedEntityIds ids, SimulationData data, TOs to)
+__global__ void cudaGetInspectedGenomeData(InspectedEntityIds ids, SharedKernelArgument<SimulationData> data, TOs to)
 {
     DataAccessPredicates::getGenomeData(data, to, DataAccessPredicates::Inspected{ids});
 }
 
 // Creatures
 
-__global__ void cudaGetCreatureData(int2 upperLeft, int2 lowerRight, SimulationData data, TOs to)
+__global__ void cudaGetCreatureData(int2 upperLeft, int2 lowerRight, SharedKernelArgument<SimulationData> data, TOs to)
 {
     DataAccessPredicates::getCreatureData(data, to, DataAccessPredicates::InRect{upperLeft, lowerRight, data.worldGeometry});
 }
 
-__global__ void cudaGetSelectedCreatureData(SimulationData data, bool includeClusters, TOs to)
+__global__ void cudaGetSelectedCreatureData(SharedKernelArgument<SimulationData> data, bool includeClusters, TOs to)
 {
     DataAccessPredicates::getCreatureData(data, to, DataAccessPredicates::Selected{includeClusters});
 }
 
-__global__ void cudaGetInspectedCreatureData(InspectedEntityIds ids, SimulationData data, TOs to)
+__global__ void cudaGetInspectedCreatureData(InspectedEntityIds ids, SharedKernelArgument<SimulationData> data, TOs to)
 {
     DataAccessPredicates::getCreatureData(data, to, DataAccessPredicates::Inspected{ids});
 }
 
 // Objects
 
-__global__ void cudaGetObjectDataWithoutConnections(int2 upperLeft, int2 lowerRight, SimulationData data, TOs to)
+__global__ void cudaGetObjectDataWithoutConnections(int2 upperLeft, int2 lowerRight, SharedKernelArgument<SimulationData> data, TOs to)
 {
     DataAccessPredicates::getObjectData(data, to, DataAccessPredicates::InRect{upperLeft, lowerRight, data.worldGeometry});
 }
 
-__global__ void cudaGetSelectedObjectDataWithoutConnections(SimulationData data, bool includeClusters, TOs to)
+__global__ void cudaGetSelectedObjectDataWithoutConnections(SharedKernelArgument<SimulationData> data, bool includeClusters, TOs to)
 {
     DataAccessPredicates::getObjectData(data, to, DataAccessPredicates::Selected{includeClusters});
 }
 
-__global__ void cudaGetInspectedObjectDataWithoutConnections(InspectedEntityIds ids, SimulationData data, TOs to)
+__global__ void cudaGetInspectedObjectDataWithoutConnections(InspectedEntityIds ids, SharedKernelArgument<SimulationData> data, TOs to)
 {
     DataAccessPredicates::getObjectData(data, to, DataAccessPredicates::Inspected{ids});
 }
 
 // The object kernel left every object's block index (or 2^63 - 1) in its tag.
-__global__ void cudaResolveConnections(SimulationData data, TOs to)
+__global__ void cudaResolveConnections(SharedKernelArgument<SimulationData> data, TOs to)
 {
     auto partition = calcSystemThreadPartition(static_cast<int>(*to.numObjects));
     auto heapBase = data.entities.heap.getBase();
@@ -248,38 +248,38 @@ __global__ void cudaResolveConnections(SimulationData data, TOs to)
 
 // Energy particles and spawning points
 
-__global__ void cudaGetParticleData(int2 upperLeft, int2 lowerRight, SimulationData data, TOs to)
+__global__ void cudaGetParticleData(int2 upperLeft, int2 lowerRight, SharedKernelArgument<SimulationData> data, TOs to)
 {
     DataAccessPredicates::getEnergyData(data, to, DataAccessPredicates::ParticleInRect{{upperLeft, lowerRight, data.worldGeometry}});
 }
 
-__global__ void cudaGetSelectedEnergyData(SimulationData data, TOs to)
+__global__ void cudaGetSelectedEnergyData(SharedKernelArgument<SimulationData> data, TOs to)
 {
     DataAccessPredicates::getEnergyData(data, to, DataAccessPredicates::ParticleSelected{});
 }
 
-__global__ void cudaGetInspectedEnergyData(InspectedEntityIds ids, SimulationData data, TOs to)
+__global__ void cudaGetInspectedEnergyData(InspectedEntityIds ids, SharedKernelArgument<SimulationData> data, TOs to)
 {
     DataAccessPredicates::getEnergyData(data, to, DataAccessPredicates::ParticleInspected{ids});
 }
 
-__global__ void cudaGetSpawningPointData(int2 upperLeft, int2 lowerRight, SimulationData data, TOs to)
+__global__ void cudaGetSpawningPointData(int2 upperLeft, int2 lowerRight, SharedKernelArgument<SimulationData> data, TOs to)
 {
     DataAccessPredicates::getSpawningPointData(data, to, DataAccessPredicates::ParticleInRect{{upperLeft, lowerRight, data.worldGeometry}});
 }
 
-__global__ void cudaGetSelectedSpawningPointData(SimulationData data, TOs to)
+__global__ void cudaGetSelectedSpawningPointData(SharedKernelArgument<SimulationData> data, TOs to)
 {
     DataAccessPredicates::getSpawningPointData(data, to, DataAccessPredicates::ParticleSelected{});
 }
 
-__global__ void cudaGetInspectedSpawningPointData(InspectedEntityIds ids, SimulationData data, TOs to)
+__global__ void cudaGetInspectedSpawningPointData(InspectedEntityIds ids, SharedKernelArgument<SimulationData> data, TOs to)
 {
     DataAccessPredicates::getSpawningPointData(data, to, DataAccessPredicates::ParticleInspected{ids});
 }
 
 // Reduced records for an overlay; the caller gives capacities of at least the world's counts.
-__global__ void cudaGetOverlayData(int2 upperLeft, int2 lowerRight, SimulationData data, TOs to)
+__global__ void cudaGetOverlayData(int2 upperLeft, int2 lowerRight, SharedKernelArgument<SimulationData> data, TOs to)
 {
     auto const& geometry = data.worldGeometry;
     auto width = static_cast<float>(geometry.width);
@@ -336,13 +336,13 @@ __global__ void cudaClearDataTO(TOs to)
 
 // Estimates
 
-__global__ void cudaEstimateCapacityNeededForTO_step1(SimulationData data)
+__global__ void cudaEstimateCapacityNeededForTO_step1(SharedKernelArgument<SimulationData> data)
 {
     DataAccessPredicates::markCreaturesAndGenomes(data, DataAccessPredicates::AllObjects{});
 }
 
 // Consumes the marks of step 1, so every read runs its own prepare kernel afterwards.
-__global__ void cudaEstimateCapacityNeededForTO_step2(SimulationData data, ArraySizesForTOs* sizes)
+__global__ void cudaEstimateCapacityNeededForTO_step2(SharedKernelArgument<SimulationData> data, ArraySizesForTOs* sizes)
 {
     auto& entities = data.entities;
     if (blockIdx.x == 0 && threadIdx.x == 0) {
@@ -438,13 +438,13 @@ __global__ void cudaEstimateCapacityNeededForGpu(TOs to, ArraySizesForGpuEntitie
 // Write (the kernels shared with the edit service are in TOWriteKernels.cuh)
 
 // Reserves one heap area for all objects of the block, so connections resolve by address arithmetic.
-__global__ void cudaGetArraysBasedOnTO(SimulationData data, TOs to, Object** objectBlock)
+__global__ void cudaGetArraysBasedOnTO(SharedKernelArgument<SimulationData> data, TOs to, Object** objectBlock)
 {
     auto numObjects = *to.numObjects;
     *objectBlock = numObjects > 0 ? data.entities.heap.getTypedSubArray<Object>(numObjects) : nullptr;
 }
 
-__global__ void cudaSetCreatureDataFromTO(SimulationData data, TOs to)
+__global__ void cudaSetCreatureDataFromTO(SharedKernelArgument<SimulationData> data, TOs to)
 {
     __shared__ EntityFactory factory;
     if (threadIdx.x == 0) {
@@ -459,7 +459,7 @@ __global__ void cudaSetCreatureDataFromTO(SimulationData data, TOs to)
 }
 
 // Records that find the world's array full are not created.
-__global__ void cudaSetSpawningPointDataFromTO(SimulationData data, TOs to, bool selected)
+__global__ void cudaSetSpawningPointDataFromTO(SharedKernelArgument<SimulationData> data, TOs to, bool selected)
 {
     EntityFactory factory;
     factory.init(data);
@@ -469,7 +469,7 @@ __global__ void cudaSetSpawningPointDataFromTO(SimulationData data, TOs to, bool
     }
 }
 
-__global__ void cudaSetCellAndParticleDataFromTO(SimulationData data, TOs to, Object** objectBlock, bool selected)
+__global__ void cudaSetCellAndParticleDataFromTO(SharedKernelArgument<SimulationData> data, TOs to, Object** objectBlock, bool selected)
 {
     __shared__ EntityFactory factory;
     if (threadIdx.x == 0) {
@@ -492,7 +492,7 @@ __global__ void cudaSetCellAndParticleDataFromTO(SimulationData data, TOs to, Ob
     }
 }
 
-__global__ void cudaClearData(SimulationData data)
+__global__ void cudaClearData(SharedKernelArgument<SimulationData> data)
 {
     if (blockIdx.x == 0 && threadIdx.x == 0) {
         data.entities.objects.reset();

@@ -139,13 +139,13 @@ __device__ void DEBUG_checkParticles(SimulationData& data, float* energyTotal, i
     }
 }
 
-__global__ void DEBUG_checkCellsAndParticles(SimulationData data, float* energyTotal, int location)
+__global__ void DEBUG_checkCellsAndParticles(SharedKernelArgument<SimulationData> data, float* energyTotal, int location)
 {
     DEBUG_checkCells(data, energyTotal, location);
     DEBUG_checkParticles(data, energyTotal, location);
 }
 
-__global__ void DEBUG_checkAngles(SimulationData data)
+__global__ void DEBUG_checkAngles(SharedKernelArgument<SimulationData> data)
 {
     auto& objects = data.entities.objects;
     auto partition = calcSystemThreadPartition(objects.getNumEntries());

@@ -10,7 +10,7 @@
 // Checks pointers, energies and connections of every object and every energy particle. location is
 // printed in each message to tell the launches apart. energyTotal, when not null, must point to a device
 // float set to 0; after a successful launch it holds the energy of all objects and particles.
-__global__ void DEBUG_checkCellsAndParticles(SimulationData data, float* energyTotal, int location);
+__global__ void DEBUG_checkCellsAndParticles(SharedKernelArgument<SimulationData> data, float* energyTotal, int location);
 
 // Checks that the connection angles of every object are positive and add up to a full turn.
-__global__ void DEBUG_checkAngles(SimulationData data);
+__global__ void DEBUG_checkAngles(SharedKernelArgument<SimulationData> data);

@@ -93,7 +93,7 @@ namespace EditKernelsDetail
 
 // Moving and velocities
 
-__global__ void cudaIncrementPosForSelection(SimulationData data, float2 delta, bool includeClusters)
+__global__ void cudaIncrementPosForSelection(SharedKernelArgument<SimulationData> data, float2 delta, bool includeClusters)
 {
     using namespace EditKernelsDetail;
     auto const& geometry = data.worldGeometry;
@@ -114,7 +114,7 @@ __global__ void cudaIncrementPosForSelection(SimulationData data, float2 delta, 
     });
 }
 
-__global__ void cudaSetVelocityForSelection(SimulationData data, float2 velocity, bool includeClusters)
+__global__ void cudaSetVelocityForSelection(SharedKernelArgument<SimulationData> data, float2 velocity, bool includeClusters)
 {
     using namespace EditKernelsDetail;
     forEachObject(data, [&](Object* object, int) {
@@ -129,7 +129,7 @@ __global__ void cudaSetVelocityForSelection(SimulationData data, float2 velocity
     });
 }
 
-__global__ void cudaCalcAccumulatedVel(SimulationData data, float2* sum, int* count, bool includeClusters)
+__global__ void cudaCalcAccumulatedVel(SharedKernelArgument<SimulationData> data, float2* sum, int* count, bool includeClusters)
 {
     using namespace EditKernelsDetail;
     auto add = [&](float2 const& velocity) {
@@ -149,7 +149,7 @@ __global__ void cudaCalcAccumulatedVel(SimulationData data, float2* sum, int* co
     });
 }
 
-__global__ void cudaSetAngularVelForSelection(SimulationData data, float2 center, float angularVel, bool includeClusters)
+__global__ void cudaSetAngularVelForSelection(SharedKernelArgument<SimulationData> data, float2 center, float angularVel, bool includeClusters)
 {
     using namespace EditKernelsDetail;
     auto omega = angularVel * Pi / 180.0f;
@@ -163,7 +163,7 @@ __global__ void cudaSetAngularVelForSelection(SimulationData data, float2 center
 
 // Flattening the selection into one contiguous piece of the periodic world
 
-__global__ void cudaAccumulateSelectionAngles(SimulationData data, float4* angleSums)
+__global__ void cudaAccumulateSelectionAngles(SharedKernelArgument<SimulationData> data, float4* angleSums)
 {
     using namespace EditKernelsDetail;
     auto width = static_cast<float>(data.worldGeometry.width);
@@ -194,7 +194,7 @@ __global__ void cudaAccumulateSelectionAngles(SimulationData data, float4* angle
 }
 
 // Keys compare by distance to the anchor centre first, then by object index (distances are non-negative).
-__global__ void cudaInitSelectionAnchorKeys(SimulationData data, float2 center)
+__global__ void cudaInitSelectionAnchorKeys(SharedKernelArgument<SimulationData> data, float2 center)
 {
     using namespace EditKernelsDetail;
     auto const& geometry = data.worldGeometry;
@@ -206,7 +206,7 @@ __global__ void cudaInitSelectionAnchorKeys(SimulationData data, float2 center)
     });
 }
 
-__global__ void cudaPropagateSelectionAnchorKeys(SimulationData data, int* changed)
+__global__ void cudaPropagateSelectionAnchorKeys(SharedKernelArgument<SimulationData> data, int* changed)
 {
     using namespace EditKernelsDetail;
     forEachObject(data, [&](Object* object, int) {
@@ -235,7 +235,7 @@ __global__ void cudaPropagateSelectionAnchorKeys(SimulationData data, int* chang
     });
 }
 
-__global__ void cudaPlaceSelectionAnchors(SimulationData data, float2 center)
+__global__ void cudaPlaceSelectionAnchors(SharedKernelArgument<SimulationData> data, float2 center)
 {
     using namespace EditKernelsDetail;
     auto const& geometry = data.worldGeometry;
@@ -247,7 +247,7 @@ __global__ void cudaPlaceSelectionAnchors(SimulationData data, float2 center)
     });
 }
 
-__global__ void cudaPropagateFlattenedSelectionPositions(SimulationData data, int* changed)
+__global__ void cudaPropagateFlattenedSelectionPositions(SharedKernelArgument<SimulationData> data, int* changed)
 {
     using namespace EditKernelsDetail;
     auto const& geometry = data.worldGeometry;
@@ -285,7 +285,7 @@ __global__ void cudaPropagateFlattenedSelectionPositions(SimulationData data, in
     });
 }
 
-__global__ void cudaCalcFlattenedSelectionCenter(SimulationData data, float2 center, float2* sum, int* count, bool includeClusters)
+__global__ void cudaCalcFlattenedSelectionCenter(SharedKernelArgument<SimulationData> data, float2 center, float2* sum, int* count, bool includeClusters)
 {
     using namespace EditKernelsDetail;
     auto const& geometry = data.worldGeometry;
@@ -311,7 +311,7 @@ __global__ void cudaCalcFlattenedSelectionCenter(SimulationData data, float2 cen
     });
 }
 
-__global__ void cudaRotateSelection(SimulationData data, float2 anchorCenter, float2 rotationCenter, float angle, bool includeClusters)
+__global__ void cudaRotateSelection(SharedKernelArgument<SimulationData> data, float2 anchorCenter, float2 rotationCenter, float angle, bool includeClusters)
 {
     using namespace EditKernelsDetail;
     __shared__ Matrix2x2 rotation;
@@ -346,7 +346,7 @@ __global__ void cudaRotateSelection(SimulationData data, float2 anchorCenter, fl
 
 // Properties of the selected objects
 
-__global__ void cudaColorSelectedObjects(SimulationData data, uint8_t color, bool includeClusters)
+__global__ void cudaColorSelectedObjects(SharedKernelArgument<SimulationData> data, uint8_t color, bool includeClusters)
 {
     using namespace EditKernelsDetail;
     forEachObject(data, [&](Object* object, int) {
@@ -361,7 +361,7 @@ __global__ void cudaColorSelectedObjects(SimulationData data, uint8_t color, boo
     });
 }
 
-__global__ void cudaMakeSticky(SimulationData data, bool includeClusters)
+__global__ void cudaMakeSticky(SharedKernelArgument<SimulationData> data, bool includeClusters)
 {
     using namespace EditKernelsDetail;
     forEachObject(data, [&](Object* object, int) {
@@ -371,7 +371,7 @@ __global__ void cudaMakeSticky(SimulationData data, bool includeClusters)
     });
 }
 
-__global__ void cudaRemoveStickiness(SimulationData data, bool includeClusters)
+__global__ void cudaRemoveStickiness(SharedKernelArgument<SimulationData> data, bool includeClusters)
 {
     using namespace EditKernelsDetail;
     forEachObject(data, [&](Object* object, int) {
@@ -382,7 +382,7 @@ __global__ void cudaRemoveStickiness(SimulationData data, bool includeClusters)
 }
 
 // An object that stops being static starts with the density of a fresh object.
-__global__ void cudaSetStatic(SimulationData data, bool value, bool includeClusters)
+__global__ void cudaSetStatic(SharedKernelArgument<SimulationData> data, bool value, bool includeClusters)
 {
     using namespace EditKernelsDetail;
     forEachObject(data, [&](Object* object, int) {
@@ -398,7 +398,7 @@ __global__ void cudaSetStatic(SimulationData data, bool value, bool includeClust
     });
 }
 
-__global__ void cudaSetDetached(SimulationData data, bool value)
+__global__ void cudaSetDetached(SharedKernelArgument<SimulationData> data, bool value)
 {
     using namespace EditKernelsDetail;
     forEachObject(data, [&](Object* object, int) {
@@ -410,7 +410,7 @@ __global__ void cudaSetDetached(SimulationData data, bool value)
 
 // Removal and relaxation
 
-__global__ void cudaRemoveSelectedObjectConnections(SimulationData data, bool includeClusters)
+__global__ void cudaRemoveSelectedObjectConnections(SharedKernelArgument<SimulationData> data, bool includeClusters)
 {
     using namespace EditKernelsDetail;
     forEachObject(data, [&](Object* object, int) {
@@ -427,7 +427,7 @@ __global__ void cudaRemoveSelectedObjectConnections(SimulationData data, bool in
     });
 }
 
-__global__ void cudaRemoveSelectedEntities(SimulationData data, bool includeClusters)
+__global__ void cudaRemoveSelectedEntities(SharedKernelArgument<SimulationData> data, bool includeClusters)
 {
     using namespace EditKernelsDetail;
     auto& entities = data.entities;
@@ -456,7 +456,7 @@ __global__ void cudaRemoveSelectedEntities(SimulationData data, bool includeClus
 
 // Rest distances become the current distances, reference angles the current angles where the remaining
 // angles stay non-negative.
-__global__ void cudaRelaxSelectedEntities(SimulationData data, bool includeClusters)
+__global__ void cudaRelaxSelectedEntities(SharedKernelArgument<SimulationData> data, bool includeClusters)
 {
     using namespace EditKernelsDetail;
     auto const& geometry = data.worldGeometry;
@@ -496,7 +496,7 @@ __global__ void cudaRelaxSelectedEntities(SimulationData data, bool includeClust
 
 // Connecting, disconnecting and cutting through structural operations
 
-__global__ void cudaPrepareForConnectionChanges(SimulationData data)
+__global__ void cudaPrepareForConnectionChanges(SharedKernelArgument<SimulationData> data)
 {
     data.objectGrid.touchedCells.reset();
     data.energyParticleGrid.touchedCells.reset();
@@ -506,17 +506,17 @@ __global__ void cudaPrepareForConnectionChanges(SimulationData data)
     data.entities.saveNumEntries();
 }
 
-__global__ void cudaPrepareMapForReconnection(SimulationData data)
+__global__ void cudaPrepareMapForReconnection(SharedKernelArgument<SimulationData> data)
 {
     ObjectProcessor::init(data);
 }
 
-__global__ void cudaUpdateMapForReconnection(SimulationData data)
+__global__ void cudaUpdateMapForReconnection(SharedKernelArgument<SimulationData> data)
 {
     ObjectProcessor::updateGrids(data);
 }
 
-__global__ void cudaScheduleConnectSelection(SimulationData data, bool includeClusters, bool amongSelected, int* scheduled)
+__global__ void cudaScheduleConnectSelection(SharedKernelArgument<SimulationData> data, bool includeClusters, bool amongSelected, int* scheduled)
 {
     using namespace EditKernelsDetail;
     forEachObject(data, [&](Object* object, int) {
@@ -543,7 +543,7 @@ __global__ void cudaScheduleConnectSelection(SimulationData data, bool includeCl
 }
 
 // Only overstretched connections to the rest of the world tear.
-__global__ void cudaScheduleDisconnectSelectionFromRemainings(SimulationData data, int* scheduled)
+__global__ void cudaScheduleDisconnectSelectionFromRemainings(SharedKernelArgument<SimulationData> data, int* scheduled)
 {
     using namespace EditKernelsDetail;
     auto const& geometry = data.worldGeometry;
@@ -564,7 +564,7 @@ __global__ void cudaScheduleDisconnectSelectionFromRemainings(SimulationData dat
     });
 }
 
-__global__ void cudaScheduleCutConnections(SimulationData data, float2 from, float2 to, bool onlySelected, bool includeClusters, int* scheduled)
+__global__ void cudaScheduleCutConnections(SharedKernelArgument<SimulationData> data, float2 from, float2 to, bool onlySelected, bool includeClusters, int* scheduled)
 {
     using namespace EditKernelsDetail;
     auto const& geometry = data.worldGeometry;
@@ -589,26 +589,26 @@ __global__ void cudaScheduleCutConnections(SimulationData data, float2 from, flo
     });
 }
 
-__global__ void cudaPrepareConnectionChanges(SimulationData data)
+__global__ void cudaPrepareConnectionChanges(SharedKernelArgument<SimulationData> data)
 {
     *data.structuralOperations.numOrigEntries = *data.structuralOperations.numEntries;
     ObjectConnectionProcessor::processAddOperations(data);
     ObjectConnectionProcessor::processDeleteConnectionObjectOperations_prepare(data);
 }
 
-__global__ void cudaProcessDeleteConnectionChanges(SimulationData data)
+__global__ void cudaProcessDeleteConnectionChanges(SharedKernelArgument<SimulationData> data)
 {
     ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step1(data);
 }
 
-__global__ void cudaProcessAddConnectionChanges(SimulationData data)
+__global__ void cudaProcessAddConnectionChanges(SharedKernelArgument<SimulationData> data)
 {
     ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step2(data);
 }
 
 // Forces
 
-__global__ void cudaApplyForce(SimulationData data, ApplyForceData forceData)
+__global__ void cudaApplyForce(SharedKernelArgument<SimulationData> data, ApplyForceData forceData)
 {
     using namespace EditKernelsDetail;
     auto stroke = forceData.endPos - forceData.startPos;
@@ -633,11 +633,11 @@ __global__ void cudaApplyForce(SimulationData data, ApplyForceData forceData)
     });
 }
 
-__global__ void cudaApplyCataclysm(SimulationData data) {}
+__global__ void cudaApplyCataclysm(SharedKernelArgument<SimulationData> data) {}
 
 // Replacing single entities from transfer objects
 
-__global__ void cudaChangeObject(SimulationData data, TOs to)
+__global__ void cudaChangeObject(SharedKernelArgument<SimulationData> data, TOs to)
 {
     auto const& objectTO = to.objects[0];
     EntityFactory factory;
@@ -653,7 +653,7 @@ __global__ void cudaChangeObject(SimulationData data, TOs to)
     });
 }
 
-__global__ void cudaChangeParticle(SimulationData data, TOs to)
+__global__ void cudaChangeParticle(SharedKernelArgument<SimulationData> data, TOs to)
 {
     auto const& energyTO = to.energies[0];
     EntityFactory factory;
@@ -666,7 +666,7 @@ __global__ void cudaChangeParticle(SimulationData data, TOs to)
 }
 
 // The genomes of the record were created just before by cudaSetGenomeDataFromTO.
-__global__ void cudaChangeSpawningPoint(SimulationData data, TOs to)
+__global__ void cudaChangeSpawningPoint(SharedKernelArgument<SimulationData> data, TOs to)
 {
     auto const& pointTO = to.spawningPoints[0];
     EntityFactory factory;
@@ -680,7 +680,7 @@ __global__ void cudaChangeSpawningPoint(SimulationData data, TOs to)
 
 // Injection
 
-__global__ void cudaCreateGenomeFromTO(SimulationData data, TOs to, Genome** genomeCell)
+__global__ void cudaCreateGenomeFromTO(SharedKernelArgument<SimulationData> data, TOs to, Genome** genomeCell)
 {
     EntityFactory factory;
     factory.init(data);
@@ -689,7 +689,7 @@ __global__ void cudaCreateGenomeFromTO(SimulationData data, TOs to, Genome** gen
 
 // All receiving creatures share the one new genome; the exchange counts a creature with several selected
 // cells once.
-__global__ void cudaInjectGenomeToSelectedCreatures(SimulationData data, Genome** genomeCell, int* counter)
+__global__ void cudaInjectGenomeToSelectedCreatures(SharedKernelArgument<SimulationData> data, Genome** genomeCell, int* counter)
 {
     auto genome = *genomeCell;
     EditKernelsDetail::forEachObject(data, [&](Object* object, int) {
@@ -715,7 +715,7 @@ __global__ void cudaResetSelectionResult(SelectionResult* result)
     result->reset();
 }
 
-__global__ void cudaGetSelectionShallowData_step1(SimulationData data)
+__global__ void cudaGetSelectionShallowData_step1(SharedKernelArgument<SimulationData> data)
 {
     EditKernelsDetail::forEachObject(data, [&](Object* object, int) {
         if (object->selected != 0 && object->type == ObjectType_Cell && object->typeData.cell.creature) {
@@ -724,7 +724,7 @@ __global__ void cudaGetSelectionShallowData_step1(SimulationData data)
     });
 }
 
-__global__ void cudaGetSelectionShallowData_step2(SimulationData data, float2 anchorCenter, SelectionResult* result)
+__global__ void cudaGetSelectionShallowData_step2(SharedKernelArgument<SimulationData> data, float2 anchorCenter, SelectionResult* result)
 {
     using namespace EditKernelsDetail;
     auto const& geometry = data.worldGeometry;

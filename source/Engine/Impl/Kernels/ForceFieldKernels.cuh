@@ -186,7 +186,7 @@ private:
     }
 };
 
-__global__ void cudaApplyForceFields(SimulationData data)
+__global__ void cudaApplyForceFields(SharedKernelArgument<SimulationData> data)
 {
     ForceFieldProcessor::applyForceFields(data);
 }

@@ -162,7 +162,7 @@ namespace GarbageCollectorDetail
     }
 }
 
-__global__ void cudaPreparePointerArraysForCleanup(SimulationData data)
+__global__ void cudaPreparePointerArraysForCleanup(SharedKernelArgument<SimulationData> data)
 {
     data.entitiesForCleanup.energies.reset();
     data.entitiesForCleanup.objects.reset();
@@ -175,13 +175,13 @@ __global__ void cudaCleanupPointerArray(Array<T> source, Array<T> target)
     GarbageCollectorDetail::compactPointers(source, target);
 }
 
-__global__ void cudaSwapPointerArrays(SimulationData data)
+__global__ void cudaSwapPointerArrays(SharedKernelArgument<SimulationData> data)
 {
     data.entities.energies.swapContent(data.entitiesForCleanup.energies);
     data.entities.objects.swapContent(data.entitiesForCleanup.objects);
 }
 
-__global__ void cudaSwapSpawningPointArrays(SimulationData data)
+__global__ void cudaSwapSpawningPointArrays(SharedKernelArgument<SimulationData> data)
 {
     data.entities.spawningPoints.swapContent(data.entitiesForCleanup.spawningPoints);
 }
@@ -215,13 +215,13 @@ __global__ void cudaRemapSpawningPointIndices(Array<Object*> objects, Array<Spaw
     }
 }
 
-__global__ void cudaCheckIfCleanupIsNecessary(SimulationData data, bool* result)
+__global__ void cudaCheckIfCleanupIsNecessary(SharedKernelArgument<SimulationData> data, bool* result)
 {
     auto const& heap = data.entities.heap;
     *result = static_cast<float>(heap.getNumBytes()) > 0.5f * static_cast<float>(heap.getCapacity());
 }
 
-__global__ void cudaPrepareHeapForCleanup(SimulationData data)
+__global__ void cudaPrepareHeapForCleanup(SharedKernelArgument<SimulationData> data)
 {
     data.entitiesForCleanup.heap.reset();
 }
@@ -379,13 +379,13 @@ __global__ void cudaCleanupDependentCellData(Array<Object*> objects, Heap newHea
     }
 }
 
-__global__ void cudaSwapHeaps(SimulationData data)
+__global__ void cudaSwapHeaps(SharedKernelArgument<SimulationData> data)
 {
     data.entities.heap.swapContent(data.entitiesForCleanup.heap);
 }
 
 // Resets only what the step touched, except the occupancy bits, which are cleared completely.
-__global__ void cudaCleanupGrids(SimulationData data)
+__global__ void cudaCleanupGrids(SharedKernelArgument<SimulationData> data)
 {
     auto& objectGrid = data.objectGrid;
     auto objectPartition = calcSystemThreadPartition(objectGrid.touchedCells.getNumEntries());

@@ -207,7 +207,7 @@ namespace GeometryKernelsDetail
     }
 }
 
-__global__ void cudaCorrectPositionsForRendering(SimulationData data, float2 offset)
+__global__ void cudaCorrectPositionsForRendering(SharedKernelArgument<SimulationData> data, float2 offset)
 {
     using namespace GeometryKernelsDetail;
     auto const& geometry = data.worldGeometry;
@@ -228,7 +228,7 @@ __global__ void cudaCorrectPositionsForRendering(SimulationData data, float2 off
     }
 }
 
-__global__ void cudaExtractObjectData(SimulationData data, ObjectVertexData* buffer, unsigned long long* counter, GeometryExtractionContext context)
+__global__ void cudaExtractObjectData(SharedKernelArgument<SimulationData> data, ObjectVertexData* buffer, unsigned long long* counter, GeometryExtractionContext context)
 {
     using namespace GeometryKernelsDetail;
     auto timestep = *data.timestep;
@@ -245,7 +245,7 @@ __global__ void cudaExtractObjectData(SimulationData data, ObjectVertexData* buf
     });
 }
 
-__global__ void cudaSmoothSolidOutlines(SimulationData data, ObjectVertexData* buffer, GeometryExtractionContext context, bool applyPass)
+__global__ void cudaSmoothSolidOutlines(SharedKernelArgument<SimulationData> data, ObjectVertexData* buffer, GeometryExtractionContext context, bool applyPass)
 {
     using namespace GeometryKernelsDetail;
     forAllObjects(data, [&](Object* object) {
@@ -263,7 +263,7 @@ __global__ void cudaSmoothSolidOutlines(SimulationData data, ObjectVertexData* b
     });
 }
 
-__global__ void cudaExtractLineIndices(SimulationData data, uint32_t* buffer, unsigned long long* counter, GeometryExtractionContext context)
+__global__ void cudaExtractLineIndices(SharedKernelArgument<SimulationData> data, uint32_t* buffer, unsigned long long* counter, GeometryExtractionContext context)
 {
     using namespace GeometryKernelsDetail;
     forAllObjects(data, [&](Object* object) {
@@ -284,7 +284,7 @@ __global__ void cudaExtractLineIndices(SimulationData data, uint32_t* buffer, un
     });
 }
 
-__global__ void cudaExtractTriangleIndices(SimulationData data, uint32_t* buffer, unsigned long long* counter, GeometryExtractionContext context)
+__global__ void cudaExtractTriangleIndices(SharedKernelArgument<SimulationData> data, uint32_t* buffer, unsigned long long* counter, GeometryExtractionContext context)
 {
     using namespace GeometryKernelsDetail;
     auto writeTriangle = [&](Object* a, Object* b, Object* c) {
@@ -328,7 +328,7 @@ __global__ void cudaExtractTriangleIndices(SimulationData data, uint32_t* buffer
     });
 }
 
-__global__ void cudaExtractFluidParticleData(SimulationData data, FluidParticleVertexData* buffer, unsigned long long* counter, GeometryExtractionContext context)
+__global__ void cudaExtractFluidParticleData(SharedKernelArgument<SimulationData> data, FluidParticleVertexData* buffer, unsigned long long* counter, GeometryExtractionContext context)
 {
     using namespace GeometryKernelsDetail;
     auto& energies = data.entities.energies;
@@ -377,7 +377,7 @@ __global__ void cudaExtractFluidParticleData(SimulationData data, FluidParticleV
     });
 }
 
-__global__ void cudaExtractLocationData(SimulationData data, LocationVertexData* buffer, unsigned long long* counter, float2 offset)
+__global__ void cudaExtractLocationData(SharedKernelArgument<SimulationData> data, LocationVertexData* buffer, unsigned long long* counter, float2 offset)
 {
     using namespace GeometryKernelsDetail;
     auto const& parameters = cudaSimulationParameters;
@@ -457,7 +457,7 @@ __global__ void cudaExtractLocationData(SimulationData data, LocationVertexData*
     *counter = index;
 }
 
-__global__ void cudaExtractSpawningPointLocationData(SimulationData data, LocationVertexData* buffer, unsigned long long* counter)
+__global__ void cudaExtractSpawningPointLocationData(SharedKernelArgument<SimulationData> data, LocationVertexData* buffer, unsigned long long* counter)
 {
     using namespace GeometryKernelsDetail;
     auto& points = data.entities.spawningPoints;
@@ -489,7 +489,7 @@ __global__ void cudaExtractSpawningPointLocationData(SimulationData data, Locati
     }
 }
 
-__global__ void cudaExtractSelectedObjectData(SimulationData data, SelectedObjectVertexData* buffer, unsigned long long* counter, GeometryExtractionContext context)
+__global__ void cudaExtractSelectedObjectData(SharedKernelArgument<SimulationData> data, SelectedObjectVertexData* buffer, unsigned long long* counter, GeometryExtractionContext context)
 {
     using namespace GeometryKernelsDetail;
     auto add = [&](float2 const& pos) {
@@ -521,7 +521,7 @@ __global__ void cudaExtractSelectedObjectData(SimulationData data, SelectedObjec
     }
 }
 
-__global__ void cudaExtractSelectedConnectionData(SimulationData data, ConnectionArrowVertexData* buffer, unsigned long long* counter, GeometryExtractionContext context)
+__global__ void cudaExtractSelectedConnectionData(SharedKernelArgument<SimulationData> data, ConnectionArrowVertexData* buffer, unsigned long long* counter, GeometryExtractionContext context)
 {
     using namespace GeometryKernelsDetail;
     auto writeVertex = [](ConnectionArrowVertexData& vertex, Object const* object, float weight1, float weight2) {
@@ -552,7 +552,7 @@ __global__ void cudaExtractSelectedConnectionData(SimulationData data, Connectio
     });
 }
 
-__global__ void cudaExtractAttackEventData(SimulationData data, AttackEventVertexData* buffer, unsigned long long* counter, GeometryExtractionContext context)
+__global__ void cudaExtractAttackEventData(SharedKernelArgument<SimulationData> data, AttackEventVertexData* buffer, unsigned long long* counter, GeometryExtractionContext context)
 {
     using namespace GeometryKernelsDetail;
     auto stepsInCycle = static_cast<float>(*data.timestep % 6);
@@ -590,7 +590,7 @@ __global__ void cudaExtractAttackEventData(SimulationData data, AttackEventVerte
     });
 }
 
-__global__ void cudaExtractDetonationEventData(SimulationData data, DetonationEventVertexData* buffer, unsigned long long* counter, GeometryExtractionContext context)
+__global__ void cudaExtractDetonationEventData(SharedKernelArgument<SimulationData> data, DetonationEventVertexData* buffer, unsigned long long* counter, GeometryExtractionContext context)
 {
     using namespace GeometryKernelsDetail;
     forAllObjects(data, [&](Object* object) {
@@ -613,7 +613,7 @@ __global__ void cudaExtractDetonationEventData(SimulationData data, DetonationEv
     });
 }
 
-__global__ void cudaExtractShadowGrid(SimulationData data, ShadowGridNodeData* buffer, GeometryExtractionContext context, ShadowGridContext grid)
+__global__ void cudaExtractShadowGrid(SharedKernelArgument<SimulationData> data, ShadowGridNodeData* buffer, GeometryExtractionContext context, ShadowGridContext grid)
 {
     using namespace GeometryKernelsDetail;
     auto const& geometry = data.worldGeometry;

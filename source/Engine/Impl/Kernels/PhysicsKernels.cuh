@@ -13,47 +13,47 @@
 #include "SimulationData.cuh"
 #include "SpawningPointProcessor.cuh"
 
-__global__ void cudaNextTimestep_physics_calcFluidBoundaryForces(SimulationData data)
+__global__ void cudaNextTimestep_physics_calcFluidBoundaryForces(SharedKernelArgument<SimulationData> data)
 {
     FluidProcessor::calcFluidBoundaryForces(data);
 }
 
-__global__ void cudaNextTimestep_physics_applyForces(SimulationData data)
+__global__ void cudaNextTimestep_physics_applyForces(SharedKernelArgument<SimulationData> data)
 {
     MotionProcessor::checkForces(data);
     MotionProcessor::applyForces(data);
     EnergyParticleMotionProcessor::moveParticlesFarFromSolids(data);
 }
 
-__global__ void cudaNextTimestep_physics_moveEnergyParticlesNearSolids(SimulationData data)
+__global__ void cudaNextTimestep_physics_moveEnergyParticlesNearSolids(SharedKernelArgument<SimulationData> data)
 {
     EnergyParticleMotionProcessor::moveParticlesNearSolids(data);
 }
 
-__global__ void cudaNextTimestep_physics_calcConnectionForces(SimulationData data, bool considerAngles, bool checkBreaking)
+__global__ void cudaNextTimestep_physics_calcConnectionForces(SharedKernelArgument<SimulationData> data, bool considerAngles, bool checkBreaking)
 {
     ConnectionForceProcessor::calcConnectionForces(data, considerAngles, checkBreaking);
 }
 
-__global__ void cudaNextTimestep_physics_verletPositionUpdate(SimulationData data)
+__global__ void cudaNextTimestep_physics_verletPositionUpdate(SharedKernelArgument<SimulationData> data)
 {
     MotionProcessor::verletPositionUpdate(data);
     EnergyParticleMotionProcessor::splitHighEnergyParticles(data);
     SpawningPointProcessor::move(data);
 }
 
-__global__ void cudaNextTimestep_physics_verletVelocityUpdate(SimulationData data)
+__global__ void cudaNextTimestep_physics_verletVelocityUpdate(SharedKernelArgument<SimulationData> data)
 {
     MotionProcessor::verletVelocityUpdate(data);
 }
 
-__global__ void cudaNextTimestep_physics_applyInnerFriction(SimulationData data)
+__global__ void cudaNextTimestep_physics_applyInnerFriction(SharedKernelArgument<SimulationData> data)
 {
     FrictionProcessor::applyInnerFriction(data);
 }
 
 // removeDyingAtOnce is set by the preview.
-__global__ void cudaNextTimestep_physics_applyFriction(SimulationData data, bool removeDyingAtOnce)
+__global__ void cudaNextTimestep_physics_applyFriction(SharedKernelArgument<SimulationData> data, bool removeDyingAtOnce)
 {
     FrictionProcessor::applyFriction(data);
     DecayProcessor::decay(data, removeDyingAtOnce);

@@ -40,7 +40,7 @@ namespace SelectionKernelsDetail
     constexpr int MaxRolloutWalkSteps = 30;
 }
 
-__global__ void cudaRemoveSelection(SimulationData data, bool onlyRolledOut)
+__global__ void cudaRemoveSelection(SharedKernelArgument<SimulationData> data, bool onlyRolledOut)
 {
     SelectionKernelsDetail::forAllEntities(
         data,
@@ -61,7 +61,7 @@ __global__ void cudaRemoveSelection(SimulationData data, bool onlyRolledOut)
         });
 }
 
-__global__ void cudaSwapSelection(float2 pos, float radius, SimulationData data)
+__global__ void cudaSwapSelection(float2 pos, float radius, SharedKernelArgument<SimulationData> data)
 {
     auto const& geometry = data.worldGeometry;
     SelectionKernelsDetail::forAllEntities(
@@ -87,7 +87,7 @@ __global__ void cudaSwapSelection(float2 pos, float radius, SimulationData data)
         });
 }
 
-__global__ void cudaExistsSelection(PointSelectionData pointData, SimulationData data, int* result)
+__global__ void cudaExistsSelection(PointSelectionData pointData, SharedKernelArgument<SimulationData> data, int* result)
 {
     auto const& geometry = data.worldGeometry;
     auto isHit = [&](uint8_t selected, float2 const& entityPos) { return selected == 1 && geometry.getDistance(entityPos, pointData.pos) < pointData.radius; };
@@ -110,7 +110,7 @@ __global__ void cudaExistsSelection(PointSelectionData pointData, SimulationData
         });
 }
 
-__global__ void cudaSetSelectionAtPoint(float2 pos, float radius, SimulationData data)
+__global__ void cudaSetSelectionAtPoint(float2 pos, float radius, SharedKernelArgument<SimulationData> data)
 {
     auto const& geometry = data.worldGeometry;
     auto mark = [&](float2 const& entityPos) -> uint8_t { return geometry.getDistance(entityPos, pos) < radius ? 1 : 0; };
@@ -121,7 +121,7 @@ __global__ void cudaSetSelectionAtPoint(float2 pos, float radius, SimulationData
         [&](SpawningPoint* point) { point->selected = mark(point->pos); });
 }
 
-__global__ void cudaSetSelectionInArea(AreaSelectionData areaData, SimulationData data)
+__global__ void cudaSetSelectionInArea(AreaSelectionData areaData, SharedKernelArgument<SimulationData> data)
 {
     auto width = static_cast<float>(data.worldGeometry.width);
     auto height = static_cast<float>(data.worldGeometry.height);
@@ -138,7 +138,7 @@ __global__ void cudaSetSelectionInArea(AreaSelectionData areaData, SimulationDat
 }
 
 // Each walk marks the first unmarked partner and goes on from it; the host repeats until nothing changes.
-__global__ void cudaRolloutSelectionStep(SimulationData data, int* changed)
+__global__ void cudaRolloutSelectionStep(SharedKernelArgument<SimulationData> data, int* changed)
 {
     auto& objects = data.entities.objects;
     auto partition = calcSystemThreadPartition(objects.getNumEntries());

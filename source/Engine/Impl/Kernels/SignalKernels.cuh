@@ -8,12 +8,12 @@
 #include "Engine/Impl/Kernels/SimulationStatistics.cuh"
 
 // Launched with blocks of exactly 32 threads.
-__global__ void cudaNextTimestep_signal_calcSignal(SimulationData data, SimulationStatistics statistics)
+__global__ void cudaNextTimestep_signal_calcSignal(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
     NeuronProcessor::calcSignal(data);
 }
 
-__global__ void cudaNextTimestep_signal_setSignal(SimulationData data)
+__global__ void cudaNextTimestep_signal_setSignal(SharedKernelArgument<SimulationData> data)
 {
     NeuronProcessor::setSignal(data);
 }

@@ -17,11 +17,13 @@
 #include "StructuralOperation.cuh"
 #include "WorldGeometry.cuh"
 #include "Engine/Interface/ArraySizesForGpuEntities.h"
+#include "GpuRuntime/CpuBackendHints.h"
 
 constexpr uint32_t RANDOM_NUMBER_TABLE_SIZE = 1u << 25;
 
 // The complete state of one world on the GPU. A plain record of device pointers and small values that every
-// kernel receives by value: all mutable state lives behind the pointers, so copies are interchangeable.
+// kernel receives as SharedKernelArgument (by value on a GPU): all mutable state lives behind the pointers,
+// so copies are interchangeable and no kernel changes the record itself.
 // The host operations below run on the thread that owns the GPU while no kernel of this world runs.
 struct SimulationData
 {

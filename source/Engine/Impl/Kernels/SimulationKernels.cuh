@@ -17,7 +17,7 @@
 
 // Preparation and grids
 
-__global__ void cudaNextTimestep_prepare(SimulationData data)
+__global__ void cudaNextTimestep_prepare(SharedKernelArgument<SimulationData> data)
 {
     data.objectGrid.touchedCells.reset();
     data.energyParticleGrid.touchedCells.reset();
@@ -42,7 +42,7 @@ __global__ void cudaNextTimestep_prepare(SimulationData data)
     data.entities.saveNumEntries();
 }
 
-__global__ void cudaNextTimestep_physics_init(SimulationData data)
+__global__ void cudaNextTimestep_physics_init(SharedKernelArgument<SimulationData> data)
 {
     ObjectProcessor::init(data);
     if (blockIdx.x == 0 && threadIdx.x == 0) {
@@ -50,7 +50,7 @@ __global__ void cudaNextTimestep_physics_init(SimulationData data)
     }
 }
 
-__global__ void cudaNextTimestep_physics_fillGrids(SimulationData data)
+__global__ void cudaNextTimestep_physics_fillGrids(SharedKernelArgument<SimulationData> data)
 {
     ObjectProcessor::updateGrids(data);
     ObjectProcessor::radiation(data);
@@ -58,7 +58,7 @@ __global__ void cudaNextTimestep_physics_fillGrids(SimulationData data)
 }
 
 // The fluid forces run first; the density and particle grids then describe the positions before motion.
-__global__ void cudaNextTimestep_physics_calcFluidForces(SimulationData data)
+__global__ void cudaNextTimestep_physics_calcFluidForces(SharedKernelArgument<SimulationData> data)
 {
     FluidProcessor::calcFluidForces_reconnectCells_correctOverlap(data);
     ObjectProcessor::fillDensityGrid(data);
@@ -66,12 +66,12 @@ __global__ void cudaNextTimestep_physics_calcFluidForces(SimulationData data)
     EnergyProcessor::updateGrid(data);
 }
 
-__global__ void cudaResetDensity(SimulationData data)
+__global__ void cudaResetDensity(SharedKernelArgument<SimulationData> data)
 {
     ObjectProcessor::resetDensity(data);
 }
 
-__global__ void cudaNextTimestep_incTimestep(SimulationData data)
+__global__ void cudaNextTimestep_incTimestep(SharedKernelArgument<SimulationData> data)
 {
     ++*data.timestep;
 }
@@ -79,7 +79,7 @@ __global__ void cudaNextTimestep_incTimestep(SimulationData data)
 // Energy
 
 // The energy flow between cells runs first.
-__global__ void cudaNextTimestep_energyFlow(SimulationData data)
+__global__ void cudaNextTimestep_energyFlow(SharedKernelArgument<SimulationData> data)
 {
     EnergyFlowProcessor::performEnergyFlow(data);
     EnergyProcessor::provideExternalEnergyForSources(data);
@@ -87,28 +87,28 @@ __global__ void cudaNextTimestep_energyFlow(SimulationData data)
 
 // Structural operations at the end of the step
 
-__global__ void cudaNextTimestep_structuralOperations_substep1(SimulationData data)
+__global__ void cudaNextTimestep_structuralOperations_substep1(SharedKernelArgument<SimulationData> data)
 {
     ObjectConnectionProcessor::processAddOperations(data);
     ObjectConnectionProcessor::processDeleteConnectionObjectOperations_prepare(data);
 }
 
-__global__ void cudaNextTimestep_structuralOperations_substep2(SimulationData data)
+__global__ void cudaNextTimestep_structuralOperations_substep2(SharedKernelArgument<SimulationData> data)
 {
     ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step1(data);
 }
 
-__global__ void cudaNextTimestep_structuralOperations_substep3(SimulationData data)
+__global__ void cudaNextTimestep_structuralOperations_substep3(SharedKernelArgument<SimulationData> data)
 {
     ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step2(data);
 }
 
-__global__ void cudaNextTimestep_structuralOperations_substep4(SimulationData data)
+__global__ void cudaNextTimestep_structuralOperations_substep4(SharedKernelArgument<SimulationData> data)
 {
     ObjectConnectionProcessor::processDeleteObjectOperations(data);
 }
 
-__global__ void cudaNextTimestep_structuralOperations_substep5(SimulationData data)
+__global__ void cudaNextTimestep_structuralOperations_substep5(SharedKernelArgument<SimulationData> data)
 {
     EnergyProcessor::transformIntoFreeCells(data);
 }

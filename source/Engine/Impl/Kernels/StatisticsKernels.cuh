@@ -69,7 +69,7 @@ namespace StatisticsDetail
     }
 }
 
-__global__ void cudaResetStatistics(SimulationData data, SimulationStatistics statistics)
+__global__ void cudaResetStatistics(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
     if (blockIdx.x == 0 && threadIdx.x == 0) {
         statistics.controlWords[0] = 0;
@@ -93,7 +93,7 @@ __global__ void cudaResetStatistics(SimulationData data, SimulationStatistics st
 }
 
 // Sums are gathered per thread and added with one atomic per thread and counter.
-__global__ void cudaCollectObjectAndCreatureStatistics(SimulationData data, SimulationStatistics statistics)
+__global__ void cudaCollectObjectAndCreatureStatistics(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
     auto& counters = *statistics.counters;
 
@@ -155,7 +155,7 @@ __global__ void cudaCollectObjectAndCreatureStatistics(SimulationData data, Simu
     }
 }
 
-__global__ void cudaCollectGenomeAndEnergyStatistics(SimulationData data, SimulationStatistics statistics)
+__global__ void cudaCollectGenomeAndEnergyStatistics(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
     auto& objects = data.entities.objects;
     auto partition = calcSystemThreadPartition(objects.getNumEntries());

@@ -9,7 +9,7 @@
 #include "ThreadPartition.cuh"
 #include "TOs.cuh"
 
-static __global__ void cudaSaveNumEntries(SimulationData data)
+static __global__ void cudaSaveNumEntries(SharedKernelArgument<SimulationData> data)
 {
     data.entities.saveNumEntries();
 }
@@ -73,7 +73,7 @@ static __global__ void cudaAdaptNumberGenerator(CudaNumberGenerator numberGen, T
     }
 }
 
-static __global__ void cudaSetGenomeDataFromTO(SimulationData data, TOs to)
+static __global__ void cudaSetGenomeDataFromTO(SharedKernelArgument<SimulationData> data, TOs to)
 {
     __shared__ EntityFactory factory;
     if (threadIdx.x == 0) {

@@ -170,7 +170,7 @@ namespace TestKernelsDetail
     }
 }
 
-__global__ void cudaTestMutate(SimulationData data, SimulationStatistics statistics, uint64_t objectId)
+__global__ void cudaTestMutate(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics, uint64_t objectId)
 {
     TestKernelsDetail::processRequestedCreature(data, objectId, [&](Creature* creature) {
         MutationProcessor::applyMutations(data, statistics, creature, creature->genome);
@@ -181,25 +181,25 @@ __global__ void cudaTestMutate(SimulationData data, SimulationStatistics statist
     });
 }
 
-__global__ void cudaTestVoidUnreachableNodes(SimulationData data, uint64_t objectId)
+__global__ void cudaTestVoidUnreachableNodes(SharedKernelArgument<SimulationData> data, uint64_t objectId)
 {
     TestKernelsDetail::processRequestedCreature(
         data, objectId, [&](Creature* creature) { GeneGraphProcessor::voidNodesUnreachableFromLastNode(data, creature->genome); });
 }
 
-__global__ void cudaTestRemoveUnreachableGenesFromRoot(SimulationData data, uint64_t objectId)
+__global__ void cudaTestRemoveUnreachableGenesFromRoot(SharedKernelArgument<SimulationData> data, uint64_t objectId)
 {
     TestKernelsDetail::processRequestedCreature(
         data, objectId, [&](Creature* creature) { GeneGraphProcessor::removeUnreachableGenesFromRoot(data, creature->genome); });
 }
 
-__global__ void cudaTestRemoveGeneCycles(SimulationData data, uint64_t objectId)
+__global__ void cudaTestRemoveGeneCycles(SharedKernelArgument<SimulationData> data, uint64_t objectId)
 {
     TestKernelsDetail::processRequestedCreature(
         data, objectId, [&](Creature* creature) { GeneGraphProcessor::removeCyclesNotThroughRoot(data, creature->genome); });
 }
 
-__global__ void cudaTestLimitGenesWithSeparation(SimulationData data, uint64_t objectId)
+__global__ void cudaTestLimitGenesWithSeparation(SharedKernelArgument<SimulationData> data, uint64_t objectId)
 {
     TestKernelsDetail::processRequestedCreature(
         data, objectId, [&](Creature* creature) { GeneGraphProcessor::limitGenesWithSeparation(data, creature->genome); });
@@ -207,7 +207,7 @@ __global__ void cudaTestLimitGenesWithSeparation(SimulationData data, uint64_t o
 
 // Prepares what the connection phase of a time step needs, then joins the pair where the actual
 // directions fit, or not at all.
-__global__ void cudaTestCreateConnection(SimulationData data, uint64_t objectId1, uint64_t objectId2)
+__global__ void cudaTestCreateConnection(SharedKernelArgument<SimulationData> data, uint64_t objectId1, uint64_t objectId2)
 {
     CUDA_CHECK(gridDim.x == 1 && blockDim.x == 1);
     auto object1 = TestKernelsDetail::findObject(data, objectId1);
@@ -232,7 +232,7 @@ __global__ void cudaTestCreateConnection(SimulationData data, uint64_t objectId1
 }
 
 __global__ void cudaTestCreateConnectionWithAbsAngle(
-    SimulationData data,
+    SharedKernelArgument<SimulationData> data,
     uint64_t objectId1,
     uint64_t objectId2,
     float distance,
@@ -249,7 +249,7 @@ __global__ void cudaTestCreateConnectionWithAbsAngle(
 }
 
 // The host sets the result to true before the launch; threads only clear it.
-__global__ void cudaTestIsDataValid(SimulationData data, bool* result)
+__global__ void cudaTestIsDataValid(SharedKernelArgument<SimulationData> data, bool* result)
 {
     auto& objects = data.entities.objects;
     auto partition = calcSystemThreadPartition(objects.getNumEntries());
