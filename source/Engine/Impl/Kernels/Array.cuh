@@ -20,6 +20,18 @@ struct Array
 
     __device__ __inline__ T& at(uint64_t index) { return (*data)[index]; }
     __device__ __inline__ T* getArray() { return *data; }
+
+    // For arrays of pointers. The CPU backend runs the threads of a block one after another, so the entry
+    // that the thread four places later visits is fetched while this one works; a GPU hides the latency
+    // itself.
+    __device__ __inline__ void prefetchForLaterThread(int index, int lastIndex) const
+    {
+#ifndef __CUDACC__
+        if (index + 4 <= lastIndex) {
+            __builtin_prefetch((*data)[index + 4]);
+        }
+#endif
+    }
     __device__ __inline__ int getNumEntries() const { return static_cast<int>(*numEntries); }
     __device__ __inline__ int getNumOrigEntries() const { return static_cast<int>(*numOrigEntries); }
     __device__ __inline__ uint64_t getCapacity() const { return *capacity; }

@@ -33,6 +33,7 @@ private:
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
             auto object = objects.at(index);
             if (!object || object->type != ObjectType_Cell || object->getCell().cellType == CellType_Base) {
                 continue;
@@ -58,6 +59,7 @@ private:
         auto eventMotionFactor = cudaSimulationParameters.timestepSize.baseValue * 6;
         auto partition = calcSystemThreadPartition(objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
             auto object = objects.at(index);
             if (!object) {
                 continue;

@@ -112,6 +112,7 @@ private:
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
             auto object = objects.at(index);
             if (object && object->type == ObjectType_Solid) {
                 visit(object, index);

@@ -58,6 +58,7 @@ namespace DataAccessPredicates
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
             auto object = objects.at(index);
             if (object && predicate(object)) {
                 DataAccessProcessor::markCreatureAndGenome(object);
@@ -71,6 +72,7 @@ namespace DataAccessPredicates
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
             auto object = objects.at(index);
             if (!object || object->type != ObjectType_Cell || !predicate(object)) {
                 continue;
@@ -88,6 +90,7 @@ namespace DataAccessPredicates
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
             auto object = objects.at(index);
             if (!object || object->type != ObjectType_Cell || !predicate(object)) {
                 continue;
@@ -104,6 +107,7 @@ namespace DataAccessPredicates
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
             auto object = objects.at(index);
             if (!object) {
                 continue;
@@ -122,6 +126,7 @@ namespace DataAccessPredicates
         auto& energies = data.entities.energies;
         auto partition = calcSystemThreadPartition(energies.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            energies.prefetchForLaterThread(index, partition.endIndex);
             auto particle = energies.at(index);
             if (particle && predicate(particle)) {
                 DataAccessProcessor::createEnergyTO(to, particle);
@@ -289,6 +294,7 @@ __global__ void cudaGetOverlayData(int2 upperLeft, int2 lowerRight, SharedKernel
     auto& objects = data.entities.objects;
     auto partition = calcSystemThreadPartition(objects.getNumEntries());
     for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        objects.prefetchForLaterThread(index, partition.endIndex);
         auto object = objects.at(index);
         if (!object) {
             continue;
@@ -354,6 +360,7 @@ __global__ void cudaEstimateCapacityNeededForTO_step2(SharedKernelArgument<Simul
     ArraySizesForTOs sums = {};
     auto partition = calcSystemThreadPartition(entities.objects.getNumEntries());
     for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        entities.objects.prefetchForLaterThread(index, partition.endIndex);
         auto object = entities.objects.at(index);
         if (!object || object->type != ObjectType_Cell) {
             continue;

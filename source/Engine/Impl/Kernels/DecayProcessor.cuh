@@ -18,6 +18,7 @@ public:
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
             auto object = objects.at(index);
             if (!object || object->isStatic()) {
                 continue;

@@ -53,6 +53,7 @@ namespace EditKernelsDetail
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
             if (auto object = objects.at(index)) {
                 visit(object, index);
             }
@@ -65,6 +66,7 @@ namespace EditKernelsDetail
         auto& energies = data.entities.energies;
         auto partition = calcSystemThreadPartition(energies.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            energies.prefetchForLaterThread(index, partition.endIndex);
             if (auto particle = energies.at(index)) {
                 visit(particle);
             }

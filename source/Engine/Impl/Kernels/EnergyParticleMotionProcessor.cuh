@@ -22,6 +22,7 @@ public:
         auto& energies = data.entities.energies;
         auto partition = calcSystemThreadPartition(energies.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            energies.prefetchForLaterThread(index, partition.endIndex);
             auto particle = energies.at(index);
             if (!particle) {
                 continue;
@@ -68,6 +69,7 @@ public:
         auto& energies = data.entities.energies;
         auto partition = calcSystemThreadPartition(energies.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            energies.prefetchForLaterThread(index, partition.endIndex);
             auto particle = energies.at(index);
             if (!particle) {
                 continue;

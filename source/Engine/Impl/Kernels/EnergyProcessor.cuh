@@ -42,6 +42,7 @@ public:
         auto& energies = data.entities.energies;
         auto partition = calcSystemThreadPartition(energies.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            energies.prefetchForLaterThread(index, partition.endIndex);
             if (auto particle = energies.at(index)) {
                 data.densityGrid.addEnergyParticle(particle->pos, particle->energy);
             }

@@ -198,6 +198,7 @@ __global__ void cudaRemapSpawningPointIndices(Array<Object*> objects, Array<Spaw
 {
     auto partition = calcSystemThreadPartition(objects.getNumEntries());
     for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        objects.prefetchForLaterThread(index, partition.endIndex);
         auto object = objects.at(index);
         if (!object || object->type != ObjectType_Cell || !object->getCell().hasConstructor) {
             continue;
@@ -252,6 +253,7 @@ __global__ void cudaPrepareCleanupCreaturesAndGenomes(Array<Object*> objects)
 {
     auto partition = calcSystemThreadPartition(objects.getNumEntries());
     for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        objects.prefetchForLaterThread(index, partition.endIndex);
         auto object = objects.at(index);
         if (!GarbageCollectorDetail::isCellWithCreature(object)) {
             continue;
@@ -267,6 +269,7 @@ __global__ void cudaCleanupGenomesStep1(Array<Object*> objects, Heap newHeap)
 {
     auto partition = calcSystemThreadPartition(objects.getNumEntries());
     for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        objects.prefetchForLaterThread(index, partition.endIndex);
         auto object = objects.at(index);
         if (!GarbageCollectorDetail::isCellWithCreature(object)) {
             continue;
@@ -289,6 +292,7 @@ __global__ void cudacudaCleanupGenomesStep2(Array<Object*> objects, Heap newHeap
 {
     auto partition = calcSystemThreadPartition(objects.getNumEntries());
     for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        objects.prefetchForLaterThread(index, partition.endIndex);
         auto object = objects.at(index);
         if (!GarbageCollectorDetail::isCellWithCreature(object)) {
             continue;
@@ -302,6 +306,7 @@ __global__ void cudaCleanupCreaturesStep1(Array<Object*> objects, Heap newHeap)
 {
     auto partition = calcSystemThreadPartition(objects.getNumEntries());
     for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        objects.prefetchForLaterThread(index, partition.endIndex);
         auto object = objects.at(index);
         if (!GarbageCollectorDetail::isCellWithCreature(object)) {
             continue;
@@ -331,6 +336,7 @@ __global__ void cudaCleanupCreaturesStep2(Array<Object*> objects, Heap newHeap)
 {
     auto partition = calcSystemThreadPartition(objects.getNumEntries());
     for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        objects.prefetchForLaterThread(index, partition.endIndex);
         auto object = objects.at(index);
         if (!GarbageCollectorDetail::isCellWithCreature(object)) {
             continue;
@@ -349,6 +355,7 @@ __global__ void cudaCleanupCellsStep2(Array<Object*> objects, Heap newHeap)
 {
     auto partition = calcSystemThreadPartition(objects.getNumEntries());
     for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        objects.prefetchForLaterThread(index, partition.endIndex);
         auto object = objects.at(index);
         for (int i = 0; i < object->numConnections; ++i) {
             auto& connection = object->connections[i];
@@ -364,6 +371,7 @@ __global__ void cudaCleanupDependentCellData(Array<Object*> objects, Heap newHea
 {
     auto partition = calcSystemThreadPartition(objects.getNumEntries());
     for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        objects.prefetchForLaterThread(index, partition.endIndex);
         auto object = objects.at(index);
         if (object->type != ObjectType_Cell) {
             continue;

@@ -25,6 +25,7 @@ namespace GeometryKernelsDetail
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
             if (auto object = objects.at(index)) {
                 visit(object);
             }
@@ -215,6 +216,7 @@ __global__ void cudaCorrectPositionsForRendering(SharedKernelArgument<Simulation
     auto& energies = data.entities.energies;
     auto partition = calcSystemThreadPartition(energies.getNumEntries());
     for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        energies.prefetchForLaterThread(index, partition.endIndex);
         if (auto particle = energies.at(index)) {
             particle->pos = correctForRendering(particle->pos, offset, geometry);
         }
@@ -334,6 +336,7 @@ __global__ void cudaExtractFluidParticleData(SharedKernelArgument<SimulationData
     auto& energies = data.entities.energies;
     auto partition = calcSystemThreadPartition(energies.getNumEntries());
     for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        energies.prefetchForLaterThread(index, partition.endIndex);
         auto particle = energies.at(index);
         if (!particle || !context.isVisible(particle->pos)) {
             continue;
@@ -506,6 +509,7 @@ __global__ void cudaExtractSelectedObjectData(SharedKernelArgument<SimulationDat
     auto& energies = data.entities.energies;
     auto partition = calcSystemThreadPartition(energies.getNumEntries());
     for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        energies.prefetchForLaterThread(index, partition.endIndex);
         auto particle = energies.at(index);
         if (particle && particle->selected && context.isVisible(particle->pos)) {
             add(particle->pos);

@@ -28,6 +28,7 @@ public:
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
             auto object = objects.at(index);
             if (!object) {
                 continue;
@@ -49,6 +50,7 @@ public:
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
             auto object = objects.at(index);
             if (!object || object->isStatic()) {
                 continue;
@@ -73,6 +75,7 @@ public:
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
             auto object = objects.at(index);
             if (!object) {
                 continue;
@@ -95,6 +98,7 @@ public:
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
             auto object = objects.at(index);
             if (!object || object->isStatic()) {
                 continue;

@@ -40,6 +40,7 @@ public:
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
             auto object = objects.at(index);
             if (!object || object->isStatic() || object->type == ObjectType_Solid || object->type == ObjectType_Fluid) {
                 continue;
@@ -95,6 +96,7 @@ public:
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
             auto object = objects.at(index);
             if (object && object->type == ObjectType_FreeCell) {
                 data.densityGrid.addFreeCell(object->pos, object->color);
@@ -107,6 +109,7 @@ public:
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
             if (auto object = objects.at(index)) {
                 object->density = 1.0f;
             }

@@ -19,12 +19,14 @@ namespace SelectionKernelsDetail
         auto& entities = data.entities;
         auto partition = calcSystemThreadPartition(entities.objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            entities.objects.prefetchForLaterThread(index, partition.endIndex);
             if (auto object = entities.objects.at(index)) {
                 visitObject(object);
             }
         }
         partition = calcSystemThreadPartition(entities.energies.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            entities.energies.prefetchForLaterThread(index, partition.endIndex);
             if (auto particle = entities.energies.at(index)) {
                 visitParticle(particle);
             }

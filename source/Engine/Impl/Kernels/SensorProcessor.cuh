@@ -40,6 +40,7 @@ public:
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
             auto object = objects.at(index);
             if (object && object->type == ObjectType_Cell && object->getCell().creature) {
                 object->getCell().creature->numDetections = 0;

@@ -25,6 +25,7 @@ public:
         EntityFactory factory;
         factory.init(data);
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
             auto object = objects.at(index);
             if (!object || object->type != ObjectType_Cell || !object->typeData.cell.hasConstructor) {
                 continue;

@@ -63,6 +63,7 @@ public:
         auto numPoints = points.getNumEntries();
         auto partition = calcSystemThreadPartition(objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
             auto object = objects.at(index);
             if (!object || object->type != ObjectType_Cell || !object->typeData.cell.creature) {
                 continue;

@@ -83,6 +83,7 @@ __global__ void cudaResetStatistics(SharedKernelArgument<SimulationData> data, S
     auto& objects = data.entities.objects;
     auto partition = calcSystemThreadPartition(objects.getNumEntries());
     for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        objects.prefetchForLaterThread(index, partition.endIndex);
         auto object = objects.at(index);
         if (StatisticsDetail::isCellWithCreature(object)) {
             auto creature = object->getCell().creature;
@@ -112,6 +113,7 @@ __global__ void cudaCollectObjectAndCreatureStatistics(SharedKernelArgument<Simu
     auto partition = calcSystemThreadPartition(objects.getNumEntries());
     uint32_t numByType[4] = {0, 0, 0, 0};
     for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        objects.prefetchForLaterThread(index, partition.endIndex);
         auto object = objects.at(index);
         if (!object) {
             continue;
@@ -160,6 +162,7 @@ __global__ void cudaCollectGenomeAndEnergyStatistics(SharedKernelArgument<Simula
     auto& objects = data.entities.objects;
     auto partition = calcSystemThreadPartition(objects.getNumEntries());
     for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        objects.prefetchForLaterThread(index, partition.endIndex);
         auto object = objects.at(index);
         if (!StatisticsDetail::isCellWithCreature(object)) {
             continue;

@@ -254,6 +254,7 @@ __global__ void cudaTestIsDataValid(SharedKernelArgument<SimulationData> data, b
     auto& objects = data.entities.objects;
     auto partition = calcSystemThreadPartition(objects.getNumEntries());
     for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        objects.prefetchForLaterThread(index, partition.endIndex);
         auto object = objects.at(index);
         if (object && !TestKernelsDetail::isObjectValid(data, object)) {
             *result = false;
