@@ -4,13 +4,30 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
 
 namespace
 {
     constexpr size_t AllocationAlignment = 256;
+    constexpr size_t HugePageSize = size_t{2} << 20;
     constexpr int MaxWorkers = 1024;
+
+    // Buffers of a huge page and more sit on huge pages where the system allows it: the kernels read the
+    // large entity and grid buffers scattered, and every small page costs a TLB miss there.
+    void* allocateHostMemory(size_t sizeBytes)
+    {
+        if (sizeBytes < HugePageSize) {
+            return std::aligned_alloc(AllocationAlignment, sizeBytes);
+        }
+        auto const hugeSize = (sizeBytes + HugePageSize - 1) / HugePageSize * HugePageSize;
+        auto memory = std::aligned_alloc(HugePageSize, hugeSize);
+        if (memory) {
+            madvise(memory, hugeSize, MADV_HUGEPAGE);
+        }
+        return memory;
+    }
 
     // KIVO_GPU_THREADS=N overrides the worker count (1 gives a deterministic block order); 0 means invalid.
     int readNumWorkers()
@@ -99,7 +116,7 @@ GpuError RuntimeState::allocate(void** pointer, size_t sizeBytes)
     if (alignedSize < sizeBytes || _allocatedBytes + alignedSize > _capacityBytes) {
         return fail(GpuErrorMemoryAllocation);
     }
-    auto memory = std::aligned_alloc(AllocationAlignment, alignedSize);
+    auto memory = allocateHostMemory(alignedSize);
     if (!memory) {
         return fail(GpuErrorMemoryAllocation);
     }
