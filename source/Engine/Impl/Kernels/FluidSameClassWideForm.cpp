@@ -79,6 +79,7 @@ namespace
         Vector posX, posY, velX, velY;
         Vector worldWidth, worldHeight, reciprocalWidth, reciprocalHeight;
         Vector supportRadius, inverseSmoothingLength, densityNormalization, gradientNormalization, minDistance, inverseDensity;
+        Vector clearlyBeyondSquared;
         Vector isOtherClassIfFluid, isDetached, isMovable, isSticky;
         IntVector objectLow, objectHigh;
 
@@ -97,6 +98,7 @@ namespace
             , gradientNormalization(broadcast(scan.gradientNormalization))
             , minDistance(broadcast(scan.minDistance))
             , inverseDensity(broadcast(scan.inverseDensity))
+            , clearlyBeyondSquared(broadcast(scan.supportRadius * scan.supportRadius * 1.001f))
             , isOtherClassIfFluid(allLanes(!scan.isFluid))
             , isDetached(allLanes(scan.isDetached))
             , isMovable(allLanes(!scan.isStatic))
@@ -127,7 +129,15 @@ namespace
             displacementX = wrapDisplacement(displacementX, constants.worldWidth, constants.reciprocalWidth);
             displacementY = wrapDisplacement(displacementY, constants.worldHeight, constants.reciprocalHeight);
         }
-        auto distance = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(displacementX, displacementX), _mm256_mul_ps(displacementY, displacementY)));
+        auto distanceSquared = _mm256_add_ps(_mm256_mul_ps(displacementX, displacementX), _mm256_mul_ps(displacementY, displacementY));
+        // A group whose records all lie clearly beyond the support radius has no neighbour, which the
+        // squared distances show before the square roots. The margin is far above the rounding of the
+        // root, so the exact test below decides every record that is kept, as before.
+        auto isClearlyBeyond = _mm256_cmp_ps(distanceSquared, constants.clearlyBeyondSquared, _CMP_GT_OS);
+        if ((_mm256_movemask_ps(isClearlyBeyond) | ~_mm256_movemask_ps(isValid)) == -1) {
+            return;
+        }
+        auto distance = _mm256_sqrt_ps(distanceSquared);
 
         auto isSameClass = _mm256_xor_ps(isRecordFluid, constants.isOtherClassIfFluid);
         auto isOneDetached = _mm256_xor_ps(isRecordDetached, constants.isDetached);
