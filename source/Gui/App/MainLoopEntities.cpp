@@ -93,6 +93,11 @@ void registerMainLoopEntities()
     browserHandlers.showInformation = [](auto const& title, auto const& message) { GenericMessageDialog::get().information(title, message); };
     browserHandlers.download = [](auto const& request) { NetworkTransferController::get().onDownload(request); };
     browserHandlers.openLocalSimulation = [](auto const& path) { LocalLibraryController::get().loadSimulation(path); };
+    browserHandlers.openGenome = [](GenomeDesc const& genome) {
+        if (auto const& openGenome = NeighbourAreas::get().openGenomeInEditor) {
+            openGenome(genome);
+        }
+    };
     registry.add(&BrowserController::get());
     registry.add(&NewSimulationDialog::get());
     registry.add(&MassEditDialog::get());
