@@ -4,12 +4,14 @@
 #include "Gui/Browser/BrowserController.h"
 #include "Gui/Browser/BrowserHandlers.h"
 #include "Gui/Browser/BrowserWindow.h"
+#include "Gui/Browser/EditSimulationDialog.h"
 #include "Gui/Controllers/FileTransferController.h"
 #include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Controllers/LoginController.h"
 #include "Gui/Controllers/McpController.h"
 #include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/Controllers/NetworkTransferController.h"
+#include "Gui/Controllers/PreviewPictureService.h"
 #include "Gui/Controllers/RecorderController.h"
 #include "Gui/Core/DelayedExecutionController.h"
 #include "Gui/Core/MainLoopEntityRegistry.h"
@@ -123,6 +125,8 @@ void registerMainLoopEntities()
     registry.add(&DeleteUserDialog::get());
     registry.add(&AutosaveDialog::get());
     registry.add(&SaveSimulationDialog::get());
+    registry.add(&EditSimulationDialog::get());
+    NeighbourAreas::get().createPreviewPicture = [] { return PreviewPictureService::get().createFromCurrentView(); };
     registry.add(&DisplaySettingsDialog::get());
     registry.add(&NetworkSettingsDialog::get());
     registry.add(&McpController::get());

@@ -42,4 +42,5 @@ namespace BrowserColors
     inline BrowserColor const OwnReactionOutline{{0, 0, 0, 0.5f}, {0, 0, 1, 0.5f}};
     inline BrowserColor const TreeLine{{0, 0, 0.5f, 1}, {0, 0, 0.5f, 1}};
     inline BrowserColor const Transparent{{0, 0, 0, 0}, {0, 0, 0, 0}};
+    inline BrowserColor const DeleteText{{0.94f, 0.75f, 0.7f, 1}, {0.94f, 0.55f, 0.92f, 1}};
 }

@@ -42,6 +42,7 @@ namespace BrowserHelpTexts
     inline std::string const OwnGpuVisibleHelp =
         "Other users will be able to see in the browser window that you have the following graphics card: ";
     inline std::string const ReactionsReceivedLabel = "Reactions received";
+    inline std::string const NotAllowedCharactersMessage = "Your input contains not allowed characters.";
 
     // The order of the reaction choice: every emoji type of the atlas once, the heart (1) first; the short
     // choice offers the first five of the first row.

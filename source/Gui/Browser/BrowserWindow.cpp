@@ -16,6 +16,7 @@
 
 #include "BrowserController.h"
 #include "BrowserHelpTexts.h"
+#include "BrowserResourceActions.h"
 #include "BrowserWidgetHelper.h"
 
 namespace
@@ -65,6 +66,8 @@ void BrowserWindow::initIntern()
     _userListWidget = _BrowserUserListWidget::create(_browserData);
     _loginHintWidget = _BrowserLoginHintWidget::create();
     _loginBannerWidget = _BrowserLoginBannerWidget::create();
+    _detailsWidget = _BrowserDetailsWidget::create(_browserData, _pictureCache, BrowserResourceActions::create(_browserData));
+    _reactionPopup = _BrowserReactionPopup::create(_browserData);
 
     _lastServerWorkspaceType = WorkspaceType_Featured;
     _pendingResourceId.reset();
@@ -148,6 +151,7 @@ void BrowserWindow::processIntern()
     _loginBannerWidget->process();
     auto origin = ImGui::GetCursorScreenPos();
     processWorkspaceAndUserList();
+    _reactionPopup->process();
     if (!isLocalWorkspaceType(_browserData->getCurrentWorkspaceId().workspaceType)) {
         processLoadingOverlay(origin);
     }
@@ -250,8 +254,7 @@ void BrowserWindow::processResourceArea()
         }
         ImGui::EndChild();
         ImGui::SameLine();
-        // The details panel takes this place.
-        ImGui::Dummy(ImVec2(scaled(DetailsWidth), areaSize.y));
+        _detailsWidget->process(scaled(DetailsWidth), areaSize.y);
     }
     ImGui::EndChild();
 }

@@ -10,11 +10,13 @@
 #include "Persister/Library/LocalLibraryEntry.h"
 
 #include "BrowserData.h"
+#include "BrowserDetailsWidget.h"
 #include "BrowserFolderBarWidget.h"
 #include "BrowserGalleryWidget.h"
 #include "BrowserLoginBannerWidget.h"
 #include "BrowserLoginHintWidget.h"
 #include "BrowserPictureCache.h"
+#include "BrowserReactionPopup.h"
 #include "BrowserTableWidget.h"
 #include "BrowserUserListWidget.h"
 
@@ -85,6 +87,8 @@ private:
     BrowserUserListWidget _userListWidget;
     BrowserLoginHintWidget _loginHintWidget;
     BrowserLoginBannerWidget _loginBannerWidget;
+    BrowserDetailsWidget _detailsWidget;
+    BrowserReactionPopup _reactionPopup;
 
     bool _galleryView = true;
     float _simulatorsWidth = 0;  // pixels at the current content scale

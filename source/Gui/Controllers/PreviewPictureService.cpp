@@ -6,13 +6,29 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <GLFW/glfw3.h>
+
+#include "Base/KivoException.h"
+#include "Base/LoggingService.h"
+#include "Base/PictureService.h"
 #include "Gui/Core/GuiStyleService.h"
+#include "Gui/Core/WindowController.h"
+#include "Gui/Preview/PreviewDescView.h"
+#include "Gui/Windows/SimulationView.h"
 #include "Rendering/Interface/RenderingFacade.h"
 
 namespace
 {
     constexpr int Padding = 4;
     constexpr int CornerInset = 2;
+    IntVector2D const PreviewSize = {600, 400};
+    // The creatures are drawn at twice the picture's resolution and reduced afterwards.
+    constexpr int DescsRenderScale = 2;
+
+    void logFailure(std::string const& message)
+    {
+        LoggingService::get()->log(LogPriority::Important, "preview picture could not be created: " + message);
+    }
 
     ImFont* overlayFont()
     {
@@ -29,6 +45,43 @@ PreviewPictureService& PreviewPictureService::get()
 {
     static PreviewPictureService instance;
     return instance;
+}
+
+std::optional<std::string> PreviewPictureService::createFromCurrentView() const
+{
+    try {
+        auto videoMode = WindowController::get().getWindow().videoMode;
+        if (!videoMode) {
+            throw KivoException("The display mode is not known yet.");
+        }
+        auto picture = SimulationView::get().savePicture(PictureService::get().calcPreviewSize(videoMode->width));
+        return PictureService::get().createUploadPreview(picture);
+    } catch (KivoException const& exception) {
+        logFailure(exception.what());
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> PreviewPictureService::createFromDescs(std::vector<PreviewDesc> const& descs) const
+{
+    if (descs.empty()) {
+        return std::nullopt;
+    }
+    try {
+        ImVec2 size{static_cast<float>(PreviewSize.x), static_cast<float>(PreviewSize.y)};
+        ImDrawList drawList(ImGui::GetDrawListSharedData());
+        drawList._ResetForNewFrame();
+        drawList.PushTextureID(ImGui::GetIO().Fonts->TexID);
+        drawList.PushClipRect({0, 0}, size);
+        _PreviewDescView::create()->drawList(&drawList, descs, {0, 0}, size);
+        drawList.PopClipRect();
+        drawList.PopTextureID();
+        auto picture = RenderingFacade::get()->renderDrawList(&drawList, PreviewSize, ImColor::HSV(0.667f, 1.0f, 0.106f, 1.0f), DescsRenderScale);
+        return PictureService::get().createUploadPreview(picture);
+    } catch (std::exception const& exception) {
+        logFailure(exception.what());
+        return std::nullopt;
+    }
 }
 
 void PreviewPictureService::drawOverlayText(ImDrawList* drawList, std::string const& text, float fontSize, RealVector2D const& position) const

@@ -23,11 +23,16 @@ void KivoDialog::init()
 
 void KivoDialog::open()
 {
+    ++_openCount;
     _popup.open();
     openIntern();
 }
 
 void KivoDialog::close()
 {
-    DelayedExecutionController::get().executeLater([this] { _popup.close(); });
+    DelayedExecutionController::get().executeLater([this, openCount = _openCount] {
+        if (openCount == _openCount) {
+            _popup.close();
+        }
+    });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "Base/Vector2D.h"
@@ -7,8 +8,9 @@
 #include "Gui/Widgets/ModalPopup.h"
 
 // The base of every modal dialog: routes the entity operations to the hooks of the subclass and makes
-// closing take effect two frames later, outside the frame in which the dialog decided to close. Everything
-// about the popup itself belongs to its ModalPopup.
+// closing take effect two frames later, outside the frame in which the dialog decided to close; a dialog
+// opened again meanwhile stays open, so that a message that follows an answer is not closed with it.
+// Everything about the popup itself belongs to its ModalPopup.
 class KivoDialog : public MainLoopEntity
 {
 public:
@@ -38,4 +40,5 @@ protected:
 
 private:
     ModalPopup _popup;
+    uint64_t _openCount = 0;
 };

@@ -18,9 +18,9 @@ struct PreviewDescViewParameters
     bool showFront = false;
     bool showNumbers = false;
     int32_t labelMode = 0;  // 0 no labels, 1 node index, any other value the cell-type name
-    std::optional<int32_t> selectedGene;
-    std::optional<int32_t> selectedNode;  // within the selected gene
-    std::optional<uint64_t> selectedCellId;
+    std::optional<int32_t> selectedGene{};
+    std::optional<int32_t> selectedNode{};  // within the selected gene
+    std::optional<uint64_t> selectedCellId{};
 };
 
 class _PreviewDescView;

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "Base/GlobalSettings.h"
+#include "Base/KivoException.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/Viewport.h"
@@ -33,6 +34,7 @@ void SimulationView::init()
     _contrast = settings.getFloat(ContrastKey, _contrast);
     RenderingFacade::get()->initSimulationRenderer(GuiStyleService::get().getDefaultFont());
     _scrollbars = std::make_shared<_SimulationScrollbars>(true);
+    _initialized = true;
 }
 
 void SimulationView::shutdown()
@@ -80,6 +82,9 @@ void SimulationView::processScrollbars()
 
 PictureData SimulationView::savePicture(IntVector2D const& size)
 {
+    if (!_initialized) {
+        throw KivoException("The simulation view is not set up yet.");
+    }
     auto& viewport = Viewport::get();
     auto viewSize = viewport.getViewSize();
     auto zoom = viewport.getZoomFactor();

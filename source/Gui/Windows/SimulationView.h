@@ -21,7 +21,7 @@ public:
     // After the windows, so that they lie under the scrollbars' mouse handling.
     void processScrollbars();
     // The same part of the world as on screen (horizontally), rendered offscreen at the given size; the
-    // viewport is unchanged afterwards, also when rendering fails.
+    // viewport is unchanged afterwards, also when rendering fails. Throws KivoException before init.
     PictureData savePicture(IntVector2D const& size);
 
     bool isRenderSimulation() const { return _renderSimulation; }
@@ -35,6 +35,7 @@ private:
     void drawReferenceDomainFrame();
     void drawRenderingDisabledPattern();
 
+    bool _initialized = false;  // the renderer has its buffers only after init
     SimulationScrollbars _scrollbars;
     bool _overlayActive = false;
     float _brightness = 1.0f;

@@ -98,3 +98,18 @@ TEST_F(KivoDialogTests, titleBarCloseButtonClosesAtOnce)
     clickAt(ImVec2{rect->pos.x + rect->size.x - 24 + fontSize / 2, rect->pos.y + frameHeight / 2});
     EXPECT_FALSE(dialog.isOpen());
 }
+
+TEST_F(KivoDialogTests, dialogOpenedAgainBeforeItsCloseTakesEffectStaysOpen)
+{
+    dialog.open();
+    runFrames(2);
+    clickText("OK");
+    dialog.open();
+    runFrames(5);
+    EXPECT_TRUE(dialog.isOpen()) << "the close belonged to the earlier opening";
+    EXPECT_TRUE(drawnText().contains("Sample dialog"));
+
+    clickText("OK");
+    runFrames(3);
+    EXPECT_FALSE(dialog.isOpen());
+}

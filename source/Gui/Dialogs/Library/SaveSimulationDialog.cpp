@@ -143,7 +143,7 @@ void SaveSimulationDialog::openToShare(int kind, std::filesystem::path const& fi
     _name = withUserPrefix(name);
     setDescription(description);
     setTitle((kind == GenomeKind ? "Share genome" : "Share simulation") + std::string(TitleIdentity));
-    _previewPicture = LocalLibraryService::get().loadPicture(filePath).value_or("");
+    _preview.decode(LocalLibraryService::get().loadPicture(filePath).value_or(""));
     _browserRefreshed = false;
     KivoDialog::open();
 }
@@ -175,9 +175,9 @@ void SaveSimulationDialog::takePreviewOfCurrentContent()
 {
     auto const& areas = NeighbourAreas::get();
     if (_kind == GenomeKind) {
-        _previewPicture = areas.createGenomePreviewPicture ? areas.createGenomePreviewPicture().value_or("") : "";
+        _preview.decode(areas.createGenomePreviewPicture ? areas.createGenomePreviewPicture().value_or("") : "");
     } else {
-        _previewPicture = areas.tryCreatePreviewPicture().value_or("");
+        _preview.createFromCurrentView();
     }
 }
 

@@ -14,6 +14,8 @@
 #include "Persister/Interface/TransferRequestData.h"
 #include "Persister/Library/LocalLibraryEntry.h"
 
+#include "PreviewPictureData.h"
+
 // Keeps the current simulation or the genome editor's genome: in the local library, as a file anywhere, or on
 // the community server (privately or shared), and shares library files or replaces an existing upload or
 // library file. Each frame it works out what confirming would do (the outcome) and draws the form from it.
@@ -125,5 +127,5 @@ private:
     std::optional<std::filesystem::path> _sharedFilePath;
     std::optional<GenomeDesc> _sharedGenome;
     NetworkResourceRawTO _resourceToReplace;
-    std::string _previewPicture;
+    PreviewPictureData _preview;
 };

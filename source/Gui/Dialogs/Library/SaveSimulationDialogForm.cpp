@@ -50,7 +50,7 @@ void SaveSimulationDialog::processIntern()
     if (ImGui::BeginChild("##picture", {style.scale(450), height}, false, ImGuiWindowFlags_NoScrollbar)) {
         auto caption = _mode == Mode_Share ? std::string(Icons::Picture) + "  Saved picture"
                                            : std::string(Icons::Camera) + (_kind == GenomeKind ? "  Current genome" : "  Current view");
-        KivoGui::Text(caption);
+        _preview.process(ImGui::GetContentRegionAvail().x, caption);
     }
     ImGui::EndChild();
     ImGui::SameLine(0, style.scale(24));

@@ -172,7 +172,7 @@ void SaveSimulationDialog::onConfirm(Outcome const& outcome)
             close();
             replaceOnServer(outcome);
         } else if (_kind != GenomeKind) {
-            LocalLibraryController::get().saveSimulation(std::filesystem::path(_resourceToReplace->id), _previewPicture);
+            LocalLibraryController::get().saveSimulation(std::filesystem::path(_resourceToReplace->id), _preview.getEncoded());
             close();
         } else if (auto error = saveToLibrary(_resourceToReplace->resourceName, std::nullopt)) {
             _errorMessage = error;
@@ -229,11 +229,11 @@ std::optional<std::string> SaveSimulationDialog::saveToLibrary(std::string const
 {
     auto& controller = LocalLibraryController::get();
     if (_kind != GenomeKind) {
-        controller.saveSimulationToLibrary(name, description, _previewPicture);
+        controller.saveSimulationToLibrary(name, description, _preview.getEncoded());
         return std::nullopt;
     }
     auto const& areas = NeighbourAreas::get();
-    if (auto error = controller.saveGenomeToLibrary(name, areas.getCurrentGenomeOrEmpty(), description, _previewPicture)) {
+    if (auto error = controller.saveGenomeToLibrary(name, areas.getCurrentGenomeOrEmpty(), description, _preview.getEncoded())) {
         return error;
     }
     if (areas.markCurrentGenomeAsSaved) {
@@ -245,9 +245,9 @@ std::optional<std::string> SaveSimulationDialog::saveToLibrary(std::string const
 UploadPayload SaveSimulationDialog::createContent() const
 {
     if (_kind == GenomeKind) {
-        return GenomeUploadPayload{_sharedGenome ? *_sharedGenome : NeighbourAreas::get().getCurrentGenomeOrEmpty(), _previewPicture};
+        return GenomeUploadPayload{_sharedGenome ? *_sharedGenome : NeighbourAreas::get().getCurrentGenomeOrEmpty(), _preview.getEncoded()};
     }
-    return SimulationUploadPayload{Viewport::get().getZoomFactor(), Viewport::get().getCenterInWorldPos(), _previewPicture, _sharedFilePath};
+    return SimulationUploadPayload{Viewport::get().getZoomFactor(), Viewport::get().getCenterInWorldPos(), _preview.getEncoded(), _sharedFilePath};
 }
 
 // A genome edited again while its upload was running stays marked as unsaved.

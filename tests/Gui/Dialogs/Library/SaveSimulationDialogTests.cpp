@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Base/PictureService.h"
 #include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/Controllers/NetworkTransferController.h"
@@ -12,6 +13,8 @@
 #include "Gui/Dialogs/Library/SaveSimulationDialog.h"
 #include "LibraryTestSupport.h"
 #include "Network/NetworkService.h"
+#include "Persister/Interface/SerializerService.h"
+#include "Persister/Library/LocalLibraryService.h"
 #include "TestServer/TestServer.h"
 #include "TestServerLogin.h"
 
@@ -195,5 +198,46 @@ TEST_F(SaveSimulationDialogTests, anExistingUploadOfTheTargetsWorkspaceIsTheOneR
     NeighbourAreas::get() = NeighbourAreas();
     runFrames(2);
     clickText("Cancel");
+    runFrames(3);
+}
+
+TEST_F(SaveSimulationDialogTests, sharingShowsThePictureStoredBesideTheFileAndUploadsIt)
+{
+    loginAtTestServer(server);
+    server.setReply("/uploadsimulation", {.body = R"({"result": true, "simId": "id-9"})"});
+    auto path = libraryFolder / "runs" / "first.sim";
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_TRUE(SerializerService::get().serializeSimulationToFile(path, SimulationDesc()));
+    dialog.openToShare(0, path, "runs/first", "");
+    runFrames(2);
+    ASSERT_TRUE(drawnText().contains("Share simulation"));
+    EXPECT_FALSE(drawnText().contains("Saved picture")) << "no picture, no caption";
+    clickText("Cancel");
+    runFrames(3);
+
+    PictureData red{{600, 400}, {}};
+    red.pixels.assign(600 * 400 * 3, 0);
+    for (size_t index = 0; index < red.pixels.size(); index += 3) {
+        red.pixels[index] = 200;
+    }
+    auto picture = PictureService::get().createUploadPreview(red);
+    ASSERT_TRUE(LocalLibraryService::get().savePicture(path, picture));
+    dialog.openToShare(0, path, "runs/first", "");
+    runFrames(2);
+    EXPECT_TRUE(drawnText().contains("Saved picture")) << drawnText().describe();
+
+    clickText("\xef\x82\x93  Share with the community");
+    runFramesUntil([&] { return !server.getRequests("/uploadsimulation").empty(); }, "the upload");
+    auto uploads = server.getRequests("/uploadsimulation");
+    std::string uploadedPicture;
+    for (auto const& part : uploads.front().parts) {
+        if (part.name == "picture") {
+            uploadedPicture = part.content;
+        }
+    }
+    EXPECT_TRUE(picture == uploadedPicture) << "the stored picture is uploaded unchanged";
+    runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }, "the upload confirmation");
+    runFrames(2);
+    clickText("OK");
     runFrames(3);
 }
