@@ -225,6 +225,8 @@ TEST_F(SimulationFacadeTests, accessGuardGivesUpWhenTheWorkerIsBlocked)
         release = true;
     }
     released.notify_all();
+    // The short timeout only had to show the give-up; a step of a loaded machine may well take longer.
+    worker().testOnly_setAccessTimeout(EngineWorker::DefaultAccessTimeout);
     _facade->pauseSimulation();
     auto const timestep = _facade->getCurrentTimestep();
     _facade->calcTimesteps(2);
