@@ -17,6 +17,8 @@
 #include "Gui/Dialogs/Utility/ImageToPatternDialog.h"
 #include "Gui/Dialogs/Utility/SavePictureDialog.h"
 #include "Gui/GenomeEditor/GenomeEditorWindow.h"
+#include "Gui/Editor/EditorController.h"
+#include "Gui/Editor/SimulationInteractionController.h"
 #include "Gui/Windows/Control/SpatialControlWindow.h"
 #include "Gui/Windows/Control/TemporalControlWindow.h"
 #include "Gui/Windows/Documentation/DocumentationWindow.h"
@@ -85,5 +87,14 @@ GuiAreaBindings GuiAreaBindings::create()
     result.processRecorderFrame = [] { RecorderController::get().processFrame(); };
     result.openAboutDialog = [] { AboutDialog::get().open(); };
     result.genomeEditor = toggleOf<GenomeEditorWindow>();
+    result.isEditMode = [] { return SimulationInteractionController::get().isEditMode(); };
+    result.setEditMode = [](bool on) { SimulationInteractionController::get().setEditMode(on); };
+    result.hasSelection = [] { return EditorController::get().hasSelection(); };
+    result.canDeselect = [] { return EditorController::get().isDeselectAvailable(); };
+    result.isCopyAvailable = [] { return EditorController::get().isCopyAvailable(); };
+    result.deselect = [] { EditorController::get().onDeselect(); };
+    result.copy = [] { EditorController::get().onCopy(); };
+    result.paste = [] { EditorController::get().onPaste(); };
+    result.deleteSelection = [] { EditorController::get().onDelete(); };
     return result;
 }

@@ -42,6 +42,9 @@
 #include "Gui/GenomeEditor/CreateSpawningPointDialog.h"
 #include "Gui/GenomeEditor/GenomeEditorWindow.h"
 #include "Gui/GenomeEditor/PreviewSettingsDialog.h"
+#include "Gui/Editor/EditorController.h"
+#include "Gui/Editor/EditorState.h"
+#include "Gui/Editor/SimulationInteractionController.h"
 #include "Gui/Windows/Control/SpatialControlWindow.h"
 #include "Gui/Windows/Control/TemporalControlWindow.h"
 #include "Gui/Windows/Documentation/DocumentationWindow.h"
@@ -87,6 +90,18 @@ void registerMainLoopEntities()
     SimulationView::get().init();
     MainLoopController::get().init();
     registry.add(&LogWindow::get());
+    // Processed from the last to the first: the interaction controller routes the mouse after the editing
+    // tools and widgets have drawn.
+    registry.add(&SimulationInteractionController::get());
+    registry.add(&EditorController::get());
+    auto& areas = NeighbourAreas::get();
+    areas.setEditMode = [](bool on) { SimulationInteractionController::get().setEditMode(on); };
+    areas.refreshSelection = [] { EditorState::get().updateSelection(); };
+    areas.isMcpWindowOn = [] { return McpWindow::get().isOn(); };
+    areas.setMcpWindowOn = [](bool on) { McpWindow::get().setOn(on); };
+    areas.isPositionPickMode = [] { return SimulationInteractionController::get().isPositionPickMode(); };
+    areas.setPositionPickMode = [](bool on) { SimulationInteractionController::get().setPositionPickMode(on); };
+    areas.getWorldPositionUnderMouse = [] { return SimulationInteractionController::get().getWorldPositionUnderMouse(); };
     registry.add(&ExitDialog::get());
     NotificationOverlay::get();
     registry.add(&GenericMessageDialog::get());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Vector2D.h"
 #include "Data/Description/GenomeDesc.h"
 #include "Network/NetworkResourceRawTO.h"
 #include "Persister/Interface/DownloadCache.h"
@@ -40,6 +41,23 @@ struct NeighbourAreas
     std::function<void()> markCurrentGenomeAsSaved;
     // The encoded picture of the genome editor's creature previews; none when there are none.
     std::function<std::optional<std::string>()> createGenomePreviewPicture;
+
+    // What the editor asks of the windows around it: the MCP server window for the edit dock, and the
+    // inspector for the selection's "Inspect" popup.
+    std::function<bool()> isMcpWindowOn;
+    std::function<void(bool on)> setMcpWindowOn;
+    std::function<bool()> canInspectObjects;
+    std::function<bool()> canInspectCreatures;
+    std::function<bool()> canInspectSpawningPoints;
+    std::function<void()> inspectSelectedObjects;
+    std::function<void()> inspectSelectedGenomes;
+    std::function<void()> inspectSelectedCreatures;
+    std::function<void()> inspectSelectedSpawningPoints;
+    // A parameter editor picking a world position: while on, the next click into the simulation view only
+    // ends the picking; the position under the mouse is empty while an interface window has the mouse.
+    std::function<bool()> isPositionPickMode;
+    std::function<void(bool on)> setPositionPickMode;
+    std::function<std::optional<RealVector2D>()> getWorldPositionUnderMouse;
 
     static NeighbourAreas& get()
     {

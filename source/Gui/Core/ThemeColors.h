@@ -44,6 +44,29 @@ struct ThemeColors
     ImColor previewBackgroundColor;
     ImColor panelBackgroundColor;
 
+    // The editing tools over the simulation view.
+    ImColor editToggleRingColor;
+    ImColor editToggleBackgroundOffColor;
+    ImColor editToggleBackgroundOnColor;
+    ImColor editToggleOutlineOffColor;
+    ImColor editToggleOutlineOnColor;
+    ImColor editToggleIconOffColor;
+    ImColor editToggleIconHoveredColor;
+    ImColor editToggleIconOnColor;
+    ImColor hintTextColor;
+    ImColor hintShortcutTextColor;
+    ImColor hintBackgroundColor;
+    ImColor hintBorderColor;
+    ImColor scissorsColor;
+    ImColor selectionFrameColor;
+    ImColor selectionHandleFillColor;
+    ImColor selectionHandleBorderColor;
+    ImColor selectionHandleActiveBorderColor;
+    ImColor selectionInfoBackgroundColor;
+    ImColor selectionInfoBorderColor;
+    ImColor selectionInfoTextColor;
+    ImColor multiplierPreviewColor;
+
     // Fills every member with its light or dark value; a colour defined by reference takes the value just
     // computed for the colour it refers to.
     void recompute(bool darkMode);

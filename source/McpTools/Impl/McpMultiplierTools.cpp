@@ -5,6 +5,7 @@
 
 #include "Base/StringHelper.h"
 #include "Data/DescriptionServices/DescMultiplierService.h"
+#include "Engine/Interface/SelectionReplacement.h"
 #include "Network/McpArguments.h"
 #include "McpNumberText.h"
 #include "McpTextResult.h"
@@ -27,20 +28,6 @@ namespace
         if (minimum > maximum) {
             throw std::invalid_argument("'" + minimumName + "' must not be greater than '" + maximumName + "'.");
         }
-    }
-
-    bool haveSameCounts(SelectionShallowData const& a, SelectionShallowData const& b)
-    {
-        return a.numObjects == b.numObjects && a.numCreatures == b.numCreatures && a.numClusterObjects == b.numClusterObjects
-            && a.numParticles == b.numParticles && a.numSpawningPoints == b.numSpawningPoints;
-    }
-
-    // The selection and everything connected to it give way to the content, which becomes the selection.
-    void replaceSelectedObjects(ContentDesc const& content)
-    {
-        auto simulationFacade = SimulationFacade::get();
-        simulationFacade->removeSelectedObjects(true);
-        simulationFacade->addAndSelectSimulationData(content);
     }
 }
 
@@ -155,7 +142,7 @@ McpToolResult McpMultiplierTools::multiplySelectionGrid(boost::json::object cons
     checkMultiplicationSize(static_cast<float>(parameters._horizontalNumber) * static_cast<float>(parameters._verticalNumber));
     auto source = SimulationFacade::get()->getSelectedSimulationData(true);
     auto copies = DescMultiplierService::get().createGridCopies(source, parameters);
-    replaceSelectedObjects(copies);
+    SelectionReplacement::replaceSelectedObjects(copies);
     rememberForUndo(std::move(source));
     _context->onSelectionChanged();
     return textResult(
@@ -186,7 +173,7 @@ McpToolResult McpMultiplierTools::multiplySelectionRandom(boost::json::object co
     checkMultiplicationSize(static_cast<float>(parameters._number) + 1.0f);
     auto source = SimulationFacade::get()->getSelectedSimulationData(true);
     auto result = DescMultiplierService::get().createRandomCopies(source, parameters);
-    replaceSelectedObjects(result._content);
+    SelectionReplacement::replaceSelectedObjects(result._content);
     rememberForUndo(std::move(source));
     _context->onSelectionChanged();
 
@@ -204,10 +191,10 @@ McpToolResult McpMultiplierTools::undoMultiplication(boost::json::object const&)
     }
     auto simulationFacade = SimulationFacade::get();
     simulationFacade->updateSelection();
-    if (!haveSameCounts(simulationFacade->getSelectionShallowData(), *_selectionAfterMultiplication)) {
+    if (!SelectionReplacement::haveSameCounts(simulationFacade->getSelectionShallowData(), *_selectionAfterMultiplication)) {
         throw std::invalid_argument("The selection has changed since the last multiplication, so it can no longer be undone.");
     }
-    replaceSelectedObjects(*_undoContent);
+    SelectionReplacement::replaceSelectedObjects(*_undoContent);
     _context->onSelectionChanged();
     _undoContent.reset();
     _selectionAfterMultiplication.reset();

@@ -6,7 +6,7 @@
 #include "Data/Parameters/SpecificationService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Widgets/KivoGui.h"
-#include "Gui/Windows/SimulationInteractionController.h"
+#include "Gui/Controllers/NeighbourAreas.h"
 
 #include "SpecificationGuiService.h"
 
@@ -234,15 +234,11 @@ void SpecificationGuiService::createWidgetsForFloat2Spec(
         .defaultValue = *origValue.value,
         .highlightText = filter.text,
         .tooltip = entry.tooltip};
-    if (float2Spec.mousePicker) {
-        sliderParameters.getMousePickerEnabledFunc = [] {
-            return SimulationInteractionController::get().getMode() == SimulationInteractionController::Mode_PositionSelection;
-        };
-        sliderParameters.setMousePickerEnabledFunc = [](bool on) {
-            SimulationInteractionController::get().setMode(
-                on ? SimulationInteractionController::Mode_PositionSelection : SimulationInteractionController::Mode_Normal);
-        };
-        sliderParameters.getMousePickerPositionFunc = [] { return SimulationInteractionController::get().getPositionSelectionData(); };
+    auto const& areas = NeighbourAreas::get();
+    if (float2Spec.mousePicker && areas.isPositionPickMode && areas.setPositionPickMode && areas.getWorldPositionUnderMouse) {
+        sliderParameters.getMousePickerEnabledFunc = [] { return NeighbourAreas::get().isPositionPickMode(); };
+        sliderParameters.setMousePickerEnabledFunc = [](bool on) { NeighbourAreas::get().setPositionPickMode(on); };
+        sliderParameters.getMousePickerPositionFunc = [] { return NeighbourAreas::get().getWorldPositionUnderMouse(); };
     }
     KivoGui::SliderFloat2(sliderParameters, value.value->x, value.value->y);
 }

@@ -1,0 +1,23 @@
+#include "CreatorParameters.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    float atLeast(float value, float lowerBound) { return std::isnan(value) ? lowerBound : std::max(value, lowerBound); }
+    float clamped(float value, float lowerBound, float upperBound) { return std::isnan(value) ? lowerBound : std::clamp(value, lowerBound, upperBound); }
+}
+
+void CreatorParameters::validate()
+{
+    energy = atLeast(energy, 0);
+    stiffness = clamped(stiffness, 0, 1.0f);
+    material = std::clamp(material, 0, 3);
+    objectDistance = clamped(objectDistance, 0.5f, 10.0f);
+    horizontalObjects = std::max(horizontalObjects, 1);
+    verticalObjects = std::max(verticalObjects, 1);
+    layers = std::max(layers, 1);
+    innerRadius = atLeast(innerRadius, 0);
+    outerRadius = atLeast(outerRadius, innerRadius);
+}

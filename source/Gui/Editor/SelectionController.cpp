@@ -1,0 +1,145 @@
+#include "SelectionController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "Base/Math.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Gui/Core/Viewport.h"
+#include "EditorController.h"
+#include "EditorState.h"
+
+namespace
+{
+    float constexpr PickRadiusPixels = 10.0f;
+    float constexpr MinPickRadius = 0.5f;
+    // The thrown velocity is the cursor's last movement per frame scaled down to a time step's motion.
+    float constexpr ThrowDivisor = 10.0f;
+
+    RealVector2D toWorld(RealVector2D const& viewPos) { return Viewport::get().mapViewToWorldPosition(viewPos); }
+
+    RealVector2D centerOfFreshSummary()
+    {
+        auto data = SimulationFacade::get()->getSelectionShallowData();
+        return {data.pos.x, data.pos.y};
+    }
+}
+
+SelectionController& SelectionController::get()
+{
+    static SelectionController instance;
+    return instance;
+}
+
+void SelectionController::process()
+{
+    if (!_areaSelecting) {
+        return;
+    }
+    auto* drawList = ImGui::GetBackgroundDrawList();
+    ImVec2 corner1{_areaStart.x, _areaStart.y};
+    ImVec2 corner2{_areaEnd.x, _areaEnd.y};
+    drawList->AddRectFilled(corner1, corner2, ImColor::HSV(0.33f, 0, 1.0f, 0.6f));
+    drawList->AddRect(corner1, corner2, ImColor::HSV(0.33f, 0, 1.0f, 1.0f), 0, 0, 1.0f);
+}
+
+void SelectionController::onLeftMouseButtonPressed(RealVector2D const& viewPos)
+{
+    selectAtPosition(viewPos, ImGui::GetIO().KeyCtrl);
+    _dragStartWorldPos = toWorld(viewPos);
+    auto facade = SimulationFacade::get();
+    if (facade->isSimulationRunning()) {
+        facade->setDetached(true);
+    }
+    _dragStartCenter = centerOfFreshSummary();
+}
+
+void SelectionController::onLeftMouseDragging(RealVector2D const& viewPos, RealVector2D const& prevViewPos)
+{
+    if (SimulationFacade::get()->isSimulationRunning()) {
+        if (_dragStartWorldPos && _dragStartCenter) {
+            moveSelectionWhileRunning(viewPos);
+        }
+        return;
+    }
+    EditorController::get().moveSelection(toWorld(viewPos) - toWorld(prevViewPos));
+}
+
+void SelectionController::onLeftMouseButtonReleased(RealVector2D const& viewPos, RealVector2D const& prevViewPos)
+{
+    auto facade = SimulationFacade::get();
+    if (!facade->isSimulationRunning()) {
+        return;
+    }
+    facade->setDetached(false);
+    applyReleaseVelocity(viewPos, toWorld(prevViewPos));
+}
+
+void SelectionController::onRightMouseButtonPressed(RealVector2D const& viewPos)
+{
+    _areaStart = viewPos;
+    _areaEnd = viewPos;
+    _areaSelecting = true;
+}
+
+void SelectionController::onRightMouseDragging(RealVector2D const& viewPos, RealVector2D const&)
+{
+    if (!_areaSelecting) {
+        return;
+    }
+    _areaEnd = viewPos;
+    selectArea(_areaStart, _areaEnd);
+}
+
+void SelectionController::onRightMouseButtonReleased()
+{
+    _areaSelecting = false;
+}
+
+void SelectionController::selectAtPosition(RealVector2D const& viewPos, bool toggle)
+{
+    auto worldPos = toWorld(viewPos);
+    auto radius = std::max(PickRadiusPixels / Viewport::get().getZoomFactor(), MinPickRadius);
+    if (toggle) {
+        SimulationFacade::get()->switchSelection(worldPos, radius);
+    } else {
+        SimulationFacade::get()->setSelection(worldPos, radius);
+    }
+    EditorState::get().updateSelection();
+}
+
+void SelectionController::selectArea(RealVector2D const& viewCorner1, RealVector2D const& viewCorner2)
+{
+    auto corner1 = toWorld(viewCorner1);
+    auto corner2 = toWorld(viewCorner2);
+    SimulationFacade::get()->setSelectionInArea(
+        {std::min(corner1.x, corner2.x), std::min(corner1.y, corner2.y)}, {std::max(corner1.x, corner2.x), std::max(corner1.y, corner2.y)});
+    EditorState::get().updateSelection();
+}
+
+void SelectionController::moveSelectionWhileRunning(RealVector2D const& viewPos)
+{
+    auto realised = centerOfFreshSummary() - *_dragStartCenter;
+    auto desired = toWorld(viewPos) - *_dragStartWorldPos;
+    auto delta = desired - realised;
+    auto worldSize = SimulationFacade::get()->getWorldSize();
+    // A correction of half the world or more comes from the centre wrapping around the world's edge.
+    if (Math::length(delta) >= static_cast<float>(std::min(worldSize.x, worldSize.y) / 2)) {
+        return;
+    }
+    ShallowUpdateSelectionData data;
+    data.includeClusters = true;
+    data.positionDelta = delta;
+    data.velocity = RealVector2D{0, 0};
+    SimulationFacade::get()->shallowUpdateSelectedObjects(data);
+}
+
+void SelectionController::applyReleaseVelocity(RealVector2D const& viewPos, RealVector2D const& prevWorldPos)
+{
+    ShallowUpdateSelectionData data;
+    data.includeClusters = true;
+    data.velocity = (toWorld(viewPos) - prevWorldPos) / ThrowDivisor;
+    SimulationFacade::get()->shallowUpdateSelectedObjects(data);
+}
