@@ -114,8 +114,20 @@ void SelectionController::selectArea(RealVector2D const& viewCorner1, RealVector
 {
     auto corner1 = toWorld(viewCorner1);
     auto corner2 = toWorld(viewCorner2);
-    SimulationFacade::get()->setSelectionInArea(
-        {std::min(corner1.x, corner2.x), std::min(corner1.y, corner2.y)}, {std::max(corner1.x, corner2.x), std::max(corner1.y, corner2.y)});
+    RealVector2D min{std::min(corner1.x, corner2.x), std::min(corner1.y, corner2.y)};
+    RealVector2D max{std::max(corner1.x, corner2.x), std::max(corner1.y, corner2.y)};
+    // The engine measures the area around the periodic world: a side of a whole world width or more would
+    // wrap onto a thin strip, so it is cut to the world.
+    auto worldSize = SimulationFacade::get()->getWorldSize();
+    auto limitToWorld = [](float& low, float& high, int size) {
+        if (high - low >= static_cast<float>(size)) {
+            low = 0;
+            high = std::nextafter(static_cast<float>(size), 0.0f);
+        }
+    };
+    limitToWorld(min.x, max.x, worldSize.x);
+    limitToWorld(min.y, max.y, worldSize.y);
+    SimulationFacade::get()->setSelectionInArea(min, max);
     EditorState::get().updateSelection();
 }
 

@@ -9,6 +9,8 @@
 #include "Gui/App/MainLoopController.h"
 #include "Gui/Browser/BrowserController.h"
 #include "Gui/Browser/BrowserWindow.h"
+#include "Gui/Controllers/NeighbourAreas.h"
+#include "Gui/Editor/SimulationInteractionController.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/UiController.h"
 #include "Gui/Core/Viewport.h"
@@ -174,6 +176,30 @@ TEST_F(MainLoopControllerTests, altBSwitchesTheBrowserOnAndOffAndItsRefreshFailu
     runFrames(3);
     BrowserWindow::get().setOn(false);
     runFrames(2);
+}
+
+TEST_F(MainLoopControllerTests, altESwitchesEditModeAndAClickIntoTheViewEndsAParameterEditorsPositionPicking)
+{
+    auto const& areas = NeighbourAreas::get();
+    ASSERT_TRUE(areas.isPositionPickMode && areas.setPositionPickMode && areas.getWorldPositionUnderMouse);
+    auto const& interaction = SimulationInteractionController::get();
+    ASSERT_FALSE(interaction.isEditMode());
+    for (bool editMode : {false, true}) {
+        EXPECT_EQ(editMode, interaction.isEditMode());
+        areas.setPositionPickMode(true);
+        ImVec2 viewCenter{WindowWidth / 2.0f, WindowHeight / 2.0f};
+        moveMouse(viewCenter);
+        runFrames(2);
+        auto picked = areas.getWorldPositionUnderMouse();
+        ASSERT_TRUE(picked.has_value());
+        EXPECT_EQ(Viewport::get().mapViewToWorldPosition({viewCenter.x, viewCenter.y}), *picked);
+        auto zoom = Viewport::get().getZoomFactor();
+        clickAt(viewCenter);
+        EXPECT_FALSE(areas.isPositionPickMode()) << "edit mode " << editMode;
+        EXPECT_FLOAT_EQ(zoom, Viewport::get().getZoomFactor()) << "the click that ends the picking zooms nowhere";
+        pressKey(GLFW_KEY_E, false, true);
+    }
+    EXPECT_FALSE(interaction.isEditMode());
 }
 
 TEST_F(MainLoopControllerTests, closingTheWindowAsksAndConfirmingSavesOnExitAndEnds)

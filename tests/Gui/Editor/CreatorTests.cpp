@@ -1,9 +1,12 @@
+#include <algorithm>
+
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include "Base/GlobalSettings.h"
 #include "Gui/Editor/CreatorController.h"
+#include "Gui/Editor/EditorController.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Editor/EditorState.h"
 #include "Gui/Editor/SimulationInteractionController.h"
@@ -238,7 +241,7 @@ TEST_F(CreatorTests, settingsAreCorrectedIntoTheirRanges)
     }
 }
 
-TEST_F(CreatorTests, shapesCreatedBeyondTheWorldBorderAreWrappedIntoAValidWorld)
+TEST_F(CreatorTests, shapesCreatedOrMovedBeyondTheWorldBorderAreWrappedIntoAValidWorld)
 {
     useTool(EditTool_Rectangle, [](auto& p) {
         p.horizontalObjects = 4;
@@ -247,10 +250,14 @@ TEST_F(CreatorTests, shapesCreatedBeyondTheWorldBorderAreWrappedIntoAValidWorld)
     Viewport::get().setZoomFactor(2);
     clickWorld({199, 99});
     clickWorld({150, -2});
+    EditorController::get().moveSelection({250, 130});
     EXPECT_TRUE(_facade->testOnly_isDataValid());
     auto world = getWorld();
     EXPECT_EQ(32u, world._objects.size());
     for (auto const& object : world._objects) {
         EXPECT_TRUE(object._pos.x >= 0 && object._pos.x < 200 && object._pos.y >= 0 && object._pos.y < 100) << object._pos.x << ", " << object._pos.y;
+        for (auto const& connection : object._connections) {
+            EXPECT_TRUE(std::any_of(world._objects.begin(), world._objects.end(), [&](auto const& other) { return other._id == connection._objectId; }));
+        }
     }
 }

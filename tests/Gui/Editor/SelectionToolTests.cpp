@@ -104,6 +104,18 @@ TEST_F(SelectionToolTests, aRunningDragHoldsTheSelectionAtTheCursorAndThrowsItWi
     EXPECT_GT(object._pos.x, 108.0f);
 }
 
+TEST_F(SelectionToolTests, aRightDragAcrossMoreThanTheWholeWorldSelectsEverything)
+{
+    auto content = solidObjectsAt({{1, 1}, {100, 50}, {199, 99}});
+    for (auto const& [from, to] : {std::pair{RealVector2D{-60, -40}, RealVector2D{260, 140}}, std::pair{RealVector2D{-60, 20}, RealVector2D{250, 60}}}) {
+        setWorld(content);
+        Viewport::get().setZoomFactor(2);
+        dragWorld(ImGuiMouseButton_Right, from, to);
+        auto expected = to.y - from.y > 100 ? 3 : 1;
+        EXPECT_EQ(expected, summary().numObjects) << "from " << from.x << ", " << from.y;
+    }
+}
+
 TEST_F(SelectionToolTests, aRightDragSelectsTheAreaInEveryFrameAndARightClickClearsTheSelection)
 {
     setWorld(solidObjectsAt({{90, 40}, {95, 45}, {110, 60}}));

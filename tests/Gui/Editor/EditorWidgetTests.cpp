@@ -1,0 +1,117 @@
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include "Gui/Editor/CreatorController.h"
+#include "Gui/Editor/EditorState.h"
+#include "EditorTest.h"
+
+namespace
+{
+    class EditorWidgetTests : public EditorTest
+    {
+    protected:
+        void TearDown() override
+        {
+            CreatorController::get().clearPoints();
+            CreatorController::get().setParameters(CreatorParameters());
+            EditorTest::TearDown();
+        }
+
+        void showTool(int tool, int material = 0)
+        {
+            auto parameters = CreatorParameters();
+            parameters.material = material;
+            CreatorController::get().setParameters(parameters);
+            EditorState::get().setTool(tool);
+            runFrames(3);
+        }
+    };
+}
+
+TEST_F(EditorWidgetTests, theToolOptionsShowTheRowsOfTheCurrentTool)
+{
+    struct Case
+    {
+        int tool;
+        int material;
+        std::vector<std::string> shown;
+        std::vector<std::string> hidden;
+    };
+    std::vector<Case> const cases = {
+        {EditTool_Select, 0, {}, {"Select and move", "Color", "Left click in the simulation to place."}},
+        {EditTool_Scissors, 0, {"Scissors: cut connections", "Only in selection", "Hold the left mouse button"}, {"Color"}},
+        {EditTool_SingleObject, 0, {"Single object", "Color", "Material", "Energy", "Stiffness", "Static", "Left click in the simulation to place."},
+         {"Sticky", "Object distance", "Glow"}},
+        {EditTool_Rectangle, 1, {"Horizontal objects", "Vertical objects", "Glow", "Object distance", "Sticky"}, {"Stiffness", "Layers"}},
+        {EditTool_Disc, 3, {"Outer radius", "Inner radius"}, {"Glow", "Stiffness"}},
+        {EditTool_Freehand, 0, {"Draw freehand", "Pencil radius", "Sticky", "Hold the left mouse button to draw."}, {"Object distance"}},
+        {EditTool_Polygon, 0, {"Finish", "Abort", "Left click: add point"}, {}},
+        {11, 0, {"Select and move", "Object distance", "Sticky", "Static", "Left click in the simulation to place."}, {"Finish"}},
+    };
+    for (auto const& testCase : cases) {
+        showTool(testCase.tool, testCase.material);
+        for (auto const& text : testCase.shown) {
+            EXPECT_TRUE(drawnText().contains(text)) << "tool " << testCase.tool << ": " << text;
+        }
+        for (auto const& text : testCase.hidden) {
+            EXPECT_FALSE(drawnText().contains(text)) << "tool " << testCase.tool << ": " << text;
+        }
+    }
+}
+
+TEST_F(EditorWidgetTests, theDockSitsBesideTheToggleAndTheOptionsPanelAboveIt)
+{
+    showTool(EditTool_Rectangle);
+    auto dock = findWindow("##editDock");
+    auto options = findWindow("##editToolOptions");
+    ASSERT_TRUE(dock && options);
+    EXPECT_FLOAT_EQ(773, dock->size.x);
+    EXPECT_FLOAT_EQ(58, dock->size.y);
+    EXPECT_FLOAT_EQ(380, options->size.x);
+    EXPECT_FLOAT_EQ(dock->pos.y - 8, options->pos.y + options->size.y);
+    EXPECT_FLOAT_EQ(dock->pos.x, options->pos.x);
+}
+
+TEST_F(EditorWidgetTests, theForceToolFallsBackToSelectionWhileThePausedDockIsShown)
+{
+    EditorState::get().setTool(EditTool_Force);
+    runFrame();
+    EXPECT_EQ(EditTool_Select, EditorState::get().getTool());
+
+    _facade->runSimulation();
+    EditorState::get().setTool(EditTool_Force);
+    runFrames(2);
+    EXPECT_EQ(EditTool_Force, EditorState::get().getTool());
+    EXPECT_TRUE(drawnText().contains("Apply forces"));
+    _facade->pauseSimulation();
+}
+
+TEST_F(EditorWidgetTests, finishCreatesTheLineOnlyWhenEnoughPointsArePendingAndEnterWithCtrlDoesNot)
+{
+    showTool(EditTool_Polygon);
+    clickWorld({90, 40});
+    clickWorld({110, 40});
+    clickText("Finish");
+    runFrame();
+    EXPECT_EQ(2u, CreatorController::get().getPoints().size()) << "a disabled Finish for two polygon corners";
+
+    EditorState::get().setTool(EditTool_Line);
+    runFrame();
+    clickWorld({90, 40});
+    clickWorld({110, 40});
+    pressKey(GLFW_KEY_ENTER, true);
+    EXPECT_TRUE(getWorld()._objects.empty()) << "ENTER with CTRL";
+    pressKey(GLFW_KEY_ENTER, false, false, true);
+    EXPECT_FALSE(getWorld()._objects.empty()) << "ENTER with SHIFT";
+    EXPECT_FALSE(CreatorController::get().hasPoints());
+
+    setWorld({});
+    clickWorld({90, 45});
+    clickWorld({110, 45});
+    clickText("Finish");
+    runFrame();
+    auto world = getWorld();
+    EXPECT_GE(world._objects.size(), 20u);
+    EXPECT_FALSE(CreatorController::get().hasPoints());
+}

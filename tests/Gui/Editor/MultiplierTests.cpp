@@ -1,0 +1,131 @@
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Editor/EditorState.h"
+#include "Gui/Editor/MultiplierWidget.h"
+#include "EditorTest.h"
+
+namespace
+{
+    class MultiplierTests : public EditorTest
+    {
+    protected:
+        void SetUp() override
+        {
+            EditorTest::SetUp();
+            _grid = multiplier().getGridParameters();
+            _random = multiplier().getRandomParameters();
+        }
+        void TearDown() override
+        {
+            multiplier().getGridParameters() = _grid;
+            multiplier().getRandomParameters() = _random;
+            multiplier().setMode(0);
+            EditorTest::TearDown();
+        }
+
+        static MultiplierWidget& multiplier() { return MultiplierWidget::get(); }
+
+        // A pair of connected solids at (40, 20) and (41, 20), the left one selected directly.
+        void setUpPair()
+        {
+            setWorld(DescCreationService::get().createRectangle({}, {40.5f, 20}, {2, 1}, 1.0f));
+            _facade->setSelection({40, 20}, 0.3f);
+            EditorState::get().updateSelection();
+        }
+
+        static std::vector<RealVector2D> sortedPositions(ContentDesc const& content)
+        {
+            std::vector<RealVector2D> result;
+            for (auto const& object : content._objects) {
+                result.emplace_back(RealVector2D{std::round(object._pos.x * 10) / 10, std::round(object._pos.y * 10) / 10});
+            }
+            std::sort(result.begin(), result.end(), [](auto const& a, auto const& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+            return result;
+        }
+
+        DescMultiplierService::GridMultiplyParameters _grid;
+        DescMultiplierService::RandomMultiplyParameters _random;
+    };
+}
+
+TEST_F(MultiplierTests, aGridBuildReplacesTheWholeNetworkByItsCopiesAndUndoRestoresIt)
+{
+    setUpPair();
+    EditorState::get().setApplyToNetworksOption(false);
+    auto& grid = multiplier().getGridParameters();
+    grid = {};
+    grid._horizontalNumber = 3;
+    grid._horizontalDistance = 50;
+    grid._verticalNumber = 2;
+    grid._verticalDistance = 40;
+    multiplier().onBuild();
+
+    std::vector<RealVector2D> expected;
+    for (float dx : {0.0f, 50.0f, 100.0f}) {
+        for (float dy : {0.0f, 40.0f}) {
+            expected.push_back({40 + dx, 20 + dy});
+            expected.push_back({41 + dx, 20 + dy});
+        }
+    }
+    std::sort(expected.begin(), expected.end(), [](auto const& a, auto const& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto world = getWorld();
+    EXPECT_EQ(expected, sortedPositions(world)) << "six copies of the entire pair, also with the networks option off";
+    EXPECT_EQ(12, EditorState::get().getSelectionShallowData().numClusterObjects) << "the copies are the selection";
+    EXPECT_TRUE(multiplier().isUndoAvailable());
+
+    _facade->setSelection({20, 80}, 0.3f);
+    EditorState::get().updateSelection();
+    EXPECT_FALSE(multiplier().isUndoAvailable()) << "another selection";
+    _facade->setSelectionInArea({30, 10}, {150, 70});
+    EditorState::get().updateSelection();
+    EXPECT_TRUE(multiplier().isUndoAvailable()) << "the same counts again";
+
+    multiplier().onUndo();
+    EXPECT_EQ((std::vector<RealVector2D>{{40, 20}, {41, 20}}), sortedPositions(getWorld()));
+    EXPECT_FALSE(multiplier().isUndoAvailable());
+}
+
+TEST_F(MultiplierTests, aCrowdedRandomBuildPlacesTheCopiesAnywayAndSaysSo)
+{
+    // Filling the world, every shifted copy lands on the content itself.
+    setWorld(DescCreationService::get().createRectangle({}, {100, 50}, {100, 50}, 2.0f));
+    _facade->setSelectionInArea({0.5f, 0.5f}, {199.5f, 99.5f});
+    EditorState::get().updateSelection();
+    multiplier().setMode(1);
+    auto& random = multiplier().getRandomParameters();
+    random._number = 3;
+    random._overlappingCheck = true;
+    auto objectsBefore = getWorld()._objects.size();
+    multiplier().onBuild();
+    EXPECT_EQ(objectsBefore * 4, getWorld()._objects.size());
+    EXPECT_TRUE(GenericMessageDialog::get().isOpen());
+}
+
+TEST_F(MultiplierTests, thePanelRepairsOutOfRangeInputsAtTheEndOfTheFrame)
+{
+    setUpPair();
+    auto& grid = multiplier().getGridParameters();
+    grid._horizontalNumber = 0;
+    grid._verticalDistance = -4;
+    auto& random = multiplier().getRandomParameters();
+    random._minAngle = 90;
+    random._maxAngle = 45;
+    random._number = -2;
+    setExtraContent([] {
+        std::vector<std::function<void()>> actions;
+        ImGui::Begin("Multiplier test");
+        MultiplierWidget::get().processContent(actions);
+        ImGui::End();
+    });
+    runFrames(2);
+    EXPECT_EQ(1, grid._horizontalNumber);
+    EXPECT_FLOAT_EQ(0, grid._verticalDistance);
+    EXPECT_FLOAT_EQ(90, random._maxAngle) << "the maximum is raised";
+    EXPECT_FLOAT_EQ(90, random._minAngle);
+    EXPECT_EQ(1, random._number);
+    EXPECT_TRUE(drawnText().contains("Grid multiplier"));
+    EXPECT_TRUE(drawnText().contains("Build"));
+}

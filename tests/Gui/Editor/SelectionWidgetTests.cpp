@@ -1,0 +1,209 @@
+#include <cmath>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include "Gui/Editor/EditorState.h"
+#include "Gui/Editor/SelectionWidget.h"
+#include "EditorTest.h"
+
+namespace
+{
+    class SelectionWidgetTests : public EditorTest
+    {
+    protected:
+        // Two solids 4 apart and a network of three, the network selected directly by one of its objects.
+        ContentDesc setUpSelection()
+        {
+            auto content = solidObjectsAt({{90, 40}, {94, 40}});
+            content.add(DescCreationService::get().createRectangle({}, {100, 50}, {3, 1}, 2.0f), false);
+            setWorld(content);
+            _facade->setSelection({98, 50}, 0.5f);
+            EditorState::get().updateSelection();
+            runFrames(2);
+            return content;
+        }
+
+        // Buttons of the action bar by group and place; the groups hold 3, 3, 1, 2 and 2 buttons.
+        static ImVec2 actionBarButton(int group, int index)
+        {
+            auto bar = findWindow("##selectionActionBar");
+            EXPECT_TRUE(bar.has_value());
+            std::vector<int> const groupSizes = {3, 3, 1, 2, 2};
+            auto x = bar->pos.x + 5;
+            for (int g = 0; g < group; ++g) {
+                x += 40.0f * groupSizes[g] + 2.0f * (groupSizes[g] - 1) + 6 + 10;
+            }
+            return {x + 3 + 42.0f * index + 20, bar->pos.y + 5 + 3 + 20};
+        }
+
+        // The popup opened last; popups carry generated window names.
+        static std::optional<WindowRect> openPopupWindow()
+        {
+            auto const& popups = GImGui->OpenPopupStack;
+            if (popups.empty() || !popups.back().Window) {
+                return std::nullopt;
+            }
+            return WindowRect{popups.back().Window->Pos, popups.back().Window->Size};
+        }
+
+        void clickActionBarButton(int group, int index)
+        {
+            clickAt(actionBarButton(group, index));
+            runFrame();
+        }
+    };
+}
+
+TEST_F(SelectionWidgetTests, theSummaryCountsWhatIsSelected)
+{
+    struct Case
+    {
+        std::function<void(SelectionShallowData&)> fill;
+        bool networks;
+        std::string text;
+    };
+    std::vector<Case> const cases = {
+        {[](auto& s) { s.numObjects = 1; }, false, "1 object"},
+        {[](auto& s) {
+             s.numObjects = 1234;
+             s.numClusterObjects = 2000;
+         }, false, "1,234 objects"},
+        {[](auto& s) {
+             s.numObjects = 1;
+             s.numClusterObjects = 2000;
+         }, true, "2,000 objects"},
+        {[](auto& s) { s.numParticles = 2; }, false, "2 energy particles"},
+        {[](auto& s) {
+             s.numObjects = 3;
+             s.numCreatures = 1;
+             s.numParticles = 1;
+             s.numSpawningPoints = 2;
+         }, false, "3 objects  \xc2\xb7  1 creature  \xc2\xb7  1 energy particle  \xc2\xb7  2 spawning points"},
+    };
+    for (auto const& testCase : cases) {
+        SelectionShallowData summary = {};
+        testCase.fill(summary);
+        EXPECT_EQ(testCase.text, SelectionWidget::createSummaryText(summary, testCase.networks));
+    }
+}
+
+TEST_F(SelectionWidgetTests, theActionBarShowsOnlyForTheSelectToolAndHidesWhileTheMouseDrags)
+{
+    setUpSelection();
+    EXPECT_TRUE(drawnText().contains("3 objects"));
+    EXPECT_TRUE(findWindow("##selectionActionBar").has_value());
+    auto bar = findWindow("##selectionActionBar");
+    EXPECT_FLOAT_EQ(533, bar->size.x);
+    EXPECT_FLOAT_EQ(56, bar->size.y);
+
+    setModifiers(false, false, true);
+    runFrames(2);
+    EXPECT_TRUE(drawnText().contains("1 object")) << "SHIFT counts the directly selected objects";
+    setModifiers(false);
+    runFrames(2);
+
+    moveMouse(toView({98, 50}));
+    runFrame();
+    setMouseButton(ImGuiMouseButton_Left, true);
+    runFrames(2);
+    EXPECT_FALSE(ImGui::FindWindowByName("##selectionActionBar")->Active) << "hidden while the selection is dragged";
+    EXPECT_TRUE(drawnText().contains("3 objects")) << "the label stays";
+    setMouseButton(ImGuiMouseButton_Left, false);
+    runFrames(2);
+    EXPECT_TRUE(ImGui::FindWindowByName("##selectionActionBar")->Active);
+
+    EditorState::get().setTool(EditTool_Rectangle);
+    runFrames(2);
+    EXPECT_FALSE(drawnText().contains("3 objects"));
+}
+
+TEST_F(SelectionWidgetTests, theColourAndStickinessPopupsChangeOnlyTheSelectedNetwork)
+{
+    setUpSelection();
+    clickActionBarButton(0, 0);
+    auto popup = openPopupWindow();
+    ASSERT_TRUE(popup.has_value()) << "the colour popup";
+    // The fifth colour field of the row.
+    auto const& style = ImGui::GetStyle();
+    ImVec2 field{popup->pos.x + style.WindowPadding.x + 4 * (24 + style.ItemSpacing.x) + 12, popup->pos.y + style.WindowPadding.y + 12};
+    clickAt(field);
+    runFrames(2);
+    for (auto const& object : getWorld()._objects) {
+        auto inNetwork = object._pos.y > 45;
+        EXPECT_EQ(inNetwork ? 4 : 0, object._color) << object._pos.x << ", " << object._pos.y;
+    }
+    EXPECT_EQ(4, EditorState::get().getColor());
+
+    clickActionBarButton(0, 1);
+    clickText("Make sticky");
+    runFrames(2);
+    for (auto const& object : getWorld()._objects) {
+        EXPECT_EQ(object._pos.y > 45, object._sticky);
+    }
+}
+
+TEST_F(SelectionWidgetTests, deleteIsDisabledWhileEntitiesAreInspected)
+{
+    setUpSelection();
+    EditorState::get().setInspectedEntities({EnergyDesc()});
+    runFrames(2);
+    clickActionBarButton(3, 1);
+    EXPECT_EQ(5u, getWorld()._objects.size());
+
+    EditorState::get().setInspectedEntities({});
+    runFrames(2);
+    clickActionBarButton(3, 1);
+    EXPECT_EQ(2u, getWorld()._objects.size());
+}
+
+TEST_F(SelectionWidgetTests, draggingTheHandleRotatesTheSelectionWithThePointer)
+{
+    setUpSelection();
+    auto geometry = EditorState::get().getSelectionGeometry(true);
+    auto center = toView(geometry.centerPosition);
+    auto handle = findWindow("##selectionRotationHandle");
+    ASSERT_TRUE(handle.has_value());
+    ImVec2 handleCenter{handle->pos.x + handle->size.x / 2, handle->pos.y + handle->size.y / 2};
+    auto radius = center.y - handleCenter.y;
+
+    moveMouse(handleCenter);
+    runFrame();
+    setMouseButton(ImGuiMouseButton_Left, true);
+    runFrame();
+    // A quarter turn clockwise on the screen in small steps, through the pointer's direction.
+    for (int step = 1; step <= 9; ++step) {
+        auto angle = -1.5707964f + 1.5707964f * static_cast<float>(step) / 9.0f;
+        moveMouse({center.x + radius * std::cos(angle), center.y + radius * std::sin(angle)});
+        runFrame();
+    }
+    setMouseButton(ImGuiMouseButton_Left, false);
+    runFrames(2);
+
+    auto world = getWorld();
+    for (auto const& object : world._objects) {
+        if (object._pos.y > 45 || object._pos.x > 95) {
+            EXPECT_NEAR(100, object._pos.x, 0.05f) << "the horizontal chain stands upright";
+        }
+    }
+}
+
+TEST_F(SelectionWidgetTests, theTransformPopupMovesAndTurnsTheSelectionByTheTypedValues)
+{
+    setUpSelection();
+    clickActionBarButton(4, 1);
+    ASSERT_TRUE(drawnText().contains("Position X")) << drawnText().describe();
+    auto label = drawnText().find("Position X");
+    // The number field is left of the "-" and "+" buttons, which stand left of the label.
+    ImVec2 field{label->first.x - 120, (label->first.y + label->second.y) / 2};
+    clickAt(field);
+    pressKey(GLFW_KEY_A, true);
+    typeCharacters("120");
+    pressKey(GLFW_KEY_ENTER);
+    runFrames(2);
+    auto center = EditorState::get().getSelectionGeometry(true).centerPosition;
+    EXPECT_NEAR(120, center.x, 0.01f);
+    EXPECT_NEAR(50, center.y, 0.01f);
+}
