@@ -159,7 +159,6 @@ void registerMainLoopEntities()
     registry.add(&CreateSpawningPointDialog::get());
     registry.add(&PreviewSettingsDialog::get());
     browserHandlers.openGenome = [](auto const& genome) { GenomeEditorWindow::get().openTab(genome, false, true, std::nullopt); };
-    auto& areas = NeighbourAreas::get();
     areas.openGenomeInEditor = [](auto const& genome) { GenomeEditorWindow::get().openTab(genome, false, true, std::nullopt); };
     areas.getCurrentGenome = [] { return GenomeEditorWindow::get().getCurrentGenome(); };
     areas.markCurrentGenomeAsSaved = [] { GenomeEditorWindow::get().markCurrentGenomeAsSaved(); };
