@@ -24,7 +24,9 @@ void UiController::setOn(bool value)
 {
     auto now = _clock();
     if (_fadeStartNs) {
-        auto elapsedMs = (now - *_fadeStartNs) / NsPerMs;
+        // A fade can outlast its second when no frame came between its start and this switch (one slow frame
+        // of the software renderer is enough): it counts as finished, so the new fade starts at the far end.
+        auto elapsedMs = std::clamp((now - *_fadeStartNs) / NsPerMs, int64_t(0), FadeDurationMs);
         _fadeStartNs = now - (FadeDurationMs - elapsedMs) * NsPerMs;
     } else {
         _fadeStartNs = now;
@@ -37,9 +39,8 @@ void UiController::process()
     if (!_fadeStartNs) {
         return;
     }
-    auto elapsedMs = (_clock() - *_fadeStartNs) / NsPerMs;
-    auto alpha = _on ? static_cast<float>(std::min(elapsedMs, FadeDurationMs)) / 1000.0f
-                     : static_cast<float>(std::max(FadeDurationMs - elapsedMs, int64_t(0))) / 1000.0f;
+    auto elapsedMs = std::clamp((_clock() - *_fadeStartNs) / NsPerMs, int64_t(0), FadeDurationMs);
+    auto alpha = _on ? static_cast<float>(elapsedMs) / 1000.0f : static_cast<float>(FadeDurationMs - elapsedMs) / 1000.0f;
     ImGui::GetStyle().Alpha = alpha;
     if ((_on && alpha == 1.0f) || (!_on && alpha == 0.0f)) {
         _fadeStartNs.reset();

@@ -51,3 +51,15 @@ TEST_F(UiControllerTests, reversingDuringAFadeContinuesFromTheReachedAlpha)
     EXPECT_FLOAT_EQ(1.0f, alphaAfterProcess()) << "the remaining 300 ms of the fade-in";
     EXPECT_TRUE(controller.isOn());
 }
+
+TEST_F(UiControllerTests, switchingBackAfterAFadeThatNoFrameFinishedStartsFromTheFarEndAndKeepsTheAlphaInRange)
+{
+    controller.setOn(false);
+    advanceMs(1500);
+    controller.setOn(true);
+    EXPECT_FLOAT_EQ(0.0f, alphaAfterProcess());
+    advanceMs(400);
+    EXPECT_FLOAT_EQ(0.4f, alphaAfterProcess());
+    advanceMs(600);
+    EXPECT_FLOAT_EQ(1.0f, alphaAfterProcess());
+}
