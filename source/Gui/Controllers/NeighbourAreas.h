@@ -37,6 +37,9 @@ struct NeighbourAreas
     std::function<int()> getNumSelectedCreatures;
     std::function<int()> getEditorColor;
     std::function<void(GenomeDesc const& genome)> openGenomeInEditor;
+    // Selects a tab holding an equal genome or opens one, marks it with the lineage and brings the editor to
+    // the front.
+    std::function<void(GenomeDesc const& genome, std::optional<int> lineageId)> openGenomeTab;
     std::function<GenomeDesc()> getCurrentGenome;
     std::function<void()> markCurrentGenomeAsSaved;
     // The encoded picture of the genome editor's creature previews; none when there are none.
