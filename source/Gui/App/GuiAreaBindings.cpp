@@ -16,6 +16,7 @@
 #include "Gui/Dialogs/Utility/AboutDialog.h"
 #include "Gui/Dialogs/Utility/ImageToPatternDialog.h"
 #include "Gui/Dialogs/Utility/SavePictureDialog.h"
+#include "Gui/Inspector/InspectionController.h"
 #include "Gui/GenomeEditor/GenomeEditorWindow.h"
 #include "Gui/Editor/EditorController.h"
 #include "Gui/Editor/SimulationInteractionController.h"
@@ -96,5 +97,14 @@ GuiAreaBindings GuiAreaBindings::create()
     result.copy = [] { EditorController::get().onCopy(); };
     result.paste = [] { EditorController::get().onPaste(); };
     result.deleteSelection = [] { EditorController::get().onDelete(); };
+    result.canInspectObjects = [] { return InspectionController::get().canInspectObjects(); };
+    result.canInspectCreatures = [] { return InspectionController::get().canInspectCreatures(); };
+    result.canInspectSpawningPoints = [] { return InspectionController::get().canInspectSpawningPoints(); };
+    result.hasOpenInspections = [] { return InspectionController::get().hasInspectionWindows(); };
+    result.inspectSelectedObjects = [] { InspectionController::get().inspectSelectedObjects(); };
+    result.inspectSelectedGenomes = [] { InspectionController::get().inspectSelectedGenomes(); };
+    result.inspectSelectedCreatures = [] { InspectionController::get().inspectSelectedCreatures(); };
+    result.inspectSelectedSpawningPoints = [] { InspectionController::get().inspectSelectedSpawningPoints(); };
+    result.closeInspections = [] { InspectionController::get().closeInspectionWindows(); };
     return result;
 }

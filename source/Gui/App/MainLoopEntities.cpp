@@ -45,6 +45,7 @@
 #include "Gui/Editor/EditorController.h"
 #include "Gui/Editor/EditorState.h"
 #include "Gui/Editor/SimulationInteractionController.h"
+#include "Gui/Inspector/InspectionController.h"
 #include "Gui/Windows/Control/SpatialControlWindow.h"
 #include "Gui/Windows/Control/TemporalControlWindow.h"
 #include "Gui/Windows/Documentation/DocumentationWindow.h"
@@ -94,6 +95,8 @@ void registerMainLoopEntities()
     // tools and widgets have drawn.
     registry.add(&SimulationInteractionController::get());
     registry.add(&EditorController::get());
+    // Processed before the editor controller, which refreshes the selection after the windows wrote to it.
+    registry.add(&InspectionController::get());
     auto& areas = NeighbourAreas::get();
     areas.setEditMode = [](bool on) { SimulationInteractionController::get().setEditMode(on); };
     areas.refreshSelection = [] { EditorState::get().updateSelection(); };
@@ -159,6 +162,14 @@ void registerMainLoopEntities()
     registry.add(&CreateSpawningPointDialog::get());
     registry.add(&PreviewSettingsDialog::get());
     browserHandlers.openGenome = [](auto const& genome) { GenomeEditorWindow::get().openTab(genome, false, true, std::nullopt); };
+    areas.openGenomeTab = [](auto const& genome, auto lineageId) { GenomeEditorWindow::get().openTab(genome, false, true, lineageId); };
+    areas.canInspectObjects = [] { return InspectionController::get().canInspectObjects(); };
+    areas.canInspectCreatures = [] { return InspectionController::get().canInspectCreatures(); };
+    areas.canInspectSpawningPoints = [] { return InspectionController::get().canInspectSpawningPoints(); };
+    areas.inspectSelectedObjects = [] { InspectionController::get().inspectSelectedObjects(); };
+    areas.inspectSelectedGenomes = [] { InspectionController::get().inspectSelectedGenomes(); };
+    areas.inspectSelectedCreatures = [] { InspectionController::get().inspectSelectedCreatures(); };
+    areas.inspectSelectedSpawningPoints = [] { InspectionController::get().inspectSelectedSpawningPoints(); };
     areas.openGenomeInEditor = [](auto const& genome) { GenomeEditorWindow::get().openTab(genome, false, true, std::nullopt); };
     areas.getCurrentGenome = [] { return GenomeEditorWindow::get().getCurrentGenome(); };
     areas.markCurrentGenomeAsSaved = [] { GenomeEditorWindow::get().markCurrentGenomeAsSaved(); };
