@@ -221,7 +221,7 @@ TEST_F(McpParameterToolsTests, parameterFilesAreSavedAndLoaded)
     std::filesystem::remove_all(folder);
 }
 
-TEST_F(McpParameterToolsTests, aLoadedParameterFileIsClampedToTheParameterSpecification)
+TEST_F(McpParameterToolsTests, aLoadedParameterFileIsClampedToTheAllowedRanges)
 {
     auto file = std::filesystem::temp_directory_path() / ("kivo-mcp-hand-edited-" + std::to_string(::getpid()) + ".settings.json");
     auto parameters = _simulationFacade->getSimulationParameters();

@@ -10,5 +10,5 @@
 void applyParametersEdit(std::function<void(SimulationParameters& current, SimulationParameters& reference)> const& edit);
 
 // Makes parameters read from a file the current and the reference set. A file may have been edited by hand, so
-// it is clamped to the parameter specification first: nothing outside it reaches the simulation.
+// it is clamped to the allowed ranges first: nothing outside them reaches the simulation.
 void adoptLoadedParameters(SimulationParameters parameters);

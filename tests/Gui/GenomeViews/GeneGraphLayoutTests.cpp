@@ -3,34 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "GenomeWithConstructors.h"
 #include "Gui/GenomeViews/GeneGraphLayout.h"
 
 namespace
 {
     float const FontSize = 16;
     float const BoxHeight = 2 * FontSize + 8;
-
-    struct Constructor
-    {
-        int node;
-        int gene;
-        bool separation = false;
-    };
-
-    // Genes with enough nodes for the constructors, which are given per gene.
-    GenomeDesc createGenome(std::vector<std::vector<Constructor>> const& constructorsPerGene)
-    {
-        GenomeDesc result;
-        for (auto const& constructors : constructorsPerGene) {
-            GeneDesc gene;
-            gene._nodes.resize(6);
-            for (auto const& constructor : constructors) {
-                gene._nodes.at(constructor.node)._constructor = ConstructorGenomeDesc{._geneIndex = constructor.gene, ._separation = constructor.separation};
-            }
-            result._genes.emplace_back(gene);
-        }
-        return result;
-    }
 
     GeneGraphLayout layoutOf(GenomeDesc const& genome, std::vector<GenomeIssue> const& issues = {})
     {
@@ -40,7 +19,7 @@ namespace
 
 TEST(GeneGraphLayoutTests, aSingleGeneSitsInTheCornerOfTheSmallestCanvas)
 {
-    auto layout = layoutOf(createGenome({{}}));
+    auto layout = layoutOf(createGenomeWithConstructors({{}}));
     EXPECT_TRUE(layout.edges.empty());
     ASSERT_EQ(1, layout.rows.size());
     EXPECT_EQ((RealVector2D{10, 10}), layout.positions.at(0));
@@ -56,7 +35,7 @@ TEST(GeneGraphLayoutTests, aSingleGeneSitsInTheCornerOfTheSmallestCanvas)
 
 TEST(GeneGraphLayoutTests, edgesJoinAllConstructorsOfOnePairAndIgnoreTargetsOutsideTheGenome)
 {
-    auto genome = createGenome({{{1, 1}, {4, 1, true}, {2, -1}, {3, 2}}, {}});
+    auto genome = createGenomeWithConstructors({{{1, 1}, {4, 1, true}, {2, -1}, {3, 2}}, {}});
     auto edges = GeneGraphLayoutService::calcEdges(genome, {});
     ASSERT_EQ(1, edges.size());
     EXPECT_EQ(0, edges[0].geneIndex);
@@ -68,7 +47,7 @@ TEST(GeneGraphLayoutTests, edgesJoinAllConstructorsOfOnePairAndIgnoreTargetsOuts
 TEST(GeneGraphLayoutTests, issuesBelongToTheEdgesWhoseConstructorsTheyName)
 {
     // Gene 0 builds gene 1 from nodes 1 and 4 and gene 2 from node 3.
-    auto genome = createGenome({{{1, 1}, {4, 1}, {3, 2}}, {}, {}});
+    auto genome = createGenomeWithConstructors({{{1, 1}, {4, 1}, {3, 2}}, {}, {}});
     auto issue = [](GenomeIssueType type, std::optional<int> node, std::vector<int> nodes = {}, int gene = 0) {
         return GenomeIssue{._type = type, ._geneIndex = gene, ._nodeIndex = node, ._nodeIndices = nodes};
     };
@@ -92,7 +71,7 @@ TEST(GeneGraphLayoutTests, rowsFollowTheConstructionDistanceWithUnreachableGenes
     struct Case
     {
         std::string name;
-        std::vector<std::vector<Constructor>> genes;
+        std::vector<std::vector<ConstructorAt>> genes;
         std::vector<std::vector<int>> rows;
     };
     std::vector<Case> cases = {
@@ -103,7 +82,7 @@ TEST(GeneGraphLayoutTests, rowsFollowTheConstructionDistanceWithUnreachableGenes
         {"loop back to the root", {{{0, 1}}, {{0, 0}, {1, 1}}}, {{0}, {1}}},
     };
     for (auto const& testCase : cases) {
-        auto layout = layoutOf(createGenome(testCase.genes));
+        auto layout = layoutOf(createGenomeWithConstructors(testCase.genes));
         EXPECT_EQ(testCase.rows, layout.rows) << testCase.name;
     }
 }
@@ -112,7 +91,7 @@ TEST(GeneGraphLayoutTests, rowsAreOrderedByTheirUpperPredecessorsAndCentredOverT
 {
     // Row 1: genes 1, 2, 3. Row 2: gene 5 under genes 1 and 2 (the average of both), genes 4 and 6 both
     // under gene 3, where the equal keys fall back to the gene index.
-    auto genome = createGenome({{{0, 1}, {1, 2}, {2, 3}}, {{0, 5}}, {{0, 5}}, {{0, 4}, {1, 6}}, {{0, 6}}, {}, {}});
+    auto genome = createGenomeWithConstructors({{{0, 1}, {1, 2}, {2, 3}}, {{0, 5}}, {{0, 5}}, {{0, 4}, {1, 6}}, {{0, 6}}, {}, {}});
     auto layout = layoutOf(genome);
     ASSERT_EQ(3, layout.rows.size());
     EXPECT_EQ((std::vector<int>{1, 2, 3}), layout.rows[1]);
@@ -131,7 +110,7 @@ TEST(GeneGraphLayoutTests, edgePathsRunBetweenTheBoxesByTheRowsOfTheirEnds)
 {
     // Gene 0 builds itself and gene 1; gene 1 builds gene 2 and, upward, gene 0. Genes 3 and 4 are
     // unreachable and share the last row, where gene 3 builds gene 4.
-    auto genome = createGenome({{{0, 0}, {1, 1}}, {{0, 0}, {1, 2}}, {}, {{0, 4}}, {}});
+    auto genome = createGenomeWithConstructors({{{0, 0}, {1, 1}}, {{0, 0}, {1, 2}}, {}, {{0, 4}}, {}});
     auto layout = layoutOf(genome);
     RealVector2D origin{100, 50};
     auto box = [&](int gene) { return RealVector2D{origin.x + layout.positions[gene].x, origin.y + layout.positions[gene].y}; };

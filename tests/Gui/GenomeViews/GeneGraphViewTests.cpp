@@ -1,32 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "GenomeWithConstructors.h"
 #include "Gui/GenomeViews/GeneGraphView.h"
 #include "Gui/GenomeViews/GenomeEditorServices.h"
 #include "GuiTestHarness.h"
-
-namespace
-{
-    struct Constructor
-    {
-        int node;
-        int gene;
-        bool separation = false;
-    };
-
-    GenomeDesc createGenome(std::vector<std::vector<Constructor>> const& constructorsPerGene)
-    {
-        GenomeDesc result;
-        for (auto const& constructors : constructorsPerGene) {
-            GeneDesc gene;
-            gene._nodes.resize(6);
-            for (auto const& constructor : constructors) {
-                gene._nodes.at(constructor.node)._constructor = ConstructorGenomeDesc{._geneIndex = constructor.gene, ._separation = constructor.separation};
-            }
-            result._genes.emplace_back(gene);
-        }
-        return result;
-    }
-}
 
 class GeneGraphViewTests : public GuiTest
 {
@@ -119,7 +96,7 @@ TEST_F(GeneGraphViewTests, aGenomeWithoutGenesDrawsNothing)
 
 TEST_F(GeneGraphViewTests, aSmallGraphIsCentredInTheView)
 {
-    showView(createGenome({{}}));
+    showView(createGenomeWithConstructors({{}}));
     auto center = boxCenter(0);
     EXPECT_NEAR(WindowWidth / 2.0f, center.x, 10);
     EXPECT_NEAR(WindowHeight / 2.0f, center.y, 10);
@@ -128,7 +105,7 @@ TEST_F(GeneGraphViewTests, aSmallGraphIsCentredInTheView)
 TEST_F(GeneGraphViewTests, clicksSelectAGeneOrTheConstructorNodeBehindAnEdgeAndNothingElsewhere)
 {
     // Gene 0 builds gene 1 from nodes 1 and 4 and gene 2 from node 3; the edge to gene 2 has an issue at node 3.
-    auto genome = createGenome({{{1, 1}, {4, 1}, {3, 2}}, {}, {}});
+    auto genome = createGenomeWithConstructors({{{1, 1}, {4, 1}, {3, 2}}, {}, {}});
     GenomeIssue separationIssue;
     separationIssue._type = GenomeIssueType_TooManyGenesWithSeparation;
     separationIssue._nodeIndex = 3;
@@ -158,7 +135,7 @@ TEST_F(GeneGraphViewTests, clicksSelectAGeneOrTheConstructorNodeBehindAnEdgeAndN
 
 TEST_F(GeneGraphViewTests, tooltipsDescribeTheGeneOrEdgeUnderTheMouse)
 {
-    auto genome = createGenome({{{1, 2}, {4, 2, true}}, {}, {}});
+    auto genome = createGenomeWithConstructors({{{1, 2}, {4, 2, true}}, {}, {}});
     genome._genes[0]._name = "Body";
     GenomeIssue removal;
     removal._type = GenomeIssueType_GeneUnreachableFromRoot;
@@ -178,7 +155,7 @@ TEST_F(GeneGraphViewTests, tooltipsDescribeTheGeneOrEdgeUnderTheMouse)
 TEST_F(GeneGraphViewTests, aBoxCoversTheEdgesThatPassUnderIt)
 {
     // Gene 1 builds gene 0 and gene 2; the upward edge to the root leaves gene 1 at its right edge.
-    auto genome = createGenome({{{0, 1}}, {{0, 0}, {1, 2}}, {}});
+    auto genome = createGenomeWithConstructors({{{0, 1}}, {{0, 0}, {1, 2}}, {}});
     showView(genome);
     auto center = boxCenter(1);
     auto layout = GeneGraphLayoutService::calcLayout(genome, {}, 1.0f, ImGui::GetFontSize());
