@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
-#include "Gui/Core/GuiStyleService.h"
+#include "HeadlessGui.h"
 #include "Gui/GenomeViews/GeneGraphLayout.h"
 #include "Gui/GenomeViews/GeneGraphView.h"
 
@@ -44,15 +44,7 @@ namespace
     public:
         GeneNetworkFrames()
         {
-            ImGui::CreateContext();
-            auto& io = ImGui::GetIO();
-            io.DisplaySize = ImVec2(1280, 800);
-            io.IniFilename = nullptr;
-            GuiStyleService::get().init();
-            unsigned char* pixels = nullptr;
-            int width = 0;
-            int height = 0;
-            io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+            createHeadlessGuiContext();
             _editData->genome = createGenome();
             _editData->selectedGeneIndex = 5;
             runFrame();

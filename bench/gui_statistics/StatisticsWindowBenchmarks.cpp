@@ -4,7 +4,7 @@
 #include <imgui.h>
 
 #include "Engine/Impl/SimulationFacadeImpl.h"
-#include "Gui/Core/GuiStyleService.h"
+#include "HeadlessGui.h"
 #include "Gui/Windows/Statistics/StatisticsWindow.h"
 
 // Frames of the statistics window with a long whole history, laid out by Dear ImGui without a GPU: what a
@@ -40,15 +40,7 @@ namespace
             _facade->setStatisticsHistory(createHistory(lineageIds));
             SimulationFacade::setInstance(_facade);
 
-            ImGui::CreateContext();
-            auto& io = ImGui::GetIO();
-            io.DisplaySize = ImVec2(1280, 800);
-            io.IniFilename = nullptr;
-            GuiStyleService::get().init();
-            unsigned char* pixels = nullptr;
-            int width = 0;
-            int height = 0;
-            io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+            createHeadlessGuiContext();
 
             _window = std::make_unique<StatisticsWindow>();
             _window->init();
