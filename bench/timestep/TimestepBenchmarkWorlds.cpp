@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "Engine/Impl/Kernels/ConstantMemory.cuh"
-#include "Engine/Impl/Kernels/EntityFactory.cuh"
-#include "Engine/Impl/Kernels/ObjectConnectionProcessor.cuh"
+#include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
+#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
+#include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
 #include "GpuRuntime/CudaErrorCheck.h"
 #include "GpuRuntime/GpuRuntime.h"
 

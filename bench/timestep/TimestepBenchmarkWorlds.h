@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Engine/Impl/Kernels/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Interface/SimulationSettings.h"
 
 // The worlds that kivo-bench-timestep measures, built directly on the device.

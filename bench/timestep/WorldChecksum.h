@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Data/Description/ContentDesc.h"
-#include "Engine/Impl/Kernels/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 
 // A hash of the state of every object (position, velocity, density, connections), computed on the device
 // in array order. Equal hashes after the same steps on one worker thread show that a change to the kernels

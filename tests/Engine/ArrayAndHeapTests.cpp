@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Base/KivoException.h"
-#include "Engine/Impl/Kernels/Array.cuh"
+#include "Engine/Impl/Kernels/Core/Array.cuh"
 #include "KernelTestSupport.h"
 
 namespace

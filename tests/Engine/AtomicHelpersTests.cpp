@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Impl/Kernels/AtomicHelpers.cuh"
+#include "Engine/Impl/Kernels/Core/AtomicHelpers.cuh"
 #include "KernelTestSupport.h"
 
 namespace

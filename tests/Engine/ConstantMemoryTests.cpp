@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Engine/Impl/Kernels/ConstantMemory.cuh"
+#include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "KernelTestSupport.h"
 
 namespace

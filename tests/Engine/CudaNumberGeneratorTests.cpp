@@ -4,7 +4,7 @@
 
 #include "Base/KivoException.h"
 
-#include "Engine/Impl/Kernels/CudaNumberGenerator.cuh"
+#include "Engine/Impl/Kernels/Core/CudaNumberGenerator.cuh"
 #include "KernelTestSupport.h"
 
 namespace

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Impl/Kernels/CudaMath.cuh"
-#include "Engine/Impl/Kernels/WorldGeometry.cuh"
+#include "Engine/Impl/Kernels/Core/CudaMath.cuh"
+#include "Engine/Impl/Kernels/Core/WorldGeometry.cuh"
 
 // The helpers are plain functions on the CPU backend, so they are checked directly on the host.
 

@@ -6,7 +6,7 @@
 
 #include "Engine/Impl/CudaMemoryManager.h"
 #include "Engine/Impl/DeviceCopy.h"
-#include "Engine/Impl/Kernels/TOs.cuh"
+#include "Engine/Impl/Kernels/Transfer/TOs.cuh"
 
 // Transfer objects assembled on the host for a test and uploaded into a device block.
 struct HostTOs

@@ -1,7 +1,7 @@
 #include "DeviceTestWorld.h"
 
-#include "Engine/Impl/Kernels/EntityFactory.cuh"
-#include "Engine/Impl/Kernels/ObjectConnectionProcessor.cuh"
+#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
+#include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "KernelTestSupport.h"
-#include "Engine/Impl/Kernels/ConstantMemory.cuh"
-#include "Engine/Impl/Kernels/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 
 // One connection of both ends with its rest distance (default: the current distance) and reference angles
 // as the insertion by actual direction chooses them.

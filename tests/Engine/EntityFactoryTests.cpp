@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "DeviceTOs.h"
-#include "Engine/Impl/Kernels/EntityFactory.cuh"
-#include "Engine/Impl/Kernels/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "KernelTestSupport.h"
 
 namespace

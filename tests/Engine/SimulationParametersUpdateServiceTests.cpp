@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Engine/Impl/Kernels/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/SimulationParametersUpdateService.h"
 #include "KernelTestSupport.h"
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Impl/Kernels/CellTypeProperties.cuh"
-#include "Engine/Impl/Kernels/NeuralNet.cuh"
-#include "Engine/Impl/Kernels/TOs.cuh"
+#include "Engine/Impl/Kernels/CellTypes/CellTypeProperties.cuh"
+#include "Engine/Impl/Kernels/CellTypes/NeuralNet.cuh"
+#include "Engine/Impl/Kernels/Transfer/TOs.cuh"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Impl/Kernels/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
 #include "KernelTestSupport.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "Data/Description/ContentDesc.h"
-#include "Engine/Impl/Kernels/TOs.cuh"
+#include "Engine/Impl/Kernels/Transfer/TOs.cuh"
 
 // Reads a host transfer-object block back into descriptions; one instance per conversion.
 class ContentDescReader

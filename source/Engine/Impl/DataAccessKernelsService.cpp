@@ -5,7 +5,7 @@
 #include "Engine/Impl/CudaMemoryManager.h"
 #include "Engine/Impl/DeviceCopy.h"
 #include "Engine/Impl/GarbageCollectorKernelsService.h"
-#include "Engine/Impl/Kernels/DataAccessKernels.cuh"
+#include "Engine/Impl/Kernels/Transfer/DataAccessKernels.cuh"
 #include "Engine/Impl/SelectionKernelsService.h"
 #include "GpuRuntime/GpuRuntime.h"
 #include "GpuRuntime/LaunchKernel.h"

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "Base/Vector2D.h"
-#include "Engine/Impl/Kernels/DataAccessProcessor.cuh"
-#include "Engine/Impl/Kernels/SimulationData.cuh"
-#include "Engine/Impl/Kernels/TOs.cuh"
+#include "Engine/Impl/Kernels/Transfer/DataAccessProcessor.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Transfer/TOs.cuh"
 #include "GpuRuntime/GpuSettings.h"
 
 // Host launcher of the data-access kernels: reads the world, a rectangle of it, the selection or inspected

@@ -2,7 +2,7 @@
 
 #include "Engine/Impl/CudaMemoryManager.h"
 #include "Engine/Impl/DeviceCopy.h"
-#include "Engine/Impl/Kernels/GarbageCollectorKernels.cuh"
+#include "Engine/Impl/Kernels/Entities/GarbageCollectorKernels.cuh"
 #include "GpuRuntime/CudaErrorCheck.h"
 #include "GpuRuntime/LaunchKernel.h"
 

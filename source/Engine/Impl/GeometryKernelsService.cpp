@@ -5,7 +5,7 @@
 
 #include "Engine/Impl/CudaMemoryManager.h"
 #include "Engine/Impl/DeviceCopy.h"
-#include "Engine/Impl/Kernels/GeometryKernels.cuh"
+#include "Engine/Impl/Kernels/Geometry/GeometryKernels.cuh"
 #include "GpuRuntime/CudaErrorCheck.h"
 #include "GpuRuntime/GpuRuntime.h"
 #include "GpuRuntime/LaunchKernel.h"

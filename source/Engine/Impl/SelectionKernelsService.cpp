@@ -4,7 +4,7 @@
 
 #include "Engine/Impl/CudaMemoryManager.h"
 #include "Engine/Impl/DeviceCopy.h"
-#include "Engine/Impl/Kernels/SelectionKernels.cuh"
+#include "Engine/Impl/Kernels/Entities/SelectionKernels.cuh"
 #include "GpuRuntime/GpuRuntime.h"
 #include "GpuRuntime/LaunchKernel.h"
 

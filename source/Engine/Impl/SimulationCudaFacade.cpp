@@ -12,7 +12,7 @@
 #include "Engine/Impl/DeviceCopy.h"
 #include "Engine/Impl/GarbageCollectorKernelsService.h"
 #include "Engine/Impl/GeometryKernelsService.h"
-#include "Engine/Impl/Kernels/ConstantMemory.cuh"
+#include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/SelectionKernelsService.h"
 #include "Engine/Impl/SimulationKernelsService.h"
 #include "Engine/Impl/StatisticsKernelsService.h"

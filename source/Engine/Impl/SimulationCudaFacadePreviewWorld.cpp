@@ -4,7 +4,7 @@
 
 #include "Engine/Impl/DataAccessKernelsService.h"
 #include "Engine/Impl/DeviceCopy.h"
-#include "Engine/Impl/Kernels/ConstantMemory.cuh"
+#include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/SimulationKernelsService.h"
 #include "Engine/Impl/TOTransfer.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <map>
 
-#include "Engine/Impl/Kernels/SimulationData.cuh"
-#include "Engine/Impl/Kernels/SimulationStatistics.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Statistics/SimulationStatistics.cuh"
 #include "Engine/Interface/SimulationSettings.h"
 #include "GpuRuntime/GpuRuntime.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Engine/Impl/DeviceCopy.h"
-#include "Engine/Impl/Kernels/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 
 namespace
 {

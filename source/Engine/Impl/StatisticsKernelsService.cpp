@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "Engine/Impl/Kernels/StatisticsKernels.cuh"
+#include "Engine/Impl/Kernels/Statistics/StatisticsKernels.cuh"
 #include "GpuRuntime/LaunchKernel.h"
 
 StatisticsKernelsService& StatisticsKernelsService::get()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engine/Impl/Kernels/SimulationData.cuh"
-#include "Engine/Impl/Kernels/SimulationStatistics.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Statistics/SimulationStatistics.cuh"
 #include "GpuRuntime/GpuSettings.h"
 
 // Collects the world's statistics on the GPU. The caller synchronises and checks for errors before it

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Data/Description/ContentDesc.h"
-#include "Engine/Impl/Kernels/TOs.cuh"
+#include "Engine/Impl/Kernels/Transfer/TOs.cuh"
 #include "Engine/Impl/TOProvider.h"
 
 // The working state of one conversion of descriptions into transfer objects: growable record lists, the

@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "Engine/Impl/Kernels/TOs.cuh"
+#include "Engine/Impl/Kernels/Transfer/TOs.cuh"
 
 // Hands out a transfer-object block in host memory of at least a requested size. The block's arrays only
 // grow, so steady use allocates nothing; a grown array starts empty. Used by one thread at a time.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/Impl/Kernels/TOs.cuh"
+#include "Engine/Impl/Kernels/Transfer/TOs.cuh"
 
 // Copies the eight counts and the used part of each array between a host and a device block; the target
 // must have at least the source's counts as capacities.

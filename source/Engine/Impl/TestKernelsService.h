@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Engine/Impl/Kernels/SimulationData.cuh"
-#include "Engine/Impl/Kernels/SimulationStatistics.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Statistics/SimulationStatistics.cuh"
 #include "GpuRuntime/GpuSettings.h"
 
 // Operations that exist only for automated checks of the engine (the facade's testOnly_ operations).

@@ -1,8 +1,8 @@
 #include "CellFunctionTestWorld.h"
 
-#include "Engine/Impl/Kernels/EnergyProcessor.cuh"
-#include "Engine/Impl/Kernels/ObjectConnectionProcessor.cuh"
-#include "Engine/Impl/Kernels/ObjectProcessor.cuh"
+#include "Engine/Impl/Kernels/Energy/EnergyProcessor.cuh"
+#include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
+#include "Engine/Impl/Kernels/Physics/ObjectProcessor.cuh"
 
 // The kernels are compiled once, with the time-step kernels of the engine library; a second definition
 // here would clash with them.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../Timestep/TimestepTestWorld.h"
-#include "Engine/Impl/Kernels/SimulationStatistics.cuh"
+#include "Engine/Impl/Kernels/Statistics/SimulationStatistics.cuh"
 
 struct TestCreature
 {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CellFunctionTestWorld.h"
-#include "Engine/Impl/Kernels/DistanceSignal.cuh"
+#include "Engine/Impl/Kernels/CellTypes/DistanceSignal.cuh"
 
 class SensorTests : public CellFunctionTestWorld
 {

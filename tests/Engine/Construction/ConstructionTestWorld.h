@@ -6,8 +6,8 @@
 #include "../KernelTestSupport.h"
 #include "Data/Description/ContentDesc.h"
 #include "Data/Parameters/SimulationParameters.h"
-#include "Engine/Impl/Kernels/SimulationData.cuh"
-#include "Engine/Impl/Kernels/SimulationStatistics.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Statistics/SimulationStatistics.cuh"
 
 // A node of a test genome; everything not listed is zero (base cell, default network).
 struct TestNode

@@ -4,7 +4,7 @@
 
 #include "../KernelTestSupport.h"
 #include "Data/Description/ShapeGenerator.h"
-#include "Engine/Impl/Kernels/CudaShapeGenerator.cuh"
+#include "Engine/Impl/Kernels/Construction/CudaShapeGenerator.cuh"
 
 namespace
 {

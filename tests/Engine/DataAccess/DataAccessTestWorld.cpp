@@ -4,7 +4,7 @@
 
 #include "Engine/Impl/DescConverterService.h"
 #include "Engine/Impl/GarbageCollectorKernelsService.h"
-#include "Engine/Impl/Kernels/ConstantMemory.cuh"
+#include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/SelectionKernelsService.h"
 #include "Engine/Impl/TOProvider.h"
 #include "Engine/Impl/TOTransfer.h"

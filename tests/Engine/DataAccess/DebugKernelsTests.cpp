@@ -10,7 +10,7 @@
 
 #include "Base/KivoException.h"
 #include "DataAccessTestWorld.h"
-#include "Engine/Impl/Kernels/DebugKernels.cuh"
+#include "Engine/Impl/Kernels/Core/DebugKernels.cuh"
 #include "ObjectEnergy.h"
 #include "RichWorld.h"
 

@@ -2,7 +2,7 @@
 
 #include "../KernelTestSupport.h"
 #include "Engine/Impl/DeviceCopy.h"
-#include "Engine/Impl/Kernels/CudaTOProvider.h"
+#include "Engine/Impl/Kernels/Transfer/CudaTOProvider.h"
 #include "Engine/Impl/TOProvider.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DataAccessTestWorld.h"
-#include "Engine/Impl/Kernels/SimulationStatistics.cuh"
+#include "Engine/Impl/Kernels/Statistics/SimulationStatistics.cuh"
 #include "Engine/Impl/TestKernelsService.h"
 #include "RichWorld.h"
 

@@ -1,6 +1,6 @@
 #include "GeometryTestWorld.h"
 
-#include "Engine/Impl/Kernels/ConstantMemory.cuh"
+#include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 
 void GeometryTestWorld::SetUp()
 {

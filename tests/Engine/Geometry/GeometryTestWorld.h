@@ -4,7 +4,7 @@
 
 #include "../DataAccess/DataAccessTestWorld.h"
 #include "Engine/Impl/GeometryKernelsService.h"
-#include "Engine/Impl/Kernels/CudaGeometryBuffers.h"
+#include "Engine/Impl/Kernels/Geometry/CudaGeometryBuffers.h"
 #include "HostGeometryBuffers.h"
 
 // A world written through descriptions, whose geometry is extracted into host geometry buffers the way

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Impl/Kernels/FluidProcessor.cuh"
-#include "Engine/Impl/Kernels/ObjectProcessor.cuh"
+#include "Engine/Impl/Kernels/Physics/FluidProcessor.cuh"
+#include "Engine/Impl/Kernels/Physics/ObjectProcessor.cuh"
 #include "PhysicsTestWorld.h"
 
 namespace

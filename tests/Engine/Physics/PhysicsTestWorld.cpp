@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Engine/Impl/Kernels/EntityFactory.cuh"
+#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
 #include "Engine/Impl/GarbageCollectorKernelsService.h"
-#include "Engine/Impl/Kernels/ObjectConnectionProcessor.cuh"
+#include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
 #include "Engine/Impl/SimulationKernelsService.h"
 
 namespace

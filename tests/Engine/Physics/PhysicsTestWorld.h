@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "../DeviceTestWorld.h"
-#include "Engine/Impl/Kernels/SimulationStatistics.cuh"
+#include "Engine/Impl/Kernels/Statistics/SimulationStatistics.cuh"
 
 // An object that a test puts into the world; connections are given separately by object index.
 struct PhysicsTestObject

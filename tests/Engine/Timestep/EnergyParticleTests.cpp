@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Impl/Kernels/EnergyProcessor.cuh"
-#include "Engine/Impl/Kernels/ObjectProcessor.cuh"
+#include "Engine/Impl/Kernels/Energy/EnergyProcessor.cuh"
+#include "Engine/Impl/Kernels/Physics/ObjectProcessor.cuh"
 #include "TimestepTestWorld.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Impl/Kernels/SimulationStatistics.cuh"
+#include "Engine/Impl/Kernels/Statistics/SimulationStatistics.cuh"
 #include "Engine/Impl/StatisticsKernelsService.h"
 #include "TimestepTestWorld.h"
 

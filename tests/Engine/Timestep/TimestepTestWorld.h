@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "../DeviceTestWorld.h"
-#include "Engine/Impl/Kernels/EntityFactory.cuh"
-#include "Engine/Impl/Kernels/ObjectConnectionProcessor.cuh"
+#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
+#include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
 
 // An object that a test puts into the world.
 struct TestObject

@@ -1,4 +1,0 @@
-#include "Engine/Impl/Kernels/ConstantMemory.cuh"
-
-// Device code only, so that nvcc compiles it as it is; the host side of the upload lives apart.
-__constant__ SimulationParameters cudaSimulationParameters;

@@ -1,9 +1,0 @@
-#include "Engine/Impl/Kernels/ConstantMemory.cuh"
-
-#include "GpuRuntime/CudaErrorCheck.h"
-#include "GpuRuntime/GpuRuntime.h"
-
-void uploadSimulationParameters(SimulationParameters const& parameters)
-{
-    checkForCudaError(GpuRuntime::copyToSymbol(cudaSimulationParameters, &parameters, sizeof(SimulationParameters)));
-}

@@ -1,0 +1,97 @@
+#include "ConstructionKernels.cuh"
+
+#include "Engine/Impl/Kernels/CellTypes/CellStateProcessor.cuh"
+#include "ConstructorProcessor.cuh"
+#include "Engine/Impl/Kernels/Energy/ExternalEnergyProcessor.cuh"
+#include "GeneGraphProcessor.cuh"
+#include "Engine/Impl/Kernels/Entities/SpawnedSeedProcessor.cuh"
+#include "Engine/Impl/Kernels/Entities/SpawningPointProcessor.cuh"
+#include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+
+__global__ void cudaNextTimestep_cellState_substep1(SharedKernelArgument<SimulationData> data)
+{
+    CellStateProcessor::updateCellState_substep1(data);
+}
+
+__global__ void cudaNextTimestep_cellState_substep2(SharedKernelArgument<SimulationData> data)
+{
+    CellStateProcessor::updateCellState_substep2(data);
+}
+
+__global__ void cudaNextTimestep_constructor_processSpawnedSeeds(SharedKernelArgument<SimulationData> data)
+{
+    SpawnedSeedProcessor::processSpawnedSeeds(data);
+}
+
+__global__ void cudaNextTimestep_constructor_mutate(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics, bool preview)
+{
+    ConstructorProcessor::checkReadyAndMutate(data, statistics, preview);
+}
+
+__global__ void cudaNextTimestep_spawningPoints_createSeeds(SharedKernelArgument<SimulationData> data)
+{
+    SpawningPointProcessor::createMissingSeeds(data);
+}
+
+__global__ void cudaNextTimestep_geneGraph_voidNodesUnreachableFromLastNode(SharedKernelArgument<SimulationData> data)
+{
+    GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::voidNodesUnreachableFromLastNode(data, genome); });
+}
+
+__global__ void cudaNextTimestep_geneGraph_removeCyclesNotThroughRoot(SharedKernelArgument<SimulationData> data)
+{
+    GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::removeCyclesNotThroughRoot(data, genome); });
+}
+
+__global__ void cudaNextTimestep_geneGraph_removeUnreachableGenesFromRoot(SharedKernelArgument<SimulationData> data)
+{
+    GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::removeUnreachableGenesFromRoot(data, genome); });
+}
+
+__global__ void cudaNextTimestep_geneGraph_limitGenesWithSeparation(SharedKernelArgument<SimulationData> data)
+{
+    GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::limitGenesWithSeparation(data, genome); });
+}
+
+// Runs on thread 0 of each block only.
+__global__ void cudaNextTimestep_geneGraph_updateTransitiveNumCells(SharedKernelArgument<SimulationData> data)
+{
+    if (threadIdx.x != 0) {
+        return;
+    }
+    auto& list = data.geneGraphGenomes;
+    auto partition = calcBlockPartition(list.getNumEntries());
+    for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
+        GeneGraphProcessor::updateTransitiveNumCells(data.entities.heap, list.at(index));
+    }
+}
+
+__global__ void cudaNextTimestep_constructor_construct(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics, bool preview)
+{
+    ConstructorProcessor::construct(data, statistics, preview);
+}
+
+__global__ void cudaNextTimestep_constructor_countConstructorsNeedingEnergy(SharedKernelArgument<SimulationData> data)
+{
+    ExternalEnergyProcessor::countConstructorsNeedingEnergy(data);
+}
+
+__global__ void cudaNextTimestep_constructor_prepareExternalEnergyInflow(SharedKernelArgument<SimulationData> data)
+{
+    ExternalEnergyProcessor::prepareExternalEnergyInflow(data);
+}
+
+__global__ void cudaNextTimestep_constructor_provideExternalEnergy(SharedKernelArgument<SimulationData> data)
+{
+    ExternalEnergyProcessor::provideExternalEnergy(data);
+}
+
+__global__ void cudaSelectGenomesForUptakeBySpawningPoints(SharedKernelArgument<SimulationData> data)
+{
+    SpawningPointProcessor::selectGenomesForUptake(data);
+}
+
+__global__ void cudaTakeUpGenomesBySpawningPoints(SharedKernelArgument<SimulationData> data)
+{
+    SpawningPointProcessor::takeUpGenomes(data);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Engine/Impl/Kernels/Energy/ActiveRadiationSources.cuh"
+#include "Array.cuh"
+#include "Base.cuh"
+#include "Engine/Impl/Kernels/CellTypes/CellTypeOperation.cuh"
+#include "CudaNumberGenerator.cuh"
+#include "Engine/Impl/Kernels/Physics/DensityGrid.cuh"
+#include "Engine/Impl/Kernels/Physics/EnergyParticleGrid.cuh"
+#include "Engine/Impl/Kernels/Entities/Entities.cuh"
+#include "Engine/Impl/Kernels/Entities/EntityEnums.cuh"
+#include "Engine/Impl/Kernels/Construction/Genome.cuh"
+#include "Engine/Impl/Kernels/Physics/ObjectGrid.cuh"
+#include "Engine/Impl/Kernels/Physics/SolidGrid.cuh"
+#include "Engine/Impl/Kernels/Entities/StructuralOperation.cuh"
+#include "WorldGeometry.cuh"
+#include "Engine/Interface/ArraySizesForGpuEntities.h"
+#include "GpuRuntime/CpuBackendHints.h"
+
+constexpr uint32_t RANDOM_NUMBER_TABLE_SIZE = 1u << 25;
+
+// The complete state of one world on the GPU. A plain record of device pointers and small values that every
+// kernel receives as SharedKernelArgument (by value on a GPU): all mutable state lives behind the pointers,
+// so copies are interchangeable and no kernel changes the record itself.
+// The host operations below run on the thread that owns the GPU while no kernel of this world runs.
+struct SimulationData
+{
+    uint64_t* timestep;  // the last kernel of each step increments it
+    WorldGeometry worldGeometry;
+    ObjectGrid objectGrid;
+    EnergyParticleGrid energyParticleGrid;
+    SolidGrid solidGrid;
+    Entities entities;
+    Entities entitiesForCleanup;  // target of compaction; swapped with entities afterwards
+
+    double* externalEnergy;  // the external energy pool
+    uint32_t* constructorsNeedingEnergy;  // per colour
+    float* constructorInflow;  // per colour
+    uint32_t* spawningPointsNeedingEnergy;  // per colour
+    float* spawningPointInflow;  // per colour
+
+    DensityGrid densityGrid;
+    ActiveRadiationSources activeRadiationSources;
+
+    // Per-step scratch memory and the lists carved from it; valid only within the step that filled them.
+    Heap tempHeap;
+    UnmanagedArray<StructuralOperation> structuralOperations;
+    UnmanagedArray<CellTypeOperation> cellTypeLists[CellType_Count];  // by cell type; Base stays empty
+    UnmanagedArray<int32_t> particlesNearSolids;
+    UnmanagedArray<Genome*> geneGraphGenomes;
+
+    CudaNumberGenerator numberGen1;
+
+    void init(int32_t worldWidth, int32_t worldHeight, uint64_t initialTimestep);
+    void resize(ArraySizesForGpuEntities const& sizes);
+
+    // Whether adding that much content would pass half the capacity of an array or the heap.
+    bool shouldResize(ArraySizesForGpuEntities const& additional) const;
+
+    // Grows the arrays of entitiesForCleanup where needed, before garbage collection copies into them.
+    void resizeTargetForCleanup(ArraySizesForGpuEntities const& additional);
+
+    // Gives entities the capacities of entitiesForCleanup and re-sizes the buffers that depend on them.
+    void resizeRemainings();
+
+    bool isEmpty() const;
+    void free();
+
+private:
+    void resizeDependentBuffers(uint64_t objectCapacity, uint64_t energyCapacity);
+};

@@ -1,0 +1,114 @@
+#pragma once
+
+// The kernels of the world and preview time steps. Included only by SimulationKernelsService.cpp, which
+// launches them with the kernel as a template argument so that the CPU backend can inline them.
+
+#include "Base.cuh"
+#include "Engine/Impl/Kernels/Entities/ClusterKernels.cuh"
+#include "ConstantMemory.cuh"
+#include "Engine/Impl/Kernels/Energy/EnergyFlowProcessor.cuh"
+#include "Engine/Impl/Kernels/Energy/EnergyProcessor.cuh"
+#include "Engine/Impl/Kernels/Physics/FluidProcessor.cuh"
+#include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
+#include "Engine/Impl/Kernels/Physics/ObjectProcessor.cuh"
+#include "Engine/Impl/Kernels/Physics/PhysicsKernels.cuh"
+#include "Engine/Impl/Kernels/CellTypes/SignalKernels.cuh"
+#include "SimulationData.cuh"
+
+// Preparation and grids
+
+__global__ void cudaNextTimestep_prepare(SharedKernelArgument<SimulationData> data)
+{
+    data.objectGrid.touchedCells.reset();
+    data.energyParticleGrid.touchedCells.reset();
+    data.tempHeap.reset();
+
+    auto numObjects = static_cast<uint32_t>(data.entities.objects.getNumEntries());
+    auto numEnergies = static_cast<uint32_t>(data.entities.energies.getNumEntries());
+    data.structuralOperations.setMemory(data.tempHeap, numObjects / 2 + 1000);
+    for (auto& list : data.cellTypeLists) {
+        list.setMemory(data.tempHeap, numObjects);
+    }
+    data.geneGraphGenomes.setMemory(data.tempHeap, numObjects);
+    data.particlesNearSolids.setMemory(data.tempHeap, numEnergies);
+
+    *data.externalEnergy = cudaSimulationParameters.externalEnergyAmount.baseValue;
+    for (int color = 0; color < MAX_COLORS; ++color) {
+        data.constructorsNeedingEnergy[color] = 0;
+        data.constructorInflow[color] = 0;
+        data.spawningPointsNeedingEnergy[color] = 0;
+        data.spawningPointInflow[color] = 0;
+    }
+    data.entities.saveNumEntries();
+}
+
+__global__ void cudaNextTimestep_physics_init(SharedKernelArgument<SimulationData> data)
+{
+    ObjectProcessor::init(data);
+    if (blockIdx.x == 0 && threadIdx.x == 0) {
+        EnergyProcessor::calcActiveSources(data);
+    }
+}
+
+__global__ void cudaNextTimestep_physics_fillGrids(SharedKernelArgument<SimulationData> data)
+{
+    ObjectProcessor::updateGrids(data);
+    ObjectProcessor::radiation(data);
+    ObjectProcessor::clearDensityGrid(data);
+}
+
+// The fluid forces run first; the density and particle grids then describe the positions before motion.
+__global__ void cudaNextTimestep_physics_calcFluidForces(SharedKernelArgument<SimulationData> data)
+{
+    FluidProcessor::calcFluidForces_reconnectCells_correctOverlap(data);
+    ObjectProcessor::fillDensityGrid(data);
+    EnergyProcessor::fillDensityGrid(data);
+    EnergyProcessor::updateGrid(data);
+}
+
+__global__ void cudaResetDensity(SharedKernelArgument<SimulationData> data)
+{
+    ObjectProcessor::resetDensity(data);
+}
+
+__global__ void cudaNextTimestep_incTimestep(SharedKernelArgument<SimulationData> data)
+{
+    ++*data.timestep;
+}
+
+// Energy
+
+// The energy flow between cells runs first.
+__global__ void cudaNextTimestep_energyFlow(SharedKernelArgument<SimulationData> data)
+{
+    EnergyFlowProcessor::performEnergyFlow(data);
+    EnergyProcessor::provideExternalEnergyForSources(data);
+}
+
+// Structural operations at the end of the step
+
+__global__ void cudaNextTimestep_structuralOperations_substep1(SharedKernelArgument<SimulationData> data)
+{
+    ObjectConnectionProcessor::processAddOperations(data);
+    ObjectConnectionProcessor::processDeleteConnectionObjectOperations_prepare(data);
+}
+
+__global__ void cudaNextTimestep_structuralOperations_substep2(SharedKernelArgument<SimulationData> data)
+{
+    ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step1(data);
+}
+
+__global__ void cudaNextTimestep_structuralOperations_substep3(SharedKernelArgument<SimulationData> data)
+{
+    ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step2(data);
+}
+
+__global__ void cudaNextTimestep_structuralOperations_substep4(SharedKernelArgument<SimulationData> data)
+{
+    ObjectConnectionProcessor::processDeleteObjectOperations(data);
+}
+
+__global__ void cudaNextTimestep_structuralOperations_substep5(SharedKernelArgument<SimulationData> data)
+{
+    EnergyProcessor::transformIntoFreeCells(data);
+}

@@ -1,0 +1,423 @@
+#pragma once
+
+// The kernels of garbage collection. Included only by GarbageCollectorKernelsService.cpp.
+//
+// Compaction copies into the spare arrays and the spare heap of SimulationData and exchanges them with the
+// current ones. While the old heap is still intact, the old copy of a moved entity carries the forwarding
+// value: an object's tag, a creature's or genome's tag (claim protocol) and a spawning point's newIndex.
+
+#include <cstring>
+#include <type_traits>
+
+#include "Engine/Impl/Kernels/Core/AtomicHelpers.cuh"
+#include "Engine/Impl/Kernels/Core/Base.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+
+namespace GarbageCollectorDetail
+{
+    // Creature and genome slots: not yet copied / copy in progress / otherwise the offset of the copy.
+    constexpr uint64_t NotCopied = VALUE_NOT_SET_UINT64;
+    constexpr uint64_t CopyInProgress = 0;
+
+    __device__ __inline__ bool isCellWithCreature(Object const* object)
+    {
+        return object->type == ObjectType_Cell && object->getCell().creature != nullptr;
+    }
+
+    // Size 0 leaves the field as it is.
+    template <typename T>
+    __device__ __inline__ void copyAndAssignNewHeapData(T*& field, uint64_t sizeBytes, Heap& heap)
+    {
+        if (sizeBytes == 0) {
+            return;
+        }
+        auto copy = heap.getRawSubArray(sizeBytes);
+        memcpy(copy, field, sizeBytes);
+        field = reinterpret_cast<T*>(copy);
+    }
+
+    __device__ __inline__ Genome* copyGenomeToHeap(Genome const* genome, Heap& heap)
+    {
+        auto copy = heap.getTypedSubArray<Genome>(1);
+        *copy = *genome;
+        if (genome->numGenes == 0) {
+            copy->genes = nullptr;
+            return copy;
+        }
+        copy->genes = heap.getTypedSubArray<Gene>(genome->numGenes);
+        for (int g = 0; g < genome->numGenes; ++g) {
+            auto& gene = copy->genes[g];
+            gene = genome->genes[g];
+            if (gene.numNodes == 0) {
+                gene.nodes = nullptr;
+                continue;
+            }
+            auto nodes = heap.getTypedSubArray<Node>(gene.numNodes);
+            for (int n = 0; n < gene.numNodes; ++n) {
+                nodes[n] = gene.nodes[n];
+                if (nodes[n].cellType == CellType_Memory) {
+                    auto& memory = nodes[n].cellTypeData.memory;
+                    copyAndAssignNewHeapData(memory.signalEntries, memory.numSignalEntries * sizeof(SignalEntryGenome), heap);
+                }
+            }
+            gene.nodes = nodes;
+        }
+        return copy;
+    }
+
+    template <typename T>
+    __device__ __inline__ void compactBlockRangeByFirstThread(Array<T>& source, Array<T>& target, PartitionData const& blockPartition)
+    {
+        if (threadIdx.x != 0) {
+            return;
+        }
+        int count = 0;
+        for (int index = blockPartition.startIndex; index <= blockPartition.endIndex; ++index) {
+            if (source.at(index)) {
+                ++count;
+            }
+        }
+        if (count == 0) {
+            return;
+        }
+        auto targetRange = target.getSubArray(count);
+        for (int index = blockPartition.startIndex; index <= blockPartition.endIndex; ++index) {
+            if (auto entry = source.at(index)) {
+                *targetRange++ = entry;
+            }
+        }
+    }
+
+    // Contiguous ranges per block and per thread with a block-wide prefix over the survivors: the array keeps
+    // its order within a block and blocks lie in the order of their reservations, so neighbouring objects stay
+    // neighbours in memory from step to step (the fluid neighbour walk depends on that locality). A block with
+    // only a few entries lets its first thread do them alone and skips the barriers, which cost a fiber switch
+    // per thread on the CPU backend; the condition is the same for every thread of the block.
+    template <typename T>
+    __device__ __inline__ void compactPointers(Array<T>& source, Array<T>& target)
+    {
+        constexpr int MaxBlockSize = 1024;
+        constexpr int MaxEntriesForFirstThread = 64;
+        __shared__ int threadCounts[MaxBlockSize];
+        __shared__ T* blockTarget;
+
+        auto blockPartition = calcBlockPartition(source.getNumEntries());
+        if (blockPartition.numElements <= MaxEntriesForFirstThread) {
+            compactBlockRangeByFirstThread(source, target, blockPartition);
+            return;
+        }
+        auto threadPartition = calcThreadBlockPartition(blockPartition.numElements);
+        int count = 0;
+        for (int offset = threadPartition.startIndex; offset <= threadPartition.endIndex; ++offset) {
+            if (source.at(blockPartition.startIndex + offset)) {
+                ++count;
+            }
+        }
+        threadCounts[threadIdx.x] = count;
+        __syncthreads();
+
+        if (threadIdx.x == 0) {
+            int sum = 0;
+            for (unsigned int thread = 0; thread < blockDim.x; ++thread) {
+                auto threadCount = threadCounts[thread];
+                threadCounts[thread] = sum;
+                sum += threadCount;
+            }
+            blockTarget = target.getSubArray(sum);
+        }
+        __syncthreads();
+
+        auto position = threadCounts[threadIdx.x];
+        for (int offset = threadPartition.startIndex; offset <= threadPartition.endIndex; ++offset) {
+            if (auto entry = source.at(blockPartition.startIndex + offset)) {
+                blockTarget[position++] = entry;
+            }
+        }
+    }
+
+    // One heap reservation per thread for all the records it moves; a moved object forwards to its copy.
+    template <typename T>
+    __device__ __inline__ void moveRecords(Array<T*>& array, Heap& newHeap)
+    {
+        auto partition = calcSystemThreadPartition(array.getNumEntries());
+        int count = 0;
+        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            if (array.at(index)) {
+                ++count;
+            }
+        }
+        auto copies = newHeap.template getTypedSubArray<T>(count);
+        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            auto& entry = array.at(index);
+            if (!entry) {
+                continue;
+            }
+            *copies = *entry;
+            if constexpr (std::is_same_v<T, Object>) {
+                entry->tag = reinterpret_cast<uint8_t*>(copies) - newHeap.getBase();
+            }
+            entry = copies++;
+        }
+    }
+}
+
+__global__ void cudaPreparePointerArraysForCleanup(SharedKernelArgument<SimulationData> data)
+{
+    data.entitiesForCleanup.energies.reset();
+    data.entitiesForCleanup.objects.reset();
+    data.entitiesForCleanup.spawningPoints.reset();
+}
+
+template <typename T>
+__global__ void cudaCleanupPointerArray(Array<T> source, Array<T> target)
+{
+    GarbageCollectorDetail::compactPointers(source, target);
+}
+
+__global__ void cudaSwapPointerArrays(SharedKernelArgument<SimulationData> data)
+{
+    data.entities.energies.swapContent(data.entitiesForCleanup.energies);
+    data.entities.objects.swapContent(data.entitiesForCleanup.objects);
+}
+
+__global__ void cudaSwapSpawningPointArrays(SharedKernelArgument<SimulationData> data)
+{
+    data.entities.spawningPoints.swapContent(data.entitiesForCleanup.spawningPoints);
+}
+
+__global__ void cudaSetNewSpawningPointIndices(Array<SpawningPoint*> spawningPoints)
+{
+    auto partition = calcSystemThreadPartition(spawningPoints.getNumEntries());
+    for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        spawningPoints.at(index)->newIndex = index;
+    }
+}
+
+__global__ void cudaRemapSpawningPointIndices(Array<Object*> objects, Array<SpawningPoint*> oldSpawningPoints)
+{
+    auto partition = calcSystemThreadPartition(objects.getNumEntries());
+    for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        objects.prefetchForLaterThread(index, partition.endIndex);
+        auto object = objects.at(index);
+        if (!object || object->type != ObjectType_Cell || !object->getCell().hasConstructor) {
+            continue;
+        }
+        auto& constructor = object->getCell().constructor;
+        if (!constructor.hasSpawningPoint()) {
+            continue;
+        }
+        auto oldIndex = constructor.spawningPointIndex;
+        if (oldIndex < static_cast<uint32_t>(oldSpawningPoints.getNumEntries()) && oldSpawningPoints.at(oldIndex)) {
+            constructor.spawningPointIndex = static_cast<uint32_t>(oldSpawningPoints.at(oldIndex)->newIndex);
+        } else {
+            constructor.spawningPointIndex = SPAWNING_POINT_INDEX_LOST;
+        }
+    }
+}
+
+__global__ void cudaCheckIfCleanupIsNecessary(SharedKernelArgument<SimulationData> data, bool* result)
+{
+    auto const& heap = data.entities.heap;
+    *result = static_cast<float>(heap.getNumBytes()) > 0.5f * static_cast<float>(heap.getCapacity());
+}
+
+__global__ void cudaPrepareHeapForCleanup(SharedKernelArgument<SimulationData> data)
+{
+    data.entitiesForCleanup.heap.reset();
+}
+
+__global__ void cudaCleanupParticles(Array<Energy*> energies, Heap newHeap)
+{
+    GarbageCollectorDetail::moveRecords(energies, newHeap);
+}
+
+__global__ void cudaCleanupSpawningPoints(Array<SpawningPoint*> spawningPoints, Heap newHeap)
+{
+    auto partition = calcSystemThreadPartition(spawningPoints.getNumEntries());
+    for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        auto& entry = spawningPoints.at(index);
+        auto copy = newHeap.getTypedSubArray<SpawningPoint>(1);
+        *copy = *entry;
+        copy->genomes = copy->genomeCapacity != 0 ? newHeap.getTypedSubArray<SpawningPointGenome>(copy->genomeCapacity) : nullptr;
+        for (int i = 0; i < entry->numGenomes; ++i) {
+            auto const& listed = entry->genomes[i];
+            copy->genomes[i] = SpawningPointGenome{
+                GarbageCollectorDetail::copyGenomeToHeap(listed.genome, newHeap), listed.lineageId, listed.generation};
+        }
+        entry = copy;
+    }
+}
+
+__global__ void cudaPrepareCleanupCreaturesAndGenomes(Array<Object*> objects)
+{
+    auto partition = calcSystemThreadPartition(objects.getNumEntries());
+    for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        objects.prefetchForLaterThread(index, partition.endIndex);
+        auto object = objects.at(index);
+        if (!GarbageCollectorDetail::isCellWithCreature(object)) {
+            continue;
+        }
+        auto creature = object->getCell().creature;
+        creature->tag = GarbageCollectorDetail::NotCopied;
+        creature->genome->tag = GarbageCollectorDetail::NotCopied;
+    }
+}
+
+// Exactly one thread copies a shared genome; the others either skip while it copies or put back the offset.
+__global__ void cudaCleanupGenomesStep1(Array<Object*> objects, Heap newHeap)
+{
+    auto partition = calcSystemThreadPartition(objects.getNumEntries());
+    for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        objects.prefetchForLaterThread(index, partition.endIndex);
+        auto object = objects.at(index);
+        if (!GarbageCollectorDetail::isCellWithCreature(object)) {
+            continue;
+        }
+        auto genome = object->getCell().creature->genome;
+        auto old = kivoAtomicExch64(&genome->tag, GarbageCollectorDetail::CopyInProgress);
+        if (old == GarbageCollectorDetail::NotCopied) {
+            auto copy = GarbageCollectorDetail::copyGenomeToHeap(genome, newHeap);
+            uint64_t offset = reinterpret_cast<uint8_t*>(copy) - newHeap.getBase();
+            copy->tag = offset;
+            kivoAtomicExch64(&genome->tag, offset);
+        } else if (old != GarbageCollectorDetail::CopyInProgress) {
+            kivoAtomicExch64(&genome->tag, old);
+        }
+    }
+}
+
+// The copy's own slot holds its offset, so cells reaching an already updated creature write the same value.
+__global__ void cudacudaCleanupGenomesStep2(Array<Object*> objects, Heap newHeap)
+{
+    auto partition = calcSystemThreadPartition(objects.getNumEntries());
+    for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        objects.prefetchForLaterThread(index, partition.endIndex);
+        auto object = objects.at(index);
+        if (!GarbageCollectorDetail::isCellWithCreature(object)) {
+            continue;
+        }
+        auto creature = object->getCell().creature;
+        creature->genome = newHeap.atType<Genome>(creature->genome->tag);
+    }
+}
+
+__global__ void cudaCleanupCreaturesStep1(Array<Object*> objects, Heap newHeap)
+{
+    auto partition = calcSystemThreadPartition(objects.getNumEntries());
+    for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        objects.prefetchForLaterThread(index, partition.endIndex);
+        auto object = objects.at(index);
+        if (!GarbageCollectorDetail::isCellWithCreature(object)) {
+            continue;
+        }
+        auto creature = object->getCell().creature;
+        auto old = kivoAtomicExch64(&creature->tag, GarbageCollectorDetail::CopyInProgress);
+        if (old == GarbageCollectorDetail::NotCopied) {
+            auto copy = newHeap.getTypedSubArray<Creature>(1);
+            *copy = *creature;
+            // The copy holds exactly its detections: a larger capacity would let the sensor write past the
+            // copied block.
+            copy->detectionCapacity = copy->numDetections;
+            if (copy->numDetections != 0) {
+                GarbageCollectorDetail::copyAndAssignNewHeapData(
+                    copy->detections, static_cast<uint64_t>(copy->numDetections) * sizeof(SensorDetection), newHeap);
+            } else {
+                copy->detections = nullptr;
+            }
+            kivoAtomicExch64(&creature->tag, static_cast<uint64_t>(reinterpret_cast<uint8_t*>(copy) - newHeap.getBase()));
+        } else if (old != GarbageCollectorDetail::CopyInProgress) {
+            kivoAtomicExch64(&creature->tag, old);
+        }
+    }
+}
+
+__global__ void cudaCleanupCreaturesStep2(Array<Object*> objects, Heap newHeap)
+{
+    auto partition = calcSystemThreadPartition(objects.getNumEntries());
+    for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        objects.prefetchForLaterThread(index, partition.endIndex);
+        auto object = objects.at(index);
+        if (!GarbageCollectorDetail::isCellWithCreature(object)) {
+            continue;
+        }
+        auto& cell = object->getCell();
+        cell.creature = newHeap.atType<Creature>(cell.creature->tag);
+    }
+}
+
+__global__ void cudaCleanupCellsStep1(Array<Object*> objects, Heap newHeap)
+{
+    GarbageCollectorDetail::moveRecords(objects, newHeap);
+}
+
+__global__ void cudaCleanupCellsStep2(Array<Object*> objects, Heap newHeap)
+{
+    auto partition = calcSystemThreadPartition(objects.getNumEntries());
+    for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        objects.prefetchForLaterThread(index, partition.endIndex);
+        auto object = objects.at(index);
+        for (int i = 0; i < object->numConnections; ++i) {
+            auto& connection = object->connections[i];
+            connection.object = newHeap.atType<Object>(connection.object->tag);
+        }
+        if (object->type == ObjectType_Cell && object->getCell().hasConstructor) {
+            object->getCell().constructor.offspringCreature = nullptr;
+        }
+    }
+}
+
+__global__ void cudaCleanupDependentCellData(Array<Object*> objects, Heap newHeap)
+{
+    auto partition = calcSystemThreadPartition(objects.getNumEntries());
+    for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        objects.prefetchForLaterThread(index, partition.endIndex);
+        auto object = objects.at(index);
+        if (object->type != ObjectType_Cell) {
+            continue;
+        }
+        auto& cell = object->getCell();
+        if (cell.neuralNetwork) {
+            GarbageCollectorDetail::copyAndAssignNewHeapData(cell.neuralNetwork, sizeof(NeuralNet), newHeap);
+        }
+        if (cell.cellType == CellType_Memory) {
+            auto& memory = cell.cellTypeData.memory;
+            GarbageCollectorDetail::copyAndAssignNewHeapData(memory.signalEntries, memory.numSignalEntries * sizeof(SignalEntry), newHeap);
+        }
+    }
+}
+
+__global__ void cudaSwapHeaps(SharedKernelArgument<SimulationData> data)
+{
+    data.entities.heap.swapContent(data.entitiesForCleanup.heap);
+}
+
+// Resets only what the step touched, except the occupancy bits, which are cleared completely.
+__global__ void cudaCleanupGrids(SharedKernelArgument<SimulationData> data)
+{
+    auto& objectGrid = data.objectGrid;
+    auto objectPartition = calcSystemThreadPartition(objectGrid.touchedCells.getNumEntries());
+    for (int index = objectPartition.startIndex; index <= objectPartition.endIndex; index += objectPartition.stride) {
+        objectGrid.cells[objectGrid.touchedCells.at(index)] = -1;
+    }
+
+    auto& energyGrid = data.energyParticleGrid;
+    auto energyPartition = calcSystemThreadPartition(energyGrid.touchedCells.getNumEntries());
+    for (int index = energyPartition.startIndex; index <= energyPartition.endIndex; index += energyPartition.stride) {
+        energyGrid.cells[energyGrid.touchedCells.at(index)] = nullptr;
+    }
+
+    auto& occupancy = data.solidGrid.occupancy;
+    auto numTiles = occupancy.numTilesX * occupancy.numTilesY;
+    auto tilePartition = calcSystemThreadPartition(numTiles);
+    for (int index = tilePartition.startIndex; index <= tilePartition.endIndex; index += tilePartition.stride) {
+        occupancy.tiles[index] = 0;
+    }
+    auto blockWordPartition = calcSystemThreadPartition(static_cast<int>(occupancy.getNumBlockWords()));
+    for (int index = blockWordPartition.startIndex; index <= blockWordPartition.endIndex; index += blockWordPartition.stride) {
+        occupancy.blockBits[index] = 0;
+    }
+    if (blockIdx.x == 0 && threadIdx.x == 0) {
+        *data.solidGrid.maxReach = 0;
+    }
+}

@@ -1,0 +1,293 @@
+#pragma once
+
+#include "Engine/Impl/Kernels/Core/Base.cuh"
+#include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
+#include "Engine/Impl/Kernels/Core/CudaMath.cuh"
+#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
+#include "Engine/Impl/Kernels/Energy/FoodHelper.cuh"
+#include "Engine/Impl/Kernels/Core/ParameterCalculator.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Core/SystemDoubleLock.cuh"
+#include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+
+// Energy particles fly straight, bounce off the connections between solids, merge when two meet and are
+// absorbed by free cells and cells. Particles with no solid near their path move in a cheap first pass;
+// the others are traced against the moving connection segments by tiles of 8 lanes in a second kernel.
+class EnergyParticleMotionProcessor
+{
+public:
+    __device__ __inline__ static void moveParticlesFarFromSolids(SimulationData& data)
+    {
+        auto timestepSize = cudaSimulationParameters.timestepSize.baseValue;
+        auto& energies = data.entities.energies;
+        auto partition = calcSystemThreadPartition(energies.getNumOrigEntries());
+        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            energies.prefetchForLaterThread(index, partition.endIndex);
+            auto particle = energies.at(index);
+            if (!particle) {
+                continue;
+            }
+            auto step = particle->vel * timestepSize;
+            auto center = particle->pos + step / 2;
+            auto halfSize = fminf(CudaMath::length(step) / 2 + data.solidGrid.calcSolidSearchRadius(), MaxScanRadius);
+            if (data.solidGrid.hasSolid(center, halfSize)) {
+                data.particlesNearSolids.tryAddEntry(index);
+                continue;
+            }
+            particle->pos += step;
+            data.worldGeometry.correctPosition(particle->pos);
+            mergeOrAbsorb(data, index);
+        }
+    }
+
+    // Blocks of 128 threads; each tile of 8 consecutive lanes moves one particle of the near-solid list.
+    __device__ __inline__ static void moveParticlesNearSolids(SimulationData& data)
+    {
+        auto globalThread = static_cast<int>(blockIdx.x * blockDim.x + threadIdx.x);
+        auto numTiles = static_cast<int>(gridDim.x * blockDim.x) / TileSize;
+        auto& list = data.particlesNearSolids;
+        auto numEntries = list.getNumEntries();
+        for (int entry = globalThread / TileSize; entry < numEntries; entry += numTiles) {
+            moveParticleAndBounceOffSolids(data, list.at(entry));
+        }
+    }
+
+    __device__ __inline__ static void mergeOrAbsorb(SimulationData& data, int particleIndex)
+    {
+        auto particle = data.entities.energies.at(particleIndex);
+        auto other = data.energyParticleGrid.get(particle->pos);
+        if (other && other != particle
+            && CudaMath::lengthSquared(data.worldGeometry.getCorrectedDirection(particle->pos - other->pos)) < MergeDistanceSquared) {
+            mergeParticleInto(data, particleIndex, other);
+            return;
+        }
+        absorbIntoObject(data, particleIndex);
+    }
+
+    __device__ __inline__ static void splitHighEnergyParticles(SimulationData& data)
+    {
+        auto& energies = data.entities.energies;
+        auto partition = calcSystemThreadPartition(energies.getNumOrigEntries());
+        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            energies.prefetchForLaterThread(index, partition.endIndex);
+            auto particle = energies.at(index);
+            if (!particle) {
+                continue;
+            }
+            auto random = data.numberGen1.random();
+            if (random >= SplitProbability || particle->energy <= cudaSimulationParameters.minimumSplitEnergy.baseValue.values[particle->color]) {
+                continue;
+            }
+            auto energy = particle->energy / 2;
+            particle->energy = energy;
+            auto direction = CudaMath::unitVectorOfAngle(360 * random);
+            auto newPos = particle->pos + direction / 5;
+            particle->pos -= direction / 5;
+            data.worldGeometry.correctPosition(particle->pos);
+            data.worldGeometry.correctPosition(newPos);
+            auto kick = direction * (0.5f / (energy + 1));
+            EntityFactory factory;
+            factory.init(data);
+            factory.createEnergy(newPos, particle->vel + kick, energy, particle->color);
+            particle->vel -= kick;
+        }
+    }
+
+private:
+    static constexpr int TileSize = 8;
+    static constexpr int MaxBounces = 3;
+    static constexpr int MaxRecordsPerCell = 10;
+    static constexpr float MaxScanRadius = 8.0f;
+    static constexpr float NoHit = 2.0f;
+    static constexpr float MergeDistanceSquared = 0.5f;
+    static constexpr float SplitProbability = 0.01f;
+    // Keeps a bounced particle off the segment it hit, so the next trace does not find the same hit at t = 0.
+    static constexpr float BounceOffset = 0.01f;
+
+    struct Hit
+    {
+        float t;
+        float2 normal;
+        float2 segmentVelocity;
+    };
+
+    __device__ __inline__ static void moveParticleAndBounceOffSolids(SimulationData& data, int particleIndex)
+    {
+        auto lane = static_cast<int>(threadIdx.x % 32);
+        auto laneInTile = lane % TileSize;
+        auto tileMask = 0xffu << (lane - laneInTile);
+        auto timestepSize = cudaSimulationParameters.timestepSize.baseValue;
+
+        auto particle = data.entities.energies.at(particleIndex);
+        auto pos = particle->pos;
+        auto vel = particle->vel;
+        auto remainingTime = timestepSize;
+        auto bounced = false;
+        for (int bounce = 0; bounce < MaxBounces; ++bounce) {
+            auto hit = findFirstConnectionHit(data, pos, vel, remainingTime, laneInTile);
+
+            auto bestT = hit.t;
+            for (int offset = TileSize / 2; offset > 0; offset /= 2) {
+                bestT = fminf(bestT, __shfl_xor_sync(tileMask, bestT, offset, TileSize));
+            }
+            if (bestT == NoHit) {
+                pos += vel * remainingTime;
+                break;
+            }
+            auto holders = __ballot_sync(tileMask, hit.t == bestT) & tileMask;
+            auto sourceLane = __ffs(static_cast<int>(holders)) - 1 - (lane - laneInTile);
+            float2 normal{
+                __shfl_sync(tileMask, hit.normal.x, sourceLane, TileSize), __shfl_sync(tileMask, hit.normal.y, sourceLane, TileSize)};
+            float2 segmentVelocity{
+                __shfl_sync(tileMask, hit.segmentVelocity.x, sourceLane, TileSize),
+                __shfl_sync(tileMask, hit.segmentVelocity.y, sourceLane, TileSize)};
+
+            pos += vel * (remainingTime * bestT) + normal * BounceOffset;
+            auto relativeVelocity = vel - segmentVelocity;
+            vel = relativeVelocity - normal * (2 * CudaMath::dot(relativeVelocity, normal)) + segmentVelocity;
+            remainingTime *= 1 - bestT;
+            bounced = true;
+        }
+        if (laneInTile == 0) {
+            particle->pos = pos;
+            if (bounced) {
+                particle->vel = vel;
+            }
+            data.worldGeometry.correctPosition(particle->pos);
+            mergeOrAbsorb(data, particleIndex);
+        }
+        __syncwarp(tileMask);
+    }
+
+    // The earliest hit of the lane's share of the scanned cells.
+    __device__ __inline__ static Hit
+    findFirstConnectionHit(SimulationData& data, float2 const& pos, float2 const& vel, float remainingTime, int laneInTile)
+    {
+        Hit result{NoHit, {0, 0}, {0, 0}};
+        auto step = vel * remainingTime;
+        auto center = pos + step / 2;
+        auto radius = fminf(data.solidGrid.calcSolidSearchRadius() + CudaMath::length(step) / 2, MaxScanRadius);
+        auto minX = floorInt(center.x - radius);
+        auto minY = floorInt(center.y - radius);
+        auto sizeX = floorInt(center.x + radius) - minX + 1;
+        auto sizeY = floorInt(center.y + radius) - minY + 1;
+        auto records = data.objectGrid.getRecords();
+        for (int cell = laneInTile; cell < sizeX * sizeY; cell += TileSize) {
+            auto x = minX + cell % sizeX;
+            auto y = minY + cell / sizeX;
+            auto nearestX = fminf(fmaxf(center.x, toFloat(x)), toFloat(x + 1));
+            auto nearestY = fminf(fmaxf(center.y, toFloat(y)), toFloat(y + 1));
+            auto dx = center.x - nearestX;
+            auto dy = center.y - nearestY;
+            if (dx * dx + dy * dy > radius * radius || !data.solidGrid.hasSolid(x, y)) {
+                continue;
+            }
+            auto recordIndex = data.objectGrid.getFirstIndex(x, y);
+            for (int visited = 0; visited < MaxRecordsPerCell && recordIndex != -1; ++visited) {
+                auto const& record = records[recordIndex];
+                if (record.type == ObjectType_Solid && record.numConnections > 0) {
+                    updateFirstConnectionHit(data, result, record.object, pos, vel, remainingTime);
+                }
+                recordIndex = record.next;
+            }
+        }
+        return result;
+    }
+
+    // Tests the segments from solid to its connected solids, which move with their ends during the step.
+    __device__ __inline__ static void
+    updateFirstConnectionHit(SimulationData& data, Hit& best, Object* solid, float2 const& pos, float2 const& vel, float remainingTime)
+    {
+        auto const& geometry = data.worldGeometry;
+        auto usedTime = cudaSimulationParameters.timestepSize.baseValue - remainingTime;
+        for (int i = 0; i < solid->numConnections; ++i) {
+            auto other = solid->connections[i].object;
+            if (other->type != ObjectType_Solid) {
+                continue;
+            }
+            auto toStart = geometry.getCorrectedDirection(solid->pos - pos) + solid->vel * usedTime;
+            auto segment = geometry.getCorrectedDirection(other->pos - solid->pos) + (other->vel - solid->vel) * usedTime;
+            auto relativeStep = (vel - (solid->vel + other->vel) / 2) * remainingTime;
+            auto denominator = CudaMath::cross(relativeStep, segment);
+            if (denominator == 0) {
+                continue;
+            }
+            auto t = CudaMath::cross(toStart, segment) / denominator;
+            auto u = CudaMath::cross(toStart, relativeStep) / denominator;
+            if (!(t > 0 && t <= 1 && t < best.t && u >= 0 && u <= 1)) {
+                continue;
+            }
+            auto segmentVelocity = solid->vel + (other->vel - solid->vel) * u;
+            auto normal = float2{-segment.y, segment.x} / CudaMath::length(segment);
+            if (denominator < 0) {
+                normal = -normal;
+            }
+            if (CudaMath::dot(vel - segmentVelocity, normal) >= 0) {
+                continue;
+            }
+            best = {t, normal, segmentVelocity};
+        }
+    }
+
+    __device__ __inline__ static void mergeParticleInto(SimulationData& data, int particleIndex, Energy* target)
+    {
+        auto particle = data.entities.energies.at(particleIndex);
+        SystemDoubleLock lock;
+        lock.init(&particle->lock, &target->lock);
+        if (!lock.tryLock()) {
+            return;
+        }
+        if (particle->energy > 0.0001f && target->energy > 0.0001f) {
+            auto weight = particle->energy / (particle->energy + target->energy);
+            target->vel = particle->vel * weight + target->vel * (1 - weight);
+            target->energy += particle->energy;
+            target->lastAbsorber = nullptr;
+            particle->energy = 0;
+            data.entities.energies.at(particleIndex) = nullptr;
+        }
+        lock.releaseLock();
+    }
+
+    __device__ __inline__ static void absorbIntoObject(SimulationData& data, int particleIndex)
+    {
+        auto particle = data.entities.energies.at(particleIndex);
+        auto object = data.objectGrid.getFirst(particle->pos + particle->vel);
+        if (!object || object->type == ObjectType_Solid || object->type == ObjectType_Fluid) {
+            return;
+        }
+        auto isCell = object->type == ObjectType_Cell;
+        if (object->isStatic() && !(isCell && object->getCell().cellType == CellType_Digestor)) {
+            return;
+        }
+        if (object == particle->lastAbsorber || (isCell && object->getCell().cellState == CellState_UnderConstruction)) {
+            return;
+        }
+        auto factor = ParameterCalculator::calcParameter(cudaSimulationParameters.radiationAbsorptionFactor, data, object->pos, object->color);
+        if (factor < 0.0001f) {
+            return;
+        }
+        if (!object->tryLock()) {
+            return;
+        }
+        if (!particle->tryLock()) {
+            object->releaseLock();
+            return;
+        }
+        auto amount = particle->energy < 0.01f ? particle->energy : particle->energy * factor;
+        if (isCell) {
+            auto& cell = object->getCell();
+            FoodHelper::mixFood(cell, cell.rawEnergy, 0, amount, NO_FOOD_COLOR);
+            cell.rawEnergy += amount;
+        } else {
+            object->typeData.freeCell.energy += amount;
+        }
+        particle->energy -= amount;
+        if (particle->energy < 0.0001f) {
+            data.entities.energies.at(particleIndex) = nullptr;
+        } else {
+            particle->lastAbsorber = object;
+        }
+        particle->releaseLock();
+        object->releaseLock();
+    }
+};

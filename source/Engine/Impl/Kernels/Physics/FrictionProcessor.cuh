@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Engine/Impl/Kernels/Core/Base.cuh"
+#include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
+#include "Engine/Impl/Kernels/Core/CudaMath.cuh"
+#include "Engine/Impl/Kernels/Core/ParameterCalculator.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+
+// Damping of velocities: along the connections (inner friction) and everywhere (friction).
+class FrictionProcessor
+{
+public:
+    // Both ends of a connection run this, so each pair exchanges the full impulse in total.
+    __device__ __inline__ static void applyInnerFriction(SimulationData& data)
+    {
+        auto innerFriction = cudaSimulationParameters.innerFriction.baseValue;
+        auto& objects = data.entities.objects;
+        auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
+        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
+            auto object = objects.at(index);
+            if (!object || object->isStatic()) {
+                continue;
+            }
+            for (int i = 0; i < object->numConnections; ++i) {
+                auto connected = object->connections[i].object;
+                if (connected->isStatic()) {
+                    continue;
+                }
+                auto displacement = data.worldGeometry.getCorrectedDirection(object->pos - connected->pos);
+                auto distance = CudaMath::length(displacement);
+                if (distance <= 0.0001f) {
+                    continue;
+                }
+                auto normal = displacement / distance;
+                auto impulse = normal * (innerFriction * CudaMath::dot(normal, object->vel - connected->vel));
+                atomicAdd(&object->vel.x, -impulse.x / 2);
+                atomicAdd(&object->vel.y, -impulse.y / 2);
+                atomicAdd(&connected->vel.x, impulse.x / 2);
+                atomicAdd(&connected->vel.y, impulse.y / 2);
+            }
+        }
+    }
+
+    __device__ __inline__ static void applyFriction(SimulationData& data)
+    {
+        auto& objects = data.entities.objects;
+        auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
+        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
+            auto object = objects.at(index);
+            if (!object || object->isStatic()) {
+                continue;
+            }
+            auto friction = ParameterCalculator::calcParameter(cudaSimulationParameters.friction, data, object->pos);
+            object->vel *= 1 - friction;
+        }
+    }
+};

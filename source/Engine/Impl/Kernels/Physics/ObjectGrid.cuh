@@ -1,0 +1,158 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Engine/Impl/Kernels/Core/Array.cuh"
+#include "Engine/Impl/Kernels/Core/Base.cuh"
+#include "Engine/Impl/Kernels/Core/CudaMath.cuh"
+#include "Engine/Impl/Kernels/Entities/Object.cuh"
+#include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Core/WarpForm.cuh"
+#include "Engine/Impl/Kernels/Core/WorldGeometry.cuh"
+
+// A compact copy of an object for neighbour queries.
+struct LightObject
+{
+    float2 pos;
+    float2 vel;
+    float density;
+    uint32_t type;
+    Object* object;
+    int32_t next;  // next record in the same grid cell, -1 = none
+    uint8_t numConnections;
+    uint8_t flags;  // bit 0 static, bit 1 detached, bit 2 sticky
+
+    __device__ __inline__ void initFrom(Object* source)
+    {
+        pos = source->pos;
+        vel = source->vel;
+        density = source->density;
+        type = source->type;
+        object = source;
+        next = -1;
+        numConnections = source->numConnections;
+        flags = source->flags & (ObjectFlags_Static | ObjectFlags_Detached | ObjectFlags_Sticky);
+    }
+};
+
+// Cell lists of objects by integer position: one cell per unit square, x is the row stride.
+struct ObjectGrid
+{
+    WorldGeometry worldGeometry;
+    int32_t width;
+    int32_t height;
+    int32_t* cells;  // head record index per cell, -1 = empty
+    Array<int32_t> touchedCells;
+    Array<LightObject> records;  // indexed like the object array
+
+    // A cell holds the head record and at most this many linked ones.
+    static constexpr int MaxLinkSteps = 10;
+
+    __device__ __inline__ int getCellIndex(int x, int y) const
+    {
+        return WorldGeometry::wrapCoordinate(y, height) * width + WorldGeometry::wrapCoordinate(x, width);
+    }
+
+    __device__ __inline__ int getCellIndex(float2 const& pos) const { return getCellIndex(floorInt(pos.x), floorInt(pos.y)); }
+
+    __device__ __inline__ void resetRecordLink(int objectIndex) { records.at(objectIndex).next = -1; }
+
+    __device__ __inline__ int getFirstIndex(int x, int y) const { return cells[getCellIndex(x, y)]; }
+    __device__ __inline__ int getFirstIndex(float2 const& pos) const { return cells[getCellIndex(pos)]; }
+
+    __device__ __inline__ LightObject* getRecords() { return records.getArray(); }
+
+    __device__ __inline__ Object* getFirst(float2 const& pos)
+    {
+        auto index = getFirstIndex(pos);
+        return index == -1 ? nullptr : records.at(index).object;
+    }
+
+    // Inserts the block's share of the objects: thread 0 reserves the block's entries of the touched-cell
+    // list with one atomic addition, and each thread inserts its own range. In the single-thread form lane
+    // 0 reserves and inserts for its warp: a block barrier would cost a fiber switch per thread on the CPU
+    // backend, and an addition per thread makes all workers contend for the list's counter.
+    template <WarpForm Form = DefaultWarpForm>
+    __device__ __inline__ void set_block(Array<Object*>& objects, PartitionData const& blockPartition)
+    {
+        if constexpr (Form == WarpForm::Lanes) {
+            __shared__ int32_t* blockTouchedRange;
+            if (threadIdx.x == 0) {
+                blockTouchedRange = touchedCells.getSubArray(blockPartition.numElements);
+            }
+            __syncthreads();
+            auto threadPartition = calcThreadBlockPartition(blockPartition.numElements);
+            insertRange(objects, blockPartition.startIndex + threadPartition.startIndex, threadPartition.numElements, blockTouchedRange + threadPartition.startIndex);
+            __syncthreads();
+        } else {
+            if (threadIdx.x % 32 != 0) {
+                return;
+            }
+            auto lastThread = min(threadIdx.x + 31, blockDim.x - 1);
+            auto first = calcPartition(blockPartition.numElements, static_cast<int>(threadIdx.x), static_cast<int>(blockDim.x));
+            auto last = calcPartition(blockPartition.numElements, static_cast<int>(lastThread), static_cast<int>(blockDim.x));
+            auto numElements = last.endIndex - first.startIndex + 1;
+            insertRange(objects, blockPartition.startIndex + first.startIndex, numElements, touchedCells.getSubArray(numElements));
+        }
+    }
+
+    void init(WorldGeometry const& geometry)
+    {
+        worldGeometry = geometry;
+        width = geometry.width;
+        height = geometry.height;
+        auto numCells = static_cast<uint64_t>(width) * height;
+        CudaMemoryManager::getInstance().acquireMemory(numCells, cells);
+        setDeviceMemory(cells, 0xff, numCells * sizeof(int32_t));
+        touchedCells.init();
+        records.init();
+    }
+
+    void resize(uint64_t objectCapacity)
+    {
+        touchedCells.resize(objectCapacity);
+        records.resize(objectCapacity);
+    }
+
+    void free()
+    {
+        CudaMemoryManager::getInstance().freeMemory(cells);
+        touchedCells.free();
+        records.free();
+    }
+
+private:
+    // Fills the records of numElements objects from firstIndex on, links them and writes their cells to touchedRange.
+    __device__ __inline__ void insertRange(Array<Object*>& objects, int firstIndex, int numElements, int32_t* touchedRange)
+    {
+        for (int offset = 0; offset < numElements; ++offset) {
+            auto index = firstIndex + offset;
+            auto object = objects.at(index);
+            if (!object) {
+                touchedRange[offset] = 0;
+                continue;
+            }
+            records.at(index).initFrom(object);
+            auto cellIndex = getCellIndex(object->pos);
+            link(cellIndex, index);
+            touchedRange[offset] = cellIndex;
+        }
+    }
+
+    // Lock-free append: claim the empty head or the first free link of the list; a too long list drops the
+    // record for this step.
+    __device__ __inline__ void link(int cellIndex, int recordIndex)
+    {
+        auto current = atomicCAS(&cells[cellIndex], -1, recordIndex);
+        if (current == -1) {
+            return;
+        }
+        for (int step = 0; step < MaxLinkSteps; ++step) {
+            auto next = atomicCAS(&records.at(current).next, -1, recordIndex);
+            if (next == -1) {
+                return;
+            }
+            current = next;
+        }
+    }
+};

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "Engine/Impl/Kernels/Core/Base.cuh"
+#include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
+#include "Engine/Impl/Kernels/Core/CudaMath.cuh"
+#include "Engine/Impl/Kernels/Energy/EnergyProcessor.cuh"
+#include "Engine/Impl/Kernels/Core/Float2Operators.cuh"
+#include "Engine/Impl/Kernels/Core/ParameterCalculator.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+
+// Per-object work at the start of a time step: scratch reset, grid insertion, radiation and density.
+class ObjectProcessor
+{
+public:
+    __device__ __inline__ static void init(SimulationData& data)
+    {
+        auto& objects = data.entities.objects;
+        auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
+        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            data.objectGrid.resetRecordLink(index);
+            if (auto object = objects.at(index)) {
+                object->tag = 0;
+            }
+        }
+    }
+
+    __device__ __inline__ static void updateGrids(SimulationData& data)
+    {
+        auto& objects = data.entities.objects;
+        auto blockPartition = calcBlockPartition(objects.getNumOrigEntries());
+        data.objectGrid.set_block(objects, blockPartition);
+        data.solidGrid.set_block(objects, blockPartition);
+    }
+
+    // Cells and free cells emit a part of their energy as an energy particle now and then.
+    __device__ __inline__ static void radiation(SimulationData& data)
+    {
+        auto const& parameters = cudaSimulationParameters;
+        auto& objects = data.entities.objects;
+        auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
+        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
+            auto object = objects.at(index);
+            if (!object || object->isStatic() || object->type == ObjectType_Solid || object->type == ObjectType_Fluid) {
+                continue;
+            }
+            if (data.numberGen1.randomForAllThreads() > RadiationProbability) {
+                continue;
+            }
+            auto isCell = object->type == ObjectType_Cell;
+            auto usableEnergy = isCell ? object->getCell().usableEnergy : 0.0f;
+            auto rawEnergy = isCell ? object->getCell().rawEnergy : object->typeData.freeCell.energy;
+            auto age = isCell ? object->getCell().age : object->typeData.freeCell.age;
+            int color = object->color;
+
+            auto type2Strength = parameters.radiationType2Strength.baseValue.values[color];
+            auto type2Threshold = parameters.radiationType2Threshold.baseValue.values[color];
+            auto usableRate = usableEnergy > type2Threshold ? type2Strength : 0.0f;
+            auto rawRate = rawEnergy > type2Threshold ? type2Strength : 0.0f;
+            if (age > static_cast<uint32_t>(parameters.radiationType1MinimumAge.baseValue.values[color])) {
+                auto type1Strength = ParameterCalculator::calcParameter(parameters.radiationType1Strength, data, object->pos, color);
+                usableRate += type1Strength;
+                rawRate += type1Strength;
+            }
+            auto usableAmount = calcRadiatedAmount(data, usableEnergy, usableRate);
+            auto rawAmount = calcRadiatedAmount(data, rawEnergy, rawRate);
+            if (usableAmount <= 0 && rawAmount <= 0) {
+                continue;
+            }
+
+            auto vel = object->vel + CudaMath::unitVectorOfAngle(360.0f * data.numberGen1.random()) * 0.5f;
+            auto pos = object->pos + CudaMath::getNormalized(vel) * 1.5f - vel;
+            data.worldGeometry.correctPosition(pos);
+            EnergyProcessor::createEnergyParticle(data, pos, vel, color, usableAmount + rawAmount);
+
+            if (isCell) {
+                object->getCell().usableEnergy -= usableAmount;
+                object->getCell().rawEnergy -= rawAmount;
+            } else {
+                object->typeData.freeCell.energy -= rawAmount;
+            }
+        }
+    }
+
+    __device__ __inline__ static void clearDensityGrid(SimulationData& data)
+    {
+        auto partition = calcSystemThreadPartition(data.densityGrid.getNumCells());
+        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            data.densityGrid.clear(index);
+        }
+    }
+
+    __device__ __inline__ static void fillDensityGrid(SimulationData& data)
+    {
+        auto& objects = data.entities.objects;
+        auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
+        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
+            auto object = objects.at(index);
+            if (object && object->type == ObjectType_FreeCell) {
+                data.densityGrid.addFreeCell(object->pos, object->color);
+            }
+        }
+    }
+
+    __device__ __inline__ static void resetDensity(SimulationData& data)
+    {
+        auto& objects = data.entities.objects;
+        auto partition = calcSystemThreadPartition(objects.getNumEntries());
+        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex);
+            if (auto object = objects.at(index)) {
+                object->density = 1.0f;
+            }
+        }
+    }
+
+private:
+    static constexpr float RadiationProbability = 0.03f;
+
+    // Rates are per step of radiation, which happens with RadiationProbability; the object keeps 1 unit.
+    __device__ __inline__ static float calcRadiatedAmount(SimulationData& data, float energy, float rate)
+    {
+        auto amount = fminf(2 * data.numberGen1.random() * energy * rate / RadiationProbability, energy - 1);
+        return fmaxf(0.0f, amount);
+    }
+};

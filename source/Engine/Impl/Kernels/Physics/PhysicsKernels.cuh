@@ -1,0 +1,60 @@
+#pragma once
+
+// The motion kernels of the world and preview time steps. Included only by the time-step kernels, which
+// are compiled into the time-step service.
+
+#include "Engine/Impl/Kernels/Core/Base.cuh"
+#include "ConnectionForceProcessor.cuh"
+#include "Engine/Impl/Kernels/Entities/DecayProcessor.cuh"
+#include "EnergyParticleMotionProcessor.cuh"
+#include "FluidProcessor.cuh"
+#include "FrictionProcessor.cuh"
+#include "MotionProcessor.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Entities/SpawningPointProcessor.cuh"
+
+__global__ void cudaNextTimestep_physics_calcFluidBoundaryForces(SharedKernelArgument<SimulationData> data)
+{
+    FluidProcessor::calcFluidBoundaryForces(data);
+}
+
+__global__ void cudaNextTimestep_physics_applyForces(SharedKernelArgument<SimulationData> data)
+{
+    MotionProcessor::checkForces(data);
+    MotionProcessor::applyForces(data);
+    EnergyParticleMotionProcessor::moveParticlesFarFromSolids(data);
+}
+
+__global__ void cudaNextTimestep_physics_moveEnergyParticlesNearSolids(SharedKernelArgument<SimulationData> data)
+{
+    EnergyParticleMotionProcessor::moveParticlesNearSolids(data);
+}
+
+__global__ void cudaNextTimestep_physics_calcConnectionForces(SharedKernelArgument<SimulationData> data, bool considerAngles, bool checkBreaking)
+{
+    ConnectionForceProcessor::calcConnectionForces(data, considerAngles, checkBreaking);
+}
+
+__global__ void cudaNextTimestep_physics_verletPositionUpdate(SharedKernelArgument<SimulationData> data)
+{
+    MotionProcessor::verletPositionUpdate(data);
+    EnergyParticleMotionProcessor::splitHighEnergyParticles(data);
+    SpawningPointProcessor::move(data);
+}
+
+__global__ void cudaNextTimestep_physics_verletVelocityUpdate(SharedKernelArgument<SimulationData> data)
+{
+    MotionProcessor::verletVelocityUpdate(data);
+}
+
+__global__ void cudaNextTimestep_physics_applyInnerFriction(SharedKernelArgument<SimulationData> data)
+{
+    FrictionProcessor::applyInnerFriction(data);
+}
+
+// removeDyingAtOnce is set by the preview.
+__global__ void cudaNextTimestep_physics_applyFriction(SharedKernelArgument<SimulationData> data, bool removeDyingAtOnce)
+{
+    FrictionProcessor::applyFriction(data);
+    DecayProcessor::decay(data, removeDyingAtOnce);
+}
