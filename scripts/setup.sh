@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config binutils
+  g++ cmake ninja-build pkg-config binutils clang-format
   libboost1.81-dev libboost-json1.81-dev libboost-context1.81-dev libboost-stacktrace1.81-dev
   libcereal-dev libcli11-dev libcpp-httplib-dev libssl-dev openssl ca-certificates
   libzstd-dev libmd4c-dev libmd4c-html0-dev libstb-dev
