@@ -17,6 +17,35 @@
 #include "Engine/Impl/Kernels/Statistics/SimulationStatistics.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
 
+// The maths of the construction (lengths in world units; angles in degrees, clockwise from straight up, so that
+// the direction alpha is u(alpha) = (sin alpha, -cos alpha); E_n = the parameter normalCellEnergy of the constructor's colour):
+//   trigger:  with autoTriggerInterval I = 0 when |signal channel 0| >= 0.1, else when (t + creature id) mod max(I, 6) < 6
+//             for the time step t: 6 steps are the cell-function period that the neurons use too, and the id spreads the
+//             creatures' phases (the preview world leaves it out, so that its creatures build together).
+//   progress: no counters; the next node, concatenation and branch are those of the cell built last plus one node,
+//             carried over at numNodes and numConcatenations.
+//   energy:   a new cell costs E = E_n + R and keeps E_n as usable energy and R as reserve. R = 0 unless the constructor
+//             supplies TransitiveCells and the new cell carries a constructor of a gene g other than 0: then R = E_n min(10^6,
+//             N b c), N = transitiveNumCells of g if that constructor supplies TransitiveCells too, else numNodes of g, b = its
+//             branches (1 with separation), c = its concatenations if finite, else 1; 10^6 bounds the reserve of endless genes.
+//             Paid from reservedEnergy first, then from usableEnergy, and only while A = max(0, usable - E_n) + reserved >= E,
+//             so the constructor keeps E_n; below that, where inflow is allowed, it requests external energy once
+//             A >= E externalEnergyInflowThresholdFactor. With provideEnergy Free the cell costs nothing. A seed that dies
+//             after its offspring first waits for A >= 1.001 E_n min(10^6, transitiveNumCells of gene 0 times c): the whole
+//             creature and a margin of a thousandth.
+//   position: a branch starts at p + d u(alpha), d = 0.5, or 1.65 h (h = the parameter smoothingLength) for a separating
+//             offspring of one cell, which gets no connection; alpha = the direction of connection 0 + the start of the
+//             largest gap + clamp(gap / 2 + deviation, 30, gap - 30), the deviation (constructionAngle on branch 0, else 0)
+//             moving on into the next gaps; the 30 degrees keep the new connection off the gap's borders. A branch is refused
+//             when p -> p_new crosses a connection of the objects within constructorConnectionDistance of p_new. A later cell
+//             goes to (p + p_last) / 2, between the constructor and the last cell.
+//   distances and angles: L = the gene's connectionDistance. The new cell's connections to the constructor (rest length
+//             min(1, L)) and to the last cell (L) split its 360 degrees into a + 180 and 180 - a, where a = the node's
+//             referenceAngle at the ends of a section, else the shape generator's angle; the generator names up to 3 more
+//             cells of the same construction, searched within 5 of p_new, that are joined at its angles and L. After an
+//             offspring the preview constructor moves by 66 in y.
+// The bare numbers (0.1, 0.5, 1.65, 5, 30, 66) are fixed by the model; every other quantity is a parameter or a gene field.
+
 // Everything the construction of one cell needs, derived from the constructor and its last built cell.
 struct ConstructionData
 {
