@@ -4,7 +4,9 @@
 // build has no use for it.
 #ifndef __CUDACC__
 
+#include <cmath>
 #include <cstdint>
+#include <xmmintrin.h>
 
 #include "Engine/Impl/Kernels/Core/Array.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
@@ -129,7 +131,7 @@ public:
         auto side = 2 * cellRadius + 1;
         auto firstX = floorInt(pos.x) - cellRadius;
         auto firstY = floorInt(pos.y) - cellRadius;
-        float dxSquared[MaxMaskedSide];
+        alignas(16) float dxSquared[MaxMaskedSide + 1];
         for (int row = 0; row < side; ++row) {
             auto y = firstY + row;
             auto dy = distanceToGridCell(pos.y, y);
@@ -143,11 +145,18 @@ public:
                     auto dx = distanceToGridCell(pos.x, firstX + column);
                     dxSquared[column] = dx * dx;
                 }
+                // The columns after the square fill the last four lanes and are never visited.
+                for (int column = side; column % 4 != 0; ++column) {
+                    dxSquared[column] = INFINITY;
+                }
             }
+            // Four columns at a time: not (dx^2 + dy^2 > radius^2), exactly the comparison of the walk.
             uint64_t visited = 0;
-            auto dySquared = dy * dy;
-            for (int column = 0; column < side; ++column) {
-                visited |= static_cast<uint64_t>(!(dxSquared[column] + dySquared > radius * radius)) << column;
+            auto const dySquared = _mm_set1_ps(dy * dy);
+            auto const radiusSquared = _mm_set1_ps(radius * radius);
+            for (int column = 0; column < side; column += 4) {
+                auto isVisited = _mm_cmpngt_ps(_mm_add_ps(_mm_load_ps(dxSquared + column), dySquared), radiusSquared);
+                visited |= static_cast<uint64_t>(_mm_movemask_ps(isVisited)) << column;
             }
             while (visited != 0) {
                 auto start = __builtin_ctzll(visited);

@@ -56,22 +56,32 @@ namespace
         return select(_mm256_cmp_ps(q, one, _CMP_LT_OS), inner, select(_mm256_cmp_ps(q, two, _CMP_LT_OS), outer, _mm256_setzero_ps()));
     }
 
-    // Adds the terms of four records in record order (see FluidSameClassCpuForm::addInRecordOrder).
-    void addInRecordOrder(__m128& sums, __m128 termsA, __m128 termsB, __m128 termsC, __m128 termsD)
+    // Adds the terms of eight records in record order. With the eight sums' terms as rows (one lane per
+    // record), the transpose gives one column of eight terms per record, and adding the columns one after
+    // another adds each sum's terms in record order, as the narrow form does four records at a time. The
+    // 8 x 8 transpose needs 24 shuffles where two 4 x 4 transposes per half needed 40.
+    void addInRecordOrder(Vector& sums, Vector const (&terms)[8])
     {
-        _MM_TRANSPOSE4_PS(termsA, termsB, termsC, termsD);
-        sums = _mm_add_ps(sums, termsA);
-        sums = _mm_add_ps(sums, termsB);
-        sums = _mm_add_ps(sums, termsC);
-        sums = _mm_add_ps(sums, termsD);
-    }
-
-    void addInRecordOrder(__m128& sums, Vector termsA, Vector termsB, Vector termsC, Vector termsD)
-    {
-        addInRecordOrder(
-            sums, _mm256_castps256_ps128(termsA), _mm256_castps256_ps128(termsB), _mm256_castps256_ps128(termsC), _mm256_castps256_ps128(termsD));
-        addInRecordOrder(
-            sums, _mm256_extractf128_ps(termsA, 1), _mm256_extractf128_ps(termsB, 1), _mm256_extractf128_ps(termsC, 1), _mm256_extractf128_ps(termsD, 1));
+        Vector pairs[8];
+        for (int row = 0; row < 8; row += 2) {
+            pairs[row] = _mm256_unpacklo_ps(terms[row], terms[row + 1]);
+            pairs[row + 1] = _mm256_unpackhi_ps(terms[row], terms[row + 1]);
+        }
+        Vector quads[8];
+        for (int row = 0; row < 8; row += 4) {
+            quads[row] = _mm256_shuffle_ps(pairs[row], pairs[row + 2], 0x44);
+            quads[row + 1] = _mm256_shuffle_ps(pairs[row], pairs[row + 2], 0xee);
+            quads[row + 2] = _mm256_shuffle_ps(pairs[row + 1], pairs[row + 3], 0x44);
+            quads[row + 3] = _mm256_shuffle_ps(pairs[row + 1], pairs[row + 3], 0xee);
+        }
+        // quads[k] holds the terms of record k in its lower half and of record k + 4 in its upper half,
+        // for the sums 0-3 (k < 4) and 4-7 (k >= 4).
+        for (int record = 0; record < 4; ++record) {
+            sums = _mm256_add_ps(sums, _mm256_permute2f128_ps(quads[record], quads[record + 4], 0x20));
+        }
+        for (int record = 0; record < 4; ++record) {
+            sums = _mm256_add_ps(sums, _mm256_permute2f128_ps(quads[record], quads[record + 4], 0x31));
+        }
     }
 
     struct Constants
@@ -109,7 +119,7 @@ namespace
     };
 
     // The records of slots slot ... slot + 7; lanes at or beyond numLanes are masked out.
-    void accumulateGroup(FluidSameClassWideForm::Scan& scan, Constants const& constants, int slot, int numLanes, __m128& sumsA, __m128& sumsB)
+    void accumulateGroup(FluidSameClassWideForm::Scan& scan, Constants const& constants, int slot, int numLanes, Vector& sums)
     {
         auto const& columns = scan.columns;
         auto loadInts = [&](auto const* column) { return _mm256_loadu_si256(reinterpret_cast<__m256i const*>(column + slot)); };
@@ -208,22 +218,21 @@ namespace
             }
         }
 
-        addInRecordOrder(sumsA, densityTerm, overlapTermX, overlapTermY, pressureTermX);
-        addInRecordOrder(sumsB, pressureTermY, viscosityTermX, viscosityTermY, _mm256_setzero_ps());
+        Vector const terms[8] = {
+            densityTerm, overlapTermX, overlapTermY, pressureTermX, pressureTermY, viscosityTermX, viscosityTermY, _mm256_setzero_ps()};
+        addInRecordOrder(sums, terms);
     }
 }
 
 void FluidSameClassWideForm::accumulate(Scan& scan)
 {
     Constants constants(scan);
-    auto sumsA = _mm_loadu_ps(scan.sums);
-    auto sumsB = _mm_loadu_ps(scan.sums + 4);
+    auto sums = _mm256_loadu_ps(scan.sums);
     for (int run = 0; run < scan.numRuns; ++run) {
         auto const endSlot = scan.runs[2 * run + 1];
         for (auto slot = scan.runs[2 * run]; slot < endSlot; slot += 8) {
-            accumulateGroup(scan, constants, slot, endSlot - slot < 8 ? endSlot - slot : 8, sumsA, sumsB);
+            accumulateGroup(scan, constants, slot, endSlot - slot < 8 ? endSlot - slot : 8, sums);
         }
     }
-    _mm_storeu_ps(scan.sums, sumsA);
-    _mm_storeu_ps(scan.sums + 4, sumsB);
+    _mm256_storeu_ps(scan.sums, sums);
 }
