@@ -50,12 +50,14 @@ namespace
         bool fusionSeen;
     };
 
-    __device__ __inline__ ScanResult scanSameClass(SimulationData& data, SameClassNeighborhood const& neighborhood, bool allowWideForm)
+    using CopiedScanWidth = FluidSameClassCpuForm::CopiedScanWidth;
+
+    __device__ __inline__ ScanResult scanSameClass(SimulationData& data, SameClassNeighborhood const& neighborhood, CopiedScanWidth width)
     {
         ScanResult result;
         memset(&result, 0, sizeof(result));
         StaticNeighborList staticNeighbors{result.staticRecords, &result.numStatic};
-        FluidSameClassCpuForm::accumulate(data, neighborhood, result.sums, staticNeighbors, result.fusionSeen, allowWideForm);
+        FluidSameClassCpuForm::accumulate(data, neighborhood, result.sums, staticNeighbors, result.fusionSeen, width);
         return result;
     }
 
@@ -67,7 +69,8 @@ namespace
     }
 
     // Scans every object as the grid walk does (no copy for its warp), then from the warp's copy of the cell
-    // lists in the four-lane and in the wide form, and counts the scans whose results differ in any bit.
+    // lists in four, eight and (where the processor has AVX-512) sixteen lanes, and counts the scans whose
+    // results differ in any bit.
     __global__ void cudaCompareCopiedScans(SimulationData data, int* numMismatches, int* numCopiedScans)
     {
         if (threadIdx.x % 32 != 0) {
@@ -85,15 +88,15 @@ namespace
             // Fusion velocity 0: every sticky partner is fast enough.
             auto neighborhood = FluidProcessor::getSameClassNeighborhood(object, 0);
             cellLists.build(data.objectGrid, data.objectGrid.getRecords(), objects, 1, 0, maxSupportRadius);
-            auto walked = scanSameClass(data, neighborhood, true);
+            auto walked = scanSameClass(data, neighborhood, CopiedScanWidth::Widest);
             cellLists.build(data.objectGrid, data.objectGrid.getRecords(), objects, partition.startIndex, partition.endIndex, maxSupportRadius);
             if (cellLists.covers(neighborhood.pos, neighborhood.supportRadius)) {
                 atomicAdd(numCopiedScans, 1);
             }
-            auto copied = scanSameClass(data, neighborhood, false);
-            auto copiedWide = scanSameClass(data, neighborhood, true);
-            if (!isSameBitForBit(walked, copied) || !isSameBitForBit(walked, copiedWide)) {
-                atomicAdd(numMismatches, 1);
+            for (auto width : {CopiedScanWidth::FourLanes, CopiedScanWidth::EightLanes, CopiedScanWidth::Widest}) {
+                if (!isSameBitForBit(walked, scanSameClass(data, neighborhood, width))) {
+                    atomicAdd(numMismatches, 1);
+                }
             }
         }
     }

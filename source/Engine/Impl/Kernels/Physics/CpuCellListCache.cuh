@@ -18,8 +18,8 @@
 // copied once, in list order and cut at CpuNeighborWalk::MaxRecordsPerCell as the walk cuts them, with
 // the fields the sums read stored as columns and the reciprocal of each record's density computed once.
 // The cells of a row are consecutive in the copy, so the records of the visited cells of a scan row are
-// one run of consecutive slots that the sums load four or eight at a time without gathering. The grid does not
-// change while the fluid kernels run, so the copy stays true. A warp whose objects spread over more than
+// one run of consecutive slots that the sums load four, eight or sixteen at a time without gathering. The
+// grid does not change while the fluid kernels run, so the copy stays true. A warp whose objects spread over more than
 // MaxCells (or whose lists hold more than MaxRecords) scans the grid itself.
 //
 // One cache per worker thread (blocks run one at a time on a worker). It remembers the warp that built it,
@@ -29,8 +29,8 @@ class CpuCellListCache
 public:
     static constexpr int MaxCells = 2048;
     static constexpr int MaxRecords = 4 * MaxCells;
-    // Slots after the last record, so that a load of eight slots from any record stays inside the columns.
-    static constexpr int Padding = 7;
+    // Slots after the last record, so that a load of sixteen slots from any record stays inside the columns.
+    static constexpr int Padding = 15;
 
     // The records in slot order.
     struct Columns

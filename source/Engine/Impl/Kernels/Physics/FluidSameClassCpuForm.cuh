@@ -24,8 +24,8 @@
 // scan bit for bit. For the same reason a group of records without a neighbour is left out.
 //
 // Where the warp's copy of the cell lists covers the scan square (CpuCellListCache), the records are read
-// from its columns, and objects that are neither cells nor connected are summed eight at a time by
-// FluidSameClassWideForm on processors with AVX2; otherwise the scan walks the grid.
+// from its columns, and objects that are neither cells nor connected are summed eight or sixteen at a time
+// by FluidSameClassWideForm on processors with AVX2 or AVX-512; otherwise the scan walks the grid.
 class FluidSameClassCpuForm
 {
 public:
@@ -36,14 +36,22 @@ public:
             data.objectGrid, data.objectGrid.getRecords(), objects, partition.startIndex, partition.endIndex, maxSupportRadius);
     }
 
-    // The sums over the same-class neighbours; allowWideForm false keeps to the four-lane form (for tests).
+    // The widths in which a scan of copied records may sum; the tests compare them.
+    enum class CopiedScanWidth
+    {
+        FourLanes,
+        EightLanes,
+        Widest
+    };
+
+    // The sums over the same-class neighbours.
     __device__ __inline__ static void accumulate(
         SimulationData& data,
         SameClassNeighborhood const& neighborhood,
         SameClassSums& sums,
         StaticNeighborList& staticNeighbors,
         bool& fusionSeen,
-        bool allowWideForm = true)
+        CopiedScanWidth width = CopiedScanWidth::Widest)
     {
         auto records = data.objectGrid.getRecords();
         Constants constants(data, neighborhood);
@@ -53,8 +61,9 @@ public:
         // through memory for every group.
         auto const& cellLists = CpuCellListCache::getOfWorker();
         auto const isCovered = cellLists.covers(neighborhood.pos, neighborhood.supportRadius);
-        if (isCovered && allowWideForm && !neighborhood.isCell && !neighborhood.hasConnections && FluidSameClassWideForm::isSupported()
-            && accumulateWide(data, cellLists, neighborhood, constants.needsWrap, sums, staticNeighbors, fusionSeen)) {
+        if (isCovered && width != CopiedScanWidth::FourLanes && !neighborhood.isCell && !neighborhood.hasConnections
+            && FluidSameClassWideForm::isSupported()
+            && accumulateWide(data, cellLists, neighborhood, constants.needsWrap, width, sums, staticNeighbors, fusionSeen)) {
             return;
         }
         if (isCovered) {
@@ -99,6 +108,7 @@ private:
         CpuCellListCache const& cellLists,
         SameClassNeighborhood const& neighborhood,
         bool needsWrap,
+        CopiedScanWidth width,
         SameClassSums& sums,
         StaticNeighborList& staticNeighbors,
         bool& fusionSeen)
@@ -171,7 +181,11 @@ private:
         scan.numStaticRecords = staticNeighbors.count;
         scan.staticCapacity = StaticNeighborList::Capacity;
         scan.fusionSeen = fusionSeen;
-        FluidSameClassWideForm::accumulate(scan);
+        if (width == CopiedScanWidth::EightLanes) {
+            FluidSameClassWideForm::accumulateInEightLanes(scan);
+        } else {
+            FluidSameClassWideForm::accumulate(scan);
+        }
         sums = {scan.sums[0], {scan.sums[1], scan.sums[2]}, {scan.sums[3], scan.sums[4]}, {scan.sums[5], scan.sums[6]}};
         fusionSeen = scan.fusionSeen;
         return true;

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-// The same-class sums of one object over copied records (CpuCellListCache) eight records at a time in
-// AVX2 registers, for processors that have them. It takes plain data only, so that its translation unit,
-// the only one built for AVX2, shares no inline function with the rest of the program. It serves objects
-// that are not cells and have no connections; the others need the objects behind the records. Every lane
-// computes the operations of FluidSameClassCpuForm's lanes, and the sums take the terms in record order:
-// the results are the same bit for bit.
+// The same-class sums of one object over copied records (CpuCellListCache) eight or sixteen records at a
+// time in AVX2 or AVX-512 registers, for processors that have them. It takes plain data only, so that its
+// translation units, the only ones built for those instruction sets, share no inline function with the rest
+// of the program. It serves objects that are not cells and have no connections; the others need the objects
+// behind the records. Every lane computes the operations of FluidSameClassCpuForm's lanes, and the sums take
+// the terms in record order: the results are the same bit for bit.
 namespace FluidSameClassWideForm
 {
     struct RecordColumns
@@ -26,7 +26,7 @@ namespace FluidSameClassWideForm
 
     struct Scan
     {
-        RecordColumns columns;  // readable for 7 slots after every run
+        RecordColumns columns;  // readable for 15 slots after every run
         int const* runs;  // first and end slot of each run, in scan order
         int numRuns;
 
@@ -47,12 +47,30 @@ namespace FluidSameClassWideForm
         bool fusionSeen;
     };
 
-    // Defined here, not in the AVX2 translation unit, so that the test runs on any processor.
+    // Defined here, not in the translation units of the wide lanes, so that the tests run on any processor.
     inline bool isSupported()
     {
         static bool const supported = __builtin_cpu_supports("avx2");
         return supported;
     }
 
-    void accumulate(Scan& scan);
+    inline bool hasSixteenLanes()
+    {
+        static bool const supported = __builtin_cpu_supports("avx512f");
+        return supported;
+    }
+
+    // Eight records at a time in AVX2 registers, sixteen in AVX-512 registers; the results are the same.
+    void accumulateInEightLanes(Scan& scan);
+    void accumulateInSixteenLanes(Scan& scan);
+
+    // The widest form the processor has; only where isSupported().
+    inline void accumulate(Scan& scan)
+    {
+        if (hasSixteenLanes()) {
+            accumulateInSixteenLanes(scan);
+        } else {
+            accumulateInEightLanes(scan);
+        }
+    }
 }
