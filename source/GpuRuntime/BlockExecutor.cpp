@@ -43,7 +43,7 @@ BlockExecutor* BlockExecutor::getCurrent()
     return currentExecutor;
 }
 
-std::optional<KernelFailureDesc> BlockExecutor::runBlock(LaunchDesc const& launch, unsigned int blockIndex)
+bool BlockExecutor::runBlock(LaunchDesc const& launch, unsigned int blockIndex)
 {
     _launch = &launch;
     _blockSize = launch._blockSize;
@@ -64,12 +64,10 @@ std::optional<KernelFailureDesc> BlockExecutor::runBlock(LaunchDesc const& launc
         _sequentialEnd = _blockSize;
         _numCaughtUp = 0;
         _threadStatesValid = false;
-        auto& fiber = provideFiber(0);
-        fiber.assign(0, true);
-        _runningFiber = &fiber;
-        fiber.resume();
-        if (!fiber.isIdle()) {
-            switchToFiberPerThread(_runningThread);
+        _runningFiber = nullptr;
+        runThreads(0, _sequentialEnd);
+        if (_fiberPerThread) {
+            finishThread(_sequentialEnd - 1);
             runFiberScheduler();
         }
     } else {
@@ -77,14 +75,19 @@ std::optional<KernelFailureDesc> BlockExecutor::runBlock(LaunchDesc const& launc
         resetThreadStates();
         for (unsigned int thread = 0; thread < _blockSize; ++thread) {
             auto& fiber = provideFiber(thread);
-            fiber.assign(thread, false);
+            fiber.assign(thread);
             _fiberOfThread[thread] = &fiber;
             pushReady(thread);
         }
         runFiberScheduler();
     }
     currentExecutor = previousExecutor;
-    return std::move(_failure);
+    return !_aborted;
+}
+
+std::optional<KernelFailureDesc> BlockExecutor::takeFailure()
+{
+    return std::exchange(_failure, std::nullopt);
 }
 
 void BlockExecutor::resetThreadStates()
@@ -123,15 +126,16 @@ ThreadFiber& BlockExecutor::provideFiber(unsigned int index)
     return *_fibers[index];
 }
 
+// The waiting thread stays on the worker's stack; the later threads get fibers.
 void BlockExecutor::switchToFiberPerThread(unsigned int waitingThread)
 {
     _fiberPerThread = true;
     _sequentialEnd = waitingThread + 1;
-    _fiberOfThread[waitingThread] = _fibers[0].get();
-    unsigned int fiberIndex = 1;
+    _fiberOfThread[waitingThread] = nullptr;
+    unsigned int fiberIndex = 0;
     for (unsigned int thread = waitingThread + 1; thread < _blockSize; ++thread) {
         auto& fiber = provideFiber(fiberIndex++);
-        fiber.assign(thread, false);
+        fiber.assign(thread);
         _fiberOfThread[thread] = &fiber;
         pushReady(thread);
     }
@@ -151,17 +155,47 @@ void BlockExecutor::runFiberScheduler()
         if (_numFinished == _blockSize) {
             return;
         }
-        if (!_aborted) {
-            abortBlock(
-                _runningThread,
-                "deadlock: threads wait at a barrier or warp operation that not all of its participants reach");
-        }
-        _lanesAtWarpOperation.fill(0);
-        for (unsigned int thread = 0; thread < _blockSize; ++thread) {
-            if (_states[thread] == ThreadState::AtBarrier || _states[thread] == ThreadState::AtWarpOperation) {
-                _states[thread] = ThreadState::Ready;
-                pushReady(thread);
+        releaseDeadlockedThreads();
+    }
+}
+
+// The thread on the worker's stack cannot be suspended: while it waits, it runs the other threads from
+// where it stands until it is the next ready thread itself.
+void BlockExecutor::runOthersWhileWaiting()
+{
+    auto const waitingThread = _runningThread;
+    if (!_fiberPerThread) {
+        switchToFiberPerThread(waitingThread);
+    }
+    for (;;) {
+        while (_readyCount > 0) {
+            auto const thread = popReady();
+            if (thread == waitingThread) {
+                _runningThread = thread;
+                _runningFiber = nullptr;
+                threadIdx.x = thread;
+                if (_states[thread] == ThreadState::Ready) {
+                    _states[thread] = ThreadState::Running;
+                }
+                return;
             }
+            resumeThread(thread);
+        }
+        releaseDeadlockedThreads();
+    }
+}
+
+// No thread can go on: the block aborts, and the waiting threads are made ready so that they unwind.
+void BlockExecutor::releaseDeadlockedThreads()
+{
+    if (!_aborted) {
+        abortBlock(_runningThread, "deadlock: threads wait at a barrier or warp operation that not all of its participants reach");
+    }
+    _lanesAtWarpOperation.fill(0);
+    for (unsigned int thread = 0; thread < _blockSize; ++thread) {
+        if (_states[thread] == ThreadState::AtBarrier || _states[thread] == ThreadState::AtWarpOperation) {
+            _states[thread] = ThreadState::Ready;
+            pushReady(thread);
         }
     }
 }
@@ -203,14 +237,7 @@ GPU_RUNTIME_SWITCH_PATH void BlockExecutor::runThreads(unsigned int first, unsig
 
 void BlockExecutor::runAssignedWork(ThreadFiber& fiber)
 {
-    if (fiber.isSequential()) {
-        runThreads(fiber.getFirstThread(), _sequentialEnd);
-        if (_fiberPerThread) {
-            finishThread(_sequentialEnd - 1);
-        }
-        return;
-    }
-    auto const thread = fiber.getFirstThread();
+    auto const thread = fiber.getThread();
     _states[thread] = ThreadState::Running;
     if (!_aborted) {
         auto const end = thread + 1;
@@ -218,7 +245,6 @@ void BlockExecutor::runAssignedWork(ThreadFiber& fiber)
     }
     finishThread(thread);
 }
-
 
 void BlockExecutor::finishThread(unsigned int thread)
 {
@@ -239,7 +265,11 @@ void BlockExecutor::finishThread(unsigned int thread)
 
 GPU_RUNTIME_SWITCH_PATH void BlockExecutor::suspendRunningThread()
 {
-    _runningFiber->suspend();
+    if (_runningFiber) {
+        _runningFiber->suspend();
+    } else {
+        runOthersWhileWaiting();
+    }
     throwIfAborted();
 }
 

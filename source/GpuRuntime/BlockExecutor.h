@@ -12,12 +12,12 @@
 
 // Runs the blocks handed to one worker thread, one block at a time to its end.
 //
-// A block starts sequentially: one fiber calls its threads one after another, which costs a plain call
-// per thread. Most kernels never make their threads wait for each other, so this is all they need. When a
-// thread reaches a barrier or a warp operation that other threads must join (or waits in the spin-wait
-// helper while later threads have not run), the block switches to one fiber per thread: the threads that
-// already ran count as exited, the waiting thread keeps its fiber, and the later threads get fibers of
-// their own. A kernel that switched because of a barrier or a warp operation starts every later block
+// A block starts sequentially: the worker calls its threads one after another on its own stack, which
+// costs a plain call per thread and no fiber switch. Most kernels never make their threads wait for each
+// other, so this is all they need. When a thread reaches a barrier or a warp operation that other threads
+// must join (or waits in the spin-wait helper while later threads have not run), the block switches to
+// one fiber per thread: the threads that already ran count as exited, the later threads get fibers of
+// their own, and the waiting thread, which stays on the worker's stack, runs them until it may go on. A kernel that switched because of a barrier or a warp operation starts every later block
 // with one fiber per thread. This takes the place of a per-kernel trait in the source: it is learned at
 // run time, so a kernel cannot be declared barrier-free by mistake and a barrier that only some threads
 // reach needs no special case.
@@ -35,8 +35,9 @@ public:
     BlockExecutor(BlockExecutor const&) = delete;
     BlockExecutor& operator=(BlockExecutor const&) = delete;
 
-    // Returns the failure that aborted the block, if any.
-    std::optional<KernelFailureDesc> runBlock(LaunchDesc const& launch, unsigned int blockIndex);
+    // Returns false if the block aborted; takeFailure() then says why.
+    bool runBlock(LaunchDesc const& launch, unsigned int blockIndex);
+    std::optional<KernelFailureDesc> takeFailure();
 
     // The executor of the calling worker while it runs a block, otherwise nullptr.
     static BlockExecutor* getCurrent();
@@ -80,6 +81,8 @@ private:
     ThreadFiber& provideFiber(unsigned int index);
     void switchToFiberPerThread(unsigned int waitingThread);
     void runFiberScheduler();
+    void runOthersWhileWaiting();
+    void releaseDeadlockedThreads();
     void resumeThread(unsigned int thread);
     void pushReady(unsigned int thread);
     unsigned int popReady();
@@ -113,7 +116,7 @@ private:
     unsigned int _readyCount = 0;
 
     unsigned int _runningThread = 0;
-    ThreadFiber* _runningFiber = nullptr;
+    ThreadFiber* _runningFiber = nullptr;  // nullptr: the thread runs on the worker's stack
     // The sequential start keeps no per-thread state; the first operation that needs it catches up.
     unsigned int _sequentialEnd = 0;
     unsigned int _numCaughtUp = 0;

@@ -52,16 +52,13 @@ ThreadFiber::ThreadFiber(BlockExecutor& executor, unsigned int index)
         _scheduler = std::move(scheduler);
         for (;;) {
             executor.runAssignedWork(*this);
-            _idle = true;
             _scheduler = std::move(_scheduler).resume();
         }
         return std::move(_scheduler);
     })
 {}
 
-void ThreadFiber::assign(unsigned int firstThread, bool sequential)
+void ThreadFiber::assign(unsigned int thread)
 {
-    _firstThread = firstThread;
-    _sequential = sequential;
-    _idle = false;
+    _thread = thread;
 }

@@ -4,9 +4,8 @@
 
 class BlockExecutor;
 
-// A long-lived fiber that runs GPU threads for one worker: either a single thread, or a run of threads one
-// after another (the block's sequential start). Created once and reused for every block and launch, so a
-// launch allocates nothing.
+// A long-lived fiber that runs one GPU thread at a time for one worker. Created once and reused for every
+// block and launch, so a launch allocates nothing.
 class ThreadFiber
 {
 public:
@@ -17,10 +16,8 @@ public:
     ThreadFiber(ThreadFiber const&) = delete;
     ThreadFiber& operator=(ThreadFiber const&) = delete;
 
-    void assign(unsigned int firstThread, bool sequential);
-    unsigned int getFirstThread() const { return _firstThread; }
-    bool isSequential() const { return _sequential; }
-    bool isIdle() const { return _idle; }
+    void assign(unsigned int thread);
+    unsigned int getThread() const { return _thread; }
 
     // From the worker: runs the fiber until it suspends or finishes its assignment.
     void resume() { _context = std::move(_context).resume(); }
@@ -30,7 +27,5 @@ public:
 private:
     boost::context::fiber _context;
     boost::context::fiber _scheduler;
-    unsigned int _firstThread = 0;
-    bool _sequential = false;
-    bool _idle = true;
+    unsigned int _thread = 0;
 };

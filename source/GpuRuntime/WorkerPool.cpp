@@ -159,10 +159,10 @@ void WorkerPool::runBlock(BlockExecutor& executor, uint64_t block)
         return;
     }
     auto const launch = _launch;
-    if (auto failure = executor.runBlock(launch, static_cast<unsigned int>(block))) {
+    if (!executor.runBlock(launch, static_cast<unsigned int>(block))) {
         std::lock_guard lock(_failureMutex);
         if (!_failure) {
-            _failure = std::move(failure);
+            _failure = executor.takeFailure();
         }
         _failed.store(true);
     }
