@@ -14,8 +14,10 @@ struct PartitionData
 // Contiguous split of n entries into numParts ranges whose sizes differ by at most one, the larger first.
 __device__ __inline__ PartitionData calcPartition(int n, int part, int numParts)
 {
-    auto quotient = n / numParts;
-    auto remainder = n % numParts;
+    // In a sparse world most parts get nothing, and the division is then most of a thread's work.
+    auto const fewerThanParts = static_cast<unsigned int>(n) < static_cast<unsigned int>(numParts);
+    auto quotient = fewerThanParts ? 0 : n / numParts;
+    auto remainder = fewerThanParts ? n : n % numParts;
     PartitionData result;
     if (part < remainder) {
         result.startIndex = (quotient + 1) * part;
