@@ -27,7 +27,7 @@ public:
         auto timestep = *data.timestep;
         auto partition = calcSystemThreadPartition(objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex);
+            objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Kind);
             auto object = objects.at(index);
             if (!object) {
                 continue;
@@ -55,7 +55,7 @@ public:
         auto timestep = *data.timestep;
         auto partition = calcSystemThreadPartition(objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex);
+            objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Kind);
             auto object = objects.at(index);
             if (!object || object->type != ObjectType_Cell) {
                 continue;

@@ -5,6 +5,7 @@
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Core/WarpForm.cuh"
 
 // The neural networks of the cells: each cell computes its next 12 channel values from the signals of its
 // connected cells, its memory channels and four telemetry values; a separate kernel then switches all cells
@@ -13,14 +14,24 @@ class NeuronProcessor
 {
 public:
     // Needs blocks of exactly 32 threads: thread i computes input i and output i of the block's current cell.
+    // In the single-thread form thread 0 computes all of them, all inputs before the outputs.
+    template <WarpForm Form = DefaultWarpForm>
     __device__ __inline__ static void calcSignal(SimulationData& data)
     {
         CUDA_CHECK(blockDim.x == 32);
+        if constexpr (Form == WarpForm::SingleThread) {
+            if (threadIdx.x != 0) {
+                return;
+            }
+        }
         __shared__ float inputs[NEURAL_NET_INPUTS];
 
         auto& objects = data.entities.objects;
         auto partition = calcBlockPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
+            if constexpr (Form == WarpForm::SingleThread) {
+                objects.prefetchForLaterStep(index, partition.endIndex, ObjectRecordPart::Kind);
+            }
             auto object = objects.at(index);
             if (!object || object->type != ObjectType_Cell) {
                 continue;
@@ -29,10 +40,19 @@ public:
             if (cell.cellState == CellState_UnderConstruction || !cell.neuralNetwork) {
                 continue;
             }
-            calcInput(object, inputs);
-            __syncthreads();
-            calcOutput(object, inputs);
-            __syncthreads();
+            if constexpr (Form == WarpForm::Lanes) {
+                calcInput(object, inputs, static_cast<int>(threadIdx.x));
+                __syncthreads();
+                calcOutput(object, inputs, static_cast<int>(threadIdx.x));
+                __syncthreads();
+            } else {
+                for (int lane = 0; lane < 32; ++lane) {
+                    calcInput(object, inputs, lane);
+                }
+                for (int lane = 0; lane < 32; ++lane) {
+                    calcOutput(object, inputs, lane);
+                }
+            }
         }
     }
 
@@ -115,10 +135,9 @@ private:
 
     __device__ __inline__ static bool isBeingAttacked(Cell const& cell) { return cell.event == CellEvent_Attacked && cell.eventCounter != 0; }
 
-    __device__ __inline__ static void calcInput(Object* object, float* inputs)
+    __device__ __inline__ static void calcInput(Object* object, float* inputs, int i)
     {
         auto const& cell = object->getCell();
-        auto i = static_cast<int>(threadIdx.x);
         if (i < STANDARD_NEURONS_PER_CELL) {
             float sum = 0;
             for (int k = 0; k < object->numConnections; ++k) {
@@ -143,9 +162,8 @@ private:
         }
     }
 
-    __device__ __inline__ static void calcOutput(Object* object, float const* inputs)
+    __device__ __inline__ static void calcOutput(Object* object, float const* inputs, int i)
     {
-        auto i = static_cast<int>(threadIdx.x);
         if (i >= NEURONS_PER_CELL) {
             return;
         }

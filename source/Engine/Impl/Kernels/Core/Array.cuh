@@ -7,6 +7,13 @@
 #include "Engine/Impl/CudaMemoryManager.h"
 #include "Engine/Impl/DeviceCopy.h"
 
+// The bytes first ... last of an entry that a loop reads, for prefetching.
+struct PrefetchedBytes
+{
+    int first;
+    int last;
+};
+
 // A device array of fixed capacity whose entries are reserved by atomic additions. The four cells are
 // allocated once; resizing replaces only the element buffer and never copies content (garbage collection
 // moves content between buffers). Counts are read as 32-bit by the kernels.
@@ -23,15 +30,17 @@ struct Array
 
     // For arrays of pointers. The CPU backend runs the threads of a block one after another, so the entry
     // that the thread four places later visits is fetched while this one works; a GPU hides the latency
-    // itself.
-    __device__ __inline__ void prefetchForLaterThread(int index, int lastIndex) const
+    // itself. bytes names the part of the entry that the loop reads: entries need not be aligned to a cache
+    // line, so a part of up to 64 bytes may lie in two lines, and fetching more than the loop reads costs
+    // memory bandwidth that the per-object loops are short of.
+    __device__ __inline__ void prefetchForLaterThread(int index, int lastIndex, PrefetchedBytes bytes = {0, 0}) const
     {
-#ifndef __CUDACC__
-        if (index + 4 <= lastIndex) {
-            __builtin_prefetch((*data)[index + 4]);
-        }
-#endif
+        prefetchEntry(min(index + 4, lastIndex), bytes);
     }
+
+    // The same for one thread's loop over consecutive entries: the entry sixteen steps ahead.
+    __device__ __inline__ void prefetchForLaterStep(int index, int lastIndex, PrefetchedBytes bytes) const { prefetchEntry(min(index + 16, lastIndex), bytes); }
+
     __device__ __inline__ int getNumEntries() const { return static_cast<int>(*numEntries); }
     __device__ __inline__ int getNumOrigEntries() const { return static_cast<int>(*numOrigEntries); }
     __device__ __inline__ uint64_t getCapacity() const { return *capacity; }
@@ -133,6 +142,17 @@ struct Array
     uint64_t getCapacity_host() const { return readDeviceValue(capacity); }
     uint64_t getNumEntries_host() const { return readDeviceValue(numEntries); }
     void setNumEntries_host(uint64_t value) { writeDeviceValue(numEntries, value); }
+
+private:
+    // Without a branch here, GCC cannot split the prefetches off into a function part that it then drops.
+    __device__ __inline__ void prefetchEntry(int index, PrefetchedBytes bytes) const
+    {
+#ifndef __CUDACC__
+        auto entry = reinterpret_cast<char const*>((*data)[index]);
+        __builtin_prefetch(entry + bytes.first);
+        __builtin_prefetch(entry + bytes.last);
+#endif
+    }
 };
 
 // Byte memory from which the variable-sized records are carved; nothing is returned within a time step.

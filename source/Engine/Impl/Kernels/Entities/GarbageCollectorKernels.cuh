@@ -13,6 +13,7 @@
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Core/WarpForm.cuh"
 
 namespace GarbageCollectorDetail
 {
@@ -92,8 +93,9 @@ namespace GarbageCollectorDetail
     // Contiguous ranges per block and per thread with a block-wide prefix over the survivors: the array keeps
     // its order within a block and blocks lie in the order of their reservations, so neighbouring objects stay
     // neighbours in memory from step to step (the fluid neighbour walk depends on that locality). A block with
-    // only a few entries lets its first thread do them alone and skips the barriers, which cost a fiber switch
-    // per thread on the CPU backend; the condition is the same for every thread of the block.
+    // only a few entries, and every block in the CPU form, lets its first thread do them alone and skips the
+    // barriers, which cost a fiber switch per thread on the CPU backend; the condition is the same for every
+    // thread of the block.
     template <typename T>
     __device__ __inline__ void compactPointers(Array<T>& source, Array<T>& target)
     {
@@ -103,7 +105,7 @@ namespace GarbageCollectorDetail
         __shared__ T* blockTarget;
 
         auto blockPartition = calcBlockPartition(source.getNumEntries());
-        if (blockPartition.numElements <= MaxEntriesForFirstThread) {
+        if (DefaultWarpForm == WarpForm::SingleThread || blockPartition.numElements <= MaxEntriesForFirstThread) {
             compactBlockRangeByFirstThread(source, target, blockPartition);
             return;
         }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "Engine/Impl/Kernels/Core/Array.cuh"
 #include "Engine/Impl/Kernels/Core/AtomicHelpers.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/CellTypes/CellTypeProperties.cuh"
@@ -268,3 +270,16 @@ struct Object
 private:
     __device__ __inline__ void setFlag(uint8_t flag, bool value) { flags = value ? (flags | flag) : (flags & ~flag); }
 };
+
+// The parts of an object's record that per-object loops read, for Array::prefetchForLaterThread.
+namespace ObjectRecordPart
+{
+    // pos ... flags: what the grids copy of an object.
+    constexpr PrefetchedBytes Light{offsetof(Object, pos), offsetof(Object, flags)};
+    // type ... flags: what a loop reads to skip an object by its type, connections or flags.
+    constexpr PrefetchedBytes Kind{offsetof(Object, type), offsetof(Object, flags)};
+    // pos ... scratch: what the motion integration reads and writes.
+    constexpr PrefetchedBytes Motion{offsetof(Object, pos), offsetof(Object, scratch) + sizeof(uint64_t) - 1};
+    constexpr PrefetchedBytes Tag{offsetof(Object, tag), offsetof(Object, tag) + sizeof(uint64_t) - 1};
+    constexpr PrefetchedBytes Scratch{offsetof(Object, scratch), offsetof(Object, scratch) + sizeof(uint64_t) - 1};
+}

@@ -90,7 +90,7 @@ public:
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex);
+            objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Scratch);
             if (auto object = objects.at(index)) {
                 object->scratch = 0;
             }
@@ -126,7 +126,7 @@ public:
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex);
+            objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Scratch);
             auto object = objects.at(index);
             if (object && object->scratch != 0) {
                 deleteConnectionOneWay(object);

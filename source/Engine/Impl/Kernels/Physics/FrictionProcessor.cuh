@@ -48,7 +48,7 @@ public:
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex);
+            objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Light);
             auto object = objects.at(index);
             if (!object || object->isStatic()) {
                 continue;

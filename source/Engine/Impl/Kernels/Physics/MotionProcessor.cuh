@@ -28,7 +28,7 @@ public:
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex);
+            objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Motion);
             auto object = objects.at(index);
             if (!object) {
                 continue;
@@ -50,7 +50,7 @@ public:
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex);
+            objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Motion);
             auto object = objects.at(index);
             if (!object || object->isStatic()) {
                 continue;
@@ -75,7 +75,7 @@ public:
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex);
+            objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Motion);
             auto object = objects.at(index);
             if (!object) {
                 continue;
@@ -98,7 +98,7 @@ public:
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex);
+            objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Motion);
             auto object = objects.at(index);
             if (!object || object->isStatic()) {
                 continue;

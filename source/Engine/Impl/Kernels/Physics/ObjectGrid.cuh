@@ -127,6 +127,7 @@ private:
     {
         for (int offset = 0; offset < numElements; ++offset) {
             auto index = firstIndex + offset;
+            objects.prefetchForLaterStep(index, firstIndex + numElements - 1, ObjectRecordPart::Light);
             auto object = objects.at(index);
             if (!object) {
                 touchedRange[offset] = 0;

@@ -18,6 +18,7 @@ public:
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Tag);
             data.objectGrid.resetRecordLink(index);
             if (auto object = objects.at(index)) {
                 object->tag = 0;
@@ -40,7 +41,7 @@ public:
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex);
+            objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Kind);
             auto object = objects.at(index);
             if (!object || object->isStatic() || object->type == ObjectType_Solid || object->type == ObjectType_Fluid) {
                 continue;
