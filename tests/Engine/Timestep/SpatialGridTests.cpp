@@ -48,6 +48,13 @@ namespace
         data.objectGrid.set_block<Form>(objects, calcBlockPartition(objects.getNumOrigEntries()));
     }
 
+    template <WarpForm Form>
+    __global__ void cudaInsertIntoSolidGrid(SimulationData data)
+    {
+        auto& objects = data.entities.objects;
+        data.solidGrid.set_block<Form>(objects, calcBlockPartition(objects.getNumOrigEntries()));
+    }
+
     // The grid as (cell, record) pairs found by walking the touched cells, and the touched cells.
     struct ObjectGridSnapshot
     {
@@ -245,6 +252,57 @@ TEST_F(SpatialGridTests, bothInsertionFormsBuildTheSameGrid)
         auto singleThread = buildWith(cudaInsertIntoObjectGrid<WarpForm::SingleThread>, launch);
         EXPECT_EQ(150u, lanes.first.size());
         EXPECT_EQ(150u, lanes.second.size());
+        EXPECT_EQ(lanes, singleThread);
+    }
+}
+
+// In the single-thread form lane 0 inserts the solids of its warp; both forms must mark the same cells and
+// blocks and find the same reach, also for blocks that end inside a warp.
+TEST_F(SpatialGridTests, bothSolidInsertionFormsMarkTheSameCells)
+{
+    struct LaunchCase
+    {
+        int numBlocks;
+        int blockSize;
+    };
+    struct Marks
+    {
+        std::vector<bool> anySet;
+        std::vector<bool> nearBlock;
+        float maxReach;
+        bool operator==(Marks const&) const = default;
+    };
+    auto buildWith = [&](auto kernel, LaunchCase launch) {
+        std::vector<TestObject> objects;
+        for (int i = 0; i < 150; ++i) {
+            auto type = i % 3 == 0 ? ObjectType_Fluid : ObjectType_Solid;
+            objects.push_back({.type = type, .pos = {0.5f + toFloat(i % 13) * 3.1f, 0.5f + toFloat(i / 13) * 4.3f}, .vel = {0.01f * toFloat(i), 0}});
+        }
+        addObjects(objects);
+        launchAndWait(cudaBuildGrids, 1, 1, _data);
+        launchAndWait(kernel, launch.numBlocks, launch.blockSize, _data);
+        std::vector<SolidQuery> cellQueries;
+        for (int y = 0; y < WorldHeight; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                cellQueries.push_back({x, x, y, y});
+            }
+        }
+        Marks result;
+        for (auto const& query : runQueries(cudaQuerySolids, _data, cellQueries)) {
+            result.anySet.push_back(query.anySet);
+            result.nearBlock.push_back(query.nearBlock);
+        }
+        result.maxReach = readDeviceValue(_data.solidGrid.maxReach);
+        TearDown();
+        SetUp();
+        return result;
+    };
+    for (auto launch : {LaunchCase{3, 8}, LaunchCase{2, 64}, LaunchCase{5, 40}, LaunchCase{1, 33}, LaunchCase{200, 64}}) {
+        SCOPED_TRACE(testing::Message() << launch.numBlocks << " x " << launch.blockSize);
+        auto lanes = buildWith(cudaInsertIntoSolidGrid<WarpForm::Lanes>, launch);
+        auto singleThread = buildWith(cudaInsertIntoSolidGrid<WarpForm::SingleThread>, launch);
+        EXPECT_EQ(100, std::count(lanes.anySet.begin(), lanes.anySet.end(), true));
+        EXPECT_GT(lanes.maxReach, 0.0f);
         EXPECT_EQ(lanes, singleThread);
     }
 }

@@ -52,6 +52,22 @@ __device__ __inline__ PartitionData calcThreadBlockPartition(int n)
     return calcPartition(n, threadIdx.x, blockDim.x);
 }
 
+// The entries of calcThreadBlockPartition(n) of all threads of the calling thread's warp, for the lane that
+// does its warp's work alone.
+__device__ __inline__ PartitionData calcWarpShareOfThreadBlockPartition(int n)
+{
+    auto firstThread = static_cast<int>(threadIdx.x / 32 * 32);
+    auto lastThread = min(firstThread + 31, static_cast<int>(blockDim.x) - 1);
+    auto first = calcPartition(n, firstThread, static_cast<int>(blockDim.x));
+    auto last = calcPartition(n, lastThread, static_cast<int>(blockDim.x));
+    PartitionData result;
+    result.startIndex = first.startIndex;
+    result.endIndex = last.endIndex;
+    result.numElements = last.endIndex - first.startIndex + 1;
+    result.stride = 1;
+    return result;
+}
+
 // A warp is min(32, block size) threads of one block.
 __device__ __inline__ PartitionData calcWarpPartition(int n)
 {

@@ -88,11 +88,8 @@ struct ObjectGrid
             if (threadIdx.x % 32 != 0) {
                 return;
             }
-            auto lastThread = min(threadIdx.x + 31, blockDim.x - 1);
-            auto first = calcPartition(blockPartition.numElements, static_cast<int>(threadIdx.x), static_cast<int>(blockDim.x));
-            auto last = calcPartition(blockPartition.numElements, static_cast<int>(lastThread), static_cast<int>(blockDim.x));
-            auto numElements = last.endIndex - first.startIndex + 1;
-            insertRange(objects, blockPartition.startIndex + first.startIndex, numElements, touchedCells.getSubArray(numElements));
+            auto warpShare = calcWarpShareOfThreadBlockPartition(blockPartition.numElements);
+            insertRange(objects, blockPartition.startIndex + warpShare.startIndex, warpShare.numElements, touchedCells.getSubArray(warpShare.numElements));
         }
     }
 

@@ -10,6 +10,7 @@
 #include "Engine/Impl/Kernels/Core/Float2Operators.cuh"
 #include "Engine/Impl/Kernels/Entities/Object.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Core/WarpForm.cuh"
 #include "Engine/Impl/Kernels/Core/WorldGeometry.cuh"
 
 // Occupied unit cells in bit masks: one 64-bit mask per 8 x 8 tile (tiles reach 24 cells beyond the world
@@ -168,10 +169,19 @@ struct SolidGrid
         return *maxReach + 0.5f + 0.4f * cudaSimulationParameters.timestepSize.baseValue;
     }
 
-    // Inserts the block's share of the solids; every thread of the block must call it.
+    // Inserts the block's share of the solids; every thread of the block must call it. In the single-thread
+    // form lane 0 inserts for its warp, as in the object grid; the marks and the reach do not depend on the
+    // order of insertion.
+    template <WarpForm Form = DefaultWarpForm>
     __device__ __inline__ void set_block(Array<Object*>& objects, PartitionData const& blockPartition)
     {
-        auto threadPartition = calcThreadBlockPartition(blockPartition.numElements);
+        if constexpr (Form == WarpForm::SingleThread) {
+            if (threadIdx.x % 32 != 0) {
+                return;
+            }
+        }
+        auto threadPartition = Form == WarpForm::Lanes ? calcThreadBlockPartition(blockPartition.numElements)
+                                                       : calcWarpShareOfThreadBlockPartition(blockPartition.numElements);
         for (int offset = threadPartition.startIndex; offset <= threadPartition.endIndex; ++offset) {
             auto object = objects.at(blockPartition.startIndex + offset);
             if (!object || object->type != ObjectType_Solid) {
