@@ -10,6 +10,10 @@ namespace
     // cores while the engine is idle.
     constexpr auto SpinBeforeSleep = std::chrono::microseconds(200);
 
+    // Past the gaps between the launches of a time step, a waiting worker lets other threads have its
+    // core: on a loaded machine one of them may be a worker preempted in a block that its launch waits for.
+    constexpr auto SpinBeforeYield = std::chrono::microseconds(20);
+
     // A worker claims chunks of at most an eighth of its even share of the grid: cheap blocks need chunks,
     // where a claim per block would cost more than it balances.
     constexpr uint64_t MinChunksPerWorker = 8;
@@ -140,15 +144,19 @@ void WorkerPool::runBlocks(BlockExecutor& executor, uint32_t launchNumber, int s
     uint64_t numDone = 0;
     uint64_t block = 0;
     for (;;) {
-        if (!tryTakeBlock(ownSlot, block) && !(tryClaimChunk(launchNumber, ownSlot) && tryTakeBlock(ownSlot, block))
-            && !tryStealBlock(slotIndex, block)) {
-            break;
+        if (!tryTakeBlock(ownSlot, block)) {
+            // The blocks run so far count before the worker looks for more: preempted from here on, it
+            // holds up nothing.
+            if (numDone > 0) {
+                _numDoneBlocks.fetch_add(numDone, std::memory_order_release);
+                numDone = 0;
+            }
+            if (!(tryClaimChunk(launchNumber, ownSlot) && tryTakeBlock(ownSlot, block)) && !tryStealBlock(slotIndex, block)) {
+                return;
+            }
         }
         runBlock(executor, block);
         ++numDone;
-    }
-    if (numDone > 0) {
-        _numDoneBlocks.fetch_add(numDone, std::memory_order_release);
     }
 }
 
@@ -186,16 +194,25 @@ void WorkerPool::runHelper(int slotIndex)
 
 uint32_t WorkerPool::waitForNextLaunch(uint32_t seenGeneration)
 {
-    auto const spinEnd = std::chrono::steady_clock::now() + SpinBeforeSleep;
+    auto const start = std::chrono::steady_clock::now();
+    auto yielding = false;
     for (int round = 0;; ++round) {
         auto const generation = _generation.load(std::memory_order_acquire);
         if (generation != seenGeneration) {
             return generation;
         }
-        if (round % 64 == 63 && std::chrono::steady_clock::now() > spinEnd) {
-            break;
+        if (yielding || round % 64 == 63) {
+            auto const waited = std::chrono::steady_clock::now() - start;
+            if (waited > SpinBeforeSleep) {
+                break;
+            }
+            yielding = waited > SpinBeforeYield;
         }
-        _mm_pause();
+        if (yielding) {
+            std::this_thread::yield();
+        } else {
+            _mm_pause();
+        }
     }
     _sleeping.fetch_add(1);
     _generation.wait(seenGeneration);

@@ -13,15 +13,16 @@
 
 // The worker threads that run the blocks of a launch. The launching thread works as one of them, so with
 // one worker everything runs on the caller in block order (deterministic). Idle workers spin briefly for the
-// next launch (the engine launches kernels back to back) and then sleep on a futex.
+// next launch (the engine launches kernels back to back), then yield their core for a while, and then
+// sleep on a futex.
 //
 // A worker claims a chunk of blocks from one claim word (the launch's number beside the next block; the
 // chunks shrink with the blocks left) into a slot of its own and takes the chunk's blocks from its slot one
 // at a time. A worker that finds no chunk left takes blocks from the slots of the others, so a worker that
 // is preempted holds up only the block it is running. The launch is over when every block is counted as
-// done; a worker adds the blocks it ran when it finds no work left. A worker that was woken but preempted
-// before it took a block holds up nothing: when it runs again, the claim word tells it that its launch is
-// over. A worker reads the launch only after it took one of its blocks, and the launcher does not change
+// done; a worker adds the blocks it ran whenever its slot runs dry, before it looks for more. A worker
+// that was woken but preempted before it took a block holds up nothing: when it runs again, the claim
+// word tells it that its launch is over. A worker reads the launch only after it took one of its blocks, and the launcher does not change
 // the launch before all blocks are counted.
 //
 // One launch at a time; the runtime's lock serialises launches.
