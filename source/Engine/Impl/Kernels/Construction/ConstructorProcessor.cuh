@@ -87,9 +87,14 @@ public:
     static constexpr float SearchRadiusForConnections = 5.0f;
     static constexpr float PreviewOffspringShiftY = 66.0f;
 
-    // One constructor cell per block; every thread of the block calls it.
+    // One constructor cell per block; every thread of the block calls it. A block without a constructor
+    // cell leaves before the copy of the world record and the barrier, which cost far more than the scan on
+    // the CPU backend; every thread of the block finds the same.
     __device__ __inline__ static void checkReadyAndMutate(SimulationData& originalData, SimulationStatistics& statistics, bool preview)
     {
+        if (!hasConstructorCell(originalData.entities.objects, calcBlockPartition(originalData.entities.objects.getNumOrigEntries()))) {
+            return;
+        }
         __shared__ SimulationData data;
         if (threadIdx.x == 0) {
             data = originalData;
@@ -101,7 +106,7 @@ public:
         auto partition = calcBlockPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
             auto object = objects.at(index);
-            if (!object || object->type != ObjectType_Cell || !object->typeData.cell.hasConstructor) {
+            if (!isConstructorCell(object)) {
                 continue;
             }
             checkReadyAndMutateCell(data, statistics, object, preview);
@@ -129,6 +134,21 @@ public:
     }
 
 private:
+    __device__ __inline__ static bool isConstructorCell(Object const* object)
+    {
+        return object && object->type == ObjectType_Cell && object->typeData.cell.hasConstructor;
+    }
+
+    __device__ __inline__ static bool hasConstructorCell(Array<Object*>& objects, PartitionData const& partition)
+    {
+        for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
+            if (isConstructorCell(objects.at(index))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Readiness and mutation
 
     __device__ __inline__ static void
