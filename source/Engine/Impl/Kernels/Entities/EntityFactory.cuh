@@ -9,7 +9,7 @@
 #include "Engine/Impl/Kernels/Construction/GeneGraphProcessor.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Transfer/TOs.cuh"
-#include "Engine/Impl/Kernels/Transfer/TOConversion.cuh"
+#include "Engine/Impl/Kernels/Transfer/TOFields.cuh"
 #include "Engine/Impl/Kernels/Core/WorldGeometry.cuh"
 
 // What the constructor determines for a cell that it builds from a genome node.
@@ -49,27 +49,16 @@ public:
 
     __device__ __inline__ Genome* createGenomeFromTO(TOs const& to, uint64_t genomeIndex)
     {
-        auto const& genomeTO = to.genomes[genomeIndex];
+        auto& genomeTO = to.genomes[genomeIndex];
         auto genome = _entities.heap.getTypedSubArray<Genome>(1);
-        genome->id = genomeTO.id;
-        memcpy(genome->name, genomeTO.name, sizeof(genome->name));
-        genome->frontAngle = genomeTO.frontAngle;
-        genome->resistanceToInjection = genomeTO.resistanceToInjection != 0;
-        genome->applyMetaMutations = genomeTO.applyMetaMutations != 0;
-        genome->mutationRates = genomeTO.mutationRates;
+        transferFields(FromTO{}, *genome, genomeTO);
         genome->tag = 0;
-        genome->numGenes = genomeTO.numGenes;
         genome->genes = createEmptyGenes(genomeTO.numGenes);
         for (int g = 0; g < genome->numGenes; ++g) {
-            auto const& geneTO = to.genes[genomeTO.geneArrayIndex + g];
+            auto& geneTO = to.genes[genomeTO.geneArrayIndex + g];
             auto& gene = genome->genes[g];
-            memcpy(gene.name, geneTO.name, sizeof(gene.name));
-            gene.shape = geneTO.shape;
-            gene.stiffness = geneTO.stiffness;
-            gene.connectionDistance = geneTO.connectionDistance;
-            gene.homogeneousCellType = geneTO.homogeneousCellType != 0;
+            transferFields(FromTO{}, gene, geneTO);
             gene.transitiveNumCells = 0;
-            gene.numNodes = geneTO.numNodes;
             gene.nodes = createEmptyNodes(geneTO.numNodes);
             for (int n = 0; n < gene.numNodes; ++n) {
                 setNodeFromTO(to, to.nodes[geneTO.nodeArrayIndex + n], gene.nodes[n]);
@@ -117,9 +106,7 @@ public:
         slot = particle;
         particle->id = energyTO.id;
         particle->pos = _geometry.getCorrectedPosition({energyTO.pos.x, energyTO.pos.y});
-        particle->vel = {energyTO.vel.x, energyTO.vel.y};
-        particle->energy = energyTO.energy;
-        particle->color = energyTO.color;
+        transferFields(FromTO{}, *particle, const_cast<EnergyTO&>(energyTO));
         particle->lastAbsorber = nullptr;
         particle->lock = 0;
         particle->selected = selected ? 1 : 0;
@@ -166,44 +153,16 @@ public:
 
     __device__ __inline__ void changeObjectFromTO(TOs const& to, ObjectTO const& objectTO, Object* object)
     {
-        object->id = objectTO.id;
         object->pos = _geometry.getCorrectedPosition({objectTO.pos.x, objectTO.pos.y});
-        object->vel = {objectTO.vel.x, objectTO.vel.y};
-        object->stiffness = objectTO.stiffness;
-        object->color = objectTO.color;
         object->setStatic(objectTO.isStatic());
         object->setSticky(objectTO.isSticky());
-        object->type = objectTO.objectType;
-        auto const& typeTO = objectTO.typeData;
-        switch (objectTO.objectType) {
-        case ObjectType_Solid:
-            object->typeData.solid.energy = typeTO.solid.energy;
-            break;
-        case ObjectType_Fluid:
-            object->typeData.fluid.energy = typeTO.fluid.energy;
-            object->typeData.fluid.glow = typeTO.fluid.glow;
-            break;
-        case ObjectType_FreeCell:
-            object->typeData.freeCell.energy = typeTO.freeCell.energy;
-            object->typeData.freeCell.age = typeTO.freeCell.age;
-            break;
-        default:
-            changeCellFromTO(to, objectTO, object);
-            break;
-        }
+        auto cellLinks = [&](Cell& cell, CellTO const& cellTO) { setCellLinksFromTO(to, objectTO, cellTO, cell); };
+        transferFields(FromTO{}, *object, const_cast<ObjectTO&>(objectTO), cellLinks);
     }
 
     __device__ __inline__ void changeCreatureFromTO(CreatureTO const& creatureTO, Creature* creature)
     {
-        creature->ancestorId = creatureTO.ancestorId;
-        creature->generation = creatureTO.generation;
-        creature->numCells = creatureTO.numCells;
-        creature->mutationState = creatureTO.mutationState;
-        creature->lineageId = creatureTO.lineageId;
-        creature->accumulatedMutations = creatureTO.accumulatedMutations;
-        creature->accumulatedMutationsInLineage = creatureTO.accumulatedMutationsInLineage;
-        creature->headUpdateId = creatureTO.headUpdateId;
-        creature->nextConstructionId = creatureTO.nextConstructionId;
+        transferFields(FromTO{}, *creature, const_cast<CreatureTO&>(creatureTO));
         creature->offspringUnconfirmed = 0;
         creature->inflowClaimCellId = VALUE_NOT_SET_UINT64;
         creature->initDetectedBy();
@@ -212,24 +171,14 @@ public:
     // Position is taken as given, without wrapping.
     __device__ __inline__ void changeEnergyFromTO(EnergyTO const& energyTO, Energy* particle)
     {
-        particle->energy = energyTO.energy;
         particle->pos = {energyTO.pos.x, energyTO.pos.y};
-        particle->vel = {energyTO.vel.x, energyTO.vel.y};
-        particle->color = energyTO.color;
+        transferFields(FromTO{}, *particle, const_cast<EnergyTO&>(energyTO));
     }
 
     __device__ __inline__ void changeSpawningPointFromTO(TOs const& to, SpawningPointTO const& pointTO, SpawningPoint* point)
     {
         point->pos = _geometry.getCorrectedPosition({pointTO.pos.x, pointTO.pos.y});
-        point->vel = {pointTO.vel.x, pointTO.vel.y};
-        point->mode = pointTO.mode;
-        point->separation = pointTO.separation != 0;
-        point->restrictToColors = pointTO.restrictToColors;
-        point->numGenomes = static_cast<int32_t>(pointTO.numGenomes);
-        point->interval = max(pointTO.interval, 1u);
-        point->numConcatenations = max(static_cast<int32_t>(pointTO.numConcatenations), 1);
-        point->autoTriggerInterval = max(pointTO.autoTriggerInterval, 1u);
-        point->maxNumGenomes = max(pointTO.maxNumGenomes, 1u);
+        transferFields(FromTO{}, *point, const_cast<SpawningPointTO&>(pointTO));
         point->genomeCapacity = pointTO.numGenomes;
         point->genomes = _entities.heap.getTypedSubArray<SpawningPointGenome>(pointTO.numGenomes);
         auto genomeTOs = reinterpret_cast<SpawningPointGenomeTO const*>(to.heap + pointTO.genomesOffset);
@@ -238,8 +187,6 @@ public:
             point->genomes[i] = {
                 _entities.heap.atType<Genome>(to.genomes[genomeTO.genomeIndex].deviceGenomeOffset), genomeTO.lineageId, genomeTO.generation};
         }
-        point->color = pointTO.color;
-        point->radius = pointTO.radius;
         point->uptakeKey = 0;
         point->seedPresent = 0;
     }
@@ -550,40 +497,14 @@ private:
         cell.highlightIntensity = 0;
     }
 
-    __device__ __inline__ void changeCellFromTO(TOs const& to, ObjectTO const& objectTO, Object* object)
+    // What a cell takes from its record beyond the cell's fields: rendering data computed from them, the network
+    // and the signal entries on the world heap, the spawning point of a seed and a constructor's initial state.
+    __device__ __inline__ void setCellLinksFromTO(TOs const& to, ObjectTO const& objectTO, CellTO const& cellTO, Cell& cell)
     {
-        auto const& cellTO = objectTO.typeData.cell;
-        auto& cell = object->typeData.cell;
-        cell.usableEnergy = cellTO.usableEnergy;
-        cell.rawEnergy = cellTO.rawEnergy;
-        cell.frontAngle = cellTO.frontAngle;
-        cell.age = cellTO.age;
-        cell.cellState = cellTO.cellState;
-        cell.activationTime = cellTO.activationTime;
-        cell.nodeIndex = cellTO.nodeIndex;
-        cell.geneIndex = cellTO.geneIndex;
-        cell.constructionId = cellTO.constructionId;
-        cell.concatenationIndex = cellTO.concatenationIndex;
-        cell.branchIndex = cellTO.branchIndex;
-        cell.lastUpdate = cellTO.lastUpdate;
-        cell.headUpdateId = cellTO.headUpdateId;
-        cell.headCell = cellTO.headCell != 0;
-        cell.event = cellTO.event;
-        cell.eventCounter = cellTO.eventCounter;
-        cell.eventPos = {cellTO.eventPos.x, cellTO.eventPos.y};
-        cell.highlightIntensity = cellTO.highlightIntensity;
-        for (int i = 0; i < STANDARD_NEURONS_PER_CELL; ++i) {
-            cell.neuralActivity[i] = cellTO.signals[i];
-        }
-        for (int i = 0; i < MEMORY_NEURONS_PER_CELL; ++i) {
-            cell.neuralActivity[STANDARD_NEURONS_PER_CELL + i] = cellTO.memory[i];
-        }
-        cell.cellType = cellTO.cellType;
-        TOConversion::setCellTypePropertiesFromTO(cellTO.cellType, cellTO.cellTypeData, cell.cellTypeData);
         cell.initRenderingData();
 
         auto network = _entities.heap.getTypedSubArray<NeuralNet>(1);
-        TOConversion::setNeuralNetFromTO(*reinterpret_cast<NeuralNetTO const*>(to.heap + cellTO.neuralNetworkOffset), *network);
+        transferFields(FromTO{}, *network, *reinterpret_cast<NeuralNetTO*>(to.heap + cellTO.neuralNetworkOffset));
         cell.neuralNetwork = network;
 
         if (cellTO.cellType == CellType_Memory) {
@@ -592,50 +513,24 @@ private:
             copyDataToHeap(to.heap + memoryTO.signalEntriesOffset, memoryTO.numSignalEntries * sizeof(SignalEntry), memory.signalEntries);
         }
 
-        cell.hasConstructor = cellTO.hasConstructor != 0;
         if (cell.hasConstructor) {
-            auto const& constructorTO = cellTO.constructor;
             auto& constructor = cell.constructor;
             constructor.spawningPointIndex = getSpawningPointIndex(to, objectTO, constructor.spawningPointIndex);
-            constructor.autoTriggerInterval = constructorTO.autoTriggerInterval;
-            constructor.constructionAngle = constructorTO.constructionAngle;
-            constructor.provideEnergy = constructorTO.provideEnergy;
-            constructor.reservedEnergy = constructorTO.reservedEnergy;
-            constructor.separation = constructorTO.separation != 0;
-            constructor.numBranches = constructorTO.numBranches;
-            constructor.numConcatenations = static_cast<int32_t>(constructorTO.numConcatenations);
-            constructor.geneIndex = constructorTO.geneIndex;
-            constructor.lastConstructedCellId = constructorTO.lastConstructedCellId;
-            constructor.currentOffspring = constructorTO.currentOffspring;
             constructor.offspringCreature = nullptr;
             constructor.needsExternalEnergy = false;
             constructor.readyToConstruct = false;
         }
     }
 
-    __device__ __inline__ void setNodeFromTO(TOs const& to, NodeTO const& nodeTO, Node& node)
+    __device__ __inline__ void setNodeFromTO(TOs const& to, NodeTO& nodeTO, Node& node)
     {
-        node.referenceAngle = nodeTO.referenceAngle;
-        node.color = nodeTO.color;
-        node.restartConstruction = nodeTO.restartConstruction != 0;
-        TOConversion::setNeuralNetFromTO(nodeTO.neuralNetwork, node.neuralNetwork);
-        node.cellType = nodeTO.cellType;
-        TOConversion::setNodePropertiesFromTO(nodeTO.cellType, nodeTO.cellTypeData, node.cellTypeData);
+        transferFields(FromTO{}, node, nodeTO);
         if (nodeTO.cellType == CellType_Memory) {
             auto const& memoryTO = nodeTO.cellTypeData.memory;
             auto& memory = node.cellTypeData.memory;
             copyDataToHeap(
                 to.heap + memoryTO.signalEntriesOffset, memoryTO.numSignalEntries * sizeof(SignalEntryGenome), memory.signalEntries);
         }
-        node.hasConstructor = nodeTO.hasConstructor != 0;
-        auto const& constructorTO = nodeTO.constructor;
-        node.constructor.autoTriggerInterval = constructorTO.autoTriggerInterval;
-        node.constructor.geneIndex = constructorTO.geneIndex;
-        node.constructor.constructionAngle = constructorTO.constructionAngle;
-        node.constructor.provideEnergy = constructorTO.provideEnergy;
-        node.constructor.separation = constructorTO.separation != 0;
-        node.constructor.numBranches = constructorTO.numBranches;
-        node.constructor.numConcatenations = static_cast<int32_t>(constructorTO.numConcatenations);
     }
 
     // The node's properties of its cell type, with the initial values of what only a living cell has.
