@@ -19,7 +19,8 @@ namespace
         void* pointers[64];
     };
 
-    __global__ void cudaEmpty() {}
+    __global__ void cudaEmpty()
+    {}
 
     __global__ void cudaTouchWorldRecord(WorldRecord world, int numEntries)
     {
@@ -60,8 +61,8 @@ namespace
 
     void setThreadCounters(benchmark::State& state, int64_t threadsPerIteration)
     {
-        state.counters["per_thread"] =
-            benchmark::Counter(static_cast<double>(threadsPerIteration), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        state.counters["per_thread"] = benchmark::Counter(
+            static_cast<double>(threadsPerIteration), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     }
 
     template <auto Kernel, typename... Args>

@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
-#include "HeadlessGui.h"
 #include "Gui/GenomeViews/GeneGraphLayout.h"
 #include "Gui/GenomeViews/GeneGraphView.h"
+#include "HeadlessGui.h"
 
 // The gene network of a large genome, laid out and drawn by Dear ImGui without a GPU: what the view costs
 // on the main thread in every frame in which it is shown.

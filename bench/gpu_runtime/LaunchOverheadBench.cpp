@@ -13,7 +13,8 @@ namespace
     constexpr int EngineGridSize = 1024;
     constexpr int BlockSizes[] = {8, 32, 128};
 
-    __global__ void cudaEmpty() {}
+    __global__ void cudaEmpty()
+    {}
 
     __global__ void cudaEmptyWithBarrier()
     {
@@ -49,8 +50,7 @@ namespace
         for (auto const blockSize : BlockSizes) {
             auto const shape = std::to_string(EngineGridSize) + "x" + std::to_string(blockSize);
             BenchFigures::print("empty_launch_" + shape + "_ms", measureLaunchSeconds<cudaEmpty>(EngineGridSize, blockSize, 400) * 1e3, "ms");
-            BenchFigures::print(
-                "barrier_launch_" + shape + "_ms", measureLaunchSeconds<cudaEmptyWithBarrier>(EngineGridSize, blockSize, 100) * 1e3, "ms");
+            BenchFigures::print("barrier_launch_" + shape + "_ms", measureLaunchSeconds<cudaEmptyWithBarrier>(EngineGridSize, blockSize, 100) * 1e3, "ms");
         }
     }
 

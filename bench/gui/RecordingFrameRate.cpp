@@ -24,8 +24,7 @@ int main(int argc, char** argv)
     auto& controller = MainLoopController::get();
     auto& recorder = RecorderController::get();
     auto worldSize = SimulationFacade::get()->getWorldSize();
-    recorder.setWaypoints(
-        {{worldSize.x * 0.3f, worldSize.y * 0.3f, 4, 5, 1}, {worldSize.x * 0.7f, worldSize.y * 0.6f, 8, videoSeconds, 4}});
+    recorder.setWaypoints({{worldSize.x * 0.3f, worldSize.y * 0.3f, 4, 5, 1}, {worldSize.x * 0.7f, worldSize.y * 0.6f, 8, videoSeconds, 4}});
     recorder.setFps(30);
     recorder.setTimestepsPerSecond(60);
     recorder.setLoopFlight(false);

@@ -4,8 +4,8 @@
 #include <imgui.h>
 
 #include "Engine/Impl/SimulationFacadeImpl.h"
-#include "HeadlessGui.h"
 #include "Gui/Windows/Statistics/StatisticsWindow.h"
+#include "HeadlessGui.h"
 
 // Frames of the statistics window with a long whole history, laid out by Dear ImGui without a GPU: what a
 // frame costs on the main thread before rendering.
@@ -20,12 +20,22 @@ namespace
         for (int sample = 0; sample < NumSamples; ++sample) {
             auto time = 10.0 * sample;
             auto wave = static_cast<double>(sample % 977);
-            DataPoint point{.numCreatures = 100 + wave, .numGenomes = 90 + wave, .sumNumCells = 800 + wave, .sumGenerations = 50.0 * sample,
-                            .sumGenomeNodes = 400, .sumMeanMutationRates = 0.5, .energy = 5000 + wave, .createdCreatures = 3.0 * sample,
-                            .accumulatedMutations = 0.1 * sample, .accumulatedAttackEnergy = 2.0 * sample, .accumulatedMuscleDistance = 4.0 * sample};
+            DataPoint point{
+                .numCreatures = 100 + wave,
+                .numGenomes = 90 + wave,
+                .sumNumCells = 800 + wave,
+                .sumGenerations = 50.0 * sample,
+                .sumGenomeNodes = 400,
+                .sumMeanMutationRates = 0.5,
+                .energy = 5000 + wave,
+                .createdCreatures = 3.0 * sample,
+                .accumulatedMutations = 0.1 * sample,
+                .accumulatedAttackEnergy = 2.0 * sample,
+                .accumulatedMuscleDistance = 4.0 * sample};
             result.timeline.push_back({.time = time, .realTime = 1.7e9 + sample, .customizations = {{1, point}}});
             for (auto lineageId : lineageIds) {
-                result.lineageTimelines[lineageId].push_back({.time = time, .realTime = 1.7e9 + sample, .values = LineageDataPoint{.customizationMask = 1, .values = point}});
+                result.lineageTimelines[lineageId].push_back(
+                    {.time = time, .realTime = 1.7e9 + sample, .values = LineageDataPoint{.customizationMask = 1, .values = point}});
             }
         }
         return result;

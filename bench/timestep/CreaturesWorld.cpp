@@ -73,8 +73,7 @@ ContentDesc CreaturesWorld::create(bool withMutations)
     auto const origin = center - SeedSpacing * static_cast<float>(SeedsPerRow - 1) / 2;
     for (int index = 0; index < SeedsPerRow * SeedsPerRow; ++index) {
         RealVector2D position{
-            origin + SeedSpacing * static_cast<float>(index % SeedsPerRow) + 1.3f,
-            origin + SeedSpacing * static_cast<float>(index / SeedsPerRow) + 1.3f};
+            origin + SeedSpacing * static_cast<float>(index % SeedsPerRow) + 1.3f, origin + SeedSpacing * static_cast<float>(index / SeedsPerRow) + 1.3f};
         addSeed(result, genome, position, index + 1);
     }
     return result;

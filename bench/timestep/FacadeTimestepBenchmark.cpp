@@ -71,7 +71,8 @@ double runFacadeTimestepBenchmark(std::string const& world, double seconds, uint
     if (printChecksum) {
         std::printf("checksum: %016llx\n", static_cast<unsigned long long>(calcContentChecksum(facade->getSimulationData())));
     }
-    std::printf("world: %s through the simulation facade, worker threads: %d, time steps: %llu, seconds: %.2f\n",
+    std::printf(
+        "world: %s through the simulation facade, worker threads: %d, time steps: %llu, seconds: %.2f\n",
         world.c_str(),
         GpuRuntime::getNumWorkerThreads(),
         static_cast<unsigned long long>(numTimesteps),

@@ -83,8 +83,7 @@ ReferenceStepFigures runReferenceStep(int numThreads, int numSteps)
     if (std::string(KIVO_SPH_REFERENCE_PATH).empty()) {
         throw std::runtime_error("The SPH reference was not built: its source ../shared/bench/sph2d_reference.cpp was missing.");
     }
-    auto const output = runAndCapture(
-        {KIVO_SPH_REFERENCE_PATH, NumParticles, std::to_string(numSteps), NumNeighbours}, std::to_string(numThreads));
+    auto const output = runAndCapture({KIVO_SPH_REFERENCE_PATH, NumParticles, std::to_string(numSteps), NumNeighbours}, std::to_string(numThreads));
     auto const markerPosition = output.find(TotalMarker);
     if (markerPosition == std::string::npos) {
         throw std::runtime_error("The SPH reference printed no time per step:\n" + output);

@@ -67,7 +67,8 @@ namespace
         if (options.printChecksum) {
             std::printf("checksum: %016llx\n", static_cast<unsigned long long>(calcWorldChecksum(data)));
         }
-        std::printf("world: %s, worker threads: %d, time steps: %llu, seconds: %.2f\n",
+        std::printf(
+            "world: %s, worker threads: %d, time steps: %llu, seconds: %.2f\n",
             options.world.c_str(),
             GpuRuntime::getNumWorkerThreads(),
             static_cast<unsigned long long>(numTimesteps),
@@ -102,8 +103,7 @@ int main(int argc, char** argv)
         "write the time per kernel of the measured steps to this file (debug mode: every launch is synchronised)");
     app.add_option("--steps", options.fixedSteps, "measure this many time steps instead of --seconds");
     app.add_flag("--checksum", options.printChecksum, "print a hash of the objects after the measured steps");
-    app.add_option("--reference-steps", referenceSteps, "steps of the SPH reference run after the world (0: no reference run)")
-        ->check(CLI::NonNegativeNumber);
+    app.add_option("--reference-steps", referenceSteps, "steps of the SPH reference run after the world (0: no reference run)")->check(CLI::NonNegativeNumber);
     CLI11_PARSE(app, argc, argv);
 
     // The runtime reads the variable when it starts, which is at its first call below.

@@ -66,7 +66,8 @@ namespace
     bool reportThreadRunning = false;
 
     std::terminate_handler previousTerminateHandler = nullptr;
-    struct sigaction previousAbortAction {};
+    struct sigaction previousAbortAction
+    {};
     std::array<struct sigaction, FaultSignals.size()> previousFaultActions{};
     stack_t previousAlternateStack{};
 
@@ -358,7 +359,8 @@ namespace
 
         // The default action ends the process once the handler returns (the signal is blocked until then;
         // a fault would also re-raise itself when the instruction runs again).
-        struct sigaction defaultAction {};
+        struct sigaction defaultAction
+        {};
         defaultAction.sa_handler = SIG_DFL;
         sigemptyset(&defaultAction.sa_mask);
         sigaction(signal, &defaultAction, nullptr);
@@ -367,7 +369,8 @@ namespace
 
     void installHandler(int signal, void (*handler)(int, siginfo_t*, void*), struct sigaction* previous)
     {
-        struct sigaction action {};
+        struct sigaction action
+        {};
         action.sa_sigaction = handler;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK;
         sigemptyset(&action.sa_mask);

@@ -11,9 +11,15 @@ namespace
         return buffer;
     }
 
-    std::string toText(int value) { return std::to_string(value); }
+    std::string toText(int value)
+    {
+        return std::to_string(value);
+    }
 
-    std::string toText(bool value) { return value ? "true" : "false"; }
+    std::string toText(bool value)
+    {
+        return value ? "true" : "false";
+    }
 
     bool isMissing(boost::property_tree::ptree const& tree, std::string const& key)
     {

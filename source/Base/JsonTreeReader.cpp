@@ -33,8 +33,7 @@ void JsonTreeReader::checkNestingDepth(std::string_view text)
         } else if (character == '[' || character == '{') {
             if (++depth > MaxNestingDepth) {
                 throw std::runtime_error(
-                    "The JSON text nests objects and arrays deeper than " + std::to_string(MaxNestingDepth) + " levels (at byte " + std::to_string(i)
-                    + ").");
+                    "The JSON text nests objects and arrays deeper than " + std::to_string(MaxNestingDepth) + " levels (at byte " + std::to_string(i) + ").");
             }
         } else if (character == ']' || character == '}') {
             --depth;

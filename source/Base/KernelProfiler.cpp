@@ -24,7 +24,10 @@ namespace
         std::string const& text;
         int width;
     };
-    std::ostream& operator<<(std::ostream& stream, Left const& left) { return stream << std::left << std::setw(left.width) << left.text << std::right; }
+    std::ostream& operator<<(std::ostream& stream, Left const& left)
+    {
+        return stream << std::left << std::setw(left.width) << left.text << std::right;
+    }
 
     struct Fixed
     {
@@ -53,7 +56,10 @@ namespace
         return result;
     }
 
-    double share(double part, double whole) { return whole == 0 ? 0 : part * 100 / whole; }
+    double share(double part, double whole)
+    {
+        return whole == 0 ? 0 : part * 100 / whole;
+    }
 }
 
 KernelProfiler& KernelProfiler::get()
@@ -171,12 +177,14 @@ std::string KernelProfiler::createReport() const
         grand.totalNs += sums[i].totalNs;
     }
 
-    stream << Left{"category", 56} << std::setw(10) << "calls" << std::setw(14) << "total [ms]" << std::setw(21) << "share" << "\n";
+    stream << Left{"category", 56} << std::setw(10) << "calls" << std::setw(14) << "total [ms]" << std::setw(21) << "share"
+           << "\n";
     for (size_t i = 0; i < sums.size(); ++i) {
         stream << Left{CategoryLabels[i], 56} << std::setw(10) << sums[i].calls << Fixed{sums[i].totalNs / 1e6, 3, 14}
                << Fixed{share(sums[i].totalNs, grand.totalNs), 1, 20} << "%\n";
     }
-    stream << Left{"total", 56} << std::setw(10) << grand.calls << Fixed{grand.totalNs / 1e6, 3, 14} << std::setw(20) << "100.0" << "%\n";
+    stream << Left{"total", 56} << std::setw(10) << grand.calls << Fixed{grand.totalNs / 1e6, 3, 14} << std::setw(20) << "100.0"
+           << "%\n";
 
     for (size_t i = 0; i < _statsByCategory.size(); ++i) {
         if (_statsByCategory[i].empty()) {
@@ -186,17 +194,19 @@ std::string KernelProfiler::createReport() const
         std::sort(kernels.begin(), kernels.end(), [](auto const& a, auto const& b) { return a.second.totalNs > b.second.totalNs; });
 
         stream << "\n" << CategoryLabels[i] << "\n";
-        stream << Left{"#", 4} << Left{"kernel", 52} << std::setw(10) << "calls" << std::setw(14) << "total [ms]" << std::setw(12) << "avg [us]"
-               << std::setw(9) << "share" << std::setw(10) << "blocks" << std::setw(9) << "threads" << "\n";
+        stream << Left{"#", 4} << Left{"kernel", 52} << std::setw(10) << "calls" << std::setw(14) << "total [ms]" << std::setw(12) << "avg [us]" << std::setw(9)
+               << "share" << std::setw(10) << "blocks" << std::setw(9) << "threads"
+               << "\n";
         int row = 1;
         for (auto const& [name, kernel] : kernels) {
             auto averageUs = kernel.calls == 0 ? 0.0 : kernel.totalNs / 1000 / static_cast<double>(kernel.calls);
             stream << Left{std::to_string(row++), 4} << Left{name, 52} << std::setw(10) << kernel.calls << Fixed{kernel.totalNs / 1e6, 3, 14}
-                   << Fixed{averageUs, 1, 12} << Fixed{share(kernel.totalNs, sums[i].totalNs), 1, 8} << "%" << std::setw(9) << kernel.blocks
-                   << std::setw(9) << kernel.threads << "\n";
+                   << Fixed{averageUs, 1, 12} << Fixed{share(kernel.totalNs, sums[i].totalNs), 1, 8} << "%" << std::setw(9) << kernel.blocks << std::setw(9)
+                   << kernel.threads << "\n";
         }
         stream << Left{"", 4} << Left{"total", 52} << std::setw(10) << sums[i].calls << Fixed{sums[i].totalNs / 1e6, 3, 14} << std::setw(12) << ""
-               << std::setw(8) << "100.0" << "%\n";
+               << std::setw(8) << "100.0"
+               << "%\n";
     }
     return stream.str();
 }

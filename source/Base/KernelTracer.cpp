@@ -13,10 +13,8 @@ namespace
     constexpr int RingSize = 10;
     constexpr int FirstRingLine = 4;  // counted from 1
 
-    std::string const TitleLine =
-        "KIVO kernel trace. The next line is the most recent kernel call: if it is marked as running, that kernel did not return.";
-    std::string const RingHeaderLine =
-        "--- The last " + std::to_string(RingSize) + " calls follow as a ring, oldest first from the line stated above ---";
+    std::string const TitleLine = "KIVO kernel trace. The next line is the most recent kernel call: if it is marked as running, that kernel did not return.";
+    std::string const RingHeaderLine = "--- The last " + std::to_string(RingSize) + " calls follow as a ring, oldest first from the line stated above ---";
 
     std::string toFixedLine(std::string const& text)
     {

@@ -5,7 +5,10 @@
 
 namespace
 {
-    uint32_t toIntChannel(float value) { return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); }
+    uint32_t toIntChannel(float value)
+    {
+        return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
 }
 
 uint32_t Math::toIntColor(FloatColorRGB const& color)

@@ -16,7 +16,10 @@ namespace
         return std::string(table[NumberGenerator::get().getRandomInt(static_cast<uint32_t>(Size))]);
     }
 
-    bool isVowel(char c) { return std::string_view("aeiouy").find(c) != std::string_view::npos; }
+    bool isVowel(char c)
+    {
+        return std::string_view("aeiouy").find(c) != std::string_view::npos;
+    }
 
     std::string createSimulationNameCandidate()
     {
@@ -70,9 +73,8 @@ std::string NameGeneratorService::createGenomeName(std::unordered_set<std::strin
     return generateUniqueName(createGenomeNameCandidate, namesInUse);
 }
 
-std::string NameGeneratorService::generateUniqueName(
-    std::function<std::string()> const& candidateGenerator,
-    std::unordered_set<std::string> const& namesToAvoid)
+std::string
+NameGeneratorService::generateUniqueName(std::function<std::string()> const& candidateGenerator, std::unordered_set<std::string> const& namesToAvoid)
 {
     std::string name;
     for (int i = 0; i < MaxCandidates; ++i) {

@@ -48,8 +48,7 @@ bool VersionCheckService::isVersionValid(std::string const& version) const
             return isNumber(parts[0]) && isNumber(parts[1]) && isNumber(parts[2]);
         }
         if (parts.size() == 5) {
-            return isNumber(parts[0]) && isNumber(parts[1]) && isNumber(parts[2]) && (parts[3] == "alpha" || parts[3] == "beta")
-                && isNumber(parts[4]);
+            return isNumber(parts[0]) && isNumber(parts[1]) && isNumber(parts[2]) && (parts[3] == "alpha" || parts[3] == "beta") && isNumber(parts[4]);
         }
         return false;
     } catch (...) {

@@ -15,7 +15,8 @@ namespace
     std::atomic<bool> stopRequested = false;
     static_assert(std::atomic<bool>::is_always_lock_free);
 
-    struct sigaction previousInterruptAction{};
+    struct sigaction previousInterruptAction
+    {};
     bool handlerInstalled = false;
 
     bool isInputWaiting()
@@ -29,10 +30,12 @@ bool ConsoleInput::installCtrlHandler()
 {
     stopRequested.exchange(false);
 
-    struct sigaction interruptAction{};
+    struct sigaction interruptAction
+    {};
     interruptAction.sa_handler = ctrlHandler;
     sigemptyset(&interruptAction.sa_mask);
-    struct sigaction replaced{};
+    struct sigaction replaced
+    {};
     bool success = sigaction(SIGINT, &interruptAction, &replaced) == 0;
     if (success && !handlerInstalled) {
         previousInterruptAction = replaced;

@@ -79,8 +79,7 @@ void ConsoleStatusPanel::appendToLastMessage(std::string const& previousMessage,
     }
     _lastMessage += suffix;
     auto keptLines = _drawnLines;
-    write(createEraseSequence() + ConsoleStyle::moveUp(2) + _lastMessage + ConsoleStyle::clearLine() + ConsoleStyle::nextLine()
-          + ConsoleStyle::nextLine());
+    write(createEraseSequence() + ConsoleStyle::moveUp(2) + _lastMessage + ConsoleStyle::clearLine() + ConsoleStyle::nextLine() + ConsoleStyle::nextLine());
     update(keptLines, "");
 }
 

@@ -13,7 +13,7 @@ namespace ConsoleStyle
     bool isColored();
 
     // Terminal window size of stdout; 80 x 25 when it is not a terminal or reports no size.
-    int getWidth();  // clamped to 40..200
+    int getWidth();   // clamped to 40..200
     int getHeight();  // at least 1
 
     std::string foreground(ConsoleColor color);

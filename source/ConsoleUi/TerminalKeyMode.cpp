@@ -60,7 +60,8 @@ void TerminalKeyMode::enter()
     keySettings.c_cc[VMIN] = 0;
     keySettings.c_cc[VTIME] = 0;
 
-    struct sigaction restoring{};
+    struct sigaction restoring
+    {};
     restoring.sa_handler = restoreAndPassOn;
     sigemptyset(&restoring.sa_mask);
     for (size_t i = 0; i < RestoringSignals.size(); ++i) {

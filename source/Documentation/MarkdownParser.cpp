@@ -30,7 +30,10 @@ namespace
         return found != replacements.end() ? found->second : entity;
     }
 
-    std::string toString(MD_ATTRIBUTE const& attribute) { return std::string(attribute.text, attribute.size); }
+    std::string toString(MD_ATTRIBUTE const& attribute)
+    {
+        return std::string(attribute.text, attribute.size);
+    }
 
     // The state of one parse. md4c reports nested blocks and spans as enter/leave events; the collector
     // flattens them into the block list, so that list items, quotes and tables need no tree of their own.
@@ -369,7 +372,10 @@ namespace
         std::optional<MarkdownImage> _pendingImage;
     };
 
-    MarkdownCollector& collector(void* userData) { return *static_cast<MarkdownCollector*>(userData); }
+    MarkdownCollector& collector(void* userData)
+    {
+        return *static_cast<MarkdownCollector*>(userData);
+    }
 }
 
 MarkdownDocument parseMarkdown(std::string const& text)

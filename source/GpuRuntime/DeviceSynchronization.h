@@ -133,8 +133,7 @@ inline T __shfl_xor_sync(unsigned int mask, T value, int laneMask, int width = w
 
 inline unsigned int __ballot_sync(unsigned int mask, int predicate)
 {
-    return static_cast<unsigned int>(
-        GpuRuntimeDevice::warpOperation(GpuRuntimeDevice::WarpOperation::Ballot, mask, predicate != 0, 0, warpSize));
+    return static_cast<unsigned int>(GpuRuntimeDevice::warpOperation(GpuRuntimeDevice::WarpOperation::Ballot, mask, predicate != 0, 0, warpSize));
 }
 
 inline int __any_sync(unsigned int mask, int predicate)

@@ -136,15 +136,7 @@ namespace GpuRuntime
         static_assert(sizeof...(Params) == sizeof...(Args), "wrong number of kernel arguments");
         using Call = GpuRuntimeLaunch::KernelCall<Params...>;
         Call call{kernel, typename Call::Arguments(std::forward<Args>(args)...)};
-        return launch(
-            GpuRuntimeLaunch::LaunchRequest{
-                kernelName,
-                reinterpret_cast<void const*>(kernel),
-                gridSize,
-                blockSize,
-                &Call::ops,
-                &call},
-            stream);
+        return launch(GpuRuntimeLaunch::LaunchRequest{kernelName, reinterpret_cast<void const*>(kernel), gridSize, blockSize, &Call::ops, &call}, stream);
     }
 
     // The same with the kernel as a template argument (launch<cudaKernel>(...)): the kernel is called
@@ -156,10 +148,7 @@ namespace GpuRuntime
         using Call = typename GpuRuntimeLaunch::KernelSignature<decltype(Kernel)>::template StaticCall<Kernel>;
         static_assert(std::tuple_size_v<typename Call::Arguments> == sizeof...(Args), "wrong number of kernel arguments");
         Call call{typename Call::Arguments(std::forward<Args>(args)...)};
-        return launch(
-            GpuRuntimeLaunch::LaunchRequest{
-                kernelName, reinterpret_cast<void const*>(Kernel), gridSize, blockSize, &Call::ops, &call},
-            stream);
+        return launch(GpuRuntimeLaunch::LaunchRequest{kernelName, reinterpret_cast<void const*>(Kernel), gridSize, blockSize, &Call::ops, &call}, stream);
     }
 
     template <typename... Params>

@@ -18,9 +18,8 @@ GpuSettings KernelLaunchSettingsService::getGpuSettings(int32_t deviceIndex, Res
 
     LoggingService::get()->log(
         LogPriority::Unimportant,
-        "kernel launch: " + std::to_string(result.numBlocks) + " blocks, " + std::to_string(result.warpsPerFluidBlock)
-            + " warps per fluid block (" + std::to_string(device._multiprocessorCount) + " multiprocessors, " + std::to_string(residentWarps)
-            + " resident warps each)");
+        "kernel launch: " + std::to_string(result.numBlocks) + " blocks, " + std::to_string(result.warpsPerFluidBlock) + " warps per fluid block ("
+            + std::to_string(device._multiprocessorCount) + " multiprocessors, " + std::to_string(residentWarps) + " resident warps each)");
     return result;
 }
 

@@ -191,8 +191,7 @@ GpuError GpuRuntime::getMappedBuffer(void** pointer, GpuExternalMemory externalM
     if (auto error = state.getStickyError()) {
         return error;
     }
-    if (!pointer || !externalMemory || sizeBytes == 0 || offsetBytes > externalMemory->_sizeBytes
-        || sizeBytes > externalMemory->_sizeBytes - offsetBytes) {
+    if (!pointer || !externalMemory || sizeBytes == 0 || offsetBytes > externalMemory->_sizeBytes || sizeBytes > externalMemory->_sizeBytes - offsetBytes) {
         return state.fail(GpuErrorInvalidValue);
     }
     *pointer = externalMemory->_base + offsetBytes;

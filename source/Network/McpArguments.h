@@ -20,14 +20,10 @@ public:
     static boost::json::object createObjectSchema(boost::json::object properties, std::vector<std::string> const& required);
     // The input schema of a tool: an object schema that allows no arguments besides its properties.
     static boost::json::object createToolInputSchema(boost::json::object properties, std::vector<std::string> const& required);
-    static boost::json::object createNumberProperty(
-        std::string const& description,
-        std::optional<double> minimum = std::nullopt,
-        std::optional<double> maximum = std::nullopt);
-    static boost::json::object createIntegerProperty(
-        std::string const& description,
-        std::optional<int64_t> minimum = std::nullopt,
-        std::optional<int64_t> maximum = std::nullopt);
+    static boost::json::object
+    createNumberProperty(std::string const& description, std::optional<double> minimum = std::nullopt, std::optional<double> maximum = std::nullopt);
+    static boost::json::object
+    createIntegerProperty(std::string const& description, std::optional<int64_t> minimum = std::nullopt, std::optional<int64_t> maximum = std::nullopt);
     static boost::json::object createBooleanProperty(std::string const& description);
     static boost::json::object createStringProperty(std::string const& description);
     static boost::json::object createEnumProperty(std::string const& description, std::vector<std::string> const& values);

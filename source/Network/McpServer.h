@@ -8,12 +8,12 @@
 
 #include <boost/json.hpp>
 
-#include "McpTools/Interface/McpTool.h"
 #include "McpRunningCalls.h"
+#include "McpTools/Interface/McpTool.h"
 
 namespace httplib
 {
-class Server;
+    class Server;
 }
 
 // The local MCP endpoint: JSON-RPC 2.0 over Streamable HTTP without sessions or event streams, one POST per

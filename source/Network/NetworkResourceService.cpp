@@ -194,9 +194,8 @@ NetworkResourceService& NetworkResourceService::get()
     return instance;
 }
 
-std::vector<NetworkResourceTreeTO> NetworkResourceService::createTreeTOs(
-    std::vector<NetworkResourceRawTO> const& rawTOs,
-    std::set<FolderPath> const& collapsedFolderPaths)
+std::vector<NetworkResourceTreeTO>
+NetworkResourceService::createTreeTOs(std::vector<NetworkResourceRawTO> const& rawTOs, std::set<FolderPath> const& collapsedFolderPaths)
 {
     _matchingRawTOsCache.clear();
 
@@ -209,9 +208,8 @@ std::vector<NetworkResourceTreeTO> NetworkResourceService::createTreeTOs(
     return collapse(rows, collapsedFolderPaths);
 }
 
-std::vector<NetworkResourceRawTO> NetworkResourceService::getMatchingRawTOs(
-    NetworkResourceTreeTO const& treeTO,
-    std::vector<NetworkResourceRawTO> const& rawTOs)
+std::vector<NetworkResourceRawTO>
+NetworkResourceService::getMatchingRawTOs(NetworkResourceTreeTO const& treeTO, std::vector<NetworkResourceRawTO> const& rawTOs)
 {
     if (treeTO->isLeaf()) {
         return {treeTO->getLeaf().rawTO};

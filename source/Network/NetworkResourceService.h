@@ -20,15 +20,11 @@ public:
     // Every folder stands at the place of its first resource, directly followed by its content; records keep
     // their given order within a folder. Rows inside a collapsed folder are left out, the counts of a
     // collapsed folder still cover everything inside it.
-    std::vector<NetworkResourceTreeTO> createTreeTOs(
-        std::vector<NetworkResourceRawTO> const& rawTOs,
-        std::set<FolderPath> const& collapsedFolderPaths);
+    std::vector<NetworkResourceTreeTO> createTreeTOs(std::vector<NetworkResourceRawTO> const& rawTOs, std::set<FolderPath> const& collapsedFolderPaths);
 
     // A leaf's record, or the records below a folder row in list order. Cached per folder row until the next
     // createTreeTOs, even when another list is passed.
-    std::vector<NetworkResourceRawTO> getMatchingRawTOs(
-        NetworkResourceTreeTO const& treeTO,
-        std::vector<NetworkResourceRawTO> const& rawTOs);
+    std::vector<NetworkResourceRawTO> getMatchingRawTOs(NetworkResourceTreeTO const& treeTO, std::vector<NetworkResourceRawTO> const& rawTOs);
 
     std::vector<std::string> getFolderNames(std::string const& resourceName) const;
     std::string removeFoldersFromName(std::string const& resourceName) const;

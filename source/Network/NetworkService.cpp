@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include <httplib.h>
 #include <boost/property_tree/ptree.hpp>
+#include <httplib.h>
 
 #include "Base/GlobalSettings.h"
 #include "Base/JsonTreeReader.h"
@@ -202,11 +202,8 @@ std::unique_ptr<httplib::Client> NetworkService::createClient(std::string const&
     return result;
 }
 
-httplib::Result NetworkService::executeRequest(
-    httplib::Client& client,
-    std::string const& path,
-    NetworkRequestFunction const& requestFunction,
-    bool withRetry) const
+httplib::Result
+NetworkService::executeRequest(httplib::Client& client, std::string const& path, NetworkRequestFunction const& requestFunction, bool withRetry) const
 {
     auto result = executeAttempts(client, path, requestFunction, withRetry);
     auto currentClient = &client;
@@ -227,11 +224,8 @@ httplib::Result NetworkService::executeRequest(
     return result;
 }
 
-httplib::Result NetworkService::executeAttempts(
-    httplib::Client& client,
-    std::string const& path,
-    NetworkRequestFunction const& requestFunction,
-    bool withRetry) const
+httplib::Result
+NetworkService::executeAttempts(httplib::Client& client, std::string const& path, NetworkRequestFunction const& requestFunction, bool withRetry) const
 {
     for (int attempt = 1;; ++attempt) {
         auto result = requestFunction(client, path);

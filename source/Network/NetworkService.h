@@ -56,11 +56,7 @@ public:
 
     // Accounts
     bool createUser(std::string const& userName, std::string const& password, std::string const& email);
-    bool activateUser(
-        std::string const& userName,
-        std::string const& password,
-        UserInfo const& userInfo,
-        std::string const& activationCode);
+    bool activateUser(std::string const& userName, std::string const& password, UserInfo const& userInfo, std::string const& activationCode);
     // errorCode: 0 when the server reported no error (false then means: not yet activated), 1 on a failed request.
     bool login(int& errorCode, std::string const& userName, std::string const& password, UserInfo const& userInfo);
     // Always ends logged out; false only when a logout request got no reply.
@@ -120,17 +116,9 @@ private:
     std::unique_ptr<httplib::Client> createClient() const;
     std::unique_ptr<httplib::Client> createClient(std::string const& baseUrl) const;
     // Redirections are followed to HTTPS targets only, so form fields never travel in the clear.
-    httplib::Result executeRequest(
-        httplib::Client& client,
-        std::string const& path,
-        NetworkRequestFunction const& requestFunction,
-        bool withRetry) const;
+    httplib::Result executeRequest(httplib::Client& client, std::string const& path, NetworkRequestFunction const& requestFunction, bool withRetry) const;
     // Up to 5 attempts with retry, else one; throws "Error connecting to the server." when none got a reply.
-    httplib::Result executeAttempts(
-        httplib::Client& client,
-        std::string const& path,
-        NetworkRequestFunction const& requestFunction,
-        bool withRetry) const;
+    httplib::Result executeAttempts(httplib::Client& client, std::string const& path, NetworkRequestFunction const& requestFunction, bool withRetry) const;
     bool parseBoolResult(std::string const& body) const;
     void logNetworkError() const;
     // Logs why a transfer failed; a failed status (not 2xx) reads "the server answered <path> with HTTP status <n>: <reply>".

@@ -1,8 +1,7 @@
 #include "NetworkService.h"
 
-
-#include <httplib.h>
 #include <boost/property_tree/ptree.hpp>
+#include <httplib.h>
 
 #include "Base/Const.h"
 #include "Base/JsonTreeReader.h"
@@ -42,11 +41,7 @@ bool NetworkService::createUser(std::string const& userName, std::string const& 
     }
 }
 
-bool NetworkService::activateUser(
-    std::string const& userName,
-    std::string const& password,
-    UserInfo const& userInfo,
-    std::string const& activationCode)
+bool NetworkService::activateUser(std::string const& userName, std::string const& password, UserInfo const& userInfo, std::string const& activationCode)
 {
     log("network: activate user '" + userName + "'");
     try {

@@ -3,14 +3,14 @@
 #include <cstring>
 #include <stdexcept>
 
-#include <httplib.h>
 #include <boost/property_tree/ptree.hpp>
+#include <httplib.h>
 
 #include "Base/Const.h"
 #include "Base/JsonTreeReader.h"
 
-#include "NetworkRequestFunctions.h"
 #include "Base/GlobalSettings.h"
+#include "NetworkRequestFunctions.h"
 
 #include "NetworkSettingsKeys.h"
 #include "ReplyParserService.h"

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include <httplib.h>
 #include <boost/property_tree/ptree.hpp>
+#include <httplib.h>
 
 #include "Base/Const.h"
 #include "Base/JsonTreeReader.h"
@@ -22,8 +22,7 @@ namespace
     {
         if (reply->status < 200 || reply->status >= 300) {
             auto body = reply->body.substr(0, MaxLoggedReplyLength);
-            throw std::runtime_error(
-                "the server answered " + path + " with HTTP status " + std::to_string(reply->status) + (body.empty() ? "" : ": " + body));
+            throw std::runtime_error("the server answered " + path + " with HTTP status " + std::to_string(reply->status) + (body.empty() ? "" : ": " + body));
         }
         return reply;
     }
@@ -216,8 +215,7 @@ bool NetworkService::deleteResource(std::string const& resourceId)
     try {
         auto client = createClient();
         auto credentials = getCredentials();
-        httplib::Params params{
-            {"userName", credentials.userName.value_or("")}, {"password", credentials.password.value_or("")}, {"simId", resourceId}};
+        httplib::Params params{{"userName", credentials.userName.value_or("")}, {"password", credentials.password.value_or("")}, {"simId", resourceId}};
         auto reply = checkTransferStatus(executeRequest(*client, "/deletesimulation", postForm(params), true), "/deletesimulation");
         return parseBoolResult(reply->body);
     } catch (std::exception const& error) {

@@ -27,8 +27,7 @@ bool ValidationService::isStringValidForServer(std::string const& text) const
 {
     for (auto c : text) {
         auto byte = static_cast<unsigned char>(c);
-        if (!isAsciiLetterOrDigit(byte) && AllowedPunctuation.find(c) == std::string_view::npos
-            && AllowedWhitespace.find(c) == std::string_view::npos) {
+        if (!isAsciiLetterOrDigit(byte) && AllowedPunctuation.find(c) == std::string_view::npos && AllowedWhitespace.find(c) == std::string_view::npos) {
             return false;
         }
     }

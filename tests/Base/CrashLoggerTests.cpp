@@ -59,12 +59,15 @@ namespace
     struct CrashCase
     {
         char const* mode;
-        int signal;             // that ended the helper
-        char const* reason;     // regular expression for the text after "KIVO crashed: "
-        char const* stackFrame; // a function of the helper that the call stack must name
+        int signal;              // that ended the helper
+        char const* reason;      // regular expression for the text after "KIVO crashed: "
+        char const* stackFrame;  // a function of the helper that the call stack must name
     };
 
-    void PrintTo(CrashCase const& crashCase, std::ostream* stream) { *stream << crashCase.mode; }
+    void PrintTo(CrashCase const& crashCase, std::ostream* stream)
+    {
+        *stream << crashCase.mode;
+    }
 }
 
 class CrashLoggerTests : public ::testing::TestWithParam<CrashCase>
@@ -126,17 +129,22 @@ TEST(CrashLoggerAllocatorTests, crashWithBlockedAllocatorEndsWithARawStack)
 TEST(CrashLoggerRestoreTests, destructionRestoresPreviousHandlers)
 {
     auto terminateBefore = std::get_terminate();
-    struct sigaction segvBefore {}, abortBefore {};
+    struct sigaction segvBefore
+    {
+    }, abortBefore{};
     sigaction(SIGSEGV, nullptr, &segvBefore);
     sigaction(SIGABRT, nullptr, &abortBefore);
     {
         _CrashLogger crashLogger;
-        struct sigaction installed {};
+        struct sigaction installed
+        {};
         sigaction(SIGSEGV, nullptr, &installed);
         EXPECT_NE(segvBefore.sa_sigaction, installed.sa_sigaction);
         EXPECT_NE(terminateBefore, std::get_terminate());
     }
-    struct sigaction segvAfter {}, abortAfter {};
+    struct sigaction segvAfter
+    {
+    }, abortAfter{};
     sigaction(SIGSEGV, nullptr, &segvAfter);
     sigaction(SIGABRT, nullptr, &abortAfter);
     EXPECT_EQ(terminateBefore, std::get_terminate());

@@ -158,8 +158,14 @@ TEST_F(GlobalSettingsTests, floatTextThatIsNoNumberThrows)
 
 TEST_F(GlobalSettingsTests, corruptFileGivesDefaultsAndIsReplacedWholeByNextWrite)
 {
-    for (std::string corrupt : {std::string(), std::string("{"), std::string("{\"a\": \"1\","), std::string("[1, 2]"), std::string("\"text\""),
-             std::string("\0\xff\xfe garbage", 11), "{\"a\": " + std::string(50000, '[')}) {
+    for (std::string corrupt :
+         {std::string(),
+          std::string("{"),
+          std::string("{\"a\": \"1\","),
+          std::string("[1, 2]"),
+          std::string("\"text\""),
+          std::string("\0\xff\xfe garbage", 11),
+          "{\"a\": " + std::string(50000, '[')}) {
         writeFile(settingsFile, corrupt);
         recorder.messages.clear();
 

@@ -4,7 +4,10 @@
 
 namespace
 {
-    std::string nestedArrays(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+    std::string nestedArrays(int depth)
+    {
+        return std::string(depth, '[') + std::string(depth, ']');
+    }
 
     std::string nestedObjects(int depth)
     {

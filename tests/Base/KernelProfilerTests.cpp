@@ -11,8 +11,7 @@ namespace
     std::string const LongInfoKey = "a key that is longer than 32 chars";
     // Info lines survive restarts of the process-wide profiler: every test sets the same two first.
     std::string const InfoBlock = "device                          test device\n" + LongInfoKey + "value\n\n";
-    std::string const CategoryHeader =
-        "category                                                     calls    total [ms]                share\n";
+    std::string const CategoryHeader = "category                                                     calls    total [ms]                share\n";
     std::string const KernelHeader =
         "#   kernel                                                   calls    total [ms]    avg [us]    share    blocks  threads\n";
 }

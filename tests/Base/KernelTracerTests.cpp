@@ -8,11 +8,13 @@ namespace
 {
     constexpr size_t LineLength = 160;
 
-    std::string const TitleLine =
-        "KIVO kernel trace. The next line is the most recent kernel call: if it is marked as running, that kernel did not return.";
+    std::string const TitleLine = "KIVO kernel trace. The next line is the most recent kernel call: if it is marked as running, that kernel did not return.";
     std::string const RingHeaderLine = "--- The last 10 calls follow as a ring, oldest first from the line stated above ---";
 
-    std::string padded(std::string const& text) { return text + std::string(159 - text.size(), ' ') + "\n"; }
+    std::string padded(std::string const& text)
+    {
+        return text + std::string(159 - text.size(), ' ') + "\n";
+    }
 
     std::string entry(int call, int timestep, std::string const& name, std::string const& status)
     {
@@ -21,7 +23,10 @@ namespace
         return buffer;
     }
 
-    std::string historyPointer(int line) { return "  (history starts at line " + std::to_string(line) + ")"; }
+    std::string historyPointer(int line)
+    {
+        return "  (history starts at line " + std::to_string(line) + ")";
+    }
 
     // Kernel names must outlive the tracer's use of them.
     char const* const KernelNames[] = {"k1", "k2", "k3", "k4", "k5", "k6", "k7", "k8", "k9", "k10", "k11", "k12"};

@@ -10,7 +10,10 @@
 
 namespace
 {
-    [[gnu::noinline]] KivoException makeException() { return KivoException("broken"); }
+    [[gnu::noinline]] KivoException makeException()
+    {
+        return KivoException("broken");
+    }
 
     [[gnu::noinline]] std::string recurseAndCapture(int depth)
     {
@@ -22,7 +25,10 @@ namespace
         return result;
     }
 
-    int countLines(std::string const& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+    int countLines(std::string const& text)
+    {
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    }
 }
 
 TEST(KivoExceptionTests, keepsMessageAndStackOfItsOrigin)

@@ -1,7 +1,7 @@
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
-#include <atomic>
 #include <regex>
 #include <set>
 #include <thread>
@@ -99,10 +99,10 @@ TEST_F(LoggingServiceTests, changedOffsetLogsNewTimeZoneLineFirst)
 TEST_F(LoggingServiceTests, formatMessageUsesHyphensInTimeOfDay)
 {
     TimeZoneScope zone("UTC0");
-    LogMessage message{std::chrono::sys_days{std::chrono::year{2024} / 3 / 9} + std::chrono::hours{17} + std::chrono::minutes{5}
-                           + std::chrono::milliseconds{42999},
-                       LogPriority::Important,
-                       "Cell ids are not unique."};
+    LogMessage message{
+        std::chrono::sys_days{std::chrono::year{2024} / 3 / 9} + std::chrono::hours{17} + std::chrono::minutes{5} + std::chrono::milliseconds{42999},
+        LogPriority::Important,
+        "Cell ids are not unique."};
     EXPECT_EQ("2024-03-09 17-05-42: Cell ids are not unique.", LoggingService::formatMessage(message));
 }
 

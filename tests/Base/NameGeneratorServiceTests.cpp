@@ -68,8 +68,7 @@ TEST(NameGeneratorServiceTests, simulationNamesFollowTheirPatterns)
     auto theme = alternatives(ThemeWords);
     auto place = alternatives(PlaceWords);
     std::regex pattern(
-        place + " of " + theme + "|" + alternatives(GreekLetters) + "-[1-9] " + place + "|Project " + theme + "|" + alternatives(Adjectives) + " "
-        + place);
+        place + " of " + theme + "|" + alternatives(GreekLetters) + "-[1-9] " + place + "|Project " + theme + "|" + alternatives(Adjectives) + " " + place);
     for (int i = 0; i < 200; ++i) {
         auto name = service.createSimulationName();
         EXPECT_TRUE(std::regex_match(name, pattern)) << name;
@@ -93,7 +92,12 @@ TEST(NameGeneratorServiceTests, twentiethCandidateIsTakenAndRemembered)
     EXPECT_EQ("taken 3", name);
 
     calls = 0;
-    name = service.generateUniqueName([&] { ++calls; return std::string("always the same"); }, {"always the same"});
+    name = service.generateUniqueName(
+        [&] {
+            ++calls;
+            return std::string("always the same");
+        },
+        {"always the same"});
     EXPECT_EQ(20, calls);
     EXPECT_EQ("always the same", name);
 
@@ -109,11 +113,16 @@ TEST(NameGeneratorServiceTests, genomeNamesAvoidNamesInUseWherePossible)
     std::unordered_set<std::string> inUse(all.begin(), all.end());
     auto name = service.createGenomeName(inUse);
     EXPECT_TRUE(all.contains(name)) << name;
-    EXPECT_EQ("other", service.generateUniqueName([&, first = true]() mutable {
-        auto result = first ? name : std::string("other");
-        first = false;
-        return result;
-    }, {})) << "the accepted name is recorded as recent";
+    EXPECT_EQ(
+        "other",
+        service.generateUniqueName(
+            [&, first = true]() mutable {
+                auto result = first ? name : std::string("other");
+                first = false;
+                return result;
+            },
+            {}))
+        << "the accepted name is recorded as recent";
 
     // Every proposal is built from the word tables.
     for (int i = 0; i < 50; ++i) {

@@ -15,7 +15,10 @@ TEST(ResourcesTests, folderLayout)
     EXPECT_EQ(path("trace.txt"), Resources::TraceFilename);
     EXPECT_EQ(
         (std::vector<path>{
-            path("resources/images/kivo16.png"), path("resources/images/kivo32.png"), path("resources/images/kivo48.png"), path("resources/images/kivo256.png")}),
+            path("resources/images/kivo16.png"),
+            path("resources/images/kivo32.png"),
+            path("resources/images/kivo48.png"),
+            path("resources/images/kivo256.png")}),
         Resources::WindowIconFiles);
 }
 

@@ -148,7 +148,8 @@ TEST_F(TaskProcessorTests, unknownRequestIsDroppedSilently)
 TEST_F(TaskProcessorTests, exceptionsPassToTheCaller)
 {
     EXPECT_THROW(
-        processor->executeTask([](SenderId const&) -> PersisterRequestId { throw std::runtime_error("cannot schedule"); }, [](auto const&) {}, [](auto const&) {}),
+        processor->executeTask(
+            [](SenderId const&) -> PersisterRequestId { throw std::runtime_error("cannot schedule"); }, [](auto const&) {}, [](auto const&) {}),
         std::runtime_error);
     EXPECT_FALSE(processor->pendingTasks());
 
@@ -171,6 +172,12 @@ TEST_F(TaskProcessorTests, sendersAreNumberedProcessors)
 
     auto next = _TaskProcessor::createTaskProcessor(fakePersister);
     SenderId nextSender;
-    next->executeTask([&](SenderId const& sender) { nextSender = sender; return fakePersister->schedule(sender); }, [](auto const&) {}, [](auto const&) {});
+    next->executeTask(
+        [&](SenderId const& sender) {
+            nextSender = sender;
+            return fakePersister->schedule(sender);
+        },
+        [](auto const&) {},
+        [](auto const&) {});
     EXPECT_EQ("Processor" + std::to_string(std::stoi(match[1]) + 1), nextSender.value);
 }

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ConsoleUi/ConsoleInput.h"
 #include "ConsoleTestSupport.h"
+#include "ConsoleUi/ConsoleInput.h"
 
 namespace
 {
@@ -118,7 +118,8 @@ TEST(ConsoleInputTests, pollKeyReadsNothingWhenStdinIsNoTerminal)
 
 TEST(ConsoleInputTests, interruptSetsStopFlagUntilNextInstall)
 {
-    struct sigaction before{};
+    struct sigaction before
+    {};
     sigaction(SIGINT, nullptr, &before);
 
     ConsoleInput::installCtrlHandler();
@@ -133,7 +134,8 @@ TEST(ConsoleInputTests, interruptSetsStopFlagUntilNextInstall)
     ConsoleInput::installCtrlHandler();
     ConsoleInput::removeCtrlHandler();
 
-    struct sigaction after{};
+    struct sigaction after
+    {};
     sigaction(SIGINT, nullptr, &after);
     EXPECT_EQ(before.sa_handler, after.sa_handler);
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "ConsoleTestSupport.h"
 #include "ConsoleUi/ConsoleStatusPanel.h"
 #include "ConsoleUi/ConsoleStyle.h"
 #include "ConsoleUi/StatusPanelText.h"
-#include "ConsoleTestSupport.h"
 #include "TerminalScreen.h"
 
 namespace

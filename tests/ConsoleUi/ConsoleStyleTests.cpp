@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "ConsoleUi/ConsoleStyle.h"
 #include "ConsoleTestSupport.h"
+#include "ConsoleUi/ConsoleStyle.h"
 
 namespace
 {
-    enum class Output { Terminal, File };
+    enum class Output
+    {
+        Terminal,
+        File
+    };
 
     struct ColorDecisionCase
     {

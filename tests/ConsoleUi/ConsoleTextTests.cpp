@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Base/StringHelper.h"
+#include "ConsoleTestSupport.h"
 #include "ConsoleUi/ConsoleStyle.h"
 #include "ConsoleUi/ConsoleText.h"
-#include "ConsoleTestSupport.h"
 #include "TerminalScreen.h"
 
 namespace

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "ConsoleTestSupport.h"
 #include "ConsoleUi/ConsoleStyle.h"
 #include "ConsoleUi/ConsoleText.h"
 #include "ConsoleUi/StatusPanelText.h"
-#include "ConsoleTestSupport.h"
 #include "TerminalScreen.h"
 
 namespace
@@ -46,9 +46,7 @@ namespace
 TEST(StatusPanelTextTests, statusLineShowsFiguresTargetAndPausedTag)
 {
     ScopedColors colors(true);
-    EXPECT_EQ(
-        "Time step: 1,200 / 5,000   TPS: 812.5   Cells: 12,034   Creatures: 310   Lineages: 7",
-        ConsoleText::renderStatusLine(createStatus(5000)));
+    EXPECT_EQ("Time step: 1,200 / 5,000   TPS: 812.5   Cells: 12,034   Creatures: 310   Lineages: 7", ConsoleText::renderStatusLine(createStatus(5000)));
     EXPECT_EQ("Time step: 1,200   TPS: 812.5   Cells: 12,034   Creatures: 310   Lineages: 7", ConsoleText::renderStatusLine(createStatus({})));
 
     auto paused = createStatus(5000);

@@ -8,7 +8,10 @@ namespace
     {
         return MarkdownSpan{.text = text, .bold = bold, .italic = italic, .code = code, .link = link};
     }
-    MarkdownSpan plain(std::string const& text) { return span(text, false, false, false); }
+    MarkdownSpan plain(std::string const& text)
+    {
+        return span(text, false, false, false);
+    }
 
     template <typename Block>
     Block const& blockAt(MarkdownDocument const& document, size_t index)

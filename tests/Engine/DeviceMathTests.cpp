@@ -71,8 +71,7 @@ TEST(CudaMathTest, angleOfVectorMeasuresClockwiseFromUp)
         float2 vector;
         float expected;
     };
-    Case const cases[] = {
-        {{0, -1}, 0}, {{1, 0}, 90}, {{0, 1}, 180}, {{-1, 0}, 270}, {{0.00001f, 0}, 0}, {{1, -1}, 45}, {{-2, -2}, 315}};
+    Case const cases[] = {{{0, -1}, 0}, {{1, 0}, 90}, {{0, 1}, 180}, {{-1, 0}, 270}, {{0.00001f, 0}, 0}, {{1, -1}, 45}, {{-2, -2}, 315}};
     for (auto const& [vector, expected] : cases) {
         EXPECT_NEAR(expected, CudaMath::angleOfVector(vector), 1e-3f) << vector.x << ", " << vector.y;
     }

@@ -48,7 +48,8 @@ public:
     ~DeviceTOs()
     {
         auto& manager = CudaMemoryManager::getInstance();
-        for (auto* count : {&_to.numObjects, &_to.numEnergies, &_to.numSpawningPoints, &_to.numCreatures, &_to.numGenomes, &_to.numGenes, &_to.numNodes, &_to.heapSize}) {
+        for (auto* count :
+             {&_to.numObjects, &_to.numEnergies, &_to.numSpawningPoints, &_to.numCreatures, &_to.numGenomes, &_to.numGenes, &_to.numNodes, &_to.heapSize}) {
             manager.freeMemory(*count);
         }
         manager.freeMemory(_to.objects);

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "KernelTestSupport.h"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "KernelTestSupport.h"
 
 // One connection of both ends with its rest distance (default: the current distance) and reference angles
 // as the insertion by actual direction chooses them.

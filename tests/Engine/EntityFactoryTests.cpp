@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "DeviceTOs.h"
-#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
 #include "KernelTestSupport.h"
 
 namespace

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "GpuRuntime/CudaErrorCheck.h"
-#include "GpuRuntime/CudaErrorState.h"
 #include "Engine/Impl/CudaMemoryManager.h"
 #include "Engine/Impl/DeviceCopy.h"
+#include "GpuRuntime/CudaErrorCheck.h"
+#include "GpuRuntime/CudaErrorState.h"
 #include "GpuRuntime/GpuRuntime.h"
 
 // Launches a kernel on the default stream and waits for it; a device failure surfaces as an exception.

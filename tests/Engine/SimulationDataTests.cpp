@@ -154,9 +154,8 @@ TEST_F(SimulationDataTest, shouldResizeWhenContentWouldPassHalfTheCapacity)
         {sizes(0, 2000, 0, 0), true},
     };
     for (auto const& [additional, expected] : cases) {
-        EXPECT_EQ(expected, _data.shouldResize(additional))
-            << additional.objects << " objects, " << additional.energies << " energies, " << additional.heap << " bytes, "
-            << additional.spawningPoints << " spawning points";
+        EXPECT_EQ(expected, _data.shouldResize(additional)) << additional.objects << " objects, " << additional.energies << " energies, " << additional.heap
+                                                            << " bytes, " << additional.spawningPoints << " spawning points";
     }
 }
 

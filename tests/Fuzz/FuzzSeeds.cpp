@@ -113,11 +113,16 @@ int main(int argc, char** argv)
         writeSeed(folder / "description" / "object.json", boost::json::serialize(serializer.serializeObjectToJson(small._content._objects.back(), false)));
     }
     if (!small._content._creatures.empty()) {
-        writeSeed(folder / "description" / "creature.json", boost::json::serialize(serializer.serializeCreatureToJson(small._content._creatures.front(), false)));
+        writeSeed(
+            folder / "description" / "creature.json", boost::json::serialize(serializer.serializeCreatureToJson(small._content._creatures.front(), false)));
     }
     writeSeed(folder / "parameters" / "demo.json", ParametersParser::get().encodeToJsonString(demo._parameters));
-    writeSeed(folder / "settings" / "settings.json", R"({"network.server url": "https://example.org", "window.width": 1280, "flags": [true, null, 1.5e3, "\u00e9"]})");
-    writeSeed(folder / "mcp" / "initialize", R"({"jsonrpc": "2.0", "id": 1, "method": "initialize", "params": {"protocolVersion": "2025-06-18", "capabilities": {}, "clientInfo": {"name": "fuzz", "version": "1"}}})");
+    writeSeed(
+        folder / "settings" / "settings.json",
+        R"({"network.server url": "https://example.org", "window.width": 1280, "flags": [true, null, 1.5e3, "\u00e9"]})");
+    writeSeed(
+        folder / "mcp" / "initialize",
+        R"({"jsonrpc": "2.0", "id": 1, "method": "initialize", "params": {"protocolVersion": "2025-06-18", "capabilities": {}, "clientInfo": {"name": "fuzz", "version": "1"}}})");
     writeSeed(folder / "mcp" / "list", R"({"jsonrpc": "2.0", "id": "two", "method": "tools/list"})");
     return 0;
 }

@@ -214,11 +214,9 @@ TEST_P(AtomicsTest, everyContendedUpdateIsApplied)
     EXPECT_EQ(atomicCase.expected.d, result.d);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Operations,
-    AtomicsTest,
-    ::testing::ValuesIn(AtomicCases),
-    [](::testing::TestParamInfo<AtomicCase> const& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Operations, AtomicsTest, ::testing::ValuesIn(AtomicCases), [](::testing::TestParamInfo<AtomicCase> const& info) {
+    return std::string(info.param.name);
+});
 
 using AtomicExchangeTest = GpuRuntimeTest;
 

@@ -192,9 +192,7 @@ TEST_F(LaterThreadBarrierTest, seesTheWritesOfTheWholeBlockAndCountsOnlyTheWaiti
         DeviceBuffer<int> results(GridSize * blockSize);
         DeviceBuffer<int> waitingCounts(GridSize);
         for (int launch = 0; launch < 2; ++launch) {
-            ASSERT_EQ(
-                GpuSuccess,
-                GpuRuntime::launch("cudaBarrierOfLaterThreads", kernel, GridSize, blockSize, nullptr, results.get(), waitingCounts.get()));
+            ASSERT_EQ(GpuSuccess, GpuRuntime::launch("cudaBarrierOfLaterThreads", kernel, GridSize, blockSize, nullptr, results.get(), waitingCounts.get()));
             ASSERT_EQ(GpuSuccess, GpuRuntime::synchronizeDevice());
             auto const values = results.download();
             for (int index = 0; index < GridSize * blockSize; ++index) {

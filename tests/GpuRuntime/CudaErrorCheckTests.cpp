@@ -16,10 +16,17 @@ namespace
 
     ErrorCase const ErrorCases[] = {
         {2, true, "A CUDA error occurred while allocating memory. A possible reason could be that there is not enough memory available. Error code: 2"},
-        {3, false, "CUDA could not be initialized. Please check the minimum hardware requirements. If fulfilled please update your NVIDIA graphics driver and restart. Error code: 3"},
-        {35, false, "Your graphics driver is not compatible with the required CUDA version. Please update your NVIDIA graphics driver and restart. Error code: 35"},
+        {3,
+         false,
+         "CUDA could not be initialized. Please check the minimum hardware requirements. If fulfilled please update your NVIDIA graphics driver and restart. "
+         "Error code: 3"},
+        {35,
+         false,
+         "Your graphics driver is not compatible with the required CUDA version. Please update your NVIDIA graphics driver and restart. Error code: 35"},
         {200, false, "A CUDA error occurred (cudaErrorUnsupportedPtxVersion). Please update your NVIDIA graphics driver and restart. Error code: 200"},
-        {304, false, "An operating system call within the CUDA API failed. Please check if your monitor is plugged to the correct graphics card. Error code: 304"},
+        {304,
+         false,
+         "An operating system call within the CUDA API failed. Please check if your monitor is plugged to the correct graphics card. Error code: 304"},
         {700, false, "A CUDA error occurred (cudaErrorIllegalAddress). Error code: 700"},
         {719, false, "A CUDA error occurred (cudaErrorLaunchFailure). Error code: 719"},
         {1, false, "CUDA error. Error code: 1"},

@@ -112,9 +112,8 @@ TEST_F(GraphTest, sharedArgumentsAreCopiedWithTheLaunch)
 {
     DeviceBuffer<int> data(NumValues);
     auto increments = makeIncrements(10);
-    auto graphExec = captureAndInstantiate([&] {
-        ASSERT_EQ(GpuSuccess, GpuRuntime::launch("cudaAddSharedIncrements", cudaAddSharedIncrements, 2, 32, _stream, increments, 2, data.get()));
-    });
+    auto graphExec = captureAndInstantiate(
+        [&] { ASSERT_EQ(GpuSuccess, GpuRuntime::launch("cudaAddSharedIncrements", cudaAddSharedIncrements, 2, 32, _stream, increments, 2, data.get())); });
     increments = makeIncrements(1000);
     ASSERT_EQ(GpuSuccess, GpuRuntime::launchGraph(graphExec, _stream));
     ASSERT_EQ(GpuSuccess, GpuRuntime::launchGraph(graphExec, _stream));
@@ -133,9 +132,8 @@ TEST_F(GraphTest, sharedArgumentsAreCopiedWithTheLaunch)
 TEST_F(GraphTest, launchesOnOtherStreamsRunDuringACapture)
 {
     DeviceBuffer<int> data(NumValues);
-    auto graphExec = captureAndInstantiate([&] {
-        ASSERT_EQ(GpuSuccess, GpuRuntime::launch("cudaAddIncrements", cudaAddIncrements, 2, 32, nullptr, makeIncrements(1), 1, data.get()));
-    });
+    auto graphExec = captureAndInstantiate(
+        [&] { ASSERT_EQ(GpuSuccess, GpuRuntime::launch("cudaAddIncrements", cudaAddIncrements, 2, 32, nullptr, makeIncrements(1), 1, data.get())); });
     EXPECT_EQ(1, data.download()[0]);
     ASSERT_EQ(GpuSuccess, GpuRuntime::launchGraph(graphExec, _stream));
     EXPECT_EQ(1, data.download()[0]) << "the graph is empty";

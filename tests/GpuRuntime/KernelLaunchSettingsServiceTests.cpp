@@ -52,8 +52,7 @@ TEST(KernelLaunchSettingsService, settingsOfTheCpuDeviceAreLogged)
     EXPECT_EQ(16, settings.warpsPerFluidBlock);
     EXPECT_NE(
         std::string::npos,
-        LoggingService::get()->getMessagesAsText().find(
-            "kernel launch: 1024 blocks, 16 warps per fluid block (8 multiprocessors, 16 resident warps each)"));
+        LoggingService::get()->getMessagesAsText().find("kernel launch: 1024 blocks, 16 warps per fluid block (8 multiprocessors, 16 resident warps each)"));
 
     EXPECT_EQ(GpuSettings(), KernelLaunchSettingsService::getGpuSettings(1, [](int32_t) { return 1; })) << "unknown device";
     GpuRuntime::getLastError();

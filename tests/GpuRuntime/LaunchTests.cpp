@@ -42,7 +42,8 @@ namespace
         atomicAdd(passedBarrier, 1);
     }
 
-    __global__ void cudaNothing() {}
+    __global__ void cudaNothing()
+    {}
 
     // Block 0 waits (at most a few seconds) until every other block has run, as a worker that is preempted in
     // the middle of a block holds it; it notes whether they all ran meanwhile.
@@ -136,8 +137,7 @@ TEST_F(LaunchTest, backToBackLaunchesRunEachBlockOnceWithTheirOwnArguments)
             for (int launch = 0; launch < NumLaunches; ++launch) {
                 auto const gridSize = 1 + launch % MaxGridSize;
                 ASSERT_EQ(
-                    GpuSuccess,
-                    GpuRuntime::launch<cudaCountBlockOfLaunch>("cudaCountBlockOfLaunch", gridSize, 2, nullptr, launch, MaxGridSize, visits.get()));
+                    GpuSuccess, GpuRuntime::launch<cudaCountBlockOfLaunch>("cudaCountBlockOfLaunch", gridSize, 2, nullptr, launch, MaxGridSize, visits.get()));
             }
             ASSERT_EQ(GpuSuccess, GpuRuntime::synchronizeDevice());
             auto const values = visits.download();
@@ -159,8 +159,7 @@ TEST_F(LaunchTest, refusedConfigurationsFailWithoutSpoilingTheDevice)
         int blockSize;
     };
     for (auto const [gridSize, blockSize] : {Refused{0, 32}, Refused{-1, 32}, Refused{1, 0}, Refused{1, 1025}}) {
-        EXPECT_EQ(GpuErrorInvalidConfiguration, GpuRuntime::launch("cudaNothing", cudaNothing, gridSize, blockSize, nullptr))
-            << gridSize << " x " << blockSize;
+        EXPECT_EQ(GpuErrorInvalidConfiguration, GpuRuntime::launch("cudaNothing", cudaNothing, gridSize, blockSize, nullptr)) << gridSize << " x " << blockSize;
         EXPECT_EQ(GpuErrorInvalidConfiguration, GpuRuntime::getLastError());
         EXPECT_EQ(GpuSuccess, GpuRuntime::getLastError());
     }

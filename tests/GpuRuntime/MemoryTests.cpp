@@ -146,9 +146,7 @@ TEST_F(MemoryTest, mappedExternalMemoryIsDeviceMemoryOfItsOwner)
 {
     std::vector<int> hostVisible(128, -1);
     GpuExternalMemory externalMemory = nullptr;
-    ASSERT_EQ(
-        GpuSuccess,
-        GpuRuntime::importExternalMemory(&externalMemory, GpuExternalMemoryDesc{hostVisible.data(), sizeof(int) * hostVisible.size(), true}));
+    ASSERT_EQ(GpuSuccess, GpuRuntime::importExternalMemory(&externalMemory, GpuExternalMemoryDesc{hostVisible.data(), sizeof(int) * hostVisible.size(), true}));
     auto const freeBefore = getFreeBytes();
 
     void* mapped = nullptr;

@@ -28,7 +28,8 @@ namespace
 
     GenomeEditStatistics statistics(int32_t numGenomes, int32_t numMatched, int32_t numFound, int32_t numChanged, int32_t numSkipped)
     {
-        return GenomeEditStatistics{.numGenomes = numGenomes, .numMatched = numMatched, .numFound = numFound, .numChanged = numChanged, .numSkipped = numSkipped};
+        return GenomeEditStatistics{
+            .numGenomes = numGenomes, .numMatched = numMatched, .numFound = numFound, .numChanged = numChanged, .numSkipped = numSkipped};
     }
 
     std::vector<int32_t> colorsOf(GeneDesc const& gene)
@@ -104,15 +105,21 @@ TEST(GenomeEditValueTest, randomizeStaysInRangeAndIndexesItsValues)
 {
     for (int repetition = 0; repetition < 20; ++repetition) {
         auto genome = createTestGenome();
-        applyTo(genome, edit(GenomeEditLevel_Node, GenomeRandomizeOperation{.path = path("color"), .min = 1.2, .max = 1.8, .values = {}, .per = RandomDrawScope_Value}));
+        applyTo(
+            genome,
+            edit(GenomeEditLevel_Node, GenomeRandomizeOperation{.path = path("color"), .min = 1.2, .max = 1.8, .values = {}, .per = RandomDrawScope_Value}));
         for (auto color : colorsOf(genome._genes[0])) {
             EXPECT_TRUE(color == 1 || color == 2) << color;
         }
-        applyTo(genome, edit(GenomeEditLevel_Node, GenomeRandomizeOperation{.path = path("color"), .min = 2, .max = 4, .values = {}, .per = RandomDrawScope_Value}));
+        applyTo(
+            genome,
+            edit(GenomeEditLevel_Node, GenomeRandomizeOperation{.path = path("color"), .min = 2, .max = 4, .values = {}, .per = RandomDrawScope_Value}));
         for (auto color : colorsOf(genome._genes[0])) {
             EXPECT_TRUE(color >= 2 && color <= 4) << color;
         }
-        applyTo(genome, edit(GenomeEditLevel_Node, GenomeRandomizeOperation{.path = path("color"), .min = {}, .max = {}, .values = {7, 8}, .per = RandomDrawScope_Value}));
+        applyTo(
+            genome,
+            edit(GenomeEditLevel_Node, GenomeRandomizeOperation{.path = path("color"), .min = {}, .max = {}, .values = {7, 8}, .per = RandomDrawScope_Value}));
         for (auto color : colorsOf(genome._genes[0])) {
             EXPECT_TRUE(color == 7 || color == 8) << color;
         }
@@ -123,7 +130,9 @@ TEST(GenomeEditValueTest, drawsAreSharedWithinTheirScope)
 {
     for (int repetition = 0; repetition < 10; ++repetition) {
         auto genome = createTestGenome();
-        applyTo(genome, edit(GenomeEditLevel_Node, GenomeRandomizeOperation{.path = path("color"), .min = 0, .max = 1000, .values = {}, .per = RandomDrawScope_Genome}));
+        applyTo(
+            genome,
+            edit(GenomeEditLevel_Node, GenomeRandomizeOperation{.path = path("color"), .min = 0, .max = 1000, .values = {}, .per = RandomDrawScope_Genome}));
         auto rootColors = colorsOf(genome._genes[0]);
         EXPECT_EQ(std::vector<int32_t>(5, rootColors[0]), rootColors);
         EXPECT_EQ(rootColors[0], genome._genes[1]._nodes[0]._color);
@@ -162,7 +171,8 @@ TEST(GenomeEditValueTest, genomeLevelValuesChangeTheHeaderOnly)
 {
     auto genome = createTestGenome();
     auto const original = genome;
-    auto result = applyTo(genome, edit(GenomeEditLevel_Genome, GenomeSetOperation{.path = path("mutationRates.addNodeMutation.nodeProbability"), .value = 0.25}));
+    auto result = applyTo(
+        genome, edit(GenomeEditLevel_Genome, GenomeSetOperation{.path = path("mutationRates.addNodeMutation.nodeProbability"), .value = 0.25}));
     EXPECT_EQ(statistics(1, 1, 1, 1, 0), result);
     EXPECT_FLOAT_EQ(0.25f, genome._mutationRates._addNodeMutation._nodeProbability);
     EXPECT_EQ(original._genes, genome._genes);
@@ -177,7 +187,8 @@ TEST(GenomeEditValueTest, genomeLevelValuesChangeTheHeaderOnly)
 TEST(GenomeEditPatchTest, patchesMergeIntoEachLevel)
 {
     auto genome = createTestGenome();
-    auto genomeResult = applyTo(genome, edit(GenomeEditLevel_Genome, GenomePatchOperation{.value = parse(R"({"name": "patched", "applyMetaMutations": true})")}));
+    auto genomeResult = applyTo(
+        genome, edit(GenomeEditLevel_Genome, GenomePatchOperation{.value = parse(R"({"name": "patched", "applyMetaMutations": true})")}));
     EXPECT_EQ("patched", genome._name);
     EXPECT_EQ(statistics(1, 1, 1, 1, 0), genomeResult);
     EXPECT_EQ(2, genome._genes.size());
@@ -240,7 +251,9 @@ TEST(GenomeEditStructureTest, insertedGenesShiftTheReferencesBehindThem)
 TEST(GenomeEditStructureTest, replacesAndRemovesTheSelectedGenes)
 {
     auto genome = createTestGenome();
-    GenomeEdit replacement = edit(GenomeEditLevel_Gene, GenomeReplaceGeneOperation{.gene = createGene("new arm", {createNode(MuscleGenomeDesc(), 1), createNode(MuscleGenomeDesc(), 2)})});
+    GenomeEdit replacement = edit(
+        GenomeEditLevel_Gene,
+        GenomeReplaceGeneOperation{.gene = createGene("new arm", {createNode(MuscleGenomeDesc(), 1), createNode(MuscleGenomeDesc(), 2)})});
     replacement.geneFilter.names = std::vector<std::string>{"arm"};
     EXPECT_EQ(statistics(1, 1, 0, 0, 0), applyTo(genome, replacement));
     EXPECT_EQ("new arm", genome._genes[1]._name);
@@ -267,7 +280,12 @@ TEST(GenomeEditCheckTest, rejectsEditsThatDoNotFitTheFormat)
 {
     auto node = createNode(BaseGenomeDesc(), 0);
     auto gene = createGene("", {node});
-    auto randomize = [](GenomeEditLevel level, std::string const& pathText, std::optional<double> min, std::optional<double> max, std::vector<boost::json::value> values, RandomDrawScope per) {
+    auto randomize = [](GenomeEditLevel level,
+                        std::string const& pathText,
+                        std::optional<double> min,
+                        std::optional<double> max,
+                        std::vector<boost::json::value> values,
+                        RandomDrawScope per) {
         return edit(level, GenomeRandomizeOperation{.path = path(pathText), .min = min, .max = max, .values = std::move(values), .per = per});
     };
     // The JSON reader's own message, whatever its wording.
@@ -292,7 +310,8 @@ TEST(GenomeEditCheckTest, rejectsEditsThatDoNotFitTheFormat)
         {edit(GenomeEditLevel_Genome, GenomePatchOperation{.value = parse(R"({"genes": []})")}),
          "Genes cannot be patched on the level 'genome', use the levels 'gene' or 'node'."},
         {edit(GenomeEditLevel_Genome, GenomePatchOperation{.value = parse(R"({"id": "5"})")}), "The genome id cannot be changed."},
-        {edit(GenomeEditLevel_Gene, GenomePatchOperation{.value = parse(R"({"nodes": []})")}), "Nodes cannot be patched on the level 'gene', use the level 'node'."},
+        {edit(GenomeEditLevel_Gene, GenomePatchOperation{.value = parse(R"({"nodes": []})")}),
+         "Nodes cannot be patched on the level 'gene', use the level 'node'."},
         {edit(GenomeEditLevel_Node, GenomePatchOperation{.value = parse(R"({"nodes": []})")}), readerError},
         {edit(GenomeEditLevel_Node, GenomeSetOperation{.path = path("color"), .value = "red"}), R"(The value "red" does not match the type of 'color'.)"},
         {edit(GenomeEditLevel_Node, GenomeSetOperation{.path = path("colour"), .value = 1}),
@@ -315,9 +334,11 @@ TEST(GenomeEditCheckTest, rejectsEditsThatDoNotFitTheFormat)
         {edit(GenomeEditLevel_Gene, GenomeJitterOperation{.path = path("stiffness"), .sigma = 1, .per = RandomDrawScope_Node}),
          "Random values cannot be drawn per node on the level 'gene'."},
         {edit(GenomeEditLevel_Node, GenomeJitterOperation{.path = path("color"), .sigma = 1, .per = RandomDrawScope_Gene}), "no error"},
-        {edit(GenomeEditLevel_Node, GenomeJitterOperation{.path = path("color"), .sigma = -1, .per = RandomDrawScope_Value}), "The standard deviation must not be negative."},
+        {edit(GenomeEditLevel_Node, GenomeJitterOperation{.path = path("color"), .sigma = -1, .per = RandomDrawScope_Value}),
+         "The standard deviation must not be negative."},
         {edit(GenomeEditLevel_Node, GenomeRemapOperation{.path = path("color"), .map = {}}), "The remapping needs at least one entry."},
-        {edit(GenomeEditLevel_Node, GenomeRemapOperation{.path = path("color"), .map = {{.from = "any", .to = true}}}), "The value true does not match the type of 'color'."},
+        {edit(GenomeEditLevel_Node, GenomeRemapOperation{.path = path("color"), .map = {{.from = "any", .to = true}}}),
+         "The value true does not match the type of 'color'."},
         {edit(GenomeEditLevel_Node, GenomeInsertNodeOperation{.node = node, .index = {}}), "Inserting nodes needs the level 'gene'."},
         {edit(GenomeEditLevel_Gene, GenomeInsertNodeOperation{.node = node, .index = -1}), "The index of an inserted node must not be negative."},
         {edit(GenomeEditLevel_Gene, GenomeRemoveNodesOperation{}), "Removing nodes needs the level 'node'."},
@@ -360,7 +381,10 @@ TEST(GenomeEditValueTest, everyValueOperationWorksOnEveryLevel)
         {[](auto const& p) { return GenomeAddOperation{.path = p, .value = 3}; }, 5},
         {[](auto const& p) { return GenomeScaleOperation{.path = p, .factor = 3}; }, 6},
         {[](auto const& p) { return GenomeClampOperation{.path = p, .min = std::nullopt, .max = 1}; }, 1},
-        {[](auto const& p) { return GenomeRandomizeOperation{.path = p, .min = std::nullopt, .max = std::nullopt, .values = {4}, .per = RandomDrawScope_Genome}; }, 4},
+        {[](auto const& p) {
+             return GenomeRandomizeOperation{.path = p, .min = std::nullopt, .max = std::nullopt, .values = {4}, .per = RandomDrawScope_Genome};
+         },
+         4},
         {[](auto const& p) { return GenomeRandomizeOperation{.path = p, .min = 7, .max = 7, .values = {}, .per = RandomDrawScope_Value}; }, 7},
         {[](auto const& p) { return GenomeJitterOperation{.path = p, .sigma = 0, .per = RandomDrawScope_Genome}; }, 2},
         {[](auto const& p) { return GenomeRemapOperation{.path = p, .map = {{.from = 2, .to = 8}}}; }, 8},

@@ -31,7 +31,8 @@ namespace
                 "alpha",
                 {createGene("root", {createNode(BaseGenomeDesc(), 1), createNode(MuscleGenomeDesc(), 2, 1)}),
                  createGene("arm", {createNode(SensorGenomeDesc(), 3)})});
-            auto beta = createGenome("beta", {createGene("body", {createNode(BaseGenomeDesc(), 4), createNode(BaseGenomeDesc(), 4), createNode(BaseGenomeDesc(), 4)})});
+            auto beta = createGenome(
+                "beta", {createGene("body", {createNode(BaseGenomeDesc(), 4), createNode(BaseGenomeDesc(), 4), createNode(BaseGenomeDesc(), 4)})});
             beta._genes[0]._stiffness = 0.3f;
             auto gamma = createGenome("gamma", {createGene("single", {createNode(BaseGenomeDesc(), 5)})});
             _content._genomes = {alpha, beta, gamma};
@@ -101,20 +102,43 @@ TEST_F(GenomeFilterTest, eachCriterionSelectsItsCreaturesAndGenomes)
         {"no criteria", [](auto&) {}, {{0, {0, 1}, false}, {1, {2}, false}}},
         {"creature ids", [&](auto& f) { f.creatureIds = std::vector{creatureId(1)}; }, {{0, {1}, true}}},
         {"object ids", [&](auto& f) { f.objectIds = std::vector{_content._objects[2]._id}; }, {{0, {1}, true}}},
-        {"genome ids", [&](auto& f) { f.genomeIds = std::vector{genomeId(1), genomeId(2)}; }, {{1, {2}, false}}},
+        {"genome ids",
+         [&](auto& f) {
+             f.genomeIds = std::vector{genomeId(1), genomeId(2)};
+         },
+         {{1, {2}, false}}},
         {"lineage ids", [](auto& f) { f.lineageIds = std::vector{5}; }, {{0, {0}, true}, {1, {2}, false}}},
-        {"cell colors", [](auto& f) { f.cellColors = std::vector{2, 7}; }, {{0, {1}, true}}},
+        {"cell colors",
+         [](auto& f) {
+             f.cellColors = std::vector{2, 7};
+         },
+         {{0, {1}, true}}},
         {"node colors", [](auto& f) { f.nodeColors = std::vector{4}; }, {{1, {2}, false}}},
         {"min cells 1", [](auto& f) { f.minCells = 1; }, {{0, {0, 1}, false}}},
         {"min cells 2", [](auto& f) { f.minCells = 2; }, {{0, {0}, true}}},
         {"max cells 0 counts cells of the content", [](auto& f) { f.maxCells = 0; }, {{1, {2}, false}}},
         {"min generation", [](auto& f) { f.minGeneration = 4; }, {{0, {1}, true}, {1, {2}, false}}},
         {"max generation", [](auto& f) { f.maxGeneration = 1; }, {{0, {0}, true}}},
-        {"equal generation bounds", [](auto& f) { f.minGeneration = 4; f.maxGeneration = 4; }, {{0, {1}, true}}},
+        {"equal generation bounds",
+         [](auto& f) {
+             f.minGeneration = 4;
+             f.maxGeneration = 4;
+         },
+         {{0, {1}, true}}},
         {"mutation states", [](auto& f) { f.mutationStates = std::vector{int32_t(MutationState_NotMutated)}; }, {{0, {1}, true}}},
-        {"area with a cell on the border", [](auto& f) { f.area = GenomeFilterArea{.minCorner = {0, 0}, .maxCorner = {12, 10}}; }, {{0, {0}, true}}},
-        {"genome names", [](auto& f) { f.genomeNames = std::vector<std::string>{"beta", "Alpha"}; }, {{1, {2}, false}}},
-        {"has node of a cell type", [&](auto& f) { f.hasNode = nodeFilter([](auto& n) { n.cellTypes = std::vector<std::string>{"sensor"}; }); }, {{0, {0, 1}, false}}},
+        {"area with a cell on the border",
+         [](auto& f) {
+             f.area = GenomeFilterArea{.minCorner = {0, 0}, .maxCorner = {12, 10}};
+         },
+         {{0, {0}, true}}},
+        {"genome names",
+         [](auto& f) {
+             f.genomeNames = std::vector<std::string>{"beta", "Alpha"};
+         },
+         {{1, {2}, false}}},
+        {"has node of a cell type",
+         [&](auto& f) { f.hasNode = nodeFilter([](auto& n) { n.cellTypes = std::vector<std::string>{"sensor"}; }); },
+         {{0, {0, 1}, false}}},
         {"has node only in the root gene",
          [&](auto& f) {
              f.hasNode = nodeFilter([](auto& n) {
@@ -124,14 +148,23 @@ TEST_F(GenomeFilterTest, eachCriterionSelectsItsCreaturesAndGenomes)
          },
          {}},
         {"has node with constructor", [&](auto& f) { f.hasNode = nodeFilter([](auto& n) { n.hasConstructor = true; }); }, {{0, {0, 1}, false}}},
-        {"has node by index and colour", [&](auto& f) { f.hasNode = nodeFilter([](auto& n) { n.indices = std::vector{2}; n.colors = std::vector{4}; }); }, {{1, {2}, false}}},
+        {"has node by index and colour",
+         [&](auto& f) {
+             f.hasNode = nodeFilter([](auto& n) {
+                 n.indices = std::vector{2};
+                 n.colors = std::vector{4};
+             });
+         },
+         {{1, {2}, false}}},
         {"has node with a condition",
          [&](auto& f) { f.hasNode = nodeFilter([](auto& n) { n.conditions = {condition("cellType.sensor", Op::Exists, "true")}; }); },
          {{0, {0, 1}, false}}},
         {"has gene by name", [&](auto& f) { f.hasGene = geneFilter([](auto& g) { g.names = std::vector<std::string>{"arm"}; }); }, {{0, {0, 1}, false}}},
         {"has gene by node count", [&](auto& f) { f.hasGene = geneFilter([](auto& g) { g.minNodes = 3; }); }, {{1, {2}, false}}},
         {"has gene by max node count", [&](auto& f) { f.hasGene = geneFilter([](auto& g) { g.maxNodes = 1; }); }, {{0, {0, 1}, false}}},
-        {"has gene with a condition", [&](auto& f) { f.hasGene = geneFilter([](auto& g) { g.conditions = {condition("stiffness", Op::Gt, "0.5")}; }); }, {{0, {0, 1}, false}}},
+        {"has gene with a condition",
+         [&](auto& f) { f.hasGene = geneFilter([](auto& g) { g.conditions = {condition("stiffness", Op::Gt, "0.5")}; }); },
+         {{0, {0, 1}, false}}},
         {"has gene containing a node",
          [&](auto& f) {
              f.hasGene = geneFilter([&](auto& g) {
@@ -202,8 +235,16 @@ TEST(GenomeFilterCheckTest, rejectsMalformedFilters)
         std::string message;
     };
     std::vector<Case> cases{
-        {[](auto& f) { f.minCells = 5; f.maxCells = 3; }, "The minimum number of cells must not be greater than the maximum."},
-        {[](auto& f) { f.minGeneration = 5; f.maxGeneration = 3; }, "The minimum generation must not be greater than the maximum."},
+        {[](auto& f) {
+             f.minCells = 5;
+             f.maxCells = 3;
+         },
+         "The minimum number of cells must not be greater than the maximum."},
+        {[](auto& f) {
+             f.minGeneration = 5;
+             f.maxGeneration = 3;
+         },
+         "The minimum generation must not be greater than the maximum."},
         {[](auto& f) { f.maxNodeDifferences = -1; }, "The maximum number of node differences must not be negative."},
         {[](auto& f) {
              f.hasNode = GenomeNodeFilter();

@@ -230,7 +230,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GenomeMassEditServiceTest, cellTypeNamesFollowTheSchema)
 {
     std::vector<std::string> expected{
-        "base", "depot", "sensor", "generator", "attacker", "injector", "muscle", "defender", "reconnector", "detonator", "digestor", "memory", "communicator", "void"};
+        "base",
+        "depot",
+        "sensor",
+        "generator",
+        "attacker",
+        "injector",
+        "muscle",
+        "defender",
+        "reconnector",
+        "detonator",
+        "digestor",
+        "memory",
+        "communicator",
+        "void"};
     EXPECT_EQ(expected, GenomeMassEditService::get().getCellTypeNames());
 }
 

@@ -113,9 +113,9 @@ TEST_F(GenomeMassEditTest, aMalformedEditIsReportedWithItsIndexBeforeAnything)
 {
     auto const original = _content;
     GenomeEdit badEdit = edit(GenomeEditLevel_Genome, GenomeRemoveGenesOperation{});
-    EXPECT_EQ(
-        "edits[1]: Removing genes needs the level 'gene'.",
-        getErrorMessage([&] { GenomeMassEditService::get().apply(_content, {}, {setStiffness(0.5), badEdit}); }));
+    EXPECT_EQ("edits[1]: Removing genes needs the level 'gene'.", getErrorMessage([&] {
+                  GenomeMassEditService::get().apply(_content, {}, {setStiffness(0.5), badEdit});
+              }));
     EXPECT_EQ(original, _content);
 
     GenomeFilter badFilter;
@@ -136,7 +136,9 @@ TEST_F(GenomeMassEditTest, removingEveryGeneIsRefused)
     _content._genomes[0]._genes.clear();
     GenomeFilter onlyEmpty;
     onlyEmpty.genomeIds = std::vector{_content._genomes[0]._id};
-    EXPECT_EQ("no error", getErrorMessage([&] { GenomeMassEditService::get().apply(_content, onlyEmpty, {edit(GenomeEditLevel_Gene, GenomeRemoveGenesOperation{})}); }));
+    EXPECT_EQ("no error", getErrorMessage([&] {
+                  GenomeMassEditService::get().apply(_content, onlyEmpty, {edit(GenomeEditLevel_Gene, GenomeRemoveGenesOperation{})});
+              }));
 }
 
 TEST_F(GenomeMassEditTest, theValidationCorrectsEditedGenomes)

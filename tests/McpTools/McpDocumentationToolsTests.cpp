@@ -17,9 +17,10 @@ protected:
         _folder = std::filesystem::temp_directory_path() / ("kivo-mcp-docs-" + std::to_string(getpid()));
         std::filesystem::create_directories(_folder / "resources" / "docs");
         std::filesystem::current_path(_folder);
-        write("contents.md",
-              "# Basics\r\n\r\n- [How life works](how-life-works.md)\n- [Cell types](cell-types.md) and [more](other.md)\n- no link here\n\n"
-              "# Reference\n\n1. [Energy](energy.md)\n\n   A second paragraph with [a link](ignored.md).\n\n2. [Empty](empty.md)\n");
+        write(
+            "contents.md",
+            "# Basics\r\n\r\n- [How life works](how-life-works.md)\n- [Cell types](cell-types.md) and [more](other.md)\n- no link here\n\n"
+            "# Reference\n\n1. [Energy](energy.md)\n\n   A second paragraph with [a link](ignored.md).\n\n2. [Empty](empty.md)\n");
         write("cell-types.md", "# Cell types\r\nThere are many.\n");
         write("energy.md", "Energy flows.");
         write("empty.md", "");

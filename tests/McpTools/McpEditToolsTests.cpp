@@ -84,8 +84,7 @@ TEST_F(McpEditToolsTests, velocitiesAreSetRotatingAndMadeUniform)
         EXPECT_EQ((RealVector2D{0.5f, -2.0f}), object._vel);
     }
 
-    EXPECT_EQ(
-        "Set the angular velocity of the selection to 10 degrees per time step.", callText("set_selection_angular_velocity", {{"angular_velocity", 10}}));
+    EXPECT_EQ("Set the angular velocity of the selection to 10 degrees per time step.", callText("set_selection_angular_velocity", {{"angular_velocity", 10}}));
     auto objects = objectsFromLeft();
     EXPECT_LT(std::abs(objects[0]._vel.x), 0.001f);
     EXPECT_GT(std::abs(objects[0]._vel.y), 0.1f);
@@ -150,7 +149,9 @@ TEST_F(McpEditToolsTests, forcesPushTheObjectsNearTheLine)
     }
 
     _simulationFacade->runSimulation();
-    EXPECT_EQ("Applied a force along the line from (48, 40) to (53, 40).", callText("apply_force", {{"x1", 48}, {"y1", 40}, {"x2", 53}, {"y2", 40}, {"strength", 0}}));
+    EXPECT_EQ(
+        "Applied a force along the line from (48, 40) to (53, 40).",
+        callText("apply_force", {{"x1", 48}, {"y1", 40}, {"x2", 53}, {"y2", 40}, {"strength", 0}}));
     _simulationFacade->pauseSimulation();
 }
 

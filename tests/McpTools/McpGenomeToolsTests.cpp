@@ -40,7 +40,8 @@ protected:
             "alpha",
             {createGene("root", {createNode(BaseGenomeDesc(), 1), createNode(MuscleGenomeDesc(), 2, 1)}),
              createGene("arm", {createNode(SensorGenomeDesc(), 3)})});
-        auto beta = createGenome("beta", {createGene("body", {createNode(BaseGenomeDesc(), 4), createNode(BaseGenomeDesc(), 4), createNode(BaseGenomeDesc(), 4)})});
+        auto beta = createGenome(
+            "beta", {createGene("body", {createNode(BaseGenomeDesc(), 4), createNode(BaseGenomeDesc(), 4), createNode(BaseGenomeDesc(), 4)})});
         content._genomes = {alpha, beta};
         addCreature(content, alpha._id, {{10, 10}, {11, 10}}, 1)._lineageId = 5;
         addCreature(content, alpha._id, {{50, 50}}, 2)._lineageId = 6;
@@ -127,7 +128,8 @@ TEST_F(McpGenomeToolsTest, toolsAreListedWithTheirSchemas)
     auto const& edit = massEditSchema.at("properties").at("edits").at("items").as_object();
     EXPECT_EQ(boost::json::parse(R"(["level", "op"])"), edit.at("required"));
     EXPECT_EQ(
-        boost::json::parse(R"(["patch", "set", "add", "scale", "clamp", "randomize", "jitter", "remap", "insert_node", "remove_nodes", "insert_gene", "replace_gene", "remove_genes"])"),
+        boost::json::parse(
+            R"(["patch", "set", "add", "scale", "clamp", "randomize", "jitter", "remap", "insert_node", "remove_nodes", "insert_gene", "replace_gene", "remove_genes"])"),
         edit.at("properties").at("op").at("enum"));
     EXPECT_EQ(boost::json::parse(R"(["value", "node", "gene", "genome"])"), edit.at("properties").at("per").at("enum"));
     EXPECT_FALSE(edit.at("properties").at("from").as_object().contains("required"));
@@ -141,7 +143,16 @@ TEST_F(McpGenomeToolsTest, toolsAreListedWithTheirSchemas)
     EXPECT_EQ("void", cellTypes.back());
     EXPECT_EQ(
         "Path relative to the gene",
-        where.at("properties").at("has_node").at("properties").at("gene").at("properties").at("conditions").at("items").at("properties").at("path").at("description"));
+        where.at("properties")
+            .at("has_node")
+            .at("properties")
+            .at("gene")
+            .at("properties")
+            .at("conditions")
+            .at("items")
+            .at("properties")
+            .at("path")
+            .at("description"));
     EXPECT_EQ(boost::json::value(0), where.at("properties").at("min_cells").at("minimum"));
     EXPECT_FALSE(where.at("properties").at("min_cells").as_object().contains("maximum"));
 }
@@ -174,7 +185,8 @@ TEST_F(McpGenomeToolsTest, summaryOfAKnownWorld)
             + std::to_string(cellOfCreature(content, 0)) + ", " + std::to_string(cellOfCreature(content, 2)),
         text);
 
-    auto perCreature = callText("summarize_genomes", arguments(R"({"restrict_to_selection": false, "count_per_creature": true, "where": {"lineage_ids": [5, 6]}})"));
+    auto perCreature = callText(
+        "summarize_genomes", arguments(R"({"restrict_to_selection": false, "count_per_creature": true, "where": {"lineage_ids": [5, 6]}})"));
     EXPECT_EQ(
         "3 creatures with 2 genomes in 2 lineages match the filter in the whole world. Each creature counts once in the following statistics, i.e. "
         "a genome counts as often as creatures share it."
@@ -202,9 +214,11 @@ TEST_F(McpGenomeToolsTest, aDryRunReportsAndChangesNothing)
         "Dry run, nothing was changed. 3 creatures with 2 genomes in the whole world match the filter. The edits would modify 2 genomes. This "
         "exceeds max_genomes (1)."
         "\nedits[0] (node set 'color'): 5 nodes in 2 genomes matched, 5 values found at the path, 5 changed."
-        "\nChanges of the genome of the creature with the cell " + std::to_string(cellOfCreature(before, 0)) + ":"
-        "\n  genes[0].nodes[0].color: 1 -> 7"
-        "\n  genes[0].nodes[1].color: 2 -> 7",
+        "\nChanges of the genome of the creature with the cell "
+            + std::to_string(cellOfCreature(before, 0))
+            + ":"
+              "\n  genes[0].nodes[0].color: 1 -> 7"
+              "\n  genes[0].nodes[1].color: 2 -> 7",
         text);
     auto const after = world();
     EXPECT_EQ(before._genomes, after._genomes);
@@ -219,8 +233,9 @@ TEST_F(McpGenomeToolsTest, aSharedGenomeIsCopiedBeforeItIsEdited)
     auto creatureId = before._creatures[0]._id;
     auto text = callText(
         "mass_edit_genomes",
-        arguments(R"({"restrict_to_selection": false, "where": {"creature_ids": [")" + std::to_string(creatureId)
-                  + R"("]}, "edits": [{"level": "gene", "op": "scale", "path": "stiffness", "factor": 0.5}]})"));
+        arguments(
+            R"({"restrict_to_selection": false, "where": {"creature_ids": [")" + std::to_string(creatureId)
+            + R"("]}, "edits": [{"level": "gene", "op": "scale", "path": "stiffness", "factor": 0.5}]})"));
 
     auto const after = world();
     ASSERT_EQ(3, after._genomes.size());
@@ -233,9 +248,11 @@ TEST_F(McpGenomeToolsTest, aSharedGenomeIsCopiedBeforeItIsEdited)
         "Modified 1 genome. 1 creature with 1 genome in the whole world match the filter. 1 genome were copied first since creatures outside the "
         "filter share them."
         "\nedits[0] (gene scale 'stiffness'): 2 genes in 1 genome matched, 2 values found at the path, 2 changed."
-        "\nChanges of genome " + std::to_string(copy._id) + " of the creature with the cell " + std::to_string(cellOfCreature(before, 0)) + ":"
-        "\n  genes[0].stiffness: 1 -> 0.5"
-        "\n  genes[1].stiffness: 1 -> 0.5",
+        "\nChanges of genome "
+            + std::to_string(copy._id) + " of the creature with the cell " + std::to_string(cellOfCreature(before, 0))
+            + ":"
+              "\n  genes[0].stiffness: 1 -> 0.5"
+              "\n  genes[1].stiffness: 1 -> 0.5",
         text);
     EXPECT_EQ(std::vector<std::string>{"1 genome edited"}, _context.messages);
     EXPECT_EQ(1, _context.selectionChanges);
@@ -281,7 +298,9 @@ TEST_F(McpGenomeToolsTest, aRefusedMassEditLeavesARunningSimulationRunning)
     _simulationFacade->runSimulation();
     EXPECT_EQ(
         "The edits would modify 2 genomes, more than max_genomes (0). Nothing was changed.",
-        callError("mass_edit_genomes", arguments(R"({"restrict_to_selection": false, "max_genomes": 0, "edits": [{"level": "genome", "op": "set", "path": "name", "value": "x"}]})")));
+        callError(
+            "mass_edit_genomes",
+            arguments(R"({"restrict_to_selection": false, "max_genomes": 0, "edits": [{"level": "genome", "op": "set", "path": "name", "value": "x"}]})")));
     EXPECT_TRUE(_simulationFacade->isSimulationRunning());
     _simulationFacade->pauseSimulation();
     for (auto const& genome : world()._genomes) {
@@ -293,75 +312,108 @@ TEST_F(McpGenomeToolsTest, badArgumentsAreReportedWithTheirPlace)
 {
     std::string const levelGene = R"("level": "gene", )";
     expectRefused({
-        {"mass_edit_genomes", R"({"edits": [{"level": "genome", "op": "set", "path": "name", "value": "x"}]})",
+        {"mass_edit_genomes",
+         R"({"edits": [{"level": "genome", "op": "set", "path": "name", "value": "x"}]})",
          "Nothing is selected. Select creatures with select_area or select_at first, or set restrict_to_selection to false."},
-        {"mass_edit_genomes", R"({"dry_run": true, "edits": [{"level": "genome", "op": "set", "path": "name", "value": "x"}]})",
+        {"mass_edit_genomes",
+         R"({"dry_run": true, "edits": [{"level": "genome", "op": "set", "path": "name", "value": "x"}]})",
          "Nothing is selected. Select creatures with select_area or select_at first, or set restrict_to_selection to false."},
         {"mass_edit_genomes", R"({"edits": []})", "'edits' needs at least 1 entries."},
         {"mass_edit_genomes", R"({"where": [], "edits": [{}]})", "where: 'where' must be an object."},
-        {"mass_edit_genomes", R"({"where": {"creature_id": 1}, "edits": [{}]})",
+        {"mass_edit_genomes",
+         R"({"where": {"creature_id": 1}, "edits": [{}]})",
          "where: Unknown argument 'creature_id', allowed are: creature_ids, object_ids, genome_ids, lineage_ids, cell_colors, node_colors, "
          "min_cells, max_cells, min_generation, max_generation, mutation_states, area, genome_names, has_node, has_gene, similar_to_object_id, "
          "max_node_differences and conditions."},
-        {"mass_edit_genomes", R"({"where": {"has_node": {"cell_type": ["base"]}}, "edits": [{}]})",
+        {"mass_edit_genomes",
+         R"({"where": {"has_node": {"cell_type": ["base"]}}, "edits": [{}]})",
          "where: has_node: Unknown argument 'cell_type', allowed are: gene, indices, cell_types, colors, has_constructor and conditions."},
-        {"mass_edit_genomes", R"({"where": {"mutation_states": ["Mutated"]}, "edits": [{}]})",
+        {"mass_edit_genomes",
+         R"({"where": {"mutation_states": ["Mutated"]}, "edits": [{}]})",
          "where: Unknown mutation state 'Mutated', allowed are: not_mutated and mutated."},
         {"mass_edit_genomes", R"({"where": {"mutation_states": []}, "edits": [{}]})", "where: 'mutation_states' must be a non-empty array of strings."},
         {"mass_edit_genomes", R"({"where": {"max_node_differences": 1}, "edits": [{}]})", "where: 'max_node_differences' requires 'similar_to_object_id'."},
         {"mass_edit_genomes", R"({"where": {"similar_to_object_id": "123456789"}, "edits": [{}]})", "where: There is no object with id 123456789."},
-        {"mass_edit_genomes", R"({"where": {"conditions": [{"path": "name", "eq": "a", "lt": 1}]}, "edits": [{}]})",
+        {"mass_edit_genomes",
+         R"({"where": {"conditions": [{"path": "name", "eq": "a", "lt": 1}]}, "edits": [{}]})",
          "where: A condition needs exactly one of 'eq', 'ne', 'lt', 'le', 'gt', 'ge', 'in' and 'exists'."},
         {"mass_edit_genomes", R"({"where": {"conditions": [{"path": "name.", "eq": "a"}]}, "edits": [{}]})", "where: Invalid path 'name.': empty field name."},
         {"mass_edit_genomes", R"({"edits": [{"op": "scale", "path": "stiffness", "factor": 2}]})", "edits[0]: Missing argument 'level'."},
         {"mass_edit_genomes", R"({"edits": [{"level": "genes", "op": "scale"}]})", "edits[0]: Unknown level 'genes', allowed are: genome, gene and node."},
-        {"mass_edit_genomes", "{\"edits\": [{" + levelGene + R"("op": "Scale"}]})",
+        {"mass_edit_genomes",
+         "{\"edits\": [{" + levelGene + R"("op": "Scale"}]})",
          "edits[0]: Unknown operation 'Scale', allowed are: patch, set, add, scale, clamp, randomize, jitter, remap, insert_node, remove_nodes, "
          "insert_gene, replace_gene and remove_genes."},
-        {"mass_edit_genomes", "{\"edits\": [{" + levelGene + R"("op": "scale", "path": "stiffness", "factor": 2, "sigma": 1, "where": 5}]})",
+        {"mass_edit_genomes",
+         "{\"edits\": [{" + levelGene + R"("op": "scale", "path": "stiffness", "factor": 2, "sigma": 1, "where": 5}]})",
          "edits[0]: Unknown argument 'sigma', allowed are: level, where, op, path and factor."},
-        {"mass_edit_genomes", R"({"edits": [{"level": "genome", "op": "set", "path": "applyMetaMutations", "value": true, "where": {}}]})",
+        {"mass_edit_genomes",
+         R"({"edits": [{"level": "genome", "op": "set", "path": "applyMetaMutations", "value": true, "where": {}}]})",
          "edits[0]: The level 'genome' has no 'where', whole genomes are selected by the 'where' of the tool."},
         {"mass_edit_genomes", "{\"edits\": [{" + levelGene + R"("op": "remove_genes", "where": 5}]})", "edits[0]: 'where' must be an object."},
-        {"mass_edit_genomes", "{\"edits\": [{" + levelGene + R"("op": "remove_genes", "where": {"min_node": 1}}]})",
+        {"mass_edit_genomes",
+         "{\"edits\": [{" + levelGene + R"("op": "remove_genes", "where": {"min_node": 1}}]})",
          "edits[0]: where: Unknown argument 'min_node', allowed are: indices, names, min_nodes, max_nodes, has_node and conditions."},
         {"mass_edit_genomes", "{\"edits\": [{" + levelGene + R"("op": "scale", "path": "stiffness", "factor": "2"}]})", "edits[0]: 'factor' must be a number."},
-        {"mass_edit_genomes", "{\"edits\": [{" + levelGene + R"("op": "scale", "path": "stiffness", "factor": null}]})", "edits[0]: 'factor' must be a number."},
-        {"mass_edit_genomes", "{\"edits\": [{" + levelGene + R"("op": "scale", "path": "stiffness[", "factor": 2}]})",
+        {"mass_edit_genomes",
+         "{\"edits\": [{" + levelGene + R"("op": "scale", "path": "stiffness", "factor": null}]})",
+         "edits[0]: 'factor' must be a number."},
+        {"mass_edit_genomes",
+         "{\"edits\": [{" + levelGene + R"("op": "scale", "path": "stiffness[", "factor": 2}]})",
          "edits[0]: Invalid path 'stiffness[': '[' without ']'."},
-        {"mass_edit_genomes", R"({"edits": [{"level": "genome", "op": "insert_gene", "gene": {}, "index": -1}]})",
+        {"mass_edit_genomes",
+         R"({"edits": [{"level": "genome", "op": "insert_gene", "gene": {}, "index": -1}]})",
          "edits[0]: 'index' must be between 0 and 2147483647."},
-        {"mass_edit_genomes", R"({"edits": [{"level": "node", "op": "randomize", "path": "color", "values": []}]})", "edits[0]: 'values' must be a non-empty array."},
-        {"mass_edit_genomes", R"({"edits": [{"level": "node", "op": "randomize", "path": "color", "values": {}}]})", "edits[0]: 'values' must be a non-empty array."},
-        {"mass_edit_genomes", R"({"edits": [{"level": "node", "op": "jitter", "path": "color", "sigma": 1, "per": "Node"}]})",
+        {"mass_edit_genomes",
+         R"({"edits": [{"level": "node", "op": "randomize", "path": "color", "values": []}]})",
+         "edits[0]: 'values' must be a non-empty array."},
+        {"mass_edit_genomes",
+         R"({"edits": [{"level": "node", "op": "randomize", "path": "color", "values": {}}]})",
+         "edits[0]: 'values' must be a non-empty array."},
+        {"mass_edit_genomes",
+         R"({"edits": [{"level": "node", "op": "jitter", "path": "color", "sigma": 1, "per": "Node"}]})",
          "edits[0]: Unknown value 'Node' of 'per', allowed are: value, node, gene and genome."},
         {"mass_edit_genomes", R"({"edits": [{"level": "node", "op": "remap", "path": "color", "map": []}]})", "edits[0]: 'map' needs at least 1 entries."},
-        {"mass_edit_genomes", R"({"edits": [{"level": "node", "op": "remap", "path": "color", "map": [{"from": 2, "to": 5, "by": 1}]}]})",
+        {"mass_edit_genomes",
+         R"({"edits": [{"level": "node", "op": "remap", "path": "color", "map": [{"from": 2, "to": 5, "by": 1}]}]})",
          "edits[0]: Unknown argument 'by', allowed are: from and to."},
-        {"mass_edit_genomes", "{\"edits\": [{" + levelGene + R"("op": "insert_node", "node": {}, "from": {}}]})", "edits[0]: Give exactly one of 'node' and 'from'."},
+        {"mass_edit_genomes",
+         "{\"edits\": [{" + levelGene + R"("op": "insert_node", "node": {}, "from": {}}]})",
+         "edits[0]: Give exactly one of 'node' and 'from'."},
         {"mass_edit_genomes", R"({"edits": [{"level": "genome", "op": "insert_gene"}]})", "edits[0]: Give exactly one of 'gene' and 'from'."},
-        {"mass_edit_genomes", R"({"edits": [{"level": "genome", "op": "insert_gene", "from": {"node_index": 0}}]})",
+        {"mass_edit_genomes",
+         R"({"edits": [{"level": "genome", "op": "insert_gene", "from": {"node_index": 0}}]})",
          "edits[0]: Unknown argument 'node_index', allowed are: genome, genome_file_path, genome_of_object_id and gene_index."},
-        {"mass_edit_genomes", R"({"edits": [{"level": "genome", "op": "insert_gene", "from": {"genome": {"genes": [{}]}, "gene_index": 3}}]})",
+        {"mass_edit_genomes",
+         R"({"edits": [{"level": "genome", "op": "insert_gene", "from": {"genome": {"genes": [{}]}, "gene_index": 3}}]})",
          "edits[0]: The template genome has no gene 3."},
-        {"mass_edit_genomes", "{\"edits\": [{" + levelGene + R"("op": "insert_node", "from": {"genome": {"genes": [{"nodes": [{}]}]}, "node_index": 7}}]})",
+        {"mass_edit_genomes",
+         "{\"edits\": [{" + levelGene + R"("op": "insert_node", "from": {"genome": {"genes": [{"nodes": [{}]}]}, "node_index": 7}}]})",
          "edits[0]: The template gene has no node 7."},
-        {"mass_edit_genomes", R"({"edits": [{"level": "genome", "op": "replace_gene", "from": {}}]})",
+        {"mass_edit_genomes",
+         R"({"edits": [{"level": "genome", "op": "replace_gene", "from": {}}]})",
          "edits[0]: Give exactly one of 'genome', 'genome_file_path' and 'genome_of_object_id'."},
-        {"mass_edit_genomes", R"({"restrict_to_selection": false, "edits": [{"level": "node", "op": "clamp", "path": "color", "min": 3, "max": 2}]})",
+        {"mass_edit_genomes",
+         R"({"restrict_to_selection": false, "edits": [{"level": "node", "op": "clamp", "path": "color", "min": 3, "max": 2}]})",
          "edits[0]: The minimum must not be greater than the maximum."},
-        {"mass_edit_genomes", R"({"restrict_to_selection": false, "where": {"conditions": [{"path": "frontAngle", "lt": "1"}]}, "edits": [{"level": "gene", "op": "remove_genes"}]})",
+        {"mass_edit_genomes",
+         R"({"restrict_to_selection": false, "where": {"conditions": [{"path": "frontAngle", "lt": "1"}]}, "edits": [{"level": "gene", "op": "remove_genes"}]})",
          "The comparison of 'frontAngle' needs a number."},
-        {"mass_edit_genomes", R"({"restrict_to_selection": false, "edits": [{"level": "gene", "op": "remove_genes"}]})",
+        {"mass_edit_genomes",
+         R"({"restrict_to_selection": false, "edits": [{"level": "gene", "op": "remove_genes"}]})",
          "The edits would remove all genes of genome " + std::to_string(world()._genomes[0]._id) + ". Nothing was changed."},
-        {"summarize_genomes", R"({"fields": [{"level": "genome", "where": {}, "path": "name"}]})",
+        {"summarize_genomes",
+         R"({"fields": [{"level": "genome", "where": {}, "path": "name"}]})",
          "fields[0]: The level 'genome' has no 'where', whole genomes are selected by the 'where' of the tool."},
-        {"summarize_genomes", R"({"fields": [{"level": "node", "path": "color", "filter": {}}]})",
+        {"summarize_genomes",
+         R"({"fields": [{"level": "node", "path": "color", "filter": {}}]})",
          "fields[0]: Unknown argument 'filter', allowed are: level, where and path."},
-        {"summarize_genomes", R"({"restrict_to_selection": false, "fields": [{"level": "node", "path": "color"}, {"level": "node", "path": "cellType.sensr"}]})",
+        {"summarize_genomes",
+         R"({"restrict_to_selection": false, "fields": [{"level": "node", "path": "color"}, {"level": "node", "path": "cellType.sensr"}]})",
          "fields[1]: Unknown path 'cellType.sensr': 'sensr' is not an alternative of 'cellType', allowed are: base, depot, sensor, generator, "
          "attacker, injector, muscle, defender, reconnector, detonator, digestor, memory, communicator and void."},
-        {"summarize_genomes", R"({"restrict_to_selection": false, "where": {"min_generation": 5, "max_generation": 3}})",
+        {"summarize_genomes",
+         R"({"restrict_to_selection": false, "where": {"min_generation": 5, "max_generation": 3}})",
          "The minimum generation must not be greater than the maximum."},
         {"summarize_genomes", "{}", "Nothing is selected. Select creatures with select_area or select_at first, or set restrict_to_selection to false."},
     });
@@ -373,12 +425,14 @@ TEST_F(McpGenomeToolsTest, getGenomeReadsTheGenomeOfACellsCreature)
     auto compact = boost::json::parse(callText("get_genome", arguments(R"({"object_id": ")" + std::to_string(cellOfCreature(content, 2)) + "\"}")));
     EXPECT_EQ("beta", compact.at("name"));
     EXPECT_FALSE(compact.as_object().contains("frontAngle"));
-    auto complete = boost::json::parse(callText("get_genome", arguments(R"({"complete": true, "object_id": ")" + std::to_string(cellOfCreature(content, 2)) + "\"}")));
+    auto complete = boost::json::parse(
+        callText("get_genome", arguments(R"({"complete": true, "object_id": ")" + std::to_string(cellOfCreature(content, 2)) + "\"}")));
     EXPECT_TRUE(complete.as_object().contains("frontAngle"));
 
     expectRefused({
         {"get_genome", R"({"object_id": "987654321"})", "There is no object with id 987654321."},
-        {"get_genome", R"({"object_id": ")" + std::to_string(solidId(content)) + "\"}",
+        {"get_genome",
+         R"({"object_id": ")" + std::to_string(solidId(content)) + "\"}",
          "The object " + std::to_string(solidId(content)) + " does not belong to a creature with a genome."},
     });
 }
@@ -402,11 +456,14 @@ TEST_F(McpGenomeToolsTest, saveGenomeWritesFilesOnlyWhereAllowed)
         {"save_genome", R"({"file_path": ")" + path + R"(", "genome": {}})", "The file '" + path + "' already exists. Set 'overwrite' to replace it."},
         {"save_genome", R"({"file_path": ")" + (folder / "a.GENOME").string() + R"(", "genome": {}})", "The file name must end with '.genome'."},
         {"save_genome", R"({"file_path": ")" + (folder / "a.genome.txt").string() + R"(", "genome": {}})", "The file name must end with '.genome'."},
-        {"save_genome", R"({"file_path": ")" + (folder / "b.genome").string() + R"(", "genome": {}, "genome_of_object_id": ")" + cell + "\"}",
+        {"save_genome",
+         R"({"file_path": ")" + (folder / "b.genome").string() + R"(", "genome": {}, "genome_of_object_id": ")" + cell + "\"}",
          "Give exactly one of 'genome', 'genome_file_path' and 'genome_of_object_id'."},
-        {"save_genome", R"({"file_path": ")" + (folder / "b.genome").string() + R"(", "genome": null, "genome_file_path": null})",
+        {"save_genome",
+         R"({"file_path": ")" + (folder / "b.genome").string() + R"(", "genome": null, "genome_file_path": null})",
          "Give exactly one of 'genome', 'genome_file_path' and 'genome_of_object_id'."},
-        {"save_genome", R"({"file_path": ")" + (folder / "b.genome").string() + R"(", "genome_file_path": ")" + (folder / "missing.genome").string() + "\"}",
+        {"save_genome",
+         R"({"file_path": ")" + (folder / "b.genome").string() + R"(", "genome_file_path": ")" + (folder / "missing.genome").string() + "\"}",
          "The genome file '" + (folder / "missing.genome").string() + "' could not be read."},
     });
     std::filesystem::remove_all(folder);

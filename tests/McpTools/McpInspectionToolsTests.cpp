@@ -1,5 +1,5 @@
-#include "Persister/Interface/SerializerService.h"
 #include "McpWorldEditingTestSupport.h"
+#include "Persister/Interface/SerializerService.h"
 
 namespace
 {
@@ -239,9 +239,7 @@ TEST_F(McpInspectionToolsTests, badArgumentsAndUnknownIdsChangeNothing)
         {"change_object", R"({"id":")" + solid + R"("})", "Give the fields to change in 'object' or 'creature'."},
         {"change_object", R"({"object":{"color":1}})", "Missing argument 'id'."},
         {"change_object", R"({"id":"999999999","object":{"color":1}})", "There is no object or energy particle with id 999999999."},
-        {"change_object",
-         R"({"id":")" + std::to_string(_spawningPointId) + R"(","object":{"color":1}})",
-         "A spawning point cannot be changed with this tool."},
+        {"change_object", R"({"id":")" + std::to_string(_spawningPointId) + R"(","object":{"color":1}})", "A spawning point cannot be changed with this tool."},
         {"change_object", R"({"id":")" + energy + R"(","creature":{"generation":1}})", "An energy particle has no creature."},
         {"change_object", R"({"id":")" + energy + R"(","object":{"id":"1"}})", "The id cannot be changed."},
         {"change_object", R"({"id":")" + solid + R"(","creature":{"generation":1}})", "The object does not belong to a creature."},

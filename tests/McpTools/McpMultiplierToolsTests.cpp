@@ -100,8 +100,7 @@ TEST_F(McpMultiplierToolsTests, undoIsRefusedOnceTheSelectionChanged)
     createRectangle(2, 1, {50, 40});
     callText("multiply_selection_grid", {{"horizontal_copies", 2}, {"vertical_copies", 1}, {"horizontal_distance", 10}});
     callText("select_area", {{"x1", 45}, {"y1", 35}, {"x2", 55}, {"y2", 45}});
-    expectRefusedWithoutChange(
-        {{"undo_multiplication", "{}", "The selection has changed since the last multiplication, so it can no longer be undone."}});
+    expectRefusedWithoutChange({{"undo_multiplication", "{}", "The selection has changed since the last multiplication, so it can no longer be undone."}});
 
     callText("select_area", {{"x1", 40}, {"y1", 35}, {"x2", 65}, {"y2", 45}});
     callText("move_selection", {{"dx", 0}, {"dy", 10}, {"include_clusters", true}});
@@ -146,15 +145,13 @@ TEST_F(McpMultiplierToolsTests, badArgumentsAndEmptySelectionsChangeNothing)
         {"multiply_selection_grid",
          R"({"horizontal_copies":2,"vertical_copies":2,"horizontal_distance":-1})",
          "'horizontal_distance' must be between 0 and 3.4028235e+38."},
-        {"multiply_selection_grid", R"({"horizontal_copies":2,"vertical_copies":2,"vertical_angle_increment":"5"})", "'vertical_angle_increment' must be a number."},
+        {"multiply_selection_grid",
+         R"({"horizontal_copies":2,"vertical_copies":2,"vertical_angle_increment":"5"})",
+         "'vertical_angle_increment' must be a number."},
         {"multiply_selection_random", R"({"copies":2,"min_angle":90,"max_angle":45})", "'min_angle' must not be greater than 'max_angle'."},
-        {"multiply_selection_random",
-         R"({"copies":2,"min_angular_velocity":1})",
-         "'min_angular_velocity' must not be greater than 'max_angular_velocity'."},
+        {"multiply_selection_random", R"({"copies":2,"min_angular_velocity":1})", "'min_angular_velocity' must not be greater than 'max_angular_velocity'."},
         {"multiply_selection_random", R"({"copies":2,"overlapping_check":1})", "'overlapping_check' must be a boolean."},
         {"multiply_selection_random", R"({"copies":1.5})", "'copies' must be an integer."},
-        {"multiply_selection_random",
-         R"({"copies":500000})",
-         "This would result in about 1,000,002 objects, but at most 1,000,000 are allowed per command."},
+        {"multiply_selection_random", R"({"copies":500000})", "This would result in about 1,000,002 objects, but at most 1,000,000 are allowed per command."},
     });
 }

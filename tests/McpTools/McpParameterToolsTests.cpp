@@ -11,10 +11,7 @@
 class McpParameterToolsTests : public McpSessionTest
 {
 protected:
-    static boost::json::object change(std::string const& path, boost::json::value const& value)
-    {
-        return {{"path", path}, {"value", value}};
-    }
+    static boost::json::object change(std::string const& path, boost::json::value const& value) { return {{"path", path}, {"value", value}}; }
 
     boost::json::object setParameters(boost::json::array const& changes)
     {
@@ -98,7 +95,8 @@ TEST_F(McpParameterToolsTests, aRejectedChangeLeavesAllParametersUnchanged)
               "Unknown parameter 'Physics: Motion.Nothing'. Paths have the form '<group>.<parameter>', see get_parameters."},
              {{change("Friction", 0.5)}, "Unknown parameter 'Friction'. Paths have the form '<group>.<parameter>', see get_parameters."},
              {{boost::json::object{{"path", "Physics: Motion.Friction"}}}, "The change of 'Physics: Motion.Friction' needs 'value', 'enabled' or 'pinned'."},
-             {{boost::json::object{{"path", "Physics: Motion.Friction"}, {"value", 0.5}, {"color", 2}}}, "The parameter 'Physics: Motion.Friction' does not depend on colors."},
+             {{boost::json::object{{"path", "Physics: Motion.Friction"}, {"value", 0.5}, {"color", 2}}},
+              "The parameter 'Physics: Motion.Friction' does not depend on colors."},
              {{boost::json::object{{"path", "Physics: Motion.Friction"}, {"value", 0.5}, {"target_color", 2}}},
               "'target_color' requires 'color' and a color matrix parameter ('Physics: Motion.Friction')."},
              {{boost::json::object{{"path", "Physics: Motion.Friction"}, {"value", 0.5}, {"location", 3}}}, "'location' must be between 0 and 0."},
@@ -122,8 +120,7 @@ TEST_F(McpParameterToolsTests, expertSettingsAreSwitchedPerGroup)
     EXPECT_TRUE(reply.at("expert_settings_enabled").as_bool());
 
     auto error = callError("enable_expert_settings", {{"group", "Physics: Motion"}, {"enabled", true}});
-    EXPECT_TRUE(error.starts_with("The group 'Physics: Motion' has no expert settings. Groups with expert settings: '" + expertGroup->name + "'"))
-        << error;
+    EXPECT_TRUE(error.starts_with("The group 'Physics: Motion' has no expert settings. Groups with expert settings: '" + expertGroup->name + "'")) << error;
 }
 
 TEST_F(McpParameterToolsTests, resetRestoresTheReferenceValues)
@@ -212,10 +209,10 @@ TEST_F(McpParameterToolsTests, parameterFilesAreSavedAndLoaded)
     callText("reset_parameters");
     auto missing = (folder / "missing.settings.json").string();
     EXPECT_EQ("The file '" + missing + "' could not be loaded.", callError("load_parameters", {{"file_path", missing}}));
-    EXPECT_EQ("'file_path' must be an absolute path, but 'test.settings.json' is relative.", callError("load_parameters", {{"file_path", "test.settings.json"}}));
     EXPECT_EQ(
-        "Loaded the simulation parameters from '" + file + "' with 1 layer(s) and 0 radiation source(s).",
-        callText("load_parameters", {{"file_path", file}}));
+        "'file_path' must be an absolute path, but 'test.settings.json' is relative.", callError("load_parameters", {{"file_path", "test.settings.json"}}));
+    EXPECT_EQ(
+        "Loaded the simulation parameters from '" + file + "' with 1 layer(s) and 0 radiation source(s).", callText("load_parameters", {{"file_path", file}}));
     EXPECT_EQ(0.5f, friction());
     EXPECT_EQ(0.5f, _simulationFacade->getReferenceSimulationParameters().friction.baseValue);
     std::filesystem::remove_all(folder);

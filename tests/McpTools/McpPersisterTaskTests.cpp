@@ -30,7 +30,12 @@ protected:
     McpToolResult runToCompletion(McpPersisterTask::RequestFunc const& request)
     {
         std::optional<McpToolResult> result;
-        _task.execute(request, [](PersisterRequestId const&) { return McpToolResult{"finished", {}, false}; }, [&](McpToolResult const& r) { result = r; });
+        _task.execute(
+            request,
+            [](PersisterRequestId const&) {
+                return McpToolResult{"finished", {}, false};
+            },
+            [&](McpToolResult const& r) { result = r; });
         while (!result) {
             _task.process();
         }
@@ -59,10 +64,12 @@ TEST_F(McpPersisterTaskTests, aRequestThatEndsWithoutResultOrErrorIsAborted)
 TEST_F(McpPersisterTaskTests, oneRequestAtATime)
 {
     std::optional<McpToolResult> first;
-    _task.execute(readGarbage(true), [](auto const&) { return McpToolResult{}; }, [&](McpToolResult const& r) { first = r; });
+    _task.execute(
+        readGarbage(true), [](auto const&) { return McpToolResult{}; }, [&](McpToolResult const& r) { first = r; });
     EXPECT_TRUE(_task.isRunning());
     try {
-        _task.execute(readGarbage(true), [](auto const&) { return McpToolResult{}; }, [](auto const&) {});
+        _task.execute(
+            readGarbage(true), [](auto const&) { return McpToolResult{}; }, [](auto const&) {});
         ADD_FAILURE() << "second request accepted";
     } catch (std::runtime_error const& error) {
         EXPECT_EQ(std::string("The previous request of this kind is still in progress."), error.what());
@@ -77,7 +84,8 @@ TEST_F(McpPersisterTaskTests, oneRequestAtATime)
 TEST_F(McpPersisterTaskTests, aFailedSchedulingLeavesTheTaskIdle)
 {
     EXPECT_THROW(
-        _task.execute([](SenderId const&) -> PersisterRequestId { throw std::runtime_error("no"); }, [](auto const&) { return McpToolResult{}; }, [](auto const&) {}),
+        _task.execute(
+            [](SenderId const&) -> PersisterRequestId { throw std::runtime_error("no"); }, [](auto const&) { return McpToolResult{}; }, [](auto const&) {}),
         std::runtime_error);
     EXPECT_FALSE(_task.isRunning());
     EXPECT_EQ("The selected file could not be opened.", runToCompletion(readGarbage(true)).text);

@@ -21,8 +21,7 @@ TEST_F(McpSelectionToolsTests, selectingAnAreaReportsTheSelectionAndItsNetworks)
     EXPECT_EQ(
         "Selected 3 objects, 0 energy particles and 0 spawning points. With include_clusters, 4 objects of connected cell networks are affected.",
         selectThreeRight());
-    EXPECT_EQ(
-        "Selected 4 objects, 0 energy particles and 0 spawning points.", callText("select_area", {{"x1", 0}, {"y1", 0}, {"x2", 99}, {"y2", 79}}));
+    EXPECT_EQ("Selected 4 objects, 0 energy particles and 0 spawning points.", callText("select_area", {{"x1", 0}, {"y1", 0}, {"x2", 99}, {"y2", 79}}));
 
     auto summary = callJson("get_selection");
     EXPECT_EQ(4, summary.at("objects").as_int64());

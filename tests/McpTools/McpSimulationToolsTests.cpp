@@ -91,7 +91,9 @@ TEST_F(McpSimulationToolsTests, filePathsMustBeAbsoluteAndTheFolderOfASaveMustEx
     };
     for (auto const& [tool, path, expected] : std::vector<Case>{
              {"save_simulation", "world.sim", "'file_path' must be an absolute path, but 'world.sim' is relative."},
-             {"save_simulation", "./" + _folder.filename().string() + "/world.sim", "'file_path' must be an absolute path, but './" + _folder.filename().string() + "/world.sim' is relative."},
+             {"save_simulation",
+              "./" + _folder.filename().string() + "/world.sim",
+              "'file_path' must be an absolute path, but './" + _folder.filename().string() + "/world.sim' is relative."},
              {"save_simulation", file("missing/deeper/world.sim"), "The folder '" + file("missing/deeper") + "' does not exist."},
              {"save_genome", file("missing/creature.genome"), "The folder '" + file("missing") + "' does not exist."},
              {"load_simulation", "world.sim", "'file_path' must be an absolute path, but 'world.sim' is relative."},
@@ -113,8 +115,8 @@ TEST_F(McpSimulationToolsTests, aSecondSaveWhileOneRunsIsRefused)
     while (!McpSimulationTools::get().hasRunningRequests()) {
         _toolsFacade->process();
     }
-    auto second = boost::json::parse(post(
-        R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"save_simulation","arguments":{"file_path":")" + file("b.sim") + R"("}}})"));
+    auto second = boost::json::parse(
+        post(R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"save_simulation","arguments":{"file_path":")" + file("b.sim") + R"("}}})"));
     pumpUntilReady(first);
     auto secondResult = second.at("result");
     auto firstResult = boost::json::parse(first.get()).at("result");
@@ -127,8 +129,7 @@ TEST_F(McpSimulationToolsTests, aSecondSaveWhileOneRunsIsRefused)
 
 TEST_F(McpSimulationToolsTests, networkToolsCheckTheirArgumentsBeforeAnyRequest)
 {
-    EXPECT_EQ(
-        "The resource '17' is unknown. Call list_network_resources first.", callError("download_network_resource", {{"resource_id", "17"}}));
+    EXPECT_EQ("The resource '17' is unknown. Call list_network_resources first.", callError("download_network_resource", {{"resource_id", "17"}}));
     EXPECT_EQ("Missing argument 'resource_id'.", callError("download_network_resource"));
     EXPECT_EQ("'max_results' must be between 1 and 500.", callError("list_network_resources", {{"max_results", 0}}));
     EXPECT_EQ("'max_results' must be between 1 and 500.", callError("list_network_resources", {{"max_results", 501}}));

@@ -46,9 +46,7 @@ TEST_F(McpTemporalToolsTests, singleStepsCanBeUndone)
 
     EXPECT_EQ("Restored the previous time step. The current time step is 1.", callText("step_backward"));
     EXPECT_EQ("Restored the previous time step. The current time step is 0.", callText("step_backward"));
-    EXPECT_EQ(
-        "There is no time step to undo. Only single time steps made with step_forward while paused can be undone.",
-        callError("step_backward"));
+    EXPECT_EQ("There is no time step to undo. Only single time steps made with step_forward while paused can be undone.", callError("step_backward"));
     EXPECT_EQ(2, _context.selectionChanges);
 }
 
@@ -128,7 +126,8 @@ TEST_F(McpTemporalToolsTests, aCancelledCalculationStopsAtTheNextBatchAndAnswers
     _toolsFacade->process();
     EXPECT_TRUE(McpTemporalTools::get().isStepping());
 
-    auto cancel = client.Post("/mcp", R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":7,"reason":"timed out"}})", "application/json");
+    auto cancel = client.Post(
+        "/mcp", R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":7,"reason":"timed out"}})", "application/json");
     ASSERT_TRUE(cancel);
     EXPECT_EQ(202, cancel->status);
     _toolsFacade->process();

@@ -21,14 +21,14 @@ class McpToolExecutorTests : public ::testing::Test
 {
 protected:
     McpToolExecutorTests()
-        : _executor([this](std::string const& toolName, boost::json::object const&, McpToolResult const& result) {
-            _log.emplace_back(toolName + ":" + result.text);
-        })
+        : _executor(
+            [this](std::string const& toolName, boost::json::object const&, McpToolResult const& result) { _log.emplace_back(toolName + ":" + result.text); })
     {}
 
     McpTool wrap(std::string const& name, McpToolHandler handler)
     {
-        return _executor.createToolExecutedInProcess(McpTool{.name = name, .category = "c", .description = "d", .inputSchema = {}, .handler = std::move(handler), .asyncHandler = {}});
+        return _executor.createToolExecutedInProcess(
+            McpTool{.name = name, .category = "c", .description = "d", .inputSchema = {}, .handler = std::move(handler), .asyncHandler = {}});
     }
 
     std::future<McpToolResult> callFromRequestThread(McpTool const& tool)
@@ -37,10 +37,7 @@ protected:
     }
 
     // Waits until a call is queued, without running it.
-    void waitUntilQueued()
-    {
-        _executor.waitForTasks(std::chrono::seconds(10));
-    }
+    void waitUntilQueued() { _executor.waitForTasks(std::chrono::seconds(10)); }
 
     McpToolExecutor _executor;
     std::vector<std::string> _log;
@@ -50,8 +47,15 @@ TEST_F(McpToolExecutorTests, callsRunOnTheMainLoopInArrivalOrder)
 {
     std::vector<std::thread::id> threads;
     std::vector<std::string> order;
-    auto first = wrap("first", [&](auto const&) { threads.emplace_back(std::this_thread::get_id()); order.emplace_back("first"); return textResult("1"); });
-    auto second = wrap("second", [&](auto const&) { order.emplace_back("second"); return textResult("2"); });
+    auto first = wrap("first", [&](auto const&) {
+        threads.emplace_back(std::this_thread::get_id());
+        order.emplace_back("first");
+        return textResult("1");
+    });
+    auto second = wrap("second", [&](auto const&) {
+        order.emplace_back("second");
+        return textResult("2");
+    });
 
     auto firstReply = callFromRequestThread(first);
     waitUntilQueued();
@@ -107,7 +111,10 @@ TEST_F(McpToolExecutorTests, asynchronousToolsCompleteInALaterPassAndOnlyTheFirs
 TEST_F(McpToolExecutorTests, stopReleasesWaitingCallersAndDiscardsTheirCalls)
 {
     bool ran = false;
-    auto tool = wrap("never", [&](auto const&) { ran = true; return textResult(""); });
+    auto tool = wrap("never", [&](auto const&) {
+        ran = true;
+        return textResult("");
+    });
     auto reply = callFromRequestThread(tool);
     waitUntilQueued();
 

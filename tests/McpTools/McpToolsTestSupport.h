@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Impl/SimulationFacadeImpl.h"
-#include "Persister/Impl/PersisterFacadeImpl.h"
 #include "Base/LoggingService.h"
+#include "Engine/Impl/SimulationFacadeImpl.h"
 #include "McpTools/Impl/McpNetworkTools.h"
 #include "McpTools/Impl/McpSimulationTools.h"
 #include "McpTools/Impl/McpTemporalTools.h"
 #include "McpTools/Impl/McpToolsFacadeImpl.h"
+#include "Persister/Impl/PersisterFacadeImpl.h"
 
 // A host without a window: remembers its messages and logged calls.
 class TestToolContext : public McpToolContext

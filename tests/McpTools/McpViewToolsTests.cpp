@@ -117,8 +117,7 @@ TEST_F(McpViewToolsTests, simulationInfoDescribesWorldViewSelectionAndPalette)
 
     auto info = callJson("get_simulation_info");
 
-    EXPECT_EQ(
-        (std::vector<std::string>{"world_width", "world_height", "running", "time_step", "visible_area", "selection", "colors_by_index"}), keysOf(info));
+    EXPECT_EQ((std::vector<std::string>{"world_width", "world_height", "running", "time_step", "visible_area", "selection", "colors_by_index"}), keysOf(info));
     EXPECT_EQ(100, info.at("world_width").as_int64());
     EXPECT_EQ(80, info.at("world_height").as_int64());
     EXPECT_FALSE(info.at("running").as_bool());

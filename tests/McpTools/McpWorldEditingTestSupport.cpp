@@ -34,9 +34,7 @@ void McpWorldEditingTest::expectRefusedWithoutChange(std::vector<RefusedCall> co
 
 void McpWorldEditingTest::createRectangle(int columns, int rows, RealVector2D const& center)
 {
-    callText(
-        "create_rectangle",
-        {{"horizontal_objects", columns}, {"vertical_objects", rows}, {"center_x", center.x}, {"center_y", center.y}});
+    callText("create_rectangle", {{"horizontal_objects", columns}, {"vertical_objects", rows}, {"center_x", center.x}, {"center_y", center.y}});
 }
 
 std::vector<uint64_t> McpWorldEditingTest::addCreature(ContentDesc& content, std::vector<RealVector2D> const& positions)
@@ -68,6 +66,7 @@ std::vector<uint64_t> McpWorldEditingTest::addCreature(ContentDesc& content, std
 std::vector<ObjectDesc> McpWorldEditingTest::objectsFromLeft() const
 {
     auto objects = world()._objects;
-    std::sort(objects.begin(), objects.end(), [](auto const& a, auto const& b) { return a._pos.x < b._pos.x || (a._pos.x == b._pos.x && a._pos.y < b._pos.y); });
+    std::sort(
+        objects.begin(), objects.end(), [](auto const& a, auto const& b) { return a._pos.x < b._pos.x || (a._pos.x == b._pos.x && a._pos.y < b._pos.y); });
     return objects;
 }

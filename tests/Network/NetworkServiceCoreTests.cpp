@@ -227,7 +227,10 @@ TEST_F(NetworkServiceCoreTest, negativeBoolReplyIsLoggedAndGivesFalse)
 
 TEST_F(NetworkServiceCoreTest, formFieldsTravelSortedByNameWithPercentEncodedValues)
 {
-    loginAs("al\xc3\xbc" "ce", "p&ss w=rd+~*'()");
+    loginAs(
+        "al\xc3\xbc"
+        "ce",
+        "p&ss w=rd+~*'()");
     _server.setReply("/getversionedsimulationlist", {.body = "[]"});
     std::vector<NetworkResourceRawTO> resources;
 

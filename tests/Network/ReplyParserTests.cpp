@@ -19,8 +19,7 @@ namespace
     {
         return R"({"id": "1", "userName": "ann", "simulationName": "x", "description": "", "width": 1, "height": 2,
                    "particles": 3, "version": "5.0.0-beta.10", "timestamp": ")"
-            + timestamp + R"(", "contentSize": 5368709120, "likesByType": )" + likesByType
-            + R"(, "numDownloads": 4, "workspace": 1, "type": 0)" + "}";
+            + timestamp + R"(", "contentSize": 5368709120, "likesByType": )" + likesByType + R"(, "numDownloads": 4, "workspace": 1, "type": 0)" + "}";
     }
 
     std::string replaced(std::string text, std::string const& from, std::string const& to)

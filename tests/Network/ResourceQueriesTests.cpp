@@ -29,9 +29,7 @@ TEST_F(ResourceQueriesTest, resourceListIsParsedIntoRecords)
 
     ASSERT_TRUE(service().getNetworkResourceList(resources, true));
 
-    EXPECT_EQ(
-        (Fields{{"countAsActive", "true"}, {"password", "s3cret"}, {"userName", "ann"}, {"version", "5.0.0-beta.10"}}),
-        onlyRequest().fields);
+    EXPECT_EQ((Fields{{"countAsActive", "true"}, {"password", "s3cret"}, {"userName", "ann"}, {"version", "5.0.0-beta.10"}}), onlyRequest().fields);
     EXPECT_EQ((std::vector<std::string>{"network: get resource list"}), _logs.getMessages());
     ASSERT_EQ(2u, resources.size());
     auto const& first = *resources[0];
@@ -276,8 +274,7 @@ TEST_F(ResourceQueriesTest, userNamesOfOneReaction)
 
     EXPECT_EQ((std::set<std::string>{"ann", "bob"}), userNames);
     EXPECT_EQ((Fields{{"likeType", "3"}, {"simId", "17"}}), onlyRequest().fields);
-    EXPECT_EQ(
-        (std::vector<std::string>{"network: get user reactions for resource with id=17 and reaction type=3"}), _logs.getMessages());
+    EXPECT_EQ((std::vector<std::string>{"network: get user reactions for resource with id=17 and reaction type=3"}), _logs.getMessages());
 }
 
 TEST_F(ResourceQueriesTest, toggleReactionChoosesPathAndCredentials)

@@ -92,8 +92,7 @@ TEST_F(ResourceTransfersTest, uploadSendsTheMultipartFormAndCachesTheContent)
     EXPECT_EQ((Fields{{"id", newId}}), request.fields);
     EXPECT_EQ(
         (std::vector<std::string>{
-            "network: get resource with id=" + newId + " from download cache",
-            "network: increment download counter for resource with id=" + newId}),
+            "network: get resource with id=" + newId + " from download cache", "network: increment download counter for resource with id=" + newId}),
         _logs.getMessages());
 }
 
@@ -200,8 +199,14 @@ TEST_F(ResourceTransfersTest, failedStatusFailsEveryTransferAndLogsTheServersErr
     std::string uploadedId = "kept";
     auto const id = resourceId("failing");
     std::vector<Case> const cases = {
-        {"/uploadsimulation", [&] { return service().uploadResource(uploadedId, "n", "d", {10, 10}, 1, "c", "", 0, 0); }},
-        {"/replacesimulation", [&] { return service().replaceResource(id, {10, 10}, 1, "c", "", false); }},
+        {"/uploadsimulation",
+         [&] {
+             return service().uploadResource(uploadedId, "n", "d", {10, 10}, 1, "c", "", 0, 0);
+         }},
+        {"/replacesimulation",
+         [&] {
+             return service().replaceResource(id, {10, 10}, 1, "c", "", false);
+         }},
         {"/downloadcontent", [&] { return service().downloadResource(downloaded, id); }},
         {"/editsimulation", [&] { return service().editResource(id, "n", "d"); }},
         {"/movesimulation", [&] { return service().moveResource(id, 1); }},

@@ -151,7 +151,10 @@ namespace
         std::string expectedMessage;
     };
 
-    void PrintTo(DamagedCase const& damagedCase, std::ostream* stream) { *stream << damagedCase.name; }
+    void PrintTo(DamagedCase const& damagedCase, std::ostream* stream)
+    {
+        *stream << damagedCase.name;
+    }
 
     std::vector<DamagedCase> const SimulationCases = {
         {"parameters nested 50000 arrays deep",
@@ -160,10 +163,26 @@ namespace
              return containerWithTopScope({.scalars = {}, .blobs = {{106, parameters}}});
          },
          "The JSON text nests objects and arrays deeper than 64 levels"},
-        {"world of 0 x 0", [] { return save(worldOfSize({0, 0})); }, "The world size 0 x 0 is outside the range of 1 to 10000 for width and height."},
-        {"world of 320 x 0", [] { return save(worldOfSize({320, 0})); }, "The world size 320 x 0 is outside the range"},
-        {"world of -5 x -5", [] { return save(worldOfSize({-5, -5})); }, "The world size -5 x -5 is outside the range"},
-        {"world wider than the tools allow", [] { return save(worldOfSize({10001, 10})); }, "The world size 10001 x 10 is outside the range"},
+        {"world of 0 x 0",
+         [] {
+             return save(worldOfSize({0, 0}));
+         },
+         "The world size 0 x 0 is outside the range of 1 to 10000 for width and height."},
+        {"world of 320 x 0",
+         [] {
+             return save(worldOfSize({320, 0}));
+         },
+         "The world size 320 x 0 is outside the range"},
+        {"world of -5 x -5",
+         [] {
+             return save(worldOfSize({-5, -5}));
+         },
+         "The world size -5 x -5 is outside the range"},
+        {"world wider than the tools allow",
+         [] {
+             return save(worldOfSize({10001, 10}));
+         },
+         "The world size 10001 x 10 is outside the range"},
         {"connection to a missing object",
          [] { return save(worldWith([](auto& content) { content._objects[0]._connections[0]._objectId = 456; })); },
          "Object 1 connects to object 456, which the file does not hold."},
@@ -187,7 +206,9 @@ namespace
          },
          "Creature 5 has genome 99, which the file does not hold."},
         {"more connections than an object can have",
-         [] { return save(worldWith([](auto& content) { content._objects[0]._connections.resize(7, ConnectionDesc{2, 1.0f, 0.0f}); })); },
+         [] { return save(worldWith([](auto& content) {
+                  content._objects[0]._connections.resize(7, ConnectionDesc{2, 1.0f, 0.0f});
+              })); },
          "Object 1 has 7 connections; at most 6 are possible."},
         {"position not a number",
          [] { return save(worldWith([](auto& content) { content._objects[1]._pos.y = NaN; })); },
@@ -204,9 +225,15 @@ namespace
         {"connection distance not a number",
          [] { return save(worldWith([](auto& content) { content._objects[0]._connections[0]._distance = NaN; })); },
          "Object 1 has a connection whose distance or angle is not a finite number."},
-        {"data after the end of the archive", [] { return compressRaw(decompress(save(worldOfSize({100, 100}))) + "x"); },
+        {"data after the end of the archive",
+         [] {
+             return compressRaw(decompress(save(worldOfSize({100, 100}))) + "x");
+         },
          "The data goes on after the end of the archive."},
-        {"archive cut off", [] { return compressRaw(decompress(save(worldOfSize({100, 100}))).substr(0, 300)); },
+        {"archive cut off",
+         [] {
+             return compressRaw(decompress(save(worldOfSize({100, 100}))).substr(0, 300));
+         },
          "The data ends early: "},
         {"object count far beyond the data",
          [] {
@@ -223,8 +250,11 @@ namespace
         {"top record with more fields than any record has",
          [] { return createContainerWithRawTopRecord(archiveBytes([](auto& archive) { cereal::writeCount(archive, uint64_t(1) << 40); }).substr(1)); },
          "The data is damaged: a record claims 1099511627776 fields."},
-        {"a million empty object records", [] { return emptyObjectRecords(1000000); }, "The descriptions would need more than 186 MiB of memory for 15625 KiB of data"},
-        {"one colour timeline listed for many colours", [] { return statisticsCopiedPerColour(10000, 20000); },
+        {"a million empty object records",
+         [] { return emptyObjectRecords(1000000); },
+         "The descriptions would need more than 186 MiB of memory for 15625 KiB of data"},
+        {"one colour timeline listed for many colours",
+         [] { return statisticsCopiedPerColour(10000, 20000); },
          "The descriptions would need more than 64 MiB of memory"},
     };
 }

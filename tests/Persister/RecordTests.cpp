@@ -89,12 +89,14 @@ TEST(RecordTests, fieldsAreStoredUnderTheirFileKeys)
     ConstructorDesc constructor;
     constructor._provideEnergy = ProvideEnergy_Free;
     EXPECT_EQ(ScalarValue(uint8_t(2)), storedScopeOf(constructor).scalars.at(8));
-    EXPECT_EQ(ScalarValue(uint32_t(3)), storedScopeOf([] {
-                                            CreatureDesc creature;
-                                            creature._nextConstructionId = 3;
-                                            return creature;
-                                        }())
-                                            .scalars.at(11));
+    EXPECT_EQ(
+        ScalarValue(uint32_t(3)),
+        storedScopeOf([] {
+            CreatureDesc creature;
+            creature._nextConstructionId = 3;
+            return creature;
+        }())
+            .scalars.at(11));
     EXPECT_EQ(ScalarValue(std::vector<int8_t>(192, 0)), storedScopeOf(NeuralNetDesc{std::vector<NeuralNetWeight>(192)}).scalars.at(0));
 
     std::vector<int32_t> mutationKeys;

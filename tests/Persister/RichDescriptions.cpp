@@ -31,7 +31,8 @@ namespace
         std::vector<CellTypeGenomeDesc> result;
         result.push_back(BaseGenomeDesc());
         result.push_back(DepotGenomeDesc{._storageLimit = 321.0f});
-        result.push_back(SensorGenomeDesc{._autoTrigger = false, ._tagForAttackers = false, ._mode = DetectEnergyGenomeDesc{0.3f}, ._minRange = 4, ._maxRange = 99});
+        result.push_back(
+            SensorGenomeDesc{._autoTrigger = false, ._tagForAttackers = false, ._mode = DetectEnergyGenomeDesc{0.3f}, ._minRange = 4, ._maxRange = 99});
         result.push_back(SensorGenomeDesc{._mode = DetectSolidGenomeDesc()});
         result.push_back(SensorGenomeDesc{._mode = DetectFreeCellGenomeDesc{0.7f, 5}});
         result.push_back(SensorGenomeDesc{._mode = DetectCreatureGenomeDesc{7, std::nullopt, 12, 2}});

@@ -130,7 +130,8 @@ TEST_F(SerializerServiceTests, damagedFilesFailWithoutTouchingTheTarget)
     std::vector<Corruption> corruptions = {
         {"empty", ""},
         {"text", "not a simulation file\n"},
-        {"zstd of text", [] {
+        {"zstd of text",
+         [] {
              std::ostringstream target(std::ios::binary);
              {
                  zstd::ostream stream(target, 3, 0);

@@ -98,11 +98,14 @@ TEST_F(FullscreenShadersTests, moduloCopyWithoutBorderlessRenderingKeepsTheStore
 
 TEST_F(FullscreenShadersTests, scissorRectangleClearsTheWholeTargetAndReceivesTheOnlyDrawing)
 {
-    auto description = describe({QuadVS, R"(
+    auto description = describe(
+        {QuadVS,
+         R"(
 #version 450
 out vec4 FragColor;
 void main() { FragColor = vec4(1.0, 1.0, 0.0, 1.0); }
-)", {}});
+)",
+         {}});
     description.clearAlpha = 0.0f;
     description.scissorFunction = [](UniformMap const&, RenderView const&, int) { return std::optional<VkRect2D>(VkRect2D{{1, 0}, {2, 1}}); };
     auto pixels = render({}, _PostProcessingRenderStep::create(description), viewOf({4, 2}, 1.0f, {0.0f, 0.0f}));
@@ -143,9 +146,18 @@ TEST_F(FullscreenShadersTests, roundedBodiesChangeOnlyTheEdgesOfFlatBodiesAndNot
     auto createRoundedBodies = [](float effectStrength) {
         auto description = describe(FullscreenShaders::RoundedBodies);
         UniformMap const strengths = {
-            {"effectStrength", effectStrength}, {"warpFrequency", 3.5f}, {"smoothingStrength", 0.3f}, {"depthStrength", 0.0f},
-            {"roundingStrength", 0.35f}, {"reliefStrength", 4.0f}, {"shadingStrength", 0.8f}, {"membraneStrength", 0.15f},
-            {"scatterStrength", 0.08f}, {"specularStrength", 0.08f}, {"cavityStrength", 0.5f}, {"grainFrequency", 25.0f}};
+            {"effectStrength", effectStrength},
+            {"warpFrequency", 3.5f},
+            {"smoothingStrength", 0.3f},
+            {"depthStrength", 0.0f},
+            {"roundingStrength", 0.35f},
+            {"reliefStrength", 4.0f},
+            {"shadingStrength", 0.8f},
+            {"membraneStrength", 0.15f},
+            {"scatterStrength", 0.08f},
+            {"specularStrength", 0.08f},
+            {"cavityStrength", 0.5f},
+            {"grainFrequency", 25.0f}};
         for (auto const& [name, value] : strengths) {
             description.setUniform(name, value);
         }

@@ -47,8 +47,8 @@ namespace
         return result;
     }
 
-    UniformMap const ObjectUniforms = {
-        {"solidBrightness", 1.0f}, {"cellBrightness", 1.0f}, {"sizeScale", 1.0f}, {"brightness", 1.0f}, {"solidDetailVisibility", 1.0f}};
+    UniformMap const ObjectUniforms =
+        {{"solidBrightness", 1.0f}, {"cellBrightness", 1.0f}, {"sizeScale", 1.0f}, {"brightness", 1.0f}, {"solidDetailVisibility", 1.0f}};
 
     class GeometryShaderPicturesTests : public testing::Test
     {
@@ -105,7 +105,10 @@ TEST_F(GeometryShaderPicturesTests, eachProgramDrawsItsGeometryAtThePredictedPix
          {15, 20}},
         {"triangle",
          [](auto& test) {
-             test.add(GeometryBufferType_Objects, &NumRenderObjects::objects, std::vector{objectAt(0.5f, 0.5f, StateCell), objectAt(2.5f, 0.5f, StateCell), objectAt(0.5f, 2.5f, StateCell)});
+             test.add(
+                 GeometryBufferType_Objects,
+                 &NumRenderObjects::objects,
+                 std::vector{objectAt(0.5f, 0.5f, StateCell), objectAt(2.5f, 0.5f, StateCell), objectAt(0.5f, 2.5f, StateCell)});
              test.add(GeometryBufferType_TriangleIndices, &NumRenderObjects::triangleIndices, std::vector<uint32_t>{0, 1, 2});
              return _TriangleRenderStep::create(describe(GeometryShaders::Triangle, ObjectUniforms));
          },
@@ -200,7 +203,8 @@ TEST_F(GeometryShaderPicturesTests, particleSelectionChoosesFluidsOrEnergyPartic
         _counts = {};
         _uploads.clear();
         add(GeometryBufferType_FluidParticles, &NumRenderObjects::fluidParticles, std::vector{particleAt(0.45f, 0.45f, false), particleAt(1.25f, 0.45f, true)});
-        auto step = _FluidParticleRenderStep::create(describe(GeometryShaders::FluidParticle, {{"onBackground", 0}, {"particleSelection", testCase.selection}}));
+        auto step = _FluidParticleRenderStep::create(
+            describe(GeometryShaders::FluidParticle, {{"onBackground", 0}, {"particleSelection", testCase.selection}}));
         auto picture = draw(step, viewAtZoom({16, 8}, 10.0f));
         EXPECT_EQ(testCase.fluidDrawn, !picture.isBlack(4, 4)) << testCase.selection;
         EXPECT_EQ(testCase.energyDrawn, !picture.isBlack(12, 4)) << testCase.selection;
@@ -278,7 +282,9 @@ TEST_F(GeometryShaderPicturesTests, selectionIsASpotWhenZoomedOutAndARingWhenZoo
     for (auto const& testCase : cases) {
         _counts = {};
         _uploads.clear();
-        add(GeometryBufferType_SelectedObjects, &NumRenderObjects::selectedObjects, std::vector{SelectedObjectVertexData{{16.5f / testCase.zoom, 16.5f / testCase.zoom}}});
+        add(GeometryBufferType_SelectedObjects,
+            &NumRenderObjects::selectedObjects,
+            std::vector{SelectedObjectVertexData{{16.5f / testCase.zoom, 16.5f / testCase.zoom}}});
         auto picture = draw(_SelectedObjectRenderStep::create(describe(GeometryShaders::SelectedObject)), viewAtZoom({32, 32}, testCase.zoom));
         EXPECT_EQ(testCase.centreDrawn, !picture.isBlack(16, 16)) << testCase.zoom;
         EXPECT_EQ(testCase.ringDrawn, !picture.isBlack(18, 16)) << testCase.zoom;
@@ -312,14 +318,22 @@ TEST_F(GeometryShaderPicturesTests, locationsDrawTheirShapeWithItsFadeOutInsideT
 // lies the world's "up" (smaller y), where a linear field of angle 0 points.
 TEST_F(GeometryShaderPicturesTests, uncolouredLocationsDarkenAlongTheirForceField)
 {
-    enum class Darker { nowhere, centre, rim, top, bottom };
+    enum class Darker
+    {
+        nowhere,
+        centre,
+        rim,
+        top,
+        bottom
+    };
     struct Case
     {
         int fieldType;
         float parameter1;
         Darker darker;
     };
-    std::vector<Case> const cases = {{0, 0.0f, Darker::nowhere}, {1, 1.0f, Darker::rim}, {1, -1.0f, Darker::centre}, {3, 0.0f, Darker::top}, {3, 180.0f, Darker::bottom}};
+    std::vector<Case> const cases = {
+        {0, 0.0f, Darker::nowhere}, {1, 1.0f, Darker::rim}, {1, -1.0f, Darker::centre}, {3, 0.0f, Darker::top}, {3, 180.0f, Darker::bottom}};
     for (auto const& testCase : cases) {
         _counts = {};
         _uploads.clear();

@@ -90,22 +90,31 @@ namespace
         counts.attackEvents = 2;
         counts.detonationEvents = 1;
         result->ensureCapacity(counts, {});
-        uploadElements(result, GeometryBufferType_Objects, std::vector<ObjectVertexData>{
-            {{0.5f, 0.5f, 0.1f}, {1.0f, 0.0f, 0.0f}, (3 << 8) | 4, 1.0f, 0, 0, 0},
-            {{1.5f, 0.5f, 0.2f}, {0.0f, 1.0f, 0.0f}, (3 << 8) | 9, 0.0f, 0, 0, 0},
-            {{1.0f, 1.5f, 0.3f}, {0.0f, 0.0f, 1.0f}, (0 << 8) | (1 << 16), 0.0f, 0, 0, 0}});
+        uploadElements(
+            result,
+            GeometryBufferType_Objects,
+            std::vector<ObjectVertexData>{
+                {{0.5f, 0.5f, 0.1f}, {1.0f, 0.0f, 0.0f}, (3 << 8) | 4, 1.0f, 0, 0, 0},
+                {{1.5f, 0.5f, 0.2f}, {0.0f, 1.0f, 0.0f}, (3 << 8) | 9, 0.0f, 0, 0, 0},
+                {{1.0f, 1.5f, 0.3f}, {0.0f, 0.0f, 1.0f}, (0 << 8) | (1 << 16), 0.0f, 0, 0, 0}});
         uploadElements(result, GeometryBufferType_LineIndices, std::vector<uint32_t>{0, 1});
         uploadElements(result, GeometryBufferType_TriangleIndices, std::vector<uint32_t>{0, 1, 2});
-        uploadElements(result, GeometryBufferType_FluidParticles, std::vector<FluidParticleVertexData>{
-            {{0.8f, 1.2f, 1.0f}, {0.2f, 0.4f, 0.8f}, 0.5f, {0.0f, 0.0f}},
-            {{1.2f, 0.8f, 0.0f}, {0.5f, 0.5f, 0.7f}, 0.0f, {0.3f, -0.2f}}});
+        uploadElements(
+            result,
+            GeometryBufferType_FluidParticles,
+            std::vector<FluidParticleVertexData>{
+                {{0.8f, 1.2f, 1.0f}, {0.2f, 0.4f, 0.8f}, 0.5f, {0.0f, 0.0f}}, {{1.2f, 0.8f, 0.0f}, {0.5f, 0.5f, 0.7f}, 0.0f, {0.3f, -0.2f}}});
         LocationVertexData location = {{1.0f, 1.0f}, {0.3f, 0.3f, 0.9f}, 0, 0.6f, 0.0f, 0.2f, 0.5f, 4, 1.5f, 2.3f, 1};
         uploadElements(result, GeometryBufferType_Locations, std::vector{location});
         uploadElements(result, GeometryBufferType_SelectedObjects, std::vector{SelectedObjectVertexData{{0.5f, 0.5f}}});
-        uploadElements(result, GeometryBufferType_ConnectionArrows, std::vector<ConnectionArrowVertexData>{
-            {{0.5f, 0.5f}, {1.0f, 1.0f, 1.0f}, 0.5f, -1.0f}, {{1.5f, 0.5f}, {1.0f, 1.0f, 1.0f}, 0.5f, -1.0f}});
-        uploadElements(result, GeometryBufferType_AttackEvents, std::vector<AttackEventVertexData>{
-            {{0.5f, 0.5f}, {1.0f, 0.5f, 0.2f}, 1.0f, 0.3f}, {{1.5f, 0.5f}, {1.0f, 0.5f, 0.2f}, 1.0f, 0.3f}});
+        uploadElements(
+            result,
+            GeometryBufferType_ConnectionArrows,
+            std::vector<ConnectionArrowVertexData>{{{0.5f, 0.5f}, {1.0f, 1.0f, 1.0f}, 0.5f, -1.0f}, {{1.5f, 0.5f}, {1.0f, 1.0f, 1.0f}, 0.5f, -1.0f}});
+        uploadElements(
+            result,
+            GeometryBufferType_AttackEvents,
+            std::vector<AttackEventVertexData>{{{0.5f, 0.5f}, {1.0f, 0.5f, 0.2f}, 1.0f, 0.3f}, {{1.5f, 0.5f}, {1.0f, 0.5f, 0.2f}, 1.0f, 0.3f}});
         uploadElements(result, GeometryBufferType_DetonationEvents, std::vector<DetonationEventVertexData>{{5, {1.0f, 1.0f}, 0.3f, 0}});
         return result;
     }

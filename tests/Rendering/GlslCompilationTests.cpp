@@ -59,8 +59,9 @@ TEST(GlslCompilationTests, failuresNameTheirCause)
     EXPECT_THAT(message, testing::HasSubstr("undefinedName"));
     EXPECT_THAT(message, testing::EndsWith("\n" + source));
 
-    EXPECT_THAT(compileError(Fragment, "#version 450\n#extension GL_GOOGLE_include_directive : require\n#include \"x.glsl\"\nvoid main() {}\n"),
-                testing::StartsWith("Shader compilation failed:\n"));
-    EXPECT_THAT(compileError(Vertex, "#version 450\nout vec3 color;\nvoid main() { color = vec3(0.0); }\n"),
-                testing::StartsWith("Shader compilation failed:\n"));
+    EXPECT_THAT(
+        compileError(Fragment, "#version 450\n#extension GL_GOOGLE_include_directive : require\n#include \"x.glsl\"\nvoid main() {}\n"),
+        testing::StartsWith("Shader compilation failed:\n"));
+    EXPECT_THAT(
+        compileError(Vertex, "#version 450\nout vec3 color;\nvoid main() { color = vec3(0.0); }\n"), testing::StartsWith("Shader compilation failed:\n"));
 }

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "SpirvValidation.h"
+#include "Rendering/Impl/GlslCompilation.h"
 #include "Rendering/Impl/RayTracing/RayTracingShaderHeader.h"
 #include "Rendering/Impl/SimulationRenderer/RayTracedGraph.h"
 #include "Rendering/Impl/SimulationRenderer/RayTracedOcclusionPyramid.h"
 #include "Rendering/Impl/SimulationRenderer/RayTracedSequence.h"
-#include "Rendering/Impl/GlslCompilation.h"
+#include "SpirvValidation.h"
 
 namespace
 {
@@ -126,7 +126,8 @@ TEST(RayTracedSequenceTests, shadowGridPyramidStartsAtLevelOneAndNeedsNoScene)
         EXPECT_TRUE(description.onlyWithScene);
     }
     EXPECT_EQ(
-        (RayTracingAccesses{{RayTracingResource::occlusionImage, RayTracingAccess::Write}, {RayTracingResource::occlusionAccumulation, RayTracingAccess::Read}}),
+        (RayTracingAccesses{
+            {RayTracingResource::occlusionImage, RayTracingAccess::Write}, {RayTracingResource::occlusionAccumulation, RayTracingAccess::Read}}),
         gasLevels.front().accesses);
 }
 

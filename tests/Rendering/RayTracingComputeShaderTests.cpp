@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "LavapipeContext.h"
 #include "Engine/Interface/GeometryVertexData.h"
+#include "LavapipeContext.h"
+#include "Rendering/Impl/BarrierBatch.h"
 #include "Rendering/Impl/RayTracing/RayTracingComputePipeline.h"
 #include "Rendering/Impl/RayTracing/RayTracingFrameConstants.h"
 #include "Rendering/Impl/RayTracing/RayTracingShaderHeader.h"
-#include "Rendering/Impl/BarrierBatch.h"
 #include "Rendering/Impl/VulkanStructures.h"
 #include "Rendering/Shaders/RayTracing/RayTracingAntiAliasingCS.h"
 #include "Rendering/Shaders/RayTracing/RayTracingCellLightCS.h"
@@ -38,8 +38,7 @@ namespace
     {
         auto exponent = (value >> 10) & 0x1f;
         auto mantissa = value & 0x3ff;
-        auto magnitude = exponent == 0 ? std::ldexp(static_cast<float>(mantissa), -24)
-                                       : std::ldexp(static_cast<float>(mantissa + 1024), exponent - 25);
+        auto magnitude = exponent == 0 ? std::ldexp(static_cast<float>(mantissa), -24) : std::ldexp(static_cast<float>(mantissa + 1024), exponent - 25);
         return (value & 0x8000) ? -magnitude : magnitude;
     }
 
@@ -226,9 +225,7 @@ TEST_F(RayTracingComputeShaderTests, fluidParticlesAccumulateBilinearlyInFixedPo
     });
 
     std::vector<uint32_t> expected(4 * 4 * 5, 0);
-    auto set = [&](int x, int y, std::array<uint32_t, 5> const& values) {
-        std::copy(values.begin(), values.end(), expected.begin() + (y * 4 + x) * 5);
-    };
+    auto set = [&](int x, int y, std::array<uint32_t, 5> const& values) { std::copy(values.begin(), values.end(), expected.begin() + (y * 4 + x) * 5); };
     set(1, 1, {1024, 512, 256, 128, 0});
     set(2, 2, {1024, 410, 819, 205, 0});
     set(0, 0, {512, 512, 0, 0, 0});
@@ -316,7 +313,7 @@ TEST_F(RayTracingComputeShaderTests, gasBlurKeepsUniformGasAndFadesItTowardsTheG
     auto vertical = run.addPipeline(std::string("#define VERTICAL\n") + RayTracingGasBlurCS, {8, 8});
     auto constants = gasGridOf({Nodes, Nodes}, 0.5f);
     constants.gasGrid[3] = 1.0f;  // deviation in nodes
-    constants.gasSize[2] = 3;  // radius in nodes
+    constants.gasSize[2] = 3;     // radius in nodes
     auto frame = createFrameConstants(constants);
     std::vector<uint32_t> sums;
     for (int i = 0; i < Nodes * Nodes; ++i) {

@@ -3,16 +3,16 @@
 #include <cstring>
 
 #include "LavapipeContext.h"
-#include "SpirvValidation.h"
-#include "Rendering/Impl/RayTracing/RayTracingShaderHeader.h"
 #include "Rendering/Impl/BarrierBatch.h"
 #include "Rendering/Impl/FullscreenShaders.h"
 #include "Rendering/Impl/GlslCompilation.h"
 #include "Rendering/Impl/GlslConversion.h"
 #include "Rendering/Impl/PostProcessingRenderStep.h"
+#include "Rendering/Impl/RayTracing/RayTracingShaderHeader.h"
 #include "Rendering/Impl/RenderGraph.h"
 #include "Rendering/Shaders/RayTracing/RayTracingPresentFS.h"
 #include "Rendering/Shaders/RayTracing/RayTracingPresentVS.h"
+#include "SpirvValidation.h"
 
 namespace
 {
@@ -63,9 +63,7 @@ void main() { FragColor = vec4(texture(inputTexture1, texCoord).rgb + 0.5, 1.0);
             }
             RenderStepDescription mergeDescription;
             mergeDescription.shaderSource = FullscreenShaders::RayTracingMerge;
-            mergeDescription.setUniform("objectGain", objectGain)
-                .setUniform("tissueVisibility", tissueVisibility)
-                .setUniform("backgroundScale", 1.0f / 1.2f);
+            mergeDescription.setUniform("objectGain", objectGain).setUniform("tissueVisibility", tissueVisibility).setUniform("backgroundScale", 1.0f / 1.2f);
             RenderStepDescription offsetDescription;
             offsetDescription.shaderSource = {QuadVS, OffsetFS, {}};
 

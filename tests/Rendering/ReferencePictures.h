@@ -37,7 +37,7 @@ inline void expectMatchesReferencePicture(PictureData const& picture, std::files
         std::filesystem::create_directories(outputFolder);
         auto actualPath = outputFolder / (name + ".png");
         PictureService::get().writePngFile(picture, actualPath);
-        ADD_FAILURE() << name << ": " << numDeviating << " channel values deviate from the reference by more than " << channelTolerance
-                      << " (largest " << largestDeviation << "); the picture is at " << actualPath;
+        ADD_FAILURE() << name << ": " << numDeviating << " channel values deviate from the reference by more than " << channelTolerance << " (largest "
+                      << largestDeviation << "); the picture is at " << actualPath;
     }
 }

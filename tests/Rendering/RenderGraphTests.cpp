@@ -16,7 +16,7 @@ namespace
         int iteration;
     };
 
-struct ProbeOptions
+    struct ProbeOptions
     {
         std::optional<int> targetIndex;
         bool raster = true;
@@ -40,7 +40,6 @@ struct ProbeOptions
         result.targetIndex = index;
         return result;
     }
-
 
     // Records what the graph hands it instead of drawing.
     class ProbeStep : public _RenderStep
@@ -115,9 +114,7 @@ void main() { result = texture(source, gl_FragCoord.xy / viewportSize).bgra; }
             if (!context.inputTextures.empty()) {
                 _shader->setTexture("source", context.inputTextures.front()->color);
             }
-            _shader->bind(
-                context.commandBuffer,
-                PipelineKey{.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST, .colorFormat = context.target->color.format});
+            _shader->bind(context.commandBuffer, PipelineKey{.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST, .colorFormat = context.target->color.format});
             vkCmdDraw(context.commandBuffer, 3, 1, 0, 0);
             endRendering(context);
         }
@@ -200,8 +197,7 @@ TEST_F(RenderGraphTests, singleStepDrawsStraightIntoTheFinalTargetWithoutPooling
 
 TEST_F(RenderGraphTests, sequencesOfABlockReadThePreviousBlockAndHandTheirResultsOnInOrder)
 {
-    _RenderGraph graph(
-        {{RenderSequence{{probe("a")}}, RenderSequence{{probe("b")}}}, {RenderSequence{{probe("merge"), probe("post")}}}}, nullptr);
+    _RenderGraph graph({{RenderSequence{{probe("a")}}, RenderSequence{{probe("b")}}}, {RenderSequence{{probe("merge"), probe("post")}}}}, nullptr);
     execute(graph);
     ASSERT_EQ(4u, _calls.size());
     auto a = _calls[0].target;
@@ -271,13 +267,12 @@ TEST_F(RenderGraphTests, pooledTargetsFollowTheViewSizeAndAnOutputTextureLeavesT
 TEST_F(RenderGraphTests, inconsistentArrangementsAreRejected)
 {
     EXPECT_EQ("CHECK failed with expression: !_blocks.empty()", checkMessage([] { _RenderGraph({}, nullptr); }));
-    EXPECT_EQ(
-        "CHECK failed with expression: _blocks.back().size() == 1",
-        checkMessage([&] { _RenderGraph({{RenderSequence{{probe("a")}}, RenderSequence{{probe("b")}}}}, nullptr); }));
+    EXPECT_EQ("CHECK failed with expression: _blocks.back().size() == 1", checkMessage([&] {
+                  _RenderGraph({{RenderSequence{{probe("a")}}, RenderSequence{{probe("b")}}}}, nullptr);
+              }));
     _RenderGraph skippedLast({{RenderSequence{{probe("a")}}}, {RenderSequence{{probe("b", skipped())}}}}, nullptr);
     EXPECT_EQ("CHECK failed with expression: !isLastBlock", checkMessage([&] { execute(skippedLast); }));
-    _RenderGraph twoInputsCompute(
-        {{RenderSequence{{probe("a")}}, RenderSequence{{probe("b")}}}, {RenderSequence{{probe("c", compute())}}}}, nullptr);
+    _RenderGraph twoInputsCompute({{RenderSequence{{probe("a")}}, RenderSequence{{probe("b")}}}, {RenderSequence{{probe("c", compute())}}}}, nullptr);
     EXPECT_EQ("CHECK failed with expression: previousTargets.size() == 1", checkMessage([&] { execute(twoInputsCompute); }));
 }
 

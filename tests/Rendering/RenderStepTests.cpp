@@ -14,7 +14,10 @@ namespace
         void recordDrawing(RenderStepContext) override {}
     };
 
-    float floatOf(UniformMap const& map, std::string const& name) { return std::get<float>(map.at(name)); }
+    float floatOf(UniformMap const& map, std::string const& name)
+    {
+        return std::get<float>(map.at(name));
+    }
 }
 
 TEST(RenderStepTests, fixedUniformsKeepTheirFirstValueAndWinOverProvidedOnes)
@@ -23,9 +26,7 @@ TEST(RenderStepTests, fixedUniformsKeepTheirFirstValueAndWinOverProvidedOnes)
     description.setUniform("strength", 1.0f).setUniform("strength", 2.0f);
     EXPECT_EQ(1.0f, floatOf(description.uniforms, "strength"));
 
-    description.uniformProvider = [](SimulationParameters const&, RenderView const&) {
-        return UniformMap{{"strength", 3.0f}, {"glow", 0.5f}};
-    };
+    description.uniformProvider = [](SimulationParameters const&, RenderView const&) { return UniformMap{{"strength", 3.0f}, {"glow", 0.5f}}; };
     PlainStep step(description);
     auto uniforms = step.computeUniforms(SimulationParameters(), RenderView());
     EXPECT_EQ(1.0f, floatOf(uniforms, "strength"));

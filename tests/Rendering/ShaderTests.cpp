@@ -44,8 +44,7 @@ void main() { result = texture(picture, gl_FragCoord.xy / size) + texture(unset,
         // Draws one full-screen triangle with the program into an RGBA8 image and returns its pixels, rows from the top.
         std::vector<uint8_t> draw(Shader const& shader, IntVector2D const& size, std::function<void(VkCommandBuffer)> const& before = {})
         {
-            auto target = _context.createImage(
-                size, VK_FORMAT_R8G8B8A8_UNORM, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT, 1);
+            auto target = _context.createImage(size, VK_FORMAT_R8G8B8A8_UNORM, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT, 1);
             auto numBytes = static_cast<uint64_t>(size.x) * size.y * 4;
             auto readback = _context.createBuffer(numBytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT, BufferMemory::hostReadback);
             _context.submitAndWait([&](VkCommandBuffer commandBuffer) {
@@ -150,7 +149,8 @@ TEST_F(ShaderTests, pushConstantsUpToTheDeviceLimitAreAccepted)
 
 TEST_F(ShaderTests, uniformsAreStoredByDeclaredOffsetAndWideValuesAreClipped)
 {
-    auto shader = _Shader::create(FullScreenVertex, "#version 450\nuniform bool flag;\nuniform float last;\nout vec4 r;\nvoid main() { r = vec4(flag ? last : 0.0); }\n");
+    auto shader = _Shader::create(
+        FullScreenVertex, "#version 450\nuniform bool flag;\nuniform float last;\nout vec4 r;\nvoid main() { r = vec4(flag ? last : 0.0); }\n");
     shader->setBool("flag", true);
     shader->setVec3("last", {2.0f, 3.0f, 4.0f});
     auto const& data = shader->getPushConstantData();

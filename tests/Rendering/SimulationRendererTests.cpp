@@ -11,9 +11,9 @@
 #include "Data/Parameters/ParametersEditService.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "LavapipeContext.h"
-#include "Rendering/Impl/SimulationRenderer/FluidBlock.h"
-#include "Rendering/Impl/SimulationRenderer.h"
 #include "ReferencePictures.h"
+#include "Rendering/Impl/SimulationRenderer.h"
+#include "Rendering/Impl/SimulationRenderer/FluidBlock.h"
 #include "ValidationLayerRun.h"
 
 // Offscreen pictures of small fixed worlds, drawn by the real engine's geometry extraction and the rasterized
@@ -49,8 +49,7 @@ namespace
 
     std::array<int, 3> toBytes(FloatColorRGB const& color)
     {
-        return {
-            static_cast<int>(std::lround(color.r * 255)), static_cast<int>(std::lround(color.g * 255)), static_cast<int>(std::lround(color.b * 255))};
+        return {static_cast<int>(std::lround(color.r * 255)), static_cast<int>(std::lround(color.g * 255)), static_cast<int>(std::lround(color.b * 255))};
     }
 
     void expectNear(std::array<int, 3> const& expected, std::array<int, 3> const& actual, std::string const& where)
@@ -91,8 +90,7 @@ public:
         counts.detonationEvents = detonationEvents.size();
         geometryBuffers->ensureCapacity(counts, geometryBuffers->getShadowGridDescription());
         geometryBuffers->upload(GeometryBufferType_AttackEvents, attackEvents.data(), attackEvents.size() * sizeof(AttackEventVertexData));
-        geometryBuffers->upload(
-            GeometryBufferType_DetonationEvents, detonationEvents.data(), detonationEvents.size() * sizeof(DetonationEventVertexData));
+        geometryBuffers->upload(GeometryBufferType_DetonationEvents, detonationEvents.data(), detonationEvents.size() * sizeof(DetonationEventVertexData));
     }
 
     IntVector2D getWorldSize() const override
@@ -451,7 +449,8 @@ TEST_F(SimulationRendererTests, creatureWithConnectionsMatchesItsReferencePictur
 TEST_F(SimulationRendererTests, selectedCreatureShowsHighlightsAndConnectionArrows)
 {
     ContentDesc content;
-    std::vector<ObjectDesc> cells = {createObject(10, {18, 14}, CellDesc(), 0), createObject(11, {19, 14}, CellDesc(), 0), createObject(12, {18.5f, 14.8f}, CellDesc(), 0)};
+    std::vector<ObjectDesc> cells = {
+        createObject(10, {18, 14}, CellDesc(), 0), createObject(11, {19, 14}, CellDesc(), 0), createObject(12, {18.5f, 14.8f}, CellDesc(), 0)};
     CreatureDesc creature;
     creature._id = 100;
     GenomeDesc genome;

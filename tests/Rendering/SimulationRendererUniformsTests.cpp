@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Rendering/Impl/SimulationRenderer.h"
 #include "Rendering/Impl/SimulationRenderer/DetonationAndBloomBlocks.h"
 #include "Rendering/Impl/SimulationRenderer/FluidBlock.h"
 #include "Rendering/Impl/SimulationRenderer/NonFluidBlock.h"
 #include "Rendering/Impl/SimulationRenderer/OverlayBlock.h"
 #include "Rendering/Impl/SimulationRenderer/RasterizedGraph.h"
-#include "Rendering/Impl/SimulationRenderer.h"
 
 namespace
 {

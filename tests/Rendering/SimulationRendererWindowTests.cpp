@@ -15,10 +15,7 @@
 class SimulationRendererWindowTests : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        _window = openTestWindow("kivo simulation window tests", 320, 240);
-    }
+    static void SetUpTestSuite() { _window = openTestWindow("kivo simulation window tests", 320, 240); }
 
     static void TearDownTestSuite()
     {

@@ -33,8 +33,7 @@ TEST(SwapchainChoicesTests, surfaceFormatPrefersEightBitColorInSrgbSpace)
     std::vector<Case> cases = {
         {{{VK_FORMAT_A2B10G10R10_UNORM_PACK32, Srgb}}, VK_FORMAT_A2B10G10R10_UNORM_PACK32},
         {{{VK_FORMAT_B8G8R8A8_SRGB, Srgb}, {VK_FORMAT_R8G8B8A8_UNORM, Srgb}}, VK_FORMAT_R8G8B8A8_UNORM},
-        {{{VK_FORMAT_R16G16B16A16_SFLOAT, Srgb}, {VK_FORMAT_B8G8R8A8_UNORM, Srgb}, {VK_FORMAT_R8G8B8A8_UNORM, Srgb}},
-         VK_FORMAT_B8G8R8A8_UNORM},
+        {{{VK_FORMAT_R16G16B16A16_SFLOAT, Srgb}, {VK_FORMAT_B8G8R8A8_UNORM, Srgb}, {VK_FORMAT_R8G8B8A8_UNORM, Srgb}}, VK_FORMAT_B8G8R8A8_UNORM},
         {{{VK_FORMAT_B8G8R8A8_SRGB, Srgb}, {VK_FORMAT_B8G8R8A8_UNORM, OtherSpace}}, VK_FORMAT_B8G8R8A8_SRGB},
     };
     for (auto const& [listed, expected] : cases) {

@@ -102,8 +102,7 @@ TEST_F(TextureServiceTests, undecodablePicturesFailWithoutLeavingATexture)
 {
     auto numTextures = _service.getNumTextures();
     for (auto const& load : std::vector<std::function<void()>>{
-             [&] { _service.loadTextureFromMemory("not a picture"); },
-             [&] { _service.loadTextureFromFile("/nonexistent/picture.png"); }}) {
+             [&] { _service.loadTextureFromMemory("not a picture"); }, [&] { _service.loadTextureFromFile("/nonexistent/picture.png"); }}) {
         try {
             load();
             FAIL();
@@ -117,8 +116,8 @@ TEST_F(TextureServiceTests, undecodablePicturesFailWithoutLeavingATexture)
 TEST_F(TextureServiceTests, encodedPictureIsDecodedToRgba)
 {
     // A 1 x 1 24-bit BMP with the pixel (blue 0x30, green 0x20, red 0x10).
-    std::string bmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0,
-                       0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x30, 0x20, 0x10, 0};
+    std::string bmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,    1,    0,    24,
+                       0,   0,   0,  0, 0, 4, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x30, 0x20, 0x10, 0};
     auto texture = _service.loadTextureFromMemory(bmp);
     EXPECT_EQ(1, texture.width);
     EXPECT_EQ((std::vector<uint8_t>{0x10, 0x20, 0x30, 0xff}), readLevel0(*_service.findImage(texture.id)));

@@ -9,8 +9,8 @@
 #include "Base/GlobalSettings.h"
 #include "Base/LoggingService.h"
 #include "LavapipeContext.h"
-#include "Rendering/Interface/TextureService.h"
 #include "Rendering/Impl/UiTextureRegistry.h"
+#include "Rendering/Interface/TextureService.h"
 
 // Starts the context under the validation layer; returns why that cannot happen in this process, so the test skips.
 inline std::optional<std::string> startContextUnderValidationLayer()

@@ -28,8 +28,7 @@ TEST(ValidationLayerTests, graphTextureAndReadbackRaiseNoValidationMessage)
         RenderStepDescription toneMapping;
         toneMapping.shaderSource = FullscreenShaders::ToneMapping;
         _RenderGraph graph(
-            {{RenderSequence{{_PostProcessingRenderStep::create(background)}}},
-             {RenderSequence{{_PostProcessingRenderStep::create(toneMapping)}}}},
+            {{RenderSequence{{_PostProcessingRenderStep::create(background)}}}, {RenderSequence{{_PostProcessingRenderStep::create(toneMapping)}}}},
             _VulkanGeometryBuffers::create());
         RenderView view;
         view.viewSize = {8, 4};

@@ -6,8 +6,8 @@
 
 #include "Base/LoggingService.h"
 #include "Engine/Interface/GeometryBuffers.h"
-#include "Rendering/Impl/BarrierBatch.h"
 #include "LavapipeContext.h"
+#include "Rendering/Impl/BarrierBatch.h"
 
 namespace
 {

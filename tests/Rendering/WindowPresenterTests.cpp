@@ -17,12 +17,12 @@
 #include "Base/LoggingCallBack.h"
 #include "Base/LoggingService.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
+#include "Rendering/Impl/BarrierBatch.h"
 #include "Rendering/Impl/Presenter/VulkanPresenter.h"
 #include "Rendering/Impl/RenderingFacadeImpl.h"
-#include "Rendering/Impl/BarrierBatch.h"
-#include "Rendering/Interface/TextureService.h"
 #include "Rendering/Impl/VulkanContext.h"
 #include "Rendering/Impl/VulkanGeometryBuffers.h"
+#include "Rendering/Interface/TextureService.h"
 #include "TestWindow.h"
 #include "X11ScreenReader.h"
 
@@ -280,9 +280,7 @@ TEST_F(WindowPresenterTests, sceneIsStretchedOverTheWindowWithItsFirstRowsAtTheB
     auto& presenter = VulkanPresenter::get();
     int numPrepared = 0;
     auto drawScene = [&] {
-        presentPlainFrame([&] {
-            presenter.scheduleSceneRendering([&] { ++numPrepared; }, [&](VkCommandBuffer) -> VulkanImage& { return pattern.image; });
-        });
+        presentPlainFrame([&] { presenter.scheduleSceneRendering([&] { ++numPrepared; }, [&](VkCommandBuffer) -> VulkanImage& { return pattern.image; }); });
     };
     EXPECT_EQ((Rgb{255, 0, 0}), presentUntil({255, 0, 0}, WindowWidth / 2, WindowHeight - 10, drawScene));
     EXPECT_EQ((Rgb{0, 255, 0}), readWindowPixel(WindowWidth / 2, 10));

@@ -11,15 +11,13 @@ namespace
 
     // The parser's unsigned conversion would wrap a negative count around to a huge one. The empty name keeps
     // the help showing the plain UINT.
-    CLI::Validator const NotNegative(
-        [](std::string& text) { return text.starts_with('-') ? "The value must not be negative: " + text : std::string(); }, "");
+    CLI::Validator const NotNegative([](std::string& text) { return text.starts_with('-') ? "The value must not be negative: " + text : std::string(); }, "");
 
     std::string getDebugHelpText()
     {
         return "Enables debug mode: this bypasses CUDA graphs and synchronizes after every kernel, so the simulation runs slower than normal but "
                "each kernel can be measured and traced individually. Two files are written: '"
-            + Resources::ProfileFilename.string()
-            + "' holds the accumulated wall-clock time per kernel and '" + Resources::TraceFilename.string()
+            + Resources::ProfileFilename.string() + "' holds the accumulated wall-clock time per kernel and '" + Resources::TraceFilename.string()
             + "' holds the last kernel calls, which locates a kernel that hangs or triggers a driver timeout as the entry that is still "
               "marked as running.";
     }
@@ -37,8 +35,7 @@ CommandLineParseResult CommandLineParser::parse(int argc, char const* const* arg
         "The number of time steps to be calculated. If it is not specified, the simulation runs until it is stopped with Q or Ctrl+C, which "
         "writes the output file as well.");
     timestepsOption->check(NotNegative);
-    app.add_option(
-        "-u,--user", arguments.user, "The name of the user to log in to the kivo server with. Requires a password to be given via -p.");
+    app.add_option("-u,--user", arguments.user, "The name of the user to log in to the kivo server with. Requires a password to be given via -p.");
     app.add_option("-p,--password", arguments.password, "The password of the user given via -u.");
     app.add_option(
         "--upload-name",

@@ -183,7 +183,7 @@ int main(int argc, char** argv)
         std::cerr << "Could not write the demo world to '" << argv[1] << "': " << SerializerService::get().getLastErrorMessage() << std::endl;
         return 1;
     }
-    std::cout << "Demo world written to " << argv[1] << " (" << desc._content._objects.size() << " objects, " << desc._content._creatures.size()
-              << " seeds)" << std::endl;
+    std::cout << "Demo world written to " << argv[1] << " (" << desc._content._objects.size() << " objects, " << desc._content._creatures.size() << " seeds)"
+              << std::endl;
     return 0;
 }

@@ -1,15 +1,15 @@
 #include "McpSession.h"
 
 #include <chrono>
-#include <string>
 #include <stdexcept>
+#include <string>
 
 #include "Base/LoggingService.h"
 #include "Base/PictureService.h"
 #include "ConsoleUi/ConsoleText.h"
 #include "Data/Description/SimulationDesc.h"
-#include "Engine/Interface/SimulationSessionService.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "Engine/Interface/SimulationSessionService.h"
 #include "McpTools/Interface/McpToolsFacade.h"
 #include "Rendering/Interface/RenderingFacade.h"
 
@@ -104,11 +104,14 @@ std::optional<std::string> McpSession::takeScreenshot()
     }
 }
 
-void McpSession::onSelectionChanged() {}
+void McpSession::onSelectionChanged()
+{}
 
-void McpSession::onSpeedLimitChanged() {}
+void McpSession::onSpeedLimitChanged()
+{}
 
-void McpSession::onNetworkResourcesChanged() {}
+void McpSession::onNetworkResourcesChanged()
+{}
 
 void McpSession::logToolCall(McpToolCallEntry const& entry)
 {
@@ -116,7 +119,8 @@ void McpSession::logToolCall(McpToolCallEntry const& entry)
     _panel->printMessage(ConsoleText::formatEventLine(toTimePoint(entry.time), entry.toolName, text, entry.isError));
 }
 
-void McpSession::showMessage(std::string const& message) {}
+void McpSession::showMessage(std::string const& message)
+{}
 
 void McpSession::ensureRenderer()
 {

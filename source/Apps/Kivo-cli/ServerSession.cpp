@@ -24,8 +24,7 @@ ServerSession::ServerSession(std::string const& userName, std::string const& pas
         if (network.login(errorCode, userName, password, userInfo)) {
             _loggedIn = true;
         } else {
-            _loginError = errorCode != 0 ? "Could not log in the user '" + userName + "'."
-                                         : "The user '" + userName + "' is not activated yet.";
+            _loginError = errorCode != 0 ? "Could not log in the user '" + userName + "'." : "The user '" + userName + "' is not activated yet.";
             return;
         }
     } else if (!countAsActive) {

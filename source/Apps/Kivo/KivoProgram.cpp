@@ -24,7 +24,10 @@ namespace
 {
     auto const IssueTrackerUrl = "https://github.com/kivo-project/kivo/issues";
 
-    void logImportant(std::string const& message) { LoggingService::get()->log(LogPriority::Important, message); }
+    void logImportant(std::string const& message)
+    {
+        LoggingService::get()->log(LogPriority::Important, message);
+    }
 
     int runGuarded(KivoArguments const& arguments)
     {
@@ -75,8 +78,8 @@ std::string const& KivoProgram::getTroubleshootingHint()
             "and choose 'High performance'.",
             "If these conditions are not met, KIVO may crash unexpectedly.",
             "If the conditions are met and the error still occurs, please enable Settings -> Debug mode in the menu bar, try to reproduce the "
-            "error and then create a GitHub issue on " + std::string(IssueTrackerUrl) + " where " + Resources::LogFilename.string() + " and "
-                + Resources::TraceFilename.string() + " are attached.",
+            "error and then create a GitHub issue on "
+                + std::string(IssueTrackerUrl) + " where " + Resources::LogFilename.string() + " and " + Resources::TraceFilename.string() + " are attached.",
         };
         std::string result;
         for (auto const& paragraph : paragraphs) {

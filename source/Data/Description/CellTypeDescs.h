@@ -72,8 +72,7 @@ struct InjectorDesc
     bool operator==(InjectorDesc const&) const = default;
 };
 
-using MuscleModeDesc =
-    std::variant<AutoBendingDesc, ManualBendingDesc, AngleBendingDesc, AutoCrawlingDesc, ManualCrawlingDesc, DirectMovementDesc>;
+using MuscleModeDesc = std::variant<AutoBendingDesc, ManualBendingDesc, AngleBendingDesc, AutoCrawlingDesc, ManualCrawlingDesc, DirectMovementDesc>;
 struct MuscleDesc
 {
     MuscleModeDesc _mode = AutoBendingDesc();

@@ -22,8 +22,7 @@ struct DepotGenomeDesc
     bool operator==(DepotGenomeDesc const&) const = default;
 };
 
-using SensorModeGenomeDesc =
-    std::variant<DetectEnergyGenomeDesc, DetectSolidGenomeDesc, DetectFreeCellGenomeDesc, DetectCreatureGenomeDesc>;
+using SensorModeGenomeDesc = std::variant<DetectEnergyGenomeDesc, DetectSolidGenomeDesc, DetectFreeCellGenomeDesc, DetectCreatureGenomeDesc>;
 struct SensorGenomeDesc
 {
     bool _autoTrigger = true;
@@ -68,13 +67,8 @@ struct InjectorGenomeDesc
     bool operator==(InjectorGenomeDesc const&) const = default;
 };
 
-using MuscleModeGenomeDesc = std::variant<
-    AutoBendingGenomeDesc,
-    ManualBendingGenomeDesc,
-    AngleBendingGenomeDesc,
-    AutoCrawlingGenomeDesc,
-    ManualCrawlingGenomeDesc,
-    DirectMovementGenomeDesc>;
+using MuscleModeGenomeDesc = std::
+    variant<AutoBendingGenomeDesc, ManualBendingGenomeDesc, AngleBendingGenomeDesc, AutoCrawlingGenomeDesc, ManualCrawlingGenomeDesc, DirectMovementGenomeDesc>;
 struct MuscleGenomeDesc
 {
     MuscleModeGenomeDesc _mode = AutoBendingGenomeDesc();
@@ -115,8 +109,7 @@ struct DigestorGenomeDesc
     bool operator==(DigestorGenomeDesc const&) const = default;
 };
 
-using MemoryModeGenomeDesc =
-    std::variant<SignalDelayGenomeDesc, SignalRecorderGenomeDesc, SignalStorageGenomeDesc, SignalIntegratorGenomeDesc>;
+using MemoryModeGenomeDesc = std::variant<SignalDelayGenomeDesc, SignalRecorderGenomeDesc, SignalStorageGenomeDesc, SignalIntegratorGenomeDesc>;
 struct MemoryGenomeDesc
 {
     MemoryModeGenomeDesc _mode = SignalDelayGenomeDesc();

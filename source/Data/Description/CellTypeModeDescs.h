@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "DescriptionConstants.h"
 #include "Base/Vector2D.h"
+#include "DescriptionConstants.h"
 
 // The modes of the cell types in the world: the alternatives of the _mode variants of the cell-type records.
 // A colour set is a bit set over the ten colours (1023: all); a lineage restriction is 0 none, 1 same

@@ -43,8 +43,7 @@ namespace
         {
             if (auto groupIter = _groups.find(group); groupIter != _groups.end()) {
                 auto const& groupMapping = groupIter->second;
-                if (auto iter = groupMapping.oldToNew.find(reference);
-                    iter != groupMapping.oldToNew.end() && !groupMapping.nonUnique.contains(reference)) {
+                if (auto iter = groupMapping.oldToNew.find(reference); iter != groupMapping.oldToNew.end() && !groupMapping.nonUnique.contains(reference)) {
                     return iter->second;
                 }
             }
@@ -59,10 +58,7 @@ namespace
     private:
         struct GroupHash
         {
-            size_t operator()(std::optional<uint64_t> const& group) const
-            {
-                return group ? std::hash<uint64_t>()(*group) : 0x9e3779b97f4a7c15ull;
-            }
+            size_t operator()(std::optional<uint64_t> const& group) const { return group ? std::hash<uint64_t>()(*group) : 0x9e3779b97f4a7c15ull; }
         };
 
         IdMapping _content;
@@ -320,8 +316,7 @@ void ContentDesc::makeIdsUnique()
 
 bool ContentDesc::hasUniqueIds() const
 {
-    return hasUniqueIdsOf(_objects) && hasUniqueIdsOf(_creatures) && hasUniqueIdsOf(_genomes) && hasUniqueIdsOf(_energies)
-        && hasUniqueIdsOf(_spawningPoints);
+    return hasUniqueIdsOf(_objects) && hasUniqueIdsOf(_creatures) && hasUniqueIdsOf(_genomes) && hasUniqueIdsOf(_energies) && hasUniqueIdsOf(_spawningPoints);
 }
 
 ContentDesc& ContentDesc::addCreature(std::vector<ObjectDesc> const& cells, CreatureDesc const& creature, GenomeDesc const& genome)

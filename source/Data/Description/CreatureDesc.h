@@ -12,9 +12,9 @@ struct CreatureDesc
     std::optional<uint64_t> _ancestorId;
     int32_t _generation = 0;  // how often the genome has been passed on to an offspring
     int32_t _numCells = 0;
-    uint64_t _genomeId = 0;   // GenomeDesc::_id in the same content
+    uint64_t _genomeId = 0;  // GenomeDesc::_id in the same content
     MutationState _mutationState = MutationState_Mutated;
-    int32_t _lineageId = 0;   // creatures with the same value count as related
+    int32_t _lineageId = 0;           // creatures with the same value count as related
     float _accumulatedMutations = 0;  // over the whole ancestry, never reset
     // Since the lineage was formed; past the new-lineage threshold the GPU gives a new lineage and resets it.
     float _accumulatedMutationsInLineage = 0;

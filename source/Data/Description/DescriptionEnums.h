@@ -149,6 +149,6 @@ enum MutationState_ : int32_t
 using SpawningPointMode = int32_t;
 enum SpawningPointMode_ : int32_t
 {
-    SpawningPointMode_Fixed,       // only the user changes the genome list
-    SpawningPointMode_Collecting   // also collects the genomes of randomly chosen creatures
+    SpawningPointMode_Fixed,      // only the user changes the genome list
+    SpawningPointMode_Collecting  // also collects the genomes of randomly chosen creatures
 };

@@ -25,11 +25,9 @@ inline constexpr std::array<char const*, 14> CellTypeNames = {
 
 inline constexpr std::array<char const*, 4> ObjectTypeNames = {"Solid", "Fluid", "Free Cell", "Cell"};
 
-inline constexpr std::array<char const*, 6> ActivationFunctionNames = {
-    "Tanh", "Binary step", "Identity", "Absolute value", "Gaussian", "Mod"};
+inline constexpr std::array<char const*, 6> ActivationFunctionNames = {"Tanh", "Binary step", "Identity", "Absolute value", "Gaussian", "Mod"};
 
-inline constexpr std::array<char const*, 8> GeneShapeNames = {
-    "Segment", "Triangle", "Rectangle", "Hexagon", "Tube", "Large Lolli", "Small Lolli", "Zigzag"};
+inline constexpr std::array<char const*, 8> GeneShapeNames = {"Segment", "Triangle", "Rectangle", "Hexagon", "Tube", "Large Lolli", "Small Lolli", "Zigzag"};
 
 // A constructor cell in the world may be in the state "Free"; a genome node offers only the first two.
 inline constexpr std::array<char const*, 3> ProvideEnergyNames = {"Cell only", "Transitive cells", "Free"};
@@ -39,8 +37,8 @@ inline constexpr std::array<char const*, 2> GeneratorModeNames = {"Square signal
 
 inline constexpr std::array<char const*, 4> SensorModeNames = {"Detect energy", "Detect solid", "Detect free cell", "Detect creature"};
 
-inline constexpr std::array<char const*, 6> MuscleModeNames = {
-    "Auto bending", "Manual bending", "Angle bending", "Auto crawling", "Manual crawling", "Direct movement"};
+inline constexpr std::array<char const*, 6> MuscleModeNames =
+    {"Auto bending", "Manual bending", "Angle bending", "Auto crawling", "Manual crawling", "Direct movement"};
 
 inline constexpr std::array<char const*, 2> AttackerModeNames = {"Free cell", "Creature"};
 

@@ -10,11 +10,11 @@
 
 struct GeneDesc
 {
-    std::string _name;  // only used for display
+    std::string _name;             // only used for display
     std::vector<NodeDesc> _nodes;  // in construction order
     GeneShape _shape = GeneShape_Segment;
     float _stiffness = 1.0f;
-    float _connectionDistance = 1.0f;  // reference distance between two cells built one after another
+    float _connectionDistance = 1.0f;   // reference distance between two cells built one after another
     bool _homogeneousCellType = false;  // every cell uses the cell type and settings of node 0
 
     // The cell type of node 0 for a homogeneous gene, else of the given node; std::out_of_range if absent.

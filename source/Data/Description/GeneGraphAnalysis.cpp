@@ -40,10 +40,10 @@ namespace
 
     bool hasNodeStructureMutations(MutationRatesDesc const& rates)
     {
-        return rates._extendGeneMutation._geneProbability > 0 || rates._addNodeMutation._nodeProbability > 0
-            || rates._trimGeneMutation._geneProbability > 0 || rates._deleteNodeMutation._nodeProbability > 0
-            || rates._copyNodeSectionMutation._geneProbability > 0 || rates._moveNodeSectionMutation._geneProbability > 0
-            || rates._rollOutGeneMutation._geneProbability > 0 || rates._compactGeneMutation._geneProbability > 0;
+        return rates._extendGeneMutation._geneProbability > 0 || rates._addNodeMutation._nodeProbability > 0 || rates._trimGeneMutation._geneProbability > 0
+            || rates._deleteNodeMutation._nodeProbability > 0 || rates._copyNodeSectionMutation._geneProbability > 0
+            || rates._moveNodeSectionMutation._geneProbability > 0 || rates._rollOutGeneMutation._geneProbability > 0
+            || rates._compactGeneMutation._geneProbability > 0;
     }
 
     GeneGraphNode createGraphNode(NodeDesc const& node, int32_t numGenes)
@@ -150,8 +150,7 @@ void GeneGraphAnalysis::voidNodesUnreachableFromLastNode()
 
     // A void boundary node that gets cut off is no longer corrected.
     std::erase_if(_issues, [&](GenomeIssue const& issue) {
-        return issue._type == GenomeIssueType_VoidNodeAtGeneBoundary && issue._nodeIndex
-            && contains(cutOffNodesByGene[issue._geneIndex], *issue._nodeIndex);
+        return issue._type == GenomeIssueType_VoidNodeAtGeneBoundary && issue._nodeIndex && contains(cutOffNodesByGene[issue._geneIndex], *issue._nodeIndex);
     });
 
     auto survivors = std::ranges::any_of(cutOffNodesByGene, [](auto const& entry) { return !contains(entry.second, 0); });
@@ -173,9 +172,8 @@ void GeneGraphAnalysis::voidNodesUnreachableFromLastNode()
             lost = entryIndex != 0;
         }
         auto const& genomeNodes = _genome._genes[gene._geneIndex]._nodes;
-        auto onlyPlainVoidNodes = std::ranges::all_of(cutOffNodes, [&](int32_t nodeIndex) {
-            return isVoidInGenome(gene._geneIndex, nodeIndex) && !genomeNodes[nodeIndex]._constructor;
-        });
+        auto onlyPlainVoidNodes = std::ranges::all_of(
+            cutOffNodes, [&](int32_t nodeIndex) { return isVoidInGenome(gene._geneIndex, nodeIndex) && !genomeNodes[nodeIndex]._constructor; });
         if (onlyPlainVoidNodes && !lost) {
             continue;
         }

@@ -15,7 +15,7 @@ struct GeneGraphNode
     bool _restartConstruction = false;
     std::optional<int32_t> _constructorGeneIndex;  // only targets inside the genome
     bool _separation = false;
-    std::optional<int32_t> _injectorGeneIndex;     // any value, also outside the genome
+    std::optional<int32_t> _injectorGeneIndex;  // any value, also outside the genome
 };
 
 struct GeneGraphGene

@@ -131,10 +131,7 @@ namespace
                 } else if constexpr (std::is_same_v<Mode, DetectFreeCellGenomeDesc>) {
                     combiner.add(hf(mode._minDensity)).add(h32(mode._restrictToColors));
                 } else if constexpr (std::is_same_v<Mode, DetectCreatureGenomeDesc>) {
-                    combiner.add(hopt(mode._minNumCells))
-                        .add(hopt(mode._maxNumCells))
-                        .add(h32(mode._restrictToColors))
-                        .add(h32(mode._restrictToLineage));
+                    combiner.add(hopt(mode._minNumCells)).add(hopt(mode._maxNumCells)).add(h32(mode._restrictToColors)).add(h32(mode._restrictToLineage));
                 }
             },
             sensor._mode);
@@ -144,12 +141,7 @@ namespace
     uint64_t hashGenerator(GeneratorGenomeDesc const& generator)
     {
         auto period = std::visit([](auto const& mode) { return mode._period; }, generator._mode);
-        return combineAll(
-            h8(generator._additive),
-            hf(generator._minValue),
-            hf(generator._maxValue),
-            h32(generator._timeOffset),
-            h64(combineAll(h32(period))));
+        return combineAll(h8(generator._additive), hf(generator._minValue), hf(generator._maxValue), h32(generator._timeOffset), h64(combineAll(h32(period))));
     }
 
     uint64_t hashAttacker(AttackerGenomeDesc const& attacker)
@@ -191,8 +183,7 @@ namespace
                 if constexpr (std::is_same_v<Mode, ReconnectFreeCellGenomeDesc>) {
                     return combineAll(h32(mode._restrictToColors));
                 } else if constexpr (std::is_same_v<Mode, ReconnectCreatureGenomeDesc>) {
-                    return combineAll(
-                        hopt(mode._minNumCells), hopt(mode._maxNumCells), h32(mode._restrictToColors), h32(mode._restrictToLineage));
+                    return combineAll(hopt(mode._minNumCells), hopt(mode._maxNumCells), h32(mode._restrictToColors), h32(mode._restrictToLineage));
                 } else {
                     return 0;
                 }

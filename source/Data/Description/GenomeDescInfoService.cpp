@@ -199,9 +199,8 @@ std::vector<std::vector<int32_t>> GenomeDescInfoService::getCreatureGeneGroups(G
     for (size_t i = 0; i < groups.size(); ++i) {
         auto firstGene = groups[i].front();
         auto startsCreature = firstGene == 0 || separationTargets.contains(firstGene);
-        auto isPartOfLargerGroup = std::ranges::any_of(groupGenes, [&](std::set<int32_t> const& other) {
-            return other.size() > groupGenes[i].size() && std::ranges::includes(other, groupGenes[i]);
-        });
+        auto isPartOfLargerGroup = std::ranges::any_of(
+            groupGenes, [&](std::set<int32_t> const& other) { return other.size() > groupGenes[i].size() && std::ranges::includes(other, groupGenes[i]); });
         if (startsCreature || !isPartOfLargerGroup) {
             result.push_back(groups[i]);
         }

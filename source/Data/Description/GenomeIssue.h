@@ -9,13 +9,13 @@
 using GenomeIssueType = int32_t;
 enum GenomeIssueType_ : int32_t
 {
-    GenomeIssueType_VoidNodeAtGeneBoundary,   // the node gets a cell type other than Void
-    GenomeIssueType_NodesCutOffFromLastNode,  // the nodes become Void; the gene is lost with its first node
-    GenomeIssueType_CycleAvoidingRootGene,    // the constructor closing the cycle is switched off
-    GenomeIssueType_GeneUnreachableFromRoot,  // the gene is removed
+    GenomeIssueType_VoidNodeAtGeneBoundary,      // the node gets a cell type other than Void
+    GenomeIssueType_NodesCutOffFromLastNode,     // the nodes become Void; the gene is lost with its first node
+    GenomeIssueType_CycleAvoidingRootGene,       // the constructor closing the cycle is switched off
+    GenomeIssueType_GeneUnreachableFromRoot,     // the gene is removed
     GenomeIssueType_TooManyGenesWithSeparation,  // the constructor's separation is turned off
-    GenomeIssueType_ConstructsRemovedGene,    // the constructor is switched off
-    GenomeIssueType_InjectsRemovedGene        // the injector injects the first remaining gene instead
+    GenomeIssueType_ConstructsRemovedGene,       // the constructor is switched off
+    GenomeIssueType_InjectsRemovedGene           // the injector injects the first remaining gene instead
 };
 
 struct GenomeIssue
@@ -28,7 +28,7 @@ struct GenomeIssue
     std::vector<int32_t> _separationGeneIndices;  // genes already constructed with separation, in counting order
     std::optional<int32_t> _referencedGeneIndex;  // the removed gene that is constructed or injected
     bool _geneRemoved = false;
-    std::optional<int32_t> _causingIssueIndex;    // issue in the same list whose correction leads to this one
+    std::optional<int32_t> _causingIssueIndex;  // issue in the same list whose correction leads to this one
 
     bool operator==(GenomeIssue const&) const = default;
 };

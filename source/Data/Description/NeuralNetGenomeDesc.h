@@ -11,8 +11,7 @@ struct NeuralNetGenomeDesc
 {
     std::vector<NeuralNetWeight> _weights = createIdentityNeuralNetWeights();
     std::vector<float> _biases = std::vector<float>(NEURAL_NET_OUTPUTS, 0.0f);
-    std::vector<ActivationFunction> _activationFunctions =
-        std::vector<ActivationFunction>(NEURAL_NET_OUTPUTS, ActivationFunction_Identity);
+    std::vector<ActivationFunction> _activationFunctions = std::vector<ActivationFunction>(NEURAL_NET_OUTPUTS, ActivationFunction_Identity);
     std::vector<float> _connectionWeights = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
 
     bool operator==(NeuralNetGenomeDesc const&) const = default;

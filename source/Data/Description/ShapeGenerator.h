@@ -10,7 +10,7 @@
 // never listed.
 struct ShapeGeneratorResult
 {
-    float angle = 0;  // reference angle of the node, degrees
+    float angle = 0;                               // reference angle of the node, degrees
     int32_t numRequiredAdditionalConnections = 0;  // the first entries below that are used, 0 ... 3
     // Earlier nodes the new node also connects to, counted from the node at which the generator started; -1 empty.
     std::array<int32_t, 3> requiredNodeIds = {-1, -1, -1};

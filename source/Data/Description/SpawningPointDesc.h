@@ -22,7 +22,7 @@ struct SpawningPointDesc
 {
     uint64_t _id = 0;
     RealVector2D _pos;
-    RealVector2D _vel;  // the seed moves along and pulls the creature under construction until its release
+    RealVector2D _vel;   // the seed moves along and pulls the creature under construction until its release
     int32_t _color = 0;  // seeds receive energy by the spawning-point inflow parameter of this colour
     SpawningPointMode _mode = SpawningPointMode_Fixed;
     // true: one creature at a time, released when finished; false: one attached creature, rebuilt from a

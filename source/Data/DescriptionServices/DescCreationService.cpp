@@ -147,10 +147,8 @@ DescCreationService& DescCreationService::get()
     return instance;
 }
 
-ContentDesc DescCreationService::createFromPositions(
-    CreationParameters const& parameters,
-    std::vector<RealVector2D> const& positions,
-    float maxConnectionDistance) const
+ContentDesc
+DescCreationService::createFromPositions(CreationParameters const& parameters, std::vector<RealVector2D> const& positions, float maxConnectionDistance) const
 {
     ContentDesc result;
     result._objects.reserve(positions.size());
@@ -169,7 +167,8 @@ ContentDesc DescCreationService::createObject(CreationParameters const& paramete
     return result;
 }
 
-ContentDesc DescCreationService::createRectangle(CreationParameters const& parameters, RealVector2D const& center, IntVector2D const& numObjects, float distance) const
+ContentDesc
+DescCreationService::createRectangle(CreationParameters const& parameters, RealVector2D const& center, IntVector2D const& numObjects, float distance) const
 {
     if (numObjects.x <= 0 || numObjects.y <= 0) {
         return {};
@@ -210,12 +209,8 @@ ContentDesc DescCreationService::createHexagon(CreationParameters const& paramet
     return result;
 }
 
-ContentDesc DescCreationService::createDisc(
-    CreationParameters const& parameters,
-    RealVector2D const& center,
-    float outerRadius,
-    float innerRadius,
-    float distance) const
+ContentDesc
+DescCreationService::createDisc(CreationParameters const& parameters, RealVector2D const& center, float outerRadius, float innerRadius, float distance) const
 {
     // Without a positive distance the angular step is 0 and a ring would never close.
     if (outerRadius < 0 || outerRadius < innerRadius || innerRadius < 0 || distance <= 0) {
@@ -228,12 +223,10 @@ ContentDesc DescCreationService::createDisc(
             break;
         }
         // A ring too small for one chord of the given distance has no arcsine and therefore no objects.
-        auto const angleStep =
-            radius > 0.01f ? 360.0f / std::floor(360.0f / (2.0f * std::asin(distance / (2.0f * radius)) * 57.2957764f)) : 360.0f;
+        auto const angleStep = radius > 0.01f ? 360.0f / std::floor(360.0f / (2.0f * std::asin(distance / (2.0f * radius)) * 57.2957764f)) : 360.0f;
         auto const angleBound = static_cast<double>(360.0f - 0.5f * angleStep);
         for (double angle = 0; angle < angleBound; angle += angleStep) {
-            result._objects.emplace_back(
-                createObjectByMaterial(parameters, objectMaterial, Math::unitVectorOfAngle(static_cast<float>(angle)) * radius));
+            result._objects.emplace_back(createObjectByMaterial(parameters, objectMaterial, Math::unitVectorOfAngle(static_cast<float>(angle)) * radius));
         }
     }
     connectOrConvert(result, parameters, 1.7f * distance);
@@ -347,11 +340,9 @@ ContentDesc DescCreationService::createPencilDot(CreationParameters const& param
     return result;
 }
 
-ContentDesc DescCreationService::createFreehand(
-    CreationParameters const& parameters,
-    std::vector<RealVector2D> const& path,
-    float radius,
-    IntVector2D const& worldSize) const
+ContentDesc
+DescCreationService::createFreehand(CreationParameters const& parameters, std::vector<RealVector2D> const& path, float radius, IntVector2D const& worldSize)
+    const
 {
     ContentDesc result;
     if (path.empty()) {

@@ -187,8 +187,7 @@ void DescEditService::connectObjects(ContentDesc& content, float maxDistance) co
             if (object.isConnectedTo(other._id)) {
                 continue;
             }
-            if (crossesConnectionsOf(content, cache, object, object._pos, other._pos)
-                || crossesConnectionsOf(content, cache, other, object._pos, other._pos)) {
+            if (crossesConnectionsOf(content, cache, object, object._pos, other._pos) || crossesConnectionsOf(content, cache, other, object._pos, other._pos)) {
                 continue;
             }
             content.addConnection(object._id, other._id, cache);
@@ -300,22 +299,26 @@ std::vector<EntityDesc> DescEditService::toEntities(ContentDesc const& content) 
 
 uint64_t DescEditService::getEntityId(EntityDesc const& entity) const
 {
-    return std::visit([](auto const& alternative) -> uint64_t {
-        if constexpr (std::is_same_v<std::decay_t<decltype(alternative)>, ObjectEntityDesc>) {
-            return alternative._object._id;
-        } else {
-            return alternative._id;
-        }
-    }, entity);
+    return std::visit(
+        [](auto const& alternative) -> uint64_t {
+            if constexpr (std::is_same_v<std::decay_t<decltype(alternative)>, ObjectEntityDesc>) {
+                return alternative._object._id;
+            } else {
+                return alternative._id;
+            }
+        },
+        entity);
 }
 
 RealVector2D DescEditService::getEntityPos(EntityDesc const& entity) const
 {
-    return std::visit([](auto const& alternative) -> RealVector2D {
-        if constexpr (std::is_same_v<std::decay_t<decltype(alternative)>, ObjectEntityDesc>) {
-            return alternative._object._pos;
-        } else {
-            return alternative._pos;
-        }
-    }, entity);
+    return std::visit(
+        [](auto const& alternative) -> RealVector2D {
+            if constexpr (std::is_same_v<std::decay_t<decltype(alternative)>, ObjectEntityDesc>) {
+                return alternative._object._pos;
+            } else {
+                return alternative._pos;
+            }
+        },
+        entity);
 }

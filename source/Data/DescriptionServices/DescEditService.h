@@ -33,12 +33,7 @@ public:
     bool isSpaceOccupied(OccupancyMap const& occupancyMap, WorldSpace const& space, RealVector2D const& position, float distance) const;
     // Appends the source's objects, energy particles and spawning points that have room, recording each placement
     // at once. Creatures and genomes are not transferred; ids stay.
-    void addIfSpaceAvailable(
-        ContentDesc& target,
-        OccupancyMap& occupancyMap,
-        ContentDesc const& source,
-        float distance,
-        IntVector2D const& worldSize) const;
+    void addIfSpaceAvailable(ContentDesc& target, OccupancyMap& occupancyMap, ContentDesc const& source, float distance, IntVector2D const& worldSize) const;
 
     // Replaces all connections by connections between near non-fluid objects, nearest first, at most
     // MAX_OBJECT_CONNECTIONS per object and never crossing a neighbouring connection.

@@ -125,9 +125,7 @@ namespace
             }
             genomeIdsInUse.insert(creature._genomeId);
         }
-        std::erase_if(tile._genomes, [&](GenomeDesc const& genome) {
-            return genomeIdCandidates.contains(genome._id) && !genomeIdsInUse.contains(genome._id);
-        });
+        std::erase_if(tile._genomes, [&](GenomeDesc const& genome) { return genomeIdCandidates.contains(genome._id) && !genomeIdsInUse.contains(genome._id); });
     }
 }
 

@@ -64,9 +64,8 @@ ContentDesc DescMultiplierService::createGridCopies(ContentDesc const& source, G
     return result;
 }
 
-DescMultiplierService::RandomMultiplyResult DescMultiplierService::createRandomCopies(
-    ContentDesc const& source,
-    RandomMultiplyParameters const& parameters) const
+DescMultiplierService::RandomMultiplyResult
+DescMultiplierService::createRandomCopies(ContentDesc const& source, RandomMultiplyParameters const& parameters) const
 {
     auto& editService = DescEditService::get();
     OccupancyMap occupancyMap;

@@ -100,17 +100,17 @@ namespace
         probability(rates._voidMutation._nodeProbability);
         probability(rates._addNodeMutation._nodeProbability);
         probability(rates._deleteNodeMutation._nodeProbability);
-        for (auto* value : {
-                 &rates._extendGeneMutation._geneProbability,
-                 &rates._trimGeneMutation._geneProbability,
-                 &rates._copyNodeSectionMutation._geneProbability,
-                 &rates._moveNodeSectionMutation._geneProbability,
-                 &rates._rollOutGeneMutation._geneProbability,
-                 &rates._compactGeneMutation._geneProbability,
-                 &rates._addGeneMutation._geneProbability,
-                 &rates._duplicateGeneMutation._geneProbability,
-                 &rates._deleteGeneMutation._geneProbability,
-                 &rates._swapGeneMutation._geneProbability}) {
+        for (auto* value :
+             {&rates._extendGeneMutation._geneProbability,
+              &rates._trimGeneMutation._geneProbability,
+              &rates._copyNodeSectionMutation._geneProbability,
+              &rates._moveNodeSectionMutation._geneProbability,
+              &rates._rollOutGeneMutation._geneProbability,
+              &rates._compactGeneMutation._geneProbability,
+              &rates._addGeneMutation._geneProbability,
+              &rates._duplicateGeneMutation._geneProbability,
+              &rates._deleteGeneMutation._geneProbability,
+              &rates._swapGeneMutation._geneProbability}) {
             probability(*value);
         }
     }
@@ -240,8 +240,7 @@ namespace
             clampInto(std::get<MemoryMode_SignalDelay>(memory._mode)._delay, 0, 32);
             break;
         case MemoryMode_SignalRecorder:
-            clampInto(
-                std::get<MemoryMode_SignalRecorder>(memory._mode)._numWrittenSignalEntries, 0, static_cast<int32_t>(memory._signalEntries.size()));
+            clampInto(std::get<MemoryMode_SignalRecorder>(memory._mode)._numWrittenSignalEntries, 0, static_cast<int32_t>(memory._signalEntries.size()));
             break;
         case MemoryMode_SignalIntegrator:
             clampInto(std::get<MemoryMode_SignalIntegrator>(memory._mode)._newSignalWeight, 0.0f, 1.0f);

@@ -4,8 +4,8 @@
 #include <map>
 #include <vector>
 
-#include "Data/Description/GenomeIssue.h"
 #include "Data/Description/GenomeDesc.h"
+#include "Data/Description/GenomeIssue.h"
 
 #include "EntityDesc.h"
 

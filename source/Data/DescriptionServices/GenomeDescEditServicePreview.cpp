@@ -5,8 +5,8 @@
 #include <unordered_set>
 
 #include "Base/KivoException.h"
-#include "Data/Description/GenomeDescInfoService.h"
 #include "Data/Description/GenomeDescHash.h"
+#include "Data/Description/GenomeDescInfoService.h"
 
 #include "DescEditService.h"
 
@@ -134,7 +134,8 @@ namespace
         path.insert(geneIndex);
         auto granted = static_cast<int32_t>(nodes.size());
         budget -= static_cast<int32_t>(nodes.size());
-        auto remainingConstructors = static_cast<int32_t>(std::count_if(nodes.begin(), nodes.end(), [](auto const& node) { return node._constructor.has_value(); }));
+        auto remainingConstructors = static_cast<int32_t>(
+            std::count_if(nodes.begin(), nodes.end(), [](auto const& node) { return node._constructor.has_value(); }));
         for (auto& node : genome._genes[geneIndex]._nodes) {
             if (!node._constructor.has_value()) {
                 continue;
@@ -165,12 +166,7 @@ namespace
     }
 
     // Cells grown from geneIndex when every concatenation count is limited to limit; stops early above budget.
-    int64_t countCellsWithConcatenationLimit(
-        GenomeDesc const& genome,
-        int32_t geneIndex,
-        int64_t limit,
-        int64_t budget,
-        std::unordered_set<int32_t>& path)
+    int64_t countCellsWithConcatenationLimit(GenomeDesc const& genome, int32_t geneIndex, int64_t limit, int64_t budget, std::unordered_set<int32_t>& path)
     {
         if (!isGeneIndex(genome, geneIndex) || path.contains(geneIndex)) {
             return 0;
@@ -299,10 +295,8 @@ size_t PreviewGenomeHash::operator()(PreviewGenome const& previewGenome) const
     return result;
 }
 
-std::vector<PreviewGenome> GenomeDescEditService::createPreviewGenomes(
-    GenomeDesc const& genome,
-    std::vector<std::vector<int32_t>> const& geneGroups,
-    bool detailed) const
+std::vector<PreviewGenome>
+GenomeDescEditService::createPreviewGenomes(GenomeDesc const& genome, std::vector<std::vector<int32_t>> const& geneGroups, bool detailed) const
 {
     std::vector<PreviewGenome> result;
     result.reserve(geneGroups.size());

@@ -89,7 +89,8 @@ void MassOperationService::randomizeObjectColors(ContentDesc& content, std::vect
     if (colors.empty()) {
         return;
     }
-    forEachClusterDraw(content, [&] { return drawColor(colors); }, [](ObjectDesc& object, int32_t color) { object._color = color; });
+    forEachClusterDraw(
+        content, [&] { return drawColor(colors); }, [](ObjectDesc& object, int32_t color) { object._color = color; });
 }
 
 void MassOperationService::randomizeGenomeColors(ContentDesc& content, std::vector<int32_t> const& colors) const
@@ -109,29 +110,30 @@ void MassOperationService::randomizeGenomeColors(ContentDesc& content, std::vect
 
 void MassOperationService::randomizeEnergies(ContentDesc& content, float min, float max) const
 {
-    forEachClusterDraw(content, [&] { return NumberGenerator::get().getRandomFloat(min, max); }, [](ObjectDesc& object, float energy) {
-        switch (object.getObjectType()) {
-        case ObjectType_Solid:
-            object.getSolidRef()._energy = energy;
-            break;
-        case ObjectType_Fluid:
-            object.getFluidRef()._energy = energy;
-            break;
-        case ObjectType_FreeCell:
-            object.getFreeCellRef()._energy = energy;
-            break;
-        case ObjectType_Cell:
-            object.getCellRef()._usableEnergy = energy;
-            break;
-        }
-    });
+    forEachClusterDraw(
+        content,
+        [&] { return NumberGenerator::get().getRandomFloat(min, max); },
+        [](ObjectDesc& object, float energy) {
+            switch (object.getObjectType()) {
+            case ObjectType_Solid:
+                object.getSolidRef()._energy = energy;
+                break;
+            case ObjectType_Fluid:
+                object.getFluidRef()._energy = energy;
+                break;
+            case ObjectType_FreeCell:
+                object.getFreeCellRef()._energy = energy;
+                break;
+            case ObjectType_Cell:
+                object.getCellRef()._usableEnergy = energy;
+                break;
+            }
+        });
 }
 
 void MassOperationService::randomizeAges(ContentDesc& content, int32_t min, int32_t max) const
 {
-    auto draw = [&] {
-        return static_cast<int32_t>(NumberGenerator::get().getRandomFloat(static_cast<float>(min), static_cast<float>(max)));
-    };
+    auto draw = [&] { return static_cast<int32_t>(NumberGenerator::get().getRandomFloat(static_cast<float>(min), static_cast<float>(max))); };
     forEachClusterDraw(content, draw, [](ObjectDesc& object, int32_t age) {
         if (object.getObjectType() == ObjectType_FreeCell) {
             object.getFreeCellRef()._age = age;
@@ -163,11 +165,14 @@ void MassOperationService::assignNewLineageIds(ContentDesc& content) const
 
 void MassOperationService::randomizeGlow(ContentDesc& content, float min, float max) const
 {
-    forEachClusterDraw(content, [&] { return NumberGenerator::get().getRandomFloat(min, max); }, [](ObjectDesc& object, float glow) {
-        if (object.getObjectType() == ObjectType_Fluid) {
-            object.getFluidRef()._glow = glow;
-        }
-    });
+    forEachClusterDraw(
+        content,
+        [&] { return NumberGenerator::get().getRandomFloat(min, max); },
+        [](ObjectDesc& object, float glow) {
+            if (object.getObjectType() == ObjectType_Fluid) {
+                object.getFluidRef()._glow = glow;
+            }
+        });
 }
 
 void MassOperationService::setMutationRates(ContentDesc& content, MutationRatesDesc const& mutationRates) const

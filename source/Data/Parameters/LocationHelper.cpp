@@ -49,8 +49,7 @@ int LocationHelper::getLocationId(SimulationParameters const& parameters, int or
         return 0;
     }
     auto index = findLocationIndex(parameters, orderNumber);
-    return getLocationType(orderNumber, parameters) == LocationType::Layer ? parameters.layerLocationIds[index]
-                                                                           : parameters.sourceLocationIds[index];
+    return getLocationType(orderNumber, parameters) == LocationType::Layer ? parameters.layerLocationIds[index] : parameters.sourceLocationIds[index];
 }
 
 std::optional<int> LocationHelper::findOrderNumber(SimulationParameters const& parameters, int locationId) const

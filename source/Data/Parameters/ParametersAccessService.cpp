@@ -13,8 +13,7 @@ namespace
 {
     bool namesMatch(std::string const& name, std::string const& otherName)
     {
-        return name.size() == otherName.size()
-            && std::equal(name.begin(), name.end(), otherName.begin(), [](char c1, char c2) {
+        return name.size() == otherName.size() && std::equal(name.begin(), name.end(), otherName.begin(), [](char c1, char c2) {
                    return std::toupper(static_cast<unsigned char>(c1)) == std::toupper(static_cast<unsigned char>(c2));
                });
     }
@@ -185,8 +184,7 @@ ParameterGroupSpec const* ParametersAccessService::findGroup(std::string const& 
     return nullptr;
 }
 
-std::vector<ParameterEntry>
-ParametersAccessService::getEntries(ParameterGroupSpec const& group, SimulationParameters const& parameters, int orderNumber) const
+std::vector<ParameterEntry> ParametersAccessService::getEntries(ParameterGroupSpec const& group, SimulationParameters const& parameters, int orderNumber) const
 {
     std::vector<ParameterEntry> result;
     EntryWalk(parameters, orderNumber).walk(group.parameters, group.name, result);
@@ -285,8 +283,7 @@ ParameterValue ParametersAccessService::getValue(ParameterEntry const& entry, Si
     return result;
 }
 
-void ParametersAccessService::setValue(ParameterEntry const& entry, SimulationParameters& parameters, int orderNumber, ParameterValue const& value)
-    const
+void ParametersAccessService::setValue(ParameterEntry const& entry, SimulationParameters& parameters, int orderNumber, ParameterValue const& value) const
 {
     auto const& service = SpecificationService::get();
     std::visit(
@@ -331,9 +328,8 @@ void ParametersAccessService::setValue(ParameterEntry const& entry, SimulationPa
                         throw wrongType(entry);
                     }
                     auto const& alternatives = valueSpec.alternatives;
-                    auto alternative = std::find_if(alternatives.begin(), alternatives.end(), [&](auto const& alternative) {
-                        return namesMatch(alternative.first, *text);
-                    });
+                    auto alternative = std::find_if(
+                        alternatives.begin(), alternatives.end(), [&](auto const& alternative) { return namesMatch(alternative.first, *text); });
                     if (alternative == alternatives.end()) {
                         std::string options;
                         for (auto const& [name, entries] : alternatives) {
@@ -347,10 +343,7 @@ void ParametersAccessService::setValue(ParameterEntry const& entry, SimulationPa
                 writeValues(entry, service.getColorPickerRef(valueSpec.member, parameters, orderNumber), value, assignScalar<FloatColorRGB>(entry));
             } else if constexpr (std::is_same_v<Spec, ColorTransitionRulesSpec>) {
                 writeValues(
-                    entry,
-                    service.getColorTransitionRulesRef(valueSpec.member, parameters, orderNumber),
-                    value,
-                    assignScalar<ColorTransitionRule>(entry));
+                    entry, service.getColorTransitionRulesRef(valueSpec.member, parameters, orderNumber), value, assignScalar<ColorTransitionRule>(entry));
             }
         },
         entry.spec->valueSpec);

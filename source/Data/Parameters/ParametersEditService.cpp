@@ -93,11 +93,12 @@ namespace
     // Inserts a location with default values after the order number and returns its index.
     int insertLocation(SimulationParameters& parameters, LocationType type, int orderNumber, int locationId)
     {
-        changeOrderNumbers(parameters, [&](int other) { return other > orderNumber; }, 1);
+        changeOrderNumbers(
+            parameters, [&](int other) { return other > orderNumber; }, 1);
 
         auto arrays = getArrays(parameters, type);
-        auto index = static_cast<int>(std::find_if(arrays.orderNumbers, arrays.orderNumbers + arrays.count, [&](int other) { return other > orderNumber; })
-                                      - arrays.orderNumbers);
+        auto index = static_cast<int>(
+            std::find_if(arrays.orderNumbers, arrays.orderNumbers + arrays.count, [&](int other) { return other > orderNumber; }) - arrays.orderNumbers);
         openSlot(parameters, type, index, orderNumber + 1);
 
         auto const defaults = createParametersWithOneLocation(type);
@@ -117,7 +118,8 @@ namespace
         auto index = LocationHelper::get().findLocationIndex(parameters, orderNumber);
         auto type = LocationHelper::get().getLocationType(orderNumber, parameters);
 
-        changeOrderNumbers(parameters, [&](int other) { return other >= orderNumber; }, 1);
+        changeOrderNumbers(
+            parameters, [&](int other) { return other >= orderNumber; }, 1);
         openSlot(parameters, type, index, orderNumber);
         setLocationId(parameters, orderNumber + 1, locationId);
     }
@@ -204,7 +206,8 @@ namespace
         }
         --arrays.count;
 
-        changeOrderNumbers(parameters, [&](int other) { return other > orderNumber; }, -1);
+        changeOrderNumbers(
+            parameters, [&](int other) { return other > orderNumber; }, -1);
     }
 
     void exchangeWithNeighbor(SimulationParameters& parameters, int orderNumber, int neighborOrderNumber)
@@ -231,9 +234,7 @@ namespace
     {
         for (int number = 0;; ++number) {
             auto candidate = prefix + std::to_string(number);
-            auto isTaken = std::any_of(names, names + count, [&](Char64 const& name) {
-                return std::string(name, strnlen(name, sizeof(Char64))) == candidate;
-            });
+            auto isTaken = std::any_of(names, names + count, [&](Char64 const& name) { return std::string(name, strnlen(name, sizeof(Char64))) == candidate; });
             if (!isTaken) {
                 return candidate;
             }
@@ -247,11 +248,9 @@ ParametersEditService const& ParametersEditService::get()
     return instance;
 }
 
-std::optional<int> ParametersEditService::insertDefaultLayer(
-    SimulationParameters& parameters,
-    SimulationParameters& origParameters,
-    int orderNumber,
-    IntVector2D const& worldSize) const
+std::optional<int>
+ParametersEditService::insertDefaultLayer(SimulationParameters& parameters, SimulationParameters& origParameters, int orderNumber, IntVector2D const& worldSize)
+    const
 {
     if (parameters.numLayers == MAX_LAYERS) {
         return std::nullopt;
@@ -299,8 +298,7 @@ std::optional<int> ParametersEditService::insertDefaultSource(
     return orderNumber + 1;
 }
 
-std::optional<int> ParametersEditService::cloneLocation(SimulationParameters& parameters, SimulationParameters& origParameters, int orderNumber)
-    const
+std::optional<int> ParametersEditService::cloneLocation(SimulationParameters& parameters, SimulationParameters& origParameters, int orderNumber) const
 {
     auto type = LocationHelper::get().getLocationType(orderNumber, parameters);
     if ((type == LocationType::Layer && parameters.numLayers == MAX_LAYERS)

@@ -18,16 +18,10 @@ class ParametersEditService
 public:
     static ParametersEditService const& get();
 
-    std::optional<int> insertDefaultLayer(
-        SimulationParameters& parameters,
-        SimulationParameters& origParameters,
-        int orderNumber,
-        IntVector2D const& worldSize) const;
-    std::optional<int> insertDefaultSource(
-        SimulationParameters& parameters,
-        SimulationParameters& origParameters,
-        int orderNumber,
-        IntVector2D const& worldSize) const;
+    std::optional<int>
+    insertDefaultLayer(SimulationParameters& parameters, SimulationParameters& origParameters, int orderNumber, IntVector2D const& worldSize) const;
+    std::optional<int>
+    insertDefaultSource(SimulationParameters& parameters, SimulationParameters& origParameters, int orderNumber, IntVector2D const& worldSize) const;
     std::optional<int> cloneLocation(SimulationParameters& parameters, SimulationParameters& origParameters, int orderNumber) const;
     void deleteLocation(SimulationParameters& parameters, SimulationParameters& origParameters, int orderNumber) const;
 
@@ -37,11 +31,8 @@ public:
 
     // Copies every value that the specification covers from one location to another; between two layers or
     // two sources the location id travels as well.
-    void copyLocationValues(
-        SimulationParameters& targetParameters,
-        int targetOrderNumber,
-        SimulationParameters const& sourceParameters,
-        int sourceOrderNumber) const;
+    void copyLocationValues(SimulationParameters& targetParameters, int targetOrderNumber, SimulationParameters const& sourceParameters, int sourceOrderNumber)
+        const;
 
     std::string getDefaultLayerName(SimulationParameters const& parameters) const;
     std::string getDefaultSourceName(SimulationParameters const& parameters) const;

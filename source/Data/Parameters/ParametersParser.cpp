@@ -144,7 +144,9 @@ namespace
     {
         std::vector<int> orderNumbers(parameters.layerOrderNumbers, parameters.layerOrderNumbers + parameters.numLayers);
         orderNumbers.insert(orderNumbers.end(), parameters.sourceOrderNumbers, parameters.sourceOrderNumbers + parameters.numSources);
-        auto ascending = [](int32_t const* begin, int count) { return std::is_sorted(begin, begin + count) && std::adjacent_find(begin, begin + count) == begin + count; };
+        auto ascending = [](int32_t const* begin, int count) {
+            return std::is_sorted(begin, begin + count) && std::adjacent_find(begin, begin + count) == begin + count;
+        };
         std::sort(orderNumbers.begin(), orderNumbers.end());
         std::vector<int> expected(orderNumbers.size());
         std::iota(expected.begin(), expected.end(), 1);
@@ -253,7 +255,8 @@ void ParametersParser::encodeDecodeEntries(
             [&](auto const& valueSpec) {
                 encodeDecodeLocation(tree, parameters, defaults, 0, valueSpec, task, entryKey + ".Base");
                 for (int i = 0; i < parameters.numLayers; ++i) {
-                    encodeDecodeLocation(tree, parameters, defaults, parameters.layerOrderNumbers[i], valueSpec, task, entryKey + ".Layer " + std::to_string(i));
+                    encodeDecodeLocation(
+                        tree, parameters, defaults, parameters.layerOrderNumbers[i], valueSpec, task, entryKey + ".Layer " + std::to_string(i));
                 }
                 for (int i = 0; i < parameters.numSources; ++i) {
                     encodeDecodeLocation(

@@ -45,8 +45,7 @@ using FloatMember = std::variant<
 
 using Float2Member = std::variant<std::monostate, MemberRef<LayerParameter<RealVector2D>>, MemberRef<SourceParameter<RealVector2D>>>;
 
-using Char64Member =
-    std::variant<std::monostate, MemberRef<BaseParameter<Char64>>, MemberRef<LayerParameter<Char64>>, MemberRef<SourceParameter<Char64>>>;
+using Char64Member = std::variant<std::monostate, MemberRef<BaseParameter<Char64>>, MemberRef<LayerParameter<Char64>>, MemberRef<SourceParameter<Char64>>>;
 
 using AlternativeMember = std::variant<
     std::monostate,
@@ -105,10 +104,26 @@ struct IntSpec
     bool infinity = false;  // no upper bound when clamping
 
     KIVO_SPEC_MEMBER_SETTER(IntSpec)
-    IntSpec& setMin(int32_t value) { min = value; return *this; }
-    IntSpec& setMax(int32_t value) { max = value; return *this; }
-    IntSpec& setLogarithmic(bool value) { logarithmic = value; return *this; }
-    IntSpec& setInfinity(bool value) { infinity = value; return *this; }
+    IntSpec& setMin(int32_t value)
+    {
+        min = value;
+        return *this;
+    }
+    IntSpec& setMax(int32_t value)
+    {
+        max = value;
+        return *this;
+    }
+    IntSpec& setLogarithmic(bool value)
+    {
+        logarithmic = value;
+        return *this;
+    }
+    IntSpec& setInfinity(bool value)
+    {
+        infinity = value;
+        return *this;
+    }
     bool operator==(IntSpec const&) const = default;
 };
 
@@ -124,14 +139,46 @@ struct FloatSpec
     bool infinity = false;  // no upper bound when clamping
 
     KIVO_SPEC_MEMBER_SETTER(FloatSpec)
-    FloatSpec& setMin(float value) { min = value; return *this; }
-    FloatSpec& setMin(WorldSizeBound value) { min = value; return *this; }
-    FloatSpec& setMax(float value) { max = value; return *this; }
-    FloatSpec& setMax(WorldSizeBound value) { max = value; return *this; }
-    FloatSpec& setLogarithmic(bool value) { logarithmic = value; return *this; }
-    FloatSpec& setFormat(std::string const& value) { format = value; return *this; }
-    FloatSpec& setInfinity(bool value) { infinity = value; return *this; }
-    FloatSpec& setGetterSetter(FloatGetterSetter const& value) { getterSetter = value; return *this; }
+    FloatSpec& setMin(float value)
+    {
+        min = value;
+        return *this;
+    }
+    FloatSpec& setMin(WorldSizeBound value)
+    {
+        min = value;
+        return *this;
+    }
+    FloatSpec& setMax(float value)
+    {
+        max = value;
+        return *this;
+    }
+    FloatSpec& setMax(WorldSizeBound value)
+    {
+        max = value;
+        return *this;
+    }
+    FloatSpec& setLogarithmic(bool value)
+    {
+        logarithmic = value;
+        return *this;
+    }
+    FloatSpec& setFormat(std::string const& value)
+    {
+        format = value;
+        return *this;
+    }
+    FloatSpec& setInfinity(bool value)
+    {
+        infinity = value;
+        return *this;
+    }
+    FloatSpec& setGetterSetter(FloatGetterSetter const& value)
+    {
+        getterSetter = value;
+        return *this;
+    }
     template <typename Wrapper>
     FloatSpec& setLowerBoundMember(Wrapper SimulationParameters::*value)
     {
@@ -150,12 +197,36 @@ struct Float2Spec
     bool mousePicker = false;  // a world position that may also be picked in the world view
 
     KIVO_SPEC_MEMBER_SETTER(Float2Spec)
-    Float2Spec& setMin(RealVector2D const& value) { min = value; return *this; }
-    Float2Spec& setMin(WorldSizeBound value) { min = value; return *this; }
-    Float2Spec& setMax(RealVector2D const& value) { max = value; return *this; }
-    Float2Spec& setMax(WorldSizeBound value) { max = value; return *this; }
-    Float2Spec& setFormat(std::string const& value) { format = value; return *this; }
-    Float2Spec& setMousePicker(bool value) { mousePicker = value; return *this; }
+    Float2Spec& setMin(RealVector2D const& value)
+    {
+        min = value;
+        return *this;
+    }
+    Float2Spec& setMin(WorldSizeBound value)
+    {
+        min = value;
+        return *this;
+    }
+    Float2Spec& setMax(RealVector2D const& value)
+    {
+        max = value;
+        return *this;
+    }
+    Float2Spec& setMax(WorldSizeBound value)
+    {
+        max = value;
+        return *this;
+    }
+    Float2Spec& setFormat(std::string const& value)
+    {
+        format = value;
+        return *this;
+    }
+    Float2Spec& setMousePicker(bool value)
+    {
+        mousePicker = value;
+        return *this;
+    }
     bool operator==(Float2Spec const&) const = default;
 };
 
@@ -210,10 +281,26 @@ struct ParameterSpec
     bool visible = true;  // false: available nowhere, still clamped and stored
     std::optional<std::string> tooltip;
 
-    ParameterSpec& setName(std::string const& value) { name = value; return *this; }
-    ParameterSpec& setValueSpec(ValueSpec const& value) { valueSpec = value; return *this; }
-    ParameterSpec& setTooltip(std::string const& value) { tooltip = value; return *this; }
-    ParameterSpec& setVisible(bool value) { visible = value; return *this; }
+    ParameterSpec& setName(std::string const& value)
+    {
+        name = value;
+        return *this;
+    }
+    ParameterSpec& setValueSpec(ValueSpec const& value)
+    {
+        valueSpec = value;
+        return *this;
+    }
+    ParameterSpec& setTooltip(std::string const& value)
+    {
+        tooltip = value;
+        return *this;
+    }
+    ParameterSpec& setVisible(bool value)
+    {
+        visible = value;
+        return *this;
+    }
     bool operator==(ParameterSpec const&) const = default;
 };
 
@@ -224,14 +311,26 @@ struct ParameterGroupSpec
     std::optional<std::string> tooltip;
     ExpertToggleMember expertToggle;  // set for an expert group: its entries are shown only while it is on
 
-    ParameterGroupSpec& setName(std::string const& value) { name = value; return *this; }
-    ParameterGroupSpec& setParameters(std::vector<ParameterSpec> const& value) { parameters = value; return *this; }
+    ParameterGroupSpec& setName(std::string const& value)
+    {
+        name = value;
+        return *this;
+    }
+    ParameterGroupSpec& setParameters(std::vector<ParameterSpec> const& value)
+    {
+        parameters = value;
+        return *this;
+    }
     ParameterGroupSpec& setExpertToggle(ExpertToggle SimulationParameters::*value)
     {
         expertToggle = std::make_shared<ExpertToggle SimulationParameters::*>(value);
         return *this;
     }
-    ParameterGroupSpec& setTooltip(std::string const& value) { tooltip = value; return *this; }
+    ParameterGroupSpec& setTooltip(std::string const& value)
+    {
+        tooltip = value;
+        return *this;
+    }
     bool operator==(ParameterGroupSpec const&) const = default;
 };
 

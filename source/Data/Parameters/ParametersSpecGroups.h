@@ -12,7 +12,7 @@ namespace ParametersSpecGroups
     std::vector<ParameterGroupSpec> createLocationGroups();            // Location, Shape, Force field
     std::vector<ParameterGroupSpec> createPhysicsAndLifeGroups();      // Physics ... Mutations
     std::vector<ParameterGroupSpec> createMetaMutationGroups();
-    std::vector<ParameterGroupSpec> createCellTypeGroups();            // Cell type groups, Object color transition rules
+    std::vector<ParameterGroupSpec> createCellTypeGroups();  // Cell type groups, Object color transition rules
 
     // Reads and writes the relative strengths of the base and the radiation sources with rebalancing.
     FloatGetterSetter radiationStrengthGetterSetter();

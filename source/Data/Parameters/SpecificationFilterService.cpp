@@ -36,8 +36,7 @@ ParametersSpec SpecificationFilterService::filterSpec(ParametersSpec const& spec
     return result;
 }
 
-std::vector<ParameterSpec> SpecificationFilterService::filterParameterSpecs(std::vector<ParameterSpec> const& specs, ParametersFilter const& filter)
-    const
+std::vector<ParameterSpec> SpecificationFilterService::filterParameterSpecs(std::vector<ParameterSpec> const& specs, ParametersFilter const& filter) const
 {
     std::vector<ParameterSpec> result;
     for (auto const& spec : specs) {

@@ -239,16 +239,13 @@ ValueRef<int> SpecificationService::getAlternativeRef(AlternativeMember const& m
     return resolveMember<int>(member, parameters, orderNumber);
 }
 
-ValueRef<FloatColorRGB>
-SpecificationService::getColorPickerRef(ColorPickerMember const& member, SimulationParameters& parameters, int orderNumber) const
+ValueRef<FloatColorRGB> SpecificationService::getColorPickerRef(ColorPickerMember const& member, SimulationParameters& parameters, int orderNumber) const
 {
     return resolveMember<FloatColorRGB>(member, parameters, orderNumber);
 }
 
-ValueRef<ColorTransitionRule> SpecificationService::getColorTransitionRulesRef(
-    ColorTransitionRulesMember const& member,
-    SimulationParameters& parameters,
-    int orderNumber) const
+ValueRef<ColorTransitionRule>
+SpecificationService::getColorTransitionRulesRef(ColorTransitionRulesMember const& member, SimulationParameters& parameters, int orderNumber) const
 {
     return resolveMember<ColorTransitionRule>(member, parameters, orderNumber);
 }
@@ -281,9 +278,7 @@ bool SpecificationService::isAvailable(ParameterSpec const& spec, LocationType l
 
 bool SpecificationService::isGroupAvailable(ParameterGroupSpec const& groupSpec, LocationType locationType) const
 {
-    return std::any_of(groupSpec.parameters.begin(), groupSpec.parameters.end(), [&](ParameterSpec const& spec) {
-        return isAvailable(spec, locationType);
-    });
+    return std::any_of(groupSpec.parameters.begin(), groupSpec.parameters.end(), [&](ParameterSpec const& spec) { return isAvailable(spec, locationType); });
 }
 
 int SpecificationService::getNumValues(ColorDependence colorDependence) const

@@ -36,8 +36,7 @@ public:
     ValueRef<Char64> getChar64Ref(Char64Member const& member, SimulationParameters& parameters, int orderNumber) const;
     ValueRef<int> getAlternativeRef(AlternativeMember const& member, SimulationParameters& parameters, int orderNumber) const;
     ValueRef<FloatColorRGB> getColorPickerRef(ColorPickerMember const& member, SimulationParameters& parameters, int orderNumber) const;
-    ValueRef<ColorTransitionRule>
-    getColorTransitionRulesRef(ColorTransitionRulesMember const& member, SimulationParameters& parameters, int orderNumber) const;
+    ValueRef<ColorTransitionRule> getColorTransitionRulesRef(ColorTransitionRulesMember const& member, SimulationParameters& parameters, int orderNumber) const;
 
     bool* getBaseMemberRef(ExpertToggleMember const& member, SimulationParameters& parameters) const;
 

@@ -38,8 +38,7 @@ DataPoint DataPoint::operator/(double divisor) const
 
 LineageDataPoint LineageDataPoint::operator+(LineageDataPoint const& other) const
 {
-    auto takeOthersRepresentative =
-        other.representativeCellId != 0 && (representativeCellId == 0 || maxGeneration < other.maxGeneration);
+    auto takeOthersRepresentative = other.representativeCellId != 0 && (representativeCellId == 0 || maxGeneration < other.maxGeneration);
     return LineageDataPoint{
         .customizationMask = customizationMask | other.customizationMask,
         .representativeCellId = takeOthersRepresentative ? other.representativeCellId : representativeCellId,

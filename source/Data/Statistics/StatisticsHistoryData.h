@@ -9,7 +9,7 @@
 // The statistics history of a simulation as a value; default-constructed it is empty.
 struct StatisticsHistoryData
 {
-    std::vector<TimelineEntry> timeline;  // ascending by time
+    std::vector<TimelineEntry> timeline;                                               // ascending by time
     std::unordered_map<uint32_t, std::vector<LineageTimelineEntry>> lineageTimelines;  // by lineage id, each ascending by time
 
     bool operator==(StatisticsHistoryData const&) const = default;

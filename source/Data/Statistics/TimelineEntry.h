@@ -8,8 +8,8 @@
 // One entry of the overall timeline.
 struct TimelineEntry
 {
-    double time = 0;      // time step
-    double realTime = 0;  // wall-clock time in whole seconds since 1970-01-01
+    double time = 0;                                         // time step
+    double realTime = 0;                                     // wall-clock time in whole seconds since 1970-01-01
     std::unordered_map<uint32_t, DataPoint> customizations;  // by customization mask
 
     // Adds the times and merges the maps, summing the values of keys present in both.

@@ -367,8 +367,7 @@ ObjectDesc ContentDescReader::readObject(ObjectTO const& objectTO) const
             carriedAngle += connectionTO.angleFromPrevious;
             continue;
         }
-        result._connections.push_back(
-            {_to.objects[connectionTO.objectIndex].id, connectionTO.distance, carriedAngle + connectionTO.angleFromPrevious});
+        result._connections.push_back({_to.objects[connectionTO.objectIndex].id, connectionTO.distance, carriedAngle + connectionTO.angleFromPrevious});
         carriedAngle = 0;
     }
     if (carriedAngle != 0 && !result._connections.empty()) {
@@ -455,8 +454,8 @@ CellTypeDesc ContentDescReader::readCellType(CellTO const& cellTO) const
         SensorDesc result;
         result._autoTrigger = sensorTO.autoTrigger != 0;
         result._tagForAttackers = sensorTO.tagForAttackers != 0;
-        result._mode =
-            readSensorMode<SensorModeDesc, DetectEnergyDesc, DetectSolidDesc, DetectFreeCellDesc, DetectCreatureDesc>(sensorTO.mode, sensorTO.modeData);
+        result._mode = readSensorMode<SensorModeDesc, DetectEnergyDesc, DetectSolidDesc, DetectFreeCellDesc, DetectCreatureDesc>(
+            sensorTO.mode, sensorTO.modeData);
         result._minRange = sensorTO.minRange;
         result._maxRange = sensorTO.maxRange;
         if (sensorTO.hasLastMatch == 1) {
@@ -484,8 +483,7 @@ CellTypeDesc ContentDescReader::readCellType(CellTO const& cellTO) const
     case CellType_Defender:
         return DefenderDesc{static_cast<DefenderMode>(data.defender.mode)};
     case CellType_Reconnector:
-        return ReconnectorDesc{
-            readReconnectorMode<ReconnectorModeDesc, ReconnectSolidDesc, ReconnectFreeCellDesc, ReconnectCreatureDesc>(data.reconnector)};
+        return ReconnectorDesc{readReconnectorMode<ReconnectorModeDesc, ReconnectSolidDesc, ReconnectFreeCellDesc, ReconnectCreatureDesc>(data.reconnector)};
     case CellType_Detonator:
         return DetonatorDesc{static_cast<DetonatorState>(data.detonator.state), static_cast<int32_t>(data.detonator.countdown)};
     case CellType_Digestor:
@@ -521,9 +519,8 @@ CellTypeGenomeDesc ContentDescReader::readNodeCellType(NodeTO const& nodeTO) con
         SensorGenomeDesc result;
         result._autoTrigger = sensorTO.autoTrigger != 0;
         result._tagForAttackers = sensorTO.tagForAttackers != 0;
-        result._mode =
-            readSensorMode<SensorModeGenomeDesc, DetectEnergyGenomeDesc, DetectSolidGenomeDesc, DetectFreeCellGenomeDesc, DetectCreatureGenomeDesc>(
-                sensorTO.mode, sensorTO.modeData);
+        result._mode = readSensorMode<SensorModeGenomeDesc, DetectEnergyGenomeDesc, DetectSolidGenomeDesc, DetectFreeCellGenomeDesc, DetectCreatureGenomeDesc>(
+            sensorTO.mode, sensorTO.modeData);
         result._minRange = sensorTO.minRange;
         result._maxRange = sensorTO.maxRange;
         return result;

@@ -80,8 +80,7 @@ void DataAccessKernelsService::getSelectedData(GpuSettings const& settings, Simu
     launchKernel<cudaPrepareSelectedCreaturesForConversionToTO>("cudaPrepareSelectedCreaturesForConversionToTO", n, BlockSize, nullptr, includeClusters, data);
     launchKernel<cudaGetSelectedGenomeData>("cudaGetSelectedGenomeData", n, BlockSize, nullptr, data, includeClusters, to);
     launchKernel<cudaGetSelectedCreatureData>("cudaGetSelectedCreatureData", n, BlockSize, nullptr, data, includeClusters, to);
-    launchKernel<cudaGetSelectedObjectDataWithoutConnections>(
-        "cudaGetSelectedObjectDataWithoutConnections", n, BlockSize, nullptr, data, includeClusters, to);
+    launchKernel<cudaGetSelectedObjectDataWithoutConnections>("cudaGetSelectedObjectDataWithoutConnections", n, BlockSize, nullptr, data, includeClusters, to);
     launchKernel<cudaResolveConnections>("cudaResolveConnections", n, BlockSize, nullptr, data, to);
     launchKernel<cudaGetSelectedEnergyData>("cudaGetSelectedEnergyData", n, BlockSize, nullptr, data, to);
     launchKernel<cudaGetSelectedSpawningPointData>("cudaGetSelectedSpawningPointData", n, BlockSize, nullptr, data, to);
@@ -95,8 +94,7 @@ void DataAccessKernelsService::getInspectedData(GpuSettings const& settings, Sim
         "cudaPrepareInspectedCreaturesAndGenomesForConversionToTO", n, BlockSize, nullptr, ids, data);
     launchKernel<cudaGetInspectedGenomeData>("cudaGetInspectedGenomeData", n, BlockSize, nullptr, ids, data, to);
     launchKernel<cudaGetInspectedCreatureData>("cudaGetInspectedCreatureData", n, BlockSize, nullptr, ids, data, to);
-    launchKernel<cudaGetInspectedObjectDataWithoutConnections>(
-        "cudaGetInspectedObjectDataWithoutConnections", n, BlockSize, nullptr, ids, data, to);
+    launchKernel<cudaGetInspectedObjectDataWithoutConnections>("cudaGetInspectedObjectDataWithoutConnections", n, BlockSize, nullptr, ids, data, to);
     launchKernel<cudaResolveConnections>("cudaResolveConnections", n, BlockSize, nullptr, data, to);
     launchKernel<cudaGetInspectedEnergyData>("cudaGetInspectedEnergyData", n, BlockSize, nullptr, ids, data, to);
     launchKernel<cudaGetInspectedSpawningPointData>("cudaGetInspectedSpawningPointData", n, BlockSize, nullptr, ids, data, to);
@@ -119,8 +117,7 @@ void DataAccessKernelsService::setData(GpuSettings const& settings, SimulationDa
     launchKernel<cudaSetGenomeDataFromTO>("cudaSetGenomeDataFromTO", n, BlockSize, nullptr, data, to);
     launchKernel<cudaSetCreatureDataFromTO>("cudaSetCreatureDataFromTO", n, BlockSize, nullptr, data, to);
     launchKernel<cudaSetSpawningPointDataFromTO>("cudaSetSpawningPointDataFromTO", 1, 1, nullptr, data, to, selectNewData);
-    launchKernel<cudaSetCellAndParticleDataFromTO>(
-        "cudaSetCellAndParticleDataFromTO", n, BlockSize, nullptr, data, to, _objectBlockCell, selectNewData);
+    launchKernel<cudaSetCellAndParticleDataFromTO>("cudaSetCellAndParticleDataFromTO", n, BlockSize, nullptr, data, to, _objectBlockCell, selectNewData);
     GarbageCollectorKernelsService::get().cleanupAfterDataManipulation(settings, data);
     if (selectNewData) {
         SelectionKernelsService::get().rolloutSelection(settings, data);

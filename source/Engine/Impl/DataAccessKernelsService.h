@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "Base/Vector2D.h"
-#include "Engine/Impl/Kernels/Transfer/DataAccessProcessor.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Transfer/DataAccessProcessor.cuh"
 #include "Engine/Impl/Kernels/Transfer/TOs.cuh"
 #include "GpuRuntime/GpuSettings.h"
 

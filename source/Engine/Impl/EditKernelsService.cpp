@@ -146,8 +146,7 @@ void EditKernelsService::disconnectSelectionFromRemainings(GpuSettings const& se
     for (int pass = 0; pass < MaxConnectionPasses; ++pass) {
         launchKernel<cudaPrepareForConnectionChanges>("cudaPrepareForConnectionChanges", 1, 1, nullptr, data);
         writeDeviceValue(_changeFlag, 0);
-        launchKernel<cudaScheduleDisconnectSelectionFromRemainings>(
-            "cudaScheduleDisconnectSelectionFromRemainings", n, BlockSize, nullptr, data, _changeFlag);
+        launchKernel<cudaScheduleDisconnectSelectionFromRemainings>("cudaScheduleDisconnectSelectionFromRemainings", n, BlockSize, nullptr, data, _changeFlag);
         runConnectionChanges(n, data);
         if (!readChangeFlag()) {
             break;
@@ -163,8 +162,7 @@ void EditKernelsService::connectSelection(GpuSettings const& settings, Simulatio
         writeDeviceValue(_changeFlag, 0);
         launchKernel<cudaPrepareMapForReconnection>("cudaPrepareMapForReconnection", n, BlockSize, nullptr, data);
         launchKernel<cudaUpdateMapForReconnection>("cudaUpdateMapForReconnection", n, BlockSize, nullptr, data);
-        launchKernel<cudaScheduleConnectSelection>(
-            "cudaScheduleConnectSelection", n, BlockSize, nullptr, data, includeClusters, amongSelected, _changeFlag);
+        launchKernel<cudaScheduleConnectSelection>("cudaScheduleConnectSelection", n, BlockSize, nullptr, data, includeClusters, amongSelected, _changeFlag);
         runConnectionChanges(n, data);
         // Clears the grids filled above for the next pass and the next time step.
         GarbageCollectorKernelsService::get().cleanupAfterTimestep(settings, data);
@@ -293,8 +291,7 @@ int EditKernelsService::injectGenome(GpuSettings const& settings, SimulationData
     launchKernel<cudaAdaptNumberGenerator>("cudaAdaptNumberGenerator", n, BlockSize, nullptr, data.numberGen1, to);
     launchKernel<cudaCreateGenomeFromTO>("cudaCreateGenomeFromTO", 1, 1, nullptr, data, to, _injectedGenome);
     writeDeviceValue(_injectedCreatures, 0);
-    launchKernel<cudaInjectGenomeToSelectedCreatures>(
-        "cudaInjectGenomeToSelectedCreatures", n, BlockSize, nullptr, data, _injectedGenome, _injectedCreatures);
+    launchKernel<cudaInjectGenomeToSelectedCreatures>("cudaInjectGenomeToSelectedCreatures", n, BlockSize, nullptr, data, _injectedGenome, _injectedCreatures);
     synchronize();
     return readDeviceValue(_injectedCreatures);
 }

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "Base/Vector2D.h"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Entities/EditData.cuh"
 #include "Engine/Impl/Kernels/Entities/SelectionResult.cuh"
-#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Transfer/TOs.cuh"
 #include "Engine/Interface/ShallowUpdateSelectionData.h"
 #include "GpuRuntime/GpuSettings.h"

@@ -56,9 +56,8 @@ AccessGuard::AccessGuard(EngineWorker& worker, std::optional<int> limitMs)
         std::unique_lock lock(worker._stateMutex);
         worker._accessState = EngineWorker::AccessState_Requested;
         worker._stateChanged.notify_all();
-        auto const granted = worker._stateChanged.wait_until(lock, deadline, [&] {
-            return worker._accessState == EngineWorker::AccessState_Granted || worker._workerEnded;
-        });
+        auto const granted = worker._stateChanged.wait_until(
+            lock, deadline, [&] { return worker._accessState == EngineWorker::AccessState_Granted || worker._workerEnded; });
         if (worker._accessState != EngineWorker::AccessState_Granted) {
             lock.unlock();
             worker.throwIfErrorStored();

@@ -127,7 +127,7 @@ private:
 
     std::recursive_mutex _accessMutex;
     std::thread::id _accessHolder;  // written and read only under _accessMutex
-    int _accessDepth = 0;  // nesting of guards of the holder; under _accessMutex
+    int _accessDepth = 0;           // nesting of guards of the holder; under _accessMutex
 
     std::mutex _jobMutex;
     std::vector<ApplyForceData> _applyForceJobs;

@@ -58,14 +58,12 @@ void GarbageCollectorKernelsService::cleanupAfterDataManipulation(GpuSettings co
     launchKernel<cudaCleanupPointerArray<Energy*>>("cudaCleanupPointerArray", numBlocks, 8, nullptr, entities.energies, spares.energies);
     launchKernel<cudaCleanupPointerArray<Object*>>("cudaCleanupPointerArray", numBlocks, 8, nullptr, entities.objects, spares.objects);
     // One warp-sized block keeps the spawning points in order.
-    launchKernel<cudaCleanupPointerArray<SpawningPoint*>>(
-        "cudaCleanupPointerArray", 1, 32, nullptr, entities.spawningPoints, spares.spawningPoints);
+    launchKernel<cudaCleanupPointerArray<SpawningPoint*>>("cudaCleanupPointerArray", 1, 32, nullptr, entities.spawningPoints, spares.spawningPoints);
     launchKernel<cudaSetNewSpawningPointIndices>("cudaSetNewSpawningPointIndices", 1, 32, nullptr, spares.spawningPoints);
     launchKernel<cudaSwapPointerArrays>("cudaSwapPointerArrays", 1, 1, nullptr, data);
     launchKernel<cudaSwapSpawningPointArrays>("cudaSwapSpawningPointArrays", 1, 1, nullptr, data);
     // After the exchange the spare spawning-point array still holds the old order.
-    launchKernel<cudaRemapSpawningPointIndices>(
-        "cudaRemapSpawningPointIndices", numBlocks, 8, nullptr, entities.objects, spares.spawningPoints);
+    launchKernel<cudaRemapSpawningPointIndices>("cudaRemapSpawningPointIndices", numBlocks, 8, nullptr, entities.objects, spares.spawningPoints);
 
     launchKernel<cudaPrepareHeapForCleanup>("cudaPrepareHeapForCleanup", 1, 1, nullptr, data);
     compactHeap(numBlocks, entities.objects, entities.objects, entities.energies, entities.spawningPoints, spares.heap);
@@ -80,11 +78,9 @@ void GarbageCollectorKernelsService::copyArrays(GpuSettings const& gpuSettings, 
     launchKernel<cudaPreparePointerArraysForCleanup>("cudaPreparePointerArraysForCleanup", 1, 1, nullptr, data);
     launchKernel<cudaCleanupPointerArray<Energy*>>("cudaCleanupPointerArray", numBlocks, 8, nullptr, entities.energies, spares.energies);
     launchKernel<cudaCleanupPointerArray<Object*>>("cudaCleanupPointerArray", numBlocks, 8, nullptr, entities.objects, spares.objects);
-    launchKernel<cudaCleanupPointerArray<SpawningPoint*>>(
-        "cudaCleanupPointerArray", 1, 32, nullptr, entities.spawningPoints, spares.spawningPoints);
+    launchKernel<cudaCleanupPointerArray<SpawningPoint*>>("cudaCleanupPointerArray", 1, 32, nullptr, entities.spawningPoints, spares.spawningPoints);
     launchKernel<cudaSetNewSpawningPointIndices>("cudaSetNewSpawningPointIndices", 1, 32, nullptr, spares.spawningPoints);
-    launchKernel<cudaRemapSpawningPointIndices>(
-        "cudaRemapSpawningPointIndices", numBlocks, 8, nullptr, spares.objects, entities.spawningPoints);
+    launchKernel<cudaRemapSpawningPointIndices>("cudaRemapSpawningPointIndices", numBlocks, 8, nullptr, spares.objects, entities.spawningPoints);
 
     launchKernel<cudaPrepareHeapForCleanup>("cudaPrepareHeapForCleanup", 1, 1, nullptr, data);
     // The current object array still lists the same old objects as the spare one, so the creatures and
@@ -102,10 +98,8 @@ void GarbageCollectorKernelsService::swapArrays(GpuSettings const& gpuSettings, 
 void GarbageCollectorKernelsService::compactPointerArrays(int numBlocks, SimulationData const& data, GpuStream stream)
 {
     launchKernel<cudaPreparePointerArraysForCleanup>("cudaPreparePointerArraysForCleanup", 1, 1, stream, data);
-    launchKernel<cudaCleanupPointerArray<Energy*>>(
-        "cudaCleanupPointerArray", numBlocks, 8, stream, data.entities.energies, data.entitiesForCleanup.energies);
-    launchKernel<cudaCleanupPointerArray<Object*>>(
-        "cudaCleanupPointerArray", numBlocks, 8, stream, data.entities.objects, data.entitiesForCleanup.objects);
+    launchKernel<cudaCleanupPointerArray<Energy*>>("cudaCleanupPointerArray", numBlocks, 8, stream, data.entities.energies, data.entitiesForCleanup.energies);
+    launchKernel<cudaCleanupPointerArray<Object*>>("cudaCleanupPointerArray", numBlocks, 8, stream, data.entities.objects, data.entitiesForCleanup.objects);
     // No time-step kernel removes spawning points, so their array stays as it is.
     launchKernel<cudaSwapPointerArrays>("cudaSwapPointerArrays", 1, 1, stream, data);
 }
@@ -120,8 +114,7 @@ void GarbageCollectorKernelsService::compactHeap(
 {
     launchKernel<cudaCleanupParticles>("cudaCleanupParticles", numBlocks, 8, nullptr, energies, newHeap);
     launchKernel<cudaCleanupSpawningPoints>("cudaCleanupSpawningPoints", numBlocks, 8, nullptr, spawningPoints, newHeap);
-    launchKernel<cudaPrepareCleanupCreaturesAndGenomes>(
-        "cudaPrepareCleanupCreaturesAndGenomes", numBlocks, 8, nullptr, creatureSourceObjects);
+    launchKernel<cudaPrepareCleanupCreaturesAndGenomes>("cudaPrepareCleanupCreaturesAndGenomes", numBlocks, 8, nullptr, creatureSourceObjects);
     launchKernel<cudaCleanupGenomesStep1>("cudaCleanupGenomesStep1", numBlocks, 8, nullptr, creatureSourceObjects, newHeap);
     launchKernel<cudacudaCleanupGenomesStep2>("cudacudaCleanupGenomesStep2", numBlocks, 8, nullptr, creatureSourceObjects, newHeap);
     launchKernel<cudaCleanupCreaturesStep1>("cudaCleanupCreaturesStep1", numBlocks, 8, nullptr, creatureSourceObjects, newHeap);

@@ -2,9 +2,9 @@
 
 #include <mutex>
 
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "GpuRuntime/GpuRuntime.h"
 #include "GpuRuntime/GpuSettings.h"
-#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 
 // Compacts the world's pointer arrays and heap after time steps and data changes. Used only by the thread
 // that owns the GPU.

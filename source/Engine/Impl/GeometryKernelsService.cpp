@@ -33,7 +33,8 @@ namespace
     {
         auto offset = [](float topLeft, float bottomRight, float worldSize) { return topLeft - std::max(0.0f, (worldSize - (bottomRight - topLeft)) / 2); };
         return {
-            offset(view.topLeft.x, view.bottomRight.x, data.worldGeometry.floatWidth), offset(view.topLeft.y, view.bottomRight.y, data.worldGeometry.floatHeight)};
+            offset(view.topLeft.x, view.bottomRight.x, data.worldGeometry.floatWidth),
+            offset(view.topLeft.y, view.bottomRight.y, data.worldGeometry.floatHeight)};
     }
 
     unsigned long long* counterOf(NumRenderObjects* block, uint64_t NumRenderObjects::*member)
@@ -140,7 +141,8 @@ void GeometryKernelsService::extractGeometry(
     setDeviceMemory(counters, 0, sizeof(NumRenderObjects));
 
     auto objects = bufferOf<ObjectVertexData>(buffers, GeometryBufferType_Objects);
-    launchKernel<cudaExtractObjectData>("cudaExtractObjectData", numBlocks, BlockSize, nullptr, data, objects, counterOf(counters, &NumRenderObjects::objects), context);
+    launchKernel<cudaExtractObjectData>(
+        "cudaExtractObjectData", numBlocks, BlockSize, nullptr, data, objects, counterOf(counters, &NumRenderObjects::objects), context);
     for (auto applyPass : {false, true, false, true}) {
         launchKernel<cudaSmoothSolidOutlines>("cudaSmoothSolidOutlines", numBlocks, BlockSize, nullptr, data, objects, context, applyPass);
     }

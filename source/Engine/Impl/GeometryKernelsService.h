@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engine/Impl/Kernels/Geometry/CudaGeometryBuffers.h"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Geometry/CudaGeometryBuffers.h"
 #include "Engine/Interface/GeometryBuffers.h"
 #include "Engine/Interface/SimulationSettings.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engine/Impl/Kernels/Entities/SelectionData.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Entities/SelectionData.cuh"
 #include "GpuRuntime/GpuSettings.h"
 
 // Sets and clears the selection marks on the GPU. After every selection by point or area the selection is

@@ -17,8 +17,8 @@
 #include "Engine/Impl/SimulationKernelsService.h"
 #include "Engine/Impl/StatisticsKernelsService.h"
 #include "Engine/Impl/StatisticsService.h"
-#include "Engine/Impl/TestKernelsService.h"
 #include "Engine/Impl/TOTransfer.h"
+#include "Engine/Impl/TestKernelsService.h"
 #include "GpuRuntime/CudaErrorCheck.h"
 #include "GpuRuntime/CudaErrorState.h"
 #include "GpuRuntime/GpuRuntime.h"
@@ -29,14 +29,20 @@ __global__ void cudaNextTimestep_physics_calcFluidForces(SharedKernelArgument<Si
 
 namespace
 {
-    void log(LogPriority priority, std::string const& message) { LoggingService::get()->log(priority, message); }
+    void log(LogPriority priority, std::string const& message)
+    {
+        LoggingService::get()->log(priority, message);
+    }
 
     void logMemoryUsage()
     {
         log(LogPriority::Important, std::to_string(CudaMemoryManager::getInstance().getSizeOfAcquiredMemory() >> 20) + " MB GPU memory used");
     }
 
-    float2 toFloat2(RealVector2D const& value) { return {value.x, value.y}; }
+    float2 toFloat2(RealVector2D const& value)
+    {
+        return {value.x, value.y};
+    }
 
     // Counts time steps over all facades of the process: the resize check runs every tenth step.
     uint64_t timestepsSinceResizeCheck = 0;
@@ -166,8 +172,8 @@ void _SimulationCudaFacade::applyChangedParameters()
     if (!_parametersPending) {
         return;
     }
-    _settings.simulationParameters =
-        SimulationParametersUpdateService::get().integrateChanges(_settings.simulationParameters, _newSimulationParameters, _updateConfig);
+    _settings.simulationParameters = SimulationParametersUpdateService::get().integrateChanges(
+        _settings.simulationParameters, _newSimulationParameters, _updateConfig);
     uploadSimulationParameters(_settings.simulationParameters);
     _parametersPending = false;
     if (_data) {
@@ -660,7 +666,8 @@ void _SimulationCudaFacade::addGpuInfoToProfile()
     if (GpuRuntime::getDeviceDesc(&desc, _deviceInfo.index) == GpuSuccess) {
         profiler.setInfo(
             "compute capability / SMs",
-            std::to_string(desc._computeCapabilityMajor) + "." + std::to_string(desc._computeCapabilityMinor) + " / " + std::to_string(desc._multiprocessorCount));
+            std::to_string(desc._computeCapabilityMajor) + "." + std::to_string(desc._computeCapabilityMinor) + " / "
+                + std::to_string(desc._multiprocessorCount));
         profiler.setInfo("total GPU memory [MB]", std::to_string(desc._totalMemoryBytes >> 20));
     }
     uint64_t freeBytes = 0;
@@ -679,7 +686,8 @@ void _SimulationCudaFacade::addGpuInfoToProfile()
     auto const numObjects = entities.objects.getNumEntries_host();
     profiler.setInfo("objects (used / capacity)", std::to_string(numObjects) + " / " + std::to_string(entities.objects.getCapacity_host()));
     profiler.setInfo("energy particles", std::to_string(entities.energies.getNumEntries_host()) + " / " + std::to_string(entities.energies.getCapacity_host()));
-    profiler.setInfo("heap (used / capacity)", std::to_string(readDeviceValue(entities.heap.numBytes)) + " / " + std::to_string(readDeviceValue(entities.heap.capacity)));
+    profiler.setInfo(
+        "heap (used / capacity)", std::to_string(readDeviceValue(entities.heap.numBytes)) + " / " + std::to_string(readDeviceValue(entities.heap.capacity)));
     profiler.setInfo("objects per block", std::to_string(numObjects / std::max<uint64_t>(1, numBlocks)));
 }
 

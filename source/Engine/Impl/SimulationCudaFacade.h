@@ -7,19 +7,19 @@
 
 #include "Engine/Impl/EditKernelsService.h"
 #include "Engine/Impl/GpuDeviceSelection.h"
-#include "Engine/Impl/Kernels/Geometry/CudaGeometryBuffers.h"
-#include "Engine/Impl/Kernels/Transfer/CudaTOProvider.h"
-#include "Engine/Impl/Kernels/Transfer/DataAccessProcessor.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Entities/SelectionData.cuh"
 #include "Engine/Impl/Kernels/Entities/SelectionResult.cuh"
-#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Geometry/CudaGeometryBuffers.h"
 #include "Engine/Impl/Kernels/Statistics/SimulationStatistics.cuh"
+#include "Engine/Impl/Kernels/Transfer/CudaTOProvider.h"
+#include "Engine/Impl/Kernels/Transfer/DataAccessProcessor.cuh"
 #include "Engine/Impl/SimulationParametersUpdateService.h"
-#include "Engine/Interface/StatisticsHistory.h"
-#include "Engine/Interface/StatisticsRawData.h"
 #include "Engine/Impl/TOProvider.h"
 #include "Engine/Interface/GeometryBuffers.h"
 #include "Engine/Interface/SimulationSettings.h"
+#include "Engine/Interface/StatisticsHistory.h"
+#include "Engine/Interface/StatisticsRawData.h"
 
 struct MaxDeviceIds
 {

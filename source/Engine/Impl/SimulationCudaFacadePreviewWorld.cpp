@@ -17,7 +17,14 @@ namespace
     constexpr IntVector2D PreviewUpperLeft{-10, -10};
     constexpr IntVector2D PreviewLowerRight{10010, 210};
     constexpr ArraySizesForTOs PreviewReadCapacities{
-        .creatures = 1000, .genomes = 1000, .genes = 1000, .nodes = 10000, .objects = 10000, .energies = 10000, .heap = 10000000, .spawningPoints = 0};
+        .creatures = 1000,
+        .genomes = 1000,
+        .genes = 1000,
+        .nodes = 10000,
+        .objects = 10000,
+        .energies = 10000,
+        .heap = 10000000,
+        .spawningPoints = 0};
 }
 
 void _SimulationCudaFacade::initPreviewSettings()

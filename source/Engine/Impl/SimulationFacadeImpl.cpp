@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "Base/GlobalSettings.h"
-#include "Base/KivoException.h"
 #include "Base/KernelProfiler.h"
 #include "Base/KernelTracer.h"
+#include "Base/KivoException.h"
 #include "Base/NumberGenerator.h"
 #include "Base/Resources.h"
 #include "Engine/Impl/DescConverterService.h"

@@ -7,7 +7,10 @@
 
 namespace
 {
-    bool isMoving(RealVector2D const& velocity) { return std::abs(velocity.x) > 1e-4f || std::abs(velocity.y) > 1e-4f; }
+    bool isMoving(RealVector2D const& velocity)
+    {
+        return std::abs(velocity.x) > 1e-4f || std::abs(velocity.y) > 1e-4f;
+    }
 
     // Moving layers and sources return to where they were; resting ones keep their current place.
     template <typename PositionArray, typename VelocityArray>

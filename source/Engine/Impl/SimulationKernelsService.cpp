@@ -8,8 +8,8 @@
 #include "Engine/Impl/GarbageCollectorKernelsService.h"
 #include "Engine/Impl/Kernels/CellTypes/CellTypeKernels.cuh"
 #include "Engine/Impl/Kernels/Construction/ConstructionKernels.cuh"
-#include "Engine/Impl/Kernels/Physics/ForceFieldKernels.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationKernels.cuh"
+#include "Engine/Impl/Kernels/Physics/ForceFieldKernels.cuh"
 #include "GpuRuntime/CudaErrorCheck.h"
 #include "GpuRuntime/LaunchKernel.h"
 
@@ -210,8 +210,7 @@ void SimulationKernelsService::launchFluidForces(GpuSettings const& gpuSettings,
     auto warps = gpuSettings.warpsPerFluidBlock;
     auto numBlocks = std::max(1, gpuSettings.numBlocks / warps);
     launchKernel<cudaNextTimestep_physics_calcFluidForces>("cudaNextTimestep_physics_calcFluidForces", numBlocks, 32 * warps, _stream, data);
-    launchKernel<cudaNextTimestep_physics_calcFluidBoundaryForces>(
-        "cudaNextTimestep_physics_calcFluidBoundaryForces", numBlocks, 32 * warps, _stream, data);
+    launchKernel<cudaNextTimestep_physics_calcFluidBoundaryForces>("cudaNextTimestep_physics_calcFluidBoundaryForces", numBlocks, 32 * warps, _stream, data);
 }
 
 void SimulationKernelsService::launchForceFields(int numBlocks, SimulationData const& data)
@@ -340,8 +339,7 @@ void SimulationKernelsService::launchStructuralOperations(int numBlocks, bool pr
     launchKernel<cudaNextTimestep_structuralOperations_substep3>("cudaNextTimestep_structuralOperations_substep3", numBlocks, 8, _stream, data);
     launchKernel<cudaNextTimestep_structuralOperations_substep4>("cudaNextTimestep_structuralOperations_substep4", numBlocks, 8, _stream, data);
     if (!preview) {
-        launchKernel<cudaNextTimestep_structuralOperations_substep5>(
-            "cudaNextTimestep_structuralOperations_substep5", numBlocks, 8, _stream, data);
+        launchKernel<cudaNextTimestep_structuralOperations_substep5>("cudaNextTimestep_structuralOperations_substep5", numBlocks, 8, _stream, data);
     }
 }
 

@@ -62,17 +62,12 @@ SimulationParameters SimulationParametersUpdateService::integrateChanges(
     auto numSources = std::min(currentParameters.numSources, newParameters.numSources);
     for (int i = 0; i < numSources; ++i) {
         keepPositionOfMovingAxes(
-            result.sourcePosition.sourceValues[i],
-            currentParameters.sourcePosition.sourceValues[i],
-            currentParameters.sourceVelocity.sourceValues[i]);
+            result.sourcePosition.sourceValues[i], currentParameters.sourcePosition.sourceValues[i], currentParameters.sourceVelocity.sourceValues[i]);
     }
     return result;
 }
 
-bool SimulationParametersUpdateService::updateAfterTimestep(
-    SimulationSettings& settings,
-    SimulationData const& data,
-    bool worldHasSpawningPoints) const
+bool SimulationParametersUpdateService::updateAfterTimestep(SimulationSettings& settings, SimulationData const& data, bool worldHasSpawningPoints) const
 {
     auto& parameters = settings.simulationParameters;
     WorldGeometry geometry;

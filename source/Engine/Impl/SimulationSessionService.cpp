@@ -4,8 +4,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
 #include "Persister/Interface/PersisterFacade.h"
 
 namespace

@@ -24,19 +24,17 @@ namespace
     double getRealTimeInSeconds()
     {
         // 100-nanosecond ticks divided in integer arithmetic, so the seconds are whole.
-        auto ticks = std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+        auto ticks =
+            std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(std::chrono::system_clock::now().time_since_epoch()).count();
         return static_cast<double>(ticks / 10000000);
     }
 }
 
 std::vector<LineageKeyDataPoint>::const_iterator StatisticsData::findFirstLineageKeyDataPoint(uint32_t lineageId) const
 {
-    return std::lower_bound(
-        lineageKeyDataPoints.begin(), lineageKeyDataPoints.end(), lineageId, [](LineageKeyDataPoint const& point, uint32_t id) {
-            return point.lineageId < id;
-        });
+    return std::lower_bound(lineageKeyDataPoints.begin(), lineageKeyDataPoints.end(), lineageId, [](LineageKeyDataPoint const& point, uint32_t id) {
+        return point.lineageId < id;
+    });
 }
 
 StatisticsData convertToStatisticsData(StatisticsRawData const& rawData, uint64_t timestep)

@@ -163,8 +163,8 @@ void StatisticsService::rewriteHistory(StatisticsHistory& history, StatisticsHis
     }
     for (auto const& [lineageId, timeline] : newData.lineageTimelines) {
         if (!timeline.empty()) {
-            _lineageStates[lineageId].resolution =
-                std::max(InitialResolution, (timeline.back().time - timeline.front().time) / static_cast<double>(timeline.size()));
+            _lineageStates[lineageId].resolution = std::max(
+                InitialResolution, (timeline.back().time - timeline.front().time) / static_cast<double>(timeline.size()));
         }
     }
 

@@ -57,7 +57,10 @@ namespace
         copyFirstValues(source._connectionWeights, target.connectionWeights, MAX_OBJECT_CONNECTIONS);
     }
 
-    float optionalValue(std::optional<float> const& value) { return value.value_or(AngleNotSet); }
+    float optionalValue(std::optional<float> const& value)
+    {
+        return value.value_or(AngleNotSet);
+    }
 
     template <typename Mode>
     void setCreatureRestriction(Mode const& mode, int32_t& minNumCells, int32_t& maxNumCells, uint16_t& restrictToColors, uint32_t& restrictToLineage)
@@ -100,7 +103,11 @@ namespace
         } else if (mode.index() == ReconnectorMode_ReconnectCreature) {
             auto& creature = target.modeData.reconnectCreature;
             setCreatureRestriction(
-                std::get<ReconnectorMode_ReconnectCreature>(mode), creature.minNumCells, creature.maxNumCells, creature.restrictToColors, creature.restrictToLineage);
+                std::get<ReconnectorMode_ReconnectCreature>(mode),
+                creature.minNumCells,
+                creature.maxNumCells,
+                creature.restrictToColors,
+                creature.restrictToLineage);
         }
     }
 
@@ -165,8 +172,7 @@ namespace
         }
         case MuscleMode_ManualBending: {
             auto const& bending = std::get<MuscleMode_ManualBending>(mode);
-            target.manualBending = {
-                bending._maxAngleDeviation, bending._forwardBackwardRatio, optionalValue(bending._initialAngle), bending._lastAngleDelta};
+            target.manualBending = {bending._maxAngleDeviation, bending._forwardBackwardRatio, optionalValue(bending._initialAngle), bending._lastAngleDelta};
             break;
         }
         case MuscleMode_AngleBending: {

@@ -90,7 +90,15 @@ DataTO _TOProvider::createDataTO(ArraySizesForTOs const& sizes)
 
 void destroyDataTO(DataTO& dataTO)
 {
-    for (auto count : {dataTO.numObjects, dataTO.numEnergies, dataTO.numSpawningPoints, dataTO.numCreatures, dataTO.numGenomes, dataTO.numGenes, dataTO.numNodes, dataTO.heapSize}) {
+    for (auto count :
+         {dataTO.numObjects,
+          dataTO.numEnergies,
+          dataTO.numSpawningPoints,
+          dataTO.numCreatures,
+          dataTO.numGenomes,
+          dataTO.numGenes,
+          dataTO.numNodes,
+          dataTO.heapSize}) {
         std::free(count);
     }
     std::free(dataTO.objects);

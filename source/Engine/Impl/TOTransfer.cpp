@@ -12,7 +12,14 @@ namespace
     };
 
     template <typename T>
-    void copyArray(Direction direction, uint64_t* targetCount, T* targetArray, uint64_t targetCapacity, uint64_t* sourceCount, T const* sourceArray, char const* kind)
+    void copyArray(
+        Direction direction,
+        uint64_t* targetCount,
+        T* targetArray,
+        uint64_t targetCapacity,
+        uint64_t* sourceCount,
+        T const* sourceArray,
+        char const* kind)
     {
         uint64_t count = 0;
         if (direction == Direction::HostToDevice) {
@@ -39,7 +46,13 @@ namespace
         copyArray(direction, target.numObjects, target.objects, capacities.objects, source.numObjects, source.objects, "object");
         copyArray(direction, target.numEnergies, target.energies, capacities.energies, source.numEnergies, source.energies, "energy particle");
         copyArray(
-            direction, target.numSpawningPoints, target.spawningPoints, capacities.spawningPoints, source.numSpawningPoints, source.spawningPoints, "spawning point");
+            direction,
+            target.numSpawningPoints,
+            target.spawningPoints,
+            capacities.spawningPoints,
+            source.numSpawningPoints,
+            source.spawningPoints,
+            "spawning point");
         copyArray(direction, target.numCreatures, target.creatures, capacities.creatures, source.numCreatures, source.creatures, "creature");
         copyArray(direction, target.numGenomes, target.genomes, capacities.genomes, source.numGenomes, source.genomes, "genome");
         copyArray(direction, target.numGenes, target.genes, capacities.genes, source.numGenes, source.genes, "gene");

@@ -55,8 +55,7 @@ void TestKernelsService::testOnly_removeGeneCycles(GpuSettings const& settings, 
 
 void TestKernelsService::testOnly_limitGenesWithSeparation(GpuSettings const& settings, SimulationData const& data, uint64_t objectId)
 {
-    launchKernel<cudaTestLimitGenesWithSeparation>(
-        "cudaTestLimitGenesWithSeparation", settings.numBlocks, CreatureBlockSize, nullptr, data, objectId);
+    launchKernel<cudaTestLimitGenesWithSeparation>("cudaTestLimitGenesWithSeparation", settings.numBlocks, CreatureBlockSize, nullptr, data, objectId);
 }
 
 void TestKernelsService::testOnly_createConnection(GpuSettings const& settings, SimulationData const& data, uint64_t objectId1, uint64_t objectId2)

@@ -55,7 +55,7 @@ struct ShadowGridDescription
 {
     RealVector2D origin;  // world position of the first node
     float cellSize = 1.0f;
-    int32_t width = 0;  // nodes per row
+    int32_t width = 0;   // nodes per row
     int32_t height = 0;  // rows
 
     uint64_t getNumNodes() const;
@@ -98,7 +98,7 @@ public:
     NumRenderObjects getNumRenderObjects() const { return _numRenderObjects; }
     ShadowGridDescription getShadowGridDescription() const { return _shadowGridDescription; }
     uint64_t getGeneration(GeometryBufferType type) const;  // raised by every resize of that buffer
-    uint64_t getCapacity(GeometryBufferType type) const;  // elements
+    uint64_t getCapacity(GeometryBufferType type) const;    // elements
 
     std::vector<DetonationEventVertexData> downloadDetonationEvents() const;
 

@@ -39,8 +39,8 @@ struct LocationVertexData
     float pos[2];
     float color[3];
     int32_t shapeType;  // 0 circular, 1 rectangular
-    float dimension1;  // radius or width
-    float dimension2;  // 0 or height
+    float dimension1;   // radius or width
+    float dimension2;   // 0 or height
     float fadeoutRadius;
     float opacity;
     int32_t fieldType;  // shown force field: 0 none, 1 radial, 2 central, 3 linear, 4 Perlin noise

@@ -30,6 +30,6 @@ private:
         CumulativeValues values;
     };
 
-    std::vector<PendingKey> _pending;  // the keys of the previous sample, ascending
+    std::vector<PendingKey> _pending;                             // the keys of the previous sample, ascending
     std::unordered_map<uint32_t, CumulativeValues> _extinctSums;  // by customization mask
 };

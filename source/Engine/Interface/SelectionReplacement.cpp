@@ -9,6 +9,6 @@ void SelectionReplacement::replaceSelectedObjects(ContentDesc const& content)
 
 bool SelectionReplacement::haveSameCounts(SelectionShallowData const& a, SelectionShallowData const& b)
 {
-    return a.numObjects == b.numObjects && a.numCreatures == b.numCreatures && a.numClusterObjects == b.numClusterObjects
-        && a.numParticles == b.numParticles && a.numSpawningPoints == b.numSpawningPoints;
+    return a.numObjects == b.numObjects && a.numCreatures == b.numCreatures && a.numClusterObjects == b.numClusterObjects && a.numParticles == b.numParticles
+        && a.numSpawningPoints == b.numSpawningPoints;
 }

@@ -11,6 +11,6 @@ struct ShallowUpdateSelectionData
     bool glueOnContact = false;  // after a move or rotation, connect the selection to what it touches
     RealVector2D positionDelta;
     std::optional<RealVector2D> velocity;
-    float angleDelta = 0;  // degrees
+    float angleDelta = 0;                  // degrees
     std::optional<float> angularVelocity;  // degrees per time step
 };

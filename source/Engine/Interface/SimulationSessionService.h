@@ -17,7 +17,7 @@ public:
     {
         std::string projectName;
         IntVector2D worldSize;
-        float energy = 0;  // the external energy pool
+        float energy = 0;                        // the external energy pool
         bool adoptSimulationParameters = false;  // start from the running simulation's parameters
     };
 

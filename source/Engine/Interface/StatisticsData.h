@@ -24,9 +24,9 @@ struct StatisticsData
 {
     double time = 0;
     double realTime = 0;
-    std::unordered_map<uint32_t, DataPoint> customizations;  // by customization mask
+    std::unordered_map<uint32_t, DataPoint> customizations;   // by customization mask
     std::unordered_map<uint32_t, LineageDataPoint> lineages;  // by lineage id
-    std::vector<LineageKeyDataPoint> lineageKeyDataPoints;  // ascending by lineage id, then mask
+    std::vector<LineageKeyDataPoint> lineageKeyDataPoints;    // ascending by lineage id, then mask
 
     // The first record whose lineage id is not less than lineageId (end when there is none).
     std::vector<LineageKeyDataPoint>::const_iterator findFirstLineageKeyDataPoint(uint32_t lineageId) const;

@@ -38,6 +38,6 @@ struct LineageStatisticsEntry
 struct StatisticsRawData
 {
     StatisticsCounters counters;
-    std::vector<LineageStatisticsEntry> lineages;  // one per lineage id, ascending
+    std::vector<LineageStatisticsEntry> lineages;               // one per lineage id, ascending
     std::vector<LineageStatisticsEntry> lineageCustomizations;  // one per key, by lineage id, then mask
 };

@@ -17,8 +17,7 @@ void InitialChecker::check()
 {
     LoggingService::get()->log(LogPriority::Important, "check if resource folder exist");
     if (!std::filesystem::exists(Resources::ResourcesFolder)) {
-        throw InitialCheckException(
-            "The resource folder has not been found. Please start KIVO from the directory in which the folder `resource` is located.");
+        throw InitialCheckException("The resource folder has not been found. Please start KIVO from the directory in which the folder `resource` is located.");
     }
     LoggingService::get()->log(LogPriority::Important, "check if cuda device exist");
     SimulationFacade::get()->getGpuName();

@@ -18,7 +18,6 @@
 #include "ConsoleModeController.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "FrameRateLimiter.h"
-#include "GuiAreaBindings.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/MainLoopEntityRegistry.h"
 #include "Gui/Core/NotificationOverlay.h"
@@ -28,6 +27,7 @@
 #include "Gui/Core/WindowController.h"
 #include "Gui/Dialogs/ExitDialog.h"
 #include "Gui/Windows/SimulationView.h"
+#include "GuiAreaBindings.h"
 #include "Persister/Interface/PersisterFacade.h"
 #include "Rendering/Interface/RenderingFacade.h"
 
@@ -38,8 +38,14 @@ namespace
     constexpr int64_t FadeDurationMs = 500;
     constexpr auto StartScreenPause = std::chrono::milliseconds(10);
 
-    float scaled(float value) { return GuiStyleService::get().scale(value); }
-    int64_t elapsedMs(int64_t startNs) { return (readSteadyClockNs() - startNs) / NsPerMs; }
+    float scaled(float value)
+    {
+        return GuiStyleService::get().scale(value);
+    }
+    int64_t elapsedMs(int64_t startNs)
+    {
+        return (readSteadyClockNs() - startNs) / NsPerMs;
+    }
 
     std::optional<TextureData> loadLogoTexture(std::filesystem::path const& path)
     {
@@ -181,9 +187,11 @@ void MainLoopController::processLogoScreen()
             drawList,
             *_logoGlowTexture,
             logoCenter,
-            {0.5f * glowScale * logoScale * static_cast<float>(_logoGlowTexture->width), 0.5f * glowScale * logoScale * static_cast<float>(_logoGlowTexture->height)},
+            {0.5f * glowScale * logoScale * static_cast<float>(_logoGlowTexture->width),
+             0.5f * glowScale * logoScale * static_cast<float>(_logoGlowTexture->height)},
             ImGui::GetColorU32(ImVec4(1, 1, 1, glowAlpha)));
-        drawTexture(drawList, *_logoCoreTexture, logoCenter, {0.5f * logoScale * coreWidth, 0.5f * logoScale * coreHeight}, ImGui::GetColorU32(ImVec4(1, 1, 1, 1)));
+        drawTexture(
+            drawList, *_logoCoreTexture, logoCenter, {0.5f * logoScale * coreWidth, 0.5f * logoScale * coreHeight}, ImGui::GetColorU32(ImVec4(1, 1, 1, 1)));
     }
 
     ImColor textColor = ImColor::HSV(0.5f, 0.1f, 1.0f, ImGui::GetStyle().Alpha);
@@ -191,7 +199,11 @@ void MainLoopController::processLogoScreen()
     drawList->AddText(style.getLargeCaptionFont(), scaled(48), {centerX - scaled(175), baseline}, textColor, "Kivo Environment");
     auto versionText = "Version " + Const::ProgramVersion;
     drawList->AddText(
-        style.getCaptionFont(), scaled(24), {centerX - scaled(3.4f * static_cast<float>(versionText.size())), bottom - scaled(140)}, textColor, versionText.c_str());
+        style.getCaptionFont(),
+        scaled(24),
+        {centerX - scaled(3.4f * static_cast<float>(versionText.size())), bottom - scaled(140)},
+        textColor,
+        versionText.c_str());
     if (GlobalSettings::get().isDebugMode()) {
         drawList->AddText(style.getCaptionFont(), scaled(24), {centerX - scaled(24), bottom - scaled(100)}, textColor, "DEBUG");
     }

@@ -5,8 +5,8 @@
 
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
-#include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/SimulationOriginService.h"
 #include "Gui/Core/SteadyClock.h"

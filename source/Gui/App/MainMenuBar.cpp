@@ -67,7 +67,10 @@ namespace
         return result;
     }
 
-    bool isTrue(Bindings::Condition const& condition) { return condition && condition(); }
+    bool isTrue(Bindings::Condition const& condition)
+    {
+        return condition && condition();
+    }
 
     // An action of an area that is not part of the program yet leaves its item disabled.
     void actionItem(Item parameters, Bindings::Action const& action, bool disabled = false)
@@ -152,7 +155,8 @@ namespace
         KivoGui::MenuSeparator();
         actionItem(item("Inspect objects", true, GLFW_KEY_N, false, true), bindings.inspectSelectedObjects, !editMode || !isTrue(bindings.canInspectObjects));
         actionItem(item("Inspect genomes", true, GLFW_KEY_F, false, true), bindings.inspectSelectedGenomes, !editMode || !isTrue(bindings.canInspectCreatures));
-        actionItem(item("Inspect creatures", true, GLFW_KEY_P, false, true), bindings.inspectSelectedCreatures, !editMode || !isTrue(bindings.canInspectCreatures));
+        actionItem(
+            item("Inspect creatures", true, GLFW_KEY_P, false, true), bindings.inspectSelectedCreatures, !editMode || !isTrue(bindings.canInspectCreatures));
         actionItem(
             item("Inspect spawning points", true, GLFW_KEY_S, false, true),
             bindings.inspectSelectedSpawningPoints,

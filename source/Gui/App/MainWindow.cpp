@@ -16,8 +16,8 @@
 #include "Gui/Core/WindowController.h"
 #include "Gui/Windows/SimulationView.h"
 #include "InitialChecker.h"
-#include "MainLoopEntities.h"
 #include "MainLoopController.h"
+#include "MainLoopEntities.h"
 #include "Network/NetworkService.h"
 #include "Persister/Interface/PersisterFacade.h"
 #include "Rendering/Interface/RenderingFacade.h"
@@ -26,7 +26,10 @@ namespace
 {
     constexpr int GlfwFormatUnavailable = 65545;
 
-    void logImportant(std::string const& message) { LoggingService::get()->log(LogPriority::Important, message); }
+    void logImportant(std::string const& message)
+    {
+        LoggingService::get()->log(LogPriority::Important, message);
+    }
 
     // GLFW calls its error callback from C code, which an exception must not cross: the error is kept here
     // and thrown after the GLFW call has returned (glfwInit, window creation, each frame's event processing).

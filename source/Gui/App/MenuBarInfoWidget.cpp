@@ -13,9 +13,15 @@ namespace
 {
     auto const DefaultProjectName = "<unnamed simulation>";
 
-    bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
+    bool isUtf8Continuation(char c)
+    {
+        return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
+    }
 
-    float textWidth(std::string const& text) { return ImGui::CalcTextSize(text.c_str()).x; }
+    float textWidth(std::string const& text)
+    {
+        return ImGui::CalcTextSize(text.c_str()).x;
+    }
 
     struct NameButtonColors
     {

@@ -26,10 +26,8 @@ namespace
         return rendering->loadTextureFromFile(path);
     }
 
-    std::vector<NetworkResourceRawTO> selectResources(
-        std::vector<NetworkResourceRawTO> const& resourceTOs,
-        WorkspaceId const& id,
-        std::optional<std::string> const& userName)
+    std::vector<NetworkResourceRawTO>
+    selectResources(std::vector<NetworkResourceRawTO> const& resourceTOs, WorkspaceId const& id, std::optional<std::string> const& userName)
     {
         std::vector<NetworkResourceRawTO> result;
         for (auto const& rawTO : resourceTOs) {

@@ -294,9 +294,8 @@ void _BrowserData::rebuildWorkspace(WorkspaceId const& id)
         });
     }
     std::vector<NetworkResourceRawTO> filteredRawTOs;
-    std::copy_if(workspace.rawTOs.begin(), workspace.rawTOs.end(), std::back_inserter(filteredRawTOs), [this](auto const& rawTO) {
-        return matchesFilter(rawTO);
-    });
+    std::copy_if(
+        workspace.rawTOs.begin(), workspace.rawTOs.end(), std::back_inserter(filteredRawTOs), [this](auto const& rawTO) { return matchesFilter(rawTO); });
     workspace.treeTOs = NetworkResourceService::get().createTreeTOs(filteredRawTOs, workspace.collapsedFolders);
     if (id == _currentWorkspaceId) {
         rebindSelection(filteredRawTOs, workspace.treeTOs);

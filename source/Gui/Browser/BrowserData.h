@@ -36,10 +36,7 @@ struct ResourceEmojiKey
 
 struct ResourceEmojiKeyHash
 {
-    size_t operator()(ResourceEmojiKey const& key) const
-    {
-        return std::hash<std::string>()(key.resourceId) ^ (std::hash<int>()(key.emojiType) << 1);
-    }
+    size_t operator()(ResourceEmojiKey const& key) const { return std::hash<std::string>()(key.resourceId) ^ (std::hash<int>()(key.emojiType) << 1); }
 };
 
 class _BrowserData;

@@ -11,8 +11,8 @@ void _BrowserData::onOpenResource(NetworkResourceTreeTO const& treeTO)
     if (!isLocalWorkspaceType(rawTO->workspaceType)) {
         ++rawTO->numDownloads;
         if (handlers.download) {
-            handlers.download(DownloadNetworkResourceRequestData{
-                rawTO->id, rawTO->resourceName, rawTO->version, _currentWorkspaceId.resourceType, _simulationCache});
+            handlers.download(
+                DownloadNetworkResourceRequestData{rawTO->id, rawTO->resourceName, rawTO->version, _currentWorkspaceId.resourceType, _simulationCache});
         }
         return;
     }

@@ -12,9 +12,8 @@ namespace
     bool isLessCaseInsensitive(std::string const& left, std::string const& right)
     {
         std::locale locale;
-        return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(), [&](char a, char b) {
-            return std::toupper(a, locale) < std::toupper(b, locale);
-        });
+        return std::lexicographical_compare(
+            left.begin(), left.end(), right.begin(), right.end(), [&](char a, char b) { return std::toupper(a, locale) < std::toupper(b, locale); });
     }
 
     bool isOnlineAndTimestampLess(UserTO const& left, UserTO const& right)

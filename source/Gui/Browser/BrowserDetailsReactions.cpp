@@ -106,7 +106,8 @@ void _BrowserDetailsWidget::processReactions(NetworkResourceTreeTO const& treeTO
     KivoGui::TooltipParameters tooltip;
     tooltip.text = "Choose a reaction";
     KivoGui::Tooltip(tooltip);
-    drawList->AddRectFilled(pos, {pos.x + addWidth, pos.y + chipHeight}, (hovered ? BrowserColors::Hover : BrowserColors::ActionButtonBackground).getU32(), rounding);
+    drawList->AddRectFilled(
+        pos, {pos.x + addWidth, pos.y + chipHeight}, (hovered ? BrowserColors::Hover : BrowserColors::ActionButtonBackground).getU32(), rounding);
     drawList->AddText({pos.x + margin, pos.y + (chipHeight - plusSize.y) / 2}, BrowserColors::LabelText.getU32(), PlusIcon);
 
     if (clickedEmojiType) {

@@ -148,7 +148,8 @@ void _BrowserDetailsWidget::process(float width, float height)
 {
     ImGui::PushID("Details");
     ImGui::PushStyleColor(ImGuiCol_ChildBg, static_cast<ImVec4>(BrowserColors::WorkspaceListBackground.get()));
-    if (ImGui::BeginChild("##details", {width, height}, false, ImGuiWindowFlags_AlwaysUseWindowPadding | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
+    if (ImGui::BeginChild(
+            "##details", {width, height}, false, ImGuiWindowFlags_AlwaysUseWindowPadding | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
         auto const& treeTO = _browserData->getSelectedTreeTO();
         if (!treeTO) {
             processWorkspaceDetails();

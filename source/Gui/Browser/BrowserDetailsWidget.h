@@ -46,5 +46,5 @@ private:
     BrowserPictureCache _pictureCache;
     Actions _actions;
     std::unordered_map<std::string, std::optional<SimulationFileSummary>> _simulationSummaryCache;  // by id + "|" + timestamp
-    std::optional<int32_t> _libraryChangeCounter;  // of the local library when the cache was last cleared
+    std::optional<int32_t> _libraryChangeCounter;                                                   // of the local library when the cache was last cleared
 };

@@ -81,9 +81,8 @@ float _BrowserFolderBarWidget::processFolder(float availableWidth)
     auto autosaveOn = library.isAutosaveEnabled();
     ImGui::BeginDisabled(autosaveOn);
     if (KivoGui::Button(ChooseFolderIcon, 30)) {
-        GenericFileDialog::get().showOpenFileDialog("Select directory", "", mainFolder, [](std::filesystem::path const& path) {
-            LocalLibraryController::get().setMainFolder(path);
-        });
+        GenericFileDialog::get().showOpenFileDialog(
+            "Select directory", "", mainFolder, [](std::filesystem::path const& path) { LocalLibraryController::get().setMainFolder(path); });
     }
     ImGui::EndDisabled();
     KivoGui::Tooltip({
@@ -144,7 +143,8 @@ void _BrowserFolderBarWidget::processAutosave()
     auto height = ImGui::GetFrameHeight();
     // Digits as zeros: the choice of the form does not flip while the time counts down.
     auto widestHint = getAutosaveHint(int64_t(library.getAutosaveInterval()) * 60, true);
-    std::replace_if(widestHint.begin(), widestHint.end(), [](char c) { return c >= '0' && c <= '9'; }, '0');
+    std::replace_if(
+        widestHint.begin(), widestHint.end(), [](char c) { return c >= '0' && c <= '9'; }, '0');
     auto hintWidth = ImGui::CalcTextSize(widestHint.c_str()).x;
     auto buttonsWidth = KivoGui::CalcActionButtonSize(switchButton) + KivoGui::CalcActionButtonSize(nowButton);
 

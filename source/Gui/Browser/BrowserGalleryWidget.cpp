@@ -42,8 +42,7 @@ namespace
     {
         auto const& style = ImGui::GetStyle();
         auto pictureWidth = tileWidth - 2 * style.WindowPadding.x;
-        return std::floor(
-            3 * (ImGui::GetFontSize() + style.ItemSpacing.y) + BrowserWidgetHelper::getPictureHeight(pictureWidth) + 2 * style.WindowPadding.y);
+        return std::floor(3 * (ImGui::GetFontSize() + style.ItemSpacing.y) + BrowserWidgetHelper::getPictureHeight(pictureWidth) + 2 * style.WindowPadding.y);
     }
 
     void drawText(std::string const& text, BrowserColor const& color, KivoGui::TextStyle style = KivoGui::TextStyle::Plain, bool alignRight = false)
@@ -204,9 +203,8 @@ _BrowserGalleryWidget::TileLayout _BrowserGalleryWidget::calcTileLayout(float av
     auto widthWithFitting = std::floor((availableWidth - gap * static_cast<float>(fitting - 1)) / static_cast<float>(fitting));
 
     TileLayout result;
-    result.columns = std::abs(std::max(widthWithFitting, 1.0f) - preferredWidth) > std::abs(std::max(widthWithMore, 1.0f) - preferredWidth)
-        ? fitting + 1
-        : fitting;
+    result.columns = std::abs(std::max(widthWithFitting, 1.0f) - preferredWidth) > std::abs(std::max(widthWithMore, 1.0f) - preferredWidth) ? fitting + 1
+                                                                                                                                            : fitting;
     auto columns = static_cast<float>(result.columns);
     result.tileWidth = std::max(1.0f, std::floor((availableWidth - gap * (columns - 1)) / columns));
     auto step = result.columns == 1 ? 0.0f : (availableWidth - result.tileWidth) / (columns - 1);
@@ -234,7 +232,8 @@ std::vector<NetworkResourceRawTO> _BrowserGalleryWidget::getSortedResources() co
     auto newest = [](auto const& a, auto const& b) { return a->timestamp > b->timestamp; };
     if (isLocalWorkspace()) {
         if (_localSorting == 1) {
-            std::stable_sort(result.begin(), result.end(), [](auto const& a, auto const& b) { return StringHelper::naturalLess(a->resourceName, b->resourceName); });
+            std::stable_sort(
+                result.begin(), result.end(), [](auto const& a, auto const& b) { return StringHelper::naturalLess(a->resourceName, b->resourceName); });
         } else {
             std::stable_sort(result.begin(), result.end(), newest);
         }
@@ -381,8 +380,7 @@ void _BrowserGalleryWidget::processPlaceholderTile(float tileWidth)
         for (auto widthFraction : {0.55f, 0.8f, 0.65f}) {
             auto linePos = ImGui::GetCursorScreenPos();
             auto barTop = linePos.y + (fontSize - scaled(5)) / 2;
-            drawList->AddRectFilled(
-                ImVec2(linePos.x, barTop), ImVec2(linePos.x + widthFraction * pictureWidth, barTop + scaled(5)), PlaceholderBar.getU32());
+            drawList->AddRectFilled(ImVec2(linePos.x, barTop), ImVec2(linePos.x + widthFraction * pictureWidth, barTop + scaled(5)), PlaceholderBar.getU32());
             ImGui::Dummy(ImVec2(pictureWidth, fontSize));
         }
     }

@@ -25,8 +25,7 @@ namespace BrowserHelpTexts
         "a wide range and exploit different features.";
     inline std::string const CommunityWorkspaceHelp =
         "All logged-in users can share their simulations and genomes here. The files stored in this workspace are visible to all users.";
-    inline std::string const PrivateWorkspaceHelp =
-        "Everything you have uploaded. Uploads that are not shared with the community are only visible to you.";
+    inline std::string const PrivateWorkspaceHelp = "Everything you have uploaded. Uploads that are not shared with the community are only visible to you.";
     inline std::string const LikedWorkspaceHelp =
         "Everything on the server that you gave a heart or another reaction, whether it is featured, shared by the community or your own.";
     inline std::string const LoginHelp = "Log in or create a new account to upload your own simulations and genomes.";
@@ -39,8 +38,7 @@ namespace BrowserHelpTexts
     inline std::string const GpuVisibleToLoggedInHelp = "The GPU models are only visible to logged-in users who share their own GPU model.";
     inline std::string const GpuVisibleIfSharedHelp = "The GPU models are only visible if you share your own GPU model.";
     // The GPU model follows the final blank.
-    inline std::string const OwnGpuVisibleHelp =
-        "Other users will be able to see in the browser window that you have the following graphics card: ";
+    inline std::string const OwnGpuVisibleHelp = "Other users will be able to see in the browser window that you have the following graphics card: ";
     inline std::string const ReactionsReceivedLabel = "Reactions received";
     inline std::string const NotAllowedCharactersMessage = "Your input contains not allowed characters.";
 

@@ -103,7 +103,13 @@ void _BrowserReactionPopup::processEmojiButton(int emojiType)
     if (_browserData->hasEmoji(emojiType)) {
         auto emoji = _browserData->getEmojiTexture(emojiType);
         clicked = ImGui::ImageButton(
-            reinterpret_cast<ImTextureID>(emoji.textureId), {size, size}, {emoji.uv0[0], emoji.uv0[1]}, {emoji.uv1[0], emoji.uv1[1]}, -1, {0, 0, 0, 0}, {1, 1, 1, 1});
+            reinterpret_cast<ImTextureID>(emoji.textureId),
+            {size, size},
+            {emoji.uv0[0], emoji.uv0[1]},
+            {emoji.uv1[0], emoji.uv1[1]},
+            -1,
+            {0, 0, 0, 0},
+            {1, 1, 1, 1});
     } else {
         clicked = ImGui::Button(std::to_string(emojiType).c_str(), {size + 2 * style.FramePadding.x, size + 2 * style.FramePadding.y});
     }

@@ -96,8 +96,7 @@ namespace BrowserResourceActions
 
     void onChangeVisibility(BrowserData const& browserData, NetworkResourceTreeTO const& treeTO)
     {
-        GenericMessageDialog::get().yesNo(
-            "Change visibility", getVisibilityQuestion(treeTO), [browserData, treeTO] { changeVisibility(browserData, treeTO); });
+        GenericMessageDialog::get().yesNo("Change visibility", getVisibilityQuestion(treeTO), [browserData, treeTO] { changeVisibility(browserData, treeTO); });
     }
 
     void changeVisibility(BrowserData const& browserData, NetworkResourceTreeTO const& treeTO)

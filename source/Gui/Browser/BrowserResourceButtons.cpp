@@ -49,8 +49,7 @@ namespace BrowserResourceButtons
         std::vector<ResourceButton> result;
         result.push_back({{.text = OpenLabel, .accentText = true, .frame = true}, [browserData, treeTO] { browserData->onOpenResource(treeTO); }});
         if (canEdit) {
-            result.push_back(
-                {{.text = EditLabel, .tooltip = "Change name or description"}, [onEdit = actions.onEdit, treeTO] { onEdit(treeTO); }});
+            result.push_back({{.text = EditLabel, .tooltip = "Change name or description"}, [onEdit = actions.onEdit, treeTO] { onEdit(treeTO); }});
         }
         auto replaceable = !(isGenome && local && !LocalLibraryService::get().isValidGenomeName(rawTO->resourceName));
         if (canEdit && replaceable) {

@@ -72,9 +72,7 @@ std::vector<_BrowserTableWidget::Column> _BrowserTableWidget::getColumns()
     auto timestampFlags = fixed | ImGuiTableColumnFlags_DefaultSort | ImGuiTableColumnFlags_PreferSortDescending;
     result.push_back({"Timestamp", timestampFlags, 135, 0, leafOnly([](auto const& rawTO) { KivoGui::Text(rawTO->timestamp); })});
     if (server) {
-        result.push_back({"User name", fixed, 120, 1, leafOnly([](auto const& rawTO) {
-                              KivoGui::BasicText({.text = rawTO->userName, .cutToWidth = true});
-                          })});
+        result.push_back({"User name", fixed, 120, 1, leafOnly([](auto const& rawTO) { KivoGui::BasicText({.text = rawTO->userName, .cutToWidth = true}); })});
         result.push_back({"Downloads", fixed, 0, 5, leafOnly([](auto const& rawTO) { rightAlignedText(std::to_string(rawTO->numDownloads)); })});
         if (simulation) {
             result.push_back({"Width", fixed, 0, 6, leafOnly([](auto const& rawTO) { rightAlignedText(std::to_string(rawTO->width)); })});
@@ -89,9 +87,8 @@ std::vector<_BrowserTableWidget::Column> _BrowserTableWidget::getColumns()
                               }
                           })});
     }
-    result.push_back({"File size", fixed, 0, 9, leafOnly([resourceType](auto const& rawTO) {
-                          KivoGui::Text(getFileSizeText(rawTO->contentSize, resourceType));
-                      })});
+    result.push_back(
+        {"File size", fixed, 0, 9, leafOnly([resourceType](auto const& rawTO) { KivoGui::Text(getFileSizeText(rawTO->contentSize, resourceType)); })});
     if (server) {
         result.push_back({"Version", fixed, 0, 10, leafOnly([](auto const& rawTO) { KivoGui::Text(rawTO->version); })});
     }
@@ -110,9 +107,8 @@ void _BrowserTableWidget::process()
     } else {
         ImGui::PushID(simulation ? "SimulationList" : "GenomeList");
     }
-    auto flags = ImGuiTableFlags_Resizable | ImGuiTableFlags_Reorderable | ImGuiTableFlags_Hideable | ImGuiTableFlags_Sortable
-        | ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersOuterH | ImGuiTableFlags_BordersV | ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY
-        | ImGuiTableFlags_SortMulti;
+    auto flags = ImGuiTableFlags_Resizable | ImGuiTableFlags_Reorderable | ImGuiTableFlags_Hideable | ImGuiTableFlags_Sortable | ImGuiTableFlags_RowBg
+        | ImGuiTableFlags_BordersOuterH | ImGuiTableFlags_BordersV | ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY | ImGuiTableFlags_SortMulti;
     if (!simulation) {
         flags |= ImGuiTableFlags_NoBordersInBody;
     }

@@ -19,12 +19,12 @@
 
 namespace
 {
-    auto constexpr ClockIcon = "\xef\x80\x97";      // U+F017
-    auto constexpr HeartIcon = "\xef\x80\x84";      // U+F004
-    auto constexpr ArrowIcon = "\xef\x8c\x8b";      // U+F30B
-    auto constexpr UserIcon = "\xef\x80\x87";       // U+F007
-    auto constexpr EyeSlashIcon = "\xef\x81\xb0";   // U+F070
-    auto constexpr LockIcon = "\xef\x80\xa3";       // U+F023
+    auto constexpr ClockIcon = "\xef\x80\x97";     // U+F017
+    auto constexpr HeartIcon = "\xef\x80\x84";     // U+F004
+    auto constexpr ArrowIcon = "\xef\x8c\x8b";     // U+F30B
+    auto constexpr UserIcon = "\xef\x80\x87";      // U+F007
+    auto constexpr EyeSlashIcon = "\xef\x81\xb0";  // U+F070
+    auto constexpr LockIcon = "\xef\x80\xa3";      // U+F023
     auto constexpr GpuColumnName = "GPU model";
 
     float constexpr RowHeight = 25;
@@ -104,16 +104,16 @@ void _BrowserUserListWidget::processTable()
     auto loggedIn = loggedInName.has_value();
     auto gpuModelsVisible = loggedIn && LoginController::get().isShareGpuInfo();
 
-    auto flags = ImGuiTableFlags_Resizable | ImGuiTableFlags_Reorderable | ImGuiTableFlags_Hideable | ImGuiTableFlags_Sortable
-        | ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersOuterH | ImGuiTableFlags_BordersV | ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY;
+    auto flags = ImGuiTableFlags_Resizable | ImGuiTableFlags_Reorderable | ImGuiTableFlags_Hideable | ImGuiTableFlags_Sortable | ImGuiTableFlags_RowBg
+        | ImGuiTableFlags_BordersOuterH | ImGuiTableFlags_BordersV | ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY;
     if (!ImGui::BeginTable("SimulatorList", 6, flags, ImVec2(-1, -1))) {
         return;
     }
     auto fixed = ImGuiTableColumnFlags_WidthFixed;
     ImGui::TableSetupColumn(
         ClockIcon,
-        fixed | ImGuiTableColumnFlags_NoResize | ImGuiTableColumnFlags_NoHide | ImGuiTableColumnFlags_DefaultSort
-            | ImGuiTableColumnFlags_NoSortAscending | ImGuiTableColumnFlags_PreferSortDescending,
+        fixed | ImGuiTableColumnFlags_NoResize | ImGuiTableColumnFlags_NoHide | ImGuiTableColumnFlags_DefaultSort | ImGuiTableColumnFlags_NoSortAscending
+            | ImGuiTableColumnFlags_PreferSortDescending,
         smallIconWidth(ClockIcon),
         0);
     ImGui::TableSetupColumn("Name", fixed, scaled(90), 1);
@@ -263,7 +263,10 @@ void _BrowserUserListWidget::processGpuCell(UserTO const& user, bool ownRow, boo
     if (ownRow) {
         cellText(getOwnGpuModel(), true);
     } else if (gpuModelsVisible) {
-        cellText(user.gpu.empty() ? std::string("not shared") : BrowserWidgetHelper::shortenGpuModel(user.gpu), false, user.gpu.empty() ? KivoGui::TextStyle::Muted : KivoGui::TextStyle::Plain);
+        cellText(
+            user.gpu.empty() ? std::string("not shared") : BrowserWidgetHelper::shortenGpuModel(user.gpu),
+            false,
+            user.gpu.empty() ? KivoGui::TextStyle::Muted : KivoGui::TextStyle::Plain);
     } else {
         auto pos = ImGui::GetCursorScreenPos();
         auto cellWidth = std::max(ImGui::GetContentRegionAvail().x, 1.0f);

@@ -160,8 +160,7 @@ void BrowserWidgetHelper::processPreviewPicture(BrowserPicture const* picture, f
     if (!picture || !*picture) {
         auto text = picture ? "no preview" : "loading...";
         auto textSize = ImGui::CalcTextSize(text);
-        drawList->AddText(
-            ImVec2(boxPos.x + (boxSize.x - textSize.x) / 2, boxPos.y + (boxSize.y - textSize.y) / 2), BrowserColors::MutedText.getU32(), text);
+        drawList->AddText(ImVec2(boxPos.x + (boxSize.x - textSize.x) / 2, boxPos.y + (boxSize.y - textSize.y) / 2), BrowserColors::MutedText.getU32(), text);
     } else {
         auto const& texture = **picture;
         auto pictureWidth = boxSize.x;

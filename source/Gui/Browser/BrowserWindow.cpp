@@ -102,8 +102,7 @@ void BrowserWindow::initIntern()
             WorkspaceId workspaceId{resourceType, workspaceType};
             auto defaultFolders = resourceService.calcFolderPaths(_browserData->getWorkspace(workspaceId).rawTOs, 2);
             auto stored = settings.getStringVector(
-                BrowserHelpTexts::getCollapsedFoldersSettingsKey(resourceType, workspaceType),
-                resourceService.convertFolderPathsToStrings(defaultFolders));
+                BrowserHelpTexts::getCollapsedFoldersSettingsKey(resourceType, workspaceType), resourceService.convertFolderPathsToStrings(defaultFolders));
             // An empty stored list reads back as one empty text.
             std::erase(stored, std::string());
             _browserData->setCollapsedFolders(workspaceId, resourceService.convertStringsToFolderPaths(stored));
@@ -247,8 +246,7 @@ void BrowserWindow::processResourceArea()
         auto areaSize = ImGui::GetContentRegionAvail();
         processWorkspaceList(scaled(WorkspaceListWidth), areaSize.y);
         ImGui::SameLine();
-        auto resourcesWidth =
-            std::max(areaSize.x - scaled(WorkspaceListWidth) - scaled(DetailsWidth) - 2 * ImGui::GetStyle().ItemSpacing.x, scaled(120));
+        auto resourcesWidth = std::max(areaSize.x - scaled(WorkspaceListWidth) - scaled(DetailsWidth) - 2 * ImGui::GetStyle().ItemSpacing.x, scaled(120));
         if (ImGui::BeginChild("##resources", ImVec2(resourcesWidth, areaSize.y), false, flags)) {
             processResources();
         }

@@ -21,18 +21,18 @@
 
 namespace
 {
-    auto constexpr RefreshIcon = "\xef\x80\xa1";         // U+F021
-    auto constexpr OpenIcon = "\xef\x81\xbc";            // U+F07C
-    auto constexpr SaveIcon = "\xef\x83\x87";            // U+F0C7
-    auto constexpr GalleryIcon = "\xef\x80\x8a";         // U+F00A
-    auto constexpr TableIcon = "\xef\x80\xba";           // U+F03A
-    auto constexpr ExpandAllIcon = "\xef\x8c\x9e";       // U+F31E
-    auto constexpr CollapseAllIcon = "\xef\x9e\x8c";     // U+F78C
-    auto constexpr ChatIcon = "\xef\x82\x86";            // U+F086
-    auto constexpr UserIcon = "\xef\x80\x87";            // U+F007
-    auto constexpr CaretDownIcon = "\xef\x83\x97";       // U+F0D7
-    auto constexpr SignInIcon = "\xef\x8b\xb6";          // U+F2F6
-    auto constexpr SignOutIcon = "\xef\x8b\xb5";         // U+F2F5
+    auto constexpr RefreshIcon = "\xef\x80\xa1";      // U+F021
+    auto constexpr OpenIcon = "\xef\x81\xbc";         // U+F07C
+    auto constexpr SaveIcon = "\xef\x83\x87";         // U+F0C7
+    auto constexpr GalleryIcon = "\xef\x80\x8a";      // U+F00A
+    auto constexpr TableIcon = "\xef\x80\xba";        // U+F03A
+    auto constexpr ExpandAllIcon = "\xef\x8c\x9e";    // U+F31E
+    auto constexpr CollapseAllIcon = "\xef\x9e\x8c";  // U+F78C
+    auto constexpr ChatIcon = "\xef\x82\x86";         // U+F086
+    auto constexpr UserIcon = "\xef\x80\x87";         // U+F007
+    auto constexpr CaretDownIcon = "\xef\x83\x97";    // U+F0D7
+    auto constexpr SignInIcon = "\xef\x8b\xb6";       // U+F2F6
+    auto constexpr SignOutIcon = "\xef\x8b\xb5";      // U+F2F5
     auto constexpr AccountPopup = "##account";
 
     std::optional<SaveSimulationDialog::SaveTarget> getPreferredSaveTarget(WorkspaceType workspaceType)

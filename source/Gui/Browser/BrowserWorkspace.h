@@ -26,8 +26,8 @@ inline bool isLocalWorkspaceType(WorkspaceType type)
 struct BrowserWorkspace
 {
     NetworkResourceSortCriteria sortSpecs;
-    std::vector<NetworkResourceRawTO> rawTOs;      // kept sorted by sortSpecs, unfiltered
-    std::vector<NetworkResourceTreeTO> treeTOs;    // rows of the resources that pass the filter
+    std::vector<NetworkResourceRawTO> rawTOs;    // kept sorted by sortSpecs, unfiltered
+    std::vector<NetworkResourceTreeTO> treeTOs;  // rows of the resources that pass the filter
     std::set<FolderPath> collapsedFolders;
-    uint64_t totalContentSize = 0;                 // bytes of rawTOs, before filtering
+    uint64_t totalContentSize = 0;  // bytes of rawTOs, before filtering
 };

@@ -15,8 +15,7 @@ namespace EditNameRules
 {
     inline std::string const SimulationGenomeEndingMessage = "The name of a simulation must not end with .genome";
     inline std::string const SlashMessage = "A name must not begin or end with a slash or contain two in a row";
-    inline std::string const CharacterMessage =
-        "A name must not contain < > : \" / \\ | ? * and must not begin or end with a dot or a space";
+    inline std::string const CharacterMessage = "A name must not contain < > : \" / \\ | ? * and must not begin or end with a dot or a space";
     inline std::string const LeafConflictMessage = "Another upload of yours already has this name";
     inline std::string const FolderConflictMessage = "Another upload of yours already has the name ";
 

@@ -12,11 +12,7 @@ namespace
 
     PathValues toValues(Waypoint const& waypoint)
     {
-        return {
-            waypoint.centerX,
-            waypoint.centerY,
-            std::log(std::max(waypoint.zoom, MinLogArgument)),
-            std::log(std::max(waypoint.timeLapse, MinLogArgument))};
+        return {waypoint.centerX, waypoint.centerY, std::log(std::max(waypoint.zoom, MinLogArgument)), std::log(std::max(waypoint.timeLapse, MinLogArgument))};
     }
 
     PathValues slopeBetween(PathKeyPoint const& from, PathKeyPoint const& to)

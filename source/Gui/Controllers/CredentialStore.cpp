@@ -17,7 +17,14 @@ namespace
                 {"entry", SECRET_SCHEMA_ATTRIBUTE_STRING},
                 {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
             },
-            0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+            0,
+            nullptr,
+            nullptr,
+            nullptr,
+            nullptr,
+            nullptr,
+            nullptr,
+            nullptr};
         return &schema;
     }
 
@@ -63,7 +70,8 @@ bool CredentialStore::store(std::string const& entryName, std::string const& sec
         return false;
     }
     GError* error = nullptr;
-    auto stored = secret_password_store_sync(getSchema(), SECRET_COLLECTION_DEFAULT, "kivo login", secret.c_str(), nullptr, &error, "entry", entryName.c_str(), nullptr);
+    auto stored = secret_password_store_sync(
+        getSchema(), SECRET_COLLECTION_DEFAULT, "kivo login", secret.c_str(), nullptr, &error, "entry", entryName.c_str(), nullptr);
     if (error || !stored) {
         logFailure("the password could not be remembered", error);
         return false;

@@ -3,7 +3,8 @@
 #include <cerrno>
 #include <mutex>
 
-extern "C" {
+extern "C"
+{
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>

@@ -32,7 +32,10 @@ namespace
 {
     constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-    double average(double sum, double divisor) { return divisor > 0 ? sum / divisor : 0; }
+    double average(double sum, double divisor)
+    {
+        return divisor > 0 ? sum / divisor : 0;
+    }
 
     double rate(double value, std::optional<double> const& earlierValue, double spanInThousands)
     {

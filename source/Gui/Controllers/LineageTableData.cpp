@@ -7,7 +7,10 @@
 
 namespace
 {
-    bool insideFilter(uint32_t colorMask, uint32_t colorFilter) { return (colorMask & ~colorFilter) == 0; }
+    bool insideFilter(uint32_t colorMask, uint32_t colorFilter)
+    {
+        return (colorMask & ~colorFilter) == 0;
+    }
 
     LineageDataPoint toLineageDataPoint(LineageKeyDataPoint const& entry)
     {

@@ -21,7 +21,13 @@ namespace
         }
     }
 
-    void appendSample(LineageDisplayData& record, double timestep, double timestamp, DataPoint const& point, std::optional<DataPoint> const& reference, double referenceTimestep)
+    void appendSample(
+        LineageDisplayData& record,
+        double timestep,
+        double timestamp,
+        DataPoint const& point,
+        std::optional<DataPoint> const& reference,
+        double referenceTimestep)
     {
         record.timesteps.emplace_back(timestep);
         record.timestamps.emplace_back(timestamp);
@@ -63,7 +69,8 @@ namespace
         if (record.colorMask != 0 || !tableRows) {
             return;
         }
-        auto row = std::find_if(tableRows->begin(), tableRows->end(), [&](LineageDisplayData const& candidate) { return candidate.lineageId == record.lineageId; });
+        auto row = std::find_if(
+            tableRows->begin(), tableRows->end(), [&](LineageDisplayData const& candidate) { return candidate.lineageId == record.lineageId; });
         if (row != tableRows->end()) {
             record.colorMask = row->colorMask;
         }
@@ -135,7 +142,13 @@ void LineageTimelines::updateFromHistory(StatisticsHistoryData const& history, I
             for (size_t index = 0; index < points.size(); ++index) {
                 auto reference = references.find(timestepAt, index);
                 auto referenceValues = reference ? std::optional(points[*reference].values.values) : std::nullopt;
-                appendSample(record, points[index].time, points[index].realTime, points[index].values.values, referenceValues, reference ? points[*reference].time : 0.0);
+                appendSample(
+                    record,
+                    points[index].time,
+                    points[index].realTime,
+                    points[index].values.values,
+                    referenceValues,
+                    reference ? points[*reference].time : 0.0);
             }
         }
         takeMaskFromTableRow(record, inputs.tableRows);

@@ -4,7 +4,10 @@
 
 namespace
 {
-    void freeDetails(StatisticsData& point) { std::vector<LineageKeyDataPoint>().swap(point.lineageKeyDataPoints); }
+    void freeDetails(StatisticsData& point)
+    {
+        std::vector<LineageKeyDataPoint>().swap(point.lineageKeyDataPoints);
+    }
 }
 
 void LiveStatisticsHistory::add(StatisticsRawData const& rawData, uint64_t timestep)

@@ -182,7 +182,8 @@ void LocalLibraryController::processLibraryScan()
         _pendingLibraryRequest.reset();
     }
     if (_rescanRequested) {
-        _pendingLibraryRequest = persister->scheduleReadLocalLibrary(RequestSender{SenderId{ContentSender}, true, true}, ReadLocalLibraryRequestData{_mainFolder});
+        _pendingLibraryRequest = persister->scheduleReadLocalLibrary(
+            RequestSender{SenderId{ContentSender}, true, true}, ReadLocalLibraryRequestData{_mainFolder});
         _rescanRequested = false;
     }
 }

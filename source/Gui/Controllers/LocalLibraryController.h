@@ -40,11 +40,8 @@ public:
     void saveSimulation(std::filesystem::path const& path);
     void saveSimulation(std::filesystem::path const& path, std::string const& picture);
     // Written at once; the error text, if any.
-    std::optional<std::string> saveGenomeToLibrary(
-        std::string const& name,
-        GenomeDesc const& genome,
-        std::optional<std::string> const& description,
-        std::string const& picture);
+    std::optional<std::string>
+    saveGenomeToLibrary(std::string const& name, GenomeDesc const& genome, std::optional<std::string> const& description, std::string const& picture);
     void loadSimulation(std::filesystem::path const& path);
 
     bool isSaving() const { return !_pendingSaves.empty(); }

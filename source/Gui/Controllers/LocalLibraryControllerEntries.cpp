@@ -10,10 +10,8 @@ namespace
     auto const BusyMessage = "A simulation cannot be changed while it is being saved or loaded.";
 }
 
-std::optional<std::string> LocalLibraryController::editEntry(
-    std::filesystem::path const& path,
-    std::string const& newName,
-    std::optional<std::string> const& description)
+std::optional<std::string>
+LocalLibraryController::editEntry(std::filesystem::path const& path, std::string const& newName, std::optional<std::string> const& description)
 {
     auto const& service = LocalLibraryService::get();
     if (isBusy(path)) {

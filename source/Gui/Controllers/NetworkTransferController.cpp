@@ -83,7 +83,8 @@ void NetworkTransferController::onDownloaded(DownloadNetworkResourceResultData c
 {
     auto isSimulation = result.resourceType == SimulationType;
     if (isSimulation) {
-        auto error = SimulationOriginService::get().loadSimulation(std::get<SimulationDesc>(result.resourceData), result.resourceId, std::nullopt, std::nullopt);
+        auto error = SimulationOriginService::get().loadSimulation(
+            std::get<SimulationDesc>(result.resourceData), result.resourceId, std::nullopt, std::nullopt);
         if (error) {
             GenericMessageDialog::get().information("Error", *error);
         }
@@ -130,7 +131,8 @@ void NetworkTransferController::showUploadConfirmation(int resourceType, int wor
     auto isPublic = workspaceType == PublicWorkspace;
     auto title = isPublic ? "Shared" : "Uploaded";
     auto message = "\"" + name + "\""
-        + (isPublic ? " is now visible in the Community workspace. It has also been posted on the KIVO Discord." : " is now in My uploads. Only you can see it.");
+        + (isPublic ? " is now visible in the Community workspace. It has also been posted on the KIVO Discord."
+                    : " is now in My uploads. Only you can see it.");
     GenericMessageDialog::get().informationWithPath(title, message, std::string(Icons::Eye) + "  Show in browser", [resourceType, workspaceType, resourceId] {
         if (auto const& navigate = NeighbourAreas::get().navigateBrowserTo) {
             navigate(resourceType, workspaceType, resourceId);

@@ -98,8 +98,7 @@ OverlayPicture PreviewPictureService::createOverlayText(std::string const& text,
 {
     auto textSize = overlayFont()->CalcTextSizeA(fontSize, FLT_MAX, 0, text.c_str());
     auto offset = shadowOffset(fontSize);
-    IntVector2D size{
-        static_cast<int>(std::ceil(textSize.x + offset)) + Padding, static_cast<int>(std::ceil(textSize.y + offset)) + Padding};
+    IntVector2D size{static_cast<int>(std::ceil(textSize.x + offset)) + Padding, static_cast<int>(std::ceil(textSize.y + offset)) + Padding};
     auto render = [&](ImColor const& background) {
         ImDrawList drawList(ImGui::GetDrawListSharedData());
         drawList._ResetForNewFrame();

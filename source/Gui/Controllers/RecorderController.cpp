@@ -329,8 +329,7 @@ void RecorderController::stopVideoRecording(bool interactive)
     if (recording.frameIndex > 0) {
         try {
             recording.writer->finish();
-            LoggingService::get()->log(
-                LogPriority::Important, "video " + pathText + " recorded with " + std::to_string(recording.frameIndex) + " frames");
+            LoggingService::get()->log(LogPriority::Important, "video " + pathText + " recorded with " + std::to_string(recording.frameIndex) + " frames");
             if (interactive) {
                 NotificationOverlay::get().showMessage("Video saved as " + recording.outputPath.filename().string(), false);
             }

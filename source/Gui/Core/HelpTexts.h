@@ -57,8 +57,7 @@ namespace HelpTexts
         "wide range and exploit different features.";
     inline std::string const WorkspaceCommunity =
         "All logged-in users can share their simulations and genomes here. The files stored in this workspace are visible to all users.";
-    inline std::string const WorkspacePrivate =
-        "Everything you have uploaded. Uploads that are not shared with the community are only visible to you.";
+    inline std::string const WorkspacePrivate = "Everything you have uploaded. Uploads that are not shared with the community are only visible to you.";
     inline std::string const LoginToUpload = "Log in or create a new account to upload your own simulations and genomes.";
     inline std::string const WorkspaceLiked =
         "Everything on the server that you gave a heart or another reaction, whether it is featured, shared by the community or your own.";

@@ -33,9 +33,15 @@ namespace
     constexpr int GlowVertices = 1 + 3 * GlowSegments;
     constexpr int GlowIndices = GlowSegments * 3 + 2 * GlowSegments * 6;
 
-    float scaled(float value) { return GuiStyleService::get().scale(value); }
+    float scaled(float value)
+    {
+        return GuiStyleService::get().scale(value);
+    }
 
-    ImU32 hsv(float h, float s, float v, float alpha) { return ImColor::HSV(h, s, v, alpha); }
+    ImU32 hsv(float h, float s, float v, float alpha)
+    {
+        return ImColor::HSV(h, s, v, alpha);
+    }
 
     struct HelixProjection
     {
@@ -209,8 +215,8 @@ void NotificationOverlay::drawHelix(ImDrawList* drawList, float centerX, float b
             auto g = (brightness(angle0) + brightness(angle1)) / 2;
             auto from = projection.project(u0, angle0);
             auto to = projection.project(u1, angle1);
-            _primitives.emplace_back(
-                IndicatorPrimitive{{from.x, from.y}, {to.x, to.y}, scaled(1.5f + 1.2f * g), 0, g, hsv(strand.hue, 0.72f - 0.2f * g, 0.34f + 0.66f * g, opacity)});
+            _primitives.emplace_back(IndicatorPrimitive{
+                {from.x, from.y}, {to.x, to.y}, scaled(1.5f + 1.2f * g), 0, g, hsv(strand.hue, 0.72f - 0.2f * g, 0.34f + 0.66f * g, opacity)});
         }
         for (int e = 0; e < DotsPerStrand; ++e) {
             auto u = static_cast<float>(e) / (DotsPerStrand - 1);

@@ -15,9 +15,15 @@ namespace
     // ln of the distance beyond the damping threshold at which the damping is complete.
     constexpr float FullDampingLogDistance = 1.4f;
 
-    RealVector2D toReal(IntVector2D const& value) { return {static_cast<float>(value.x), static_cast<float>(value.y)}; }
+    RealVector2D toReal(IntVector2D const& value)
+    {
+        return {static_cast<float>(value.x), static_cast<float>(value.y)};
+    }
 
-    float positiveRemainder(float a, float b) { return std::fmod(std::fmod(a, b) + b, b); }
+    float positiveRemainder(float a, float b)
+    {
+        return std::fmod(std::fmod(a, b) + b, b);
+    }
 }
 
 Viewport& Viewport::get()
@@ -59,8 +65,7 @@ void Viewport::zoom(IntVector2D const& viewPos, float factor)
 RealVector2D Viewport::mapViewToWorldPosition(RealVector2D const& viewPos) const
 {
     auto halfViewInWorld = RealVector2D{
-        static_cast<float>(static_cast<double>(_viewSize.x) / (2.0 * _zoomFactor)),
-        static_cast<float>(static_cast<double>(_viewSize.y) / (2.0 * _zoomFactor))};
+        static_cast<float>(static_cast<double>(_viewSize.x) / (2.0 * _zoomFactor)), static_cast<float>(static_cast<double>(_viewSize.y) / (2.0 * _zoomFactor))};
     return _centerInWorldPos - halfViewInWorld + viewPos / _zoomFactor;
 }
 

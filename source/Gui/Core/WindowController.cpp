@@ -25,7 +25,10 @@ namespace
     auto const UserDefinedContentScaleFactorKey = "settings.display.user defined content scale factor";
     constexpr int MinStoredWindowSize = 100;
 
-    void logImportant(std::string const& message) { LoggingService::get()->log(LogPriority::Important, message); }
+    void logImportant(std::string const& message)
+    {
+        LoggingService::get()->log(LogPriority::Important, message);
+    }
 }
 
 WindowController& WindowController::get()

@@ -79,6 +79,7 @@ void ActivateUserDialog::onActivateUser()
     network.login(errorCode, _userName, _password, _userInfo);
     GenericMessageDialog::get().information(
         "Information",
-        "The user '" + _userName + "' has been successfully created.\nYou are logged in and are now able to upload your own simulations\nor upvote others by likes.");
+        "The user '" + _userName
+            + "' has been successfully created.\nYou are logged in and are now able to upload your own simulations\nor upvote others by likes.");
     NeighbourAreas::get().tryRequestBrowserRefresh();
 }

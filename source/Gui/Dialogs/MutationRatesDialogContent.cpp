@@ -77,30 +77,57 @@ void MutationRatesDialog::processContent()
         {"Geometry mutations",
          {[&] { processGeometryMutation("Mutation rate 1", "GEOM1", r._geometryMutation1); },
           [&] { processGeometryMutation("Mutation rate 2", "GEOM2", r._geometryMutation2); }}},
-        {"Cell type mode mutations", {[&] { processSingleRates("CTMM", {{"Node probability", &r._cellTypeModeMutation._nodeProbability, 55}}); }}},
-        {"Cell type mutations", {[&] { processSingleRates("CTM", {{"Node probability", &r._cellTypeMutation._nodeProbability, 56}}); }}},
-        {"Customization mutations",
-         {[&] {
+        {"Cell type mode mutations", {[&] {
+             processSingleRates("CTMM", {{"Node probability", &r._cellTypeModeMutation._nodeProbability, 55}});
+         }}},
+        {"Cell type mutations", {[&] {
+             processSingleRates("CTM", {{"Node probability", &r._cellTypeMutation._nodeProbability, 56}});
+         }}},
+        {"Customization mutations", {[&] {
              processSingleRates(
                  "CUM",
                  {{"Genome probability", &r._customizationMutation._genomeProbability, 57},
                   {"Node probability", &r._customizationMutation._nodeProbability, 58}});
          }}},
-        {"Void mutations", {[&] { processSingleRates("VM", {{"Node probability", &r._voidMutation._nodeProbability, 59}}); }}},
-        {"Extend gene mutations", {[&] { processSingleRates("EXGM", {{"Gene probability", &r._extendGeneMutation._geneProbability, 60}}); }}},
-        {"Add node mutations", {[&] { processSingleRates("ADNM", {{"Node probability", &r._addNodeMutation._nodeProbability, 61}}); }}},
-        {"Trim gene mutations", {[&] { processSingleRates("TRGM", {{"Gene probability", &r._trimGeneMutation._geneProbability, 62}}); }}},
-        {"Delete node mutations", {[&] { processSingleRates("DLNM", {{"Node probability", &r._deleteNodeMutation._nodeProbability, 63}}); }}},
-        {"Add gene mutations", {[&] { processSingleRates("ADGM", {{"Gene probability", &r._addGeneMutation._geneProbability, 64}}); }}},
-        {"Duplicate gene mutations", {[&] { processSingleRates("DPGM", {{"Gene probability", &r._duplicateGeneMutation._geneProbability, 65}}); }}},
-        {"Delete gene mutations", {[&] { processSingleRates("DLGM", {{"Gene probability", &r._deleteGeneMutation._geneProbability, 66}}); }}},
-        {"Swap gene mutations", {[&] { processSingleRates("SWGM", {{"Gene probability", &r._swapGeneMutation._geneProbability, 67}}); }}},
-        {"Copy node section mutations",
-         {[&] { processSingleRates("CNSM", {{"Gene probability", &r._copyNodeSectionMutation._geneProbability, 68}}); }}},
-        {"Move node section mutations",
-         {[&] { processSingleRates("MNSM", {{"Gene probability", &r._moveNodeSectionMutation._geneProbability, 69}}); }}},
-        {"Roll out gene mutations", {[&] { processSingleRates("ROGM", {{"Gene probability", &r._rollOutGeneMutation._geneProbability, 70}}); }}},
-        {"Compact gene mutations", {[&] { processSingleRates("CPGM", {{"Gene probability", &r._compactGeneMutation._geneProbability, 71}}); }}},
+        {"Void mutations", {[&] {
+             processSingleRates("VM", {{"Node probability", &r._voidMutation._nodeProbability, 59}});
+         }}},
+        {"Extend gene mutations", {[&] {
+             processSingleRates("EXGM", {{"Gene probability", &r._extendGeneMutation._geneProbability, 60}});
+         }}},
+        {"Add node mutations", {[&] {
+             processSingleRates("ADNM", {{"Node probability", &r._addNodeMutation._nodeProbability, 61}});
+         }}},
+        {"Trim gene mutations", {[&] {
+             processSingleRates("TRGM", {{"Gene probability", &r._trimGeneMutation._geneProbability, 62}});
+         }}},
+        {"Delete node mutations", {[&] {
+             processSingleRates("DLNM", {{"Node probability", &r._deleteNodeMutation._nodeProbability, 63}});
+         }}},
+        {"Add gene mutations", {[&] {
+             processSingleRates("ADGM", {{"Gene probability", &r._addGeneMutation._geneProbability, 64}});
+         }}},
+        {"Duplicate gene mutations", {[&] {
+             processSingleRates("DPGM", {{"Gene probability", &r._duplicateGeneMutation._geneProbability, 65}});
+         }}},
+        {"Delete gene mutations", {[&] {
+             processSingleRates("DLGM", {{"Gene probability", &r._deleteGeneMutation._geneProbability, 66}});
+         }}},
+        {"Swap gene mutations", {[&] {
+             processSingleRates("SWGM", {{"Gene probability", &r._swapGeneMutation._geneProbability, 67}});
+         }}},
+        {"Copy node section mutations", {[&] {
+             processSingleRates("CNSM", {{"Gene probability", &r._copyNodeSectionMutation._geneProbability, 68}});
+         }}},
+        {"Move node section mutations", {[&] {
+             processSingleRates("MNSM", {{"Gene probability", &r._moveNodeSectionMutation._geneProbability, 69}});
+         }}},
+        {"Roll out gene mutations", {[&] {
+             processSingleRates("ROGM", {{"Gene probability", &r._rollOutGeneMutation._geneProbability, 70}});
+         }}},
+        {"Compact gene mutations", {[&] {
+             processSingleRates("CPGM", {{"Gene probability", &r._compactGeneMutation._geneProbability, 71}});
+         }}},
         {"Constructor mutations",
          {[&] { processConstructorMutation("Mutation rate 1", "COM1", r._constructorMutation1); },
           [&] { processConstructorMutation("Mutation rate 2", "COM2", r._constructorMutation2); }}},

@@ -45,8 +45,7 @@ void MutationRatesDialog::processConnectionMutation(std::string const& title, st
     processSection(
         title,
         id,
-        {{"Node probability", &rates._nodeProbability, 1, ProbabilityFormat, 43},
-         {"Value change sigma", &rates._valueChangeSigma, 1, SigmaFormat, 44}});
+        {{"Node probability", &rates._nodeProbability, 1, ProbabilityFormat, 43}, {"Value change sigma", &rates._valueChangeSigma, 1, SigmaFormat, 44}});
 }
 
 void MutationRatesDialog::processNeuronMutation(std::string const& title, std::string const& id, NeuronMutationDesc& rates)

@@ -53,7 +53,8 @@ void NewPasswordDialog::onNewPassword()
 {
     auto& network = NetworkService::get();
     if (!network.setNewPassword(_userName, _newPassword, _confirmationCode)) {
-        GenericMessageDialog::get().information("Error", "An error occurred on the server. Your entered code may be incorrect.\nPlease try to reset the password again.");
+        GenericMessageDialog::get().information(
+            "Error", "An error occurred on the server. Your entered code may be incorrect.\nPlease try to reset the password again.");
         return;
     }
     int errorCode = 0;

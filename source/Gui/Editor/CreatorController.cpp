@@ -5,9 +5,9 @@
 #include "Base/GlobalSettings.h"
 #include "Base/Math.h"
 #include "Data/DescriptionServices/DescEditService.h"
+#include "EditorState.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/Viewport.h"
-#include "EditorState.h"
 #include "SimulationInteractionController.h"
 
 namespace
@@ -16,9 +16,15 @@ namespace
     float constexpr StrokeMinDistance = 0.5f;
     float constexpr StrokeConnectionDistance = 1.5f;
 
-    bool isPointTool(int tool) { return tool == EditTool_Line || tool == EditTool_Curve || tool == EditTool_Polygon; }
+    bool isPointTool(int tool)
+    {
+        return tool == EditTool_Line || tool == EditTool_Curve || tool == EditTool_Polygon;
+    }
 
-    bool isConnectedMaterial(int material) { return material == CreationMaterial_Solid || material == CreationMaterial_FreeCell; }
+    bool isConnectedMaterial(int material)
+    {
+        return material == CreationMaterial_Solid || material == CreationMaterial_FreeCell;
+    }
 
     size_t countEntities(ContentDesc const& content, int material)
     {
@@ -30,7 +36,10 @@ namespace
         return SimulationInteractionController::get().isEditMode() ? EditorState::get().getTool() : EditTool_Select;
     }
 
-    RealVector2D toWorld(RealVector2D const& viewPos) { return Viewport::get().mapViewToWorldPosition(viewPos); }
+    RealVector2D toWorld(RealVector2D const& viewPos)
+    {
+        return Viewport::get().mapViewToWorldPosition(viewPos);
+    }
 }
 
 CreatorController& CreatorController::get()

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "Base/Vector2D.h"
+#include "CreatorParameters.h"
 #include "Data/Description/ContentDesc.h"
 #include "Data/DescriptionServices/DescCreationService.h"
 #include "Data/DescriptionServices/OccupancyMap.h"
-#include "Gui/Core/MainLoopEntity.h"
-#include "CreatorParameters.h"
 #include "EditInteractionController.h"
+#include "Gui/Core/MainLoopEntity.h"
 
 // The eight creation tools: a click places a single object, a rectangle, a hexagon or a disc; the line, Bezier
 // curve and polygon tools collect points until they are finished; the freehand pencil stamps dots along the

@@ -3,10 +3,10 @@
 
 #include <imgui.h>
 
-#include "Gui/Core/GuiStyleService.h"
-#include "Gui/Core/Viewport.h"
 #include "CreatorController.h"
 #include "EditorState.h"
+#include "Gui/Core/GuiStyleService.h"
+#include "Gui/Core/Viewport.h"
 #include "SimulationInteractionController.h"
 
 namespace
@@ -14,12 +14,27 @@ namespace
     // Above this many entities a preview shows only the shape's bounding rectangle.
     size_t constexpr MaxPreviewDots = 10000;
 
-    ImColor lineColor() { return ImColor::HSV(0.54f, 0.3f, 1.0f, 0.9f); }
-    ImColor faintLineColor() { return ImColor::HSV(0.54f, 0.3f, 1.0f, 0.4f); }
-    ImColor pointColor() { return ImColor::HSV(0.54f, 0.0f, 1.0f, 1.0f); }
-    ImColor cursorColor() { return ImColor::HSV(0.54f, 0.3f, 1.0f, 0.6f); }
+    ImColor lineColor()
+    {
+        return ImColor::HSV(0.54f, 0.3f, 1.0f, 0.9f);
+    }
+    ImColor faintLineColor()
+    {
+        return ImColor::HSV(0.54f, 0.3f, 1.0f, 0.4f);
+    }
+    ImColor pointColor()
+    {
+        return ImColor::HSV(0.54f, 0.0f, 1.0f, 1.0f);
+    }
+    ImColor cursorColor()
+    {
+        return ImColor::HSV(0.54f, 0.3f, 1.0f, 0.6f);
+    }
 
-    float scale(float value) { return GuiStyleService::get().scale(value); }
+    float scale(float value)
+    {
+        return GuiStyleService::get().scale(value);
+    }
 
     ImVec2 toView(RealVector2D const& worldPos)
     {

@@ -5,8 +5,14 @@
 
 namespace
 {
-    float atLeast(float value, float lowerBound) { return std::isnan(value) ? lowerBound : std::max(value, lowerBound); }
-    float clamped(float value, float lowerBound, float upperBound) { return std::isnan(value) ? lowerBound : std::clamp(value, lowerBound, upperBound); }
+    float atLeast(float value, float lowerBound)
+    {
+        return std::isnan(value) ? lowerBound : std::max(value, lowerBound);
+    }
+    float clamped(float value, float lowerBound, float upperBound)
+    {
+        return std::isnan(value) ? lowerBound : std::clamp(value, lowerBound, upperBound);
+    }
 }
 
 void CreatorParameters::validate()

@@ -2,11 +2,11 @@
 
 #include <imgui.h>
 
+#include "CreatorController.h"
+#include "EditorState.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Widgets/HelpTextTable.h"
 #include "Gui/Widgets/KivoGui.h"
-#include "CreatorController.h"
-#include "EditorState.h"
 
 namespace
 {
@@ -85,7 +85,8 @@ void CreatorToolOptions::processMaterialSection(CreatorParameters& parameters)
         {.name = "Energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = std::string("Energy of each created object or energy particle.")},
         parameters.energy);
     if (parameters.material == 1) {
-        KivoGui::SliderFloat({.name = "Glow", .min = 0, .max = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(16)}, &parameters.glow);
+        KivoGui::SliderFloat(
+            {.name = "Glow", .min = 0, .max = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(16)}, &parameters.glow);
     }
     if (parameters.material == 0 || parameters.material == 2) {
         KivoGui::SliderFloat(

@@ -3,19 +3,19 @@
 #include <imgui.h>
 
 #include "Base/GlobalSettings.h"
+#include "CreatorController.h"
 #include "Data/DescriptionServices/DescEditService.h"
+#include "EditorState.h"
+#include "EditorWidget.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "ForceController.h"
 #include "Gui/Core/MainLoopEntityRegistry.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/SteadyClock.h"
 #include "Gui/Core/Viewport.h"
-#include "CreatorController.h"
-#include "ForceController.h"
+#include "MultiplierWidget.h"
 #include "ScissorsController.h"
 #include "SelectionController.h"
-#include "EditorState.h"
-#include "EditorWidget.h"
-#include "MultiplierWidget.h"
 #include "SelectionWidget.h"
 
 namespace
@@ -27,9 +27,15 @@ namespace
     auto constexpr ApplyToNetworksKey = "editors.apply to networks";
     auto constexpr GlueOnContactKey = "editors.glue on contact";
 
-    void showMessage(char const* text) { NotificationOverlay::get().showMessage(text, false); }
+    void showMessage(char const* text)
+    {
+        NotificationOverlay::get().showMessage(text, false);
+    }
 
-    bool networks() { return EditorState::get().isApplyToNetworks(); }
+    bool networks()
+    {
+        return EditorState::get().isApplyToNetworks();
+    }
 }
 
 EditorController& EditorController::get()

@@ -4,7 +4,10 @@
 
 namespace
 {
-    RealVector2D toRealVector(float2 const& value) { return {value.x, value.y}; }
+    RealVector2D toRealVector(float2 const& value)
+    {
+        return {value.x, value.y};
+    }
 }
 
 EditorState& EditorState::get()

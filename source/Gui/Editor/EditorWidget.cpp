@@ -6,17 +6,17 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include "CreatorController.h"
+#include "CreatorToolOptions.h"
+#include "EditToolTable.h"
+#include "EditorController.h"
+#include "EditorState.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Dialogs/Utility/ImageToPatternDialog.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "Gui/Windows/SimulationView.h"
-#include "CreatorController.h"
-#include "CreatorToolOptions.h"
-#include "EditToolTable.h"
-#include "EditorController.h"
-#include "EditorState.h"
 #include "ScissorsController.h"
 #include "SimulationInteractionController.h"
 
@@ -34,7 +34,10 @@ namespace
         "temporarily.";
     auto constexpr GlueOnContactText = "Glue on contact\n\nIf enabled, moved or rotated objects connect to the objects they touch.";
 
-    float scale(float value) { return GuiStyleService::get().scale(value); }
+    float scale(float value)
+    {
+        return GuiStyleService::get().scale(value);
+    }
 
     using ToolbarButton = KivoGuiToolbar::ToolbarButtonParameters;
 }
@@ -89,10 +92,9 @@ std::vector<KivoGuiToolbar::ToolbarElement> EditorWidget::createDockElements(boo
     for (auto const& group : getEditToolTable()) {
         for (auto const& entry : group) {
             ToolbarButton button{
-                .text = entry.iconGlyph,
-                .description = entry.label,
-                .selected = state.getTool() == entry.toolId,
-                .onClick = defer([toolId = entry.toolId] { EditorState::get().setTool(toolId); })};
+                .text = entry.iconGlyph, .description = entry.label, .selected = state.getTool() == entry.toolId, .onClick = defer([toolId = entry.toolId] {
+                                                                                                                      EditorState::get().setTool(toolId);
+                                                                                                                  })};
             if (entry.toolId == EditTool_Force) {
                 button.disabled = !running;
                 button.tooltip = "Apply forces (available while the simulation is running)";
@@ -112,10 +114,9 @@ std::vector<KivoGuiToolbar::ToolbarElement> EditorWidget::createDockElements(boo
         .selected = mcpWindowOn,
         .onClick = defer([mcpWindowOn] { NeighbourAreas::get().setMcpWindowOn(!mcpWindowOn); })});
     result.emplace_back(ToolbarButton{
-        .text = "R",
-        .description = "Pattern from image",
-        .tooltip = std::string("Create a pattern from an image"),
-        .onClick = defer([] { ImageToPatternDialog::get().show(); })});
+        .text = "R", .description = "Pattern from image", .tooltip = std::string("Create a pattern from an image"), .onClick = defer([] {
+                                                                                                                        ImageToPatternDialog::get().show();
+                                                                                                                    })});
     result.emplace_back(ToolbarButton{
         .text = PasteIcon,
         .description = "Paste",

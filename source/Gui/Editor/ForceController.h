@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Gui/Core/MainLoopEntity.h"
 #include "EditInteractionController.h"
+#include "Gui/Core/MainLoopEntity.h"
 
 // The force tool: while the simulation runs, each movement with the left button held pushes the objects and
 // energy particles near the moved segment in its direction. The push is queued for the engine worker, so

@@ -5,12 +5,12 @@
 #include <imgui.h>
 
 #include "Base/GlobalSettings.h"
+#include "EditorState.h"
 #include "Engine/Interface/SelectionReplacement.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Widgets/KivoGui.h"
-#include "EditorState.h"
 
 namespace
 {
@@ -20,7 +20,10 @@ namespace
 
     std::vector<char const*> const ModeNames = {"Grid multiplier", "Random multiplier"};
 
-    float scale(float value) { return GuiStyleService::get().scale(value); }
+    float scale(float value)
+    {
+        return GuiStyleService::get().scale(value);
+    }
 
     void intField(char const* label, int& horizontal, int& vertical)
     {

@@ -6,10 +6,10 @@
 
 #include "Base/GlobalSettings.h"
 #include "Base/Math.h"
+#include "EditorState.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/Viewport.h"
-#include "EditorState.h"
 
 namespace
 {
@@ -18,9 +18,15 @@ namespace
     float constexpr MinCutLength = 0.0001f;
     auto constexpr ScissorsGlyph = "H";
 
-    float scale(float value) { return GuiStyleService::get().scale(value); }
+    float scale(float value)
+    {
+        return GuiStyleService::get().scale(value);
+    }
 
-    RealVector2D toWorld(RealVector2D const& viewPos) { return Viewport::get().mapViewToWorldPosition(viewPos); }
+    RealVector2D toWorld(RealVector2D const& viewPos)
+    {
+        return Viewport::get().mapViewToWorldPosition(viewPos);
+    }
 
     ImVec2 toView(RealVector2D const& worldPos)
     {
@@ -28,7 +34,10 @@ namespace
         return {viewPos.x, viewPos.y};
     }
 
-    float ageSeconds(int64_t now, int64_t time) { return static_cast<float>(static_cast<double>(now - time) / 1e9); }
+    float ageSeconds(int64_t now, int64_t time)
+    {
+        return static_cast<float>(static_cast<double>(now - time) / 1e9);
+    }
 }
 
 ScissorsController& ScissorsController::get()

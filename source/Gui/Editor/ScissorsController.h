@@ -4,9 +4,9 @@
 #include <deque>
 
 #include "Base/Vector2D.h"
+#include "EditInteractionController.h"
 #include "Gui/Core/MainLoopEntity.h"
 #include "Gui/Core/SteadyClock.h"
-#include "EditInteractionController.h"
 
 // The scissors tool: each mouse movement with the left button held cuts the connections crossing the moved
 // segment, optionally only those between selected objects, and leaves a trail that fades within 0.4 s.

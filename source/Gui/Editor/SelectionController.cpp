@@ -6,10 +6,10 @@
 #include <imgui.h>
 
 #include "Base/Math.h"
-#include "Engine/Interface/SimulationFacade.h"
-#include "Gui/Core/Viewport.h"
 #include "EditorController.h"
 #include "EditorState.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Gui/Core/Viewport.h"
 
 namespace
 {
@@ -18,7 +18,10 @@ namespace
     // The thrown velocity is the cursor's last movement per frame scaled down to a time step's motion.
     float constexpr ThrowDivisor = 10.0f;
 
-    RealVector2D toWorld(RealVector2D const& viewPos) { return Viewport::get().mapViewToWorldPosition(viewPos); }
+    RealVector2D toWorld(RealVector2D const& viewPos)
+    {
+        return Viewport::get().mapViewToWorldPosition(viewPos);
+    }
 
     RealVector2D centerOfFreshSummary()
     {

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "Base/Vector2D.h"
-#include "Gui/Core/MainLoopEntity.h"
 #include "EditInteractionController.h"
+#include "Gui/Core/MainLoopEntity.h"
 
 // The select-and-move tool. The left button selects what lies under the cursor (CTRL toggles) and drags the
 // selection: step by step while paused; while running the selection is held detached at its offset from the

@@ -7,12 +7,12 @@
 
 #include "Base/Math.h"
 #include "Base/StringHelper.h"
+#include "EditorController.h"
+#include "EditorState.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "Gui/Windows/SimulationView.h"
-#include "EditorController.h"
-#include "EditorState.h"
 #include "SimulationInteractionController.h"
 
 namespace
@@ -24,12 +24,18 @@ namespace
     float constexpr DegreesPerRadian = 57.295776f;
     float constexpr MinRotation = 0.0001f;
     auto constexpr SummarySeparator = "  \xc2\xb7  ";  // middle dot
-    auto constexpr CopyIcon = "\xef\x83\x85";        // U+F0C5
-    auto constexpr DeleteIcon = "\xef\x87\xb8";      // U+F1F8
+    auto constexpr CopyIcon = "\xef\x83\x85";          // U+F0C5
+    auto constexpr DeleteIcon = "\xef\x87\xb8";        // U+F1F8
 
-    float scale(float value) { return GuiStyleService::get().scale(value); }
+    float scale(float value)
+    {
+        return GuiStyleService::get().scale(value);
+    }
 
-    ImVec2 toImVec(RealVector2D const& value) { return {value.x, value.y}; }
+    ImVec2 toImVec(RealVector2D const& value)
+    {
+        return {value.x, value.y};
+    }
 
     std::string countText(uint32_t count, char const* singular, char const* plural)
     {
@@ -48,8 +54,8 @@ SelectionWidget& SelectionWidget::get()
 void SelectionWidget::process()
 {
     auto const& state = EditorState::get();
-    auto shown = SimulationInteractionController::get().isEditMode() && SimulationView::get().isRenderSimulation()
-        && state.getTool() == EditTool_Select && !state.isSelectionEmpty();
+    auto shown = SimulationInteractionController::get().isEditMode() && SimulationView::get().isRenderSimulation() && state.getTool() == EditTool_Select
+        && !state.isSelectionEmpty();
     if (!shown) {
         _handleDragging = false;
         return;
@@ -109,10 +115,8 @@ void SelectionWidget::processSelectionFrame(ViewBounds const& bounds) const
     auto* drawList = ImGui::GetBackgroundDrawList();
     drawList->AddRect(toImVec(bounds.topLeft), toImVec(bounds.bottomRight), colors.selectionFrameColor, 0, 0, scale(1));
     auto half = scale(7) / 2;
-    for (auto corner : {bounds.topLeft,
-                        RealVector2D{bounds.bottomRight.x, bounds.topLeft.y},
-                        RealVector2D{bounds.topLeft.x, bounds.bottomRight.y},
-                        bounds.bottomRight}) {
+    for (auto corner :
+         {bounds.topLeft, RealVector2D{bounds.bottomRight.x, bounds.topLeft.y}, RealVector2D{bounds.topLeft.x, bounds.bottomRight.y}, bounds.bottomRight}) {
         ImVec2 min{corner.x - half, corner.y - half};
         ImVec2 max{corner.x + half, corner.y + half};
         drawList->AddRectFilled(min, max, colors.selectionHandleFillColor);
@@ -134,9 +138,8 @@ void SelectionWidget::processRotationHandle(ViewBounds const& bounds)
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, {1, 1});
-    auto flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar
-        | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing
-        | ImGuiWindowFlags_NoNav;
+    auto flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse
+        | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
     auto hovered = false;
     auto active = false;
     if (ImGui::Begin("##selectionRotationHandle", nullptr, flags)) {
@@ -152,11 +155,7 @@ void SelectionWidget::processRotationHandle(ViewBounds const& bounds)
 
     drawList->AddCircleFilled(handleCenter, scale(HandleRadius), colors.selectionHandleFillColor);
     drawList->AddCircle(
-        handleCenter,
-        scale(HandleRadius),
-        hovered || active ? colors.selectionHandleActiveBorderColor : colors.selectionHandleBorderColor,
-        0,
-        scale(1.5f));
+        handleCenter, scale(HandleRadius), hovered || active ? colors.selectionHandleActiveBorderColor : colors.selectionHandleBorderColor, 0, scale(1.5f));
 
     if (!active) {
         _handleDragging = false;
@@ -204,10 +203,9 @@ void SelectionWidget::processActionBar(ViewBounds const& bounds)
         KivoGuiToolbar::ToolbarElement::makeSeparator(),
         ToolbarButton{.text = "Z", .description = "Make uniform velocities", .onClick = defer([] { EditorController::get().onUniformVelocities(); })},
         ToolbarButton{
-            .text = "a",
-            .description = "Release stresses",
-            .disabled = state.isObjectSelectionEmpty(),
-            .onClick = defer([] { EditorController::get().onReleaseStresses(); })},
+            .text = "a", .description = "Release stresses", .disabled = state.isObjectSelectionEmpty(), .onClick = defer([] {
+                                                                                                            EditorController::get().onReleaseStresses();
+                                                                                                        })},
         ToolbarButton{
             .text = "V",
             .description = "Glue selection: connects neighboring objects within the selection",
@@ -217,11 +215,9 @@ void SelectionWidget::processActionBar(ViewBounds const& bounds)
         ToolbarButton{.text = "b", .description = "Multiply", .onClick = openPopup("##hudMultiply")},
         KivoGuiToolbar::ToolbarElement::makeSeparator(),
         ToolbarButton{.text = CopyIcon, .description = "Copy (CTRL+C)", .onClick = defer([] { EditorController::get().onCopy(); })},
-        ToolbarButton{
-            .text = DeleteIcon,
-            .description = "Delete (DEL)",
-            .disabled = !controller.isDeleteAvailable(),
-            .onClick = defer([] { EditorController::get().onDelete(); })},
+        ToolbarButton{.text = DeleteIcon, .description = "Delete (DEL)", .disabled = !controller.isDeleteAvailable(), .onClick = defer([] {
+                                                                                                                          EditorController::get().onDelete();
+                                                                                                                      })},
         KivoGuiToolbar::ToolbarElement::makeSeparator(),
         ToolbarButton{.text = "c", .description = "Inspect", .onClick = openPopup("##hudInspect")},
         ToolbarButton{.text = "d", .description = "Transform: position, velocity and rotation", .onClick = openPopup("##hudMore")},
@@ -248,8 +244,8 @@ void SelectionWidget::processActionBar(ViewBounds const& bounds)
     ImGui::SetNextWindowPos({x, y});
     ImGui::SetNextWindowSize({width, height});
     KivoGui::PushFloatingPanelStyle(5);
-    auto flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar
-        | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+    auto flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse
+        | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
     auto visible = ImGui::Begin("##selectionActionBar", nullptr, flags);
     KivoGui::PopFloatingPanelStyle();
     if (visible) {

@@ -1,12 +1,12 @@
 #include <imgui.h>
 
 #include "Base/Math.h"
+#include "EditorController.h"
+#include "EditorState.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Widgets/KivoGui.h"
-#include "EditorController.h"
-#include "EditorState.h"
 #include "MultiplierWidget.h"
 #include "SelectionWidget.h"
 
@@ -14,9 +14,15 @@ namespace
 {
     float constexpr TransformTextWidth = 130.0f;
 
-    float scale(float value) { return GuiStyleService::get().scale(value); }
+    float scale(float value)
+    {
+        return GuiStyleService::get().scale(value);
+    }
 
-    bool isTrue(std::function<bool()> const& predicate) { return predicate && predicate(); }
+    bool isTrue(std::function<bool()> const& predicate)
+    {
+        return predicate && predicate();
+    }
 
     bool sameComparedCounts(SelectionShallowData const& a, SelectionShallowData const& b)
     {
@@ -142,7 +148,8 @@ void SelectionWidget::processTransformPopup()
 
     KivoGui::Group({.text = "Center rotation"});
     auto oldAngle = _transformAngle;
-    KivoGui::SliderInputFloat({.name = "Angle", .min = -180.0f, .max = 180.0f, .textWidth = TransformTextWidth, .inputWidth = 50, .format = "%.1f"}, _transformAngle);
+    KivoGui::SliderInputFloat(
+        {.name = "Angle", .min = -180.0f, .max = 180.0f, .textWidth = TransformTextWidth, .inputWidth = 50, .format = "%.1f"}, _transformAngle);
     if (_transformAngle != oldAngle) {
         _pendingActions.emplace_back([delta = _transformAngle - oldAngle] { EditorController::get().rotateSelection(delta); });
     }

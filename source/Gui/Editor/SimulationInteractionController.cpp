@@ -5,14 +5,14 @@
 #include <imgui.h>
 
 #include "Base/GlobalSettings.h"
+#include "CreatorController.h"
+#include "EditorController.h"
+#include "EditorState.h"
+#include "ForceController.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "Gui/Windows/SimulationView.h"
-#include "EditorController.h"
-#include "EditorState.h"
-#include "CreatorController.h"
-#include "ForceController.h"
 #include "ScissorsController.h"
 #include "SelectionController.h"
 
@@ -26,11 +26,20 @@ namespace
     float constexpr WheelZoomExponent = 2.2f;
     auto constexpr EditIcon = "\xef\x81\x84";  // U+F044
 
-    float scale(float value) { return GuiStyleService::get().scale(value); }
+    float scale(float value)
+    {
+        return GuiStyleService::get().scale(value);
+    }
 
-    RealVector2D toReal(IntVector2D const& value) { return {static_cast<float>(value.x), static_cast<float>(value.y)}; }
+    RealVector2D toReal(IntVector2D const& value)
+    {
+        return {static_cast<float>(value.x), static_cast<float>(value.y)};
+    }
 
-    float zoomExponent(int64_t fromNs, int64_t toNs) { return static_cast<float>((toNs - fromNs) / 1'000'000) / ZoomIntervalMs; }
+    float zoomExponent(int64_t fromNs, int64_t toNs)
+    {
+        return static_cast<float>((toNs - fromNs) / 1'000'000) / ZoomIntervalMs;
+    }
 
     void drawCrosshair(ImDrawList* drawList, ImVec2 const& mouse)
     {
@@ -137,12 +146,7 @@ void SimulationInteractionController::processEditToggle()
         auto fontSize = scale(18);
         auto iconSize = font->CalcTextSizeA(fontSize, FLT_MAX, 0, EditIcon);
         auto iconColor = _mode.editMode ? colors.editToggleIconOnColor : (hovered ? colors.editToggleIconHoveredColor : colors.editToggleIconOffColor);
-        drawList->AddText(
-            font,
-            fontSize,
-            {std::round(center.x - iconSize.x / 2 + scale(2)), std::round(center.y - iconSize.y / 2)},
-            iconColor,
-            EditIcon);
+        drawList->AddText(font, fontSize, {std::round(center.x - iconSize.x / 2 + scale(2)), std::round(center.y - iconSize.y / 2)}, iconColor, EditIcon);
 
         if (hovered && _mode.editMode) {
             KivoGui::Tooltip({.text = "Leave edit mode (ALT+E)"});
@@ -180,8 +184,8 @@ void SimulationInteractionController::processMouseInput()
         // Without a position a zoom has no fixed point; gestures end at the last known position.
         _wheelZoom.reset();
     }
-    std::optional<IntVector2D> current =
-        mouseKnown ? std::optional<IntVector2D>(IntVector2D{static_cast<int>(io.MousePos.x), static_cast<int>(io.MousePos.y)}) : _prevMousePos;
+    std::optional<IntVector2D> current = mouseKnown ? std::optional<IntVector2D>(IntVector2D{static_cast<int>(io.MousePos.x), static_cast<int>(io.MousePos.y)})
+                                                    : _prevMousePos;
     if (!current) {
         _leftPress.reset();
         _rightPress.reset();

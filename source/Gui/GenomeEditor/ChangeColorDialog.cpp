@@ -1,6 +1,5 @@
 #include "ChangeColorDialog.h"
 
-
 #include <imgui.h>
 
 #include "Gui/Core/GuiStyleService.h"

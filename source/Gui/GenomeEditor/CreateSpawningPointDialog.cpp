@@ -109,8 +109,8 @@ void CreateSpawningPointDialog::onCreate()
     spawningPoint._autoTriggerInterval = _buildInterval;
     spawningPoint._restrictToColors = _colorFilter;
     spawningPoint._maxNumGenomes = _maxNumGenomes;
-    spawningPoint._genomes = {SpawningPointGenomeDesc{
-        ._genome = genome, ._lineageId = static_cast<int32_t>(NumberGenerator::get().createSequenceNumber()), ._generation = 0}};
+    spawningPoint._genomes = {
+        SpawningPointGenomeDesc{._genome = genome, ._lineageId = static_cast<int32_t>(NumberGenerator::get().createSequenceNumber()), ._generation = 0}};
 
     ContentDesc content;
     content._spawningPoints.push_back(spawningPoint);

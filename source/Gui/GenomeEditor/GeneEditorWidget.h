@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "Gui/GenomeViews/GenomeTabEditData.h"
 #include "GenomeTabLayoutData.h"
+#include "Gui/GenomeViews/GenomeTabEditData.h"
 
 // The inspector of a genome tab while a gene is edited: name, shape, connection distance, stiffness and the
 // homogeneous cell type of the selected gene, or a placeholder when no gene is selected.

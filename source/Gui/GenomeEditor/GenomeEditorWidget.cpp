@@ -129,8 +129,8 @@ void _GenomeEditorWidget::processStructure()
         _selectionChangedByTree = false;
         auto colors = getCustomizationColors();
 
-        auto flags = ImGuiTableFlags_Resizable | ImGuiTableFlags_Reorderable | ImGuiTableFlags_Hideable | ImGuiTableFlags_RowBg
-            | ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY;
+        auto flags = ImGuiTableFlags_Resizable | ImGuiTableFlags_Reorderable | ImGuiTableFlags_Hideable | ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV
+            | ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY;
         if (ImGui::BeginTable("Structure list", 5, flags, {-1, -1})) {
             ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_NoHide);
             ImGui::TableSetupColumn("Type");
@@ -255,8 +255,7 @@ void _GenomeEditorWidget::processNodeLeaf(
     ImGui::TableNextRow();
     ImGui::TableSetColumnIndex(0);
     auto flags = ImGuiTreeNodeFlags_Leaf | ImGuiTreeNodeFlags_NoTreePushOnOpen;
-    if (_editData->selectionKind == SelectionKind::Node && _editData->selectedGeneIndex == geneIndex
-        && _editData->getSelectedNodeIndex() == nodeIndex) {
+    if (_editData->selectionKind == SelectionKind::Node && _editData->selectedGeneIndex == geneIndex && _editData->getSelectedNodeIndex() == nodeIndex) {
         flags |= ImGuiTreeNodeFlags_Selected;
     }
     std::vector<GenomeIssue> nodeIssues;

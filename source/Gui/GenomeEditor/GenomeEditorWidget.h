@@ -8,8 +8,8 @@
 #include "Data/Parameters/ColorVector.h"
 #include "Gui/Dialogs/MutationRatesWidget.h"
 
-#include "Gui/GenomeViews/GenomeTabEditData.h"
 #include "GenomeTabLayoutData.h"
+#include "Gui/GenomeViews/GenomeTabEditData.h"
 
 // The left column of a genome tab: the genome's own fields, the tree of genes and nodes with their types,
 // references and issue markers, and the action bar that adds, removes and moves genes and nodes. Clicking a
@@ -28,8 +28,19 @@ private:
 
     float processHeaderData();
     void processStructure();
-    void processGeneNode(int geneIndex, GeneDesc const& gene, std::vector<GenomeIssue> const& issuesOfGene, bool scrollToSelection, ColorVector<FloatColorRGB> const& colors);
-    void processNodeLeaf(int geneIndex, int nodeIndex, GeneDesc const& gene, NodeDesc const& node, std::vector<GenomeIssue> const& issuesOfGene, ColorVector<FloatColorRGB> const& colors);
+    void processGeneNode(
+        int geneIndex,
+        GeneDesc const& gene,
+        std::vector<GenomeIssue> const& issuesOfGene,
+        bool scrollToSelection,
+        ColorVector<FloatColorRGB> const& colors);
+    void processNodeLeaf(
+        int geneIndex,
+        int nodeIndex,
+        GeneDesc const& gene,
+        NodeDesc const& node,
+        std::vector<GenomeIssue> const& issuesOfGene,
+        ColorVector<FloatColorRGB> const& colors);
 
     // Gene and node operations behind the action bar.
     void processActionBar();

@@ -142,8 +142,9 @@ void _GenomeEditorWidget::onRemoveGene()
     auto users = GenomeDescInfoService::get().getReferencingGenes(_editData->genome, geneIndex);
     if (!users.empty()) {
         showError(
-            std::string(users.size() == 1 ? "This gene could not be removed since it is still used by gene "
-                                          : "This gene could not be removed since it is still used by genes ")
+            std::string(
+                users.size() == 1 ? "This gene could not be removed since it is still used by gene "
+                                  : "This gene could not be removed since it is still used by genes ")
             + StringHelper::joinIntegers(users) + ".");
         return;
     }
@@ -152,9 +153,9 @@ void _GenomeEditorWidget::onRemoveGene()
         return;
     }
     GenericMessageDialog::get().yesNo(
-        "Delete root gene",
-        "Do you really want to delete the root gene? If you decide to do so, the following gene will become the new root gene.",
-        [this] { removeGeneIntern(); });
+        "Delete root gene", "Do you really want to delete the root gene? If you decide to do so, the following gene will become the new root gene.", [this] {
+            removeGeneIntern();
+        });
 }
 
 void _GenomeEditorWidget::removeGeneIntern()
@@ -266,9 +267,9 @@ void _GenomeEditorWidget::swapNodeSelections(int geneIndex1, int geneIndex2)
 void _GenomeEditorWidget::onFixAllIssues()
 {
     GenericMessageDialog::get().yesNo(
-        "Fix all warnings",
-        "Do you really want to apply the corrections that offspring would receive? Genes and nodes may be removed or voided.",
-        [this] { fixAllIssuesIntern(); });
+        "Fix all warnings", "Do you really want to apply the corrections that offspring would receive? Genes and nodes may be removed or voided.", [this] {
+            fixAllIssuesIntern();
+        });
 }
 
 void _GenomeEditorWidget::fixAllIssuesIntern()

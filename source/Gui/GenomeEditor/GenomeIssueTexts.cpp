@@ -172,8 +172,7 @@ GenomeIssueDescription getGenomeIssueDescription(GenomeIssue const& issue, Genom
     case GenomeIssueType_TooManyGenesWithSeparation: {
         auto constructed = constructedGeneText(issue, genome);
         result._cause = "Constructs gene " + constructed + " with separation in addition to " + genesText(issue._separationGeneIndices) + ".";
-        result._explanation =
-            "At most 2 different genes can be constructed with separation. They are counted in construction order starting at the root gene.";
+        result._explanation = "At most 2 different genes can be constructed with separation. They are counted in construction order starting at the root gene.";
         result._correction = "Separation is turned off, so gene " + constructed + " becomes part of the same creature.";
         break;
     }

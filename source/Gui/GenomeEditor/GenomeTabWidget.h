@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "Gui/GenomeViews/GenomeTabEditData.h"
 #include "Gui/GenomeViews/GeneGraphView.h"
+#include "Gui/GenomeViews/GenomeTabEditData.h"
 #include "Gui/GenomeViews/PreviewWidget.h"
 
 #include "GenomeTabLayoutCheck.h"
@@ -28,11 +28,8 @@ enum class GenomeView
 class _GenomeTabWidget
 {
 public:
-    static std::shared_ptr<_GenomeTabWidget> create(
-        GenomeWindowEditData const& windowEditData,
-        GenomeDesc const& genome,
-        GenomeTabLayoutData const& layout,
-        std::optional<int> const& colorKey);
+    static std::shared_ptr<_GenomeTabWidget>
+    create(GenomeWindowEditData const& windowEditData, GenomeDesc const& genome, GenomeTabLayoutData const& layout, std::optional<int> const& colorKey);
 
     // Corrected, with the shaped node angles of every gene derived.
     static GenomeDesc prepareGenome(GenomeDesc genome);

@@ -49,7 +49,8 @@ namespace
     std::string const ForwardBackwardTooltip =
         "Distributes the speed between the forward and the backward stroke. Since the faster stroke generates more thrust, this determines the "
         "direction of movement. At 0.5 both strokes cancel each other out.";
-    std::string const ChannelMaskTooltip = "Selects the channels that are overwritten with the stored values. The remaining channels are passed through unchanged.";
+    std::string const ChannelMaskTooltip =
+        "Selects the channels that are overwritten with the stored values. The remaining channels are passed through unchanged.";
 }
 
 void _NodeEditorWidget::processCellTypeProperties(float textWidth)
@@ -158,7 +159,12 @@ void _NodeEditorWidget::processSensor(SensorGenomeDesc& sensor, float textWidth)
         KivoGui::EndIndent();
     }
     KivoGui::SliderInt(
-        {.name = "Min range", .min = 0, .max = 512, .format = "%d", .textWidth = textWidth, .tooltip = "Objects that are closer than this distance are not detected."},
+        {.name = "Min range",
+         .min = 0,
+         .max = 512,
+         .format = "%d",
+         .textWidth = textWidth,
+         .tooltip = "Objects that are closer than this distance are not detected."},
         &sensor._minRange);
     KivoGui::SliderInt(
         {.name = "Max range",
@@ -178,11 +184,9 @@ void _NodeEditorWidget::processGenerator(GeneratorGenomeDesc& generator, float t
         {.name = "Additive", .textWidth = textWidth, .tooltip = "If enabled, the generated value is added to channel #0 instead of overwriting it."},
         &generator._additive);
     KivoGui::InputFloat(
-        {.name = "Min value", .step = 0.05f, .format = "%.2f", .textWidth = textWidth, .tooltip = "Lower level of the generated signal."},
-        generator._minValue);
+        {.name = "Min value", .step = 0.05f, .format = "%.2f", .textWidth = textWidth, .tooltip = "Lower level of the generated signal."}, generator._minValue);
     KivoGui::InputFloat(
-        {.name = "Max value", .step = 0.05f, .format = "%.2f", .textWidth = textWidth, .tooltip = "Upper level of the generated signal."},
-        generator._maxValue);
+        {.name = "Max value", .step = 0.05f, .format = "%.2f", .textWidth = textWidth, .tooltip = "Upper level of the generated signal."}, generator._maxValue);
     KivoGui::InputInt(
         {.name = "Time offset", .textWidth = textWidth, .tooltip = "Shifts the phase of the signal by this number of time steps."}, generator._timeOffset);
     modeCombo(generator, GeneratorModeNames, textWidth, "Shape of the generated signal.", createDefaultGeneratorMode);
@@ -311,9 +315,7 @@ void _NodeEditorWidget::processReconnector(ReconnectorGenomeDesc& reconnector, f
 void _NodeEditorWidget::processDetonator(DetonatorGenomeDesc& detonator, float textWidth)
 {
     KivoGui::InputInt(
-        {.name = "Countdown",
-         .textWidth = textWidth,
-         .tooltip = "Number of cycles until the explosion after the trigger. One cycle comprises 6 time steps."},
+        {.name = "Countdown", .textWidth = textWidth, .tooltip = "Number of cycles until the explosion after the trigger. One cycle comprises 6 time steps."},
         detonator._countdown);
 }
 

@@ -6,8 +6,8 @@
 #include "Data/Parameters/ColorVector.h"
 #include "Gui/GenomeViews/NeuralNetEditorWidget.h"
 
-#include "Gui/GenomeViews/GenomeTabEditData.h"
 #include "GenomeTabLayoutData.h"
+#include "Gui/GenomeViews/GenomeTabEditData.h"
 
 // The inspector of a genome tab while a node is edited: angle, restart flag, colour, cell type and constructor
 // of the selected node, the properties of its cell type and its neural network. In a homogeneous gene the cell

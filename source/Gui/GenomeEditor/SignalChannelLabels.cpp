@@ -55,8 +55,7 @@ std::vector<SignalChannelLabel> getCellFunctionChannelLabels(SignalChannelLabelS
     case CellType_Injector:
         return {{0, "trigger", ""}, {1, "", "success"}};
     case CellType_Muscle:
-        if (source._muscleMode == MuscleMode_AutoBending || source._muscleMode == MuscleMode_AngleBending
-            || source._muscleMode == MuscleMode_DirectMovement) {
+        if (source._muscleMode == MuscleMode_AutoBending || source._muscleMode == MuscleMode_AngleBending || source._muscleMode == MuscleMode_DirectMovement) {
             return {{0, "activation", ""}, {1, "angle", ""}};
         }
         return {{0, "activation", ""}};

@@ -113,8 +113,7 @@ void _CreaturePreviewWidget::processMouseNavigation()
         auto const& viewSize = _viewport.getViewSize();
         auto centerFor = [&](ImVec2 const& worldPosition) {
             auto zoom = _viewport.getZoom();
-            return ImVec2{
-                worldPosition.x - (mouse.x - viewPos.x - viewSize.x / 2) / zoom, worldPosition.y - (mouse.y - viewPos.y - viewSize.y / 2) / zoom};
+            return ImVec2{worldPosition.x - (mouse.x - viewPos.x - viewSize.x / 2) / zoom, worldPosition.y - (mouse.y - viewPos.y - viewSize.y / 2) / zoom};
         };
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Middle)) {
             _dragAnchor = _viewport.mapViewToWorldPosition(mouse);
@@ -193,7 +192,9 @@ void _CreaturePreviewWidget::processNeuralActivityEditor(bool& changed, ContentD
         return;
     }
     auto& styleService = GuiStyleService::get();
-    auto labelWidth = styleService.scaleInverse(std::max(ImGui::CalcTextSize(getSignalSliderLabel(7).c_str()).x, ImGui::CalcTextSize(getMemorySliderLabel(3).c_str()).x)) + 15;
+    auto labelWidth = styleService.scaleInverse(
+                          std::max(ImGui::CalcTextSize(getSignalSliderLabel(7).c_str()).x, ImGui::CalcTextSize(getMemorySliderLabel(3).c_str()).x))
+        + 15;
     auto showSliders = _tabEditData->detailSimulation && _selectedCellId.has_value();
     ImVec2 editorSize = showSliders ? ImVec2{scaled((labelWidth + 55) * 3 + 30), scaled(149.0f)} : ImVec2{scaled(250.0f), scaled(67.0f)};
 

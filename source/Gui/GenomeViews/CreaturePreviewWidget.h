@@ -22,7 +22,8 @@
 class _CreaturePreviewWidget
 {
 public:
-    static std::shared_ptr<_CreaturePreviewWidget> create(GenomeTabEditData const& tabEditData, std::vector<int> const& geneIndices, PreviewGenome const& previewGenome);
+    static std::shared_ptr<_CreaturePreviewWidget>
+    create(GenomeTabEditData const& tabEditData, std::vector<int> const& geneIndices, PreviewGenome const& previewGenome);
 
     // changed is shared by all sandboxes of a frame and set when the user edits neural activity in content.
     void process(bool& changed, ContentDesc& content, GenomeDesc const& genome, float height);

@@ -134,7 +134,9 @@ GeneGraphLayout GeneGraphLayoutService::calcLayout(GenomeDesc const& genome, std
         for (size_t k = 0; k < keys.size(); ++k) {
             auto gene = keys[k].second;
             row[k] = gene;
-            RealVector2D position{x0 + static_cast<float>(k) * (result.boxWidth + s(BoxSpacingX)), s(CanvasMargin) + static_cast<float>(level) * (result.boxHeight + s(RowSpacing))};
+            RealVector2D position{
+                x0 + static_cast<float>(k) * (result.boxWidth + s(BoxSpacingX)),
+                s(CanvasMargin) + static_cast<float>(level) * (result.boxHeight + s(RowSpacing))};
             result.positions[gene] = position;
             centerX[gene] = position.x + result.boxWidth / 2;
         }
@@ -146,7 +148,8 @@ GeneGraphLayout GeneGraphLayoutService::calcLayout(GenomeDesc const& genome, std
     return result;
 }
 
-std::vector<RealVector2D> GeneGraphLayoutService::calcEdgePath(GeneGraphLayout const& layout, GeneGraphEdge const& edge, RealVector2D const& origin, float contentScale)
+std::vector<RealVector2D>
+GeneGraphLayoutService::calcEdgePath(GeneGraphLayout const& layout, GeneGraphEdge const& edge, RealVector2D const& origin, float contentScale)
 {
     auto s = LoopRoom * contentScale;
     auto h = layout.boxHeight;

@@ -157,7 +157,8 @@ float _NeuralNetEditorWidget::calcFixedHeight(std::vector<CellFunctionModule> co
     auto rows = MAX_OBJECT_CONNECTIONS / columns;
     auto graphHeight = scaled(368.0f) + calcCardReserve(isNarrow(modules));
     auto frameHeight = ImGui::GetFrameHeight();
-    return static_cast<float>(rows) * frameHeight + static_cast<float>(rows - 1) * style.ItemSpacing.y + graphHeight + 2 * (frameHeight / 2 + style.ItemSpacing.y) + scaled(50.0f);
+    return static_cast<float>(rows) * frameHeight + static_cast<float>(rows - 1) * style.ItemSpacing.y + graphHeight
+        + 2 * (frameHeight / 2 + style.ItemSpacing.y) + scaled(50.0f);
 }
 
 float _NeuralNetEditorWidget::calcSliderRemoveButtonWidth() const
@@ -214,8 +215,7 @@ void _NeuralNetEditorWidget::processConnectionWeights(std::vector<float>& connec
         ImGui::SetCursorScreenPos({cellOrigin.x + labelWidth, cellOrigin.y});
         ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, scaled(8.0f));
         KivoGui::SliderFloat(
-            {.name = "", .min = -1.0f, .max = 1.0f, .format = "%.2f", .width = styleService.scaleInverse(sliderWidth), .textWidth = 0},
-            &connectionWeights[k]);
+            {.name = "", .min = -1.0f, .max = 1.0f, .format = "%.2f", .width = styleService.scaleInverse(sliderWidth), .textWidth = 0}, &connectionWeights[k]);
         ImGui::PopStyleVar();
         ImGui::SameLine();
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() - scaled(7.0f));

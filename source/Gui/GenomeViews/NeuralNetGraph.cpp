@@ -113,7 +113,8 @@ float _NeuralNetEditorWidget::calcGraphWidth(std::vector<CellFunctionModule> con
     return 2 * scaled(6.0f) + calcInputColumnWidth() + calcOutputColumnWidth() + calcModuleCardsWidth(modules) + scaled(30.0f);
 }
 
-NeuralNetGraphLayout _NeuralNetEditorWidget::calcGraphLayout(ImVec2 const& origin, float width, std::vector<CellFunctionModule> const& modules, float pitch) const
+NeuralNetGraphLayout
+_NeuralNetEditorWidget::calcGraphLayout(ImVec2 const& origin, float width, std::vector<CellFunctionModule> const& modules, float pitch) const
 {
     NeuralNetGraphLayout result;
     auto cardsWidth = calcModuleCardsWidth(modules);
@@ -273,7 +274,8 @@ void _NeuralNetEditorWidget::drawModuleCards(
             auto y = outputY(label.channel);
             drawList->AddLine({left + scaled(3.0f), y}, {layout.outputBandRight, y}, lineColor, scaled(1.0f));
 
-            auto markerColor = NeuralNetColors::withAlpha(label.channel == selection.outputIndex ? NeuralNetColors::LightOrange : NeuralNetColors::Orange, 0.95f);
+            auto markerColor = NeuralNetColors::withAlpha(
+                label.channel == selection.outputIndex ? NeuralNetColors::LightOrange : NeuralNetColors::Orange, 0.95f);
             auto cx = left + scaled(9.0f);
             auto triangle = [&](float flatX, float tipX) {
                 drawList->AddTriangleFilled({flatX, y - scaled(4.0f)}, {tipX, y}, {flatX, y + scaled(4.0f)}, markerColor);
@@ -302,7 +304,11 @@ void _NeuralNetEditorWidget::drawModuleCards(
     }
 }
 
-void _NeuralNetEditorWidget::drawWeightEdges(ImDrawList* drawList, NeuralNetGraphLayout const& layout, NeuralNetArrays const& arrays, SelectionData const& selection)
+void _NeuralNetEditorWidget::drawWeightEdges(
+    ImDrawList* drawList,
+    NeuralNetGraphLayout const& layout,
+    NeuralNetArrays const& arrays,
+    SelectionData const& selection)
 {
     for (auto const& edge : NeuralNetEditing::collectWeightEdges(arrays.weights, selection.inputIndex, selection.outputIndex)) {
         auto a = layout.inputNodes[edge.input];
@@ -365,7 +371,11 @@ void _NeuralNetEditorWidget::processInputNodes(
     ImGui::PopID();
 }
 
-void _NeuralNetEditorWidget::processOutputNodes(ImDrawList* drawList, NeuralNetGraphLayout const& layout, NeuralNetArrays const& arrays, SelectionData& selection)
+void _NeuralNetEditorWidget::processOutputNodes(
+    ImDrawList* drawList,
+    NeuralNetGraphLayout const& layout,
+    NeuralNetArrays const& arrays,
+    SelectionData& selection)
 {
     auto const& colors = GuiStyleService::get().colors();
     auto fontSize = _font->FontSize;

@@ -43,7 +43,8 @@ void _PreviewWidget::processToolbar()
         action = [this] { restart(); };
     }
     ImGui::SameLine();
-    KivoGui::SelectableButton({.text = GenomeViewIcons::SquareWave, .tooltip = "Shows the neural activity editor in the preview"}, tab.showNeuralActivityEditor);
+    KivoGui::SelectableButton(
+        {.text = GenomeViewIcons::SquareWave, .tooltip = "Shows the neural activity editor in the preview"}, tab.showNeuralActivityEditor);
     _windowEditData->showNeuralActivityEditor = tab.showNeuralActivityEditor;
     ImGui::SameLine();
     if (KivoGui::Button(GenomeViewIcons::Settings, 25)) {

@@ -18,7 +18,10 @@ namespace
     RealVector2D const OffsetFromEntity = {40.0f, 40.0f};
     constexpr float WindowSpacing = 40.0f;
 
-    float distance(RealVector2D const& a, RealVector2D const& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+    float distance(RealVector2D const& a, RealVector2D const& b)
+    {
+        return std::hypot(a.x - b.x, a.y - b.y);
+    }
 
     std::vector<EntityDesc> withoutEnergyParticlesBesideObjects(std::vector<EntityDesc> entities)
     {
@@ -139,7 +142,8 @@ bool InspectionController::openInspectionWindows(std::vector<EntityDesc> entitie
         pos.x = std::min(viewSize.x - MaxPosFromViewEnd.x, std::max(0.0f, pos.x)) + OffsetFromEntity.x;
         pos.y = std::min(viewSize.y - MaxPosFromViewEnd.y, std::max(0.0f, pos.y)) + OffsetFromEntity.y;
         for (auto overlaps = true; overlaps;) {
-            overlaps = std::any_of(occupiedPositions.begin(), occupiedPositions.end(), [&](auto const& occupied) { return distance(occupied, pos) < spacing / 2; });
+            overlaps = std::any_of(
+                occupiedPositions.begin(), occupiedPositions.end(), [&](auto const& occupied) { return distance(occupied, pos) < spacing / 2; });
             if (overlaps) {
                 pos += RealVector2D{spacing, spacing};
             }

@@ -13,8 +13,8 @@
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Editor/EditorState.h"
 #include "Gui/Widgets/FlowTableLayout.h"
-#include "Gui/Widgets/KivoGui.h"
 #include "Gui/Widgets/HelpTextTable.h"
+#include "Gui/Widgets/KivoGui.h"
 
 namespace
 {
@@ -28,7 +28,10 @@ namespace
     };
     SharedScrollOffset sharedScrollOffset;
 
-    float scaled(float value) { return GuiStyleService::get().scale(value); }
+    float scaled(float value)
+    {
+        return GuiStyleService::get().scale(value);
+    }
 
     // The validation service leaves the energies of solids, fluids and free cells alone; a negative energy
     // typed into the inspector would reach the engine unchecked.
@@ -227,11 +230,7 @@ void _InspectionWindow::processEnergyParticleWindow(EnergyDesc& energy)
                 KivoGui::InputFloat2(
                     {.name = "Velocity", .format = "%.3f", .textWidth = TextWidth, .tooltip = getTooltipText(3)}, energy._vel.x, energy._vel.y);
                 KivoGui::InputFloat(
-                    {.name = "Energy",
-                     .step = 1.0f,
-                     .format = "%.2f",
-                     .textWidth = TextWidth,
-                     .tooltip = "Energy of the particle. Cells can absorb it."},
+                    {.name = "Energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = "Energy of the particle. Cells can absorb it."},
                     energy._energy);
                 KivoGui::ComboColor({.name = "Customization color", .textWidth = TextWidth, .colors = _colors, .tooltip = getTooltipText(5)}, energy._color);
             }

@@ -44,15 +44,13 @@ namespace
 
     void processRatioSlider(std::string const& name, float& value, int helpTextId)
     {
-        KivoGui::SliderFloat(
-            {.name = name, .min = 0.0f, .max = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(helpTextId)}, &value);
+        KivoGui::SliderFloat({.name = name, .min = 0.0f, .max = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(helpTextId)}, &value);
     }
 }
 
 void _InspectionWindow::processDepot(DepotDesc& depot)
 {
-    KivoGui::InputFloat(
-        {.name = "Storage limit", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(88)}, depot._storageLimit);
+    KivoGui::InputFloat({.name = "Storage limit", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(88)}, depot._storageLimit);
     KivoGui::InputFloat(
         {.name = "Stored usable energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(89)}, depot._storedUsableEnergy);
 }
@@ -144,8 +142,7 @@ void _InspectionWindow::processDigestor(DigestorDesc& digestor)
     // the window write the cell in every frame.
     auto conversion = 1.0f - digestor._rawEnergyConductivity;
     if (KivoGui::SliderFloat(
-            {.name = "Energy conversion", .min = 0.0f, .max = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(124)},
-            &conversion)) {
+            {.name = "Energy conversion", .min = 0.0f, .max = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(124)}, &conversion)) {
         digestor._rawEnergyConductivity = 1.0f - conversion;
     }
 }

@@ -73,8 +73,7 @@ void _InspectionWindow::processCell(ObjectEntityDesc& entity, std::optional<Geno
 
 void _InspectionWindow::processCellProperties(CellDesc& cell)
 {
-    KivoGui::InputFloat(
-        {.name = "Usable energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(19)}, cell._usableEnergy);
+    KivoGui::InputFloat({.name = "Usable energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(19)}, cell._usableEnergy);
     KivoGui::InputFloat({.name = "Raw energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(20)}, cell._rawEnergy);
     KivoGui::InputOptionalFloat(
         {.name = "Front angle", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(21)}, cell._frontAngle);

@@ -35,8 +35,7 @@ namespace
 void _InspectionWindow::processConstructorPart(ConstructorDesc& constructor, std::optional<GenomeDesc> const& genome)
 {
     if (KivoGui::BeginTreeNode({.text = "Constructor", .rank = 1, .defaultOpen = false})) {
-        KivoGui::InputOptionalInt(
-            {.name = "Auto trigger interval", .textWidth = TextWidth, .tooltip = getTooltipText(80)}, constructor._autoTriggerInterval);
+        KivoGui::InputOptionalInt({.name = "Auto trigger interval", .textWidth = TextWidth, .tooltip = getTooltipText(80)}, constructor._autoTriggerInterval);
         KivoGui::InputFloat(
             {.name = "Construction angle", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(81)},
             constructor._constructionAngle);
@@ -47,8 +46,7 @@ void _InspectionWindow::processConstructorPart(ConstructorDesc& constructor, std
             constructor._provideEnergy = static_cast<ProvideEnergy>(provideEnergy);
         }
         KivoGui::InputFloat(
-            {.name = "Reserved energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(83)},
-            constructor._reservedEnergy);
+            {.name = "Reserved energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(83)}, constructor._reservedEnergy);
         KivoGui::Checkbox({.name = "Separation", .textWidth = TextWidth, .tooltip = getTooltipText(84)}, &constructor._separation);
         auto branchOption = std::clamp(constructor._numBranches - 1, 0, MaxBranches - 1);
         KivoGui::Switcher(
@@ -59,8 +57,7 @@ void _InspectionWindow::processConstructorPart(ConstructorDesc& constructor, std
              .tooltip = getTooltipText(85)},
             &branchOption);
         constructor._numBranches = branchOption + 1;
-        KivoGui::InputInt(
-            {.name = "Concatenations", .textWidth = TextWidth, .infinity = true, .tooltip = getTooltipText(86)}, constructor._numConcatenations);
+        KivoGui::InputInt({.name = "Concatenations", .textWidth = TextWidth, .infinity = true, .tooltip = getTooltipText(86)}, constructor._numConcatenations);
         processGeneIndex(genome, constructor._geneIndex, 87);
     }
     KivoGui::EndTreeNode();

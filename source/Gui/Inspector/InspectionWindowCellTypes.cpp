@@ -107,10 +107,8 @@ void _InspectionWindow::processSensor(SensorDesc& sensor)
 void _InspectionWindow::processGenerator(GeneratorDesc& generator)
 {
     KivoGui::Checkbox({.name = "Additive", .textWidth = TextWidth, .tooltip = getTooltipText(101)}, &generator._additive);
-    KivoGui::InputFloat(
-        {.name = "Min value", .step = 0.05f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(102)}, generator._minValue);
-    KivoGui::InputFloat(
-        {.name = "Max value", .step = 0.05f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(103)}, generator._maxValue);
+    KivoGui::InputFloat({.name = "Min value", .step = 0.05f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(102)}, generator._minValue);
+    KivoGui::InputFloat({.name = "Max value", .step = 0.05f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(103)}, generator._maxValue);
     KivoGui::InputInt({.name = "Time offset", .textWidth = TextWidth, .tooltip = getTooltipText(104)}, generator._timeOffset);
     auto mode = generator.getMode();
     if (InspectionRows::pickOtherItem(
@@ -158,8 +156,7 @@ void _InspectionWindow::processMemory(MemoryDesc& memory)
     memory._channelBitMask = channelBitMask;
 
     if (KivoGui::ParameterButton({.buttonText = "Edit", .name = "Signal buffer", .textWidth = TextWidth, .tooltip = getTooltipText(130)})) {
-        SignalsBufferDialog::get().open(
-            memory._signalEntries, [this](std::vector<SignalEntryDesc> const& entries) { _pendingSignalEntries = entries; });
+        SignalsBufferDialog::get().open(memory._signalEntries, [this](std::vector<SignalEntryDesc> const& entries) { _pendingSignalEntries = entries; });
     }
 }
 

@@ -22,13 +22,7 @@ void _InspectionWindow::processNeuralNetwork(ObjectDesc& object)
             .velocity = Math::length(object._vel)};
         auto& network = cell._neuralNetwork;
         _neuralNetEditorWidget->process(
-            network._weights,
-            network._biases,
-            network._activationFunctions,
-            network._connectionWeights,
-            getSignalChannelLabelsOfCell(cell),
-            liveData,
-            true);
+            network._weights, network._biases, network._activationFunctions, network._connectionWeights, getSignalChannelLabelsOfCell(cell), liveData, true);
     }
     KivoGui::EndTreeNode();
     if (detachClicked) {

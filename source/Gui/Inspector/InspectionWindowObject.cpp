@@ -1,8 +1,8 @@
 #include <cstdio>
 
 #include "Data/Description/DisplayNames.h"
-#include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Controllers/NeighbourAreas.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Widgets/HelpTextTable.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "InspectionRows.h"
@@ -19,7 +19,10 @@ namespace
         return buffer;
     }
 
-    std::string yesNo(bool value) { return value ? "Yes" : "No"; }
+    std::string yesNo(bool value)
+    {
+        return value ? "Yes" : "No";
+    }
 
     ObjectTypeDesc createObjectType(int objectType)
     {
@@ -67,8 +70,7 @@ void _InspectionWindow::processObjectType(ObjectEntityDesc& entity)
 {
     auto objectType = entity._object.getObjectType();
     if (!InspectionRows::pickOtherItem(
-            {.name = "Object type", .textWidth = TextWidth, .values = InspectionRows::toItems(ObjectTypeNames), .tooltip = getTooltipText(8)},
-            objectType)) {
+            {.name = "Object type", .textWidth = TextWidth, .values = InspectionRows::toItems(ObjectTypeNames), .tooltip = getTooltipText(8)}, objectType)) {
         return;
     }
     // The engine keeps a cell only together with its creature.
@@ -91,8 +93,7 @@ void _InspectionWindow::processConnections(ObjectDesc& object)
                 processReadOnlyId("Connected id", connection._objectId, 9);
                 auto distance = connection._distance;
                 KivoGui::InputFloat(
-                    {.name = "Distance", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(10), .disabled = true},
-                    distance);
+                    {.name = "Distance", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(10), .disabled = true}, distance);
                 auto angle = connection._angleFromPrevious;
                 KivoGui::InputFloat(
                     {.name = "Ref angle", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(11), .disabled = true}, angle);
@@ -135,8 +136,7 @@ void _InspectionWindow::processFreeCell(ObjectEntityDesc& entity)
     auto& freeCell = entity._object.getFreeCellRef();
     if (KivoGui::BeginTreeNode({.text = "Free cell", .rank = 2, .defaultOpen = false})) {
         if (KivoGui::BeginTreeNode({.text = "Properties##Free cell", .rank = 1})) {
-            KivoGui::InputFloat(
-                {.name = "Energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(17)}, freeCell._energy);
+            KivoGui::InputFloat({.name = "Energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(17)}, freeCell._energy);
             KivoGui::InputInt({.name = "Age", .textWidth = TextWidth, .tooltip = getTooltipText(18)}, freeCell._age);
         }
         KivoGui::EndTreeNode();

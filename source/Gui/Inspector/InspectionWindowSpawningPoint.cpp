@@ -41,8 +41,7 @@ namespace
 void _InspectionWindow::processSpawningPointAppearance(SpawningPointDesc& spawningPoint)
 {
     if (KivoGui::BeginTreeNode({.text = "Appearance", .rank = 1})) {
-        KivoGui::InputFloat(
-            {.name = "Radius", .step = 0.25f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(160)}, spawningPoint._radius);
+        KivoGui::InputFloat({.name = "Radius", .step = 0.25f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(160)}, spawningPoint._radius);
         spawningPoint._radius = std::clamp(spawningPoint._radius, MinRadius, MaxRadius);
     }
     KivoGui::EndTreeNode();
@@ -59,8 +58,7 @@ void _InspectionWindow::processSpawningPointProperties(SpawningPointDesc& spawni
         KivoGui::ComboColor({.name = "Customization color", .textWidth = TextWidth, .colors = _colors, .tooltip = getTooltipText(159)}, spawningPoint._color);
         int mode = spawningPoint._mode;
         if (InspectionRows::pickOtherItem(
-                {.name = "Mode", .textWidth = TextWidth, .values = InspectionRows::toItems(SpawningPointModeNames), .tooltip = getTooltipText(152)},
-                mode)) {
+                {.name = "Mode", .textWidth = TextWidth, .values = InspectionRows::toItems(SpawningPointModeNames), .tooltip = getTooltipText(152)}, mode)) {
             spawningPoint._mode = mode;
         }
         KivoGui::Checkbox({.name = "Separation", .textWidth = TextWidth, .tooltip = getTooltipText(153)}, &spawningPoint._separation);
@@ -129,7 +127,8 @@ void _InspectionWindow::processSpawningPointGenomes(SpawningPointDesc& spawningP
 
     auto listFull = spawningPoint._mode == SpawningPointMode_Collecting && std::ssize(genomes) >= spawningPoint._maxNumGenomes;
     ImGui::BeginDisabled(listFull);
-    if (KivoGui::ActionButton({.text = "\xef\x81\xa7  Add current genome", .tooltip = "Add the genome of the selected genome editor tab to the list"})) {  // U+F067
+    if (KivoGui::ActionButton(
+            {.text = "\xef\x81\xa7  Add current genome", .tooltip = "Add the genome of the selected genome editor tab to the list"})) {  // U+F067
         addCurrentGenome(spawningPoint);
     }
     ImGui::EndDisabled();

@@ -26,9 +26,15 @@ namespace Plot
             return buffer;
         }
 
-        bool showsTickLabels(AxisSetup const& setup) { return !(setup.flags & AxisFlags_NoTickLabels) && !setup.hideTickLabels; }
+        bool showsTickLabels(AxisSetup const& setup)
+        {
+            return !(setup.flags & AxisFlags_NoTickLabels) && !setup.hideTickLabels;
+        }
 
-        int targetTickCount(float pixels) { return std::clamp(static_cast<int>(pixels / (ImGui::GetFontSize() * 5)), 2, 10); }
+        int targetTickCount(float pixels)
+        {
+            return std::clamp(static_cast<int>(pixels / (ImGui::GetFontSize() * 5)), 2, 10);
+        }
 
         ImU32 withAlpha(ImU32 color, float alpha)
         {

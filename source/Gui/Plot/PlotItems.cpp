@@ -28,15 +28,22 @@ namespace Plot
 
                 bool operator==(Key const& other) const
                 {
-                    return frame == other.frame && xs == other.xs && ys == other.ys && count == other.count && area.Min.x == other.area.Min.x && area.Min.y == other.area.Min.y
-                        && area.Max.x == other.area.Max.x && area.Max.y == other.area.Max.y && std::equal(limits, limits + 4, other.limits);
+                    return frame == other.frame && xs == other.xs && ys == other.ys && count == other.count && area.Min.x == other.area.Min.x
+                        && area.Min.y == other.area.Min.y && area.Max.x == other.area.Max.x && area.Max.y == other.area.Max.y
+                        && std::equal(limits, limits + 4, other.limits);
                 }
             };
             static Key lastKey;
             static std::vector<ImVec2> points;
 
             auto const& plot = getContext().plot;
-            Key key{ImGui::GetFrameCount(), xs, ys, count, plot.area, {plot.limitsMin[Axis_X1], plot.limitsMax[Axis_X1], plot.limitsMin[Axis_Y1], plot.limitsMax[Axis_Y1]}};
+            Key key{
+                ImGui::GetFrameCount(),
+                xs,
+                ys,
+                count,
+                plot.area,
+                {plot.limitsMin[Axis_X1], plot.limitsMax[Axis_X1], plot.limitsMin[Axis_Y1], plot.limitsMax[Axis_Y1]}};
             if (key == lastKey) {
                 return points;
             }
@@ -145,8 +152,7 @@ namespace Plot
                 continue;
             }
             drawList->PrimReserve(6, 4);
-            drawList->PrimQuadUV(
-                ImVec2(left.x, referenceY), left, right, ImVec2(right.x, referenceY), whitePixel, whitePixel, whitePixel, whitePixel, color);
+            drawList->PrimQuadUV(ImVec2(left.x, referenceY), left, right, ImVec2(right.x, referenceY), whitePixel, whitePixel, whitePixel, whitePixel, color);
         }
         drawList->PopClipRect();
     }

@@ -61,8 +61,7 @@ PreviewSlotLayout calcPreviewSlotLayout(int count, ImVec2 const& areaPos, ImVec2
         auto column = index % result.columns;
         auto slotsInRow = std::min(count - row * result.columns, result.columns);
         auto rowStart = areaPos.x + (areaSize.x - static_cast<float>(slotsInRow) * result.slotSize.x) / 2;
-        result.slotPositions.emplace_back(
-            rowStart + static_cast<float>(column) * result.slotSize.x, areaPos.y + static_cast<float>(row) * result.slotSize.y);
+        result.slotPositions.emplace_back(rowStart + static_cast<float>(column) * result.slotSize.x, areaPos.y + static_cast<float>(row) * result.slotSize.y);
     }
     return result;
 }

@@ -79,7 +79,13 @@ namespace
         return {a.x * factor, a.y * factor};
     }
 
-    void drawGeneHighlights(ImDrawList* drawList, PreviewDesc const& desc, PreviewViewport const& viewport, PreviewDescViewParameters const& parameters, Palette const& palette, float scale)
+    void drawGeneHighlights(
+        ImDrawList* drawList,
+        PreviewDesc const& desc,
+        PreviewViewport const& viewport,
+        PreviewDescViewParameters const& parameters,
+        Palette const& palette,
+        float scale)
     {
         if (!parameters.selectedGene) {
             return;
@@ -101,7 +107,14 @@ namespace
         }
     }
 
-    void drawCells(ImDrawList* drawList, PreviewDesc const& desc, PreviewViewport const& viewport, PreviewDescViewParameters const& parameters, Palette const& palette, float zoom, float scale)
+    void drawCells(
+        ImDrawList* drawList,
+        PreviewDesc const& desc,
+        PreviewViewport const& viewport,
+        PreviewDescViewParameters const& parameters,
+        Palette const& palette,
+        float zoom,
+        float scale)
     {
         auto zoomedIn = zoom > DetailZoom;
         auto radiusFactor = zoomedIn ? 0.15f : 0.5f;
@@ -119,7 +132,13 @@ namespace
         }
     }
 
-    void drawLabels(ImDrawList* drawList, PreviewDesc const& desc, PreviewViewport const& viewport, PreviewDescViewParameters const& parameters, float zoom, float scale)
+    void drawLabels(
+        ImDrawList* drawList,
+        PreviewDesc const& desc,
+        PreviewViewport const& viewport,
+        PreviewDescViewParameters const& parameters,
+        float zoom,
+        float scale)
     {
         if (parameters.labelMode == 0 || zoom <= LabelZoom) {
             return;
@@ -136,7 +155,13 @@ namespace
         }
     }
 
-    void drawConnections(ImDrawList* drawList, PreviewDesc const& desc, PreviewViewport const& viewport, PreviewDescViewParameters const& parameters, float zoom, float scale)
+    void drawConnections(
+        ImDrawList* drawList,
+        PreviewDesc const& desc,
+        PreviewViewport const& viewport,
+        PreviewDescViewParameters const& parameters,
+        float zoom,
+        float scale)
     {
         if (zoom <= DetailZoom) {
             return;
@@ -168,7 +193,13 @@ namespace
         }
     }
 
-    void drawNumbers(ImDrawList* drawList, PreviewDesc const& desc, PreviewViewport const& viewport, PreviewDescViewParameters const& parameters, float zoom, float scale)
+    void drawNumbers(
+        ImDrawList* drawList,
+        PreviewDesc const& desc,
+        PreviewViewport const& viewport,
+        PreviewDescViewParameters const& parameters,
+        float zoom,
+        float scale)
     {
         if (!parameters.showNumbers || zoom <= NumberZoom) {
             return;

@@ -19,7 +19,10 @@ public:
     ColorMatrixDialog();
 
     // The popup opens in the next process call.
-    void open(KivoGuiColorMatrix::ExpandedColorMatrixParameters<T> const& parameters, KivoGuiColorMatrix::Matrix<T> const& matrix, ChangeFunction const& changeFunction);
+    void open(
+        KivoGuiColorMatrix::ExpandedColorMatrixParameters<T> const& parameters,
+        KivoGuiColorMatrix::Matrix<T> const& matrix,
+        ChangeFunction const& changeFunction);
     void process();
 
     bool isOpen() const { return _popup.isOpen(); }

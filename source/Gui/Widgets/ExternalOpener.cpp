@@ -17,8 +17,7 @@ namespace
 {
     bool startsWithIgnoringCase(std::string const& text, std::string const& prefix)
     {
-        return text.size() >= prefix.size()
-            && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+        return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
                });
     }

@@ -16,7 +16,9 @@ namespace
         "Customization color of the object. It is used for rendering and can be used by cell types that distinguish colors.",
         "A static object does not move. It is not affected by forces, but other objects collide with it.",
         "A sticky object forms connections to other sticky objects that touch it.",
-        "Type of the object.\n\uF054 Solid: inorganic rigid particle. It blocks the scan rays of sensor cells.\n\uF054 Fluid: inorganic freely flowing particle without connections.\n\uF054 Free cell: organic substance without a genome. It can serve as food.\n\uF054 Cell: cell of a creature with genome, neural network and cell type.",
+        "Type of the object.\n\uF054 Solid: inorganic rigid particle. It blocks the scan rays of sensor cells.\n\uF054 Fluid: inorganic freely flowing "
+        "particle without connections.\n\uF054 Free cell: organic substance without a genome. It can serve as food.\n\uF054 Cell: cell of a creature with "
+        "genome, neural network and cell type.",
         "Id of the object at the other end of the connection.",
         "Distance that the connection tries to keep between the two objects.",
         "Angle between this connection and the next connection of the object that the connection tries to keep.",
@@ -33,7 +35,9 @@ namespace
         "Energy that the cell has taken in but not yet converted into usable energy.",
         "Angle of the front of the cell relative to its first connection. Directional cell types use it as their forward direction.",
         "Number of time steps that the cell has existed.",
-        "State of the cell.\n\uF054 Ready: the cell is complete and works.\n\uF054 Under construction: the cell is still being built by a constructor.\n\uF054 Being activated: the cell was just completed and becomes ready in the next time step.\n\uF054 Dying: the cell decays gradually and passes its state on to connected cells.\n\uF054 Instant dying: the cell is removed in the next time step.",
+        "State of the cell.\n\uF054 Ready: the cell is complete and works.\n\uF054 Under construction: the cell is still being built by a constructor.\n\uF054 "
+        "Being activated: the cell was just completed and becomes ready in the next time step.\n\uF054 Dying: the cell decays gradually and passes its state "
+        "on to connected cells.\n\uF054 Instant dying: the cell is removed in the next time step.",
         "Index of the node in the gene from which the cell was built.",
         "Index of the gene from which the cell was built.",
         "Index of the repetition of the gene within its concatenation in which the cell was built.",
@@ -41,7 +45,13 @@ namespace
         "Id of the construction process that built the cell. Cells of the same construction share it.",
         "Number of time steps until the cell executes its function again.",
         "The head cell is the first cell of a creature. It carries the genome of the creature.",
-        "Function of the cell.\n\uF054 Base: no function of its own; it only passes signals on.\n\uF054 Depot: stores energy and hands it out to connected cells.\n\uF054 Sensor: scans the surroundings for energy, solids, free cells or creatures.\n\uF054 Generator: produces a periodic signal.\n\uF054 Attacker: takes energy from other cells or free cells.\n\uF054 Injector: injects a gene into other creatures.\n\uF054 Muscle: bends, crawls or moves the creature.\n\uF054 Defender: protects against attackers or injectors.\n\uF054 Reconnector: connects to and disconnects from nearby objects.\n\uF054 Detonator: explodes after a countdown.\n\uF054 Digestor: converts raw energy into usable energy.\n\uF054 Memory: delays, records, stores or integrates signals.\n\uF054 Communicator: sends signals to or receives signals from other creatures.\n\uF054 Void: a cell without function that is not constructed.",
+        "Function of the cell.\n\uF054 Base: no function of its own; it only passes signals on.\n\uF054 Depot: stores energy and hands it out to connected "
+        "cells.\n\uF054 Sensor: scans the surroundings for energy, solids, free cells or creatures.\n\uF054 Generator: produces a periodic signal.\n\uF054 "
+        "Attacker: takes energy from other cells or free cells.\n\uF054 Injector: injects a gene into other creatures.\n\uF054 Muscle: bends, crawls or moves "
+        "the creature.\n\uF054 Defender: protects against attackers or injectors.\n\uF054 Reconnector: connects to and disconnects from nearby "
+        "objects.\n\uF054 Detonator: explodes after a countdown.\n\uF054 Digestor: converts raw energy into usable energy.\n\uF054 Memory: delays, records, "
+        "stores or integrates signals.\n\uF054 Communicator: sends signals to or receives signals from other creatures.\n\uF054 Void: a cell without function "
+        "that is not constructed.",
         "Whether the cell holds a constructor that builds further cells from the genome.",
         // 33 - 37: genome header
         "Name of the genome. It is shown in the genome editor and in the statistics.",
@@ -97,7 +107,8 @@ namespace
         // 80 - 87: constructors
         "Number of time steps between two automatic triggers of the constructor. Without automatic trigger the constructor waits for a signal on channel #0.",
         "Angle at which the first cell of the constructed gene is attached to the constructor cell.",
-        "How the constructor pays for the cells it builds.\n\uF054 Cell only: the energy comes from the constructor cell alone.\n\uF054 Transitive cells: connected cells contribute energy as well.\n\uF054 Free: building costs nothing until the first offspring is complete.",
+        "How the constructor pays for the cells it builds.\n\uF054 Cell only: the energy comes from the constructor cell alone.\n\uF054 Transitive cells: "
+        "connected cells contribute energy as well.\n\uF054 Free: building costs nothing until the first offspring is complete.",
         "Energy that the constructor keeps in its cell and does not spend on construction.",
         "When active, the constructed cells are separated from the constructor when the gene is complete, forming a new creature.",
         "Number of branches in which the gene is constructed around the constructor cell.",
@@ -108,40 +119,51 @@ namespace
         "Usable energy that is currently stored in the depot.",
         "When active, the sensor scans in every cycle. Otherwise it scans only when channel #0 exceeds the trigger threshold.",
         "When active, the sensor marks the creatures it detects, so that attackers of the same creature can target them.",
-        "What the sensor looks for.\n\uF054 Detect energy: regions with a high density of energy particles.\n\uF054 Detect solid: solid particles.\n\uF054 Detect free cell: regions with a high density of free cells.\n\uF054 Detect creature: cells of other creatures.",
+        "What the sensor looks for.\n\uF054 Detect energy: regions with a high density of energy particles.\n\uF054 Detect solid: solid particles.\n\uF054 "
+        "Detect free cell: regions with a high density of free cells.\n\uF054 Detect creature: cells of other creatures.",
         "Minimum density of energy particles that counts as a match.",
         "Minimum density of free cells that counts as a match.",
         "Minimum distance of a match from the sensor cell.",
         "Maximum distance of a match from the sensor cell.",
         "Only objects with one of the selected colors are detected.",
-        "Which creatures are detected by their lineage.\n\uF054 None: all creatures.\n\uF054 Same lineage: only creatures of the own lineage.\n\uF054 Other lineages: only creatures of other lineages.",
+        "Which creatures are detected by their lineage.\n\uF054 None: all creatures.\n\uF054 Same lineage: only creatures of the own lineage.\n\uF054 Other "
+        "lineages: only creatures of other lineages.",
         "Only creatures with at least this number of cells are detected.",
         "Only creatures with at most this number of cells are detected.",
         "When active, the generated value is added to channel #0 instead of overwriting it.",
         "Lowest value of the generated signal.",
         "Highest value of the generated signal.",
         "Shift of the generated signal in time steps.",
-        "Form of the generated signal.\n\uF054 Square signal: the highest value in the first half of the period, the lowest in the second.\n\uF054 Sawtooth signal: rises linearly from the lowest to the highest value in each period.",
+        "Form of the generated signal.\n\uF054 Square signal: the highest value in the first half of the period, the lowest in the second.\n\uF054 Sawtooth "
+        "signal: rises linearly from the lowest to the highest value in each period.",
         "Length of one period of the generated signal in time steps.",
         "What the attacker takes energy from.\n\uF054 Free cell: free cells near the attacker.\n\uF054 Creature: cells of other creatures near the attacker.",
         "Only objects with one of the selected colors are attacked.",
         "Index of the gene that the injector injects into other creatures.",
-        "How the muscle moves the creature.\n\uF054 Auto bending: bends back and forth by itself.\n\uF054 Manual bending: bends as told by channel #0.\n\uF054 Angle bending: bends towards or away from the angle given by channel #0.\n\uF054 Auto crawling: changes its connection length back and forth by itself.\n\uF054 Manual crawling: changes its connection length as told by channel #0.\n\uF054 Direct movement: accelerates the cell in the direction given by channels #0 and #1.",
+        "How the muscle moves the creature.\n\uF054 Auto bending: bends back and forth by itself.\n\uF054 Manual bending: bends as told by channel #0.\n\uF054 "
+        "Angle bending: bends towards or away from the angle given by channel #0.\n\uF054 Auto crawling: changes its connection length back and forth by "
+        "itself.\n\uF054 Manual crawling: changes its connection length as told by channel #0.\n\uF054 Direct movement: accelerates the cell in the direction "
+        "given by channels #0 and #1.",
         "Maximum deviation of the bending angle as a fraction of the available range.",
         "Ratio between the forward and the backward stroke. At 0.5 both strokes cancel each other.",
         "Ratio between bending towards and away from the given angle.",
         "Maximum change of the connection length as a fraction of the reference distance.",
-        "What the defender protects against.\n\uF054 Anti-attacker: weakens attacks on the creature.\n\uF054 Anti-injector: weakens injections into the creature.",
+        "What the defender protects against.\n\uF054 Anti-attacker: weakens attacks on the creature.\n\uF054 Anti-injector: weakens injections into the "
+        "creature.",
         "What the reconnector connects to.\n\uF054 Solid: solid particles.\n\uF054 Free cell: free cells.\n\uF054 Creature: cells of other creatures.",
         "Only objects with one of the selected colors are connected to.",
-        "Which creatures are connected to by their lineage.\n\uF054 None: all creatures.\n\uF054 Same lineage: only creatures of the own lineage.\n\uF054 Other lineages: only creatures of other lineages.",
+        "Which creatures are connected to by their lineage.\n\uF054 None: all creatures.\n\uF054 Same lineage: only creatures of the own lineage.\n\uF054 "
+        "Other lineages: only creatures of other lineages.",
         "Only creatures with at least this number of cells are connected to.",
         "Only creatures with at most this number of cells are connected to.",
-        "State of the detonator.\n\uF054 Ready: waiting for a trigger via channel #0.\n\uF054 Activated: the countdown is running.\n\uF054 Exploded: the detonator has already detonated and stays inactive.",
+        "State of the detonator.\n\uF054 Ready: waiting for a trigger via channel #0.\n\uF054 Activated: the countdown is running.\n\uF054 Exploded: the "
+        "detonator has already detonated and stays inactive.",
         "Number of cycles until the explosion after the trigger. One cycle comprises 6 time steps.",
         "Fraction of the raw energy of neighbouring cells that the digestor takes in per cycle.",
         "Fraction of the taken raw energy that the digestor converts into usable energy.",
-        "What the memory does with the signals.\n\uF054 Signal delay: outputs the signals after a delay.\n\uF054 Signal recorder: records a sequence of signals and plays it back.\n\uF054 Signal storage: stores one signal and outputs it until it is overwritten.\n\uF054 Signal integrator: outputs a running average of the signals.",
+        "What the memory does with the signals.\n\uF054 Signal delay: outputs the signals after a delay.\n\uF054 Signal recorder: records a sequence of "
+        "signals and plays it back.\n\uF054 Signal storage: stores one signal and outputs it until it is overwritten.\n\uF054 Signal integrator: outputs a "
+        "running average of the signals.",
         "Number of cycles by which the signals are delayed.",
         "When active, the memory only reads its stored entries and never overwrites them.",
         "Weight of the current signal in the running average. At 0 the stored value stays, at 1 nothing is smoothed.",
@@ -151,7 +173,8 @@ namespace
         "Distance up to which the communicator reaches other creatures.",
         "When active, only receivers deviating by more than 100 degrees from the direction encoded in channel #1 get the signal.",
         "Only senders with one of the selected colors are received.",
-        "Which senders are received by their lineage.\n\uF054 None: all creatures.\n\uF054 Same lineage: only creatures of the own lineage.\n\uF054 Other lineages: only creatures of other lineages.",
+        "Which senders are received by their lineage.\n\uF054 None: all creatures.\n\uF054 Same lineage: only creatures of the own lineage.\n\uF054 Other "
+        "lineages: only creatures of other lineages.",
         // 136 - 138: signals and the neural network
         "Value of the signal channel. Cells pass their signals on to connected cells in every cycle.",
         "Value that the neuron remembers from the previous cycle.",

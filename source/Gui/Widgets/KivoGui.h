@@ -119,14 +119,8 @@ public:
     static void EndMenuBar();
     static bool IsMenuBarOpen();
     static void DateTimeText(std::chrono::system_clock::time_point const& timePoint);
-    static void DrawGlyphText(
-        ImDrawList* drawList,
-        ImFont* font,
-        float size,
-        ImVec2 const& position,
-        ImU32 color,
-        char const* textBegin,
-        char const* textEnd = nullptr);
+    static void
+    DrawGlyphText(ImDrawList* drawList, ImFont* font, float size, ImVec2 const& position, ImU32 color, char const* textBegin, char const* textEnd = nullptr);
 
     // "CTRL+ALT+S" style text; empty when nothing is pressed with the item.
     static std::string getShortcutText(MenuItemParameters const& parameters);

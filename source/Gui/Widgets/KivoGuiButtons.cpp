@@ -77,8 +77,7 @@ bool KivoGuiButtons::ActionButton(ActionButtonParameters const& parameters)
             parameters.icon->c_str());
     }
     if (parameters.frame) {
-        drawList->AddRect(
-            position, {position.x + size.x, position.y + size.y}, ImColor::HSV(0.54f, 0.43f, 0.5f), style.FrameRounding, 0, 1.0f);
+        drawList->AddRect(position, {position.x + size.x, position.y + size.y}, ImColor::HSV(0.54f, 0.43f, 0.5f), style.FrameRounding, 0, 1.0f);
     }
     ImGui::PopStyleColor(4);
     if (parameters.tooltip) {
@@ -105,8 +104,7 @@ void KivoGuiButtons::Badge(BadgeParameters const& parameters)
         drawList->AddRectFilled(markerPos, {markerPos.x + markerSize, markerPos.y + markerSize}, parameters.markerColor, markerSize / 3);
     }
     if (!parameters.text.empty()) {
-        drawList->AddText(
-            {position.x + paddingX + markerBlock, position.y + (size.y - textSize.y) / 2}, parameters.textColor, parameters.text.c_str());
+        drawList->AddText({position.x + paddingX + markerBlock, position.y + (size.y - textSize.y) / 2}, parameters.textColor, parameters.text.c_str());
     }
     ImGui::Dummy(size);
     if (parameters.sameLineSpacing) {

@@ -10,9 +10,9 @@
 #include "Base/StringHelper.h"
 #include "Gui/Core/GuiStyleService.h"
 
-#include "PerColorForm.h"
 #include "KivoGui.h"
 #include "ParameterLine.h"
+#include "PerColorForm.h"
 
 namespace
 {
@@ -219,9 +219,7 @@ void KivoGuiChoosers::ComboColor(ComboColorParameters const& parameters, int& va
             // Pixel sizes; the swatch scales its arguments.
             auto& styleService = GuiStyleService::get();
             KivoGui::ColorField(
-                Math::toIntColor(parameters.colors.values[color]),
-                styleService.scaleInverse(comboWidth - scale(25.0f)),
-                styleService.scaleInverse(fontSize));
+                Math::toIntColor(parameters.colors.values[color]), styleService.scaleInverse(comboWidth - scale(25.0f)), styleService.scaleInverse(fontSize));
             if (selected) {
                 ImGui::SetItemDefaultFocus();
             }
@@ -431,8 +429,7 @@ bool KivoGuiChoosers::SegmentedControl(SegmentedControlParameters const& paramet
         } else if (hovered) {
             drawList->AddRectFilled(innerMin, innerMax, ImGui::GetColorU32(ImGuiCol_FrameBgHovered), rounding - inset);
         }
-        drawList->AddText(
-            {segmentPos.x + (segmentWidth - textSize.x) / 2, segmentPos.y + (height - textSize.y) / 2}, textColor, text.c_str());
+        drawList->AddText({segmentPos.x + (segmentWidth - textSize.x) / 2, segmentPos.y + (height - textSize.y) / 2}, textColor, text.c_str());
     }
     return result;
 }

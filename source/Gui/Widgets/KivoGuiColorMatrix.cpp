@@ -8,9 +8,9 @@
 #include "Gui/Core/GuiStyleService.h"
 
 #include "ColorMatrixDialog.h"
-#include "PerColorForm.h"
 #include "KivoGui.h"
 #include "ParameterLine.h"
+#include "PerColorForm.h"
 
 namespace
 {

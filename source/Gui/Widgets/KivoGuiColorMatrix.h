@@ -84,11 +84,8 @@ public:
 
     static void CheckboxColorMatrix(CheckboxColorMatrixParameters const& parameters, Matrix<bool>& matrix, ColorMatrixDialog<bool>& dialog);
     static void InputIntColorMatrix(InputIntColorMatrixParameters const& parameters, Matrix<int>& matrix, ColorMatrixDialog<int>& dialog);
-    static void InputFloatColorMatrix(
-        InputFloatColorMatrixParameters const& parameters,
-        Matrix<float>& matrix,
-        ColorMatrixDialog<float>& dialog,
-        bool* enabled = nullptr);
+    static void
+    InputFloatColorMatrix(InputFloatColorMatrixParameters const& parameters, Matrix<float>& matrix, ColorMatrixDialog<float>& dialog, bool* enabled = nullptr);
 
     // 11 x 11 cells: colour swatches as row and column headers around the values, editable unless compact.
     template <typename T>
@@ -99,9 +96,5 @@ public:
 
 private:
     template <typename T>
-    static void BasicInputColorMatrix(
-        ExpandedColorMatrixParameters<T> const& parameters,
-        Matrix<T>& matrix,
-        ColorMatrixDialog<T>& dialog,
-        bool* enabled);
+    static void BasicInputColorMatrix(ExpandedColorMatrixParameters<T> const& parameters, Matrix<T>& matrix, ColorMatrixDialog<T>& dialog, bool* enabled);
 };

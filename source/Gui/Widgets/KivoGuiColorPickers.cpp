@@ -119,7 +119,8 @@ void KivoGuiColorPickers::ColorPickerButton(ColorPickerButtonParameters const& p
     ImGui::SameLine();
     if (parameters.defaultValue) {
         auto restoresEnabled = enabled && parameters.defaultEnabledValue;
-        if (ParameterLine::revertButton(parameters.name, color == *parameters.defaultValue && (!restoresEnabled || *enabled == *parameters.defaultEnabledValue))) {
+        if (ParameterLine::revertButton(
+                parameters.name, color == *parameters.defaultValue && (!restoresEnabled || *enabled == *parameters.defaultEnabledValue))) {
             color = *parameters.defaultValue;
             if (restoresEnabled) {
                 *enabled = *parameters.defaultEnabledValue;

@@ -17,10 +17,19 @@ namespace
     auto const IconQuestionCircle = "\xef\x81\x99";  // U+F059
     auto const IconUndo = "\xef\x83\xa2";            // U+F0E2
 
-    float scaled(float value) { return GuiStyleService::get().scale(value); }
-    ThemeColors const& colors() { return GuiStyleService::get().colors(); }
+    float scaled(float value)
+    {
+        return GuiStyleService::get().scale(value);
+    }
+    ThemeColors const& colors()
+    {
+        return GuiStyleService::get().colors();
+    }
 
-    bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
+    bool isUtf8Continuation(char c)
+    {
+        return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
+    }
 
     void drawWrappedTooltipText(std::string const& text)
     {

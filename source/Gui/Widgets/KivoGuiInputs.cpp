@@ -78,8 +78,7 @@ bool KivoGuiInputs::InputInt(InputIntParameters const& parameters, int& value, b
     auto fieldWidth = width - 2 * style.FramePadding.x - 2 * buttonWidth;
     if (value == Infinite) {
         std::string infinityText = "Infinity";
-        InputTextForString(
-            {.width = GuiStyleService::get().scaleInverse(fieldWidth), .textWidth = 0, .readOnly = true}, infinityText);
+        InputTextForString({.width = GuiStyleService::get().scaleInverse(fieldWidth), .textWidth = 0, .readOnly = true}, infinityText);
     } else {
         auto floatValue = static_cast<float>(value);
         ImGui::SetNextItemWidth(fieldWidth);
@@ -348,8 +347,7 @@ bool KivoGuiInputs::InputFilter(InputFilterParameters const& parameters, std::st
     }
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {style.FramePadding.x + scale(6.0f) + iconWidth, style.FramePadding.y});
     ++numStyleVars;
-    result |= InputTextForString(
-        {.hint = parameters.hint, .width = std::min(width, 400.0f) - 28.0f, .textWidth = 0, .bold = active}, text);
+    result |= InputTextForString({.hint = parameters.hint, .width = std::min(width, 400.0f) - 28.0f, .textWidth = 0, .bold = active}, text);
     ImGui::PopStyleVar(numStyleVars);
     ImGui::PopStyleColor(numColors);
 
@@ -399,19 +397,14 @@ bool KivoGuiInputs::InputFilter(InputFilterParameters const& parameters, std::st
 float KivoGuiInputs::CalcInputFilterWidth(InputFilterParameters const& parameters)
 {
     auto const& style = ImGui::GetStyle();
-    return 2 * style.FramePadding.x + scale(std::min(filterWidth(parameters), 400.0f) - 28.0f) + style.ItemSpacing.x
-        + ImGui::CalcTextSize(ClearIcon).x;
+    return 2 * style.FramePadding.x + scale(std::min(filterWidth(parameters), 400.0f) - 28.0f) + style.ItemSpacing.x + ImGui::CalcTextSize(ClearIcon).x;
 }
 
 void KivoGuiInputs::DrawSmallText(std::string const& text, ImVec2 const& position, ImVec4 const& color)
 {
     auto fontSize = ImGui::GetFontSize();
     ImGui::GetWindowDrawList()->AddText(
-        ImGui::GetFont(),
-        fontSize * 0.8f,
-        {position.x, position.y + (fontSize - fontSize * 0.8f) / 2},
-        ImGui::ColorConvertFloat4ToU32(color),
-        text.c_str());
+        ImGui::GetFont(), fontSize * 0.8f, {position.x, position.y + (fontSize - fontSize * 0.8f) / 2}, ImGui::ColorConvertFloat4ToU32(color), text.c_str());
 }
 
 void KivoGuiInputs::setOpenFileDialog(OpenFileDialog const& dialog)

@@ -44,8 +44,7 @@ void KivoGuiLayout::VerticalSeparator(float height)
     auto color = style.Colors[ImGuiCol_Border];
     color.w *= style.Alpha;
     auto x = position.x + style.FramePadding.x / 2;
-    ImGui::GetWindowDrawList()->AddLine(
-        {x, position.y - style.FramePadding.y}, {x, position.y + scale(height)}, ImGui::ColorConvertFloat4ToU32(color), 2.0f);
+    ImGui::GetWindowDrawList()->AddLine({x, position.y - style.FramePadding.y}, {x, position.y + scale(height)}, ImGui::ColorConvertFloat4ToU32(color), 2.0f);
     ImGui::Dummy({style.FramePadding.x, 1});
 }
 
@@ -95,8 +94,7 @@ bool KivoGuiLayout::Group(GroupParameters const& parameters)
 
     auto maxCursorX = window->DC.CursorMaxPos.x;
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + scrollX + scale(parameters.highlighted ? 11.0f : 8.0f));
-    ImGui::PushStyleColor(
-        ImGuiCol_Text, (parameters.highlighted ? WidgetColors::HighlightedGroupText : WidgetColors::GroupText).get());
+    ImGui::PushStyleColor(ImGuiCol_Text, (parameters.highlighted ? WidgetColors::HighlightedGroupText : WidgetColors::GroupText).get());
     ImGui::TextUnformatted(parameters.text.c_str());
     ImGui::PopStyleColor();
     if (parameters.tooltip) {
@@ -122,8 +120,7 @@ bool KivoGuiLayout::OpenInSeparateWindowButton(ImVec2 const& topLeft, ImVec2 con
 {
     auto cursor = ImGui::GetCursorScreenPos();
     auto size = ImGui::GetFontSize();
-    auto clicked = KivoGui::MaximizeButton(
-        {bottomRight.x - size - padding, topLeft.y + (bottomRight.y - topLeft.y - size) / 2}, size, false);
+    auto clicked = KivoGui::MaximizeButton({bottomRight.x - size - padding, topLeft.y + (bottomRight.y - topLeft.y - size) / 2}, size, false);
     KivoGui::Tooltip({.text = "Open in a separate window", .textGetter = {}, .content = {}});
     ImGui::SetCursorScreenPos(cursor);
     return clicked;

@@ -28,7 +28,10 @@ namespace
         return instance;
     }
 
-    ThemeColors const& colors() { return GuiStyleService::get().colors(); }
+    ThemeColors const& colors()
+    {
+        return GuiStyleService::get().colors();
+    }
 
     std::optional<std::string> getKeyName(ImGuiKey key)
     {

@@ -55,8 +55,7 @@ namespace
         float hue, saturation, value;
         ImGui::ColorConvertRGBtoHSV(color.x, color.y, color.z, hue, saturation, value);
         ImVec4 result{0, 0, 0, 1.0f};
-        ImGui::ColorConvertHSVtoRGB(
-            hue + remainingMs / 5000, saturation, std::min(1.0f, value * (1 + remainingMs / 1000)), result.x, result.y, result.z);
+        ImGui::ColorConvertHSVtoRGB(hue + remainingMs / 5000, saturation, std::min(1.0f, value * (1 + remainingMs / 1000)), result.x, result.y, result.z);
         return result;
     }
 

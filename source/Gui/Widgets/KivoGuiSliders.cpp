@@ -9,13 +9,13 @@
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/NotificationOverlay.h"
 
-#include "PerColorForm.h"
 #include "KivoGui.h"
 #include "ParameterLine.h"
+#include "PerColorForm.h"
 
 namespace
 {
-    auto constexpr PinIcon = "\uF08D";         // thumbtack
+    auto constexpr PinIcon = "\uF08D";           // thumbtack
     auto constexpr PickPositionIcon = "\uF05B";  // crosshairs
 
     float scale(float value)
@@ -251,8 +251,7 @@ void KivoGuiSliders::SliderInputFloat(SliderInputFloatParameters const& paramete
 {
     auto const& style = ImGui::GetStyle();
     ImGui::PushID(parameters.id.c_str());
-    ImGui::SetNextItemWidth(
-        ImGui::GetContentRegionAvail().x - scale(parameters.textWidth) - scale(parameters.inputWidth) - 2 * style.FramePadding.x);
+    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - scale(parameters.textWidth) - scale(parameters.inputWidth) - 2 * style.FramePadding.x);
     ImGui::SliderFloat(("##slider" + parameters.name).c_str(), &value, parameters.min, parameters.max, parameters.format.c_str());
     ImGui::SameLine();
     ImGui::SetNextItemWidth(scale(parameters.inputWidth));

@@ -29,8 +29,7 @@ namespace
 bool KivoGuiTableRows::BasicSelectableRow(std::string const& label, bool* selected, ImGuiSelectableFlags flags, ImVec2 const& size)
 {
     pushTransparentHeaderColors();
-    auto result =
-        ImGui::Selectable(label.c_str(), selected, flags | ImGuiSelectableFlags_SpanAllColumns | ImGuiCompat::SelectableAllowOverlap, size);
+    auto result = ImGui::Selectable(label.c_str(), selected, flags | ImGuiSelectableFlags_SpanAllColumns | ImGuiCompat::SelectableAllowOverlap, size);
     ImGui::PopStyleColor(3);
     colorRowBackground(*selected);
     return result;

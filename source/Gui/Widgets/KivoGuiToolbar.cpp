@@ -123,7 +123,12 @@ namespace
         ImGui::PopID();
     }
 
-    void drawOverflowMenu(std::vector<KivoGuiToolbar::ToolbarElement> const& elements, size_t numVisible, ImVec2 const& menuPos, float menuWidth, std::function<void()>& pendingAction)
+    void drawOverflowMenu(
+        std::vector<KivoGuiToolbar::ToolbarElement> const& elements,
+        size_t numVisible,
+        ImVec2 const& menuPos,
+        float menuWidth,
+        std::function<void()>& pendingAction)
     {
         auto rowHeight = scale(34.0f);
         ImGui::SetNextWindowPos(menuPos, ImGuiCond_Always);

@@ -219,8 +219,7 @@ void MarkdownView::drawListItem(MarkdownListItem const& item, float rightInset)
         drawList->AddText(
             defaultFont, defaultFont->FontSize, {position.x - scale(6.0f) - textWidth(defaultFont, number), position.y}, textColor(), number.c_str());
     } else {
-        drawList->AddCircleFilled(
-            {position.x - scale(11.0f), position.y + 0.65f * defaultFont->Ascent}, scale(2.5f), styleService.colors().accentTextColor);
+        drawList->AddCircleFilled({position.x - scale(11.0f), position.y + 0.65f * defaultFont->Ascent}, scale(2.5f), styleService.colors().accentTextColor);
     }
     drawSpans(item.spans, {defaultFont, textColor(), rightInset});
     ImGui::Unindent(indent);

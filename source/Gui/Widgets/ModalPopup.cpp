@@ -13,7 +13,10 @@ namespace
     constexpr float MinHeight = 150.0f;
     constexpr float TitleBarButtonSpacing = 24.0f;
 
-    float scaled(float value) { return GuiStyleService::get().scale(value); }
+    float scaled(float value)
+    {
+        return GuiStyleService::get().scale(value);
+    }
 }
 
 ModalPopup::ModalPopup(std::string const& title, RealVector2D const& defaultSize, bool maximizable, std::string const& settingsKey)

@@ -8,16 +8,13 @@ ImVec2 PreviewViewport::mapWorldToViewPosition(ImVec2 const& worldPosition) cons
 {
     auto scaledZoom = GuiStyleService::get().scale(_zoom);
     return {
-        (worldPosition.x - _center.x) * scaledZoom + _viewSize.x / 2 + _viewPos.x,
-        (worldPosition.y - _center.y) * scaledZoom + _viewSize.y / 2 + _viewPos.y};
+        (worldPosition.x - _center.x) * scaledZoom + _viewSize.x / 2 + _viewPos.x, (worldPosition.y - _center.y) * scaledZoom + _viewSize.y / 2 + _viewPos.y};
 }
 
 ImVec2 PreviewViewport::mapViewToWorldPosition(ImVec2 const& viewPosition) const
 {
     auto scaledZoom = GuiStyleService::get().scale(_zoom);
-    return {
-        (viewPosition.x - _viewPos.x - _viewSize.x / 2) / scaledZoom + _center.x,
-        (viewPosition.y - _viewPos.y - _viewSize.y / 2) / scaledZoom + _center.y};
+    return {(viewPosition.x - _viewPos.x - _viewSize.x / 2) / scaledZoom + _center.x, (viewPosition.y - _viewPos.y - _viewSize.y / 2) / scaledZoom + _center.y};
 }
 
 float PreviewViewport::calcZoomToFit(ImVec2 const& extent, ImVec2 const& viewSize)

@@ -19,10 +19,22 @@ namespace
     constexpr float BarRounding = 8;
     constexpr float ThumbRounding = 5;
 
-    float scaled(float value) { return GuiStyleService::get().scale(value); }
-    float& along(ImVec2& vector, int axis) { return axis == 0 ? vector.x : vector.y; }
-    float along(ImVec2 const& vector, int axis) { return axis == 0 ? vector.x : vector.y; }
-    float& along(RealVector2D& vector, int axis) { return axis == 0 ? vector.x : vector.y; }
+    float scaled(float value)
+    {
+        return GuiStyleService::get().scale(value);
+    }
+    float& along(ImVec2& vector, int axis)
+    {
+        return axis == 0 ? vector.x : vector.y;
+    }
+    float along(ImVec2 const& vector, int axis)
+    {
+        return axis == 0 ? vector.x : vector.y;
+    }
+    float& along(RealVector2D& vector, int axis)
+    {
+        return axis == 0 ? vector.x : vector.y;
+    }
 }
 
 ScrollbarRect calcScrollbarTrack(ScrollbarRect const& viewRect, int axis)

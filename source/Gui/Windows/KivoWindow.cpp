@@ -15,11 +15,23 @@ namespace
 {
     constexpr float TitleBarButtonSpacing = 24.0f;
 
-    float scaled(float value) { return GuiStyleService::get().scale(value); }
-    RealVector2D scaled(RealVector2D const& value) { return {scaled(value.x), scaled(value.y)}; }
-    ImVec2 toImVec2(RealVector2D const& value) { return {value.x, value.y}; }
+    float scaled(float value)
+    {
+        return GuiStyleService::get().scale(value);
+    }
+    RealVector2D scaled(RealVector2D const& value)
+    {
+        return {scaled(value.x), scaled(value.y)};
+    }
+    ImVec2 toImVec2(RealVector2D const& value)
+    {
+        return {value.x, value.y};
+    }
 
-    bool wasActiveRecently(ImGuiWindow const* window) { return window && (window->Active || window->WasActive); }
+    bool wasActiveRecently(ImGuiWindow const* window)
+    {
+        return window && (window->Active || window->WasActive);
+    }
 }
 
 KivoWindow::KivoWindow(

@@ -17,7 +17,10 @@ namespace
     auto const ContrastKey = "windows.simulation view.contrast";
     constexpr float MenuBarHeight = 22.0f;
 
-    float scaled(float value) { return GuiStyleService::get().scale(value); }
+    float scaled(float value)
+    {
+        return GuiStyleService::get().scale(value);
+    }
 }
 
 SimulationView& SimulationView::get()
@@ -70,7 +73,8 @@ void SimulationView::processScrollbars()
         return;
     }
     auto viewport = ImGui::GetMainViewport();
-    ScrollbarRect screenRect{{viewport->Pos.x, viewport->Pos.y + scaled(MenuBarHeight)}, {viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y}};
+    ScrollbarRect screenRect{
+        {viewport->Pos.x, viewport->Pos.y + scaled(MenuBarHeight)}, {viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y}};
     auto worldSize = SimulationFacade::get()->getWorldSize();
     ScrollbarRect worldRect{{0, 0}, {static_cast<float>(worldSize.x), static_cast<float>(worldSize.y)}};
     auto [topLeft, bottomRight] = Viewport::get().getVisibleWorldRect();

@@ -9,10 +9,10 @@
 #include "Base/ImageLoaderService.h"
 #include "Base/StringHelper.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Network/McpArguments.h"
 #include "McpNumberText.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
+#include "Network/McpArguments.h"
 
 namespace
 {
@@ -96,8 +96,8 @@ namespace
 
     boost::json::object addObjectDistanceProperty(boost::json::object properties)
     {
-        properties["object_distance"] =
-            McpArguments::createNumberProperty("Distance between neighboring objects. Default: 1", MinObjectDistance, MaxObjectDistance);
+        properties["object_distance"] = McpArguments::createNumberProperty(
+            "Distance between neighboring objects. Default: 1", MinObjectDistance, MaxObjectDistance);
         return properties;
     }
 
@@ -258,11 +258,8 @@ void McpCreatorTools::checkObjectCount(double estimate)
     }
 }
 
-McpToolResult McpCreatorTools::addAlongPoints(
-    boost::json::object const& arguments,
-    std::string const& pointsKey,
-    CreateAlongPoints create,
-    std::string const& description)
+McpToolResult
+McpCreatorTools::addAlongPoints(boost::json::object const& arguments, std::string const& pointsKey, CreateAlongPoints create, std::string const& description)
 {
     auto parameters = readCreationParameters(arguments);
     auto points = McpArguments::getPoints(arguments, pointsKey, 2);

@@ -7,11 +7,11 @@
 #include "Base/StringHelper.h"
 #include "Data/DescriptionServices/DescEditService.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Network/McpArguments.h"
-#include "McpSelectionTools.h"
 #include "McpNumberText.h"
+#include "McpSelectionTools.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
+#include "Network/McpArguments.h"
 
 namespace
 {
@@ -65,8 +65,8 @@ std::vector<McpTool> McpEditTools::getTools(McpToolContext& context)
     selectProperties["y"] = McpArguments::createNumberProperty("Y coordinate");
     selectProperties["radius"] = McpArguments::createNumberProperty(
         "Maximum distance of the object to the position, default: " + formatShortest(DefaultSelectionRadius), MinRadius, MaxRadius);
-    selectProperties["toggle"] =
-        McpArguments::createBooleanProperty("Add the object to the selection or remove it instead of replacing the selection. Default: false");
+    selectProperties["toggle"] = McpArguments::createBooleanProperty(
+        "Add the object to the selection or remove it instead of replacing the selection. Default: false");
 
     boost::json::object cutProperties;
     cutProperties["x1"] = McpArguments::createNumberProperty("X coordinate of the start point");
@@ -86,8 +86,8 @@ std::vector<McpTool> McpEditTools::getTools(McpToolContext& context)
     velocityProperties["vy"] = McpArguments::createNumberProperty("Velocity in y direction per time step", -MaxVelocity, MaxVelocity);
 
     boost::json::object angularVelocityProperties;
-    angularVelocityProperties["angular_velocity"] =
-        McpArguments::createNumberProperty("Rotation in degrees per time step", -MaxAngularVelocity, MaxAngularVelocity);
+    angularVelocityProperties["angular_velocity"] = McpArguments::createNumberProperty(
+        "Rotation in degrees per time step", -MaxAngularVelocity, MaxAngularVelocity);
 
     boost::json::object pasteProperties;
     pasteProperties["x"] = McpArguments::createNumberProperty("X coordinate of the center, default: center of the visible area");

@@ -34,10 +34,7 @@ private:
     // Re-derives the selection and fails when nothing is selected directly.
     void requireSelection() const;
     // Sets the given motions of the selection, with include_clusters of the arguments; absent ones stay.
-    void setSelectionMotion(
-        boost::json::object const& arguments,
-        std::optional<RealVector2D> const& velocity,
-        std::optional<float> const& angularVelocity);
+    void setSelectionMotion(boost::json::object const& arguments, std::optional<RealVector2D> const& velocity, std::optional<float> const& angularVelocity);
 
     McpToolContext* _context = nullptr;
     // The last copied content; it outlives new and loaded simulations.

@@ -84,8 +84,8 @@ namespace
         properties["min_nodes"] = McpArguments::createIntegerProperty("Minimum number of nodes of a gene", 0);
         properties["max_nodes"] = McpArguments::createIntegerProperty("Maximum number of nodes of a gene", 0);
         properties["names"] = McpArguments::createArrayProperty("Gene names", McpArguments::createStringProperty("Gene name"), 1);
-        properties["has_node"] =
-            McpArguments::createObjectProperty("Genes containing a node that matches this node filter, see 'has_node' of the tool's 'where'");
+        properties["has_node"] = McpArguments::createObjectProperty(
+            "Genes containing a node that matches this node filter, see 'has_node' of the tool's 'where'");
         properties["conditions"] = createConditionsSchema("gene");
         return withDescription(McpArguments::createObjectSchema(std::move(properties), {}), description);
     }
@@ -95,8 +95,8 @@ namespace
         boost::json::object properties;
         properties["gene"] = createGeneFilterSchema("Nodes in genes matching this gene filter");
         properties["indices"] = McpArguments::createArrayProperty("Node indices within the gene", McpArguments::createIntegerProperty("Node index", 0), 1);
-        properties["cell_types"] =
-            McpArguments::createArrayProperty("Cell types", McpArguments::createEnumProperty("Cell type", GenomeMassEditService::get().getCellTypeNames()), 1);
+        properties["cell_types"] = McpArguments::createArrayProperty(
+            "Cell types", McpArguments::createEnumProperty("Cell type", GenomeMassEditService::get().getCellTypeNames()), 1);
         properties["colors"] = createColorIndicesProperty("Node colors");
         properties["has_constructor"] = McpArguments::createBooleanProperty("Whether the node has a constructor");
         properties["conditions"] = createConditionsSchema("node");
@@ -110,7 +110,8 @@ namespace
         properties["y1"] = McpArguments::createNumberProperty("Y coordinate of one corner");
         properties["x2"] = McpArguments::createNumberProperty("X coordinate of the opposite corner");
         properties["y2"] = McpArguments::createNumberProperty("Y coordinate of the opposite corner");
-        return withDescription(McpArguments::createObjectSchema(std::move(properties), {"x1", "y1", "x2", "y2"}), "Creatures with at least one cell inside this rectangle");
+        return withDescription(
+            McpArguments::createObjectSchema(std::move(properties), {"x1", "y1", "x2", "y2"}), "Creatures with at least one cell inside this rectangle");
     }
 
     boost::json::object createCreatureFilterSchema()
@@ -138,8 +139,8 @@ namespace
         properties["similar_to_object_id"] = McpArguments::createIdProperty(
             "Genomes with the same structure as the genome of the creature of this cell: the same number of genes and nodes and at each node "
             "position the same cell type and whether there is a constructor");
-        properties["max_node_differences"] =
-            McpArguments::createIntegerProperty("Number of node positions that may differ for similar_to_object_id. Default: 0", 0);
+        properties["max_node_differences"] = McpArguments::createIntegerProperty(
+            "Number of node positions that may differ for similar_to_object_id. Default: 0", 0);
         properties["conditions"] = createConditionsSchema("genome");
         return withDescription(
             McpArguments::createObjectSchema(std::move(properties), {}),
@@ -167,21 +168,22 @@ namespace
         properties["op"] = McpArguments::createEnumProperty("Operation, see the tool description", getOperationNames());
         properties["path"] = McpArguments::createStringProperty(
             "Path relative to the level, e.g. 'cellType.sensor.maxRange' for a node or 'mutationRates.addNodeMutation.nodeProbability' for a genome");
-        properties["value"] =
-            McpArguments::createAnyProperty("For 'set' the new value, for 'add' the number to add and for 'patch' an object in the JSON format of the level");
+        properties["value"] = McpArguments::createAnyProperty(
+            "For 'set' the new value, for 'add' the number to add and for 'patch' an object in the JSON format of the level");
         properties["factor"] = McpArguments::createNumberProperty("For 'scale'");
         properties["min"] = McpArguments::createNumberProperty("For 'clamp' and 'randomize'");
         properties["max"] = McpArguments::createNumberProperty("For 'clamp' and 'randomize'");
         properties["values"] = McpArguments::createArrayProperty(
             "For 'randomize': values to choose from instead of 'min' and 'max'", McpArguments::createAnyProperty("Value"), 1);
         properties["per"] = McpArguments::createEnumProperty(
-            "For 'randomize' and 'jitter': draw a random number for each value (default) or once per node, gene or genome", {"value", "node", "gene", "genome"});
+            "For 'randomize' and 'jitter': draw a random number for each value (default) or once per node, gene or genome",
+            {"value", "node", "gene", "genome"});
         properties["sigma"] = McpArguments::createNumberProperty("For 'jitter': standard deviation of the added noise", 0.0);
         properties["map"] = McpArguments::createArrayProperty(
             "For 'remap': replacements, e.g. [{\"from\": 2, \"to\": 5}]", McpArguments::createObjectSchema(std::move(mapEntry), {"from", "to"}), 1);
         properties["node"] = McpArguments::createObjectProperty("For 'insert_node': the node in JSON format, omitted fields take their default values");
-        properties["gene"] =
-            McpArguments::createObjectProperty("For 'insert_gene' and 'replace_gene': the gene in JSON format, omitted fields take their default values");
+        properties["gene"] = McpArguments::createObjectProperty(
+            "For 'insert_gene' and 'replace_gene': the gene in JSON format, omitted fields take their default values");
         properties["from"] = withDescription(McpArguments::createObjectSchema(std::move(templateProperties), {}), FromDescription);
         properties["index"] = McpArguments::createIntegerProperty(
             "For 'insert_node' and 'insert_gene': position of the inserted node or gene, at least 1 for genes. Default: at the end", 0);
@@ -192,7 +194,8 @@ namespace
     {
         boost::json::object properties;
         properties["level"] = McpArguments::createEnumProperty("Level of the field", {"genome", "gene", "node"});
-        properties["where"] = McpArguments::createObjectProperty("For the level 'gene' a gene filter, for the level 'node' a node filter, as in mass_edit_genomes");
+        properties["where"] = McpArguments::createObjectProperty(
+            "For the level 'gene' a gene filter, for the level 'node' a node filter, as in mass_edit_genomes");
         properties["path"] = McpArguments::createStringProperty("Path relative to the level, e.g. 'cellType.sensor.maxRange' for a node");
         return McpArguments::createObjectSchema(std::move(properties), {"level", "path"});
     }
@@ -236,10 +239,6 @@ std::vector<McpTool> McpGenomeEditTools::getTools(McpToolContext& context)
             {"edits"},
             &McpGenomeEditTools::massEditGenomes),
         factory.createSyncTool(
-            "summarize_genomes",
-            std::string(SummaryIntroduction) + PathsAndPatches,
-            std::move(summaryProperties),
-            {},
-            &McpGenomeEditTools::summarizeGenomes),
+            "summarize_genomes", std::string(SummaryIntroduction) + PathsAndPatches, std::move(summaryProperties), {}, &McpGenomeEditTools::summarizeGenomes),
     };
 }

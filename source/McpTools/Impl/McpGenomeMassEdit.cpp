@@ -95,7 +95,8 @@ namespace
         if (std::holds_alternative<GenomeRemoveNodesOperation>(operation) || std::holds_alternative<GenomeRemoveGenesOperation>(operation)) {
             return formatMessage("{} removed{}.", matchedText, genomeText);
         }
-        auto result = formatMessage("{}{} matched, {} found at the path, {} changed.", matchedText, genomeText, formatQuantity(statistics.numFound, "value"), changedText);
+        auto result = formatMessage(
+            "{}{} matched, {} found at the path, {} changed.", matchedText, genomeText, formatQuantity(statistics.numFound, "value"), changedText);
         if (statistics.numFound == 0) {
             result += formatMessage(" The path does not exist in the matching {}s.", levelNoun);
         }
@@ -122,9 +123,11 @@ namespace
 
         std::string text;
         if (request.dryRun) {
-            text = formatMessage("Dry run, nothing was changed. {} The edits would modify {}.", matchSentence, formatQuantity(result.numModifiedGenomes, "genome"));
+            text = formatMessage(
+                "Dry run, nothing was changed. {} The edits would modify {}.", matchSentence, formatQuantity(result.numModifiedGenomes, "genome"));
             if (result.numCopiedGenomes > 0) {
-                text += formatMessage(" {} would be copied first since creatures outside the filter share them.", formatQuantity(result.numCopiedGenomes, "genome"));
+                text += formatMessage(
+                    " {} would be copied first since creatures outside the filter share them.", formatQuantity(result.numCopiedGenomes, "genome"));
             }
             if (request.maxGenomes && *request.maxGenomes < result.numModifiedGenomes) {
                 text += formatMessage(" This exceeds max_genomes ({}).", *request.maxGenomes);
@@ -132,7 +135,8 @@ namespace
         } else if (result.numModifiedGenomes > 0) {
             text = formatMessage("Modified {}. {}", formatQuantity(result.numModifiedGenomes, "genome"), matchSentence);
             if (result.numCopiedGenomes > 0) {
-                text += formatMessage(" {} were copied first since creatures outside the filter share them.", formatQuantity(result.numCopiedGenomes, "genome"));
+                text += formatMessage(
+                    " {} were copied first since creatures outside the filter share them.", formatQuantity(result.numCopiedGenomes, "genome"));
             }
             if (request.restrictToSelection) {
                 text += " The modified objects are selected.";
@@ -212,7 +216,9 @@ McpToolResult McpGenomeEditTools::massEditGenomes(boost::json::object const& arg
     if (!request.dryRun) {
         if (request.maxGenomes && result.numModifiedGenomes > *request.maxGenomes) {
             throw std::invalid_argument(formatMessage(
-                "The edits would modify {}, more than max_genomes ({}). Nothing was changed.", formatQuantity(result.numModifiedGenomes, "genome"), *request.maxGenomes));
+                "The edits would modify {}, more than max_genomes ({}). Nothing was changed.",
+                formatQuantity(result.numModifiedGenomes, "genome"),
+                *request.maxGenomes));
         }
         if (result.numModifiedGenomes > 0) {
             if (request.restrictToSelection) {

@@ -78,14 +78,20 @@ namespace
         }
         result += ".";
         if (!statistics.mostFrequent.empty()) {
-            result += " Most frequent: " + joinOrNone(statistics.mostFrequent, [](auto const& entry) {
-                return formatMessage("{} ({})", StringHelper::truncate(McpArguments::toCompactJson(entry.first), 100, 1), formatCount(entry.second));
-            }) + ".";
+            result += " Most frequent: "
+                + joinOrNone(
+                          statistics.mostFrequent,
+                          [](auto const& entry) {
+                              return formatMessage(
+                                  "{} ({})", StringHelper::truncate(McpArguments::toCompactJson(entry.first), 100, 1), formatCount(entry.second));
+                          })
+                + ".";
         }
         return result;
     }
 
-    std::string describeGenomeSummary(GenomeSummary const& summary, std::vector<LabeledSummaryField> const& fields, bool restrictToSelection, bool countPerCreature)
+    std::string
+    describeGenomeSummary(GenomeSummary const& summary, std::vector<LabeledSummaryField> const& fields, bool restrictToSelection, bool countPerCreature)
     {
         auto text = formatMessage(
             "{} with {} in {} match the filter in the {}. {}",

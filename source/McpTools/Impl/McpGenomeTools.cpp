@@ -11,11 +11,11 @@
 #include "Data/DescriptionServices/DescValidationService.h"
 #include "Data/DescriptionServices/GenomeDescEditService.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Network/McpArguments.h"
-#include "Persister/Interface/SerializerService.h"
 #include "McpFilePaths.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
+#include "Network/McpArguments.h"
+#include "Persister/Interface/SerializerService.h"
 
 namespace
 {

@@ -12,11 +12,11 @@
 #include "Data/DescriptionServices/DescEditService.h"
 #include "Data/DescriptionServices/DescValidationService.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Network/McpArguments.h"
-#include "Persister/Interface/SerializerService.h"
 #include "McpNumberText.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
+#include "Network/McpArguments.h"
+#include "Persister/Interface/SerializerService.h"
 
 namespace
 {
@@ -114,12 +114,11 @@ std::vector<McpTool> McpInspectionTools::getTools(McpToolContext& context)
     findProperties["x"] = McpArguments::createNumberProperty("X coordinate");
     findProperties["y"] = McpArguments::createNumberProperty("Y coordinate");
     findProperties["radius"] = McpArguments::createNumberProperty("Search radius, default: " + formatShortest(DefaultRadius), MinRadius, MaxRadius);
-    findProperties["max_results"] =
-        McpArguments::createIntegerProperty("Maximum number of results, default: " + std::to_string(DefaultMaxResults), 1, MaxResults);
+    findProperties["max_results"] = McpArguments::createIntegerProperty(
+        "Maximum number of results, default: " + std::to_string(DefaultMaxResults), 1, MaxResults);
 
     boost::json::object inspectProperties;
-    inspectProperties["ids"] =
-        McpArguments::createIdArrayProperty("Ids of the objects or energy particles, at most " + std::to_string(MaxInspectedIds), 1);
+    inspectProperties["ids"] = McpArguments::createIdArrayProperty("Ids of the objects or energy particles, at most " + std::to_string(MaxInspectedIds), 1);
     inspectProperties["include_genomes"] = McpArguments::createBooleanProperty("Also return the genomes of the creatures. Default: false");
     inspectProperties["complete"] = McpArguments::createBooleanProperty("Also return fields with default values. Default: false");
 
@@ -142,8 +141,8 @@ std::vector<McpTool> McpInspectionTools::getTools(McpToolContext& context)
         factory.createSyncTool(
             "inspect_objects",
             std::string("Returns all properties of objects or energy particles: position, velocity, connections, type-specific properties such as "
-            "the cell type, energies, neural network and signals, and for cells of creatures the creature properties and optionally "
-            "the genome. ")
+                        "the cell type, energies, neural network and signals, and for cells of creatures the creature properties and optionally "
+                        "the genome. ")
                 + JsonConventions,
             std::move(inspectProperties),
             {"ids"},
@@ -151,8 +150,8 @@ std::vector<McpTool> McpInspectionTools::getTools(McpToolContext& context)
         factory.createSyncTool(
             "change_object",
             std::string("Changes properties of an object or energy particle like the inspection window of KIVO. Only the given fields are "
-            "changed; the JSON has the same structure as returned by inspect_objects. Invalid values are corrected. Ids cannot be "
-            "changed. ")
+                        "changed; the JSON has the same structure as returned by inspect_objects. Invalid values are corrected. Ids cannot be "
+                        "changed. ")
                 + JsonConventions,
             std::move(changeProperties),
             {"id"},
@@ -160,7 +159,7 @@ std::vector<McpTool> McpInspectionTools::getTools(McpToolContext& context)
         factory.createSyncTool(
             "get_json_format",
             std::string("Describes the JSON format of objects or genomes by an example with all fields and their default values. Where one of "
-            "several alternatives can be chosen, all alternatives are listed under 'oneOf'. Arrays show one example element. ")
+                        "several alternatives can be chosen, all alternatives are listed under 'oneOf'. Arrays show one example element. ")
                 + JsonConventions,
             std::move(formatProperties),
             {"kind"},
@@ -233,9 +232,8 @@ McpToolResult McpInspectionTools::findObjects(boost::json::object const& argumen
     }
 
     auto numReported = std::min(static_cast<size_t>(maxResults), candidates.size());
-    std::partial_sort(candidates.begin(), candidates.begin() + numReported, candidates.end(), [](auto const& a, auto const& b) {
-        return a.distance < b.distance;
-    });
+    std::partial_sort(
+        candidates.begin(), candidates.begin() + numReported, candidates.end(), [](auto const& a, auto const& b) { return a.distance < b.distance; });
     boost::json::array results;
     for (size_t i = 0; i < numReported; ++i) {
         auto const& candidate = candidates[i];

@@ -26,8 +26,7 @@ public:
 
     boost::json::object describeBriefly(ObjectDesc const& object, float distance) const;
     boost::json::object describeEnergyParticleBriefly(EnergyDesc const& energy, float distance) const;
-    boost::json::object
-    describeInspectedEntities(ContentDesc const& content, std::vector<uint64_t> const& ids, bool includeGenomes, bool omitDefaults) const;
+    boost::json::object describeInspectedEntities(ContentDesc const& content, std::vector<uint64_t> const& ids, bool includeGenomes, bool omitDefaults) const;
 
 private:
     McpInspectionTools() = default;

@@ -8,11 +8,11 @@
 #include "Data/DescriptionServices/DescValidationService.h"
 #include "Data/DescriptionServices/MassOperationService.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Network/McpArguments.h"
-#include "Persister/Interface/SerializerService.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
 #include "McpWorldReplacement.h"
+#include "Network/McpArguments.h"
+#include "Persister/Interface/SerializerService.h"
 
 namespace
 {
@@ -28,12 +28,8 @@ namespace
     };
 
     template <typename T, typename Getter>
-    std::optional<Range<T>> getOptionalRange(
-        boost::json::object const& arguments,
-        std::string const& minimumName,
-        std::string const& maximumName,
-        T limit,
-        Getter const& getter)
+    std::optional<Range<T>>
+    getOptionalRange(boost::json::object const& arguments, std::string const& minimumName, std::string const& maximumName, T limit, Getter const& getter)
     {
         auto minimum = getter(arguments, minimumName, T(0), limit);
         auto maximum = getter(arguments, maximumName, T(0), limit);
@@ -49,22 +45,16 @@ namespace
         return Range<T>{*minimum, *maximum};
     }
 
-    std::optional<Range<float>> getOptionalFloatRange(
-        boost::json::object const& arguments,
-        std::string const& minimumName,
-        std::string const& maximumName,
-        float limit)
+    std::optional<Range<float>>
+    getOptionalFloatRange(boost::json::object const& arguments, std::string const& minimumName, std::string const& maximumName, float limit)
     {
         return getOptionalRange<float>(arguments, minimumName, maximumName, limit, [](auto const& arguments, auto const& name, float minimum, float maximum) {
             return McpArguments::getOptionalFloat(arguments, name, minimum, maximum);
         });
     }
 
-    std::optional<Range<int>> getOptionalIntRange(
-        boost::json::object const& arguments,
-        std::string const& minimumName,
-        std::string const& maximumName,
-        int limit)
+    std::optional<Range<int>>
+    getOptionalIntRange(boost::json::object const& arguments, std::string const& minimumName, std::string const& maximumName, int limit)
     {
         return getOptionalRange<int>(arguments, minimumName, maximumName, limit, [](auto const& arguments, auto const& name, int minimum, int maximum) {
             return McpArguments::getOptionalInt(arguments, name, minimum, maximum);
@@ -86,8 +76,7 @@ namespace
 
 boost::json::object createColorIndicesProperty(std::string const& description)
 {
-    return McpArguments::createArrayProperty(
-        description, McpArguments::createIntegerProperty("Color index, see get_simulation_info", 0, MaxColorIndex), 1);
+    return McpArguments::createArrayProperty(description, McpArguments::createIntegerProperty("Color index, see get_simulation_info", 0, MaxColorIndex), 1);
 }
 
 void replaceSelectionWithContent(ContentDesc const& content)
@@ -108,8 +97,7 @@ std::vector<McpTool> McpMassOperationTools::getTools(McpToolContext& context)
     _context = &context;
 
     boost::json::object properties;
-    properties["restrict_to_selection"] =
-        McpArguments::createBooleanProperty("Only modify the selection including the connected cell networks. Default: true");
+    properties["restrict_to_selection"] = McpArguments::createBooleanProperty("Only modify the selection including the connected cell networks. Default: true");
     properties["object_colors"] = createColorIndicesProperty("Randomize the object colors, choosing randomly from these color indices");
     properties["genome_colors"] = createColorIndicesProperty(
         "Randomize the colors of all genome nodes, choosing one color per genome randomly from these color indices");
@@ -172,8 +160,7 @@ McpToolResult McpMassOperationTools::applyMassOperations(boost::json::object con
     if (restrict) {
         auto selection = simulationFacade->getSelectionShallowData();
         if (selection.numObjects == 0 && selection.numParticles == 0 && selection.numSpawningPoints == 0) {
-            throw std::invalid_argument(
-                "Nothing is selected. Select objects with select_area or select_at first, or set restrict_to_selection to false.");
+            throw std::invalid_argument("Nothing is selected. Select objects with select_area or select_at first, or set restrict_to_selection to false.");
         }
         content = simulationFacade->getSelectedSimulationData(true);
     } else {

@@ -6,10 +6,10 @@
 #include "Base/StringHelper.h"
 #include "Data/DescriptionServices/DescMultiplierService.h"
 #include "Engine/Interface/SelectionReplacement.h"
-#include "Network/McpArguments.h"
 #include "McpNumberText.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
+#include "Network/McpArguments.h"
 
 namespace
 {
@@ -46,8 +46,8 @@ std::vector<McpTool> McpMultiplierTools::getTools(McpToolContext& context)
     boost::json::object gridProperties;
     for (auto const& [direction, axis] : {std::pair{"horizontal", "x"}, std::pair{"vertical", "y"}}) {
         std::string prefix = direction;
-        gridProperties[prefix + "_copies"] =
-            McpArguments::createIntegerProperty("Number of copies in " + std::string(axis) + " direction, including the original", 1);
+        gridProperties[prefix + "_copies"] = McpArguments::createIntegerProperty(
+            "Number of copies in " + std::string(axis) + " direction, including the original", 1);
         gridProperties[prefix + "_distance"] = McpArguments::createNumberProperty(
             "Distance between neighboring copies in " + std::string(axis) + " direction. Default: " + formatShortest(DefaultCopyDistance), 0.0);
         gridProperties[prefix + "_angle_increment"] = McpArguments::createNumberProperty("Rotation added per copy in degrees. Default: 0");
@@ -105,8 +105,8 @@ void McpMultiplierTools::checkMultiplicationSize(float factor) const
     auto product = static_cast<double>(factor) * static_cast<double>(count);
     if (!(product <= static_cast<double>(MaxObjectsPerCommand))) {
         throw std::invalid_argument(
-            "This would result in about " + formatEstimatedCount(product) + " objects, but at most "
-            + StringHelper::formatInteger(MaxObjectsPerCommand, ',') + " are allowed per command.");
+            "This would result in about " + formatEstimatedCount(product) + " objects, but at most " + StringHelper::formatInteger(MaxObjectsPerCommand, ',')
+            + " are allowed per command.");
     }
 }
 

@@ -7,13 +7,13 @@
 
 #include "Base/StringHelper.h"
 #include "Base/VersionCheckService.h"
+#include "McpFilePaths.h"
+#include "McpTextResult.h"
+#include "McpToolFactory.h"
 #include "Network/McpArguments.h"
 #include "Network/NetworkService.h"
 #include "Persister/Interface/PersisterFacade.h"
 #include "Persister/Interface/SerializerService.h"
-#include "McpFilePaths.h"
-#include "McpTextResult.h"
-#include "McpToolFactory.h"
 
 namespace
 {
@@ -97,7 +97,8 @@ std::vector<McpTool> McpNetworkTools::getTools(McpToolContext& context)
         "Maximum number of resources to return, default: " + std::to_string(DefaultMaxResults), 1, MaxResultsLimit);
     boost::json::object downloadProperties;
     downloadProperties["resource_id"] = McpArguments::createStringProperty("Id of the resource as returned by list_network_resources");
-    downloadProperties["genome_file_path"] = McpArguments::createStringProperty("For genomes: absolute path of the genome file to write, must end with .genome");
+    downloadProperties["genome_file_path"] = McpArguments::createStringProperty(
+        "For genomes: absolute path of the genome file to write, must end with .genome");
     downloadProperties["overwrite"] = McpArguments::createBooleanProperty("For genomes: overwrite an existing file. Default: false");
     boost::json::object uploadProperties;
     uploadProperties["name"] = McpArguments::createStringProperty("Name of the simulation");
@@ -248,8 +249,8 @@ void McpNetworkTools::downloadResource(boost::json::object const& arguments, Mcp
             _context->onSelectionChanged();
             _context->showMessage(result.resourceName);
             return textResult(
-                "Downloaded and loaded the simulation '" + result.resourceName + "' with a world size of " + std::to_string(simulation._worldSize.x)
-                + " x " + std::to_string(simulation._worldSize.y) + ". The simulation is paused." + warning);
+                "Downloaded and loaded the simulation '" + result.resourceName + "' with a world size of " + std::to_string(simulation._worldSize.x) + " x "
+                + std::to_string(simulation._worldSize.y) + ". The simulation is paused." + warning);
         },
         onDone);
     _context->showMessage("Downloading ...");

@@ -222,9 +222,8 @@ McpToolResult McpParameterTools::deleteLocation(boost::json::object const& argum
 {
     auto location = readExistingLocation(arguments);
     auto description = describeLocation(location);
-    applyParametersEdit([&](SimulationParameters& current, SimulationParameters& reference) {
-        ParametersEditService::get().deleteLocation(current, reference, location);
-    });
+    applyParametersEdit(
+        [&](SimulationParameters& current, SimulationParameters& reference) { ParametersEditService::get().deleteLocation(current, reference, location); });
     return textResult("Deleted " + description + ". The locations behind it have been renumbered.");
 }
 
@@ -283,8 +282,8 @@ McpToolResult McpParameterTools::saveParameters(boost::json::object const& argum
 
     std::error_code errorCode;
     auto exists = std::filesystem::exists(path, errorCode);
-    if (errorCode && errorCode != std::errc::no_such_file_or_directory && errorCode != std::errc::not_a_directory
-        && errorCode != std::errc::filename_too_long && errorCode != std::errc::invalid_argument) {
+    if (errorCode && errorCode != std::errc::no_such_file_or_directory && errorCode != std::errc::not_a_directory && errorCode != std::errc::filename_too_long
+        && errorCode != std::errc::invalid_argument) {
         throw std::filesystem::filesystem_error("Could not check whether the file exists", path, errorCode);
     }
     if (exists && !overwrite) {

@@ -17,8 +17,7 @@
 namespace
 {
     int constexpr NumColors = 10;
-    auto constexpr LocationDescription =
-        "Location number from list_locations: 0 = base parameters (default), higher numbers = layers and radiation sources";
+    auto constexpr LocationDescription = "Location number from list_locations: 0 = base parameters (default), higher numbers = layers and radiation sources";
 
     [[noreturn]] void fail(std::string const& message)
     {
@@ -207,8 +206,9 @@ namespace
             joined += joined.empty() ? "" : ", ";
             joined += name;
         }
-        fail("The parameter '" + path + "' is not available for location " + std::to_string(location) + " (" + locationTypeName(type)
-             + "), only for: " + joined + ".");
+        fail(
+            "The parameter '" + path + "' is not available for location " + std::to_string(location) + " (" + locationTypeName(type) + "), only for: " + joined
+            + ".");
     }
 }
 
@@ -248,7 +248,8 @@ std::vector<McpTool> McpParameterTools::getTools()
     changeProperties["pinned"] = McpArguments::createBooleanProperty("Pins a relative radiation strength so that it is kept when other strengths change");
     addLocationProperty(changeProperties);
     boost::json::object setProperties;
-    setProperties["changes"] = McpArguments::createArrayProperty("Changes to apply", McpArguments::createObjectSchema(std::move(changeProperties), {"path"}), 1);
+    setProperties["changes"] = McpArguments::createArrayProperty(
+        "Changes to apply", McpArguments::createObjectSchema(std::move(changeProperties), {"path"}), 1);
 
     boost::json::object expertProperties;
     expertProperties["group"] = McpArguments::createStringProperty("Name of the parameter group");

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "Base/StringHelper.h"
-#include "Network/McpArguments.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
+#include "Network/McpArguments.h"
 
 namespace
 {
@@ -79,8 +79,8 @@ std::vector<McpTool> McpSelectionTools::getTools(McpToolContext& context)
     boost::json::object moveProperties;
     moveProperties["dx"] = McpArguments::createNumberProperty("Offset in x direction");
     moveProperties["dy"] = McpArguments::createNumberProperty("Offset in y direction");
-    moveProperties["glue_on_contact"] =
-        McpArguments::createBooleanProperty("Connect the moved objects with the objects they touch at the new position. Default: false");
+    moveProperties["glue_on_contact"] = McpArguments::createBooleanProperty(
+        "Connect the moved objects with the objects they touch at the new position. Default: false");
 
     boost::json::object rotateProperties;
     rotateProperties["angle"] = McpArguments::createNumberProperty("Rotation angle in degrees", -MaxAngle, MaxAngle);
@@ -94,18 +94,9 @@ std::vector<McpTool> McpSelectionTools::getTools(McpToolContext& context)
             {"x1", "y1", "x2", "y2"},
             &McpSelectionTools::selectArea),
         factory.createSyncTool("clear_selection", "Deselects everything.", {}, {}, &McpSelectionTools::clearSelection),
+        factory.createSyncTool("get_selection", "Returns the size, center and velocity of the current selection.", {}, {}, &McpSelectionTools::getSelection),
         factory.createSyncTool(
-            "get_selection",
-            "Returns the size, center and velocity of the current selection.",
-            {},
-            {},
-            &McpSelectionTools::getSelection),
-        factory.createSyncTool(
-            "delete_selection",
-            "Deletes the selected objects and energy particles.",
-            addIncludeClustersProperty({}),
-            {},
-            &McpSelectionTools::deleteSelection),
+            "delete_selection", "Deletes the selected objects and energy particles.", addIncludeClustersProperty({}), {}, &McpSelectionTools::deleteSelection),
         factory.createSyncTool(
             "fix_selection",
             "Fixes the selected objects in place or releases them again.",

@@ -8,12 +8,12 @@
 #include "Data/Description/WorldSizeBounds.h"
 #include "Data/DescriptionServices/DescEditService.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Network/McpArguments.h"
-#include "Persister/Interface/PersisterFacade.h"
 #include "McpFilePaths.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
 #include "McpWorldReplacement.h"
+#include "Network/McpArguments.h"
+#include "Persister/Interface/PersisterFacade.h"
 
 namespace
 {
@@ -118,8 +118,8 @@ McpToolResult McpSimulationTools::createSimulation(boost::json::object const& ar
     _context->newSimulation(*name, size);
     _context->showMessage("New simulation");
     return textResult(
-        "Created the empty simulation '" + *name + "' with a world size of " + std::to_string(size.x) + " x " + std::to_string(size.y)
-        + ". The simulation is " + (simulationFacade->isSimulationRunning() ? "running" : "paused") + ".");
+        "Created the empty simulation '" + *name + "' with a world size of " + std::to_string(size.x) + " x " + std::to_string(size.y) + ". The simulation is "
+        + (simulationFacade->isSimulationRunning() ? "running" : "paused") + ".");
 }
 
 McpToolResult McpSimulationTools::resizeWorld(boost::json::object const& arguments)
@@ -180,7 +180,8 @@ void McpSimulationTools::loadSimulation(boost::json::object const& arguments, Mc
     }
     _loadTask.execute(
         [path](SenderId const& senderId) {
-            return getPersisterFacade()->scheduleReadSimulation(RequestSender{senderId, true, true}, ReadSimulationRequestData{.filename = path, .applyToSimulation = false});
+            return getPersisterFacade()->scheduleReadSimulation(
+                RequestSender{senderId, true, true}, ReadSimulationRequestData{.filename = path, .applyToSimulation = false});
         },
         [this, text](PersisterRequestId const& requestId) {
             auto result = getPersisterFacade()->fetchReadSimulationData(requestId);

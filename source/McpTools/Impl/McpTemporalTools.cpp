@@ -4,11 +4,11 @@
 #include <stdexcept>
 
 #include "Base/StringHelper.h"
-#include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Network/McpArguments.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
+#include "Network/McpArguments.h"
 
 namespace
 {
@@ -141,8 +141,8 @@ void McpTemporalTools::finishStepping(McpToolResult const& result)
 
 std::string McpTemporalTools::describeStoppedStepping(std::string const& reason) const
 {
-    return "Stopped after " + std::to_string(_stepping->getCalculated()) + " of " + std::to_string(_stepping->requested) + " time steps because "
-        + reason + ". " + describeCurrentTimestep();
+    return "Stopped after " + std::to_string(_stepping->getCalculated()) + " of " + std::to_string(_stepping->requested) + " time steps because " + reason
+        + ". " + describeCurrentTimestep();
 }
 
 std::string McpTemporalTools::describeCurrentTimestep() const

@@ -40,7 +40,8 @@ std::vector<McpTool> McpToolExecutor::createToolsExecutedInProcess(std::vector<M
 
 McpTool McpToolExecutor::createToolExecutedInProcess(McpTool const& tool)
 {
-    McpTool result{.name = tool.name, .category = tool.category, .description = tool.description, .inputSchema = tool.inputSchema, .handler = {}, .asyncHandler = {}};
+    McpTool result{
+        .name = tool.name, .category = tool.category, .description = tool.description, .inputSchema = tool.inputSchema, .handler = {}, .asyncHandler = {}};
     result.handler = [this, tool](boost::json::object const& args) {
         auto run = [this, tool, arguments = args, cancellation = McpCallCancellation::current()](McpToolCompletion const& onDone) {
             InProcessCall call{&_onToolCalled, tool.name, arguments, onDone};

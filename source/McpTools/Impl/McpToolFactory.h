@@ -23,33 +23,23 @@ public:
         : _group(group)
     {}
 
-    McpTool createSyncTool(
-        std::string name,
-        std::string description,
-        boost::json::object properties,
-        std::vector<std::string> const& required,
-        McpToolHandler handler) const
+    McpTool
+    createSyncTool(std::string name, std::string description, boost::json::object properties, std::vector<std::string> const& required, McpToolHandler handler)
+        const
     {
         return createTool(std::move(name), std::move(description), std::move(properties), required, std::move(handler), {});
     }
 
-    McpTool createSyncTool(
-        std::string name,
-        std::string description,
-        boost::json::object properties,
-        std::vector<std::string> const& required,
-        SyncMethod method) const
+    McpTool
+    createSyncTool(std::string name, std::string description, boost::json::object properties, std::vector<std::string> const& required, SyncMethod method) const
     {
         auto callMethod = [&group = _group, method](boost::json::object const& arguments) { return (group.*method)(arguments); };
         return createSyncTool(std::move(name), std::move(description), std::move(properties), required, std::move(callMethod));
     }
 
-    McpTool createAsyncTool(
-        std::string name,
-        std::string description,
-        boost::json::object properties,
-        std::vector<std::string> const& required,
-        AsyncMethod method) const
+    McpTool
+    createAsyncTool(std::string name, std::string description, boost::json::object properties, std::vector<std::string> const& required, AsyncMethod method)
+        const
     {
         auto callMethod = [&group = _group, method](boost::json::object const& arguments, McpToolCompletion const& onDone) {
             (group.*method)(arguments, onDone);

@@ -44,9 +44,8 @@ McpToolsFacadePtr createMcpToolsFacade()
 }
 
 _McpToolsFacadeImpl::_McpToolsFacadeImpl()
-    : _executor([this](std::string const& toolName, boost::json::object const& arguments, McpToolResult const& result) {
-        logToolCall(toolName, arguments, result);
-    })
+    : _executor(
+        [this](std::string const& toolName, boost::json::object const& arguments, McpToolResult const& result) { logToolCall(toolName, arguments, result); })
 {}
 
 _McpToolsFacadeImpl::~_McpToolsFacadeImpl()

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "McpTools/Interface/McpToolsFacade.h"
 #include "McpToolExecutor.h"
+#include "McpTools/Interface/McpToolsFacade.h"
 
 class McpServer;
 

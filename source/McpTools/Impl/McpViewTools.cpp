@@ -8,9 +8,9 @@
 #include "Base/StringHelper.h"
 #include "Data/Parameters/ParametersLimits.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Network/McpArguments.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
+#include "Network/McpArguments.h"
 
 namespace
 {
@@ -84,8 +84,8 @@ std::vector<McpTool> McpViewTools::getTools(McpToolContext& context)
         "Maximum number of lineages to return, default: " + std::to_string(DefaultMaxLineages), 0, MaxLineages);
 
     boost::json::object screenshotProperties;
-    screenshotProperties["width"] =
-        McpArguments::createIntegerProperty("Picture width in pixels, default: " + std::to_string(DefaultPictureWidth), MinPictureSize, MaxPictureSize);
+    screenshotProperties["width"] = McpArguments::createIntegerProperty(
+        "Picture width in pixels, default: " + std::to_string(DefaultPictureWidth), MinPictureSize, MaxPictureSize);
     screenshotProperties["height"] = McpArguments::createIntegerProperty(
         "Picture height in pixels, default: according to the aspect ratio of the view", MinPictureSize, MaxPictureSize);
     screenshotProperties["format"] = McpArguments::createEnumProperty("Picture format, default: jpeg", {"jpeg", "png"});

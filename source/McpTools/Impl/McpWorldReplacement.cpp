@@ -1,8 +1,8 @@
 #include "McpWorldReplacement.h"
 
+#include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationSessionService.h"
-#include "Engine/Interface/SimulationFacade.h"
 
 void McpWorldReplacement::replaceWorld(ContentDesc const& content, IntVector2D const& worldSize)
 {

@@ -84,11 +84,23 @@ namespace cereal
         return result;
     }
 
-    inline void writeBool(PortableBinaryOutputArchive& archive, bool value) { writeValue<uint8_t>(archive, value ? 1 : 0); }
-    inline bool readBool(PortableBinaryInputArchive& archive) { return readValue<uint8_t>(archive) != 0; }
+    inline void writeBool(PortableBinaryOutputArchive& archive, bool value)
+    {
+        writeValue<uint8_t>(archive, value ? 1 : 0);
+    }
+    inline bool readBool(PortableBinaryInputArchive& archive)
+    {
+        return readValue<uint8_t>(archive) != 0;
+    }
 
-    inline void writeCount(PortableBinaryOutputArchive& archive, uint64_t count) { writeValue(archive, count); }
-    inline uint64_t readCount(PortableBinaryInputArchive& archive) { return readValue<uint64_t>(archive); }
+    inline void writeCount(PortableBinaryOutputArchive& archive, uint64_t count)
+    {
+        writeValue(archive, count);
+    }
+    inline uint64_t readCount(PortableBinaryInputArchive& archive)
+    {
+        return readValue<uint64_t>(archive);
+    }
 
     // Elements are arithmetic or plain aggregates of one arithmetic type (RealVector2D, IntVector2D).
     template <size_t ElementSize, typename T>

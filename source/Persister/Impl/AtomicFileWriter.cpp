@@ -11,7 +11,10 @@
 
 namespace
 {
-    std::string describeErrno() { return std::strerror(errno); }
+    std::string describeErrno()
+    {
+        return std::strerror(errno);
+    }
 
     std::filesystem::path makeTemporaryPath(std::filesystem::path const& filename)
     {

@@ -12,7 +12,8 @@ namespace cereal
 {
     template <class Scope, class Desc>
         requires OneOf<Desc, BaseDesc, BaseGenomeDesc, VoidDesc, VoidGenomeDesc>
-    void describe(Scope&, Desc&) {}
+    void describe(Scope&, Desc&)
+    {}
 
     template <class Scope>
     void describe(Scope& scope, DepotDesc& desc)

@@ -23,8 +23,18 @@ namespace cereal
     }
 
     template <class Scope, class Desc>
-        requires OneOf<Desc, DetectSolidDesc, DetectSolidGenomeDesc, AttackCreatureDesc, AttackCreatureGenomeDesc, DirectMovementDesc, DirectMovementGenomeDesc, ReconnectSolidDesc, ReconnectSolidGenomeDesc>
-    void describe(Scope&, Desc&) {}
+        requires OneOf<
+            Desc,
+            DetectSolidDesc,
+            DetectSolidGenomeDesc,
+            AttackCreatureDesc,
+            AttackCreatureGenomeDesc,
+            DirectMovementDesc,
+            DirectMovementGenomeDesc,
+            ReconnectSolidDesc,
+            ReconnectSolidGenomeDesc>
+    void describe(Scope&, Desc&)
+    {}
 
     template <class Scope, class Desc>
         requires OneOf<Desc, DetectFreeCellDesc, DetectFreeCellGenomeDesc>

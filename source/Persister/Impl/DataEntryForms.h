@@ -18,8 +18,7 @@ namespace cereal
         using namespace type_traits;
 
         template <typename T>
-        inline constexpr bool IsRawNumber =
-            std::is_same_v<T, double> || std::is_same_v<T, float> || std::is_same_v<T, uint64_t> || std::is_same_v<T, uint32_t>;
+        inline constexpr bool IsRawNumber = std::is_same_v<T, double> || std::is_same_v<T, float> || std::is_same_v<T, uint64_t> || std::is_same_v<T, uint32_t>;
 
         template <typename T>
         struct IsRawNumberVector : std::false_type

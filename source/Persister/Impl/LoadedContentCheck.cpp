@@ -10,7 +10,10 @@
 
 namespace
 {
-    bool isFinite(RealVector2D const& value) { return std::isfinite(value.x) && std::isfinite(value.y); }
+    bool isFinite(RealVector2D const& value)
+    {
+        return std::isfinite(value.x) && std::isfinite(value.y);
+    }
 
     void repairVelocity(RealVector2D& velocity)
     {
@@ -55,9 +58,9 @@ namespace
         repairObjectEnergies(object);
         if (object._connections.size() > MAX_OBJECT_CONNECTIONS) {
             refuse(
-                "Object", object._id,
-                "has " + std::to_string(object._connections.size()) + " connections; at most " + std::to_string(MAX_OBJECT_CONNECTIONS)
-                    + " are possible.");
+                "Object",
+                object._id,
+                "has " + std::to_string(object._connections.size()) + " connections; at most " + std::to_string(MAX_OBJECT_CONNECTIONS) + " are possible.");
         }
         for (auto const& connection : object._connections) {
             if (!objectIds.contains(connection._objectId)) {

@@ -78,7 +78,18 @@ namespace cereal
     }
 
     template <class Scope, class Desc>
-        requires OneOf<Desc, ExtendGeneMutationDesc, TrimGeneMutationDesc, AddGeneMutationDesc, DuplicateGeneMutationDesc, DeleteGeneMutationDesc, SwapGeneMutationDesc, CopyNodeSectionMutationDesc, MoveNodeSectionMutationDesc, RollOutGeneMutationDesc, CompactGeneMutationDesc>
+        requires OneOf<
+            Desc,
+            ExtendGeneMutationDesc,
+            TrimGeneMutationDesc,
+            AddGeneMutationDesc,
+            DuplicateGeneMutationDesc,
+            DeleteGeneMutationDesc,
+            SwapGeneMutationDesc,
+            CopyNodeSectionMutationDesc,
+            MoveNodeSectionMutationDesc,
+            RollOutGeneMutationDesc,
+            CompactGeneMutationDesc>
     void describe(Scope& scope, Desc& desc)
     {
         Desc defaults;

@@ -205,7 +205,8 @@ void _PersisterFacadeImpl::fetchMoveNetworkResourceData(PersisterRequestId const
     fetchData<MoveNetworkResourceResultData>(id);
 }
 
-PersisterRequestId _PersisterFacadeImpl::scheduleToggleReactionNetworkResource(RequestSender const& sender, ToggleReactionNetworkResourceRequestData const& data)
+PersisterRequestId
+_PersisterFacadeImpl::scheduleToggleReactionNetworkResource(RequestSender const& sender, ToggleReactionNetworkResourceRequestData const& data)
 {
     return scheduleRequest(sender, data);
 }

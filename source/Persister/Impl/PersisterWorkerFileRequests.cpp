@@ -97,8 +97,7 @@ PersisterRequestOutcome _PersisterWorker::saveDeserializedSimulation(Lock& lock,
         if (!SerializerService::get().serializeSimulationToFile(path, simulation)) {
             return makeError(*request, SavingWriteError);
         }
-        SaveDeserializedSimulationResultData result{
-            path, getProjectName(simulation._parameters), simulation._timestep, data.simulationHolder->getTimestamp()};
+        SaveDeserializedSimulationResultData result{path, getProjectName(simulation._parameters), simulation._timestep, data.simulationHolder->getTimestamp()};
         if (data.resetHolder) {
             data.simulationHolder->reset();
         }

@@ -96,9 +96,7 @@ PersisterRequestOutcome _PersisterWorker::moveNetworkResource(Lock& lock, Concre
     return makeResult(*request, MoveNetworkResourceResultData{});
 }
 
-PersisterRequestOutcome _PersisterWorker::toggleReactionNetworkResource(
-    Lock& lock,
-    ConcreteRequest<ToggleReactionNetworkResourceRequestData> const& request)
+PersisterRequestOutcome _PersisterWorker::toggleReactionNetworkResource(Lock& lock, ConcreteRequest<ToggleReactionNetworkResourceRequestData> const& request)
 {
     UnlockedScope unlocked(lock);
     auto const& data = request->getData();

@@ -62,9 +62,7 @@ PersisterRequestOutcome _PersisterWorker::downloadNetworkResource(Lock& lock, Co
     return makeResult(*request, std::move(result));
 }
 
-std::variant<_PersisterWorker::TransferPayload, std::string> _PersisterWorker::prepareTransferPayload(
-    UploadPayload const& payload,
-    TransferTexts const& texts)
+std::variant<_PersisterWorker::TransferPayload, std::string> _PersisterWorker::prepareTransferPayload(UploadPayload const& payload, TransferTexts const& texts)
 {
     TransferPayload result;
     if (auto genomePayload = std::get_if<GenomeUploadPayload>(&payload)) {
@@ -153,8 +151,7 @@ PersisterRequestOutcome _PersisterWorker::replaceNetworkResource(Lock& lock, Con
     }
     auto& payload = std::get<TransferPayload>(prepared);
 
-    if (!NetworkService::get().replaceResource(
-            data.resourceId, payload.size, payload.numParticles, payload.content, payload.picture, data.announce)) {
+    if (!NetworkService::get().replaceResource(data.resourceId, payload.size, payload.numParticles, payload.content, payload.picture, data.announce)) {
         return makeError(*request, "Failed to replace " + getKindWord(payload.resourceType) + ReasonsSuffix);
     }
     if (payload.simulation && data.downloadCache) {

@@ -29,8 +29,7 @@ namespace cereal::scalar_conversion
     struct IsOtherByteVector : std::false_type
     {};
     template <typename T>
-    struct IsOtherByteVector<std::vector<T>>
-        : std::bool_constant<IsByteLike<T> && !std::is_same_v<T, int8_t> && !std::is_same_v<T, uint8_t>>
+    struct IsOtherByteVector<std::vector<T>> : std::bool_constant<IsByteLike<T> && !std::is_same_v<T, int8_t> && !std::is_same_v<T, uint8_t>>
     {};
 
     template <typename Stored>

@@ -10,8 +10,8 @@ namespace cereal
 {
     namespace
     {
-        using type_traits::IsOptional;
         using type_traits::IsNestedVector;
+        using type_traits::IsOptional;
         using type_traits::IsVector;
 
         template <typename T>
@@ -115,9 +115,7 @@ namespace cereal
         {
             ScalarValue result;
             bool found = false;
-            ((alternativeIndex == Index
-                  ? (result.emplace<Index>(readPlain<std::variant_alternative_t<Index, ScalarValue>>(archive)), found = true)
-                  : false),
+            ((alternativeIndex == Index ? (result.emplace<Index>(readPlain<std::variant_alternative_t<Index, ScalarValue>>(archive)), found = true) : false),
              ...);
             if (!found) {
                 throwUnknownTypeId();

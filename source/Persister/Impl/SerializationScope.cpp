@@ -14,7 +14,10 @@ namespace cereal
         }
     }
 
-    std::string const& getScopeReadFailureReason() { return scopeReadFailureReason(); }
+    std::string const& getScopeReadFailureReason()
+    {
+        return scopeReadFailureReason();
+    }
 
     void recordScopeReadFailure(std::string const& reason)
     {

@@ -43,7 +43,10 @@ namespace
         return std::string(reinterpret_cast<char const*>(text.data()), text.size());
     }
 
-    void logStart(std::string const& message) { LoggingService::get()->log(LogPriority::Important, message); }
+    void logStart(std::string const& message)
+    {
+        LoggingService::get()->log(LogPriority::Important, message);
+    }
 
     // Runs a throwing operation as a bool one: the reason of a failure goes to this thread's last error.
     template <typename Operation>
@@ -212,9 +215,8 @@ bool SerializerService::deserializeSimulationFromFile(SimulationDesc& data, std:
 
 bool SerializerService::serializeSimulationToString(std::string& output, SimulationDesc const& data) const
 {
-    return reportFailure("Could not serialize the simulation", [&] {
-        output = writeCompressedContainer(const_cast<SimulationDesc&>(data), getSimulationCompressionWorkers());
-    });
+    return reportFailure(
+        "Could not serialize the simulation", [&] { output = writeCompressedContainer(const_cast<SimulationDesc&>(data), getSimulationCompressionWorkers()); });
 }
 
 bool SerializerService::deserializeSimulationFromString(SimulationDesc& data, std::string const& input) const

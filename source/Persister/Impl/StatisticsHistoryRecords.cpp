@@ -59,7 +59,10 @@ namespace cereal
             std::unordered_map<uint32_t, LineageTimeline> lineages;
         };
 
-        SerializationKey dataKey(int32_t id) { return SerializationKey{id, nullptr}; }
+        SerializationKey dataKey(int32_t id)
+        {
+            return SerializationKey{id, nullptr};
+        }
 
         namespace OverallKeys
         {
@@ -189,7 +192,10 @@ namespace cereal
             return true;
         }
 
-        void combineHash(uint64_t& hash, uint64_t value) { hash ^= value + 0x9e3779b9ull + (hash << 6) + (hash >> 2); }
+        void combineHash(uint64_t& hash, uint64_t value)
+        {
+            hash ^= value + 0x9e3779b9ull + (hash << 6) + (hash >> 2);
+        }
 
         uint64_t hashFloat(float value)
         {
@@ -233,9 +239,8 @@ namespace cereal
             for (auto const color : colors) {
                 auto const& timeline = timelineByColor.at(color);
                 auto& candidates = indicesByHash[hashTimeline(timeline)];
-                auto const match = std::find_if(candidates.begin(), candidates.end(), [&](size_t index) {
-                    return areEqual(result.colorTimelines[index], timeline);
-                });
+                auto const match = std::find_if(
+                    candidates.begin(), candidates.end(), [&](size_t index) { return areEqual(result.colorTimelines[index], timeline); });
                 if (match != candidates.end()) {
                     result.colorLists[*match].push_back(color);
                 } else {

@@ -113,7 +113,10 @@ namespace zstd
         setg(_outBuffer.data(), _outBuffer.data(), _outBuffer.data());
     }
 
-    istreambuf::~istreambuf() { ZSTD_freeDCtx(_dctx); }
+    istreambuf::~istreambuf()
+    {
+        ZSTD_freeDCtx(_dctx);
+    }
 
     void istreambuf::limitOutput(uint64_t maxBytes, std::string message)
     {

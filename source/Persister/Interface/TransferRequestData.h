@@ -17,7 +17,7 @@ struct SimulationUploadPayload
 {
     float zoom = 4.0f;
     RealVector2D center;
-    std::string previewPicture;  // JPEG bytes, possibly empty
+    std::string previewPicture;                           // JPEG bytes, possibly empty
     std::optional<std::filesystem::path> simulationFile;  // read instead of the running simulation
 };
 

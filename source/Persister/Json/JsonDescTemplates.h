@@ -44,10 +44,7 @@ namespace cereal
     {
         boost::json::object result;
         std::visit(
-            [&](auto const& alternative) {
-                result.emplace(JsonAlternatives<Variant>::names[desc.index()], saveDescToJson(alternative, options, path));
-            },
-            desc);
+            [&](auto const& alternative) { result.emplace(JsonAlternatives<Variant>::names[desc.index()], saveDescToJson(alternative, options, path)); }, desc);
         return result;
     }
 
@@ -56,19 +53,13 @@ namespace cereal
     boost::json::object saveAllAlternativesToJson(JsonSerializationOptions options, std::string const& path, std::index_sequence<Index...>)
     {
         boost::json::object result;
-        (result.emplace(JsonAlternatives<Variant>::names[Index], saveDescToJson(std::variant_alternative_t<Index, Variant>(), options, path)),
-         ...);
+        (result.emplace(JsonAlternatives<Variant>::names[Index], saveDescToJson(std::variant_alternative_t<Index, Variant>(), options, path)), ...);
         return result;
     }
 
     // Loads the alternative Index when name is its JSON name.
     template <size_t Index, typename Variant>
-    bool tryLoadAlternative(
-        std::string const& name,
-        boost::json::value const& value,
-        Variant& desc,
-        std::string const& path,
-        bool patch)
+    bool tryLoadAlternative(std::string const& name, boost::json::value const& value, Variant& desc, std::string const& path, bool patch)
     {
         if (name != JsonAlternatives<Variant>::names[Index]) {
             return false;
@@ -82,12 +73,7 @@ namespace cereal
     }
 
     template <typename Variant, size_t... Index>
-    void loadVariantFromJson(
-        boost::json::value const& value,
-        Variant& desc,
-        std::string const& path,
-        bool patch,
-        std::index_sequence<Index...>)
+    void loadVariantFromJson(boost::json::value const& value, Variant& desc, std::string const& path, bool patch, std::index_sequence<Index...>)
     {
         if (!value.is_object() || value.get_object().size() != 1) {
             throwJsonInputError(path, "must be an object with exactly one of the fields " + getAlternativeNames<Variant>());

@@ -3,8 +3,8 @@
 #include <array>
 #include <variant>
 
-#include "Data/Description/ObjectDesc.h"
 #include "Data/Description/NodeDesc.h"
+#include "Data/Description/ObjectDesc.h"
 
 // The JSON names of the alternatives of every variant, in variant order: the record name in lowerCamelCase
 // without Desc or GenomeDesc. A world variant and its genome twin share the names.
@@ -32,8 +32,8 @@ namespace JsonAlternativeNames
     inline constexpr std::array<char const*, 4> SensorModes = {"detectEnergy", "detectSolid", "detectFreeCell", "detectCreature"};
     inline constexpr std::array<char const*, 2> GeneratorModes = {"squareSignal", "sawtoothSignal"};
     inline constexpr std::array<char const*, 2> AttackerModes = {"attackFreeCell", "attackCreature"};
-    inline constexpr std::array<char const*, 6> MuscleModes = {
-        "autoBending", "manualBending", "angleBending", "autoCrawling", "manualCrawling", "directMovement"};
+    inline constexpr std::array<char const*, 6> MuscleModes =
+        {"autoBending", "manualBending", "angleBending", "autoCrawling", "manualCrawling", "directMovement"};
     inline constexpr std::array<char const*, 3> ReconnectorModes = {"reconnectSolid", "reconnectFreeCell", "reconnectCreature"};
     inline constexpr std::array<char const*, 4> MemoryModes = {"signalDelay", "signalRecorder", "signalStorage", "signalIntegrator"};
     inline constexpr std::array<char const*, 2> CommunicatorModes = {"sender", "receiver"};

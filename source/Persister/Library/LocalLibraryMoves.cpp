@@ -28,11 +28,8 @@ namespace
     }
 }
 
-bool LocalLibraryService::isNameTaken(
-    fs::path const& root,
-    std::string const& name,
-    std::string const& extension,
-    std::optional<fs::path> const& ignoredFile) const
+bool LocalLibraryService::isNameTaken(fs::path const& root, std::string const& name, std::string const& extension, std::optional<fs::path> const& ignoredFile)
+    const
 {
     auto target = getFilePath(root, name, extension);
     if (pathExists(target) && !(ignoredFile && isSameObject(target, *ignoredFile))) {
@@ -61,12 +58,9 @@ bool LocalLibraryService::isGenomeNameTaken(fs::path const& root, std::string co
     return isNameTaken(root, name, ".genome", ignoredFile);
 }
 
-std::optional<fs::path> LocalLibraryService::renameEntry(
-    fs::path const& root,
-    fs::path const& file,
-    std::string const& newName,
-    std::string const& extension,
-    bool forbidGenomeEnding) const
+std::optional<fs::path>
+LocalLibraryService::renameEntry(fs::path const& root, fs::path const& file, std::string const& newName, std::string const& extension, bool forbidGenomeEnding)
+    const
 {
     try {
         auto parts = splitName(newName);

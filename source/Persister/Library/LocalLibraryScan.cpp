@@ -41,12 +41,8 @@ LocalLibraryListing LocalLibraryService::readLibrary(fs::path const& root) const
     return result;
 }
 
-void LocalLibraryService::scanFolder(
-    LocalLibraryListing& listing,
-    fs::path const& folder,
-    std::string const& namePrefix,
-    int depth,
-    ScanCounters& counters) const
+void LocalLibraryService::scanFolder(LocalLibraryListing& listing, fs::path const& folder, std::string const& namePrefix, int depth, ScanCounters& counters)
+    const
 {
     std::vector<fs::directory_entry> simulationFiles;
     std::vector<fs::directory_entry> genomeFiles;
@@ -118,10 +114,8 @@ void LocalLibraryService::scanFolder(
     }
 }
 
-LocalLibraryEntry LocalLibraryService::createEntry(
-    fs::directory_entry const& file,
-    std::string const& namePrefix,
-    std::set<std::string> const& companionNames) const
+LocalLibraryEntry
+LocalLibraryService::createEntry(fs::directory_entry const& file, std::string const& namePrefix, std::set<std::string> const& companionNames) const
 {
     LocalLibraryEntry result;
     result.name = namePrefix + file.path().stem().string();

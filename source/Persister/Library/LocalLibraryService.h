@@ -65,7 +65,8 @@ public:
         std::string const& newName,
         std::string const& extension,
         bool forbidGenomeEnding) const;
-    std::optional<std::filesystem::path> renameSimulation(std::filesystem::path const& root, std::filesystem::path const& file, std::string const& newName) const;
+    std::optional<std::filesystem::path>
+    renameSimulation(std::filesystem::path const& root, std::filesystem::path const& file, std::string const& newName) const;
     std::optional<std::filesystem::path> renameGenome(std::filesystem::path const& root, std::filesystem::path const& file, std::string const& newName) const;
     bool isSameFolderIgnoringCase(std::filesystem::path const& root, std::string const& folderA, std::string const& folderB) const;
     bool renameFolderCase(std::filesystem::path const& root, std::string const& oldFolder, std::string const& newFolder) const;
@@ -89,10 +90,8 @@ private:
         bool limitReached = false;
     };
     void scanFolder(LocalLibraryListing& listing, std::filesystem::path const& folder, std::string const& namePrefix, int depth, ScanCounters& counters) const;
-    LocalLibraryEntry createEntry(
-        std::filesystem::directory_entry const& file,
-        std::string const& namePrefix,
-        std::set<std::string> const& companionNames) const;
+    LocalLibraryEntry
+    createEntry(std::filesystem::directory_entry const& file, std::string const& namePrefix, std::set<std::string> const& companionNames) const;
     void sortEntries(std::vector<LocalLibraryEntry>& entries) const;
 
     bool isValidNamePart(std::string const& part) const;

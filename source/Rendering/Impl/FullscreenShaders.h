@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "Shader.h"
 #include "Rendering/Shaders/BackgroundFS.h"
 #include "Rendering/Shaders/BackgroundVS.h"
 #include "Rendering/Shaders/BloomBrightPassFS.h"
@@ -24,6 +23,7 @@
 #include "Rendering/Shaders/VerticalBlurFS.h"
 #include "Rendering/Shaders/WeightedSumFS.h"
 #include "Rendering/Shaders/ZoomFadeFS.h"
+#include "Shader.h"
 
 // The full-screen post-processing programs; each samples its inputs as inputTexture1 to inputTexture4.
 namespace FullscreenShaders

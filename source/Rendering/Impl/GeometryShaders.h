@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "Shader.h"
 #include "Rendering/Shaders/AttackEventFS.h"
 #include "Rendering/Shaders/AttackEventGS.h"
 #include "Rendering/Shaders/AttackEventVS.h"
@@ -32,6 +31,7 @@
 #include "Rendering/Shaders/SelectedObjectVS.h"
 #include "Rendering/Shaders/TriangleGS.h"
 #include "Rendering/Shaders/TriangleVS.h"
+#include "Shader.h"
 
 // The programs that draw the world from the geometry buffers: a world position p lies at the pixel
 // (p - rectUpperLeft) * zoom, and hidden vertices are moved to the device position (-2, -2, -2).

@@ -7,7 +7,9 @@ namespace
     struct Patterns
     {
         std::regex uniform{R"(^\s*uniform\s+(\w+)\s+(\w+)\s*;.*$)"};
-        std::regex interface{R"(^(\s*)((?:flat|smooth|noperspective)\s+)?(in|out)\s+(\w+)\s+(\w+)\s*(\[\s*\d*\s*\])?\s*;(.*)$)"};
+        std::regex interface {
+            R"(^(\s*)((?:flat|smooth|noperspective)\s+)?(in|out)\s+(\w+)\s+(\w+)\s*(\[\s*\d*\s*\])?\s*;(.*)$)"
+        };
         std::regex version{R"(^\s*#version\s+.*$)"};
         std::regex vertexInput{R"(^\s*layout\s*\(\s*location\s*=\s*(\d+)\s*\)\s*in\s.*$)"};
     };
@@ -40,7 +42,10 @@ namespace
         return result;
     }
 
-    bool isSampler(std::string const& type) { return type.size() >= 7 && type.starts_with("sampler"); }
+    bool isSampler(std::string const& type)
+    {
+        return type.size() >= 7 && type.starts_with("sampler");
+    }
 
     struct SizeAndAlignment
     {
@@ -62,7 +67,10 @@ namespace
         return {4, 4};
     }
 
-    uint32_t roundUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) / alignment * alignment; }
+    uint32_t roundUp(uint32_t value, uint32_t alignment)
+    {
+        return (value + alignment - 1) / alignment * alignment;
+    }
 
     std::string buildBlockText(std::vector<PushConstantUniform> const& uniforms)
     {
@@ -153,8 +161,8 @@ VulkanGlsl convertToVulkanGlsl(std::vector<std::string_view> const& stageSources
                         locationByName.emplace(name, location);
                     }
                 }
-                output += match[1].str() + "layout(location = " + std::to_string(location) + ") " + match[2].str() + direction + " " + match[4].str()
-                    + " " + name + match[6].str() + ";" + match[7].str() + "\n";
+                output += match[1].str() + "layout(location = " + std::to_string(location) + ") " + match[2].str() + direction + " " + match[4].str() + " "
+                    + name + match[6].str() + ";" + match[7].str() + "\n";
             } else {
                 output += line + "\n";
             }

@@ -15,8 +15,7 @@ struct GraphicsPipelineDesc
 {
     std::span<VkPipelineShaderStageCreateInfo const> stages;
     // Its binding and attribute arrays must outlive the creation.
-    VkPipelineVertexInputStateCreateInfo vertexInput = makeVk<VkPipelineVertexInputStateCreateInfo>(
-        VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
+    VkPipelineVertexInputStateCreateInfo vertexInput = makeVk<VkPipelineVertexInputStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
     VkPrimitiveTopology topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
     VkPipelineDepthStencilStateCreateInfo depthStencil = makeVk<VkPipelineDepthStencilStateCreateInfo>(
         VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);

@@ -17,9 +17,8 @@ namespace
 
     bool isLaterRasterStepWithoutTargetIndex(RenderSequence const& sequence, size_t stepIndex)
     {
-        return std::any_of(sequence.steps.begin() + stepIndex + 1, sequence.steps.end(), [](auto const& s) {
-            return s->isRasterStep() && !s->getTargetIndex().has_value();
-        });
+        return std::any_of(
+            sequence.steps.begin() + stepIndex + 1, sequence.steps.end(), [](auto const& s) { return s->isRasterStep() && !s->getTargetIndex().has_value(); });
     }
 
     bool isNextStepWithTargetSelecting(RenderSequence const& sequence, size_t stepIndex)
@@ -62,11 +61,8 @@ _RenderGraph::_RenderGraph(std::vector<RenderBlock> blocks, VulkanGeometryBuffer
     CHECK(_blocks.back().size() == 1);
 }
 
-VulkanImage& _RenderGraph::execute(
-    VkCommandBuffer commandBuffer,
-    RenderView const& view,
-    SimulationParameters const& parameters,
-    TextureTarget const& outputTexture)
+VulkanImage&
+_RenderGraph::execute(VkCommandBuffer commandBuffer, RenderView const& view, SimulationParameters const& parameters, TextureTarget const& outputTexture)
 {
     _view = view;
     _outputTarget = outputTexture ? Target(outputTexture) : Target(ScreenTarget());
@@ -133,8 +129,7 @@ VulkanImage& _RenderGraph::execute(
                             auto b = usage.blockIndex;
                             auto s = usage.isSequenceResult;
                             auto eligible = (b + 1 < i) || (b + 1 == i && !s)
-                                || (b + 1 == i && s && noLaterRasterStep && isLastRepetition && j + 1 == block.size())
-                                || (b == i && (!s || isLastBlock));
+                                || (b + 1 == i && s && noLaterRasterStep && isLastRepetition && j + 1 == block.size()) || (b == i && (!s || isLastBlock));
                             if (eligible) {
                                 reused = target;
                             }

@@ -29,11 +29,8 @@ class _RenderGraph
 public:
     _RenderGraph(std::vector<RenderBlock> blocks, VulkanGeometryBuffers const& geometryBuffers);
 
-    VulkanImage& execute(
-        VkCommandBuffer commandBuffer,
-        RenderView const& view,
-        SimulationParameters const& parameters,
-        TextureTarget const& outputTexture = nullptr);
+    VulkanImage&
+    execute(VkCommandBuffer commandBuffer, RenderView const& view, SimulationParameters const& parameters, TextureTarget const& outputTexture = nullptr);
     void resetTargets();
 
     std::vector<TextureTarget> const& getPooledTargets() const { return _targets; }

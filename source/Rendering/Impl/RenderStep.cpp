@@ -119,8 +119,7 @@ void _RenderStep::beginRendering(RenderStepContext const& context, std::vector<T
     rendering.pDepthAttachment = _depthMode != DepthMode_None ? &depthAttachment : nullptr;
     vkCmdBeginRendering(context.commandBuffer, &rendering);
 
-    VkViewport viewport = {
-        0, 0, static_cast<float>(view.viewSize.x) * _viewportScale, static_cast<float>(view.viewSize.y) * _viewportScale, 0.0f, 1.0f};
+    VkViewport viewport = {0, 0, static_cast<float>(view.viewSize.x) * _viewportScale, static_cast<float>(view.viewSize.y) * _viewportScale, 0.0f, 1.0f};
     vkCmdSetViewport(context.commandBuffer, 0, 1, &viewport);
     vkCmdSetScissor(context.commandBuffer, 0, 1, &scissor);
 }

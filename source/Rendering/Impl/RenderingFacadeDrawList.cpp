@@ -19,8 +19,7 @@ PictureData _RenderingFacadeImpl::renderDrawList(ImDrawList* drawList, IntVector
     IntVector2D pixelSize{size.x * scale, size.y * scale};
     if (pixelSize.x <= 0 || pixelSize.y <= 0) {
         throw std::runtime_error(
-            "A picture of the user interface needs a positive size, not " + std::to_string(pixelSize.x) + " x " + std::to_string(pixelSize.y)
-            + " pixels.");
+            "A picture of the user interface needs a positive size, not " + std::to_string(pixelSize.x) + " x " + std::to_string(pixelSize.y) + " pixels.");
     }
     auto& context = VulkanContext::get();
     auto format = presenter.getSurfaceFormat();
@@ -38,8 +37,7 @@ PictureData _RenderingFacadeImpl::renderDrawList(ImDrawList* drawList, IntVector
     PictureData result;
     try {
         image = context.createImage(pixelSize, format, VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT, 1);
-        readback = context.createBuffer(
-            static_cast<uint64_t>(pixelSize.x) * pixelSize.y * 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT, BufferMemory::hostVisible);
+        readback = context.createBuffer(static_cast<uint64_t>(pixelSize.x) * pixelSize.y * 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT, BufferMemory::hostVisible);
 
         ImDrawData drawData;
         drawData.Valid = true;

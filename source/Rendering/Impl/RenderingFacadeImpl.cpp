@@ -17,7 +17,10 @@
 
 namespace
 {
-    void logImportant(std::string const& message) { LoggingService::get()->log(LogPriority::Important, message); }
+    void logImportant(std::string const& message)
+    {
+        LoggingService::get()->log(LogPriority::Important, message);
+    }
 
     // Without the engine's device identifier the Vulkan device is chosen on its own, and interop is impossible.
     std::optional<GpuIdentifier> queryEngineGpuIdentifier()

@@ -116,7 +116,10 @@ void _Shader::setInt(std::string const& name, int value)
     writeUniform(name, &asInt, sizeof(asInt));
 }
 
-void _Shader::setFloat(std::string const& name, float value) { writeUniform(name, &value, sizeof(value)); }
+void _Shader::setFloat(std::string const& name, float value)
+{
+    writeUniform(name, &value, sizeof(value));
+}
 
 void _Shader::setVec2(std::string const& name, RealVector2D const& value)
 {
@@ -142,8 +145,7 @@ void _Shader::bind(VkCommandBuffer commandBuffer, PipelineKey const& key)
 {
     vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, getPipeline(key));
     if (!_pushConstantData.empty()) {
-        vkCmdPushConstants(
-            commandBuffer, _pipelineLayout, _stageFlags, 0, static_cast<uint32_t>(_pushConstantData.size()), _pushConstantData.data());
+        vkCmdPushConstants(commandBuffer, _pipelineLayout, _stageFlags, 0, static_cast<uint32_t>(_pushConstantData.size()), _pushConstantData.data());
     }
     if (!_samplerBindings.empty()) {
         auto& context = VulkanContext::get();

@@ -6,8 +6,8 @@
 #include "Base/Vector2D.h"
 #include "Data/Parameters/SimulationParameters.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Rendering/Impl/RayTracing/RayTracingLayout.h"
 #include "RenderGraph.h"
+#include "Rendering/Impl/RayTracing/RayTracingLayout.h"
 #include "Rendering/Interface/RenderView.h"
 #include "VulkanGeometryBuffers.h"
 
@@ -41,11 +41,8 @@ public:
 
     // The remembered failure of ray tracing stands while the viewport keeps its size and at least two thirds
     // of the objects remain.
-    static bool isRayTracingFailureRemembered(
-        IntVector2D const& failedViewportSize,
-        uint64_t failedObjectCount,
-        IntVector2D const& viewportSize,
-        uint64_t objectCount);
+    static bool
+    isRayTracingFailureRemembered(IntVector2D const& failedViewportSize, uint64_t failedObjectCount, IntVector2D const& viewportSize, uint64_t objectCount);
 
     // Visibility of the structure of solids: 0 up to a screen zoom of 15, 1 from 40 on, smooth in between.
     static float calcZoomFadeFactor(RenderView const& view);

@@ -147,8 +147,7 @@ TextureData TextureService::loadTextureFromMemory(std::string const& encodedPict
     int height = 0;
     int channels = 0;
     DecodedPixels pixels(
-        stbi_load_from_memory(
-            reinterpret_cast<stbi_uc const*>(encodedPicture.data()), static_cast<int>(encodedPicture.size()), &width, &height, &channels, 4),
+        stbi_load_from_memory(reinterpret_cast<stbi_uc const*>(encodedPicture.data()), static_cast<int>(encodedPicture.size()), &width, &height, &channels, 4),
         &stbi_image_free);
     if (!pixels) {
         throw std::runtime_error("Failed to load texture");

@@ -15,12 +15,13 @@
 namespace
 {
     constexpr char const* ValidationLayerName = "VK_LAYER_KHRONOS_validation";
-    constexpr std::array<char const*, 3> RayTracingExtensions = {
-        "VK_KHR_acceleration_structure", "VK_KHR_ray_query", "VK_KHR_deferred_host_operations"};
-    constexpr char const* NoDeviceMessage =
-        "No graphics device with Vulkan 1.3 and geometry shader support found. Please update your graphics driver.";
+    constexpr std::array<char const*, 3> RayTracingExtensions = {"VK_KHR_acceleration_structure", "VK_KHR_ray_query", "VK_KHR_deferred_host_operations"};
+    constexpr char const* NoDeviceMessage = "No graphics device with Vulkan 1.3 and geometry shader support found. Please update your graphics driver.";
 
-    void logImportant(std::string const& message) { LoggingService::get()->log(LogPriority::Important, message); }
+    void logImportant(std::string const& message)
+    {
+        LoggingService::get()->log(LogPriority::Important, message);
+    }
 
     bool hasExtension(std::vector<VkExtensionProperties> const& extensions, char const* name)
     {
@@ -51,7 +52,8 @@ namespace
             }
         }
         auto rayQuery = makeVk<VkPhysicalDeviceRayQueryFeaturesKHR>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_RAY_QUERY_FEATURES_KHR);
-        auto accelerationStructure = makeVk<VkPhysicalDeviceAccelerationStructureFeaturesKHR>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ACCELERATION_STRUCTURE_FEATURES_KHR, &rayQuery);
+        auto accelerationStructure = makeVk<VkPhysicalDeviceAccelerationStructureFeaturesKHR>(
+            VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ACCELERATION_STRUCTURE_FEATURES_KHR, &rayQuery);
         auto vulkan12 = makeVk<VkPhysicalDeviceVulkan12Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES, &accelerationStructure);
         auto features = makeVk<VkPhysicalDeviceFeatures2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2, &vulkan12);
         vkGetPhysicalDeviceFeatures2(device, &features);
@@ -218,8 +220,7 @@ void VulkanContext::pickPhysicalDevice(std::optional<GpuIdentifier> const& gpuId
             logImportant(std::string("Vulkan device ") + properties.deviceName + " is not suitable");
             continue;
         }
-        int score = (isEngineDevice(device, properties, gpuIdentifier) ? 1000 : 0)
-            + (properties.deviceType == VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU ? 100 : 0);
+        int score = (isEngineDevice(device, properties, gpuIdentifier) ? 1000 : 0) + (properties.deviceType == VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU ? 100 : 0);
         if (score > bestScore) {
             bestScore = score;
             _physicalDevice = device;
@@ -247,7 +248,8 @@ void VulkanContext::pickPhysicalDevice(std::optional<GpuIdentifier> const& gpuId
 
     _rayTracingSupported = isRayTracingCapable(_physicalDevice, extensions);
     if (_rayTracingSupported) {
-        auto accelerationProperties = makeVk<VkPhysicalDeviceAccelerationStructurePropertiesKHR>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ACCELERATION_STRUCTURE_PROPERTIES_KHR);
+        auto accelerationProperties = makeVk<VkPhysicalDeviceAccelerationStructurePropertiesKHR>(
+            VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ACCELERATION_STRUCTURE_PROPERTIES_KHR);
         auto properties = makeVk<VkPhysicalDeviceProperties2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2, &accelerationProperties);
         vkGetPhysicalDeviceProperties2(_physicalDevice, &properties);
         _scratchAlignment = std::max<uint64_t>(1, accelerationProperties.minAccelerationStructureScratchOffsetAlignment);
@@ -278,7 +280,8 @@ void VulkanContext::createDevice()
 
     auto rayQuery = makeVk<VkPhysicalDeviceRayQueryFeaturesKHR>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_RAY_QUERY_FEATURES_KHR);
     rayQuery.rayQuery = VK_TRUE;
-    auto accelerationStructure = makeVk<VkPhysicalDeviceAccelerationStructureFeaturesKHR>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ACCELERATION_STRUCTURE_FEATURES_KHR, &rayQuery);
+    auto accelerationStructure = makeVk<VkPhysicalDeviceAccelerationStructureFeaturesKHR>(
+        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ACCELERATION_STRUCTURE_FEATURES_KHR, &rayQuery);
     accelerationStructure.accelerationStructure = VK_TRUE;
     auto vulkan12 = makeVk<VkPhysicalDeviceVulkan12Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES, &accelerationStructure);
     vulkan12.bufferDeviceAddress = VK_TRUE;

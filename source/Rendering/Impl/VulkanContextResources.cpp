@@ -15,11 +15,8 @@ namespace
     constexpr VkImageUsageFlags ViewableUsage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_STORAGE_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT
         | VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSIENT_ATTACHMENT_BIT | VK_IMAGE_USAGE_INPUT_ATTACHMENT_BIT;
 
-    std::optional<uint32_t> findFirstType(
-        VkPhysicalDeviceMemoryProperties const& properties,
-        uint32_t allowedTypes,
-        VkMemoryPropertyFlags required,
-        bool preferNotDeviceLocal)
+    std::optional<uint32_t>
+    findFirstType(VkPhysicalDeviceMemoryProperties const& properties, uint32_t allowedTypes, VkMemoryPropertyFlags required, bool preferNotDeviceLocal)
     {
         std::optional<uint32_t> first;
         for (uint32_t i = 0; i < properties.memoryTypeCount; ++i) {

@@ -57,8 +57,23 @@ TEST(CommandLineParserTests, noArgumentsKeepTheDefaults)
 TEST(CommandLineParserTests, everyOptionIsWrittenIntoItsField)
 {
     auto outcome = parse(
-        {"-i", "in.sim", "-o", "out.sim", "-t", "18446744073709551615", "--user", "ann", "--password", "secret", "--upload-name", "run",
-         "--upload-interval", "15", "--debug", "--plain", "--no-count-as-active"});
+        {"-i",
+         "in.sim",
+         "-o",
+         "out.sim",
+         "-t",
+         "18446744073709551615",
+         "--user",
+         "ann",
+         "--password",
+         "secret",
+         "--upload-name",
+         "run",
+         "--upload-interval",
+         "15",
+         "--debug",
+         "--plain",
+         "--no-count-as-active"});
     ASSERT_FALSE(outcome.result.failed) << outcome.errors;
     auto const& arguments = outcome.arguments;
     EXPECT_EQ("in.sim", arguments.inputFile);
@@ -149,8 +164,20 @@ TEST(CommandLineParserTests, helpGoesToStdoutWithExitCode0)
         EXPECT_NE(std::string::npos, help.find("'profile.txt' holds the accumulated wall-clock time per kernel and 'trace.txt' holds"));
 
         std::vector<size_t> positions;
-        for (auto const& option : {"-h,--help", "-i TEXT", "-o TEXT", "-t UINT", "-u,--user", "-p,--password", "--upload-name", "--upload-interval",
-                                   "--mcp ", "--mcp-port", "-d,--debug", "--plain", "--no-count-as-active"}) {
+        for (auto const& option :
+             {"-h,--help",
+              "-i TEXT",
+              "-o TEXT",
+              "-t UINT",
+              "-u,--user",
+              "-p,--password",
+              "--upload-name",
+              "--upload-interval",
+              "--mcp ",
+              "--mcp-port",
+              "-d,--debug",
+              "--plain",
+              "--no-count-as-active"}) {
             positions.emplace_back(help.find(std::string("\n  ") + option));
             EXPECT_NE(std::string::npos, positions.back()) << option;
         }

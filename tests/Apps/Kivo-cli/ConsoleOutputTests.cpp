@@ -6,8 +6,8 @@
 
 #include "Apps/Kivo-cli/ConsoleOutput.h"
 #include "ConsoleUi/ConsoleStyle.h"
-#include "ConsoleUi/ConsoleText.h"
 #include "ConsoleUi/ConsoleTestSupport.h"
+#include "ConsoleUi/ConsoleText.h"
 
 namespace
 {

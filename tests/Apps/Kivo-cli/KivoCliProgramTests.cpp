@@ -1,12 +1,12 @@
 #include <array>
-#include <csignal>
-#include <optional>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,17 +17,17 @@
 #include <unistd.h>
 
 #include <arpa/inet.h>
-#include <gtest/gtest.h>
 #include <boost/json.hpp>
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include "Base/GlobalSettings.h"
 #include "Data/Description/SimulationDesc.h"
+#include "Data/DescriptionServices/DescCreationService.h"
 #include "McpTools/McpScreenshotDecoding.h"
 #include "Network/NetworkSettingsKeys.h"
-#include "Data/DescriptionServices/DescCreationService.h"
 #include "Persister/Interface/SerializerService.h"
 
 // Runs the built kivo-cli as users do and checks its exit codes, messages and files.
@@ -390,8 +390,7 @@ TEST_F(KivoCliProgramTests, mcpModeRunsTheLoadedWorldAndWritesItWithTheViewAfter
     TerminalSession session({"--no-count-as-active", "--mcp", "--mcp-port", std::to_string(reserved.port), "-i", "in.sim", "-o", "out.sim"}, _folder);
     ASSERT_TRUE(session.waitForText("Press Q to stop the MCP server and write the output file.", std::chrono::seconds(60))) << session.getOutput();
     // On a busy machine the first time step may come only after the prompt: Q waits until the world has run.
-    ASSERT_TRUE(session.waitUntil([&] { return readTimestepOverMcp(reserved.port) > StartTimestep; }, std::chrono::seconds(60)))
-        << session.getOutput();
+    ASSERT_TRUE(session.waitUntil([&] { return readTimestepOverMcp(reserved.port) > StartTimestep; }, std::chrono::seconds(60))) << session.getOutput();
 
     EXPECT_EQ(0, session.pressQUntilExit(std::chrono::seconds(60))) << session.getOutput();
     auto output = readOutputWorld();

@@ -17,8 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
 #include <boost/json.hpp>
+#include <gtest/gtest.h>
 #include <httplib.h>
 
 // The manual shipped beside kivo-cli must stay true: every chapter of its table of contents is readable through

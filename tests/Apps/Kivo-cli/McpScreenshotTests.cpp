@@ -7,8 +7,8 @@
 
 #include <unistd.h>
 
-#include <gtest/gtest.h>
 #include <boost/json.hpp>
+#include <gtest/gtest.h>
 #include <httplib.h>
 
 #include "Apps/Kivo-cli/McpSession.h"
@@ -18,8 +18,8 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "McpTools/Impl/McpToolsFacadeImpl.h"
 #include "McpTools/Interface/McpToolsFacade.h"
-#include "Network/McpArguments.h"
 #include "McpTools/McpScreenshotDecoding.h"
+#include "Network/McpArguments.h"
 #include "Rendering/Impl/RenderingFacadeImpl.h"
 #include "Rendering/Interface/RenderingFacade.h"
 

@@ -57,15 +57,15 @@ TEST(SimulationRunnerBatchSizeTests, growsAtMostFourfoldAndKeepsBatchesNearOneTe
         uint64_t expected;
     };
     std::vector<Case> const cases = {
-        {1, 0, 4},                   // too fast to measure
+        {1, 0, 4},  // too fast to measure
         {1, 999, 4},
-        {4, 1'000, 16},              // fast: only the fourfold bound applies
-        {10, 25'000'000, 40},        // 4 x 10 steps take exactly 0.1 s: s = 40 is not above 40
-        {10, 30'000'000, 33},        // s = floor(10 * 100000 / 30000)
-        {10, 100'000'000, 10},       // already 0.1 s
-        {100, 500'000'000, 20},      // a slow batch shrinks to what takes 0.1 s
-        {1, 10'000'000'000, 1},      // never below one step
-        {3, 1'999, 4 * 3},           // the microseconds are floored: 1 us
+        {4, 1'000, 16},          // fast: only the fourfold bound applies
+        {10, 25'000'000, 40},    // 4 x 10 steps take exactly 0.1 s: s = 40 is not above 40
+        {10, 30'000'000, 33},    // s = floor(10 * 100000 / 30000)
+        {10, 100'000'000, 10},   // already 0.1 s
+        {100, 500'000'000, 20},  // a slow batch shrinks to what takes 0.1 s
+        {1, 10'000'000'000, 1},  // never below one step
+        {3, 1'999, 4 * 3},       // the microseconds are floored: 1 us
     };
     for (auto const& testCase : cases) {
         EXPECT_EQ(testCase.expected, SimulationRunner::calcNextBatchSize(testCase.batch, testCase.durationNs))

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "Base/KivoException.h"
-#include "Data/Description/ContentDesc.h"
 #include "Base/Math.h"
+#include "Data/Description/ContentDesc.h"
 #include "Data/Description/WorldSpace.h"
 
 namespace
@@ -210,22 +210,19 @@ TEST(ContentDescTests, renumberingHandlesDuplicatedCreaturesAndMissingGenomes)
         content._creatures = {createCreature(10, 7), createCreature(10, 7)};
         content._objects = {createCell(1, 10)};
         EXPECT_EQ(
-            "CHECK failed with expression: !nonUniqueCreatureIds.contains(object.getCellRef()._creatureId)",
-            checkMessageOf([&] { content.makeIdsUnique(); }));
+            "CHECK failed with expression: !nonUniqueCreatureIds.contains(object.getCellRef()._creatureId)", checkMessageOf([&] { content.makeIdsUnique(); }));
     }
     {
         ContentDesc content;
         content._genomes = {createGenome(7)};
         content._creatures = {createCreature(10, 8)};
-        EXPECT_EQ(
-            "CHECK failed with expression: oldToNewGenomeId.contains(creature._genomeId)", checkMessageOf([&] { content.makeIdsUnique(); }));
+        EXPECT_EQ("CHECK failed with expression: oldToNewGenomeId.contains(creature._genomeId)", checkMessageOf([&] { content.makeIdsUnique(); }));
     }
     {
         ContentDesc content;
         content._genomes = {createGenome(7), createGenome(7)};
         content._creatures = {createCreature(10, 7)};
-        EXPECT_EQ(
-            "CHECK failed with expression: !nonUniqueGenomeIds.contains(creature._genomeId)", checkMessageOf([&] { content.makeIdsUnique(); }));
+        EXPECT_EQ("CHECK failed with expression: !nonUniqueGenomeIds.contains(creature._genomeId)", checkMessageOf([&] { content.makeIdsUnique(); }));
     }
 }
 
@@ -325,9 +322,9 @@ TEST(ContentDescTests, addingACreatureLinksCellsCreatureAndGenome)
     EXPECT_EQ(42, content._objects[2].getCellRef()._creatureId);
 
     ContentDesc failing;
-    EXPECT_EQ(
-        "CHECK failed with expression: object.getObjectType() == ObjectType_Cell",
-        checkMessageOf([&] { failing.addCreature({createCell(1, 0), createSolid(2), createCell(3, 0)}, creature, genome); }));
+    EXPECT_EQ("CHECK failed with expression: object.getObjectType() == ObjectType_Cell", checkMessageOf([&] {
+                  failing.addCreature({createCell(1, 0), createSolid(2), createCell(3, 0)}, creature, genome);
+              }));
     EXPECT_EQ(1, failing._genomes.size());
     EXPECT_EQ(1, failing._creatures.size());
     EXPECT_EQ(1, failing._objects.size());
@@ -367,10 +364,10 @@ TEST(ContentDescTests, connectionsAreInsertedInAngularOrder)
     ContentDesc content;
     content._objects = {
         createSolid(1, {0, 0}),
-        createSolid(2, {0, -2}),   // up: 0 degrees
-        createSolid(3, {2, 0}),    // right: 90 degrees
-        createSolid(4, {0, 3}),    // down: 180 degrees
-        createSolid(5, {1, -1}),   // 45 degrees
+        createSolid(2, {0, -2}),  // up: 0 degrees
+        createSolid(3, {2, 0}),   // right: 90 degrees
+        createSolid(4, {0, 3}),   // down: 180 degrees
+        createSolid(5, {1, -1}),  // 45 degrees
     };
 
     auto const& center = content._objects[0];
@@ -400,9 +397,7 @@ TEST(ContentDescTests, connectingAFullObjectFails)
         content.addConnection(1, id);
     }
     auto before = content;
-    EXPECT_EQ(
-        "CHECK failed with expression: object._connections.size() < MAX_OBJECT_CONNECTIONS",
-        checkMessageOf([&] { content.addConnection(1, 8); }));
+    EXPECT_EQ("CHECK failed with expression: object._connections.size() < MAX_OBJECT_CONNECTIONS", checkMessageOf([&] { content.addConnection(1, 8); }));
     EXPECT_EQ(before, content);
 
     // The second direction fails after the first one has been inserted.

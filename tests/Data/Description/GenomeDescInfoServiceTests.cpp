@@ -83,7 +83,8 @@ TEST(GenomeDescInfoServiceTests, referencesFollowConstructorsOnly)
 {
     InjectorGenomeDesc injector;
     injector._geneIndex = 1;
-    auto genomeDesc = genome({gene({node(), constructorNode(7), node(injector)}), gene({node()}), gene({constructorNode(0), node(), constructorNode(0, true)})});
+    auto genomeDesc = genome(
+        {gene({node(), constructorNode(7), node(injector)}), gene({node()}), gene({constructorNode(0), node(), constructorNode(0, true)})});
 
     EXPECT_EQ((std::vector<int32_t>{7}), service().getReferencedGenes(genomeDesc._genes[0]));
     EXPECT_EQ((std::vector<int32_t>{2, 2}), service().getReferencingGenes(genomeDesc, 0));

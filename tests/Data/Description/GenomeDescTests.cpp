@@ -78,13 +78,13 @@ TEST(GenomeDescTests, defaultGenomeHasAFreshIdNoGenesAndAllMutationsSwitchedOff)
         {"_customizationMutation", rates._customizationMutation == CustomizationMutationDesc{0, 0}},
         {"_voidMutation", rates._voidMutation._nodeProbability == 0},
         {"gene structure mutations",
-         rates._extendGeneMutation._geneProbability == 0 && rates._addNodeMutation._nodeProbability == 0
-             && rates._trimGeneMutation._geneProbability == 0 && rates._deleteNodeMutation._nodeProbability == 0
-             && rates._copyNodeSectionMutation._geneProbability == 0 && rates._moveNodeSectionMutation._geneProbability == 0
-             && rates._rollOutGeneMutation._geneProbability == 0 && rates._compactGeneMutation._geneProbability == 0},
+         rates._extendGeneMutation._geneProbability == 0 && rates._addNodeMutation._nodeProbability == 0 && rates._trimGeneMutation._geneProbability == 0
+             && rates._deleteNodeMutation._nodeProbability == 0 && rates._copyNodeSectionMutation._geneProbability == 0
+             && rates._moveNodeSectionMutation._geneProbability == 0 && rates._rollOutGeneMutation._geneProbability == 0
+             && rates._compactGeneMutation._geneProbability == 0},
         {"genome structure mutations",
-         rates._addGeneMutation._geneProbability == 0 && rates._duplicateGeneMutation._geneProbability == 0
-             && rates._deleteGeneMutation._geneProbability == 0 && rates._swapGeneMutation._geneProbability == 0},
+         rates._addGeneMutation._geneProbability == 0 && rates._duplicateGeneMutation._geneProbability == 0 && rates._deleteGeneMutation._geneProbability == 0
+             && rates._swapGeneMutation._geneProbability == 0},
         {"_constructorMutation1", rates._constructorMutation1 == ConstructorMutationDesc{0, 0.05f, 0.05f, 0.05f}},
         {"_constructorMutation2", rates._constructorMutation2 == ConstructorMutationDesc{0, 0, 0.5f, 0.5f}},
     });
@@ -100,31 +100,50 @@ TEST(GenomeDescTests, genesNodesAndGenomeCellTypesHaveTheirDefaults)
     MemoryGenomeDesc memory;
     DetectCreatureGenomeDesc detectCreature;
     expectAll({
-        {"GeneDesc", gene._name.empty() && gene._nodes.empty() && gene._shape == GeneShape_Segment && gene._stiffness == 1.0f && gene._connectionDistance == 1.0f && !gene._homogeneousCellType},
+        {"GeneDesc",
+         gene._name.empty() && gene._nodes.empty() && gene._shape == GeneShape_Segment && gene._stiffness == 1.0f && gene._connectionDistance == 1.0f
+             && !gene._homogeneousCellType},
         {"NodeDesc", node._referenceAngle == 0 && node._color == 0 && !node._restartConstruction && node.getCellType() == CellType_Base && !node._constructor},
-        {"NodeDesc network", node._neuralNetwork._weights == createIdentityNeuralNetWeights() && node._neuralNetwork._connectionWeights == std::vector<float>{1, 0, 0, 0, 0, 0}},
-        {"NodeDesc network functions", node._neuralNetwork._activationFunctions == std::vector<ActivationFunction>(12, ActivationFunction_Identity) && node._neuralNetwork._biases == std::vector<float>(12, 0.0f)},
-        {"ConstructorGenomeDesc", constructor._autoTriggerInterval == std::optional<int32_t>(100) && constructor._geneIndex == 0 && constructor._constructionAngle == 0 && constructor._provideEnergy == ProvideEnergy_CellOnly && !constructor._separation && constructor._numBranches == 1 && constructor._numConcatenations == 1},
+        {"NodeDesc network",
+         node._neuralNetwork._weights == createIdentityNeuralNetWeights() && node._neuralNetwork._connectionWeights == std::vector<float>{1, 0, 0, 0, 0, 0}},
+        {"NodeDesc network functions",
+         node._neuralNetwork._activationFunctions == std::vector<ActivationFunction>(12, ActivationFunction_Identity)
+             && node._neuralNetwork._biases == std::vector<float>(12, 0.0f)},
+        {"ConstructorGenomeDesc",
+         constructor._autoTriggerInterval == std::optional<int32_t>(100) && constructor._geneIndex == 0 && constructor._constructionAngle == 0
+             && constructor._provideEnergy == ProvideEnergy_CellOnly && !constructor._separation && constructor._numBranches == 1
+             && constructor._numConcatenations == 1},
         {"DepotGenomeDesc", DepotGenomeDesc()._storageLimit == 200.0f},
-        {"SensorGenomeDesc", sensor._autoTrigger && sensor._tagForAttackers && sensor.getMode() == SensorMode_DetectCreature && sensor._minRange == 0 && sensor._maxRange == 255},
-        {"GeneratorGenomeDesc", !generator._additive && generator._minValue == -1.0f && generator._maxValue == 1.0f && generator._timeOffset == 0 && generator.getMode() == GeneratorMode_SquareSignal},
+        {"SensorGenomeDesc",
+         sensor._autoTrigger && sensor._tagForAttackers && sensor.getMode() == SensorMode_DetectCreature && sensor._minRange == 0 && sensor._maxRange == 255},
+        {"GeneratorGenomeDesc",
+         !generator._additive && generator._minValue == -1.0f && generator._maxValue == 1.0f && generator._timeOffset == 0
+             && generator.getMode() == GeneratorMode_SquareSignal},
         {"signal periods", SquareSignalGenomeDesc()._period == 100 && SawtoothSignalGenomeDesc()._period == 100},
         {"AttackerGenomeDesc", AttackerGenomeDesc().getMode() == AttackerMode_AttackFreeCell && AttackFreeCellGenomeDesc()._restrictToColors == 1023},
         {"InjectorGenomeDesc", InjectorGenomeDesc()._geneIndex == 0},
         {"MuscleGenomeDesc", MuscleGenomeDesc().getMode() == MuscleMode_AutoBending},
-        {"bending", AutoBendingGenomeDesc() == AutoBendingGenomeDesc{0.2f, 0.8f} && ManualBendingGenomeDesc() == ManualBendingGenomeDesc{0.2f, 0.8f} && AngleBendingGenomeDesc() == AngleBendingGenomeDesc{0.2f, 0.8f}},
+        {"bending",
+         AutoBendingGenomeDesc() == AutoBendingGenomeDesc{0.2f, 0.8f} && ManualBendingGenomeDesc() == ManualBendingGenomeDesc{0.2f, 0.8f}
+             && AngleBendingGenomeDesc() == AngleBendingGenomeDesc{0.2f, 0.8f}},
         {"crawling", AutoCrawlingGenomeDesc() == AutoCrawlingGenomeDesc{0.8f, 0.8f} && ManualCrawlingGenomeDesc() == ManualCrawlingGenomeDesc{0.8f, 0.8f}},
         {"DefenderGenomeDesc", DefenderGenomeDesc()._mode == DefenderMode_AntiAttacker},
-        {"ReconnectorGenomeDesc", ReconnectorGenomeDesc().getMode() == ReconnectorMode_ReconnectSolid && ReconnectFreeCellGenomeDesc()._restrictToColors == 1023},
+        {"ReconnectorGenomeDesc",
+         ReconnectorGenomeDesc().getMode() == ReconnectorMode_ReconnectSolid && ReconnectFreeCellGenomeDesc()._restrictToColors == 1023},
         {"ReconnectCreatureGenomeDesc", ReconnectCreatureGenomeDesc() == ReconnectCreatureGenomeDesc{std::nullopt, std::nullopt, 1023, 0}},
         {"DetonatorGenomeDesc countdown is 10", DetonatorGenomeDesc()._countdown == 10},
         {"DigestorGenomeDesc", DigestorGenomeDesc()._rawEnergyConductivity == 0.5f},
         {"MemoryGenomeDesc", memory.getMode() == MemoryMode_SignalDelay && memory._signalEntries.empty() && memory._channelBitMask == 65535},
-        {"memory modes", SignalDelayGenomeDesc()._delay == 10 && SignalRecorderGenomeDesc() == SignalRecorderGenomeDesc{true, 0} && SignalStorageGenomeDesc()._readOnly && SignalIntegratorGenomeDesc()._newSignalWeight == 0.5f},
+        {"memory modes",
+         SignalDelayGenomeDesc()._delay == 10 && SignalRecorderGenomeDesc() == SignalRecorderGenomeDesc{true, 0} && SignalStorageGenomeDesc()._readOnly
+             && SignalIntegratorGenomeDesc()._newSignalWeight == 0.5f},
         {"SignalEntryGenomeDesc", SignalEntryGenomeDesc()._channels == std::vector<float>(8, 0.0f)},
-        {"CommunicatorGenomeDesc", CommunicatorGenomeDesc().getMode() == CommunicatorMode_Sender && SenderGenomeDesc() == SenderGenomeDesc{15, true} && ReceiverGenomeDesc() == ReceiverGenomeDesc{1023, 0}},
+        {"CommunicatorGenomeDesc",
+         CommunicatorGenomeDesc().getMode() == CommunicatorMode_Sender && SenderGenomeDesc() == SenderGenomeDesc{15, true}
+             && ReceiverGenomeDesc() == ReceiverGenomeDesc{1023, 0}},
         {"detect modes", DetectEnergyGenomeDesc()._minDensity == 0.05f && DetectFreeCellGenomeDesc() == DetectFreeCellGenomeDesc{0.05f, 1023}},
-        {"DetectCreatureGenomeDesc", !detectCreature._minNumCells && !detectCreature._maxNumCells && detectCreature._restrictToColors == 1023 && detectCreature._restrictToLineage == 0},
+        {"DetectCreatureGenomeDesc",
+         !detectCreature._minNumCells && !detectCreature._maxNumCells && detectCreature._restrictToColors == 1023 && detectCreature._restrictToLineage == 0},
     });
 }
 

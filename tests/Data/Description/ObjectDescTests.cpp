@@ -11,9 +11,9 @@
 
 #include "Base/KivoException.h"
 #include "Base/NumberGenerator.h"
-#include "Data/Description/ObjectDesc.h"
-#include "Data/Description/EnergyDesc.h"
 #include "Data/Description/CreatureDesc.h"
+#include "Data/Description/EnergyDesc.h"
+#include "Data/Description/ObjectDesc.h"
 
 namespace
 {
@@ -126,7 +126,9 @@ TEST(ObjectDescTests, defaultObjectIsAReadyBaseCellWithoutConstructor)
         {"cell type", cell.getCellType() == CellType_Base},
         {"cell _constructor", !cell._constructor.has_value()},
         {"cell _activationTime", cell._activationTime == 0},
-        {"cell run-time state", cell._lastUpdate == 0 && cell._headUpdateId == 0 && cell._event == 0 && cell._eventCounter == 0 && cell._eventPos == RealVector2D{} && cell._highlightIntensity == 0},
+        {"cell run-time state",
+         cell._lastUpdate == 0 && cell._headUpdateId == 0 && cell._event == 0 && cell._eventCounter == 0 && cell._eventPos == RealVector2D{}
+             && cell._highlightIntensity == 0},
         {"cell _headCell", !cell._headCell},
         {"cell _neuralActivity", cell._neuralActivity._signals == std::vector<float>(8, 0.0f) && cell._neuralActivity._memory == std::vector<float>(4, 0.0f)},
     });
@@ -182,27 +184,38 @@ TEST(ObjectDescTests, cellTypesAndModesHaveTheirDefaults)
         {"SensorDesc mode", sensor.getMode() == SensorMode_DetectCreature},
         {"SensorDesc ranges", sensor._minRange == 0 && sensor._maxRange == 255},
         {"SensorDesc _lastMatch", !sensor._lastMatch},
-        {"GeneratorDesc", !generator._additive && generator._minValue == -1.0f && generator._maxValue == 1.0f && generator._timeOffset == 0 && generator._numPulses == 0},
+        {"GeneratorDesc",
+         !generator._additive && generator._minValue == -1.0f && generator._maxValue == 1.0f && generator._timeOffset == 0 && generator._numPulses == 0},
         {"GeneratorDesc mode", generator.getMode() == GeneratorMode_SquareSignal && std::get<SquareSignalDesc>(generator._mode)._period == 100},
         {"SawtoothSignalDesc", SawtoothSignalDesc()._period == 100},
         {"AttackerDesc mode", AttackerDesc().getMode() == AttackerMode_AttackFreeCell},
         {"AttackFreeCellDesc", AttackFreeCellDesc()._restrictToColors == 1023},
         {"InjectorDesc", InjectorDesc()._geneIndex == 0},
         {"MuscleDesc", MuscleDesc().getMode() == MuscleMode_AutoBending && MuscleDesc()._lastMovementX == 0 && MuscleDesc()._lastMovementY == 0},
-        {"AutoBendingDesc", autoBending._maxAngleDeviation == 0.2f && autoBending._forwardBackwardRatio == 0.8f && !autoBending._initialAngle && autoBending._forward},
-        {"ManualBendingDesc", manualBending._maxAngleDeviation == 0.2f && manualBending._forwardBackwardRatio == 0.8f && !manualBending._initialAngle && manualBending._lastAngleDelta == 0},
+        {"AutoBendingDesc",
+         autoBending._maxAngleDeviation == 0.2f && autoBending._forwardBackwardRatio == 0.8f && !autoBending._initialAngle && autoBending._forward},
+        {"ManualBendingDesc",
+         manualBending._maxAngleDeviation == 0.2f && manualBending._forwardBackwardRatio == 0.8f && !manualBending._initialAngle
+             && manualBending._lastAngleDelta == 0},
         {"AngleBendingDesc", angleBending._maxAngleDeviation == 0.2f && angleBending._attractionRepulsionRatio == 0.8f && !angleBending._initialAngle},
-        {"AutoCrawlingDesc", autoCrawling._maxDistanceDeviation == 0.8f && autoCrawling._forwardBackwardRatio == 0.8f && !autoCrawling._initialDistance && autoCrawling._lastActualDistance == 0 && autoCrawling._forward},
-        {"ManualCrawlingDesc", manualCrawling._maxDistanceDeviation == 0.8f && manualCrawling._forwardBackwardRatio == 0.8f && !manualCrawling._initialDistance && manualCrawling._lastActualDistance == 0 && manualCrawling._lastDistanceDelta == 0},
+        {"AutoCrawlingDesc",
+         autoCrawling._maxDistanceDeviation == 0.8f && autoCrawling._forwardBackwardRatio == 0.8f && !autoCrawling._initialDistance
+             && autoCrawling._lastActualDistance == 0 && autoCrawling._forward},
+        {"ManualCrawlingDesc",
+         manualCrawling._maxDistanceDeviation == 0.8f && manualCrawling._forwardBackwardRatio == 0.8f && !manualCrawling._initialDistance
+             && manualCrawling._lastActualDistance == 0 && manualCrawling._lastDistanceDelta == 0},
         {"DefenderDesc", DefenderDesc()._mode == DefenderMode_AntiAttacker},
         {"ReconnectorDesc mode", ReconnectorDesc().getMode() == ReconnectorMode_ReconnectSolid},
         {"ReconnectFreeCellDesc", ReconnectFreeCellDesc()._restrictToColors == 1023},
-        {"ReconnectCreatureDesc", !reconnectCreature._minNumCells && !reconnectCreature._maxNumCells && reconnectCreature._restrictToColors == 1023 && reconnectCreature._restrictToLineage == 0},
+        {"ReconnectCreatureDesc",
+         !reconnectCreature._minNumCells && !reconnectCreature._maxNumCells && reconnectCreature._restrictToColors == 1023
+             && reconnectCreature._restrictToLineage == 0},
         {"DetonatorDesc", DetonatorDesc()._state == DetonatorState_Ready && DetonatorDesc()._countdown == 60},
         {"DigestorDesc", DigestorDesc()._rawEnergyConductivity == 0.5f},
         {"MemoryDesc", memory.getMode() == MemoryMode_SignalDelay && memory._signalEntries.empty() && memory._channelBitMask == 65535},
         {"SignalDelayDesc", signalDelay._delay == 10 && signalDelay._numSignalEntriesInitialized == 0 && signalDelay._ringBufferIndex == 0},
-        {"SignalRecorderDesc", signalRecorder._readOnly && signalRecorder._state == 0 && signalRecorder._numWrittenSignalEntries == 0 && signalRecorder._numReadSignalEntries == 0},
+        {"SignalRecorderDesc",
+         signalRecorder._readOnly && signalRecorder._state == 0 && signalRecorder._numWrittenSignalEntries == 0 && signalRecorder._numReadSignalEntries == 0},
         {"SignalStorageDesc", SignalStorageDesc()._readOnly},
         {"SignalIntegratorDesc", SignalIntegratorDesc()._newSignalWeight == 0.5f},
         {"CommunicatorDesc mode", CommunicatorDesc().getMode() == CommunicatorMode_Sender},
@@ -210,7 +223,8 @@ TEST(ObjectDescTests, cellTypesAndModesHaveTheirDefaults)
         {"ReceiverDesc", ReceiverDesc()._restrictToColors == 1023 && ReceiverDesc()._restrictToLineage == 0},
         {"DetectEnergyDesc", DetectEnergyDesc()._minDensity == 0.05f},
         {"DetectFreeCellDesc", DetectFreeCellDesc()._minDensity == 0.05f && DetectFreeCellDesc()._restrictToColors == 1023},
-        {"DetectCreatureDesc", !detectCreature._minNumCells && !detectCreature._maxNumCells && detectCreature._restrictToColors == 1023 && detectCreature._restrictToLineage == 0},
+        {"DetectCreatureDesc",
+         !detectCreature._minNumCells && !detectCreature._maxNumCells && detectCreature._restrictToColors == 1023 && detectCreature._restrictToLineage == 0},
         {"SensorLastMatchDesc", SensorLastMatchDesc()._creatureIdPart == 0 && SensorLastMatchDesc()._pos == RealVector2D{}},
         {"SignalEntryDesc", SignalEntryDesc()._channels == std::vector<float>(8, 0.0f)},
     });
@@ -318,7 +332,8 @@ TEST(ObjectDescTests, variantsWithoutAlternativeFailTheCheck)
 TEST(ObjectDescTests, isConnectedToLooksAtThePartnerIds)
 {
     ObjectDesc object;
-    object._connections = {ConnectionDesc{._objectId = 4, ._distance = 1, ._angleFromPrevious = 180}, ConnectionDesc{._objectId = 9, ._distance = 1, ._angleFromPrevious = 180}};
+    object._connections = {
+        ConnectionDesc{._objectId = 4, ._distance = 1, ._angleFromPrevious = 180}, ConnectionDesc{._objectId = 9, ._distance = 1, ._angleFromPrevious = 180}};
     EXPECT_TRUE(object.isConnectedTo(9));
     EXPECT_FALSE(object.isConnectedTo(5));
     EXPECT_FALSE(ObjectDesc().isConnectedTo(0));

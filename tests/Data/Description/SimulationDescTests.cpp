@@ -64,8 +64,10 @@ TEST(StatisticsHistoryDataTests, lineageSumKeepsTheRepresentativeOfTheMoreAdvanc
              {"a has none", 0, 9, 6, 2, 6},
              {"b has none", 5, 1, 0, 9, 5},
          }) {
-        LineageDataPoint a{.customizationMask = 1, .representativeCellId = representativeA, .maxGeneration = generationA, .values = DataPoint{.numCreatures = 1}};
-        LineageDataPoint b{.customizationMask = 4, .representativeCellId = representativeB, .maxGeneration = generationB, .values = DataPoint{.numCreatures = 2}};
+        LineageDataPoint a{
+            .customizationMask = 1, .representativeCellId = representativeA, .maxGeneration = generationA, .values = DataPoint{.numCreatures = 1}};
+        LineageDataPoint b{
+            .customizationMask = 4, .representativeCellId = representativeB, .maxGeneration = generationB, .values = DataPoint{.numCreatures = 2}};
         auto sum = a + b;
         EXPECT_EQ(expected, sum.representativeCellId) << name;
         EXPECT_EQ(5u, sum.customizationMask) << name;

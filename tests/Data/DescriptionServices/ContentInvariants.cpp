@@ -91,8 +91,8 @@ namespace
             }
             if (auto const* injector = std::get_if<InjectorGenomeDesc>(&node._cellType)) {
                 if (injector->_geneIndex < 0 || injector->_geneIndex >= numGenes) {
-                    return ::testing::AssertionFailure() << "injector of gene " << geneIndex << " node " << nodeIndex << " injects gene "
-                                                         << injector->_geneIndex << " of " << numGenes;
+                    return ::testing::AssertionFailure()
+                        << "injector of gene " << geneIndex << " node " << nodeIndex << " injects gene " << injector->_geneIndex << " of " << numGenes;
                 }
             }
         }

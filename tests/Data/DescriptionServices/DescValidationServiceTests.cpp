@@ -180,15 +180,16 @@ TEST_F(DescValidationServiceTests, correctGenomeClampsIntoValidRanges)
                  ._numConcatenations = 0};
          },
          [](auto const& g) {
-             EXPECT_EQ((ConstructorGenomeDesc{
-                           ._autoTriggerInterval = 1,
-                           ._geneIndex = 0,
-                           ._constructionAngle = 180,
-                           ._provideEnergy = ProvideEnergy_TransitiveCells,
-                           ._separation = false,
-                           ._numBranches = 6,
-                           ._numConcatenations = 1}),
-                       firstNode(g)._constructor);
+             EXPECT_EQ(
+                 (ConstructorGenomeDesc{
+                     ._autoTriggerInterval = 1,
+                     ._geneIndex = 0,
+                     ._constructionAngle = 180,
+                     ._provideEnergy = ProvideEnergy_TransitiveCells,
+                     ._separation = false,
+                     ._numBranches = 6,
+                     ._numConcatenations = 1}),
+                 firstNode(g)._constructor);
          }},
         {"void node loses its constructor",
          [](auto& g) {
@@ -248,23 +249,17 @@ TEST_F(DescValidationServiceTests, correctObjectClampsTheObjectItsCellAndItsCrea
          }},
         {"colour set 2047",
          [](auto& e) { e._object.getCellRef()._cellType = AttackerDesc{._mode = AttackFreeCellDesc{._restrictToColors = 2047}}; },
-         [](auto const& e) {
-             EXPECT_EQ(1023, std::get<AttackFreeCellDesc>(std::get<AttackerDesc>(cellOf(e)._cellType)._mode)._restrictToColors);
-         }},
+         [](auto const& e) { EXPECT_EQ(1023, std::get<AttackFreeCellDesc>(std::get<AttackerDesc>(cellOf(e)._cellType)._mode)._restrictToColors); }},
         {"reconnector cell counts unbounded in objects",
          [](auto& e) {
              ReconnectCreatureDesc mode;
              mode._minNumCells = 150;
              e._object.getCellRef()._cellType = ReconnectorDesc{._mode = mode};
          },
-         [](auto const& e) {
-             EXPECT_EQ(150, std::get<ReconnectCreatureDesc>(std::get<ReconnectorDesc>(cellOf(e)._cellType)._mode)._minNumCells);
-         }},
+         [](auto const& e) { EXPECT_EQ(150, std::get<ReconnectCreatureDesc>(std::get<ReconnectorDesc>(cellOf(e)._cellType)._mode)._minNumCells); }},
         {"depot stores at most its limit",
          [](auto& e) { e._object.getCellRef()._cellType = DepotDesc{._storageLimit = 2000, ._storedUsableEnergy = 1500}; },
-         [](auto const& e) {
-             EXPECT_EQ((DepotDesc{._storageLimit = 1000, ._storedUsableEnergy = 1000}), std::get<DepotDesc>(cellOf(e)._cellType));
-         }},
+         [](auto const& e) { EXPECT_EQ((DepotDesc{._storageLimit = 1000, ._storedUsableEnergy = 1000}), std::get<DepotDesc>(cellOf(e)._cellType)); }},
         {"constructor allows free energy",
          [](auto& e) {
              e._object.getCellRef()._constructor = ConstructorDesc{};

@@ -76,10 +76,14 @@ TEST_F(GenomeDescEditServiceTests, geneOperationsRenumberEveryReference)
         std::vector<int32_t> references;
     };
     std::vector<Case> const cases{
-        {"add at the front", [&](GenomeDesc& genome) { _service.addGene(genome, -1, createInsertedGene()); },
-         {"inserted", "zero", "one", "two"}, {1, 2, 3, 1, 3}},
-        {"add behind gene 1", [&](GenomeDesc& genome) { _service.addGene(genome, 1, createInsertedGene()); },
-         {"zero", "one", "inserted", "two"}, {1, 3, 0, 1, 3}},
+        {"add at the front",
+         [&](GenomeDesc& genome) { _service.addGene(genome, -1, createInsertedGene()); },
+         {"inserted", "zero", "one", "two"},
+         {1, 2, 3, 1, 3}},
+        {"add behind gene 1",
+         [&](GenomeDesc& genome) { _service.addGene(genome, 1, createInsertedGene()); },
+         {"zero", "one", "inserted", "two"},
+         {1, 3, 0, 1, 3}},
         {"remove gene 0", [&](GenomeDesc& genome) { _service.removeGene(genome, 0); }, {"one", "two"}, {0, 1}},
         {"remove gene 1", [&](GenomeDesc& genome) { _service.removeGene(genome, 1); }, {"zero", "two"}, {0, 1, 1}},
         {"remove the last gene", [&](GenomeDesc& genome) { _service.removeGene(genome, 2); }, {"zero", "one"}, {1, 1, 0}},

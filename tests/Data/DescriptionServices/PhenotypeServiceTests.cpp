@@ -74,8 +74,7 @@ TEST_F(PhenotypeServiceTests, grownCreatureIsListedCellByCellInOnePieceAndUprigh
 {
     auto const genome = createGrownGenome();
     // The first two cells lie on both sides of the preview world's border.
-    auto phenotype = createPhenotype(
-        {{{9999.5f, 100}, 0, 0}, {{0.5f, 100}, 0, 1}, {{1.5f, 100}, 0, 2}, {{2.5f, 100}, 1, 0}, {{2.5f, 101}, 5, 0}}, genome);
+    auto phenotype = createPhenotype({{{9999.5f, 100}, 0, 0}, {{0.5f, 100}, 0, 1}, {{1.5f, 100}, 0, 2}, {{2.5f, 100}, 1, 0}, {{2.5f, 101}, 5, 0}}, genome);
     auto const& objects = phenotype._objects;
     for (size_t index = 0; index + 1 < 4; ++index) {
         phenotype.addConnection(objects[index]._id, objects[index + 1]._id);
@@ -162,8 +161,7 @@ TEST_F(PhenotypeServiceTests, aSingleStartCellIsOrientedByTheLastCellItsConstruc
 {
     auto genome = createGenome({1, 0, 1});
     genome._genes[0]._nodes[0] = createConstructorNode(2);
-    auto phenotype = createPhenotype(
-        {{{0, 0}, 0, 0, 30}, {{-1, 0}, 2, 0, 40}, {{0, 1}, 2, 0, 41}, {{1, 0}, 2, 0, 57}}, genome);
+    auto phenotype = createPhenotype({{{0, 0}, 0, 0, 30}, {{-1, 0}, 2, 0, 40}, {{0, 1}, 2, 0, 41}, {{1, 0}, 2, 0, 57}}, genome);
     phenotype._objects[0].getCellRef()._constructor = ConstructorDesc{};
     phenotype._objects[0].getCellRef()._constructor->_geneIndex = 2;
 

@@ -61,10 +61,7 @@ namespace
             return _content._objects.size() + _content._energies.size() < MaxEntitiesBeforeGrowing && _content._genomes.size() < MaxEntitiesBeforeGrowing;
         }
 
-        GenomeDesc* drawGenome()
-        {
-            return _content._genomes.empty() ? nullptr : &_content._genomes[draw(_content._genomes.size())];
-        }
+        GenomeDesc* drawGenome() { return _content._genomes.empty() ? nullptr : &_content._genomes[draw(_content._genomes.size())]; }
 
         void removeRandomObjects()
         {
@@ -130,7 +127,9 @@ namespace
             std::vector<std::function<ContentDesc()>> const shapes{
                 [&] { return creation.createHexagon(parameters, center, 2, 1); },
                 [&] { return creation.createDisc(parameters, center, 2, 0, 1); },
-                [&] { return creation.createFreehand(parameters, {center, center + RealVector2D{4, 3}}, 2, _worldSize); },
+                [&] {
+                    return creation.createFreehand(parameters, {center, center + RealVector2D{4, 3}}, 2, _worldSize);
+                },
                 [&] { return GenomeDescEditService::get().createSeed(createReferencingGenome(), center, 0, true); },
             };
             _content.add(shapes[draw(shapes.size())](), true);

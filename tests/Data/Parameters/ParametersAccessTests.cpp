@@ -122,8 +122,13 @@ TEST_F(ParametersAccessTests, entriesOfALocationFollowTheSelectedAlternative)
         entryNames("Shape", LayerOrderNumber));
     EXPECT_EQ((std::vector<std::string>{"General.Source name", "General.Relative strength"}), entryNames("General", SourceOrderNumber));
     EXPECT_EQ(
-        (std::vector<std::string>{"Physics: Motion.Time step size", "Physics: Motion.Smoothing length", "Physics: Motion.Pressure",
-                                  "Physics: Motion.Viscosity", "Physics: Motion.Friction", "Physics: Motion.Rigidity of solids"}),
+        (std::vector<std::string>{
+            "Physics: Motion.Time step size",
+            "Physics: Motion.Smoothing length",
+            "Physics: Motion.Pressure",
+            "Physics: Motion.Viscosity",
+            "Physics: Motion.Friction",
+            "Physics: Motion.Rigidity of solids"}),
         entryNames("Physics: Motion", BaseOrderNumber));
 
     std::vector<std::string> baseGroups;
@@ -165,7 +170,8 @@ TEST_F(ParametersAccessTests, valueOfEachKind)
     EXPECT_EQ(ColorDependence::Matrix, foodChain.colorDependence);
     EXPECT_EQ(100, foodChain.values.size());
 
-    EXPECT_EQ(ParameterValueType::ColorTransitionRules, _service.getValueType(entry("Object color transition rules.Target color and duration", LocationType::Base)));
+    EXPECT_EQ(
+        ParameterValueType::ColorTransitionRules, _service.getValueType(entry("Object color transition rules.Target color and duration", LocationType::Base)));
     EXPECT_EQ(ParameterValueType::Float2, _service.getValueType(entry("Location.Velocity (x,y)", LocationType::Layer)));
 }
 
@@ -227,7 +233,10 @@ TEST_F(ParametersAccessTests, relativeStrengthsGoThroughTheirGetterAndSetter)
 
     _service.setValue(sourceStrength, _parameters, SourceOrderNumber, withPinned(values({0.4f}), true));
     EXPECT_EQ((PinnableValue<float>{0.4f, true}), _parameters.sourceRelativeStrength.sourceValues[1]);
-    EXPECT_NEAR(0.6f, _parameters.sourceRelativeStrength.sourceValues[0].value + std::get<float>(_service.getValue(baseStrength, _parameters, 0).values.front()), 1e-6f);
+    EXPECT_NEAR(
+        0.6f,
+        _parameters.sourceRelativeStrength.sourceValues[0].value + std::get<float>(_service.getValue(baseStrength, _parameters, 0).values.front()),
+        1e-6f);
 
     // Overfull strengths read 0 at the base; writing that same 0 must not rebalance them.
     _parameters.sourceRelativeStrength.sourceValues[0] = {0.7f, false};
@@ -258,16 +267,19 @@ TEST_F(ParametersAccessTests, badValuesAreRefusedWithMessagesNamingTheParameter)
         std::string message;
     };
     std::vector<Case> const cases = {
-        {muscleCost, LayerOrderNumber, values(std::vector<ParameterScalar>(10, 1.0f)),
+        {muscleCost,
+         LayerOrderNumber,
+         values(std::vector<ParameterScalar>(10, 1.0f)),
          "The parameter 'Cell type: Muscle.Energy cost' is not available at this location."},
         {timestep, BaseOrderNumber, values({0.5f, 0.5f}), "The parameter 'Physics: Motion.Time step size' expects 1 value(s) but got 2."},
         {muscleCost, BaseOrderNumber, values({1.0f}), "The parameter 'Cell type: Muscle.Energy cost' expects 10 value(s) but got 1."},
         {timestep, BaseOrderNumber, values({1}), "The value for 'Physics: Motion.Time step size' has the wrong type."},
         {name, LayerOrderNumber, values({1.0f}), "The value for 'General.Layer name' has the wrong type."},
-        {shape, LayerOrderNumber, values({std::string("Hexagonal")}),
+        {shape,
+         LayerOrderNumber,
+         values({std::string("Hexagonal")}),
          "'Hexagonal' is not a valid option for 'Shape.Shape'. Valid options are 'Circular', 'Rectangular'."},
-        {timestep, BaseOrderNumber, withEnabled(values({0.5f}), true),
-         "The parameter 'Physics: Motion.Time step size' cannot be enabled or disabled."},
+        {timestep, BaseOrderNumber, withEnabled(values({0.5f}), true), "The parameter 'Physics: Motion.Time step size' cannot be enabled or disabled."},
         {friction, LayerOrderNumber, withPinned(values({0.5f}), true), "The parameter 'Physics: Motion.Friction' cannot be pinned."},
     };
     for (auto const& testCase : cases) {

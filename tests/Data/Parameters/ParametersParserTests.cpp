@@ -282,8 +282,10 @@ TEST(ParametersParserTests, textFormsOfValues)
 
 TEST(ParametersParserTests, readingIsLenientAboutTheTextOfValues)
 {
-    auto parameters = ParametersParser::get().decodeFromJsonString(R"({"Simulation parameters": {
-        "General": {"Project name": {"Base": {"Value": ")" + std::string(70, 'x') + R"("}}},
+    auto parameters = ParametersParser::get().decodeFromJsonString(
+        R"({"Simulation parameters": {
+        "General": {"Project name": {"Base": {"Value": ")"
+        + std::string(70, 'x') + R"("}}},
         "Physics: Motion": {"Time step size": {"Base": {"Value": 0.25}}, "Pressure": {"Base": {"Value": "much"}}},
         "Visualization": {"Grid lines": {"Base": {"Value": true}}}}})");
     EXPECT_EQ(std::string(63, 'x'), parameters.projectName.baseValue);

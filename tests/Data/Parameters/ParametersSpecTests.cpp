@@ -131,9 +131,7 @@ TEST(ParametersSpecTests, onlyInnerFrictionIsHidden)
 TEST(ParametersSpecTests, specialSettingsOfSingleEntries)
 {
     auto const& normalEnergy = std::get<FloatSpec>(findEntry("Cell life cycle", "Normal energy").valueSpec);
-    EXPECT_EQ(
-        &SimulationParameters::minCellEnergy,
-        *std::get<MemberRef<BaseLayerParameter<ColorVector<float>>>>(normalEnergy.lowerBoundMember));
+    EXPECT_EQ(&SimulationParameters::minCellEnergy, *std::get<MemberRef<BaseLayerParameter<ColorVector<float>>>>(normalEnergy.lowerBoundMember));
 
     auto const& sourceStrength = std::get<FloatSpec>(findEntry("General", "Relative strength").valueSpec);
     auto const& baseStrength = std::get<FloatSpec>(findEntry("Radiation", "Relative strength").valueSpec);
@@ -232,7 +230,8 @@ namespace
         return {begin, begin + sizeof(Wrapper), name};
     }
 
-    void collectMembers(std::vector<ParameterSpec> const& specs, std::string const& prefix, SimulationParameters const& parameters, std::vector<ByteRange>& result)
+    void
+    collectMembers(std::vector<ParameterSpec> const& specs, std::string const& prefix, SimulationParameters const& parameters, std::vector<ByteRange>& result)
     {
         for (auto const& spec : specs) {
             auto name = prefix + "." + spec.name;

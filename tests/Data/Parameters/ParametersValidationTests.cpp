@@ -39,19 +39,24 @@ TEST(ParametersValidationTests, clampsEveryKindOfValueToItsBounds)
     std::vector<ClampCase> const cases = {
         {"float above max", World, [](auto& p) { p.timestepSize.baseValue = 5.0f; }, [](auto const& p) { EXPECT_EQ(1.0f, p.timestepSize.baseValue); }},
         {"float below min", World, [](auto& p) { p.timestepSize.baseValue = 0.0f; }, [](auto const& p) { EXPECT_EQ(0.01f, p.timestepSize.baseValue); }},
-        {"world size bound uses the larger side", {1000, 500},
+        {"world size bound uses the larger side",
+         {1000, 500},
          [](auto& p) { p.layerCoreRadius.layerValues[1] = 5000.0f; },
          [](auto const& p) { EXPECT_EQ(1000.0f, p.layerCoreRadius.layerValues[1]); }},
-        {"world size bound of a tall world", {300, 700},
+        {"world size bound of a tall world",
+         {300, 700},
          [](auto& p) { p.layerCoreRadius.layerValues[0] = 5000.0f; },
          [](auto const& p) { EXPECT_EQ(700.0f, p.layerCoreRadius.layerValues[0]); }},
-        {"infinity allows any size", World,
+        {"infinity allows any size",
+         World,
          [](auto& p) { p.radiationType2Threshold.baseValue.values[4] = Largest; },
          [](auto const& p) { EXPECT_EQ(Largest, p.radiationType2Threshold.baseValue.values[4]); }},
-        {"infinity still has a lower bound", World,
+        {"infinity still has a lower bound",
+         World,
          [](auto& p) { p.minimumSplitEnergy.baseValue.values[0] = 0.0f; },
          [](auto const& p) { EXPECT_EQ(1.0f, p.minimumSplitEnergy.baseValue.values[0]); }},
-        {"int with infinity", World,
+        {"int with infinity",
+         World,
          [](auto& p) {
              p.maxCellAge.baseValue.values[0] = 0;
              p.maxCellAge.baseValue.values[1] = 20000000;
@@ -60,7 +65,8 @@ TEST(ParametersValidationTests, clampsEveryKindOfValueToItsBounds)
              EXPECT_EQ(1, p.maxCellAge.baseValue.values[0]);
              EXPECT_EQ(20000000, p.maxCellAge.baseValue.values[1]);
          }},
-        {"lower bound from another entry of the same colour", World,
+        {"lower bound from another entry of the same colour",
+         World,
          [](auto& p) {
              p.minCellEnergy.baseValue.values[3] = 150.0f;
              p.normalCellEnergy.baseValue.values[3] = 100.0f;
@@ -71,7 +77,8 @@ TEST(ParametersValidationTests, clampsEveryKindOfValueToItsBounds)
              EXPECT_EQ(200.0f, p.normalCellEnergy.baseValue.values[4]);
              EXPECT_EQ(100.0f, p.normalCellEnergy.baseValue.values[5]);
          }},
-        {"position with world size bound stays, velocity is clamped per component", World,
+        {"position with world size bound stays, velocity is clamped per component",
+         World,
          [](auto& p) {
              p.layerPosition.layerValues[0] = {-50.0f, 9000.0f};
              p.layerVelocity.layerValues[0] = {5.0f, -5.0f};
@@ -80,7 +87,8 @@ TEST(ParametersValidationTests, clampsEveryKindOfValueToItsBounds)
              EXPECT_EQ((RealVector2D{-50.0f, 9000.0f}), p.layerPosition.layerValues[0]);
              EXPECT_EQ((RealVector2D{4.0f, -4.0f}), p.layerVelocity.layerValues[0]);
          }},
-        {"alternative index per colour", World,
+        {"alternative index per colour",
+         World,
          [](auto& p) {
              p.objectColoring.baseValue.values[0] = 7;
              p.objectColoring.baseValue.values[1] = -1;
@@ -89,20 +97,33 @@ TEST(ParametersValidationTests, clampsEveryKindOfValueToItsBounds)
              EXPECT_EQ(4, p.objectColoring.baseValue.values[0]);
              EXPECT_EQ(0, p.objectColoring.baseValue.values[1]);
          }},
-        {"colour channels", World,
-         [](auto& p) { p.sourceLightColor.sourceValues[0] = {1.5f, -0.5f, 0.5f}; },
-         [](auto const& p) { EXPECT_EQ((FloatColorRGB{1.0f, 0.0f, 0.5f}), p.sourceLightColor.sourceValues[0]); }},
-        {"colour transition rule", World,
-         [](auto& p) { p.colorTransitionRules.layerValues[1].value.values[2] = {-5, 12}; },
-         [](auto const& p) { EXPECT_EQ((ColorTransitionRule{0, 9}), p.colorTransitionRules.layerValues[1].value.values[2]); }},
+        {"colour channels",
+         World,
+         [](auto& p) {
+             p.sourceLightColor.sourceValues[0] = {1.5f, -0.5f, 0.5f};
+         },
+         [](auto const& p) {
+             EXPECT_EQ((FloatColorRGB{1.0f, 0.0f, 0.5f}), p.sourceLightColor.sourceValues[0]);
+         }},
+        {"colour transition rule",
+         World,
+         [](auto& p) {
+             p.colorTransitionRules.layerValues[1].value.values[2] = {-5, 12};
+         },
+         [](auto const& p) {
+             EXPECT_EQ((ColorTransitionRule{0, 9}), p.colorTransitionRules.layerValues[1].value.values[2]);
+         }},
         {"hidden entry", World, [](auto& p) { p.innerFriction.baseValue = 2.0f; }, [](auto const& p) { EXPECT_EQ(1.0f, p.innerFriction.baseValue); }},
-        {"entries of unselected alternatives", World,
+        {"entries of unselected alternatives",
+         World,
          [](auto& p) { p.linearForceFieldStrength.layerValues[1] = 0.8f; },
          [](auto const& p) { EXPECT_EQ(0.5f, p.linearForceFieldStrength.layerValues[1]); }},
-        {"source value at its order number", World,
+        {"source value at its order number",
+         World,
          [](auto& p) { p.sourceLightRange.sourceValues[0] = 0.0f; },
          [](auto const& p) { EXPECT_EQ(1.0f, p.sourceLightRange.sourceValues[0]); }},
-        {"matrix cells", World,
+        {"matrix cells",
+         World,
          [](auto& p) {
              p.attackerFoodChainColorMatrix.layerValues[0].value.values[9][9] = 1.5f;
              p.attackerFoodChainColorMatrix.baseValue.values[0][1] = -0.2f;
@@ -111,10 +132,12 @@ TEST(ParametersValidationTests, clampsEveryKindOfValueToItsBounds)
              EXPECT_EQ(1.0f, p.attackerFoodChainColorMatrix.layerValues[0].value.values[9][9]);
              EXPECT_EQ(0.0f, p.attackerFoodChainColorMatrix.baseValue.values[0][1]);
          }},
-        {"slots beyond the counts are left alone", World,
+        {"slots beyond the counts are left alone",
+         World,
          [](auto& p) { p.layerCoreRadius.layerValues[2] = 5000.0f; },
          [](auto const& p) { EXPECT_EQ(5000.0f, p.layerCoreRadius.layerValues[2]); }},
-        {"NaN becomes the lower bound, also where the lower bound is another entry", World,
+        {"NaN becomes the lower bound, also where the lower bound is another entry",
+         World,
          [](auto& p) {
              p.timestepSize.baseValue = NaN;
              p.minCellEnergy.baseValue.values[3] = 150.0f;
@@ -124,7 +147,8 @@ TEST(ParametersValidationTests, clampsEveryKindOfValueToItsBounds)
              EXPECT_EQ(0.01f, p.timestepSize.baseValue);
              EXPECT_EQ(150.0f, p.normalCellEnergy.baseValue.values[3]);
          }},
-        {"NaN in vectors and colours", World,
+        {"NaN in vectors and colours",
+         World,
          [](auto& p) {
              p.layerPosition.layerValues[0] = {NaN, 7.0f};
              p.layerVelocity.layerValues[0] = {5.0f, NaN};
@@ -135,7 +159,8 @@ TEST(ParametersValidationTests, clampsEveryKindOfValueToItsBounds)
              EXPECT_EQ((RealVector2D{4.0f, -4.0f}), p.layerVelocity.layerValues[0]);
              EXPECT_EQ((FloatColorRGB{0.0f, 0.5f, 0.0f}), p.sourceLightColor.sourceValues[0]);
          }},
-        {"stored radiation strengths are clamped as members", World,
+        {"stored radiation strengths are clamped as members",
+         World,
          [](auto& p) { p.sourceRelativeStrength.sourceValues[0].value = 1.5f; },
          [](auto const& p) { EXPECT_EQ(1.0f, p.sourceRelativeStrength.sourceValues[0].value); }},
     };

@@ -52,7 +52,10 @@ namespace
             spec.valueSpec);
     }
 
-    void forEachEntry(std::vector<ParameterSpec> const& specs, std::string const& prefix, std::function<void(ParameterSpec const&, std::string const&)> const& action)
+    void forEachEntry(
+        std::vector<ParameterSpec> const& specs,
+        std::string const& prefix,
+        std::function<void(ParameterSpec const&, std::string const&)> const& action)
     {
         for (auto const& spec : specs) {
             action(spec, prefix + "." + spec.name);
@@ -159,7 +162,8 @@ TEST(SpecificationServiceTests, resolutionByWrapperKind)
     };
     for (auto const& testCase : cases) {
         auto parameters = createParametersWithLocations();
-        auto const& spec = findEntry(testCase.group, testCase.entry, testCase.expected.hasValue || testCase.expected.hasPinned ? testCase.location.type : LocationType::Base);
+        auto const& spec = findEntry(
+            testCase.group, testCase.entry, testCase.expected.hasValue || testCase.expected.hasPinned ? testCase.location.type : LocationType::Base);
         auto resolution = resolve(spec, parameters, testCase.location.orderNumber);
         auto const& expected = testCase.expected;
         EXPECT_EQ(expected.hasValue, resolution.hasValue) << testCase.entry;

@@ -51,9 +51,7 @@ protected:
 TEST_F(CellFunctionBlockTests, cellFunctionsRunOnEverySixthTimestepOrWhenForced)
 {
     auto generator = addCell(CellType_Generator, {20, 20}, addCreature());
-    modifyObject(generator, [](Object& object) {
-        object.getCell().cellTypeData.generator = Generator{false, -1, 1, 0, GeneratorMode_SquareSignal, 1000, 0};
-    });
+    modifyObject(generator, [](Object& object) { object.getCell().cellTypeData.generator = Generator{false, -1, 1, 0, GeneratorMode_SquareSignal, 1000, 0}; });
     for (uint64_t timestep = 0; timestep < 12; ++timestep) {
         calcTimestep(timestep);
     }

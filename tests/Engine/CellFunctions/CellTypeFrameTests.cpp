@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "CellFunctionTestWorld.h"
+#include "Engine/Impl/Kernels/CellTypes/DistanceSignal.cuh"
 #include "Engine/Impl/Kernels/Energy/EnergyProcessor.cuh"
 #include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
-#include "Engine/Impl/Kernels/CellTypes/DistanceSignal.cuh"
 
 namespace
 {

@@ -143,8 +143,9 @@ TEST_F(EnergyCellTests, voidCellGivesAConnectedBendingMuscleItsInitialAngleBack)
     auto partnerAfter = readObject(partner);
     auto i = partnerAfter.connections[0].object == readObjectPointers().at(muscle) ? 0 : 1;
     EXPECT_FLOAT_EQ(partnerAfter.connections[i].angleFromPrevious, 150);
-    EXPECT_FLOAT_EQ(partnerAfter.connections[0].angleFromPrevious + partnerAfter.connections[1].angleFromPrevious,
-                    partnerBefore.connections[0].angleFromPrevious + partnerBefore.connections[1].angleFromPrevious);
+    EXPECT_FLOAT_EQ(
+        partnerAfter.connections[0].angleFromPrevious + partnerAfter.connections[1].angleFromPrevious,
+        partnerBefore.connections[0].angleFromPrevious + partnerBefore.connections[1].angleFromPrevious);
     EXPECT_EQ(readObject(muscle).getCell().cellTypeData.muscle.modeData.manualBending.initialAngle, VALUE_NOT_SET_FLOAT);
 }
 
@@ -205,7 +206,7 @@ TEST_F(AttackerTests, attackerThatCannotAttackPaysAndWritesAsSpecified)
     std::vector<Case> const cases = {
         {100, 2, 0x3ff, 100, 0.77f},  // still digesting: nothing at all
         {50.5f, 0, 0x3ff, 50.5f, 0},  // the cost would go below the minimum energy
-        {100, 0, 0, 99, 0},  // no colour allowed: pays, gains nothing
+        {100, 0, 0, 99, 0},           // no colour allowed: pays, gains nothing
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         auto x = 5.0f + 8 * i;

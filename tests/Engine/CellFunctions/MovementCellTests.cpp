@@ -69,8 +69,13 @@ TEST_F(MuscleTests, directMovementAcceleratesTheCellInTheChosenDirection)
 
 TEST_F(MuscleTests, muscleWithoutActivationOrFrontDirectionDoesNothing)
 {
-    std::vector<MuscleMode> const modes = {MuscleMode_AutoBending, MuscleMode_ManualBending, MuscleMode_AngleBending,
-                                           MuscleMode_AutoCrawling, MuscleMode_ManualCrawling, MuscleMode_DirectMovement};
+    std::vector<MuscleMode> const modes = {
+        MuscleMode_AutoBending,
+        MuscleMode_ManualBending,
+        MuscleMode_AngleBending,
+        MuscleMode_AutoCrawling,
+        MuscleMode_ManualCrawling,
+        MuscleMode_DirectMovement};
     for (auto mode : modes) {
         for (auto withFront : {false, true}) {
             MuscleModeData modeData;

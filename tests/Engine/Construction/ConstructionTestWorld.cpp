@@ -3,18 +3,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
-#include "Engine/Impl/Kernels/Construction/ConstructionKernels.cuh"
-#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
-#include "Engine/Impl/Kernels/Construction/GeneGraphProcessor.cuh"
-#include "Engine/Impl/Kernels/Construction/MutationProcessor.cuh"
 #include "Engine/Impl/DataAccessKernelsService.h"
 #include "Engine/Impl/DescConverterService.h"
 #include "Engine/Impl/GarbageCollectorKernelsService.h"
+#include "Engine/Impl/Kernels/Construction/ConstructionKernels.cuh"
+#include "Engine/Impl/Kernels/Construction/GeneGraphProcessor.cuh"
+#include "Engine/Impl/Kernels/Construction/MutationProcessor.cuh"
+#include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
+#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
 #include "Engine/Impl/Kernels/Transfer/CudaTOProvider.h"
+#include "Engine/Impl/SimulationKernelsService.h"
 #include "Engine/Impl/TOProvider.h"
 #include "Engine/Impl/TOTransfer.h"
-#include "Engine/Impl/SimulationKernelsService.h"
 
 namespace
 {

@@ -26,10 +26,11 @@ namespace
 
 TEST_F(ConstructorTest, buildsEveryBranchAndConcatenationOfItsGeneIntoItsOwnCreature)
 {
-    auto genome = createGenome(TestGenome{.genes = {
-                                              TestGene{.nodes = std::vector<TestNode>(1)},
-                                              TestGene{.shape = GeneShape_Triangle, .nodes = std::vector<TestNode>(3)},
-                                          }});
+    auto genome = createGenome(TestGenome{
+        .genes = {
+            TestGene{.nodes = std::vector<TestNode>(1)},
+            TestGene{.shape = GeneShape_Triangle, .nodes = std::vector<TestNode>(3)},
+        }});
     auto builderId = createConstructorCell(genome, TestConstructorCell{.numBranches = 2, .numConcatenations = 2, .geneIndex = 1});
     auto creature = readObject(builderId).typeData.cell.creature;
 
@@ -62,11 +63,12 @@ TEST_F(ConstructorTest, transitiveCellsModePaysTheReserveOfTheCellsTheNewConstru
     auto builderNode = TestNode{.hasConstructor = true, .constructor = buildsGene(2, ProvideEnergy_TransitiveCells, 2)};
     // Cell counts are kept for the genes reachable from the root.
     auto rootNode = TestNode{.hasConstructor = true, .constructor = buildsGene(1, ProvideEnergy_CellOnly, 1)};
-    auto genome = createGenome(TestGenome{.genes = {
-                                              TestGene{.nodes = {rootNode}},
-                                              TestGene{.nodes = {builderNode}},
-                                              TestGene{.nodes = std::vector<TestNode>(10)},
-                                          }});
+    auto genome = createGenome(TestGenome{
+        .genes = {
+            TestGene{.nodes = {rootNode}},
+            TestGene{.nodes = {builderNode}},
+            TestGene{.nodes = std::vector<TestNode>(10)},
+        }});
     auto normalEnergy = _parameters.normalCellEnergy.baseValue.values[0];
     auto initialEnergy = normalEnergy * 25;
     auto builderId = createConstructorCell(

@@ -16,7 +16,9 @@ namespace
         double expectedPool;
     };
 
-    class ExternalEnergyTest : public ConstructionTestWorld, public ::testing::WithParamInterface<InflowCase>
+    class ExternalEnergyTest
+        : public ConstructionTestWorld
+        , public ::testing::WithParamInterface<InflowCase>
     {};
 
     constexpr float Unlimited = std::numeric_limits<float>::max();

@@ -40,11 +40,12 @@ namespace
 
 TEST_F(GeneGraphTest, cycleAvoidingTheRootLosesTheConstructorThatClosesIt)
 {
-    auto result = repair(TestGenome{.genes = {
-                                        gene({constructorNode(1)}),
-                                        gene({constructorNode(2), constructorNode(0)}),
-                                        gene({constructorNode(1)}),
-                                    }});
+    auto result = repair(TestGenome{
+        .genes = {
+            gene({constructorNode(1)}),
+            gene({constructorNode(2), constructorNode(0)}),
+            gene({constructorNode(1)}),
+        }});
     ASSERT_EQ(3, result.genome.numGenes);
     EXPECT_FALSE(result.genes[2].nodes[0].hasConstructor) << "2 -> 1 closes the cycle 1 -> 2 -> 1";
     EXPECT_TRUE(result.genes[1].nodes[0].hasConstructor);
@@ -55,12 +56,13 @@ TEST_F(GeneGraphTest, cycleAvoidingTheRootLosesTheConstructorThatClosesIt)
 TEST_F(GeneGraphTest, unreachableGeneIsRemovedAndReferencesAreRenumbered)
 {
     auto injector = TestNode{.cellType = CellType_Injector, .injectorGeneIndex = 2};
-    auto result = repair(TestGenome{.genes = {
-                                        gene({constructorNode(1), constructorNode(3), injector}),
-                                        gene({TestNode{}}),
-                                        gene({constructorNode(3)}),
-                                        gene({TestNode{}, TestNode{}}),
-                                    }});
+    auto result = repair(TestGenome{
+        .genes = {
+            gene({constructorNode(1), constructorNode(3), injector}),
+            gene({TestNode{}}),
+            gene({constructorNode(3)}),
+            gene({TestNode{}, TestNode{}}),
+        }});
     ASSERT_EQ(3, result.genome.numGenes);
     EXPECT_EQ(2, result.genes[2].gene.numNodes) << "former gene 3 moved down";
     EXPECT_EQ(2, result.genes[0].nodes[1].constructor.geneIndex);
@@ -85,12 +87,13 @@ TEST_F(GeneGraphTest, voidNodeCutsOffTheNodesBeforeItAndAGeneStartingVoidIsRemov
 
 TEST_F(GeneGraphTest, atMostTwoGenesAreBornSeparately)
 {
-    auto result = repair(TestGenome{.genes = {
-                                        gene({constructorNode(1, true), constructorNode(2, true), constructorNode(1, true), constructorNode(3, true)}),
-                                        gene({TestNode{}}),
-                                        gene({TestNode{}}),
-                                        gene({TestNode{}}),
-                                    }});
+    auto result = repair(TestGenome{
+        .genes = {
+            gene({constructorNode(1, true), constructorNode(2, true), constructorNode(1, true), constructorNode(3, true)}),
+            gene({TestNode{}}),
+            gene({TestNode{}}),
+            gene({TestNode{}}),
+        }});
     EXPECT_TRUE(result.genes[0].nodes[0].constructor.separation);
     EXPECT_TRUE(result.genes[0].nodes[1].constructor.separation);
     EXPECT_TRUE(result.genes[0].nodes[2].constructor.separation) << "a second constructor of a separated gene keeps it";
@@ -109,10 +112,11 @@ TEST_F(GeneGraphTest, transitiveCellCountsIncludeWhatConstructorsBuild)
         builder.constructor.provideEnergy = ProvideEnergy_TransitiveCells;
         builder.constructor.numBranches = 2;
         builder.constructor.numConcatenations = numConcatenations;
-        auto result = repair(TestGenome{.genes = {
-                                            gene({TestNode{}, builder, TestNode{}, TestNode{}, TestNode{}}),
-                                            gene({TestNode{}, TestNode{}, TestNode{}}),
-                                        }});
+        auto result = repair(TestGenome{
+            .genes = {
+                gene({TestNode{}, builder, TestNode{}, TestNode{}, TestNode{}}),
+                gene({TestNode{}, TestNode{}, TestNode{}}),
+            }});
         EXPECT_EQ(expected, result.genes[0].gene.transitiveNumCells) << numConcatenations << " concatenations";
         EXPECT_EQ(3u, result.genes[1].gene.transitiveNumCells);
     }

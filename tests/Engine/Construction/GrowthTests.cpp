@@ -45,7 +45,9 @@ namespace
         int numNodes;
     };
 
-    class GrowthTest : public ConstructionTestWorld, public ::testing::WithParamInterface<GrowthCase>
+    class GrowthTest
+        : public ConstructionTestWorld
+        , public ::testing::WithParamInterface<GrowthCase>
     {
     protected:
         TestGenome createSingleGeneGenome(GeneShape shape, int numNodes)
@@ -188,10 +190,7 @@ namespace
     class OffspringTest : public ConstructionTestWorld
     {
     protected:
-        Genome* createSegmentGenome(int numNodes)
-        {
-            return createGenome(TestGenome{.genes = {TestGene{.nodes = std::vector<TestNode>(numNodes)}}});
-        }
+        Genome* createSegmentGenome(int numNodes) { return createGenome(TestGenome{.genes = {TestGene{.nodes = std::vector<TestNode>(numNodes)}}}); }
     };
 }
 

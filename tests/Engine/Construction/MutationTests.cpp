@@ -86,10 +86,7 @@ namespace
             return {};
         }
 
-        Creature* createCreatureOf(Genome* genome)
-        {
-            return readObject(createConstructorCell(genome, TestConstructorCell{})).typeData.cell.creature;
-        }
+        Creature* createCreatureOf(Genome* genome) { return readObject(createConstructorCell(genome, TestConstructorCell{})).typeData.cell.creature; }
     };
 }
 
@@ -239,7 +236,9 @@ struct StructureCase
     NodeMutationRate MutationRates::*nodeMember;
 };
 
-class StructureMutationTest : public MutationTest, public ::testing::WithParamInterface<StructureCase>
+class StructureMutationTest
+    : public MutationTest
+    , public ::testing::WithParamInterface<StructureCase>
 {};
 
 // The repair after each mutation, as in the time step, must leave a consistent gene graph.

@@ -43,7 +43,9 @@ namespace
         return result;
     }
 
-    class ShapeGeneratorOnDeviceTest : public EngineTest, public ::testing::WithParamInterface<GeneShape>
+    class ShapeGeneratorOnDeviceTest
+        : public EngineTest
+        , public ::testing::WithParamInterface<GeneShape>
     {};
 }
 

@@ -91,8 +91,7 @@ TEST_F(SpawningPointTest, collectingPointTakesUpGenomesOfMatchingCreatures)
         auto first = createGenomeOfColor(1);
         auto second = createGenomeOfColor(1);
         auto third = createGenomeOfColor(1);
-        addSpawningPoint(
-            TestSpawningPoint{.mode = mode, .restrictToColors = restrictToColors, .maxNumGenomes = 3}, {first, second, third}, PointLineage);
+        addSpawningPoint(TestSpawningPoint{.mode = mode, .restrictToColors = restrictToColors, .maxNumGenomes = 3}, {first, second, third}, PointLineage);
 
         takeUpGenomes();
 

@@ -4,8 +4,8 @@
 #include "Data/Description/ContentDesc.h"
 #include "Data/Parameters/SimulationParameters.h"
 #include "Engine/Impl/DataAccessKernelsService.h"
-#include "Engine/Impl/Kernels/Transfer/CudaTOProvider.h"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Transfer/CudaTOProvider.h"
 #include "GpuRuntime/GpuSettings.h"
 
 // A world on the device that tests fill and read through descriptions, the converter and the data-access

@@ -387,16 +387,38 @@ INSTANTIATE_TEST_SUITE_P(
             PartnerCellId,
             [](Object& object) { object.numConnections = 0; },
             "connection not found on other side, id=1, otherId=2,  17\n"),
-        brokenObject("sevenConnections", SolidId, [](Object& object) { object.numConnections = 7; }, "too much cell connections at 17\n"),
+        brokenObject(
+            "sevenConnections",
+            SolidId,
+            [](Object& object) { object.numConnections = 7; },
+            "too much cell connections at 17\n"),
         brokenObject(
             "connectedFifteenApartAcrossTheWorldEdge",
             PartnerCellId,
-            [](Object& object) { object.pos = {DebugKernelsTests::WorldWidth - 5.0f, 10}; },
+            [](Object& object) {
+                object.pos = {DebugKernelsTests::WorldWidth - 5.0f, 10};
+            },
             "distance too large at 17\n"),
-        brokenObject("nanPositionOfAPartner", PartnerCellId, [](Object& object) { object.pos.x = NaN; }, "distance too large at 17\n"),
-        brokenObject("negativeUsableEnergy", DepotCellId, [](Object& object) { object.getCell().usableEnergy = -1; }, "usable cell energy invalid at 17"),
-        brokenObject("nanRawEnergy", PartnerCellId, [](Object& object) { object.getCell().rawEnergy = NaN; }, "raw cell energy invalid at 17"),
-        brokenObject("infiniteRawEnergy", PartnerCellId, [](Object& object) { object.getCell().rawEnergy = Infinity; }, "raw cell energy invalid at 17"),
+        brokenObject(
+            "nanPositionOfAPartner",
+            PartnerCellId,
+            [](Object& object) { object.pos.x = NaN; },
+            "distance too large at 17\n"),
+        brokenObject(
+            "negativeUsableEnergy",
+            DepotCellId,
+            [](Object& object) { object.getCell().usableEnergy = -1; },
+            "usable cell energy invalid at 17"),
+        brokenObject(
+            "nanRawEnergy",
+            PartnerCellId,
+            [](Object& object) { object.getCell().rawEnergy = NaN; },
+            "raw cell energy invalid at 17"),
+        brokenObject(
+            "infiniteRawEnergy",
+            PartnerCellId,
+            [](Object& object) { object.getCell().rawEnergy = Infinity; },
+            "raw cell energy invalid at 17"),
         brokenObject(
             "negativeReservedEnergy",
             DepotCellId,

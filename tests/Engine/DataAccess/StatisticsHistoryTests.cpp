@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Engine/Interface/StatisticsData.h"
 #include "Engine/Impl/StatisticsService.h"
+#include "Engine/Interface/StatisticsData.h"
 
 namespace
 {

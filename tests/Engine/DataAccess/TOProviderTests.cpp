@@ -45,7 +45,8 @@ TEST_F(TOProviderTests, createdHostBlockHasExactCapacitiesAndNoEntries)
     auto block = _TOProvider::createDataTO(sizes(4, 100));
     EXPECT_EQ(4, block.capacities.genes);
     EXPECT_EQ(100, block.capacities.heap);
-    for (auto count : {block.numObjects, block.numEnergies, block.numSpawningPoints, block.numCreatures, block.numGenomes, block.numGenes, block.numNodes, block.heapSize}) {
+    for (auto count :
+         {block.numObjects, block.numEnergies, block.numSpawningPoints, block.numCreatures, block.numGenomes, block.numGenes, block.numNodes, block.heapSize}) {
         EXPECT_EQ(0, *count);
     }
     destroyDataTO(block);

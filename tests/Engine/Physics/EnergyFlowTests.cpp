@@ -49,7 +49,8 @@ TEST_F(EnergyFlowTests, usableEnergyFlowsBetweenConnectedCells)
         SetUp();
         _parameters.minCellEnergy.baseValue = SimulationParametersDefaults::allColors(testCase.minEnergy);
         uploadParameters();
-        addObjects({{.type = ObjectType_Cell, .pos = {20, 20}, .energy = testCase.energy1}, {.type = ObjectType_Cell, .pos = {21, 20}, .energy = testCase.energy2}});
+        addObjects(
+            {{.type = ObjectType_Cell, .pos = {20, 20}, .energy = testCase.energy1}, {.type = ObjectType_Cell, .pos = {21, 20}, .energy = testCase.energy2}});
         connect({{0, 1}});
 
         runTimesteps(1);
@@ -98,7 +99,11 @@ TEST_F(EnergyFlowTests, rawEnergyFlowsOnlyIntoDigestorsBelowTheirLimit)
         uploadParameters();
         addObjects({
             {.type = ObjectType_Cell, .pos = {20, 20}, .energy = 100, .rawEnergy = 10},
-            {.type = ObjectType_Cell, .pos = {21, 20}, .energy = 100, .rawEnergy = testCase.receiverRawEnergy, .cellType = testCase.receiverType,
+            {.type = ObjectType_Cell,
+             .pos = {21, 20},
+             .energy = 100,
+             .rawEnergy = testCase.receiverRawEnergy,
+             .cellType = testCase.receiverType,
              .digestorConductivity = 0.5f},
         });
         connect({{0, 1}});

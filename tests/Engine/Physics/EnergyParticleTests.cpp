@@ -143,8 +143,8 @@ TEST_F(EnergyParticleTests, particlesAreAbsorbedAsSpecifiedAndEnergyIsKept)
 
         auto object = readObjects().at(0);
         auto absorbed = testCase.type == ObjectType_FreeCell ? object.typeData.freeCell.energy - 10
-            : testCase.type == ObjectType_Cell                ? object.getCell().rawEnergy
-                                                              : 0.0f;
+            : testCase.type == ObjectType_Cell               ? object.getCell().rawEnergy
+                                                             : 0.0f;
         EXPECT_NEAR(testCase.expectedAbsorbed, absorbed, 1e-5f);
         if (testCase.type != ObjectType_Solid) {
             EXPECT_NEAR(before, totalEnergy(), 1e-4);

@@ -162,15 +162,16 @@ namespace
         {
             std::vector<PhysicsTestObject> objects;
             for (int i = 0; i < 400; ++i) {
-                objects.push_back({.type = ObjectType_Fluid, .pos = {20 + (i % 20) * 0.28f, 20 + (i / 20) * 0.28f}, .vel = {0.02f * (i % 5), -0.01f * (i % 3)}});
+                objects.push_back(
+                    {.type = ObjectType_Fluid, .pos = {20 + (i % 20) * 0.28f, 20 + (i / 20) * 0.28f}, .vel = {0.02f * (i % 5), -0.01f * (i % 3)}});
             }
             for (int i = 0; i < 8; ++i) {
-                objects.push_back({
-                    .type = ObjectType_Cell,
-                    .pos = {22 + i * 0.7f, 26.2f + 0.1f * (i % 2)},
-                    .vel = {0, 0.01f * i},
-                    .energy = 100,
-                    .constructionId = static_cast<uint16_t>(i < 4 ? 0 : 1)});
+                objects.push_back(
+                    {.type = ObjectType_Cell,
+                     .pos = {22 + i * 0.7f, 26.2f + 0.1f * (i % 2)},
+                     .vel = {0, 0.01f * i},
+                     .energy = 100,
+                     .constructionId = static_cast<uint16_t>(i < 4 ? 0 : 1)});
             }
             addShifted(objects, offset);
             connect({{400, 401}, {401, 402}, {402, 403}, {404, 405}, {405, 406}, {406, 407}});

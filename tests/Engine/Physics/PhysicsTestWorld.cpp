@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
 #include "Engine/Impl/GarbageCollectorKernelsService.h"
+#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
 #include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
 #include "Engine/Impl/SimulationKernelsService.h"
 
@@ -106,8 +106,7 @@ void PhysicsTestWorld::TearDown()
 
 void PhysicsTestWorld::runTimesteps(int count)
 {
-    SimulationSettings settings{
-        .worldSize = {WorldWidth, WorldHeight}, .simulationParameters = _parameters, .gpuSettings = {.numBlocks = NumBlocks}};
+    SimulationSettings settings{.worldSize = {WorldWidth, WorldHeight}, .simulationParameters = _parameters, .gpuSettings = {.numBlocks = NumBlocks}};
     for (int i = 0; i < count; ++i) {
         SimulationKernelsService::get().calcTimestep(settings, _data, _statistics, readTimestep(), false);
     }

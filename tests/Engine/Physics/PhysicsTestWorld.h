@@ -16,13 +16,13 @@ struct PhysicsTestObject
     float stiffness = 1.0f;
     uint8_t color = 0;
     uint8_t flags = 0;
-    float rawEnergy = 0;  // cells only
-    uint32_t cellType = CellType_Base;  // cells only
+    float rawEnergy = 0;                   // cells only
+    uint32_t cellType = CellType_Base;     // cells only
     uint32_t cellState = CellState_Ready;  // cells only
-    float digestorConductivity = 0;  // digestor cells only
-    int creatureIndex = 0;  // cells only: index of the test creature
-    uint16_t constructionId = 0;  // cells only
-    bool withNeuralNetwork = false;  // cells only: gets the network given by setNeuralNetwork
+    float digestorConductivity = 0;        // digestor cells only
+    int creatureIndex = 0;                 // cells only: index of the test creature
+    uint16_t constructionId = 0;           // cells only
+    bool withNeuralNetwork = false;        // cells only: gets the network given by setNeuralNetwork
     float neuralActivity[12] = {};
 };
 

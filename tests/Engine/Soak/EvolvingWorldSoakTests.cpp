@@ -50,7 +50,8 @@ TEST(EvolvingWorldSoakTests, creaturesWorldStaysValidWithMutations)
         auto const content = facade->getSimulationData();
         ASSERT_EQ(content._objects.size(), countObjects(counters)) << "objects at time step " << facade->getCurrentTimestep();
         ASSERT_EQ(content._energies.size(), counters.numEnergyParticles) << "energy particles at time step " << facade->getCurrentTimestep();
-        std::printf("time step %llu: %zu objects, %u cells, %zu energy particles\n",
+        std::printf(
+            "time step %llu: %zu objects, %u cells, %zu energy particles\n",
             static_cast<unsigned long long>(facade->getCurrentTimestep()),
             content._objects.size(),
             counters.numCells,

@@ -207,8 +207,7 @@ TEST_F(GarbageCollectorTests, cleanupAfterDataManipulationCompactsArraysAndHeapW
     auto expectedHeapBytes = 2 * rounded(sizeof(Energy))
         + 2 * (rounded(sizeof(SpawningPoint)) + rounded(SpawningPointGenomeCapacity * sizeof(SpawningPointGenome)) + rounded(sizeof(Genome)))
         + rounded(sizeof(Genome)) + rounded(2 * sizeof(Gene)) + rounded(NumNodesOfGene0 * sizeof(Node)) + rounded(NumNodesOfGene1 * sizeof(Node))
-        + rounded(NumMemoryEntries * sizeof(SignalEntryGenome)) + rounded(sizeof(Creature)) + 5 * rounded(sizeof(Object))
-        + 2 * rounded(sizeof(NeuralNet));
+        + rounded(NumMemoryEntries * sizeof(SignalEntryGenome)) + rounded(sizeof(Creature)) + 5 * rounded(sizeof(Object)) + 2 * rounded(sizeof(NeuralNet));
     EXPECT_EQ(expectedHeapBytes, _data.entities.heap.getNumBytes_host());
 }
 
@@ -293,8 +292,8 @@ TEST_F(GarbageCollectorTests, pointerCompactionKeepsEverySurvivorOnceAndInOrderW
     std::vector<Object> targets(2000);
     for (auto const& testCase : cases) {
         SCOPED_TRACE(
-            "blocks " + std::to_string(testCase.numBlocks) + ", entries " + std::to_string(testCase.numEntries) + ", period "
-            + std::to_string(testCase.period) + " phase " + std::to_string(testCase.phase) + (testCase.nullOnPhase ? " null" : " kept"));
+            "blocks " + std::to_string(testCase.numBlocks) + ", entries " + std::to_string(testCase.numEntries) + ", period " + std::to_string(testCase.period)
+            + " phase " + std::to_string(testCase.phase) + (testCase.nullOnPhase ? " null" : " kept"));
         _data.entities.objects.setNumEntries_host(0);
         launchAndWait(cudaFillObjectPointers, 1, 1, _data, targets.data(), testCase.numEntries, testCase.period, testCase.phase, testCase.nullOnPhase);
 

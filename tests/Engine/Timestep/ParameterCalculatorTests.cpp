@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Impl/Kernels/Energy/EnergyProcessor.cuh"
 #include "Engine/Impl/Kernels/Core/ParameterCalculator.cuh"
+#include "Engine/Impl/Kernels/Energy/EnergyProcessor.cuh"
 #include "TimestepTestWorld.h"
 
 namespace
@@ -13,7 +13,7 @@ namespace
     struct ParameterValues
     {
         float friction;
-        float colorValue;  // radiation type I strength of colour 3
+        float colorValue;      // radiation type I strength of colour 3
         float colorPairValue;  // food chain value of colours 2, 5
         int firstMatchingLayer;
         bool coveredByLayers;
@@ -101,23 +101,37 @@ TEST_F(ParameterCalculatorTests, valueBlendsBaseAndLayersByWeight)
     std::vector<BlendCase> const cases = {
         {"no layers", [](auto&) {}, {10, 10}, BaseValue, -1},
         {"core of circular layer with opacity 0.25",
-         [](auto& p) { addCircularLayer(p, {20, 20}, 5, 9, 0.25f, 10); },
+         [](auto& p) {
+             addCircularLayer(p, {20, 20}, 5, 9, 0.25f, 10);
+         },
          {21, 20},
          0.75f * BaseValue + 0.25f * 10,
          -1},
         {"fade-out of circular layer",
-         [](auto& p) { addCircularLayer(p, {20, 20}, 5, 9, 0.25f, 10); },
+         [](auto& p) {
+             addCircularLayer(p, {20, 20}, 5, 9, 0.25f, 10);
+         },
          {26, 20},
          0.85f * BaseValue + 0.15f * 10,
          -1},
         {"end of fade-out at R + (F + 1) * opacity",
-         [](auto& p) { addCircularLayer(p, {20, 20}, 5, 9, 0.25f, 10); },
+         [](auto& p) {
+             addCircularLayer(p, {20, 20}, 5, 9, 0.25f, 10);
+         },
          {27.5f, 20},
          BaseValue,
          -1},
-        {"core of opaque layer replaces base", [](auto& p) { addCircularLayer(p, {20, 20}, 5, 9, 1.0f, 10); }, {20, 22}, 10, 0},
+        {"core of opaque layer replaces base",
+         [](auto& p) {
+             addCircularLayer(p, {20, 20}, 5, 9, 1.0f, 10);
+         },
+         {20, 22},
+         10,
+         0},
         {"fade-out of opaque layer is no match",
-         [](auto& p) { addCircularLayer(p, {20, 20}, 5, 9, 1.0f, 10); },
+         [](auto& p) {
+             addCircularLayer(p, {20, 20}, 5, 9, 1.0f, 10);
+         },
          {20, 27},
          0.2f * BaseValue + 0.8f * 10,
          -1},
@@ -137,19 +151,41 @@ TEST_F(ParameterCalculatorTests, valueBlendsBaseAndLayersByWeight)
          {21, 20},
          20,
          0},
-        {"core of rectangular layer", [](auto& p) { addRectLayer(p, {30, 30}, {10, 6}, 4, 10); }, {34, 32}, 10, 0},
+        {"core of rectangular layer",
+         [](auto& p) {
+             addRectLayer(p, {30, 30}, {10, 6}, 4, 10);
+         },
+         {34, 32},
+         10,
+         0},
         {"fade-out of rectangular layer",
-         [](auto& p) { addRectLayer(p, {30, 30}, {10, 6}, 4, 10); },
+         [](auto& p) {
+             addRectLayer(p, {30, 30}, {10, 6}, 4, 10);
+         },
          {37, 30},
          0.4f * BaseValue + 0.6f * 10,
          -1},
         {"corner fade-out of rectangular layer uses distance to the core",
-         [](auto& p) { addRectLayer(p, {30, 30}, {10, 6}, 4, 10); },
+         [](auto& p) {
+             addRectLayer(p, {30, 30}, {10, 6}, 4, 10);
+         },
          {37.4f, 36.2f},
          0.8f * BaseValue + 0.2f * 10,
          -1},
-        {"layer at left edge reaches the right edge", [](auto& p) { addCircularLayer(p, {2, 20}, 5, 9, 1.0f, 10); }, {62, 20}, 10, 0},
-        {"layer at top edge reaches the bottom edge", [](auto& p) { addCircularLayer(p, {20, 1}, 5, 9, 1.0f, 10); }, {20, 46}, 10, 0},
+        {"layer at left edge reaches the right edge",
+         [](auto& p) {
+             addCircularLayer(p, {2, 20}, 5, 9, 1.0f, 10);
+         },
+         {62, 20},
+         10,
+         0},
+        {"layer at top edge reaches the bottom edge",
+         [](auto& p) {
+             addCircularLayer(p, {20, 1}, 5, 9, 1.0f, 10);
+         },
+         {20, 46},
+         10,
+         0},
     };
     for (auto const& testCase : cases) {
         SCOPED_TRACE(testCase.name);

@@ -101,8 +101,7 @@ namespace
         query->numFound = 0;
         for (int dy = -1; dy <= 1; ++dy) {
             for (int dx = -1; dx <= 1; ++dx) {
-                for (auto index = data.objectGrid.getFirstIndex(query->cellX + dx, query->cellY + dy); index != -1;
-                     index = records[index].next) {
+                for (auto index = data.objectGrid.getFirstIndex(query->cellX + dx, query->cellY + dy); index != -1; index = records[index].next) {
                     if (query->numFound < 16) {
                         query->foundIndices[query->numFound] = index;
                     }

@@ -59,8 +59,7 @@ namespace
     {
         auto partition = calcSystemThreadPartition(numKeys);
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            LineageTable::findOrInsert(
-                statistics.getCurrentAccumulatorMap(), statistics.getCurrentAccumulatorCount(), LineageTable::makeKey(1000 + index, 0));
+            LineageTable::findOrInsert(statistics.getCurrentAccumulatorMap(), statistics.getCurrentAccumulatorCount(), LineageTable::makeKey(1000 + index, 0));
         }
     }
 }
@@ -129,15 +128,16 @@ TEST_F(StatisticsTests, knownWorldIsCountedByTypeAndLineage)
     // A (lineage 7, mask 1) with two cells and B (lineage 7, mask 2) share genome 0; C (lineage 9) has genome 1.
     auto creatures = createCreatures({{7, 1, 2, 2, 0}, {7, 2, 5, 1, 0}, {9, 1, 1, 1, 1}, {11, 1, 1, 0, 1}});
     auto firstCell = addObjects({
-        {.type = ObjectType_Solid, .pos = {1, 1}, .energy = 1},
-        {.type = ObjectType_Solid, .pos = {2, 1}, .energy = 2},
-        {.type = ObjectType_Fluid, .pos = {3, 1}, .energy = 3},
-        {.type = ObjectType_FreeCell, .pos = {4, 1}, .energy = 4},
-        {.type = ObjectType_Cell, .pos = {5, 1}, .energy = 6, .rawEnergy = 4, .creature = creatures[0]},
-        {.type = ObjectType_Cell, .pos = {6, 1}, .energy = 20, .creature = creatures[0]},
-        {.type = ObjectType_Cell, .pos = {7, 1}, .energy = 30, .creature = creatures[1]},
-        {.type = ObjectType_Cell, .pos = {8, 1}, .energy = 40, .creature = creatures[2]},
-    }) + 4;
+                         {.type = ObjectType_Solid, .pos = {1, 1}, .energy = 1},
+                         {.type = ObjectType_Solid, .pos = {2, 1}, .energy = 2},
+                         {.type = ObjectType_Fluid, .pos = {3, 1}, .energy = 3},
+                         {.type = ObjectType_FreeCell, .pos = {4, 1}, .energy = 4},
+                         {.type = ObjectType_Cell, .pos = {5, 1}, .energy = 6, .rawEnergy = 4, .creature = creatures[0]},
+                         {.type = ObjectType_Cell, .pos = {6, 1}, .energy = 20, .creature = creatures[0]},
+                         {.type = ObjectType_Cell, .pos = {7, 1}, .energy = 30, .creature = creatures[1]},
+                         {.type = ObjectType_Cell, .pos = {8, 1}, .energy = 40, .creature = creatures[2]},
+                     })
+        + 4;
     addEnergy({1, 2}, {0, 0}, 5, 0);
     addEnergy({2, 2}, {0, 0}, 6, 0);
 

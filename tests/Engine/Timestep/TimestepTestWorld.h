@@ -16,8 +16,8 @@ struct TestObject
     float energy = 0;  // of a cell: its usable energy
     uint8_t color = 0;
     uint8_t flags = 0;
-    float rawEnergy = 0;  // cells only
-    uint32_t age = 0;  // cells and free cells
+    float rawEnergy = 0;           // cells only
+    uint32_t age = 0;              // cells and free cells
     Creature* creature = nullptr;  // cells only
 };
 
@@ -35,7 +35,7 @@ protected:
     int addObjects(std::vector<TestObject> const& objects);
 
     std::vector<Object*> readObjectPointers() const;
-    std::vector<Object> readObjects() const;  // non-null entries
+    std::vector<Object> readObjects() const;   // non-null entries
     std::vector<Energy> readEnergies() const;  // non-null entries
     double readExternalEnergy() const { return readDeviceValue(_data.externalEnergy); }
 };

@@ -76,16 +76,28 @@ TEST_F(BrowserActionsTest, serverActionsAskFirstThenChangeTheListsAndSendTheRequ
     };
     std::vector<Case> const cases = {
         {"19", PrivateSimulations, DeleteLabel, "Do you really want to delete the selected item?", "/deletesimulation", "simId", "19"},
-        {"19", PrivateSimulations, CommunitySegment,
+        {"19",
+         PrivateSimulations,
+         CommunitySegment,
          "Do you really want to share the selected item with the community? Everyone will be able to see and download it.",
-         "/movesimulation", "targetWorkspace", "0"},
-        {"21", CommunitySimulations, OnlyMeSegment,
-         "Do you really want to make the selected item private? It will no longer be visible to others.", "/movesimulation",
-         "targetWorkspace", "2"},
-        {"17", CommunitySimulations, OnlyMeSegment,
+         "/movesimulation",
+         "targetWorkspace",
+         "0"},
+        {"21",
+         CommunitySimulations,
+         OnlyMeSegment,
+         "Do you really want to make the selected item private? It will no longer be visible to others.",
+         "/movesimulation",
+         "targetWorkspace",
+         "2"},
+        {"17",
+         CommunitySimulations,
+         OnlyMeSegment,
          "Do you really want to make the selected item private? It will no longer be visible to others and leaves Featured for good. "
          "Sharing it again puts it into Community.",
-         "/movesimulation", "targetWorkspace", "2"},
+         "/movesimulation",
+         "targetWorkspace",
+         "2"},
     };
     for (auto const& testCase : cases) {
         refreshAndWait();
@@ -269,7 +281,7 @@ TEST_F(BrowserActionsTest, localFolderDeleteRemovesOnlyFilesInsideTheLibrary)
     clickText(DeleteLabel);
     runFrames(2);
     ASSERT_TRUE(showsText("Do you really want to delete the selected folder with its 3 simulations? Their files, pictures and "
-                                     "descriptions are removed from this computer."))
+                          "descriptions are removed from this computer."))
         << drawnText().describe();
     clickText("Yes");
     ASSERT_TRUE(runFramesUntil([&] { return !std::filesystem::exists(_libraryFolder / "x" / "a.sim"); }));
@@ -293,8 +305,7 @@ TEST_F(BrowserActionsTest, localDeleteQuestionCountsWithoutPluralForOne)
     selectResource(LocalSimulations, (_libraryFolder / "x" / "a.sim").string());
     clickText(DeleteLabel);
     runFrames(2);
-    EXPECT_TRUE(showsText(
-        "Do you really want to delete the selected simulation? Its file, its picture and its description are removed from this computer."));
+    EXPECT_TRUE(showsText("Do you really want to delete the selected simulation? Its file, its picture and its description are removed from this computer."));
     clickText("No");
     runFrames(3);
     EXPECT_TRUE(std::filesystem::exists(_libraryFolder / "x" / "a.sim"));

@@ -18,10 +18,7 @@ namespace
     protected:
         BrowserData _data = _BrowserData::create(TextureData{7, 512, 256});
 
-        void selectResource(std::string const& id)
-        {
-            _data->setSelectedTreeTO(BrowserWidgetHelper::createLeafTreeTO(_data->findRawTOById(id)));
-        }
+        void selectResource(std::string const& id) { _data->setSelectedTreeTO(BrowserWidgetHelper::createLeafTreeTO(_data->findRawTOById(id))); }
         NetworkResourceTreeTO findFolderRow(WorkspaceId const& id, std::vector<std::string> const& folderNames)
         {
             for (auto const& treeTO : _data->getWorkspace(id).treeTOs) {

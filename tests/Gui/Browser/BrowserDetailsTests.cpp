@@ -123,8 +123,22 @@ TEST_F(BrowserDetailsTest, serverResourceShowsItsPropertiesDateLineAndReactions)
     loginAs("ann");
     refreshAndWait();
     selectResource(CommunitySimulations, "17");
-    for (auto text : {"Swarms/", "fish", "byann,2024-05-0112:34", "Aschool", "Downloads", "1,234", "Worldsize", "300x200", "Objects",
-                      "1,234K", "Filesize", "512KB", "Version", "5.0.0", "Reactions"}) {
+    for (auto text :
+         {"Swarms/",
+          "fish",
+          "byann,2024-05-0112:34",
+          "Aschool",
+          "Downloads",
+          "1,234",
+          "Worldsize",
+          "300x200",
+          "Objects",
+          "1,234K",
+          "Filesize",
+          "512KB",
+          "Version",
+          "5.0.0",
+          "Reactions"}) {
         EXPECT_TRUE(drawnText().contains(text)) << text << " in " << drawnText().describe();
     }
     EXPECT_FALSE(drawnText().contains("12:34:56")) << "the time is shown to the minute";

@@ -48,9 +48,7 @@ public:
                 _shownErrors.emplace_back(title + ": " + error.message);
             }
         };
-        handlers.showInformation = [this](std::string const& title, std::string const& message) {
-            _shownErrors.emplace_back(title + ": " + message);
-        };
+        handlers.showInformation = [this](std::string const& title, std::string const& message) { _shownErrors.emplace_back(title + ": " + message); };
         handlers.download = [this](DownloadNetworkResourceRequestData const& data) { _downloads.emplace_back(data); };
         handlers.openLocalSimulation = [this](std::filesystem::path const& path) { _openedSimulations.emplace_back(path); };
         handlers.openGenome = [this](GenomeDesc const&) { ++_numOpenedGenomes; };

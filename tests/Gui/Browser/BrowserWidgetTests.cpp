@@ -17,9 +17,7 @@ namespace
         void SetUp() override
         {
             GuiTest::SetUp();
-            _environment.setUp([this] {
-                _environment._server.setReply("/togglelikesimulationanonymously", {.body = R"({"result": true})"});
-            });
+            _environment.setUp([this] { _environment._server.setReply("/togglelikesimulationanonymously", {.body = R"({"result": true})"}); });
         }
         void TearDown() override
         {

@@ -45,8 +45,7 @@ protected:
     {
         _server().setReply("/getversionedsimulationlist", {.body = resourceListReply()});
         _server().setReply(
-            "/getuserlist",
-            {.body = R"([{"userName": "ann", "starsReceived": 2, "starsGiven": 0, "timestamp": "2026-12-01 10:00:00", "online": true,
+            "/getuserlist", {.body = R"([{"userName": "ann", "starsReceived": 2, "starsGiven": 0, "timestamp": "2026-12-01 10:00:00", "online": true,
                 "lastDayOnline": true, "timeSpent": 3600, "gpu": "NVIDIA GeForce RTX 4090"}])"});
         _server().setReply("/getlikedsimulationsanonymously", {.body = "[]"});
         _server().setReply("/getlikedsimulations", {.body = "[]"});

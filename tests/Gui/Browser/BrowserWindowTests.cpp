@@ -84,9 +84,19 @@ namespace
 TEST_F(BrowserWindowTests, workspaceListAndStatusBarFollowTheServerListsAndTheLogin)
 {
     EXPECT_EQ(FeaturedSimulations, currentWorkspace()) << "the first start shows Featured";
-    for (auto const& text : std::vector<std::string>{"My simulations", "Autosaves", "Featured", "Community", "My uploads", "Liked",
-                             "Server: " + _server().getAddress(), std::string("Not logged in"), std::string("3 simulations and 1 genomes visible to you"), std::string("1 simulators found"),
-                             std::string("In order to share simulations you need to log in."), std::string("Join the KIVO community")}) {
+    for (auto const& text : std::vector<std::string>{
+             "My simulations",
+             "Autosaves",
+             "Featured",
+             "Community",
+             "My uploads",
+             "Liked",
+             "Server: " + _server().getAddress(),
+             std::string("Not logged in"),
+             std::string("3 simulations and 1 genomes visible to you"),
+             std::string("1 simulators found"),
+             std::string("In order to share simulations you need to log in."),
+             std::string("Join the KIVO community")}) {
         EXPECT_TRUE(shows(text)) << text << "\n" << drawnText().describe();
     }
 
@@ -307,9 +317,19 @@ TEST_F(BrowserWindowTests, saveProposesTheSelectionAndTheTargetOfTheCurrentWorks
         return found != treeTOs.end() ? *found : NetworkResourceTreeTO();
     };
     std::vector<SaveCase> const cases = {
-        {"folder in My uploads", PrivateSimulations, [&] { return folderNode(PrivateSimulations, {"Drafts", "Old"}); }, "Drafts/Old/", Target::SaveTarget_Private},
+        {"folder in My uploads",
+         PrivateSimulations,
+         [&] {
+             return folderNode(PrivateSimulations, {"Drafts", "Old"});
+         },
+         "Drafts/Old/",
+         Target::SaveTarget_Private},
         {"resource in Community", CommunitySimulations, [&] { return leafNode(CommunitySimulations, "18"); }, "walker", Target::SaveTarget_Community},
-        {"resource in Featured", FeaturedSimulations, [&] { return leafNode(FeaturedSimulations, "17"); }, "Swarms/Fish/school", Target::SaveTarget_ThisComputer},
+        {"resource in Featured",
+         FeaturedSimulations,
+         [&] { return leafNode(FeaturedSimulations, "17"); },
+         "Swarms/Fish/school",
+         Target::SaveTarget_ThisComputer},
         {"folder on this computer", LocalSimulations, [&] { return folderNode(LocalSimulations, {"runs"}); }, "runs/", Target::SaveTarget_ThisComputer},
     };
     for (auto const& testCase : cases) {

@@ -25,7 +25,8 @@ namespace
         }
     };
 
-    std::vector<std::pair<NetworkResourceRawTO, std::string>> renameFolder(std::vector<NetworkResourceRawTO> const& rawTOs, std::string const& from, std::string const& to)
+    std::vector<std::pair<NetworkResourceRawTO, std::string>>
+    renameFolder(std::vector<NetworkResourceRawTO> const& rawTOs, std::string const& from, std::string const& to)
     {
         std::vector<std::pair<NetworkResourceRawTO, std::string>> result;
         for (auto const& rawTO : rawTOs) {

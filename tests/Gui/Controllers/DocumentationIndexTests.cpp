@@ -26,7 +26,10 @@ namespace
 TEST(DocumentationSearchTests, sectionsWithAllTermsInTheirTitleComeFirst)
 {
     std::vector<DocumentationPage> pages = {
-        page("cells.md", "Cells", {{"Cells", "", "Cells store energy."}, {"Cell energy", "cell-energy", "How much."}, {"Cell types", "cell-types", "Some spend energy."}}),
+        page(
+            "cells.md",
+            "Cells",
+            {{"Cells", "", "Cells store energy."}, {"Cell energy", "cell-energy", "How much."}, {"Cell types", "cell-types", "Some spend energy."}}),
         page("energy.md", "Energy", {{"Energy", "", "No cells here."}, {"Zellgröße", "zellgröße", "ÄRGER"}}),
     };
     EXPECT_EQ((std::vector<std::pair<size_t, size_t>>{{0, 1}, {0, 0}, {0, 2}, {1, 0}}), hits(searchDocumentation(pages, "cell energy")));
@@ -97,8 +100,9 @@ TEST(DocumentationPagesTests, chaptersAreSplitAtLevelTwoHeadingsIntoPlainText)
     std::filesystem::current_path(folder);
     auto write = [&](std::string const& name, std::string const& text) { std::ofstream(folder / "resources" / "docs" / name) << text; };
     write("contents.md", "# Basics\n\n- [Cells](cells.md)\n- [Lost](lost.md)\n");
-    write("cells.md",
-          "# Cells\n\nIntro\ntext.\n\n## Energy\n\n### Detail\n\n> quoted\n\n| a | b |\n|---|---|\n| c | d |\n\n```\nx\ny\n```\n\n![Alt text](p.png)\n\n---\n");
+    write(
+        "cells.md",
+        "# Cells\n\nIntro\ntext.\n\n## Energy\n\n### Detail\n\n> quoted\n\n| a | b |\n|---|---|\n| c | d |\n\n```\nx\ny\n```\n\n![Alt text](p.png)\n\n---\n");
 
     auto pages = loadDocumentationPages();
     std::filesystem::current_path(previousFolder);

@@ -137,8 +137,8 @@ TEST(FileTransferControllerNames, cameraFlightsGetTheirExtensionUnlessTheNameEnd
         char const* chosen;
         char const* saved;
     };
-    for (auto [chosen, saved] : {Case{"flight", "flight.flight.json"}, Case{"a.JSON", "a.JSON"}, Case{"a.txt", "a.txt.flight.json"},
-                                 Case{"a.flight.json", "a.flight.json"}}) {
+    for (auto [chosen, saved] :
+         {Case{"flight", "flight.flight.json"}, Case{"a.JSON", "a.JSON"}, Case{"a.txt", "a.txt.flight.json"}, Case{"a.flight.json", "a.flight.json"}}) {
         EXPECT_EQ(FileTransferController::withCameraFlightExtension(chosen), saved);
     }
 }

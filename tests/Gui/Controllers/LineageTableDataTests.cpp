@@ -81,8 +81,18 @@ TEST(LineageTableSelectionTests, plainClicksSelectOneLineageAndCtrlClicksToggle)
 
 TEST(LineageMetricsTests, averagesAndRatesHandleMissingDivisorsAndEarlierPoints)
 {
-    DataPoint point{.numCreatures = 4, .numGenomes = 2, .sumNumCells = 12, .sumGenerations = 8, .sumGenomeNodes = 10, .sumMeanMutationRates = 0.5,
-                    .energy = 99, .createdCreatures = 30, .accumulatedMutations = 6, .accumulatedAttackEnergy = 40, .accumulatedMuscleDistance = 8};
+    DataPoint point{
+        .numCreatures = 4,
+        .numGenomes = 2,
+        .sumNumCells = 12,
+        .sumGenerations = 8,
+        .sumGenomeNodes = 10,
+        .sumMeanMutationRates = 0.5,
+        .energy = 99,
+        .createdCreatures = 30,
+        .accumulatedMutations = 6,
+        .accumulatedAttackEnergy = 40,
+        .accumulatedMuscleDistance = 8};
     auto earlier = point;
     earlier.createdCreatures = 10;
     earlier.accumulatedMutations = 7;

@@ -24,7 +24,10 @@ namespace
             runFrame();
         }
 
-        void waitUntilSaved() { runFramesUntil([this] { return !controller.isSaving(); }, "the saves"); }
+        void waitUntilSaved()
+        {
+            runFramesUntil([this] { return !controller.isSaving(); }, "the saves");
+        }
 
         void autosaveAfterOneMinute()
         {
@@ -180,7 +183,10 @@ TEST_F(LocalLibraryControllerTests, entriesAreRenamedAndDeletedWithTheOriginFoll
         std::optional<std::string>("A file, a picture or a description with this name already exists."),
         controller.editEntry(libraryFolder / "runs" / "second.sim", "runs/first", std::nullopt));
 
-    auto result = controller.renameEntries({{libraryFolder / "runs" / "first.sim", "moved/first"}, {libraryFolder / "runs" / "second.sim", "moved/first"}, {libraryFolder / "runs" / "second.sim", "moved/second"}});
+    auto result = controller.renameEntries(
+        {{libraryFolder / "runs" / "first.sim", "moved/first"},
+         {libraryFolder / "runs" / "second.sim", "moved/first"},
+         {libraryFolder / "runs" / "second.sim", "moved/second"}});
     EXPECT_EQ(std::optional<std::string>("A file, a picture or a description with this name already exists."), result);
     EXPECT_TRUE(std::filesystem::exists(libraryFolder / "moved" / "first.sim"));
     EXPECT_TRUE(std::filesystem::exists(libraryFolder / "moved" / "first.txt"));

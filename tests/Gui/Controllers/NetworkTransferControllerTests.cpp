@@ -128,7 +128,8 @@ TEST_F(NetworkTransferControllerTests, aDownloadedGenomeOpensInTheEditorAndANewe
     runUntilMessage();
     EXPECT_EQ((std::vector<std::string>{"edit mode on", "open genome swimmer"}), events);
     auto const& warning = GenericMessageDialog::get().getMessage();
-    EXPECT_TRUE(warning.starts_with("The download was successful but the genome was generated using a more recent version of KIVO. Consequently, the genome might"))
+    EXPECT_TRUE(
+        warning.starts_with("The download was successful but the genome was generated using a more recent version of KIVO. Consequently, the genome might"))
         << warning;
     EXPECT_TRUE(drawnText().contains("Warning"));
     clickText("OK");

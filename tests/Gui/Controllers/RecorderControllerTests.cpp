@@ -22,7 +22,8 @@ TEST_F(RecorderControllerTests, settersClampToTheirRanges)
         int bitRate;
         int timestepsPerSecond;
     };
-    for (auto [value, fps, bitRate, timestepsPerSecond] : {Case{0, 1, 1, 1}, Case{500, 240, 500, 500}, Case{5000, 240, 1000, 5000}, Case{200000, 240, 1000, 100000}}) {
+    for (auto [value, fps, bitRate, timestepsPerSecond] :
+         {Case{0, 1, 1, 1}, Case{500, 240, 500, 500}, Case{5000, 240, 1000, 5000}, Case{200000, 240, 1000, 100000}}) {
         _controller.setFps(value);
         _controller.setBitRate(value);
         _controller.setTimestepsPerSecond(value);

@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <string>
 
-extern "C" {
+extern "C"
+{
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }

@@ -1,6 +1,6 @@
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -118,7 +118,10 @@ TEST_F(VideoWriterTests, invalidFormatsAreRefusedBeforeAFileIsCreated)
         std::string error;
     };
     for (auto const& [size, fps, bitRate, error] :
-         {Case{{31, 32}, 30, 1000, sizeError}, Case{{32, 0}, 30, 1000, sizeError}, Case{{0, 0}, 0, 0, sizeError}, Case{{32, 32}, 0, 1000, rateError},
+         {Case{{31, 32}, 30, 1000, sizeError},
+          Case{{32, 0}, 30, 1000, sizeError},
+          Case{{0, 0}, 0, 0, sizeError},
+          Case{{32, 32}, 0, 1000, rateError},
           Case{{32, 32}, 30, 0, rateError}}) {
         EXPECT_EQ(constructionError(path, size, fps, bitRate), error);
         EXPECT_FALSE(std::filesystem::exists(path));

@@ -48,8 +48,7 @@ TEST(MainLoopEntityRegistryTests, processesAndShutsDownFromTheLastRegisteredToTh
     registry.processAll();
     registry.shutdownAll();
     EXPECT_EQ(
-        (std::vector<std::string>{"init A", "init B", "init C", "process C", "process B", "process A", "shutdown C", "shutdown B", "shutdown A"}),
-        journal);
+        (std::vector<std::string>{"init A", "init B", "init C", "process C", "process B", "process A", "shutdown C", "shutdown B", "shutdown A"}), journal);
 }
 
 TEST(MainLoopEntityRegistryTests, entityRegisteredFromAnInitEndsUpInFrontOfItsOwner)

@@ -52,8 +52,8 @@ TEST(FileDialogFilterTests, parsesLabelledAndBareEntriesAndMatchesTheirExtension
         std::string fileName;
         bool matchesFlight;
     };
-    for (auto const& [fileName, matchesFlight] : std::vector<Case>{
-             {"a.flight.json", true}, {"a.JSON", true}, {"a.json.txt", false}, {".json", false}, {"flight", false}}) {
+    for (auto const& [fileName, matchesFlight] :
+         std::vector<Case>{{"a.flight.json", true}, {"a.JSON", true}, {"a.json.txt", false}, {".json", false}, {"flight", false}}) {
         EXPECT_EQ(matchesFlight, FileDialogFilter::matches(flight, fileName)) << fileName;
         EXPECT_TRUE(FileDialogFilter::matches(filter.getEntries().at(1), fileName)) << fileName;
     }

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "Base/GlobalSettings.h"
+#include "EditorTest.h"
+#include "Gui/Core/Viewport.h"
 #include "Gui/Editor/CreatorController.h"
 #include "Gui/Editor/EditorController.h"
-#include "Gui/Core/Viewport.h"
 #include "Gui/Editor/EditorState.h"
 #include "Gui/Editor/SimulationInteractionController.h"
-#include "EditorTest.h"
 
 namespace
 {
@@ -105,11 +105,16 @@ TEST_F(CreatorTests, aClickCreatesTheShapeOfTheToolInTheEditorColourAsTheNewSele
              }
          }},
         {"hexagon of two layers", EditTool_Hexagon, [](auto& p) { p.layers = 2; }, 0, 0, [](auto const& world) { EXPECT_GE(world._objects.size(), 7u); }},
-        {"ring of fluid", EditTool_Disc, [](auto& p) {
+        {"ring of fluid",
+         EditTool_Disc,
+         [](auto& p) {
              p.material = 1;
              p.outerRadius = 3;
              p.innerRadius = 2;
-         }, 0, 0, [](auto const& world) { EXPECT_GT(world._objects.size(), 6u); }},
+         },
+         0,
+         0,
+         [](auto const& world) { EXPECT_GT(world._objects.size(), 6u); }},
     };
     for (auto const& testCase : cases) {
         setWorld({});
@@ -161,11 +166,13 @@ TEST_F(CreatorTests, pendingPointsAreDroppedByEscByAnotherToolAndByLeavingEditMo
     };
     std::vector<Case> const cases = {
         {"ESC", [this] { pressKey(GLFW_KEY_ESCAPE); }},
-        {"another tool", [this] {
+        {"another tool",
+         [this] {
              EditorState::get().setTool(EditTool_Curve);
              runFrame();
          }},
-        {"leaving edit mode", [this] {
+        {"leaving edit mode",
+         [this] {
              SimulationInteractionController::get().setEditMode(false);
              runFrame();
              SimulationInteractionController::get().setEditMode(true);
@@ -214,14 +221,18 @@ TEST_F(CreatorTests, settingsAreCorrectedIntoTheirRanges)
         std::function<void(CreatorParameters const&)> check;
     };
     std::vector<Case> const cases = {
-        {"outer below inner radius", [](auto& p) {
+        {"outer below inner radius",
+         [](auto& p) {
              p.outerRadius = 3;
              p.innerRadius = 5;
-         }, [](auto const& p) { EXPECT_FLOAT_EQ(5, p.outerRadius); }},
-        {"negative inner radius first", [](auto& p) {
+         },
+         [](auto const& p) { EXPECT_FLOAT_EQ(5, p.outerRadius); }},
+        {"negative inner radius first",
+         [](auto& p) {
              p.outerRadius = -4;
              p.innerRadius = -3;
-         }, [](auto const& p) {
+         },
+         [](auto const& p) {
              EXPECT_FLOAT_EQ(0, p.innerRadius);
              EXPECT_FLOAT_EQ(0, p.outerRadius);
          }},

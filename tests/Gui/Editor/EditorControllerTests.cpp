@@ -4,11 +4,11 @@
 
 #include "Base/GlobalSettings.h"
 #include "Data/DescriptionServices/DescEditService.h"
+#include "EditorTest.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Editor/EditorController.h"
 #include "Gui/Editor/EditorState.h"
 #include "Gui/Editor/SimulationInteractionController.h"
-#include "EditorTest.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Data/DescriptionServices/DescEditService.h"
-#include "Gui/Editor/EditorState.h"
 #include "EditorTest.h"
+#include "Gui/Editor/EditorState.h"
 
 namespace
 {

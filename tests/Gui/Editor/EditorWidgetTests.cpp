@@ -2,9 +2,9 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include "EditorTest.h"
 #include "Gui/Editor/CreatorController.h"
 #include "Gui/Editor/EditorState.h"
-#include "EditorTest.h"
 
 namespace
 {
@@ -41,7 +41,9 @@ TEST_F(EditorWidgetTests, theToolOptionsShowTheRowsOfTheCurrentTool)
     std::vector<Case> const cases = {
         {EditTool_Select, 0, {}, {"Select and move", "Color", "Left click in the simulation to place."}},
         {EditTool_Scissors, 0, {"Scissors: cut connections", "Only in selection", "Hold the left mouse button"}, {"Color"}},
-        {EditTool_SingleObject, 0, {"Single object", "Color", "Material", "Energy", "Stiffness", "Static", "Left click in the simulation to place."},
+        {EditTool_SingleObject,
+         0,
+         {"Single object", "Color", "Material", "Energy", "Stiffness", "Static", "Left click in the simulation to place."},
          {"Sticky", "Object distance", "Glow"}},
         {EditTool_Rectangle, 1, {"Horizontal objects", "Vertical objects", "Glow", "Object distance", "Sticky"}, {"Stiffness", "Layers"}},
         {EditTool_Disc, 3, {"Outer radius", "Inner radius"}, {"Glow", "Stiffness"}},

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "EditorTest.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Editor/EditorState.h"
 #include "Gui/Editor/MultiplierWidget.h"
-#include "EditorTest.h"
 
 namespace
 {

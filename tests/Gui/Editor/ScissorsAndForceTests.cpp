@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "EditorTest.h"
 #include "Gui/Editor/EditorState.h"
 #include "Gui/Editor/ScissorsController.h"
-#include "EditorTest.h"
 
 namespace
 {

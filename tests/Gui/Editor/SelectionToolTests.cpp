@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "EditorTest.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Editor/EditorState.h"
-#include "EditorTest.h"
 
 namespace
 {

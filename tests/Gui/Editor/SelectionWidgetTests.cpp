@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include "EditorTest.h"
 #include "Gui/Editor/EditorState.h"
 #include "Gui/Editor/SelectionWidget.h"
-#include "EditorTest.h"
 
 namespace
 {
@@ -70,18 +70,24 @@ TEST_F(SelectionWidgetTests, theSummaryCountsWhatIsSelected)
         {[](auto& s) {
              s.numObjects = 1234;
              s.numClusterObjects = 2000;
-         }, false, "1,234 objects"},
+         },
+         false,
+         "1,234 objects"},
         {[](auto& s) {
              s.numObjects = 1;
              s.numClusterObjects = 2000;
-         }, true, "2,000 objects"},
+         },
+         true,
+         "2,000 objects"},
         {[](auto& s) { s.numParticles = 2; }, false, "2 energy particles"},
         {[](auto& s) {
              s.numObjects = 3;
              s.numCreatures = 1;
              s.numParticles = 1;
              s.numSpawningPoints = 2;
-         }, false, "3 objects  \xc2\xb7  1 creature  \xc2\xb7  1 energy particle  \xc2\xb7  2 spawning points"},
+         },
+         false,
+         "3 objects  \xc2\xb7  1 creature  \xc2\xb7  1 energy particle  \xc2\xb7  2 spawning points"},
     };
     for (auto const& testCase : cases) {
         SelectionShallowData summary = {};

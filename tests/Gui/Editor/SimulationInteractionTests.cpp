@@ -4,10 +4,10 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include "EditorTest.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Editor/EditorState.h"
 #include "Gui/Editor/SimulationInteractionController.h"
-#include "EditorTest.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "Data/Description/DisplayNames.h"
+#include "GenomeEditorTest.h"
 #include "Gui/Dialogs/Utility/SignalsBufferDialog.h"
 #include "Gui/GenomeEditor/CellTypeDefaults.h"
 #include "Gui/GenomeEditor/GenomeEditorIcons.h"
-#include "GenomeEditorTest.h"
 
 namespace
 {

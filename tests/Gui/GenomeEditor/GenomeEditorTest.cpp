@@ -14,7 +14,11 @@ namespace
     std::vector<MainLoopEntity*> dialogs()
     {
         return {
-            &GenericMessageDialog::get(), &GenericFileDialog::get(), &SignalsBufferDialog::get(), &ChangeColorDialog::get(), &CreateSpawningPointDialog::get(),
+            &GenericMessageDialog::get(),
+            &GenericFileDialog::get(),
+            &SignalsBufferDialog::get(),
+            &ChangeColorDialog::get(),
+            &CreateSpawningPointDialog::get(),
             &PreviewSettingsDialog::get()};
     }
 

@@ -4,12 +4,12 @@
 
 #include "Base/GlobalSettings.h"
 #include "Base/TemporaryFolder.h"
+#include "GenomeEditorTest.h"
 #include "Gui/Controllers/FileTransferController.h"
 #include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/GenomeEditor/CreateSpawningPointDialog.h"
 #include "Gui/GenomeEditor/GenomeEditorIcons.h"
 #include "Gui/GenomeEditor/PreviewSettingsDialog.h"
-#include "GenomeEditorTest.h"
 
 class GenomeEditorWindowTests : public GenomeEditorTest
 {

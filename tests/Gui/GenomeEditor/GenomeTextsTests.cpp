@@ -77,14 +77,26 @@ TEST_F(GenomeTextsTests, issueDescriptionsNameCauseExplanationAndCorrection)
          "The first node is void.",
          "The first and the last node of a gene must not be void.",
          "The node gets a random cell type."},
-        {issueOf(GenomeIssueType_VoidNodeAtGeneBoundary, 3), genomeWithNodes({base, base, base, voidNode}, true), "The last node is void.", meta, "The node gets a random cell type."},
+        {issueOf(GenomeIssueType_VoidNodeAtGeneBoundary, 3),
+         genomeWithNodes({base, base, base, voidNode}, true),
+         "The last node is void.",
+         meta,
+         "The node gets a random cell type."},
         {cutOff({3, 4, 5}),
          genomeWithNodes({base, base, voidNode, base, base, base, base}),
          "Void node 2 cuts nodes 3-5 off from the last node.",
          "the whole gene is lost.",
          "Nodes 3-5 become void."},
-        {cutOff({4}), genomeWithNodes({base, base, base, base, voidNode, base}), "Void node 4 is cut off from the last node.", "lost.", "Their constructors are turned off."},
-        {cutOff({4}, true), genomeWithNodes({base, base, base, base, voidNode, base}), "Void node 4 is cut off from the last node.", "lost.", "The gene is removed."},
+        {cutOff({4}),
+         genomeWithNodes({base, base, base, base, voidNode, base}),
+         "Void node 4 is cut off from the last node.",
+         "lost.",
+         "Their constructors are turned off."},
+        {cutOff({4}, true),
+         genomeWithNodes({base, base, base, base, voidNode, base}),
+         "Void node 4 is cut off from the last node.",
+         "lost.",
+         "The gene is removed."},
         {separation,
          genomeWithNodes({base}),
          "Constructs gene ? with separation in addition to genes 0, 2 and 3.",
@@ -95,7 +107,11 @@ TEST_F(GenomeTextsTests, issueDescriptionsNameCauseExplanationAndCorrection)
          std::string("Closes the cycle gene 1 ") + GenomeEditorIcons::ArrowRight + " gene 2.",
          "within the same creature.",
          "The constructor is turned off."},
-        {issueOf(GenomeIssueType_ConstructsRemovedGene, 0), genomeWithNodes({base}), "Constructs gene 0, which is removed.", "another warning.", "The constructor is turned off."},
+        {issueOf(GenomeIssueType_ConstructsRemovedGene, 0),
+         genomeWithNodes({base}),
+         "Constructs gene 0, which is removed.",
+         "another warning.",
+         "The constructor is turned off."},
         {consequence(issueOf(GenomeIssueType_GeneUnreachableFromRoot)),
          genomeWithNodes({base}),
          "Becomes unreachable from the root gene.",
@@ -148,19 +164,16 @@ TEST_F(GenomeTextsTests, signalChannelLabelsFollowCellTypeModeMaskAndConstructor
     };
     std::vector<Case> cases = {
         {{._cellType = CellType_Defender}, {}},
-        {{._cellType = CellType_Depot, ._hasConstructor = true},
-         {{"Depot", Labels{{0, "transfer", ""}}}, {"Constr", Labels{{4, "", "success"}}}}},
+        {{._cellType = CellType_Depot, ._hasConstructor = true}, {{"Depot", Labels{{0, "transfer", ""}}}, {"Constr", Labels{{4, "", "success"}}}}},
         {{._cellType = CellType_Depot, ._hasConstructor = true, ._constructorNeedsTrigger = true},
          {{"Depot", Labels{{0, "transfer", ""}}}, {"Constr", Labels{{0, "trigger", ""}, {4, "", "success"}}}}},
         {{._cellType = CellType_Memory, ._memoryMode = MemoryMode_SignalDelay, ._memoryChannelMask = 0}, {}},
-        {{._cellType = CellType_Memory, ._memoryMode = MemoryMode_SignalRecorder, ._memoryChannelMask = 0},
-         {{"Memory", Labels{{0, "read / write", ""}}}}},
+        {{._cellType = CellType_Memory, ._memoryMode = MemoryMode_SignalRecorder, ._memoryChannelMask = 0}, {{"Memory", Labels{{0, "read / write", ""}}}}},
         {{._cellType = CellType_Memory, ._memoryMode = MemoryMode_SignalStorage, ._memoryChannelMask = 0b101},
          {{"Memory", Labels{{0, "read / write", "restored"}, {2, "", "restored"}}}}},
         {{._cellType = CellType_Muscle, ._muscleMode = MuscleMode_ManualBending}, {{"Muscle", Labels{{0, "activation", ""}}}}},
         {{._cellType = CellType_Muscle, ._muscleMode = MuscleMode_AutoBending}, {{"Muscle", Labels{{0, "activation", ""}, {1, "angle", ""}}}}},
-        {{._cellType = CellType_Communicator, ._communicatorMode = CommunicatorMode_Receiver},
-         {{"Comm", Labels{{1, "", "angle"}, {3, "", "distance"}}}}},
+        {{._cellType = CellType_Communicator, ._communicatorMode = CommunicatorMode_Receiver}, {{"Comm", Labels{{1, "", "angle"}, {3, "", "distance"}}}}},
     };
     for (auto const& [source, modules] : cases) {
         EXPECT_EQ(modules, getSignalChannelLabels(source)) << source._cellType;
@@ -183,7 +196,6 @@ TEST_F(GenomeTextsTests, signalChannelLabelsFollowCellTypeModeMaskAndConstructor
     EXPECT_EQ(getSignalChannelLabelsOfNode(memoryNode), getSignalChannelLabelsOfCell(memoryCell));
     EXPECT_EQ(2u, getSignalChannelLabelsOfNode(memoryNode).size());
 }
-
 
 TEST_F(GenomeTextsTests, lineageColoursOfTabsAreFixedPerId)
 {

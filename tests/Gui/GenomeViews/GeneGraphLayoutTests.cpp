@@ -52,13 +52,13 @@ TEST(GeneGraphLayoutTests, issuesBelongToTheEdgesWhoseConstructorsTheyName)
         return GenomeIssue{._type = type, ._geneIndex = gene, ._nodeIndex = node, ._nodeIndices = nodes};
     };
     std::vector<GenomeIssue> issues = {
-        issue(GenomeIssueType_CycleAvoidingRootGene, std::nullopt),         // names no constructor
-        issue(GenomeIssueType_ConstructsRemovedGene, 4),                    // edge 0 -> 1
+        issue(GenomeIssueType_CycleAvoidingRootGene, std::nullopt),            // names no constructor
+        issue(GenomeIssueType_ConstructsRemovedGene, 4),                       // edge 0 -> 1
         issue(GenomeIssueType_NodesCutOffFromLastNode, std::nullopt, {3, 5}),  // edge 0 -> 2
-        issue(GenomeIssueType_GeneUnreachableFromRoot, std::nullopt),       // no node list
-        issue(GenomeIssueType_TooManyGenesWithSeparation, 3),               // edge 0 -> 2
-        issue(GenomeIssueType_TooManyGenesWithSeparation, 1, {}, 1),        // another gene
-        issue(GenomeIssueType_NodesCutOffFromLastNode, 1, {2}),             // nodes of no constructor
+        issue(GenomeIssueType_GeneUnreachableFromRoot, std::nullopt),          // no node list
+        issue(GenomeIssueType_TooManyGenesWithSeparation, 3),                  // edge 0 -> 2
+        issue(GenomeIssueType_TooManyGenesWithSeparation, 1, {}, 1),           // another gene
+        issue(GenomeIssueType_NodesCutOffFromLastNode, 1, {2}),                // nodes of no constructor
     };
     auto edges = GeneGraphLayoutService::calcEdges(genome, issues);
     ASSERT_EQ(2, edges.size());

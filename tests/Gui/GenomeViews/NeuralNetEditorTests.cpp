@@ -33,10 +33,7 @@ protected:
         runFrames(3);
     }
 
-    static std::string cardHeader(std::string const& input, std::string const& output)
-    {
-        return input + GenomeViewIcons::ArrowRight + output;
-    }
+    static std::string cardHeader(std::string const& input, std::string const& output) { return input + GenomeViewIcons::ArrowRight + output; }
 
     // Input nodes lie 10 pixels right of their right-aligned labels, output nodes 10 pixels left of theirs.
     void clickInputNode(std::string const& label)
@@ -219,7 +216,8 @@ TEST_F(NeuralNetEditorTests, liveValuesAppearBesideMemoryAndTelemetryInputsOnlyF
         EXPECT_TRUE(drawnText().contains(text)) << text << "\n" << drawnText().describe();
     }
     auto memory1 = drawnText().find("-0.25");
-    EXPECT_NEAR((drawnText().findAll("Mem 1").front().first.y + drawnText().findAll("Mem 1").front().second.y) / 2, (memory1->first.y + memory1->second.y) / 2, 2);
+    EXPECT_NEAR(
+        (drawnText().findAll("Mem 1").front().first.y + drawnText().findAll("Mem 1").front().second.y) / 2, (memory1->first.y + memory1->second.y) / 2, 2);
 }
 
 // 560 pixels: the card goes below the graph and the connection weights take two rows.

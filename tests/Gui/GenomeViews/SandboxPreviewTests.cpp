@@ -385,12 +385,12 @@ TEST_F(CreatureCellGraphTests, theWheelZoomsBySquareRootOfOnePointFiveAndTheButt
     };
     auto zoomButton = [this](char const* icon) { return [this, icon] { clickText(icon); }; };
     std::vector<Step> steps = {
-        {wheel(1), false},                           // 24.5
-        {wheel(0.2f), false},                        // 30: the amount does not matter
-        {wheel(3), true},                            // 36.7
+        {wheel(1), false},                              // 24.5
+        {wheel(0.2f), false},                           // 30: the amount does not matter
+        {wheel(3), true},                               // 36.7
         {zoomButton(GenomeViewIcons::ZoomOut), false},  // 24.5
         {zoomButton(GenomeViewIcons::ZoomIn), true},    // 36.7
-        {wheel(-1), false},                          // 30
+        {wheel(-1), false},                             // 30
     };
     for (size_t index = 0; index < steps.size(); ++index) {
         steps[index].input();

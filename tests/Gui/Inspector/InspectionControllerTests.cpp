@@ -210,9 +210,7 @@ TEST_F(InspectionControllerTests, inspectCreaturesOpensOneWindowPerCreatureAtIts
     };
     ContentDesc content;
     content.addCreature(
-        {cellAt(1, 10, true, 1, 0), cellAt(2, 11, true, 0, 2), cellAt(3, 12, true, 0, 1), cellAt(4, 13, false, 0, 0)},
-        createCreature(500),
-        createGenome(600));
+        {cellAt(1, 10, true, 1, 0), cellAt(2, 11, true, 0, 2), cellAt(3, 12, true, 0, 1), cellAt(4, 13, false, 0, 0)}, createCreature(500), createGenome(600));
     // The second creature's head cell lies apart from its selected cell.
     content.addCreature({cellAt(5, 60, false, 0, 0), cellAt(6, 90, true, 0, 0)}, createCreature(501), createGenome(601));
     content.addConnection(id(1), id(2)).addConnection(id(2), id(3)).addConnection(id(3), id(4));

@@ -199,7 +199,9 @@ TEST_F(InspectionWindowTests, spawningPointEditsAreClampedAndItsGenomeListIsEdit
     auto spawningPoint = SpawningPointDesc().id(id(1));
     spawningPoint._pos = {30, 30};
     spawningPoint._genomes = {
-        SpawningPointGenomeDesc{genomeOf(600, "First"), 4, 2}, SpawningPointGenomeDesc{genomeOf(601, "Middle"), 5, 0}, SpawningPointGenomeDesc{genomeOf(602, "Last"), 6, 0}};
+        SpawningPointGenomeDesc{genomeOf(600, "First"), 4, 2},
+        SpawningPointGenomeDesc{genomeOf(601, "Middle"), 5, 0},
+        SpawningPointGenomeDesc{genomeOf(602, "Last"), 6, 0}};
     ContentDesc content;
     content._spawningPoints = {spawningPoint};
     setWorld(content);

@@ -88,9 +88,7 @@ TEST_F(MutationRatesTests, ratesSavedUnderAPrefixLoadBackAndPrefixesStayApart)
     EXPECT_EQ(1.0f, unstored._geometryMutation2._valueChangeSigma);
 
     auto& settings = GlobalSettings::get();
-    EXPECT_FLOAT_EQ(
-        saved._cellTypePropertiesMutation1._valueChangeSigma,
-        settings.getFloat("tests.round trip.cell type property mutation 1.sigma", -1));
+    EXPECT_FLOAT_EQ(saved._cellTypePropertiesMutation1._valueChangeSigma, settings.getFloat("tests.round trip.cell type property mutation 1.sigma", -1));
     EXPECT_FLOAT_EQ(
         saved._neuronMutation1._actfnChangeProbability, settings.getFloat("tests.round trip.neuron mutation 1.activation function probability", -1));
     EXPECT_FLOAT_EQ(

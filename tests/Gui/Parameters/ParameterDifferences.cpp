@@ -36,11 +36,9 @@ namespace
                 } else if constexpr (std::is_same_v<Spec, Char64Spec>) {
                     return differs(service.getChar64Ref(valueSpec.member, a, orderNumber), service.getChar64Ref(valueSpec.member, b, orderNumber));
                 } else if constexpr (std::is_same_v<Spec, AlternativeSpec>) {
-                    return differs(
-                        service.getAlternativeRef(valueSpec.member, a, orderNumber), service.getAlternativeRef(valueSpec.member, b, orderNumber));
+                    return differs(service.getAlternativeRef(valueSpec.member, a, orderNumber), service.getAlternativeRef(valueSpec.member, b, orderNumber));
                 } else if constexpr (std::is_same_v<Spec, ColorPickerSpec>) {
-                    return differs(
-                        service.getColorPickerRef(valueSpec.member, a, orderNumber), service.getColorPickerRef(valueSpec.member, b, orderNumber));
+                    return differs(service.getColorPickerRef(valueSpec.member, a, orderNumber), service.getColorPickerRef(valueSpec.member, b, orderNumber));
                 } else {
                     return differs(
                         service.getColorTransitionRulesRef(valueSpec.member, a, orderNumber),
@@ -50,12 +48,7 @@ namespace
             entry.valueSpec);
     }
 
-    void collectDifferences(
-        std::vector<ParameterSpec> const& entries,
-        SimulationParameters& a,
-        SimulationParameters& b,
-        int orderNumber,
-        std::string& result)
+    void collectDifferences(std::vector<ParameterSpec> const& entries, SimulationParameters& a, SimulationParameters& b, int orderNumber, std::string& result)
     {
         for (auto const& entry : entries) {
             if (entryDiffers(entry, a, b, orderNumber)) {
@@ -80,4 +73,3 @@ std::string describeDifferences(SimulationParameters a, SimulationParameters b)
     }
     return result;
 }
-

@@ -37,13 +37,34 @@ namespace
         }
     }
 
-    void changeOne(bool& value) { value = !value; }
-    void changeOne(int& value) { value += 1; }
-    void changeOne(float& value) { value += value > 0.5f ? -0.25f : 0.25f; }
-    void changeOne(RealVector2D& value) { value.x += 7; }
-    void changeOne(Char64& value) { value[0] = 'Q'; }
-    void changeOne(FloatColorRGB& value) { value.r = value.r > 0.5f ? 0.25f : 0.75f; }
-    void changeOne(ColorTransitionRule& value) { value.duration = 5; }
+    void changeOne(bool& value)
+    {
+        value = !value;
+    }
+    void changeOne(int& value)
+    {
+        value += 1;
+    }
+    void changeOne(float& value)
+    {
+        value += value > 0.5f ? -0.25f : 0.25f;
+    }
+    void changeOne(RealVector2D& value)
+    {
+        value.x += 7;
+    }
+    void changeOne(Char64& value)
+    {
+        value[0] = 'Q';
+    }
+    void changeOne(FloatColorRGB& value)
+    {
+        value.r = value.r > 0.5f ? 0.25f : 0.75f;
+    }
+    void changeOne(ColorTransitionRule& value)
+    {
+        value.duration = 5;
+    }
 
     ValueRef<bool> resolve(BoolSpec const& spec, SimulationParameters& parameters, int orderNumber)
     {
@@ -196,8 +217,7 @@ TEST_F(SpecificationGuiServiceTests, everyEntryOfTheSpecificationIsShownUnderIts
                 drawLocationEditor(widget, ParametersFilter{entry.name});
                 runFrame();
                 EXPECT_TRUE(drawnText().contains(entry.name))
-                    << "'" << entry.name << "' of group '" << group.name << "' is not shown at the " << location.description
-                    << "; the frame drew:\n"
+                    << "'" << entry.name << "' of group '" << group.name << "' is not shown at the " << location.description << "; the frame drew:\n"
                     << drawnText().describe();
                 EXPECT_TRUE(drawnText().contains(groupLabel)) << "group '" << groupLabel << "' is not shown at the " << location.description;
 

@@ -9,10 +9,22 @@ namespace
     ImVec2 const PlotPos = {100, 100};
     ImVec2 const PlotSize = {200, 100};
 
-    bool isRed(std::array<int, 3> const& pixel) { return pixel[0] > 150 && pixel[1] < 90 && pixel[2] < 90; }
-    bool isGreen(std::array<int, 3> const& pixel) { return pixel[1] > 150 && pixel[0] < 90 && pixel[2] < 90; }
-    bool isBlack(std::array<int, 3> const& pixel) { return pixel[0] < 30 && pixel[1] < 30 && pixel[2] < 30; }
-    bool isWhite(std::array<int, 3> const& pixel) { return pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200; }
+    bool isRed(std::array<int, 3> const& pixel)
+    {
+        return pixel[0] > 150 && pixel[1] < 90 && pixel[2] < 90;
+    }
+    bool isGreen(std::array<int, 3> const& pixel)
+    {
+        return pixel[1] > 150 && pixel[0] < 90 && pixel[2] < 90;
+    }
+    bool isBlack(std::array<int, 3> const& pixel)
+    {
+        return pixel[0] < 30 && pixel[1] < 30 && pixel[2] < 30;
+    }
+    bool isWhite(std::array<int, 3> const& pixel)
+    {
+        return pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
+    }
 
     void beginPlotWindow(ImVec2 const& size)
     {

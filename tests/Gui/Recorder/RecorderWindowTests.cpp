@@ -54,7 +54,10 @@ TEST_F(RecorderWindowTests, addedWaypointTakesTheViewAndTheTimingOfItsPredecesso
         float timeLapse;
     };
     for (auto const& [waypoints, selected, position, duration, timeLapse] :
-         {Case{{}, std::nullopt, 0, 5, 1}, Case{{A, B, C}, 0, 1, 5, 2}, Case{{A, B, C}, 2, 3, 6, 5}, Case{{A, B, C}, 1, 2, 4, 3},
+         {Case{{}, std::nullopt, 0, 5, 1},
+          Case{{A, B, C}, 0, 1, 5, 2},
+          Case{{A, B, C}, 2, 3, 6, 5},
+          Case{{A, B, C}, 1, 2, 4, 3},
           Case{{A, B}, std::nullopt, 2, 4, 3}}) {
         _controller.setWaypoints(waypoints);
         _window.setSelectedWaypoint(selected);

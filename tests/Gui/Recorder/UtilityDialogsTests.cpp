@@ -77,8 +77,7 @@ protected:
 TEST_F(UtilityDialogsTests, brightPixelsOfAPictureBecomeSelectedObjectsAtTheViewCentre)
 {
     auto path = _folder.path() / "pattern.png";
-    PictureService::get().writePngFile(
-        makePicture({3, 2}, {{255, 0, 0}, {0, 0, 0}, {0, 0, 255}, {20, 20, 20}, {200, 200, 200}, {0, 21, 0}}), path);
+    PictureService::get().writePngFile(makePicture({3, 2}, {{255, 0, 0}, {0, 0, 0}, {0, 0, 255}, {20, 20, 20}, {200, 200, 200}, {0, 21, 0}}), path);
     ImageToPatternDialog::get().onImageChosen(path);
 
     auto content = SimulationFacade::get()->getSimulationData();

@@ -65,11 +65,15 @@ TEST_F(EditingWidgetsTests, eachEditingWidgetChangesItsValueOnInputAndReportsIt)
     checkEachCase({
         {"float slider dragged to the right",
          [&] { return KivoGui::SliderFloat({.name = "Float slider", .min = 0, .max = 1}, &floatValue); },
-         [&] { drag(centerOf("0.500"), {150, 0}); },
+         [&] {
+             drag(centerOf("0.500"), {150, 0});
+         },
          [&] { return floatValue > 0.6f; }},
         {"integer slider with infinity dragged to its right end",
          [&] { return KivoGui::SliderInt({.name = "Int slider", .min = 0, .max = 100, .infinity = true}, &infiniteInt); },
-         [&] { drag(centerOf("5"), {900, 0}); },
+         [&] {
+             drag(centerOf("5"), {900, 0});
+         },
          [&] { return infiniteInt == LargestInt && drawnText().contains("Infinity"); }},
         {"integer field stepped with plus",
          [&] { return KivoGui::InputInt({.name = "Steps"}, stepped); },
@@ -90,12 +94,11 @@ TEST_F(EditingWidgetsTests, eachEditingWidgetChangesItsValueOnInputAndReportsIt)
              typeCharacters("2.5");
          },
          [&] { return typedFloat == 2.5f; }},
-        {"checkbox clicked",
-         [&] { return KivoGui::Checkbox({.name = "Flag"}, &flag); },
-         [&] { clickAtLeftOf("Flag"); },
-         [&] { return flag; }},
+        {"checkbox clicked", [&] { return KivoGui::Checkbox({.name = "Flag"}, &flag); }, [&] { clickAtLeftOf("Flag"); }, [&] { return flag; }},
         {"switcher stepped right",
-         [&] { return KivoGui::Switcher({.name = "Mode", .values = {"Alpha", "Beta", "Gamma"}}, &switched); },
+         [&] {
+             return KivoGui::Switcher({.name = "Mode", .values = {"Alpha", "Beta", "Gamma"}}, &switched);
+         },
          [&] { clickText("\uF0DA"); },
          [&] { return switched == 1 && drawnText().contains("Beta"); }},
         {"combo item picked",
@@ -114,13 +117,12 @@ TEST_F(EditingWidgetsTests, eachEditingWidgetChangesItsValueOnInputAndReportsIt)
          },
          [&] { return chosen == 1; }},
         {"segment clicked",
-         [&] { return KivoGui::SegmentedControl({.values = {"One", "Two", "Three"}}, segment); },
+         [&] {
+             return KivoGui::SegmentedControl({.values = {"One", "Two", "Three"}}, segment);
+         },
          [&] { clickText("Three"); },
          [&] { return segment == 2; }},
-        {"toggle switched",
-         [&] { return KivoGui::ToggleButton({.name = "Autosave"}, toggled); },
-         [&] { clickAtLeftOf("Autosave"); },
-         [&] { return toggled; }},
+        {"toggle switched", [&] { return KivoGui::ToggleButton({.name = "Autosave"}, toggled); }, [&] { clickAtLeftOf("Autosave"); }, [&] { return toggled; }},
         {"filter cleared with its button",
          [&] { return KivoGui::InputFilter({.width = 300, .hint = "Search"}, filter); },
          [&] { clickText("\uF00D"); },
@@ -128,7 +130,9 @@ TEST_F(EditingWidgetsTests, eachEditingWidgetChangesItsValueOnInputAndReportsIt)
         {"last of four bits ticked",
          [&] { return KivoGui::FourBitCheckboxes({.name = "Bits"}, &bits[0], &bits[1], &bits[2], &bits[3]); },
          [&] { clickAtLeftOf("Bits"); },
-         [&] { return bits == std::array<bool, 4>{false, false, false, true}; }},
+         [&] {
+             return bits == std::array<bool, 4>{false, false, false, true};
+         }},
         {"colour 4 ticked in the colour mask",
          [&] { return KivoGui::CheckboxColors({.name = "Colors"}, &colorMask); },
          [&] { clickAtLeftOf("Colors"); },
@@ -168,8 +172,12 @@ TEST_F(EditingWidgetsTests, eachEditingWidgetChangesItsValueOnInputAndReportsIt)
          },
          [&] { return panelHeight == 90; }},
         {"position slider pair dragged",
-         [&] { return KivoGui::SliderFloat2({.name = "Position", .min = {0, 0}, .max = {100, 100}, .format = "%.0f"}, x, y); },
-         [&] { drag(centerOf("0"), {200, 0}); },
+         [&] {
+             return KivoGui::SliderFloat2({.name = "Position", .min = {0, 0}, .max = {100, 100}, .format = "%.0f"}, x, y);
+         },
+         [&] {
+             drag(centerOf("0"), {200, 0});
+         },
          [&] { return x > 0 || y > 0; }},
     });
 }
@@ -194,7 +202,9 @@ TEST_F(EditingWidgetsTests, revertRestoresTheDefaultAndIsDisabledAtTheDefault)
          [&] { clickText(RevertIcon); },
          [&] { return intValue == 2; }},
         {"switcher",
-         [&] { return KivoGui::Switcher({.name = "Kind", .defaultValue = 0, .values = {"First", "Second"}}, &comboValue); },
+         [&] {
+             return KivoGui::Switcher({.name = "Kind", .defaultValue = 0, .values = {"First", "Second"}}, &comboValue);
+         },
          [&] { clickText(RevertIcon); },
          [&] { return comboValue == 0; }},
         {"checkbox",

@@ -78,8 +78,22 @@ TEST_F(MarkdownViewTests, fixtureDocumentShowsEveryBlockKind)
 {
     auto document = parseMarkdown(FixtureText);
     drawDocument(document);
-    for (auto text : {"Guide", "Aparagraphwith", "thesite", "firstitem", "seconditem", "1.", "numbered", "Name", "Value", "mass", "12",
-                      "intx=1;", "quotedwords", "Logo", "Imagenotfound:missing.png"}) {
+    for (auto text :
+         {"Guide",
+          "Aparagraphwith",
+          "thesite",
+          "firstitem",
+          "seconditem",
+          "1.",
+          "numbered",
+          "Name",
+          "Value",
+          "mass",
+          "12",
+          "intx=1;",
+          "quotedwords",
+          "Logo",
+          "Imagenotfound:missing.png"}) {
         EXPECT_TRUE(drawnText().contains(text)) << "'" << text << "' missing from\n" << drawnText().describe();
     }
 
@@ -111,9 +125,10 @@ TEST_F(MarkdownViewTests, clickOnALinkIsReportedToTheOwner)
 TEST_F(MarkdownViewTests, wrappingKeepsGluedRunsTogetherAndFollowsLineBreaks)
 {
     MarkdownDocument document = {MarkdownParagraph{
-        .spans = {MarkdownSpan{.text = "word word word word Bold", .bold = false, .italic = false, .code = false, .link = std::nullopt},
-                  MarkdownSpan{.text = "Glued", .bold = true, .italic = false, .code = false, .link = std::nullopt},
-                  MarkdownSpan{.text = ", rest\nnext line", .bold = false, .italic = false, .code = false, .link = std::nullopt}},
+        .spans =
+            {MarkdownSpan{.text = "word word word word Bold", .bold = false, .italic = false, .code = false, .link = std::nullopt},
+             MarkdownSpan{.text = "Glued", .bold = true, .italic = false, .code = false, .link = std::nullopt},
+             MarkdownSpan{.text = ", rest\nnext line", .bold = false, .italic = false, .code = false, .link = std::nullopt}},
         .indent = 0}};
     setContent([&] {
         ImGui::SetNextWindowPos({0, 0});

@@ -116,8 +116,7 @@ TEST_F(WidgetHelpersTests, toolbarGroupsAreMeasuredWithoutEmptyGroups)
     EXPECT_EQ(
         2 * buttonWidth + styleService.scale(10),
         KivoGui::CalcToolbarWidth({Element::makeSeparator(), button(), Element::makeSeparator(), Element::makeSeparator(), button()}));
-    EXPECT_EQ(
-        3 * styleService.scale(40) + 2 * styleService.scale(2) + 2 * styleService.scale(3), KivoGui::CalcToolbarWidth({button(), button(), button()}));
+    EXPECT_EQ(3 * styleService.scale(40) + 2 * styleService.scale(2) + 2 * styleService.scale(3), KivoGui::CalcToolbarWidth({button(), button(), button()}));
 }
 
 TEST_F(WidgetHelpersTests, toolbarMovesWhatDoesNotFitIntoTheOverflowMenuAndRunsActionsAfterDrawing)
@@ -125,11 +124,10 @@ TEST_F(WidgetHelpersTests, toolbarMovesWhatDoesNotFitIntoTheOverflowMenuAndRunsA
     std::vector<std::string> clicked;
     std::vector<KivoGui::ToolbarElement> elements;
     for (auto name : {"First", "Second", "Third", "Fourth", "Fifth"}) {
-        elements.emplace_back(KivoGui::ToolbarButtonParameters{
-            .text = "\uF04B", .description = name, .onClick = [&clicked, &elements, name] {
-                clicked.emplace_back(name);
-                elements.clear();  // safe: the toolbar has finished drawing
-            }});
+        elements.emplace_back(KivoGui::ToolbarButtonParameters{.text = "\uF04B", .description = name, .onClick = [&clicked, &elements, name] {
+                                                                   clicked.emplace_back(name);
+                                                                   elements.clear();  // safe: the toolbar has finished drawing
+                                                               }});
         if (std::string(name) == "Second") {
             elements.emplace_back(KivoGui::ToolbarElement::makeSeparator());
         }

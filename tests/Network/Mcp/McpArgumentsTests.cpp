@@ -36,11 +36,13 @@ TEST(McpArgumentsTests, schemasKeepTheirMemberOrder)
     };
     for (auto const& [schema, expected] : std::vector<Case>{
              {A::createObjectSchema({}, {}), R"({"type":"object","properties":{}})"},
-             {A::createObjectSchema({{"a", A::createBooleanProperty("d")}}, {"a"}), R"({"type":"object","properties":{"a":{"type":"boolean","description":"d"}},"required":["a"]})"},
+             {A::createObjectSchema({{"a", A::createBooleanProperty("d")}}, {"a"}),
+              R"({"type":"object","properties":{"a":{"type":"boolean","description":"d"}},"required":["a"]})"},
              {A::createNumberProperty("d", std::nullopt, 2.5), R"({"type":"number","description":"d","maximum":2.5E0})"},
              {A::createIntegerProperty("d", 1, 10), R"({"type":"integer","description":"d","minimum":1,"maximum":10})"},
              {A::createEnumProperty("d", {"x", "y"}), R"({"type":"string","description":"d","enum":["x","y"]})"},
-             {A::createArrayProperty("d", A::createStringProperty("s"), 0), R"({"type":"array","description":"d","items":{"type":"string","description":"s"}})"},
+             {A::createArrayProperty("d", A::createStringProperty("s"), 0),
+              R"({"type":"array","description":"d","items":{"type":"string","description":"s"}})"},
              {A::createIdArrayProperty("d", 2), R"({"type":"array","description":"d","items":{"type":"string","pattern":"^[0-9]+$"},"minItems":2})"},
              {A::createPointArrayProperty("d", 0),
               R"({"type":"array","description":"d","minItems":0,"items":{"type":"array","items":{"type":"number"},"minItems":2,"maxItems":2}})"},

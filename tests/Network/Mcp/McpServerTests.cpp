@@ -38,7 +38,10 @@ namespace
         RawConnection(RawConnection const&) = delete;
         RawConnection& operator=(RawConnection const&) = delete;
 
-        bool send(std::string const& bytes) { return _connected && ::send(_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size()); }
+        bool send(std::string const& bytes)
+        {
+            return _connected && ::send(_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+        }
 
         // Everything until the server closes the connection or 3 s pass.
         std::string receive()
@@ -64,7 +67,13 @@ namespace
 
     McpTool syncTool(std::string name, McpToolHandler handler)
     {
-        return McpTool{.name = std::move(name), .category = {}, .description = "A test tool", .inputSchema = McpArguments::createObjectSchema({}, {}), .handler = std::move(handler), .asyncHandler = {}};
+        return McpTool{
+            .name = std::move(name),
+            .category = {},
+            .description = "A test tool",
+            .inputSchema = McpArguments::createObjectSchema({}, {}),
+            .handler = std::move(handler),
+            .asyncHandler = {}};
     }
 
     std::vector<McpTool> createTestTools()
@@ -82,14 +91,22 @@ namespace
                 }).detach();
             }};
         return {
-            syncTool("echo", [](boost::json::object const& arguments) { return McpToolResult{.text = McpArguments::toCompactJson(arguments), .images = {}, .isError = false}; }),
-            syncTool("fail", [](boost::json::object const& arguments) -> McpToolResult {
-                McpArguments::getInt(arguments, "count", 1, 10);
-                throw std::runtime_error("unreachable");
-            }),
-            syncTool("pictures", [](boost::json::object const&) {
-                return McpToolResult{.text = "", .images = {{"image/png", "abc"}, {"image/jpeg", std::string("\0\xff", 2)}}, .isError = false};
-            }),
+            syncTool(
+                "echo",
+                [](boost::json::object const& arguments) {
+                    return McpToolResult{.text = McpArguments::toCompactJson(arguments), .images = {}, .isError = false};
+                }),
+            syncTool(
+                "fail",
+                [](boost::json::object const& arguments) -> McpToolResult {
+                    McpArguments::getInt(arguments, "count", 1, 10);
+                    throw std::runtime_error("unreachable");
+                }),
+            syncTool(
+                "pictures",
+                [](boost::json::object const&) {
+                    return McpToolResult{.text = "", .images = {{"image/png", "abc"}, {"image/jpeg", std::string("\0\xff", 2)}}, .isError = false};
+                }),
             asyncTool,
             McpTool{.name = "empty", .category = {}, .description = "", .inputSchema = {}, .handler = {}, .asyncHandler = {}},
         };
@@ -218,14 +235,22 @@ TEST_F(McpServerTests, protocolErrorsGetJsonRpcErrorReplies)
              {R"({"jsonrpc":"2.0","id":1})", 400, error("1", -32600, "A JSON-RPC request needs a 'method'")},
              {R"({"jsonrpc":"2.0","params":{}})", 400, error("null", -32600, "A JSON-RPC request needs a 'method'")},
              {R"({"jsonrpc":"2.0","id":1,"method":5})", 400, error("1", -32600, "Method must be a string")},
-             {ping("1"), 400, error("null", -32600, "Unsupported protocol version '2024-11-05' in the MCP-Protocol-Version header; supported are 2025-11-25, 2025-06-18 and 2025-03-26."), {{"MCP-Protocol-Version", "2024-11-05"}}},
+             {ping("1"),
+              400,
+              error(
+                  "null",
+                  -32600,
+                  "Unsupported protocol version '2024-11-05' in the MCP-Protocol-Version header; supported are 2025-11-25, 2025-06-18 and 2025-03-26."),
+              {{"MCP-Protocol-Version", "2024-11-05"}}},
              {ping("1"), 200, pong("1"), newerVersion},
              {R"({"jsonrpc":"2.0","id":{"x":[1]},"method":"tools/destroy"})", 200, error(R"({"x":[1]})", -32601, "Method not found: tools/destroy")},
              {R"({"jsonrpc":"2.0","id":null,"method":"Ping"})", 200, error("null", -32601, "Method not found: Ping")},
              {R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":[1]})", 200, error("2", -32602, "Missing tool name")},
              {R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":7}})", 200, error("2", -32602, "Missing tool name")},
              {R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"nothing"}})", 200, error("2", -32602, "Unknown tool: nothing")},
-             {R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"echo","arguments":[]}})", 200, error("2", -32602, "Tool arguments must be an object")},
+             {R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"echo","arguments":[]}})",
+              200,
+              error("2", -32602, "Tool arguments must be an object")},
          }) {
         auto result = post(request, headers);
         ASSERT_TRUE(result) << request;
@@ -245,7 +270,8 @@ TEST_F(McpServerTests, batchesAreAnsweredOnlyInTheProtocolVersionThatHasThem)
         std::string expected;
     };
     auto batch = std::string("[") + R"({"jsonrpc":"2.0","id":1,"method":"ping"},)" + R"({"jsonrpc":"2.0","method":"notifications/initialized"},)"
-        + R"({"jsonrpc":"2.0","id":2,"method":"initialize"},)" + R"(7,)" + R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"echo","arguments":{"a":1}}}])";
+        + R"({"jsonrpc":"2.0","id":2,"method":"initialize"},)" + R"(7,)"
+        + R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"echo","arguments":{"a":1}}}])";
     auto answers = std::string("[") + R"({"jsonrpc":"2.0","id":1,"result":{}},)"
         + R"({"jsonrpc":"2.0","id":2,"error":{"code":-32600,"message":"'initialize' must not be part of a batch"}},)"
         + R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Expected a JSON-RPC message object"}},)"
@@ -272,11 +298,11 @@ TEST_F(McpServerTests, batchesAreAnsweredOnlyInTheProtocolVersionThatHasThem)
 
 TEST_F(McpServerTests, messagesWithoutIdOrMethodGetNoReply)
 {
-    for (auto const& request : {
-             R"({"jsonrpc":"2.0","method":"notifications/initialized"})",
-             R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":99}})",
-             R"({"jsonrpc":"2.0","id":1,"result":{}})",
-             R"({"jsonrpc":"2.0","id":1,"error":{"code":-1,"message":"no"}})"}) {
+    for (auto const& request :
+         {R"({"jsonrpc":"2.0","method":"notifications/initialized"})",
+          R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":99}})",
+          R"({"jsonrpc":"2.0","id":1,"result":{}})",
+          R"({"jsonrpc":"2.0","id":1,"error":{"code":-1,"message":"no"}})"}) {
         auto result = post(request);
         ASSERT_TRUE(result);
         EXPECT_EQ(202, result->status);
@@ -419,9 +445,9 @@ TEST_F(McpServerTests, aCancellationReachesTheCallItNames)
     started.get_future().wait();
 
     httplib::Client client("127.0.0.1", server.getPort());
-    for (auto const& notification : {
-             R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":1}})",
-             R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":"call-1","reason":"timed out"}})"}) {
+    for (auto const& notification :
+         {R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":1}})",
+          R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":"call-1","reason":"timed out"}})"}) {
         auto result = client.Post("/mcp", notification, "application/json");
         ASSERT_TRUE(result);
         EXPECT_EQ(202, result->status);

@@ -150,15 +150,13 @@ namespace
         auto lockFile = open((folder / "test-certificates.lock").c_str(), O_CREAT | O_RDWR, 0600);
         check(lockFile >= 0, "opening the certificate lock");
         flock(lockFile, LOCK_EX);
-        if (!std::filesystem::exists(Resources::CaBundleFile) || !std::filesystem::exists(trustedPath)
-            || !std::filesystem::exists(otherHostPath)) {
+        if (!std::filesystem::exists(Resources::CaBundleFile) || !std::filesystem::exists(trustedPath) || !std::filesystem::exists(otherHostPath)) {
             auto authorityKey = createKey();
             auto authority = createCertificate("kivo test authority", nullptr, authorityKey.get(), nullptr, nullptr, true, 1);
             auto trustedKey = createKey();
             auto trusted = createCertificate("127.0.0.1", "IP:127.0.0.1", trustedKey.get(), authority.get(), authorityKey.get(), false, 2);
             auto otherHostKey = createKey();
-            auto otherHost =
-                createCertificate("other.example", "DNS:other.example", otherHostKey.get(), authority.get(), authorityKey.get(), false, 3);
+            auto otherHost = createCertificate("other.example", "DNS:other.example", otherHostKey.get(), authority.get(), authorityKey.get(), false, 3);
             writeAtomically(trustedPath, toPem(trusted.get()) + toPem(trustedKey.get()));
             writeAtomically(otherHostPath, toPem(otherHost.get()) + toPem(otherHostKey.get()));
             writeAtomically(Resources::CaBundleFile, toPem(authority.get()));

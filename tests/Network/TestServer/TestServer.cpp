@@ -62,8 +62,7 @@ TestServer::TestServer(TestCertificates::Kind certificateKind)
     auto identity = TestCertificates::getIdentity(certificateKind);
     _server = std::make_unique<httplib::SSLServer>([&](SSL_CTX& context) {
         SSL_CTX_set_client_hello_cb(&context, &TestServer::onClientHello, this);
-        return SSL_CTX_use_certificate(&context, identity.certificate.get()) == 1
-            && SSL_CTX_use_PrivateKey(&context, identity.key.get()) == 1;
+        return SSL_CTX_use_certificate(&context, identity.certificate.get()) == 1 && SSL_CTX_use_PrivateKey(&context, identity.key.get()) == 1;
     });
     if (!_server->is_valid()) {
         throw std::runtime_error("Test server: TLS set-up failed.");

@@ -17,8 +17,8 @@ struct RecordedRequest
 {
     std::string method;
     std::string path;
-    std::string contentType;  // empty when the request had none
-    std::string body;         // raw body of form requests
+    std::string contentType;                         // empty when the request had none
+    std::string body;                                // raw body of form requests
     std::multimap<std::string, std::string> fields;  // decoded form fields, or the query parameters of a GET
     std::vector<httplib::MultipartFormData> parts;   // multipart uploads, in the order sent
 };

@@ -56,7 +56,12 @@ TEST(JsonPatchTests, patchesOfObjectsChangeOnlyWhatTheyName)
         start,
         {
             {"empty patch", true, "{}", [](ObjectDesc&) {}},
-            {"scalar", true, R"({"pos": [5, 6]})", [](ObjectDesc& o) { o._pos = {5, 6}; }},
+            {"scalar",
+             true,
+             R"({"pos": [5, 6]})",
+             [](ObjectDesc& o) {
+                 o._pos = {5, 6};
+             }},
             {"field of the held kind", true, R"({"type": {"cell": {"age": 7}}})", [](ObjectDesc& o) { o.getCellRef()._age = 7; }},
             {"other kind starts from defaults", true, R"({"type": {"solid": {}}})", [](ObjectDesc& o) { o._type = SolidDesc(); }},
             {"other kind with a field", true, R"({"type": {"fluid": {"glow": 2}}})", [](ObjectDesc& o) { o._type = FluidDesc{._glow = 2}; }},
@@ -71,11 +76,16 @@ TEST(JsonPatchTests, patchesOfObjectsChangeOnlyWhatTheyName)
             {"optional scalar set to null", true, R"({"type": {"cell": {"frontAngle": null}}})", [](ObjectDesc& o) { o.getCellRef()._frontAngle.reset(); }},
             {"empty constructor object keeps the constructor", true, R"({"type": {"cell": {"constructor": {}}}})", [](ObjectDesc&) {}},
             {"constructor null removes it", true, R"({"type": {"cell": {"constructor": null}}})", [](ObjectDesc& o) { o.getCellRef()._constructor.reset(); }},
-            {"constructor field", true, R"({"type": {"cell": {"constructor": {"numBranches": 5}}}})", [](ObjectDesc& o) { o.getCellRef()._constructor->_numBranches = 5; }},
+            {"constructor field",
+             true,
+             R"({"type": {"cell": {"constructor": {"numBranches": 5}}}})",
+             [](ObjectDesc& o) { o.getCellRef()._constructor->_numBranches = 5; }},
             {"one neural-network array",
              true,
              R"({"type": {"cell": {"neuralNetwork": {"connectionWeights": [0, 0, 0, 0, 0, 1]}}}})",
-             [](ObjectDesc& o) { o.getCellRef()._neuralNetwork._connectionWeights = {0, 0, 0, 0, 0, 1}; }},
+             [](ObjectDesc& o) {
+                 o.getCellRef()._neuralNetwork._connectionWeights = {0, 0, 0, 0, 0, 1};
+             }},
             {"shorter connection array keeps the patched leading elements",
              true,
              R"({"connections": [{"distance": 3}]})",
@@ -125,11 +135,10 @@ TEST(JsonPatchTests, patchesOfGenomesChangeOnlyWhatTheyName)
 {
     auto start = createGenomeOfAllCellTypes();
     start._genes.resize(3);
-    start._genes[1]._nodes[0]._cellType = MemoryGenomeDesc{._mode = SignalDelayGenomeDesc{._delay = 4}, ._signalEntries = {SignalEntryGenomeDesc{._channels = {1, 1, 1, 1, 1, 1, 1, 1}}}};
+    start._genes[1]._nodes[0]._cellType = MemoryGenomeDesc{
+        ._mode = SignalDelayGenomeDesc{._delay = 4}, ._signalEntries = {SignalEntryGenomeDesc{._channels = {1, 1, 1, 1, 1, 1, 1, 1}}}};
     start._genes[2]._nodes[0]._cellType = MuscleGenomeDesc{._mode = AutoBendingGenomeDesc{._maxAngleDeviation = 0.1f, ._forwardBackwardRatio = 0.3f}};
-    auto muscleMode = [](GenomeDesc& genome) -> MuscleModeGenomeDesc& {
-        return std::get<MuscleGenomeDesc>(genome._genes[2]._nodes[0]._cellType)._mode;
-    };
+    auto muscleMode = [](GenomeDesc& genome) -> MuscleModeGenomeDesc& { return std::get<MuscleGenomeDesc>(genome._genes[2]._nodes[0]._cellType)._mode; };
     auto memory = [](GenomeDesc& genome) -> MemoryGenomeDesc& { return std::get<MemoryGenomeDesc>(genome._genes[1]._nodes[0]._cellType); };
     expectLoadResults<GenomeDesc>(
         start,
@@ -153,7 +162,10 @@ TEST(JsonPatchTests, patchesOfGenomesChangeOnlyWhatTheyName)
              true,
              R"({"genes": [{}, {"nodes": [{"cellType": {"memory": {"signalEntries": [{}, {}]}}}, {}]}, {}]})",
              [&](GenomeDesc& g) { memory(g)._signalEntries.push_back(SignalEntryGenomeDesc()); }},
-            {"node constructor removed", true, R"({"genes": [{"nodes": [{"constructor": null}, {}]}, {}, {}]})", [](GenomeDesc& g) { g._genes[0]._nodes[0]._constructor.reset(); }},
+            {"node constructor removed",
+             true,
+             R"({"genes": [{"nodes": [{"constructor": null}, {}]}, {}, {}]})",
+             [](GenomeDesc& g) { g._genes[0]._nodes[0]._constructor.reset(); }},
             {"mutation description patched", true, R"({"mutationRates": {"cellTypeMutation": {}}})", [](GenomeDesc&) {}},
             {"mutation description without patch takes zeros",
              false,

@@ -99,13 +99,16 @@ TEST(JsonRoundTripTests, modesOfIdenticalFormReadAcrossCellsAndNodes)
         SensorModeDesc(DetectFreeCellDesc{._minDensity = 0.3f, ._restrictToColors = 5}),
         SensorModeGenomeDesc(DetectFreeCellGenomeDesc{._minDensity = 0.3f, ._restrictToColors = 5}));
     expectSameFormOnBothSides(GeneratorModeDesc(SawtoothSignalDesc{._period = 3}), GeneratorModeGenomeDesc(SawtoothSignalGenomeDesc{._period = 3}));
-    expectSameFormOnBothSides(AttackerModeDesc(AttackFreeCellDesc{._restrictToColors = 1}), AttackerModeGenomeDesc(AttackFreeCellGenomeDesc{._restrictToColors = 1}));
+    expectSameFormOnBothSides(
+        AttackerModeDesc(AttackFreeCellDesc{._restrictToColors = 1}), AttackerModeGenomeDesc(AttackFreeCellGenomeDesc{._restrictToColors = 1}));
     expectSameFormOnBothSides(
         ReconnectorModeDesc(ReconnectCreatureDesc{._minNumCells = 1, ._maxNumCells = std::nullopt, ._restrictToLineage = 2}),
         ReconnectorModeGenomeDesc(ReconnectCreatureGenomeDesc{._minNumCells = 1, ._maxNumCells = std::nullopt, ._restrictToLineage = 2}));
-    expectSameFormOnBothSides(MemoryModeDesc(SignalIntegratorDesc{._newSignalWeight = 0.2f}), MemoryModeGenomeDesc(SignalIntegratorGenomeDesc{._newSignalWeight = 0.2f}));
+    expectSameFormOnBothSides(
+        MemoryModeDesc(SignalIntegratorDesc{._newSignalWeight = 0.2f}), MemoryModeGenomeDesc(SignalIntegratorGenomeDesc{._newSignalWeight = 0.2f}));
     expectSameFormOnBothSides(MemoryModeDesc(SignalStorageDesc{._readOnly = false}), MemoryModeGenomeDesc(SignalStorageGenomeDesc{._readOnly = false}));
-    expectSameFormOnBothSides(CommunicatorModeDesc(SenderDesc{._range = 3, ._oneway = false}), CommunicatorModeGenomeDesc(SenderGenomeDesc{._range = 3, ._oneway = false}));
+    expectSameFormOnBothSides(
+        CommunicatorModeDesc(SenderDesc{._range = 3, ._oneway = false}), CommunicatorModeGenomeDesc(SenderGenomeDesc{._range = 3, ._oneway = false}));
     expectSameFormOnBothSides(
         CommunicatorModeDesc(ReceiverDesc{._restrictToColors = 3, ._restrictToLineage = 1}),
         CommunicatorModeGenomeDesc(ReceiverGenomeDesc{._restrictToColors = 3, ._restrictToLineage = 1}));

@@ -45,11 +45,24 @@ std::vector<CellTypeDesc> createCellTypesOfAllAlternatives()
         AttackerDesc{._mode = AttackFreeCellDesc{._restrictToColors = 3}},
         AttackerDesc{._mode = AttackCreatureDesc{}},
         InjectorDesc{._geneIndex = 4},
-        MuscleDesc{._mode = AutoBendingDesc{._maxAngleDeviation = 0.3f, ._forwardBackwardRatio = 0.6f, ._initialAngle = 12, ._forward = false}, ._lastMovementX = 1, ._lastMovementY = -1},
+        MuscleDesc{
+            ._mode = AutoBendingDesc{._maxAngleDeviation = 0.3f, ._forwardBackwardRatio = 0.6f, ._initialAngle = 12, ._forward = false},
+            ._lastMovementX = 1,
+            ._lastMovementY = -1},
         MuscleDesc{._mode = ManualBendingDesc{._maxAngleDeviation = 0.1f, ._forwardBackwardRatio = 0.7f, ._initialAngle = -3, ._lastAngleDelta = 2}},
         MuscleDesc{._mode = AngleBendingDesc{._maxAngleDeviation = 0.4f, ._attractionRepulsionRatio = 0.2f, ._initialAngle = 5}},
-        MuscleDesc{._mode = AutoCrawlingDesc{._maxDistanceDeviation = 0.5f, ._forwardBackwardRatio = 0.3f, ._initialDistance = 1.5f, ._lastActualDistance = 1.2f, ._forward = false}},
-        MuscleDesc{._mode = ManualCrawlingDesc{._maxDistanceDeviation = 0.6f, ._forwardBackwardRatio = 0.2f, ._initialDistance = 0.9f, ._lastActualDistance = 1.1f, ._lastDistanceDelta = 0.05f}},
+        MuscleDesc{
+            ._mode =
+                AutoCrawlingDesc{
+                    ._maxDistanceDeviation = 0.5f, ._forwardBackwardRatio = 0.3f, ._initialDistance = 1.5f, ._lastActualDistance = 1.2f, ._forward = false}},
+        MuscleDesc{
+            ._mode =
+                ManualCrawlingDesc{
+                    ._maxDistanceDeviation = 0.6f,
+                    ._forwardBackwardRatio = 0.2f,
+                    ._initialDistance = 0.9f,
+                    ._lastActualDistance = 1.1f,
+                    ._lastDistanceDelta = 0.05f}},
         MuscleDesc{._mode = DirectMovementDesc{}},
         DefenderDesc{._mode = DefenderMode_AntiInjector},
         ReconnectorDesc{._mode = ReconnectSolidDesc{}},
@@ -57,8 +70,12 @@ std::vector<CellTypeDesc> createCellTypesOfAllAlternatives()
         ReconnectorDesc{._mode = ReconnectCreatureDesc{._minNumCells = 2, ._maxNumCells = std::nullopt, ._restrictToColors = 8, ._restrictToLineage = 1}},
         DetonatorDesc{._state = DetonatorState_Activated, ._countdown = 12},
         DigestorDesc{._rawEnergyConductivity = 0.75f},
-        MemoryDesc{._mode = SignalDelayDesc{._delay = 4, ._numSignalEntriesInitialized = 3, ._ringBufferIndex = 2}, ._signalEntries = {SignalEntryDesc{._channels = {1, 2, 3, 4, 5, 6, 7, 8}}}, ._channelBitMask = 7},
-        MemoryDesc{._mode = SignalRecorderDesc{._readOnly = false, ._state = 2, ._numWrittenSignalEntries = 5, ._numReadSignalEntries = 1}, ._signalEntries = {}},
+        MemoryDesc{
+            ._mode = SignalDelayDesc{._delay = 4, ._numSignalEntriesInitialized = 3, ._ringBufferIndex = 2},
+            ._signalEntries = {SignalEntryDesc{._channels = {1, 2, 3, 4, 5, 6, 7, 8}}},
+            ._channelBitMask = 7},
+        MemoryDesc{
+            ._mode = SignalRecorderDesc{._readOnly = false, ._state = 2, ._numWrittenSignalEntries = 5, ._numReadSignalEntries = 1}, ._signalEntries = {}},
         MemoryDesc{._mode = SignalStorageDesc{._readOnly = false}, ._signalEntries = {}},
         MemoryDesc{._mode = SignalIntegratorDesc{._newSignalWeight = 0.9f}, ._signalEntries = {}},
         CommunicatorDesc{._mode = SenderDesc{._range = 30, ._oneway = false}},
@@ -81,7 +98,8 @@ std::vector<CellTypeGenomeDesc> createCellTypeGenomesOfAllAlternatives()
     return {
         BaseGenomeDesc{},
         DepotGenomeDesc{._storageLimit = 50},
-        SensorGenomeDesc{._autoTrigger = false, ._tagForAttackers = false, ._mode = DetectEnergyGenomeDesc{._minDensity = 0.3f}, ._minRange = 1, ._maxRange = 2},
+        SensorGenomeDesc{
+            ._autoTrigger = false, ._tagForAttackers = false, ._mode = DetectEnergyGenomeDesc{._minDensity = 0.3f}, ._minRange = 1, ._maxRange = 2},
         SensorGenomeDesc{._mode = DetectSolidGenomeDesc{}},
         SensorGenomeDesc{._mode = DetectFreeCellGenomeDesc{._minDensity = 0.2f, ._restrictToColors = 1}},
         SensorGenomeDesc{._mode = DetectCreatureGenomeDesc{._minNumCells = std::nullopt, ._maxNumCells = 5, ._restrictToColors = 2, ._restrictToLineage = 1}},
@@ -102,7 +120,10 @@ std::vector<CellTypeGenomeDesc> createCellTypeGenomesOfAllAlternatives()
         ReconnectorGenomeDesc{._mode = ReconnectCreatureGenomeDesc{._minNumCells = 4, ._maxNumCells = 8, ._restrictToColors = 3, ._restrictToLineage = 2}},
         DetonatorGenomeDesc{._countdown = 33},
         DigestorGenomeDesc{._rawEnergyConductivity = 0.25f},
-        MemoryGenomeDesc{._mode = SignalDelayGenomeDesc{._delay = 3}, ._signalEntries = {SignalEntryGenomeDesc{._channels = {8, 7, 6, 5, 4, 3, 2, 1}}}, ._channelBitMask = 0},
+        MemoryGenomeDesc{
+            ._mode = SignalDelayGenomeDesc{._delay = 3},
+            ._signalEntries = {SignalEntryGenomeDesc{._channels = {8, 7, 6, 5, 4, 3, 2, 1}}},
+            ._channelBitMask = 0},
         MemoryGenomeDesc{._mode = SignalRecorderGenomeDesc{._readOnly = false, ._numWrittenSignalEntries = 6}, ._signalEntries = {}},
         MemoryGenomeDesc{._mode = SignalStorageGenomeDesc{._readOnly = false}, ._signalEntries = {}},
         MemoryGenomeDesc{._mode = SignalIntegratorGenomeDesc{._newSignalWeight = 0.1f}, ._signalEntries = {}},
@@ -155,7 +176,9 @@ CellDesc createCell(CellTypeDesc const& cellType)
 std::vector<ObjectDesc> createObjectsOfAllKinds()
 {
     ObjectDesc base;
-    base._connections = {ConnectionDesc{._objectId = 5, ._distance = 1.5f, ._angleFromPrevious = 180}, ConnectionDesc{._objectId = 6, ._distance = 0.9f, ._angleFromPrevious = 180}};
+    base._connections = {
+        ConnectionDesc{._objectId = 5, ._distance = 1.5f, ._angleFromPrevious = 180},
+        ConnectionDesc{._objectId = 6, ._distance = 0.9f, ._angleFromPrevious = 180}};
     base._pos = {100.25f, 3};
     base._vel = {-0.1f, 0.2f};
     base._stiffness = 0.4f;

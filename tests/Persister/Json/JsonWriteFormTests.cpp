@@ -30,9 +30,7 @@ TEST(JsonWriteFormTests, omittingDefaultsWritesOnlyChangedFieldsAndAlwaysIdsAndV
 {
     ObjectDesc object;
     auto id = std::to_string(object._id);
-    EXPECT_EQ(
-        writeJson(object, OmitDefaults),
-        R"({"id":")" + id + R"(","type":{"cell":{"cellType":{"base":{}},"neuralActivity":{},"neuralNetwork":{}}}})");
+    EXPECT_EQ(writeJson(object, OmitDefaults), R"({"id":")" + id + R"(","type":{"cell":{"cellType":{"base":{}},"neuralActivity":{},"neuralNetwork":{}}}})");
 
     object._color = 3;
     object.getCellRef()._age = 5;
@@ -40,8 +38,9 @@ TEST(JsonWriteFormTests, omittingDefaultsWritesOnlyChangedFieldsAndAlwaysIdsAndV
     object.getCellRef()._neuralNetwork._biases[1] = 0.5f;
     EXPECT_EQ(
         writeJson(object, OmitDefaults),
-        R"({"id":")" + id + R"(","color":3,"type":{"cell":{"frontAngle":0E0,"age":5,"cellType":{"base":{}},"neuralActivity":{},)"
-        R"("neuralNetwork":{"biases":[0E0,5E-1,0E0,0E0,0E0,0E0,0E0,0E0,0E0,0E0,0E0,0E0]}}}})");
+        R"({"id":")" + id
+            + R"(","color":3,"type":{"cell":{"frontAngle":0E0,"age":5,"cellType":{"base":{}},"neuralActivity":{},)"
+              R"("neuralNetwork":{"biases":[0E0,5E-1,0E0,0E0,0E0,0E0,0E0,0E0,0E0,0E0,0E0,0E0]}}}})");
 }
 
 TEST(JsonWriteFormTests, withDefaultsEmptyOptionalsAreNull)
@@ -107,7 +106,9 @@ TEST(JsonWriteFormTests, newGenomeShowsAllMutationRatesWithTheirPresetStepSizes)
     EXPECT_EQ(boost::json::serialize(rates.at("customizationMutation")), "{}");
 
     auto allFields = boost::json::parse(writeJson(GenomeDesc(), {})).at("mutationRates").as_object();
-    EXPECT_EQ(getMemberNames(allFields.at("constructorMutation2").as_object()), "nodeProbability,valueChangeSigma,enumChangeProbability,constructorToggleProbability");
+    EXPECT_EQ(
+        getMemberNames(allFields.at("constructorMutation2").as_object()),
+        "nodeProbability,valueChangeSigma,enumChangeProbability,constructorToggleProbability");
 }
 
 TEST(JsonWriteFormTests, objectExampleFormListsEveryFieldAndEveryAlternative)
@@ -126,11 +127,13 @@ TEST(JsonWriteFormTests, objectExampleFormListsEveryFieldAndEveryAlternative)
 
     auto const& cell = kinds.at("cell").as_object();
     EXPECT_EQ(cell.size(), 23);
-    EXPECT_EQ(getMemberNames(cell.at("constructor").as_object()),
-              "autoTriggerInterval,constructionAngle,geneIndex,lastConstructedCellId,currentOffspring,provideEnergy,reservedEnergy,"
-              "separation,numBranches,numConcatenations,spawningPointId");
+    EXPECT_EQ(
+        getMemberNames(cell.at("constructor").as_object()),
+        "autoTriggerInterval,constructionAngle,geneIndex,lastConstructedCellId,currentOffspring,provideEnergy,reservedEnergy,"
+        "separation,numBranches,numConcatenations,spawningPointId");
     auto const& cellTypes = cell.at("cellType").at("oneOf").as_object();
-    EXPECT_EQ(getMemberNames(cellTypes), "base,depot,sensor,generator,attacker,injector,muscle,defender,reconnector,detonator,digestor,memory,communicator,void");
+    EXPECT_EQ(
+        getMemberNames(cellTypes), "base,depot,sensor,generator,attacker,injector,muscle,defender,reconnector,detonator,digestor,memory,communicator,void");
     EXPECT_EQ(boost::json::serialize(cellTypes.at("detonator")), R"({"state":0,"countdown":60})");
     EXPECT_EQ(boost::json::serialize(cellTypes.at("sensor").at("lastMatch")), R"({"creatureIdPart":0,"pos":[0E0,0E0]})");
     EXPECT_EQ(
@@ -140,8 +143,7 @@ TEST(JsonWriteFormTests, objectExampleFormListsEveryFieldAndEveryAlternative)
     EXPECT_EQ(
         boost::json::serialize(cellTypes.at("muscle").at("mode").at("oneOf").at("autoBending")),
         R"({"maxAngleDeviation":2E-1,"forwardBackwardRatio":8E-1,"initialAngle":null,"forward":true})");
-    EXPECT_EQ(
-        boost::json::serialize(cellTypes.at("memory").at("signalEntries")), R"([{"channels":[0E0,0E0,0E0,0E0,0E0,0E0,0E0,0E0]}])");
+    EXPECT_EQ(boost::json::serialize(cellTypes.at("memory").at("signalEntries")), R"([{"channels":[0E0,0E0,0E0,0E0,0E0,0E0,0E0,0E0]}])");
 }
 
 TEST(JsonWriteFormTests, genomeExampleFormShowsOneGeneWithOneNode)

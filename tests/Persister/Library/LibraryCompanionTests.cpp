@@ -11,7 +11,9 @@ TEST_F(LibraryTest, descriptionsAreNormalisedWhenRead)
         {"\xEF\xBB\xBF", ""},
         {" \t\r\n\n ", ""},
         {"\xEF\xBB\xBFline 1\nline 2", "line 1\nline 2"},
-        {"a\x01" "b\x7F\xC3\xA4", "a b\x7F\xC3\xA4"},
+        {"a\x01"
+         "b\x7F\xC3\xA4",
+         "a b\x7F\xC3\xA4"},
     };
     for (auto const& [content, expected] : cases) {
         SCOPED_TRACE(content);

@@ -54,13 +54,25 @@ public:
 
     uint64_t getCurrentTimestep() const override { return read("getCurrentTimestep", world._timestep); }
     std::chrono::milliseconds getRealTime() const override { return read("getRealTime", world._realTime); }
-    void setRealTime(std::chrono::milliseconds value) override { change("setRealTime", [&] { world._realTime = value; }); }
+    void setRealTime(std::chrono::milliseconds value) override
+    {
+        change("setRealTime", [&] { world._realTime = value; });
+    }
     IntVector2D getWorldSize() const override { return read("getWorldSize", world._worldSize); }
     SimulationParameters getSimulationParameters() const override { return read("getSimulationParameters", world._parameters); }
     ContentDesc getSimulationData() override { return read("getSimulationData", world._content); }
-    void setSimulationData(ContentDesc const& content) override { change("setSimulationData", [&] { world._content = content; }); }
-    void setStatisticsHistory(StatisticsHistoryData const& data) override { change("setStatisticsHistory", [&] { world._statistics = data; }); }
-    void closeSimulation() override { change("closeSimulation", [&] { world = SimulationDesc(); }); }
+    void setSimulationData(ContentDesc const& content) override
+    {
+        change("setSimulationData", [&] { world._content = content; });
+    }
+    void setStatisticsHistory(StatisticsHistoryData const& data) override
+    {
+        change("setStatisticsHistory", [&] { world._statistics = data; });
+    }
+    void closeSimulation() override
+    {
+        change("closeSimulation", [&] { world = SimulationDesc(); });
+    }
     void newSimulation(uint64_t timestep, IntVector2D const& worldSize, SimulationParameters const& parameters) override
     {
         change("newSimulation", [&] {
@@ -108,7 +120,10 @@ public:
     void colorSelectedObjects(uint8_t color, bool includeClusters) override { throw unexpected("colorSelectedObjects"); }
     void reconnectSelectedObjects() override { throw unexpected("reconnectSelectedObjects"); }
     void connectSelectedObjects(bool includeClusters) override { throw unexpected("connectSelectedObjects"); }
-    void cutConnections(RealVector2D const& from, RealVector2D const& to, bool onlySelected, bool includeClusters) override { throw unexpected("cutConnections"); }
+    void cutConnections(RealVector2D const& from, RealVector2D const& to, bool onlySelected, bool includeClusters) override
+    {
+        throw unexpected("cutConnections");
+    }
     void setDetached(bool value) override { throw unexpected("setDetached"); }
     void changeObject(ObjectEntityDesc const& entity) override { throw unexpected("changeObject"); }
     void changeEnergyParticle(EnergyDesc const& energy) override { throw unexpected("changeEnergyParticle"); }
@@ -122,7 +137,10 @@ public:
     void removeSelection() override { throw unexpected("removeSelection"); }
     void updateSelection() override { throw unexpected("updateSelection"); }
     bool updateSelectionIfNecessary() override { throw unexpected("updateSelectionIfNecessary"); }
-    void applyForce_async(RealVector2D const& startPos, RealVector2D const& endPos, RealVector2D const& force, float radius) override { throw unexpected("applyForce_async"); }
+    void applyForce_async(RealVector2D const& startPos, RealVector2D const& endPos, RealVector2D const& force, float radius) override
+    {
+        throw unexpected("applyForce_async");
+    }
     void calcTimesteps(uint64_t count) override { throw unexpected("calcTimesteps"); }
     void runSimulation() override { throw unexpected("runSimulation"); }
     void pauseSimulation() override { throw unexpected("pauseSimulation"); }
@@ -134,7 +152,10 @@ public:
     void setTpsRestriction(std::optional<int> const& value) override { throw unexpected("setTpsRestriction"); }
     float getTps() const override { throw unexpected("getTps"); }
     SimulationParameters const& getReferenceSimulationParameters() const override { throw unexpected("getReferenceSimulationParameters"); }
-    void setSimulationParameters(SimulationParameters const& parameters, SimulationParametersUpdateConfig updateConfig) override { throw unexpected("setSimulationParameters"); }
+    void setSimulationParameters(SimulationParameters const& parameters, SimulationParametersUpdateConfig updateConfig) override
+    {
+        throw unexpected("setSimulationParameters");
+    }
     void setReferenceSimulationParameters(SimulationParameters const& parameters) override { throw unexpected("setReferenceSimulationParameters"); }
     std::string getGpuName() const override { throw unexpected("getGpuName"); }
     std::array<uint8_t, 16> getGpuIdentifier() const override { throw unexpected("getGpuIdentifier"); }
@@ -143,7 +164,10 @@ public:
     ContentDesc getPreviewData() override { throw unexpected("getPreviewData"); }
     void setPreviewData(ContentDesc const& content) override { throw unexpected("setPreviewData"); }
     void calcPreviewTimesteps(int count, bool detailedSimulation) override { throw unexpected("calcPreviewTimesteps"); }
-    void calcPreviewTimestepsForDuration(std::chrono::milliseconds duration, bool detailedSimulation) override { throw unexpected("calcPreviewTimestepsForDuration"); }
+    void calcPreviewTimestepsForDuration(std::chrono::milliseconds duration, bool detailedSimulation) override
+    {
+        throw unexpected("calcPreviewTimestepsForDuration");
+    }
     uint64_t getPreviewTimestep() const override { throw unexpected("getPreviewTimestep"); }
     void setPreviewTimestep(uint64_t value) override { throw unexpected("setPreviewTimestep"); }
     void testOnly_mutate(uint64_t objectId) override { throw unexpected("testOnly_mutate"); }
@@ -152,7 +176,10 @@ public:
     void testOnly_removeGeneCycles(uint64_t objectId) override { throw unexpected("testOnly_removeGeneCycles"); }
     void testOnly_limitGenesWithSeparation(uint64_t objectId) override { throw unexpected("testOnly_limitGenesWithSeparation"); }
     void testOnly_createConnection(uint64_t objectId1, uint64_t objectId2) override { throw unexpected("testOnly_createConnection"); }
-    void testOnly_createConnectionWithAbsAngle(uint64_t objectId1, uint64_t objectId2, float distance, float angleOnObject1, float angleOnObject2) override { throw unexpected("testOnly_createConnectionWithAbsAngle"); }
+    void testOnly_createConnectionWithAbsAngle(uint64_t objectId1, uint64_t objectId2, float distance, float angleOnObject1, float angleOnObject2) override
+    {
+        throw unexpected("testOnly_createConnectionWithAbsAngle");
+    }
     void testOnly_cleanupAfterTimestep() override { throw unexpected("testOnly_cleanupAfterTimestep"); }
     void testOnly_cleanupAfterDataManipulation() override { throw unexpected("testOnly_cleanupAfterDataManipulation"); }
     void testOnly_resizeArrays(ArraySizesForGpuEntities const& sizes) override { throw unexpected("testOnly_resizeArrays"); }

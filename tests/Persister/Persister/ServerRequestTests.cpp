@@ -225,19 +225,25 @@ TEST_F(ServerRequestTest, refusedResourceChangesAndQueriesGiveTheirErrors)
     };
     std::vector<FailureCase> const cases = {
         {"/editsimulation",
-         [&] { return _persister->scheduleEditNetworkResource(sender(), {{{"1", "name", "text"}}}); },
+         [&] {
+             return _persister->scheduleEditNetworkResource(sender(), {{{"1", "name", "text"}}});
+         },
          "Failed to edit item. Please try again later."},
         {"/movesimulation",
-         [&] { return _persister->scheduleMoveNetworkResource(sender(), {{{"1", 1}}}); },
+         [&] {
+             return _persister->scheduleMoveNetworkResource(sender(), {{{"1", 1}}});
+         },
          "Failed to change visibility of item. Please try again later."},
         {"/togglelikesimulationanonymously",
-         [&] { return _persister->scheduleToggleReactionNetworkResource(sender(), {"1", 2}); },
+         [&] {
+             return _persister->scheduleToggleReactionNetworkResource(sender(), {"1", 2});
+         },
          "Failed to toggle reaction. Please try again later."},
-        {"/getsimulationpictures",
-         [&] { return _persister->scheduleGetSimulationPictures(sender(), {{"1"}}); },
-         "Could not load preview pictures."},
+        {"/getsimulationpictures", [&] { return _persister->scheduleGetSimulationPictures(sender(), {{"1"}}); }, "Could not load preview pictures."},
         {"/getuserlikes",
-         [&] { return _persister->scheduleGetUserNamesForReaction(sender(), {"1", 2}); },
+         [&] {
+             return _persister->scheduleGetUserNamesForReaction(sender(), {"1", 2});
+         },
          "Could not load user names."},
     };
     for (auto const& testCase : cases) {

@@ -96,8 +96,7 @@ TEST_F(PersisterTest, readSimulationAppliesTheFileOnlyWhenAsked)
     id = _persister->scheduleReadSimulation(sender(), {file, true});
     ASSERT_EQ(PersisterRequestStatus::Done, waitForOutcome(id));
     EXPECT_EQ(
-        (std::vector<std::string>{"closeSimulation", "newSimulation", "setSimulationData", "setStatisticsHistory", "setRealTime"}),
-        _simulation->getCalls());
+        (std::vector<std::string>{"closeSimulation", "newSimulation", "setSimulationData", "setStatisticsHistory", "setRealTime"}), _simulation->getCalls());
     EXPECT_EQ(77u, _simulation->world._timestep);
     EXPECT_EQ(3u, _simulation->world._content._energies.size());
     EXPECT_EQ(std::chrono::milliseconds(4321), _simulation->world._realTime);

@@ -7,8 +7,8 @@
 #include "Base/GlobalSettings.h"
 #include "Base/Math.h"
 #include "Data/DescriptionServices/MassOperationService.h"
-#include "Engine/Interface/SimulationSessionService.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "Engine/Interface/SimulationSessionService.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Widgets/FlowTableLayout.h"
 #include "Gui/Widgets/KivoGui.h"
@@ -18,10 +18,16 @@ namespace
     std::string const KeyPrefix = "dialogs.mass operations.";
     std::string const MutationRatesKeyPrefix = KeyPrefix + "mutation rates.";
 
-    float scaled(float value) { return GuiStyleService::get().scale(value); }
+    float scaled(float value)
+    {
+        return GuiStyleService::get().scale(value);
+    }
 
     // The gap between a block's checkbox and its content.
-    void sameLineWithGap() { ImGui::SameLine(0, 4 * ImGui::GetStyle().FramePadding.x); }
+    void sameLineWithGap()
+    {
+        ImGui::SameLine(0, 4 * ImGui::GetStyle().FramePadding.x);
+    }
 
     std::vector<int32_t> checkedIndices(std::array<bool, 10> const& checked)
     {
@@ -34,7 +40,10 @@ namespace
         return result;
     }
 
-    bool anyChecked(std::array<bool, 10> const& checked) { return std::any_of(checked.begin(), checked.end(), [](bool value) { return value; }); }
+    bool anyChecked(std::array<bool, 10> const& checked)
+    {
+        return std::any_of(checked.begin(), checked.end(), [](bool value) { return value; });
+    }
 
     // Reads each value with its current value as default, or writes it.
     class SettingsReader
@@ -64,7 +73,10 @@ namespace
         KivoGui::InputFloat({.name = name, .step = 1, .format = "%.1f", .textWidth = 140}, value);
     }
 
-    void inputValue(char const* name, int& value) { KivoGui::InputInt({.name = name, .textWidth = 140}, value); }
+    void inputValue(char const* name, int& value)
+    {
+        KivoGui::InputInt({.name = name, .textWidth = 140}, value);
+    }
 }
 
 MassEditDialog& MassEditDialog::get()
@@ -211,7 +223,14 @@ void MassEditDialog::processColorsBlock(char const* title, char const* scope, bo
 }
 
 template <typename T>
-void MassEditDialog::processRangeBlock(char const* title, char const* checkboxId, bool& enabled, char const* minName, T& minValue, char const* maxName, T& maxValue)
+void MassEditDialog::processRangeBlock(
+    char const* title,
+    char const* checkboxId,
+    bool& enabled,
+    char const* minName,
+    T& minValue,
+    char const* maxName,
+    T& maxValue)
 {
     KivoGui::Group({.text = title});
     ImGui::Checkbox(checkboxId, &enabled);

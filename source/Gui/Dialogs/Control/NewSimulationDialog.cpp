@@ -8,8 +8,8 @@
 #include "Base/NameGeneratorService.h"
 #include "Base/StringHelper.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Gui/Core/SimulationOriginService.h"
 #include "Gui/Core/GuiStyleService.h"
+#include "Gui/Core/SimulationOriginService.h"
 #include "Gui/Widgets/KivoGui.h"
 
 namespace

@@ -46,7 +46,8 @@ std::string AutosaveDialog::getSummary(int interval, std::filesystem::path const
 {
     auto targetText = target.string();
     std::replace(targetText.begin(), targetText.end(), '/', '\\');
-    auto result = "The simulation is saved every " + (interval == 1 ? std::string("minute") : std::to_string(interval) + " minutes") + " into " + targetText + ".";
+    auto result = "The simulation is saved every " + (interval == 1 ? std::string("minute") : std::to_string(interval) + " minutes") + " into " + targetText
+        + ".";
     if (saveMode == 0) {
         result += numberOfFiles == 1 ? " Only the newest autosave of this folder is kept."
                                      : " Only the " + std::to_string(numberOfFiles) + " newest autosaves of this folder are kept.";
@@ -97,7 +98,8 @@ void AutosaveDialog::processSettings(bool valid)
             "The subfolder is not valid. A name must not contain < > : \" | ? * and must not begin or end with a dot.",
             GuiStyleService::get().colors().warningTextColor);
     }
-    KivoGui::Switcher(KivoGui::SwitcherParameters{.name = "Mode", .textWidth = LabelWidth, .values = {"Limited save files", "Unlimited save files"}}, &_saveMode);
+    KivoGui::Switcher(
+        KivoGui::SwitcherParameters{.name = "Mode", .textWidth = LabelWidth, .values = {"Limited save files", "Unlimited save files"}}, &_saveMode);
     KivoGui::InputInt(KivoGui::InputIntParameters{.name = "Number of files", .textWidth = LabelWidth, .disabled = _saveMode == 1}, _numberOfFiles);
     _numberOfFiles = std::max(1, _numberOfFiles);
 }

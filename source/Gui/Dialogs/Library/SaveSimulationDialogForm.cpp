@@ -92,7 +92,8 @@ void SaveSimulationDialog::processForm(Outcome const& outcome)
         processTargets(outcome);
     }
     if (isServerTarget()) {
-        KivoGui::PrivacyPolicyLink("The " + getKindName() + " file, name and description are stored on the server. It cannot be guaranteed that the data will not be deleted.");
+        KivoGui::PrivacyPolicyLink(
+            "The " + getKindName() + " file, name and description are stored on the server. It cannot be guaranteed that the data will not be deleted.");
     }
 }
 
@@ -105,7 +106,8 @@ void SaveSimulationDialog::processDescription(Outcome const& outcome, bool nameL
         KivoGui::Text("optional");
         ImGui::PopFont();
     } else {
-        KivoGui::HelpMarker("The description of the " + getKindName() + " with this name is longer than this field can show. It is kept and can be changed in its text file.");
+        KivoGui::HelpMarker(
+            "The description of the " + getKindName() + " with this name is longer than this field can show. It is kept and can be changed in its text file.");
     }
     float reserve = _mode == Mode_Replace ? (outcome.existingUploadShared ? 116.0f : 90.0f) : (_targets.size() > 1 ? 164.0f : 0.0f);
     auto height = std::max(GuiStyleService::get().scaleInverse(ImGui::GetContentRegionAvail().y) - reserve, 50.0f);

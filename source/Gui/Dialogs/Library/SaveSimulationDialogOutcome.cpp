@@ -67,7 +67,8 @@ SaveSimulationDialog::Outcome SaveSimulationDialog::computeOutcome() const
             return result;
         }
         auto mainFolder = LocalLibraryController::get().getMainFolder();
-        result.replacesFile = _kind == GenomeKind ? library.isGenomeNameTaken(mainFolder, name, std::nullopt) : library.isSimulationNameTaken(mainFolder, name, std::nullopt);
+        result.replacesFile = _kind == GenomeKind ? library.isGenomeNameTaken(mainFolder, name, std::nullopt)
+                                                  : library.isSimulationNameTaken(mainFolder, name, std::nullopt);
         if (result.replacesFile) {
             auto entry = findLibraryEntry(name);
             result.message = entry ? "The file already exists (saved " + entry->timestamp.substr(0, SaveTimeLength) + ") and will be replaced."

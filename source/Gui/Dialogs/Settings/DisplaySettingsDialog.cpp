@@ -40,8 +40,7 @@ void DisplaySettingsDialog::openIntern()
     }
     _resolutionTexts = {"Desktop"};
     for (auto const& mode : _videoModes) {
-        _resolutionTexts.emplace_back(
-            std::to_string(mode.width) + " x " + std::to_string(mode.height) + " @ " + std::to_string(mode.refreshRate) + "Hz");
+        _resolutionTexts.emplace_back(std::to_string(mode.width) + " x " + std::to_string(mode.height) + " @ " + std::to_string(mode.refreshRate) + "Hz");
     }
 
     auto const& window = WindowController::get();
@@ -66,7 +65,8 @@ void DisplaySettingsDialog::processIntern()
 {
     KivoGui::ToggleButton(KivoGui::ToggleButtonParameters{.name = "Full screen"}, _fullScreen);
     KivoGui::Combo(
-        KivoGui::ComboParameters{.name = "Resolution", .textWidth = LabelWidth, .disabled = !_fullScreen, .defaultValue = _resolutionAtOpen, .values = _resolutionTexts},
+        KivoGui::ComboParameters{
+            .name = "Resolution", .textWidth = LabelWidth, .disabled = !_fullScreen, .defaultValue = _resolutionAtOpen, .values = _resolutionTexts},
         _resolution);
     KivoGui::SliderInt(
         KivoGui::SliderIntParameters{
@@ -87,7 +87,13 @@ void DisplaySettingsDialog::processIntern()
         &_autoContentScale);
     KivoGui::SliderFloat(
         KivoGui::SliderFloatParameters{
-            .name = "Content scaling", .min = 1.0f, .max = 4.0f, .format = "%.2f", .textWidth = LabelWidth, .disabled = _autoContentScale, .defaultValue = &_contentScaleAtOpen},
+            .name = "Content scaling",
+            .min = 1.0f,
+            .max = 4.0f,
+            .format = "%.2f",
+            .textWidth = LabelWidth,
+            .disabled = _autoContentScale,
+            .defaultValue = &_contentScaleAtOpen},
         &_contentScale);
 
     auto choice = DialogLayout::adoptOrCancelRow();
@@ -121,7 +127,9 @@ void DisplaySettingsDialog::onAdopt()
 void DisplaySettingsDialog::onChangeContentScaling(bool autoContentScale, float contentScale)
 {
     GenericMessageDialog::get().yesNo(
-        "Content scaling", "The content scaling only takes effect at program start. Do you want to save it and terminate KIVO now?", [autoContentScale, contentScale] {
+        "Content scaling",
+        "The content scaling only takes effect at program start. Do you want to save it and terminate KIVO now?",
+        [autoContentScale, contentScale] {
             auto& window = WindowController::get();
             window.setAutoContentScaleFactor(autoContentScale);
             if (!autoContentScale) {

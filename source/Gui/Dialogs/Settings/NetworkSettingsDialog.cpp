@@ -31,7 +31,8 @@ void NetworkSettingsDialog::openIntern()
 
 void NetworkSettingsDialog::processIntern()
 {
-    KivoGui::InputTextForString(KivoGui::InputTextParameters{.name = "Server address", .textWidth = LabelWidth, .defaultValue = _serverAddressAtOpen}, _serverAddress);
+    KivoGui::InputTextForString(
+        KivoGui::InputTextParameters{.name = "Server address", .textWidth = LabelWidth, .defaultValue = _serverAddressAtOpen}, _serverAddress);
     KivoGui::Checkbox(
         KivoGui::CheckboxParameters{
             .name = "Count me as active",

@@ -3,9 +3,9 @@
 #include <imgui.h>
 
 #include "Data/DescriptionServices/DescEditService.h"
+#include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationSessionService.h"
-#include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Widgets/KivoGui.h"
 
 ResizeWorldDialog& ResizeWorldDialog::get()

@@ -28,9 +28,7 @@ void SignalsBufferDialog::open(std::vector<SignalEntryDesc> const& entries, std:
     openWith(entries, onAdopt);
 }
 
-void SignalsBufferDialog::open(
-    std::vector<SignalEntryGenomeDesc> const& entries,
-    std::function<void(std::vector<SignalEntryGenomeDesc> const&)> const& onAdopt)
+void SignalsBufferDialog::open(std::vector<SignalEntryGenomeDesc> const& entries, std::function<void(std::vector<SignalEntryGenomeDesc> const&)> const& onAdopt)
 {
     openWith(entries, onAdopt);
 }
@@ -99,9 +97,7 @@ void SignalsBufferDialog::processSelectedSignal()
     for (int channel = 0; channel < ChannelsPerSignal; ++channel) {
         char name[8];
         std::snprintf(name, sizeof(name), "#%d", channel + 1);
-        KivoGui::SliderFloat(
-            KivoGui::SliderFloatParameters{.name = name, .min = -2, .max = 2, .format = "%.2f", .textWidth = LabelWidth},
-            &channels[channel]);
+        KivoGui::SliderFloat(KivoGui::SliderFloatParameters{.name = name, .min = -2, .max = 2, .format = "%.2f", .textWidth = LabelWidth}, &channels[channel]);
     }
 }
 

@@ -126,11 +126,14 @@ void SpatialControlWindow::processToolbar()
     std::vector<KivoGui::ToolbarElement> elements = {
         button(IconZoomIn, "Zoom in", [&viewport] { viewport.setZoomFactor(viewport.getZoomFactor() * 2); }),
         button(IconZoomOut, "Zoom out", [&viewport] { viewport.setZoomFactor(viewport.getZoomFactor() * 0.5f); }),
-        button(IconCenter, "Center", [&viewport] {
-            viewport.setZoomFactor(1);
-            auto worldSize = SimulationFacade::get()->getWorldSize();
-            viewport.setCenterInWorldPos({static_cast<float>(worldSize.x) / 2, static_cast<float>(worldSize.y) / 2});
-        }),
+        button(
+            IconCenter,
+            "Center",
+            [&viewport] {
+                viewport.setZoomFactor(1);
+                auto worldSize = SimulationFacade::get()->getWorldSize();
+                viewport.setCenterInWorldPos({static_cast<float>(worldSize.x) / 2, static_cast<float>(worldSize.y) / 2});
+            }),
         KivoGui::ToolbarElement::makeSeparator(),
         button(IconResize, "Resize", [] { ResizeWorldDialog::get().open(); }),
     };

@@ -3,8 +3,8 @@
 #include <imgui.h>
 
 #include "Base/StringHelper.h"
-#include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
 #include "Gui/Core/DelayedExecutionController.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/NotificationOverlay.h"
@@ -76,30 +76,50 @@ void TemporalControlWindow::processToolbar()
         return KivoGui::ToolbarElement(parameters);
     };
     std::vector<KivoGui::ToolbarElement> elements = {
-        button(IconPlay, "Run", running, [facade] {
-            SimulationFlashbackService::get().clearHistory();
-            facade->runSimulation();
-            NotificationOverlay::get().showMessage("Run");
-        }),
-        button(IconPause, "Pause", !running, [facade] {
-            facade->pauseSimulation();
-            NotificationOverlay::get().showMessage("Pause");
-        }),
+        button(
+            IconPlay,
+            "Run",
+            running,
+            [facade] {
+                SimulationFlashbackService::get().clearHistory();
+                facade->runSimulation();
+                NotificationOverlay::get().showMessage("Run");
+            }),
+        button(
+            IconPause,
+            "Pause",
+            !running,
+            [facade] {
+                facade->pauseSimulation();
+                NotificationOverlay::get().showMessage("Pause");
+            }),
         KivoGui::ToolbarElement::makeSeparator(),
-        button(IconChevronLeft, "Load previous time step", !flashbacks.canStepBackward() || running, [] {
-            DelayedExecutionController::get().executeLater([] { SimulationFlashbackService::get().stepBackward(); });
-            NotificationOverlay::get().showMessage("Loading previous time step ...");
-        }),
+        button(
+            IconChevronLeft,
+            "Load previous time step",
+            !flashbacks.canStepBackward() || running,
+            [] {
+                DelayedExecutionController::get().executeLater([] { SimulationFlashbackService::get().stepBackward(); });
+                NotificationOverlay::get().showMessage("Loading previous time step ...");
+            }),
         button(IconChevronRight, "Process single time step", running, [] { SimulationFlashbackService::get().stepForward(); }),
         KivoGui::ToolbarElement::makeSeparator(),
-        button(IconCamera, "Create flashback", false, [] {
-            DelayedExecutionController::get().executeLater([] { SimulationFlashbackService::get().createFlashback(); });
-            NotificationOverlay::get().showMessage("Creating flashback ...", true);
-        }),
-        button(IconUndo, "Load flashback", !flashbacks.flashbackExists(), [] {
-            DelayedExecutionController::get().executeLater([] { SimulationFlashbackService::get().loadFlashback(); });
-            NotificationOverlay::get().showMessage("Loading flashback ...", true);
-        }),
+        button(
+            IconCamera,
+            "Create flashback",
+            false,
+            [] {
+                DelayedExecutionController::get().executeLater([] { SimulationFlashbackService::get().createFlashback(); });
+                NotificationOverlay::get().showMessage("Creating flashback ...", true);
+            }),
+        button(
+            IconUndo,
+            "Load flashback",
+            !flashbacks.flashbackExists(),
+            [] {
+                DelayedExecutionController::get().executeLater([] { SimulationFlashbackService::get().loadFlashback(); });
+                NotificationOverlay::get().showMessage("Loading flashback ...", true);
+            }),
     };
     elements[6].button.tooltip = "Creating in-memory flashback: It saves the content of the current world to the memory.";
     elements[7].button.tooltip =

@@ -18,9 +18,15 @@ namespace
     auto const IconChevronLeft = "\uf053";
     auto const IconChevronRight = "\uf054";
 
-    float scaled(float value) { return GuiStyleService::get().scale(value); }
+    float scaled(float value)
+    {
+        return GuiStyleService::get().scale(value);
+    }
 
-    void pushSecondaryText() { ImGui::PushStyleColor(ImGuiCol_Text, GuiStyleService::get().colors().secondaryTextColor.Value); }
+    void pushSecondaryText()
+    {
+        ImGui::PushStyleColor(ImGuiCol_Text, GuiStyleService::get().colors().secondaryTextColor.Value);
+    }
 }
 
 DocumentationWindow& DocumentationWindow::get()

@@ -22,7 +22,6 @@ namespace
     constexpr float StepSpacing = 8;
     constexpr float BadgeExtraWidth = 34;
 
-
     std::string buildGuideHelpText()
     {
         std::string categories;
@@ -72,10 +71,13 @@ void McpWindow::processToolbar()
             .rightContent = [this, running] { processStatusBadge(running); },
             .rightContentWidth = GuiStyleService::get().scaleInverse(ImGui::CalcTextSize(statusText.c_str()).x) + BadgeExtraWidth},
         {
-            KivoGui::ToolbarButtonParameters{.text = Icons::Play, .tooltip = "Start server", .disabled = running, .onClick = [&controller] { controller.setServerEnabled(true); }},
-            KivoGui::ToolbarButtonParameters{.text = Icons::Stop, .tooltip = "Stop server", .disabled = !running, .onClick = [&controller] { controller.setServerEnabled(false); }},
+            KivoGui::ToolbarButtonParameters{
+                .text = Icons::Play, .tooltip = "Start server", .disabled = running, .onClick = [&controller] { controller.setServerEnabled(true); }},
+            KivoGui::ToolbarButtonParameters{
+                .text = Icons::Stop, .tooltip = "Stop server", .disabled = !running, .onClick = [&controller] { controller.setServerEnabled(false); }},
             KivoGui::ToolbarElement::makeSeparator(),
-            KivoGui::ToolbarButtonParameters{.text = Icons::Eraser, .tooltip = "Clear command log", .disabled = logEmpty, .onClick = [] { McpToolsFacade::get()->reset(); }},
+            KivoGui::ToolbarButtonParameters{
+                .text = Icons::Eraser, .tooltip = "Clear command log", .disabled = logEmpty, .onClick = [] { McpToolsFacade::get()->reset(); }},
             KivoGui::ToolbarElement::makeSeparator(),
             KivoGui::ToolbarButtonParameters{.text = Icons::Cog, .tooltip = "Settings", .onClick = [] { McpSettingsDialog::get().open(); }},
         });
@@ -170,8 +172,7 @@ void McpWindow::processCommandLog()
 {
     auto const& log = McpToolsFacade::get()->getCallHistory();
     KivoGui::Group(KivoGui::GroupParameters{.text = "Command log (" + std::to_string(log.size()) + ")"});
-    auto flags = ImGuiTableFlags_Resizable | ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersOuterH | ImGuiTableFlags_BordersV
-        | ImGuiTableFlags_ScrollY;
+    auto flags = ImGuiTableFlags_Resizable | ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersOuterH | ImGuiTableFlags_BordersV | ImGuiTableFlags_ScrollY;
     if (!ImGui::BeginTable("##mcpCommands", 3, flags, {0, 0})) {
         return;
     }

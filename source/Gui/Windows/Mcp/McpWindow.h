@@ -16,7 +16,6 @@ public:
     explicit McpWindow(McpController& controller);
 
 private:
-
     void processIntern() override;
     void processToolbar();
     void processStatusBadge(bool running);

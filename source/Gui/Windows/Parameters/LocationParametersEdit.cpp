@@ -28,6 +28,6 @@ void editLocationParameters(int locationIndex, std::optional<std::string> const&
     ParametersValidationService::get().clampToSpec(simulationFacade->getWorldSize(), parameters);
     // The base holds no moving positions; layers and sources keep the engine's positions while it moves them.
     auto updateConfig = locationIndex != 0 && !simulationFacade->isSimulationRunning() ? SimulationParametersUpdateConfig_All
-                                                                                      : SimulationParametersUpdateConfig_AllExceptChangingPositions;
+                                                                                       : SimulationParametersUpdateConfig_AllExceptChangingPositions;
     simulationFacade->setSimulationParameters(parameters, updateConfig);
 }

@@ -132,8 +132,7 @@ void SimulationParametersMainWindow::processMasterPane()
 void SimulationParametersMainWindow::processLocationsTable()
 {
     auto constexpr flags = ImGuiTableFlags_Resizable | ImGuiTableFlags_Reorderable | ImGuiTableFlags_Hideable | ImGuiTableFlags_RowBg
-        | ImGuiTableFlags_BordersOuterH | ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_BordersOuterV | ImGuiTableFlags_ScrollX
-        | ImGuiTableFlags_ScrollY;
+        | ImGuiTableFlags_BordersOuterH | ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_BordersOuterV | ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY;
     if (!ImGui::BeginTable("Locations", 5, flags, {-1, -1})) {
         return;
     }
@@ -167,10 +166,7 @@ void SimulationParametersMainWindow::processLocationsTable()
             alignedText(nameText);
 
             ImGui::TableNextColumn();
-            alignedText(
-                locationRow.type == LocationType::Base         ? "Base parameters"
-                    : locationRow.type == LocationType::Layer ? "Layer"
-                                                               : "Radiation");
+            alignedText(locationRow.type == LocationType::Base ? "Base parameters" : locationRow.type == LocationType::Layer ? "Layer" : "Radiation");
 
             ImGui::TableNextColumn();
             ImGui::AlignTextToFramePadding();

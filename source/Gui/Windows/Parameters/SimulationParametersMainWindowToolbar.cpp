@@ -54,11 +54,7 @@ void SimulationParametersMainWindow::processToolbar()
             .description = "Open parameters",
             .tooltip = "Open simulation parameters from file",
             .onClick = [this] { onOpenParameters(); }},
-        Button{
-            .text = SaveIcon,
-            .description = "Save parameters",
-            .tooltip = "Save simulation parameters to file",
-            .onClick = [this] { onSaveParameters(); }},
+        Button{.text = SaveIcon, .description = "Save parameters", .tooltip = "Save simulation parameters to file", .onClick = [this] { onSaveParameters(); }},
         KivoGui::ToolbarElement::makeSeparator(),
         Button{
             .text = CopyIcon,
@@ -91,10 +87,7 @@ void SimulationParametersMainWindow::processToolbar()
             .disabled = selected == 0,
             .onClick = [this] { onCloneLocation(); }},
         Button{
-            .text = MinusIcon,
-            .description = "Delete selected layer/radiation source",
-            .disabled = selected == 0,
-            .onClick = [this] { onDeleteLocation(); }},
+            .text = MinusIcon, .description = "Delete selected layer/radiation source", .disabled = selected == 0, .onClick = [this] { onDeleteLocation(); }},
         KivoGui::ToolbarElement::makeSeparator(),
         Button{
             .text = ChevronUpIcon,

@@ -20,11 +20,8 @@ class SpecificationGuiService
 public:
     static SpecificationGuiService const& get();
 
-    void createWidgetsForParameters(
-        SimulationParameters& parameters,
-        SimulationParameters& origParameters,
-        int locationIndex,
-        ParametersFilter const& filter) const;
+    void
+    createWidgetsForParameters(SimulationParameters& parameters, SimulationParameters& origParameters, int locationIndex, ParametersFilter const& filter) const;
 
     // One checkbox per expert group of the whole specification, neither filtered nor location dependent.
     void createWidgetsForExpertToggles(SimulationParameters& parameters, SimulationParameters& origParameters) const;

@@ -5,8 +5,8 @@
 #include "Data/Parameters/LocationHelper.h"
 #include "Data/Parameters/SpecificationService.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Gui/Widgets/KivoGui.h"
 #include "Gui/Controllers/NeighbourAreas.h"
+#include "Gui/Widgets/KivoGui.h"
 
 #include "SpecificationGuiService.h"
 
@@ -301,8 +301,7 @@ void SpecificationGuiService::createWidgetsForAlternativeSpec(
     // Read again: the switcher may have changed the selection in this frame.
     auto const& selectedEntries = alternativeSpec.alternatives.at(*value.value).second;
     auto locationType = LocationHelper::get().getLocationType(locationIndex, parameters);
-    auto anyAvailable =
-        std::ranges::any_of(selectedEntries, [&](ParameterSpec const& subEntry) { return specService.isAvailable(subEntry, locationType); });
+    auto anyAvailable = std::ranges::any_of(selectedEntries, [&](ParameterSpec const& subEntry) { return specService.isAvailable(subEntry, locationType); });
     if (!anyAvailable) {
         return;
     }

@@ -1,6 +1,5 @@
 #include "RecorderWindow.h"
 
-
 #include <imgui.h>
 
 #include "Base/GlobalSettings.h"

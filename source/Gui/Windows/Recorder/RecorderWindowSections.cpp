@@ -54,9 +54,11 @@ void RecorderWindow::processToolbar()
             .disabled = recording,
             .onClick = [this] { onAddWaypoint(); }},
         Button{.text = IconMinus, .description = "Delete waypoint", .disabled = recording || !_selectedWaypoint, .onClick = [this] { onDeleteWaypoint(); }},
-        Button{.text = IconDeleteAll, .description = "Delete all waypoints", .disabled = recording || waypointCount == 0, .onClick = [this] {
-                   onDeleteAllWaypoints();
-               }},
+        Button{
+            .text = IconDeleteAll,
+            .description = "Delete all waypoints",
+            .disabled = recording || waypointCount == 0,
+            .onClick = [this] { onDeleteAllWaypoints(); }},
         KivoGui::ToolbarElement::makeSeparator(),
         Button{
             .text = IconPlay,
@@ -112,7 +114,8 @@ void RecorderWindow::processWaypointTable()
 
             ImGui::TableSetColumnIndex(0);
             auto selected = _selectedWaypoint == i;
-            if (KivoGui::SelectableRowToggle("##row", &selected, ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowItemOverlap, {0, style.scale(23)})) {
+            if (KivoGui::SelectableRowToggle(
+                    "##row", &selected, ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowItemOverlap, {0, style.scale(23)})) {
                 _selectedWaypoint = selected ? std::optional(i) : std::nullopt;
             }
             ImGui::SameLine();
@@ -220,7 +223,8 @@ void RecorderWindow::processSettings()
                 controller.setTimestepsPerSecond(timestepsPerSecond);
             }
             auto checkbox = [&](char const* name, bool defaultValue, char const* tooltip, bool value, auto const& setter) {
-                if (KivoGui::Checkbox(KivoGui::CheckboxParameters{.name = name, .textWidth = textWidth, .defaultValue = &defaultValue, .tooltip = tooltip}, &value)) {
+                if (KivoGui::Checkbox(
+                        KivoGui::CheckboxParameters{.name = name, .textWidth = textWidth, .defaultValue = &defaultValue, .tooltip = tooltip}, &value)) {
                     setter(value);
                 }
             };

@@ -7,15 +7,24 @@
 
 namespace
 {
-    float chipSize() { return GuiStyleService::get().scale(11); }
-    float chipGap() { return GuiStyleService::get().scale(3); }
-    float chipRounding() { return GuiStyleService::get().scale(3); }
+    float chipSize()
+    {
+        return GuiStyleService::get().scale(11);
+    }
+    float chipGap()
+    {
+        return GuiStyleService::get().scale(3);
+    }
+    float chipRounding()
+    {
+        return GuiStyleService::get().scale(3);
+    }
 }
 
 ImU32 toImColor(uint32_t rgb, float alpha)
 {
-    return ImGui::ColorConvertFloat4ToU32(
-        ImVec4(static_cast<float>((rgb >> 16) & 0xff) / 255.0f, static_cast<float>((rgb >> 8) & 0xff) / 255.0f, static_cast<float>(rgb & 0xff) / 255.0f, alpha));
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(
+        static_cast<float>((rgb >> 16) & 0xff) / 255.0f, static_cast<float>((rgb >> 8) & 0xff) / 255.0f, static_cast<float>(rgb & 0xff) / 255.0f, alpha));
 }
 
 void drawColorChips(

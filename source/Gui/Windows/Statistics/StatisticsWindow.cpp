@@ -22,7 +22,10 @@ namespace
     auto const SortColumnKey = "windows.statistics.sort column";
     auto const SortAscendingKey = "windows.statistics.sort ascending";
 
-    float scaled(float value) { return GuiStyleService::get().scale(value); }
+    float scaled(float value)
+    {
+        return GuiStyleService::get().scale(value);
+    }
 }
 
 StatisticsWindow& StatisticsWindow::get()

@@ -8,9 +8,9 @@
 #include "Base/StringHelper.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Controllers/LineageMetrics.h"
+#include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/GenomeEditor/GenomeEditorWindow.h"
-#include "Gui/Core/GuiStyleService.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "Gui/Windows/Statistics/ColorChips.h"
 #include "Gui/Windows/Statistics/RepresentativeGenome.h"
@@ -25,7 +25,10 @@ namespace
     constexpr float CustomizationColumnWidth = 105;
     constexpr float ChipSize = 11;
 
-    float scaled(float value) { return GuiStyleService::get().scale(value); }
+    float scaled(float value)
+    {
+        return GuiStyleService::get().scale(value);
+    }
 
     std::string columnName(int column)
     {
@@ -49,7 +52,10 @@ namespace
         return lineageMetrics[column - 2].columnWidth;
     }
 
-    std::string creatureCountText(double value) { return formatFigure(value, lineageMetrics[0].decimals); }
+    std::string creatureCountText(double value)
+    {
+        return formatFigure(value, lineageMetrics[0].decimals);
+    }
 
     constexpr float GenomeButtonFontScale = 0.75f;
     constexpr char const* GenomeIcon = "\xef\x91\xb1";  // U+F471

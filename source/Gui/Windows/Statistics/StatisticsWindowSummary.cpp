@@ -18,9 +18,15 @@ namespace
 {
     using CardItems = std::vector<std::pair<std::string, std::string>>;
 
-    float scaled(float value) { return GuiStyleService::get().scale(value); }
+    float scaled(float value)
+    {
+        return GuiStyleService::get().scale(value);
+    }
 
-    std::string figure(double value) { return formatFigure(value, 0); }
+    std::string figure(double value)
+    {
+        return formatFigure(value, 0);
+    }
 
     void mutedText(std::string const& text)
     {
@@ -142,7 +148,8 @@ void StatisticsWindow::processSummary()
     drawSummaryCard(
         "Lineages",
         figure(static_cast<double>(raw.lineages.size())),
-        {{"> 1% creatures", figure(static_cast<double>(countLineagesWithShare(0.01)))}, {"> 5% creatures", figure(static_cast<double>(countLineagesWithShare(0.05)))}},
+        {{"> 1% creatures", figure(static_cast<double>(countLineagesWithShare(0.01)))},
+         {"> 5% creatures", figure(static_cast<double>(countLineagesWithShare(0.05)))}},
         unit,
         height);
     ImGui::SameLine();

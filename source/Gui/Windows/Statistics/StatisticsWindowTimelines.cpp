@@ -20,9 +20,15 @@ namespace
     constexpr float LabelColumnWidth = 150;
     constexpr float TimeAxisHeight = 20;
 
-    float scaled(float value) { return GuiStyleService::get().scale(value); }
+    float scaled(float value)
+    {
+        return GuiStyleService::get().scale(value);
+    }
 
-    ImVec4 toImVec4(RgbaColor const& color) { return ImVec4(color.r, color.g, color.b, color.a); }
+    ImVec4 toImVec4(RgbaColor const& color)
+    {
+        return ImVec4(color.r, color.g, color.b, color.a);
+    }
 
     ImVec4 seriesColor(LineageDisplayData const& record, int metricIndex)
     {
@@ -253,7 +259,8 @@ void StatisticsWindow::processPlot(std::vector<LineageDisplayData const*> const&
             Plot::PopStyleVar();
             Plot::PopStyleColor(2);
             if (alpha == 1.0f) {
-                Plot::Annotation(record->timesteps.back(), series.back(), color, ImVec2(-10, 10), true, "%s", formatFigure(series.back(), metric.decimals).c_str());
+                Plot::Annotation(
+                    record->timesteps.back(), series.back(), color, ImVec2(-10, 10), true, "%s", formatFigure(series.back(), metric.decimals).c_str());
             }
             ImGui::PopID();
         }

@@ -12,10 +12,10 @@
 // One difference between two genomes in their JSON form.
 struct GenomeChange
 {
-    std::string path;  // e.g. genes[1].nodes[0].color; array positions as [i]
+    std::string path;                          // e.g. genes[1].nodes[0].color; array positions as [i]
     std::optional<boost::json::value> before;  // absent for an added member
     std::optional<boost::json::value> after;   // absent for a removed member
-    int32_t entriesBefore = 0;  // with isResize: the array lengths
+    int32_t entriesBefore = 0;                 // with isResize: the array lengths
     int32_t entriesAfter = 0;
     bool isResize = false;
 };

@@ -342,7 +342,12 @@ namespace
         return result;
     }
 
-    void applyOnGeneLevel(GenomeEdit const& edit, GenomeDesc& genome, GenomeEditStatistics& statistics, RandomDrawCache& cache, std::vector<std::string> const& cellTypeNames)
+    void applyOnGeneLevel(
+        GenomeEdit const& edit,
+        GenomeDesc& genome,
+        GenomeEditStatistics& statistics,
+        RandomDrawCache& cache,
+        std::vector<std::string> const& cellTypeNames)
     {
         auto matchingGenes = getMatchingGenes(edit.geneFilter, genome, cellTypeNames);
         statistics.numMatched += static_cast<int32_t>(matchingGenes.size());
@@ -358,7 +363,12 @@ namespace
         }
     }
 
-    void applyOnNodeLevel(GenomeEdit const& edit, GenomeDesc& genome, GenomeEditStatistics& statistics, RandomDrawCache& cache, std::vector<std::string> const& cellTypeNames)
+    void applyOnNodeLevel(
+        GenomeEdit const& edit,
+        GenomeDesc& genome,
+        GenomeEditStatistics& statistics,
+        RandomDrawCache& cache,
+        std::vector<std::string> const& cellTypeNames)
     {
         for (auto geneIndex : getMatchingGenes(edit.nodeFilter.genes, genome, cellTypeNames)) {
             auto& gene = genome._genes[geneIndex];

@@ -44,8 +44,8 @@ namespace
     void checkDrawScope(RandomDrawScope per, GenomeEditLevel level)
     {
         if ((per == RandomDrawScope_Node && level != GenomeEditLevel_Node) || (per == RandomDrawScope_Gene && level == GenomeEditLevel_Genome)) {
-            throw std::invalid_argument(
-                formatMessage("Random values cannot be drawn per {} on the level '{}'.", per == RandomDrawScope_Node ? "node" : "gene", getGenomeEditLevelName(level)));
+            throw std::invalid_argument(formatMessage(
+                "Random values cannot be drawn per {} on the level '{}'.", per == RandomDrawScope_Node ? "node" : "gene", getGenomeEditLevelName(level)));
         }
     }
 

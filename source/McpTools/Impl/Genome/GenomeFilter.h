@@ -68,14 +68,14 @@ struct GenomeFilter
     std::optional<GenomeNodeFilter> hasNode;
     std::optional<GenomeGeneFilter> hasGene;
     std::optional<GenomeDesc> similarGenome;
-    int32_t maxNodeDifferences = 0;  // only with similarGenome
+    int32_t maxNodeDifferences = 0;         // only with similarGenome
     std::vector<JsonCondition> conditions;  // on the genome header view
 };
 
 // One genome chosen by a filter.
 struct SelectedGenome
 {
-    int32_t genomeIndex = 0;                // in the content's genome list
-    std::vector<int32_t> creatureIndices;   // passing creatures carrying it, ascending; never empty
-    bool sharedWithUnselected = false;      // a creature carrying it failed a creature criterion
+    int32_t genomeIndex = 0;               // in the content's genome list
+    std::vector<int32_t> creatureIndices;  // passing creatures carrying it, ascending; never empty
+    bool sharedWithUnselected = false;     // a creature carrying it failed a creature criterion
 };

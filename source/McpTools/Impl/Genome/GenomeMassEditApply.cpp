@@ -122,9 +122,9 @@ GenomeMassEditResult GenomeMassEditService::apply(ContentDesc& content, GenomeFi
         auto const& unedited = content._genomes[selected.genomeIndex];
         auto edited = unedited;
         for (size_t index = 0; index < edits.size(); ++index) {
-            withErrorContext([&] { return formatMessage("edits[{}] on genome {}", index, unedited._id); }, [&] {
-                applyEdit(edits[index], edited, result.editStatistics[index], _cellTypeNames);
-            });
+            withErrorContext(
+                [&] { return formatMessage("edits[{}] on genome {}", index, unedited._id); },
+                [&] { applyEdit(edits[index], edited, result.editStatistics[index], _cellTypeNames); });
         }
         if (edited == unedited) {
             continue;

@@ -134,7 +134,9 @@ namespace
     }
 }
 
-GenomeSummary GenomeMassEditService::summarize(ContentDesc const& content, GenomeFilter const& filter, std::vector<GenomeSummaryField> const& fields, bool countPerCreature) const
+GenomeSummary
+GenomeMassEditService::summarize(ContentDesc const& content, GenomeFilter const& filter, std::vector<GenomeSummaryField> const& fields, bool countPerCreature)
+    const
 {
     checkFilter(filter);
     for (size_t index = 0; index < fields.size(); ++index) {

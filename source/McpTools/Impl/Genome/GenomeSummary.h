@@ -26,7 +26,7 @@ struct GenomeFieldStatistics
     int32_t numNumbers = 0;  // weighted
     double min = 0;          // unweighted; 0 without numbers
     double max = 0;
-    double mean = 0;         // weighted; 0 without numbers
+    double mean = 0;  // weighted; 0 without numbers
     // At most 5, most frequent first; empty once more than 50 distinct values occurred.
     std::vector<std::pair<boost::json::value, int32_t>> mostFrequent;
 };
@@ -46,5 +46,5 @@ struct GenomeSummary
     std::vector<std::pair<std::string, int32_t>> nodesPerCellType;  // most frequent first
     std::vector<std::pair<int32_t, int32_t>> nodesPerColor;         // most frequent first
     std::vector<GenomeFieldStatistics> fields;                      // in request order
-    std::vector<uint64_t> exampleCellIds;  // at most 5, cells of creatures with different genomes
+    std::vector<uint64_t> exampleCellIds;                           // at most 5, cells of creatures with different genomes
 };

@@ -50,16 +50,16 @@ bool JsonCondition::isFulfilled(boost::json::value const& document) const
             return false;
         }
         auto operand = value.to_number<double>();
-        return std::ranges::any_of(values, [&](auto const* found) { return found->is_number() && compareNumber(found->template to_number<double>(), op, operand); });
+        return std::ranges::any_of(
+            values, [&](auto const* found) { return found->is_number() && compareNumber(found->template to_number<double>(), op, operand); });
     }
     case Operator::In: {
         auto elements = value.if_array();
         if (!elements) {
             return false;
         }
-        return std::ranges::any_of(values, [&](auto const* found) {
-            return std::ranges::any_of(*elements, [&](auto const& element) { return jsonValuesEqual(*found, element); });
-        });
+        return std::ranges::any_of(
+            values, [&](auto const* found) { return std::ranges::any_of(*elements, [&](auto const& element) { return jsonValuesEqual(*found, element); }); });
     }
     case Operator::Exists: {
         auto present = !values.empty();

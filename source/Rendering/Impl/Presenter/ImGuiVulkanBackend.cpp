@@ -171,8 +171,7 @@ VkPipeline ImGuiVulkanBackend::getPipeline(VkFormat colorFormat)
     desc.blendAttachment.srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE;
     desc.blendAttachment.dstAlphaBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
     desc.blendAttachment.alphaBlendOp = VK_BLEND_OP_ADD;
-    desc.blendAttachment.colorWriteMask =
-        VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
+    desc.blendAttachment.colorWriteMask = VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
     desc.colorFormat = colorFormat;
     desc.layout = _pipelineLayout;
 
@@ -263,18 +262,12 @@ void ImGuiVulkanBackend::renderDrawData(VkCommandBuffer commandBuffer, ImDrawDat
                 continue;
             }
             VkRect2D scissor = {
-                {static_cast<int32_t>(minX), static_cast<int32_t>(minY)},
-                {static_cast<uint32_t>(maxX - minX), static_cast<uint32_t>(maxY - minY)}};
+                {static_cast<int32_t>(minX), static_cast<int32_t>(minY)}, {static_cast<uint32_t>(maxX - minX), static_cast<uint32_t>(maxY - minY)}};
             vkCmdSetScissor(commandBuffer, 0, 1, &scissor);
             auto set = reinterpret_cast<VkDescriptorSet>(command.TextureId);
             vkCmdBindDescriptorSets(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, _pipelineLayout, 0, 1, &set, 0, nullptr);
             vkCmdDrawIndexed(
-                commandBuffer,
-                command.ElemCount,
-                1,
-                command.IdxOffset + globalIndexOffset,
-                static_cast<int32_t>(command.VtxOffset) + globalVertexOffset,
-                0);
+                commandBuffer, command.ElemCount, 1, command.IdxOffset + globalIndexOffset, static_cast<int32_t>(command.VtxOffset) + globalVertexOffset, 0);
         }
         globalVertexOffset += list->VtxBuffer.Size;
         globalIndexOffset += list->IdxBuffer.Size;

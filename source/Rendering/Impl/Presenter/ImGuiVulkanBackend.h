@@ -37,7 +37,8 @@ private:
     VkPipeline getPipeline(VkFormat colorFormat);
     void uploadFonts();
     void ensureBufferSize(VulkanBuffer& buffer, uint64_t sizeBytes, VkBufferUsageFlags usage);
-    void setupRenderState(VkCommandBuffer commandBuffer, ImDrawData const* drawData, VkPipeline pipeline, ImGuiDrawBuffers const& buffers, int width, int height);
+    void
+    setupRenderState(VkCommandBuffer commandBuffer, ImDrawData const* drawData, VkPipeline pipeline, ImGuiDrawBuffers const& buffers, int width, int height);
 
     VkShaderModule _vertexModule = VK_NULL_HANDLE;
     VkShaderModule _fragmentModule = VK_NULL_HANDLE;

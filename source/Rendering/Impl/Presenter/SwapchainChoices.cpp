@@ -23,9 +23,7 @@ VkExtent2D chooseSwapchainExtent(VkSurfaceCapabilitiesKHR const& capabilities, I
     if (capabilities.currentExtent.width != std::numeric_limits<uint32_t>::max()) {
         return capabilities.currentExtent;
     }
-    auto clampSide = [](int side, uint32_t minSide, uint32_t maxSide) {
-        return std::clamp(static_cast<uint32_t>(std::max(side, 0)), minSide, maxSide);
-    };
+    auto clampSide = [](int side, uint32_t minSide, uint32_t maxSide) { return std::clamp(static_cast<uint32_t>(std::max(side, 0)), minSide, maxSide); };
     return {
         clampSide(framebufferSize.x, capabilities.minImageExtent.width, capabilities.maxImageExtent.width),
         clampSide(framebufferSize.y, capabilities.minImageExtent.height, capabilities.maxImageExtent.height)};

@@ -104,8 +104,7 @@ void VulkanPresenter::createSwapchain()
         uint32_t numFormats = 0;
         checkVkResult(vkGetPhysicalDeviceSurfaceFormatsKHR(physicalDevice, surface, &numFormats, nullptr), "vkGetPhysicalDeviceSurfaceFormatsKHR");
         std::vector<VkSurfaceFormatKHR> formats(numFormats);
-        checkVkResult(
-            vkGetPhysicalDeviceSurfaceFormatsKHR(physicalDevice, surface, &numFormats, formats.data()), "vkGetPhysicalDeviceSurfaceFormatsKHR");
+        checkVkResult(vkGetPhysicalDeviceSurfaceFormatsKHR(physicalDevice, surface, &numFormats, formats.data()), "vkGetPhysicalDeviceSurfaceFormatsKHR");
         formats.resize(numFormats);
         _surfaceFormat = chooseSurfaceFormat(formats);
     }
@@ -148,8 +147,7 @@ void VulkanPresenter::createSwapchain()
         viewInfo.image = image;
         viewInfo.viewType = VK_IMAGE_VIEW_TYPE_2D;
         viewInfo.format = _surfaceFormat.format;
-        viewInfo.components = {
-            VK_COMPONENT_SWIZZLE_IDENTITY, VK_COMPONENT_SWIZZLE_IDENTITY, VK_COMPONENT_SWIZZLE_IDENTITY, VK_COMPONENT_SWIZZLE_IDENTITY};
+        viewInfo.components = {VK_COMPONENT_SWIZZLE_IDENTITY, VK_COMPONENT_SWIZZLE_IDENTITY, VK_COMPONENT_SWIZZLE_IDENTITY, VK_COMPONENT_SWIZZLE_IDENTITY};
         viewInfo.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
         VkImageView view = VK_NULL_HANDLE;
         checkVkResult(vkCreateImageView(device, &viewInfo, nullptr, &view), "vkCreateImageView");
@@ -246,8 +244,7 @@ void VulkanPresenter::presentFrame(ImDrawData* drawData)
         submitOffscreen();
         return;
     }
-    if (_swapchainOutdated || static_cast<uint32_t>(framebufferSize.x) != _extent.width
-        || static_cast<uint32_t>(framebufferSize.y) != _extent.height) {
+    if (_swapchainOutdated || static_cast<uint32_t>(framebufferSize.x) != _extent.width || static_cast<uint32_t>(framebufferSize.y) != _extent.height) {
         context.waitIdle();
         createSwapchain();
     }

@@ -12,10 +12,7 @@ std::optional<IntVector2D> getWorkgroupCount(IntVector2D const& invocations, Int
     return IntVector2D{(invocations.x + localSize.x - 1) / localSize.x, (invocations.y + localSize.y - 1) / localSize.y};
 }
 
-std::shared_ptr<_RayTracingComputePipeline> _RayTracingComputePipeline::create(
-    std::string const& source,
-    VkPipelineLayout layout,
-    IntVector2D const& localSize)
+std::shared_ptr<_RayTracingComputePipeline> _RayTracingComputePipeline::create(std::string const& source, VkPipelineLayout layout, IntVector2D const& localSize)
 {
     auto spirv = compileGlslToSpirv(VK_SHADER_STAGE_COMPUTE_BIT, source);
     auto device = VulkanContext::get().getDevice();

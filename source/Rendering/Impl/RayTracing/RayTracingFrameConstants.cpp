@@ -14,7 +14,10 @@ namespace
         return (3 - 2 * v) * v * v;
     }
 
-    float getScreenZoom(RenderView const& view) { return view.zoom / view.renderScale; }
+    float getScreenZoom(RenderView const& view)
+    {
+        return view.zoom / view.renderScale;
+    }
 }
 
 float calcTissueVisibility(RenderView const& view)

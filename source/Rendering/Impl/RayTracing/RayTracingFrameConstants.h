@@ -4,33 +4,33 @@
 
 #include "Data/Parameters/SimulationParameters.h"
 #include "Engine/Interface/GeometryBuffers.h"
-#include "Rendering/Interface/RenderView.h"
 #include "RayTracingLayout.h"
 #include "RayTracingShaderHeader.h"
+#include "Rendering/Interface/RenderView.h"
 
 struct RayTracingSourceLightConstants
 {
     float centerRangeShape[4];  // centre, range, 0 circular / 1 rectangular
-    float color[4];  // light rgb, blockable share
+    float color[4];             // light rgb, blockable share
     float extent[4];
 };
 
 // The std140 uniform block that every ray-tracing compute shader reads as `frame`; offsets beside the fields.
 struct RayTracingFrameConstants
 {
-    float view[4];  // 0: size in pixels, zoom, screen zoom
-    float rect[4];  // 16: upper-left world corner, sub-pixel jitter
-    uint32_t counts[4];  // 32: objects, connections, triangles
-    float tissue[4];  // 48: close-up weight, detail visibility, pixel size, tissue visibility
-    float parameters[4];  // 64: background scale, anti-aliasing within the frame, frame weight, solid detail visibility
-    float gasGrid[4];  // 80
-    int32_t gasSize[4];  // 96
-    float gasLight[4];  // 112
-    int32_t gasLightGrid[4];  // 128
-    float gasLighting[4];  // 144
-    float world[4];  // 160
-    float shadowGrid[4];  // 176
-    int32_t shadowGridSize[4];  // 192
+    float view[4];               // 0: size in pixels, zoom, screen zoom
+    float rect[4];               // 16: upper-left world corner, sub-pixel jitter
+    uint32_t counts[4];          // 32: objects, connections, triangles
+    float tissue[4];             // 48: close-up weight, detail visibility, pixel size, tissue visibility
+    float parameters[4];         // 64: background scale, anti-aliasing within the frame, frame weight, solid detail visibility
+    float gasGrid[4];            // 80
+    int32_t gasSize[4];          // 96
+    float gasLight[4];           // 112
+    int32_t gasLightGrid[4];     // 128
+    float gasLighting[4];        // 144
+    float world[4];              // 160
+    float shadowGrid[4];         // 176
+    int32_t shadowGridSize[4];   // 192
     int32_t numSourceLights[4];  // 208
     RayTracingSourceLightConstants sourceLights[RayTracingMaxSourceLights];  // 224
 };

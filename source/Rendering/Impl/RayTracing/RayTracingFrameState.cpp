@@ -27,8 +27,7 @@ void RayTracingFrameState::resetImageStates()
 
 void RayTracingFrameState::compareFrameConstants(std::vector<uint8_t> const& bytes, uint64_t timestep, bool simulationRunning)
 {
-    auto comparable = _stored && !_unchanged && !_accumulating && simulationRunning && timestep >= _storedTimestep
-        && timestep <= _storedTimestep + 4;
+    auto comparable = _stored && !_unchanged && !_accumulating && simulationRunning && timestep >= _storedTimestep && timestep <= _storedTimestep + 4;
     if (comparable && bytes == _storedBytes) {
         _unchanged = true;
         return;

@@ -10,7 +10,7 @@ class RayTracingFrameState
 public:
     void requestReset(bool accumulating);
     void advanceFrame();
-    void restartHistory();  // a new view size: first anti-aliased image current, count 0
+    void restartHistory();    // a new view size: first anti-aliased image current, count 0
     void resetImageStates();  // after a failed picture: count 0, stored constants forgotten
 
     bool isAccumulating() const { return _accumulating; }

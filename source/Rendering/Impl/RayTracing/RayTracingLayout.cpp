@@ -9,9 +9,15 @@ namespace
     // about one source-light node beyond it.
     constexpr float ShadowRangeFactor = 1.0307764f;
 
-    int cappedCeil(float value, int cap) { return std::min(static_cast<int>(std::ceil(value)), cap); }
+    int cappedCeil(float value, int cap)
+    {
+        return std::min(static_cast<int>(std::ceil(value)), cap);
+    }
 
-    float floorToMultiple(float value, float step) { return std::floor(value / step) * step; }
+    float floorToMultiple(float value, float step)
+    {
+        return std::floor(value / step) * step;
+    }
 
     float positiveModulo(float value, float period)
     {
@@ -60,8 +66,8 @@ namespace
                 std::clamp(parameters.sourceShadowStrength.sourceValues[i], 0.0f, 1.0f)};
 
             auto same = std::find_if(layout.sourceLights.begin(), layout.sourceLights.end(), [&](auto const& other) {
-                return other.center == light.center && other.extent == light.extent && other.range == light.range
-                    && other.circular == light.circular && other.blockableShare == light.blockableShare;
+                return other.center == light.center && other.extent == light.extent && other.range == light.range && other.circular == light.circular
+                    && other.blockableShare == light.blockableShare;
             });
             if (same != layout.sourceLights.end()) {
                 same->color = {same->color.r + light.color.r, same->color.g + light.color.g, same->color.b + light.color.b};
@@ -101,8 +107,7 @@ namespace
             }
             auto reach = light.range * ShadowRangeFactor;
             float lowerX, upperX, lowerY, upperY;
-            if (coverPeriodicCopies(
-                    boundsStart.x - reach, boundsEnd.x + reach, light.center.x, light.extent.x, static_cast<float>(worldSize.x), lowerX, upperX)
+            if (coverPeriodicCopies(boundsStart.x - reach, boundsEnd.x + reach, light.center.x, light.extent.x, static_cast<float>(worldSize.x), lowerX, upperX)
                 && coverPeriodicCopies(
                     boundsStart.y - reach, boundsEnd.y + reach, light.center.y, light.extent.y, static_cast<float>(worldSize.y), lowerY, upperY)) {
                 lower = {std::min(lower.x, lowerX), std::min(lower.y, lowerY)};
@@ -154,8 +159,7 @@ RayTracingLayout computeRayTracingLayout(RenderView const& view, SimulationParam
     RealVector2D regionStart{upperLeft.x - margin, upperLeft.y - margin};
     RealVector2D regionEnd{lowerRight.x + margin, lowerRight.y + margin};
     result.gasOrigin = {floorToMultiple(regionStart.x, nodeDistance), floorToMultiple(regionStart.y, nodeDistance)};
-    IntVector2D steps{
-        cappedCeil((regionEnd.x - result.gasOrigin.x) / nodeDistance, 511), cappedCeil((regionEnd.y - result.gasOrigin.y) / nodeDistance, 511)};
+    IntVector2D steps{cappedCeil((regionEnd.x - result.gasOrigin.x) / nodeDistance, 511), cappedCeil((regionEnd.y - result.gasOrigin.y) / nodeDistance, 511)};
     result.gasNodes = {steps.x + 1, steps.y + 1};
     result.blurRadius = cappedCeil(3 * blurDeviation / nodeDistance, 32);
     result.blurDeviation = blurDeviation / nodeDistance;

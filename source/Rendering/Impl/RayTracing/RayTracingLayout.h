@@ -11,7 +11,7 @@ struct RayTracingSourceLight
 {
     RealVector2D center;
     RealVector2D extent;  // radius in both components when circular, else half the width and height
-    float range = 0;  // reach of the light beyond the area
+    float range = 0;      // reach of the light beyond the area
     bool circular = true;
     FloatColorRGB color;
     float blockableShare = 0;  // share of the light that objects and gas on the way can block

@@ -5,12 +5,12 @@
 #include <stdexcept>
 
 #include "Base/KivoException.h"
-#include "Rendering/Impl/BarrierBatch.h"
-#include "Rendering/Impl/VulkanContext.h"
-#include "Rendering/Impl/VulkanStructures.h"
 #include "RayTracingComputePipeline.h"
 #include "RayTracingFrameConstants.h"
 #include "RayTracingShaderHeader.h"
+#include "Rendering/Impl/BarrierBatch.h"
+#include "Rendering/Impl/VulkanContext.h"
+#include "Rendering/Impl/VulkanStructures.h"
 
 namespace
 {
@@ -22,44 +22,47 @@ namespace
     constexpr uint64_t TriangleShadowCasterSize = 48;
     constexpr VkBufferUsageFlags AabbUsage = VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT
         | VK_BUFFER_USAGE_ACCELERATION_STRUCTURE_BUILD_INPUT_READ_ONLY_BIT_KHR;
-    constexpr VkBufferUsageFlags AccelerationStructureStorageUsage =
-        VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT | VK_BUFFER_USAGE_ACCELERATION_STRUCTURE_STORAGE_BIT_KHR;
+    constexpr VkBufferUsageFlags AccelerationStructureStorageUsage = VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT
+        | VK_BUFFER_USAGE_ACCELERATION_STRUCTURE_STORAGE_BIT_KHR;
     constexpr VkImageUsageFlags RayTracingImageUsage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_STORAGE_BIT;
 
     constexpr std::array<VkDescriptorType, 30> BindingTypes = {
-        VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER,          // 0 frame constants
+        VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER,              // 0 frame constants
         VK_DESCRIPTOR_TYPE_ACCELERATION_STRUCTURE_KHR,  // 1 scene
-        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,          // 2 objects
-        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,          // 3 line indices
-        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,          // 4 triangle indices
-        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,          // 5 spheres
-        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,          // 6 sphere boxes
-        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,          // 7 capsule boxes
-        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,          // 8 triangle boxes
-        VK_DESCRIPTOR_TYPE_STORAGE_IMAGE,           // 9 scene colour
-        VK_DESCRIPTOR_TYPE_STORAGE_IMAGE,           // 10 anti-aliased
-        VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,  // 11 previous anti-aliased
-        VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,  // 12 ground
-        VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,  // 13 gas
-        VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,  // 14 scene colour
-        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,          // 15 fluid particles
-        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,          // 16 gas accumulation
-        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,          // 17 gas intermediate
-        VK_DESCRIPTOR_TYPE_STORAGE_IMAGE,           // 18 gas image
-        VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,  // 19 energy particles
-        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,          // 20 gas light clusters
-        VK_DESCRIPTOR_TYPE_STORAGE_IMAGE,           // 21 gas irradiance
-        VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,  // 22 gas irradiance
-        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,          // 23 shadow grid nodes
-        VK_DESCRIPTOR_TYPE_STORAGE_IMAGE,           // 24 shadow grid
-        VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,  // 25 shadow grid
-        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,          // 26 shadow casters
-        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,          // 27 occlusion accumulation
-        VK_DESCRIPTOR_TYPE_STORAGE_IMAGE,           // 28 occlusion
-        VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,  // 29 occlusion
+        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,              // 2 objects
+        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,              // 3 line indices
+        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,              // 4 triangle indices
+        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,              // 5 spheres
+        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,              // 6 sphere boxes
+        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,              // 7 capsule boxes
+        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,              // 8 triangle boxes
+        VK_DESCRIPTOR_TYPE_STORAGE_IMAGE,               // 9 scene colour
+        VK_DESCRIPTOR_TYPE_STORAGE_IMAGE,               // 10 anti-aliased
+        VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,      // 11 previous anti-aliased
+        VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,      // 12 ground
+        VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,      // 13 gas
+        VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,      // 14 scene colour
+        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,              // 15 fluid particles
+        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,              // 16 gas accumulation
+        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,              // 17 gas intermediate
+        VK_DESCRIPTOR_TYPE_STORAGE_IMAGE,               // 18 gas image
+        VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,      // 19 energy particles
+        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,              // 20 gas light clusters
+        VK_DESCRIPTOR_TYPE_STORAGE_IMAGE,               // 21 gas irradiance
+        VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,      // 22 gas irradiance
+        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,              // 23 shadow grid nodes
+        VK_DESCRIPTOR_TYPE_STORAGE_IMAGE,               // 24 shadow grid
+        VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,      // 25 shadow grid
+        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,              // 26 shadow casters
+        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,              // 27 occlusion accumulation
+        VK_DESCRIPTOR_TYPE_STORAGE_IMAGE,               // 28 occlusion
+        VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,      // 29 occlusion
     };
 
-    uint64_t alignUp(uint64_t value, uint64_t alignment) { return (value + alignment - 1) / alignment * alignment; }
+    uint64_t alignUp(uint64_t value, uint64_t alignment)
+    {
+        return (value + alignment - 1) / alignment * alignment;
+    }
 
     VkAccelerationStructureGeometryKHR makeAabbGeometry(VkDeviceAddress address)
     {
@@ -76,17 +79,15 @@ namespace
     {
         auto geometry = makeVk<VkAccelerationStructureGeometryKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_GEOMETRY_KHR);
         geometry.geometryType = VK_GEOMETRY_TYPE_INSTANCES_KHR;
-        geometry.geometry.instances =
-            makeVk<VkAccelerationStructureGeometryInstancesDataKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_GEOMETRY_INSTANCES_DATA_KHR);
+        geometry.geometry.instances = makeVk<VkAccelerationStructureGeometryInstancesDataKHR>(
+            VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_GEOMETRY_INSTANCES_DATA_KHR);
         geometry.geometry.instances.arrayOfPointers = VK_FALSE;
         geometry.geometry.instances.data.deviceAddress = address;
         return geometry;
     }
 
-    VkAccelerationStructureBuildGeometryInfoKHR makeBuildInfo(
-        VkAccelerationStructureTypeKHR type,
-        VkAccelerationStructureGeometryKHR const* geometries,
-        uint32_t numGeometries)
+    VkAccelerationStructureBuildGeometryInfoKHR
+    makeBuildInfo(VkAccelerationStructureTypeKHR type, VkAccelerationStructureGeometryKHR const* geometries, uint32_t numGeometries)
     {
         auto info = makeVk<VkAccelerationStructureBuildGeometryInfoKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_GEOMETRY_INFO_KHR);
         info.type = type;
@@ -112,8 +113,7 @@ namespace
         createInfo.size = storage.size;
         createInfo.type = type;
         VkAccelerationStructureKHR result = VK_NULL_HANDLE;
-        checkVkResult(
-            vkCreateAccelerationStructureKHR(VulkanContext::get().getDevice(), &createInfo, nullptr, &result), "vkCreateAccelerationStructureKHR");
+        checkVkResult(vkCreateAccelerationStructureKHR(VulkanContext::get().getDevice(), &createInfo, nullptr, &result), "vkCreateAccelerationStructureKHR");
         return result;
     }
 
@@ -256,12 +256,12 @@ void _RayTracingResources::createFixedResources()
     _gasLightClusters = context.createBuffer(0x180000, StorageClearable, BufferMemory::deviceLocal);
     _occlusionAccumulation = context.createBuffer(0x300000, StorageClearable, BufferMemory::deviceLocal);
     _gasImage = context.createImage({RayTracingGasLayers * RayTracingGasImageSize, RayTracingGasImageSize}, RayTracingImageFormat, RayTracingImageUsage, 1);
-    _gasIrradianceImage =
-        context.createImage({2 * RayTracingGasIrradianceImageSize, RayTracingGasIrradianceImageSize}, RayTracingImageFormat, RayTracingImageUsage, 1);
+    _gasIrradianceImage = context.createImage(
+        {2 * RayTracingGasIrradianceImageSize, RayTracingGasIrradianceImageSize}, RayTracingImageFormat, RayTracingImageUsage, 1);
     _shadowGridImage = context.createImage(
         {RayTracingShadowGridImageSize + RayTracingShadowGridImageSize / 2, RayTracingShadowGridImageSize}, RayTracingImageFormat, RayTracingImageUsage, 1);
-    _occlusionImage =
-        context.createImage({RayTracingGasImageSize + RayTracingGasImageSize / 2, RayTracingGasImageSize}, RayTracingImageFormat, RayTracingImageUsage, 1);
+    _occlusionImage = context.createImage(
+        {RayTracingGasImageSize + RayTracingGasImageSize / 2, RayTracingGasImageSize}, RayTracingImageFormat, RayTracingImageUsage, 1);
 }
 
 RayTracingSceneResources _RayTracingResources::createSceneResources(RayTracingSceneCapacities const& capacities) const
@@ -291,8 +291,7 @@ RayTracingSceneResources _RayTracingResources::createSceneResources(RayTracingSc
         auto bottomSizes = querySizes(bottomInfo, maxCounts.data());
         result.bottomLevelStorage = context.createBuffer(bottomSizes.accelerationStructureSize, AccelerationStructureStorageUsage, BufferMemory::deviceLocal);
         result.bottomLevel = createAccelerationStructure(result.bottomLevelStorage, VK_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL_KHR);
-        auto addressInfo =
-            makeVk<VkAccelerationStructureDeviceAddressInfoKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_DEVICE_ADDRESS_INFO_KHR);
+        auto addressInfo = makeVk<VkAccelerationStructureDeviceAddressInfoKHR>(VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_DEVICE_ADDRESS_INFO_KHR);
         addressInfo.accelerationStructure = result.bottomLevel;
         auto bottomAddress = vkGetAccelerationStructureDeviceAddressKHR(context.getDevice(), &addressInfo);
 
@@ -481,7 +480,7 @@ void _RayTracingResources::recordAccess(VkCommandBuffer commandBuffer, RayTracin
         auto clusters = static_cast<uint64_t>(_layout.lightClusters.x) * static_cast<uint64_t>(_layout.lightClusters.y);
         for (auto resource : plan.clears) {
             auto usedSize = resource == RayTracingResource::gasAccumulation ? gasNodes * 20
-                : resource == RayTracingResource::gasLightClusters         ? clusters * 24
+                : resource == RayTracingResource::gasLightClusters          ? clusters * 24
                                                                             : gasNodes * 12;
             auto& buffer = getBuffer(resource);
             vkCmdFillBuffer(commandBuffer, buffer.buffer, 0, std::min(usedSize, buffer.size), 0);
@@ -504,7 +503,8 @@ VulkanImage& _RayTracingResources::getOutputImage()
 
 void _RayTracingResources::resetImageStates()
 {
-    for (auto* image : {&_view.sceneColor, &_view.antiAliased[0], &_view.antiAliased[1], &_gasImage, &_gasIrradianceImage, &_shadowGridImage, &_occlusionImage}) {
+    for (auto* image :
+         {&_view.sceneColor, &_view.antiAliased[0], &_view.antiAliased[1], &_gasImage, &_gasIrradianceImage, &_shadowGridImage, &_occlusionImage}) {
         image->layout = VK_IMAGE_LAYOUT_UNDEFINED;
         image->stage = 0;
         image->access = 0;

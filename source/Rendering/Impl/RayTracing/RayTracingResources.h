@@ -5,12 +5,12 @@
 
 #include "Data/Parameters/SimulationParameters.h"
 #include "Engine/Interface/GeometryBuffers.h"
-#include "Rendering/Impl/RenderStep.h"
-#include "Rendering/Interface/RenderView.h"
-#include "Rendering/Interface/VulkanResources.h"
 #include "RayTracingAccess.h"
 #include "RayTracingFrameState.h"
 #include "RayTracingLayout.h"
+#include "Rendering/Impl/RenderStep.h"
+#include "Rendering/Interface/RenderView.h"
+#include "Rendering/Interface/VulkanResources.h"
 
 class _RayTracingComputePipeline;
 

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "Base/KivoException.h"
+#include "RayTracingFrameConstants.h"
 #include "Rendering/Impl/BarrierBatch.h"
 #include "Rendering/Impl/VulkanContext.h"
 #include "Rendering/Impl/VulkanStructures.h"
-#include "RayTracingFrameConstants.h"
 
 void _RayTracingResources::beginFrame(RenderStepContext const& context)
 {
@@ -16,10 +16,7 @@ void _RayTracingResources::beginFrame(RenderStepContext const& context)
     auto const& textures = context.inputTextures;
     CHECK(textures.size() == 2);
 
-    BarrierBatch()
-        .addImage(textures[0]->color, ImageUsage::sampled)
-        .addImage(textures[1]->color, ImageUsage::sampled)
-        .flush(context.commandBuffer);
+    BarrierBatch().addImage(textures[0]->color, ImageUsage::sampled).addImage(textures[1]->color, ImageUsage::sampled).flush(context.commandBuffer);
 
     _shadowGrid = context.geometryBuffers->getShadowGridDescription();
     _frameState.setTissueVisible(isTissueVisibleAt(view));
@@ -65,8 +62,7 @@ void _RayTracingResources::writeDescriptorSet(RenderStepContext const& context)
     std::array<VkDescriptorBufferInfo, 30> bufferInfos{};
     std::array<VkDescriptorImageInfo, 30> imageInfos{};
     std::array<VkWriteDescriptorSet, 30> writes{};
-    auto accelerationStructureWrite =
-        makeVk<VkWriteDescriptorSetAccelerationStructureKHR>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET_ACCELERATION_STRUCTURE_KHR);
+    auto accelerationStructureWrite = makeVk<VkWriteDescriptorSetAccelerationStructureKHR>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET_ACCELERATION_STRUCTURE_KHR);
     accelerationStructureWrite.accelerationStructureCount = 1;
     accelerationStructureWrite.pAccelerationStructures = &_scene.topLevel;
 

@@ -14,7 +14,10 @@ namespace
         return buffer;
     }
 
-    std::string line(std::string const& text) { return text + "\n"; }
+    std::string line(std::string const& text)
+    {
+        return text + "\n";
+    }
 }
 
 std::string formatRayTracingShaderHeader(IntVector2D const& localSize)

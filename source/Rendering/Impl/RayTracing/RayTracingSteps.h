@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "Rendering/Impl/RenderStep.h"
 #include "RayTracingComputePipeline.h"
 #include "RayTracingResources.h"
+#include "Rendering/Impl/RenderStep.h"
 
 // The steps of the ray-traced view. They record into the graph's command buffer but draw into no target of
 // the graph, except the present step, which shows the ray-traced image in the step's target.

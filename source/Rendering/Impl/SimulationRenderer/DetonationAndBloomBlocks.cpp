@@ -5,8 +5,8 @@
 
 #include "FluidBlock.h"
 #include "Rendering/Impl/DetonationEventRenderStep.h"
-#include "Rendering/Impl/GeometryShaders.h"
 #include "Rendering/Impl/FullscreenShaders.h"
+#include "Rendering/Impl/GeometryShaders.h"
 #include "Rendering/Impl/PostProcessingRenderStep.h"
 
 namespace

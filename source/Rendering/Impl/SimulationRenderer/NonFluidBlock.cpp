@@ -44,9 +44,7 @@ namespace
             .setUniform("grainStrength", 0.0f)
             .setUniform("grainFrequency", 25.0f);
         description.uniformProvider = roundedBodiesUniforms;
-        description.skipCondition = [](UniformMap const& uniforms, RenderView const& view) {
-            return std::get<float>(uniforms.at("effectStrength")) <= 0.0f;
-        };
+        description.skipCondition = [](UniformMap const& uniforms, RenderView const& view) { return std::get<float>(uniforms.at("effectStrength")) <= 0.0f; };
         return _PostProcessingRenderStep::create(description);
     }
 }

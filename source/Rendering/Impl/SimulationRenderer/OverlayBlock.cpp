@@ -46,9 +46,7 @@ UniformMap bloomCombineUniforms(SimulationParameters const& parameters, RenderVi
 
 UniformMap backgroundUniforms(SimulationParameters const& parameters, RenderView const& view)
 {
-    return {
-        {"background", parameters.backgroundColor.baseValue},
-        {"borderlessRendering", parameters.borderlessRendering.baseValue ? 1 : 0}};
+    return {{"background", parameters.backgroundColor.baseValue}, {"borderlessRendering", parameters.borderlessRendering.baseValue ? 1 : 0}};
 }
 
 UniformMap gridLineUniforms(SimulationParameters const& parameters, RenderView const& view)

@@ -8,12 +8,12 @@
 #include "NonFluidBlock.h"
 #include "OverlayBlock.h"
 #include "RayTracedSequence.h"
-#include "SharedRenderSteps.h"
 #include "Rendering/Impl/FullscreenShaders.h"
 #include "Rendering/Impl/GeometryRenderSteps.h"
 #include "Rendering/Impl/GeometryShaders.h"
 #include "Rendering/Impl/PostProcessingRenderStep.h"
 #include "Rendering/Impl/SimulationRenderer.h"
+#include "SharedRenderSteps.h"
 
 namespace
 {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "RayTracedOcclusionPyramid.h"
-#include "SharedRenderSteps.h"
 #include "Rendering/Shaders/RayTracing/RayTracingAntiAliasingCS.h"
 #include "Rendering/Shaders/RayTracing/RayTracingCellLightCS.h"
 #include "Rendering/Shaders/RayTracing/RayTracingGasAccumulationCS.h"
@@ -13,6 +12,7 @@
 #include "Rendering/Shaders/RayTracing/RayTracingPrepareCS.h"
 #include "Rendering/Shaders/RayTracing/RayTracingShadowGridCS.h"
 #include "Rendering/Shaders/RayTracing/RayTracingTissueCS.h"
+#include "SharedRenderSteps.h"
 
 namespace
 {
@@ -24,9 +24,13 @@ namespace
     // 16 threads serve one irradiance node.
     constexpr int NodeThreads = 16;
 
-    IntVector2D toInt(uint64_t x, uint64_t y) { return {static_cast<int>(x), static_cast<int>(y)}; }
+    IntVector2D toInt(uint64_t x, uint64_t y)
+    {
+        return {static_cast<int>(x), static_cast<int>(y)};
+    }
 
-    RayTracingComputeStepDescription describe(std::string source, IntVector2D const& localSize, RayTracingDispatchSize dispatchSize, RayTracingAccesses accesses)
+    RayTracingComputeStepDescription
+    describe(std::string source, IntVector2D const& localSize, RayTracingDispatchSize dispatchSize, RayTracingAccesses accesses)
     {
         RayTracingComputeStepDescription result;
         result.source = std::move(source);
@@ -145,10 +149,7 @@ std::vector<RayTracingComputeStepDescription> createLightAndShadingStepDescripti
     tracing.sourceWithoutTissue = withDefine("WITHOUT_TISSUE", tracingText);
 
     auto antiAliasing = describe(
-        RayTracingAntiAliasingCS,
-        {8, 8},
-        getViewPixels,
-        {{Resource::sceneColor, Read}, {Resource::previousAntiAliased, Read}, {Resource::antiAliased, Write}});
+        RayTracingAntiAliasingCS, {8, 8}, getViewPixels, {{Resource::sceneColor, Read}, {Resource::previousAntiAliased, Read}, {Resource::antiAliased, Write}});
     antiAliasing.onlyWhenAccumulatingOrTissueVisible = true;
 
     return {cellLight, sourceLight, tracing, antiAliasing};

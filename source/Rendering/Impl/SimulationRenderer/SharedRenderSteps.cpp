@@ -49,9 +49,7 @@ RenderStep createCompositeStep()
 {
     auto description = createStepDescription(FullscreenShaders::ModuloCopy);
     description.uniformProvider = borderlessRenderingUniforms;
-    description.skipCondition = [](UniformMap const& uniforms, RenderView const& view) {
-        return std::get<int>(uniforms.at("borderlessRendering")) == 0;
-    };
+    description.skipCondition = [](UniformMap const& uniforms, RenderView const& view) { return std::get<int>(uniforms.at("borderlessRendering")) == 0; };
     return _PostProcessingRenderStep::create(description);
 }
 

@@ -7,11 +7,11 @@
 
 #include "Base/KivoException.h"
 #include "Base/LoggingService.h"
+#include "RasterizedGraph.h"
 #include "Rendering/Impl/BarrierBatch.h"
-#include "Rendering/Impl/VulkanContext.h"
 #include "Rendering/Impl/Presenter/VulkanPresenter.h"
 #include "Rendering/Impl/RayTracing/RayTracingResources.h"
-#include "RasterizedGraph.h"
+#include "Rendering/Impl/VulkanContext.h"
 #include "SharedRenderSteps.h"
 
 namespace
@@ -212,8 +212,7 @@ PictureData SimulationRenderer::renderPicture(RenderView const& view)
         throw;
     } catch (std::exception const& exception) {
         throw KivoException(
-            std::string("The picture could not be rendered, possibly because the GPU memory does not suffice for this resolution. ")
-            + exception.what());
+            std::string("The picture could not be rendered, possibly because the GPU memory does not suffice for this resolution. ") + exception.what());
     }
 }
 

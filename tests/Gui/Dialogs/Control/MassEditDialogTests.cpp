@@ -18,7 +18,10 @@ namespace
         return result;
     }
 
-    float energyOf(ObjectDesc const& object) { return std::get<SolidDesc>(object._type)._energy; }
+    float energyOf(ObjectDesc const& object)
+    {
+        return std::get<SolidDesc>(object._type)._energy;
+    }
 }
 
 class MassEditDialogTests : public SimulationGuiTest
@@ -34,8 +37,15 @@ protected:
         }
         _facade->setSimulationData(content);
         // The settings folder lasts for the whole test executable.
-        for (auto const& key : {"randomize cell colors", "randomize genome colors", "randomize energies", "randomize ages", "randomize countdowns",
-                                "randomize lineage id", "randomize glow", "randomize mutation rates"}) {
+        for (auto const& key :
+             {"randomize cell colors",
+              "randomize genome colors",
+              "randomize energies",
+              "randomize ages",
+              "randomize countdowns",
+              "randomize lineage id",
+              "randomize glow",
+              "randomize mutation rates"}) {
             GlobalSettings::get().setBool(Prefix + key, false);
         }
     }

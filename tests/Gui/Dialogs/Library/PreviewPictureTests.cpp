@@ -102,8 +102,7 @@ TEST_F(PreviewPictureTest, viewPictureBeforeTheViewIsSetUpFailsWithoutCrashing)
 {
     EXPECT_EQ(std::nullopt, PreviewPictureService::get().createFromCurrentView());
     EXPECT_NE(
-        std::string::npos,
-        LoggingService::get()->getMessagesAsText().find("preview picture could not be created: The simulation view is not set up yet."))
+        std::string::npos, LoggingService::get()->getMessagesAsText().find("preview picture could not be created: The simulation view is not set up yet."))
         << LoggingService::get()->getMessagesAsText();
     _preview.createFromCurrentView();
     EXPECT_TRUE(_preview.getEncoded().empty());

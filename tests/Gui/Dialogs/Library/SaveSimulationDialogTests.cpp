@@ -113,7 +113,9 @@ TEST_F(SaveSimulationDialogTests, uploadsReachTheServerInTheWorkspaceOfTheirTarg
     };
     for (auto const& [target, label, workspace, confirmation] : std::vector<Case>{
              {SaveSimulationDialog::SaveTarget_Private, UploadPrivatelyLabel, "2", "\"ann/world\" is now in My uploads. Only you can see it."},
-             {SaveSimulationDialog::SaveTarget_Community, "\xef\x82\x93  Share with the community", "0",
+             {SaveSimulationDialog::SaveTarget_Community,
+              "\xef\x82\x93  Share with the community",
+              "0",
               "\"ann/world\" is now visible in the Community workspace. It has also been posted on the KIVO Discord."},
          }) {
         server.clearRequests();
@@ -171,8 +173,10 @@ TEST_F(SaveSimulationDialogTests, anExistingUploadOfTheTargetsWorkspaceIsTheOneR
         return result;
     };
     NeighbourAreas::get().getOwnResources = [&](int, std::string const& name) {
-        return name == "ann/world" ? std::vector<NetworkResourceRawTO>{upload("public", "2026-01-02 10:00", WorkspaceType_Community), upload("private", "2025-05-06 10:00", WorkspaceType_Private)}
-                                   : std::vector<NetworkResourceRawTO>{};
+        return name == "ann/world"
+            ? std::vector<
+                NetworkResourceRawTO>{upload("public", "2026-01-02 10:00", WorkspaceType_Community), upload("private", "2025-05-06 10:00", WorkspaceType_Private)}
+            : std::vector<NetworkResourceRawTO>{};
     };
     struct Case
     {
@@ -191,10 +195,13 @@ TEST_F(SaveSimulationDialogTests, anExistingUploadOfTheTargetsWorkspaceIsTheOneR
         EXPECT_EQ(shared, outcome.existingUploadShared);
         EXPECT_EQ(std::optional<std::string>(message), outcome.message);
     }
-    NeighbourAreas::get().getOwnResources = [&](int, std::string const&) { return std::vector<NetworkResourceRawTO>{upload("private", "2025-05-06 10:00", WorkspaceType_Private)}; };
+    NeighbourAreas::get().getOwnResources = [&](int, std::string const&) {
+        return std::vector<NetworkResourceRawTO>{upload("private", "2025-05-06 10:00", WorkspaceType_Private)};
+    };
     dialog.open(0, std::nullopt, "ann/world", SaveSimulationDialog::SaveTarget_Community);
     EXPECT_EQ(
-        std::optional<std::string>("Replaces your upload of 2025-05-06 in My uploads, which keeps its visibility and reactions"), dialog.computeOutcome().message);
+        std::optional<std::string>("Replaces your upload of 2025-05-06 in My uploads, which keeps its visibility and reactions"),
+        dialog.computeOutcome().message);
     NeighbourAreas::get() = NeighbourAreas();
     runFrames(2);
     clickText("Cancel");

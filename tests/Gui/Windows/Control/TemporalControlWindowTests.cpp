@@ -1,8 +1,8 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
-#include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
 #include "Gui/Windows/Control/TemporalControlWindow.h"
 #include "SimulationGuiTest.h"
 

@@ -166,8 +166,9 @@ TEST_F(McpControllerTests, anAgentDrivesTheViewAndTheSelectionWhileTheInterfaceR
     auto future = std::async(std::launch::async, [port] {
         McpClient client(port);
         Answers answers;
-        answers.initialize = boost::json::serialize(
-            client.request("initialize", {{"protocolVersion", "2025-03-26"}, {"capabilities", boost::json::object()}, {"clientInfo", {{"name", "test agent"}, {"version", "1"}}}}));
+        answers.initialize = boost::json::serialize(client.request(
+            "initialize",
+            {{"protocolVersion", "2025-03-26"}, {"capabilities", boost::json::object()}, {"clientInfo", {{"name", "test agent"}, {"version", "1"}}}}));
         client.notify("notifications/initialized");
         answers.toolList = boost::json::serialize(client.request("tools/list", {}));
         answers.view = client.callTool("set_view", {{"center_x", 30.0}, {"center_y", 40.0}, {"visible_width", 100.0}});
@@ -220,7 +221,8 @@ TEST_F(McpControllerTests, aTakenPortGivesAClearMessageAndTheWishToRunIsKept)
     TakenPort taken;
     startWithSettings(taken.getPort(), true);
     EXPECT_FALSE(controller.isServerRunning());
-    EXPECT_EQ("The MCP server could not be started because port " + std::to_string(taken.getPort()) + " is not available.", GenericMessageDialog::get().getMessage());
+    EXPECT_EQ(
+        "The MCP server could not be started because port " + std::to_string(taken.getPort()) + " is not available.", GenericMessageDialog::get().getMessage());
 
     controller.shutdown();
     EXPECT_TRUE(GlobalSettings::get().getBool("settings.mcp server.enabled", false));

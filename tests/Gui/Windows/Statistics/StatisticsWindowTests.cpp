@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Base/GlobalSettings.h"
-#include "Gui/Core/GuiStyleService.h"
 #include "Data/DescriptionServices/GenomeDescEditService.h"
+#include "Gui/Core/GuiStyleService.h"
 #include "Gui/Windows/Statistics/RepresentativeGenome.h"
 #include "Gui/Windows/Statistics/StatisticsWindow.h"
 #include "SimulationGuiTest.h"

@@ -2,16 +2,16 @@
 
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
+#include "Engine/Impl/Kernels/Core/ParameterCalculator.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
 #include "Engine/Impl/Kernels/Energy/EnergyProcessor.cuh"
 #include "Engine/Impl/Kernels/Energy/FoodHelper.cuh"
-#include "NeuronProcessor.cuh"
 #include "Engine/Impl/Kernels/Entities/Object.cuh"
 #include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
 #include "Engine/Impl/Kernels/Physics/ObjectGridWalk.cuh"
-#include "Engine/Impl/Kernels/Core/ParameterCalculator.cuh"
-#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Statistics/SimulationStatistics.cuh"
-#include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "NeuronProcessor.cuh"
 
 // Steals energy from free cells or from cells of other creatures that a sensor of the own creature detected
 // in this cycle; the gain becomes raw energy. Every take from a victim is an atomic subtraction checked

@@ -5,11 +5,11 @@
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
-#include "Engine/Impl/Kernels/Entities/EntityEnums.cuh"
-#include "Engine/Impl/Kernels/Entities/Object.cuh"
 #include "Engine/Impl/Kernels/Core/ParameterCalculator.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Entities/EntityEnums.cuh"
+#include "Engine/Impl/Kernels/Entities/Object.cuh"
 
 // The per-step bookkeeping of cell states: ageing, colour transitions, state transitions and the head
 // update that spreads through every creature. Substep 1 only writes each cell's own scratch fields from
@@ -140,8 +140,7 @@ private:
         if (cell.lastUpdate > MaxHeadUpdateGap) {
             futureState = CellState_Dying;
         }
-        if (cell.cellState == CellState_UnderConstruction && cell.headCell && timestep % HeadUpdatePeriod == 1
-            && cell.creature->offspringUnconfirmed == 1) {
+        if (cell.cellState == CellState_UnderConstruction && cell.headCell && timestep % HeadUpdatePeriod == 1 && cell.creature->offspringUnconfirmed == 1) {
             futureState = CellState_Dying;
         }
         cell.futureCellState = futureState;

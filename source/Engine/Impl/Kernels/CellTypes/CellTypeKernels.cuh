@@ -4,20 +4,20 @@
 // time-step kernels.
 
 #include "AttackerProcessor.cuh"
-#include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "CellTypeProcessor.cuh"
 #include "CommunicatorProcessor.cuh"
 #include "DepotProcessor.cuh"
 #include "DetonatorProcessor.cuh"
 #include "DigestorProcessor.cuh"
+#include "Engine/Impl/Kernels/Core/Base.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Statistics/SimulationStatistics.cuh"
 #include "GeneratorProcessor.cuh"
 #include "InjectorProcessor.cuh"
 #include "MemoryProcessor.cuh"
 #include "MuscleProcessor.cuh"
 #include "ReconnectorProcessor.cuh"
 #include "SensorProcessor.cuh"
-#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
-#include "Engine/Impl/Kernels/Statistics/SimulationStatistics.cuh"
 #include "VoidProcessor.cuh"
 
 // Launched with blocks of 8 threads.

@@ -3,10 +3,10 @@
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/Float2Operators.cuh"
-#include "Engine/Impl/Kernels/Entities/Object.cuh"
-#include "SensorProcessor.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Entities/Object.cuh"
+#include "SensorProcessor.cuh"
 
 // The start of every cell-function cycle: the operation lists of the cell types, the aging of cell events and
 // the reset of the creatures' sensor detections.

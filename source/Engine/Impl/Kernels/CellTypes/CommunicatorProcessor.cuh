@@ -1,15 +1,15 @@
 #pragma once
 
+#include "DistanceSignal.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
-#include "DistanceSignal.cuh"
 #include "Engine/Impl/Kernels/Core/Float2Operators.cuh"
-#include "NeuronProcessor.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
 #include "Engine/Impl/Kernels/Entities/Object.cuh"
 #include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
 #include "Engine/Impl/Kernels/Physics/ObjectGridWalk.cuh"
-#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
-#include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "NeuronProcessor.cuh"
 
 // A triggered sender copies its channels into receivers of other creatures within its range; a receiver
 // keeps the signal whose source is closest. One block per sender: thread 0 describes the source, the

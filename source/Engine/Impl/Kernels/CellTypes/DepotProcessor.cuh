@@ -2,10 +2,10 @@
 
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
-#include "NeuronProcessor.cuh"
-#include "Engine/Impl/Kernels/Entities/Object.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Entities/Object.cuh"
+#include "NeuronProcessor.cuh"
 
 // Moves up to 2 units of usable energy per cycle into the store (positive trigger, above normal energy) or
 // back out of it (negative trigger). Plain accesses: no other kernel touches these fields meanwhile.

@@ -4,10 +4,10 @@
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
 #include "Engine/Impl/Kernels/Core/Float2Operators.cuh"
-#include "Engine/Impl/Kernels/Entities/Object.cuh"
-#include "Engine/Impl/Kernels/Physics/ObjectGridWalk.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Entities/Object.cuh"
+#include "Engine/Impl/Kernels/Physics/ObjectGridWalk.cuh"
 
 // Counts down after a trigger, then pushes the objects within the blast radius away, may activate other
 // detonators, and drives a shock-wave ring outwards over the next 8 cycles. One block per detonator:

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Engine/Impl/Kernels/Core/Base.cuh"
-#include "Engine/Impl/Kernels/Entities/Object.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Entities/Object.cuh"
 
 // Writes a square or sawtooth wave into channel #0; numPulses counts time steps, 6 per cycle.
 class GeneratorProcessor

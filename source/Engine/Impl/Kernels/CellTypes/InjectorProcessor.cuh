@@ -2,15 +2,15 @@
 
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
-#include "Engine/Impl/Kernels/Energy/EnergyProcessor.cuh"
-#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
-#include "NeuronProcessor.cuh"
-#include "Engine/Impl/Kernels/Entities/Object.cuh"
-#include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
-#include "Engine/Impl/Kernels/Physics/ObjectGridWalk.cuh"
 #include "Engine/Impl/Kernels/Core/ParameterCalculator.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Energy/EnergyProcessor.cuh"
+#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
+#include "Engine/Impl/Kernels/Entities/Object.cuh"
+#include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
+#include "Engine/Impl/Kernels/Physics/ObjectGridWalk.cuh"
+#include "NeuronProcessor.cuh"
 
 // Makes the first suitable foreign cell with a constructor the first cell of a new creature carrying the
 // injector's genome; its constructor then builds the injector's gene.

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Engine/Impl/Kernels/Core/Base.cuh"
-#include "Engine/Impl/Kernels/Entities/Object.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Entities/Object.cuh"
 
 // Delays, records, stores or smooths the eight signal channels with entries on the world heap; only the
 // channels of channelBitMask are overwritten. Touches only the cell's own fields and buffer.

@@ -3,13 +3,13 @@
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
-#include "Engine/Impl/Kernels/Energy/EnergyProcessor.cuh"
 #include "Engine/Impl/Kernels/Core/Float2Operators.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Energy/EnergyProcessor.cuh"
 #include "Engine/Impl/Kernels/Entities/Object.cuh"
 #include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
-#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Statistics/SimulationStatistics.cuh"
-#include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
 
 // Bends the joint at the first connection's partner, changes the first connection's length, or accelerates
 // the cell directly. A faster stroke in one direction than in the other gives net thrust. Reference angles,
@@ -157,15 +157,15 @@ private:
     __device__ __inline__ static Limits calcAngleLimits(float span, float initialAngle, float maxAngleDeviation)
     {
         auto deviation = fminf(initialAngle, span - initialAngle) * maxAngleDeviation / 2;
-        return {fminf(fmaxf(initialAngle - deviation, MinJointAngle), span - MinJointAngle),
-                fminf(fmaxf(initialAngle + deviation, MinJointAngle), span - MinJointAngle)};
+        return {
+            fminf(fmaxf(initialAngle - deviation, MinJointAngle), span - MinJointAngle),
+            fminf(fmaxf(initialAngle + deviation, MinJointAngle), span - MinJointAngle)};
     }
 
     __device__ __inline__ static Limits calcDistanceLimits(float initialDistance, float maxDistanceDeviation)
     {
         auto m = fminf(fmaxf(maxDistanceDeviation, 0.0f), 1.0f);
-        return {fminf(fmaxf(initialDistance * (1 - m), MinConnectionDistance), initialDistance),
-                fmaxf(initialDistance * (1 + m), MinConnectionDistance)};
+        return {fminf(fmaxf(initialDistance * (1 - m), MinConnectionDistance), initialDistance), fmaxf(initialDistance * (1 + m), MinConnectionDistance)};
     }
 
     __device__ __inline__ static ClippedChange clip(float value, float planned, Limits const& limits)
@@ -187,8 +187,7 @@ private:
         return CudaMath::getNormalized(data.worldGeometry.getCorrectedDirection(muscle->pos - partner->pos)) * 0.5f;
     }
 
-    __device__ __inline__ static void
-    applyAcceleration(SimulationStatistics& statistics, Object* muscle, Object* partner, float2 acceleration)
+    __device__ __inline__ static void applyAcceleration(SimulationStatistics& statistics, Object* muscle, Object* partner, float2 acceleration)
     {
         acceleration.x = fminf(fmaxf(acceleration.x, -MaxAccelerationComponent), MaxAccelerationComponent);
         acceleration.y = fminf(fmaxf(acceleration.y, -MaxAccelerationComponent), MaxAccelerationComponent);
@@ -245,12 +244,10 @@ private:
         return true;
     }
 
-    __device__ __inline__ static float2 calcBendingThrustDirection(float delta, float2 const& u)
-    {
-        return delta < 0 ? float2{-u.y, u.x} : float2{u.y, -u.x};
-    }
+    __device__ __inline__ static float2 calcBendingThrustDirection(float delta, float2 const& u) { return delta < 0 ? float2{-u.y, u.x} : float2{u.y, -u.x}; }
 
-    __device__ __inline__ static void applyBendingThrust(SimulationData& data, SimulationStatistics& statistics, Object* muscle, JointState const& state, float delta, float q)
+    __device__ __inline__ static void
+    applyBendingThrust(SimulationData& data, SimulationStatistics& statistics, Object* muscle, JointState const& state, float delta, float q)
     {
         auto u = calcAverageDirection(data, muscle, state.info.partner);
         auto acceleration = calcBendingThrustDirection(delta, u) * fminf(5.0f, fabsf(delta)) * powf(q, 4)
@@ -351,12 +348,13 @@ private:
     struct CrawlState
     {
         Object* partner;
-        float distance;  // reference distance of the first connection
+        float distance;        // reference distance of the first connection
         float actualDistance;  // measured at the start of the stroke
         Limits limits;
     };
 
-    __device__ __inline__ static bool prepareCrawling(SimulationData const& data, Object* muscle, float maxDistanceDeviation, float& initialDistance, CrawlState& state, bool& justRecorded)
+    __device__ __inline__ static bool
+    prepareCrawling(SimulationData const& data, Object* muscle, float maxDistanceDeviation, float& initialDistance, CrawlState& state, bool& justRecorded)
     {
         justRecorded = false;
         if ((muscle->numConnections != 1 && muscle->numConnections != 2) || !hasValidFrontAngle(muscle)) {
@@ -392,7 +390,8 @@ private:
         return CudaMath::dot(u, v) > 0 ? -u : u;
     }
 
-    __device__ __inline__ static void applyCrawlingThrust(SimulationData& data, SimulationStatistics& statistics, Object* muscle, Object* partner, float2 direction, float delta, float q)
+    __device__ __inline__ static void
+    applyCrawlingThrust(SimulationData& data, SimulationStatistics& statistics, Object* muscle, Object* partner, float2 direction, float delta, float q)
     {
         auto acceleration = direction * fminf(1.0f, fabsf(delta)) * powf(q, 4)
             * cudaSimulationParameters.muscleCrawlingAcceleration.baseValue.values[muscle->color] / 7 * 3 / 2;

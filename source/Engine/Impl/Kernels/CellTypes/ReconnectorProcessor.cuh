@@ -1,15 +1,15 @@
 #pragma once
 
-#include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "CellTypeProcessor.cuh"
+#include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
-#include "NeuronProcessor.cuh"
-#include "Engine/Impl/Kernels/Entities/Object.cuh"
-#include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
-#include "Engine/Impl/Kernels/Physics/ObjectGridWalk.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/SystemDoubleLock.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Entities/Object.cuh"
+#include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
+#include "Engine/Impl/Kernels/Physics/ObjectGridWalk.cuh"
+#include "NeuronProcessor.cuh"
 
 // Connects the cell to the nearest suitable object within reach (positive trigger) or cuts its
 // connections to everything that is not its own creature (negative trigger). Connections change only
@@ -51,8 +51,8 @@ private:
             return other->type == ObjectType_FreeCell && ((reconnector.modeData.reconnectFreeCell.restrictToColors >> other->color) & 1) != 0;
         case ReconnectorMode_ReconnectCreature: {
             auto const& filter = reconnector.modeData.reconnectCreature;
-            if (other->type != ObjectType_Cell || Cell::isSameCreature(object->getCell(), other->getCell())
-                || !CellTypeProcessor::isCellReady(other) || ((filter.restrictToColors >> other->color) & 1) == 0) {
+            if (other->type != ObjectType_Cell || Cell::isSameCreature(object->getCell(), other->getCell()) || !CellTypeProcessor::isCellReady(other)
+                || ((filter.restrictToColors >> other->color) & 1) == 0) {
                 return false;
             }
             auto otherCreature = other->getCell().creature;

@@ -2,20 +2,20 @@
 
 #include <cmath>
 
+#include "DistanceSignal.cuh"
 #include "Engine/Impl/Kernels/Core/AtomicHelpers.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
-#include "Engine/Impl/Kernels/Physics/DensityGrid.cuh"
-#include "DistanceSignal.cuh"
 #include "Engine/Impl/Kernels/Core/Float2Operators.cuh"
-#include "NeuronProcessor.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
 #include "Engine/Impl/Kernels/Entities/Object.cuh"
 #include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
+#include "Engine/Impl/Kernels/Physics/DensityGrid.cuh"
 #include "Engine/Impl/Kernels/Physics/ObjectGridWalk.cuh"
-#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Physics/SolidGrid.cuh"
-#include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "NeuronProcessor.cuh"
 
 // Casts 64 rays around the sensor, samples them every 8 units and publishes the closest match (energy,
 // solid, free cells or foreign creature cells) in channels #0 to #3. One block per sensor: the threads
@@ -218,8 +218,8 @@ private:
         auto y = floorInt(object->pos.y);
         for (int k = threadIdx.x; k < 81; k += blockDim.x) {
             ObjectGridWalk::executeForEachInCell(data.objectGrid, x + k % 9 - 4, y + k / 9 - 4, [&](Object* other) {
-                if (other->type != ObjectType_Cell || other->getCell().creature != object->getCell().creature
-                    || other->detached() != object->detached() || data.worldGeometry.getDistance(other->pos, object->pos) > OwnBodyRadius) {
+                if (other->type != ObjectType_Cell || other->getCell().creature != object->getCell().creature || other->detached() != object->detached()
+                    || data.worldGeometry.getDistance(other->pos, object->pos) > OwnBodyRadius) {
                     return;
                 }
                 auto index = atomicAdd(&state.numOwnCells, 1);
@@ -236,7 +236,8 @@ private:
     }
 
     // Connections of the own body near the sensor hide what lies behind them.
-    __device__ __inline__ static bool isRayBlockedByCreatureConnections(SimulationData const& data, Object const* object, ScanState const& state, float2 const& direction)
+    __device__ __inline__ static bool
+    isRayBlockedByCreatureConnections(SimulationData const& data, Object const* object, ScanState const& state, float2 const& direction)
     {
         auto start = object->pos;
         auto end = start + direction * OwnBodyRayLength;
@@ -420,8 +421,7 @@ private:
                     return;
                 }
                 auto direction = CudaMath::getNormalized(displacement);
-                if (isRayBlockedByCreatureConnections(data, object, state, direction)
-                    || findSolidAlongRay(data, object->pos, direction, 0, distance) >= 0) {
+                if (isRayBlockedByCreatureConnections(data, object, state, direction) || findSolidAlongRay(data, object->pos, direction, 0, distance) >= 0) {
                     return;
                 }
                 auto creature = other->getCell().creature;

@@ -3,9 +3,9 @@
 // The signal kernels of the cell-function block. Included only by the time-step kernels.
 
 #include "Engine/Impl/Kernels/Core/Base.cuh"
-#include "NeuronProcessor.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Statistics/SimulationStatistics.cuh"
+#include "NeuronProcessor.cuh"
 
 // Launched with blocks of exactly 32 threads.
 __global__ void cudaNextTimestep_signal_calcSignal(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Engine/Impl/Kernels/Core/Base.cuh"
-#include "MuscleProcessor.cuh"
-#include "Engine/Impl/Kernels/Entities/Object.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Entities/Object.cuh"
+#include "MuscleProcessor.cuh"
 
 // Scaffolding cells: once ready they hand their energy to their non-void cell neighbours, give connected
 // bending muscles their joint angle back and die at once.

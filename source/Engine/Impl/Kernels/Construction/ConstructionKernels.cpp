@@ -1,12 +1,12 @@
 #include "ConstructionKernels.cuh"
 
-#include "Engine/Impl/Kernels/CellTypes/CellStateProcessor.cuh"
 #include "ConstructorProcessor.cuh"
+#include "Engine/Impl/Kernels/CellTypes/CellStateProcessor.cuh"
+#include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
 #include "Engine/Impl/Kernels/Energy/ExternalEnergyProcessor.cuh"
-#include "GeneGraphProcessor.cuh"
 #include "Engine/Impl/Kernels/Entities/SpawnedSeedProcessor.cuh"
 #include "Engine/Impl/Kernels/Entities/SpawningPointProcessor.cuh"
-#include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "GeneGraphProcessor.cuh"
 
 __global__ void cudaNextTimestep_cellState_substep1(SharedKernelArgument<SimulationData> data)
 {

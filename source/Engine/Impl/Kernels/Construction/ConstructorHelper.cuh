@@ -4,9 +4,9 @@
 
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
-#include "GeneGraphProcessor.cuh"
-#include "Engine/Impl/Kernels/Entities/Object.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Entities/Object.cuh"
+#include "GeneGraphProcessor.cuh"
 
 // Where a constructor stands in its gene: derived from the cell it built last, never stored as counters.
 struct ConstructorIndices
@@ -34,7 +34,10 @@ public:
 
     __device__ __inline__ static bool createsNewCreature(Constructor const& constructor) { return constructor.separation || constructor.geneIndex == 0; }
 
-    __device__ __inline__ static float getNormalEnergy(Object const* object) { return cudaSimulationParameters.normalCellEnergy.baseValue.values[object->color]; }
+    __device__ __inline__ static float getNormalEnergy(Object const* object)
+    {
+        return cudaSimulationParameters.normalCellEnergy.baseValue.values[object->color];
+    }
 
     __device__ __inline__ static float getAvailableEnergy(Object const* object)
     {

@@ -2,20 +2,20 @@
 
 #include <cstdint>
 
+#include "ConstructorHelper.cuh"
+#include "CudaShapeGenerator.cuh"
+#include "Engine/Impl/Kernels/CellTypes/MuscleProcessor.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
-#include "ConstructorHelper.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
-#include "CudaShapeGenerator.cuh"
-#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
 #include "Engine/Impl/Kernels/Core/Float2Operators.cuh"
-#include "Engine/Impl/Kernels/CellTypes/MuscleProcessor.cuh"
-#include "MutationProcessor.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
 #include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
 #include "Engine/Impl/Kernels/Physics/ObjectGridWalk.cuh"
-#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Statistics/SimulationStatistics.cuh"
-#include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "MutationProcessor.cuh"
 
 // The maths of the construction (lengths in world units; angles in degrees, clockwise from straight up, so that
 // the direction alpha is u(alpha) = (sin alpha, -cos alpha); E_n = the parameter normalCellEnergy of the constructor's colour):
@@ -125,8 +125,7 @@ public:
         auto partition = calcBlockPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
             auto object = objects.at(index);
-            if (!object || object->type != ObjectType_Cell || !object->typeData.cell.hasConstructor
-                || !object->typeData.cell.constructor.readyToConstruct) {
+            if (!object || object->type != ObjectType_Cell || !object->typeData.cell.hasConstructor || !object->typeData.cell.constructor.readyToConstruct) {
                 continue;
             }
             constructCell(data, statistics, factory, object, preview);
@@ -151,8 +150,7 @@ private:
 
     // Readiness and mutation
 
-    __device__ __inline__ static void
-    checkReadyAndMutateCell(SimulationData& data, SimulationStatistics& statistics, Object* object, bool preview)
+    __device__ __inline__ static void checkReadyAndMutateCell(SimulationData& data, SimulationStatistics& statistics, Object* object, bool preview)
     {
         __shared__ bool ready;
         __shared__ Genome* clone;
@@ -408,7 +406,7 @@ private:
             return false;
         }
         bool result = constructionData.isFirstNodeOfFirstConcatenation ? startConstructionOnNewBranch(data, factory, object, constructionData)
-                                                                        : continueConstructionOnBranch(data, factory, object, constructionData);
+                                                                       : continueConstructionOnBranch(data, factory, object, constructionData);
         object->releaseLock();
         return result;
     }
@@ -534,8 +532,7 @@ private:
         if (n == 0) {
             return data.numberGen1.random() * 360.0f;
         }
-        auto referenceDirection =
-            CudaMath::angleOfVector(data.worldGeometry.getCorrectedDirection(object->connections[0].object->pos - object->pos));
+        auto referenceDirection = CudaMath::angleOfVector(data.worldGeometry.getCorrectedDirection(object->connections[0].object->pos - object->pos));
         int gapIndex = 0;
         for (int i = 1; i < n; ++i) {
             if (object->connections[i].angleFromPrevious > object->connections[gapIndex].angleFromPrevious) {
@@ -590,12 +587,8 @@ private:
         return result;
     }
 
-    __device__ __inline__ static bool getObjectsToConnect(
-        SimulationData& data,
-        Object* object,
-        float2 const& newPos,
-        ConstructionData const& constructionData,
-        Object* (&objectsToConnect)[3])
+    __device__ __inline__ static bool
+    getObjectsToConnect(SimulationData& data, Object* object, float2 const& newPos, ConstructionData const& constructionData, Object* (&objectsToConnect)[3])
     {
         for (auto& entry : objectsToConnect) {
             entry = nullptr;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Data/Description/ShapeConstruction.h"
+#include "Engine/Impl/Kernels/Core/Base.cuh"
 
 // Angles and additional connections of one node of a shaped section, from the functions the host's
 // ShapeGenerator uses too.

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "Engine/Impl/Kernels/Core/Array.cuh"
 #include "CudaShapeGenerator.cuh"
-#include "Genome.cuh"
-#include "Engine/Impl/Kernels/Entities/Object.cuh"
+#include "Engine/Impl/Kernels/Core/Array.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Entities/Object.cuh"
+#include "Genome.cuh"
 
 // Consistency computations over the gene graph of a genome: gene g points to gene t when one of g's nodes
 // has a constructor that builds t. The repairs after a mutation run one genome per block, in the order
@@ -459,7 +459,7 @@ private:
             }
             auto const& targetGene = genome.genes[target];
             uint64_t cells = node.constructor.provideEnergy == ProvideEnergy_TransitiveCells ? targetGene.transitiveNumCells
-                                                                                                 : static_cast<uint64_t>(targetGene.numNodes);
+                                                                                             : static_cast<uint64_t>(targetGene.numNodes);
             uint64_t branches = node.constructor.separation ? 1 : node.constructor.numBranches;
             auto concatenations = node.constructor.numConcatenations;
             uint64_t repetitions = concatenations > 1 && concatenations != INFINITE_CONCATENATIONS ? concatenations : 1;

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "Engine/Impl/Kernels/CellTypes/NeuralNet.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "MutationRates.cuh"
-#include "Engine/Impl/Kernels/CellTypes/NeuralNet.cuh"
 #include "NodeProperties.cuh"
 
 struct ConstructorGenome

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Data/Description/GeneShape.h"
+#include "Engine/Impl/Kernels/Core/Base.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Genome.cuh"
 #include "MutationValues.cuh"
-#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 
 // The structure passes of the mutation, on the block of 16 threads that owns the genome copy: nodes are
 // inserted and removed, node sections copied and moved, genes rolled out and compacted, and genes added,
@@ -135,7 +135,8 @@ private:
         }
     }
 
-    __device__ __inline__ static void insertNode(SimulationData& data, Genome* genome, int geneIndex, int position, bool* newLastNodeNeedsWeights, float* amount)
+    __device__ __inline__ static void
+    insertNode(SimulationData& data, Genome* genome, int geneIndex, int position, bool* newLastNodeNeedsWeights, float* amount)
     {
         auto& gene = genome->genes[geneIndex];
         uint32_t color;
@@ -301,8 +302,7 @@ private:
 
     // Copying keeps the source section; moving takes it out of its gene. Positions refer to the node order
     // before the pass, also when a section moves within its own gene.
-    __device__ __inline__ static void
-    applyMutations_copyOrMoveNodeSection(SimulationData& data, Genome* genome, float p, bool move, float* amount)
+    __device__ __inline__ static void applyMutations_copyOrMoveNodeSection(SimulationData& data, Genome* genome, float p, bool move, float* amount)
     {
         __shared__ SectionOperations ops;
         __shared__ int* oldNumNodes;

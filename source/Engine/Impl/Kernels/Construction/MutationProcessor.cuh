@@ -4,11 +4,11 @@
 
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Entities/Creature.cuh"
+#include "Engine/Impl/Kernels/Statistics/SimulationStatistics.cuh"
 #include "GenomeStructureMutationProcessor.cuh"
 #include "MutationValues.cuh"
-#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
-#include "Engine/Impl/Kernels/Statistics/SimulationStatistics.cuh"
 
 // Mutates a private genome copy on one block of 16 threads: meta-mutation of the genome's own rates, the
 // property passes, then the structure passes. Every change adds to the block-shared mutation amount,
@@ -148,8 +148,7 @@ private:
         }
     }
 
-    __device__ __inline__ static void
-    applyMutations_connections(SimulationData& data, Genome* genome, ConnectionMutationRate const& rate, float* amount)
+    __device__ __inline__ static void applyMutations_connections(SimulationData& data, Genome* genome, ConnectionMutationRate const& rate, float* amount)
     {
         if (rate.nodeProbability <= 0 || rate.valueChangeSigma <= 0) {
             return;
@@ -231,8 +230,7 @@ private:
         }
     };
 
-    __device__ __inline__ static void
-    applyMutations_cellTypeProperties(SimulationData& data, Genome* genome, PropertiesMutationRate const& rate, float* amount)
+    __device__ __inline__ static void applyMutations_cellTypeProperties(SimulationData& data, Genome* genome, PropertiesMutationRate const& rate, float* amount)
     {
         if (rate.nodeProbability <= 0 || (rate.valueChangeSigma <= 0 && rate.enumChangeProbability <= 0)) {
             return;
@@ -565,7 +563,8 @@ private:
                 return;
             }
             auto& node = gene.nodes[n];
-            node.cellType = node.cellType == CellType_Void ? MutationValues::chooseRandomCellTypeExceptVoid(data.numberGen1) : static_cast<uint32_t>(CellType_Void);
+            node.cellType = node.cellType == CellType_Void ? MutationValues::chooseRandomCellTypeExceptVoid(data.numberGen1)
+                                                           : static_cast<uint32_t>(CellType_Void);
             MutationValues::resetCellTypeToDefault(node);
             if (node.cellType == CellType_Void && !gene.homogeneousCellType) {
                 node.hasConstructor = false;
@@ -576,8 +575,7 @@ private:
 
     static constexpr uint32_t DefaultAutoTriggerInterval = 100;
 
-    __device__ __inline__ static void
-    applyMutations_constructor(SimulationData& data, Genome* genome, ConstructorMutationRate const& rate, float* amount)
+    __device__ __inline__ static void applyMutations_constructor(SimulationData& data, Genome* genome, ConstructorMutationRate const& rate, float* amount)
     {
         auto p = rate.nodeProbability;
         auto sigma = rate.valueChangeSigma;
@@ -641,7 +639,8 @@ private:
         }
         if (sigma > 0) {
             auto delta = gaussian();
-            constructor.numBranches = static_cast<uint8_t>(min(max(static_cast<int>(constructor.numBranches) + MutationValues::roundHalfAway(5 * delta), 1), 6));
+            constructor.numBranches = static_cast<uint8_t>(
+                min(max(static_cast<int>(constructor.numBranches) + MutationValues::roundHalfAway(5 * delta), 1), 6));
             addAmount(amount, 4 * fabsf(delta));
         }
         if (constructor.numConcatenations != INFINITE_CONCATENATIONS && sigma > 0) {
@@ -655,12 +654,8 @@ private:
         }
     }
 
-    __device__ __inline__ static void updateAccumulatedMutationsAndLineageId(
-        SimulationData& data,
-        SimulationStatistics& statistics,
-        Creature* creature,
-        Genome const* genome,
-        float amount)
+    __device__ __inline__ static void
+    updateAccumulatedMutationsAndLineageId(SimulationData& data, SimulationStatistics& statistics, Creature* creature, Genome const* genome, float amount)
     {
         int numNodes = 0;
         for (int g = 0; g < genome->numGenes; ++g) {

@@ -5,8 +5,8 @@
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/CudaNumberGenerator.cuh"
-#include "Genome.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Genome.cuh"
 
 // Random draws and node values shared by the property and structure passes of the mutation.
 class MutationValues

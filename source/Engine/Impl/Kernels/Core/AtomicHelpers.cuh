@@ -49,8 +49,7 @@ __device__ __inline__ uint64_t kivoAtomicExch64(uint64_t* address, uint64_t valu
 
 __device__ __inline__ uint64_t kivoAtomicCAS64(uint64_t* address, uint64_t compare, uint64_t value)
 {
-    return atomicCAS(
-        reinterpret_cast<unsigned long long*>(address), static_cast<unsigned long long>(compare), static_cast<unsigned long long>(value));
+    return atomicCAS(reinterpret_cast<unsigned long long*>(address), static_cast<unsigned long long>(compare), static_cast<unsigned long long>(value));
 }
 
 __device__ __inline__ uint64_t kivoAtomicMin64(uint64_t* address, uint64_t value)

@@ -96,10 +96,7 @@ public:
         return {cosine, -sine, sine, cosine};
     }
 
-    __device__ __inline__ static float2 applyMatrix(float2 const& v, Matrix2x2 const& m)
-    {
-        return {v.x * m.a11 + v.y * m.a12, v.x * m.a21 + v.y * m.a22};
-    }
+    __device__ __inline__ static float2 applyMatrix(float2 const& v, Matrix2x2 const& m) { return {v.x * m.a11 + v.y * m.a12, v.x * m.a21 + v.y * m.a22}; }
 
     __device__ __inline__ static float2 rotateClockwise(float2 const& v, float angle) { return applyMatrix(v, rotationMatrix(angle)); }
     __device__ __inline__ static float2 rotateQuarterClockwise(float2 const& v) { return {-v.y, v.x}; }

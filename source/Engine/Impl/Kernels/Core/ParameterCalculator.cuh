@@ -46,8 +46,7 @@ public:
             return 1.0f - opacity;
         }
         float2 outside{fmaxf(0.0f, fabsf(d.x) - halfWidth), fmaxf(0.0f, fabsf(d.y) - halfHeight)};
-        return fminf(
-            1.0f, (1.0f - opacity) + CudaMath::length(outside) / (parameters.layerFadeoutRadius.layerValues[layerIndex] + 1.0f));
+        return fminf(1.0f, (1.0f - opacity) + CudaMath::length(outside) / (parameters.layerFadeoutRadius.layerValues[layerIndex] + 1.0f));
     }
 
     __device__ __inline__ static float calcParameter(BaseLayerParameter<float> const& parameter, SimulationData const& data, float2 const& pos)
@@ -67,8 +66,8 @@ public:
         });
     }
 
-    __device__ __inline__ static float calcParameter(
-        BaseLayerParameter<ColorMatrix<float>> const& parameter, SimulationData const& data, float2 const& pos, int color1, int color2)
+    __device__ __inline__ static float
+    calcParameter(BaseLayerParameter<ColorMatrix<float>> const& parameter, SimulationData const& data, float2 const& pos, int color1, int color2)
     {
         return blend(data, pos, parameter.baseValue.values[color1][color2], [&](int layer, float& value) {
             value = parameter.layerValues[layer].value.values[color1][color2];
@@ -79,8 +78,7 @@ public:
     // For kinds that cannot be blended: the first enabled layer (index order) whose core fully covers pos,
     // or -1 for the base value.
     template <typename T>
-    __device__ __inline__ static int
-    getFirstMatchingLayerOrBase(SimulationData const& data, float2 const& pos, BaseLayerParameter<T> const& parameter)
+    __device__ __inline__ static int getFirstMatchingLayerOrBase(SimulationData const& data, float2 const& pos, BaseLayerParameter<T> const& parameter)
     {
         for (int layer = 0; layer < cudaSimulationParameters.numLayers; ++layer) {
             if (parameter.layerValues[layer].enabled && calcWeight(data, layer, pos) < FullCoverageWeight) {

@@ -115,15 +115,10 @@ bool SimulationData::shouldResize(ArraySizesForGpuEntities const& additional) co
 
 void SimulationData::resizeTargetForCleanup(ArraySizesForGpuEntities const& additional)
 {
+    growForCleanup(entitiesForCleanup.objects, entities.objects.getCapacity_host(), entities.objects.getNumEntries_host(), objectDemand(additional));
+    growForCleanup(entitiesForCleanup.energies, entities.energies.getCapacity_host(), entities.energies.getNumEntries_host(), energyDemand(additional));
     growForCleanup(
-        entitiesForCleanup.objects, entities.objects.getCapacity_host(), entities.objects.getNumEntries_host(), objectDemand(additional));
-    growForCleanup(
-        entitiesForCleanup.energies, entities.energies.getCapacity_host(), entities.energies.getNumEntries_host(), energyDemand(additional));
-    growForCleanup(
-        entitiesForCleanup.spawningPoints,
-        entities.spawningPoints.getCapacity_host(),
-        entities.spawningPoints.getNumEntries_host(),
-        additional.spawningPoints);
+        entitiesForCleanup.spawningPoints, entities.spawningPoints.getCapacity_host(), entities.spawningPoints.getNumEntries_host(), additional.spawningPoints);
     growForCleanup(entitiesForCleanup.heap, entities.heap.getCapacity_host(), entities.heap.getNumBytes_host(), additional.heap);
 }
 

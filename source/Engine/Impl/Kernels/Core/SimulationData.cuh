@@ -2,22 +2,22 @@
 
 #include <cstdint>
 
-#include "Engine/Impl/Kernels/Energy/ActiveRadiationSources.cuh"
 #include "Array.cuh"
 #include "Base.cuh"
-#include "Engine/Impl/Kernels/CellTypes/CellTypeOperation.cuh"
 #include "CudaNumberGenerator.cuh"
-#include "Engine/Impl/Kernels/Physics/DensityGrid.cuh"
-#include "Engine/Impl/Kernels/Physics/EnergyParticleGrid.cuh"
+#include "Engine/Impl/Kernels/CellTypes/CellTypeOperation.cuh"
+#include "Engine/Impl/Kernels/Construction/Genome.cuh"
+#include "Engine/Impl/Kernels/Energy/ActiveRadiationSources.cuh"
 #include "Engine/Impl/Kernels/Entities/Entities.cuh"
 #include "Engine/Impl/Kernels/Entities/EntityEnums.cuh"
-#include "Engine/Impl/Kernels/Construction/Genome.cuh"
+#include "Engine/Impl/Kernels/Entities/StructuralOperation.cuh"
+#include "Engine/Impl/Kernels/Physics/DensityGrid.cuh"
+#include "Engine/Impl/Kernels/Physics/EnergyParticleGrid.cuh"
 #include "Engine/Impl/Kernels/Physics/ObjectGrid.cuh"
 #include "Engine/Impl/Kernels/Physics/SolidGrid.cuh"
-#include "Engine/Impl/Kernels/Entities/StructuralOperation.cuh"
-#include "WorldGeometry.cuh"
 #include "Engine/Interface/ArraySizesForGpuEntities.h"
 #include "GpuRuntime/CpuBackendHints.h"
+#include "WorldGeometry.cuh"
 
 constexpr uint32_t RANDOM_NUMBER_TABLE_SIZE = 1u << 25;
 
@@ -35,11 +35,11 @@ struct SimulationData
     Entities entities;
     Entities entitiesForCleanup;  // target of compaction; swapped with entities afterwards
 
-    double* externalEnergy;  // the external energy pool
-    uint32_t* constructorsNeedingEnergy;  // per colour
-    float* constructorInflow;  // per colour
+    double* externalEnergy;                 // the external energy pool
+    uint32_t* constructorsNeedingEnergy;    // per colour
+    float* constructorInflow;               // per colour
     uint32_t* spawningPointsNeedingEnergy;  // per colour
-    float* spawningPointInflow;  // per colour
+    float* spawningPointInflow;             // per colour
 
     DensityGrid densityGrid;
     ActiveRadiationSources activeRadiationSources;

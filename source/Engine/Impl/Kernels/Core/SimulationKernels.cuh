@@ -4,15 +4,15 @@
 // launches them with the kernel as a template argument so that the CPU backend can inline them.
 
 #include "Base.cuh"
-#include "Engine/Impl/Kernels/Entities/ClusterKernels.cuh"
 #include "ConstantMemory.cuh"
+#include "Engine/Impl/Kernels/CellTypes/SignalKernels.cuh"
 #include "Engine/Impl/Kernels/Energy/EnergyFlowProcessor.cuh"
 #include "Engine/Impl/Kernels/Energy/EnergyProcessor.cuh"
-#include "Engine/Impl/Kernels/Physics/FluidProcessor.cuh"
+#include "Engine/Impl/Kernels/Entities/ClusterKernels.cuh"
 #include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
+#include "Engine/Impl/Kernels/Physics/FluidProcessor.cuh"
 #include "Engine/Impl/Kernels/Physics/ObjectProcessor.cuh"
 #include "Engine/Impl/Kernels/Physics/PhysicsKernels.cuh"
-#include "Engine/Impl/Kernels/CellTypes/SignalKernels.cuh"
 #include "SimulationData.cuh"
 
 // Preparation and grids

@@ -11,8 +11,8 @@
 #include "Engine/Impl/Kernels/Construction/GeneGraphProcessor.cuh"
 #include "Engine/Impl/Kernels/Construction/MutationProcessor.cuh"
 #include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
-#include "SimulationData.cuh"
 #include "Engine/Impl/Kernels/Statistics/SimulationStatistics.cuh"
+#include "SimulationData.cuh"
 #include "ThreadPartition.cuh"
 
 namespace TestKernelsDetail
@@ -41,7 +41,10 @@ namespace TestKernelsDetail
         }
     }
 
-    __device__ __inline__ bool isEnergyValid(float energy) { return energy >= 0 && isfinite(energy); }
+    __device__ __inline__ bool isEnergyValid(float energy)
+    {
+        return energy >= 0 && isfinite(energy);
+    }
 
     __device__ __inline__ bool isPointerValid(SimulationData& data, void const* pointer)
     {

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "Data/Parameters/ParametersLimits.h"
 #include "Engine/Impl/Kernels/Core/Array.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
-#include "Data/Parameters/ParametersLimits.h"
 
 // The radiation sources that act in the current step, refilled by the first physics kernel of each step.
 struct ActiveRadiationSources

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Engine/Impl/Kernels/Construction/ConstructorHelper.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
-#include "Engine/Impl/Kernels/Construction/ConstructorHelper.cuh"
-#include "FoodHelper.cuh"
 #include "Engine/Impl/Kernels/Core/ParameterCalculator.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "FoodHelper.cuh"
 
 // Cells share usable energy with one connected cell per step (the partner rotates with the time step) and
 // hand raw energy on towards digestors. Every change is an atomic addition that is undone when the checked

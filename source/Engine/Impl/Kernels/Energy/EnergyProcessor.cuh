@@ -5,11 +5,11 @@
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
-#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
 #include "Engine/Impl/Kernels/Core/Float2Operators.cuh"
 #include "Engine/Impl/Kernels/Core/ParameterCalculator.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
 
 // How energy enters the world as energy particles: released energy, the radiation sources with their
 // external inflow, and particles that turn into free cells; plus the particles' entries in the grids.
@@ -116,8 +116,7 @@ public:
             auto height = parameters.sourceSize.sourceValues[source].y;
             offset.x = numberGen.random() * width - width / 2;
             offset.y = numberGen.random() * height - height / 2;
-            direction = radiationAngle.enabled ? CudaMath::unitVectorOfAngle(radiationAngle.value)
-                                               : calcDirectionAwayFromRect(offset, width, height);
+            direction = radiationAngle.enabled ? CudaMath::unitVectorOfAngle(radiationAngle.value) : calcDirectionAwayFromRect(offset, width, height);
         } break;
         default:
             pos = float2{sourcePos.x, sourcePos.y};
@@ -157,8 +156,7 @@ public:
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
             auto source = data.activeRadiationSources.getActiveSource(index);
             for (int color = 0; color < MAX_COLORS; ++color) {
-                auto amount =
-                    parameters.sourceRelativeStrength.sourceValues[source].value * parameters.externalEnergyInflowForSources.baseValue.values[color];
+                auto amount = parameters.sourceRelativeStrength.sourceValues[source].value * parameters.externalEnergyInflowForSources.baseValue.values[color];
                 if (amount < MinEnergy) {
                     continue;
                 }

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "Engine/Impl/Kernels/Construction/ConstructorHelper.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
-#include "Engine/Impl/Kernels/Construction/ConstructorHelper.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
 

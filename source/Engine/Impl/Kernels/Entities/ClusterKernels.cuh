@@ -2,8 +2,8 @@
 
 // The cluster block of the world time step, in launch order. Included only by the time-step kernels.
 
-#include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "ClusterProcessor.cuh"
+#include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 
 __global__ void cudaInitClusterData(SharedKernelArgument<SimulationData> data)

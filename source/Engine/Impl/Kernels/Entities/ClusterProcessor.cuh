@@ -3,9 +3,9 @@
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/ParameterCalculator.cuh"
-#include "Engine/Impl/Kernels/Physics/Physics.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Physics/Physics.cuh"
 
 // Connected solids form bodies: the smallest object index of a body spreads along its connections as its
 // label, the body's mean velocity and rotation are summed on the labelled representative, and every solid's

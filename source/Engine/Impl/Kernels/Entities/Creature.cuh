@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "Engine/Impl/Kernels/Construction/Genome.cuh"
 #include "Engine/Impl/Kernels/Core/AtomicHelpers.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "EntityEnums.cuh"
-#include "Engine/Impl/Kernels/Construction/Genome.cuh"
 
 struct SensorDetection
 {

@@ -2,10 +2,10 @@
 
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
-#include "ObjectConnectionProcessor.cuh"
 #include "Engine/Impl/Kernels/Core/ParameterCalculator.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "ObjectConnectionProcessor.cuh"
 
 // Cells short of energy or past their maximum age start dying and are then removed at the decay rate;
 // free cells decay the same way. Removal goes through the structural operations of the step.

@@ -8,20 +8,20 @@
 #include <cmath>
 #include <cstring>
 
+#include "EditData.cuh"
 #include "Engine/Impl/Kernels/Core/AtomicHelpers.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
-#include "EditData.cuh"
-#include "EntityFactory.cuh"
 #include "Engine/Impl/Kernels/Core/Float2Operators.cuh"
-#include "ObjectConnectionProcessor.cuh"
-#include "Engine/Impl/Kernels/Physics/ObjectGridWalk.cuh"
-#include "Engine/Impl/Kernels/Physics/ObjectProcessor.cuh"
-#include "SelectionResult.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Physics/ObjectGridWalk.cuh"
+#include "Engine/Impl/Kernels/Physics/ObjectProcessor.cuh"
 #include "Engine/Impl/Kernels/Transfer/TOs.cuh"
+#include "EntityFactory.cuh"
+#include "ObjectConnectionProcessor.cuh"
+#include "SelectionResult.cuh"
 
 namespace EditKernelsDetail
 {
@@ -45,7 +45,10 @@ namespace EditKernelsDetail
         return result;
     }
 
-    __device__ __inline__ void setFlattenedPos(Object* object, float2 const& value) { memcpy(&object->scratch, &value, sizeof(value)); }
+    __device__ __inline__ void setFlattenedPos(Object* object, float2 const& value)
+    {
+        memcpy(&object->scratch, &value, sizeof(value));
+    }
 
     template <typename Visit>
     __device__ __inline__ void forEachObject(SimulationData& data, Visit const& visit)
@@ -90,7 +93,10 @@ namespace EditKernelsDetail
         return pos + geometry.getCorrectionIncrement(reference, pos);
     }
 
-    __device__ __inline__ bool isConnected(Object const* a, Object const* b) { return a->getConnectionIndex(b) != -1; }
+    __device__ __inline__ bool isConnected(Object const* a, Object const* b)
+    {
+        return a->getConnectionIndex(b) != -1;
+    }
 }
 
 // Moving and velocities
@@ -566,7 +572,8 @@ __global__ void cudaScheduleDisconnectSelectionFromRemainings(SharedKernelArgume
     });
 }
 
-__global__ void cudaScheduleCutConnections(SharedKernelArgument<SimulationData> data, float2 from, float2 to, bool onlySelected, bool includeClusters, int* scheduled)
+__global__ void
+cudaScheduleCutConnections(SharedKernelArgument<SimulationData> data, float2 from, float2 to, bool onlySelected, bool includeClusters, int* scheduled)
 {
     using namespace EditKernelsDetail;
     auto const& geometry = data.worldGeometry;
@@ -635,7 +642,8 @@ __global__ void cudaApplyForce(SharedKernelArgument<SimulationData> data, ApplyF
     });
 }
 
-__global__ void cudaApplyCataclysm(SharedKernelArgument<SimulationData> data) {}
+__global__ void cudaApplyCataclysm(SharedKernelArgument<SimulationData> data)
+{}
 
 // Replacing single entities from transfer objects
 

@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Engine/Impl/Kernels/Construction/GeneGraphProcessor.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/CudaNumberGenerator.cuh"
-#include "Entities.cuh"
-#include "Engine/Impl/Kernels/Construction/GeneGraphProcessor.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
-#include "Engine/Impl/Kernels/Transfer/TOs.cuh"
-#include "Engine/Impl/Kernels/Transfer/TOFields.cuh"
 #include "Engine/Impl/Kernels/Core/WorldGeometry.cuh"
+#include "Engine/Impl/Kernels/Transfer/TOFields.cuh"
+#include "Engine/Impl/Kernels/Transfer/TOs.cuh"
+#include "Entities.cuh"
 
 // What the constructor determines for a cell that it builds from a genome node.
 struct CellConstructionValues
@@ -184,8 +184,7 @@ public:
         auto genomeTOs = reinterpret_cast<SpawningPointGenomeTO const*>(to.heap + pointTO.genomesOffset);
         for (uint32_t i = 0; i < pointTO.numGenomes; ++i) {
             auto const& genomeTO = genomeTOs[i];
-            point->genomes[i] = {
-                _entities.heap.atType<Genome>(to.genomes[genomeTO.genomeIndex].deviceGenomeOffset), genomeTO.lineageId, genomeTO.generation};
+            point->genomes[i] = {_entities.heap.atType<Genome>(to.genomes[genomeTO.genomeIndex].deviceGenomeOffset), genomeTO.lineageId, genomeTO.generation};
         }
         point->uptakeKey = 0;
         point->seedPresent = 0;
@@ -301,13 +300,8 @@ public:
         return object;
     }
 
-    __device__ __inline__ Object* createSpawnedSeed(
-        SpawningPoint* point,
-        uint32_t pointIndex,
-        Genome* genome,
-        uint32_t lineageId,
-        uint32_t generation,
-        uint32_t color)
+    __device__ __inline__ Object*
+    createSpawnedSeed(SpawningPoint* point, uint32_t pointIndex, Genome* genome, uint32_t lineageId, uint32_t generation, uint32_t color)
     {
         auto creature = createEmptyCreature();
         creature->ancestorId = VALUE_NOT_SET_UINT64;
@@ -528,8 +522,7 @@ private:
         if (nodeTO.cellType == CellType_Memory) {
             auto const& memoryTO = nodeTO.cellTypeData.memory;
             auto& memory = node.cellTypeData.memory;
-            copyDataToHeap(
-                to.heap + memoryTO.signalEntriesOffset, memoryTO.numSignalEntries * sizeof(SignalEntryGenome), memory.signalEntries);
+            copyDataToHeap(to.heap + memoryTO.signalEntriesOffset, memoryTO.numSignalEntries * sizeof(SignalEntryGenome), memory.signalEntries);
         }
     }
 
@@ -563,8 +556,7 @@ private:
         }
         case CellType_Generator: {
             auto const& generator = source.generator;
-            target.generator = {
-                generator.additive, generator.minValue, generator.maxValue, generator.timeOffset, generator.mode, generator.period, 0};
+            target.generator = {generator.additive, generator.minValue, generator.maxValue, generator.timeOffset, generator.mode, generator.period, 0};
             break;
         }
         case CellType_Attacker:
@@ -610,20 +602,16 @@ private:
             muscle.modeData.autoBending = {data.autoBending.maxAngleDeviation, data.autoBending.forwardBackwardRatio, VALUE_NOT_SET_FLOAT, true};
             break;
         case MuscleMode_ManualBending:
-            muscle.modeData.manualBending = {
-                data.manualBending.maxAngleDeviation, data.manualBending.forwardBackwardRatio, VALUE_NOT_SET_FLOAT, 0};
+            muscle.modeData.manualBending = {data.manualBending.maxAngleDeviation, data.manualBending.forwardBackwardRatio, VALUE_NOT_SET_FLOAT, 0};
             break;
         case MuscleMode_AngleBending:
-            muscle.modeData.angleBending = {
-                data.angleBending.maxAngleDeviation, data.angleBending.attractionRepulsionRatio, VALUE_NOT_SET_FLOAT};
+            muscle.modeData.angleBending = {data.angleBending.maxAngleDeviation, data.angleBending.attractionRepulsionRatio, VALUE_NOT_SET_FLOAT};
             break;
         case MuscleMode_AutoCrawling:
-            muscle.modeData.autoCrawling = {
-                data.autoCrawling.maxDistanceDeviation, data.autoCrawling.forwardBackwardRatio, VALUE_NOT_SET_FLOAT, 0, true};
+            muscle.modeData.autoCrawling = {data.autoCrawling.maxDistanceDeviation, data.autoCrawling.forwardBackwardRatio, VALUE_NOT_SET_FLOAT, 0, true};
             break;
         case MuscleMode_ManualCrawling:
-            muscle.modeData.manualCrawling = {
-                data.manualCrawling.maxDistanceDeviation, data.manualCrawling.forwardBackwardRatio, VALUE_NOT_SET_FLOAT, 0, 0};
+            muscle.modeData.manualCrawling = {data.manualCrawling.maxDistanceDeviation, data.manualCrawling.forwardBackwardRatio, VALUE_NOT_SET_FLOAT, 0, 0};
             break;
         default:
             break;

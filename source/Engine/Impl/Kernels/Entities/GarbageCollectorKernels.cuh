@@ -244,8 +244,7 @@ __global__ void cudaCleanupSpawningPoints(Array<SpawningPoint*> spawningPoints, 
         copy->genomes = copy->genomeCapacity != 0 ? newHeap.getTypedSubArray<SpawningPointGenome>(copy->genomeCapacity) : nullptr;
         for (int i = 0; i < entry->numGenomes; ++i) {
             auto const& listed = entry->genomes[i];
-            copy->genomes[i] = SpawningPointGenome{
-                GarbageCollectorDetail::copyGenomeToHeap(listed.genome, newHeap), listed.lineageId, listed.generation};
+            copy->genomes[i] = SpawningPointGenome{GarbageCollectorDetail::copyGenomeToHeap(listed.genome, newHeap), listed.lineageId, listed.generation};
         }
         entry = copy;
     }

@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Creature.cuh"
+#include "Engine/Impl/Kernels/CellTypes/CellTypeProperties.cuh"
+#include "Engine/Impl/Kernels/CellTypes/NeuralNet.cuh"
 #include "Engine/Impl/Kernels/Core/Array.cuh"
 #include "Engine/Impl/Kernels/Core/AtomicHelpers.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
-#include "Engine/Impl/Kernels/CellTypes/CellTypeProperties.cuh"
-#include "Creature.cuh"
 #include "EntityEnums.cuh"
-#include "Engine/Impl/Kernels/CellTypes/NeuralNet.cuh"
 
 // Signal channels followed by memory values.
 constexpr int NEURONS_PER_CELL = STANDARD_NEURONS_PER_CELL + MEMORY_NEURONS_PER_CELL;
@@ -23,7 +23,7 @@ struct Object;
 struct Connection
 {
     Object* object;
-    float distance;  // rest length of the spring
+    float distance;           // rest length of the spring
     float angleFromPrevious;  // reference angle to the previous connection, degrees
 };
 
@@ -112,7 +112,7 @@ struct Cell
     bool headCell;
     bool hasConstructor;
     uint8_t foodColorAndShare;  // low 4 bits food colour (NO_FOOD_COLOR = none), high 4 bits its share
-    uint8_t foodShare;  // fraction of rawEnergy that is food, in 255ths
+    uint8_t foodShare;          // fraction of rawEnergy that is food, in 255ths
     uint32_t cellType;
     Creature* creature;
     NeuralNet* neuralNetwork;  // null = none

@@ -4,13 +4,13 @@
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
-#include "Engine/Impl/Kernels/Energy/EnergyProcessor.cuh"
 #include "Engine/Impl/Kernels/Core/Float2Operators.cuh"
-#include "Object.cuh"
-#include "Engine/Impl/Kernels/Physics/ObjectGridWalk.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
-#include "StructuralOperation.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Energy/EnergyProcessor.cuh"
+#include "Engine/Impl/Kernels/Physics/ObjectGridWalk.cuh"
+#include "Object.cuh"
+#include "StructuralOperation.cuh"
 
 // Adds and removes connections and removes objects. During a time step kernels only schedule these changes;
 // the structural substeps at its end carry them out in a fixed order. Callers that hold the locks of both
@@ -51,8 +51,7 @@ public:
             return;
         }
         for (uint32_t i = 0; i < numConnections; ++i) {
-            operations.at(start + i) =
-                makeConnectionPairOperation(StructuralOperationType_DelConnectionPair, object, object->connections[i].object);
+            operations.at(start + i) = makeConnectionPairOperation(StructuralOperationType_DelConnectionPair, object, object->connections[i].object);
         }
     }
 
@@ -170,8 +169,7 @@ public:
     }
 
     // Inserts a - b at reference angles measured from connection 0 of each object.
-    __device__ __inline__ static bool
-    tryAddConnectionWithAbsAngle(SimulationData& data, Object* a, Object* b, float angleOnA, float angleOnB, float distance)
+    __device__ __inline__ static bool tryAddConnectionWithAbsAngle(SimulationData& data, Object* a, Object* b, float angleOnA, float angleOnB, float distance)
     {
         ConnectionList savedList(a);
         if (!tryAddConnectionWithAbsAngle_oneWay(data, a, b, angleOnA, distance)) {
@@ -184,8 +182,7 @@ public:
         return true;
     }
 
-    __device__ __inline__ static bool
-    tryAddConnectionWithRelAngle_oneWay(SimulationData& data, Object* object, Object* partner, float angle, float distance)
+    __device__ __inline__ static bool tryAddConnectionWithRelAngle_oneWay(SimulationData& data, Object* object, Object* partner, float angle, float distance)
     {
         int n = object->numConnections;
         if (n == MAX_OBJECT_CONNECTIONS) {
@@ -226,8 +223,7 @@ public:
         return false;
     }
 
-    __device__ __inline__ static bool
-    tryAddConnectionWithAbsAngle_oneWay(SimulationData& data, Object* object, Object* partner, float angle, float distance)
+    __device__ __inline__ static bool tryAddConnectionWithAbsAngle_oneWay(SimulationData& data, Object* object, Object* partner, float angle, float distance)
     {
         int n = object->numConnections;
         if (n == MAX_OBJECT_CONNECTIONS) {

@@ -6,15 +6,16 @@
 
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
-#include "SelectionData.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "SelectionData.cuh"
 
 namespace SelectionKernelsDetail
 {
     // Visits every entity of the three arrays with a grid-stride loop.
     template <typename VisitObject, typename VisitParticle, typename VisitPoint>
-    __device__ __inline__ void forAllEntities(SimulationData& data, VisitObject const& visitObject, VisitParticle const& visitParticle, VisitPoint const& visitPoint)
+    __device__ __inline__ void
+    forAllEntities(SimulationData& data, VisitObject const& visitObject, VisitParticle const& visitParticle, VisitPoint const& visitPoint)
     {
         auto& entities = data.entities;
         auto partition = calcSystemThreadPartition(entities.objects.getNumEntries());

@@ -5,8 +5,8 @@
 #include "Engine/Impl/Kernels/Core/AtomicHelpers.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/Float2Operators.cuh"
-#include "Engine/Interface/SelectionShallowData.h"
 #include "Engine/Impl/Kernels/Core/WorldGeometry.cuh"
+#include "Engine/Interface/SelectionShallowData.h"
 
 // The selection's figures as the kernels collect them; the host copies the record back whole.
 struct SelectionResult : SelectionShallowData

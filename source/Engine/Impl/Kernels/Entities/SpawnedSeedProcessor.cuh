@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Construction/ConstructorHelper.cuh"
-#include "EntityFactory.cuh"
+#include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "EntityFactory.cuh"
 
 // Keeps the seeds of spawning points with their point: separating seeds report themselves and follow the
 // point until they fail; bound seeds claim the point, follow it and get a new genome whenever the creature

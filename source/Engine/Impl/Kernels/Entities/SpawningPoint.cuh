@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Construction/Genome.cuh"
+#include "Engine/Impl/Kernels/Core/Base.cuh"
 
 struct SpawningPointGenome
 {
@@ -18,10 +18,10 @@ struct SpawningPoint
     float2 pos;
     float2 vel;
     uint32_t color;  // colour of the external-energy inflow
-    uint32_t mode;  // SpawningPointMode_
+    uint32_t mode;   // SpawningPointMode_
     bool separation;
-    uint32_t interval;  // at least 1
-    int32_t numConcatenations;  // at least 1
+    uint32_t interval;             // at least 1
+    int32_t numConcatenations;     // at least 1
     uint32_t autoTriggerInterval;  // at least 1
     uint16_t restrictToColors;
     uint32_t maxNumGenomes;  // at least 1

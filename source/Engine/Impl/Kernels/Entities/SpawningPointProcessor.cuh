@@ -4,10 +4,10 @@
 
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
-#include "EntityFactory.cuh"
 #include "Engine/Impl/Kernels/Core/Float2Operators.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "EntityFactory.cuh"
 
 // Spawning points: they place seeds that grow into creatures of their genome list, collect genomes of
 // living creatures in the Collecting mode, and drift with their velocity.

@@ -24,6 +24,6 @@ struct StructuralOperation
     union
     {
         ConnectionPairOperation connectionPair;  // AddConnectionPair, DelConnectionPair
-        uint64_t objectIndex;  // DelObject: index in the object array
+        uint64_t objectIndex;                    // DelObject: index in the object array
     } data;
 };

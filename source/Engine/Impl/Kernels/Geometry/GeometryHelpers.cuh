@@ -12,8 +12,8 @@
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
 #include "Engine/Impl/Kernels/Core/Float2Operators.cuh"
-#include "Engine/Impl/Kernels/Entities/Object.cuh"
 #include "Engine/Impl/Kernels/Core/WorldGeometry.cuh"
+#include "Engine/Impl/Kernels/Entities/Object.cuh"
 
 // What the geometry kernels extract: objects up to margin (one maximal connection length) outside the
 // visible rectangle still count, so connections to them can be drawn.
@@ -52,14 +52,20 @@ namespace GeometryHelpers
         return static_cast<float>(h & 0xFFFFFF) / 16777215.0f;
     }
 
-    __device__ __inline__ float periodicDelta(float delta, float size) { return delta - size * rintf(delta / size); }
+    __device__ __inline__ float periodicDelta(float delta, float size)
+    {
+        return delta - size * rintf(delta / size);
+    }
 
     __device__ __inline__ float2 periodicDelta(float2 const& delta, WorldGeometry const& geometry)
     {
         return {periodicDelta(delta.x, geometry.floatWidth), periodicDelta(delta.y, geometry.floatHeight)};
     }
 
-    __device__ __inline__ float maxDistance(uint8_t color) { return cudaSimulationParameters.maxDistance.baseValue.values[color % MAX_COLORS]; }
+    __device__ __inline__ float maxDistance(uint8_t color)
+    {
+        return cudaSimulationParameters.maxDistance.baseValue.values[color % MAX_COLORS];
+    }
 
     __device__ __inline__ uint32_t toByte(float value)
     {
@@ -68,9 +74,15 @@ namespace GeometryHelpers
         return static_cast<uint32_t>(scaled);
     }
 
-    __device__ __inline__ float clamp01(float value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
+    __device__ __inline__ float clamp01(float value)
+    {
+        return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+    }
 
-    __device__ __inline__ uint32_t packRgb(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
+    __device__ __inline__ uint32_t packRgb(uint32_t r, uint32_t g, uint32_t b)
+    {
+        return (r << 16) | (g << 8) | b;
+    }
 
     constexpr uint32_t EnergyGrey = 0x7F7F7F;
     constexpr int ColoringMode_Energy = 0;
@@ -78,7 +90,10 @@ namespace GeometryHelpers
     constexpr int ColoringMode_Lineage = 3;
     constexpr int ColoringMode_Creature = 4;
 
-    __device__ __inline__ int coloringMode(uint8_t color) { return cudaSimulationParameters.objectColoring.baseValue.values[color % MAX_COLORS]; }
+    __device__ __inline__ int coloringMode(uint8_t color)
+    {
+        return cudaSimulationParameters.objectColoring.baseValue.values[color % MAX_COLORS];
+    }
 
     __device__ __inline__ uint32_t customizationColor(uint8_t color)
     {
@@ -94,12 +109,30 @@ namespace GeometryHelpers
         float r = 0, g = 0, b = 0;
         auto sector = static_cast<int>(floorf(h6)) % 6;
         switch (sector) {
-        case 0: r = chroma; g = x; break;
-        case 1: r = x; g = chroma; break;
-        case 2: g = chroma; b = x; break;
-        case 3: g = x; b = chroma; break;
-        case 4: r = x; b = chroma; break;
-        default: r = chroma; b = x; break;
+        case 0:
+            r = chroma;
+            g = x;
+            break;
+        case 1:
+            r = x;
+            g = chroma;
+            break;
+        case 2:
+            g = chroma;
+            b = x;
+            break;
+        case 3:
+            g = x;
+            b = chroma;
+            break;
+        case 4:
+            r = x;
+            b = chroma;
+            break;
+        default:
+            r = chroma;
+            b = x;
+            break;
         }
         auto m = value - chroma;
         return packRgb(toByte(r + m), toByte(g + m), toByte(b + m));
@@ -214,5 +247,8 @@ namespace GeometryHelpers
         return result;
     }
 
-    __device__ __inline__ void setScratchPosition(Object* object, float2 const& pos) { memcpy(&object->scratch, &pos, sizeof(float2)); }
+    __device__ __inline__ void setScratchPosition(Object* object, float2 const& pos)
+    {
+        memcpy(&object->scratch, &pos, sizeof(float2));
+    }
 }

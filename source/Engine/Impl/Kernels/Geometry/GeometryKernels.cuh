@@ -5,13 +5,13 @@
 // object kernel leaves each object's vertex index in its tag for the index and arrow kernels. Included
 // only by GeometryKernelsService.cpp.
 
-#include "Engine/Interface/GeometryVertexData.h"
-#include "GeometryHelpers.cuh"
-#include "Engine/Impl/Kernels/Physics/ObjectSectors.cuh"
-#include "OutlineSmoothing.cuh"
-#include "ShadowGridSplat.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Physics/ObjectSectors.cuh"
+#include "Engine/Interface/GeometryVertexData.h"
+#include "GeometryHelpers.cuh"
+#include "OutlineSmoothing.cuh"
+#include "ShadowGridSplat.cuh"
 
 namespace GeometryKernelsDetail
 {
@@ -230,7 +230,8 @@ __global__ void cudaCorrectPositionsForRendering(SharedKernelArgument<Simulation
     }
 }
 
-__global__ void cudaExtractObjectData(SharedKernelArgument<SimulationData> data, ObjectVertexData* buffer, unsigned long long* counter, GeometryExtractionContext context)
+__global__ void
+cudaExtractObjectData(SharedKernelArgument<SimulationData> data, ObjectVertexData* buffer, unsigned long long* counter, GeometryExtractionContext context)
 {
     using namespace GeometryKernelsDetail;
     auto timestep = *data.timestep;
@@ -265,7 +266,8 @@ __global__ void cudaSmoothSolidOutlines(SharedKernelArgument<SimulationData> dat
     });
 }
 
-__global__ void cudaExtractLineIndices(SharedKernelArgument<SimulationData> data, uint32_t* buffer, unsigned long long* counter, GeometryExtractionContext context)
+__global__ void
+cudaExtractLineIndices(SharedKernelArgument<SimulationData> data, uint32_t* buffer, unsigned long long* counter, GeometryExtractionContext context)
 {
     using namespace GeometryKernelsDetail;
     forAllObjects(data, [&](Object* object) {
@@ -286,7 +288,8 @@ __global__ void cudaExtractLineIndices(SharedKernelArgument<SimulationData> data
     });
 }
 
-__global__ void cudaExtractTriangleIndices(SharedKernelArgument<SimulationData> data, uint32_t* buffer, unsigned long long* counter, GeometryExtractionContext context)
+__global__ void
+cudaExtractTriangleIndices(SharedKernelArgument<SimulationData> data, uint32_t* buffer, unsigned long long* counter, GeometryExtractionContext context)
 {
     using namespace GeometryKernelsDetail;
     auto writeTriangle = [&](Object* a, Object* b, Object* c) {
@@ -330,7 +333,11 @@ __global__ void cudaExtractTriangleIndices(SharedKernelArgument<SimulationData> 
     });
 }
 
-__global__ void cudaExtractFluidParticleData(SharedKernelArgument<SimulationData> data, FluidParticleVertexData* buffer, unsigned long long* counter, GeometryExtractionContext context)
+__global__ void cudaExtractFluidParticleData(
+    SharedKernelArgument<SimulationData> data,
+    FluidParticleVertexData* buffer,
+    unsigned long long* counter,
+    GeometryExtractionContext context)
 {
     using namespace GeometryKernelsDetail;
     auto& energies = data.entities.energies;
@@ -451,7 +458,18 @@ __global__ void cudaExtractLocationData(SharedKernelArgument<SimulationData> dat
             auto const& light = parameters.sourceLightColor.sourceValues[source];
             for (int copy = 0; copy < 5; ++copy) {
                 writeLocation(
-                    buffer, index + copy, crossCopy(center, copy, geometry), {light.r * 0.45f, light.g * 0.45f, light.b * 0.45f}, shape, dimension1, dimension2, fadeout, 1.0f, 0, 0, 0);
+                    buffer,
+                    index + copy,
+                    crossCopy(center, copy, geometry),
+                    {light.r * 0.45f, light.g * 0.45f, light.b * 0.45f},
+                    shape,
+                    dimension1,
+                    dimension2,
+                    fadeout,
+                    1.0f,
+                    0,
+                    0,
+                    0);
             }
         }
         index += 5;
@@ -492,7 +510,11 @@ __global__ void cudaExtractSpawningPointLocationData(SharedKernelArgument<Simula
     }
 }
 
-__global__ void cudaExtractSelectedObjectData(SharedKernelArgument<SimulationData> data, SelectedObjectVertexData* buffer, unsigned long long* counter, GeometryExtractionContext context)
+__global__ void cudaExtractSelectedObjectData(
+    SharedKernelArgument<SimulationData> data,
+    SelectedObjectVertexData* buffer,
+    unsigned long long* counter,
+    GeometryExtractionContext context)
 {
     using namespace GeometryKernelsDetail;
     auto add = [&](float2 const& pos) {
@@ -525,7 +547,11 @@ __global__ void cudaExtractSelectedObjectData(SharedKernelArgument<SimulationDat
     }
 }
 
-__global__ void cudaExtractSelectedConnectionData(SharedKernelArgument<SimulationData> data, ConnectionArrowVertexData* buffer, unsigned long long* counter, GeometryExtractionContext context)
+__global__ void cudaExtractSelectedConnectionData(
+    SharedKernelArgument<SimulationData> data,
+    ConnectionArrowVertexData* buffer,
+    unsigned long long* counter,
+    GeometryExtractionContext context)
 {
     using namespace GeometryKernelsDetail;
     auto writeVertex = [](ConnectionArrowVertexData& vertex, Object const* object, float weight1, float weight2) {
@@ -556,7 +582,11 @@ __global__ void cudaExtractSelectedConnectionData(SharedKernelArgument<Simulatio
     });
 }
 
-__global__ void cudaExtractAttackEventData(SharedKernelArgument<SimulationData> data, AttackEventVertexData* buffer, unsigned long long* counter, GeometryExtractionContext context)
+__global__ void cudaExtractAttackEventData(
+    SharedKernelArgument<SimulationData> data,
+    AttackEventVertexData* buffer,
+    unsigned long long* counter,
+    GeometryExtractionContext context)
 {
     using namespace GeometryKernelsDetail;
     auto stepsInCycle = static_cast<float>(*data.timestep % 6);
@@ -594,7 +624,11 @@ __global__ void cudaExtractAttackEventData(SharedKernelArgument<SimulationData> 
     });
 }
 
-__global__ void cudaExtractDetonationEventData(SharedKernelArgument<SimulationData> data, DetonationEventVertexData* buffer, unsigned long long* counter, GeometryExtractionContext context)
+__global__ void cudaExtractDetonationEventData(
+    SharedKernelArgument<SimulationData> data,
+    DetonationEventVertexData* buffer,
+    unsigned long long* counter,
+    GeometryExtractionContext context)
 {
     using namespace GeometryKernelsDetail;
     forAllObjects(data, [&](Object* object) {
@@ -617,7 +651,8 @@ __global__ void cudaExtractDetonationEventData(SharedKernelArgument<SimulationDa
     });
 }
 
-__global__ void cudaExtractShadowGrid(SharedKernelArgument<SimulationData> data, ShadowGridNodeData* buffer, GeometryExtractionContext context, ShadowGridContext grid)
+__global__ void
+cudaExtractShadowGrid(SharedKernelArgument<SimulationData> data, ShadowGridNodeData* buffer, GeometryExtractionContext context, ShadowGridContext grid)
 {
     using namespace GeometryKernelsDetail;
     auto const& geometry = data.worldGeometry;

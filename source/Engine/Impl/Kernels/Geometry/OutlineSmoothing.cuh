@@ -4,9 +4,9 @@
 // into the smoothing position (scratch) and a pass back into the vertex. A corner is smoothed only where it
 // stands out against its two outline neighbours. Included only by the geometry kernels.
 
+#include "Engine/Impl/Kernels/Physics/ObjectSectors.cuh"
 #include "Engine/Interface/GeometryVertexData.h"
 #include "GeometryHelpers.cuh"
-#include "Engine/Impl/Kernels/Physics/ObjectSectors.cuh"
 
 namespace OutlineSmoothing
 {
@@ -18,7 +18,8 @@ namespace OutlineSmoothing
     }
 
     // The point of an object in the current smoothing iteration.
-    __device__ __inline__ float2 smoothingPoint(Object const* object, ObjectVertexData const* vertices, GeometryExtractionContext const& context, bool applyPass)
+    __device__ __inline__ float2
+    smoothingPoint(Object const* object, ObjectVertexData const* vertices, GeometryExtractionContext const& context, bool applyPass)
     {
         auto visible = context.isVisible(object->pos);
         if (applyPass && visible && isOutlineSolid(object)) {
@@ -48,12 +49,8 @@ namespace OutlineSmoothing
         return acosf(cosine);
     }
 
-    __device__ __inline__ CornerAnalysis analyzeCorner(
-        Object* object,
-        ObjectVertexData const* vertices,
-        GeometryExtractionContext const& context,
-        bool applyPass,
-        WorldGeometry const& geometry)
+    __device__ __inline__ CornerAnalysis
+    analyzeCorner(Object* object, ObjectVertexData const* vertices, GeometryExtractionContext const& context, bool applyPass, WorldGeometry const& geometry)
     {
         CornerAnalysis result{0, -1};
         if (!isOutlineSolid(object) || !context.isVisible(object->pos)) {

@@ -3,10 +3,10 @@
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
-#include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
-#include "PhysicsScratch.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
+#include "PhysicsScratch.cuh"
 
 // The springs of the connections and the angular forces that push the actual directions of an object's
 // connections towards their reference angles. Forces on other objects are added atomically.
@@ -81,8 +81,7 @@ private:
                 auto previous = object->connections[(i + numConnections - 1) % numConnections].object;
                 auto toPrevious = geometry.getCorrectedDirection(previous->pos - object->pos);
                 auto forceOnConnected = float2{displacement.y, -displacement.x} * (strength / fmaxf(distance * distance, 0.1f));
-                auto forceOnPrevious =
-                    float2{-toPrevious.y, toPrevious.x} * (strength / fmaxf(CudaMath::lengthSquared(toPrevious), 0.1f));
+                auto forceOnPrevious = float2{-toPrevious.y, toPrevious.x} * (strength / fmaxf(CudaMath::lengthSquared(toPrevious), 0.1f));
                 if (actual < connection.angleFromPrevious) {
                     forceOnConnected = -forceOnConnected;
                     forceOnPrevious = -forceOnPrevious;

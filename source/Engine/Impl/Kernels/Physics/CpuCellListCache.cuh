@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <xmmintrin.h>
 
+#include "CpuNeighborWalk.cuh"
 #include "Engine/Impl/Kernels/Core/Array.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
-#include "CpuNeighborWalk.cuh"
 #include "ObjectGrid.cuh"
 
 // The objects of one warp lie close together in the array and so mostly in space, and their scan squares
@@ -173,8 +173,7 @@ private:
     static constexpr int MaxMaskedSide = 63;
 
     template <typename RunVisitor>
-    __device__ __inline__ static void
-    forEachRunOfRow(float x, int firstX, int side, float dy, float radius, int const* rowCells, RunVisitor const& visitRun)
+    __device__ __inline__ static void forEachRunOfRow(float x, int firstX, int side, float dy, float radius, int const* rowCells, RunVisitor const& visitRun)
     {
         auto runStart = -1;
         for (int column = 0; column <= side; ++column) {

@@ -2,8 +2,8 @@
 
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
-#include "ObjectGrid.cuh"
 #include "Engine/Impl/Kernels/Core/WorldGeometry.cuh"
+#include "ObjectGrid.cuh"
 
 // The distance from a coordinate to the nearest point of a unit grid cell along one axis. Plain comparisons:
 // the host compiler turns fminf and fmaxf into library calls in the hot scan loops.

@@ -2,18 +2,18 @@
 
 #include <cstdint>
 
+#include "Data/Parameters/ParametersLimits.h"
 #include "Engine/Impl/Kernels/Core/Array.cuh"
 #include "Engine/Impl/Kernels/Core/AtomicHelpers.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
-#include "Data/Parameters/ParametersLimits.h"
 
 // Coarse density maps with one cell per 8 x 8 world units.
 struct DensityGrid
 {
     int32_t width;
     int32_t height;
-    float* energies;  // energy of the energy particles
-    uint64_t* freeCellCounts;  // byte c: free cells of colour c, for colours 0 to 7
+    float* energies;                   // energy of the energy particles
+    uint64_t* freeCellCounts;          // byte c: free cells of colour c, for colours 0 to 7
     uint64_t* freeCellCountsAndTotal;  // bytes 0 and 1: colours 8 and 9; total from bit 16 on
 
     static constexpr int CellSize = 8;

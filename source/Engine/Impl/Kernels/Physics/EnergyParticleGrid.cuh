@@ -5,9 +5,9 @@
 #include "Engine/Impl/Kernels/Core/Array.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
-#include "Engine/Impl/Kernels/Energy/Energy.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
 #include "Engine/Impl/Kernels/Core/WorldGeometry.cuh"
+#include "Engine/Impl/Kernels/Energy/Energy.cuh"
 
 // At most one energy particle per integer position.
 struct EnergyParticleGrid

@@ -3,12 +3,12 @@
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
-#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
-#include "Engine/Impl/Kernels/Energy/FoodHelper.cuh"
 #include "Engine/Impl/Kernels/Core/ParameterCalculator.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/SystemDoubleLock.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Energy/FoodHelper.cuh"
+#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
 
 // Energy particles fly straight, bounce off the connections between solids, merge when two meet and are
 // absorbed by free cells and cells. Particles with no solid near their path move in a cheap first pass;
@@ -136,11 +136,9 @@ private:
             }
             auto holders = __ballot_sync(tileMask, hit.t == bestT) & tileMask;
             auto sourceLane = __ffs(static_cast<int>(holders)) - 1 - (lane - laneInTile);
-            float2 normal{
-                __shfl_sync(tileMask, hit.normal.x, sourceLane, TileSize), __shfl_sync(tileMask, hit.normal.y, sourceLane, TileSize)};
+            float2 normal{__shfl_sync(tileMask, hit.normal.x, sourceLane, TileSize), __shfl_sync(tileMask, hit.normal.y, sourceLane, TileSize)};
             float2 segmentVelocity{
-                __shfl_sync(tileMask, hit.segmentVelocity.x, sourceLane, TileSize),
-                __shfl_sync(tileMask, hit.segmentVelocity.y, sourceLane, TileSize)};
+                __shfl_sync(tileMask, hit.segmentVelocity.x, sourceLane, TileSize), __shfl_sync(tileMask, hit.segmentVelocity.y, sourceLane, TileSize)};
 
             pos += vel * (remainingTime * bestT) + normal * BounceOffset;
             auto relativeVelocity = vel - segmentVelocity;
@@ -160,8 +158,7 @@ private:
     }
 
     // The earliest hit of the lane's share of the scanned cells.
-    __device__ __inline__ static Hit
-    findFirstConnectionHit(SimulationData& data, float2 const& pos, float2 const& vel, float remainingTime, int laneInTile)
+    __device__ __inline__ static Hit findFirstConnectionHit(SimulationData& data, float2 const& pos, float2 const& vel, float remainingTime, int laneInTile)
     {
         Hit result{NoHit, {0, 0}, {0, 0}};
         auto step = vel * remainingTime;

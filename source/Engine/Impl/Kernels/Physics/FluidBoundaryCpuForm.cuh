@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "CpuNeighborWalk.cuh"
+#include "Engine/Impl/Kernels/Core/Base.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "FluidNeighborScan.cuh"
 #include "ObjectGrid.cuh"
-#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 
 // The neighbour scan of the single-thread form of the fluid-boundary forces. Only non-fluid records take
 // part, and inside a fluid most cells hold none, yet the scan walks about 170 records per particle to find
@@ -89,13 +89,8 @@ public:
     // Calls visit(record, recordIndex, geometry) in scan order for each non-fluid record that passes test,
     // as FluidNeighborScan::forEachNeighbor does.
     template <typename Test, typename Visitor>
-    __device__ __inline__ static void forEachNonFluidNeighbor(
-        SimulationData& data,
-        NonFluidCellCache& cache,
-        float2 const& pos,
-        float radius,
-        Test const& test,
-        Visitor const& visit)
+    __device__ __inline__ static void
+    forEachNonFluidNeighbor(SimulationData& data, NonFluidCellCache& cache, float2 const& pos, float radius, Test const& test, Visitor const& visit)
     {
         auto const& grid = data.objectGrid;
         auto records = data.objectGrid.getRecords();

@@ -49,7 +49,7 @@ struct SameClassNeighborhood
     float2 vel;
     float supportRadius;  // 2 h'
     float inverseSmoothingLength;
-    float densityNormalization;  // K / h'^2
+    float densityNormalization;   // K / h'^2
     float gradientNormalization;  // K / h'^3
     float minDistance;
     float inverseDensity;

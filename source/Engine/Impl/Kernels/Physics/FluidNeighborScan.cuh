@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "CpuNeighborWalk.cuh"
+#include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
-#include "ObjectGrid.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/WarpForm.cuh"
 #include "Engine/Impl/Kernels/Core/WorldGeometry.cuh"
+#include "ObjectGrid.cuh"
 
 // Where a neighbour record lies as seen from the scanning object.
 struct NeighborGeometry
@@ -29,8 +29,7 @@ public:
     // where test fills in the geometry; cells in row order, records in list order (per lane in the lanes
     // form).
     template <WarpForm Form, typename Test, typename Visitor>
-    __device__ __inline__ static void
-    forEachNeighbor(SimulationData& data, float2 const& pos, float radius, Test const& test, Visitor const& visit)
+    __device__ __inline__ static void forEachNeighbor(SimulationData& data, float2 const& pos, float radius, Test const& test, Visitor const& visit)
     {
         if constexpr (Form == WarpForm::Lanes) {
             forEachNeighborOfLane(data, pos, radius, test, visit);
@@ -41,8 +40,7 @@ public:
 
 private:
     template <typename Test, typename Visitor>
-    __device__ __inline__ static void
-    forEachNeighborOfLane(SimulationData& data, float2 const& pos, float radius, Test const& test, Visitor const& visit)
+    __device__ __inline__ static void forEachNeighborOfLane(SimulationData& data, float2 const& pos, float radius, Test const& test, Visitor const& visit)
     {
         auto cellRadius = static_cast<int>(ceilf(radius));
         auto side = 2 * cellRadius + 1;

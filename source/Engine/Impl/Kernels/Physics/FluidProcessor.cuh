@@ -5,15 +5,15 @@
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
+#include "Engine/Impl/Kernels/Core/ParameterCalculator.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
 #include "FluidBoundaryCpuForm.cuh"
 #include "FluidInteraction.cuh"
 #include "FluidNeighborScan.cuh"
 #include "FluidSameClassCpuForm.cuh"
-#include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
-#include "Engine/Impl/Kernels/Core/ParameterCalculator.cuh"
 #include "PhysicsScratch.cuh"
-#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
-#include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
 
 // Smoothed-particle forces between neighbouring objects. One warp handles one object: its lanes share the
 // neighbourhood cells, and lane 0 writes the results, so a warp writes only its own object except for the
@@ -107,11 +107,8 @@ private:
         return distance;
     }
 
-    __device__ __inline__ static bool isSameClassNeighbor(
-        SimulationData& data,
-        SameClassNeighborhood const& neighborhood,
-        LightObject const& record,
-        NeighborGeometry& geometry)
+    __device__ __inline__ static bool
+    isSameClassNeighbor(SimulationData& data, SameClassNeighborhood const& neighborhood, LightObject const& record, NeighborGeometry& geometry)
     {
         if (neighborhood.isFluid != (record.type == ObjectType_Fluid)) {
             return false;
@@ -122,12 +119,10 @@ private:
         return geometry.effectiveDistance <= neighborhood.supportRadius && !isExactlyOneDetached(neighborhood.isDetached, record);
     }
 
-    __device__ __inline__ static bool
-    isFusionPartner(SameClassNeighborhood const& neighborhood, LightObject const& record, float2 const& velocityDifference)
+    __device__ __inline__ static bool isFusionPartner(SameClassNeighborhood const& neighborhood, LightObject const& record, float2 const& velocityDifference)
     {
         return neighborhood.mayFuse && record.object != neighborhood.object && record.numConnections < MAX_OBJECT_CONNECTIONS
-            && (neighborhood.isSticky || (record.flags & ObjectFlags_Sticky) != 0)
-            && CudaMath::length(velocityDifference) >= neighborhood.fusionVelocity;
+            && (neighborhood.isSticky || (record.flags & ObjectFlags_Sticky) != 0) && CudaMath::length(velocityDifference) >= neighborhood.fusionVelocity;
     }
 
     template <WarpForm Form>
@@ -291,8 +286,7 @@ __device__ __inline__ void FluidProcessor::scheduleFusions(SimulationData& data,
         });
 }
 
-__device__ __inline__ void
-FluidProcessor::reflectOffNearestStatic(SimulationData& data, Object* object, int const* staticRecords, int numStatic)
+__device__ __inline__ void FluidProcessor::reflectOffNearestStatic(SimulationData& data, Object* object, int const* staticRecords, int numStatic)
 {
     if (numStatic == 0) {
         return;

@@ -9,11 +9,11 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
-#include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "CpuCellListCache.cuh"
+#include "Engine/Impl/Kernels/Core/Base.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "FluidInteraction.cuh"
 #include "FluidSameClassWideForm.h"
-#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 
 // Evaluates four neighbour records at a time in SSE registers. A neighbour's terms form one long chain of
 // dependent operations (periodic wrap, square root, three divisions) behind branches that the processor
@@ -61,8 +61,7 @@ public:
         // through memory for every group.
         auto const& cellLists = CpuCellListCache::getOfWorker();
         auto const isCovered = cellLists.covers(neighborhood.pos, neighborhood.supportRadius);
-        if (isCovered && width != CopiedScanWidth::FourLanes && !neighborhood.isCell && !neighborhood.hasConnections
-            && FluidSameClassWideForm::isSupported()
+        if (isCovered && width != CopiedScanWidth::FourLanes && !neighborhood.isCell && !neighborhood.hasConnections && FluidSameClassWideForm::isSupported()
             && accumulateWide(data, cellLists, neighborhood, constants.needsWrap, width, sums, staticNeighbors, fusionSeen)) {
             return;
         }
@@ -87,8 +86,7 @@ public:
                 for (int first = 0; first < count; first += 4) {
                     auto numLanes = count - first < 4 ? count - first : 4;
                     auto record = loadColumns(records, recordIndices + first, numLanes);
-                    accumulateGroup(
-                        records, recordIndices + first, numLanes, record, neighborhood, constants, runSumsA, runSumsB, staticNeighbors, fusionSeen);
+                    accumulateGroup(records, recordIndices + first, numLanes, record, neighborhood, constants, runSumsA, runSumsB, staticNeighbors, fusionSeen);
                 }
                 sumsA = runSumsA;
                 sumsB = runSumsB;
@@ -429,8 +427,7 @@ private:
 
         auto isSameClass = _mm_xor_ps(isRecordFluid, constants.isOtherClassIfFluid);
         auto isOneDetached = _mm_xor_ps(isRecordDetached, constants.isDetached);
-        auto isNeighbor = _mm_and_ps(
-            _mm_and_ps(isValid, isSameClass), _mm_andnot_ps(isOneDetached, _mm_cmple_ps(effectiveDistance, constants.supportRadius)));
+        auto isNeighbor = _mm_and_ps(_mm_and_ps(isValid, isSameClass), _mm_andnot_ps(isOneDetached, _mm_cmple_ps(effectiveDistance, constants.supportRadius)));
         if (_mm_movemask_ps(isNeighbor) == 0) {
             return;
         }

@@ -27,7 +27,7 @@ namespace FluidSameClassWideForm
     struct Scan
     {
         RecordColumns columns;  // readable for 15 slots after every run
-        int const* runs;  // first and end slot of each run, in scan order
+        int const* runs;        // first and end slot of each run, in scan order
         int numRuns;
 
         float posX, posY, velX, velY;

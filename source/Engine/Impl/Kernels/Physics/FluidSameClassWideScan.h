@@ -127,8 +127,7 @@ namespace FluidSameClassWideScan
         auto isSelf = L::both(
             L::intEquals(L::loadInt(columns.objectLow + slot), constants.objectLow), L::intEquals(L::loadInt(columns.objectHigh + slot), constants.objectHigh));
         auto contributes = L::butNot(isNeighbor, isRecordStatic);
-        auto mass = scan.isFluid ? L::broadcast(0.1f)
-                                 : L::select(L::intEquals(type, L::broadcastInt(scan.solidType)), L::broadcast(2.0f), L::broadcast(1.0f));
+        auto mass = scan.isFluid ? L::broadcast(0.1f) : L::select(L::intEquals(type, L::broadcastInt(scan.solidType)), L::broadcast(2.0f), L::broadcast(1.0f));
         auto q = L::mul(distance, constants.inverseSmoothingLength);
         auto densityTerm = L::zeroUnless(contributes, L::mul(L::mul(mass, constants.densityNormalization), kernelW<L>(q)));
 
@@ -153,8 +152,8 @@ namespace FluidSameClassWideScan
         auto pressureTermY = L::zeroUnless(isPressured, L::mul(directionY, pressureFactor));
         auto velocityDifferenceX = L::sub(constants.velX, L::load(columns.velX + slot));
         auto velocityDifferenceY = L::sub(constants.velY, L::load(columns.velY + slot));
-        auto viscosityFactor =
-            L::div(L::mul(L::mul(L::mul(inverseRecordDensity, mass), gradient), distance), L::add(L::mul(distance, distance), L::broadcast(0.25f)));
+        auto viscosityFactor = L::div(
+            L::mul(L::mul(L::mul(inverseRecordDensity, mass), gradient), distance), L::add(L::mul(distance, distance), L::broadcast(0.25f)));
         auto viscosityTermX = L::zeroUnless(isPressured, L::mul(velocityDifferenceX, viscosityFactor));
         auto viscosityTermY = L::zeroUnless(isPressured, L::mul(velocityDifferenceY, viscosityFactor));
 
@@ -170,8 +169,7 @@ namespace FluidSameClassWideScan
             }
         }
 
-        Vector<L> const terms[8] = {
-            densityTerm, overlapTermX, overlapTermY, pressureTermX, pressureTermY, viscosityTermX, viscosityTermY, L::broadcast(0.0f)};
+        Vector<L> const terms[8] = {densityTerm, overlapTermX, overlapTermY, pressureTermX, pressureTermY, viscosityTermX, viscosityTermY, L::broadcast(0.0f)};
         L::addInRecordOrder(sums, terms);
     }
 

@@ -77,8 +77,7 @@ private:
         return {center.x, center.y};
     }
 
-    __device__ __inline__ static float2
-    calcAcceleration(SimulationData& data, int fieldType, int layer, float2 const& pos, float mass, uint64_t timestep)
+    __device__ __inline__ static float2 calcAcceleration(SimulationData& data, int fieldType, int layer, float2 const& pos, float mass, uint64_t timestep)
     {
         switch (fieldType) {
         case FieldType_Radial:
@@ -119,8 +118,7 @@ private:
     __device__ __inline__ static float2 calcLinearAcceleration(int layer)
     {
         auto const& parameters = cudaSimulationParameters;
-        return CudaMath::unitVectorOfAngle(parameters.linearForceFieldAngle.layerValues[layer])
-            * parameters.linearForceFieldStrength.layerValues[layer];
+        return CudaMath::unitVectorOfAngle(parameters.linearForceFieldAngle.layerValues[layer]) * parameters.linearForceFieldStrength.layerValues[layer];
     }
 
     __device__ __inline__ static uint32_t hash(uint32_t x)
@@ -157,16 +155,14 @@ private:
         return bottom + weightY * (top - bottom);
     }
 
-    __device__ __inline__ static float
-    timeBlendedNoise(float2 const& q, uint32_t seed0, uint32_t seed1, float timeFraction)
+    __device__ __inline__ static float timeBlendedNoise(float2 const& q, uint32_t seed0, uint32_t seed1, float timeFraction)
     {
         auto noise0 = gradientNoise(q, seed0);
         return noise0 + timeFraction * (gradientNoise(q, seed1) - noise0);
     }
 
     // Curl of a noise field renewed every "temporal structure size" steps, so the flow is divergence free.
-    __device__ __inline__ static float2
-    calcPerlinNoiseAcceleration(SimulationData& data, int layer, float2 const& pos, float mass, uint64_t timestep)
+    __device__ __inline__ static float2 calcPerlinNoiseAcceleration(SimulationData& data, int layer, float2 const& pos, float mass, uint64_t timestep)
     {
         auto const& parameters = cudaSimulationParameters;
         auto spatialSize = fmaxf(0.1f, parameters.perlinForceFieldSpatialStructureSize.layerValues[layer]);

@@ -3,11 +3,11 @@
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
-#include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
 #include "Engine/Impl/Kernels/Core/ParameterCalculator.cuh"
-#include "PhysicsScratch.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
+#include "PhysicsScratch.cuh"
 
 // Velocity Verlet in which the fluid and field forces act first as a velocity change and the connection
 // springs are integrated over the step. One thread per object; a static object keeps its velocity but

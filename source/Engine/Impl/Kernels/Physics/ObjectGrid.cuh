@@ -5,10 +5,10 @@
 #include "Engine/Impl/Kernels/Core/Array.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
-#include "Engine/Impl/Kernels/Entities/Object.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
 #include "Engine/Impl/Kernels/Core/WarpForm.cuh"
 #include "Engine/Impl/Kernels/Core/WorldGeometry.cuh"
+#include "Engine/Impl/Kernels/Entities/Object.cuh"
 
 // A compact copy of an object for neighbour queries.
 struct LightObject
@@ -82,7 +82,8 @@ struct ObjectGrid
             }
             __syncthreads();
             auto threadPartition = calcThreadBlockPartition(blockPartition.numElements);
-            insertRange(objects, blockPartition.startIndex + threadPartition.startIndex, threadPartition.numElements, blockTouchedRange + threadPartition.startIndex);
+            insertRange(
+                objects, blockPartition.startIndex + threadPartition.startIndex, threadPartition.numElements, blockTouchedRange + threadPartition.startIndex);
             __syncthreads();
         } else {
             if (threadIdx.x % 32 != 0) {

@@ -5,8 +5,8 @@
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
 #include "Engine/Impl/Kernels/Core/Float2Operators.cuh"
-#include "ObjectGrid.cuh"
 #include "Engine/Impl/Kernels/Core/WorldGeometry.cuh"
+#include "ObjectGrid.cuh"
 
 // Neighbour walks over the object grid. Each grid cell offers only its first 10 records, in list order,
 // so a crowded cell hides its surplus objects from these walks.
@@ -90,8 +90,7 @@ private:
     }
 
     template <typename Func>
-    __device__ __inline__ static void
-    visitCell(ObjectGrid& grid, int x, int y, float2 const& pos, float radius, bool detached, Func const& func)
+    __device__ __inline__ static void visitCell(ObjectGrid& grid, int x, int y, float2 const& pos, float radius, bool detached, Func const& func)
     {
         forEachRecord(grid, x, y, [&](LightObject const& record) {
             auto object = record.object;

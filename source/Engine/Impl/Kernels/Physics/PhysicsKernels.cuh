@@ -3,15 +3,15 @@
 // The motion kernels of the world and preview time steps. Included only by the time-step kernels, which
 // are compiled into the time-step service.
 
-#include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "ConnectionForceProcessor.cuh"
-#include "Engine/Impl/Kernels/Entities/DecayProcessor.cuh"
 #include "EnergyParticleMotionProcessor.cuh"
+#include "Engine/Impl/Kernels/Core/Base.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Entities/DecayProcessor.cuh"
+#include "Engine/Impl/Kernels/Entities/SpawningPointProcessor.cuh"
 #include "FluidProcessor.cuh"
 #include "FrictionProcessor.cuh"
 #include "MotionProcessor.cuh"
-#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
-#include "Engine/Impl/Kernels/Entities/SpawningPointProcessor.cuh"
 
 __global__ void cudaNextTimestep_physics_calcFluidBoundaryForces(SharedKernelArgument<SimulationData> data)
 {

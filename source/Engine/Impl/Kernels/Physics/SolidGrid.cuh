@@ -8,10 +8,10 @@
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
 #include "Engine/Impl/Kernels/Core/Float2Operators.cuh"
-#include "Engine/Impl/Kernels/Entities/Object.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
 #include "Engine/Impl/Kernels/Core/WarpForm.cuh"
 #include "Engine/Impl/Kernels/Core/WorldGeometry.cuh"
+#include "Engine/Impl/Kernels/Entities/Object.cuh"
 
 // Occupied unit cells in bit masks: one 64-bit mask per 8 x 8 tile (tiles reach 24 cells beyond the world
 // edge) and a coarse bit per 32 x 32 block.
@@ -33,10 +33,7 @@ struct OccupancyGrid
     __host__ __device__ __inline__ uint64_t getNumBlockWords() const { return (static_cast<uint64_t>(numBlocksX) * numBlocksY + 31) / 32; }
 
     // x, y in margin-extended coordinates (0 ... size + 23).
-    __device__ __inline__ bool isSet(int x, int y) const
-    {
-        return (tiles[tileIndex(x, y)] & bitOf(x, y)) != 0;
-    }
+    __device__ __inline__ bool isSet(int x, int y) const { return (tiles[tileIndex(x, y)] & bitOf(x, y)) != 0; }
 
     __device__ __inline__ void set(int x, int y)
     {
@@ -158,16 +155,10 @@ struct SolidGrid
         return hasSolid(floorInt(pos.x - radius), floorInt(pos.x + radius), floorInt(pos.y - radius), floorInt(pos.y + radius));
     }
 
-    __device__ __inline__ bool hasSolidNearBlockOf(float2 const& pos) const
-    {
-        return occupancy.isAnySetNearBlockOf(floorInt(pos.x), floorInt(pos.y));
-    }
+    __device__ __inline__ bool hasSolidNearBlockOf(float2 const& pos) const { return occupancy.isAnySetNearBlockOf(floorInt(pos.x), floorInt(pos.y)); }
 
     // How far from its cell a solid may reach in this step, with room for rounding.
-    __device__ __inline__ float calcSolidSearchRadius() const
-    {
-        return *maxReach + 0.5f + 0.4f * cudaSimulationParameters.timestepSize.baseValue;
-    }
+    __device__ __inline__ float calcSolidSearchRadius() const { return *maxReach + 0.5f + 0.4f * cudaSimulationParameters.timestepSize.baseValue; }
 
     // Inserts the block's share of the solids; every thread of the block must call it. In the single-thread
     // form lane 0 inserts for its warp, as in the object grid; the marks and the reach do not depend on the

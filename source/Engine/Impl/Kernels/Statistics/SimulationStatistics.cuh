@@ -132,9 +132,18 @@ struct SimulationStatistics
         }
     }
 
-    __device__ __inline__ void addMutations(Creature const* creature, float amount) { addAccumulated(creature, &LineageAccumulatorEntry::accumulatedMutations, amount); }
-    __device__ __inline__ void addAttackedEnergy(Creature const* creature, float amount) { addAccumulated(creature, &LineageAccumulatorEntry::accumulatedAttackEnergy, amount); }
-    __device__ __inline__ void addMuscleActivity(Creature const* creature, float amount) { addAccumulated(creature, &LineageAccumulatorEntry::accumulatedMuscleDistance, amount); }
+    __device__ __inline__ void addMutations(Creature const* creature, float amount)
+    {
+        addAccumulated(creature, &LineageAccumulatorEntry::accumulatedMutations, amount);
+    }
+    __device__ __inline__ void addAttackedEnergy(Creature const* creature, float amount)
+    {
+        addAccumulated(creature, &LineageAccumulatorEntry::accumulatedAttackEnergy, amount);
+    }
+    __device__ __inline__ void addMuscleActivity(Creature const* creature, float amount)
+    {
+        addAccumulated(creature, &LineageAccumulatorEntry::accumulatedMuscleDistance, amount);
+    }
 
     // Host side
     void init();

@@ -8,8 +8,8 @@
 #include "Engine/Impl/Kernels/Core/AtomicHelpers.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
-#include "SimulationStatistics.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "SimulationStatistics.cuh"
 
 namespace StatisticsDetail
 {
@@ -24,17 +24,15 @@ namespace StatisticsDetail
     // The probability of each mutation kind; customization has one for the genome and one for nodes.
     __device__ __inline__ float calcMeanMutationRate(MutationRates const& rates)
     {
-        auto sum = rates.neuronMutation1.nodeProbability + rates.neuronMutation2.nodeProbability
-            + rates.connectionMutation1.nodeProbability + rates.connectionMutation2.nodeProbability
-            + rates.cellTypePropertiesMutation1.nodeProbability + rates.cellTypePropertiesMutation2.nodeProbability
+        auto sum = rates.neuronMutation1.nodeProbability + rates.neuronMutation2.nodeProbability + rates.connectionMutation1.nodeProbability
+            + rates.connectionMutation2.nodeProbability + rates.cellTypePropertiesMutation1.nodeProbability + rates.cellTypePropertiesMutation2.nodeProbability
             + rates.geometryMutation1.geneProbability + rates.geometryMutation2.geneProbability + rates.cellTypeModeMutation.nodeProbability
-            + rates.cellTypeMutation.nodeProbability + rates.customizationMutation.genomeProbability
-            + rates.customizationMutation.nodeProbability + rates.voidMutation.nodeProbability + rates.extendGeneMutation.geneProbability
-            + rates.addNodeMutation.nodeProbability + rates.trimGeneMutation.geneProbability + rates.deleteNodeMutation.nodeProbability
-            + rates.copyNodeSectionMutation.geneProbability + rates.moveNodeSectionMutation.geneProbability
-            + rates.rollOutGeneMutation.geneProbability + rates.compactGeneMutation.geneProbability + rates.addGeneMutation.geneProbability
-            + rates.duplicateGeneMutation.geneProbability + rates.deleteGeneMutation.geneProbability + rates.swapGeneMutation.geneProbability
-            + rates.constructorMutation1.nodeProbability + rates.constructorMutation2.nodeProbability;
+            + rates.cellTypeMutation.nodeProbability + rates.customizationMutation.genomeProbability + rates.customizationMutation.nodeProbability
+            + rates.voidMutation.nodeProbability + rates.extendGeneMutation.geneProbability + rates.addNodeMutation.nodeProbability
+            + rates.trimGeneMutation.geneProbability + rates.deleteNodeMutation.nodeProbability + rates.copyNodeSectionMutation.geneProbability
+            + rates.moveNodeSectionMutation.geneProbability + rates.rollOutGeneMutation.geneProbability + rates.compactGeneMutation.geneProbability
+            + rates.addGeneMutation.geneProbability + rates.duplicateGeneMutation.geneProbability + rates.deleteGeneMutation.geneProbability
+            + rates.swapGeneMutation.geneProbability + rates.constructorMutation1.nodeProbability + rates.constructorMutation2.nodeProbability;
         return sum / NumMutationKinds;
     }
 
@@ -47,8 +45,14 @@ namespace StatisticsDetail
         return result;
     }
 
-    __device__ __inline__ void clearSlot(LineageMapEntry& entry) { entry = LineageMapEntry{EmptyLineageKey, 0, 0, 0, 0, 0, 0, 0, 0, 0}; }
-    __device__ __inline__ void clearSlot(LineageAccumulatorEntry& entry) { entry = LineageAccumulatorEntry{EmptyLineageKey, 0, 0, 0, 0}; }
+    __device__ __inline__ void clearSlot(LineageMapEntry& entry)
+    {
+        entry = LineageMapEntry{EmptyLineageKey, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    }
+    __device__ __inline__ void clearSlot(LineageAccumulatorEntry& entry)
+    {
+        entry = LineageAccumulatorEntry{EmptyLineageKey, 0, 0, 0, 0};
+    }
 
     __device__ __inline__ void writeRecord(SimulationStatistics& statistics, LineageStatisticsEntry const& record)
     {

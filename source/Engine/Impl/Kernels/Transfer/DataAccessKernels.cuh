@@ -5,14 +5,14 @@
 // template argument. The reads expect pointer arrays without null slots (true between time steps, after
 // garbage collection); null slots are skipped all the same.
 
+#include "DataAccessProcessor.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
-#include "DataAccessProcessor.cuh"
-#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
-#include "TOs.cuh"
+#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
 #include "TOWriteKernels.cuh"
+#include "TOs.cuh"
 
 namespace DataAccessPredicates
 {
@@ -34,10 +34,7 @@ namespace DataAccessPredicates
     {
         bool includeClusters;
 
-        __device__ __inline__ bool operator()(Object const* object) const
-        {
-            return includeClusters ? object->selected != 0 : object->selected == 1;
-        }
+        __device__ __inline__ bool operator()(Object const* object) const { return includeClusters ? object->selected != 0 : object->selected == 1; }
     };
 
     struct Inspected

@@ -5,9 +5,9 @@
 
 #include "Engine/Impl/Kernels/Core/AtomicHelpers.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Entities/Entities.cuh"
 #include "Engine/Impl/Kernels/Entities/EntityEnums.cuh"
-#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "TOFields.cuh"
 #include "TOs.cuh"
 
@@ -249,8 +249,7 @@ private:
         if (spawningPointIndex == SPAWNING_POINT_INDEX_NONE) {
             return VALUE_NOT_SET_UINT64;
         }
-        if (spawningPointIndex == SPAWNING_POINT_INDEX_LOST
-            || spawningPointIndex >= static_cast<uint32_t>(data.entities.spawningPoints.getNumEntries())) {
+        if (spawningPointIndex == SPAWNING_POINT_INDEX_LOST || spawningPointIndex >= static_cast<uint32_t>(data.entities.spawningPoints.getNumEntries())) {
             return TO_SPAWNING_POINT_LOST;
         }
         return data.entities.spawningPoints.at(spawningPointIndex)->id;

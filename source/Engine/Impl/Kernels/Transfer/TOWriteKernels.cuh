@@ -4,9 +4,9 @@
 // service's translation unit holds its own copy.
 
 #include "Engine/Impl/Kernels/Core/Base.cuh"
-#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
 #include "TOs.cuh"
 
 static __global__ void cudaSaveNumEntries(SharedKernelArgument<SimulationData> data)

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "Data/Description/DescriptionConstants.h"
-#include "GpuRuntime/DevicePrelude.h"
 #include "Engine/Impl/Kernels/Construction/MutationRates.cuh"
+#include "GpuRuntime/DevicePrelude.h"
 
 // Transfer objects: the only form in which world content crosses between host and device memory. Records
 // hold no pointers; they refer to each other by index into the arrays of the same block and to variable
@@ -324,7 +324,7 @@ struct ConstructorTO
     uint8_t separation;
     uint8_t numBranches;
     uint32_t numConcatenations;
-    uint64_t spawningPointId;  // TO_VALUE_NOT_SET = none, TO_SPAWNING_POINT_LOST = point no longer exists
+    uint64_t spawningPointId;     // TO_VALUE_NOT_SET = none, TO_SPAWNING_POINT_LOST = point no longer exists
     uint64_t spawningPointIndex;  // TO_VALUE_NOT_SET = not in the block
     uint16_t geneIndex;
     uint64_t lastConstructedCellId;  // TO_VALUE_NOT_SET = none
