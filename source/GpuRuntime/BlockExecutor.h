@@ -17,10 +17,11 @@
 // other, so this is all they need. When a thread reaches a barrier or a warp operation that other threads
 // must join (or waits in the spin-wait helper while later threads have not run), the block switches to
 // one fiber per thread: the threads that already ran count as exited, the later threads get fibers of
-// their own, and the waiting thread, which stays on the worker's stack, runs them until it may go on. A kernel that switched because of a barrier or a warp operation starts every later block
-// with one fiber per thread. This takes the place of a per-kernel trait in the source: it is learned at
-// run time, so a kernel cannot be declared barrier-free by mistake and a barrier that only some threads
-// reach needs no special case.
+// their own, and the waiting thread, which stays on the worker's stack, runs them until it may go on. A
+// kernel that switched because of a barrier or a warp operation starts every later block with one fiber
+// per thread. This takes the place of a per-kernel trait in the source: it is learned at run time, so a
+// kernel cannot be declared barrier-free by mistake and a barrier that only some threads reach needs no
+// special case.
 //
 // Threads are scheduled round-robin in thread order; the last thread to arrive at a barrier or warp
 // operation completes it for all participants, so an operation costs one suspension per waiting thread.

@@ -22,8 +22,8 @@
 // is preempted holds up only the block it is running. The launch is over when every block is counted as
 // done; a worker adds the blocks it ran whenever its slot runs dry, before it looks for more. A worker
 // that was woken but preempted before it took a block holds up nothing: when it runs again, the claim
-// word tells it that its launch is over. A worker reads the launch only after it took one of its blocks, and the launcher does not change
-// the launch before all blocks are counted.
+// word tells it that its launch is over. A worker reads the launch only after it took one of its blocks,
+// and the launcher does not change the launch before all blocks are counted.
 //
 // One launch at a time; the runtime's lock serialises launches.
 class WorkerPool

@@ -53,18 +53,19 @@ public:
         bool& fusionSeen,
         CopiedScanWidth width = CopiedScanWidth::Widest)
     {
+        auto const needsWrap = Constants::reachesOverWorldEdge(data.worldGeometry, neighborhood.pos, neighborhood.supportRadius);
+        auto const& cellLists = CpuCellListCache::getOfWorker();
+        auto const isCovered = cellLists.covers(neighborhood.pos, neighborhood.supportRadius);
+        if (isCovered && width != CopiedScanWidth::FourLanes && !neighborhood.isCell && !neighborhood.hasConnections && FluidSameClassWideForm::isSupported()
+            && accumulateWide(data, cellLists, neighborhood, needsWrap, width, sums, staticNeighbors, fusionSeen)) {
+            return;
+        }
         auto records = data.objectGrid.getRecords();
-        Constants constants(data, neighborhood);
+        Constants constants(data, neighborhood, needsWrap);
         auto sumsA = _mm_setr_ps(sums.density, sums.overlap.x, sums.overlap.y, sums.pressure.x);
         auto sumsB = _mm_setr_ps(sums.pressure.y, sums.viscosity.x, sums.viscosity.y, 0);
         // The sums are copied in and out of each run: as captured variables they would make a round trip
         // through memory for every group.
-        auto const& cellLists = CpuCellListCache::getOfWorker();
-        auto const isCovered = cellLists.covers(neighborhood.pos, neighborhood.supportRadius);
-        if (isCovered && width != CopiedScanWidth::FourLanes && !neighborhood.isCell && !neighborhood.hasConnections && FluidSameClassWideForm::isSupported()
-            && accumulateWide(data, cellLists, neighborhood, constants.needsWrap, width, sums, staticNeighbors, fusionSeen)) {
-            return;
-        }
         if (isCovered) {
             auto const& columns = cellLists.getColumns();
             cellLists.forEachRun(neighborhood.pos, neighborhood.supportRadius, [&](int firstSlot, int endSlot) {
@@ -200,7 +201,7 @@ private:
         // half a world away, where the periodic correction subtracts zero.
         bool needsWrap;
 
-        Constants(SimulationData const& data, SameClassNeighborhood const& neighborhood)
+        Constants(SimulationData const& data, SameClassNeighborhood const& neighborhood, bool needsWrap)
             : posX(_mm_set1_ps(neighborhood.pos.x))
             , posY(_mm_set1_ps(neighborhood.pos.y))
             , velX(_mm_set1_ps(neighborhood.vel.x))
@@ -221,7 +222,7 @@ private:
             , isSticky(allLanes(neighborhood.isSticky))
             , objectLow(_mm_set1_epi32(static_cast<int>(reinterpret_cast<uintptr_t>(neighborhood.object))))
             , objectHigh(_mm_set1_epi32(static_cast<int>(reinterpret_cast<uintptr_t>(neighborhood.object) >> 32)))
-            , needsWrap(reachesOverWorldEdge(data.worldGeometry, neighborhood.pos, neighborhood.supportRadius))
+            , needsWrap(needsWrap)
         {}
 
         static bool reachesOverWorldEdge(WorldGeometry const& geometry, float2 const& pos, float radius)

@@ -23,10 +23,7 @@ namespace
         static Vector mul(Vector a, Vector b) { return _mm512_mul_ps(a, b); }
         static Vector div(Vector a, Vector b) { return _mm512_div_ps(a, b); }
         static Vector sqrt(Vector a) { return _mm512_sqrt_ps(a); }
-        static Vector negate(Vector a)
-        {
-            return bitwise(a, [](IntVector bits) { return _mm512_xor_si512(bits, _mm512_set1_epi32(INT32_MIN)); });
-        }
+        static Vector negate(Vector a) { return _mm512_castsi512_ps(_mm512_xor_si512(_mm512_castps_si512(a), _mm512_set1_epi32(INT32_MIN))); }
         static IntVector intAnd(IntVector a, IntVector b) { return _mm512_and_si512(a, b); }
 
         static Mask less(Vector a, Vector b) { return _mm512_cmp_ps_mask(a, b, _CMP_LT_OS); }
@@ -71,13 +68,6 @@ namespace
             }
             EightLanes::addInRecordOrder(sums, lowerHalves);
             EightLanes::addInRecordOrder(sums, upperHalves);
-        }
-
-    private:
-        template <typename Operation>
-        static Vector bitwise(Vector value, Operation const& operation)
-        {
-            return _mm512_castsi512_ps(operation(_mm512_castps_si512(value)));
         }
     };
 }
