@@ -399,7 +399,7 @@ __global__ void cudaCleanupGrids(SharedKernelArgument<SimulationData> data)
     auto& objectGrid = data.objectGrid;
     auto objectPartition = calcSystemThreadPartition(objectGrid.touchedCells.getNumEntries());
     for (int index = objectPartition.startIndex; index <= objectPartition.endIndex; index += objectPartition.stride) {
-        objectGrid.cells[objectGrid.touchedCells.at(index)] = -1;
+        objectGrid.clearCell(objectGrid.touchedCells.at(index));
     }
 
     auto& energyGrid = data.energyParticleGrid;

@@ -75,6 +75,7 @@ public:
     {
         CellBox result;
         for (int index = first; index <= last; ++index) {
+            objects.prefetchForLaterStep(index, last, ObjectRecordPart::Light);
             auto object = objects.at(index);
             if (!object || !include(object)) {
                 continue;

@@ -8,26 +8,33 @@
 
 // The neighbour scan of the single-thread form of the fluid-boundary forces. Only non-fluid records take
 // part, and inside a fluid most cells hold none, yet the scan walks about 170 records per particle to find
-// that out. The particles of one warp lie close together in the array, and so mostly in space: their scan
-// squares overlap. A small cache remembers which cells hold no non-fluid record within their first
-// MaxRecordsPerCell, and the scan skips those without walking them. The grid does not change while the
-// kernel runs (it only adds forces), so what the cache remembers stays true. Before that, the union of
-// the scan squares of all of a warp's particles is checked once: inside a fluid it mostly holds no
-// non-fluid record at all, and then no particle of the warp needs a scan.
+// that out. The grid marks the cells into which a non-fluid object was inserted, and the scan skips the
+// unmarked ones without walking them. A marked cell may still hold no non-fluid record within its first
+// MaxRecordsPerCell (its list can drop records), so it is walked; the particles of one warp lie close
+// together in the array, and so mostly in space, and a small cache remembers the marked cells already
+// walked. The grid does not change while the kernel runs (it only adds forces), so what the cache
+// remembers stays true. Before that, the union of the scan squares of all of a warp's particles is checked
+// once: inside a fluid it mostly holds no non-fluid record at all, and then no particle of the warp needs
+// a scan.
 class FluidBoundaryCpuForm
 {
 public:
     // A warp's particles span a few hundred cells (about 1,700 where they cover two rows of a block of
-    // fluid); beyond this the check costs more than it saves.
-    static constexpr int MaxCheckedCells = 2048;
+    // fluid, more as the fluid spreads). The marks of a row are checked many at a time, so even a much
+    // larger union costs less than the scans it saves; beyond this the particles are far apart, and each
+    // one's scan is cheaper.
+    static constexpr int MaxCheckedCells = 1 << 16;
 
     // Cells by a hash of their index, one cell per slot; a slot keeps the last cell that was looked up.
     class NonFluidCellCache
     {
     public:
-        // Cleared at the first look-up: most warps of a world without fluid never need it.
+        // Cleared at the first look-up of a marked cell: most warps never need it.
         __device__ __inline__ bool holdsNonFluid(ObjectGrid const& grid, LightObject const* records, int cellIndex)
         {
+            if (!grid.mayHoldNonFluid(cellIndex)) {
+                return false;
+            }
             if (!_isCleared) {
                 for (auto& cell : _cells) {
                     cell = -1;
@@ -77,6 +84,9 @@ public:
         auto records = data.objectGrid.getRecords();
         for (int y = minY - cellRadius; y <= maxY + cellRadius; ++y) {
             auto rowStart = WorldGeometry::wrapCoordinate(y, grid.height) * grid.width;
+            if (!mayRowHoldNonFluid(grid, rowStart, minX - cellRadius, maxX + cellRadius)) {
+                continue;
+            }
             for (int x = minX - cellRadius; x <= maxX + cellRadius; ++x) {
                 if (cache.holdsNonFluid(grid, records, rowStart + WorldGeometry::wrapCoordinate(x, grid.width))) {
                     return false;
@@ -84,6 +94,20 @@ public:
             }
         }
         return true;
+    }
+
+    // Whether a cell of the row from firstX to lastX (both unwrapped) is marked.
+    __device__ __inline__ static bool mayRowHoldNonFluid(ObjectGrid const& grid, int rowStart, int firstX, int lastX)
+    {
+        if (lastX - firstX + 1 >= grid.width) {
+            return grid.mayHoldNonFluid(rowStart, grid.width);
+        }
+        auto first = WorldGeometry::wrapCoordinate(firstX, grid.width);
+        auto last = WorldGeometry::wrapCoordinate(lastX, grid.width);
+        if (first <= last) {
+            return grid.mayHoldNonFluid(rowStart + first, last - first + 1);
+        }
+        return grid.mayHoldNonFluid(rowStart + first, grid.width - first) || grid.mayHoldNonFluid(rowStart, last + 1);
     }
 
     // Calls visit(record, recordIndex, geometry) in scan order for each non-fluid record that passes test,

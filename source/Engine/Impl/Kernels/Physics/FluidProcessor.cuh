@@ -351,9 +351,11 @@ __device__ __inline__ void FluidProcessor::calcFluidBoundaryForces(SimulationDat
     std::conditional_t<Form == WarpForm::SingleThread, FluidBoundaryCpuForm::NonFluidCellCache, FluidBoundaryCpuForm::NoCellCache> cache;
     auto& objects = data.entities.objects;
     auto partition = calcWarpPartition(objects.getNumOrigEntries());
-    auto needsScans = true;
     if constexpr (Form == WarpForm::SingleThread) {
-        needsScans = !FluidBoundaryCpuForm::isFreeOfBoundaryObjects(data, cache, objects, partition.startIndex, partition.endIndex, supportRadius);
+        // Without neighbours every particle's force would grow by zero.
+        if (FluidBoundaryCpuForm::isFreeOfBoundaryObjects(data, cache, objects, partition.startIndex, partition.endIndex, supportRadius)) {
+            return;
+        }
     }
     for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
         auto particle = objects.at(index);
@@ -383,9 +385,7 @@ __device__ __inline__ void FluidProcessor::calcFluidBoundaryForces(SimulationDat
             sum += contribution;
         };
         if constexpr (Form == WarpForm::SingleThread) {
-            if (needsScans) {
-                FluidBoundaryCpuForm::forEachNonFluidNeighbor(data, cache, pos, supportRadius, isBoundaryNeighbor, addPressure);
-            }
+            FluidBoundaryCpuForm::forEachNonFluidNeighbor(data, cache, pos, supportRadius, isBoundaryNeighbor, addPressure);
         } else {
             FluidNeighborScan::forEachNeighbor<Form>(data, pos, supportRadius, isBoundaryNeighbor, addPressure);
         }

@@ -42,6 +42,9 @@ struct ObjectGrid
     int32_t width;
     int32_t height;
     int32_t* cells;  // head record index per cell, -1 = empty
+    // 1 where an object other than a fluid particle was inserted since the last clean-up: a cell without it
+    // holds only fluid records, which the fluid-boundary scan can tell without walking the cell's list.
+    uint8_t* nonFluidCells;
     Array<int32_t> touchedCells;
     Array<LightObject> records;  // indexed like the object array
 
@@ -61,6 +64,25 @@ struct ObjectGrid
     __device__ __inline__ int getFirstIndex(float2 const& pos) const { return cells[getCellIndex(pos)]; }
 
     __device__ __inline__ LightObject* getRecords() { return records.getArray(); }
+
+    __device__ __inline__ bool mayHoldNonFluid(int cellIndex) const { return nonFluidCells[cellIndex] != 0; }
+
+    // The same for any of numCells cells from firstCell on; without an early exit the loop is vectorised.
+    __device__ __inline__ bool mayHoldNonFluid(int firstCell, int numCells) const
+    {
+        uint8_t marks = 0;
+        for (int cell = firstCell; cell < firstCell + numCells; ++cell) {
+            marks |= nonFluidCells[cell];
+        }
+        return marks != 0;
+    }
+
+    // With cells[cellIndex] = -1 by the clean-up of the touched cells.
+    __device__ __inline__ void clearCell(int cellIndex)
+    {
+        cells[cellIndex] = -1;
+        nonFluidCells[cellIndex] = 0;
+    }
 
     __device__ __inline__ Object* getFirst(float2 const& pos)
     {
@@ -102,6 +124,8 @@ struct ObjectGrid
         auto numCells = static_cast<uint64_t>(width) * height;
         CudaMemoryManager::getInstance().acquireMemory(numCells, cells);
         setDeviceMemory(cells, 0xff, numCells * sizeof(int32_t));
+        CudaMemoryManager::getInstance().acquireMemory(numCells, nonFluidCells);
+        setDeviceMemory(nonFluidCells, 0, numCells);
         touchedCells.init();
         records.init();
     }
@@ -115,6 +139,7 @@ struct ObjectGrid
     void free()
     {
         CudaMemoryManager::getInstance().freeMemory(cells);
+        CudaMemoryManager::getInstance().freeMemory(nonFluidCells);
         touchedCells.free();
         records.free();
     }
@@ -134,6 +159,10 @@ private:
             records.at(index).initFrom(object);
             auto cellIndex = getCellIndex(object->pos);
             link(cellIndex, index);
+            // Every inserting thread stores the same value.
+            if (object->type != ObjectType_Fluid) {
+                nonFluidCells[cellIndex] = 1;
+            }
             touchedRange[offset] = cellIndex;
         }
     }
