@@ -14,9 +14,12 @@ namespace
     // core: on a loaded machine one of them may be a worker preempted in a block that its launch waits for.
     constexpr auto SpinBeforeYield = std::chrono::microseconds(20);
 
-    // A worker claims chunks of at most an eighth of its even share of the grid: cheap blocks need chunks,
-    // where a claim per block would cost more than it balances.
-    constexpr uint64_t MinChunksPerWorker = 8;
+    // A worker claims chunks of an eighth of its even share of the grid: cheap blocks need chunks, where a
+    // claim per block would cost more than it balances. The chunks do not shrink towards the end of the
+    // grid: taking the last blocks from the others' slots evens the workers out, and every smaller chunk
+    // is one more claim on the word that all workers contend for (shrinking chunks doubled the time of a
+    // launch of cheap blocks on eight workers).
+    constexpr uint64_t ChunksPerWorker = 8;
 
     // Every fiber switch reloads MXCSR from the context it enters, and loading a changed value stalls the
     // pipeline (it tripled the cost of a barrier). The exception flags in MXCSR are sticky and get set by
@@ -57,7 +60,7 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
 
     auto const launchNumber = ++_launchNumber;
     _launch = launch;
-    _maxChunkSize.store(std::max<uint64_t>(1, launch._gridSize / (getNumWorkers() * MinChunksPerWorker)), std::memory_order_relaxed);
+    _chunkSize.store(std::max<uint64_t>(1, launch._gridSize / (getNumWorkers() * ChunksPerWorker)), std::memory_order_relaxed);
     _numDoneBlocks.store(0, std::memory_order_relaxed);
     _failed.store(false, std::memory_order_relaxed);
     _failure.reset();
@@ -105,8 +108,7 @@ bool WorkerPool::tryClaimChunk(uint32_t launchNumber, ChunkSlot& slot)
         if (first >= gridSize) {
             return false;
         }
-        // Chunks shrink with the blocks left, so that the workers finish close together.
-        auto const chunkSize = std::max<uint64_t>(1, std::min(_maxChunkSize.load(std::memory_order_relaxed), (gridSize - first) / (2 * getNumWorkers())));
+        auto const chunkSize = std::min(_chunkSize.load(std::memory_order_relaxed), gridSize - first);
         auto const end = first + chunkSize;
         if (_claimWord.compare_exchange_weak(claim, makeClaimWord(launchNumber, end), std::memory_order_acq_rel, std::memory_order_acquire)) {
             slot.range.store((first << 32) | end, std::memory_order_release);

@@ -16,14 +16,14 @@
 // next launch (the engine launches kernels back to back), then yield their core for a while, and then
 // sleep on a futex.
 //
-// A worker claims a chunk of blocks from one claim word (the launch's number beside the next block; the
-// chunks shrink with the blocks left) into a slot of its own and takes the chunk's blocks from its slot one
-// at a time. A worker that finds no chunk left takes blocks from the slots of the others, so a worker that
-// is preempted holds up only the block it is running. The launch is over when every block is counted as
-// done; a worker adds the blocks it ran whenever its slot runs dry, before it looks for more. A worker
-// that was woken but preempted before it took a block holds up nothing: when it runs again, the claim
-// word tells it that its launch is over. A worker reads the launch only after it took one of its blocks,
-// and the launcher does not change the launch before all blocks are counted.
+// A worker claims a chunk of blocks from one claim word (the launch's number beside the next block) into a
+// slot of its own and takes the chunk's blocks from its slot one at a time. A worker that finds no chunk
+// left takes blocks from the slots of the others, one at a time: that evens out the end of a launch, and a
+// worker that is preempted holds up only the block it is running. The launch is over when every block is
+// counted as done; a worker adds the blocks it ran whenever its slot runs dry, before it looks for more. A
+// worker that was woken but preempted before it took a block holds up nothing: when it runs again, the
+// claim word tells it that its launch is over. A worker reads the launch only after it took one of its
+// blocks, and the launcher does not change the launch before all blocks are counted.
 //
 // One launch at a time; the runtime's lock serialises launches.
 class WorkerPool
@@ -68,7 +68,7 @@ private:
 
     // Read by every worker before it claims: written by the launcher after the claim word.
     std::atomic<uint64_t> _sizeWord = 0;  // launch number << 32 | grid size
-    std::atomic<uint64_t> _maxChunkSize = 1;
+    std::atomic<uint64_t> _chunkSize = 1;
 
     // The counters that every worker writes live on cache lines of their own.
     alignas(64) std::atomic<uint64_t> _claimWord = 0;  // launch number << 32 | next block
