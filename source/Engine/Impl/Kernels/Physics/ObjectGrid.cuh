@@ -77,7 +77,7 @@ struct ObjectGrid
         return marks != 0;
     }
 
-    // With cells[cellIndex] = -1 by the clean-up of the touched cells.
+    // Empties a cell and drops its mark; the clean-up calls it for every touched cell.
     __device__ __inline__ void clearCell(int cellIndex)
     {
         cells[cellIndex] = -1;
