@@ -6,6 +6,8 @@
 #include <exception>
 #include <immintrin.h>
 
+#include "BlockPrefixTable.h"
+
 using GpuRuntimeDevice::BarrierReduction;
 using GpuRuntimeDevice::WarpOperation;
 
@@ -477,6 +479,11 @@ void BlockExecutor::trap()
     throw ThreadAbort();
 }
 
+uint64_t BlockExecutor::calcExclusiveBlockPrefix(uint64_t ownValue, GpuRuntimeDevice::BlockValueFunction valueOfBlock, void* context)
+{
+    return _launch->_blockPrefixes->calcExclusivePrefix(blockIdx.x, gridDim.x, ownValue, valueOfBlock, context);
+}
+
 // Device code called outside a kernel (host code using a device helper) behaves as a block of one thread.
 
 int GpuRuntimeDevice::blockBarrier(BarrierReduction reduction, int predicate)
@@ -521,4 +528,12 @@ void GpuRuntimeDevice::trap()
     }
     std::fputs("GPU runtime: __trap() called outside a kernel\n", stderr);
     std::abort();
+}
+
+uint64_t GpuRuntimeDevice::exclusiveBlockPrefix(uint64_t ownValue, BlockValueFunction valueOfBlock, void* context)
+{
+    if (auto executor = BlockExecutor::getCurrent()) {
+        return executor->calcExclusiveBlockPrefix(ownValue, valueOfBlock, context);
+    }
+    return 0;
 }

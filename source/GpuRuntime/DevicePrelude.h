@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <math.h>
 
+#include "GpuRuntime/BlockOrderPrefix.h"
 #include "GpuRuntime/DeviceAtomics.h"
 #include "GpuRuntime/DeviceBuiltinVariables.h"
 #include "GpuRuntime/DeviceIntrinsics.h"

@@ -13,6 +13,8 @@ struct KernelRecord
     std::atomic<bool> _synchronizesThreads = false;
 };
 
+class BlockPrefixTable;
+
 struct LaunchDesc
 {
     KernelRecord* _kernel = nullptr;
@@ -20,6 +22,7 @@ struct LaunchDesc
     void const* _call = nullptr;
     unsigned int _gridSize = 0;
     unsigned int _blockSize = 0;
+    BlockPrefixTable* _blockPrefixes = nullptr;  // set by the worker pool for the launch it runs
 };
 
 struct KernelFailureDesc

@@ -60,6 +60,7 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
 
     auto const launchNumber = ++_launchNumber;
     _launch = launch;
+    _launch._blockPrefixes = &_blockPrefixes;
     _chunkSize.store(std::max<uint64_t>(1, launch._gridSize / (getNumWorkers() * ChunksPerWorker)), std::memory_order_relaxed);
     _numDoneBlocks.store(0, std::memory_order_relaxed);
     _failed.store(false, std::memory_order_relaxed);
@@ -87,6 +88,7 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
             _mm_pause();
         }
     }
+    _blockPrefixes.clearAfterLaunch();
     _mm_setcsr(callerFloatControl);
     return std::move(_failure);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BlockExecutor.h"
+#include "BlockPrefixTable.h"
 #include "LaunchDesc.h"
 
 // The worker threads that run the blocks of a launch. The launching thread works as one of them, so with
@@ -62,6 +63,7 @@ private:
     // Written by the launcher before the claim word announces the launch; read by a worker only after it
     // took a block of that launch.
     LaunchDesc _launch;
+    BlockPrefixTable _blockPrefixes;
     std::mutex _failureMutex;
     std::optional<KernelFailureDesc> _failure;
     uint32_t _launchNumber = 0;  // the launcher's count of launches

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -259,9 +258,9 @@ TEST_F(GarbageCollectorTests, copyAndSwapArraysKeepTheWorld)
     EXPECT_EQ(3u, readEnergies().size());
 }
 
-// Blocks of more than 64 entries compact through the block-wide prefix with barriers, smaller ones by their
-// first thread; both must leave each block's survivors in order, in one range per block.
-TEST_F(GarbageCollectorTests, pointerCompactionKeepsEverySurvivorOnceAndInOrderWithinEachBlock)
+// The survivors keep their order although the workers run the blocks in any order, so that neighbouring
+// objects stay neighbours in memory from step to step.
+TEST_F(GarbageCollectorTests, pointerCompactionKeepsEverySurvivorOnceAndInOrder)
 {
     struct Case
     {
@@ -288,6 +287,8 @@ TEST_F(GarbageCollectorTests, pointerCompactionKeepsEverySurvivorOnceAndInOrderW
         {numBlocks, 16 * 65, 3, 1, true},
         {numBlocks, 16 * 64 + 8, 5, 0, true},
         {numBlocks, 16 * 64, 4, 0, true},
+        {1024, 2000, 5, 2, true},
+        {250, 2000, 1, NoPhase, true},
     };
     std::vector<Object> targets(2000);
     for (auto const& testCase : cases) {
@@ -300,38 +301,12 @@ TEST_F(GarbageCollectorTests, pointerCompactionKeepsEverySurvivorOnceAndInOrderW
         GarbageCollectorKernelsService::get().cleanupAfterPreviewTimestep(nullptr, testCase.numBlocks, _data);
         checkForCudaError(GpuRuntime::synchronizeDevice());
 
-        // Contiguous split of the entries over the blocks, the larger ranges first.
-        std::vector<std::vector<Object*>> survivorsPerBlock(testCase.numBlocks);
-        auto quotient = testCase.numEntries / testCase.numBlocks;
-        auto remainder = testCase.numEntries % testCase.numBlocks;
-        for (int block = 0, index = 0; block < testCase.numBlocks; ++block) {
-            for (int end = index + quotient + (block < remainder ? 1 : 0); index < end; ++index) {
-                if (!isNullEntry(index, testCase.period, testCase.phase, testCase.nullOnPhase)) {
-                    survivorsPerBlock[block].push_back(targets.data() + index);
-                }
+        std::vector<Object*> survivors;
+        for (int index = 0; index < testCase.numEntries; ++index) {
+            if (!isNullEntry(index, testCase.period, testCase.phase, testCase.nullOnPhase)) {
+                survivors.push_back(targets.data() + index);
             }
         }
-        size_t numSurvivors = 0;
-        for (auto const& survivors : survivorsPerBlock) {
-            numSurvivors += survivors.size();
-        }
-
-        auto pointers = readObjectPointers();
-        ASSERT_EQ(numSurvivors, pointers.size());
-        std::map<Object*, size_t> positions;
-        for (size_t position = 0; position < pointers.size(); ++position) {
-            ASSERT_NE(nullptr, pointers[position]) << "at " << position;
-            ASSERT_TRUE(positions.emplace(pointers[position], position).second) << "twice: entry " << pointers[position] - targets.data();
-        }
-        for (int block = 0; block < testCase.numBlocks; ++block) {
-            auto const& survivors = survivorsPerBlock[block];
-            if (survivors.empty()) {
-                continue;
-            }
-            auto first = positions.find(survivors.front());
-            ASSERT_NE(positions.end(), first) << "lost: entry " << survivors.front() - targets.data();
-            ASSERT_LE(first->second + survivors.size(), pointers.size()) << "block " << block;
-            EXPECT_TRUE(std::equal(survivors.begin(), survivors.end(), pointers.begin() + first->second)) << "block " << block;
-        }
+        EXPECT_EQ(survivors, readObjectPointers());
     }
 }

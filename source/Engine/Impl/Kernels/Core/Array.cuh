@@ -81,6 +81,24 @@ struct Array
         return *data + old;
     }
 
+    // n new entries from offset on, for appends whose places are worked out beforehand (offset + n at most
+    // the count after all of them); null for n = 0.
+    __device__ __inline__ T* getSubArrayAt(uint64_t offset, uint64_t n)
+    {
+        if (n == 0) {
+            return nullptr;
+        }
+        if (offset + n > *capacity) {
+            printf(
+                "Not enough fixed memory! Acquired size: %llu, total size: %llu\n",
+                static_cast<unsigned long long>(n),
+                static_cast<unsigned long long>(offset + n - 1));
+            __trap();
+        }
+        kivoAtomicAdd64(numEntries, n);
+        return *data + offset;
+    }
+
     // Exchanges capacity, entry count and element buffer (not the saved count); run by one thread.
     __device__ __inline__ void swapContent(Array& other)
     {

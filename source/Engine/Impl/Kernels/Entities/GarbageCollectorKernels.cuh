@@ -68,27 +68,67 @@ namespace GarbageCollectorDetail
     }
 
     template <typename T>
-    __device__ __inline__ void compactBlockRangeByFirstThread(Array<T>& source, Array<T>& target, PartitionData const& blockPartition)
+    __device__ __inline__ int countEntries(Array<T>& source, PartitionData const& blockPartition)
     {
-        if (threadIdx.x != 0) {
-            return;
-        }
         int count = 0;
         for (int index = blockPartition.startIndex; index <= blockPartition.endIndex; ++index) {
             if (source.at(index)) {
                 ++count;
             }
         }
-        if (count == 0) {
-            return;
-        }
-        auto targetRange = target.getSubArray(count);
+        return count;
+    }
+
+    template <typename T>
+    __device__ __inline__ void copyEntries(Array<T>& source, PartitionData const& blockPartition, T* targetRange)
+    {
         for (int index = blockPartition.startIndex; index <= blockPartition.endIndex; ++index) {
             if (auto entry = source.at(index)) {
                 *targetRange++ = entry;
             }
         }
     }
+
+    template <typename T>
+    __device__ __inline__ void compactBlockRangeByFirstThread(Array<T>& source, Array<T>& target, PartitionData const& blockPartition)
+    {
+        if (threadIdx.x != 0) {
+            return;
+        }
+        if (auto count = countEntries(source, blockPartition)) {
+            copyEntries(source, blockPartition, target.getSubArray(count));
+        }
+    }
+
+#ifndef __CUDACC__
+    template <typename T>
+    uint64_t countEntriesOfBlock(void* source, unsigned int block)
+    {
+        auto& array = *static_cast<Array<T>*>(source);
+        return countEntries(array, calcPartition(array.getNumEntries(), static_cast<int>(block), static_cast<int>(gridDim.x)));
+    }
+
+    // The CPU form: the first thread of a block places its survivors where they go when the blocks run in
+    // index order, so the array keeps its order whatever order the workers run the blocks in. In the order
+    // of reservations, the blocks of eight workers would lie interleaved, and from step to step the objects
+    // would move further from their neighbours in memory. The target is empty at the start (it is reset
+    // before every compaction).
+    template <typename T>
+    __device__ __inline__ void compactBlockRangeInBlockOrder(Array<T>& source, Array<T>& target, PartitionData const& blockPartition)
+    {
+        if (threadIdx.x != 0) {
+            return;
+        }
+        // A block without survivors has nothing to place; the blocks after it work out its count of zero
+        // themselves if they need it.
+        auto const count = countEntries(source, blockPartition);
+        if (count == 0) {
+            return;
+        }
+        auto const offset = GpuRuntimeDevice::exclusiveBlockPrefix(count, &countEntriesOfBlock<T>, &source);
+        copyEntries(source, blockPartition, target.getSubArrayAt(offset, count));
+    }
+#endif
 
     // Contiguous ranges per block and per thread with a block-wide prefix over the survivors: the array keeps
     // its order within a block and blocks lie in the order of their reservations, so neighbouring objects stay
@@ -105,7 +145,13 @@ namespace GarbageCollectorDetail
         __shared__ T* blockTarget;
 
         auto blockPartition = calcBlockPartition(source.getNumEntries());
-        if (DefaultWarpForm == WarpForm::SingleThread || blockPartition.numElements <= MaxEntriesForFirstThread) {
+#ifndef __CUDACC__
+        if constexpr (DefaultWarpForm == WarpForm::SingleThread) {
+            compactBlockRangeInBlockOrder(source, target, blockPartition);
+            return;
+        }
+#endif
+        if (blockPartition.numElements <= MaxEntriesForFirstThread) {
             compactBlockRangeByFirstThread(source, target, blockPartition);
             return;
         }
