@@ -1,16 +1,19 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "GpuRuntime/KernelCall.h"
 
-// What the runtime keeps per kernel: its name for messages and whether its threads meet at barriers or
-// warp operations, learned at its first launch that did.
+// What the runtime keeps per kernel: its name for messages, whether its threads meet at barriers or warp
+// operations, learned at its first launch that did, and the time-stamp counter ticks a block took at its
+// last launch, for how the blocks of the next launch are handed out (0: not yet measured).
 struct KernelRecord
 {
     std::string _name;
     std::atomic<bool> _synchronizesThreads = false;
+    std::atomic<uint64_t> _ticksPerBlock = 0;
 };
 
 class BlockPrefixTable;

@@ -14,12 +14,38 @@ namespace
     // core: on a loaded machine one of them may be a worker preempted in a block that its launch waits for.
     constexpr auto SpinBeforeYield = std::chrono::microseconds(20);
 
-    // A worker claims chunks of an eighth of its even share of the grid: cheap blocks need chunks, where a
-    // claim per block would cost more than it balances. The chunks do not shrink towards the end of the
-    // grid: taking the last blocks from the others' slots evens the workers out, and every smaller chunk
-    // is one more claim on the word that all workers contend for (shrinking chunks doubled the time of a
-    // launch of cheap blocks on eight workers).
-    constexpr uint64_t ChunksPerWorker = 8;
+    // A worker takes from its own slot as many blocks at once as run in about a microsecond (counted in
+    // time-stamp counter ticks, which tick at 1 to 4 GHz): a block of a few dozen empty threads costs less
+    // than the atomic operation that takes it, while a worker preempted in a batch holds up little more
+    // than the block it runs. The batch follows the blocks' cost within a launch and starts from what the
+    // kernel's blocks cost at its last launch.
+    constexpr uint64_t BatchTicks = 2048;
+    constexpr uint64_t MaxBatchSize = 256;
+
+    // A chunk is worth about this much work. Each claim is one more atomic operation on the word that all
+    // workers contend for, so a launch of cheap blocks is claimed in few chunks (two per worker; on fifteen
+    // workers that made an empty world two thirds faster than chunks of an eighth of a worker's share),
+    // while dear blocks go out in chunks of an eighth of a worker's even share, which keeps the workers on
+    // blocks that lie close together. The chunks do not shrink towards the end of the grid: taking the
+    // last blocks from the others' slots evens the workers out.
+    constexpr uint64_t ChunkTicks = 32768;
+    constexpr uint64_t FewestChunksPerWorker = 2;
+    constexpr uint64_t MostChunksPerWorker = 8;
+
+    uint64_t calcBatchSize(uint64_t ticksPerBlock)
+    {
+        return ticksPerBlock == 0 ? 1 : std::clamp<uint64_t>(BatchTicks / ticksPerBlock, 1, MaxBatchSize);
+    }
+
+    uint64_t calcChunkSize(uint64_t gridSize, uint64_t numWorkers, uint64_t ticksPerBlock)
+    {
+        auto const smallest = std::max<uint64_t>(1, gridSize / (numWorkers * MostChunksPerWorker));
+        if (ticksPerBlock == 0) {
+            return smallest;
+        }
+        auto const largest = std::max<uint64_t>(1, gridSize / (numWorkers * FewestChunksPerWorker));
+        return std::clamp<uint64_t>(ChunkTicks / ticksPerBlock, smallest, largest);
+    }
 
     // Every fiber switch reloads MXCSR from the context it enters, and loading a changed value stalls the
     // pipeline (it tripled the cost of a barrier). The exception flags in MXCSR are sticky and get set by
@@ -61,7 +87,10 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
     auto const launchNumber = ++_launchNumber;
     _launch = launch;
     _launch._blockPrefixes = &_blockPrefixes;
-    _chunkSize.store(std::max<uint64_t>(1, launch._gridSize / (getNumWorkers() * ChunksPerWorker)), std::memory_order_relaxed);
+    auto const ticksPerBlock = launch._kernel->_ticksPerBlock.load(std::memory_order_relaxed);
+    auto const batchSize = calcBatchSize(ticksPerBlock);
+    _chunkSize.store(calcChunkSize(launch._gridSize, getNumWorkers(), ticksPerBlock), std::memory_order_relaxed);
+    _firstBatchSize.store(batchSize, std::memory_order_relaxed);
     _numDoneBlocks.store(0, std::memory_order_relaxed);
     _failed.store(false, std::memory_order_relaxed);
     _failure.reset();
@@ -83,7 +112,9 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
         if (_sleeping.load() > 0) {
             _generation.notify_all();
         }
-        runBlocks(launcherExecutor, launchNumber, 0);
+        if (auto const measured = runBlocks(launcherExecutor, launchNumber, 0, batchSize)) {
+            launch._kernel->_ticksPerBlock.store(measured, std::memory_order_relaxed);
+        }
         while (_numDoneBlocks.load(std::memory_order_acquire) < launch._gridSize) {
             _mm_pause();
         }
@@ -119,48 +150,86 @@ bool WorkerPool::tryClaimChunk(uint32_t launchNumber, ChunkSlot& slot)
     }
 }
 
-bool WorkerPool::tryTakeBlock(ChunkSlot& slot, uint64_t& block)
+bool WorkerPool::tryTakeBlocks(ChunkSlot& slot, uint64_t maxCount, BlockRange& blocks)
 {
     auto range = slot.range.load(std::memory_order_acquire);
-    while ((range >> 32) < (range & 0xffffffffu)) {
-        if (slot.range.compare_exchange_weak(range, range + (uint64_t{1} << 32), std::memory_order_acq_rel, std::memory_order_acquire)) {
-            block = range >> 32;
+    for (;;) {
+        auto const next = range >> 32;
+        auto const end = range & 0xffffffffu;
+        if (next >= end) {
+            return false;
+        }
+        auto const count = std::min(maxCount, end - next);
+        if (slot.range.compare_exchange_weak(range, range + (count << 32), std::memory_order_acq_rel, std::memory_order_acquire)) {
+            blocks = {next, count};
             return true;
         }
     }
-    return false;
 }
 
-bool WorkerPool::tryStealBlock(int slotIndex, uint64_t& block)
+// Takes the back half of the first other slot with blocks left into the worker's own slot, where others
+// can take from it in turn: a worker that comes late to a launch of cheap blocks takes a share with one
+// atomic operation instead of one per block.
+bool WorkerPool::tryStealBlocks(int slotIndex)
 {
     auto const numWorkers = getNumWorkers();
     for (int offset = 1; offset < numWorkers; ++offset) {
-        if (tryTakeBlock(_slots[(slotIndex + offset) % numWorkers], block)) {
-            return true;
+        auto& victim = _slots[(slotIndex + offset) % numWorkers];
+        auto range = victim.range.load(std::memory_order_acquire);
+        for (;;) {
+            auto const next = range >> 32;
+            auto const end = range & 0xffffffffu;
+            if (next >= end) {
+                break;
+            }
+            auto const newEnd = end - (end - next + 1) / 2;
+            if (victim.range.compare_exchange_weak(range, (next << 32) | newEnd, std::memory_order_acq_rel, std::memory_order_acquire)) {
+                _slots[slotIndex].range.store((newEnd << 32) | end, std::memory_order_release);
+                return true;
+            }
         }
     }
     return false;
 }
 
-void WorkerPool::runBlocks(BlockExecutor& executor, uint32_t launchNumber, int slotIndex)
+// Returns the ticks per block of the blocks it ran, 0 if none.
+uint64_t WorkerPool::runBlocks(BlockExecutor& executor, uint32_t launchNumber, int slotIndex, uint64_t batchSize)
 {
     auto& ownSlot = _slots[slotIndex];
     uint64_t numDone = 0;
-    uint64_t block = 0;
+    uint64_t numRun = 0;
+    uint64_t ticksRunning = 0;
+    BlockRange blocks;
     for (;;) {
-        if (!tryTakeBlock(ownSlot, block)) {
+        if (!tryTakeBlocks(ownSlot, batchSize, blocks)) {
             // The blocks run so far count before the worker looks for more: preempted from here on, it
             // holds up nothing.
             if (numDone > 0) {
                 _numDoneBlocks.fetch_add(numDone, std::memory_order_release);
                 numDone = 0;
             }
-            if (!(tryClaimChunk(launchNumber, ownSlot) && tryTakeBlock(ownSlot, block)) && !tryStealBlock(slotIndex, block)) {
-                return;
+            auto found = tryClaimChunk(launchNumber, ownSlot) && tryTakeBlocks(ownSlot, batchSize, blocks);
+            // Others may take what was stolen before this worker does.
+            while (!found && tryStealBlocks(slotIndex)) {
+                found = tryTakeBlocks(ownSlot, batchSize, blocks);
+            }
+            if (!found) {
+                return numRun == 0 ? 0 : std::max<uint64_t>(1, ticksRunning / numRun);
             }
         }
-        runBlock(executor, block);
-        ++numDone;
+        auto const start = __rdtsc();
+        for (auto block = blocks.first; block < blocks.first + blocks.count; ++block) {
+            runBlock(executor, block);
+        }
+        auto const ticks = __rdtsc() - start;
+        numDone += blocks.count;
+        numRun += blocks.count;
+        ticksRunning += ticks;
+        if (ticks < BatchTicks / 2) {
+            batchSize = std::min(2 * batchSize, MaxBatchSize);
+        } else if (ticks > BatchTicks) {
+            batchSize = std::max<uint64_t>(1, blocks.count / 2);
+        }
     }
 }
 
@@ -192,7 +261,7 @@ void WorkerPool::runHelper(int slotIndex)
         if (_stopping.load()) {
             return;
         }
-        runBlocks(executor, seenGeneration, slotIndex);
+        runBlocks(executor, seenGeneration, slotIndex, _firstBatchSize.load(std::memory_order_relaxed));
     }
 }
 

@@ -18,13 +18,14 @@
 // sleep on a futex.
 //
 // A worker claims a chunk of blocks from one claim word (the launch's number beside the next block) into a
-// slot of its own and takes the chunk's blocks from its slot one at a time. A worker that finds no chunk
-// left takes blocks from the slots of the others, one at a time: that evens out the end of a launch, and a
-// worker that is preempted holds up only the block it is running. The launch is over when every block is
-// counted as done; a worker adds the blocks it ran whenever its slot runs dry, before it looks for more. A
-// worker that was woken but preempted before it took a block holds up nothing: when it runs again, the
-// claim word tells it that its launch is over. A worker reads the launch only after it took one of its
-// blocks, and the launcher does not change the launch before all blocks are counted.
+// slot of its own and takes the chunk's blocks from its slot, one at a time or, where blocks are cheap, a
+// few at once; the size of chunks and batches follows what the kernel's blocks cost at its last launch. A
+// worker that finds no chunk left moves the back half of another slot into its own: that evens out the
+// end of a launch, and a worker that is preempted holds up only the blocks it took. The launch is over
+// when every block is counted as done; a worker adds the blocks it ran whenever its slot runs dry, before
+// it looks for more. A worker that was woken but preempted before it took a block holds up nothing: when
+// it runs again, the claim word tells it that its launch is over. A worker reads the launch only after it
+// took one of its blocks, and the launcher does not change the launch before all blocks are counted.
 //
 // One launch at a time; the runtime's lock serialises launches.
 class WorkerPool
@@ -47,11 +48,17 @@ private:
         std::atomic<uint64_t> range = 0;
     };
 
+    struct BlockRange
+    {
+        uint64_t first = 0;
+        uint64_t count = 0;
+    };
+
     void runHelper(int slotIndex);
-    void runBlocks(BlockExecutor& executor, uint32_t launchNumber, int slotIndex);
+    uint64_t runBlocks(BlockExecutor& executor, uint32_t launchNumber, int slotIndex, uint64_t batchSize);
     bool tryClaimChunk(uint32_t launchNumber, ChunkSlot& slot);
-    static bool tryTakeBlock(ChunkSlot& slot, uint64_t& block);
-    bool tryStealBlock(int slotIndex, uint64_t& block);
+    static bool tryTakeBlocks(ChunkSlot& slot, uint64_t maxCount, BlockRange& blocks);
+    bool tryStealBlocks(int slotIndex);
     void runBlock(BlockExecutor& executor, uint64_t block);
     uint32_t waitForNextLaunch(uint32_t seenGeneration);
 
@@ -71,6 +78,7 @@ private:
     // Read by every worker before it claims: written by the launcher after the claim word.
     std::atomic<uint64_t> _sizeWord = 0;  // launch number << 32 | grid size
     std::atomic<uint64_t> _chunkSize = 1;
+    std::atomic<uint64_t> _firstBatchSize = 1;  // read by a helper after the generation announced the launch
 
     // The counters that every worker writes live on cache lines of their own.
     alignas(64) std::atomic<uint64_t> _claimWord = 0;  // launch number << 32 | next block
