@@ -144,7 +144,7 @@ bool WorkerPool::tryClaimChunk(uint32_t launchNumber, ChunkSlot& slot)
         auto const chunkSize = std::min(_chunkSize.load(std::memory_order_relaxed), gridSize - first);
         auto const end = first + chunkSize;
         if (_claimWord.compare_exchange_weak(claim, makeClaimWord(launchNumber, end), std::memory_order_acq_rel, std::memory_order_acquire)) {
-            slot.range.store((first << 32) | end, std::memory_order_release);
+            slot.range.store(ChunkSlot::makeRange(first, end), std::memory_order_release);
             return true;
         }
     }
@@ -154,13 +154,13 @@ bool WorkerPool::tryTakeBlocks(ChunkSlot& slot, uint64_t maxCount, BlockRange& b
 {
     auto range = slot.range.load(std::memory_order_acquire);
     for (;;) {
-        auto const next = range >> 32;
-        auto const end = range & 0xffffffffu;
+        auto const next = ChunkSlot::getNext(range);
+        auto const end = ChunkSlot::getEnd(range);
         if (next >= end) {
             return false;
         }
         auto const count = std::min(maxCount, end - next);
-        if (slot.range.compare_exchange_weak(range, range + (count << 32), std::memory_order_acq_rel, std::memory_order_acquire)) {
+        if (slot.range.compare_exchange_weak(range, ChunkSlot::makeRange(next + count, end), std::memory_order_acq_rel, std::memory_order_acquire)) {
             blocks = {next, count};
             return true;
         }
@@ -177,14 +177,14 @@ bool WorkerPool::tryStealBlocks(int slotIndex)
         auto& victim = _slots[(slotIndex + offset) % numWorkers];
         auto range = victim.range.load(std::memory_order_acquire);
         for (;;) {
-            auto const next = range >> 32;
-            auto const end = range & 0xffffffffu;
+            auto const next = ChunkSlot::getNext(range);
+            auto const end = ChunkSlot::getEnd(range);
             if (next >= end) {
                 break;
             }
             auto const newEnd = end - (end - next + 1) / 2;
-            if (victim.range.compare_exchange_weak(range, (next << 32) | newEnd, std::memory_order_acq_rel, std::memory_order_acquire)) {
-                _slots[slotIndex].range.store((newEnd << 32) | end, std::memory_order_release);
+            if (victim.range.compare_exchange_weak(range, ChunkSlot::makeRange(next, newEnd), std::memory_order_acq_rel, std::memory_order_acquire)) {
+                _slots[slotIndex].range.store(ChunkSlot::makeRange(newEnd, end), std::memory_order_release);
                 return true;
             }
         }

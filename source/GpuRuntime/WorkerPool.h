@@ -46,6 +46,10 @@ private:
     struct alignas(64) ChunkSlot
     {
         std::atomic<uint64_t> range = 0;
+
+        static uint64_t makeRange(uint64_t next, uint64_t end) { return (next << 32) | end; }
+        static uint64_t getNext(uint64_t range) { return range >> 32; }
+        static uint64_t getEnd(uint64_t range) { return range & 0xffffffffu; }
     };
 
     struct BlockRange

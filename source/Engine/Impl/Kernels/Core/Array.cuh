@@ -72,11 +72,7 @@ struct Array
         auto old = kivoAtomicAdd64(numEntries, n);
         if (old + n - 1 >= *capacity) {
             kivoAtomicAdd64(numEntries, static_cast<uint64_t>(-static_cast<int64_t>(n)));
-            printf(
-                "Not enough fixed memory! Acquired size: %llu, total size: %llu\n",
-                static_cast<unsigned long long>(n),
-                static_cast<unsigned long long>(old + n - 1));
-            __trap();
+            trapOnFullArray(n, old + n - 1);
         }
         return *data + old;
     }
@@ -89,11 +85,7 @@ struct Array
             return nullptr;
         }
         if (offset + n > *capacity) {
-            printf(
-                "Not enough fixed memory! Acquired size: %llu, total size: %llu\n",
-                static_cast<unsigned long long>(n),
-                static_cast<unsigned long long>(offset + n - 1));
-            __trap();
+            trapOnFullArray(n, offset + n - 1);
         }
         kivoAtomicAdd64(numEntries, n);
         return *data + offset;
@@ -162,6 +154,13 @@ struct Array
     void setNumEntries_host(uint64_t value) { writeDeviceValue(numEntries, value); }
 
 private:
+    __device__ __inline__ static void trapOnFullArray(uint64_t n, uint64_t lastIndex)
+    {
+        printf(
+            "Not enough fixed memory! Acquired size: %llu, total size: %llu\n", static_cast<unsigned long long>(n), static_cast<unsigned long long>(lastIndex));
+        __trap();
+    }
+
     // Without a branch here, GCC cannot split the prefetches off into a function part that it then drops.
     __device__ __inline__ void prefetchEntry(int index, PrefetchedBytes bytes) const
     {

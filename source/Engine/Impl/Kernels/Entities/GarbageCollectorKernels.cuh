@@ -133,9 +133,9 @@ namespace GarbageCollectorDetail
     // Contiguous ranges per block and per thread with a block-wide prefix over the survivors: the array keeps
     // its order within a block and blocks lie in the order of their reservations, so neighbouring objects stay
     // neighbours in memory from step to step (the fluid neighbour walk depends on that locality). A block with
-    // only a few entries, and every block in the CPU form, lets its first thread do them alone and skips the
-    // barriers, which cost a fiber switch per thread on the CPU backend; the condition is the same for every
-    // thread of the block.
+    // only a few entries lets its first thread do them alone and skips the barriers; the condition is the same
+    // for every thread of the block. The CPU form, where barriers cost a fiber switch per thread, always lets
+    // the first thread work, and places the ranges in block order.
     template <typename T>
     __device__ __inline__ void compactPointers(Array<T>& source, Array<T>& target)
     {
