@@ -45,23 +45,32 @@ BlockExecutor* BlockExecutor::getCurrent()
     return currentExecutor;
 }
 
-bool BlockExecutor::runBlock(LaunchDesc const& launch, unsigned int blockIndex)
+bool BlockExecutor::runBlocks(LaunchDesc const& launch, unsigned int first, unsigned int count)
 {
     _launch = &launch;
     _blockSize = launch._blockSize;
-    blockIdx.x = blockIndex;
     blockDim = dim3(launch._blockSize);
     gridDim = dim3(launch._gridSize);
+    auto previousExecutor = std::exchange(currentExecutor, this);
+    auto completed = true;
+    for (auto block = first; block < first + count && completed; ++block) {
+        completed = runBlock(block);
+    }
+    currentExecutor = previousExecutor;
+    return completed;
+}
+
+bool BlockExecutor::runBlock(unsigned int blockIndex)
+{
+    blockIdx.x = blockIndex;
     _readyHead = 0;
     _readyCount = 0;
     _numFinished = 0;
     _numAtBarrier = 0;
     _numAtWarpOperation = 0;
     _aborted = false;
-    _failure.reset();
 
-    auto previousExecutor = std::exchange(currentExecutor, this);
-    if (!launch._kernel->_synchronizesThreads.load(std::memory_order_relaxed)) {
+    if (!_launch->_kernel->_synchronizesThreads.load(std::memory_order_relaxed)) {
         _fiberPerThread = false;
         _sequentialEnd = _blockSize;
         _numCaughtUp = 0;
@@ -83,7 +92,6 @@ bool BlockExecutor::runBlock(LaunchDesc const& launch, unsigned int blockIndex)
         }
         runFiberScheduler();
     }
-    currentExecutor = previousExecutor;
     return !_aborted;
 }
 

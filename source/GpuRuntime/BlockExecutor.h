@@ -37,8 +37,9 @@ public:
     BlockExecutor(BlockExecutor const&) = delete;
     BlockExecutor& operator=(BlockExecutor const&) = delete;
 
-    // Returns false if the block aborted; takeFailure() then says why.
-    bool runBlock(LaunchDesc const& launch, unsigned int blockIndex);
+    // Runs the blocks first ... first + count - 1 of the launch in turn. Stops after a block that aborted
+    // and returns false; takeFailure() then says why.
+    bool runBlocks(LaunchDesc const& launch, unsigned int first, unsigned int count);
     std::optional<KernelFailureDesc> takeFailure();
 
     // The executor of the calling worker while it runs a block, otherwise nullptr.
@@ -82,6 +83,7 @@ private:
         GpuRuntimeDevice::WarpOperation operation;
     };
 
+    bool runBlock(unsigned int blockIndex);
     ThreadFiber& provideFiber(unsigned int index);
     void switchToFiberPerThread(unsigned int waitingThread);
     void runFiberScheduler();

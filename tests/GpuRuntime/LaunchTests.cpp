@@ -105,14 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 using LaunchTest = GpuRuntimeTest;
 
-// The blocks that the held worker claimed together with block 0 are taken by the other workers.
+// The rest of the share of the worker held in block 0 is run by the other workers.
 TEST_F(LaunchTest, blocksOfAWorkerHeldInABlockAreRunByTheOthers)
 {
     auto const numWorkers = GpuRuntime::getNumWorkerThreads();
     if (numWorkers < 2) {
         GTEST_SKIP() << "needs two worker threads";
     }
-    // Chunks of several blocks: the grid is many times the workers' even shares.
+    // Shares of many blocks each.
     auto const gridSize = numWorkers * 64;
     DeviceBuffer<int> numOthersRun(1);
     DeviceBuffer<int> othersRanMeanwhile(1);
