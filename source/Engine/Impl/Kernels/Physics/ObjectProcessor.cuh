@@ -26,7 +26,8 @@ public:
         }
     }
 
-    __device__ __inline__ static void updateGrids(SimulationData& data)
+    // Inlined: in the single-thread form most lanes only pass through.
+    __device__ __forceinline__ static void updateGrids(SimulationData& data)
     {
         auto& objects = data.entities.objects;
         auto blockPartition = calcBlockPartition(objects.getNumOrigEntries());
@@ -34,10 +35,10 @@ public:
         data.solidGrid.set_block(objects, blockPartition);
     }
 
-    // Cells and free cells emit a part of their energy as an energy particle now and then.
-    __device__ __inline__ static void radiation(SimulationData& data)
+    // Cells and free cells emit a part of their energy as an energy particle now and then. Every thread
+    // passes here, most of them without an object, so only the loop is inlined.
+    __device__ __forceinline__ static void radiation(SimulationData& data)
     {
-        auto const& parameters = cudaSimulationParameters;
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
@@ -49,38 +50,7 @@ public:
             if (data.numberGen1.randomForAllThreads() > RadiationProbability) {
                 continue;
             }
-            auto isCell = object->type == ObjectType_Cell;
-            auto usableEnergy = isCell ? object->getCell().usableEnergy : 0.0f;
-            auto rawEnergy = isCell ? object->getCell().rawEnergy : object->typeData.freeCell.energy;
-            auto age = isCell ? object->getCell().age : object->typeData.freeCell.age;
-            int color = object->color;
-
-            auto type2Strength = parameters.radiationType2Strength.baseValue.values[color];
-            auto type2Threshold = parameters.radiationType2Threshold.baseValue.values[color];
-            auto usableRate = usableEnergy > type2Threshold ? type2Strength : 0.0f;
-            auto rawRate = rawEnergy > type2Threshold ? type2Strength : 0.0f;
-            if (age > static_cast<uint32_t>(parameters.radiationType1MinimumAge.baseValue.values[color])) {
-                auto type1Strength = ParameterCalculator::calcParameter(parameters.radiationType1Strength, data, object->pos, color);
-                usableRate += type1Strength;
-                rawRate += type1Strength;
-            }
-            auto usableAmount = calcRadiatedAmount(data, usableEnergy, usableRate);
-            auto rawAmount = calcRadiatedAmount(data, rawEnergy, rawRate);
-            if (usableAmount <= 0 && rawAmount <= 0) {
-                continue;
-            }
-
-            auto vel = object->vel + CudaMath::unitVectorOfAngle(360.0f * data.numberGen1.random()) * 0.5f;
-            auto pos = object->pos + CudaMath::getNormalized(vel) * 1.5f - vel;
-            data.worldGeometry.correctPosition(pos);
-            EnergyProcessor::createEnergyParticle(data, pos, vel, color, usableAmount + rawAmount);
-
-            if (isCell) {
-                object->getCell().usableEnergy -= usableAmount;
-                object->getCell().rawEnergy -= rawAmount;
-            } else {
-                object->typeData.freeCell.energy -= rawAmount;
-            }
+            radiate(data, object);
         }
     }
 
@@ -119,6 +89,43 @@ public:
 
 private:
     static constexpr float RadiationProbability = 0.03f;
+
+    __device__ __inline__ static void radiate(SimulationData& data, Object* object)
+    {
+        auto const& parameters = cudaSimulationParameters;
+        auto isCell = object->type == ObjectType_Cell;
+        auto usableEnergy = isCell ? object->getCell().usableEnergy : 0.0f;
+        auto rawEnergy = isCell ? object->getCell().rawEnergy : object->typeData.freeCell.energy;
+        auto age = isCell ? object->getCell().age : object->typeData.freeCell.age;
+        int color = object->color;
+
+        auto type2Strength = parameters.radiationType2Strength.baseValue.values[color];
+        auto type2Threshold = parameters.radiationType2Threshold.baseValue.values[color];
+        auto usableRate = usableEnergy > type2Threshold ? type2Strength : 0.0f;
+        auto rawRate = rawEnergy > type2Threshold ? type2Strength : 0.0f;
+        if (age > static_cast<uint32_t>(parameters.radiationType1MinimumAge.baseValue.values[color])) {
+            auto type1Strength = ParameterCalculator::calcParameter(parameters.radiationType1Strength, data, object->pos, color);
+            usableRate += type1Strength;
+            rawRate += type1Strength;
+        }
+        auto usableAmount = calcRadiatedAmount(data, usableEnergy, usableRate);
+        auto rawAmount = calcRadiatedAmount(data, rawEnergy, rawRate);
+        if (usableAmount <= 0 && rawAmount <= 0) {
+            return;
+        }
+
+        auto vel = object->vel + CudaMath::unitVectorOfAngle(360.0f * data.numberGen1.random()) * 0.5f;
+        auto pos = object->pos + CudaMath::getNormalized(vel) * 1.5f - vel;
+        data.worldGeometry.correctPosition(pos);
+        EnergyProcessor::createEnergyParticle(data, pos, vel, color, usableAmount + rawAmount);
+
+        if (isCell) {
+            object->getCell().usableEnergy -= usableAmount;
+            object->getCell().rawEnergy -= rawAmount;
+        } else {
+            object->typeData.freeCell.energy -= rawAmount;
+        }
+    }
 
     // Rates are per step of radiation, which happens with RadiationProbability; the object keeps 1 unit.
     __device__ __inline__ static float calcRadiatedAmount(SimulationData& data, float energy, float rate)

@@ -162,9 +162,9 @@ struct SolidGrid
 
     // Inserts the block's share of the solids; every thread of the block must call it. In the single-thread
     // form lane 0 inserts for its warp, as in the object grid; the marks and the reach do not depend on the
-    // order of insertion.
+    // order of insertion. Inlined, since in that form most lanes only pass through.
     template <WarpForm Form = DefaultWarpForm>
-    __device__ __inline__ void set_block(Array<Object*>& objects, PartitionData const& blockPartition)
+    __device__ __forceinline__ void set_block(Array<Object*>& objects, PartitionData const& blockPartition)
     {
         if constexpr (Form == WarpForm::SingleThread) {
             if (threadIdx.x % 32 != 0) {
@@ -178,12 +178,17 @@ struct SolidGrid
             if (!object || object->type != ObjectType_Solid) {
                 continue;
             }
-            auto x = WorldGeometry::wrapCoordinate(floorInt(object->pos.x), worldGeometry.width);
-            auto y = WorldGeometry::wrapCoordinate(floorInt(object->pos.y), worldGeometry.height);
-            occupancy.set(x, y);
-            occupancy.markBlocksNear(x, y);
-            updateMaxReach(object);
+            insert(object);
         }
+    }
+
+    __device__ __inline__ void insert(Object* solid)
+    {
+        auto x = WorldGeometry::wrapCoordinate(floorInt(solid->pos.x), worldGeometry.width);
+        auto y = WorldGeometry::wrapCoordinate(floorInt(solid->pos.y), worldGeometry.height);
+        occupancy.set(x, y);
+        occupancy.markBlocksNear(x, y);
+        updateMaxReach(solid);
     }
 
     __device__ __inline__ void updateMaxReach(Object* solid)
