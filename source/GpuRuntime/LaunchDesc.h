@@ -8,7 +8,7 @@
 
 // What the runtime keeps per kernel: its name for messages, whether its threads meet at barriers or warp
 // operations, learned at its first launch that did, and the time-stamp counter ticks a block took at its
-// last launch, for how the blocks of the next launch are handed out (0: not yet measured).
+// last launch, for how many blocks a worker takes at once in the next launch (0: not yet measured).
 struct KernelRecord
 {
     std::string _name;

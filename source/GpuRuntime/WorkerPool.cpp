@@ -103,7 +103,9 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
     return std::move(_failure);
 }
 
-bool WorkerPool::tryTakeBlocks(ShareSlot& slot, uint64_t maxCount, BlockRange& blocks)
+// From the front of the slot: its owner. From the back, at most half of what is left: a worker whose own
+// slot is empty, while the owner goes on from the front.
+bool WorkerPool::tryTakeBlocks(ShareSlot& slot, uint64_t maxCount, SlotEnd slotEnd, BlockRange& blocks)
 {
     auto range = slot.range.load(std::memory_order_acquire);
     for (;;) {
@@ -112,35 +114,25 @@ bool WorkerPool::tryTakeBlocks(ShareSlot& slot, uint64_t maxCount, BlockRange& b
         if (next >= end) {
             return false;
         }
-        auto const count = std::min(maxCount, end - next);
-        if (slot.range.compare_exchange_weak(range, ShareSlot::makeRange(next + count, end), std::memory_order_acq_rel, std::memory_order_acquire)) {
-            blocks = {next, count};
+        auto const fromFront = slotEnd == SlotEnd::Front;
+        auto const count = std::min(maxCount, fromFront ? end - next : (end - next + 1) / 2);
+        auto const remaining = fromFront ? ShareSlot::makeRange(next + count, end) : ShareSlot::makeRange(next, end - count);
+        if (slot.range.compare_exchange_weak(range, remaining, std::memory_order_acq_rel, std::memory_order_acquire)) {
+            blocks = {fromFront ? next : end - count, count};
             return true;
         }
     }
 }
 
-// Takes up to maxCount blocks from the back of the first other slot with blocks left, at most half of
-// what is left there: the owner goes on from the front. The thief runs them itself and writes no slot but
-// the victim's, so a worker still looking for blocks of the launch before, which finds those of this
-// launch, can take them but never overwrite a share that the launcher is handing out.
+// Takes from the back of the first other slot with blocks left. The thief runs them itself and writes no
+// slot but the victim's, so a worker still looking for blocks of the launch before, which finds those of
+// this launch, can take them but never overwrite a share that the launcher is handing out.
 bool WorkerPool::tryStealBlocks(int slotIndex, uint64_t maxCount, BlockRange& blocks)
 {
     auto const numWorkers = getNumWorkers();
     for (int offset = 1; offset < numWorkers; ++offset) {
-        auto& victim = _slots[(slotIndex + offset) % numWorkers];
-        auto range = victim.range.load(std::memory_order_acquire);
-        for (;;) {
-            auto const next = ShareSlot::getNext(range);
-            auto const end = ShareSlot::getEnd(range);
-            if (next >= end) {
-                break;
-            }
-            auto const count = std::min(maxCount, (end - next + 1) / 2);
-            if (victim.range.compare_exchange_weak(range, ShareSlot::makeRange(next, end - count), std::memory_order_acq_rel, std::memory_order_acquire)) {
-                blocks = {end - count, count};
-                return true;
-            }
+        if (tryTakeBlocks(_slots[(slotIndex + offset) % numWorkers], maxCount, SlotEnd::Back, blocks)) {
+            return true;
         }
     }
     return false;
@@ -155,7 +147,7 @@ uint64_t WorkerPool::runBlocks(BlockExecutor& executor, int slotIndex, uint64_t 
     uint64_t ticksRunning = 0;
     BlockRange blocks;
     for (;;) {
-        if (!tryTakeBlocks(ownSlot, batchSize, blocks)) {
+        if (!tryTakeBlocks(ownSlot, batchSize, SlotEnd::Front, blocks)) {
             // The blocks run so far count before the worker looks for more: preempted from here on, it
             // holds up nothing.
             if (numDone > 0) {
@@ -186,8 +178,7 @@ void WorkerPool::runBatch(BlockExecutor& executor, BlockRange blocks)
     if (_failed.load(std::memory_order_relaxed)) {
         return;
     }
-    auto const launch = _launch;
-    if (!executor.runBlocks(launch, static_cast<unsigned int>(blocks.first), static_cast<unsigned int>(blocks.count))) {
+    if (!executor.runBlocks(_launch, static_cast<unsigned int>(blocks.first), static_cast<unsigned int>(blocks.count))) {
         auto failure = executor.takeFailure();
         std::lock_guard lock(_failureMutex);
         if (!_failure) {

@@ -60,7 +60,13 @@ private:
 
     void runHelper(int slotIndex);
     uint64_t runBlocks(BlockExecutor& executor, int slotIndex, uint64_t batchSize);
-    static bool tryTakeBlocks(ShareSlot& slot, uint64_t maxCount, BlockRange& blocks);
+    enum class SlotEnd
+    {
+        Front,
+        Back,
+    };
+
+    static bool tryTakeBlocks(ShareSlot& slot, uint64_t maxCount, SlotEnd slotEnd, BlockRange& blocks);
     bool tryStealBlocks(int slotIndex, uint64_t maxCount, BlockRange& blocks);
     void runBatch(BlockExecutor& executor, BlockRange blocks);
     uint32_t waitForNextLaunch(uint32_t seenGeneration);
