@@ -7,4 +7,4 @@ bash scripts/build.sh > /dev/null
 runtime="$(mktemp -d)"
 trap 'rm -rf "$runtime"' EXIT
 XDG_RUNTIME_DIR="$runtime" VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json \
-  xvfb-run -a -n 281 -s "-screen 0 1280x720x24" build/bench/gui/kivo-bench-recording resources/demo/demo-world.sim "${1:-10}"
+  scripts/lib/run-on-own-xvfb.sh 1280x720x24 build/bench/gui/kivo-bench-recording resources/demo/demo-world.sim "${1:-10}"

@@ -8,7 +8,7 @@ root="$PWD"
 picture="$root/docs/kivo-main-window.png"
 work="$root/build/main-window-picture"
 
-# Runs again inside xvfb-run with --on-screen, on the virtual screen.
+# Runs again on its own Xvfb with --on-screen, on the virtual screen.
 if [ "${1:-}" = "--on-screen" ]; then
   source "$root/scripts/lib/kivo-gui-session.sh"
   kivo_prepare_session "$work" "$root/resources/demo/demo-world.sim"
@@ -26,5 +26,5 @@ fi
 bash scripts/setup.sh
 bash scripts/build.sh > /dev/null
 mkdir -p "$(dirname "$picture")"
-xvfb-run -a -n 216 -s "-screen 0 1280x800x24" bash "$0" --on-screen
+scripts/lib/run-on-own-xvfb.sh 1280x800x24 bash "$0" --on-screen
 echo "written $picture"

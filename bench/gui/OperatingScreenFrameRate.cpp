@@ -11,7 +11,7 @@
 
 // Frames per second of the operating screen of kivo with a world running on the engine worker: the real
 // start-up, main loop and shutdown, the world loaded as the autosave, no frame-rate limit. Run it under
-// xvfb-run -s "-screen 0 1280x800x24" (see scripts/bench-gui.sh). Arguments: world file, seconds to measure,
+// an X server of 1280 x 800 (see scripts/bench-gui.sh). Arguments: world file, seconds to measure,
 // optionally "paused" to measure with the world standing still or "interface-only" with the world's rendering
 // switched off (View > Render simulation), which tells the world renderer's share.
 int main(int argc, char** argv)

@@ -11,7 +11,7 @@
 
 // Frames per second of recording a camera flight of a world as video: the real start-up and main loop of kivo
 // on the whole screen, with the recorder's frame step, and the H.264 encoder. Run it under
-// xvfb-run -s "-screen 0 1280x720x24" (see scripts/bench-recording.sh). Arguments: world file, seconds of
+// an X server of 1280 x 720 (see scripts/bench-recording.sh). Arguments: world file, seconds of
 // video at 30 frames per second.
 int main(int argc, char** argv)
 {

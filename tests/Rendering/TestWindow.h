@@ -13,7 +13,7 @@
 
 #include "Rendering/Impl/RenderingFacadeImpl.h"
 
-// Opens a fixed-size window on lavapipe under Xvfb (xvfb-run), with a private runtime folder named after the title.
+// Opens a fixed-size window on lavapipe under Xvfb, with a private runtime folder named after the title.
 inline GLFWwindow* openTestWindow(std::string const& title, int width, int height)
 {
     setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json", 1);
@@ -28,7 +28,8 @@ inline GLFWwindow* openTestWindow(std::string const& title, int width, int heigh
         char const* description = nullptr;
         glfwGetError(&description);
         throw std::runtime_error(
-            std::string("GLFW could not be initialised; the window tests need an X server (xvfb-run): ") + (description ? description : "no GLFW error"));
+            std::string("GLFW could not be initialised; the window tests need an X server (scripts/lib/run-on-own-xvfb.sh): ")
+            + (description ? description : "no GLFW error"));
     }
     _RenderingFacadeImpl().setWindowHints();
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);

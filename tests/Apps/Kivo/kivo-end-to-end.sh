@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Starts the real kivo binary on the X server of xvfb-run and drives it as a person would: a shortcut hides
+# Starts the real kivo binary on the X server of DISPLAY and drives it as a person would: a shortcut hides
 # and shows the interface, the window's close button brings up the exit question, confirming ends the program
 # with exit code 0 after writing the save on exit. Arguments: kivo binary, window-close helper, demo world,
 # scripts/lib folder, work folder.

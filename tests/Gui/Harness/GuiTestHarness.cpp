@@ -64,7 +64,8 @@ void GuiTest::SetUpTestSuite()
     if (!glfwInit()) {
         char const* description = nullptr;
         glfwGetError(&description);
-        throw std::runtime_error(std::string("GLFW could not be initialised; GUI tests need an X server (xvfb-run): ") + (description ? description : ""));
+        throw std::runtime_error(
+            std::string("GLFW could not be initialised; GUI tests need an X server (scripts/lib/run-on-own-xvfb.sh): ") + (description ? description : ""));
     }
     SimulationFacade::setInstance(std::make_shared<_SimulationFacadeImpl>());
     auto rendering = std::make_shared<_RenderingFacadeImpl>();

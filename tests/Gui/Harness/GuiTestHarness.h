@@ -16,7 +16,8 @@
 
 // Real frames of the interface under Xvfb on lavapipe, through the real window controller, presenter and
 // renderer backend. Input is set through Dear ImGui's IO after the platform backend has read GLFW, so tests
-// never depend on the X server's pointer or keyboard. Run the test executable under xvfb-run.
+// never depend on the X server's pointer or keyboard. Run the test executable on an X server of its own
+// (scripts/lib/run-on-own-xvfb.sh).
 //
 // A test sets the content drawn in every frame (setContent), or runs its own frame function (setFrameFunction,
 // e.g. the main loop controller's frame), drives input, runs frames and looks at what the last frame drew.
