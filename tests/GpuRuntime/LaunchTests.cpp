@@ -46,10 +46,15 @@ namespace
     {}
 
     // Block 0 waits (at most a few seconds) until every other block has run, as a worker that is preempted in
-    // the middle of a block holds it; it notes whether they all ran meanwhile.
+    // the middle of a block holds it; it notes whether they all ran meanwhile. Every other block takes far
+    // longer than a worker's batch is meant to, so workers take one block at a time, whatever an earlier
+    // launch of the kernel measured; the holding worker then holds no block but its own.
     __global__ void cudaHoldFirstBlockUntilTheOthersRan(int numOthers, int* numOthersRun, int* othersRanMeanwhile)
     {
         if (blockIdx.x != 0) {
+            auto const busyUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+            while (std::chrono::steady_clock::now() < busyUntil) {
+            }
             atomicAdd(numOthersRun, 1);
             return;
         }
