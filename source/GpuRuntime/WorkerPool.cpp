@@ -14,6 +14,9 @@ namespace
     // core: on a loaded machine one of them may be a worker preempted in a block that its launch waits for.
     constexpr auto SpinBeforeYield = std::chrono::microseconds(20);
 
+    // Reading the host's load costs a few microseconds; a time step of the engine takes a few milliseconds.
+    constexpr auto LoadSampleInterval = std::chrono::milliseconds(10);
+
     // A worker takes from a slot as many blocks at once as run in about a microsecond (counted in
     // time-stamp counter ticks, which tick at 1 to 4 GHz): a block of a few dozen empty threads costs less
     // than the atomic operation that takes it, while a worker preempted in a batch holds up little more
@@ -41,8 +44,11 @@ namespace
     }
 }
 
-WorkerPool::WorkerPool(int numWorkers)
+WorkerPool::WorkerPool(int numWorkers, HostLoadReader readLoad)
     : _slots(std::make_unique<ShareSlot[]>(numWorkers))
+    , _readLoad(readLoad)
+    , _activeWorkerPolicy(numWorkers)
+    , _numActiveWorkers(static_cast<unsigned int>(numWorkers))
 {
     for (int index = 1; index < numWorkers; ++index) {
         _helpers.emplace_back([this, index] { runHelper(index); });
@@ -54,6 +60,8 @@ WorkerPool::~WorkerPool()
     _stopping.store(true);
     _generation.fetch_add(1);
     _generation.notify_all();
+    _numActiveWorkers.store(static_cast<unsigned int>(getNumWorkers()));
+    _numActiveWorkers.notify_all();
     for (auto& helper : _helpers) {
         helper.join();
     }
@@ -78,12 +86,14 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
         // Alone the launcher needs no slots; the helpers do not look at this launch.
         runBatch(launcherExecutor, {0, launch._gridSize});
     } else {
-        // Every worker starts on an even share of the grid, one contiguous range, without touching a word
-        // that the others write; a worker that is late or preempted loses its share to the others.
-        auto const numWorkers = static_cast<uint64_t>(getNumWorkers());
-        for (uint64_t worker = 0; worker < numWorkers; ++worker) {
+        // Every active worker starts on an even share of the grid, one contiguous range, without touching a
+        // word that the others write; a worker that is late or preempted loses its share to the others. The
+        // slots of the inactive workers are empty, as every slot is after a launch.
+        auto const numActiveWorkers = static_cast<uint64_t>(updateNumActiveWorkers());
+        for (uint64_t worker = 0; worker < numActiveWorkers; ++worker) {
             _slots[worker].range.store(
-                ShareSlot::makeRange(launch._gridSize * worker / numWorkers, launch._gridSize * (worker + 1) / numWorkers), std::memory_order_release);
+                ShareSlot::makeRange(launch._gridSize * worker / numActiveWorkers, launch._gridSize * (worker + 1) / numActiveWorkers),
+                std::memory_order_release);
         }
         // Sequentially consistent, so that the read of the sleeping count cannot move ahead of the store: a
         // worker about to sleep either sees this launch or is counted and woken.
@@ -101,6 +111,31 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
     _blockPrefixes.clearAfterLaunch();
     _mm_setcsr(callerFloatControl);
     return std::move(_failure);
+}
+
+// Follows the host's load now and then; workers that become active are woken, workers that become inactive
+// go to sleep when they see the next launch.
+unsigned int WorkerPool::updateNumActiveWorkers()
+{
+    auto const numActiveWorkers = _numActiveWorkers.load(std::memory_order_relaxed);
+    auto const now = std::chrono::steady_clock::now();
+    if (now < _nextLoadSample) {
+        return numActiveWorkers;
+    }
+    _nextLoadSample = now + LoadSampleInterval;
+    auto const load = _readLoad();
+    if (!load) {
+        return numActiveWorkers;
+    }
+    auto const ownRunnableThreads = getNumWorkers() - _sleeping.load() - _numInactive.load();
+    auto const updated = static_cast<unsigned int>(_activeWorkerPolicy.update(*load, ownRunnableThreads));
+    if (updated != numActiveWorkers) {
+        _numActiveWorkers.store(updated);
+        if (updated > numActiveWorkers) {
+            _numActiveWorkers.notify_all();
+        }
+    }
+    return updated;
 }
 
 // From the front of the slot: its owner. From the back, at most half of what is left: a worker whose own
@@ -197,10 +232,27 @@ void WorkerPool::runHelper(int slotIndex)
     uint32_t seenGeneration = 0;
     for (;;) {
         seenGeneration = waitForNextLaunch(seenGeneration);
+        waitWhileInactive(slotIndex);
         if (_stopping.load()) {
             return;
         }
         runBlocks(executor, slotIndex, _firstBatchSize.load(std::memory_order_relaxed));
+    }
+}
+
+// The launcher sets the number of active workers before it announces a launch, so a worker that sees the
+// launch sees the number for it and skips a launch that gave it no share. Woken as active again, it runs
+// the launch that is running then, as a late worker does, or finds it over.
+void WorkerPool::waitWhileInactive(int slotIndex)
+{
+    for (;;) {
+        auto const numActiveWorkers = _numActiveWorkers.load();
+        if (static_cast<unsigned int>(slotIndex) < numActiveWorkers || _stopping.load()) {
+            return;
+        }
+        _numInactive.fetch_add(1);
+        _numActiveWorkers.wait(numActiveWorkers);
+        _numInactive.fetch_sub(1);
     }
 }
 

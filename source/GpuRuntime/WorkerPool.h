@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -8,8 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "ActiveWorkerPolicy.h"
 #include "BlockExecutor.h"
 #include "BlockPrefixTable.h"
+#include "HostLoad.h"
 #include "LaunchDesc.h"
 
 // The worker threads that run the blocks of a launch. The launching thread works as one of them, so with
@@ -27,16 +30,22 @@
 // launch only after it took one of its blocks, and the launcher does not change the launch or the slots
 // before all blocks are counted.
 //
+// On a loaded host the launcher hands shares to fewer workers (ActiveWorkerPolicy.h); the others sleep
+// until the host has cores for them again.
+//
 // One launch at a time; the runtime's lock serialises launches.
 class WorkerPool
 {
 public:
-    explicit WorkerPool(int numWorkers);
+    using HostLoadReader = std::optional<HostLoadDesc> (*)();
+
+    explicit WorkerPool(int numWorkers, HostLoadReader readLoad = readHostLoad);
     ~WorkerPool();
     WorkerPool(WorkerPool const&) = delete;
     WorkerPool& operator=(WorkerPool const&) = delete;
 
     int getNumWorkers() const { return static_cast<int>(_helpers.size()) + 1; }
+    int getNumActiveWorkers() const { return static_cast<int>(_numActiveWorkers.load()); }
 
     // Runs every block; after a failure the remaining blocks are skipped and the first failure returned.
     std::optional<KernelFailureDesc> run(LaunchDesc const& launch);
@@ -59,6 +68,8 @@ private:
     };
 
     void runHelper(int slotIndex);
+    unsigned int updateNumActiveWorkers();
+    void waitWhileInactive(int slotIndex);
     uint64_t runBlocks(BlockExecutor& executor, int slotIndex, uint64_t batchSize);
     enum class SlotEnd
     {
@@ -82,6 +93,10 @@ private:
     std::optional<KernelFailureDesc> _failure;
     uint32_t _launchNumber = 0;  // the launcher's count of launches
 
+    HostLoadReader _readLoad;
+    ActiveWorkerPolicy _activeWorkerPolicy;
+    std::chrono::steady_clock::time_point _nextLoadSample;
+
     std::atomic<uint64_t> _firstBatchSize = 1;  // read by a helper after the generation announced the launch
 
     // The counters that every worker writes live on cache lines of their own.
@@ -90,5 +105,8 @@ private:
 
     alignas(64) std::atomic<uint32_t> _generation = 0;  // the number of the last launch that needs helpers
     std::atomic<bool> _stopping = false;
-    std::atomic<int> _sleeping = 0;
+    std::atomic<int> _sleeping = 0;  // helpers asleep until the next launch
+
+    alignas(64) std::atomic<unsigned int> _numActiveWorkers;  // workers 0 ... _numActiveWorkers - 1 get shares
+    std::atomic<int> _numInactive = 0;                        // helpers asleep until they are active again
 };
