@@ -164,9 +164,12 @@ bool WorkerPool::tryTakeBlocks(ShareSlot& slot, uint64_t maxCount, SlotEnd slotE
 // this launch, can take them but never overwrite a share that the launcher is handing out.
 bool WorkerPool::tryStealBlocks(int slotIndex, uint64_t maxCount, BlockRange& blocks)
 {
-    auto const numWorkers = getNumWorkers();
-    for (int offset = 1; offset < numWorkers; ++offset) {
-        if (tryTakeBlocks(_slots[(slotIndex + offset) % numWorkers], maxCount, SlotEnd::Back, blocks)) {
+    // Only active workers get shares. A worker still in the launch before may miss the shares of workers
+    // that became active for this one; their owners and the launcher run them.
+    auto const numActiveWorkers = static_cast<int>(_numActiveWorkers.load(std::memory_order_relaxed));
+    for (int offset = 1; offset <= numActiveWorkers; ++offset) {
+        auto const victim = (slotIndex + offset) % numActiveWorkers;
+        if (victim != slotIndex && tryTakeBlocks(_slots[victim], maxCount, SlotEnd::Back, blocks)) {
             return true;
         }
     }
