@@ -51,6 +51,12 @@ KivoWindow::KivoWindow(
     , _minSize(scaled(minSize))
 {}
 
+// A window destroyed before the stacking order is restored must not be looked at then.
+KivoWindow::~KivoWindow()
+{
+    std::erase(allWindows(), this);
+}
+
 std::vector<KivoWindow*>& KivoWindow::allWindows()
 {
     static std::vector<KivoWindow*> instance;

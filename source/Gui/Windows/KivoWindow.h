@@ -22,6 +22,7 @@ public:
         RealVector2D const& defaultPos,
         RealVector2D const& defaultSize,
         RealVector2D const& minSize);
+    ~KivoWindow() override;
 
     void process() override;
     void shutdown() override;
