@@ -100,6 +100,7 @@ void registerMainLoopEntities()
     auto& areas = NeighbourAreas::get();
     areas.setEditMode = [](bool on) { SimulationInteractionController::get().setEditMode(on); };
     areas.refreshSelection = [] { EditorState::get().updateSelection(); };
+    areas.getEditorColor = [] { return EditorState::get().getColor(); };
     areas.isMcpWindowOn = [] { return McpWindow::get().isOn(); };
     areas.setMcpWindowOn = [](bool on) { McpWindow::get().setOn(on); };
     areas.isPositionPickMode = [] { return SimulationInteractionController::get().isPositionPickMode(); };

@@ -33,7 +33,7 @@ struct NeighbourAreas
 
     std::function<void(bool on)> setEditMode;
     std::function<void()> refreshSelection;
-    // The editor's selection: the number of selected creatures and the colour last applied to selected objects.
+    // The number of creatures in the editor's selection, and the colour the editing tools create and paint with.
     std::function<int()> getNumSelectedCreatures;
     std::function<int()> getEditorColor;
     std::function<void(GenomeDesc const& genome)> openGenomeInEditor;

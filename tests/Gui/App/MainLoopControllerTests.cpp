@@ -16,7 +16,9 @@
 #include "Gui/Core/Viewport.h"
 #include "Gui/Core/WindowController.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Editor/EditorState.h"
 #include "Gui/Editor/SimulationInteractionController.h"
+#include "Gui/GenomeEditor/GenomeEditorIcons.h"
 #include "Gui/GenomeEditor/GenomeEditorWindow.h"
 #include "Gui/Windows/KivoWindow.h"
 #include "Gui/Windows/SimulationView.h"
@@ -109,6 +111,31 @@ TEST_F(MainLoopControllerTests, altWSwitchesTheGenomeEditorOnAndOff)
     pressKey(GLFW_KEY_W, false, true);
     runFrames(2);
     EXPECT_EQ(wasOn, window.isOn());
+}
+
+TEST_F(MainLoopControllerTests, aSeedFromTheGenomeEditorGetsTheColorChosenForTheEditingTools)
+{
+    EditorState::get().setColor(3);
+    auto& window = GenomeEditorWindow::get();
+    window.setOn(true);
+    runFrame();
+    // Its default place reaches beyond the small test window, where the seed buttons would be.
+    ImGui::SetWindowPos("Genome editor", {0, 30});
+    ImGui::SetWindowSize("Genome editor", {WindowWidth, WindowHeight - 40.0f});
+    runFrames(3);
+    auto numObjectsBefore = SimulationFacade::get()->getSimulationData()._objects.size();
+    auto seedlings = drawnText().findAll(GenomeEditorIcons::Seedling);
+    ASSERT_EQ(3u, seedlings.size()) << "create seed, with energy, spawning point; the frame drew:\n" << drawnText().describe();
+    auto const& [seedMin, seedMax] = seedlings.front();
+    clickAt({(seedMin.x + seedMax.x) / 2, (seedMin.y + seedMax.y) / 2});
+    runFrames(2);
+    auto objects = SimulationFacade::get()->getSimulationData()._objects;
+    ASSERT_EQ(numObjectsBefore + 1, objects.size()) << drawnText().describe();
+    EXPECT_EQ(3, objects.back()._color);
+    SimulationFacade::get()->removeSelectedObjects(false);
+    EditorState::get().setColor(0);
+    window.setOn(false);
+    runFrames(2);
 }
 
 TEST_F(MainLoopControllerTests, shortcutsDoNothingWhileATextFieldHasTheKeyboard)
