@@ -46,6 +46,7 @@
 #include "Gui/GenomeEditor/GenomeEditorWindow.h"
 #include "Gui/GenomeEditor/PreviewSettingsDialog.h"
 #include "Gui/Inspector/InspectionController.h"
+#include "Gui/Widgets/KivoGui.h"
 #include "Gui/Windows/Control/SpatialControlWindow.h"
 #include "Gui/Windows/Control/TemporalControlWindow.h"
 #include "Gui/Windows/Documentation/DocumentationWindow.h"
@@ -131,6 +132,9 @@ void registerMainLoopEntities()
     registry.add(&DelayedExecutionController::get());
     registry.add(&UiController::get());
     registry.add(&GenericFileDialog::get());
+    KivoGui::setOpenFileDialog([](auto const& title, auto const& filter, auto const& startingPath, auto const& onChosen) {
+        GenericFileDialog::get().showOpenFileDialog(title, filter, startingPath, onChosen);
+    });
     registry.add(&LocalLibraryController::get());
     registerBrowserWindow();
     registry.add(&FileTransferController::get());

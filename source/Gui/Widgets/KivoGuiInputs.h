@@ -98,7 +98,7 @@ public:
 
     // The program's open-file dialog behind the folder buttons: title, filter (empty: a folder is chosen),
     // starting path and the function that receives the chosen path in a later frame on the main thread.
-    // The file dialogs register it at start-up; until then a folder button opens nothing.
+    // The program registers its file dialog at start-up; until then a folder button opens nothing.
     using OpenFileDialog = std::function<void(
         std::string const& title,
         std::string const& filter,

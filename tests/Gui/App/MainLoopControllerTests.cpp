@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <filesystem>
 
 #define GLFW_INCLUDE_NONE
@@ -20,6 +21,7 @@
 #include "Gui/Editor/SimulationInteractionController.h"
 #include "Gui/GenomeEditor/GenomeEditorIcons.h"
 #include "Gui/GenomeEditor/GenomeEditorWindow.h"
+#include "Gui/Widgets/KivoGui.h"
 #include "Gui/Windows/KivoWindow.h"
 #include "Gui/Windows/SimulationView.h"
 #include "MainLoopTest.h"
@@ -29,6 +31,7 @@
 namespace
 {
     using State = MainLoopController::ScreenState;
+    auto constexpr FolderIcon = "\uF07C";
 
     class TextFieldWindow : public KivoWindow
     {
@@ -42,6 +45,23 @@ namespace
 
     private:
         char _text[64] = {};
+    };
+
+    class FolderFieldWindow : public KivoWindow
+    {
+    public:
+        FolderFieldWindow()
+            : KivoWindow("Folder field window", "windows.folder field", true, false, {400, 300}, {400, 120}, {100, 60})
+        {}
+
+        std::string getFolder() const { return _folder; }
+        void setFolder(std::string const& folder) { std::snprintf(_folder, sizeof(_folder), "%s", folder.c_str()); }
+
+    protected:
+        void processIntern() override { KivoGui::InputText({.name = "Folder", .folderButton = true}, _folder, sizeof(_folder)); }
+
+    private:
+        char _folder[1024] = {};
     };
 
     class MainLoopControllerTests : public MainLoopTest
@@ -59,6 +79,11 @@ namespace
         static TextFieldWindow& textFieldWindow()
         {
             static TextFieldWindow instance;
+            return instance;
+        }
+        static FolderFieldWindow& folderFieldWindow()
+        {
+            static FolderFieldWindow instance;
             return instance;
         }
     };
@@ -155,6 +180,26 @@ TEST_F(MainLoopControllerTests, shortcutsDoNothingWhileATextFieldHasTheKeyboard)
     pressKey(GLFW_KEY_X, false, true);
     EXPECT_TRUE(NotificationOverlay::get().isOn());
     textFieldWindow().setOn(false);
+}
+
+TEST_F(MainLoopControllerTests, theFolderButtonOfATextFieldChoosesAFolderInTheFileDialogAndWritesItIntoTheField)
+{
+    auto subfolder = workingFolder() / "chosen";
+    std::filesystem::create_directories(subfolder);
+    folderFieldWindow().init();
+    folderFieldWindow().setFolder(subfolder.string());
+    MainLoopEntityRegistry::get().add(&folderFieldWindow());
+    runFrames(2);
+    clickText(FolderIcon);
+    runFrames(2);
+    ASSERT_TRUE(drawnText().contains("Select directory")) << drawnText().describe();
+    clickText("Up");
+    runFrame();
+    clickText("Select");
+    runFrames(2);
+    EXPECT_EQ(workingFolder(), std::filesystem::path(folderFieldWindow().getFolder()));
+    folderFieldWindow().setOn(false);
+    runFrames(2);
 }
 
 TEST_F(MainLoopControllerTests, hoveringAMenuOpensItWithShortcutTextsCheckMarksAndDisabledItems)
