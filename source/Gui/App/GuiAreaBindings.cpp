@@ -70,10 +70,6 @@ GuiAreaBindings GuiAreaBindings::create()
     result.isMcpServerRunning = [] { return McpController::get().isServerRunning(); };
     result.getMcpUrl = [] { return McpController::get().getUrl(); };
     result.browser = toggleOf<BrowserWindow>();
-    result.bringBrowserToFront = [] {
-        BrowserWindow::get().setOn(true);
-        BrowserWindow::get().bringToFront();
-    };
     result.refreshBrowser = [] { BrowserWindow::get().requestBrowserRefresh(); };
     result.processBrowserController = [] { BrowserController::get().process(); };
     result.getSimulationCache = [] {

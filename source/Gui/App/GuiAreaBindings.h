@@ -32,7 +32,6 @@ struct GuiAreaBindings
 
     // Network
     WindowToggle browser;
-    Action bringBrowserToFront;
     Action openLoginDialog;
     Action refreshBrowser;
     Action uploadSimulation;
