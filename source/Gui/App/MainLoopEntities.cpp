@@ -178,7 +178,7 @@ void registerMainLoopEntities()
     areas.openGenomeInEditor = [](auto const& genome) { GenomeEditorWindow::get().openTab(genome, false, true, std::nullopt); };
     areas.getCurrentGenome = [] { return GenomeEditorWindow::get().getCurrentGenome(); };
     areas.markCurrentGenomeAsSaved = [] { GenomeEditorWindow::get().markCurrentGenomeAsSaved(); };
-    areas.createGenomePreviewPicture = [] { return PreviewPictureService::get().createFromDescs(GenomeEditorWindow::get().getCurrentPreviewDescs()); };
+    areas.getCurrentPreviewDescs = [] { return GenomeEditorWindow::get().getCurrentPreviewDescs(); };
     if (!areas.getNumSelectedCreatures) {
         areas.getNumSelectedCreatures = [] { return static_cast<int>(SimulationFacade::get()->getSelectionShallowData().numCreatures); };
     }

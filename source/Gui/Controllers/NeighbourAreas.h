@@ -7,6 +7,7 @@
 
 #include "Base/Vector2D.h"
 #include "Data/Description/GenomeDesc.h"
+#include "Gui/Preview/PreviewDesc.h"
 #include "Network/NetworkResourceRawTO.h"
 #include "Persister/Interface/DownloadCache.h"
 
@@ -42,8 +43,8 @@ struct NeighbourAreas
     std::function<void(GenomeDesc const& genome, std::optional<int> lineageId)> openGenomeTab;
     std::function<GenomeDesc()> getCurrentGenome;
     std::function<void()> markCurrentGenomeAsSaved;
-    // The encoded picture of the genome editor's creature previews; none when there are none.
-    std::function<std::optional<std::string>()> createGenomePreviewPicture;
+    // The creatures of the genome editor's preview of the selected genome, for its preview picture.
+    std::function<std::vector<PreviewDesc>()> getCurrentPreviewDescs;
 
     // What the editor asks of the windows around it: the MCP server window for the edit dock, and the
     // inspector for the selection's "Inspect" popup.

@@ -175,7 +175,7 @@ void SaveSimulationDialog::takePreviewOfCurrentContent()
 {
     auto const& areas = NeighbourAreas::get();
     if (_kind == GenomeKind) {
-        _preview.decode(areas.createGenomePreviewPicture ? areas.createGenomePreviewPicture().value_or("") : "");
+        _preview.createFromDescs(areas.getCurrentPreviewDescs ? areas.getCurrentPreviewDescs() : std::vector<PreviewDesc>());
     } else {
         _preview.createFromCurrentView();
     }

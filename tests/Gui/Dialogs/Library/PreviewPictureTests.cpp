@@ -77,6 +77,23 @@ TEST_F(PreviewPictureTest, creaturesBecomeA600By400JpegThatTheDialogShowsWithIts
     EXPECT_FALSE(drawnText().contains("Current genome")) << "no caption asked for";
 }
 
+TEST_F(PreviewPictureTest, aGenomesCreaturesAreDrawnLiveAndHandedOnAsJpegUnlessNoneHasCells)
+{
+    auto withEmpty = creatures();
+    withEmpty.insert(withEmpty.begin(), PreviewDesc());
+    _preview.createFromDescs(withEmpty);
+    auto const& encoded = _preview.getEncoded();
+    ASSERT_GT(encoded.size(), 2u);
+    EXPECT_EQ("\xff\xd8", encoded.substr(0, 2)) << "a JPEG of the creatures";
+    showPreview("Current genome");
+    EXPECT_TRUE(drawnText().contains("Current genome"));
+
+    _preview.createFromDescs({PreviewDesc(), PreviewDesc()});
+    EXPECT_TRUE(_preview.getEncoded().empty());
+    showPreview("Current genome");
+    EXPECT_FALSE(drawnText().contains("Current genome")) << "nothing to draw";
+}
+
 TEST_F(PreviewPictureTest, nothingToDrawGivesNoPicture)
 {
     std::optional<std::string> fromNothing = "unset";

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -50,9 +52,80 @@ namespace
             LibraryTest::TearDown();
         }
 
+        // A creature of the given number of cells in a row.
+        static PreviewDesc creatureOfCells(int numCells)
+        {
+            PreviewDesc result;
+            for (int index = 0; index < numCells; ++index) {
+                result.cells.push_back({.pos = {static_cast<float>(index), 0}, .color = 2});
+                if (index > 0) {
+                    result.connections.push_back({.pos1 = {static_cast<float>(index - 1), 0}, .pos2 = {static_cast<float>(index), 0}});
+                }
+            }
+            return result;
+        }
+
+        // The preview area above its caption, as the screen shows it.
+        std::vector<std::array<int, 3>> previewPixels(PictureData const& picture) const
+        {
+            auto caption = drawnText().find("Current genome");
+            EXPECT_TRUE(caption.has_value()) << drawnText().describe();
+            std::vector<std::array<int, 3>> result;
+            if (!caption) {
+                return result;
+            }
+            auto left = static_cast<int>(caption->first.x);
+            auto bottom = static_cast<int>(caption->first.y) - 10;
+            for (int y = bottom - 200; y < bottom; y += 2) {
+                for (int x = left; x < left + 380; x += 2) {
+                    result.push_back(pixelAt(picture, x, y));
+                }
+            }
+            return result;
+        }
+
+        static bool showsACell(std::vector<std::array<int, 3>> const& pixels)
+        {
+            return std::any_of(pixels.begin(), pixels.end(), [](auto const& pixel) { return pixel[0] + pixel[1] + pixel[2] > 200; });
+        }
+
         TestServer server;
         SaveSimulationDialog& dialog = SaveSimulationDialog::get();
     };
+}
+
+TEST_F(SaveSimulationDialogTests, aGenomeShowsItsCreaturesDrawnLiveAndWithoutCellsNothing)
+{
+    std::vector<PreviewDesc> creatures = {creatureOfCells(1)};
+    NeighbourAreas::get().getCurrentPreviewDescs = [&] { return creatures; };
+    dialog.open(1, std::nullopt, "seeds/small", SaveSimulationDialog::SaveTarget_ThisComputer);
+    runFrames(2);
+    ASSERT_TRUE(drawnText().contains("Save genome")) << drawnText().describe();
+    auto small = previewPixels(runFramesUntilWindowShows([this](PictureData const& picture) { return showsACell(previewPixels(picture)); }));
+    ASSERT_TRUE(showsACell(small)) << "the creature is drawn";
+    clickText("Cancel");
+    runFrames(3);
+
+    creatures = {creatureOfCells(7)};
+    dialog.open(1, std::nullopt, "seeds/grown", SaveSimulationDialog::SaveTarget_ThisComputer);
+    runFrames(2);
+    auto grown = previewPixels(runFramesUntilWindowShows([&](PictureData const& picture) {
+        auto pixels = previewPixels(picture);
+        return showsACell(pixels) && pixels != small;
+    }));
+    EXPECT_NE(small, grown) << "the grown creature is drawn from its cells";
+    EXPECT_TRUE(showsACell(grown));
+    clickText("Cancel");
+    runFrames(3);
+
+    creatures = {PreviewDesc(), PreviewDesc()};
+    dialog.open(1, std::nullopt, "seeds/empty", SaveSimulationDialog::SaveTarget_ThisComputer);
+    runFrames(2);
+    EXPECT_TRUE(drawnText().contains("Save genome"));
+    EXPECT_FALSE(drawnText().contains("Current genome")) << "creatures without cells leave the picture empty";
+    clickText("Cancel");
+    runFrames(3);
+    NeighbourAreas::get().getCurrentPreviewDescs = {};
 }
 
 TEST_F(SaveSimulationDialogTests, savingToThisComputerWritesTheLibraryFileAndThenOffersToReplaceIt)
