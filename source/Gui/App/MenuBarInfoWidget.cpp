@@ -31,24 +31,20 @@ namespace
         ImColor secondTooltipLine;
     };
 
+    ImColor byStyle(ImColor const& light, ImColor const& dark)
+    {
+        return GuiStyleService::get().isDarkMode() ? dark : light;
+    }
+
     InfoColors infoColors()
     {
-        if (GuiStyleService::get().isDarkMode()) {
-            return {
-                ImColor::HSV(0.583f, 0.333f, 0.212f),
-                ImColor::HSV(0.49f, 0.556f, 0.247f),
-                ImColor::HSV(0.487f, 0.569f, 0.427f),
-                ImColor::HSV(0.57f, 0.158f, 0.647f),
-                ImColor::HSV(0.375f, 0.6f, 0.7f),
-                ImColor::HSV(0.58f, 0.2f, 1.0f)};
-        }
         return {
-            ImColor::HSV(0.583f, 0.1f, 0.85f),
-            ImColor::HSV(0.49f, 0.22f, 0.9f),
-            ImColor::HSV(0.487f, 0.45f, 0.72f),
-            ImColor::HSV(0.575f, 0.2f, 0.38f),
-            ImColor::HSV(0.375f, 0.8f, 0.5f),
-            ImColor::HSV(0.58f, 0.6f, 0.45f)};
+            byStyle(ImColor::HSV(0.583f, 0.1f, 0.85f), ImColor::HSV(0.583f, 0.333f, 0.212f)),
+            byStyle(ImColor::HSV(0.49f, 0.22f, 0.9f), ImColor::HSV(0.49f, 0.556f, 0.247f)),
+            byStyle(ImColor::HSV(0.487f, 0.45f, 0.72f), ImColor::HSV(0.487f, 0.569f, 0.427f)),
+            byStyle(ImColor::HSV(0.575f, 0.2f, 0.38f), ImColor::HSV(0.57f, 0.158f, 0.647f)),
+            byStyle(ImColor::HSV(0.375f, 0.8f, 0.5f), ImColor::HSV(0.375f, 0.6f, 0.7f)),
+            byStyle(ImColor::HSV(0.58f, 0.6f, 0.45f), ImColor::HSV(0.58f, 0.2f, 1.0f))};
     }
 
     bool isUtf8Continuation(char c)
