@@ -28,20 +28,20 @@ struct AreaCase
 TEST_F(McpAreaSelectionTests, areasUpToAndBeyondTheWorldSizeSelectWhatTheyCover)
 {
     std::vector<AreaCase> const cases = {
-        {10, 10, 60, 60, 1},        // inside
-        {0, 0, 99.9, 79.9, 3},      // just inside the far edges
-        {0, 0, 100, 80, 3},         // as large as the world
-        {0, 0, 100, 40, 2},         // as wide as the world, half as tall
-        {0, 0, 60, 80, 2},          // as tall as the world
-        {-10, -10, 300, 300, 3},    // larger than the world
-        {-1000, 20, 1000, 60, 1},   // far wider than the world
-        {90, 70, 110, 90, 2},       // across the far corner into the near one
-        {-5, -5, 5, 5, 2},          // across the near corner
-        {50, 0, 150, 80, 3},        // a whole world shifted by half its width
-        {-50, -40, 50, 40, 3},      // a whole world shifted back
-        {100, 80, 200, 160, 3},     // a whole world one world further
-        {102, 82, 151, 121, 1},     // the middle object one world further
-        {60, 50, 90, 70, 0},        // empty
+        {10, 10, 60, 60, 1},       // inside
+        {0, 0, 99.9, 79.9, 3},     // just inside the far edges
+        {0, 0, 100, 80, 3},        // as large as the world
+        {0, 0, 100, 40, 2},        // as wide as the world, half as tall
+        {0, 0, 60, 80, 2},         // as tall as the world
+        {-10, -10, 300, 300, 3},   // larger than the world
+        {-1000, 20, 1000, 60, 1},  // far wider than the world
+        {90, 70, 110, 90, 2},      // across the far corner into the near one
+        {-5, -5, 5, 5, 2},         // across the near corner
+        {50, 0, 150, 80, 3},       // a whole world shifted by half its width
+        {-50, -40, 50, 40, 3},     // a whole world shifted back
+        {100, 80, 200, 160, 3},    // a whole world one world further
+        {102, 82, 151, 121, 1},    // the middle object one world further
+        {60, 50, 90, 70, 0},       // empty
     };
     for (auto const& area : cases) {
         EXPECT_EQ(area.expectedObjects, selectedObjects({{"x1", area.x1}, {"y1", area.y1}, {"x2", area.x2}, {"y2", area.y2}}))
@@ -51,8 +51,7 @@ TEST_F(McpAreaSelectionTests, areasUpToAndBeyondTheWorldSizeSelectWhatTheyCover)
 
 TEST_F(McpAreaSelectionTests, selectingEverythingThenDeletingEmptiesTheWorld)
 {
-    EXPECT_EQ(
-        "Selected 3 objects, 0 energy particles and 0 spawning points.", callText("select_area", {{"x1", 0}, {"y1", 0}, {"x2", 100}, {"y2", 80}}));
+    EXPECT_EQ("Selected 3 objects, 0 energy particles and 0 spawning points.", callText("select_area", {{"x1", 0}, {"y1", 0}, {"x2", 100}, {"y2", 80}}));
     EXPECT_EQ("Deleted 3 objects, 0 energy particles and 0 spawning points.", callText("delete_selection"));
     EXPECT_TRUE(world()._objects.empty());
 }
