@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include "Data/Description/ContentDesc.h"
+#include "Data/Description/SimulationDesc.h"
+#include "Persister/Interface/SerializerService.h"
 
 class McpSimulationToolsTests : public McpSessionTest
 {
@@ -73,12 +75,67 @@ TEST_F(McpSimulationToolsTests, simulationsAreSavedAndLoadedThroughThePersister)
     EXPECT_EQ((IntVector2D{100, 80}), _simulationFacade->getWorldSize());
 }
 
-TEST_F(McpSimulationToolsTests, unreadableFilesKeepTheCurrentSimulation)
+TEST_F(McpSimulationToolsTests, filesThatAreNoSimulationAreRefusedAndKeepTheCurrentSimulation)
 {
-    EXPECT_EQ("The file '" + file("missing.sim") + "' does not exist.", callError("load_simulation", {{"file_path", file("missing.sim")}}));
-    std::ofstream(file("garbage.sim")) << "not a simulation";
-    EXPECT_EQ("The selected file could not be opened.", callError("load_simulation", {{"file_path", file("garbage.sim")}}));
-    EXPECT_EQ((IntVector2D{100, 80}), _simulationFacade->getWorldSize());
+    callText("create_rectangle", {{"horizontal_objects", 3}, {"vertical_objects", 1}, {"center_x", 50}, {"center_y", 40}});
+    callText("save_simulation", {{"file_path", file("world.sim")}});
+    GenomeDesc genome;
+    genome._genes.emplace_back(GeneDesc());
+    ASSERT_TRUE(SerializerService::get().serializeGenomeToFile(file("creature.genome"), genome));
+    std::filesystem::copy_file(file("creature.genome"), file("creature.sim"));
+    std::ofstream(file("passwd")) << "root:x:0:0:root:/root:/bin/bash\n";
+    std::ofstream(file("empty.sim"));
+    std::ofstream(file("zstd-start.sim")) << "\x28\xb5\x2f\xfd garbage";
+    std::filesystem::create_directories(file("folder.sim"));
+
+    struct Case
+    {
+        std::string path;
+        std::string expected;
+    };
+    auto notASimulation = [&](std::string const& name) {
+        return "The file '" + file(name) + "' is not a simulation file. The current simulation is unchanged.";
+    };
+    for (auto const& [path, expected] : std::vector<Case>{
+             {file("missing.sim"), "The file '" + file("missing.sim") + "' does not exist."},
+             {file("creature.genome"), notASimulation("creature.genome")},
+             {file("creature.sim"), notASimulation("creature.sim")},
+             {file("passwd"), notASimulation("passwd")},
+             {file("empty.sim"), notASimulation("empty.sim")},
+             {file("zstd-start.sim"), notASimulation("zstd-start.sim")},
+         }) {
+        EXPECT_EQ(expected, callError("load_simulation", {{"file_path", path}})) << path;
+        EXPECT_EQ((IntVector2D{100, 80}), _simulationFacade->getWorldSize()) << path;
+        EXPECT_EQ(3u, _simulationFacade->getSimulationData()._objects.size()) << path;
+    }
+    EXPECT_FALSE(callError("load_simulation", {{"file_path", file("folder.sim")}}).empty());
+    EXPECT_EQ(3u, _simulationFacade->getSimulationData()._objects.size());
+
+    // The reader refuses a genome file also on the way that does not look at the file first.
+    SimulationDesc simulation;
+    EXPECT_FALSE(SerializerService::get().deserializeSimulationFromFile(simulation, file("creature.genome")));
+    EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find("The file holds no simulation.")) << SerializerService::getLastErrorMessage();
+}
+
+TEST_F(McpSimulationToolsTests, seedsFromFilesThatAreNoGenomeAreRefused)
+{
+    callText("save_simulation", {{"file_path", file("world.sim")}});
+    std::ofstream(file("passwd")) << "root:x:0:0:root:/root:/bin/bash\n";
+    std::ofstream(file("broken.genome")) << "\x28\xb5\x2f\xfd garbage";
+    struct Case
+    {
+        std::string path;
+        std::string expected;
+    };
+    for (auto const& [path, expected] : std::vector<Case>{
+             {file("passwd"), "The file '" + file("passwd") + "' is not a genome file."},
+             {file("world.sim"), "The file '" + file("world.sim") + "' is a simulation file, not a genome file."},
+             {file("broken.genome"), "The genome file '" + file("broken.genome") + "' could not be read."},
+             {file("missing.genome"), "The genome file '" + file("missing.genome") + "' could not be read."},
+         }) {
+        EXPECT_EQ(expected, callError("create_seed", {{"x", 5}, {"y", 5}, {"genome_file_path", path}})) << path;
+    }
+    EXPECT_TRUE(_simulationFacade->getSimulationData()._objects.empty());
 }
 
 TEST_F(McpSimulationToolsTests, filePathsMustBeAbsoluteAndTheFolderOfASaveMustExist)

@@ -8,6 +8,7 @@
 #include "Data/Description/WorldSizeBounds.h"
 #include "Data/DescriptionServices/DescEditService.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "McpFileKind.h"
 #include "McpFilePaths.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
@@ -178,6 +179,7 @@ void McpSimulationTools::loadSimulation(boost::json::object const& arguments, Mc
     if (!fileExists(path)) {
         throw std::invalid_argument("The file '" + text + "' does not exist.");
     }
+    requireSimulationFile(path, text);
     _loadTask.execute(
         [path](SenderId const& senderId) {
             return getPersisterFacade()->scheduleReadSimulation(
