@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <variant>
 
 #include <unistd.h>
 
@@ -55,6 +56,83 @@ TEST_F(McpSimulationToolsTests, resizingKeepsContentTimeAndCreatesAFlashback)
     EXPECT_EQ(5u, _simulationFacade->getCurrentTimestep());
     EXPECT_TRUE(boost::json::parse(callText("get_time_info")).at("flashback_exists").as_bool());
     EXPECT_EQ("Missing argument 'height'.", callError("resize_world", {{"width", 200}}));
+}
+
+namespace
+{
+    double totalEnergy(ContentDesc const& content)
+    {
+        double result = 0;
+        for (auto const& object : content._objects) {
+            result += std::visit(
+                [](auto const& type) -> double {
+                    if constexpr (requires { type._energy; }) {
+                        return type._energy;
+                    } else {
+                        return 0.0;
+                    }
+                },
+                object._type);
+        }
+        for (auto const& energy : content._energies) {
+            result += energy._energy;
+        }
+        return result;
+    }
+}
+
+TEST_F(McpSimulationToolsTests, resizingWithScaledContentKeepsItAndMovesItToTheSameRelativePlaces)
+{
+    struct Case
+    {
+        IntVector2D newSize;
+        bool scale;
+        RealVector2D expectedPairCenter;  // of the two connected solids, first at (20, 60) and (21, 60)
+        RealVector2D expectedParticle;    // first at (90, 10)
+    };
+    for (auto const& [newSize, scale, expectedPairCenter, expectedParticle] : std::vector<Case>{
+             {{200, 160}, true, {41, 120}, {180, 20}},
+             {{50, 40}, true, {10.25f, 30}, {45, 5}},
+             {{300, 80}, true, {61.5f, 60}, {270, 10}},
+             {{200, 160}, false, {20.5f, 60}, {90, 10}},
+         }) {
+        callText("create_simulation", {{"width", 100}, {"height", 80}});
+        callText("create_rectangle", {{"horizontal_objects", 2}, {"vertical_objects", 1}, {"center_x", 20.5}, {"center_y", 60}});
+        callText("create_object", {{"x", 90}, {"y", 10}, {"material", "energy_particle"}, {"energy", 50}});
+        auto const before = _simulationFacade->getSimulationData();
+        ASSERT_EQ(2u, before._objects.size());
+        ASSERT_EQ(1u, before._energies.size());
+
+        callText("resize_world", {{"width", newSize.x}, {"height", newSize.y}, {"scale_content", scale}});
+        auto const after = _simulationFacade->getSimulationData();
+        auto const context = std::to_string(newSize.x) + " x " + std::to_string(newSize.y) + (scale ? " scaled" : "");
+        EXPECT_EQ(newSize, _simulationFacade->getWorldSize()) << context;
+        ASSERT_EQ(2u, after._objects.size()) << context;
+        ASSERT_EQ(1u, after._energies.size()) << context;
+        EXPECT_NEAR(totalEnergy(before), totalEnergy(after), 0.01) << context;
+        auto const center = (after._objects[0]._pos + after._objects[1]._pos) / 2;
+        EXPECT_NEAR(expectedPairCenter.x, center.x, 0.01f) << context;
+        EXPECT_NEAR(expectedPairCenter.y, center.y, 0.01f) << context;
+        EXPECT_NEAR(1.0f, std::abs(after._objects[0]._pos.x - after._objects[1]._pos.x), 0.01f) << context;
+        EXPECT_EQ(1u, after._objects[0]._connections.size()) << context;
+        EXPECT_NEAR(expectedParticle.x, after._energies[0]._pos.x, 0.01f) << context;
+        EXPECT_NEAR(expectedParticle.y, after._energies[0]._pos.y, 0.01f) << context;
+    }
+}
+
+TEST_F(McpSimulationToolsTests, aFlashbackRestoresTheWorldSizeItWasTakenIn)
+{
+    callText("create_rectangle", {{"horizontal_objects", 2}, {"vertical_objects", 1}, {"center_x", 90}, {"center_y", 70}});
+    callText("create_flashback");
+    auto parameters = _simulationFacade->getSimulationParameters();
+    _simulationFacade->closeSimulation();
+    _simulationFacade->newSimulation(0, {40, 30}, parameters);
+
+    EXPECT_EQ("Loaded the flashback. The current time step is 0.", callText("load_flashback"));
+    EXPECT_EQ((IntVector2D{100, 80}), _simulationFacade->getWorldSize());
+    auto const content = _simulationFacade->getSimulationData();
+    ASSERT_EQ(2u, content._objects.size());
+    EXPECT_NEAR(70.0f, content._objects[0]._pos.y, 0.01f);
 }
 
 TEST_F(McpSimulationToolsTests, simulationsAreSavedAndLoadedThroughThePersister)

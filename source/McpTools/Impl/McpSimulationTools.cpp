@@ -75,7 +75,7 @@ std::vector<McpTool> McpSimulationTools::getTools(McpToolContext& context)
         factory.createSyncTool(
             "resize_world",
             "Changes the world size of the current simulation while keeping its content, time and parameters. Optionally the positions of the "
-            "content are scaled to the new world size.",
+            "content are scaled to the new world size; connected structures such as creatures move as a whole and keep their shape.",
             std::move(resizeProperties),
             {"width", "height"},
             &McpSimulationTools::resizeWorld),
@@ -134,7 +134,7 @@ McpToolResult McpSimulationTools::resizeWorld(boost::json::object const& argumen
     auto oldSize = simulationFacade->getWorldSize();
     auto content = simulationFacade->getSimulationData();
     if (scale) {
-        DescEditService::get().resizeWorld(content, oldSize, newSize);
+        DescEditService::get().scaleToWorldSize(content, oldSize, newSize);
     }
     McpWorldReplacement::replaceWorld(content, newSize);
     _context->onSelectionChanged();
