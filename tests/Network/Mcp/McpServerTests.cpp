@@ -431,26 +431,34 @@ TEST_F(McpServerTests, slowClientsDoNotHoldUpThePing)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2900));
 }
 
+namespace
+{
+    // Waits until it is cancelled or a second has passed and says which.
+    McpTool createWaitingTool(std::atomic<int>& started)
+    {
+        return McpTool{
+            .name = "wait",
+            .category = {},
+            .description = "Waits until it is cancelled",
+            .inputSchema = McpArguments::createToolInputSchema({}, {}),
+            .handler =
+                [&started](boost::json::object const&) {
+                    auto cancellation = McpCallCancellation::current();
+                    ++started;
+                    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+                    while (!cancellation->isRequested() && std::chrono::steady_clock::now() < deadline) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    }
+                    return McpToolResult{.text = cancellation->isRequested() ? "cancelled" : "not cancelled", .images = {}, .isError = false};
+                },
+            .asyncHandler = {}};
+    }
+}
+
 TEST_F(McpServerTests, aCancellationReachesTheCallItNames)
 {
-    std::promise<void> started;
-    McpTool waiting{
-        .name = "wait",
-        .category = {},
-        .description = "Waits until it is cancelled",
-        .inputSchema = McpArguments::createToolInputSchema({}, {}),
-        .handler =
-            [&started](boost::json::object const&) {
-                auto cancellation = McpCallCancellation::current();
-                started.set_value();
-                auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-                while (!cancellation->isRequested() && std::chrono::steady_clock::now() < deadline) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-                return McpToolResult{.text = cancellation->isRequested() ? "cancelled" : "not cancelled", .images = {}, .isError = false};
-            },
-        .asyncHandler = {}};
-    McpServer server("kivo", "1", "", {waiting});
+    std::atomic<int> started = 0;
+    McpServer server("kivo", "1", "", {createWaitingTool(started)});
     ASSERT_TRUE(server.start(0));
     auto call = std::async(std::launch::async, [port = server.getPort()] {
         httplib::Client client("127.0.0.1", port);
@@ -458,7 +466,9 @@ TEST_F(McpServerTests, aCancellationReachesTheCallItNames)
         auto result = client.Post("/mcp", R"({"jsonrpc":"2.0","id":"call-1","method":"tools/call","params":{"name":"wait"}})", "application/json");
         return result ? result->body : "no reply";
     });
-    started.get_future().wait();
+    while (started == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 
     httplib::Client client("127.0.0.1", server.getPort());
     for (auto const& notification :
@@ -574,27 +584,6 @@ TEST_F(McpServerTests, chunkedBodiesHaveTheSizeLimitToo)
 
 namespace
 {
-    // Waits until it is cancelled or a second has passed and says which.
-    McpTool createWaitingTool(std::atomic<int>& started)
-    {
-        return McpTool{
-            .name = "wait",
-            .category = {},
-            .description = "Waits until it is cancelled",
-            .inputSchema = McpArguments::createToolInputSchema({}, {}),
-            .handler =
-                [&started](boost::json::object const&) {
-                    auto cancellation = McpCallCancellation::current();
-                    ++started;
-                    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-                    while (!cancellation->isRequested() && std::chrono::steady_clock::now() < deadline) {
-                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                    }
-                    return McpToolResult{.text = cancellation->isRequested() ? "cancelled" : "not cancelled", .images = {}, .isError = false};
-                },
-            .asyncHandler = {}};
-    }
-
     std::string startSession(int port)
     {
         httplib::Client client("127.0.0.1", port);
