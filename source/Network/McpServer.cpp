@@ -324,9 +324,14 @@ void McpServer::streamReply(boost::json::value message, RequestContext context, 
         "text/event-stream", [this, message = std::move(message), context = std::move(context)](size_t, httplib::DataSink& sink) mutable {
             auto queue = std::make_shared<EventQueue>();
             context.sendNotification = [queue](boost::json::object const& notification) { queue->push(toEvent(serializeReply(notification)), false); };
+            // A failure ends the stream without a reply, as a failed request ends with a 500.
             std::thread call([&] {
-                auto reply = handlePost(message, context);
-                queue->push(reply.body ? toEvent(*reply.body) : std::string(), true);
+                try {
+                    auto reply = handlePost(message, context);
+                    queue->push(reply.body ? toEvent(*reply.body) : std::string(), true);
+                } catch (...) {
+                    queue->push(std::string(), true);
+                }
             });
             auto writable = true;
             for (auto finished = false; !finished;) {
