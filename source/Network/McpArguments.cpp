@@ -40,6 +40,19 @@ namespace
         return std::string(buffer, end);
     }
 
+    // A double that is exactly a float stands for the float's shortest decimal.
+    double toSchemaBound(double bound)
+    {
+        auto asFloat = static_cast<float>(bound);
+        if (!std::isfinite(asFloat) || static_cast<double>(asFloat) != bound) {
+            return bound;
+        }
+        auto text = shortest(asFloat);
+        double result = bound;
+        std::from_chars(text.data(), text.data() + text.size(), result);
+        return result;
+    }
+
     boost::json::value const& require(Arguments const& arguments, std::string_view name)
     {
         auto iter = arguments.find(name);
@@ -126,10 +139,10 @@ boost::json::object McpArguments::createNumberProperty(std::string const& descri
     result["type"] = "number";
     result["description"] = description;
     if (minimum) {
-        result["minimum"] = *minimum;
+        result["minimum"] = toSchemaBound(*minimum);
     }
     if (maximum) {
-        result["maximum"] = *maximum;
+        result["maximum"] = toSchemaBound(*maximum);
     }
     return result;
 }
@@ -331,6 +344,19 @@ std::string McpArguments::getString(Arguments const& arguments, std::string_view
 std::optional<std::string> McpArguments::getOptionalString(Arguments const& arguments, std::string_view name)
 {
     return optional(arguments, name, [&] { return getString(arguments, name); });
+}
+
+std::optional<std::string> McpArguments::getOptionalChoice(Arguments const& arguments, std::string_view name, std::vector<std::string> const& values)
+{
+    auto value = getOptionalString(arguments, name);
+    if (value && std::find(values.begin(), values.end(), *value) == values.end()) {
+        std::string list;
+        for (auto const& allowed : values) {
+            list += (list.empty() ? "" : ", ") + allowed;
+        }
+        fail(quoted(name) + " must be one of " + list + ".");
+    }
+    return value;
 }
 
 std::filesystem::path McpArguments::getFilePath(Arguments const& arguments, std::string_view name)

@@ -20,6 +20,8 @@ public:
     static boost::json::object createObjectSchema(boost::json::object properties, std::vector<std::string> const& required);
     // The input schema of a tool: an object schema that allows no arguments besides its properties.
     static boost::json::object createToolInputSchema(boost::json::object properties, std::vector<std::string> const& required);
+    // Bounds that are floats, as the getters check them, are written with the float's shortest decimal digits
+    // (0.1, not 0.10000000149011612), so that a client checking the schema accepts what the getter accepts.
     static boost::json::object
     createNumberProperty(std::string const& description, std::optional<double> minimum = std::nullopt, std::optional<double> maximum = std::nullopt);
     static boost::json::object
@@ -46,6 +48,8 @@ public:
     static std::optional<bool> getOptionalBool(Arguments const& arguments, std::string_view name);
     static std::string getString(Arguments const& arguments, std::string_view name);
     static std::optional<std::string> getOptionalString(Arguments const& arguments, std::string_view name);
+    // One of the values of an enum property.
+    static std::optional<std::string> getOptionalChoice(Arguments const& arguments, std::string_view name, std::vector<std::string> const& values);
     // Only absolute paths: relative ones would depend on the working folder of the program.
     static std::filesystem::path getFilePath(Arguments const& arguments, std::string_view name);
     static uint64_t getId(Arguments const& arguments, std::string_view name);

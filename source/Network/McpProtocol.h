@@ -11,8 +11,9 @@
 namespace McpProtocol
 {
     inline constexpr std::array<char const*, 3> SupportedVersions = {"2025-11-25", "2025-06-18", "2025-03-26"};
-    // Answered to a client whose version is absent or unknown: not the newest of the list.
-    inline constexpr char const* DefaultVersion = "2025-06-18";
+    // Answered to a client whose version is absent or unknown: the newest, so that the client decides whether
+    // it can speak it.
+    inline constexpr char const* DefaultVersion = SupportedVersions.front();
     // Clients of this version send no version header; it is the only supported one with JSON-RPC batches.
     inline constexpr char const* VersionWithoutHeader = "2025-03-26";
 

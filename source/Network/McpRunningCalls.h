@@ -9,9 +9,10 @@
 
 #include "McpTools/Interface/McpCallCancellation.h"
 
-// The tool calls in progress by their JSON-RPC id, so that "notifications/cancelled" reaches the call it names.
-// The server keeps no sessions, so two clients using the same id at the same time share it: a cancellation
-// then reaches both. Used by the request threads; the mutex guards the map.
+// The tool calls in progress by their session and JSON-RPC id, so that "notifications/cancelled" reaches the
+// call it names and no call of another client that happens to use the same id. Clients without a session
+// (the empty one) cannot be told apart: their calls of one id share it. Used by the request threads; the
+// mutex guards the map.
 class McpRunningCalls
 {
 public:
@@ -19,7 +20,7 @@ public:
     class Registration
     {
     public:
-        Registration(McpRunningCalls& calls, boost::json::value const& id);
+        Registration(McpRunningCalls& calls, std::string const& sessionId, boost::json::value const& id);
         ~Registration();
 
         Registration(Registration const&) = delete;
@@ -34,9 +35,11 @@ public:
     };
 
     // Unknown ids are ignored: the call may have finished already.
-    void cancel(boost::json::value const& id);
+    void cancel(std::string const& sessionId, boost::json::value const& id);
 
 private:
+    static std::string createKey(std::string const& sessionId, boost::json::value const& id);
+
     std::mutex _mutex;
     std::multimap<std::string, std::shared_ptr<McpCallCancellation>> _tokensById;
 };

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <random>
 #include <string_view>
 
 #include <httplib.h>
@@ -14,11 +19,13 @@ namespace
     auto constexpr BindAddress = "127.0.0.1";
     auto constexpr EndpointPath = "/mcp";
     auto constexpr ProtocolVersionHeader = "MCP-Protocol-Version";
+    auto constexpr SessionIdHeader = "Mcp-Session-Id";
     int constexpr StartupChecks = 2000;
     // Tool arguments are small; pictures only travel in replies.
     size_t constexpr MaxBodySizeBytes = 16 * 1024 * 1024;
     // A body somewhat above the limit is still read and thrown away, so that a client that sends all of it
-    // before it reads gets to see the 413; a client announcing more than this is refused without reading.
+    // before it reads gets to see the 413; a client announcing more than this is refused without reading, a
+    // chunked body that grows beyond it is cut off.
     size_t constexpr MaxDiscardedBodySizeBytes = 64 * 1024 * 1024;
     // Every connection has a thread of its own up to this bound; a client that stops sending in the middle of
     // a request gives its thread back after the read time-out.
@@ -57,6 +64,58 @@ namespace
             return 413;
         }
         return std::nullopt;
+    }
+
+    // 128 random bits: a session id that another client cannot guess.
+    std::string createSessionId()
+    {
+        std::random_device randomDevice;
+        std::string result;
+        for (int part = 0; part < 4; ++part) {
+            char buffer[9];
+            std::snprintf(buffer, sizeof(buffer), "%08x", static_cast<unsigned>(randomDevice()));
+            result += buffer;
+        }
+        return result;
+    }
+
+    bool acceptsEventStream(httplib::Request const& request)
+    {
+        return request.get_header_value("Accept").find("text/event-stream") != std::string::npos;
+    }
+
+    std::string toEvent(std::string const& message)
+    {
+        return "event: message\ndata: " + message + "\n\n";
+    }
+
+    // The host as a whole is compared, so that "localhost.example" or "[::1].example" are foreign; a user part
+    // ("localhost@example") leaves no loopback host either.
+    bool isLoopbackAuthority(std::string_view authority)
+    {
+        std::string_view host = authority;
+        std::string_view port;
+        if (authority.starts_with('[')) {
+            auto closing = authority.find(']');
+            if (closing == std::string_view::npos) {
+                return false;
+            }
+            host = authority.substr(0, closing + 1);
+            auto afterHost = authority.substr(closing + 1);
+            if (!afterHost.empty()) {
+                if (afterHost.front() != ':') {
+                    return false;
+                }
+                port = afterHost.substr(1);
+            }
+        } else if (auto colon = authority.find(':'); colon != std::string_view::npos) {
+            host = authority.substr(0, colon);
+            port = authority.substr(colon + 1);
+        }
+        if (!port.empty() && (!isDecimal(port) || port.size() > 5)) {
+            return false;
+        }
+        return host == "localhost" || host == "127.0.0.1" || host == "[::1]";
     }
 
     std::string createUnsupportedVersionReply(std::string const& version)
@@ -105,32 +164,50 @@ bool McpServer::start(int port)
 
     // Runs before the body is read.
     server->set_pre_routing_handler([](httplib::Request const& request, httplib::Response& response) {
+        if (request.has_header("Host") && !isHostAccepted(request.get_header_value("Host"))) {
+            response.status = 403;
+            return httplib::Server::HandlerResponse::Handled;
+        }
         if (auto status = checkContentLength(request)) {
             response.status = *status;
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    server->Post(EndpointPath, [this](httplib::Request const& request, httplib::Response& response) {
+    server->Post(EndpointPath, [this](httplib::Request const& request, httplib::Response& response, httplib::ContentReader const& readContent) {
         if (request.has_header("Origin") && !isOriginAccepted(request.get_header_value("Origin"))) {
             response.status = 403;
             return;
         }
-        std::string protocolVersion = McpProtocol::VersionWithoutHeader;
+        std::string body;
+        size_t receivedBytes = 0;
+        auto complete = readContent([&](char const* data, size_t length) {
+            receivedBytes += length;
+            if (receivedBytes <= MaxBodySizeBytes) {
+                body.append(data, length);
+            }
+            return receivedBytes <= MaxDiscardedBodySizeBytes;
+        });
+        if (receivedBytes > MaxBodySizeBytes || response.status == 413) {
+            response.status = 413;
+            return;
+        }
+        if (!complete) {
+            response.status = 400;
+            return;
+        }
+        RequestContext context{
+            .protocolVersion = McpProtocol::VersionWithoutHeader, .sessionId = request.get_header_value(SessionIdHeader), .sendNotification = {}};
         if (request.has_header(ProtocolVersionHeader)) {
-            protocolVersion = request.get_header_value(ProtocolVersionHeader);
-            if (!McpProtocol::isSupported(protocolVersion)) {
+            context.protocolVersion = request.get_header_value(ProtocolVersionHeader);
+            if (!McpProtocol::isSupported(context.protocolVersion)) {
                 response.status = 400;
-                response.set_content(createUnsupportedVersionReply(protocolVersion), "application/json");
+                response.set_content(createUnsupportedVersionReply(context.protocolVersion), "application/json");
                 return;
             }
         }
         try {
-            auto reply = handlePost(request.body, protocolVersion);
-            response.status = reply.status;
-            if (reply.body) {
-                response.set_content(*reply.body, "application/json");
-            }
+            handleHttpPost(body, std::move(context), acceptsEventStream(request), response);
         } catch (...) {
             response.status = 500;
         }
@@ -195,31 +272,84 @@ bool McpServer::isOriginAccepted(std::string const& origin)
         return false;
     }
     auto rest = std::string_view(origin).substr(schemeEnd + 3);
-    auto authority = rest.substr(0, rest.find_first_of("/?#"));
+    return isLoopbackAuthority(rest.substr(0, rest.find_first_of("/?#")));
+}
 
-    // The host is compared as a whole, so that "localhost.example" or "[::1].example" are foreign; a user part
-    // ("localhost@example") leaves no loopback host either.
-    std::string_view host = authority;
-    std::string_view port;
-    if (authority.starts_with('[')) {
-        auto closing = authority.find(']');
-        if (closing == std::string_view::npos) {
-            return false;
-        }
-        host = authority.substr(0, closing + 1);
-        auto afterHost = authority.substr(closing + 1);
-        if (!afterHost.empty()) {
-            if (afterHost.front() != ':') {
-                return false;
+bool McpServer::isHostAccepted(std::string const& host)
+{
+    return isLoopbackAuthority(host);
+}
+
+void McpServer::handleHttpPost(std::string const& body, RequestContext context, bool acceptsEventStream, httplib::Response& response) const
+{
+    auto parsed = parseMessage(body);
+    if (parsed && acceptsEventStream && asksForProgress(*parsed)) {
+        streamReply(std::move(*parsed), std::move(context), response);
+        return;
+    }
+    auto reply = handlePost(parsed, context);
+    response.status = reply.status;
+    if (reply.startsSession) {
+        response.set_header(SessionIdHeader, createSessionId());
+    }
+    if (reply.body) {
+        response.set_content(*reply.body, "application/json");
+    }
+}
+
+// The call runs on a thread of its own while the connection's thread writes what it reports, so that a slow
+// client holds up neither the tool nor the host's main loop, which reports the progress.
+void McpServer::streamReply(boost::json::value message, RequestContext context, httplib::Response& response) const
+{
+    struct EventQueue
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<std::string> events;
+        bool finished = false;
+
+        void push(std::string event, bool last)
+        {
+            {
+                std::lock_guard lock(mutex);
+                events.emplace_back(std::move(event));
+                finished = finished || last;
             }
-            port = afterHost.substr(1);
+            changed.notify_one();
         }
-    } else if (auto colon = authority.find(':'); colon != std::string_view::npos) {
-        host = authority.substr(0, colon);
-        port = authority.substr(colon + 1);
-    }
-    if (!port.empty() && (!isDecimal(port) || port.size() > 5)) {
-        return false;
-    }
-    return host == "localhost" || host == "127.0.0.1" || host == "[::1]";
+    };
+    response.status = 200;
+    response.set_header("Cache-Control", "no-cache");
+    response.set_chunked_content_provider(
+        "text/event-stream", [this, message = std::move(message), context = std::move(context)](size_t, httplib::DataSink& sink) mutable {
+            auto queue = std::make_shared<EventQueue>();
+            context.sendNotification = [queue](boost::json::object const& notification) { queue->push(toEvent(serializeReply(notification)), false); };
+            // A failure ends the stream without a reply, as a failed request ends with a 500.
+            std::thread call([&] {
+                try {
+                    auto reply = handlePost(message, context);
+                    queue->push(reply.body ? toEvent(*reply.body) : std::string(), true);
+                } catch (...) {
+                    queue->push(std::string(), true);
+                }
+            });
+            auto writable = true;
+            for (auto finished = false; !finished;) {
+                std::deque<std::string> events;
+                {
+                    std::unique_lock lock(queue->mutex);
+                    queue->changed.wait(lock, [&] { return !queue->events.empty() || queue->finished; });
+                    events.swap(queue->events);
+                    finished = queue->finished;
+                }
+                for (auto const& event : events) {
+                    writable = writable && (event.empty() || sink.write(event.data(), event.size()));
+                }
+            }
+            call.join();
+            if (writable) {
+                sink.done();
+            }
+            return writable;
+        });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,14 +15,19 @@
 namespace httplib
 {
     class Server;
+    struct Response;
 }
 
-// The local MCP endpoint: JSON-RPC 2.0 over Streamable HTTP without sessions or event streams, one POST per
-// message (or per batch where the protocol version allows batches) on 127.0.0.1 at "/mcp". It answers
-// "initialize", "ping" and "tools/list" itself, hands "tools/call" to the tool's handler and passes
-// "notifications/cancelled" on to the call it names. Requests are served on threads of their own, several at
-// a time; apart from the calls in progress (guarded by their own lock) handleMessage reads only what was fixed
-// at construction. start and stop belong to the owner's thread.
+// The local MCP endpoint: JSON-RPC 2.0 over Streamable HTTP, one POST per message (or per batch where the
+// protocol version allows batches) on 127.0.0.1 at "/mcp". It answers "initialize", "ping" and "tools/list"
+// itself, hands "tools/call" to the tool's handler and passes "notifications/cancelled" on to the call it
+// names within the sender's session. A tool call that asks for progress is answered as an event stream that
+// carries the progress notifications before the reply; everything else gets one JSON text.
+// Sessions hold no state on the server: "initialize" hands out a random session id, and the id a request
+// carries only groups it with the calls it may cancel, so no client can cancel another's call by its id.
+// Requests are served on threads of their own, several at a time; apart from the calls in progress (guarded
+// by their own lock) handleMessage reads only what was fixed at construction. start and stop belong to the
+// owner's thread.
 class McpServer
 {
 public:
@@ -42,27 +48,47 @@ public:
     std::optional<std::string> handleMessage(std::string const& message) const;
 
     static bool isOriginAccepted(std::string const& origin);
+    // The Host header of a request: a loopback name or address, so that a page whose name was rebound to
+    // 127.0.0.1 reaches nothing even without an Origin header.
+    static bool isHostAccepted(std::string const& host);
 
 private:
+    // What a message needs to know about the HTTP request that carried it.
+    struct RequestContext
+    {
+        std::string protocolVersion;
+        std::string sessionId;  // empty without a session
+        // Writes a notification into the reply's event stream; empty when the reply is one JSON text.
+        std::function<void(boost::json::object const&)> sendNotification;
+    };
     struct PostReply
     {
         int status = 200;
         std::optional<std::string> body;
+        bool startsSession = false;  // the answer to a successful "initialize"
     };
     struct MessageReply
     {
         std::optional<boost::json::object> reply;
         bool invalid = false;  // not a JSON-RPC message at all: the HTTP answer is 400
+        bool startsSession = false;
     };
 
-    PostReply handlePost(std::string const& body, std::string const& protocolVersion) const;
-    PostReply handleBatch(boost::json::array const& messages) const;
-    MessageReply handleSingleMessage(boost::json::value const& message, bool inBatch) const;
-    boost::json::object dispatch(std::string const& method, boost::json::object const& params, boost::json::value const& id) const;
+    void handleHttpPost(std::string const& body, RequestContext context, bool acceptsEventStream, httplib::Response& response) const;
+    void streamReply(boost::json::value message, RequestContext context, httplib::Response& response) const;
+    PostReply handlePost(std::optional<boost::json::value> const& parsed, RequestContext const& context) const;
+    PostReply handleBatch(boost::json::array const& messages, RequestContext const& context) const;
+    MessageReply handleSingleMessage(boost::json::value const& message, bool inBatch, RequestContext const& context) const;
+    boost::json::object
+    dispatch(std::string const& method, boost::json::object const& params, boost::json::value const& id, RequestContext const& context) const;
+
+    static std::optional<boost::json::value> parseMessage(std::string const& body);
+    static bool asksForProgress(boost::json::value const& message);
+    static std::string serializeReply(boost::json::value reply);
 
     boost::json::object initialize(boost::json::object const& params) const;
     boost::json::object listTools() const;
-    boost::json::object callTool(boost::json::object const& params, boost::json::value const& id) const;
+    boost::json::object callTool(boost::json::object const& params, boost::json::value const& id, RequestContext const& context) const;
     static McpToolResult invokeTool(McpTool const& tool, boost::json::object const& arguments, std::shared_ptr<McpCallCancellation> const& cancellation);
 
     std::string _name;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <future>
 #include <stdexcept>
 
@@ -46,30 +47,84 @@ namespace
         return response;
     }
 
-    std::optional<boost::json::value> parseStrictJson(std::string const& text)
+    // A request id is a string or a number (one that JSON can write back); null, objects, arrays and booleans
+    // are not ids.
+    bool isValidId(boost::json::value const& id)
     {
-        boost::json::parse_options options;
-        options.max_depth = MaxJsonDepth;
-        boost::system::error_code errorCode;
-        auto value = boost::json::parse(text, errorCode, boost::json::storage_ptr(), options);
-        if (errorCode) {
-            return std::nullopt;
-        }
-        return value;
+        return id.is_string() || id.is_int64() || id.is_uint64() || (id.is_double() && std::isfinite(id.get_double()));
     }
+
+    bool isValidProgressToken(boost::json::value const* token)
+    {
+        return token && (token->is_string() || token->is_int64() || token->is_uint64());
+    }
+
+    boost::json::value const* findProgressToken(boost::json::object const& params)
+    {
+        auto const* meta = params.if_contains("_meta");
+        return meta && meta->is_object() ? meta->get_object().if_contains("progressToken") : nullptr;
+    }
+
+    // JSON has no infinities or NaN: wherever such a number would be written, the reply says null.
+    void replaceNonFiniteNumbers(boost::json::value& value)
+    {
+        if (value.is_double() && !std::isfinite(value.get_double())) {
+            value = nullptr;
+        } else if (value.is_array()) {
+            for (auto& element : value.get_array()) {
+                replaceNonFiniteNumbers(element);
+            }
+        } else if (value.is_object()) {
+            for (auto& member : value.get_object()) {
+                replaceNonFiniteNumbers(member.value());
+            }
+        }
+    }
+}
+
+std::optional<boost::json::value> McpServer::parseMessage(std::string const& body)
+{
+    boost::json::parse_options options;
+    options.max_depth = MaxJsonDepth;
+    boost::system::error_code errorCode;
+    auto value = boost::json::parse(body, errorCode, boost::json::storage_ptr(), options);
+    if (errorCode) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool McpServer::asksForProgress(boost::json::value const& message)
+{
+    auto const* request = message.if_object();
+    if (!request) {
+        return false;
+    }
+    auto const* method = request->if_contains("method");
+    auto const* id = request->if_contains("id");
+    auto const* params = request->if_contains("params");
+    return method && *method == "tools/call" && id && isValidId(*id) && params && params->is_object()
+        && isValidProgressToken(findProgressToken(params->get_object()));
+}
+
+std::string McpServer::serializeReply(boost::json::value reply)
+{
+    replaceNonFiniteNumbers(reply);
+    return boost::json::serialize(reply);
 }
 
 std::optional<std::string> McpServer::handleMessage(std::string const& message) const
 {
-    return handlePost(message, McpProtocol::VersionWithoutHeader).body;
+    return handlePost(parseMessage(message), RequestContext{.protocolVersion = McpProtocol::VersionWithoutHeader, .sessionId = {}, .sendNotification = {}})
+        .body;
 }
 
-McpServer::PostReply McpServer::handlePost(std::string const& body, std::string const& protocolVersion) const
+McpServer::PostReply McpServer::handlePost(std::optional<boost::json::value> const& parsed, RequestContext const& context) const
 {
     auto invalid = [](int code, std::string const& message) {
-        return PostReply{.status = 400, .body = boost::json::serialize(createErrorResponse(nullptr, code, message))};
+        return PostReply{.status = 400, .body = serializeReply(createErrorResponse(nullptr, code, message))};
     };
-    auto parsed = parseStrictJson(body);
+    auto const& protocolVersion = context.protocolVersion;
     if (!parsed) {
         return invalid(ParseError, "Parse error");
     }
@@ -77,36 +132,36 @@ McpServer::PostReply McpServer::handlePost(std::string const& body, std::string 
         if (!McpProtocol::allowsBatches(protocolVersion)) {
             return invalid(InvalidRequest, "Expected a single JSON-RPC message: protocol version " + protocolVersion + " has no batches");
         }
-        return handleBatch(parsed->get_array());
+        return handleBatch(parsed->get_array(), context);
     }
     if (!parsed->is_object()) {
         return invalid(InvalidRequest, "Expected a single JSON-RPC message");
     }
-    auto message = handleSingleMessage(*parsed, false);
+    auto message = handleSingleMessage(*parsed, false, context);
     if (!message.reply) {
         return PostReply{.status = 202, .body = std::nullopt};
     }
-    return PostReply{.status = message.invalid ? 400 : 200, .body = boost::json::serialize(*message.reply)};
+    return PostReply{.status = message.invalid ? 400 : 200, .body = serializeReply(std::move(*message.reply)), .startsSession = message.startsSession};
 }
 
-McpServer::PostReply McpServer::handleBatch(boost::json::array const& messages) const
+McpServer::PostReply McpServer::handleBatch(boost::json::array const& messages, RequestContext const& context) const
 {
     if (messages.empty()) {
-        return PostReply{.status = 400, .body = boost::json::serialize(createErrorResponse(nullptr, InvalidRequest, "Empty batch"))};
+        return PostReply{.status = 400, .body = serializeReply(createErrorResponse(nullptr, InvalidRequest, "Empty batch"))};
     }
     boost::json::array replies;
     for (auto const& message : messages) {
-        if (auto reply = handleSingleMessage(message, true).reply) {
+        if (auto reply = handleSingleMessage(message, true, context).reply) {
             replies.emplace_back(std::move(*reply));
         }
     }
     if (replies.empty()) {
         return PostReply{.status = 202, .body = std::nullopt};
     }
-    return PostReply{.status = 200, .body = boost::json::serialize(replies)};
+    return PostReply{.status = 200, .body = serializeReply(std::move(replies))};
 }
 
-McpServer::MessageReply McpServer::handleSingleMessage(boost::json::value const& message, bool inBatch) const
+McpServer::MessageReply McpServer::handleSingleMessage(boost::json::value const& message, bool inBatch, RequestContext const& context) const
 {
     auto invalid = [](boost::json::value const& id, std::string const& text) {
         return MessageReply{.reply = createErrorResponse(id, InvalidRequest, text), .invalid = true};
@@ -116,6 +171,9 @@ McpServer::MessageReply McpServer::handleSingleMessage(boost::json::value const&
     }
     auto const& request = message.get_object();
     auto idIter = request.find("id");
+    if (idIter != request.end() && !isValidId(idIter->value())) {
+        return invalid(nullptr, "The member 'id' must be a string or a number");
+    }
     auto const& id = idIter != request.end() ? idIter->value() : boost::json::value(nullptr);
     if (auto versionIter = request.find("jsonrpc"); versionIter == request.end() || versionIter->value() != "2.0") {
         return invalid(id, "The member 'jsonrpc' must be \"2.0\"");
@@ -140,7 +198,7 @@ McpServer::MessageReply McpServer::handleSingleMessage(boost::json::value const&
     if (idIter == request.end()) {
         if (method == "notifications/cancelled") {
             if (auto requestIdIter = params.find("requestId"); requestIdIter != params.end()) {
-                _runningCalls.cancel(requestIdIter->value());
+                _runningCalls.cancel(context.sessionId, requestIdIter->value());
             }
         }
         return MessageReply{};
@@ -149,13 +207,15 @@ McpServer::MessageReply McpServer::handleSingleMessage(boost::json::value const&
         return MessageReply{.reply = createErrorResponse(id, InvalidRequest, "'initialize' must not be part of a batch"), .invalid = false};
     }
     try {
-        return MessageReply{.reply = createResultResponse(id, dispatch(method, params, id)), .invalid = false};
+        auto result = dispatch(method, params, id, context);
+        return MessageReply{.reply = createResultResponse(id, std::move(result)), .invalid = false, .startsSession = method == "initialize"};
     } catch (JsonRpcError const& error) {
         return MessageReply{.reply = createErrorResponse(id, error.code, error.message), .invalid = false};
     }
 }
 
-boost::json::object McpServer::dispatch(std::string const& method, boost::json::object const& params, boost::json::value const& id) const
+boost::json::object
+McpServer::dispatch(std::string const& method, boost::json::object const& params, boost::json::value const& id, RequestContext const& context) const
 {
     if (method == "initialize") {
         return initialize(params);
@@ -167,7 +227,7 @@ boost::json::object McpServer::dispatch(std::string const& method, boost::json::
         return listTools();
     }
     if (method == "tools/call") {
-        return callTool(params, id);
+        return callTool(params, id, context);
     }
     throw JsonRpcError{MethodNotFound, "Method not found: " + method};
 }
@@ -215,7 +275,7 @@ boost::json::object McpServer::listTools() const
     return result;
 }
 
-boost::json::object McpServer::callTool(boost::json::object const& params, boost::json::value const& id) const
+boost::json::object McpServer::callTool(boost::json::object const& params, boost::json::value const& id, RequestContext const& context) const
 {
     auto nameIter = params.find("name");
     if (nameIter == params.end() || !nameIter->value().is_string()) {
@@ -234,7 +294,20 @@ boost::json::object McpServer::callTool(boost::json::object const& params, boost
         arguments = argumentsIter->value().get_object();
     }
 
-    McpRunningCalls::Registration registration(_runningCalls, id);
+    McpRunningCalls::Registration registration(_runningCalls, context.sessionId, id);
+    if (auto const* progressToken = findProgressToken(params); context.sendNotification && isValidProgressToken(progressToken)) {
+        registration.getToken()->setProgressListener([send = context.sendNotification, token = *progressToken](uint64_t done, uint64_t total) {
+            boost::json::object progress;
+            progress["progressToken"] = token;
+            progress["progress"] = done;
+            progress["total"] = total;
+            boost::json::object notification;
+            notification["jsonrpc"] = "2.0";
+            notification["method"] = "notifications/progress";
+            notification["params"] = std::move(progress);
+            send(notification);
+        });
+    }
     auto toolResult = invokeTool(*toolIter, arguments, registration.getToken());
 
     boost::json::array content;

@@ -3,10 +3,13 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <variant>
 
 #include <unistd.h>
 
 #include "Data/Description/ContentDesc.h"
+#include "Data/Description/SimulationDesc.h"
+#include "Persister/Interface/SerializerService.h"
 
 class McpSimulationToolsTests : public McpSessionTest
 {
@@ -55,6 +58,83 @@ TEST_F(McpSimulationToolsTests, resizingKeepsContentTimeAndCreatesAFlashback)
     EXPECT_EQ("Missing argument 'height'.", callError("resize_world", {{"width", 200}}));
 }
 
+namespace
+{
+    double totalEnergy(ContentDesc const& content)
+    {
+        double result = 0;
+        for (auto const& object : content._objects) {
+            result += std::visit(
+                [](auto const& type) -> double {
+                    if constexpr (requires { type._energy; }) {
+                        return type._energy;
+                    } else {
+                        return 0.0;
+                    }
+                },
+                object._type);
+        }
+        for (auto const& energy : content._energies) {
+            result += energy._energy;
+        }
+        return result;
+    }
+}
+
+TEST_F(McpSimulationToolsTests, resizingWithScaledContentKeepsItAndMovesItToTheSameRelativePlaces)
+{
+    struct Case
+    {
+        IntVector2D newSize;
+        bool scale;
+        RealVector2D expectedPairCenter;  // of the two connected solids, first at (20, 60) and (21, 60)
+        RealVector2D expectedParticle;    // first at (90, 10)
+    };
+    for (auto const& [newSize, scale, expectedPairCenter, expectedParticle] : std::vector<Case>{
+             {{200, 160}, true, {41, 120}, {180, 20}},
+             {{50, 40}, true, {10.25f, 30}, {45, 5}},
+             {{300, 80}, true, {61.5f, 60}, {270, 10}},
+             {{200, 160}, false, {20.5f, 60}, {90, 10}},
+         }) {
+        callText("create_simulation", {{"width", 100}, {"height", 80}});
+        callText("create_rectangle", {{"horizontal_objects", 2}, {"vertical_objects", 1}, {"center_x", 20.5}, {"center_y", 60}});
+        callText("create_object", {{"x", 90}, {"y", 10}, {"material", "energy_particle"}, {"energy", 50}});
+        auto const before = _simulationFacade->getSimulationData();
+        ASSERT_EQ(2u, before._objects.size());
+        ASSERT_EQ(1u, before._energies.size());
+
+        callText("resize_world", {{"width", newSize.x}, {"height", newSize.y}, {"scale_content", scale}});
+        auto const after = _simulationFacade->getSimulationData();
+        auto const context = std::to_string(newSize.x) + " x " + std::to_string(newSize.y) + (scale ? " scaled" : "");
+        EXPECT_EQ(newSize, _simulationFacade->getWorldSize()) << context;
+        ASSERT_EQ(2u, after._objects.size()) << context;
+        ASSERT_EQ(1u, after._energies.size()) << context;
+        EXPECT_NEAR(totalEnergy(before), totalEnergy(after), 0.01) << context;
+        auto const center = (after._objects[0]._pos + after._objects[1]._pos) / 2;
+        EXPECT_NEAR(expectedPairCenter.x, center.x, 0.01f) << context;
+        EXPECT_NEAR(expectedPairCenter.y, center.y, 0.01f) << context;
+        EXPECT_NEAR(1.0f, std::abs(after._objects[0]._pos.x - after._objects[1]._pos.x), 0.01f) << context;
+        EXPECT_EQ(1u, after._objects[0]._connections.size()) << context;
+        EXPECT_NEAR(expectedParticle.x, after._energies[0]._pos.x, 0.01f) << context;
+        EXPECT_NEAR(expectedParticle.y, after._energies[0]._pos.y, 0.01f) << context;
+    }
+}
+
+TEST_F(McpSimulationToolsTests, aFlashbackRestoresTheWorldSizeItWasTakenIn)
+{
+    callText("create_rectangle", {{"horizontal_objects", 2}, {"vertical_objects", 1}, {"center_x", 90}, {"center_y", 70}});
+    callText("create_flashback");
+    auto parameters = _simulationFacade->getSimulationParameters();
+    _simulationFacade->closeSimulation();
+    _simulationFacade->newSimulation(0, {40, 30}, parameters);
+
+    EXPECT_EQ("Loaded the flashback. The current time step is 0.", callText("load_flashback"));
+    EXPECT_EQ((IntVector2D{100, 80}), _simulationFacade->getWorldSize());
+    auto const content = _simulationFacade->getSimulationData();
+    ASSERT_EQ(2u, content._objects.size());
+    EXPECT_NEAR(70.0f, content._objects[0]._pos.y, 0.01f);
+}
+
 TEST_F(McpSimulationToolsTests, simulationsAreSavedAndLoadedThroughThePersister)
 {
     callText("step_forward", {{"count", 7}});
@@ -73,12 +153,67 @@ TEST_F(McpSimulationToolsTests, simulationsAreSavedAndLoadedThroughThePersister)
     EXPECT_EQ((IntVector2D{100, 80}), _simulationFacade->getWorldSize());
 }
 
-TEST_F(McpSimulationToolsTests, unreadableFilesKeepTheCurrentSimulation)
+TEST_F(McpSimulationToolsTests, filesThatAreNoSimulationAreRefusedAndKeepTheCurrentSimulation)
 {
-    EXPECT_EQ("The file '" + file("missing.sim") + "' does not exist.", callError("load_simulation", {{"file_path", file("missing.sim")}}));
-    std::ofstream(file("garbage.sim")) << "not a simulation";
-    EXPECT_EQ("The selected file could not be opened.", callError("load_simulation", {{"file_path", file("garbage.sim")}}));
-    EXPECT_EQ((IntVector2D{100, 80}), _simulationFacade->getWorldSize());
+    callText("create_rectangle", {{"horizontal_objects", 3}, {"vertical_objects", 1}, {"center_x", 50}, {"center_y", 40}});
+    callText("save_simulation", {{"file_path", file("world.sim")}});
+    GenomeDesc genome;
+    genome._genes.emplace_back(GeneDesc());
+    ASSERT_TRUE(SerializerService::get().serializeGenomeToFile(file("creature.genome"), genome));
+    std::filesystem::copy_file(file("creature.genome"), file("creature.sim"));
+    std::ofstream(file("passwd")) << "root:x:0:0:root:/root:/bin/bash\n";
+    std::ofstream(file("empty.sim"));
+    std::ofstream(file("zstd-start.sim")) << "\x28\xb5\x2f\xfd garbage";
+    std::filesystem::create_directories(file("folder.sim"));
+
+    struct Case
+    {
+        std::string path;
+        std::string expected;
+    };
+    auto notASimulation = [&](std::string const& name) {
+        return "The file '" + file(name) + "' is not a simulation file. The current simulation is unchanged.";
+    };
+    for (auto const& [path, expected] : std::vector<Case>{
+             {file("missing.sim"), "The file '" + file("missing.sim") + "' does not exist."},
+             {file("creature.genome"), notASimulation("creature.genome")},
+             {file("creature.sim"), notASimulation("creature.sim")},
+             {file("passwd"), notASimulation("passwd")},
+             {file("empty.sim"), notASimulation("empty.sim")},
+             {file("zstd-start.sim"), notASimulation("zstd-start.sim")},
+         }) {
+        EXPECT_EQ(expected, callError("load_simulation", {{"file_path", path}})) << path;
+        EXPECT_EQ((IntVector2D{100, 80}), _simulationFacade->getWorldSize()) << path;
+        EXPECT_EQ(3u, _simulationFacade->getSimulationData()._objects.size()) << path;
+    }
+    EXPECT_FALSE(callError("load_simulation", {{"file_path", file("folder.sim")}}).empty());
+    EXPECT_EQ(3u, _simulationFacade->getSimulationData()._objects.size());
+
+    // The reader refuses a genome file also on the way that does not look at the file first.
+    SimulationDesc simulation;
+    EXPECT_FALSE(SerializerService::get().deserializeSimulationFromFile(simulation, file("creature.genome")));
+    EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find("The file holds no simulation.")) << SerializerService::getLastErrorMessage();
+}
+
+TEST_F(McpSimulationToolsTests, seedsFromFilesThatAreNoGenomeAreRefused)
+{
+    callText("save_simulation", {{"file_path", file("world.sim")}});
+    std::ofstream(file("passwd")) << "root:x:0:0:root:/root:/bin/bash\n";
+    std::ofstream(file("broken.genome")) << "\x28\xb5\x2f\xfd garbage";
+    struct Case
+    {
+        std::string path;
+        std::string expected;
+    };
+    for (auto const& [path, expected] : std::vector<Case>{
+             {file("passwd"), "The file '" + file("passwd") + "' is not a genome file."},
+             {file("world.sim"), "The file '" + file("world.sim") + "' is a simulation file, not a genome file."},
+             {file("broken.genome"), "The genome file '" + file("broken.genome") + "' could not be read."},
+             {file("missing.genome"), "The genome file '" + file("missing.genome") + "' could not be read."},
+         }) {
+        EXPECT_EQ(expected, callError("create_seed", {{"x", 5}, {"y", 5}, {"genome_file_path", path}})) << path;
+    }
+    EXPECT_TRUE(_simulationFacade->getSimulationData()._objects.empty());
 }
 
 TEST_F(McpSimulationToolsTests, filePathsMustBeAbsoluteAndTheFolderOfASaveMustExist)

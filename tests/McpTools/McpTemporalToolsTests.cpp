@@ -95,7 +95,10 @@ TEST_F(McpTemporalToolsTests, aLongCalculationShowsItsProgressAndStopsOnPause)
     EXPECT_GT(calculated, 0);
     EXPECT_LT(calculated, 100000);
     EXPECT_EQ(100000, calculation.at("requested_time_steps"));
-    for (auto const& tool : {"step_forward", "run_simulation"}) {
+    auto info = timeInfo();
+    EXPECT_GT(info.at("tps").to_number<double>(), 0.0);
+    EXPECT_NE("00:00.000", info.at("real_time").as_string());
+    for (auto const& tool : {"step_forward", "run_simulation", "step_backward"}) {
         auto refusal = callError(tool);
         EXPECT_TRUE(refusal.starts_with("Time steps are still being calculated (")) << refusal;
         EXPECT_TRUE(refusal.ends_with("Wait for step_forward to return or stop the calculation with pause_simulation.")) << refusal;
@@ -139,6 +142,48 @@ TEST_F(McpTemporalToolsTests, aCancelledCalculationStopsAtTheNextBatchAndAnswers
     auto stoppedAt = _simulationFacade->getCurrentTimestep();
     EXPECT_LT(stoppedAt, 100000u);
     EXPECT_EQ("Calculated 1 time step. The current time step is " + std::to_string(stoppedAt + 1) + ".", callText("step_forward"));
+}
+
+TEST_F(McpTemporalToolsTests, aCalculationThatAsksForProgressReportsItAboutOnceASecond)
+{
+    auto reply = std::async(std::launch::async, [port = _port] {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(30);
+        auto result = client.Post(
+            "/mcp",
+            {{"Accept", "application/json, text/event-stream"}},
+            R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"step_forward","arguments":{"count":100000},"_meta":{"progressToken":"steps"}}})",
+            "application/json");
+        return result ? result->body : std::string("no reply");
+    });
+    auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500)) {
+        _toolsFacade->process();
+        _toolsFacade->waitForWork(std::chrono::milliseconds(5));
+    }
+    callText("pause_simulation");
+    pumpUntilReady(reply);
+
+    std::vector<boost::json::object> messages;
+    auto body = reply.get();
+    for (size_t position = 0; (position = body.find("data: ", position)) != std::string::npos;) {
+        auto end = body.find('\n', position);
+        messages.emplace_back(boost::json::parse(body.substr(position + 6, end - position - 6)).as_object());
+        position = end;
+    }
+    ASSERT_GE(messages.size(), 3u) << body;
+    EXPECT_LE(messages.size(), 5u) << body;
+    int64_t previous = 0;
+    for (size_t i = 0; i + 1 < messages.size(); ++i) {
+        EXPECT_EQ("notifications/progress", messages[i].at("method").as_string());
+        auto const& params = messages[i].at("params");
+        EXPECT_EQ("steps", params.at("progressToken").as_string());
+        EXPECT_EQ(100000, params.at("total").as_int64());
+        EXPECT_GT(params.at("progress").as_int64(), previous);
+        previous = params.at("progress").as_int64();
+    }
+    auto text = textOf(messages.back().at("result").as_object());
+    EXPECT_TRUE(text.starts_with("Stopped after ")) << text;
 }
 
 TEST_F(McpTemporalToolsTests, runAndPauseReportTheirState)

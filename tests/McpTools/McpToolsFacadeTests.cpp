@@ -1,5 +1,7 @@
 #include "McpToolsTestSupport.h"
 
+#include <charconv>
+
 #include "Base/StringHelper.h"
 #include "Network/McpArguments.h"
 
@@ -201,4 +203,27 @@ TEST_F(McpToolsFacadeTests, wrongTypedArgumentsNeverCrashAnyTool)
     }
     EXPECT_EQ(0u, _simulationFacade->getCurrentTimestep());
     EXPECT_FALSE(_simulationFacade->isSimulationRunning());
+}
+
+TEST_F(McpToolsFacadeTests, numberBoundsOfEverySchemaAreTheDecimalsTheToolsCheck)
+{
+    auto reply = boost::json::parse(post(R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})"));
+    for (auto const& tool : reply.at("result").at("tools").as_array()) {
+        for (auto const& property : tool.at("inputSchema").at("properties").as_object()) {
+            for (auto const* boundName : {"minimum", "maximum"}) {
+                auto const* bound = property.value().as_object().if_contains(boundName);
+                if (!bound || !bound->is_double()) {
+                    continue;
+                }
+                // A float widened to double keeps digits the float never had: 0.1f becomes 0.10000000149011612.
+                auto value = bound->get_double();
+                auto asFloat = static_cast<float>(value);
+                if (static_cast<double>(asFloat) == value) {
+                    char buffer[64];
+                    auto end = std::to_chars(buffer, buffer + sizeof(buffer), asFloat).ptr;
+                    EXPECT_EQ(std::stod(std::string(buffer, end)), value) << tool.at("name").as_string() << " " << property.key() << " " << boundName;
+                }
+            }
+        }
+    }
 }

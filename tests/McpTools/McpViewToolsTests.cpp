@@ -272,8 +272,6 @@ TEST_F(McpViewToolsTests, screenshotHasTheRequestedSizeAndFormat)
         {{1920, 1080}, {{"width", 640}, {"format", "png"}}, {640, 360}, true},
         {{1920, 1080}, {{"width", 100}, {"height", 300}, {"format", "jpeg"}}, {100, 300}, false},
         {{1920, 1080}, {{"width", 16}, {"height", 2048}}, {16, 2048}, false},
-        {{1920, 1080}, {{"format", "PNG"}}, {1024, 576}, false},
-        {{1920, 1080}, {{"format", "jpg"}}, {1024, 576}, false},
         {{100, 1000}, {{"width", 2048}}, {2048, 2048}, false},
         {{1000, 10}, {{"width", 16}}, {16, 16}, false},
         {{1000, 333}, {{"width", 999}}, {999, 333}, false},
@@ -324,6 +322,10 @@ TEST_F(McpViewToolsTests, failedScreenshotReportsWhyAndRestoresTheView)
         {std::nullopt, {{"center_x", 5}, {"visible_width", 10}, {"width", 8}}, "'width' must be between 16 and 2048."},
         {std::nullopt, {{"center_y", 5}, {"height", 4096}}, "'height' must be between 16 and 2048."},
         {std::nullopt, {{"center_y", 5}, {"format", 1}}, "'format' must be a string."},
+        {std::nullopt, {{"center_y", 5}, {"format", "gif"}}, "'format' must be one of jpeg, png."},
+        {std::nullopt, {{"center_y", 5}, {"format", "PNG"}}, "'format' must be one of jpeg, png."},
+        {std::nullopt, {{"center_y", 5}, {"format", "jpg"}}, "'format' must be one of jpeg, png."},
+        {std::nullopt, {{"center_y", 5}, {"format", ""}}, "'format' must be one of jpeg, png."},
     };
     for (auto const& testCase : cases) {
         _view.renderError = testCase.renderError;

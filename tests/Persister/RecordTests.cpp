@@ -259,6 +259,10 @@ TEST(RecordTests, simulationRecordWithoutDataEntriesReplacesOnlyTheStatistics)
 
     // A parameters record with an empty text keeps the parameters as well.
     auto const emptyParametersText = scalarOnlyScope({{0, ScalarValue(std::string())}}).substr(1);
-    ASSERT_TRUE(loadFromBytes(ScopeWriter().rawData(106, emptyParametersText).bytes(), simulation));
+    ASSERT_TRUE(loadFromBytes(ScopeWriter().scalar(104, IntVector2D{100, 80}).rawData(106, emptyParametersText).bytes(), simulation));
     EXPECT_EQ(before._parameters, simulation._parameters);
+
+    // Without a world size the record is of another kind, such as a genome file's.
+    EXPECT_FALSE(loadFromBytes(ScopeWriter().scalar(100, uint64_t(9)).rawData(106, emptyParametersText).bytes(), simulation));
+    EXPECT_EQ("The file holds no simulation.", cereal::getScopeReadFailureReason());
 }

@@ -221,19 +221,24 @@ TEST_F(SerializerServiceTests, summaryReadsVersionTimestepAndWorldSize)
     ASSERT_TRUE(_serializer.deserializeSimulationSummaryFromFile(summary, path));
     EXPECT_EQ((SimulationFileSummary{"5.0.0-beta.10", 9876, {300, 200}}), summary);
 
-    // A world size stored under another alternative, or not at all, reports the default size.
-    for (auto const& topRecord : {std::string(16, '\0'), [] {
-                                      std::ostringstream stream(std::ios::binary);
-                                      {
-                                          cereal::PortableBinaryOutputArchive archive(stream);
-                                          cereal::writeCount(archive, 1);
-                                          cereal::writeValue<int32_t>(archive, 104);
-                                          cereal::writeValue<uint32_t>(archive, 12);
-                                          cereal::writeScalarValue(archive, cereal::ScalarValue(RealVector2D{3, 4}));
-                                          cereal::writeCount(archive, 0);
-                                      }
-                                      return stream.str().substr(1);
-                                  }()}) {
+    // A record without a world size is of another kind, such as a genome file's.
+    writeFileBytes(path, createContainerWithRawTopRecord(std::string(16, '\0')));
+    EXPECT_FALSE(_serializer.deserializeSimulationSummaryFromFile(summary, path));
+    EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find("The file holds no simulation.")) << SerializerService::getLastErrorMessage();
+
+    // A world size stored under another alternative reports the default size.
+    for (auto const& topRecord : {[] {
+             std::ostringstream stream(std::ios::binary);
+             {
+                 cereal::PortableBinaryOutputArchive archive(stream);
+                 cereal::writeCount(archive, 1);
+                 cereal::writeValue<int32_t>(archive, 104);
+                 cereal::writeValue<uint32_t>(archive, 12);
+                 cereal::writeScalarValue(archive, cereal::ScalarValue(RealVector2D{3, 4}));
+                 cereal::writeCount(archive, 0);
+             }
+             return stream.str().substr(1);
+         }()}) {
         writeFileBytes(path, createContainerWithRawTopRecord(topRecord));
         SimulationFileSummary defaultSummary;
         ASSERT_TRUE(_serializer.deserializeSimulationSummaryFromFile(defaultSummary, path));

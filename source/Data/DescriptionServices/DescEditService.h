@@ -50,6 +50,9 @@ public:
     // Adapts the content to a new world size by tiling the old world from the origin and cutting what falls
     // outside; tiles after the first get fresh ids.
     void resizeWorld(ContentDesc& content, IntVector2D const& oldSize, IntVector2D const& newSize) const;
+    // Moves the content to the same relative places in a world of another size. A connected structure moves
+    // as a whole with its centre, so that its connections keep their lengths; nothing is added or removed.
+    void scaleToWorldSize(ContentDesc& content, IntVector2D const& oldSize, IntVector2D const& newSize) const;
     // Moves every connected structure to the periodic images nearest to its neighbours, so that a structure
     // that crossed the world border lies in one piece.
     void makeConnectedObjectsContiguous(ContentDesc& content, IntVector2D const& worldSize) const;

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Engine/Interface/SimulationFacade.h"
+#include "Engine/Interface/SimulationSessionService.h"
 
 namespace
 {
@@ -107,6 +108,7 @@ SimulationSnapshot SimulationFlashbackService::makeSnapshot(ContentDesc const& c
 {
     auto facade = SimulationFacade::get();
     return SimulationSnapshot{
+        .worldSize = facade->getWorldSize(),
         .timestep = facade->getCurrentTimestep(),
         .realTime = facade->getRealTime(),
         .parameters = facade->getSimulationParameters(),
@@ -140,6 +142,14 @@ void SimulationFlashbackService::restoreSnapshot(SimulationSnapshot const& snaps
     auto const running = facade->isSimulationRunning();
     if (running) {
         facade->pauseSimulation();
+    }
+    // A world resized since the snapshot was taken gets its old size back; the statistics stay.
+    if (facade->getWorldSize() != snapshot.worldSize) {
+        auto const statistics = facade->getStatisticsHistory().getCopy();
+        SimulationSessionService::get().replaceSimulation([&] {
+            facade->newSimulation(snapshot.timestep, snapshot.worldSize, parameters);
+            facade->setStatisticsHistory(statistics);
+        });
     }
     facade->setCurrentTimestep(snapshot.timestep);
     facade->setRealTime(snapshot.realTime);

@@ -5,11 +5,13 @@
 #include <deque>
 #include <optional>
 
+#include "Base/Vector2D.h"
 #include "Data/Description/ContentDesc.h"
 #include "Data/Parameters/SimulationParameters.h"
 
 struct SimulationSnapshot
 {
+    IntVector2D worldSize;
     uint64_t timestep = 0;
     std::chrono::milliseconds realTime{0};
     SimulationParameters parameters;

@@ -11,6 +11,7 @@
 #include "Data/DescriptionServices/DescValidationService.h"
 #include "Data/DescriptionServices/GenomeDescEditService.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "McpFileKind.h"
 #include "McpFilePaths.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
@@ -114,7 +115,7 @@ GenomeDesc McpGenomeTools::getGenomeFromArguments(boost::json::object const& arg
         auto text = McpArguments::getString(arguments, "genome_file_path");
         auto path = McpArguments::getFilePath(arguments, "genome_file_path");
         if (!SerializerService::get().deserializeGenomeFromFile(result, path)) {
-            throw std::invalid_argument("The genome file '" + text + "' could not be read.");
+            throw std::invalid_argument(describeUnreadableGenomeFile(path, text));
         }
     } else {
         result = getGenomeOfObject(McpArguments::getId(arguments, "genome_of_object_id"));

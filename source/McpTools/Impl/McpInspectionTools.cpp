@@ -214,10 +214,23 @@ McpToolResult McpInspectionTools::findObjects(boost::json::object const& argumen
     _context->onSelectionChanged();
     auto content = simulationFacade->getSelectedSimulationData(false);
 
+    // The world wraps: an object just beyond the far edge is near a position at the near edge.
     RealVector2D const position{x, y};
+    auto worldSize = simulationFacade->getWorldSize();
+    auto wrappedDelta = [](float delta, int size) {
+        auto extent = static_cast<float>(size);
+        delta = std::fmod(delta, extent);
+        if (delta > extent / 2) {
+            delta -= extent;
+        } else if (delta < -extent / 2) {
+            delta += extent;
+        }
+        return delta;
+    };
     auto distanceTo = [&](RealVector2D const& other) {
-        auto delta = other - position;
-        return std::sqrt(delta.x * delta.x + delta.y * delta.y);
+        auto dx = wrappedDelta(other.x - position.x, worldSize.x);
+        auto dy = wrappedDelta(other.y - position.y, worldSize.y);
+        return std::sqrt(dx * dx + dy * dy);
     };
     std::vector<SearchCandidate> candidates;
     for (auto const& object : content._objects) {

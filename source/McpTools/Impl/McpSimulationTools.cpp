@@ -8,6 +8,7 @@
 #include "Data/Description/WorldSizeBounds.h"
 #include "Data/DescriptionServices/DescEditService.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "McpFileKind.h"
 #include "McpFilePaths.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
@@ -74,7 +75,7 @@ std::vector<McpTool> McpSimulationTools::getTools(McpToolContext& context)
         factory.createSyncTool(
             "resize_world",
             "Changes the world size of the current simulation while keeping its content, time and parameters. Optionally the positions of the "
-            "content are scaled to the new world size.",
+            "content are scaled to the new world size; connected structures such as creatures move as a whole and keep their shape.",
             std::move(resizeProperties),
             {"width", "height"},
             &McpSimulationTools::resizeWorld),
@@ -133,7 +134,7 @@ McpToolResult McpSimulationTools::resizeWorld(boost::json::object const& argumen
     auto oldSize = simulationFacade->getWorldSize();
     auto content = simulationFacade->getSimulationData();
     if (scale) {
-        DescEditService::get().resizeWorld(content, oldSize, newSize);
+        DescEditService::get().scaleToWorldSize(content, oldSize, newSize);
     }
     McpWorldReplacement::replaceWorld(content, newSize);
     _context->onSelectionChanged();
@@ -178,6 +179,7 @@ void McpSimulationTools::loadSimulation(boost::json::object const& arguments, Mc
     if (!fileExists(path)) {
         throw std::invalid_argument("The file '" + text + "' does not exist.");
     }
+    requireSimulationFile(path, text);
     _loadTask.execute(
         [path](SenderId const& senderId) {
             return getPersisterFacade()->scheduleReadSimulation(

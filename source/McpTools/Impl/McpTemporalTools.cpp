@@ -17,6 +17,14 @@ namespace
     uint64_t constexpr StepBatchSize = 10;
     // Keeps the host's frames flowing while thousands of steps are calculated; a single batch may exceed it.
     auto constexpr TimeBudgetPerPass = std::chrono::nanoseconds(30000000);
+    // Often enough for a client to reset its request time-out on each report.
+    auto constexpr ProgressInterval = std::chrono::seconds(1);
+}
+
+float McpTemporalTools::SteppingOperation::getTps() const
+{
+    auto seconds = std::chrono::duration<float>(calculationTime).count();
+    return seconds > 0 ? static_cast<float>(getCalculated()) / seconds : 0.0f;
 }
 
 McpTemporalTools& McpTemporalTools::get()
@@ -62,8 +70,11 @@ std::vector<McpTool> McpTemporalTools::getTools(McpToolContext& context)
             "Calculates time steps while the simulation is paused. A single time step can be undone with step_backward (the last "
                 + std::to_string(SimulationFlashbackService::MaxHistorySize)
                 + " single steps are kept). Calculating several time steps at once clears the steps that could be undone. The call returns when "
-                  "all time steps are calculated, which can take a while for large counts; get_time_info shows the progress meanwhile, and "
-                  "pause_simulation or cancelling the call stops the calculation.",
+                  "all time steps are calculated: a large world with many creatures calculates some tens to a few hundred time steps per "
+                  "second, so a call of 20,000 steps can take minutes, longer than a client's usual request time-out. Ask for progress (a "
+                  "progressToken), which is reported about once a second as steps done of steps asked, and let it extend the time-out, or "
+                  "calculate fewer steps per call. get_time_info shows the progress and the rate meanwhile, and pause_simulation or cancelling "
+                  "the call stops the calculation.",
             std::move(stepProperties),
             {},
             &McpTemporalTools::stepForward),
@@ -121,8 +132,12 @@ void McpTemporalTools::process()
             return;
         }
         auto batch = std::min(_stepping->remaining, StepBatchSize);
+        auto batchStart = std::chrono::steady_clock::now();
         simulationFacade->calcTimesteps(batch);
+        _stepping->calculationTime += std::chrono::steady_clock::now() - batchStart;
         _stepping->remaining -= batch;
+        simulationFacade->setRealTime(_stepping->realTimeAtStart + std::chrono::duration_cast<std::chrono::milliseconds>(_stepping->calculationTime));
+        reportSteppingProgress();
     }
     finishStepping(textResult("Calculated " + std::to_string(_stepping->requested) + " time steps. " + describeCurrentTimestep()));
 }
@@ -130,6 +145,21 @@ void McpTemporalTools::process()
 bool McpTemporalTools::isStepping() const
 {
     return _stepping.has_value();
+}
+
+// The first report comes after the first batch, so that a client sees at once that the call is alive.
+void McpTemporalTools::reportSteppingProgress()
+{
+    auto const& cancellation = _stepping->cancellation;
+    if (!cancellation || !cancellation->isProgressWanted()) {
+        return;
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (_stepping->lastProgressReport && now - *_stepping->lastProgressReport < ProgressInterval) {
+        return;
+    }
+    _stepping->lastProgressReport = now;
+    cancellation->reportProgress(_stepping->getCalculated(), _stepping->requested);
 }
 
 void McpTemporalTools::finishStepping(McpToolResult const& result)
@@ -173,7 +203,7 @@ McpToolResult McpTemporalTools::getTimeInfo(boost::json::object const&)
     auto timestep = simulationFacade->getCurrentTimestep();
     auto realTime = simulationFacade->getRealTime();
     auto running = simulationFacade->isSimulationRunning();
-    auto tps = simulationFacade->getTps();
+    auto tps = _stepping ? _stepping->getTps() : simulationFacade->getTps();
     auto& flashbackService = SimulationFlashbackService::get();
     auto undoableTimesteps = flashbackService.getHistorySize();
     auto flashbackExists = flashbackService.flashbackExists();
@@ -247,13 +277,17 @@ void McpTemporalTools::stepForward(boost::json::object const& arguments, McpTool
         .requested = static_cast<uint64_t>(count),
         .sessionId = SimulationFacade::get()->getSessionId(),
         .cancellation = McpCallCancellation::current(),
-        .onCompleted = onDone};
+        .onCompleted = onDone,
+        .realTimeAtStart = SimulationFacade::get()->getRealTime(),
+        .calculationTime = {},
+        .lastProgressReport = std::nullopt};
     _context->showMessage("Calculating " + std::to_string(count) + " time steps ...");
 }
 
 McpToolResult McpTemporalTools::stepBackward(boost::json::object const&)
 {
     requirePaused();
+    requireNotStepping();
     auto& flashbackService = SimulationFlashbackService::get();
     if (!flashbackService.canStepBackward()) {
         throw std::runtime_error("There is no time step to undo. Only single time steps made with step_forward while paused can be undone.");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,8 +35,13 @@ private:
         uint32_t sessionId = 0;
         std::shared_ptr<McpCallCancellation> cancellation;  // null for a call made without the server
         McpToolCompletion onCompleted;
+        // The real time of the world counts the time spent calculating, as it counts a running simulation's.
+        std::chrono::milliseconds realTimeAtStart{0};
+        std::chrono::steady_clock::duration calculationTime{0};
+        std::optional<std::chrono::steady_clock::time_point> lastProgressReport;
 
         uint64_t getCalculated() const { return requested - remaining; }
+        float getTps() const;
     };
 
     McpToolResult getTimeInfo(boost::json::object const& arguments);
@@ -47,6 +53,7 @@ private:
     McpToolResult loadFlashback(boost::json::object const& arguments);
     McpToolResult setSpeedLimit(boost::json::object const& arguments);
 
+    void reportSteppingProgress();
     void finishStepping(McpToolResult const& result);
     std::string describeStoppedStepping(std::string const& reason) const;
     std::string describeCurrentTimestep() const;

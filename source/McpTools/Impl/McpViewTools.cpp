@@ -21,6 +21,7 @@ namespace
     int constexpr DefaultPictureWidth = 1024;
     int constexpr PngFormat = 1;
     int constexpr JpegFormat = 0;
+    std::vector<std::string> const PictureFormats = {"jpeg", "png"};
     float constexpr MinVisibleWidth = 1.0f;
     float constexpr LargestFloat = std::numeric_limits<float>::max();
 
@@ -88,7 +89,7 @@ std::vector<McpTool> McpViewTools::getTools(McpToolContext& context)
         "Picture width in pixels, default: " + std::to_string(DefaultPictureWidth), MinPictureSize, MaxPictureSize);
     screenshotProperties["height"] = McpArguments::createIntegerProperty(
         "Picture height in pixels, default: according to the aspect ratio of the view", MinPictureSize, MaxPictureSize);
-    screenshotProperties["format"] = McpArguments::createEnumProperty("Picture format, default: jpeg", {"jpeg", "png"});
+    screenshotProperties["format"] = McpArguments::createEnumProperty("Picture format, default: jpeg", PictureFormats);
 
     return {
         factory.createSyncTool(
@@ -246,7 +247,7 @@ McpToolResult McpViewTools::takeScreenshot(boost::json::object const& arguments)
         auto derivedHeight = std::round(visibleSize.y * static_cast<float>(width) / visibleSize.x);
         height = static_cast<int>(std::clamp(derivedHeight, static_cast<float>(MinPictureSize), static_cast<float>(MaxPictureSize)));
     }
-    auto isPng = McpArguments::getOptionalString(arguments, "format") == "png";
+    auto isPng = McpArguments::getOptionalChoice(arguments, "format", PictureFormats) == "png";
 
     auto picture = _context->renderPicture({width, *height}, isPng ? PngFormat : JpegFormat);
     auto center = _context->getViewCenter();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -8,11 +10,24 @@
 // current on the thread that runs its handler; whoever carries the call to another thread (the executor onto
 // the host's main loop) takes the token along and makes it current there. A tool that works in batches keeps
 // the token and looks at it between them. The flag is atomic: the server sets it on another request thread.
+// The token also carries the way back for progress reports when the client asked for them; the server sets
+// the listener before the handler runs and never changes it afterwards, so reading it needs no lock.
 class McpCallCancellation
 {
 public:
+    using ProgressListener = std::function<void(uint64_t done, uint64_t total)>;
+
     void request() { _requested = true; }
     bool isRequested() const { return _requested; }
+
+    void setProgressListener(ProgressListener listener) { _progressListener = std::move(listener); }
+    bool isProgressWanted() const { return static_cast<bool>(_progressListener); }
+    void reportProgress(uint64_t done, uint64_t total) const
+    {
+        if (_progressListener) {
+            _progressListener(done, total);
+        }
+    }
 
     // The token of the call running on this thread; null outside a call made through the server.
     static std::shared_ptr<McpCallCancellation> current() { return currentHolder(); }
@@ -41,4 +56,5 @@ private:
     }
 
     std::atomic<bool> _requested = false;
+    ProgressListener _progressListener;
 };

@@ -24,8 +24,12 @@ namespace cereal
         if (mode == ScopeMode::Save) {
             statistics = pruneStatisticsForSaving(desc._statistics, desc._content);
         }
+        auto holdsSimulation = true;
         {
             SerializationScope<Archive> scope(mode, archive);
+            if constexpr (!SerializationScope<Archive>::IsSaving) {
+                holdsSimulation = scope.isScalarStored(Keys::WorldSize);
+            }
             scope.add(Keys::Timestep, desc._timestep, defaults._timestep);
             scope.add(Keys::RealTime, desc._realTime, defaults._realTime);
             scope.add(Keys::Zoom, desc._zoom, defaults._zoom);
@@ -34,6 +38,10 @@ namespace cereal
             scope.addDesc(Keys::Parameters, desc._parameters);
             scope.addDesc(Keys::Content, desc._content);
             scope.addDesc(Keys::Statistics, statistics);
+        }
+        // A genome file is a container too, but its record has none of the simulation's fields.
+        if (!holdsSimulation) {
+            recordScopeReadFailure(Keys::NoSimulationMessage);
         }
         if (mode == ScopeMode::Load) {
             desc._statistics = std::move(statistics);

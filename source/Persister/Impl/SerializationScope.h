@@ -209,6 +209,10 @@ namespace cereal
 
         void addDataEntry(int32_t key, std::function<void()> run) { _entries.push_back(DataEntry{key, std::move(run)}); }
 
+        // Loading: whether the stored record has the scalar. A record written by this program has all of its
+        // scalars, so a missing one tells a record of another kind.
+        bool isScalarStored(SerializationKey const& key) const { return _scalars.contains(key.id); }
+
     private:
         void sortEntries()
         {

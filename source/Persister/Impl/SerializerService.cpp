@@ -306,10 +306,12 @@ bool SerializerService::deserializeSimulationSummaryFromFile(SimulationFileSumma
         if (auto const timestep = scalars.find(SimulationRecordKeys::Timestep.id); timestep != scalars.end()) {
             cereal::scalar_conversion::convertScalar(timestep->second, result.timestep);
         }
-        if (auto const worldSize = scalars.find(SimulationRecordKeys::WorldSize.id); worldSize != scalars.end()) {
-            if (auto const value = std::get_if<IntVector2D>(&worldSize->second)) {
-                result.worldSize = *value;
-            }
+        auto const worldSize = scalars.find(SimulationRecordKeys::WorldSize.id);
+        if (worldSize == scalars.end()) {
+            throw std::runtime_error(SimulationRecordKeys::NoSimulationMessage);
+        }
+        if (auto const value = std::get_if<IntVector2D>(&worldSize->second)) {
+            result.worldSize = *value;
         }
         summary = result;
     });

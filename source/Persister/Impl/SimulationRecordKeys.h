@@ -14,4 +14,7 @@ namespace SimulationRecordKeys
     inline constexpr SerializationKey Statistics{105, nullptr};
     inline constexpr SerializationKey Parameters{106, nullptr};
     inline constexpr SerializationKey Content{107, nullptr};
+
+    // For a container whose record lacks the world size, as a genome file's does.
+    inline constexpr char const* NoSimulationMessage = "The file holds no simulation.";
 }

@@ -3,6 +3,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <chrono>
 #include <future>
 #include <stdexcept>
@@ -150,9 +153,12 @@ TEST_F(McpServerTests, initializeAnswersProtocolServerInfoAndInstructions)
     for (auto const& [params, expectedVersion] : std::vector<Case>{
              {R"({"protocolVersion":"2025-03-26"})", "2025-03-26"},
              {R"({"protocolVersion":"2025-11-25"})", "2025-11-25"},
-             {R"({"protocolVersion":"2024-11-05"})", "2025-06-18"},
-             {R"({"protocolVersion":20250326})", "2025-06-18"},
-             {R"({})", "2025-06-18"},
+             {R"({"protocolVersion":"2025-06-18"})", "2025-06-18"},
+             {R"({"protocolVersion":"2024-11-05"})", "2025-11-25"},
+             {R"({"protocolVersion":"2099-01-01"})", "2025-11-25"},
+             {R"({"protocolVersion":""})", "2025-11-25"},
+             {R"({"protocolVersion":20250326})", "2025-11-25"},
+             {R"({})", "2025-11-25"},
          }) {
         EXPECT_EQ(
             R"({"jsonrpc":"2.0","id":1,"result":{"protocolVersion":")" + expectedVersion
@@ -166,7 +172,7 @@ TEST_F(McpServerTests, initializeLeavesOutEmptyInstructions)
 {
     McpServer server("kivo", "1", "", {});
     EXPECT_EQ(
-        R"({"jsonrpc":"2.0","id":2,"result":{"protocolVersion":"2025-06-18","capabilities":{"tools":{"listChanged":false}},"serverInfo":{"name":"kivo","version":"1"}}})",
+        R"({"jsonrpc":"2.0","id":2,"result":{"protocolVersion":"2025-11-25","capabilities":{"tools":{"listChanged":false}},"serverInfo":{"name":"kivo","version":"1"}}})",
         *server.handleMessage(R"({"jsonrpc":"2.0","id":2,"method":"initialize"})"));
 }
 
@@ -220,6 +226,7 @@ TEST_F(McpServerTests, protocolErrorsGetJsonRpcErrorReplies)
     auto pong = [](std::string const& id) { return R"({"jsonrpc":"2.0","id":)" + id + R"(,"result":{}})"; };
     std::string deeplyNested = R"({"jsonrpc":"2.0","id":1,"method":"ping","params":)" + std::string(40, '[') + std::string(40, ']') + "}";
     httplib::Headers newerVersion{{"MCP-Protocol-Version", "2025-06-18"}};
+    auto const badId = "The member 'id' must be a string or a number";
     for (auto const& [request, status, expected, headers] : std::vector<Case>{
              {"", 400, error("null", -32700, "Parse error")},
              {"{not json", 400, error("null", -32700, "Parse error")},
@@ -243,8 +250,17 @@ TEST_F(McpServerTests, protocolErrorsGetJsonRpcErrorReplies)
                   "Unsupported protocol version '2024-11-05' in the MCP-Protocol-Version header; supported are 2025-11-25, 2025-06-18 and 2025-03-26."),
               {{"MCP-Protocol-Version", "2024-11-05"}}},
              {ping("1"), 200, pong("1"), newerVersion},
-             {R"({"jsonrpc":"2.0","id":{"x":[1]},"method":"tools/destroy"})", 200, error(R"({"x":[1]})", -32601, "Method not found: tools/destroy")},
-             {R"({"jsonrpc":"2.0","id":null,"method":"Ping"})", 200, error("null", -32601, "Method not found: Ping")},
+             {R"({"jsonrpc":"2.0","id":{"x":[1]},"method":"tools/destroy"})", 400, error("null", -32600, badId)},
+             {R"({"jsonrpc":"2.0","id":null,"method":"ping"})", 400, error("null", -32600, badId)},
+             {R"({"jsonrpc":"2.0","id":[1],"method":"ping"})", 400, error("null", -32600, badId)},
+             {R"({"jsonrpc":"2.0","id":true,"method":"ping"})", 400, error("null", -32600, badId)},
+             {R"({"jsonrpc":"2.0","id":1e400,"method":"ping"})", 400, error("null", -32600, badId)},
+             {R"({"jsonrpc":"2.0","id":-1e400,"method":"tools/call","params":{"name":"echo"}})", 400, error("null", -32600, badId)},
+             {R"({"jsonrpc":"1.0","id":false,"method":"ping"})", 400, error("null", -32600, badId)},
+             {ping("1.5"), 200, pong("1.5E0")},
+             {ping("-7"), 200, pong("-7")},
+             {ping(R"("")"), 200, pong(R"("")")},
+             {R"({"jsonrpc":"2.0","id":"x","method":"Ping"})", 200, error(R"("x")", -32601, "Method not found: Ping")},
              {R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":[1]})", 200, error("2", -32602, "Missing tool name")},
              {R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":7}})", 200, error("2", -32602, "Missing tool name")},
              {R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"nothing"}})", 200, error("2", -32602, "Unknown tool: nothing")},
@@ -415,26 +431,34 @@ TEST_F(McpServerTests, slowClientsDoNotHoldUpThePing)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2900));
 }
 
+namespace
+{
+    // Waits until it is cancelled or a second has passed and says which.
+    McpTool createWaitingTool(std::atomic<int>& started)
+    {
+        return McpTool{
+            .name = "wait",
+            .category = {},
+            .description = "Waits until it is cancelled",
+            .inputSchema = McpArguments::createToolInputSchema({}, {}),
+            .handler =
+                [&started](boost::json::object const&) {
+                    auto cancellation = McpCallCancellation::current();
+                    ++started;
+                    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+                    while (!cancellation->isRequested() && std::chrono::steady_clock::now() < deadline) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    }
+                    return McpToolResult{.text = cancellation->isRequested() ? "cancelled" : "not cancelled", .images = {}, .isError = false};
+                },
+            .asyncHandler = {}};
+    }
+}
+
 TEST_F(McpServerTests, aCancellationReachesTheCallItNames)
 {
-    std::promise<void> started;
-    McpTool waiting{
-        .name = "wait",
-        .category = {},
-        .description = "Waits until it is cancelled",
-        .inputSchema = McpArguments::createToolInputSchema({}, {}),
-        .handler =
-            [&started](boost::json::object const&) {
-                auto cancellation = McpCallCancellation::current();
-                started.set_value();
-                auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-                while (!cancellation->isRequested() && std::chrono::steady_clock::now() < deadline) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-                return McpToolResult{.text = cancellation->isRequested() ? "cancelled" : "not cancelled", .images = {}, .isError = false};
-            },
-        .asyncHandler = {}};
-    McpServer server("kivo", "1", "", {waiting});
+    std::atomic<int> started = 0;
+    McpServer server("kivo", "1", "", {createWaitingTool(started)});
     ASSERT_TRUE(server.start(0));
     auto call = std::async(std::launch::async, [port = server.getPort()] {
         httplib::Client client("127.0.0.1", port);
@@ -442,7 +466,9 @@ TEST_F(McpServerTests, aCancellationReachesTheCallItNames)
         auto result = client.Post("/mcp", R"({"jsonrpc":"2.0","id":"call-1","method":"tools/call","params":{"name":"wait"}})", "application/json");
         return result ? result->body : "no reply";
     });
-    started.get_future().wait();
+    while (started == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 
     httplib::Client client("127.0.0.1", server.getPort());
     for (auto const& notification :
@@ -493,4 +519,207 @@ TEST_F(McpServerTests, portsAreBoundOnLoopbackOnly)
 
     EXPECT_TRUE(_server.start(port));
     EXPECT_EQ(port, _server.getPort());
+}
+
+TEST_F(McpServerTests, hostsOtherThanLoopbackAreRejected)
+{
+    struct Case
+    {
+        std::string host;
+        bool accepted;
+    };
+    for (auto const& [host, accepted] : std::vector<Case>{
+             {"127.0.0.1", true},
+             {"127.0.0.1:8765", true},
+             {"localhost:8765", true},
+             {"[::1]:8765", true},
+             {"evil.example", false},
+             {"evil.example:8765", false},
+             {"localhost.evil.example", false},
+             {"127.0.0.1.nip.io:8765", false},
+             {"localhost@evil.example", false},
+             {"[::1]evil", false},
+         }) {
+        auto result = post(R"({"jsonrpc":"2.0","id":1,"method":"ping"})", {{"Host", host}});
+        ASSERT_TRUE(result) << host;
+        EXPECT_EQ(accepted ? 200 : 403, result->status) << host;
+    }
+}
+
+TEST_F(McpServerTests, chunkedBodiesHaveTheSizeLimitToo)
+{
+    struct Case
+    {
+        size_t chunks;
+        size_t chunkSizeBytes;
+        int status;
+    };
+    for (auto const& [chunks, chunkSizeBytes, status] : std::vector<Case>{
+             {40, 1024 * 1024, 413},
+             {17, 1024 * 1024, 413},
+             {1, 17 * 1024 * 1024, 413},
+             {16, 1024 * 1024 - 64, 200},
+         }) {
+        httplib::Client client("127.0.0.1", _server.getPort());
+        auto ping = std::string(R"({"jsonrpc":"2.0","id":1,"method":"ping"})");
+        auto result = client.Post(
+            "/mcp",
+            [&](size_t, httplib::DataSink& sink) {
+                std::string spaces(chunkSizeBytes, ' ');
+                for (size_t chunk = 0; chunk < chunks && sink.is_writable(); ++chunk) {
+                    sink.write(spaces.data(), spaces.size());
+                }
+                sink.write(ping.data(), ping.size());
+                sink.done();
+                return true;
+            },
+            "application/json");
+        ASSERT_TRUE(result) << chunks << " x " << chunkSizeBytes;
+        EXPECT_EQ(status, result->status) << chunks << " x " << chunkSizeBytes;
+        if (status == 200) {
+            EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", result->body);
+        }
+    }
+}
+
+namespace
+{
+    std::string startSession(int port)
+    {
+        httplib::Client client("127.0.0.1", port);
+        auto result = client.Post("/mcp", R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-11-25"}})", "application/json");
+        return result ? result->get_header_value("Mcp-Session-Id") : std::string();
+    }
+}
+
+TEST_F(McpServerTests, initializeStartsASessionOfItsOwn)
+{
+    auto first = startSession(_server.getPort());
+    auto second = startSession(_server.getPort());
+    EXPECT_EQ(32, first.size());
+    EXPECT_TRUE(std::ranges::all_of(first, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; })) << first;
+    EXPECT_NE(first, second);
+
+    auto result = post(R"({"jsonrpc":"2.0","id":1,"method":"ping"})", {{"Mcp-Session-Id", first}});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(200, result->status);
+    EXPECT_FALSE(result->has_header("Mcp-Session-Id"));
+}
+
+TEST_F(McpServerTests, aCancellationReachesOnlyTheCallsOfItsSession)
+{
+    std::atomic<int> started = 0;
+    McpServer server("kivo", "1", "", {createWaitingTool(started)});
+    ASSERT_TRUE(server.start(0));
+    auto sessionA = startSession(server.getPort());
+    auto sessionB = startSession(server.getPort());
+
+    struct RunningCall
+    {
+        std::string session;
+        std::string id;
+    };
+    std::vector<RunningCall> const calls = {{sessionA, "2"}, {sessionB, "2"}, {"", "2"}, {sessionA, R"("2")"}};
+    struct Case
+    {
+        std::string session;
+        std::string requestId;
+        std::vector<std::string> expected;
+    };
+    for (auto const& [session, requestId, expected] : std::vector<Case>{
+             {sessionA, "2", {"cancelled", "not cancelled", "not cancelled", "not cancelled"}},
+             {"", "2", {"not cancelled", "not cancelled", "cancelled", "not cancelled"}},
+             {"unknown-session", "2", {"not cancelled", "not cancelled", "not cancelled", "not cancelled"}},
+         }) {
+        started = 0;
+        std::vector<std::future<std::string>> replies;
+        for (auto const& call : calls) {
+            replies.emplace_back(std::async(std::launch::async, [port = server.getPort(), call] {
+                httplib::Client client("127.0.0.1", port);
+                client.set_read_timeout(10);
+                httplib::Headers headers;
+                if (!call.session.empty()) {
+                    headers.emplace("Mcp-Session-Id", call.session);
+                }
+                auto result = client.Post(
+                    "/mcp", headers, R"({"jsonrpc":"2.0","id":)" + call.id + R"(,"method":"tools/call","params":{"name":"wait"}})", "application/json");
+                return result ? std::string(boost::json::parse(result->body).at("result").at("content").at(0).at("text").as_string()) : "no reply";
+            }));
+        }
+        while (started < static_cast<int>(calls.size())) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        httplib::Headers headers;
+        if (!session.empty()) {
+            headers.emplace("Mcp-Session-Id", session);
+        }
+        httplib::Client client("127.0.0.1", server.getPort());
+        auto result = client.Post(
+            "/mcp", headers, R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":)" + requestId + "}}", "application/json");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(202, result->status);
+        for (size_t i = 0; i < calls.size(); ++i) {
+            EXPECT_EQ(expected[i], replies[i].get()) << "cancelled " << requestId << " of '" << session << "', call " << i;
+        }
+    }
+}
+
+TEST_F(McpServerTests, aCallThatAsksForProgressIsAnsweredAsAnEventStream)
+{
+    McpTool counting{
+        .name = "count",
+        .category = {},
+        .description = "Reports three steps",
+        .inputSchema = McpArguments::createToolInputSchema({}, {}),
+        .handler =
+            [](boost::json::object const&) {
+                auto call = McpCallCancellation::current();
+                for (uint64_t step = 1; step <= 3; ++step) {
+                    call->reportProgress(step, 3);
+                }
+                return McpToolResult{.text = call->isProgressWanted() ? "reported" : "not asked", .images = {}, .isError = false};
+            },
+        .asyncHandler = {}};
+    McpServer server("kivo", "1", "", {counting});
+    ASSERT_TRUE(server.start(0));
+
+    auto progress = [](std::string const& token, int step) {
+        return "event: message\ndata: {\"jsonrpc\":\"2.0\",\"method\":\"notifications/progress\",\"params\":{\"progressToken\":" + token
+            + ",\"progress\":" + std::to_string(step) + ",\"total\":3}}\n\n";
+    };
+    auto answer = [](std::string const& text) {
+        return R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":")" + text + R"("}],"isError":false}})";
+    };
+    struct Case
+    {
+        std::string meta;
+        std::string accept;
+        std::string contentType;
+        std::string body;
+    };
+    auto const both = "application/json, text/event-stream";
+    for (auto const& [meta, accept, contentType, body] : std::vector<Case>{
+             {R"({"progressToken":"p1"})",
+              both,
+              "text/event-stream",
+              progress(R"("p1")", 1) + progress(R"("p1")", 2) + progress(R"("p1")", 3) + "event: message\ndata: " + answer("reported") + "\n\n"},
+             {R"({"progressToken":7})",
+              both,
+              "text/event-stream",
+              progress("7", 1) + progress("7", 2) + progress("7", 3) + "event: message\ndata: " + answer("reported") + "\n\n"},
+             {R"({"progressToken":"p1"})", "application/json", "application/json", answer("not asked")},
+             {R"({"progressToken":true})", both, "application/json", answer("not asked")},
+             {R"({})", both, "application/json", answer("not asked")},
+         }) {
+        httplib::Client client("127.0.0.1", server.getPort());
+        auto result = client.Post(
+            "/mcp",
+            {{"Accept", accept}},
+            R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"count","_meta":)" + meta + "}}",
+            "application/json");
+        ASSERT_TRUE(result) << meta;
+        EXPECT_EQ(200, result->status) << meta;
+        EXPECT_EQ(contentType, result->get_header_value("Content-Type")) << meta;
+        EXPECT_EQ(body, result->body) << meta;
+    }
 }

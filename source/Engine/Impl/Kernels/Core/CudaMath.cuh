@@ -69,6 +69,10 @@ public:
         return b - a < m;
     }
 
+    // Whether v lies in the span from a upwards to b of a world that wraps at m. A span of m or more covers
+    // every value: its ends alone would fall onto one point after wrapping.
+    __device__ __inline__ static bool isInSpanModulo(float a, float b, float v, float m) { return b - a >= m || isInBetweenModulo(a, b, v, m); }
+
     __device__ __inline__ static bool isAngleInBetween(float a, float b, float angle) { return isInBetweenModulo(a, b, angle, 360.0f); }
 
     __device__ __inline__ static float angleOfVector(float2 const& v)

@@ -129,8 +129,8 @@ __global__ void cudaSetSelectionInArea(AreaSelectionData areaData, SharedKernelA
     auto width = static_cast<float>(data.worldGeometry.width);
     auto height = static_cast<float>(data.worldGeometry.height);
     auto mark = [&](float2 const& entityPos) -> uint8_t {
-        auto insideX = CudaMath::isInBetweenModulo(areaData.startPos.x, areaData.endPos.x, entityPos.x, width);
-        auto insideY = CudaMath::isInBetweenModulo(areaData.startPos.y, areaData.endPos.y, entityPos.y, height);
+        auto insideX = CudaMath::isInSpanModulo(areaData.startPos.x, areaData.endPos.x, entityPos.x, width);
+        auto insideY = CudaMath::isInSpanModulo(areaData.startPos.y, areaData.endPos.y, entityPos.y, height);
         return insideX && insideY ? 1 : 0;
     };
     SelectionKernelsDetail::forAllEntities(

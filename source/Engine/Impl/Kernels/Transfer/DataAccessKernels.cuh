@@ -296,8 +296,8 @@ __global__ void cudaGetOverlayData(int2 upperLeft, int2 lowerRight, SharedKernel
         if (!object) {
             continue;
         }
-        auto insideX = x2 - x1 >= width || CudaMath::isInBetweenModulo(x1, x2, object->pos.x, width);
-        auto insideY = y2 - y1 >= height || CudaMath::isInBetweenModulo(y1, y2, object->pos.y, height);
+        auto insideX = CudaMath::isInSpanModulo(x1, x2, object->pos.x, width);
+        auto insideY = CudaMath::isInSpanModulo(y1, y2, object->pos.y, height);
         if (!insideX || !insideY) {
             continue;
         }
