@@ -19,6 +19,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "FrameRateLimiter.h"
 #include "Gui/Core/GuiStyleService.h"
+#include "Gui/Core/KeyEventQueue.h"
 #include "Gui/Core/MainLoopEntityRegistry.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/SimulationOriginService.h"
@@ -114,6 +115,7 @@ void MainLoopController::process()
     auto rendering = RenderingFacade::get();
     rendering->beginFrame();
     _platformNewFrame();
+    KeyEventQueue::get().applyToNextFrame();
     ImGui::NewFrame();
 
     switch (_screenState) {

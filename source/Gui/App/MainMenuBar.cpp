@@ -265,7 +265,7 @@ void MainLoopController::processMenubar()
     _menuBarInfoWidget->process();
     KivoGui::EndMenuBar();
 
-    if (!ImGui::GetIO().WantCaptureKeyboard && ImGui::IsKeyPressed(GLFW_KEY_F7, true)) {
+    if (!ImGui::GetIO().WantCaptureKeyboard && ImGui::IsKeyPressed(GLFW_KEY_F7, false)) {
         auto& windowController = WindowController::get();
         if (windowController.isDesktopMode()) {
             windowController.setWindowedMode();

@@ -12,6 +12,7 @@
 #include "Base/LoggingService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/GuiStyleService.h"
+#include "Gui/Core/KeyEventQueue.h"
 #include "Gui/Core/MainLoopEntityRegistry.h"
 #include "Gui/Core/WindowController.h"
 #include "Gui/Windows/SimulationView.h"
@@ -86,6 +87,7 @@ void _MainWindow::initGlfwAndRendering()
 
     ImGui::CreateContext();
     ImGui_ImplGlfw_InitForVulkan(window, true);
+    KeyEventQueue::get().install(window);
     rendering->init(window);
 }
 

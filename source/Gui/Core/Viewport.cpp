@@ -14,6 +14,8 @@ namespace
     constexpr float DampedZoomInAbove = 30.0f;
     // ln of the distance beyond the damping threshold at which the damping is complete.
     constexpr float FullDampingLogDistance = 1.4f;
+    // Navigation zooms out until the world fills this share of the view and no further.
+    constexpr float OverviewShareOfView = 0.5f;
 
     RealVector2D toReal(IntVector2D const& value)
     {
@@ -60,6 +62,26 @@ void Viewport::zoom(IntVector2D const& viewPos, float factor)
 
     _zoomFactor = std::clamp(_zoomFactor * std::pow(factor, exponent), MinZoom, MaxZoom);
     _centerInWorldPos = worldPos - (viewPosReal - toReal(_viewSize) / 2) / _zoomFactor;
+}
+
+void Viewport::zoomInsideWorld(IntVector2D const& viewPos, float factor)
+{
+    auto worldPos = mapViewToWorldPosition(toReal(viewPos));
+    auto previousZoom = _zoomFactor;
+    zoom(viewPos, factor);
+
+    auto worldSize = toReal(SimulationFacade::get()->getWorldSize());
+    if (worldSize.x <= 0 || worldSize.y <= 0) {
+        return;
+    }
+    auto viewSize = toReal(_viewSize);
+    auto overviewZoom = OverviewShareOfView * std::min(viewSize.x / worldSize.x, viewSize.y / worldSize.y);
+    auto lowestZoom = std::min(previousZoom, overviewZoom);
+    if (_zoomFactor < lowestZoom) {
+        _zoomFactor = lowestZoom;
+        centerTo(worldPos, viewPos);
+    }
+    _centerInWorldPos = {std::clamp(_centerInWorldPos.x, 0.0f, worldSize.x), std::clamp(_centerInWorldPos.y, 0.0f, worldSize.y)};
 }
 
 RealVector2D Viewport::mapViewToWorldPosition(RealVector2D const& viewPos) const

@@ -27,6 +27,10 @@ public:
 
     // Keeps the world position under viewPos in place; damped below zoom 1 and above 30, kept in [0.02, 200].
     void zoom(IntVector2D const& viewPos, float factor);
+    // The zoom of navigation (wheel, held mouse buttons), which keeps the world in sight: it zooms out no further
+    // than until the world fills half the view (or than the current zoom, when that is lower already) and keeps
+    // the centre inside the world.
+    void zoomInsideWorld(IntVector2D const& viewPos, float factor);
     RealVector2D mapViewToWorldPosition(RealVector2D const& viewPos) const;
     // With borderless rendering the world repeats: positions that differ by whole world sizes map alike.
     RealVector2D mapWorldToViewPosition(RealVector2D worldPos, bool borderlessRendering) const;

@@ -92,3 +92,11 @@ bool FileDialogFilter::matches(Entry const& entry, std::string const& fileName)
         return name.size() > lowerExtension.size() && name.ends_with(lowerExtension);
     });
 }
+
+std::string FileDialogFilter::completeFileName(Entry const& entry, std::string const& fileName)
+{
+    if (entry.extensions.empty() || matches(entry, fileName)) {
+        return fileName;
+    }
+    return fileName + entry.extensions.front();
+}

@@ -21,6 +21,9 @@ public:
     std::vector<Entry> const& getEntries() const { return _entries; }
     // A file name matches an entry when it ends with one of its extensions.
     static bool matches(Entry const& entry, std::string const& fileName);
+    // The name with the entry's first extension appended when it does not match the entry, so that a file saved
+    // under it is shown by the same filter; an entry for all files keeps every name.
+    static std::string completeFileName(Entry const& entry, std::string const& fileName);
 
 private:
     std::vector<Entry> _entries;

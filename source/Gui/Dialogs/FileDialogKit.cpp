@@ -258,6 +258,12 @@ std::optional<std::filesystem::path> FileDialogKit::getChosenPath() const
     if (_mode == Mode::OpenFile && !pathExists(path)) {
         return std::nullopt;
     }
+    // A typed folder name stays as it is: confirming it opens the folder.
+    if (_mode == Mode::SaveFile && !isFolder(path)) {
+        if (auto entry = getFilterEntry()) {
+            path = _folder / FileDialogFilter::completeFileName(*entry, _fileName);
+        }
+    }
     return path;
 }
 

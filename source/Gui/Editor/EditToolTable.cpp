@@ -1,24 +1,25 @@
 #include "EditToolTable.h"
 
+#include "EditorIcons.h"
 #include "EditorState.h"
 
 namespace
 {
     std::vector<std::vector<EditToolEntry>> const EditToolTable = {
         {
-            {EditTool_Select, "G", "Select and move"},
-            {EditTool_Force, "e", "Apply forces"},
-            {EditTool_Scissors, "H", "Scissors: cut connections"},
-            {EditTool_Freehand, "I", "Draw freehand"},
+            {EditTool_Select, EditorIcons::VectorSquare, "Select and move"},
+            {EditTool_Force, EditorIcons::Wind, "Apply forces"},
+            {EditTool_Scissors, EditorIcons::Scissors, "Scissors: cut connections"},
+            {EditTool_Freehand, EditorIcons::Pencil, "Draw freehand"},
         },
         {
-            {EditTool_SingleObject, "J", "Single object"},
-            {EditTool_Rectangle, "K", "Rectangular object network"},
-            {EditTool_Hexagon, "L", "Hexagonal object network"},
-            {EditTool_Disc, "M", "Disc-shaped object network"},
-            {EditTool_Line, "N", "Object network along a line"},
-            {EditTool_Curve, "O", "Object network along a Bezier curve"},
-            {EditTool_Polygon, "P", "Polygon-shaped object network"},
+            {EditTool_SingleObject, EditorIcons::DotInRing, "Single object"},
+            {EditTool_Rectangle, EditorIcons::Grid, "Rectangular object network"},
+            {EditTool_Hexagon, EditorIcons::Hexagon, "Hexagonal object network"},
+            {EditTool_Disc, EditorIcons::Disc, "Disc-shaped object network"},
+            {EditTool_Line, EditorIcons::Line, "Object network along a line"},
+            {EditTool_Curve, EditorIcons::BezierCurve, "Object network along a Bezier curve"},
+            {EditTool_Polygon, EditorIcons::Polygon, "Polygon-shaped object network"},
         },
     };
 }

@@ -10,6 +10,7 @@
 #include "CreatorToolOptions.h"
 #include "EditToolTable.h"
 #include "EditorController.h"
+#include "EditorIcons.h"
 #include "EditorState.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Controllers/NeighbourAreas.h"
@@ -22,7 +23,6 @@
 
 namespace
 {
-    auto constexpr PasteIcon = "\xef\x83\xaa";  // U+F0EA
     auto constexpr PanelFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar
         | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
 
@@ -107,18 +107,19 @@ std::vector<KivoGuiToolbar::ToolbarElement> EditorWidget::createDockElements(boo
     auto const& areas = NeighbourAreas::get();
     auto mcpWindowOn = areas.isMcpWindowOn && areas.isMcpWindowOn();
     result.emplace_back(ToolbarButton{
-        .text = "Q",
+        .text = EditorIcons::Robot,
         .description = "MCP server",
         .tooltip = std::string("Connect your AI agent to KIVO"),
         .disabled = !areas.setMcpWindowOn,
         .selected = mcpWindowOn,
         .onClick = defer([mcpWindowOn] { NeighbourAreas::get().setMcpWindowOn(!mcpWindowOn); })});
     result.emplace_back(ToolbarButton{
-        .text = "R", .description = "Pattern from image", .tooltip = std::string("Create a pattern from an image"), .onClick = defer([] {
-                                                                                                                        ImageToPatternDialog::get().show();
-                                                                                                                    })});
+        .text = EditorIcons::Picture,
+        .description = "Pattern from image",
+        .tooltip = std::string("Create a pattern from an image"),
+        .onClick = defer([] { ImageToPatternDialog::get().show(); })});
     result.emplace_back(ToolbarButton{
-        .text = PasteIcon,
+        .text = EditorIcons::Paste,
         .description = "Paste",
         .tooltip = std::string("Paste the copied selection (CTRL+V)"),
         .disabled = !EditorController::get().isCopyAvailable(),
@@ -126,19 +127,19 @@ std::vector<KivoGuiToolbar::ToolbarElement> EditorWidget::createDockElements(boo
     result.emplace_back(KivoGuiToolbar::ToolbarElement::makeSeparator());
 
     result.emplace_back(ToolbarButton{
-        .text = "S",
+        .text = EditorIcons::Ungrouped,
         .description = "Apply to selected objects",
         .tooltip = std::string(ApplyToSelectedObjectsText),
         .selected = !state.isApplyToNetworks(),
         .onClick = defer([] { EditorState::get().setApplyToNetworksOption(false); })});
     result.emplace_back(ToolbarButton{
-        .text = "T",
+        .text = EditorIcons::Grouped,
         .description = "Apply to entire networks",
         .tooltip = std::string(ApplyToNetworksText),
         .selected = state.isApplyToNetworks(),
         .onClick = defer([] { EditorState::get().setApplyToNetworksOption(true); })});
     result.emplace_back(ToolbarButton{
-        .text = "U",
+        .text = EditorIcons::Handshake,
         .description = "Glue on contact",
         .tooltip = std::string(GlueOnContactText),
         .selected = state.isGlueOnContact(),

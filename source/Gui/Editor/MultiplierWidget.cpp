@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include "Base/GlobalSettings.h"
+#include "EditorIcons.h"
 #include "EditorState.h"
 #include "Engine/Interface/SelectionReplacement.h"
 #include "Gui/Core/GuiStyleService.h"
@@ -199,8 +200,10 @@ void MultiplierWidget::processModeToolbar()
     KivoGui::Toolbar(
         {.name = "Multiplier"},
         {
-            KivoGuiToolbar::ToolbarButtonParameters{.text = "F", .description = ModeNames[0], .selected = _mode == 0, .onClick = [this] { _mode = 0; }},
-            KivoGuiToolbar::ToolbarButtonParameters{.text = "E", .description = ModeNames[1], .selected = _mode == 1, .onClick = [this] { _mode = 1; }},
+            KivoGuiToolbar::ToolbarButtonParameters{
+                .text = EditorIcons::Grid, .description = ModeNames[0], .selected = _mode == 0, .onClick = [this] { _mode = 0; }},
+            KivoGuiToolbar::ToolbarButtonParameters{
+                .text = EditorIcons::Dice, .description = ModeNames[1], .selected = _mode == 1, .onClick = [this] { _mode = 1; }},
         });
 }
 

@@ -6,6 +6,7 @@
 
 #include "Base/GlobalSettings.h"
 #include "Base/Math.h"
+#include "EditorIcons.h"
 #include "EditorState.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/GuiStyleService.h"
@@ -16,7 +17,6 @@ namespace
     auto constexpr OnlyInSelectionKey = "editors.scissors.only in selection";
     float constexpr TrailDurationSeconds = 0.4f;
     float constexpr MinCutLength = 0.0001f;
-    auto constexpr ScissorsGlyph = "H";
 
     float scale(float value)
     {
@@ -100,8 +100,8 @@ void ScissorsController::drawCursor(ImDrawList* drawList, RealVector2D const& mo
 {
     auto* font = GuiStyleService::get().getIconMergedFont();
     auto fontSize = scale(16);
-    drawList->AddText(font, fontSize, {mousePos.x + scale(9), mousePos.y + scale(9)}, IM_COL32(0, 0, 0, 255), ScissorsGlyph);
-    drawList->AddText(font, fontSize, {mousePos.x + scale(8), mousePos.y + scale(8)}, GuiStyleService::get().colors().scissorsColor, ScissorsGlyph);
+    drawList->AddText(font, fontSize, {mousePos.x + scale(9), mousePos.y + scale(9)}, IM_COL32(0, 0, 0, 255), EditorIcons::Scissors);
+    drawList->AddText(font, fontSize, {mousePos.x + scale(8), mousePos.y + scale(8)}, GuiStyleService::get().colors().scissorsColor, EditorIcons::Scissors);
 }
 
 void ScissorsController::cut(RealVector2D const& from, RealVector2D const& to)

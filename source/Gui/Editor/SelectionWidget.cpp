@@ -8,6 +8,7 @@
 #include "Base/Math.h"
 #include "Base/StringHelper.h"
 #include "EditorController.h"
+#include "EditorIcons.h"
 #include "EditorState.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/Viewport.h"
@@ -24,8 +25,6 @@ namespace
     float constexpr DegreesPerRadian = 57.295776f;
     float constexpr MinRotation = 0.0001f;
     auto constexpr SummarySeparator = "  \xc2\xb7  ";  // middle dot
-    auto constexpr CopyIcon = "\xef\x83\x85";          // U+F0C5
-    auto constexpr DeleteIcon = "\xef\x87\xb8";        // U+F1F8
 
     float scale(float value)
     {
@@ -197,30 +196,34 @@ void SelectionWidget::processActionBar(ViewBounds const& bounds)
     auto const& state = EditorState::get();
     auto& controller = EditorController::get();
     std::vector<KivoGuiToolbar::ToolbarElement> elements = {
-        ToolbarButton{.text = "W", .description = "Color", .onClick = openPopup("##hudColor")},
-        ToolbarButton{.text = "X", .description = "Stickiness", .onClick = openPopup("##hudSticky")},
-        ToolbarButton{.text = "Y", .description = "Static", .onClick = openPopup("##hudStatic")},
+        ToolbarButton{.text = EditorIcons::Palette, .description = "Color", .onClick = openPopup("##hudColor")},
+        ToolbarButton{.text = EditorIcons::Magnet, .description = "Stickiness", .onClick = openPopup("##hudSticky")},
+        ToolbarButton{.text = EditorIcons::Anchor, .description = "Static", .onClick = openPopup("##hudStatic")},
         KivoGuiToolbar::ToolbarElement::makeSeparator(),
-        ToolbarButton{.text = "Z", .description = "Make uniform velocities", .onClick = defer([] { EditorController::get().onUniformVelocities(); })},
+        ToolbarButton{.text = EditorIcons::DoubleArrowRight, .description = "Make uniform velocities", .onClick = defer([] {
+                                                                                                           EditorController::get().onUniformVelocities();
+                                                                                                       })},
         ToolbarButton{
-            .text = "a", .description = "Release stresses", .disabled = state.isObjectSelectionEmpty(), .onClick = defer([] {
-                                                                                                            EditorController::get().onReleaseStresses();
-                                                                                                        })},
+            .text = EditorIcons::Wave,
+            .description = "Release stresses",
+            .disabled = state.isObjectSelectionEmpty(),
+            .onClick = defer([] { EditorController::get().onReleaseStresses(); })},
         ToolbarButton{
-            .text = "V",
+            .text = EditorIcons::Link,
             .description = "Glue selection: connects neighboring objects within the selection",
             .disabled = state.isObjectSelectionEmpty(),
             .onClick = defer([] { EditorController::get().onGlue(); })},
         KivoGuiToolbar::ToolbarElement::makeSeparator(),
-        ToolbarButton{.text = "b", .description = "Multiply", .onClick = openPopup("##hudMultiply")},
+        ToolbarButton{.text = EditorIcons::Clone, .description = "Multiply", .onClick = openPopup("##hudMultiply")},
         KivoGuiToolbar::ToolbarElement::makeSeparator(),
-        ToolbarButton{.text = CopyIcon, .description = "Copy (CTRL+C)", .onClick = defer([] { EditorController::get().onCopy(); })},
-        ToolbarButton{.text = DeleteIcon, .description = "Delete (DEL)", .disabled = !controller.isDeleteAvailable(), .onClick = defer([] {
-                                                                                                                          EditorController::get().onDelete();
-                                                                                                                      })},
+        ToolbarButton{.text = EditorIcons::Copy, .description = "Copy (CTRL+C)", .onClick = defer([] { EditorController::get().onCopy(); })},
+        ToolbarButton{
+            .text = EditorIcons::Trash, .description = "Delete (DEL)", .disabled = !controller.isDeleteAvailable(), .onClick = defer([] {
+                                                                                                                        EditorController::get().onDelete();
+                                                                                                                    })},
         KivoGuiToolbar::ToolbarElement::makeSeparator(),
-        ToolbarButton{.text = "c", .description = "Inspect", .onClick = openPopup("##hudInspect")},
-        ToolbarButton{.text = "d", .description = "Transform: position, velocity and rotation", .onClick = openPopup("##hudMore")},
+        ToolbarButton{.text = EditorIcons::Magnifier, .description = "Inspect", .onClick = openPopup("##hudInspect")},
+        ToolbarButton{.text = EditorIcons::Sliders, .description = "Transform: position, velocity and rotation", .onClick = openPopup("##hudMore")},
     };
 
     auto padding = scale(5);

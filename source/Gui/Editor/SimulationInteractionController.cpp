@@ -1,5 +1,6 @@
 #include "SimulationInteractionController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <imgui.h>
@@ -19,7 +20,8 @@
 namespace
 {
     auto constexpr EditModeKey = "controllers.simulation interaction.edit mode";
-    // A wheel event zooms on over the following frames, each by its share of the elapsed time.
+    // A wheel event zooms on over the following frames, each by its share of the elapsed time; time beyond the
+    // duration counts for nothing, so that a notch zooms by the same factor at any frame rate.
     int64_t constexpr WheelZoomDurationNs = 101'000'000;
     // Zoom steps are scaled to the elapsed time so that the zoom speed does not depend on the frame rate.
     float constexpr ZoomIntervalMs = 15.0f;
@@ -288,7 +290,7 @@ void SimulationInteractionController::processHold(
     _lastZoomTime = now;
     auto& viewport = Viewport::get();
     auto factor = std::pow(viewport.getZoomSensitivity(), exponent);
-    viewport.zoom(mousePos, left ? factor : 1.0f / factor);
+    viewport.zoomInsideWorld(mousePos, left ? factor : 1.0f / factor);
 }
 
 void SimulationInteractionController::startWheelZoom(float wheel)
@@ -305,13 +307,15 @@ void SimulationInteractionController::processMouseWheel(IntVector2D const& mouse
     auto now = _clock();
     _lastZoomTime = now;
     auto& viewport = Viewport::get();
-    auto factor = std::pow(std::pow(viewport.getZoomSensitivity(), zoomExponent(_wheelZoom->lastTime, now)), WheelZoomExponent * _wheelZoom->amount);
+    auto end = _wheelZoom->startTime + WheelZoomDurationNs;
+    auto exponent = zoomExponent(std::min(_wheelZoom->lastTime, end), std::min(now, end));
+    auto factor = std::pow(std::pow(viewport.getZoomSensitivity(), exponent), WheelZoomExponent * _wheelZoom->amount);
     _wheelZoom->lastTime = now;
     if (!_wheelZoom->zoomIn) {
         factor = 1.0f / factor;
     }
-    viewport.zoom(mousePos, factor);
-    if (_wheelZoom->lastTime - _wheelZoom->startTime >= WheelZoomDurationNs) {
+    viewport.zoomInsideWorld(mousePos, factor);
+    if (now >= end) {
         _wheelZoom.reset();
     }
 }

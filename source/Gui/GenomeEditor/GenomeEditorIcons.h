@@ -14,7 +14,7 @@ namespace GenomeEditorIcons
     inline constexpr char const* Syringe = "\xef\x92\x8e";            // U+F48E
     inline constexpr char const* Seedling = "\xef\x93\x98";           // U+F4D8
     inline constexpr char const* Bolt = "\xef\x83\xa7";               // U+F0E7
-    inline constexpr char const* Repeat = "\xef\x8d\xa3";             // U+F363
+    inline constexpr char const* Repeat = "\xef\x81\xb9";             // U+F079
     inline constexpr char const* Warning = "\xef\x81\xb1";            // U+F071
     inline constexpr char const* ArrowRight = "\xef\x81\xa1";         // U+F061
     inline constexpr char const* Check = "\xef\x80\x8c";              // U+F00C
@@ -24,4 +24,5 @@ namespace GenomeEditorIcons
     inline constexpr char const* ChevronCircleUp = "\xef\x84\xb9";    // U+F139
     inline constexpr char const* ChevronCircleDown = "\xef\x84\xba";  // U+F13A
     inline constexpr char const* Magic = "\xef\x83\x90";              // U+F0D0
+    inline constexpr char const* Palette = "\xef\x94\xbf";            // U+F53F
 }

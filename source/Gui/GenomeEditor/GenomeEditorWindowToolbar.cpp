@@ -97,7 +97,12 @@ void GenomeEditorWindow::processToolbar()
         button(GenomeEditorIcons::Camera, "Create save point", "Create save point in this tab", !unsavedChanges, [tab] { tab->markAsSaved(); }),
         button(GenomeEditorIcons::Undo, "Revert to save point", "Revert genome to save point", !unsavedChanges, [tab] { tab->revertToSavedGenome(); }),
         KivoGui::ToolbarElement::makeSeparator(),
-        button("W", "Change colors", "Change the color of all nodes with a certain color", false, [tab] { ChangeColorDialog::get().open(tab->getEditData()); }),
+        button(
+            GenomeEditorIcons::Palette,
+            "Change colors",
+            "Change the color of all nodes with a certain color",
+            false,
+            [tab] { ChangeColorDialog::get().open(tab->getEditData()); }),
         KivoGui::ToolbarElement::makeSeparator(),
         button(
             GenomeEditorIcons::Syringe,

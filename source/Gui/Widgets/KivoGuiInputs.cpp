@@ -1,6 +1,7 @@
 #include "KivoGuiInputs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <imgui_internal.h>
@@ -14,6 +15,14 @@
 namespace
 {
     auto constexpr Infinite = std::numeric_limits<int>::max();
+
+    // A typed number beyond the int range (1e30) saturates instead of overflowing the conversion; it stays
+    // below the infinite value, which only the infinity toggle sets.
+    int toTypedInt(float value)
+    {
+        auto bounded = std::clamp(static_cast<double>(value), static_cast<double>(std::numeric_limits<int>::min()), static_cast<double>(Infinite - 1));
+        return static_cast<int>(bounded);
+    }
     auto constexpr InfinityIcon = "\uF534";
     auto constexpr FolderIcon = "\uF07C";
     auto constexpr DiceIcon = "\uF522";
@@ -82,8 +91,8 @@ bool KivoGuiInputs::InputInt(InputIntParameters const& parameters, int& value, b
     } else {
         auto floatValue = static_cast<float>(value);
         ImGui::SetNextItemWidth(fieldWidth);
-        if (ImGui::InputFloat("###input", &floatValue, 0, 0, "%.0f")) {
-            value = static_cast<int>(floatValue);
+        if (ImGui::InputFloat("###input", &floatValue, 0, 0, "%.0f") && !std::isnan(floatValue)) {
+            value = toTypedInt(floatValue);
             result = true;
         }
     }

@@ -161,9 +161,11 @@ void KivoGui::MenuItem(MenuItemParameters const& parameters, std::function<void(
         ImGui::EndDisabled();
     }
 
+    // Once per press, without key repeat: at a few frames a second a key held a little too long would repeat
+    // after one or two frames, opening a file twice or switching a window back.
     auto const& io = ImGui::GetIO();
     if (parameters.key && !parameters.disabled && !io.WantCaptureKeyboard && io.KeyCtrl == parameters.keyCtrl && io.KeyAlt == parameters.keyAlt
-        && ImGui::IsKeyPressed(*parameters.key, *parameters.key != GLFW_KEY_ESCAPE)) {
+        && ImGui::IsKeyPressed(*parameters.key, false)) {
         action();
     }
 }

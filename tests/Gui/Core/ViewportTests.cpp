@@ -149,6 +149,29 @@ TEST_F(ViewportTests, zoomIsDampedNearTheEndsAndStaysInItsRange)
     EXPECT_FLOAT_EQ(0.02f, viewport.getZoomFactor());
 }
 
+TEST_F(ViewportTests, navigationZoomKeepsTheWorldInSight)
+{
+    // The world of 1000 x 500 fills half of the 800 x 600 view at zoom 0.4.
+    viewport.setCenterInWorldPos({500, 250});
+    viewport.zoomInsideWorld({400, 300}, 0.1f);
+    EXPECT_FLOAT_EQ(0.4f, viewport.getZoomFactor());
+    viewport.zoomInsideWorld({400, 300}, 2.0f);
+    EXPECT_FLOAT_EQ(0.8f, viewport.getZoomFactor());
+
+    viewport.setZoomFactor(0.1f);
+    viewport.zoomInsideWorld({400, 300}, 0.5f);
+    EXPECT_FLOAT_EQ(0.1f, viewport.getZoomFactor()) << "a zoom below the overview, set by other means, is neither lowered nor raised";
+
+    viewport.setZoomFactor(4.0f);
+    viewport.setCenterInWorldPos({20, 480});
+    for (int notch = 0; notch < 8; ++notch) {
+        viewport.zoomInsideWorld({0, 599}, 0.5f);
+        auto center = viewport.getCenterInWorldPos();
+        EXPECT_TRUE(center.x >= 0 && center.x <= 1000 && center.y >= 0 && center.y <= 500) << center.x << ", " << center.y;
+    }
+    EXPECT_FLOAT_EQ(0.4f, viewport.getZoomFactor());
+}
+
 TEST_F(ViewportTests, zoomSensitivityIsKeptBetweenOneAndTen)
 {
     viewport.setZoomSensitivity(0.5f);

@@ -60,6 +60,28 @@ TEST(FileDialogFilterTests, parsesLabelledAndBareEntriesAndMatchesTheirExtension
     EXPECT_TRUE(FileDialogFilter::parse("").getEntries().empty());
 }
 
+TEST(FileDialogFilterTests, aNameWithoutTheEntrysExtensionGetsItsFirstOne)
+{
+    auto filter = FileDialogFilter::parse("Simulation settings (*.settings.json){.settings.json,.json},.*");
+    auto const& settings = filter.getEntries().at(0);
+    auto const& allFiles = filter.getEntries().at(1);
+    struct Case
+    {
+        std::string typed;
+        std::string withSettingsEntry;
+    };
+    for (auto const& [typed, withSettingsEntry] : std::vector<Case>{
+             {"world", "world.settings.json"},
+             {"world.settings.json", "world.settings.json"},
+             {"world.JSON", "world.JSON"},
+             {"world.v2", "world.v2.settings.json"},
+             {"world.", "world..settings.json"},
+         }) {
+        EXPECT_EQ(withSettingsEntry, FileDialogFilter::completeFileName(settings, typed)) << typed;
+        EXPECT_EQ(typed, FileDialogFilter::completeFileName(allFiles, typed)) << typed;
+    }
+}
+
 TEST_F(FileDialogTests, openListsFoldersAndMatchingFilesAndDeliversTheClickedFile)
 {
     std::vector<std::filesystem::path> chosen;
@@ -79,16 +101,16 @@ TEST_F(FileDialogTests, openListsFoldersAndMatchingFilesAndDeliversTheClickedFil
     EXPECT_FALSE(drawnText().contains("Open simulation"));
 }
 
-TEST_F(FileDialogTests, saveDeliversTheTypedNameAsItIsAndWarnsBeforeReplacing)
+TEST_F(FileDialogTests, saveCompletesTheFilterExtensionAndWarnsBeforeReplacing)
 {
     std::vector<std::filesystem::path> chosen;
     GenericFileDialog::get().showSaveFileDialog("Save genome", "Genome (*.genome){.genome},.*", folder.string(), recordInto(chosen));
     runFrames(2);
     clickText("File name");
-    typeCharacters("creature.genome");
+    typeCharacters("creature");
     runFrames(1);
-    EXPECT_TRUE(drawnText().contains("A file with this name exists and will be replaced."));
-    for (int i = 0; i < 15; ++i) {
+    EXPECT_TRUE(drawnText().contains("A file with this name exists and will be replaced.")) << "creature.genome is there";
+    for (int i = 0; i < 8; ++i) {
         pressKey(GLFW_KEY_BACKSPACE);
     }
     typeCharacters("new");
@@ -96,7 +118,18 @@ TEST_F(FileDialogTests, saveDeliversTheTypedNameAsItIsAndWarnsBeforeReplacing)
     EXPECT_FALSE(drawnText().contains("A file with this name exists and will be replaced."));
     clickText("Save");
     runFrames(2);
-    EXPECT_EQ(std::vector<std::filesystem::path>{folder / "new"}, chosen);
+    EXPECT_EQ(std::vector<std::filesystem::path>{folder / "new.genome"}, chosen);
+
+    GenericFileDialog::get().showSaveFileDialog("Save genome", "Genome (*.genome){.genome},.*", folder.string(), recordInto(chosen));
+    runFrames(2);
+    clickText("File name");
+    typeCharacters("runs");
+    pressKey(GLFW_KEY_ENTER);
+    runFrames(2);
+    EXPECT_EQ(1, chosen.size()) << "a typed folder name opens the folder";
+    EXPECT_FALSE(drawnText().contains("creature.genome")) << "the listing shows the empty folder " << drawnText().describe();
+    clickText("Cancel");
+    runFrames(2);
 }
 
 TEST_F(FileDialogTests, cancelCallsNothingAndTheNextRequestStartsInTheFolderShownLast)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Base/GlobalSettings.h"
+#include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/MainLoopEntityRegistry.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Editor/EditorController.h"
@@ -114,4 +115,21 @@ void EditorTest::dragWorld(int button, RealVector2D const& from, RealVector2D co
     }
     setMouseButton(button, false);
     runFrame();
+}
+
+std::vector<DrawnText::Glyph> EditorTest::expectPictogramsOnlyIn(std::string const& windowName) const
+{
+    auto window = findWindow(windowName);
+    EXPECT_TRUE(window.has_value()) << windowName;
+    if (!window) {
+        return {};
+    }
+    auto glyphs = drawnText().glyphsInside(window->pos, {window->pos.x + window->size.x, window->pos.y + window->size.y});
+    auto const* iconFont = GuiStyleService::get().getIconMergedFont();
+    for (auto const& glyph : glyphs) {
+        auto codepoint = static_cast<ImWchar>(glyph.codepoint);
+        EXPECT_TRUE(glyph.codepoint >= 0xf000 && glyph.codepoint <= 0xf8ff && iconFont->FindGlyphNoFallback(codepoint))
+            << windowName << " shows U+" << std::hex << glyph.codepoint;
+    }
+    return glyphs;
 }

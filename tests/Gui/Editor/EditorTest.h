@@ -31,6 +31,10 @@ protected:
     void clickWorld(RealVector2D const& worldPos);
     void dragWorld(int button, RealVector2D const& from, RealVector2D const& to, int steps = 4);
 
+    // Expects every glyph that the last frame drew in the window to be a pictogram of the icon font (a letter or
+    // a missing glyph's fallback would not be) and returns them.
+    std::vector<DrawnText::Glyph> expectPictogramsOnlyIn(std::string const& windowName) const;
+
     // Runs in every frame after the editor's entities (a window of the test, for instance).
     void setExtraContent(std::function<void()> const& content) { _extraContent = content; }
 

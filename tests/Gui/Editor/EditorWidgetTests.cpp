@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <set>
+
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -73,6 +76,47 @@ TEST_F(EditorWidgetTests, theDockSitsBesideTheToggleAndTheOptionsPanelAboveIt)
     EXPECT_FLOAT_EQ(380, options->size.x);
     EXPECT_FLOAT_EQ(dock->pos.y - 8, options->pos.y + options->size.y);
     EXPECT_FLOAT_EQ(dock->pos.x, options->pos.x);
+}
+
+TEST_F(EditorWidgetTests, theDockButtonsShowDistinctPictogramsNotLetters)
+{
+    showTool(EditTool_Select);
+    auto glyphs = expectPictogramsOnlyIn("##editDock");
+    ASSERT_EQ(17, glyphs.size()) << drawnText().describe();
+    std::set<unsigned int> codepoints;
+    for (auto const& glyph : glyphs) {
+        codepoints.insert(glyph.codepoint);
+    }
+    EXPECT_EQ(17, codepoints.size()) << "every button has its own pictogram";
+
+    // On the screen each pictogram is a figure, not an empty box: a good share of its pixels stand out from the
+    // panel behind it.
+    auto dock = findWindow("##editDock");
+    ASSERT_TRUE(dock);
+    auto inkOf = [](PictureData const& picture, DrawnText::Glyph const& glyph, std::array<int, 3> const& background) {
+        int result = 0;
+        for (auto y = static_cast<int>(glyph.min.y); y < static_cast<int>(glyph.max.y); ++y) {
+            for (auto x = static_cast<int>(glyph.min.x); x < static_cast<int>(glyph.max.x); ++x) {
+                auto pixel = pixelAt(picture, x, y);
+                auto distance = std::abs(pixel[0] - background[0]) + std::abs(pixel[1] - background[1]) + std::abs(pixel[2] - background[2]);
+                result += distance > 90 ? 1 : 0;
+            }
+        }
+        return result;
+    };
+    auto backgroundOf = [&](PictureData const& picture) {
+        return pixelAt(picture, static_cast<int>(dock->pos.x + 3), static_cast<int>(dock->pos.y + dock->size.y / 2));
+    };
+    runFramesUntilWindowShows([&](PictureData const& picture) {
+        auto background = backgroundOf(picture);
+        return std::all_of(glyphs.begin(), glyphs.end(), [&](auto const& glyph) { return inkOf(picture, glyph, background) > 0; });
+    });
+    auto picture = readWindow();
+    auto background = backgroundOf(picture);
+    for (auto const& glyph : glyphs) {
+        auto area = (glyph.max.x - glyph.min.x) * (glyph.max.y - glyph.min.y);
+        EXPECT_GT(inkOf(picture, glyph, background), area / 8) << "U+" << std::hex << glyph.codepoint;
+    }
 }
 
 TEST_F(EditorWidgetTests, theForceToolFallsBackToSelectionWhileThePausedDockIsShown)

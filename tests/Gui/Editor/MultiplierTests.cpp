@@ -4,6 +4,7 @@
 
 #include "EditorTest.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Editor/EditorIcons.h"
 #include "Gui/Editor/EditorState.h"
 #include "Gui/Editor/MultiplierWidget.h"
 
@@ -128,4 +129,20 @@ TEST_F(MultiplierTests, thePanelRepairsOutOfRangeInputsAtTheEndOfTheFrame)
     EXPECT_EQ(1, random._number);
     EXPECT_TRUE(drawnText().contains("Grid multiplier"));
     EXPECT_TRUE(drawnText().contains("Build"));
+}
+
+TEST_F(MultiplierTests, theModeTabsShowTheirPictogramsOfTheIconFont)
+{
+    setUpPair();
+    setExtraContent([] {
+        std::vector<std::function<void()>> actions;
+        ImGui::Begin("Multiplier test");
+        MultiplierWidget::get().processContent(actions);
+        ImGui::End();
+    });
+    runFrames(2);
+    auto grid = drawnText().find(EditorIcons::Grid);
+    auto dice = drawnText().find(EditorIcons::Dice);
+    ASSERT_TRUE(grid && dice) << drawnText().describe();
+    EXPECT_LT(grid->first.x, dice->first.x) << "grid first, random second";
 }

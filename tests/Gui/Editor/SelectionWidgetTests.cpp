@@ -126,6 +126,12 @@ TEST_F(SelectionWidgetTests, theActionBarShowsOnlyForTheSelectToolAndHidesWhileT
     EXPECT_FALSE(drawnText().contains("3 objects"));
 }
 
+TEST_F(SelectionWidgetTests, theActionBarButtonsShowPictogramsOfTheIconFont)
+{
+    setUpSelection();
+    EXPECT_EQ(11, expectPictogramsOnlyIn("##selectionActionBar").size()) << drawnText().describe();
+}
+
 TEST_F(SelectionWidgetTests, theColourAndStickinessPopupsChangeOnlyTheSelectedNetwork)
 {
     setUpSelection();

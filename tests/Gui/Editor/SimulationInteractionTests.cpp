@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -144,6 +146,42 @@ TEST_F(SimulationInteractionTests, aWheelEventZoomsOverTheNextFramesAndStopsWhen
     runFramesEvery(5, 20);
     EXPECT_TRUE(std::isfinite(viewport.getCenterInWorldPos().x) && std::isfinite(viewport.getCenterInWorldPos().y));
     EXPECT_NEAR(center.x, viewport.getCenterInWorldPos().x, 1.0f) << "zoomed about a point far outside the window";
+}
+
+TEST_F(SimulationInteractionTests, aWheelNotchZoomsByTheSameFactorAtAnyFrameRate)
+{
+    auto& viewport = Viewport::get();
+    std::vector<float> factors;
+    for (int64_t frameMs : {10, 35, 250, 1000}) {
+        viewport.setZoomFactor(8);
+        viewport.setCenterInWorldPos({80, 50});
+        moveMouse({400, 300});
+        runFrame();
+        addWheel(1);
+        runFramesEvery(1, frameMs);
+        runFramesEvery(200 / frameMs + 2, frameMs);
+        factors.emplace_back(viewport.getZoomFactor() / 8);
+    }
+    EXPECT_GT(factors.front(), 1.1f);
+    for (auto factor : factors) {
+        EXPECT_NEAR(factors.front(), factor, 0.02f) << "frames of 10, 35, 250 and 1000 ms";
+    }
+}
+
+TEST_F(SimulationInteractionTests, wheelZoomingOutAtACornerKeepsTheWorldInSight)
+{
+    auto& viewport = Viewport::get();
+    moveMouse({WindowWidth - 5.0f, WindowHeight - 5.0f});
+    runFrame();
+    for (int notch = 0; notch < 8; ++notch) {
+        addWheel(-1);
+        runFramesEvery(1, 250);
+        runFramesEvery(2, 250);
+    }
+    auto center = viewport.getCenterInWorldPos();
+    EXPECT_TRUE(center.x >= 0 && center.x <= 200 && center.y >= 0 && center.y <= 100) << center.x << ", " << center.y;
+    auto overviewZoom = 0.5f * std::min(WindowWidth / 200.0f, WindowHeight / 100.0f);
+    EXPECT_NEAR(overviewZoom, viewport.getZoomFactor(), 1e-3f) << "the world fills half the view and no less";
 }
 
 TEST_F(SimulationInteractionTests, aGestureStaysWithTheModeOfItsPress)

@@ -83,6 +83,19 @@ DrawnText DrawnText::capture(ImDrawData const* drawData, ImFontAtlas const* atla
     return result;
 }
 
+std::vector<DrawnText::Glyph> DrawnText::glyphsInside(ImVec2 const& min, ImVec2 const& max) const
+{
+    std::vector<Glyph> result;
+    for (auto const& glyphs : _glyphsPerDrawList) {
+        for (auto const& glyph : glyphs) {
+            if (glyph.min.x >= min.x && glyph.min.y >= min.y && glyph.max.x <= max.x && glyph.max.y <= max.y) {
+                result.emplace_back(glyph);
+            }
+        }
+    }
+    return result;
+}
+
 std::optional<std::pair<ImVec2, ImVec2>> DrawnText::find(std::string const& text) const
 {
     auto all = findAll(text);

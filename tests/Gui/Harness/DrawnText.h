@@ -28,6 +28,9 @@ public:
     // Every occurrence, in drawing order.
     std::vector<std::pair<ImVec2, ImVec2>> findAll(std::string const& text) const;
 
+    // The glyphs drawn wholly inside the rectangle, in drawing order.
+    std::vector<Glyph> glyphsInside(ImVec2 const& min, ImVec2 const& max) const;
+
     // All drawn glyphs of each draw list in drawing order, as text without blanks; for failure messages.
     std::string describe() const;
 

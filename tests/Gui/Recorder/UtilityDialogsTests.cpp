@@ -192,3 +192,29 @@ TEST_F(UtilityDialogsTests, resizingKeepsTheWorldOrScalesItsContent)
     EXPECT_EQ(simulation->getWorldSize(), IntVector2D(400, 100));
     EXPECT_EQ(simulation->getSimulationData()._objects.size(), 6) << "the content is adapted to the doubled width";
 }
+
+TEST_F(UtilityDialogsTests, aSizeOutsideTheLoadersRangeIsRefusedAndKeepsTheWorld)
+{
+    auto simulation = SimulationFacade::get();
+    simulation->setSimulationData(threeSolids());
+    auto& dialog = ResizeWorldDialog::get();
+    for (auto const& typed : {"-5", "0", "10001"}) {
+        dialog.open();
+        runFrames(3);
+        auto widthLabel = findTextCenter("Width");
+        ASSERT_TRUE(widthLabel);
+        clickAt({widthLabel->x - 150, widthLabel->y});
+        pressKey(GLFW_KEY_A, true);
+        typeCharacters(typed);
+        pressKey(GLFW_KEY_ENTER);
+        runFrame();
+        EXPECT_TRUE(drawnText().contains("Width and height must lie between 1 and 10000.")) << typed << ": " << drawnText().describe();
+        clickText("OK");
+        runFrames(3);
+        EXPECT_TRUE(dialog.isOpen()) << typed;
+        EXPECT_EQ(simulation->getWorldSize(), IntVector2D(200, 100)) << typed;
+        clickText("Cancel");
+        runFrames(3);
+    }
+    EXPECT_EQ(simulation->getSimulationData()._objects.size(), 3);
+}

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -120,26 +121,28 @@ TEST_F(KivoGuiMenuBarTests, noShortcutActsWhileATextFieldHasTheKeyboard)
     EXPECT_EQ(0, numSaves);
 }
 
-TEST_F(KivoGuiMenuBarTests, heldEscapeActsOnceWhileOtherShortcutsRepeat)
+TEST_F(KivoGuiMenuBarTests, aHeldShortcutActsOncePerPress)
 {
-    setKey(GLFW_KEY_ESCAPE, true);
-    for (int i = 0; i < 40; ++i) {
-        runFrame();
+    struct Case
+    {
+        int key;
+        bool ctrl;
+        int* count;
+    };
+    for (auto const& [key, ctrl, count] : std::vector<Case>{{GLFW_KEY_ESCAPE, false, &numEscapes}, {GLFW_KEY_S, true, &numSaves}}) {
+        for (int press = 1; press <= 2; ++press) {
+            setModifiers(ctrl);
+            setKey(key, true);
+            auto deadline = ImGui::GetTime() + 1.0;
+            while (ImGui::GetTime() < deadline) {
+                runFrame();
+            }
+            setKey(key, false);
+            setModifiers(false);
+            runFrame();
+            EXPECT_EQ(press, *count) << "key " << key << " held for a second beyond the key-repeat delay";
+        }
     }
-    setKey(GLFW_KEY_ESCAPE, false);
-    runFrame();
-    EXPECT_EQ(1, numEscapes);
-
-    setModifiers(true);
-    setKey(GLFW_KEY_S, true);
-    auto deadline = ImGui::GetTime() + 1.0;
-    while (ImGui::GetTime() < deadline) {
-        runFrame();
-    }
-    setKey(GLFW_KEY_S, false);
-    setModifiers(false);
-    runFrame();
-    EXPECT_GT(numSaves, 2);
 }
 
 TEST_F(KivoGuiMenuBarTests, hoverOpensTheMenuWithShortcutTextsAndLeavingClosesIt)

@@ -10,6 +10,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/SimulationOriginService.h"
+#include "Gui/Dialogs/WorldSizeInput.h"
 #include "Gui/Widgets/KivoGui.h"
 
 namespace
@@ -59,13 +60,17 @@ void NewSimulationDialog::processIntern()
     KivoGui::InputFloat({.name = "Energy", .step = 1000, .format = "%.0f", .textWidth = TextWidth}, _energy);
     KivoGui::Checkbox({.name = "Adopt parameters", .textWidth = TextWidth}, &_adoptSimulationParameters);
 
+    auto valid = WorldSizeInput::processCheck({_worldWidth, _worldHeight});
+
     ImGui::Dummy(ImVec2(0, ImGui::GetContentRegionAvail().y - GuiStyleService::get().scale(50)));
     KivoGui::Separator();
+    ImGui::BeginDisabled(!valid);
     if (KivoGui::Button("OK")) {
         ImGui::CloseCurrentPopup();
         createSimulation();
         close();
     }
+    ImGui::EndDisabled();
     ImGui::SetItemDefaultFocus();
     ImGui::SameLine();
     if (KivoGui::Button("Cancel")) {
@@ -78,6 +83,9 @@ void NewSimulationDialog::processIntern()
 void NewSimulationDialog::createSimulation()
 {
     correctValues();
+    if (WorldSizeInput::getRefusal({_worldWidth, _worldHeight})) {
+        return;
+    }
     SimulationOriginService::get().createSimulation(SimulationSessionService::NewSimulationParameters{
         .projectName = std::string(_projectName),
         .worldSize = {_worldWidth, _worldHeight},
@@ -87,7 +95,5 @@ void NewSimulationDialog::createSimulation()
 
 void NewSimulationDialog::correctValues()
 {
-    _worldWidth = std::max(_worldWidth, 1);
-    _worldHeight = std::max(_worldHeight, 1);
     _energy = std::max(_energy, 0.0f);
 }

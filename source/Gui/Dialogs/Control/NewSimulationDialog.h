@@ -18,7 +18,7 @@ private:
     void processIntern() override;
 
     void createSimulation();
-    // A width or height below 1 becomes 1, a negative energy 0.
+    // A negative energy becomes 0; a world size out of range is refused, not corrected.
     void correctValues();
 
     bool _adoptSimulationParameters = true;

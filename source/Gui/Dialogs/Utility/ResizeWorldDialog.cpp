@@ -6,6 +6,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationSessionService.h"
+#include "Gui/Dialogs/WorldSizeInput.h"
 #include "Gui/Widgets/KivoGui.h"
 
 ResizeWorldDialog& ResizeWorldDialog::get()
@@ -43,22 +44,27 @@ void ResizeWorldDialog::processIntern()
         ImGui::EndTable();
     }
     KivoGui::ToggleButton(KivoGui::ToggleButtonParameters{.name = "Scale content"}, _scaleContent);
+    auto valid = WorldSizeInput::processCheck(getNewSize());
     KivoGui::Separator();
+    ImGui::BeginDisabled(!valid);
     if (KivoGui::Button("OK")) {
         onResizing();
         close();
     }
+    ImGui::EndDisabled();
     ImGui::SetItemDefaultFocus();
     ImGui::SameLine();
     if (KivoGui::Button("Cancel")) {
         close();
     }
-    _width = std::max(_width, 1);
-    _height = std::max(_height, 1);
 }
 
+// A size outside the engine's range would squeeze the world and overwrite the flashback with it.
 void ResizeWorldDialog::onResizing()
 {
+    if (WorldSizeInput::getRefusal(getNewSize())) {
+        return;
+    }
     // Everything is read before the running simulation is closed.
     auto simulation = SimulationFacade::get();
     auto timestep = simulation->getCurrentTimestep();

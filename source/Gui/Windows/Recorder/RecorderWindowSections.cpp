@@ -16,7 +16,7 @@ namespace
     auto const IconSave = "\xef\x83\x87";
     auto const IconPlus = "\xef\x81\xa7";
     auto const IconMinus = "\xef\x81\xa8";
-    auto const IconDeleteAll = "f";
+    auto const IconDeleteAll = "\xef\x8b\xad";  // U+F2ED trash can
     auto const IconPlay = "\xef\x81\x8b";
     auto const IconVideo = "\xef\x80\xbd";
     auto const IconStop = "\xef\x81\x8d";

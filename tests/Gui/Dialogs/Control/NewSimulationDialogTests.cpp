@@ -37,20 +37,41 @@ TEST_F(NewSimulationDialogTests, opensWithTheRunningWorldsSizeAndEnergyAndCreate
     EXPECT_TRUE(drawnText().contains("1234"));
 
     typeInto("80", "120");
-    typeInto("40", "-5");
-    EXPECT_TRUE(drawnText().contains("1")) << drawnText().describe();
+    typeInto("40", "6");
     clickText("OK");
     runFrames(3);
 
     EXPECT_FALSE(dialog.isOpen());
-    EXPECT_EQ((IntVector2D{120, 1}), _facade->getWorldSize());
+    EXPECT_EQ((IntVector2D{120, 6}), _facade->getWorldSize());
     EXPECT_EQ(0u, _facade->getCurrentTimestep());
     EXPECT_TRUE(_facade->getSimulationData()._objects.empty());
     auto parameters = _facade->getSimulationParameters();
     EXPECT_FLOAT_EQ(1234.0f, parameters.externalEnergyAmount.baseValue);
     EXPECT_FLOAT_EQ(0.25f, parameters.customizationSigma.baseValue);
     EXPECT_FLOAT_EQ(4.0f, Viewport::get().getZoomFactor());
-    EXPECT_EQ((RealVector2D{60, 0.5f}), Viewport::get().getCenterInWorldPos());
+    EXPECT_EQ((RealVector2D{60, 3}), Viewport::get().getCenterInWorldPos());
+}
+
+TEST_F(NewSimulationDialogTests, aSizeOutsideTheLoadersRangeIsRefusedWithTheRangeAndBuildsNothing)
+{
+    struct Case
+    {
+        std::string shown;
+        std::string typed;
+    };
+    for (auto const& [shown, typed] : std::vector<Case>{{"80", "-5"}, {"80", "1e30"}, {"40", "0"}, {"40", "10001"}}) {
+        NewSimulationDialog dialog;
+        showDialog(dialog);
+        typeInto(shown, typed);
+        EXPECT_TRUE(drawnText().contains("Width and height must lie between 1 and 10000.")) << typed << ": " << drawnText().describe();
+        clickText("OK");
+        runFrames(3);
+        EXPECT_TRUE(dialog.isOpen()) << typed;
+        EXPECT_EQ((IntVector2D{80, 40}), _facade->getWorldSize()) << typed;
+        EXPECT_EQ(17u, _facade->getCurrentTimestep()) << typed;
+        clickText("Cancel");
+        runFrames(3);
+    }
 }
 
 TEST_F(NewSimulationDialogTests, aNegativeEnergyBecomesZeroAndDefaultParametersAreTakenWithoutAdopting)
