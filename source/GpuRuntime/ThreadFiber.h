@@ -42,5 +42,5 @@ private:
     boost::context::fiber _context;
     boost::context::fiber _scheduler;
     unsigned int _thread = 0;
-    bool _retiring = false;
+    bool _retiring = false;  // under the sanitizer: set by the destructor to end the fiber's loop
 };
