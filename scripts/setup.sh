@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config binutils clang-format
+  g++ cmake ninja-build pkg-config binutils clang-format git
   libboost1.81-dev libboost-json1.81-dev libboost-context1.81-dev libboost-stacktrace1.81-dev
   libcereal-dev libcli11-dev libcpp-httplib-dev libssl-dev openssl ca-certificates
   libzstd-dev libmd4c-dev libmd4c-html0-dev libstb-dev
@@ -14,6 +14,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsecret-1-dev
 )
+# npm fetches the icon font below. Node.js from outside Debian brings an npm of its own, which Debian's npm
+# package conflicts with: that one is installed only where no npm is found.
+if ! command -v npm >/dev/null; then
+  packages+=(npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

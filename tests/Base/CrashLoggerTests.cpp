@@ -13,6 +13,7 @@
 
 #include "Base/CrashLogger.h"
 #include "TemporaryFolder.h"
+#include "TestCaseName.h"
 
 namespace
 {
@@ -103,11 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         CrashCase{"terminate", SIGABRT, R"(std::terminate\(\) was called)", "main"},
         CrashCase{"abort", SIGABRT, R"(abort\(\) was called)", "main"},
         CrashCase{"two-threads", SIGSEGV, R"(unhandled signal SIGSEGV \(segmentation fault\) at KivoCrashHelper\+0x[0-9A-F]+)", "writeThroughNullPointer"}),
-    [](auto const& info) {
-        std::string name = info.param.mode;
-        std::replace(name.begin(), name.end(), '-', '_');
-        return name;
-    });
+    [](auto const& info) { return TestCaseName::fromText(info.param.mode); });
 
 // A crash while the allocator is locked (e.g. a stack overflow inside malloc) must still end the process:
 // the handler allocates nothing, gives up on the symbolised stack and writes the module offsets itself.

@@ -4,6 +4,7 @@
 
 #include "ConsoleTestSupport.h"
 #include "ConsoleUi/ConsoleStyle.h"
+#include "TestCaseName.h"
 
 namespace
 {
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         ColorDecisionCase{"emptyNoColorBeatsForce", false, "", "1", Output::File, false},
         ColorDecisionCase{"forceIntoFile", false, std::nullopt, "1", Output::File, true},
         ColorDecisionCase{"forceZeroStillForces", false, std::nullopt, "0", Output::File, true}),
-    [](auto const& info) { return std::string(info.param.name); });
+    TestCaseName::ByName());
 
 TEST(ConsoleStyleTests, forcedColorsWriteSequencesIntoRedirectedFile)
 {

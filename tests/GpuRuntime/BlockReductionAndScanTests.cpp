@@ -151,4 +151,4 @@ TEST_P(BlockReductionAndScanTest, sumsAndInclusivePrefixSumsMatchTheHost)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BlockSizes, BlockReductionAndScanTest, ::testing::Values(1, 2, 31, 32, 33, 64, 100, 256, 512));
+INSTANTIATE_TEST_SUITE_P(BlockSizes, BlockReductionAndScanTest, ::testing::Values(1, 2, 31, 32, 33, 64, 100, 256, 512), ::testing::PrintToStringParamName());

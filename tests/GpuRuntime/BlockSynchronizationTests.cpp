@@ -169,7 +169,7 @@ TEST_P(BlockSynchronizationTest, barrierReductionsCombineAllThreads)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BlockSizes, BlockSynchronizationTest, ::testing::Values(1, 31, 64, 256, 1024));
+INSTANTIATE_TEST_SUITE_P(BlockSizes, BlockSynchronizationTest, ::testing::Values(1, 31, 64, 256, 1024), ::testing::PrintToStringParamName());
 
 using LaterThreadBarrierTest = GpuRuntimeTest;
 

@@ -6,6 +6,7 @@
 #include "Base/KivoException.h"
 #include "GpuRuntime/CudaErrorCheck.h"
 #include "GpuRuntimeTestSupport.h"
+#include "TestCaseName.h"
 
 namespace
 {
@@ -106,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{7, 33, 1000},
         GridCase{1024, 64, 65536},
         GridCase{1024, 256, 300001},
-        GridCase{5, 1024, 4097}));
+        GridCase{5, 1024, 4097}),
+    [](auto const& info) { return TestCaseName::fromParts("grid", info.param.gridSize, "block", info.param.blockSize, "entries", info.param.numEntries); });
 
 using LaunchTest = GpuRuntimeTest;
 

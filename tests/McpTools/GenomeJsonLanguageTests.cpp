@@ -9,6 +9,7 @@
 #include "McpTools/Impl/Genome/JsonPath.h"
 
 #include "GenomeTestWorld.h"
+#include "TestCaseName.h"
 
 using GenomeTestWorld::getErrorMessage;
 using GenomeTestWorld::parse;
@@ -70,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValidPathCase{"[007]", {index(7)}},
         ValidPathCase{"[2147483647]", {index(2147483647)}},
         ValidPathCase{"[0].x", {index(0), field("x")}},
-        ValidPathCase{"a[1][*].b", {field("a"), index(1), anyIndex, field("b")}}));
+        ValidPathCase{"a[1][*].b", {field("a"), index(1), anyIndex, field("b")}}),
+    [](auto const& info) { return TestCaseName::numbered(info.index, info.param.text); });
 
 struct InvalidPathCase
 {
@@ -106,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidPathCase{"a[1x]", "Invalid path 'a[1x]': '[1x]' must contain a non-negative index or '*'."},
         InvalidPathCase{"a[+1]", "Invalid path 'a[+1]': '[+1]' must contain a non-negative index or '*'."},
         InvalidPathCase{"a[ 1]", "Invalid path 'a[ 1]': '[ 1]' must contain a non-negative index or '*'."},
-        InvalidPathCase{"a[2147483648]", "Invalid path 'a[2147483648]': '[2147483648]' must contain a non-negative index or '*'."}));
+        InvalidPathCase{"a[2147483648]", "Invalid path 'a[2147483648]': '[2147483648]' must contain a non-negative index or '*'."}),
+    [](auto const& info) { return TestCaseName::numbered(info.index, info.param.text); });
 
 struct FindValuesCase
 {
@@ -139,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         FindValuesCase{"a.y.z", "[]"},
         FindValuesCase{"[*]", "[]"},
         FindValuesCase{"a.x[*]", "[]"},
-        FindValuesCase{"a.x.*", "[]"}));
+        FindValuesCase{"a.x.*", "[]"}),
+    [](auto const& info) { return TestCaseName::numbered(info.index, info.param.path); });
 
 TEST(JsonPathTest, wildcardsAloneSelectMembersOrElements)
 {
@@ -225,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
             "nodes",
             0,
             "Unknown path 'nodes': 'nodes' is not a field of the top level, allowed are: name, shape, stiffness, connectionDistance "
-            "and homogeneousCellType."}));
+            "and homogeneousCellType."}),
+    [](auto const& info) { return TestCaseName::numbered(info.index, info.param.path); });
 
 TEST(GenomeMassEditServiceTest, cellTypeNamesFollowTheSchema)
 {
@@ -313,7 +318,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Operands of the wrong kind
         ConditionCase{"a", Op::Lt, R"("5")", false},
         ConditionCase{"a", Op::In, "1", false},
-        ConditionCase{"s", Op::Lt, "5", false}));
+        ConditionCase{"s", Op::Lt, "5", false}),
+    [](auto const& info) { return TestCaseName::numbered(info.index, info.param.path + " " + info.param.operand); });
 
 TEST(GenomeJsonViewsTest, headersLeaveOutTheChildLevelAndKeepTheDescription)
 {

@@ -9,6 +9,7 @@
 #include "Persister/Interface/SerializerService.h"
 
 #include "SerializerTestSupport.h"
+#include "TestCaseName.h"
 
 // Damaged and hostile files, and what the fuzzers found: each must be refused with a message that names
 // the problem, without crashing, hanging or taking the machine's memory.
@@ -273,13 +274,7 @@ TEST_P(DamagedSimulationFileTests, isRefusedWithAMessageNamingTheProblem)
     EXPECT_EQ(reference, loaded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DamagedSimulationFileTests, ::testing::ValuesIn(SimulationCases), [](auto const& info) {
-    std::string name;
-    for (auto character : info.param.name) {
-        name += std::isalnum(static_cast<unsigned char>(character)) ? character : '_';
-    }
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Files, DamagedSimulationFileTests, ::testing::ValuesIn(SimulationCases), TestCaseName::ByName());
 
 TEST(DamagedGenomeFileTests, dataExpandingBeyondTheLimitIsRefusedWhileReading)
 {

@@ -5,6 +5,7 @@
 
 #include "Apps/Kivo/KivoArguments.h"
 #include "Apps/Kivo/KivoProgram.h"
+#include "TestCaseName.h"
 
 namespace
 {
@@ -39,7 +40,14 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{{"--no-interop"}, false, true},
         ArgumentsCase{{"--no-interop", "-d"}, true, true},
         ArgumentsCase{{"-d", "other", "--no-interop", "-d"}, true, true},
-        ArgumentsCase{{"--no-interop=1", "d"}, false, false}));
+        ArgumentsCase{{"--no-interop=1", "d"}, false, false}),
+    [](auto const& info) {
+        std::string arguments = "none";
+        for (size_t i = 0; i < info.param.arguments.size(); ++i) {
+            arguments = (i == 0 ? "" : arguments + " ") + info.param.arguments[i];
+        }
+        return TestCaseName::numbered(info.index, arguments);
+    });
 
 TEST(KivoProgramTests, troubleshootingHintNamesTheLogAndTraceFilesAndEndsWithTwoLineFeeds)
 {

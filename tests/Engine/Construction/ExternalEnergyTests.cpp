@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ConstructionTestWorld.h"
+#include "TestCaseName.h"
 
 namespace
 {
@@ -65,12 +66,4 @@ INSTANTIATE_TEST_SUITE_P(
         InflowCase{"no request", 100, {}, 0, 100},
         // Blocks of 8 threads still count and flush all 10 colours.
         InflowCase{"colours beyond the block size", 1000, {8, 9, 9}, 80, 760}),
-    [](auto const& info) {
-        std::string name = info.param.name;
-        for (auto& c : name) {
-            if (c == ' ') {
-                c = '_';
-            }
-        }
-        return name;
-    });
+    TestCaseName::ByName());

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "ConstructionTestWorld.h"
+#include "Data/Description/DisplayNames.h"
 #include "Data/Description/ShapeGenerator.h"
 #include "Data/DescriptionServices/PhenotypeService.h"
+#include "TestCaseName.h"
 
 namespace
 {
@@ -183,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
         GrowthCase{GeneShape_Tube, 14},
         GrowthCase{GeneShape_LargeLolli, 19},
         GrowthCase{GeneShape_SmallLolli, 9},
-        GrowthCase{GeneShape_Zigzag, 12}));
+        GrowthCase{GeneShape_Zigzag, 12}),
+    [](auto const& info) { return TestCaseName::fromText(GeneShapeNames[info.param.shape]); });
 
 namespace
 {

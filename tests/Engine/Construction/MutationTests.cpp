@@ -6,6 +6,7 @@
 #include "Data/Description/GeneGraphAnalysis.h"
 #include "Data/Description/GeneShape.h"
 #include "GenomeConsistency.h"
+#include "TestCaseName.h"
 
 namespace
 {
@@ -300,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
         StructureCase{"duplicate gene", &MutationRates::duplicateGeneMutation, nullptr},
         StructureCase{"delete gene", &MutationRates::deleteGeneMutation, nullptr},
         StructureCase{"swap gene", &MutationRates::swapGeneMutation, nullptr},
-        StructureCase{"void", nullptr, &MutationRates::voidMutation}));
+        StructureCase{"void", nullptr, &MutationRates::voidMutation}),
+    TestCaseName::ByName());
 
 TEST_F(MutationTest, deletingEveryGeneKeepsTheRootWithoutReferencesToOthers)
 {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "../KernelTestSupport.h"
+#include "Data/Description/DisplayNames.h"
 #include "Data/Description/ShapeGenerator.h"
 #include "Engine/Impl/Kernels/Construction/CudaShapeGenerator.cuh"
+#include "TestCaseName.h"
 
 namespace
 {
@@ -88,4 +90,5 @@ INSTANTIATE_TEST_SUITE_P(
         GeneShape_Tube,
         GeneShape_LargeLolli,
         GeneShape_SmallLolli,
-        GeneShape_Zigzag));
+        GeneShape_Zigzag),
+    [](auto const& info) { return TestCaseName::fromText(GeneShapeNames[info.param]); });

@@ -13,6 +13,7 @@
 #include "Engine/Impl/Kernels/Core/DebugKernels.cuh"
 #include "ObjectEnergy.h"
 #include "RichWorld.h"
+#include "TestCaseName.h"
 
 using ::testing::HasSubstr;
 
@@ -303,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
             "infiniteParticleEnergy",
             [](DebugKernelsTests& world) { world.changeParticle(ParticleId, [](Energy& particle) { particle.energy = Infinity; }); },
             ""}),
-    [](auto const& info) { return std::string(info.param.name); });
+    TestCaseName::ByName());
 
 TEST_F(DebugKernelsTests, infiniteParticleEnergyMakesTheTotalInfinite)
 {
@@ -469,4 +470,4 @@ INSTANTIATE_TEST_SUITE_P(
         brokenAngle("anglesShortOfAFullTurn", 200, "invalid angle sum: 200.000000\n"),
         brokenAngle("negativeAngle", -5, "invalid angle: -5.000000\n"),
         brokenAngle("nanAngle", NaN, "invalid angle: nan\n")),
-    [](auto const& info) { return std::string(info.param.name); });
+    TestCaseName::ByName());

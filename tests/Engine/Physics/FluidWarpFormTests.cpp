@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -61,10 +62,22 @@ namespace
         return result;
     }
 
+    // The seven sums one by one: the bytes between density and overlap are padding, whose value an assignment
+    // of the struct need not keep, so comparing the struct's memory depends on the compiler's code.
+    __device__ __inline__ bool isSameBitForBit(SameClassSums const& expected, SameClassSums const& actual)
+    {
+        auto valuesOf = [](SameClassSums const& sums) {
+            return std::array{sums.density, sums.overlap.x, sums.overlap.y, sums.pressure.x, sums.pressure.y, sums.viscosity.x, sums.viscosity.y};
+        };
+        auto expectedValues = valuesOf(expected);
+        auto actualValues = valuesOf(actual);
+        return memcmp(expectedValues.data(), actualValues.data(), sizeof(expectedValues)) == 0;
+    }
+
     __device__ __inline__ bool isSameBitForBit(ScanResult const& expected, ScanResult const& actual)
     {
         auto numStatic = min(expected.numStatic, StaticNeighborList::Capacity);
-        return memcmp(&expected.sums, &actual.sums, sizeof(SameClassSums)) == 0 && expected.numStatic == actual.numStatic
+        return isSameBitForBit(expected.sums, actual.sums) && expected.numStatic == actual.numStatic
             && memcmp(expected.staticRecords, actual.staticRecords, sizeof(int) * numStatic) == 0 && expected.fusionSeen == actual.fusionSeen;
     }
 

@@ -4,6 +4,7 @@
 
 #include "Gui/Controllers/CameraPath.h"
 #include "Gui/Controllers/FlightFramePlan.h"
+#include "TestCaseName.h"
 
 namespace
 {
@@ -137,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         FramePlanCase{{{0, 0, 1, 5, 1}, {10, 0, 2, 10, 1}}, 30, 60, 301, 2, 600},
         FramePlanCase{{{0, 0, 1, 5, 0.5f}, {10, 0, 2, 10, 0.5f}}, 30, 60, 301, 1, 300},
         FramePlanCase{{{0, 0, 1, 5, 10}, {10, 0, 2, 2, 10}}, 25, 50, 51, 20, 1000},
-        FramePlanCase{{{0, 0, 1, 5, 1}, {10, 0, 2, 3, 1}}, 0, 60, 4, 60, 180}));
+        FramePlanCase{{{0, 0, 1, 5, 1}, {10, 0, 2, 3, 1}}, 0, 60, 4, 60, 180}),
+    [](auto const& info) { return TestCaseName::fromParts("fps", info.param.fps, "timesteps", info.param.totalTimesteps); });
 
 TEST(FlightFramePlanTests, framesShowThePathAtTheirTimes)
 {

@@ -5,6 +5,7 @@
 
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "Gui/Core/Viewport.h"
+#include "TestCaseName.h"
 
 namespace
 {
@@ -80,7 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{1.0f, {0, 0}, {0, 0}, {-400, -300}},
         MappingCase{2.0f, {100, 50}, {400, 300}, {100, 50}},
         MappingCase{2.0f, {100, 50}, {0, 0}, {-100, -100}},
-        MappingCase{4.0f, {500, 250}, {800, 600}, {600, 325}}));
+        MappingCase{4.0f, {500, 250}, {800, 600}, {600, 325}}),
+    [](auto const& info) {
+        auto const& mapping = info.param;
+        return TestCaseName::fromParts("zoom", mapping.zoom, "center", mapping.center.x, mapping.center.y, "view", mapping.viewPos.x, mapping.viewPos.y);
+    });
 
 TEST_P(ViewportWrapTests, borderlessMappingTakesTheCopyAroundTheViewCentre)
 {
@@ -102,7 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{{500, 250}, {-900, -400}, {100, 100}},
         WrapCase{{500, 250}, {3100, 1100}, {100, 100}},
         WrapCase{{0, 0}, {900, 400}, {-100, -100}},
-        WrapCase{{0, 0}, {-600, 300}, {400, -200}}));
+        WrapCase{{0, 0}, {-600, 300}, {400, -200}}),
+    [](auto const& info) {
+        auto const& wrap = info.param;
+        return TestCaseName::fromParts("center", wrap.center.x, wrap.center.y, "world", wrap.worldPos.x, wrap.worldPos.y);
+    });
 
 TEST_F(ViewportTests, visibleRectangleEndsAtTheLastPixel)
 {

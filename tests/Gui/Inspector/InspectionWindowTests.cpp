@@ -235,7 +235,7 @@ TEST_F(InspectionWindowTests, spawningPointEditsAreClampedAndItsGenomeListIsEdit
     clickText("Add current genome");
     runFrames(2);
     ASSERT_EQ(3u, written()._genomes.size());
-    auto const& added = written()._genomes.at(2);
+    auto const added = written()._genomes.at(2);
     EXPECT_EQ(4, added._lineageId);
     EXPECT_EQ(0, added._generation);
     EXPECT_NE(currentGenome._id, added._genome._id);

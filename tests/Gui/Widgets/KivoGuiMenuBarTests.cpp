@@ -8,6 +8,7 @@
 
 #include "Gui/Widgets/KivoGui.h"
 #include "GuiTestHarness.h"
+#include "TestCaseName.h"
 
 namespace
 {
@@ -102,7 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
         ShortcutCase{true, false, true, true},
         ShortcutCase{false, false, false, false},
         ShortcutCase{true, true, false, false},
-        ShortcutCase{false, true, false, false}));
+        ShortcutCase{false, true, false, false}),
+    [](auto const& info) {
+        auto const& modifiers = info.param;
+        auto name = std::string(modifiers.ctrl ? "ctrl_" : "") + (modifiers.alt ? "alt_" : "") + (modifiers.shift ? "shift_" : "");
+        return name.empty() ? std::string("none") : name.substr(0, name.size() - 1);
+    });
 
 TEST_F(KivoGuiMenuBarTests, shortcutsWorkWithTheMenuClosedAndForHiddenItemsButNotForDisabledOnes)
 {
