@@ -259,7 +259,9 @@ TEST_F(McpInspectionToolsTests, positionsOutsideTheWorldAreRefused)
     auto outside = [](std::string const& position) { return "The position " + position + " lies outside the world of size 100 x 80."; };
     expectRefusedWithoutChange({
         {"change_object", R"({"id":")" + solid + R"(","object":{"pos":[1e12,40]}})", outside("(999,999,995,904.0, 40.0)")},
-        {"change_object", R"({"id":")" + solid + R"(","object":{"pos":[50,-3.4e38]}})", outside("(50.0, -339,999,995,214,436,424,907,732,413,799,364,296,704.0)")},
+        {"change_object",
+         R"({"id":")" + solid + R"(","object":{"pos":[50,-3.4e38]}})",
+         outside("(50.0, -339,999,995,214,436,424,907,732,413,799,364,296,704.0)")},
         {"change_object", R"({"id":")" + solid + R"(","object":{"pos":[100,40]}})", outside("(100.0, 40.0)")},
         {"change_object", R"({"id":")" + cell + R"(","object":{"pos":[-0.5,40]}})", outside("(-0.5, 40.0)")},
         {"change_object", R"({"id":")" + energy + R"(","object":{"pos":[50,80]}})", outside("(50.0, 80.0)")},

@@ -35,9 +35,7 @@ void* CudaMemoryManager::allocate(uint64_t bytes)
     void* result = nullptr;
     auto const code = GpuRuntime::allocate(&result, bytes);
     if (code == GpuErrorMemoryAllocation) {
-        checkForCudaError(
-            code,
-            "GPU memory ran out: " + formatMegabytes(bytes) + " were requested while " + formatMegabytes(_totalBytes) + " are held");
+        checkForCudaError(code, "GPU memory ran out: " + formatMegabytes(bytes) + " were requested while " + formatMegabytes(_totalBytes) + " are held");
     }
     checkForCudaError(code);
     return result;

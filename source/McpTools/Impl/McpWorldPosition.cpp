@@ -21,7 +21,7 @@ void checkPositionInWorld(RealVector2D const& position)
     auto inside = position.x >= 0 && position.x < static_cast<float>(worldSize.x) && position.y >= 0 && position.y < static_cast<float>(worldSize.y);
     if (!inside) {
         throw std::invalid_argument(
-            "The position " + formatPosition(position) + " lies outside the world of size " + std::to_string(worldSize.x) + " x "
-            + std::to_string(worldSize.y) + ".");
+            "The position " + formatPosition(position) + " lies outside the world of size " + std::to_string(worldSize.x) + " x " + std::to_string(worldSize.y)
+            + ".");
     }
 }

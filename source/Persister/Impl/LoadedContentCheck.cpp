@@ -74,11 +74,9 @@ namespace
             object._type);
     }
 
-    void checkObject(
-        ObjectDesc& object,
-        WorldSpace const& space,
-        std::unordered_set<uint64_t> const& objectIds,
-        std::unordered_set<uint64_t> const& creatureIds)
+    using IdSet = std::unordered_set<uint64_t>;
+
+    void checkObject(ObjectDesc& object, WorldSpace const& space, IdSet const& objectIds, IdSet const& creatureIds)
     {
         wrapPosition(object._pos, space, "Object", object._id);
         repairVelocity(object._vel);

@@ -69,10 +69,16 @@ namespace
         {"set_at_the_largest_float", {LargestFloat, -LargestFloat}, placeSolidAt},
         {"set_between_2e24_and_2e31", {3e7f, -1e9f}, placeSolidAt},
         {"changed_to_1e30", {1e30f, -3e38f}, changeSolidTo},
-        {"moved_by_1e30", {50 + wrapped(1e30f, 100), 40 + wrapped(-1e30f, 80)}, [](auto const& facade, auto const&) { moveSolidBy(facade, {1e30f, -1e30f}); }},
+        {"moved_by_1e30",
+         {50 + wrapped(1e30f, 100), 40 + wrapped(-1e30f, 80)},
+         [](auto const& facade, auto const&) {
+             moveSolidBy(facade, {1e30f, -1e30f});
+         }},
         {"moved_by_the_largest_float",
          {50 + wrapped(LargestFloat, 100), 40 + wrapped(LargestFloat, 80)},
-         [](auto const& facade, auto const&) { moveSolidBy(facade, {LargestFloat, LargestFloat}); }},
+         [](auto const& facade, auto const&) {
+             moveSolidBy(facade, {LargestFloat, LargestFloat});
+         }},
     };
 }
 

@@ -90,7 +90,8 @@ void SimulationData::resize(ArraySizesForGpuEntities const& sizes)
 {
     auto objectCapacity = objectDemand(sizes);
     auto energyCapacity = energyDemand(sizes);
-    ArraySizesForGpuEntities const capacities{.objects = objectCapacity, .energies = energyCapacity, .heap = sizes.heap, .spawningPoints = sizes.spawningPoints};
+    ArraySizesForGpuEntities const capacities{
+        .objects = objectCapacity, .energies = energyCapacity, .heap = sizes.heap, .spawningPoints = sizes.spawningPoints};
     ArrayResizeBatch batch;
     addEntityArrays(batch, entities, capacities);
     addEntityArrays(batch, entitiesForCleanup, capacities);
