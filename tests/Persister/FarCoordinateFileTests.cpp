@@ -5,6 +5,8 @@
 
 #include "Persister/Interface/SerializerService.h"
 
+#include "SerializerTestSupport.h"
+
 // Files whose coordinates are finite but far outside the world: the engine indexes its grids by positions, so
 // a load moves every position to its periodic image in the world and refuses connection angles that no
 // connection list can hold.
@@ -22,15 +24,6 @@ namespace
     RealVector2D wrapped(RealVector2D const& pos)
     {
         return {wrapped(pos.x, WorldSize.x), wrapped(pos.y, WorldSize.y)};
-    }
-
-    ObjectDesc solidAt(uint64_t id, RealVector2D const& pos)
-    {
-        ObjectDesc result(false);
-        result._id = id;
-        result._pos = pos;
-        result._type = SolidDesc();
-        return result;
     }
 
     std::string save(ContentDesc const& content)
