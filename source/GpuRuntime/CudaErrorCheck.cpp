@@ -36,17 +36,24 @@ namespace
     }
 }
 
-void checkForCudaError(int32_t code)
+void checkForCudaError(int32_t code, std::string const& detail)
 {
     if (code == 0) {
         return;
     }
-    CudaErrorState::get() = true;
-    auto const message = std::string(getErrorText(code)) + " Error code: " + std::to_string(code);
-    LoggingService::get()->log(LogPriority::Important, message);
-    GpuRuntime::resetDevice();
+    auto message = std::string(getErrorText(code)) + " Error code: " + std::to_string(code);
+    if (!detail.empty()) {
+        message += " (" + detail + ")";
+    }
+    // A failed allocation faults nothing on the device: the memory held so far and the error-free state are
+    // kept, so that the caller can go on with what it had. Its error is taken, or the next check would report it.
     if (code == GpuErrorMemoryAllocation) {
+        GpuRuntime::getLastError();
+        LoggingService::get()->log(LogPriority::Important, message);
         throw CudaMemoryAllocationException(message);
     }
+    CudaErrorState::get() = true;
+    LoggingService::get()->log(LogPriority::Important, message);
+    GpuRuntime::resetDevice();
     throw KivoException(message);
 }

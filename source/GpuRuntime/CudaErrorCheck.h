@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-// Returns for code 0. Otherwise sets CudaErrorState, logs the failure, resets the device and throws:
-// CudaMemoryAllocationException for an allocation failure (code 2), KivoException for every other code.
-void checkForCudaError(int32_t code);
+// Returns for code 0. An allocation failure (code 2) is logged and thrown as CudaMemoryAllocationException;
+// the device and CudaErrorState stay as they were. Every other code sets CudaErrorState, is logged, resets
+// the device and is thrown as KivoException. A detail, when given, is appended to the message in parentheses.
+void checkForCudaError(int32_t code, std::string const& detail = {});

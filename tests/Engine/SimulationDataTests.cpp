@@ -175,14 +175,16 @@ TEST_F(SimulationDataTest, growthGivesBothSetsTheNewCapacities)
     _data.resize(sizes(1000, 1000, 10000, 10));
     launchAndWait(cudaAddObjects, 1, 1, _data, 400);
 
-    _data.resizeTargetForCleanup(sizes(1000, 0, 0, 0));
+    auto const capacities = _data.getCapacitiesAfterResize(sizes(1000, 0, 0, 0));
+    auto remainings = _data.reserveRemainings(capacities);
+    _data.reserveTargetForCleanup(capacities).commit();
     auto expectedObjects = static_cast<uint64_t>(static_cast<float>(1000 + 1000) * 3.0f);
     EXPECT_EQ(expectedObjects, _data.entitiesForCleanup.objects.getCapacity_host());
     EXPECT_EQ(1000u, _data.entitiesForCleanup.energies.getCapacity_host()) << "energies need 300 more and fit";
     EXPECT_EQ(10000u, _data.entitiesForCleanup.heap.getCapacity_host());
     EXPECT_EQ(1000u, _data.entities.objects.getCapacity_host());
 
-    _data.resizeRemainings();
+    remainings.commit();
     EXPECT_EQ(expectedObjects, _data.entities.objects.getCapacity_host());
     EXPECT_EQ(1000u, _data.entities.energies.getCapacity_host());
     EXPECT_EQ(expectedObjects, _data.objectGrid.records.getCapacity_host());

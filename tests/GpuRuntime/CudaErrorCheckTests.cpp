@@ -41,6 +41,7 @@ protected:
     void TearDown() override { CudaErrorState::get() = false; }
 };
 
+// Only a failed allocation leaves the device usable: nothing on it was faulted.
 TEST_P(CudaErrorCheckTest, failureIsLoggedFlaggedAndThrownWithItsText)
 {
     auto const& errorCase = GetParam();
@@ -54,13 +55,26 @@ TEST_P(CudaErrorCheckTest, failureIsLoggedFlaggedAndThrownWithItsText)
         EXPECT_FALSE(errorCase.allocationException);
         EXPECT_STREQ(errorCase.message, exception.what());
     }
-    EXPECT_TRUE(CudaErrorState::get());
+    EXPECT_EQ(!errorCase.allocationException, CudaErrorState::get());
     EXPECT_NE(std::string::npos, LoggingService::get()->getMessagesAsText().find(errorCase.message));
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, CudaErrorCheckTest, ::testing::ValuesIn(ErrorCases), [](::testing::TestParamInfo<ErrorCase> const& info) {
     return info.param.code < 0 ? "minus" + std::to_string(-info.param.code) : std::to_string(info.param.code);
 });
+
+TEST(CudaErrorCheck, detailFollowsTheMessageInParentheses)
+{
+    try {
+        checkForCudaError(2, "GPU memory ran out");
+        FAIL() << "no exception";
+    } catch (CudaMemoryAllocationException const& exception) {
+        EXPECT_STREQ(
+            "A CUDA error occurred while allocating memory. A possible reason could be that there is not enough memory available. Error code: 2 "
+            "(GPU memory ran out)",
+            exception.what());
+    }
+}
 
 TEST(CudaErrorCheck, successLeavesTheFlagAlone)
 {

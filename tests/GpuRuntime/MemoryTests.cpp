@@ -60,6 +60,7 @@ TEST_F(MemoryTest, allocationsAreAlignedAndAccounted)
 
 TEST_F(MemoryTest, allocationBeyondTheDeviceMemoryFailsWithTheAllocationException)
 {
+    DeviceBuffer<int> held(16);
     uint64_t freeBytes = 0;
     uint64_t totalBytes = 0;
     ASSERT_EQ(GpuSuccess, GpuRuntime::getMemoryInfo(&freeBytes, &totalBytes));
@@ -79,6 +80,9 @@ TEST_F(MemoryTest, allocationBeyondTheDeviceMemoryFailsWithTheAllocationExceptio
             "Error code: 2",
             exception.what());
     }
+    std::vector<int> host(16, 3);
+    EXPECT_EQ(GpuSuccess, GpuRuntime::copy(held.get(), host.data(), 16 * sizeof(int), GpuCopyKind::HostToDevice)) << "memory held before stays valid";
+    EXPECT_EQ(GpuSuccess, GpuRuntime::getLastError());
 }
 
 TEST_F(MemoryTest, copiesAndSetsStayWithinDeviceAllocations)

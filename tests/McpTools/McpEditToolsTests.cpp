@@ -188,5 +188,11 @@ TEST_F(McpEditToolsTests, badArgumentsAndEmptySelectionsChangeNothing)
         {"copy_selection", R"({"include_clusters":0})", "'include_clusters' must be a boolean."},
     });
     callText("copy_selection");
-    expectRefusedWithoutChange({{"paste_selection", R"({"x":"1"})", "'x' must be a number."}});
+    expectRefusedWithoutChange({
+        {"paste_selection", R"({"x":"1"})", "'x' must be a number."},
+        {"paste_selection",
+         R"({"x":1e30,"y":10})",
+         "The position (1,000,000,015,047,466,219,876,688,855,040.0, 10.0) lies outside the world of size 100 x 80."},
+        {"paste_selection", R"({"x":10,"y":80})", "The position (10.0, 80.0) lies outside the world of size 100 x 80."},
+    });
 }

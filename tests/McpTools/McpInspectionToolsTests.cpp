@@ -250,6 +250,28 @@ TEST_F(McpInspectionToolsTests, badArgumentsAndUnknownIdsChangeNothing)
     });
 }
 
+// As create_object does: the engine would wrap such a position, but an agent that names it has made a mistake.
+TEST_F(McpInspectionToolsTests, positionsOutsideTheWorldAreRefused)
+{
+    auto solid = std::to_string(_solidId);
+    auto cell = std::to_string(_cellIds[0]);
+    auto energy = std::to_string(_energyId);
+    auto outside = [](std::string const& position) { return "The position " + position + " lies outside the world of size 100 x 80."; };
+    expectRefusedWithoutChange({
+        {"change_object", R"({"id":")" + solid + R"(","object":{"pos":[1e12,40]}})", outside("(999,999,995,904.0, 40.0)")},
+        {"change_object",
+         R"({"id":")" + solid + R"(","object":{"pos":[50,-3.4e38]}})",
+         outside("(50.0, -339,999,995,214,436,424,907,732,413,799,364,296,704.0)")},
+        {"change_object", R"({"id":")" + solid + R"(","object":{"pos":[100,40]}})", outside("(100.0, 40.0)")},
+        {"change_object", R"({"id":")" + cell + R"(","object":{"pos":[-0.5,40]}})", outside("(-0.5, 40.0)")},
+        {"change_object", R"({"id":")" + energy + R"(","object":{"pos":[50,80]}})", outside("(50.0, 80.0)")},
+        {"change_object", R"({"id":")" + energy + R"(","object":{"pos":[1e30,1]}})", outside("(1,000,000,015,047,466,219,876,688,855,040.0, 1.0)")},
+    });
+
+    auto moved = callJson("change_object", R"({"id":")" + solid + R"(","object":{"pos":[99.5,0]}})");
+    EXPECT_EQ(boost::json::array({99.5, 0}), moved.at("object").at("pos").as_array());
+}
+
 TEST_F(McpInspectionToolsTests, jsonFormatsAreTheExampleDocuments)
 {
     // The examples are fresh descriptions, each with an id of its own.

@@ -61,6 +61,24 @@ TEST_F(McpSelectionToolsTests, movingAndRotatingChangePositions)
     EXPECT_EQ("Moved the selection by (0.0, 0.0).", callText("move_selection", {{"dx", 0}, {"dy", 0}}));
 }
 
+// An offset far beyond the world moves by its remainder modulo the world size, which is exact.
+TEST_F(McpSelectionToolsTests, movingFarBeyondTheWorldLandsOnThePeriodicImage)
+{
+    callText("select_area", {{"x1", 0}, {"y1", 0}, {"x2", 99}, {"y2", 79}});
+    auto before = objectsFromLeft();
+    callText("move_selection", {{"dx", 1e30}, {"dy", -3.4e38}});
+    auto offsetX = std::fmod(1e30f, 100.0f);
+    auto offsetY = std::fmod(-3.4e38f, 80.0f);
+    auto moved = objectsFromLeft();
+    ASSERT_EQ(before.size(), moved.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_NEAR(std::fmod(before[i]._pos.x + offsetX + 100.0f, 100.0f), moved[i]._pos.x, 0.001f);
+        EXPECT_NEAR(std::fmod(before[i]._pos.y + offsetY + 80.0f, 80.0f), moved[i]._pos.y, 0.001f);
+    }
+    _simulationFacade->calcTimesteps(15);
+    EXPECT_EQ(before.size(), world()._objects.size());
+}
+
 TEST_F(McpSelectionToolsTests, movingWithoutClustersLeavesTheUnselectedObjectsInPlace)
 {
     selectThreeRight();

@@ -85,15 +85,6 @@ namespace
         return result;
     }
 
-    ObjectDesc solidAt(uint64_t id, RealVector2D const& pos)
-    {
-        ObjectDesc result(false);
-        result._id = id;
-        result._pos = pos;
-        result._type = SolidDesc();
-        return result;
-    }
-
     SimulationDesc worldOfSize(IntVector2D const& size)
     {
         SimulationDesc result;

@@ -8,6 +8,7 @@
 #include <zstd.h>
 
 #include "Base/Const.h"
+#include "Data/Description/ObjectDesc.h"
 #include "Persister/Impl/RecordFunctions.h"
 #include "Persister/Impl/ZstdStreams.h"
 
@@ -30,6 +31,15 @@ public:
 private:
     std::filesystem::path _path;
 };
+
+inline ObjectDesc solidAt(uint64_t id, RealVector2D const& pos)
+{
+    ObjectDesc result(false);
+    result._id = id;
+    result._pos = pos;
+    result._type = SolidDesc();
+    return result;
+}
 
 inline std::string readFileBytes(std::filesystem::path const& path)
 {

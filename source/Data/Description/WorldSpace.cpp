@@ -7,8 +7,13 @@
 
 namespace
 {
+    // From 2^24 on every float is a whole number, and beyond 2^63 its integer part no longer fits the
+    // int64_t below: the remainder reduces such a coordinate exactly first.
     float correctCoordinate(float value, int32_t size)
     {
+        if (std::abs(value) >= 16777216.0f) {
+            value = std::fmod(value, static_cast<float>(size));
+        }
         auto integerPart = static_cast<int64_t>(std::floor(value));
         auto fraction = value - static_cast<float>(integerPart);
         return static_cast<float>(((integerPart % size) + size) % size) + fraction;

@@ -1,8 +1,17 @@
 #include "Engine/Impl/CudaMemoryManager.h"
 
+#include "Base/StringHelper.h"
 #include "GpuRuntime/CudaErrorCheck.h"
 #include "GpuRuntime/CudaErrorState.h"
 #include "GpuRuntime/GpuRuntime.h"
+
+namespace
+{
+    std::string formatMegabytes(uint64_t bytes)
+    {
+        return StringHelper::formatFloat(static_cast<float>(static_cast<double>(bytes) / (1 << 20)), 1) + " MB";
+    }
+}
 
 CudaMemoryManager& CudaMemoryManager::getInstance()
 {
@@ -24,7 +33,11 @@ void CudaMemoryManager::reset()
 void* CudaMemoryManager::allocate(uint64_t bytes)
 {
     void* result = nullptr;
-    checkForCudaError(GpuRuntime::allocate(&result, bytes));
+    auto const code = GpuRuntime::allocate(&result, bytes);
+    if (code == GpuErrorMemoryAllocation) {
+        checkForCudaError(code, "GPU memory ran out: " + formatMegabytes(bytes) + " were requested while " + formatMegabytes(_totalBytes) + " are held");
+    }
+    checkForCudaError(code);
     return result;
 }
 

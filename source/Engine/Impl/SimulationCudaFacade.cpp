@@ -286,20 +286,25 @@ void _SimulationCudaFacade::resizeArraysIfNecessary(ArraySizesForGpuEntities con
 void _SimulationCudaFacade::resizeArrays(ArraySizesForGpuEntities const& additional)
 {
     log(LogPriority::Important, "resize arrays");
-    _data->resizeTargetForCleanup(additional);
+    // Every buffer is acquired before garbage collection touches the world: when memory runs out, the world
+    // stays as it was.
+    auto const capacities = _data->getCapacitiesAfterResize(additional);
+    auto spares = _data->reserveTargetForCleanup(capacities);
+    auto remainings = _data->reserveRemainings(capacities);
+    spares.commit();
     if (!_data->isEmpty()) {
         auto& garbageCollector = GarbageCollectorKernelsService::get();
         garbageCollector.copyArrays(_settings.gpuSettings, getDataSnapshot());
         synchronizeAndCheck();
         {
             std::lock_guard lock(_dataMutex);
-            _data->resizeRemainings();
+            remainings.commit();
         }
         garbageCollector.swapArrays(_settings.gpuSettings, getDataSnapshot());
         synchronizeAndCheck();
     } else {
         std::lock_guard lock(_dataMutex);
-        _data->resizeRemainings();
+        remainings.commit();
     }
     auto const& entities = _data->entities;
     log(LogPriority::Unimportant, "cell array capacity: " + StringHelper::formatInteger(entities.objects.getCapacity_host(), ','));

@@ -12,6 +12,7 @@
 #include "McpNumberText.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
+#include "McpWorldPosition.h"
 #include "Network/McpArguments.h"
 
 namespace
@@ -44,31 +45,10 @@ namespace
         }
     }
 
-    std::string formatPosition(RealVector2D const& position)
-    {
-        std::string result = "(";
-        result += StringHelper::formatFloat(position.x, 1);
-        result += ", ";
-        result += StringHelper::formatFloat(position.y, 1);
-        result += ")";
-        return result;
-    }
-
-    void checkPosition(RealVector2D const& position)
-    {
-        auto worldSize = SimulationFacade::get()->getWorldSize();
-        auto inside = position.x >= 0 && position.x < static_cast<float>(worldSize.x) && position.y >= 0 && position.y < static_cast<float>(worldSize.y);
-        if (!inside) {
-            throw std::invalid_argument(
-                "The position " + formatPosition(position) + " lies outside the world of size " + std::to_string(worldSize.x) + " x "
-                + std::to_string(worldSize.y) + ".");
-        }
-    }
-
     void checkPositions(std::vector<RealVector2D> const& points)
     {
         for (auto const& point : points) {
-            checkPosition(point);
+            checkPositionInWorld(point);
         }
     }
 
@@ -245,7 +225,7 @@ RealVector2D McpCreatorTools::readCenter(boost::json::object const& arguments) c
         throw std::invalid_argument("Specify both 'center_x' and 'center_y' or neither.");
     }
     auto result = x ? RealVector2D{*x, *y} : _context->getViewCenter();
-    checkPosition(result);
+    checkPositionInWorld(result);
     return result;
 }
 
@@ -295,7 +275,7 @@ McpToolResult McpCreatorTools::createObject(boost::json::object const& arguments
     if (x) {
         position = {*x, *y};
     }
-    checkPosition(position);
+    checkPositionInWorld(position);
     auto description = "a single object at " + formatPosition(position);
     return addContent(DescCreationService::get().createObject(parameters, position), parameters, description);
 }

@@ -11,6 +11,7 @@
 #include "McpSelectionTools.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
+#include "McpWorldPosition.h"
 #include "Network/McpArguments.h"
 
 namespace
@@ -284,6 +285,7 @@ McpToolResult McpEditTools::pasteSelection(boost::json::object const& arguments)
     auto center = _context->getViewCenter();
     auto x = McpArguments::getOptionalFloat(arguments, "x", -LargestFloat, LargestFloat).value_or(center.x);
     auto y = McpArguments::getOptionalFloat(arguments, "y", -LargestFloat, LargestFloat).value_or(center.y);
+    checkPositionInWorld({x, y});
 
     auto content = *_clipboard;
     DescEditService::get().setCenter(content, {x, y});

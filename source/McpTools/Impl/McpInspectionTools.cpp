@@ -15,6 +15,7 @@
 #include "McpNumberText.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
+#include "McpWorldPosition.h"
 #include "Network/McpArguments.h"
 #include "Persister/Interface/SerializerService.h"
 
@@ -361,6 +362,7 @@ McpToolResult McpInspectionTools::changeObject(boost::json::object const& argume
         if (energy->_id != id) {
             throw std::invalid_argument("The id cannot be changed.");
         }
+        checkPositionInWorld(energy->_pos);
         simulationFacade->changeEnergyParticle(*energy);
     } else {
         auto& objectEntity = std::get<ObjectEntityDesc>(entity);
@@ -380,6 +382,7 @@ McpToolResult McpInspectionTools::changeObject(boost::json::object const& argume
         if (objectEntity._object._id != id) {
             throw std::invalid_argument("The id cannot be changed.");
         }
+        checkPositionInWorld(objectEntity._object._pos);
         DescValidationService::get().correctObject(objectEntity);
         simulationFacade->changeObject(objectEntity);
     }

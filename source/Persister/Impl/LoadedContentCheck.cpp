@@ -1,12 +1,14 @@
 #include "LoadedContentCheck.h"
 
 #include <cmath>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
 
 #include "Data/Description/DescriptionConstants.h"
 #include "Data/Description/WorldSizeBounds.h"
+#include "Data/Description/WorldSpace.h"
 
 namespace
 {
@@ -34,6 +36,29 @@ namespace
         throw std::runtime_error(what + " " + std::to_string(id) + " " + problem);
     }
 
+    // The engine indexes its grids by positions inside the world; a finite position far outside is moved to
+    // its periodic image, as the engine moves any position.
+    void wrapPosition(RealVector2D& pos, WorldSpace const& space, std::string const& what, uint64_t id)
+    {
+        if (!isFinite(pos)) {
+            refuse(what, id, "has a position that is not a finite number.");
+        }
+        pos = space.correctPosition(pos);
+    }
+
+    std::string formatNumber(float value)
+    {
+        std::ostringstream stream;
+        stream << value;
+        return stream.str();
+    }
+
+    // The angles of one connection list sum to 360 degrees; the margin leaves room for rounding.
+    bool isConnectionAngle(float angle)
+    {
+        return angle >= -1.0f && angle <= 361.0f;
+    }
+
     void repairObjectEnergies(ObjectDesc& object)
     {
         std::visit(
@@ -49,11 +74,11 @@ namespace
             object._type);
     }
 
-    void checkObject(ObjectDesc& object, std::unordered_set<uint64_t> const& objectIds, std::unordered_set<uint64_t> const& creatureIds)
+    using IdSet = std::unordered_set<uint64_t>;
+
+    void checkObject(ObjectDesc& object, WorldSpace const& space, IdSet const& objectIds, IdSet const& creatureIds)
     {
-        if (!isFinite(object._pos)) {
-            refuse("Object", object._id, "has a position that is not a finite number.");
-        }
+        wrapPosition(object._pos, space, "Object", object._id);
         repairVelocity(object._vel);
         repairObjectEnergies(object);
         if (object._connections.size() > MAX_OBJECT_CONNECTIONS) {
@@ -68,6 +93,12 @@ namespace
             }
             if (!std::isfinite(connection._distance) || !std::isfinite(connection._angleFromPrevious)) {
                 refuse("Object", object._id, "has a connection whose distance or angle is not a finite number.");
+            }
+            if (!isConnectionAngle(connection._angleFromPrevious)) {
+                refuse(
+                    "Object",
+                    object._id,
+                    "has a connection angle of " + formatNumber(connection._angleFromPrevious) + " degrees; connection angles lie between 0 and 360.");
             }
         }
         if (auto cell = std::get_if<CellDesc>(&object._type); cell && !creatureIds.contains(cell->_creatureId)) {
@@ -93,16 +124,17 @@ void checkLoadedSimulation(SimulationDesc& simulation)
             "The world size " + std::to_string(simulation._worldSize.x) + " x " + std::to_string(simulation._worldSize.y) + " is outside the range of "
             + std::to_string(WorldSizeBounds::MinExtent) + " to " + std::to_string(WorldSizeBounds::MaxExtent) + " for width and height.");
     }
-    checkLoadedContent(simulation._content);
+    checkLoadedContent(simulation._content, simulation._worldSize);
 }
 
-void checkLoadedContent(ContentDesc& content)
+void checkLoadedContent(ContentDesc& content, IntVector2D const& worldSize)
 {
+    WorldSpace const space(worldSize);
     auto const objectIds = collectIds(content._objects);
     auto const creatureIds = collectIds(content._creatures);
     auto const genomeIds = collectIds(content._genomes);
     for (auto& object : content._objects) {
-        checkObject(object, objectIds, creatureIds);
+        checkObject(object, space, objectIds, creatureIds);
     }
     for (auto const& creature : content._creatures) {
         if (!genomeIds.contains(creature._genomeId)) {
@@ -110,10 +142,11 @@ void checkLoadedContent(ContentDesc& content)
         }
     }
     for (auto& energy : content._energies) {
-        if (!isFinite(energy._pos)) {
-            refuse("Energy particle", energy._id, "has a position that is not a finite number.");
-        }
+        wrapPosition(energy._pos, space, "Energy particle", energy._id);
         repairVelocity(energy._vel);
         repairEnergy(energy._energy);
+    }
+    for (auto& point : content._spawningPoints) {
+        wrapPosition(point._pos, space, "Spawning point", point._id);
     }
 }

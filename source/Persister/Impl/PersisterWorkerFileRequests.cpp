@@ -1,6 +1,7 @@
 #include "PersisterWorker.h"
 
 #include <cstring>
+#include <new>
 
 #include "Base/KivoException.h"
 #include "Engine/Interface/SimulationFacade.h"
@@ -46,8 +47,10 @@ PersisterRequestOutcome _PersisterWorker::saveSimulation(Lock& lock, ConcreteReq
         simulation._parameters = facade->getSimulationParameters();
         simulation._timestep = facade->getCurrentTimestep();
         simulation._content = facade->getSimulationData();
-    } catch (...) {
-        return makeError(*request, SavingReadError);
+    } catch (std::bad_alloc const&) {
+        return makeError(*request, SavingReadError + " The main memory ran out.");
+    } catch (std::exception const& exception) {
+        return makeError(*request, SavingReadError + " " + exception.what());
     }
 
     try {

@@ -62,7 +62,8 @@ TEST_F(PersisterTest, errorsAreHeldPerSenderInFilingOrder)
     auto errorsOfA = _persister->fetchAllErrorInfos(SenderId{"A"});
     EXPECT_EQ(
         (std::vector<PersisterErrorInfo>{
-            {"No valid data could be obtained from the GPU."}, {"The simulation could not be saved because no valid data could be obtained from the GPU."}}),
+            {"No valid data could be obtained from the GPU."},
+            {"The simulation could not be saved because no valid data could be obtained from the GPU. GPU worker thread is not reachable."}}),
         errorsOfA);
     EXPECT_TRUE(_persister->fetchAllErrorInfos(SenderId{"A"}).empty());
     EXPECT_EQ(std::nullopt, _persister->getRequestState(a1));

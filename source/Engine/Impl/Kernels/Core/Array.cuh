@@ -117,22 +117,33 @@ struct Array
         writeDeviceValue(data, static_cast<T*>(nullptr));
     }
 
+    // The new buffer is acquired before the old one is released: when the allocation fails, the array keeps
+    // its buffer and content.
     void resize(uint64_t newCapacity)
     {
-        auto oldCapacity = readDeviceValue(capacity);
-        if (oldCapacity == newCapacity) {
-            return;
+        if (readDeviceValue(capacity) != newCapacity) {
+            adoptBuffer(acquireBuffer(newCapacity), newCapacity);
         }
-        auto& memoryManager = CudaMemoryManager::getInstance();
-        if (oldCapacity != 0) {
-            auto oldBuffer = readDeviceValue(data);
-            memoryManager.freeMemory(oldBuffer);
-        }
-        T* newBuffer = nullptr;
+    }
+
+    // The two halves of resize, for resizing several arrays all or none: acquiring may fail and changes
+    // nothing, adopting releases the old buffer and cannot fail.
+    T* acquireBuffer(uint64_t newCapacity) const
+    {
+        T* result = nullptr;
         if (newCapacity != 0) {
-            memoryManager.acquireMemory(newCapacity, newBuffer);
+            CudaMemoryManager::getInstance().acquireMemory(newCapacity, result);
         }
-        writeDeviceValue(data, newBuffer);
+        return result;
+    }
+
+    void adoptBuffer(T* buffer, uint64_t newCapacity)
+    {
+        if (readDeviceValue(capacity) != 0) {
+            auto oldBuffer = readDeviceValue(data);
+            CudaMemoryManager::getInstance().freeMemory(oldBuffer);
+        }
+        writeDeviceValue(data, buffer);
         writeDeviceValue(capacity, newCapacity);
     }
 
@@ -231,6 +242,8 @@ struct Heap
     }
 
     void resize(uint64_t newCapacity) { asByteArray().resize(newCapacity); }
+    uint8_t* acquireBuffer(uint64_t newCapacity) const { return asByteArray().acquireBuffer(newCapacity); }
+    void adoptBuffer(uint8_t* buffer, uint64_t newCapacity) { asByteArray().adoptBuffer(buffer, newCapacity); }
     void free() { asByteArray().free(); }
     uint64_t getCapacity_host() const { return readDeviceValue(capacity); }
     uint64_t getNumBytes_host() const { return readDeviceValue(numBytes); }

@@ -41,12 +41,13 @@ namespace
         setDeviceMemory(pointer, 0, count * sizeof(T));
     }
 
-    template <typename Grown>
-    void growForCleanup(Grown& target, uint64_t capacity, uint64_t numEntries, uint64_t needed)
+    // The spare array keeps its capacity unless the content would pass half of the current one.
+    uint64_t grownCapacity(uint64_t spareCapacity, uint64_t capacity, uint64_t numEntries, uint64_t needed)
     {
         if (half(capacity) < numEntries + needed) {
-            target.resize(static_cast<uint64_t>(static_cast<float>(needed + capacity) * 3.0f));
+            return static_cast<uint64_t>(static_cast<float>(needed + capacity) * 3.0f);
         }
+        return spareCapacity;
     }
 }
 
@@ -89,13 +90,13 @@ void SimulationData::resize(ArraySizesForGpuEntities const& sizes)
 {
     auto objectCapacity = objectDemand(sizes);
     auto energyCapacity = energyDemand(sizes);
-    for (auto* set : {&entities, &entitiesForCleanup}) {
-        set->objects.resize(objectCapacity);
-        set->energies.resize(energyCapacity);
-        set->spawningPoints.resize(sizes.spawningPoints);
-        set->heap.resize(sizes.heap);
-    }
-    resizeDependentBuffers(objectCapacity, energyCapacity);
+    ArraySizesForGpuEntities const capacities{
+        .objects = objectCapacity, .energies = energyCapacity, .heap = sizes.heap, .spawningPoints = sizes.spawningPoints};
+    ArrayResizeBatch batch;
+    addEntityArrays(batch, entities, capacities);
+    addEntityArrays(batch, entitiesForCleanup, capacities);
+    addDependentBuffers(batch, objectCapacity, energyCapacity);
+    batch.commit();
 }
 
 bool SimulationData::shouldResize(ArraySizesForGpuEntities const& additional) const
@@ -113,24 +114,36 @@ bool SimulationData::shouldResize(ArraySizesForGpuEntities const& additional) co
     return half(entities.heap.getCapacity_host()) < additional.heap + entities.heap.getNumBytes_host();
 }
 
-void SimulationData::resizeTargetForCleanup(ArraySizesForGpuEntities const& additional)
+ArraySizesForGpuEntities SimulationData::getCapacitiesAfterResize(ArraySizesForGpuEntities const& additional) const
 {
-    growForCleanup(entitiesForCleanup.objects, entities.objects.getCapacity_host(), entities.objects.getNumEntries_host(), objectDemand(additional));
-    growForCleanup(entitiesForCleanup.energies, entities.energies.getCapacity_host(), entities.energies.getNumEntries_host(), energyDemand(additional));
-    growForCleanup(
-        entitiesForCleanup.spawningPoints, entities.spawningPoints.getCapacity_host(), entities.spawningPoints.getNumEntries_host(), additional.spawningPoints);
-    growForCleanup(entitiesForCleanup.heap, entities.heap.getCapacity_host(), entities.heap.getNumBytes_host(), additional.heap);
+    auto const& spares = entitiesForCleanup;
+    return {
+        .objects = grownCapacity(
+            spares.objects.getCapacity_host(), entities.objects.getCapacity_host(), entities.objects.getNumEntries_host(), objectDemand(additional)),
+        .energies = grownCapacity(
+            spares.energies.getCapacity_host(), entities.energies.getCapacity_host(), entities.energies.getNumEntries_host(), energyDemand(additional)),
+        .heap = grownCapacity(spares.heap.getCapacity_host(), entities.heap.getCapacity_host(), entities.heap.getNumBytes_host(), additional.heap),
+        .spawningPoints = grownCapacity(
+            spares.spawningPoints.getCapacity_host(),
+            entities.spawningPoints.getCapacity_host(),
+            entities.spawningPoints.getNumEntries_host(),
+            additional.spawningPoints),
+    };
 }
 
-void SimulationData::resizeRemainings()
+ArrayResizeBatch SimulationData::reserveTargetForCleanup(ArraySizesForGpuEntities const& capacities)
 {
-    auto objectCapacity = entitiesForCleanup.objects.getCapacity_host();
-    auto energyCapacity = entitiesForCleanup.energies.getCapacity_host();
-    entities.objects.resize(objectCapacity);
-    entities.energies.resize(energyCapacity);
-    entities.spawningPoints.resize(entitiesForCleanup.spawningPoints.getCapacity_host());
-    entities.heap.resize(entitiesForCleanup.heap.getCapacity_host());
-    resizeDependentBuffers(objectCapacity, energyCapacity);
+    ArrayResizeBatch result;
+    addEntityArrays(result, entitiesForCleanup, capacities);
+    return result;
+}
+
+ArrayResizeBatch SimulationData::reserveRemainings(ArraySizesForGpuEntities const& capacities)
+{
+    ArrayResizeBatch result;
+    addEntityArrays(result, entities, capacities);
+    addDependentBuffers(result, capacities.objects, capacities.energies);
+    return result;
 }
 
 bool SimulationData::isEmpty() const
@@ -167,9 +180,17 @@ void SimulationData::free()
     memoryManager.freeMemory(timestep);
 }
 
-void SimulationData::resizeDependentBuffers(uint64_t objectCapacity, uint64_t energyCapacity)
+void SimulationData::addEntityArrays(ArrayResizeBatch& batch, Entities& set, ArraySizesForGpuEntities const& capacities)
 {
-    objectGrid.resize(objectCapacity);
-    energyParticleGrid.resize(energyCapacity);
-    tempHeap.resize(tempHeapBytes(objectCapacity, energyCapacity));
+    batch.add(set.objects, capacities.objects);
+    batch.add(set.energies, capacities.energies);
+    batch.add(set.spawningPoints, capacities.spawningPoints);
+    batch.add(set.heap, capacities.heap);
+}
+
+void SimulationData::addDependentBuffers(ArrayResizeBatch& batch, uint64_t objectCapacity, uint64_t energyCapacity)
+{
+    objectGrid.resize(batch, objectCapacity);
+    energyParticleGrid.resize(batch, energyCapacity);
+    batch.add(tempHeap, tempHeapBytes(objectCapacity, energyCapacity));
 }

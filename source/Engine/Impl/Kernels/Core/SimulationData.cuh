@@ -59,15 +59,18 @@ struct SimulationData
     // Whether adding that much content would pass half the capacity of an array or the heap.
     bool shouldResize(ArraySizesForGpuEntities const& additional) const;
 
-    // Grows the arrays of entitiesForCleanup where needed, before garbage collection copies into them.
-    void resizeTargetForCleanup(ArraySizesForGpuEntities const& additional);
-
-    // Gives entities the capacities of entitiesForCleanup and re-sizes the buffers that depend on them.
-    void resizeRemainings();
+    // A resize in three steps, so that running out of memory leaves the world as it was: the capacities for
+    // that much more content (grown where it would pass half), then the buffers of entitiesForCleanup, which
+    // garbage collection copies into, and those of entities with the buffers that depend on their
+    // capacities. Both batches are acquired before either is committed.
+    ArraySizesForGpuEntities getCapacitiesAfterResize(ArraySizesForGpuEntities const& additional) const;
+    ArrayResizeBatch reserveTargetForCleanup(ArraySizesForGpuEntities const& capacities);
+    ArrayResizeBatch reserveRemainings(ArraySizesForGpuEntities const& capacities);
 
     bool isEmpty() const;
     void free();
 
 private:
-    void resizeDependentBuffers(uint64_t objectCapacity, uint64_t energyCapacity);
+    static void addEntityArrays(ArrayResizeBatch& batch, Entities& set, ArraySizesForGpuEntities const& capacities);
+    void addDependentBuffers(ArrayResizeBatch& batch, uint64_t objectCapacity, uint64_t energyCapacity);
 };

@@ -42,9 +42,22 @@ struct WorldGeometry
         return value;
     }
 
+    // From 2^24 on every float is a whole number, and from 2^31 on it no longer fits the int below; the
+    // remainder reduces such a coordinate exactly. A coordinate that is not a number becomes 0, so that no
+    // grid is ever indexed by it.
+    __host__ __device__ __inline__ static float reduceFarCoordinate(float value, float size)
+    {
+        if (fabsf(value) < 16777216.0f) {
+            return value;
+        }
+        return isfinite(value) ? fmodf(value, size) : 0.0f;
+    }
+
     // Only the integer part is wrapped, so a position just below the edge is never rounded onto it.
     __host__ __device__ __inline__ void correctPosition(float2& pos) const
     {
+        pos.x = reduceFarCoordinate(pos.x, floatWidth);
+        pos.y = reduceFarCoordinate(pos.y, floatHeight);
         auto intX = static_cast<int>(floorf(pos.x));
         auto intY = static_cast<int>(floorf(pos.y));
         pos.x = (pos.x - static_cast<float>(intX)) + static_cast<float>(wrapCoordinate(intX, width));
@@ -56,6 +69,10 @@ struct WorldGeometry
         correctPosition(pos);
         return pos;
     }
+
+    // An offset reduced by whole world sizes; the remainder is exact, so moving by it ends where moving by the
+    // offset itself would, also for offsets far beyond the world.
+    __device__ __inline__ float2 getReducedOffset(float2 offset) const { return {fmodf(offset.x, floatWidth), fmodf(offset.y, floatHeight)}; }
 
     // The shortest periodic representative of a difference.
     __device__ __inline__ static float wrapDisplacement(float displacement, float size, float reciprocalSize)

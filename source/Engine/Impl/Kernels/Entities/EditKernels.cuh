@@ -105,6 +105,7 @@ __global__ void cudaIncrementPosForSelection(SharedKernelArgument<SimulationData
 {
     using namespace EditKernelsDetail;
     auto const& geometry = data.worldGeometry;
+    delta = geometry.getReducedOffset(delta);
     forEachObject(data, [&](Object* object, int) {
         if (isSelected(object, includeClusters)) {
             object->pos = geometry.getCorrectedPosition(object->pos + delta);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Engine/Impl/Kernels/Core/Array.cuh"
+#include "Engine/Impl/Kernels/Core/ArrayResizeBatch.h"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
@@ -54,7 +55,7 @@ struct EnergyParticleGrid
         touchedCells.init();
     }
 
-    void resize(uint64_t energyCapacity) { touchedCells.resize(energyCapacity); }
+    void resize(ArrayResizeBatch& batch, uint64_t energyCapacity) { batch.add(touchedCells, energyCapacity); }
 
     void free()
     {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Engine/Impl/Kernels/Core/Array.cuh"
+#include "Engine/Impl/Kernels/Core/ArrayResizeBatch.h"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
@@ -130,10 +131,10 @@ struct ObjectGrid
         records.init();
     }
 
-    void resize(uint64_t objectCapacity)
+    void resize(ArrayResizeBatch& batch, uint64_t objectCapacity)
     {
-        touchedCells.resize(objectCapacity);
-        records.resize(objectCapacity);
+        batch.add(touchedCells, objectCapacity);
+        batch.add(records, objectCapacity);
     }
 
     void free()

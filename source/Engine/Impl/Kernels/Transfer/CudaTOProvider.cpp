@@ -11,8 +11,11 @@ namespace
         if (wanted <= capacity) {
             return;
         }
+        // The buffers hold nothing between calls, so the old one goes first; until the new one is there the
+        // capacity is 0, so that a failed allocation is retried by the next call.
         auto& memoryManager = CudaMemoryManager::getInstance();
         memoryManager.freeMemory(array);
+        capacity = 0;
         memoryManager.acquireMemory(wanted, array);
         capacity = wanted;
         writeDeviceValue(count, uint64_t(0));

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "Engine/Impl/CudaMemoryManager.h"
+
+// Resizes several device arrays all or none: every new buffer is acquired before any old one is released, so
+// an allocation that fails leaves each array with its old buffer and content. A batch that is not committed
+// releases what it acquired. Host only; the arrays must outlive the batch.
+class ArrayResizeBatch
+{
+public:
+    ArrayResizeBatch() = default;
+    ArrayResizeBatch(ArrayResizeBatch&&) = default;
+    ArrayResizeBatch(ArrayResizeBatch const&) = delete;
+    ArrayResizeBatch& operator=(ArrayResizeBatch const&) = delete;
+    ~ArrayResizeBatch()
+    {
+        for (auto& release : _releases) {
+            release();
+        }
+    }
+
+    // Resizable: an Array or a Heap.
+    template <typename Resizable>
+    void add(Resizable& resizable, uint64_t newCapacity)
+    {
+        if (resizable.getCapacity_host() == newCapacity) {
+            return;
+        }
+        auto buffer = resizable.acquireBuffer(newCapacity);
+        _adoptions.emplace_back([&resizable, buffer, newCapacity] { resizable.adoptBuffer(buffer, newCapacity); });
+        _releases.emplace_back([buffer]() mutable { CudaMemoryManager::getInstance().freeMemory(buffer); });
+    }
+
+    void commit()
+    {
+        for (auto& adopt : _adoptions) {
+            adopt();
+        }
+        _adoptions.clear();
+        _releases.clear();
+    }
+
+private:
+    std::vector<std::function<void()>> _adoptions;
+    std::vector<std::function<void()>> _releases;
+};
