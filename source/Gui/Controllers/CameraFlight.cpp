@@ -1,15 +1,17 @@
 #include "CameraFlight.h"
 
 #include <fstream>
-#include <sstream>
 
 #include <boost/property_tree/json_parser.hpp>
 
 #include "Base/JsonTreeReader.h"
+#include "Base/RegularFile.h"
 
 namespace
 {
     auto const WaypointsKey = "waypoints";
+    // A flight of a thousand waypoints has about 100 KB.
+    JsonTextBudget const FlightBudget{.subject = "a camera flight file", .maxBytes = 4 * 1024 * 1024, .maxValues = 200'000};
 }
 
 void CameraFlightFile::encodeFlight(boost::property_tree::ptree& tree, CameraFlight& flight, ParserTask task)
@@ -72,13 +74,7 @@ bool CameraFlightFile::save(std::filesystem::path const& path, CameraFlight flig
 std::optional<CameraFlight> CameraFlightFile::load(std::filesystem::path const& path)
 {
     try {
-        std::ifstream file(path, std::ios::in | std::ios::binary);
-        if (!file) {
-            return std::nullopt;
-        }
-        std::stringstream content;
-        content << file.rdbuf();
-        auto tree = JsonTreeReader::read(content.str());
+        auto tree = JsonTreeReader::read(RegularFile::read(path, FlightBudget.maxBytes, FlightBudget.subject), FlightBudget);
         CameraFlight result;
         encodeFlight(tree, result, ParserTask::Decode);
         return result;
