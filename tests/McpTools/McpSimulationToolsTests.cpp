@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <gmock/gmock.h>
+
 #include "Data/Description/ContentDesc.h"
 
 class McpSimulationToolsTests : public McpSessionTest
@@ -77,7 +79,7 @@ TEST_F(McpSimulationToolsTests, unreadableFilesKeepTheCurrentSimulation)
 {
     EXPECT_EQ("The file '" + file("missing.sim") + "' does not exist.", callError("load_simulation", {{"file_path", file("missing.sim")}}));
     std::ofstream(file("garbage.sim")) << "not a simulation";
-    EXPECT_EQ("The selected file could not be opened.", callError("load_simulation", {{"file_path", file("garbage.sim")}}));
+    EXPECT_THAT(callError("load_simulation", {{"file_path", file("garbage.sim")}}), ::testing::StartsWith("Could not load the simulation from '"));
     EXPECT_EQ((IntVector2D{100, 80}), _simulationFacade->getWorldSize());
 }
 
