@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -80,6 +81,13 @@ TEST_F(McpSimulationToolsTests, unreadableFilesKeepTheCurrentSimulation)
     EXPECT_EQ("The file '" + file("missing.sim") + "' does not exist.", callError("load_simulation", {{"file_path", file("missing.sim")}}));
     std::ofstream(file("garbage.sim")) << "not a simulation";
     EXPECT_THAT(callError("load_simulation", {{"file_path", file("garbage.sim")}}), ::testing::StartsWith("Could not load the simulation from '"));
+    EXPECT_EQ((IntVector2D{100, 80}), _simulationFacade->getWorldSize());
+
+    // A FIFO that nobody writes would block the persister for ever, and every later load with it.
+    ASSERT_EQ(0, ::mkfifo(file("pipe.sim").c_str(), 0600));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_THAT(callError("load_simulation", {{"file_path", file("pipe.sim")}}), ::testing::HasSubstr("is not a regular file"));
+    }
     EXPECT_EQ((IntVector2D{100, 80}), _simulationFacade->getWorldSize());
 }
 
