@@ -67,7 +67,8 @@ namespace
     }
 
     template <typename T>
-    bool encodeDecodeValue(boost::property_tree::ptree& tree, T& value, T const& defaultValue, std::string const& key, ParserTask task)
+    bool
+    encodeDecodeValue(boost::property_tree::ptree& tree, T& value, T const& defaultValue, std::string const& key, ParserTask task, UnreadableValue unreadable)
     {
         if (task == ParserTask::Encode) {
             tree.put(key, toText(value));
@@ -75,22 +76,46 @@ namespace
         }
         // The empty path would name the whole tree.
         auto node = key.empty() ? boost::none : tree.get_child_optional(key);
-        value = node ? readPresentValue<T>(*node, key) : defaultValue;
+        if (!node) {
+            value = defaultValue;
+        } else if (unreadable == UnreadableValue::Refuse) {
+            value = readPresentValue<T>(*node, key);
+        } else {
+            value = node->get_value_optional<T>().value_or(defaultValue);
+        }
         return isMissing(tree, key);
     }
 }
 
-bool JsonParser::encodeDecode(boost::property_tree::ptree& tree, float& value, float defaultValue, std::string const& key, ParserTask task)
+bool JsonParser::encodeDecode(
+    boost::property_tree::ptree& tree,
+    float& value,
+    float defaultValue,
+    std::string const& key,
+    ParserTask task,
+    UnreadableValue unreadable)
 {
-    return encodeDecodeValue(tree, value, defaultValue, key, task);
+    return encodeDecodeValue(tree, value, defaultValue, key, task, unreadable);
 }
 
-bool JsonParser::encodeDecode(boost::property_tree::ptree& tree, int& value, int defaultValue, std::string const& key, ParserTask task)
+bool JsonParser::encodeDecode(
+    boost::property_tree::ptree& tree,
+    int& value,
+    int defaultValue,
+    std::string const& key,
+    ParserTask task,
+    UnreadableValue unreadable)
 {
-    return encodeDecodeValue(tree, value, defaultValue, key, task);
+    return encodeDecodeValue(tree, value, defaultValue, key, task, unreadable);
 }
 
-bool JsonParser::encodeDecode(boost::property_tree::ptree& tree, bool& value, bool defaultValue, std::string const& key, ParserTask task)
+bool JsonParser::encodeDecode(
+    boost::property_tree::ptree& tree,
+    bool& value,
+    bool defaultValue,
+    std::string const& key,
+    ParserTask task,
+    UnreadableValue unreadable)
 {
-    return encodeDecodeValue(tree, value, defaultValue, key, task);
+    return encodeDecodeValue(tree, value, defaultValue, key, task, unreadable);
 }

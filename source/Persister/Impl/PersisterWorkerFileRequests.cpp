@@ -79,6 +79,8 @@ PersisterRequestOutcome _PersisterWorker::readSimulation(Lock& lock, ConcreteReq
             facade->setRealTime(simulation._realTime);
         }
         return makeResult(*request, ReadSimulationResultData{data.filename.filename(), std::move(simulation)});
+    } catch (CudaMemoryAllocationException const& exception) {
+        return makeError(*request, exception.what());
     } catch (std::exception const& exception) {
         return makeError(*request, std::string("Could not load the simulation: ") + exception.what());
     } catch (...) {
