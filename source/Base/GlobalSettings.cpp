@@ -1,7 +1,10 @@
 #include "GlobalSettings.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include <boost/json.hpp>
@@ -129,7 +132,19 @@ void GlobalSettings::setInt(std::string const& key, int value)
 
 float GlobalSettings::getFloat(std::string const& key, float defaultValue) const
 {
-    return std::stof(getString(key, formatFloat(defaultValue)));
+    auto const text = getString(key, formatFloat(defaultValue));
+    errno = 0;
+    char* end = nullptr;
+    auto const value = std::strtof(text.c_str(), &end);
+    if (end == text.c_str() || errno == ERANGE || !std::isfinite(value)) {
+        constexpr size_t MaxQuotedLength = 40;
+        LoggingService::get()->log(
+            LogPriority::Important,
+            "The setting '" + key + "' holds '" + text.substr(0, MaxQuotedLength) + "', which is no number; its default " + formatFloat(defaultValue)
+                + " is used.");
+        return defaultValue;
+    }
+    return value;
 }
 
 void GlobalSettings::setFloat(std::string const& key, float value)

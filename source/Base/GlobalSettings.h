@@ -8,7 +8,8 @@ struct GlobalSettingsImpl;
 
 // The user's settings under dotted keys ("windows.log.verbose"), each read with a default, plus the two
 // process-wide switches set from the command line. A failure of the store is logged and yields the default
-// (getters) or no change (setters); a missing or differently typed value yields the default silently.
+// (getters) or no change (setters); a missing or differently typed value yields the default silently, a float
+// text that cannot be read yields it with a log line.
 class GlobalSettings
 {
 public:
@@ -30,7 +31,7 @@ public:
     int getInt(std::string const& key, int defaultValue) const;
     void setInt(std::string const& key, int value);
 
-    // Stored as "%f" text. A stored text that is not a number throws the conversion error to the caller.
+    // Stored as "%f" text. A stored text that is no finite float is logged and yields the default.
     float getFloat(std::string const& key, float defaultValue) const;
     void setFloat(std::string const& key, float value);
 

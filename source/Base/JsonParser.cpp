@@ -1,6 +1,8 @@
 #include "JsonParser.h"
 
+#include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 namespace
 {
@@ -32,28 +34,88 @@ namespace
     }
 
     template <typename T>
-    bool encodeDecodeValue(boost::property_tree::ptree& tree, T& value, T const& defaultValue, std::string const& key, ParserTask task)
+    char const* describeType()
+    {
+        if constexpr (std::is_same_v<T, bool>) {
+            return "true or false";
+        } else if constexpr (std::is_same_v<T, int>) {
+            return "an integer";
+        } else {
+            return "a finite number";
+        }
+    }
+
+    // A value that is there but cannot be read is an error naming the key: taking the default instead would
+    // make a damaged file look loaded.
+    template <typename T>
+    T readPresentValue(boost::property_tree::ptree const& node, std::string const& key)
+    {
+        constexpr size_t MaxQuotedLength = 40;
+        if (!node.empty()) {
+            throw std::runtime_error("'" + key + "' holds an object or array where " + describeType<T>() + " is expected.");
+        }
+        auto value = node.get_value_optional<T>();
+        if constexpr (std::is_same_v<T, float>) {
+            if (value && !std::isfinite(*value)) {
+                value.reset();
+            }
+        }
+        if (!value) {
+            throw std::runtime_error("The value '" + node.data().substr(0, MaxQuotedLength) + "' of '" + key + "' is not " + describeType<T>() + ".");
+        }
+        return *value;
+    }
+
+    template <typename T>
+    bool
+    encodeDecodeValue(boost::property_tree::ptree& tree, T& value, T const& defaultValue, std::string const& key, ParserTask task, UnreadableValue unreadable)
     {
         if (task == ParserTask::Encode) {
             tree.put(key, toText(value));
             return false;
         }
-        value = tree.get_optional<T>(key).value_or(defaultValue);
+        // The empty path would name the whole tree.
+        auto node = key.empty() ? boost::none : tree.get_child_optional(key);
+        if (!node) {
+            value = defaultValue;
+        } else if (unreadable == UnreadableValue::Refuse) {
+            value = readPresentValue<T>(*node, key);
+        } else {
+            value = node->get_value_optional<T>().value_or(defaultValue);
+        }
         return isMissing(tree, key);
     }
 }
 
-bool JsonParser::encodeDecode(boost::property_tree::ptree& tree, float& value, float defaultValue, std::string const& key, ParserTask task)
+bool JsonParser::encodeDecode(
+    boost::property_tree::ptree& tree,
+    float& value,
+    float defaultValue,
+    std::string const& key,
+    ParserTask task,
+    UnreadableValue unreadable)
 {
-    return encodeDecodeValue(tree, value, defaultValue, key, task);
+    return encodeDecodeValue(tree, value, defaultValue, key, task, unreadable);
 }
 
-bool JsonParser::encodeDecode(boost::property_tree::ptree& tree, int& value, int defaultValue, std::string const& key, ParserTask task)
+bool JsonParser::encodeDecode(
+    boost::property_tree::ptree& tree,
+    int& value,
+    int defaultValue,
+    std::string const& key,
+    ParserTask task,
+    UnreadableValue unreadable)
 {
-    return encodeDecodeValue(tree, value, defaultValue, key, task);
+    return encodeDecodeValue(tree, value, defaultValue, key, task, unreadable);
 }
 
-bool JsonParser::encodeDecode(boost::property_tree::ptree& tree, bool& value, bool defaultValue, std::string const& key, ParserTask task)
+bool JsonParser::encodeDecode(
+    boost::property_tree::ptree& tree,
+    bool& value,
+    bool defaultValue,
+    std::string const& key,
+    ParserTask task,
+    UnreadableValue unreadable)
 {
-    return encodeDecodeValue(tree, value, defaultValue, key, task);
+    return encodeDecodeValue(tree, value, defaultValue, key, task, unreadable);
 }

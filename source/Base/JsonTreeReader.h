@@ -1,9 +1,20 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include <boost/property_tree/ptree.hpp>
+
+// What one kind of JSON text may hold. A property tree keeps each value in a node of about 100 bytes, so a
+// text of a few megabytes of "[0,0,0,..." would take gigabytes: every reader names the size and the value
+// count that fit what its texts hold, and texts beyond them are refused before they are parsed.
+struct JsonTextBudget
+{
+    std::string subject;  // "a parameters text", named in the refusal
+    uint64_t maxBytes = 0;
+    uint64_t maxValues = 0;
+};
 
 // Reads JSON text from outside (files, server replies) into a property tree. The tree's reader recurses
 // once per nesting level, so a text of a few kilobytes of "[" would overflow the stack: the depth is
@@ -13,11 +24,11 @@ class JsonTreeReader
 public:
     static constexpr int MaxNestingDepth = 64;
 
-    // Throws std::runtime_error naming the limit when the text nests deeper, and the reader's error for
-    // text that is no JSON.
-    static boost::property_tree::ptree read(std::string const& text);
+    // Throws std::runtime_error naming the limit when the text breaks the budget or nests deeper, and the
+    // reader's error for text that is no JSON.
+    static boost::property_tree::ptree read(std::string const& text, JsonTextBudget const& budget);
 
-    // Throws when objects and arrays of the text nest deeper than MaxNestingDepth; brackets inside
-    // strings do not count.
-    static void checkNestingDepth(std::string_view text);
+    // Throws when the text breaks the budget or objects and arrays nest deeper than MaxNestingDepth;
+    // brackets and commas inside strings do not count.
+    static void checkStructure(std::string_view text, JsonTextBudget const& budget);
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include "StringHelper.h"
+
 namespace
 {
     std::tm toLocalTime(std::chrono::system_clock::time_point const& time)
@@ -38,12 +40,15 @@ void LoggingService::log(LogPriority priority, std::string const& message)
         _lastTimeZone = timeZone;
         deliver(LogMessage{now, LogPriority::Important, "log timezone is " + timeZone});
     }
-    deliver(LogMessage{now, priority, message});
+    deliver(LogMessage{now, priority, StringHelper::truncate(message, MaxMessageBytes, 0)});
 }
 
 void LoggingService::deliver(LogMessage message)
 {
     _messages.emplace_back(std::move(message));
+    if (_messages.size() > MaxKeptMessages) {
+        _messages.pop_front();
+    }
     for (auto const& callBack : _callBacks) {
         callBack->newLogMessage(_messages.back());
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -7,15 +9,20 @@
 #include "LogMessage.h"
 #include "LoggingCallBack.h"
 
-// The process-wide log hub: stamps messages, keeps all of them in memory and hands each to every listener.
-// Used from every thread; one (non-recursive) mutex orders the messages and their delivery.
+// The process-wide log hub: stamps messages, keeps the recent ones in memory and hands each to every
+// listener. Used from every thread; one (non-recursive) mutex orders the messages and their delivery.
+// A long-running server logs without end, and a message may echo a client's argument of megabytes: each
+// message is cut to MaxMessageBytes, and only the last MaxKeptMessages are kept.
 class LoggingService
 {
 public:
+    static constexpr size_t MaxMessageBytes = 16 * 1024;
+    static constexpr size_t MaxKeptMessages = 5000;
+
     static LoggingService* get();
 
     void log(LogPriority priority, std::string const& message);
-    // All kept messages, each formatted and followed by "\n", in logging order.
+    // The kept messages, each formatted and followed by "\n", in logging order.
     std::string getMessagesAsText();
 
     // A listener registered twice receives every message twice; unregistering removes all its registrations.
@@ -32,6 +39,6 @@ private:
 
     std::mutex _mutex;
     std::vector<LoggingCallBack*> _callBacks;
-    std::vector<LogMessage> _messages;
+    std::deque<LogMessage> _messages;
     std::string _lastTimeZone;
 };

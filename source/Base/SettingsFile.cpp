@@ -1,22 +1,41 @@
 #include "SettingsFile.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
-#include <sstream>
+#include <stdexcept>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/json.hpp>
 
+#include "JsonTreeReader.h"
 #include "KivoException.h"
 #include "LoggingService.h"
+#include "RegularFile.h"
 
 namespace
 {
-    // Writes read, change and replace the whole file: without this lock two threads setting different keys
-    // at once could lose one of the values.
+    // The store holds a few hundred keys and the Dear ImGui layout, together some tens of kilobytes.
+    JsonTextBudget const SettingsBudget{.subject = "the settings file", .maxBytes = 16 * 1024 * 1024, .maxValues = 500'000};
+
+    // Guards the file and the cache: writes read, change and replace the whole file, and without this lock
+    // two threads setting different keys at once could lose one of the values.
     std::mutex fileMutex;
+
+    // The parsed store, so that reading each key does not parse the file again; taken anew when the file
+    // changed on disk (another program instance, a test).
+    struct ParsedStore
+    {
+        std::filesystem::path path;
+        struct stat status
+        {};
+        boost::json::object object;
+    };
+    std::optional<ParsedStore> cachedStore;
 
     std::string getEnvironment(char const* name)
     {
@@ -24,30 +43,89 @@ namespace
         return value ? std::string(value) : std::string();
     }
 
-    boost::json::object readObject(std::filesystem::path const& path)
+    bool isSameFile(struct stat const& left, struct stat const& right)
     {
-        std::error_code error;
-        if (!std::filesystem::exists(path, error)) {
-            return {};
-        }
-        std::ifstream stream(path, std::ios::binary);
-        if (!stream) {
-            throw KivoException("Could not open the settings file '" + path.string() + "'.");
-        }
-        std::stringstream content;
-        content << stream.rdbuf();
+        return left.st_ino == right.st_ino && left.st_dev == right.st_dev && left.st_size == right.st_size && left.st_mtim.tv_sec == right.st_mtim.tv_sec
+            && left.st_mtim.tv_nsec == right.st_mtim.tv_nsec;
+    }
+
+    // Throws std::runtime_error when the content is no store: not a regular file, too large, no JSON, no object.
+    boost::json::object parseStore(std::filesystem::path const& path)
+    {
+        auto const text = RegularFile::read(path, SettingsBudget.maxBytes, SettingsBudget.subject);
+        JsonTreeReader::checkStructure(text, SettingsBudget);
         boost::system::error_code parseError;
         // A stored text that is not valid UTF-8 must not make the whole store unreadable.
         boost::json::parse_options options;
         options.allow_invalid_utf8 = true;
-        auto value = boost::json::parse(content.str(), parseError, {}, options);
+        options.max_depth = JsonTreeReader::MaxNestingDepth;
+        auto value = boost::json::parse(text, parseError, {}, options);
         if (parseError) {
-            throw KivoException("Could not read the settings file '" + path.string() + "': " + parseError.message() + ".");
+            throw std::runtime_error(parseError.message());
         }
         if (!value.is_object()) {
-            throw KivoException("Could not read the settings file '" + path.string() + "': it does not hold a JSON object.");
+            throw std::runtime_error("it does not hold a JSON object");
         }
         return std::move(value.as_object());
+    }
+
+    // The damaged file is kept beside the store for the user to repair, and the store starts empty, so that
+    // the next write does not destroy what could still be rescued from it.
+    void keepDamagedFile(std::filesystem::path const& path, std::string const& reason)
+    {
+        auto damagedPath = path;
+        damagedPath += ".damaged";
+        std::error_code error;
+        std::filesystem::rename(path, damagedPath, error);
+        if (error) {
+            throw KivoException(
+                "Could not read the settings file '" + path.string() + "': " + reason + "; it could not be kept as '" + damagedPath.string()
+                + "': " + error.message() + ".");
+        }
+        LoggingService::get()->log(
+            LogPriority::Important,
+            "Could not read the settings file '" + path.string() + "': " + reason + ". It has been kept as '" + damagedPath.string()
+                + "' and the settings start from their defaults.");
+    }
+
+    boost::json::object const& readObject(std::filesystem::path const& path)
+    {
+        struct stat status
+        {};
+        if (::stat(path.c_str(), &status) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR) {
+                throw KivoException("Could not open the settings file '" + path.string() + "': " + std::strerror(errno) + ".");
+            }
+            cachedStore = ParsedStore{.path = path};
+            return cachedStore->object;
+        }
+        if (cachedStore && cachedStore->path == path && isSameFile(cachedStore->status, status)) {
+            return cachedStore->object;
+        }
+        if (::access(path.c_str(), R_OK) != 0) {
+            throw KivoException("Could not open the settings file '" + path.string() + "': " + std::strerror(errno) + ".");
+        }
+        boost::json::object object;
+        try {
+            object = parseStore(path);
+        } catch (std::runtime_error const& error) {
+            keepDamagedFile(path, error.what());
+            cachedStore = ParsedStore{.path = path};
+            return cachedStore->object;
+        }
+        cachedStore = ParsedStore{.path = path, .status = status, .object = std::move(object)};
+        return cachedStore->object;
+    }
+
+    void rememberWrittenStore(std::filesystem::path const& path, boost::json::object object)
+    {
+        struct stat status
+        {};
+        if (::stat(path.c_str(), &status) != 0) {
+            cachedStore.reset();
+            return;
+        }
+        cachedStore = ParsedStore{.path = path, .status = status, .object = std::move(object)};
     }
 
     void replaceFile(std::filesystem::path const& path, std::string const& content)
@@ -100,7 +178,7 @@ std::filesystem::path SettingsFile::getPath()
 std::optional<boost::json::value> SettingsFile::readValue(std::string const& key)
 {
     std::lock_guard lock(fileMutex);
-    auto object = readObject(getPath());
+    auto const& object = readObject(getPath());
     auto found = object.find(key);
     if (found == object.end()) {
         return std::nullopt;
@@ -112,12 +190,8 @@ void SettingsFile::writeValue(std::string const& key, boost::json::value const& 
 {
     std::lock_guard lock(fileMutex);
     auto path = getPath();
-    boost::json::object object;
-    try {
-        object = readObject(path);
-    } catch (KivoException const& exception) {
-        LoggingService::get()->log(LogPriority::Important, std::string(exception.what()) + " It is written anew.");
-    }
+    auto object = readObject(path);
     object[key] = value;
     replaceFile(path, boost::json::serialize(object));
+    rememberWrittenStore(path, std::move(object));
 }

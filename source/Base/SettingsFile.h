@@ -7,8 +7,10 @@
 #include <boost/json/value.hpp>
 
 // The per-user settings store on disk: one JSON object in "settings.json", a member per dotted key.
-// Every read opens the file anew and nothing is cached; every write replaces the whole file atomically
-// (temporary file + rename), so a crash never leaves a half-written store. Failures throw KivoException.
+// The file is parsed once and again only when it changed on disk; every write replaces the whole file
+// atomically (temporary file + rename), so a crash never leaves a half-written store. A file that is no
+// store (damaged, too large, too deeply nested, no object) is renamed to "settings.json.damaged" with a log
+// line, and the store starts empty. Other failures throw KivoException.
 class SettingsFile
 {
 public:

@@ -13,6 +13,8 @@
 namespace
 {
     int constexpr MaxJsonDepth = 32;
+    // Names are echoed in refusals; a client may send one of megabytes.
+    size_t constexpr MaxEchoedNameBytes = 200;
     int constexpr ParseError = -32700;
     int constexpr InvalidRequest = -32600;
     int constexpr MethodNotFound = -32601;
@@ -229,7 +231,7 @@ McpServer::dispatch(std::string const& method, boost::json::object const& params
     if (method == "tools/call") {
         return callTool(params, id, context);
     }
-    throw JsonRpcError{MethodNotFound, "Method not found: " + method};
+    throw JsonRpcError{MethodNotFound, "Method not found: " + StringHelper::truncate(method, MaxEchoedNameBytes, 1)};
 }
 
 boost::json::object McpServer::initialize(boost::json::object const& params) const
@@ -284,7 +286,7 @@ boost::json::object McpServer::callTool(boost::json::object const& params, boost
     std::string name(nameIter->value().get_string());
     auto toolIter = std::find_if(_tools.begin(), _tools.end(), [&](McpTool const& tool) { return tool.name == name; });
     if (toolIter == _tools.end()) {
-        throw JsonRpcError{InvalidParams, "Unknown tool: " + name};
+        throw JsonRpcError{InvalidParams, "Unknown tool: " + StringHelper::truncate(name, MaxEchoedNameBytes, 1)};
     }
     boost::json::object arguments;
     if (auto argumentsIter = params.find("arguments"); argumentsIter != params.end()) {

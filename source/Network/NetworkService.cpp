@@ -14,6 +14,7 @@
 #include "Base/Resources.h"
 
 #include "NetworkSettingsKeys.h"
+#include "ServerReplyLimits.h"
 
 namespace
 {
@@ -241,7 +242,7 @@ NetworkService::executeAttempts(httplib::Client& client, std::string const& path
 
 bool NetworkService::parseBoolResult(std::string const& body) const
 {
-    auto result = JsonTreeReader::read(body).get<bool>("result");
+    auto result = JsonTreeReader::read(body, ServerReplyLimits::JsonReplyBudget).get<bool>("result");
     if (!result) {
         log("network: negative response received from server");
     }

@@ -7,6 +7,7 @@
 #include "Base/JsonTreeReader.h"
 
 #include "NetworkRequestFunctions.h"
+#include "ServerReplyLimits.h"
 
 using namespace NetworkRequestFunctions;
 
@@ -71,7 +72,7 @@ bool NetworkService::login(int& errorCode, std::string const& userName, std::str
 
         auto loggedIn = parseBoolResult(result->body);
         errorCode = 0;
-        auto tree = JsonTreeReader::read(result->body);
+        auto tree = JsonTreeReader::read(result->body, ServerReplyLimits::JsonReplyBudget);
         if (loggedIn) {
             _storageLimit = readStorageLimit(tree);
             {

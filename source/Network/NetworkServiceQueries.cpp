@@ -14,6 +14,7 @@
 
 #include "NetworkSettingsKeys.h"
 #include "ReplyParserService.h"
+#include "ServerReplyLimits.h"
 
 using namespace NetworkRequestFunctions;
 
@@ -25,7 +26,7 @@ namespace
         if (reply->status != 200) {
             throw std::runtime_error("server responded with status " + std::to_string(reply->status));
         }
-        return JsonTreeReader::read(reply->body);
+        return JsonTreeReader::read(reply->body, ServerReplyLimits::JsonReplyBudget);
     }
 
     // Reads the binary picture reply: little-endian uint32 lengths in front of every id and picture.

@@ -9,6 +9,7 @@
 #include "Base/JsonTreeReader.h"
 
 #include "NetworkRequestFunctions.h"
+#include "ServerReplyLimits.h"
 
 using namespace NetworkRequestFunctions;
 
@@ -78,7 +79,7 @@ bool NetworkService::uploadResource(
         if (!parseBoolResult(reply->body)) {
             return false;
         }
-        resourceId = JsonTreeReader::read(reply->body).get<std::string>("simId");
+        resourceId = JsonTreeReader::read(reply->body, ServerReplyLimits::JsonReplyBudget).get<std::string>("simId");
 
         std::lock_guard lock(_downloadCacheMutex);
         _downloadCache.insert(resourceId, content);

@@ -52,6 +52,15 @@ namespace
         }
         std::vector<LogMessage> messages;
     };
+
+    std::string manyValues(int count)
+    {
+        std::string result = "{\"a\": [0";
+        for (int i = 1; i < count; ++i) {
+            result += ",0";
+        }
+        return result + "]}";
+    }
 }
 
 // Every test works on its own settings folder, never on the user's real one.
@@ -146,27 +155,37 @@ TEST_F(GlobalSettingsTests, valuesOfAnotherTypeGiveTheDefaultSilently)
     EXPECT_TRUE(recorder.messages.empty());
 }
 
-TEST_F(GlobalSettingsTests, floatTextThatIsNoNumberThrows)
+TEST_F(GlobalSettingsTests, floatTextThatIsNoNumberGivesTheDefaultWithALogLine)
 {
     settings.setString("letters", "abc");
-    settings.setString("too large", "1e99");
+    settings.setString("too large", "1e999");
+    settings.setString("not finite", "nan");
     settings.setString("leading number", "  2.5 units");
-    EXPECT_THROW(settings.getFloat("letters", 1.0f), std::invalid_argument);
-    EXPECT_THROW(settings.getFloat("too large", 1.0f), std::out_of_range);
+    recorder.messages.clear();
+    EXPECT_FLOAT_EQ(1.0f, settings.getFloat("letters", 1.0f));
+    EXPECT_FLOAT_EQ(1.0f, settings.getFloat("too large", 1.0f));
+    EXPECT_FLOAT_EQ(1.0f, settings.getFloat("not finite", 1.0f));
     EXPECT_FLOAT_EQ(2.5f, settings.getFloat("leading number", 1.0f));
+    ASSERT_EQ(3u, recorder.messages.size());
+    EXPECT_EQ("The setting 'letters' holds 'abc', which is no number; its default 1.000000 is used.", recorder.messages[0].message);
 }
 
-TEST_F(GlobalSettingsTests, corruptFileGivesDefaultsAndIsReplacedWholeByNextWrite)
+// A damaged store is kept beside for the user, and the next write does not destroy it.
+TEST_F(GlobalSettingsTests, damagedFileGivesDefaultsIsKeptBesideAndTheNextWriteStartsANewStore)
 {
-    for (std::string corrupt :
+    for (std::string damaged :
          {std::string(),
           std::string("{"),
           std::string("{\"a\": \"1\","),
           std::string("[1, 2]"),
           std::string("\"text\""),
           std::string("\0\xff\xfe garbage", 11),
-          "{\"a\": " + std::string(50000, '[')}) {
-        writeFile(settingsFile, corrupt);
+          "{\"a\": " + std::string(50000, '['),
+          "{\"a\": " + std::string(70, '[') + std::string(70, ']') + "}",
+          manyValues(600'000),
+          "{\"a\": \"" + std::string(17 * 1024 * 1024, 'x') + "\"}"}) {
+        std::filesystem::remove(settingsFile.string() + ".damaged");
+        writeFile(settingsFile, damaged);
         recorder.messages.clear();
 
         EXPECT_TRUE(settings.getBool("a", true));
@@ -174,17 +193,26 @@ TEST_F(GlobalSettingsTests, corruptFileGivesDefaultsAndIsReplacedWholeByNextWrit
         EXPECT_FLOAT_EQ(1.5f, settings.getFloat("a", 1.5f));
         EXPECT_EQ("d", settings.getString("a", "d"));
         EXPECT_EQ((std::vector<std::string>{"v"}), settings.getStringVector("a", {"v"}));
-        EXPECT_EQ(5u, recorder.messages.size()) << "each failed read is logged";
-        for (auto const& message : recorder.messages) {
-            EXPECT_EQ(LogPriority::Important, message.priority);
-            EXPECT_NE(std::string::npos, message.message.find(settingsFile.string())) << message.message;
-        }
+        ASSERT_EQ(1u, recorder.messages.size()) << "the damage is told once: " << damaged.substr(0, 20);
+        EXPECT_EQ(LogPriority::Important, recorder.messages[0].priority);
+        EXPECT_NE(std::string::npos, recorder.messages[0].message.find("It has been kept as '" + settingsFile.string() + ".damaged'"))
+            << recorder.messages[0].message;
+        EXPECT_EQ(damaged, readFile(settingsFile.string() + ".damaged"));
 
         settings.setInt("b", 9);
         auto object = storedObject();
         EXPECT_EQ(1u, object.size());
         EXPECT_EQ(9, settings.getInt("b", 0));
+        EXPECT_EQ(damaged, readFile(settingsFile.string() + ".damaged"));
     }
+}
+
+TEST_F(GlobalSettingsTests, aChangeOfTheFileOnDiskIsSeenByTheNextRead)
+{
+    settings.setInt("a", 1);
+    EXPECT_EQ(1, settings.getInt("a", 0));
+    writeFile(settingsFile, "{\"a\": 2, \"padding\": \"x\"}");
+    EXPECT_EQ(2, settings.getInt("a", 0));
 }
 
 TEST_F(GlobalSettingsTests, unwritableStoreLogsOneMessagePerSetterAndChangesNothing)

@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include "Base/JsonParser.h"
@@ -64,7 +66,7 @@ TEST(JsonParserTests, roundTripOfEveryType)
     EXPECT_FALSE(bRead);
 }
 
-TEST(JsonParserTests, decodeFallsBackToDefaultAndReportsMissingNode)
+TEST(JsonParserTests, decodeFallsBackToDefaultForMissingValuesAndReportsMissingNode)
 {
     ptree tree;
     tree.put("present.float", "0.50000000");
@@ -80,7 +82,6 @@ TEST(JsonParserTests, decodeFallsBackToDefaultAndReportsMissingNode)
     };
     for (auto const& [key, expectedValue, expectedMissing] : {
              Case{"present.float", 0.5f, false},
-             Case{"present.text", 3.0f, false},
              Case{"present.absent", 3.0f, true},
              Case{"absent.float", 3.0f, true},
              Case{"top", 7.0f, true},
@@ -91,9 +92,6 @@ TEST(JsonParserTests, decodeFallsBackToDefaultAndReportsMissingNode)
         EXPECT_EQ(expectedValue, value) << key;
     }
 
-    int i = -1;
-    EXPECT_FALSE(JsonParser::encodeDecode(tree, i, 5, "present.text", ParserTask::Decode));
-    EXPECT_EQ(5, i);
     bool b = false;
     EXPECT_FALSE(JsonParser::encodeDecode(tree, b, false, "present.bool", ParserTask::Decode));
     EXPECT_TRUE(b);
@@ -101,6 +99,35 @@ TEST(JsonParserTests, decodeFallsBackToDefaultAndReportsMissingNode)
     // Decoding never changes the tree.
     EXPECT_EQ(2u, tree.size());
     EXPECT_EQ(3u, tree.get_child("present").size());
+}
+
+TEST(JsonParserTests, decodeRefusesAPresentValueOfAnotherTypeNamingTheKey)
+{
+    ptree tree;
+    tree.put("present.text", "abc");
+    tree.put("present.huge", "1e999");
+    tree.put("present.object.inner", "1");
+    float f = 0;
+    int i = 0;
+    bool b = false;
+    auto expectRefusal = [](auto&& decode, std::string const& expectedText) {
+        try {
+            decode();
+            ADD_FAILURE() << expectedText << ": accepted";
+        } catch (std::runtime_error const& error) {
+            EXPECT_EQ(expectedText, error.what());
+        }
+    };
+    expectRefusal(
+        [&] { JsonParser::encodeDecode(tree, f, 3.0f, "present.text", ParserTask::Decode); }, "The value 'abc' of 'present.text' is not a finite number.");
+    expectRefusal(
+        [&] { JsonParser::encodeDecode(tree, f, 3.0f, "present.huge", ParserTask::Decode); }, "The value '1e999' of 'present.huge' is not a finite number.");
+    expectRefusal([&] { JsonParser::encodeDecode(tree, i, 5, "present.text", ParserTask::Decode); }, "The value 'abc' of 'present.text' is not an integer.");
+    expectRefusal(
+        [&] { JsonParser::encodeDecode(tree, b, false, "present.text", ParserTask::Decode); }, "The value 'abc' of 'present.text' is not true or false.");
+    expectRefusal(
+        [&] { JsonParser::encodeDecode(tree, i, 5, "present.object", ParserTask::Decode); },
+        "'present.object' holds an object or array where an integer is expected.");
 }
 
 TEST(JsonParserTests, encodingSameKeyTwiceKeepsOneNode)

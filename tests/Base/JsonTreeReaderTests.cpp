@@ -4,6 +4,8 @@
 
 namespace
 {
+    JsonTextBudget const Budget{.subject = "a test text", .maxBytes = 1024 * 1024, .maxValues = 1000};
+
     std::string nestedArrays(int depth)
     {
         return std::string(depth, '[') + std::string(depth, ']');
@@ -22,7 +24,7 @@ namespace
 
 TEST(JsonTreeReaderTests, readsNestingUpToTheLimit)
 {
-    auto tree = JsonTreeReader::read(nestedObjects(JsonTreeReader::MaxNestingDepth));
+    auto tree = JsonTreeReader::read(nestedObjects(JsonTreeReader::MaxNestingDepth), Budget);
     std::string path = "a";
     for (int i = 1; i < JsonTreeReader::MaxNestingDepth; ++i) {
         path += ".a";
@@ -43,7 +45,7 @@ TEST(JsonTreeReaderTests, refusesDeeperNestingBeforeParsing)
              Case{"mixed, unclosed", std::string(40, '[') + std::string(40, '{')},
          }) {
         try {
-            JsonTreeReader::read(text);
+            JsonTreeReader::read(text, Budget);
             ADD_FAILURE() << name << ": accepted";
         } catch (std::runtime_error const& error) {
             EXPECT_NE(std::string::npos, std::string(error.what()).find("deeper than 64 levels")) << name << ": " << error.what();
@@ -54,8 +56,42 @@ TEST(JsonTreeReaderTests, refusesDeeperNestingBeforeParsing)
 TEST(JsonTreeReaderTests, bracketsInsideStringsDoNotCount)
 {
     auto const brackets = std::string(200, '[') + "\\\"" + std::string(200, '{');
-    auto tree = JsonTreeReader::read("{\"key\": \"" + brackets + "\", \"next\": [1]}");
-    EXPECT_EQ(std::string(200, '[') + "\"" + std::string(200, '{'), tree.get<std::string>("key"));
-    EXPECT_NO_THROW(JsonTreeReader::checkNestingDepth("\"\\\\\"" + nestedArrays(JsonTreeReader::MaxNestingDepth)));
-    EXPECT_THROW(JsonTreeReader::checkNestingDepth("\"\\\\\"" + nestedArrays(JsonTreeReader::MaxNestingDepth + 1)), std::runtime_error);
+    auto tree = JsonTreeReader::read("{\"key\": \"" + brackets + ",,,\", \"next\": [1]}", Budget);
+    EXPECT_EQ(std::string(200, '[') + "\"" + std::string(200, '{') + ",,,", tree.get<std::string>("key"));
+    EXPECT_NO_THROW(JsonTreeReader::checkStructure("\"\\\\\"" + nestedArrays(JsonTreeReader::MaxNestingDepth), Budget));
+    EXPECT_THROW(JsonTreeReader::checkStructure("\"\\\\\"" + nestedArrays(JsonTreeReader::MaxNestingDepth + 1), Budget), std::runtime_error);
+}
+
+TEST(JsonTreeReaderTests, refusesTextsBeyondTheBudgetNamingTheLimit)
+{
+    struct Case
+    {
+        char const* name;
+        std::string text;
+        char const* expectedPart;
+    };
+    std::string manyValues = "[0";
+    for (int i = 0; i < 1000; ++i) {
+        manyValues += ",0";
+    }
+    manyValues += "]";
+    std::string manyEmptyObjects = "[{}";
+    for (int i = 0; i < 600; ++i) {
+        manyEmptyObjects += ",{}";
+    }
+    manyEmptyObjects += "]";
+    for (auto const& [name, text, expectedPart] : {
+             Case{"a long array", manyValues, "more than 1000 values, the limit for a test text"},
+             Case{"many empty objects", manyEmptyObjects, "more than 1000 values"},
+             Case{"a long text", "\"" + std::string(1024 * 1024, 'x') + "\"", "more than the limit of 1 MiB for a test text"},
+             Case{"no JSON", "{\"a\": 1} x", "The text is no valid JSON: garbage after data in line 1."},
+         }) {
+        try {
+            JsonTreeReader::read(text, Budget);
+            ADD_FAILURE() << name << ": accepted";
+        } catch (std::runtime_error const& error) {
+            EXPECT_NE(std::string::npos, std::string(error.what()).find(expectedPart)) << name << ": " << error.what();
+        }
+    }
+    EXPECT_NO_THROW(JsonTreeReader::read(manyValues.substr(0, manyValues.size() - 5) + "]", Budget));
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
@@ -216,4 +217,26 @@ TEST_F(FileLoggerTests, staysSilentWhenOldLogCannotBeDeleted)
     EXPECT_EQ("x", readFile(Resources::LogFilename / "keep"));
     EXPECT_EQ(std::vector<std::string>{"only in memory"}, recorder.textsWithoutTimeZoneLines());
     EXPECT_NE(std::string::npos, LoggingService::get()->getMessagesAsText().find(": only in memory\n"));
+}
+
+// A server that runs for days and echoes megabyte arguments must not grow without bound.
+TEST(LoggingServiceBoundsTests, messagesAreCutAndOnlyTheRecentOnesAreKept)
+{
+    RecordingCallBack recorder;
+    LoggingService::get()->registerCallBack(&recorder);
+    LoggingService::get()->log(LogPriority::Important, "long " + std::string(10 * LoggingService::MaxMessageBytes, 'x'));
+    for (size_t i = 0; i <= LoggingService::MaxKeptMessages; ++i) {
+        LoggingService::get()->log(LogPriority::Unimportant, "bounded message " + std::to_string(i));
+    }
+    LoggingService::get()->unregisterCallBack(&recorder);
+
+    auto const texts = recorder.textsWithoutTimeZoneLines();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_LE(texts.front().size(), LoggingService::MaxMessageBytes + 3);
+    EXPECT_EQ(0u, texts.front().rfind("long xxx", 0));
+
+    auto const kept = LoggingService::get()->getMessagesAsText();
+    EXPECT_EQ(LoggingService::MaxKeptMessages, static_cast<size_t>(std::count(kept.begin(), kept.end(), '\n')));
+    EXPECT_EQ(std::string::npos, kept.find("bounded message 0\n"));
+    EXPECT_NE(std::string::npos, kept.find("bounded message " + std::to_string(LoggingService::MaxKeptMessages) + "\n"));
 }

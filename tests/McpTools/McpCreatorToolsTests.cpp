@@ -190,7 +190,10 @@ TEST_F(McpCreatorToolsTests, patternsAreMadeFromTheBrightPixelsOfAPicture)
     _simulationFacade->clear();
     auto folderText = folder.string();
     expectRefusedWithoutChange({
-        {"create_pattern_from_image", R"({"file_path":")" + folderText + R"("})", "The file '" + folderText + "' does not exist."},
+        {"create_pattern_from_image", R"({"file_path":")" + folderText + R"("})", "'" + folderText + "' is a folder, not a file."},
+        {"create_pattern_from_image",
+         R"({"file_path":"/dev/zero"})",
+         "'/dev/zero' is not a regular file (a device, pipe or socket cannot be read as an image)."},
         {"create_pattern_from_image", R"({"file_path":")" + folderText + R"(/missing.png"})", "The file '" + folderText + "/missing.png' does not exist."},
         {"create_pattern_from_image",
          R"({"file_path":")" + folderText + R"(/text.png"})",

@@ -1,6 +1,7 @@
 #include "McpToolsTestSupport.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include <unistd.h>
 
@@ -208,13 +209,42 @@ TEST_F(McpParameterToolsTests, parameterFilesAreSavedAndLoaded)
 
     callText("reset_parameters");
     auto missing = (folder / "missing.settings.json").string();
-    EXPECT_EQ("The file '" + missing + "' could not be loaded.", callError("load_parameters", {{"file_path", missing}}));
+    EXPECT_EQ(
+        "Could not load the simulation parameters from '" + missing + "': The file '" + missing + "' does not exist.",
+        callError("load_parameters", {{"file_path", missing}}));
     EXPECT_EQ(
         "'file_path' must be an absolute path, but 'test.settings.json' is relative.", callError("load_parameters", {{"file_path", "test.settings.json"}}));
     EXPECT_EQ(
         "Loaded the simulation parameters from '" + file + "' with 1 layer(s) and 0 radiation source(s).", callText("load_parameters", {{"file_path", file}}));
     EXPECT_EQ(0.5f, friction());
     EXPECT_EQ(0.5f, _simulationFacade->getReferenceSimulationParameters().friction.baseValue);
+    std::filesystem::remove_all(folder);
+}
+
+// Each of these used to report "loaded 0 layers and 0 sources", read until the memory ran out, or give no reason.
+TEST_F(McpParameterToolsTests, aFileThatHoldsNoParameterSetIsRefusedWithTheReasonAndChangesNothing)
+{
+    auto folder = std::filesystem::temp_directory_path() / ("kivo-mcp-wrong-parameters-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    setParameters({change("Physics: Motion.Friction", 0.5)});
+    struct Case
+    {
+        std::string content;
+        std::string expectedPart;
+    };
+    for (auto const& [content, expectedPart] : {
+             Case{"[1,2]", "The parameters text is not a JSON object."},
+             Case{"{}", "holds no 'Simulation parameters' object"},
+             Case{R"({"Simulation parameters": {"Number of sources": "abc"}})", "'Simulation parameters.Number of sources' is not an integer"},
+         }) {
+        auto file = folder / "wrong.settings.json";
+        std::ofstream(file) << content;
+        auto error = callError("load_parameters", {{"file_path", file.string()}});
+        EXPECT_NE(std::string::npos, error.find(expectedPart)) << error;
+        EXPECT_EQ(0.5f, friction()) << content;
+    }
+    auto error = callError("load_parameters", {{"file_path", "/dev/zero"}});
+    EXPECT_NE(std::string::npos, error.find("'/dev/zero' is not a regular file")) << error;
     std::filesystem::remove_all(folder);
 }
 

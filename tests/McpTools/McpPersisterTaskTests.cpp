@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -51,7 +52,7 @@ TEST_F(McpPersisterTaskTests, persisterErrorsBecomeAnErrorResult)
 {
     auto result = runToCompletion(readGarbage(true));
     EXPECT_TRUE(result.isError);
-    EXPECT_EQ("The selected file could not be opened.", result.text);
+    EXPECT_THAT(result.text, ::testing::StartsWith("Could not load the simulation from '"));
 }
 
 TEST_F(McpPersisterTaskTests, aRequestThatEndsWithoutResultOrErrorIsAborted)
@@ -77,7 +78,7 @@ TEST_F(McpPersisterTaskTests, oneRequestAtATime)
     while (!first) {
         _task.process();
     }
-    EXPECT_EQ("The selected file could not be opened.", first->text);
+    EXPECT_THAT(first->text, ::testing::StartsWith("Could not load the simulation from '"));
     EXPECT_TRUE(runToCompletion(readGarbage(true)).isError);
 }
 
@@ -88,5 +89,5 @@ TEST_F(McpPersisterTaskTests, aFailedSchedulingLeavesTheTaskIdle)
             [](SenderId const&) -> PersisterRequestId { throw std::runtime_error("no"); }, [](auto const&) { return McpToolResult{}; }, [](auto const&) {}),
         std::runtime_error);
     EXPECT_FALSE(_task.isRunning());
-    EXPECT_EQ("The selected file could not be opened.", runToCompletion(readGarbage(true)).text);
+    EXPECT_THAT(runToCompletion(readGarbage(true)).text, ::testing::StartsWith("Could not load the simulation from '"));
 }

@@ -5,7 +5,10 @@
 #include <fstream>
 #include <variant>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <gmock/gmock.h>
 
 #include "Data/Description/ContentDesc.h"
 #include "Data/Description/SimulationDesc.h"
@@ -187,6 +190,13 @@ TEST_F(McpSimulationToolsTests, filesThatAreNoSimulationAreRefusedAndKeepTheCurr
         EXPECT_EQ(3u, _simulationFacade->getSimulationData()._objects.size()) << path;
     }
     EXPECT_FALSE(callError("load_simulation", {{"file_path", file("folder.sim")}}).empty());
+    EXPECT_EQ(3u, _simulationFacade->getSimulationData()._objects.size());
+
+    // A FIFO that nobody writes would block the persister for ever, and every later load with it.
+    ASSERT_EQ(0, ::mkfifo(file("pipe.sim").c_str(), 0600));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_THAT(callError("load_simulation", {{"file_path", file("pipe.sim")}}), ::testing::HasSubstr("is not a regular file"));
+    }
     EXPECT_EQ(3u, _simulationFacade->getSimulationData()._objects.size());
 
     // The reader refuses a genome file also on the way that does not look at the file first.

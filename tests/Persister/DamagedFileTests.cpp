@@ -275,7 +275,8 @@ TEST(DamagedGenomeFileTests, dataExpandingBeyondTheLimitIsRefusedWhileReading)
     ASSERT_LT(file.size(), size_t(64) << 10);
     GenomeDesc genome;
     EXPECT_FALSE(SerializerService::get().deserializeGenomeFromString(genome, file));
-    EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find("The data expands to more than 64 MiB, the limit for a genome."))
+    // A stored blob this small may expand only to the floor of the limit, not to the full 64 MiB.
+    EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find("The data expands to more than 16 MiB, the limit for a genome."))
         << SerializerService::getLastErrorMessage();
 }
 

@@ -244,12 +244,12 @@ TEST(RecordTests, unknownCellTypeIndexFailsTheRead)
 
 TEST(RecordTests, simulationRecordWithoutDataEntriesReplacesOnlyTheStatistics)
 {
-    auto const bytes = ScopeWriter().scalar(100, uint64_t(5)).scalar(101, int64_t(7)).scalar(104, RealVector2D{1, 2}).bytes();
+    auto const bytes = ScopeWriter().scalar(100, uint64_t(5)).scalar(101, int64_t(7)).bytes();
     auto simulation = createRichSimulation();
     auto const before = simulation;
     ASSERT_TRUE(loadFromBytes(bytes, simulation));
     EXPECT_EQ(5u, simulation._timestep);
-    // Stored under other alternatives: not converted.
+    // Stored under another alternative: not converted.
     EXPECT_EQ(std::chrono::milliseconds(0), simulation._realTime);
     EXPECT_EQ((IntVector2D{1000, 1000}), simulation._worldSize);
     EXPECT_EQ(4.0f, simulation._zoom);
@@ -265,4 +265,21 @@ TEST(RecordTests, simulationRecordWithoutDataEntriesReplacesOnlyTheStatistics)
     // Without a world size the record is of another kind, such as a genome file's.
     EXPECT_FALSE(loadFromBytes(ScopeWriter().scalar(100, uint64_t(9)).rawData(106, emptyParametersText).bytes(), simulation));
     EXPECT_EQ("The file holds no simulation.", cereal::getScopeReadFailureReason());
+}
+
+// The default size would give another world than the saved one and pass for a successful load.
+TEST(RecordTests, aWorldSizeStoredAsAnotherTypeIsRefused)
+{
+    auto expectRefusal = [](auto const& worldSize) {
+        auto simulation = createRichSimulation();
+        try {
+            loadFromBytes(ScopeWriter().scalar(104, worldSize).bytes(), simulation);
+            ADD_FAILURE() << "accepted";
+        } catch (std::runtime_error const& error) {
+            EXPECT_STREQ("The world size is stored as a value of another type than width and height.", error.what());
+        }
+    };
+    expectRefusal(RealVector2D{1, 2});
+    expectRefusal(int32_t(500));
+    expectRefusal(std::string("500 x 500"));
 }

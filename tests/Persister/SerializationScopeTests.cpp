@@ -273,7 +273,7 @@ TEST(SerializationScopeTests, unknownAlternativeIndexFailsTheRead)
         loadFromBytes(bytes, record);
         FAIL() << "expected an exception";
     } catch (cereal::Exception const& exception) {
-        EXPECT_STREQ("Unknown type id when deserializing std::variant.", exception.what());
+        EXPECT_STREQ("The data holds a value of an unknown kind (type number 32): it is damaged or was written by a newer version.", exception.what());
     }
 
     // Inside a blob the failure is absorbed by the parent scope and recorded in the flag.

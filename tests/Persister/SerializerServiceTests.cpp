@@ -1,11 +1,18 @@
 #include <atomic>
+#include <filesystem>
 #include <thread>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "Persister/Impl/RecordFunctions.h"
 #include "Persister/Interface/SerializerService.h"
 
 #include "RichDescriptions.h"
+#include "ScopeTestSupport.h"
 #include "SerializerTestSupport.h"
 
 namespace
@@ -18,6 +25,39 @@ namespace
         SerializerService& _serializer = SerializerService::get();
         TemporaryFolder _folder;
     };
+
+    // Texts of the libraries underneath that tell a user nothing about the file.
+    void expectNoLeakedInternals(std::string const& message)
+    {
+        for (auto const& leaked : {"Failed to read", "std::", "iostream error", "Unknown type id", "unspecified file", "bad_alloc"}) {
+            EXPECT_EQ(std::string::npos, message.find(leaked)) << message;
+        }
+    }
+
+    // A path of each kind that is no regular file; none of them may be opened for reading, a FIFO nobody
+    // writes would block the reader for ever.
+    std::vector<std::pair<std::filesystem::path, std::string>> createNonRegularFiles(std::filesystem::path const& folder)
+    {
+        auto const fifo = folder / "pipe.sim";
+        EXPECT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+        std::filesystem::create_directories(folder / "folder.sim");
+        return {
+            {fifo, "is not a regular file"},
+            {"/dev/null", "is not a regular file"},
+            {folder / "folder.sim", "is a folder, not a file"},
+            {folder / "missing.sim", "does not exist"},
+        };
+    }
+
+    pid_t findEndedProcess()
+    {
+        auto const child = ::fork();
+        if (child == 0) {
+            ::_exit(0);
+        }
+        ::waitpid(child, nullptr, 0);
+        return child;
+    }
 }
 
 TEST_F(SerializerServiceTests, richSimulationSurvivesSimFile)
@@ -162,11 +202,77 @@ TEST_F(SerializerServiceTests, damagedFilesFailWithoutTouchingTheTarget)
         EXPECT_FALSE(_serializer.deserializeSimulationFromFile(target, damagedPath)) << corruption.name;
         EXPECT_EQ(reference, target) << corruption.name;
         EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find("damaged.sim")) << corruption.name;
+        expectNoLeakedInternals(SerializerService::getLastErrorMessage());
     }
 
     auto target = reference;
     EXPECT_FALSE(_serializer.deserializeSimulationFromFile(target, _folder.get() / "missing.sim"));
     EXPECT_EQ(reference, target);
+}
+
+TEST_F(SerializerServiceTests, onlyRegularFilesAreOpenedByEveryReader)
+{
+    for (auto const& [path, expectedPart] : createNonRegularFiles(_folder.get())) {
+        SimulationDesc simulation;
+        EXPECT_FALSE(_serializer.deserializeSimulationFromFile(simulation, path)) << path;
+        EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find(expectedPart)) << SerializerService::getLastErrorMessage();
+        GenomeDesc genome;
+        EXPECT_FALSE(_serializer.deserializeGenomeFromFile(genome, path)) << path;
+        EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find(expectedPart)) << SerializerService::getLastErrorMessage();
+        SimulationParameters parameters;
+        EXPECT_FALSE(_serializer.deserializeSimulationParametersFromFile(parameters, path)) << path;
+        EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find(expectedPart)) << SerializerService::getLastErrorMessage();
+        SimulationFileSummary summary;
+        EXPECT_FALSE(_serializer.deserializeSimulationSummaryFromFile(summary, path)) << path;
+    }
+
+    // Sparse: the size is checked before anything is read.
+    auto const large = _folder.get() / "large.settings.json";
+    writeFileBytes(large, "{}");
+    std::filesystem::resize_file(large, 9 * 1024 * 1024);
+    SimulationParameters parameters;
+    EXPECT_FALSE(_serializer.deserializeSimulationParametersFromFile(parameters, large));
+    EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find("more than the limit of 8 MiB for a parameters file"))
+        << SerializerService::getLastErrorMessage();
+}
+
+// A few kilobytes may not expand to the full limit of a simulation: the limit follows the stored size.
+TEST_F(SerializerServiceTests, aSmallFileThatExpandsFarBeyondItsSizeIsRefused)
+{
+    // A valid container start, then a text scalar of 20 MiB of zeros that compresses to a few kilobytes.
+    std::ostringstream plain(std::ios::binary);
+    {
+        cereal::PortableBinaryOutputArchive archive(plain);
+        cereal::writeBytes(archive, Const::ProgramVersion);
+    }
+    auto const record = ScopeWriter().scalar(100, std::string(20 * 1024 * 1024, '\0')).bytes().substr(1);
+    std::ostringstream target(std::ios::binary);
+    {
+        zstd::ostream stream(target, 3, 0);
+        stream << plain.str() << record;
+    }
+    auto const path = _folder.get() / "bomb.sim";
+    writeFileBytes(path, target.str());
+    ASSERT_LT(target.str().size(), 16u * 1024);
+    SimulationDesc simulation;
+    EXPECT_FALSE(_serializer.deserializeSimulationFromFile(simulation, path));
+    EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find("The data expands to more than 16 MiB"))
+        << SerializerService::getLastErrorMessage();
+}
+
+TEST_F(SerializerServiceTests, aSaveRemovesTemporaryFilesThatKilledSavesLeftInItsFolder)
+{
+    auto const folder = _folder.get();
+    auto const stale = folder / (".world.sim.tmp-" + std::to_string(findEndedProcess()) + "-3");
+    auto const ownRunningSave = folder / (".other.sim.tmp-" + std::to_string(::getpid()) + "-7");
+    auto const unrelated = folder / ".notes.tmp-x";
+    for (auto const& path : {stale, ownRunningSave, unrelated}) {
+        writeFileBytes(path, "partial");
+    }
+    ASSERT_TRUE(_serializer.serializeSimulationToFile(folder / "world.sim", SimulationDesc()));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(ownRunningSave));
+    EXPECT_TRUE(std::filesystem::exists(unrelated));
 }
 
 TEST_F(SerializerServiceTests, savingASimulationCreatesMissingFoldersOthersDoNot)

@@ -86,13 +86,13 @@ TEST(ZstdStreamsTests, truncatedStreamYieldsThePrefixThenEnd)
     EXPECT_EQ(data.substr(0, prefix.size()), prefix);
 }
 
-TEST(ZstdStreamsTests, bytesThatAreNotZstdThrow)
+TEST(ZstdStreamsTests, bytesThatAreNotZstdThrowSayingSo)
 {
     try {
         decompressAll("this is not a zstd stream at all");
         FAIL() << "expected zstd::Exception";
     } catch (zstd::Exception const& exception) {
-        EXPECT_EQ(0, std::string(exception.what()).rfind("zstd: ", 0));
+        EXPECT_STREQ("The data is not in the compressed form of kivo files (zstd: Unknown frame descriptor).", exception.what());
     }
 }
 

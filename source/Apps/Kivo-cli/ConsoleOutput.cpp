@@ -76,8 +76,7 @@ void ConsoleOutput::printInfo(std::string const& text)
 
 void ConsoleOutput::printError(std::string const& text)
 {
-    printNewline();
-    writeLine("  " + ConsoleText::colorize(text, ErrorColor));
+    std::cerr << "\n  " << ConsoleText::colorize(text, ErrorColor) << '\n' << std::flush;
 }
 
 void ConsoleOutput::printPlain(std::string const& text)

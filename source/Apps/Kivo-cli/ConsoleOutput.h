@@ -2,8 +2,9 @@
 
 #include <string>
 
-// kivo-cli's own console lines: banner, setup and summary items, hints and errors. Everything goes to stdout,
-// flushed at every line end; with colours off the same calls print plain text.
+// kivo-cli's own console lines: banner, setup and summary items, hints and errors. Errors go to stderr, so
+// that scripts can tell them from the progress; everything else goes to stdout. Both are flushed at every
+// line end; with colours off the same calls print plain text.
 namespace ConsoleOutput
 {
     // Makes SIGINT give the cursor back before it ends the process; installed once right after ConsoleStyle::init.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <numeric>
 #include <sstream>
+#include <stdexcept>
 
 #include <boost/property_tree/json_parser.hpp>
 
@@ -19,6 +20,24 @@ namespace
     using boost::property_tree::ptree;
 
     std::string const Root = "Simulation parameters";
+
+    // A text of every layer and source slot in use stays below 3 MB and 70,000 values; the default set
+    // has 40 KB.
+    JsonTextBudget const ParametersTextBudget{.subject = "a parameters text", .maxBytes = 8 * 1024 * 1024, .maxValues = 400'000};
+
+    // Texts such as "1", "[]" or "{}" are valid JSON but no parameter set: read as one, they would reset every
+    // parameter to its default and pass for a successful load.
+    void checkParametersShape(std::string const& text, ptree const& tree)
+    {
+        auto const start = text.find_first_not_of(" \t\r\n");
+        if (start == std::string::npos || text[start] != '{') {
+            throw std::runtime_error("The parameters text is not a JSON object.");
+        }
+        auto const root = tree.get_child_optional(Root);
+        if (!root || root->empty()) {
+            throw std::runtime_error("The parameters text holds no '" + Root + "' object.");
+        }
+    }
 
     // The record with one layer (order number 1) and one radiation source (order number 2) that supplies
     // every value a tree lacks.
@@ -204,7 +223,9 @@ std::string ParametersParser::encodeToJsonString(SimulationParameters const& par
 
 SimulationParameters ParametersParser::decodeFromJsonString(std::string const& text) const
 {
-    return decode(JsonTreeReader::read(text));
+    auto tree = JsonTreeReader::read(text, ParametersTextBudget);
+    checkParametersShape(text, tree);
+    return decode(std::move(tree));
 }
 
 void ParametersParser::encodeDecode(boost::property_tree::ptree& tree, SimulationParameters& parameters, ParserTask task) const

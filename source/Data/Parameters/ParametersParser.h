@@ -11,7 +11,8 @@
 // Turns a whole parameter set into the key/value tree and JSON text of parameter files and of the parameters
 // inside simulation files, and back. It walks the specification, so every parameter the specification knows
 // is stored under "Simulation parameters.<group>.<entry>[.<alternative>.<entry>...].<location>.<value>".
-// Reading starts from defaults and takes whatever it finds; missing or unreadable values keep their defaults.
+// Reading starts from defaults and takes whatever it finds; missing values keep their defaults, values of
+// another type are an error naming the key.
 class ParametersParser
 {
 public:
@@ -21,7 +22,9 @@ public:
     SimulationParameters decode(boost::property_tree::ptree tree) const;  // location ids are assigned afresh
 
     std::string encodeToJsonString(SimulationParameters const& parameters) const;
-    SimulationParameters decodeFromJsonString(std::string const& text) const;  // malformed JSON throws
+    // Throws std::runtime_error for malformed JSON, a text beyond the size or value budget, a text that is no
+    // object with a "Simulation parameters" object, and a value of another type.
+    SimulationParameters decodeFromJsonString(std::string const& text) const;
 
 private:
     ParametersParser() = default;

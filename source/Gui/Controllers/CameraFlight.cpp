@@ -1,27 +1,30 @@
 #include "CameraFlight.h"
 
 #include <fstream>
-#include <sstream>
 
 #include <boost/property_tree/json_parser.hpp>
 
 #include "Base/JsonTreeReader.h"
+#include "Base/RegularFile.h"
 
 namespace
 {
     auto const WaypointsKey = "waypoints";
+    // A flight of a thousand waypoints has about 100 KB.
+    JsonTextBudget const FlightBudget{.subject = "a camera flight file", .maxBytes = 4 * 1024 * 1024, .maxValues = 200'000};
 }
 
 void CameraFlightFile::encodeFlight(boost::property_tree::ptree& tree, CameraFlight& flight, ParserTask task)
 {
     CameraFlight defaults;
-    JsonParser::encodeDecode(tree, flight.smoothing, defaults.smoothing, "smoothing", task);
-    JsonParser::encodeDecode(tree, flight.fps, defaults.fps, "frames per second", task);
-    JsonParser::encodeDecode(tree, flight.bitRate, defaults.bitRate, "bit rate", task);
-    JsonParser::encodeDecode(tree, flight.timestepsPerSecond, defaults.timestepsPerSecond, "time steps per second at 1x", task);
-    JsonParser::encodeDecode(tree, flight.showTimeLapseAndZoom, defaults.showTimeLapseAndZoom, "show time-lapse and zoom", task);
-    JsonParser::encodeDecode(tree, flight.runSimulationDuringFlight, defaults.runSimulationDuringFlight, "run simulation during flight", task);
-    JsonParser::encodeDecode(tree, flight.loopFlight, defaults.loopFlight, "loop flight", task);
+    JsonParser::encodeDecode(tree, flight.smoothing, defaults.smoothing, "smoothing", task, UnreadableValue::TakeDefault);
+    JsonParser::encodeDecode(tree, flight.fps, defaults.fps, "frames per second", task, UnreadableValue::TakeDefault);
+    JsonParser::encodeDecode(tree, flight.bitRate, defaults.bitRate, "bit rate", task, UnreadableValue::TakeDefault);
+    JsonParser::encodeDecode(tree, flight.timestepsPerSecond, defaults.timestepsPerSecond, "time steps per second at 1x", task, UnreadableValue::TakeDefault);
+    JsonParser::encodeDecode(tree, flight.showTimeLapseAndZoom, defaults.showTimeLapseAndZoom, "show time-lapse and zoom", task, UnreadableValue::TakeDefault);
+    JsonParser::encodeDecode(
+        tree, flight.runSimulationDuringFlight, defaults.runSimulationDuringFlight, "run simulation during flight", task, UnreadableValue::TakeDefault);
+    JsonParser::encodeDecode(tree, flight.loopFlight, defaults.loopFlight, "loop flight", task, UnreadableValue::TakeDefault);
 
     if (task == ParserTask::Encode) {
         // Children under empty keys become a JSON array; without children the writer writes "".
@@ -45,11 +48,11 @@ void CameraFlightFile::encodeFlight(boost::property_tree::ptree& tree, CameraFli
 void CameraFlightFile::encodeDecodeWaypoint(boost::property_tree::ptree& tree, Waypoint& waypoint, ParserTask task)
 {
     Waypoint defaults;
-    JsonParser::encodeDecode(tree, waypoint.centerX, defaults.centerX, "center x", task);
-    JsonParser::encodeDecode(tree, waypoint.centerY, defaults.centerY, "center y", task);
-    JsonParser::encodeDecode(tree, waypoint.zoom, defaults.zoom, "zoom", task);
-    JsonParser::encodeDecode(tree, waypoint.duration, defaults.duration, "duration", task);
-    JsonParser::encodeDecode(tree, waypoint.timeLapse, defaults.timeLapse, "time-lapse", task);
+    JsonParser::encodeDecode(tree, waypoint.centerX, defaults.centerX, "center x", task, UnreadableValue::TakeDefault);
+    JsonParser::encodeDecode(tree, waypoint.centerY, defaults.centerY, "center y", task, UnreadableValue::TakeDefault);
+    JsonParser::encodeDecode(tree, waypoint.zoom, defaults.zoom, "zoom", task, UnreadableValue::TakeDefault);
+    JsonParser::encodeDecode(tree, waypoint.duration, defaults.duration, "duration", task, UnreadableValue::TakeDefault);
+    JsonParser::encodeDecode(tree, waypoint.timeLapse, defaults.timeLapse, "time-lapse", task, UnreadableValue::TakeDefault);
 }
 
 bool CameraFlightFile::save(std::filesystem::path const& path, CameraFlight flight)
@@ -72,13 +75,7 @@ bool CameraFlightFile::save(std::filesystem::path const& path, CameraFlight flig
 std::optional<CameraFlight> CameraFlightFile::load(std::filesystem::path const& path)
 {
     try {
-        std::ifstream file(path, std::ios::in | std::ios::binary);
-        if (!file) {
-            return std::nullopt;
-        }
-        std::stringstream content;
-        content << file.rdbuf();
-        auto tree = JsonTreeReader::read(content.str());
+        auto tree = JsonTreeReader::read(RegularFile::read(path, FlightBudget.maxBytes, FlightBudget.subject), FlightBudget);
         CameraFlight result;
         encodeFlight(tree, result, ParserTask::Decode);
         return result;

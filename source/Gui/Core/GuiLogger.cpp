@@ -2,6 +2,17 @@
 
 #include "Base/LoggingService.h"
 
+namespace
+{
+    // Dropping the oldest messages only once a list holds twice the kept number keeps each append cheap.
+    void keepRecent(std::vector<LogMessage>& messages)
+    {
+        if (messages.size() > 2 * LoggingService::MaxKeptMessages) {
+            messages.erase(messages.begin(), messages.end() - LoggingService::MaxKeptMessages);
+        }
+    }
+}
+
 _GuiLogger::_GuiLogger()
 {
     LoggingService::get()->registerCallBack(this);
@@ -31,5 +42,7 @@ std::vector<LogMessage> const& _GuiLogger::getMessages(LogPriority minPriority)
         }
         _allMessages.emplace_back(std::move(message));
     }
+    keepRecent(_importantMessages);
+    keepRecent(_allMessages);
     return minPriority == LogPriority::Important ? _importantMessages : _allMessages;
 }

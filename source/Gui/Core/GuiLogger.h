@@ -6,8 +6,8 @@
 
 #include "Base/LoggingCallBack.h"
 
-// Keeps every log message that arrives after its construction, for the log window: all of them and, apart,
-// the important ones. Messages arrive on any thread; the main thread reads the lists in place.
+// Keeps the recent log messages that arrive after its construction, for the log window: all of them and,
+// apart, the important ones (at least the last LoggingService::MaxKeptMessages of each). Messages arrive on any thread; the main thread reads the lists in place.
 class _GuiLogger : public LoggingCallBack
 {
 public:

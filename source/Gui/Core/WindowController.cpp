@@ -1,6 +1,7 @@
 #include "WindowController.h"
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 #define GLFW_INCLUDE_NONE
@@ -40,7 +41,7 @@ WindowController& WindowController::get()
 void WindowController::init()
 {
     auto& settings = GlobalSettings::get();
-    _mode = settings.getString(ModeKey, DesktopMode);
+    _mode = toUsableMode(settings.getString(ModeKey, DesktopMode));
     auto width = settings.getInt(WindowWidthKey, _windowSize.x);
     auto height = settings.getInt(WindowHeightKey, _windowSize.y);
     if (width >= MinStoredWindowSize && height >= MinStoredWindowSize) {
@@ -216,6 +217,23 @@ GLFWvidmode WindowController::parseVideoMode(std::string const& modeText)
     result.blueBits = std::stoi(modeParts[4]);
     result.refreshRate = std::stoi(modeParts[5]);
     return result;
+}
+
+std::string WindowController::toUsableMode(std::string const& storedText)
+{
+    if (storedText == WindowedMode || storedText == DesktopMode) {
+        return storedText;
+    }
+    try {
+        parseVideoMode(storedText);
+        return storedText;
+    } catch (std::exception const&) {
+        constexpr size_t MaxQuotedLength = 64;
+        logImportant(
+            "The display mode '" + storedText.substr(0, MaxQuotedLength)
+            + "' in the settings cannot be read; the full screen mode of the desktop is used instead.");
+        return DesktopMode;
+    }
 }
 
 std::string WindowController::createModeText(GLFWvidmode const& videoMode)

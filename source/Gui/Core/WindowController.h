@@ -63,6 +63,8 @@ public:
     void restoreWindow();
 
     static GLFWvidmode parseVideoMode(std::string const& modeText);
+    // A stored mode that names no mode (a damaged settings file) falls back to the desktop mode, with a log line.
+    static std::string toUsableMode(std::string const& storedText);
     static std::string createModeText(GLFWvidmode const& videoMode);
     static std::string createLogText(GLFWvidmode const& videoMode);
 

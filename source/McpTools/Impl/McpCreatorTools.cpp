@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "Base/ImageLoaderService.h"
+#include "Base/RegularFile.h"
 #include "Base/StringHelper.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "McpNumberText.h"
@@ -20,6 +21,8 @@ namespace
     float constexpr LargestFloat = std::numeric_limits<float>::max();
     int constexpr LargestInt = std::numeric_limits<int>::max();
     int constexpr MaxColorIndex = 9;
+    // Far above any picture whose pixels could become objects of a world within the object limit.
+    uint64_t constexpr MaxImageFileBytes = 256 * 1024 * 1024;
     float constexpr DefaultObjectDistance = 1.0f;
     float constexpr MinObjectDistance = 0.5f;
     float constexpr MaxObjectDistance = 10.0f;
@@ -367,9 +370,10 @@ McpToolResult McpCreatorTools::createPatternFromImage(boost::json::object const&
 {
     auto pathText = McpArguments::getString(arguments, "file_path");
     auto path = McpArguments::getFilePath(arguments, "file_path");
-    // The throwing query reports a missing file as not found and throws only for other failures.
-    if (!std::filesystem::is_regular_file(std::filesystem::status(path))) {
-        throw std::invalid_argument("The file '" + pathText + "' does not exist.");
+    try {
+        RegularFile::check(path, MaxImageFileBytes, "an image");
+    } catch (std::runtime_error const& error) {
+        throw std::invalid_argument(error.what());
     }
     auto center = readCenter(arguments);
     auto picture = ImageLoaderService::get().loadImage(path);

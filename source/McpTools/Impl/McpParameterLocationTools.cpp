@@ -262,7 +262,7 @@ McpToolResult McpParameterTools::loadParameters(boost::json::object const& argum
 
     SimulationParameters parameters;
     if (!SerializerService::get().deserializeSimulationParametersFromFile(parameters, path)) {
-        fail("The file '" + pathText + "' could not be loaded.");
+        fail(SerializerService::getLastErrorMessage());
     }
     adoptLoadedParameters(parameters);
     return textResult(

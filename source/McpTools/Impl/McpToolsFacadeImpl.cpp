@@ -182,14 +182,17 @@ void _McpToolsFacadeImpl::addToolGroup(std::vector<McpTool>& tools, std::string 
 void _McpToolsFacadeImpl::logToolCall(std::string const& toolName, boost::json::object const& arguments, McpToolResult const& result)
 {
     if (result.isError) {
-        LoggingService::get()->log(LogPriority::Important, "mcp: " + toolName + " -> error: " + result.text);
+        LoggingService::get()->log(
+            LogPriority::Important,
+            "mcp: " + StringHelper::abbreviate(toolName, MaxLoggedBytes, 1)
+                + " -> error: " + StringHelper::abbreviate(result.text, MaxLoggedBytes, MaxLoggedLines));
     } else {
-        LoggingService::get()->log(LogPriority::Important, "mcp: " + toolName);
+        LoggingService::get()->log(LogPriority::Important, "mcp: " + StringHelper::abbreviate(toolName, MaxLoggedBytes, 1));
     }
 
     McpToolCallEntry entry{
         .time = nowInTicksOf100ns(),
-        .toolName = toolName,
+        .toolName = StringHelper::abbreviate(toolName, MaxLoggedBytes, 1),
         .arguments = arguments.empty() ? std::string() : StringHelper::abbreviate(McpArguments::toCompactJson(arguments), MaxLoggedBytes, MaxLoggedLines),
         .result = StringHelper::abbreviate(result.text, MaxLoggedBytes, MaxLoggedLines),
         .isError = result.isError,

@@ -7,6 +7,8 @@
 
 #include <boost/json.hpp>
 
+#include "Base/StringHelper.h"
+
 struct McpImageContent
 {
     std::string mimeType;  // "image/png" or "image/jpeg"
@@ -19,7 +21,12 @@ struct McpToolResult
     std::vector<McpImageContent> images;
     bool isError = false;
 
-    static McpToolResult error(std::string const& message) { return McpToolResult{.text = message, .images = {}, .isError = true}; }
+    // Error texts echo arguments, which a client may send by the megabyte: they are cut.
+    static constexpr uint64_t MaxErrorTextBytes = 4096;
+    static McpToolResult error(std::string const& message)
+    {
+        return McpToolResult{.text = StringHelper::truncate(message, MaxErrorTextBytes, 0), .images = {}, .isError = true};
+    }
 };
 
 using McpToolHandler = std::function<McpToolResult(boost::json::object const& arguments)>;

@@ -4,7 +4,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include <charconv>
+#include <optional>
+#include <string_view>
+
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "Base/KivoException.h"
@@ -29,6 +34,48 @@ namespace
         return filename.parent_path() / name;
     }
 
+    // The writing process of ".NAME.tmp-PID-N", or none for other names.
+    std::optional<pid_t> findWritingProcess(std::string_view name)
+    {
+        auto const marker = name.rfind(".tmp-");
+        if (name.size() < 2 || name.front() != '.' || marker == std::string_view::npos || marker == 0) {
+            return std::nullopt;
+        }
+        auto const numbers = name.substr(marker + 5);
+        auto const separator = numbers.find('-');
+        if (separator == std::string_view::npos || separator == 0 || separator + 1 == numbers.size()) {
+            return std::nullopt;
+        }
+        pid_t pid = 0;
+        auto const [pidEnd, pidError] = std::from_chars(numbers.data(), numbers.data() + separator, pid);
+        uint64_t counter = 0;
+        auto const [counterEnd, counterError] = std::from_chars(numbers.data() + separator + 1, numbers.data() + numbers.size(), counter);
+        if (pidError != std::errc() || pidEnd != numbers.data() + separator || counterError != std::errc() || counterEnd != numbers.data() + numbers.size()
+            || pid <= 0) {
+            return std::nullopt;
+        }
+        return pid;
+    }
+
+    // A save killed between creating and renaming its temporary file leaves it behind; the next save into
+    // the folder removes those whose writer is gone. Files of running processes (this one included) stay.
+    void removeStaleTemporaryFiles(std::filesystem::path const& folder)
+    {
+        std::error_code error;
+        std::filesystem::directory_iterator entries(folder.empty() ? std::filesystem::path(".") : folder, error);
+        for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+            auto const name = entries->path().filename().string();
+            auto const pid = findWritingProcess(name);
+            if (!pid || *pid == ::getpid() || ::kill(*pid, 0) == 0 || errno != ESRCH) {
+                continue;
+            }
+            std::error_code ignored;
+            if (entries->is_regular_file(ignored)) {
+                std::filesystem::remove(entries->path(), ignored);
+            }
+        }
+    }
+
     void writeAll(int fileDescriptor, std::string const& bytes, std::filesystem::path const& temporaryPath)
     {
         size_t written = 0;
@@ -47,6 +94,7 @@ namespace
 
 void writeFileAtomically(std::filesystem::path const& filename, std::string const& bytes)
 {
+    removeStaleTemporaryFiles(filename.parent_path());
     auto const temporaryPath = makeTemporaryPath(filename);
     // 0666 lets the umask decide the permissions, as for any newly created file.
     int const fileDescriptor = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

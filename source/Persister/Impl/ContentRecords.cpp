@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include "Data/Parameters/ParametersParser.h"
 #include "Persister/Interface/SerializationKeys.h"
 
@@ -25,6 +27,7 @@ namespace cereal
             statistics = pruneStatisticsForSaving(desc._statistics, desc._content);
         }
         auto holdsSimulation = true;
+        auto worldSizeReadable = true;
         {
             SerializationScope<Archive> scope(mode, archive);
             if constexpr (!SerializationScope<Archive>::IsSaving) {
@@ -34,7 +37,7 @@ namespace cereal
             scope.add(Keys::RealTime, desc._realTime, defaults._realTime);
             scope.add(Keys::Zoom, desc._zoom, defaults._zoom);
             scope.add(Keys::Center, desc._center, defaults._center);
-            scope.add(Keys::WorldSize, desc._worldSize, defaults._worldSize);
+            worldSizeReadable = scope.add(Keys::WorldSize, desc._worldSize, defaults._worldSize);
             scope.addDesc(Keys::Parameters, desc._parameters);
             scope.addDesc(Keys::Content, desc._content);
             scope.addDesc(Keys::Statistics, statistics);
@@ -44,6 +47,10 @@ namespace cereal
             recordScopeReadFailure(Keys::NoSimulationMessage);
         }
         if (mode == ScopeMode::Load) {
+            // The default size would silently give another world than the one that was saved.
+            if (!worldSizeReadable) {
+                throw std::runtime_error("The world size is stored as a value of another type than width and height.");
+            }
             desc._statistics = std::move(statistics);
         }
     }

@@ -32,7 +32,7 @@ namespace cereal
         {
             bool const found = ((index == Index ? (variant.template emplace<Index>(), true) : false) || ...);
             if (!found) {
-                throwUnknownTypeId();
+                throwUnknownTypeId(index);
             }
         }
     }

@@ -71,7 +71,7 @@ PersisterRequestOutcome _PersisterWorker::readSimulation(Lock& lock, ConcreteReq
     try {
         SimulationDesc simulation;
         if (!SerializerService::get().deserializeSimulationFromFile(simulation, data.filename)) {
-            return makeError(*request, "The selected file could not be opened.");
+            return makeError(*request, SerializerService::getLastErrorMessage());
         }
         if (data.applyToSimulation) {
             auto facade = getSimulationFacade();
@@ -84,6 +84,8 @@ PersisterRequestOutcome _PersisterWorker::readSimulation(Lock& lock, ConcreteReq
         return makeResult(*request, ReadSimulationResultData{data.filename.filename(), std::move(simulation)});
     } catch (CudaMemoryAllocationException const& exception) {
         return makeError(*request, exception.what());
+    } catch (std::exception const& exception) {
+        return makeError(*request, std::string("Could not load the simulation: ") + exception.what());
     } catch (...) {
         return makeError(*request, "Failed to load simulation.");
     }

@@ -118,7 +118,7 @@ namespace cereal
             ((alternativeIndex == Index ? (result.emplace<Index>(readPlain<std::variant_alternative_t<Index, ScalarValue>>(archive)), found = true) : false),
              ...);
             if (!found) {
-                throwUnknownTypeId();
+                throwUnknownTypeId(alternativeIndex);
             }
             return result;
         }

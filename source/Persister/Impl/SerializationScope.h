@@ -180,20 +180,25 @@ namespace cereal
         SerializationScope(SerializationScope const&) = delete;
         SerializationScope& operator=(SerializationScope const&) = delete;
 
+        // Loading returns false when the key is stored with a value that does not convert to T (it then
+        // takes the default, as a missing key does).
         template <typename T>
-        void add(SerializationKey const& key, T& value, T const& defaultValue)
+        bool add(SerializationKey const& key, T& value, T const& defaultValue)
         {
             if constexpr (IsSaving) {
                 auto [iter, inserted] = _scalars.try_emplace(key.id, scalar_conversion::toScalarValue(value));
                 if (inserted) {
                     _scalarOrder.push_back(key.id);
                 }
+                return true;
             } else {
                 auto const iter = _scalars.find(key.id);
-                if (iter == _scalars.end() || !scalar_conversion::convertScalar(iter->second, value)) {
+                auto const converted = iter != _scalars.end() && scalar_conversion::convertScalar(iter->second, value);
+                if (!converted) {
                     value = defaultValue;
                 }
                 scalar_conversion::fitToDefaultLength(value, defaultValue);
+                return converted || iter == _scalars.end();
             }
         }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include <boost/property_tree/json_parser.hpp>
@@ -11,6 +13,7 @@
 #include "Base/Const.h"
 #include "Base/KivoException.h"
 #include "Base/LoggingService.h"
+#include "Base/RegularFile.h"
 #include "Base/VersionCheckService.h"
 #include "Data/Parameters/ParametersParser.h"
 #include "Data/Parameters/ParametersValidationService.h"
@@ -29,7 +32,26 @@ namespace
     // A version text is short; a longer length field means the bytes are not one of our containers.
     constexpr uint64_t MaxVersionLength = 64;
 
+    // zstd packs runs of equal bytes a thousandfold and more, stored worlds far less: data may expand to this
+    // many times its stored size, and never needs less than the floor, which every small world fits into.
+    constexpr uint64_t MaxExpansionPerStoredByte = 1024;
+    constexpr uint64_t ExpansionFloorBytes = 16 * cereal::MiB;
+    constexpr uint64_t MaxParametersFileBytes = 8 * cereal::MiB;
+
     thread_local std::string lastErrorMessage;
+
+    cereal::LoadLimits fitToStoredSize(cereal::LoadLimits limits, uint64_t storedBytes)
+    {
+        limits.maxDataBytes = std::min(limits.maxDataBytes, std::max(ExpansionFloorBytes, storedBytes * MaxExpansionPerStoredByte));
+        return limits;
+    }
+
+    // The size of the regular file that is about to be read; anything else (a device, a pipe) is refused.
+    uint64_t checkStoredFile(std::filesystem::path const& path, cereal::LoadLimits const& limits)
+    {
+        RegularFile::check(path, limits.maxDataBytes, std::string(limits.subject) + " file");
+        return std::filesystem::file_size(path);
+    }
 
     int getSimulationCompressionWorkers()
     {
@@ -56,6 +78,12 @@ namespace
         try {
             operation();
             return true;
+        } catch (std::bad_alloc const&) {
+            lastErrorMessage = what + ": there was not enough memory for the data.";
+        } catch (cereal::Exception const& exception) {
+            // The archive's own texts name its stream, not what happened to the data.
+            std::string_view const text = exception.what();
+            lastErrorMessage = what + ": " + (text.starts_with("Failed to read ") ? std::string("The data ends early.") : std::string(text));
         } catch (std::exception const& exception) {
             lastErrorMessage = what + ": " + exception.what();
         } catch (...) {
@@ -147,10 +175,10 @@ namespace
     // The stored simulation is read into a copy so that a failed load leaves the caller's untouched;
     // data entries the stored record lacks keep the caller's values, as an in-place read would.
     template <typename DecompressingStream>
-    void readSimulation(DecompressingStream& stream, SimulationDesc& data)
+    void readSimulation(DecompressingStream& stream, SimulationDesc& data, uint64_t storedBytes)
     {
         auto result = data;
-        readContainer(stream, result, cereal::SimulationLoadLimits);
+        readContainer(stream, result, fitToStoredSize(cereal::SimulationLoadLimits, storedBytes));
         checkLoadedSimulation(result);
         ParametersValidationService::get().clampToSpec(result._worldSize, result._parameters);
         data = std::move(result);
@@ -167,10 +195,10 @@ namespace
     }
 
     template <typename DecompressingStream>
-    void readGenome(DecompressingStream& stream, GenomeDesc& genome)
+    void readGenome(DecompressingStream& stream, GenomeDesc& genome, uint64_t storedBytes)
     {
         ContentDesc content;
-        readContainer(stream, content, cereal::GenomeLoadLimits);
+        readContainer(stream, content, fitToStoredSize(cereal::GenomeLoadLimits, storedBytes));
         if (content._genomes.size() != 1) {
             throw std::runtime_error("Expected exactly one genome, found " + std::to_string(content._genomes.size()) + ".");
         }
@@ -207,9 +235,10 @@ bool SerializerService::deserializeSimulationFromFile(SimulationDesc& data, std:
 {
     logStart("load simulation from " + toUtf8(filename));
     return reportFailure("Could not load the simulation from '" + toUtf8(filename) + "'", [&] {
+        auto const storedBytes = checkStoredFile(filename, cereal::SimulationLoadLimits);
         zstd::ifstream stream(filename, std::ios::in);
         checkOpened(stream);
-        readSimulation(stream, data);
+        readSimulation(stream, data, storedBytes);
     });
 }
 
@@ -224,7 +253,7 @@ bool SerializerService::deserializeSimulationFromString(SimulationDesc& data, st
     return reportFailure("Could not deserialize the simulation", [&] {
         std::istringstream source(input, std::ios::binary);
         zstd::istream stream(source);
-        readSimulation(stream, data);
+        readSimulation(stream, data, input.size());
     });
 }
 
@@ -241,9 +270,10 @@ bool SerializerService::deserializeGenomeFromFile(GenomeDesc& genome, std::files
 {
     logStart("load genome from " + toUtf8(filename));
     return reportFailure("Could not load the genome from '" + toUtf8(filename) + "'", [&] {
+        auto const storedBytes = checkStoredFile(filename, cereal::GenomeLoadLimits);
         zstd::ifstream stream(filename, std::ios::in);
         checkOpened(stream);
-        readGenome(stream, genome);
+        readGenome(stream, genome, storedBytes);
     });
 }
 
@@ -260,7 +290,7 @@ bool SerializerService::deserializeGenomeFromString(GenomeDesc& genome, std::str
     return reportFailure("Could not deserialize the genome", [&] {
         std::istringstream source(input, std::ios::binary);
         zstd::istream stream(source);
-        readGenome(stream, genome);
+        readGenome(stream, genome, input.size());
     });
 }
 
@@ -278,19 +308,14 @@ bool SerializerService::deserializeSimulationParametersFromFile(SimulationParame
 {
     logStart("load simulation parameters from " + filename.string());
     return reportFailure("Could not load the simulation parameters from '" + filename.string() + "'", [&] {
-        std::ifstream stream(filename, std::ios::in | std::ios::binary);
-        if (!stream) {
-            throw std::runtime_error("The file could not be opened.");
-        }
-        std::ostringstream text;
-        text << stream.rdbuf();
-        parameters = ParametersParser::get().decodeFromJsonString(text.str());
+        parameters = ParametersParser::get().decodeFromJsonString(RegularFile::read(filename, MaxParametersFileBytes, "a parameters file"));
     });
 }
 
 bool SerializerService::deserializeSimulationSummaryFromFile(SimulationFileSummary& summary, std::filesystem::path const& filename) const
 {
     return reportFailure("Could not read the summary of '" + toUtf8(filename) + "'", [&] {
+        checkStoredFile(filename, cereal::SimulationLoadLimits);
         zstd::ifstream stream(filename, std::ios::in);
         checkOpened(stream);
         stream.limitOutput(cereal::SimulationLoadLimits.maxDataBytes, cereal::describeDataLimit(cereal::SimulationLoadLimits));

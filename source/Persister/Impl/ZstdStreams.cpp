@@ -3,10 +3,30 @@
 #include <stdexcept>
 #include <string>
 
+#include <zstd_errors.h>
+
 namespace zstd
 {
+    namespace
+    {
+        std::string describeDecompressionError(size_t errorCode)
+        {
+            auto const libraryName = std::string(" (zstd: ") + ZSTD_getErrorName(errorCode) + ")";
+            switch (ZSTD_getErrorCode(errorCode)) {
+            case ZSTD_error_prefix_unknown:
+                return "The data is not in the compressed form of kivo files" + libraryName + ".";
+            case ZSTD_error_checksum_wrong:
+                return "The compressed data is damaged: its checksum does not match" + libraryName + ".";
+            case ZSTD_error_memory_allocation:
+                return "There was not enough memory to decompress the data" + libraryName + ".";
+            default:
+                return "The compressed data is damaged" + libraryName + ".";
+            }
+        }
+    }
+
     Exception::Exception(size_t errorCode)
-        : std::ios_base::failure(std::string("zstd: ") + ZSTD_getErrorName(errorCode), std::io_errc::stream)
+        : std::runtime_error(describeDecompressionError(errorCode))
     {}
 
     ostreambuf::ostreambuf(std::streambuf* sink, int level, int workers)

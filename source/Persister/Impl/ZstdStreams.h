@@ -7,6 +7,7 @@
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -18,7 +19,8 @@
 // compression. Every flush ends a zstd frame; a reader takes consecutive frames as one stream.
 namespace zstd
 {
-    class Exception : public std::ios_base::failure
+    // Says what a decompression failure means for the file; the library's name of the error is kept behind it.
+    class Exception : public std::runtime_error
     {
     public:
         explicit Exception(size_t errorCode);

@@ -21,6 +21,7 @@ class ConsoleOutputTests : public testing::Test
 {
 protected:
     StreamCapture _output;
+    StreamCapture _errors{std::cerr};
 };
 
 TEST_F(ConsoleOutputTests, plainItemIsLabelColonValueAndExtraInParentheses)
@@ -47,14 +48,15 @@ TEST_F(ConsoleOutputTests, coloredItemAlignsValueInLabelColumn)
     EXPECT_EQ(prefix + ConsoleText::colorize("population", LabelColor) + ConsoleText::colorize("5", ValueColor) + "\n", _output.take());
 }
 
-TEST_F(ConsoleOutputTests, hintsErrorsAndPlainTextArePrecededByAnEmptyLine)
+TEST_F(ConsoleOutputTests, hintsErrorsAndPlainTextArePrecededByAnEmptyLineAndErrorsGoToStandardError)
 {
     for (bool colored : {false, true}) {
         ScopedColors colors(colored);
         ConsoleOutput::printInfo("hint");
         EXPECT_EQ("\n  " + ConsoleText::colorize("hint", LabelColor) + "\n", _output.take());
         ConsoleOutput::printError("failed");
-        EXPECT_EQ("\n  " + ConsoleText::colorize("failed", ErrorColor) + "\n", _output.take());
+        EXPECT_EQ("\n  " + ConsoleText::colorize("failed", ErrorColor) + "\n", _errors.take()) << "errors go to standard error";
+        EXPECT_EQ("", _output.take());
         ConsoleOutput::printPlain("report");
         EXPECT_EQ("\nreport\n", _output.take());
         ConsoleOutput::printNewline();

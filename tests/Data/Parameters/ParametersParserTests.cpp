@@ -280,20 +280,69 @@ TEST(ParametersParserTests, textFormsOfValues)
     EXPECT_EQ(std::string(63, 'p'), decoded.projectName.baseValue);
 }
 
-TEST(ParametersParserTests, readingIsLenientAboutTheTextOfValues)
+TEST(ParametersParserTests, readingTakesValuesAsTextOrAsJsonNumbersAndFlags)
 {
     auto parameters = ParametersParser::get().decodeFromJsonString(
         R"({"Simulation parameters": {
         "General": {"Project name": {"Base": {"Value": ")"
         + std::string(70, 'x') + R"("}}},
-        "Physics: Motion": {"Time step size": {"Base": {"Value": 0.25}}, "Pressure": {"Base": {"Value": "much"}}},
+        "Physics: Motion": {"Time step size": {"Base": {"Value": 0.25}}, "Pressure": {"Base": {"Value": "0.5"}}},
         "Visualization": {"Grid lines": {"Base": {"Value": true}}}}})");
     EXPECT_EQ(std::string(63, 'x'), parameters.projectName.baseValue);
     EXPECT_EQ(0.25f, parameters.timestepSize.baseValue);
-    EXPECT_EQ(SimulationParameters().pressure, parameters.pressure);
+    EXPECT_EQ(0.5f, parameters.pressure.baseValue);
     EXPECT_TRUE(parameters.gridLines.baseValue);
+}
 
-    EXPECT_THROW(ParametersParser::get().decodeFromJsonString("{\"Simulation parameters\": "), boost::property_tree::json_parser_error);
+// Each of these used to load as the default parameter set (or without a part of it) and pass for a success.
+TEST(ParametersParserTests, textsOfAnotherShapeOrWithValuesOfAnotherTypeAreRefusedNamingTheCause)
+{
+    struct Case
+    {
+        char const* text;
+        char const* expectedPart;
+    };
+    for (auto const& [text, expectedPart] : {
+             Case{"1", "The parameters text is not a JSON object."},
+             Case{"null", "The parameters text is not a JSON object."},
+             Case{"[]", "The parameters text is not a JSON object."},
+             Case{"[1,2]", "The parameters text is not a JSON object."},
+             Case{"\"x\"", "The parameters text is not a JSON object."},
+             Case{"{}", "holds no 'Simulation parameters' object"},
+             Case{R"({"Simulation parameters": 5})", "holds no 'Simulation parameters' object"},
+             Case{
+                 R"({"Simulation parameters": {"Number of sources": "abc"}})",
+                 "The value 'abc' of 'Simulation parameters.Number of sources' is not an integer."},
+             Case{R"({"Simulation parameters": {"Number of layers": [1]}})", "'Simulation parameters.Number of layers' holds an object or array"},
+             Case{
+                 R"({"Simulation parameters": {"Physics: Motion": {"Pressure": {"Base": {"Value": "much"}}}}})",
+                 "'Simulation parameters.Physics: Motion.Pressure.Base.Value' is not a finite number."},
+             Case{R"({"Simulation parameters": {"Physics: Motion": {"Pressure": {"Base": {"Value": 1e999}}}}})", "The value '1e999'"},
+             Case{R"({"Simulation parameters": {"Visualization": {"Grid lines": {"Base": {"Value": "maybe"}}}}})", "is not true or false."},
+             Case{R"({"Simulation parameters": )", "The text is no valid JSON"},
+         }) {
+        try {
+            ParametersParser::get().decodeFromJsonString(text);
+            ADD_FAILURE() << text << ": accepted";
+        } catch (std::runtime_error const& error) {
+            EXPECT_NE(std::string::npos, std::string(error.what()).find(expectedPart)) << text << ": " << error.what();
+        }
+    }
+}
+
+TEST(ParametersParserTests, aTextBeyondTheBudgetOfAParametersTextIsRefusedBeforeParsing)
+{
+    std::string text = R"({"Simulation parameters": {"Number of layers": "1", "x": [0)";
+    for (int i = 0; i < 400'000; ++i) {
+        text += ",0";
+    }
+    text += "]}}";
+    try {
+        ParametersParser::get().decodeFromJsonString(text);
+        ADD_FAILURE() << "accepted";
+    } catch (std::runtime_error const& error) {
+        EXPECT_NE(std::string::npos, std::string(error.what()).find("more than 400000 values, the limit for a parameters text")) << error.what();
+    }
 }
 
 // Order numbers that do not name each location once would mix up the values of different locations.

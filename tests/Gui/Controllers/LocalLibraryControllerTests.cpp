@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "Gui/Controllers/LocalLibraryController.h"
@@ -99,7 +100,7 @@ TEST_F(LocalLibraryControllerTests, invalidNamesAndUnreadableFilesAreReportedAnd
     std::ofstream(libraryFolder / "broken.sim") << "not a simulation";
     controller.loadSimulation(libraryFolder / "broken.sim");
     runFramesUntil([&] { return !controller.isBusy(libraryFolder / "broken.sim"); }, "the failed load");
-    EXPECT_EQ("The selected file could not be opened.", GenericMessageDialog::get().getMessage());
+    EXPECT_THAT(GenericMessageDialog::get().getMessage(), ::testing::StartsWith("Could not load the simulation from '"));
 }
 
 TEST_F(LocalLibraryControllerTests, autosavesComeEveryIntervalAndArePrunedToTheNumberOfFiles)

@@ -28,6 +28,16 @@ TEST(WindowControllerTests, malformedModeTextsFailAsTheStoredTextDeserves)
     EXPECT_THROW(WindowController::parseVideoMode("1920 1080 8 8 8 99999999999"), std::out_of_range);
 }
 
+TEST(WindowControllerTests, anUnreadableStoredModeFallsBackToTheDesktopMode)
+{
+    for (auto const& text : {"window", "desktop", "1920 1080 8 8 8 60"}) {
+        EXPECT_EQ(text, WindowController::toUsableMode(text));
+    }
+    for (auto const& text : {"banana", "", "1920 1080 8 8 8", "1920 1080 8 8 8 x", "1920 1080 8 8 8 99999999999"}) {
+        EXPECT_EQ("desktop", WindowController::toUsableMode(text)) << "'" << text << "'";
+    }
+}
+
 TEST(WindowControllerTests, userDefinedContentScaleIsKeptBetweenOneAndFour)
 {
     WindowController controller;

@@ -1,5 +1,6 @@
 #include <fstream>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "Base/StringHelper.h"
@@ -105,7 +106,7 @@ TEST_F(PersisterTest, readSimulationAppliesTheFileOnlyWhenAsked)
 TEST_F(PersisterTest, readSimulationFailures)
 {
     auto id = _persister->scheduleReadSimulation(sender(), {_folder / "missing.sim", true});
-    EXPECT_EQ("The selected file could not be opened.", waitForError(id));
+    EXPECT_THAT(waitForError(id), ::testing::StartsWith("Could not load the simulation from '"));
     EXPECT_TRUE(_simulation->getCalls().empty());
 
     auto file = _folder / "world.sim";
