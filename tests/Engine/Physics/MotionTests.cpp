@@ -173,3 +173,37 @@ TEST_F(MotionTests, fluidParticleIsReflectedOffStaticWall)
     }
     EXPECT_LT(readObjects().at(3).vel.x, 0);
 }
+
+// At the maximum velocity every kind of object would pass between two wall solids within one step; the
+// trace of the step makes it bounce off the wall instead.
+TEST_F(MotionTests, fastObjectsOfEveryKindBounceOffStaticWallInsteadOfPassing)
+{
+    std::vector<PhysicsTestObject> objects;
+    std::vector<DeviceTestConnection> connections;
+    for (int i = 0; i <= 24; ++i) {
+        objects.push_back({.pos = {30, 18.0f + i}, .flags = ObjectFlags_Static});
+        if (i > 0) {
+            connections.push_back({i - 1, i});
+        }
+    }
+    auto const firstMoving = static_cast<int>(objects.size());
+    auto const speed = _parameters.maxVelocity.baseValue;
+    uint32_t const types[] = {ObjectType_Fluid, ObjectType_Solid, ObjectType_FreeCell, ObjectType_Cell};
+    for (int i = 0; i < 4; ++i) {
+        objects.push_back({.type = types[i], .pos = {28.9f, 21.5f + 5 * i}, .vel = {speed, 0}, .energy = 100});
+    }
+    addObjects(objects);
+    connect(connections);
+
+    for (int step = 0; step < 5; ++step) {
+        runTimesteps(1);
+        auto const read = readObjects();
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_LT(read.at(firstMoving + i).pos.x, 30) << "object type " << types[i] << " at time step " << step + 1;
+        }
+    }
+    auto const read = readObjects();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_LT(read.at(firstMoving + i).vel.x, 0) << "object type " << types[i];
+    }
+}
