@@ -1,11 +1,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <unordered_set>
 
 #include <gtest/gtest.h>
 
-#include "Data/Description/GenomeDescHash.h"
+#include "DistinctGenomes.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "Persister/Interface/SerializerService.h"
 
@@ -21,30 +20,6 @@ namespace
     // At the demo's inflow of 100 per time step the pool lasts 1,000 steps.
     constexpr float ExternalEnergyAmount = 100000.0f;
     constexpr uint64_t NumTimesteps = 1500;
-
-    int getMaxGeneration(ContentDesc const& content)
-    {
-        int result = 0;
-        for (auto const& creature : content._creatures) {
-            result = std::max(result, creature._generation);
-        }
-        return result;
-    }
-
-    // Genomes that differ in more than their ids, among those of the living creatures.
-    std::unordered_set<GenomeDesc> getDistinctGenomesOfCreatures(ContentDesc const& content)
-    {
-        std::unordered_set<GenomeDesc> result;
-        for (auto const& creature : content._creatures) {
-            auto genome = std::find_if(content._genomes.begin(), content._genomes.end(), [&](GenomeDesc const& g) { return g._id == creature._genomeId; });
-            if (genome != content._genomes.end()) {
-                auto withoutId = *genome;
-                withoutId._id = 0;
-                result.insert(withoutId);
-            }
-        }
-        return result;
-    }
 
     struct Box
     {
@@ -73,7 +48,7 @@ TEST(DemoWorldTests, creaturesEvolveOutliveTheExternalPoolAndStayInsideTheBasin)
     SimulationDesc demo;
     ASSERT_TRUE(SerializerService::get().deserializeSimulationFromFile(demo, KIVO_DEMO_WORLD)) << SerializerService::getLastErrorMessage();
     ASSERT_FALSE(demo._content._creatures.empty());
-    auto const seedGenomes = getDistinctGenomesOfCreatures(demo._content);
+    auto const seedGenomes = DistinctGenomes::ofCreatures(demo._content);
     ASSERT_EQ(1, seedGenomes.size()) << "the seeds should share one genome";
     auto const basin = getBasin(demo._content);
     demo._parameters.externalEnergyAmount.baseValue = ExternalEnergyAmount;
@@ -88,10 +63,10 @@ TEST(DemoWorldTests, creaturesEvolveOutliveTheExternalPoolAndStayInsideTheBasin)
 
     EXPECT_EQ(0, poolLeft) << "the pool should have run dry within the run";
     EXPECT_GE(grown._creatures.size(), 3 * demo._content._creatures.size());
-    EXPECT_GE(getMaxGeneration(grown), 3);
+    EXPECT_GE(DistinctGenomes::getMaxGeneration(grown), 3);
 
     // Evolution: offspring carry genomes that differ from the seeds' and from each other.
-    auto const genomes = getDistinctGenomesOfCreatures(grown);
+    auto const genomes = DistinctGenomes::ofCreatures(grown);
     auto const numMutated = std::count_if(genomes.begin(), genomes.end(), [&](GenomeDesc const& genome) { return !seedGenomes.contains(genome); });
     EXPECT_GE(genomes.size(), 3) << "distinct genomes among " << grown._creatures.size() << " creatures";
     EXPECT_GE(numMutated, 2) << "genomes that differ from the seeds' among " << genomes.size() << " distinct ones";
