@@ -107,16 +107,7 @@ TEST_F(EnergyParticleTests, fastParticlesNeverPassBetweenConnectedSolids)
 // instead of slipping through.
 TEST_F(EnergyParticleTests, particleOnOrAHairBehindAWallSegmentBouncesOffIt)
 {
-    std::vector<PhysicsTestObject> wall;
-    std::vector<DeviceTestConnection> connections;
-    for (int i = 0; i <= 10; ++i) {
-        wall.push_back({.pos = {20, 10.0f + i}, .flags = ObjectFlags_Static});
-        if (i > 0) {
-            connections.push_back({i - 1, i});
-        }
-    }
-    addObjects(wall);
-    connect(connections);
+    addStaticWall({20, 10}, {0, 1}, 11);
     float const startsX[] = {20.0f, 20.003f, 19.9999f};
     for (int i = 0; i < 3; ++i) {
         addEnergy({startsX[i], 11.5f + 3 * i}, {1, 0}, 5);
@@ -134,16 +125,7 @@ TEST_F(EnergyParticleTests, splitNextToAWallKeepsBothHalvesInFrontOfIt)
 {
     _parameters.minimumSplitEnergy.baseValue = SimulationParametersDefaults::allColors(1.0f);
     uploadParameters();
-    std::vector<PhysicsTestObject> wall;
-    std::vector<DeviceTestConnection> connections;
-    for (int i = 0; i <= 40; ++i) {
-        wall.push_back({.pos = {20, 20.0f + i}, .flags = ObjectFlags_Static});
-        if (i > 0) {
-            connections.push_back({i - 1, i});
-        }
-    }
-    addObjects(wall);
-    connect(connections);
+    addStaticWall({20, 20}, {0, 1}, 41);
     for (int i = 0; i < 10; ++i) {
         addEnergy({19.95f, 30.0f + 2 * i}, {0, 0}, 1000);
     }

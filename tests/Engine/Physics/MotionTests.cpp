@@ -178,22 +178,14 @@ TEST_F(MotionTests, fluidParticleIsReflectedOffStaticWall)
 // trace of the step makes it bounce off the wall instead.
 TEST_F(MotionTests, fastObjectsOfEveryKindBounceOffStaticWallInsteadOfPassing)
 {
-    std::vector<PhysicsTestObject> objects;
-    std::vector<DeviceTestConnection> connections;
-    for (int i = 0; i <= 24; ++i) {
-        objects.push_back({.pos = {30, 18.0f + i}, .flags = ObjectFlags_Static});
-        if (i > 0) {
-            connections.push_back({i - 1, i});
-        }
-    }
-    auto const firstMoving = static_cast<int>(objects.size());
+    addStaticWall({30, 18}, {0, 1}, 25);
     auto const speed = _parameters.maxVelocity.baseValue;
     uint32_t const types[] = {ObjectType_Fluid, ObjectType_Solid, ObjectType_FreeCell, ObjectType_Cell};
+    std::vector<PhysicsTestObject> objects;
     for (int i = 0; i < 4; ++i) {
         objects.push_back({.type = types[i], .pos = {28.9f, 21.5f + 5 * i}, .vel = {speed, 0}, .energy = 100});
     }
-    addObjects(objects);
-    connect(connections);
+    auto const firstMoving = addObjects(objects);
 
     for (int step = 0; step < 5; ++step) {
         runTimesteps(1);
