@@ -19,6 +19,9 @@ public:
     // the walls stand still while this runs.
     __device__ __inline__ static void bounceOffStaticWalls(SimulationData& data, int objectIndex, Object* object)
     {
+        if (!data.solidGrid.hasStaticWalls()) {
+            return;
+        }
         auto const& geometry = data.worldGeometry;
         auto start = data.objectGrid.getRecords()[objectIndex].pos;
         auto step = geometry.getCorrectedDirection(object->pos - start);
