@@ -4,43 +4,81 @@
 
 #include <gtest/gtest.h>
 
+#include "DistinctGenomes.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "Persister/Interface/SerializerService.h"
 
-// The bundled demo world must show life to a new user: seeds grow into creatures that multiply and pass on
-// mutated genomes. Long enough for three generations, short enough for every test run.
+// The bundled demo world must show life to a new user: seeds grow into creatures that multiply, pass on
+// mutated genomes and outlive the external energy pool, all inside the closed basin. The pool is cut to a
+// third for the test, so that it runs dry within the run; up to then the world is the demo's.
 namespace
 {
-    constexpr uint64_t NumTimesteps = 1000;
+    // Read once per process, before the first random number or kernel launch.
+    [[maybe_unused]] bool const oneGpuThread = setenv("KIVO_GPU_THREADS", "1", 1) == 0;
+    [[maybe_unused]] bool const fixedSeed = setenv("KIVO_RANDOM_SEED", "7", 1) == 0;
 
-    int getMaxGeneration(ContentDesc const& content)
+    // At the demo's inflow of 100 per time step the pool lasts 1,000 steps.
+    constexpr float ExternalEnergyAmount = 100000.0f;
+    constexpr uint64_t NumTimesteps = 1500;
+
+    struct Box
     {
-        int result = 0;
-        for (auto const& creature : content._creatures) {
-            result = std::max(result, creature._generation);
+        RealVector2D min{1e9f, 1e9f};
+        RealVector2D max{-1e9f, -1e9f};
+
+        bool containsStrictly(RealVector2D const& pos) const { return pos.x > min.x && pos.x < max.x && pos.y > min.y && pos.y < max.y; }
+    };
+
+    // The demo's basin is the only static content: its walls.
+    Box getBasin(ContentDesc const& content)
+    {
+        Box result;
+        for (auto const& object : content._objects) {
+            if (object._isStatic) {
+                result.min = {std::min(result.min.x, object._pos.x), std::min(result.min.y, object._pos.y)};
+                result.max = {std::max(result.max.x, object._pos.x), std::max(result.max.y, object._pos.y)};
+            }
         }
         return result;
     }
 }
 
-TEST(DemoWorldTests, creaturesMultiplyOverGenerationsWithNewGenomes)
+TEST(DemoWorldTests, creaturesEvolveOutliveTheExternalPoolAndStayInsideTheBasin)
 {
-    // One GPU thread and a fixed seed make the run the same every time.
-    setenv("KIVO_GPU_THREADS", "1", 1);
-    setenv("KIVO_RANDOM_SEED", "7", 1);
-
     SimulationDesc demo;
     ASSERT_TRUE(SerializerService::get().deserializeSimulationFromFile(demo, KIVO_DEMO_WORLD)) << SerializerService::getLastErrorMessage();
     ASSERT_FALSE(demo._content._creatures.empty());
+    auto const seedGenomes = DistinctGenomes::ofCreatures(demo._content);
+    ASSERT_EQ(1, seedGenomes.size()) << "the seeds should share one genome";
+    auto const basin = getBasin(demo._content);
+    demo._parameters.externalEnergyAmount.baseValue = ExternalEnergyAmount;
 
     auto facade = std::make_shared<_SimulationFacadeImpl>();
     facade->newSimulation(demo._timestep, demo._worldSize, demo._parameters);
     facade->setSimulationData(demo._content);
     facade->calcTimesteps(NumTimesteps);
     auto const grown = facade->getSimulationData();
+    auto const poolLeft = facade->getSimulationParameters().externalEnergyAmount.baseValue;
     facade->closeSimulation();
 
+    EXPECT_EQ(0, poolLeft) << "the pool should have run dry within the run";
     EXPECT_GE(grown._creatures.size(), 3 * demo._content._creatures.size());
-    EXPECT_GE(getMaxGeneration(grown), 3);
-    EXPECT_GT(grown._genomes.size(), demo._content._genomes.size());
+    EXPECT_GE(DistinctGenomes::getMaxGeneration(grown), 3);
+
+    // Evolution: offspring carry genomes that differ from the seeds' and from each other.
+    auto const genomes = DistinctGenomes::ofCreatures(grown);
+    auto const numMutated = std::count_if(genomes.begin(), genomes.end(), [&](GenomeDesc const& genome) { return !seedGenomes.contains(genome); });
+    EXPECT_GE(genomes.size(), 3) << "distinct genomes among " << grown._creatures.size() << " creatures";
+    EXPECT_GE(numMutated, 2) << "genomes that differ from the seeds' among " << genomes.size() << " distinct ones";
+
+    int numObjectsOutside = 0;
+    for (auto const& object : grown._objects) {
+        numObjectsOutside += !object._isStatic && !basin.containsStrictly(object._pos) ? 1 : 0;
+    }
+    int numEnergyParticlesOutside = 0;
+    for (auto const& particle : grown._energies) {
+        numEnergyParticlesOutside += basin.containsStrictly(particle._pos) ? 0 : 1;
+    }
+    EXPECT_EQ(0, numObjectsOutside) << "objects outside the basin";
+    EXPECT_EQ(0, numEnergyParticlesOutside) << "energy particles outside the basin";
 }

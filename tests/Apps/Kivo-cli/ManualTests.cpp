@@ -21,9 +21,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "DistinctGenomes.h"
+#include "Persister/Interface/SerializerService.h"
+
 // The manual shipped beside kivo-cli must stay true: every chapter of its table of contents is readable through
 // read_documentation, every link between chapters leads to a chapter and a heading, and the recipe of
-// "how-life-works.md" gives a world in which creatures multiply. Both talk to a real kivo-cli over HTTP, started
+// "how-life-works.md" gives a world in which creatures multiply and evolve. Both talk to a real kivo-cli over HTTP, started
 // in an empty working folder, so the manual is found beside the program.
 namespace
 {
@@ -119,6 +122,16 @@ namespace
             return text.empty() ? boost::json::value() : boost::json::parse(text);
         }
 
+        // The world as the program saves it.
+        ContentDesc readWorld()
+        {
+            auto path = (_folder / "world.sim").string();
+            call("save_simulation", {{"file_path", path}, {"overwrite", true}});
+            SimulationDesc result;
+            EXPECT_TRUE(SerializerService::get().deserializeSimulationFromFile(result, path)) << SerializerService::getLastErrorMessage();
+            return result._content;
+        }
+
     private:
         void waitUntilServing()
         {
@@ -193,6 +206,11 @@ namespace
         return result;
     }
 
+    int countLocations(McpProgram& program)
+    {
+        return static_cast<int>(program.callJson("list_locations").at("locations").as_array().size());
+    }
+
     // Over all lineages the statistics list; they are taken at the end of each time step.
     int countCreatures(McpProgram& program)
     {
@@ -216,7 +234,7 @@ TEST(ManualTests, everyChapterOfTheContentsIsReadableAndEveryLinkLeadsToAChapter
         chapters[name] = program.call("read_documentation", {{"chapter", name}});
         EXPECT_FALSE(chapters[name].empty()) << name;
     }
-    for (auto const& expected : {"how-life-works.md", "cell-types.md", "genomes.md", "energy.md", "simulation-parameters.md"}) {
+    for (auto const& expected : {"how-life-works.md", "cell-types.md", "genomes.md", "neural-networks.md", "energy.md", "simulation-parameters.md"}) {
         EXPECT_TRUE(chapters.contains(expected)) << expected << " is missing from the contents";
     }
 
@@ -236,7 +254,9 @@ TEST(ManualTests, everyChapterOfTheContentsIsReadableAndEveryLinkLeadsToAChapter
     }
 }
 
-TEST(ManualTests, recipeOfHowLifeWorksMakesCreaturesMultiply)
+// The recipe starts from the default parameters also after another world: here the demo world, whose pool,
+// maximum age and radiation source create_simulation would otherwise keep.
+TEST(ManualTests, recipeOfHowLifeWorksMakesCreaturesMultiplyAndEvolveAfterTheDemoWorld)
 {
     constexpr int WorldSize = 256;
     constexpr int NumSeeds = 4;
@@ -246,10 +266,16 @@ TEST(ManualTests, recipeOfHowLifeWorksMakesCreaturesMultiply)
     auto blocks = getRecipeBlocks(program.call("read_documentation", {{"chapter", "how-life-works.md"}}));
     ASSERT_EQ(3, blocks.size()) << "the recipe should show the base parameters, the source's parameters and the genome";
 
+    program.call("load_simulation", {{"file_path", KIVO_DEMO_WORLD}});
+    ASSERT_GT(countLocations(program), 1) << "the demo world should bring a radiation source";
+    while (countLocations(program) > 1) {
+        program.call("delete_location", {{"location", 1}});
+    }
     program.call("create_simulation", {{"width", WorldSize}, {"height", WorldSize}});
     program.call("set_parameters", blocks[0]);
     program.call("add_radiation_source");
     program.call("set_parameters", blocks[1]);
+    EXPECT_EQ(2, countLocations(program));
     for (auto [x, y] : {std::pair{64, 64}, {192, 64}, {64, 192}, {192, 192}}) {
         program.call("create_seed", {{"x", x}, {"y", y}, {"free_energy", true}, {"genome", blocks[2]}});
     }
@@ -258,4 +284,8 @@ TEST(ManualTests, recipeOfHowLifeWorksMakesCreaturesMultiply)
 
     program.call("step_forward", {{"count", NumTimesteps}});
     EXPECT_GE(countCreatures(program), 3 * NumSeeds);
+
+    auto const grown = program.readWorld();
+    EXPECT_GE(DistinctGenomes::getMaxGeneration(grown), 2);
+    EXPECT_GE(DistinctGenomes::ofCreatures(grown).size(), 2) << "distinct genomes among " << grown._creatures.size() << " creatures";
 }

@@ -126,7 +126,7 @@ TEST_F(GoldenRunTests, demoWorldGivesRecordedResult)
     SimulationDesc demo;
     ASSERT_TRUE(SerializerService::get().deserializeSimulationFromFile(demo, KIVO_DEMO_WORLD)) << SerializerService::getLastErrorMessage();
 
-    expectHashes({.content = 0xe0b2724d5e9668f8, .simulation = 0xa72d10c8aeb0c39f}, run(demo, 150));
+    expectHashes({.content = 0xfe7ee7d96c34c32d, .simulation = 0x075d636f9a225fef}, run(demo, 150));
 }
 
 TEST_F(GoldenRunTests, creaturesWorldGivesRecordedResult)

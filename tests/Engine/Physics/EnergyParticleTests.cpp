@@ -103,6 +103,41 @@ TEST_F(EnergyParticleTests, fastParticlesNeverPassBetweenConnectedSolids)
     }
 }
 
+// A particle that rounding left on a wall segment, or a hair behind it, still comes from its side: it bounces
+// instead of slipping through.
+TEST_F(EnergyParticleTests, particleOnOrAHairBehindAWallSegmentBouncesOffIt)
+{
+    addStaticWall({20, 10}, {0, 1}, 11);
+    float const startsX[] = {20.0f, 20.003f, 19.9999f};
+    for (int i = 0; i < 3; ++i) {
+        addEnergy({startsX[i], 11.5f + 3 * i}, {1, 0}, 5);
+    }
+
+    runTimesteps(1);
+    for (auto const& particle : readEnergies()) {
+        EXPECT_LT(particle.pos.x, 20) << "started at y = " << particle.pos.y;
+        EXPECT_FLOAT_EQ(-1, particle.vel.x);
+    }
+}
+
+// A split puts its two halves a fifth of a unit apart; next to a wall neither is put behind it.
+TEST_F(EnergyParticleTests, splitNextToAWallKeepsBothHalvesInFrontOfIt)
+{
+    _parameters.minimumSplitEnergy.baseValue = SimulationParametersDefaults::allColors(1.0f);
+    uploadParameters();
+    addStaticWall({20, 20}, {0, 1}, 41);
+    for (int i = 0; i < 10; ++i) {
+        addEnergy({19.95f, 30.0f + 2 * i}, {0, 0}, 1000);
+    }
+
+    runTimesteps(300);
+    auto const particles = readEnergies();
+    EXPECT_GT(particles.size(), 10);
+    for (auto const& particle : particles) {
+        EXPECT_LT(particle.pos.x, 20);
+    }
+}
+
 TEST_F(EnergyParticleTests, closeParticlesMergeWithEnergyWeightedVelocity)
 {
     addEnergy({30.2f, 30.2f}, {0.1f, 0}, 1);

@@ -173,3 +173,29 @@ TEST_F(MotionTests, fluidParticleIsReflectedOffStaticWall)
     }
     EXPECT_LT(readObjects().at(3).vel.x, 0);
 }
+
+// At the maximum velocity every kind of object would pass between two wall solids within one step; the
+// trace of the step makes it bounce off the wall instead.
+TEST_F(MotionTests, fastObjectsOfEveryKindBounceOffStaticWallInsteadOfPassing)
+{
+    addStaticWall({30, 18}, {0, 1}, 25);
+    auto const speed = _parameters.maxVelocity.baseValue;
+    uint32_t const types[] = {ObjectType_Fluid, ObjectType_Solid, ObjectType_FreeCell, ObjectType_Cell};
+    std::vector<PhysicsTestObject> objects;
+    for (int i = 0; i < 4; ++i) {
+        objects.push_back({.type = types[i], .pos = {28.9f, 21.5f + 5 * i}, .vel = {speed, 0}, .energy = 100});
+    }
+    auto const firstMoving = addObjects(objects);
+
+    for (int step = 0; step < 5; ++step) {
+        runTimesteps(1);
+        auto const read = readObjects();
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_LT(read.at(firstMoving + i).pos.x, 30) << "object type " << types[i] << " at time step " << step + 1;
+        }
+    }
+    auto const read = readObjects();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_LT(read.at(firstMoving + i).vel.x, 0) << "object type " << types[i];
+    }
+}

@@ -121,6 +121,21 @@ int PhysicsTestWorld::addObjects(std::vector<PhysicsTestObject> const& objects)
     return firstIndex;
 }
 
+int PhysicsTestWorld::addStaticWall(float2 start, float2 step, int numSolids)
+{
+    std::vector<PhysicsTestObject> wall;
+    for (int i = 0; i < numSolids; ++i) {
+        wall.push_back({.pos = {start.x + step.x * static_cast<float>(i), start.y + step.y * static_cast<float>(i)}, .flags = ObjectFlags_Static});
+    }
+    auto firstIndex = addObjects(wall);
+    std::vector<DeviceTestConnection> connections;
+    for (int i = 1; i < numSolids; ++i) {
+        connections.push_back({firstIndex + i - 1, firstIndex + i});
+    }
+    connect(connections);
+    return firstIndex;
+}
+
 void PhysicsTestWorld::moveObject(int index, float2 pos)
 {
     launchAndWait(cudaMovePhysicsTestObject, 1, 1, _data, index, pos);

@@ -38,6 +38,8 @@ protected:
     void TearDown() override;
 
     int addObjects(std::vector<PhysicsTestObject> const& objects);  // returns the index of the first
+    // A line of numSolids static solids from start on, step apart, each connected to the next.
+    int addStaticWall(float2 start, float2 step, int numSolids);  // returns the index of the first
     void setNeuralNetwork(NeuralNet const& network) { _neuralNetwork = network; }
     void moveObject(int index, float2 pos);  // leaves its connections as they are
 

@@ -466,5 +466,6 @@ __global__ void cudaCleanupGrids(SharedKernelArgument<SimulationData> data)
     }
     if (blockIdx.x == 0 && threadIdx.x == 0) {
         *data.solidGrid.maxReach = 0;
+        *data.solidGrid.hasStaticWallSolid = 0;
     }
 }

@@ -9,6 +9,7 @@
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
 #include "Engine/Impl/Kernels/Energy/FoodHelper.cuh"
 #include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
+#include "WallSegmentTrace.cuh"
 
 // Energy particles fly straight, bounce off the connections between solids, merge when two meet and are
 // absorbed by free cells and cells. Particles with no solid near their path move in a cheap first pass;
@@ -29,8 +30,7 @@ public:
             }
             auto step = particle->vel * timestepSize;
             auto center = particle->pos + step / 2;
-            auto halfSize = fminf(CudaMath::length(step) / 2 + data.solidGrid.calcSolidSearchRadius(), MaxScanRadius);
-            if (data.solidGrid.hasSolid(center, halfSize)) {
+            if (data.solidGrid.hasSolid(center, WallSegmentTrace::calcScanRadius(data, step))) {
                 data.particlesNearSolids.tryAddEntry(index);
                 continue;
             }
@@ -81,9 +81,8 @@ public:
             auto energy = particle->energy / 2;
             particle->energy = energy;
             auto direction = CudaMath::unitVectorOfAngle(360 * random);
-            auto newPos = particle->pos + direction / 5;
-            particle->pos -= direction / 5;
-            data.worldGeometry.correctPosition(particle->pos);
+            auto newPos = moveUpToWalls(data, particle->pos, direction / 5);
+            particle->pos = moveUpToWalls(data, particle->pos, -direction / 5);
             data.worldGeometry.correctPosition(newPos);
             auto kick = direction * (0.5f / (energy + 1));
             EntityFactory factory;
@@ -96,20 +95,9 @@ public:
 private:
     static constexpr int TileSize = 8;
     static constexpr int MaxBounces = 3;
-    static constexpr int MaxRecordsPerCell = 10;
-    static constexpr float MaxScanRadius = 8.0f;
-    static constexpr float NoHit = 2.0f;
+    static constexpr float NoHit = WallSegmentTrace::NoHit;
     static constexpr float MergeDistanceSquared = 0.5f;
     static constexpr float SplitProbability = 0.01f;
-    // Keeps a bounced particle off the segment it hit, so the next trace does not find the same hit at t = 0.
-    static constexpr float BounceOffset = 0.01f;
-
-    struct Hit
-    {
-        float t;
-        float2 normal;
-        float2 segmentVelocity;
-    };
 
     __device__ __inline__ static void moveParticleAndBounceOffSolids(SimulationData& data, int particleIndex)
     {
@@ -140,9 +128,8 @@ private:
             float2 segmentVelocity{
                 __shfl_sync(tileMask, hit.segmentVelocity.x, sourceLane, TileSize), __shfl_sync(tileMask, hit.segmentVelocity.y, sourceLane, TileSize)};
 
-            pos += vel * (remainingTime * bestT) + normal * BounceOffset;
-            auto relativeVelocity = vel - segmentVelocity;
-            vel = relativeVelocity - normal * (2 * CudaMath::dot(relativeVelocity, normal)) + segmentVelocity;
+            pos += vel * (remainingTime * bestT) + normal * WallSegmentTrace::BounceOffset;
+            vel = WallSegmentTrace::reflect(vel, {bestT, normal, segmentVelocity});
             remainingTime *= 1 - bestT;
             bounced = true;
         }
@@ -157,73 +144,50 @@ private:
         __syncwarp(tileMask);
     }
 
-    // The earliest hit of the lane's share of the scanned cells.
-    __device__ __inline__ static Hit findFirstConnectionHit(SimulationData& data, float2 const& pos, float2 const& vel, float remainingTime, int laneInTile)
-    {
-        Hit result{NoHit, {0, 0}, {0, 0}};
-        auto step = vel * remainingTime;
-        auto center = pos + step / 2;
-        auto radius = fminf(data.solidGrid.calcSolidSearchRadius() + CudaMath::length(step) / 2, MaxScanRadius);
-        auto minX = floorInt(center.x - radius);
-        auto minY = floorInt(center.y - radius);
-        auto sizeX = floorInt(center.x + radius) - minX + 1;
-        auto sizeY = floorInt(center.y + radius) - minY + 1;
-        auto records = data.objectGrid.getRecords();
-        for (int cell = laneInTile; cell < sizeX * sizeY; cell += TileSize) {
-            auto x = minX + cell % sizeX;
-            auto y = minY + cell / sizeX;
-            auto nearestX = fminf(fmaxf(center.x, toFloat(x)), toFloat(x + 1));
-            auto nearestY = fminf(fmaxf(center.y, toFloat(y)), toFloat(y + 1));
-            auto dx = center.x - nearestX;
-            auto dy = center.y - nearestY;
-            if (dx * dx + dy * dy > radius * radius || !data.solidGrid.hasSolid(x, y)) {
-                continue;
-            }
-            auto recordIndex = data.objectGrid.getFirstIndex(x, y);
-            for (int visited = 0; visited < MaxRecordsPerCell && recordIndex != -1; ++visited) {
-                auto const& record = records[recordIndex];
-                if (record.type == ObjectType_Solid && record.numConnections > 0) {
-                    updateFirstConnectionHit(data, result, record.object, pos, vel, remainingTime);
-                }
-                recordIndex = record.next;
-            }
-        }
-        return result;
-    }
-
-    // Tests the segments from solid to its connected solids, which move with their ends during the step.
-    __device__ __inline__ static void
-    updateFirstConnectionHit(SimulationData& data, Hit& best, Object* solid, float2 const& pos, float2 const& vel, float remainingTime)
+    // The earliest hit of the lane's share of the scanned cells; the segments move with their ends during the step.
+    __device__ __inline__ static WallHit findFirstConnectionHit(SimulationData& data, float2 const& pos, float2 const& vel, float remainingTime, int laneInTile)
     {
         auto const& geometry = data.worldGeometry;
         auto usedTime = cudaSimulationParameters.timestepSize.baseValue - remainingTime;
-        for (int i = 0; i < solid->numConnections; ++i) {
-            auto other = solid->connections[i].object;
-            if (other->type != ObjectType_Solid) {
-                continue;
+        auto step = vel * remainingTime;
+        WallHit result{NoHit, {0, 0}, {0, 0}};
+        WallSegmentTrace::forEachSegmentNear<false>(
+            data, pos + step / 2, WallSegmentTrace::calcScanRadius(data, step), laneInTile, TileSize, [&](Object* solid, Object* other) {
+                auto toStart = geometry.getCorrectedDirection(solid->pos - pos) + solid->vel * usedTime;
+                auto segment = geometry.getCorrectedDirection(other->pos - solid->pos) + (other->vel - solid->vel) * usedTime;
+                auto relativeStep = (vel - (solid->vel + other->vel) / 2) * remainingTime;
+                auto hit = WallSegmentTrace::calcHit(toStart, segment, relativeStep, solid->vel, other->vel);
+                if (hit.t < result.t && CudaMath::dot(vel - hit.segmentVelocity, hit.normal) < 0) {
+                    result = hit;
+                }
+            });
+        return result;
+    }
+
+    // A particle placed by a split stops in front of a wall instead of crossing it. The split is instantaneous:
+    // the segments stand where they are.
+    __device__ __inline__ static float2 moveUpToWalls(SimulationData& data, float2 const& pos, float2 const& displacement)
+    {
+        auto const& geometry = data.worldGeometry;
+        auto result = pos + displacement;
+        auto center = pos + displacement / 2;
+        auto radius = WallSegmentTrace::calcScanRadius(data, displacement);
+        if (data.solidGrid.hasSolid(center, radius)) {
+            WallHit first{NoHit, {0, 0}, {0, 0}};
+            WallSegmentTrace::forEachSegmentNear<false>(data, center, radius, 0, 1, [&](Object* solid, Object* other) {
+                auto toStart = geometry.getCorrectedDirection(solid->pos - pos);
+                auto segment = geometry.getCorrectedDirection(other->pos - solid->pos);
+                auto hit = WallSegmentTrace::calcHit(toStart, segment, displacement, solid->vel, other->vel);
+                if (hit.t < first.t) {
+                    first = hit;
+                }
+            });
+            if (first.t != NoHit) {
+                result = pos + displacement * first.t + first.normal * WallSegmentTrace::BounceOffset;
             }
-            auto toStart = geometry.getCorrectedDirection(solid->pos - pos) + solid->vel * usedTime;
-            auto segment = geometry.getCorrectedDirection(other->pos - solid->pos) + (other->vel - solid->vel) * usedTime;
-            auto relativeStep = (vel - (solid->vel + other->vel) / 2) * remainingTime;
-            auto denominator = CudaMath::cross(relativeStep, segment);
-            if (denominator == 0) {
-                continue;
-            }
-            auto t = CudaMath::cross(toStart, segment) / denominator;
-            auto u = CudaMath::cross(toStart, relativeStep) / denominator;
-            if (!(t > 0 && t <= 1 && t < best.t && u >= 0 && u <= 1)) {
-                continue;
-            }
-            auto segmentVelocity = solid->vel + (other->vel - solid->vel) * u;
-            auto normal = float2{-segment.y, segment.x} / CudaMath::length(segment);
-            if (denominator < 0) {
-                normal = -normal;
-            }
-            if (CudaMath::dot(vel - segmentVelocity, normal) >= 0) {
-                continue;
-            }
-            best = {t, normal, segmentVelocity};
         }
+        geometry.correctPosition(result);
+        return result;
     }
 
     __device__ __inline__ static void mergeParticleInto(SimulationData& data, int particleIndex, Energy* target)

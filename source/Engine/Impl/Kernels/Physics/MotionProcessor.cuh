@@ -8,6 +8,7 @@
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
 #include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
 #include "PhysicsScratch.cuh"
+#include "WallCollisionProcessor.cuh"
 
 // Velocity Verlet in which the fluid and field forces act first as a velocity change and the connection
 // springs are integrated over the step. One thread per object; a static object keeps its velocity but
@@ -92,6 +93,7 @@ public:
         }
     }
 
+    // Ends an object's move of the step: it bounces off the static walls it crossed.
     __device__ __inline__ static void verletVelocityUpdate(SimulationData& data)
     {
         auto timestepSize = cudaSimulationParameters.timestepSize.baseValue;
@@ -104,6 +106,7 @@ public:
                 continue;
             }
             object->vel += (PhysicsScratch::getPreviousForce(object) + PhysicsScratch::getForce(object)) * (timestepSize / 2);
+            WallCollisionProcessor::bounceOffStaticWalls(data, index, object);
         }
     }
 

@@ -136,6 +136,9 @@ struct SolidGrid
     WorldGeometry worldGeometry;
     OccupancyGrid occupancy;
     float* maxReach;  // largest reach of a solid in the current step
+    // 1 when a static solid with connections was inserted in the current step: without one there is no wall
+    // for moving objects to bounce off, and they skip the trace of their move.
+    uint32_t* hasStaticWallSolid;
 
     __device__ __inline__ bool hasSolid(int x, int y) const
     {
@@ -158,6 +161,8 @@ struct SolidGrid
     __device__ __inline__ bool hasSolidNearBlockOf(float2 const& pos) const { return occupancy.isAnySetNearBlockOf(floorInt(pos.x), floorInt(pos.y)); }
 
     // How far from its cell a solid may reach in this step, with room for rounding.
+    __device__ __inline__ bool hasStaticWalls() const { return *hasStaticWallSolid != 0; }
+
     __device__ __inline__ float calcSolidSearchRadius() const { return *maxReach + 0.5f + 0.4f * cudaSimulationParameters.timestepSize.baseValue; }
 
     // Inserts the block's share of the solids; every thread of the block must call it. In the single-thread
@@ -189,6 +194,9 @@ struct SolidGrid
         occupancy.set(x, y);
         occupancy.markBlocksNear(x, y);
         updateMaxReach(solid);
+        if (solid->isStatic() && solid->numConnections > 0) {
+            atomicExch(hasStaticWallSolid, 1u);
+        }
     }
 
     __device__ __inline__ void updateMaxReach(Object* solid)
@@ -208,11 +216,14 @@ struct SolidGrid
         occupancy.init(geometry.width, geometry.height);
         CudaMemoryManager::getInstance().acquireMemory(1, maxReach);
         setDeviceMemory(maxReach, 0, sizeof(float));
+        CudaMemoryManager::getInstance().acquireMemory(1, hasStaticWallSolid);
+        setDeviceMemory(hasStaticWallSolid, 0, sizeof(uint32_t));
     }
 
     void free()
     {
         occupancy.free();
         CudaMemoryManager::getInstance().freeMemory(maxReach);
+        CudaMemoryManager::getInstance().freeMemory(hasStaticWallSolid);
     }
 };

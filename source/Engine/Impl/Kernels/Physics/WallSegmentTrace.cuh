@@ -1,0 +1,114 @@
+#pragma once
+
+#include "Engine/Impl/Kernels/Core/Base.cuh"
+#include "Engine/Impl/Kernels/Core/CudaMath.cuh"
+#include "Engine/Impl/Kernels/Core/Float2Operators.cuh"
+#include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+
+// The first crossing of a connection segment between two solids by a point in the time span of a trace.
+struct WallHit
+{
+    float t;                 // fraction of the traced step, WallSegmentTrace::NoHit = none
+    float2 normal;           // unit normal of the segment, on the side the point comes from
+    float2 segmentVelocity;  // velocity of the segment where it is hit
+};
+
+// Walls are the connections between solids: a point that moves across such a segment within a step bounces
+// off it instead of passing. Energy particles trace their paths against every such segment, other objects
+// against those between two static solids.
+//
+// The maths (a = segment start - point and d = segment end - segment start at the start of the trace, q = the
+// point's step relative to the segment, D = q x d): the point reaches the segment's line at t = (a x d) / D of
+// its step, where the line is crossed at u = (a x q) / D of the segment.
+class WallSegmentTrace
+{
+public:
+    static constexpr float NoHit = 2.0f;
+    // Keeps a bounced point off the segment it hit, so the next trace does not find the same hit at t = 0.
+    static constexpr float BounceOffset = 0.01f;
+    // Rounding can leave a point on a segment or a hair behind it, or end a step a hair short of it; within
+    // this distance the point still hits from its side. Smaller than the bounce offset, so that a bounced
+    // point always ends in front of the segment.
+    static constexpr float Tolerance = BounceOffset / 2;
+    static constexpr float MaxScanRadius = 8.0f;
+    static constexpr int MaxRecordsPerCell = 10;
+
+    // Half the side of the square around the middle of a step that holds every segment the step may cross.
+    __device__ __inline__ static float calcScanRadius(SimulationData& data, float2 const& step)
+    {
+        return fminf(data.solidGrid.calcSolidSearchRadius() + CudaMath::length(step) / 2, MaxScanRadius);
+    }
+
+    // Calls visit(start, end) for the connections between two solids (between two static solids with
+    // OnlyStatic) of the solids in the cells within radius of center. The cells are shared out over numLanes
+    // lanes, and this lane takes its share. A segment is visited from both of its ends.
+    template <bool OnlyStatic, typename Visit>
+    __device__ __inline__ static void forEachSegmentNear(SimulationData& data, float2 const& center, float radius, int lane, int numLanes, Visit const& visit)
+    {
+        auto minX = floorInt(center.x - radius);
+        auto minY = floorInt(center.y - radius);
+        auto sizeX = floorInt(center.x + radius) - minX + 1;
+        auto sizeY = floorInt(center.y + radius) - minY + 1;
+        auto records = data.objectGrid.getRecords();
+        for (int cell = lane; cell < sizeX * sizeY; cell += numLanes) {
+            auto x = minX + cell % sizeX;
+            auto y = minY + cell / sizeX;
+            auto nearestX = fminf(fmaxf(center.x, toFloat(x)), toFloat(x + 1));
+            auto nearestY = fminf(fmaxf(center.y, toFloat(y)), toFloat(y + 1));
+            auto dx = center.x - nearestX;
+            auto dy = center.y - nearestY;
+            if (dx * dx + dy * dy > radius * radius || !data.solidGrid.hasSolid(x, y)) {
+                continue;
+            }
+            auto recordIndex = data.objectGrid.getFirstIndex(x, y);
+            for (int visited = 0; visited < MaxRecordsPerCell && recordIndex != -1; ++visited) {
+                auto const& record = records[recordIndex];
+                if (record.type == ObjectType_Solid && record.numConnections > 0 && (!OnlyStatic || (record.flags & ObjectFlags_Static) != 0)) {
+                    auto solid = record.object;
+                    for (int i = 0; i < solid->numConnections; ++i) {
+                        auto other = solid->connections[i].object;
+                        if (other->type == ObjectType_Solid && (!OnlyStatic || other->isStatic())) {
+                            visit(solid, other);
+                        }
+                    }
+                }
+                recordIndex = record.next;
+            }
+        }
+    }
+
+    // The hit of one segment (toStart = a, segment = d, relativeStep = q) whose ends move with startVelocity
+    // and endVelocity, or t = NoHit.
+    __device__ __inline__ static WallHit
+    calcHit(float2 const& toStart, float2 const& segment, float2 const& relativeStep, float2 const& startVelocity, float2 const& endVelocity)
+    {
+        WallHit result{NoHit, {0, 0}, {0, 0}};
+        auto denominator = CudaMath::cross(relativeStep, segment);
+        if (denominator == 0) {
+            return result;
+        }
+        auto t = CudaMath::cross(toStart, segment) / denominator;
+        auto u = CudaMath::cross(toStart, relativeStep) / denominator;
+        auto segmentLength = CudaMath::length(segment);
+        // The tolerance in fractions of the step (the step comes |D| / |d| closer to the line) and of the segment.
+        auto toleranceOfStep = Tolerance * segmentLength / fabsf(denominator);
+        auto toleranceOfSegment = Tolerance / segmentLength;
+        if (!(t > -toleranceOfStep && t <= 1 + toleranceOfStep && u >= -toleranceOfSegment && u <= 1 + toleranceOfSegment)) {
+            return result;
+        }
+        result.t = fminf(fmaxf(t, 0.0f), 1.0f);
+        result.segmentVelocity = startVelocity + (endVelocity - startVelocity) * fminf(fmaxf(u, 0.0f), 1.0f);
+        result.normal = float2{-segment.y, segment.x} / segmentLength;
+        if (denominator < 0) {
+            result.normal = -result.normal;
+        }
+        return result;
+    }
+
+    // The velocity relative to the segment is mirrored at it.
+    __device__ __inline__ static float2 reflect(float2 const& velocity, WallHit const& hit)
+    {
+        auto relativeVelocity = velocity - hit.segmentVelocity;
+        return relativeVelocity - hit.normal * (2 * CudaMath::dot(relativeVelocity, hit.normal)) + hit.segmentVelocity;
+    }
+};
