@@ -3,7 +3,24 @@
 #include <algorithm>
 
 #include "Rendering/Impl/BarrierBatch.h"
+#include "Rendering/Impl/FullscreenShaders.h"
+#include "Rendering/Impl/GeometryShaders.h"
 #include "Rendering/Impl/VulkanStructures.h"
+
+namespace
+{
+    std::string findProgramName(ShaderSource const& source)
+    {
+        for (auto const& programs : {FullscreenShaders::getAll(), GeometryShaders::getAll()}) {
+            for (auto const& [name, program] : programs) {
+                if (program.vertex.data() == source.vertex.data() && program.fragment.data() == source.fragment.data()) {
+                    return name;
+                }
+            }
+        }
+        return source.vertex.empty() ? std::string() : std::string("other");
+    }
+}
 
 RenderStepDescription& RenderStepDescription::setUniform(std::string const& name, UniformValue const& value)
 {
@@ -22,6 +39,7 @@ _RenderStep::_RenderStep(RenderStepDescription const& description, DepthMode dep
     , _depthMode(depthMode)
 {
     auto const& source = description.shaderSource;
+    _name = findProgramName(source);
     if (!source.vertex.empty()) {
         _shader = _Shader::create(source.vertex, source.fragment, source.geometry);
     }

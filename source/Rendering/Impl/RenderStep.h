@@ -61,6 +61,8 @@ public:
     bool isSkipped(SimulationParameters const& parameters, RenderView const& view) const;
     std::optional<int> getTargetIndex() const { return _targetIndex; }
     Shader const& getShader() const { return _shader; }
+    // The name of the program, empty for a step without one.
+    std::string const& getName() const { return _name; }
 
 protected:
     _RenderStep(RenderStepDescription const& description, DepthMode depthMode);
@@ -69,6 +71,7 @@ protected:
     void endRendering(RenderStepContext const& context);
 
     Shader _shader;
+    std::string _name;
     std::optional<int> _targetIndex;
     float _viewportScale = 1.0f;
     UniformMap _uniforms;
