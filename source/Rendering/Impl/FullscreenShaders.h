@@ -18,7 +18,7 @@
 #include "Rendering/Shaders/QuadVS.h"
 #include "Rendering/Shaders/RayTracingMergeFS.h"
 #include "Rendering/Shaders/RoundedBodiesFS.h"
-#include "Rendering/Shaders/ToneMappingFS.h"
+#include "Rendering/Shaders/ToneMappedSumFS.h"
 #include "Rendering/Shaders/UpsampleFS.h"
 #include "Rendering/Shaders/VerticalBlurFS.h"
 #include "Rendering/Shaders/WeightedSumFS.h"
@@ -40,7 +40,7 @@ namespace FullscreenShaders
     inline ShaderSource const Metaballs = {QuadVS, MetaballsFS, {}};
     inline ShaderSource const ZoomFade = {QuadVS, ZoomFadeFS, {}};
     inline ShaderSource const BloomBrightPass = {QuadVS, BloomBrightPassFS, {}};
-    inline ShaderSource const ToneMapping = {QuadVS, ToneMappingFS, {}};
+    inline ShaderSource const ToneMappedSum = {QuadVS, ToneMappedSumFS, {}};
     inline ShaderSource const RoundedBodies = {QuadVS, RoundedBodiesFS, {}};
     inline ShaderSource const ModuloCopy = {ModuloCopyVS, ModuloCopyFS, {}};
     inline ShaderSource const RayTracingMerge = {QuadVS, RayTracingMergeFS, {}};
@@ -60,7 +60,7 @@ namespace FullscreenShaders
             {"Metaballs", Metaballs},
             {"ZoomFade", ZoomFade},
             {"BloomBrightPass", BloomBrightPass},
-            {"ToneMapping", ToneMapping},
+            {"ToneMappedSum", ToneMappedSum},
             {"RoundedBodies", RoundedBodies},
             {"ModuloCopy", ModuloCopy},
             {"RayTracingMerge", RayTracingMerge},

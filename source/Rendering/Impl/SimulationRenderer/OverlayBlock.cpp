@@ -61,7 +61,10 @@ bool isGridLinesOff(UniformMap const& uniforms, RenderView const& view)
 
 std::vector<RenderBlock> createOverlayBlock(ImFont* labelFont)
 {
-    RenderBlock tonedScene = {RenderSequence{{createMergeStep({}, bloomCombineUniforms), createPostProcessingStep(FullscreenShaders::ToneMapping)}}};
+    // Bloom combine and tone mapping in one pass.
+    auto tonedSceneDescription = createStepDescription(FullscreenShaders::ToneMappedSum);
+    tonedSceneDescription.uniformProvider = bloomCombineUniforms;
+    RenderBlock tonedScene = {RenderSequence{{_PostProcessingRenderStep::create(tonedSceneDescription)}}};
 
     RenderBlock backgroundLayer = {
         RenderSequence{{
