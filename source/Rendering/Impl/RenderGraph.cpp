@@ -113,7 +113,7 @@ _RenderGraph::execute(VkCommandBuffer commandBuffer, RenderView const& view, Sim
                         continue;
                     }
                     auto noLaterRasterStep = !isLaterRasterStep(sequence, l);
-                    if (step->isSkipped(parameters, _view)) {
+                    if (step->isSkipped(parameters, _view, _geometryBuffers)) {
                         auto target = previousTargets.at(0);
                         CHECK(!isLastBlock);
                         CHECK(std::ranges::find(previousBlockTargets, target) == previousBlockTargets.end() || !isNextStepWithTargetSelecting(sequence, l));

@@ -36,6 +36,7 @@ _RenderStep::_RenderStep(RenderStepDescription const& description, DepthMode dep
     , _skipCondition(description.skipCondition)
     , _scissorFunction(description.scissorFunction)
     , _clearAlpha(description.clearAlpha)
+    , _skippedWithoutContent(description.skippedWithoutContent)
     , _depthMode(depthMode)
 {
     auto const& source = description.shaderSource;
@@ -56,9 +57,10 @@ UniformMap _RenderStep::computeUniforms(SimulationParameters const& parameters, 
     return result;
 }
 
-bool _RenderStep::isSkipped(SimulationParameters const& parameters, RenderView const& view) const
+bool _RenderStep::isSkipped(SimulationParameters const& parameters, RenderView const& view, VulkanGeometryBuffers const& geometryBuffers)
 {
-    return _skipCondition ? _skipCondition(computeUniforms(parameters, view), view) : false;
+    _skipped = (_skipCondition && _skipCondition(computeUniforms(parameters, view), view)) || (_skippedWithoutContent && !hasContent(geometryBuffers));
+    return _skipped;
 }
 
 void _RenderStep::beginRendering(RenderStepContext const& context, std::vector<TextureTarget> const& inputs)

@@ -29,6 +29,8 @@ struct RenderStepDescription
     std::function<bool(UniformMap const&, RenderView const&)> skipCondition;
     std::function<std::optional<VkRect2D>(UniformMap const&, RenderView const&, int)> scissorFunction;
     float clearAlpha = 0.0f;
+    // Skipped, forwarding the first input, in a frame in which the step would draw nothing into its cleared target.
+    bool skippedWithoutContent = false;
 
     // The first value of a name is kept.
     RenderStepDescription& setUniform(std::string const& name, UniformValue const& value);
@@ -58,7 +60,9 @@ public:
     virtual bool isRasterStep() const { return true; }
 
     UniformMap computeUniforms(SimulationParameters const& parameters, RenderView const& view) const;
-    bool isSkipped(SimulationParameters const& parameters, RenderView const& view) const;
+    // Decides for the frame; wasSkipped tells the decision to the steps that depend on this step's picture.
+    bool isSkipped(SimulationParameters const& parameters, RenderView const& view, VulkanGeometryBuffers const& geometryBuffers = nullptr);
+    bool wasSkipped() const { return _skipped; }
     std::optional<int> getTargetIndex() const { return _targetIndex; }
     Shader const& getShader() const { return _shader; }
     // The name of the program, empty for a step without one.
@@ -67,6 +71,7 @@ public:
 protected:
     _RenderStep(RenderStepDescription const& description, DepthMode depthMode);
 
+    virtual bool hasContent(VulkanGeometryBuffers const& geometryBuffers) { return true; }
     void beginRendering(RenderStepContext const& context, std::vector<TextureTarget> const& inputs);
     void endRendering(RenderStepContext const& context);
 
@@ -79,6 +84,8 @@ protected:
     std::function<bool(UniformMap const&, RenderView const&)> _skipCondition;
     std::function<std::optional<VkRect2D>(UniformMap const&, RenderView const&, int)> _scissorFunction;
     float _clearAlpha = 0.0f;
+    bool _skippedWithoutContent = false;
+    bool _skipped = false;
     DepthMode _depthMode = DepthMode_None;
 };
 using RenderStep = std::shared_ptr<_RenderStep>;
