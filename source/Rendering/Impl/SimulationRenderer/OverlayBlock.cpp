@@ -62,9 +62,7 @@ bool isGridLinesOff(UniformMap const& uniforms, RenderView const& view)
 std::vector<RenderBlock> createOverlayBlock(ImFont* labelFont)
 {
     // Bloom combine and tone mapping in one pass.
-    auto tonedSceneDescription = createStepDescription(FullscreenShaders::ToneMappedSum);
-    tonedSceneDescription.uniformProvider = bloomCombineUniforms;
-    RenderBlock tonedScene = {RenderSequence{{_PostProcessingRenderStep::create(tonedSceneDescription)}}};
+    RenderBlock tonedScene = {RenderSequence{{createMergeStep({{"toneMapped", 1}}, bloomCombineUniforms)}}};
 
     RenderBlock backgroundLayer = {
         RenderSequence{{
