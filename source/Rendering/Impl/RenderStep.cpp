@@ -123,7 +123,8 @@ void _RenderStep::beginRendering(RenderStepContext const& context, std::vector<T
     colorAttachment.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
     colorAttachment.loadOp = loadOp;
     colorAttachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-    colorAttachment.clearValue.color = {{0.0f, 0.0f, 0.0f, _clearAlpha}};
+    auto clear = context.clearColor.value_or(FloatColorRGB());
+    colorAttachment.clearValue.color = {{clear.r, clear.g, clear.b, context.clearColor ? 1.0f : _clearAlpha}};
     auto depthAttachment = makeVk<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
     depthAttachment.imageView = target.depth.view;
     depthAttachment.imageLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL;

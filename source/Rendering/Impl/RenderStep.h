@@ -19,6 +19,8 @@
 using UniformValue = std::variant<int, float, FloatColorRGB>;
 using UniformMap = std::map<std::string, UniformValue>;
 
+struct RenderStepContext;
+
 struct RenderStepDescription
 {
     ShaderSource shaderSource;
@@ -31,6 +33,8 @@ struct RenderStepDescription
     float clearAlpha = 0.0f;
     // Skipped, forwarding the first input, in a frame in which the step would draw nothing into its cleared target.
     bool skippedWithoutContent = false;
+    // A full-screen pass that would write one colour everywhere only clears its target to that colour.
+    std::function<std::optional<FloatColorRGB>(UniformMap const&, RenderStepContext const&)> uniformFill;
 
     // The first value of a name is kept.
     RenderStepDescription& setUniform(std::string const& name, UniformValue const& value);
@@ -48,6 +52,7 @@ struct RenderStepContext
     VkCommandBuffer commandBuffer = VK_NULL_HANDLE;
     SimulationFacadePtr simulationFacade;
     std::shared_ptr<SimulationParameters const> parameters;
+    std::optional<FloatColorRGB> clearColor;  // opaque; black with the step's clear alpha otherwise
 };
 
 // One drawing operation of a render graph: a shader program, its uniforms and how it begins rendering.

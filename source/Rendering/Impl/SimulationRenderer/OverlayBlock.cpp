@@ -25,6 +25,7 @@ namespace
     {
         auto description = createStepDescription(FullscreenShaders::Background);
         description.uniformProvider = backgroundUniforms;
+        description.uniformFill = uniformBackground;
         return _PostProcessingRenderStep::create(description);
     }
 
@@ -47,6 +48,19 @@ UniformMap bloomCombineUniforms(SimulationParameters const& parameters, RenderVi
 UniformMap backgroundUniforms(SimulationParameters const& parameters, RenderView const& view)
 {
     return {{"background", parameters.backgroundColor.baseValue}, {"borderlessRendering", parameters.borderlessRendering.baseValue ? 1 : 0}};
+}
+
+std::optional<FloatColorRGB> uniformBackground(UniformMap const& uniforms, RenderStepContext const& context)
+{
+    auto const& view = context.view;
+    auto worldSize = context.simulationFacade ? context.simulationFacade->getWorldSize() : IntVector2D();
+    auto viewEnd = view.rectUpperLeft + RealVector2D(static_cast<float>(view.viewSize.x), static_cast<float>(view.viewSize.y)) / view.zoom;
+    auto inside = view.rectUpperLeft.x >= 0 && view.rectUpperLeft.y >= 0 && viewEnd.x <= static_cast<float>(worldSize.x)
+        && viewEnd.y <= static_cast<float>(worldSize.y);
+    if (std::get<int>(uniforms.at("borderlessRendering")) != 0 || inside) {
+        return std::get<FloatColorRGB>(uniforms.at("background"));
+    }
+    return std::nullopt;
 }
 
 UniformMap gridLineUniforms(SimulationParameters const& parameters, RenderView const& view)
