@@ -25,7 +25,9 @@ namespace
     {
         auto description = createStepDescription(FullscreenShaders::Background);
         description.uniformProvider = backgroundUniforms;
-        description.uniformFill = uniformBackground;
+        description.uniformFill = [](UniformMap const& uniforms, RenderStepContext const& context) {
+            return uniformBackground(uniforms, context.view, context.simulationFacade ? context.simulationFacade->getWorldSize() : IntVector2D());
+        };
         return _PostProcessingRenderStep::create(description);
     }
 
@@ -50,10 +52,8 @@ UniformMap backgroundUniforms(SimulationParameters const& parameters, RenderView
     return {{"background", parameters.backgroundColor.baseValue}, {"borderlessRendering", parameters.borderlessRendering.baseValue ? 1 : 0}};
 }
 
-std::optional<FloatColorRGB> uniformBackground(UniformMap const& uniforms, RenderStepContext const& context)
+std::optional<FloatColorRGB> uniformBackground(UniformMap const& uniforms, RenderView const& view, IntVector2D const& worldSize)
 {
-    auto const& view = context.view;
-    auto worldSize = context.simulationFacade ? context.simulationFacade->getWorldSize() : IntVector2D();
     auto viewEnd = view.rectUpperLeft + RealVector2D(static_cast<float>(view.viewSize.x), static_cast<float>(view.viewSize.y)) / view.zoom;
     auto inside = view.rectUpperLeft.x >= 0 && view.rectUpperLeft.y >= 0 && viewEnd.x <= static_cast<float>(worldSize.x)
         && viewEnd.y <= static_cast<float>(worldSize.y);
