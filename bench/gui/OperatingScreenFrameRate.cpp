@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <chrono>
+#include <iomanip>
 #include <iostream>
 #include <string>
 
@@ -6,6 +8,7 @@
 #include "Gui/App/MainLoopController.h"
 #include "Gui/Core/WindowController.h"
 #include "Gui/Windows/SimulationView.h"
+#include "Rendering/Impl/RenderPassTimer.h"
 
 #include "BenchGuiSession.h"
 
@@ -13,15 +16,39 @@
 // start-up, main loop and shutdown, the world loaded as the autosave, no frame-rate limit. Run it under
 // an X server of 1280 x 800 (see scripts/bench-gui.sh). Arguments: world file, seconds to measure,
 // optionally "paused" to measure with the world standing still or "interface-only" with the world's rendering
-// switched off (View > Render simulation), which tells the world renderer's share.
+// switched off (View > Render simulation), which tells the world renderer's share; "per-pass" at the end adds the
+// wall time of every pass of the world's render graph (timestamps, which cost some frame rate themselves).
+namespace
+{
+    void printPassCosts()
+    {
+        auto costs = RenderPassTimer::get().getCosts();
+        double total = 0;
+        for (auto const& cost : costs) {
+            total += cost.millisecondsPerFrame;
+        }
+        std::cout << std::fixed << std::setprecision(2) << "pass (executions per frame): ms per frame, share" << std::endl;
+        for (auto const& cost : costs) {
+            std::cout << "  " << cost.name << " (" << cost.executionsPerFrame << "): " << cost.millisecondsPerFrame << " ms, "
+                      << 100.0 * cost.millisecondsPerFrame / std::max(total, 1e-9) << " %" << std::endl;
+        }
+        std::cout << "  all passes: " << total << " ms per frame" << std::endl;
+    }
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 3 && argc != 4) {
-        std::cerr << "usage: " << argv[0] << " <world.sim> <seconds> [paused | interface-only]" << std::endl;
+    auto perPass = argc >= 4 && std::string(argv[argc - 1]) == "per-pass";
+    auto numArguments = perPass ? argc - 1 : argc;
+    if (numArguments != 3 && numArguments != 4) {
+        std::cerr << "usage: " << argv[0] << " <world.sim> <seconds> [running | paused | interface-only] [per-pass]" << std::endl;
         return 1;
     }
-    auto mode = std::string(argc == 4 ? argv[3] : "running");
+    auto mode = std::string(numArguments == 4 ? argv[3] : "running");
     auto paused = mode == "paused";
+    if (perPass) {
+        RenderPassTimer::get().enable();
+    }
     auto seconds = std::stod(argv[2]);
     BenchGuiSession session(argv[1], "kivo-frame-rate-");
     auto& controller = MainLoopController::get();
@@ -43,6 +70,9 @@ int main(int argc, char** argv)
     auto size = WindowController::get().getStartupSize();
     std::cout << mode << ": operating screen at " << size.x << " x " << size.y << ": " << frames / elapsed << " frames per second (" << frames << " frames in "
               << elapsed << " s), engine " << static_cast<double>(timesteps) / elapsed << " time steps per second meanwhile" << std::endl;
+    if (perPass) {
+        printPassCosts();
+    }
 
     session.finish();
     return 0;

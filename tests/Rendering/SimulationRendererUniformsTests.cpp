@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -183,5 +184,36 @@ TEST(SimulationRendererUniformsTests, overlayUniformsFollowTheParameters)
         auto uniforms = gridLineUniforms(parameters, {});
         EXPECT_EQ(gridLines ? 1 : 0, std::get<int>(uniforms.at("gridLines")));
         EXPECT_EQ(!gridLines, isGridLinesOff(uniforms, {}));
+    }
+}
+
+TEST(SimulationRendererUniformsTests, backgroundIsAClearOnlyWhereItHasOneColourEverywhere)
+{
+    FloatColorRGB colour{0.1f, 0.2f, 0.3f};
+    struct Case
+    {
+        RealVector2D upperLeft;
+        bool borderless;
+        bool cleared;
+    };
+    // A view of 100 x 50 pixels at zoom 2 shows 50 x 25 units of a world of 100 x 100.
+    for (auto const& [upperLeft, borderless, cleared] : std::vector<Case>{
+             {{0, 0}, false, true},
+             {{50, 75}, false, true},
+             {{51, 0}, false, false},
+             {{-1, 10}, false, false},
+             {{10, 76}, false, false},
+             {{-1, 10}, true, true},
+         }) {
+        RenderView view;
+        view.viewSize = {100, 50};
+        view.zoom = 2.0f;
+        view.rectUpperLeft = upperLeft;
+        UniformMap uniforms = {{"background", colour}, {"borderlessRendering", borderless ? 1 : 0}};
+        auto fill = uniformBackground(uniforms, view, {100, 100});
+        EXPECT_EQ(cleared, fill.has_value()) << upperLeft.x << ", " << upperLeft.y;
+        if (fill) {
+            EXPECT_EQ(colour, *fill);
+        }
     }
 }

@@ -25,10 +25,10 @@ TEST(ValidationLayerTests, graphTextureAndReadbackRaiseNoValidationMessage)
         RenderStepDescription background;
         background.shaderSource = FullscreenShaders::Background;
         background.setUniform("background", FloatColorRGB{0.2f, 0.4f, 0.6f});
-        RenderStepDescription toneMapping;
-        toneMapping.shaderSource = FullscreenShaders::ToneMapping;
+        RenderStepDescription downsample;
+        downsample.shaderSource = FullscreenShaders::BoxDownsample;
         _RenderGraph graph(
-            {{RenderSequence{{_PostProcessingRenderStep::create(background)}}}, {RenderSequence{{_PostProcessingRenderStep::create(toneMapping)}}}},
+            {{RenderSequence{{_PostProcessingRenderStep::create(background)}}}, {RenderSequence{{_PostProcessingRenderStep::create(downsample)}}}},
             _VulkanGeometryBuffers::create());
         RenderView view;
         view.viewSize = {8, 4};

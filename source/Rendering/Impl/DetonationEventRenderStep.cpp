@@ -17,12 +17,21 @@ _DetonationEventRenderStep::~_DetonationEventRenderStep()
     }
 }
 
-void _DetonationEventRenderStep::recordDrawing(RenderStepContext context)
+std::vector<DetonationFlashes::Vertex> _DetonationEventRenderStep::updateFlashes(VulkanGeometryBuffers const& geometryBuffers)
 {
     auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    auto const& buffers = context.geometryBuffers;
-    _flashes.update(buffers ? buffers->downloadDetonationEvents() : std::vector<DetonationEventVertexData>(), now);
-    auto vertices = _flashes.getVertices(now);
+    _flashes.update(geometryBuffers ? geometryBuffers->downloadDetonationEvents() : std::vector<DetonationEventVertexData>(), now);
+    return _flashes.getVertices(now);
+}
+
+bool _DetonationEventRenderStep::hasContent(VulkanGeometryBuffers const& geometryBuffers)
+{
+    return !updateFlashes(geometryBuffers).empty();
+}
+
+void _DetonationEventRenderStep::recordDrawing(RenderStepContext context)
+{
+    auto vertices = updateFlashes(context.geometryBuffers);
 
     // Looked up before recording so that a missing scene input leaves no rendering open in the command buffer.
     auto const* scene = vertices.empty() ? nullptr : &context.inputTextures.at(0)->color;

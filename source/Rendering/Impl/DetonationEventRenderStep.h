@@ -16,6 +16,8 @@ public:
 
 private:
     using _RenderStep::_RenderStep;
+    bool hasContent(VulkanGeometryBuffers const& geometryBuffers) override;
+    std::vector<DetonationFlashes::Vertex> updateFlashes(VulkanGeometryBuffers const& geometryBuffers);
 
     DetonationFlashes _flashes;
     VulkanBuffer _flashBuffer;

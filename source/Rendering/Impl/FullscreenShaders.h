@@ -18,7 +18,6 @@
 #include "Rendering/Shaders/QuadVS.h"
 #include "Rendering/Shaders/RayTracingMergeFS.h"
 #include "Rendering/Shaders/RoundedBodiesFS.h"
-#include "Rendering/Shaders/ToneMappingFS.h"
 #include "Rendering/Shaders/UpsampleFS.h"
 #include "Rendering/Shaders/VerticalBlurFS.h"
 #include "Rendering/Shaders/WeightedSumFS.h"
@@ -40,7 +39,6 @@ namespace FullscreenShaders
     inline ShaderSource const Metaballs = {QuadVS, MetaballsFS, {}};
     inline ShaderSource const ZoomFade = {QuadVS, ZoomFadeFS, {}};
     inline ShaderSource const BloomBrightPass = {QuadVS, BloomBrightPassFS, {}};
-    inline ShaderSource const ToneMapping = {QuadVS, ToneMappingFS, {}};
     inline ShaderSource const RoundedBodies = {QuadVS, RoundedBodiesFS, {}};
     inline ShaderSource const ModuloCopy = {ModuloCopyVS, ModuloCopyFS, {}};
     inline ShaderSource const RayTracingMerge = {QuadVS, RayTracingMergeFS, {}};
@@ -60,7 +58,6 @@ namespace FullscreenShaders
             {"Metaballs", Metaballs},
             {"ZoomFade", ZoomFade},
             {"BloomBrightPass", BloomBrightPass},
-            {"ToneMapping", ToneMapping},
             {"RoundedBodies", RoundedBodies},
             {"ModuloCopy", ModuloCopy},
             {"RayTracingMerge", RayTracingMerge},

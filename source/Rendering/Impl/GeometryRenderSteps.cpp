@@ -132,3 +132,8 @@ void _AttackEventRenderStep::setOwnUniforms(RenderStepContext const& context)
         _shader->setFloat("timestep", static_cast<float>(context.simulationFacade->getCurrentTimestep() % 65536));
     }
 }
+
+bool _AttackEventRenderStep::hasContent(VulkanGeometryBuffers const& geometryBuffers)
+{
+    return geometryBuffers && geometryBuffers->getNumRenderObjects().attackEvents > 0;
+}

@@ -106,4 +106,5 @@ public:
 private:
     using _GeometryRenderStep::_GeometryRenderStep;
     void setOwnUniforms(RenderStepContext const& context) override;
+    bool hasContent(VulkanGeometryBuffers const& geometryBuffers) override;
 };

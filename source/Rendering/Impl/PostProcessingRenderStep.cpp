@@ -10,11 +10,22 @@ RenderStep _PostProcessingRenderStep::create(RenderStepDescription const& descri
 _PostProcessingRenderStep::_PostProcessingRenderStep(RenderStepDescription const& description)
     : _RenderStep(description, DepthMode_None)
     , _quad(getFullscreenQuad())
+    , _uniformFill(description.uniformFill)
 {}
 
 void _PostProcessingRenderStep::recordDrawing(RenderStepContext context)
 {
     context.clearTarget = false;
+    if (_uniformFill) {
+        auto uniforms = computeUniforms(context.parameters ? *context.parameters : SimulationParameters(), context.view);
+        if (auto color = _uniformFill(uniforms, context)) {
+            context.clearTarget = true;
+            context.clearColor = color;
+            beginRendering(context, {});
+            endRendering(context);
+            return;
+        }
+    }
     auto numTextures = context.inputTextures.size();
     CHECK(numTextures <= 4);
     beginRendering(context, context.inputTextures);

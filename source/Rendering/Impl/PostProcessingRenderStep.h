@@ -14,6 +14,7 @@ private:
     explicit _PostProcessingRenderStep(RenderStepDescription const& description);
 
     std::shared_ptr<FullscreenQuad> _quad;
+    std::function<std::optional<FloatColorRGB>(UniformMap const&, RenderStepContext const&)> _uniformFill;
 };
 
 // Draws nothing: lets a graph route a target onwards.

@@ -4,11 +4,20 @@
 #include <stdexcept>
 
 #include "Base/KivoException.h"
+#include "Rendering/Impl/RenderPassTimer.h"
 
 namespace
 {
     constexpr VkFormat IntermediateFormat = VK_FORMAT_R16G16B16A16_SFLOAT;
     constexpr VkFormat FinalFormat = VK_FORMAT_R8G8B8A8_UNORM;
+
+    void timePass(VkCommandBuffer commandBuffer, size_t blockIndex, RenderStep const& step)
+    {
+        auto& timer = RenderPassTimer::get();
+        if (timer.isEnabled() && !step->getName().empty()) {
+            timer.endPass(commandBuffer, "block " + std::to_string(blockIndex) + ": " + step->getName());
+        }
+    }
 
     bool isLaterRasterStep(RenderSequence const& sequence, size_t stepIndex)
     {
@@ -78,6 +87,9 @@ _RenderGraph::execute(VkCommandBuffer commandBuffer, RenderView const& view, Sim
     if (_geometryBuffers) {
         _geometryBuffers->recordPendingUploads(commandBuffer);
     }
+    if (RenderPassTimer::get().isEnabled()) {
+        RenderPassTimer::get().beginFrame(commandBuffer);
+    }
     auto sharedParameters = std::make_shared<SimulationParameters const>(parameters);
     int allocationCounter = 0;
     std::map<Target, TargetUsage> usages;
@@ -97,10 +109,11 @@ _RenderGraph::execute(VkCommandBuffer commandBuffer, RenderView const& view, Sim
                     auto const& step = sequence.steps[l];
                     if (!step->isRasterStep()) {
                         executeStep(step, previousTargets, std::nullopt, r, commandBuffer, sharedParameters);
+                        timePass(commandBuffer, i, step);
                         continue;
                     }
                     auto noLaterRasterStep = !isLaterRasterStep(sequence, l);
-                    if (step->isSkipped(parameters, _view)) {
+                    if (step->isSkipped(parameters, _view, _geometryBuffers)) {
                         auto target = previousTargets.at(0);
                         CHECK(!isLastBlock);
                         CHECK(std::ranges::find(previousBlockTargets, target) == previousBlockTargets.end() || !isNextStepWithTargetSelecting(sequence, l));
@@ -138,6 +151,7 @@ _RenderGraph::execute(VkCommandBuffer commandBuffer, RenderView const& view, Sim
                         usages[chosen] = {i, isResult};
                     }
                     executeStep(step, previousTargets, chosen, r, commandBuffer, sharedParameters);
+                    timePass(commandBuffer, i, step);
                     previousTargets = {chosen};
                 }
             }

@@ -3,7 +3,24 @@
 #include <algorithm>
 
 #include "Rendering/Impl/BarrierBatch.h"
+#include "Rendering/Impl/FullscreenShaders.h"
+#include "Rendering/Impl/GeometryShaders.h"
 #include "Rendering/Impl/VulkanStructures.h"
+
+namespace
+{
+    std::string findProgramName(ShaderSource const& source)
+    {
+        for (auto const& programs : {FullscreenShaders::getAll(), GeometryShaders::getAll()}) {
+            for (auto const& [name, program] : programs) {
+                if (program.vertex.data() == source.vertex.data() && program.fragment.data() == source.fragment.data()) {
+                    return name;
+                }
+            }
+        }
+        return source.vertex.empty() ? std::string() : std::string("other");
+    }
+}
 
 RenderStepDescription& RenderStepDescription::setUniform(std::string const& name, UniformValue const& value)
 {
@@ -19,9 +36,11 @@ _RenderStep::_RenderStep(RenderStepDescription const& description, DepthMode dep
     , _skipCondition(description.skipCondition)
     , _scissorFunction(description.scissorFunction)
     , _clearAlpha(description.clearAlpha)
+    , _skippedWithoutContent(description.skippedWithoutContent)
     , _depthMode(depthMode)
 {
     auto const& source = description.shaderSource;
+    _name = findProgramName(source);
     if (!source.vertex.empty()) {
         _shader = _Shader::create(source.vertex, source.fragment, source.geometry);
     }
@@ -38,9 +57,10 @@ UniformMap _RenderStep::computeUniforms(SimulationParameters const& parameters, 
     return result;
 }
 
-bool _RenderStep::isSkipped(SimulationParameters const& parameters, RenderView const& view) const
+bool _RenderStep::isSkipped(SimulationParameters const& parameters, RenderView const& view, VulkanGeometryBuffers const& geometryBuffers)
 {
-    return _skipCondition ? _skipCondition(computeUniforms(parameters, view), view) : false;
+    _skipped = (_skipCondition && _skipCondition(computeUniforms(parameters, view), view)) || (_skippedWithoutContent && !hasContent(geometryBuffers));
+    return _skipped;
 }
 
 void _RenderStep::beginRendering(RenderStepContext const& context, std::vector<TextureTarget> const& inputs)
@@ -103,7 +123,8 @@ void _RenderStep::beginRendering(RenderStepContext const& context, std::vector<T
     colorAttachment.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
     colorAttachment.loadOp = loadOp;
     colorAttachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-    colorAttachment.clearValue.color = {{0.0f, 0.0f, 0.0f, _clearAlpha}};
+    auto clear = context.clearColor.value_or(FloatColorRGB());
+    colorAttachment.clearValue.color = {{clear.r, clear.g, clear.b, context.clearColor ? 1.0f : _clearAlpha}};
     auto depthAttachment = makeVk<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
     depthAttachment.imageView = target.depth.view;
     depthAttachment.imageLayout = VK_IMAGE_LAYOUT_DEPTH_ATTACHMENT_OPTIMAL;

@@ -19,6 +19,8 @@
 using UniformValue = std::variant<int, float, FloatColorRGB>;
 using UniformMap = std::map<std::string, UniformValue>;
 
+struct RenderStepContext;
+
 struct RenderStepDescription
 {
     ShaderSource shaderSource;
@@ -29,6 +31,10 @@ struct RenderStepDescription
     std::function<bool(UniformMap const&, RenderView const&)> skipCondition;
     std::function<std::optional<VkRect2D>(UniformMap const&, RenderView const&, int)> scissorFunction;
     float clearAlpha = 0.0f;
+    // Skipped, forwarding the first input, in a frame in which the step would draw nothing into its cleared target.
+    bool skippedWithoutContent = false;
+    // A full-screen pass that would write one colour everywhere only clears its target to that colour.
+    std::function<std::optional<FloatColorRGB>(UniformMap const&, RenderStepContext const&)> uniformFill;
 
     // The first value of a name is kept.
     RenderStepDescription& setUniform(std::string const& name, UniformValue const& value);
@@ -46,6 +52,7 @@ struct RenderStepContext
     VkCommandBuffer commandBuffer = VK_NULL_HANDLE;
     SimulationFacadePtr simulationFacade;
     std::shared_ptr<SimulationParameters const> parameters;
+    std::optional<FloatColorRGB> clearColor;  // opaque; black with the step's clear alpha otherwise
 };
 
 // One drawing operation of a render graph: a shader program, its uniforms and how it begins rendering.
@@ -58,17 +65,23 @@ public:
     virtual bool isRasterStep() const { return true; }
 
     UniformMap computeUniforms(SimulationParameters const& parameters, RenderView const& view) const;
-    bool isSkipped(SimulationParameters const& parameters, RenderView const& view) const;
+    // Decides for the frame; wasSkipped tells the decision to the steps that depend on this step's picture.
+    bool isSkipped(SimulationParameters const& parameters, RenderView const& view, VulkanGeometryBuffers const& geometryBuffers = nullptr);
+    bool wasSkipped() const { return _skipped; }
     std::optional<int> getTargetIndex() const { return _targetIndex; }
     Shader const& getShader() const { return _shader; }
+    // The name of the program, empty for a step without one.
+    std::string const& getName() const { return _name; }
 
 protected:
     _RenderStep(RenderStepDescription const& description, DepthMode depthMode);
 
+    virtual bool hasContent(VulkanGeometryBuffers const& geometryBuffers) { return true; }
     void beginRendering(RenderStepContext const& context, std::vector<TextureTarget> const& inputs);
     void endRendering(RenderStepContext const& context);
 
     Shader _shader;
+    std::string _name;
     std::optional<int> _targetIndex;
     float _viewportScale = 1.0f;
     UniformMap _uniforms;
@@ -76,6 +89,8 @@ protected:
     std::function<bool(UniformMap const&, RenderView const&)> _skipCondition;
     std::function<std::optional<VkRect2D>(UniformMap const&, RenderView const&, int)> _scissorFunction;
     float _clearAlpha = 0.0f;
+    bool _skippedWithoutContent = false;
+    bool _skipped = false;
     DepthMode _depthMode = DepthMode_None;
 };
 using RenderStep = std::shared_ptr<_RenderStep>;

@@ -10,6 +10,7 @@
 #include "Base/LoggingService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Presenter/VulkanPresenter.h"
+#include "Rendering/Impl/RenderPassTimer.h"
 #include "Rendering/Impl/SimulationRenderer.h"
 #include "Rendering/Impl/UiTextureRegistry.h"
 #include "Rendering/Impl/VulkanContext.h"
@@ -95,6 +96,7 @@ void _RenderingFacadeImpl::shutdown()
         return;
     }
     SimulationRenderer::get().reset();
+    RenderPassTimer::get().release();
     context.collectAllGarbage();
     TextureService::get().shutdown();
     VulkanPresenter::get().shutdown();

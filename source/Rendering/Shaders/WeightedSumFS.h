@@ -1,5 +1,6 @@
 #pragma once
 
+// "toneMapped" tone maps the sum in the same pass, so that the sum needs no target of its own.
 inline constexpr char const* WeightedSumFS = R"(
 #version 450
 uniform vec2 viewportSize;
@@ -9,6 +10,7 @@ uniform float colorFactor1;
 uniform float colorFactor2;
 uniform float colorFactor3;
 uniform int numTextures;
+uniform int toneMapped;
 uniform sampler2D inputTexture1;
 uniform sampler2D inputTexture2;
 uniform sampler2D inputTexture3;
@@ -19,6 +21,11 @@ void main()
     vec3 sum = texture(inputTexture1, texCoord).rgb * colorFactor1 + texture(inputTexture2, texCoord).rgb * colorFactor2;
     if (numTextures >= 3) {
         sum += texture(inputTexture3, texCoord).rgb * colorFactor3;
+    }
+    if (toneMapped != 0) {
+        vec3 x = abs(sum);
+        vec3 mapped = clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+        sum = sign(sum) * pow(mapped, vec3(1.0 / 1.6));
     }
     FragColor = vec4(sum, 1.0);
 }

@@ -74,7 +74,9 @@ namespace
 
     RenderStep createDetonationFlashStep()
     {
-        return _DetonationEventRenderStep::create(createStepDescription(GeometryShaders::DetonationEvent));
+        auto description = createStepDescription(GeometryShaders::DetonationEvent);
+        description.skippedWithoutContent = true;
+        return _DetonationEventRenderStep::create(description);
     }
 }
 
@@ -124,8 +126,10 @@ std::optional<VkRect2D> bloomUpsampleScissor(UniformMap const& uniforms, RenderV
 
 std::vector<RenderBlock> createDetonationAndBloomBlocks()
 {
-    RenderBlock flashes = {RenderSequence{{createDetonationFlashStep()}}, RenderSequence{{createSelectorStep(0)}}};
-    RenderBlock litScene = {RenderSequence{{createMergeStep({{"colorFactor1", 1.0f}, {"colorFactor2", 1.0f}})}}};
+    // Without flashes the lit scene is the scene.
+    auto flash = createDetonationFlashStep();
+    RenderBlock flashes = {RenderSequence{{createSelectorStep(0)}}, RenderSequence{{flash}}};
+    RenderBlock litScene = {RenderSequence{{createLayerMergeStep(flash)}}};
     RenderBlock brightPass = {
         RenderSequence{{_PostProcessingRenderStep::create(createStepDescription(FullscreenShaders::BloomBrightPass))}},
         RenderSequence{{createSelectorStep(0)}}};

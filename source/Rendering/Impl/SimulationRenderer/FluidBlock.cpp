@@ -1,6 +1,7 @@
 #include "FluidBlock.h"
 
 #include "Base/KivoException.h"
+#include "DetonationAndBloomBlocks.h"
 #include "Rendering/Impl/FullscreenShaders.h"
 #include "Rendering/Impl/GeometryRenderSteps.h"
 #include "Rendering/Impl/GeometryShaders.h"
@@ -17,10 +18,11 @@ namespace
         return createZoomDependentBlurStep(shader, description);
     }
 
-    RenderStep createScaleStep(ShaderSource const& shader, float scale)
+    RenderStep createScaleStep(ShaderSource const& shader, float scale, ScissorProvider const& scissor = {})
     {
         auto description = createStepDescription(shader);
         description.setUniform("scale", scale);
+        description.scissorFunction = scissor;
         return _PostProcessingRenderStep::create(description);
     }
 
@@ -98,7 +100,7 @@ std::vector<RenderBlock> createFluidBlock(std::vector<FluidParticleSelection> co
         auto shrinkingBlur = std::vector<RenderStep>{
             createFluidBlurStep(FullscreenShaders::HorizontalBlur),
             createFluidBlurStep(FullscreenShaders::VerticalBlur),
-            createScaleStep(FullscreenShaders::Downsample, 0.5f)};
+            createScaleStep(FullscreenShaders::Downsample, 0.5f, firstDownsampleScissor)};
         cloudsAndCores.push_back(createSequence(selectInput(shrinkingBlur, layer)));
         cloudsAndCores.push_back(createSequence({createFluidParticleStep(selection, false)}));
 

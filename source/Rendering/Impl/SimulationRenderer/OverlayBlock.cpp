@@ -25,6 +25,9 @@ namespace
     {
         auto description = createStepDescription(FullscreenShaders::Background);
         description.uniformProvider = backgroundUniforms;
+        description.uniformFill = [](UniformMap const& uniforms, RenderStepContext const& context) {
+            return uniformBackground(uniforms, context.view, context.simulationFacade ? context.simulationFacade->getWorldSize() : IntVector2D());
+        };
         return _PostProcessingRenderStep::create(description);
     }
 
@@ -49,6 +52,17 @@ UniformMap backgroundUniforms(SimulationParameters const& parameters, RenderView
     return {{"background", parameters.backgroundColor.baseValue}, {"borderlessRendering", parameters.borderlessRendering.baseValue ? 1 : 0}};
 }
 
+std::optional<FloatColorRGB> uniformBackground(UniformMap const& uniforms, RenderView const& view, IntVector2D const& worldSize)
+{
+    auto viewEnd = view.rectUpperLeft + RealVector2D(static_cast<float>(view.viewSize.x), static_cast<float>(view.viewSize.y)) / view.zoom;
+    auto inside = view.rectUpperLeft.x >= 0 && view.rectUpperLeft.y >= 0 && viewEnd.x <= static_cast<float>(worldSize.x)
+        && viewEnd.y <= static_cast<float>(worldSize.y);
+    if (std::get<int>(uniforms.at("borderlessRendering")) != 0 || inside) {
+        return std::get<FloatColorRGB>(uniforms.at("background"));
+    }
+    return std::nullopt;
+}
+
 UniformMap gridLineUniforms(SimulationParameters const& parameters, RenderView const& view)
 {
     return {{"gridLines", parameters.gridLines.baseValue ? 1 : 0}};
@@ -61,7 +75,8 @@ bool isGridLinesOff(UniformMap const& uniforms, RenderView const& view)
 
 std::vector<RenderBlock> createOverlayBlock(ImFont* labelFont)
 {
-    RenderBlock tonedScene = {RenderSequence{{createMergeStep({}, bloomCombineUniforms), createPostProcessingStep(FullscreenShaders::ToneMapping)}}};
+    // Bloom combine and tone mapping in one pass.
+    RenderBlock tonedScene = {RenderSequence{{createMergeStep({{"toneMapped", 1}}, bloomCombineUniforms)}}};
 
     RenderBlock backgroundLayer = {
         RenderSequence{{

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "SharedRenderSteps.h"
@@ -13,5 +14,7 @@ std::vector<RenderBlock> createOverlayBlock(ImFont* labelFont);
 
 UniformMap bloomCombineUniforms(SimulationParameters const& parameters, RenderView const& view);
 UniformMap backgroundUniforms(SimulationParameters const& parameters, RenderView const& view);
+// The background's one colour while the view lies inside the world or the rendering is borderless.
+std::optional<FloatColorRGB> uniformBackground(UniformMap const& uniforms, RenderView const& view, IntVector2D const& worldSize);
 UniformMap gridLineUniforms(SimulationParameters const& parameters, RenderView const& view);
 bool isGridLinesOff(UniformMap const& uniforms, RenderView const& view);

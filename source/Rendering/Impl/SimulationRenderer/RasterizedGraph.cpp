@@ -20,9 +20,10 @@ RenderGraph createRasterizedGraph(VulkanGeometryBuffers const& geometryBuffers, 
     blocks.push_back({RenderSequence{{createSelectorStep(0)}}, createNonFluidBlock(1.0f, 1.0f, false)});
     blocks.push_back({RenderSequence{{createMergeStep({{"colorFactor1", 1.0f}}, objectLayerMergeUniforms)}}});
 
-    // Inputs of the attack merge: attack layer, merged scene.
-    blocks.push_back({RenderSequence{{createAttackEventStep(), createCompositeStep()}}, RenderSequence{{createSelectorStep(0)}}});
-    blocks.push_back({RenderSequence{{createMergeStep({{"colorFactor1", 1.0f}, {"colorFactor2", 1.0f}})}}});
+    // Inputs of the attack merge: merged scene, attack layer; without attacks the merge passes the scene on.
+    auto attacks = createAttackEventStep(true);
+    blocks.push_back({RenderSequence{{createSelectorStep(0)}}, RenderSequence{{attacks, createCompositeStep()}}});
+    blocks.push_back({RenderSequence{{createLayerMergeStep(attacks)}}});
 
     for (auto& block : createDetonationAndBloomBlocks()) {
         blocks.push_back(std::move(block));

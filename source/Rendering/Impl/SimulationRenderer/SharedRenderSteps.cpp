@@ -53,9 +53,19 @@ RenderStep createCompositeStep()
     return _PostProcessingRenderStep::create(description);
 }
 
-RenderStep createAttackEventStep()
+RenderStep createAttackEventStep(bool skippedWithoutAttacks)
 {
-    return _AttackEventRenderStep::create(createStepDescription(GeometryShaders::AttackEvent));
+    auto description = createStepDescription(GeometryShaders::AttackEvent);
+    description.skippedWithoutContent = skippedWithoutAttacks;
+    return _AttackEventRenderStep::create(description);
+}
+
+RenderStep createLayerMergeStep(RenderStep const& layerStep)
+{
+    auto description = createStepDescription(FullscreenShaders::WeightedSum);
+    description.uniforms = {{"colorFactor1", 1.0f}, {"colorFactor2", 1.0f}};
+    description.skipCondition = [layerStep](UniformMap const& uniforms, RenderView const& view) { return layerStep->wasSkipped(); };
+    return _PostProcessingRenderStep::create(description);
 }
 
 float getScreenZoom(RenderView const& view)

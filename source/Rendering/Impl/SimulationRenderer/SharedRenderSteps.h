@@ -27,8 +27,13 @@ RenderStep createMergeStep(UniformMap const& colorFactors, UniformProvider const
 // skipped otherwise.
 RenderStep createCompositeStep();
 
-// Morsels travelling from each attack's victim to its attacker, animated by the simulation's time step.
-RenderStep createAttackEventStep();
+// Morsels travelling from each attack's victim to its attacker, animated by the simulation's time step; optionally
+// skipped in frames without attacks.
+RenderStep createAttackEventStep(bool skippedWithoutAttacks = false);
+
+// The merge of a layer onto the picture of input 0, with both factors 1; skipped, forwarding input 0, while the
+// layer's step is skipped because it would draw nothing.
+RenderStep createLayerMergeStep(RenderStep const& layerStep);
 
 // The zoom as seen on the screen.
 float getScreenZoom(RenderView const& view);
