@@ -3,7 +3,10 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,6 +157,73 @@ TEST_F(McpSimulationToolsTests, simulationsAreSavedAndLoadedThroughThePersister)
         callText("load_simulation", {{"file_path", path}}));
     EXPECT_EQ(7u, _simulationFacade->getCurrentTimestep());
     EXPECT_EQ((IntVector2D{100, 80}), _simulationFacade->getWorldSize());
+}
+
+namespace
+{
+    // Long enough for the demo's first creatures to build offspring.
+    constexpr int DemoStepsWithOffspring = 400;
+
+    // The values that get_statistics reports about each lineage, by lineage id. The representative cell is
+    // left out: which of several equal cells wins the race to represent its lineage is not fixed.
+    std::map<int64_t, boost::json::object> lineagesById(boost::json::object const& statistics)
+    {
+        std::map<int64_t, boost::json::object> result;
+        for (auto const& lineage : statistics.at("largest_lineages").as_array()) {
+            auto values = lineage.as_object();
+            values.erase("representative_cell_id");
+            result.emplace(values.at("lineage_id").as_int64(), std::move(values));
+        }
+        return result;
+    }
+
+    // As text, so that a failure shows the values.
+    std::vector<std::string> describe(std::map<int64_t, boost::json::object> const& lineages)
+    {
+        std::vector<std::string> result;
+        for (auto const& [lineageId, lineage] : lineages) {
+            result.push_back(boost::json::serialize(lineage));
+        }
+        return result;
+    }
+
+    int64_t sumOfCreatedCreatures(std::map<int64_t, boost::json::object> const& lineages)
+    {
+        int64_t result = 0;
+        for (auto const& [lineageId, lineage] : lineages) {
+            result += lineage.at("created_creatures").as_int64();
+        }
+        return result;
+    }
+}
+
+TEST_F(McpSimulationToolsTests, lineageStatisticsAndTheHistorySurviveASaveAndALoad)
+{
+    callText("load_simulation", {{"file_path", KIVO_DEMO_WORLD}});
+    callText("step_forward", {{"count", DemoStepsWithOffspring}});
+    auto const before = lineagesById(callJson("get_statistics", {{"max_lineages", 100}}));
+    ASSERT_GT(sumOfCreatedCreatures(before), 0);
+    auto const historyBefore = _simulationFacade->getStatisticsHistory().getCopy();
+
+    auto const path = file("grown.sim");
+    callText("save_simulation", {{"file_path", path}});
+    callText("create_simulation");
+    callText("load_simulation", {{"file_path", path}});
+
+    EXPECT_EQ(describe(before), describe(lineagesById(callJson("get_statistics", {{"max_lineages", 100}}))));
+    auto const historyAfter = _simulationFacade->getStatisticsHistory().getCopy();
+    ASSERT_EQ(historyBefore.timeline.size(), historyAfter.timeline.size());
+    EXPECT_EQ(historyBefore.timeline.back().time, historyAfter.timeline.back().time);
+    EXPECT_EQ(historyBefore.lineageTimelines.size(), historyAfter.lineageTimelines.size());
+    EXPECT_EQ(historyBefore.lineageKeyTotals, historyAfter.lineageKeyTotals);
+
+    // Counting goes on from the saved values.
+    callText("step_forward", {{"count", 10}});
+    for (auto const& [lineageId, lineage] : lineagesById(callJson("get_statistics", {{"max_lineages", 100}}))) {
+        if (auto const saved = before.find(lineageId); saved != before.end()) {
+            EXPECT_GE(lineage.at("created_creatures").as_int64(), saved->second.at("created_creatures").as_int64()) << lineageId;
+        }
+    }
 }
 
 TEST_F(McpSimulationToolsTests, filesThatAreNoSimulationAreRefusedAndKeepTheCurrentSimulation)

@@ -256,6 +256,7 @@ StatisticsHistoryData createStatisticsHistory()
         }
         result.lineageTimelines.emplace(lineage, timeline);
     }
+    result.lineageKeyTotals = {{5, 0x1, 7, 0.1, 2.5, 1e-3}, {5, 0x14, 3, 0, 0, 12.75}, {900, 0, 9000000000ull, 1e9 + 0.5, 0, 0}};
     return result;
 }
 

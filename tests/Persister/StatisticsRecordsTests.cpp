@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -80,6 +81,30 @@ TEST(StatisticsRecordsTests, historyRoundTripKeepsTimesExactlyAndValuesAsFloats)
     EXPECT_EQ(history, loaded);
 
     EXPECT_EQ(StatisticsHistoryData(), roundTrip(StatisticsHistoryData()));
+}
+
+TEST(StatisticsRecordsTests, lineageKeyTotalsComeBackExactlySortedAndOncePerKey)
+{
+    auto history = createStatisticsHistory();
+    auto const expected = history.lineageKeyTotals;
+    std::reverse(history.lineageKeyTotals.begin(), history.lineageKeyTotals.end());
+    EXPECT_EQ(expected, roundTrip(history).lineageKeyTotals);
+    EXPECT_EQ(history.lineageKeyTotals, cereal::pruneStatisticsForSaving(history, ContentDesc()).lineageKeyTotals);
+
+    // Columns that end early or are absent leave zeros; of two entries for one key the first stays.
+    auto const columns = ScopeWriter().data(1, std::vector<uint32_t>{9, 5, 9}).data(3, std::vector<uint64_t>{4, 7}).bytes().substr(1);
+    StatisticsHistoryData loaded;
+    ASSERT_TRUE(loadFromBytes(ScopeWriter().rawData(2, columns).bytes(), loaded));
+    EXPECT_EQ((std::vector<LineageKeyTotals>{{.lineageId = 5, .createdCreatures = 7}, {.lineageId = 9, .createdCreatures = 4}}), loaded.lineageKeyTotals);
+
+    // Without totals the record keeps the form it had before they existed, so such files are written as before.
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 2}), storedScopeOf(history).dataKeys);
+    history.lineageKeyTotals.clear();
+    EXPECT_EQ((std::vector<int32_t>{0, 1}), storedScopeOf(history).dataKeys);
+
+    // A history written before the totals existed has none: the values start again from zero.
+    ASSERT_TRUE(loadFromBytes(ScopeWriter().bytes(), loaded));
+    EXPECT_TRUE(loaded.lineageKeyTotals.empty());
 }
 
 TEST(StatisticsRecordsTests, colourMissingAtSomePointsComesBackWithZeros)

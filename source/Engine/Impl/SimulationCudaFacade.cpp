@@ -255,14 +255,18 @@ void _SimulationCudaFacade::takeUpGenomesIfDue()
 
 void _SimulationCudaFacade::updateStatistics()
 {
+    auto rawData = collectStatisticsRawData();
+    StatisticsService::get().addDataPoint(_statisticsHistory, rawData, getCurrentTimestep());
+}
+
+StatisticsRawData _SimulationCudaFacade::collectStatisticsRawData()
+{
     StatisticsKernelsService::get().updateStatistics(_settings.gpuSettings, getDataSnapshot(), *_statistics);
     synchronizeAndCheck();
     auto rawData = _statistics->getStatistics();
-    {
-        std::lock_guard lock(_statisticsMutex);
-        _statisticsRawData = rawData;
-    }
-    StatisticsService::get().addDataPoint(_statisticsHistory, rawData, getCurrentTimestep());
+    std::lock_guard lock(_statisticsMutex);
+    _statisticsRawData = rawData;
+    return rawData;
 }
 
 StatisticsRawData _SimulationCudaFacade::getStatisticsRawData() const
@@ -274,6 +278,11 @@ StatisticsRawData _SimulationCudaFacade::getStatisticsRawData() const
 void _SimulationCudaFacade::setStatisticsHistory(StatisticsHistoryData const& data)
 {
     StatisticsService::get().rewriteHistory(_statisticsHistory, data, getCurrentTimestep());
+    if (!data.lineageKeyTotals.empty()) {
+        StatisticsKernelsService::get().restoreLineageAccumulators(_settings.gpuSettings, *_statistics, data.lineageKeyTotals);
+        // The reported statistics show the restored values at once; the history gets no extra sample.
+        collectStatisticsRawData();
+    }
 }
 
 void _SimulationCudaFacade::resizeArraysIfNecessary(ArraySizesForGpuEntities const& additional)

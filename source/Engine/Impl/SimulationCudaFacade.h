@@ -122,6 +122,7 @@ public:
 
 private:
     void calcTimestepIntern(uint64_t count, bool updateStatisticsAtEnd, bool forceCellFunctions);
+    StatisticsRawData collectStatisticsRawData();
     void takeUpGenomesIfDue();
     void resizeArraysIfNecessary(ArraySizesForGpuEntities const& additional = {});
     void resizeArrays(ArraySizesForGpuEntities const& additional);

@@ -319,7 +319,9 @@ StatisticsHistory& _SimulationFacadeImpl::getStatisticsHistory()
 
 void _SimulationFacadeImpl::setStatisticsHistory(StatisticsHistoryData const& data)
 {
-    requireGpuFacade().setStatisticsHistory(data);
+    auto& gpuFacade = requireGpuFacade();
+    AccessGuard guard(_worker);
+    gpuFacade.setStatisticsHistory(data);
 }
 
 StatisticsRawData _SimulationFacadeImpl::getStatisticsRawData() const

@@ -2,7 +2,11 @@
 
 #include <mutex>
 
+#include "Engine/Impl/CudaMemoryManager.h"
+#include "Engine/Impl/DeviceCopy.h"
 #include "Engine/Impl/Kernels/Statistics/StatisticsKernels.cuh"
+#include "GpuRuntime/CudaErrorCheck.h"
+#include "GpuRuntime/GpuRuntime.h"
 #include "GpuRuntime/LaunchKernel.h"
 
 StatisticsKernelsService& StatisticsKernelsService::get()
@@ -25,4 +29,23 @@ void StatisticsKernelsService::updateStatistics(GpuSettings const& gpuSettings, 
         launchKernel<cudaLineageAccumulatorGC>("cudaLineageAccumulatorGC", numBlocks, 8, nullptr, statistics);
         launchKernel<cudaFinishLineageAccumulatorGC>("cudaFinishLineageAccumulatorGC", 1, 1, nullptr, statistics);
     }
+}
+
+void StatisticsKernelsService::restoreLineageAccumulators(
+    GpuSettings const& gpuSettings,
+    SimulationStatistics const& statistics,
+    std::vector<LineageKeyTotals> const& totals)
+{
+    if (totals.empty()) {
+        return;
+    }
+    auto& memoryManager = CudaMemoryManager::getInstance();
+    LineageKeyTotals* deviceTotals = nullptr;
+    memoryManager.acquireMemory(totals.size(), deviceTotals);
+    copyHostToDevice(deviceTotals, totals.data(), totals.size() * sizeof(LineageKeyTotals));
+    launchKernel<cudaRestoreLineageAccumulators>(
+        "cudaRestoreLineageAccumulators", gpuSettings.numBlocks, 8, nullptr, statistics, deviceTotals, static_cast<int>(totals.size()));
+    checkForCudaError(GpuRuntime::synchronizeDevice());
+    checkForCudaError(GpuRuntime::getLastError());
+    memoryManager.freeMemory(deviceTotals);
 }

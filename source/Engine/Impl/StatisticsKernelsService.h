@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "Data/Statistics/LineageKeyTotals.h"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Statistics/SimulationStatistics.cuh"
 #include "GpuRuntime/GpuSettings.h"
@@ -12,6 +15,9 @@ public:
     static StatisticsKernelsService& get();
 
     void updateStatistics(GpuSettings const& gpuSettings, SimulationData const& data, SimulationStatistics const& statistics);
+
+    // Sets the cumulative values of the given keys in the current accumulator map; synchronises the device.
+    void restoreLineageAccumulators(GpuSettings const& gpuSettings, SimulationStatistics const& statistics, std::vector<LineageKeyTotals> const& totals);
 
 private:
     StatisticsKernelsService() = default;

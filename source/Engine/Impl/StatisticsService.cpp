@@ -68,6 +68,25 @@ namespace
         return std::max(InitialResolution, resolution * time / lastTime);
     }
 
+    // Keys without any cumulative value are left out: restoring them would change nothing.
+    std::vector<LineageKeyTotals> collectLineageKeyTotals(StatisticsRawData const& rawData)
+    {
+        std::vector<LineageKeyTotals> result;
+        for (auto const& record : rawData.lineageCustomizations) {
+            if (record.createdCreatures != 0 || record.accumulatedMutations != 0 || record.accumulatedAttackEnergy != 0
+                || record.accumulatedMuscleDistance != 0) {
+                result.push_back(
+                    {record.lineageId,
+                     record.customizationMask,
+                     record.createdCreatures,
+                     record.accumulatedMutations,
+                     record.accumulatedAttackEnergy,
+                     record.accumulatedMuscleDistance});
+            }
+        }
+        return result;
+    }
+
     template <typename Entry>
     void removeEntriesFrom(std::vector<Entry>& timeline, double time)
     {
@@ -93,6 +112,7 @@ void StatisticsService::addDataPoint(StatisticsHistory& history, StatisticsRawDa
         data = StatisticsHistoryData();
         resetSampling();
     }
+    data.lineageKeyTotals = collectLineageKeyTotals(rawData);
 
     if (!_hasDataPoint && !data.timeline.empty()) {
         extendLoadedHistory(data, time);

@@ -2,6 +2,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "LoadBudget.h"
 #include "RecordFunctions.h"
@@ -53,10 +54,22 @@ namespace cereal
             std::array<std::vector<float>, NumValues> values;
         };
 
+        // The cumulative values per lineage key; absent in older files, which then load with zeros.
+        struct LineageKeyTotalsColumns
+        {
+            std::vector<uint32_t> lineageIds;
+            std::vector<uint32_t> customizationMasks;
+            std::vector<uint64_t> createdCreatures;
+            std::vector<double> accumulatedMutations;
+            std::vector<double> accumulatedAttackEnergy;
+            std::vector<double> accumulatedMuscleDistance;
+        };
+
         struct HistoryRecord
         {
             OverallTimeline overall;
             std::unordered_map<uint32_t, LineageTimeline> lineages;
+            LineageKeyTotalsColumns lineageKeyTotals;
         };
 
         SerializationKey dataKey(int32_t id)
@@ -78,10 +91,60 @@ namespace cereal
             constexpr SerializationKey Flags{3, nullptr};
             constexpr SerializationKey ReferenceIds{4, nullptr};
         }
+        namespace LineageKeyTotalsKeys
+        {
+            constexpr SerializationKey LineageIds{1, nullptr};
+            constexpr SerializationKey CustomizationMasks{2, nullptr};
+            constexpr SerializationKey CreatedCreatures{3, nullptr};
+            constexpr SerializationKey AccumulatedMutations{4, nullptr};
+            constexpr SerializationKey AccumulatedAttackEnergy{5, nullptr};
+            constexpr SerializationKey AccumulatedMuscleDistance{6, nullptr};
+        }
         namespace HistoryKeys
         {
             constexpr SerializationKey Overall{0, nullptr};
             constexpr SerializationKey Lineages{1, nullptr};
+            constexpr SerializationKey LineageKeyTotals{2, nullptr};
+        }
+
+        LineageKeyTotalsColumns convertToColumns(std::vector<LineageKeyTotals> const& totals)
+        {
+            LineageKeyTotalsColumns result;
+            for (auto const& entry : totals) {
+                result.lineageIds.push_back(entry.lineageId);
+                result.customizationMasks.push_back(entry.customizationMask);
+                result.createdCreatures.push_back(entry.createdCreatures);
+                result.accumulatedMutations.push_back(entry.accumulatedMutations);
+                result.accumulatedAttackEnergy.push_back(entry.accumulatedAttackEnergy);
+                result.accumulatedMuscleDistance.push_back(entry.accumulatedMuscleDistance);
+            }
+            return result;
+        }
+
+        template <typename Value, typename Target>
+        void fillFromColumn(std::vector<LineageKeyTotals>& totals, std::vector<Value> const& column, Target LineageKeyTotals::*field)
+        {
+            for (size_t i = 0; i < std::min(totals.size(), column.size()); ++i) {
+                totals[i].*field = column[i];
+            }
+        }
+
+        // Sorted by key with one entry per key, as the restoring kernel expects; of duplicates the first stays.
+        std::vector<LineageKeyTotals> convertFromColumns(LineageKeyTotalsColumns const& columns)
+        {
+            chargeLoadMemory(columns.lineageIds.size(), sizeof(LineageKeyTotals));
+            std::vector<LineageKeyTotals> result(columns.lineageIds.size());
+            fillFromColumn(result, columns.lineageIds, &LineageKeyTotals::lineageId);
+            fillFromColumn(result, columns.customizationMasks, &LineageKeyTotals::customizationMask);
+            fillFromColumn(result, columns.createdCreatures, &LineageKeyTotals::createdCreatures);
+            fillFromColumn(result, columns.accumulatedMutations, &LineageKeyTotals::accumulatedMutations);
+            fillFromColumn(result, columns.accumulatedAttackEnergy, &LineageKeyTotals::accumulatedAttackEnergy);
+            fillFromColumn(result, columns.accumulatedMuscleDistance, &LineageKeyTotals::accumulatedMuscleDistance);
+            auto const keyOf = [](LineageKeyTotals const& entry) { return std::pair(entry.lineageId, entry.customizationMask); };
+            std::stable_sort(result.begin(), result.end(), [&](auto const& left, auto const& right) { return keyOf(left) < keyOf(right); });
+            auto const duplicates = std::unique(result.begin(), result.end(), [&](auto const& left, auto const& right) { return keyOf(left) == keyOf(right); });
+            result.erase(duplicates, result.end());
+            return result;
         }
 
         HistoryRecord convertToTimelines(StatisticsHistoryData const& history)
@@ -121,6 +184,7 @@ namespace cereal
                 }
                 result.lineages.emplace(lineageId, std::move(timeline));
             }
+            result.lineageKeyTotals = convertToColumns(history.lineageKeyTotals);
             return result;
         }
 
@@ -173,6 +237,7 @@ namespace cereal
                 }
                 result.lineageTimelines.emplace(lineageId, std::move(points));
             }
+            result.lineageKeyTotals = convertFromColumns(record.lineageKeyTotals);
             return result;
         }
 
@@ -294,6 +359,19 @@ namespace cereal
     }
 
     template <typename Archive>
+    void serializeDesc(ScopeMode mode, Archive& archive, LineageKeyTotalsColumns& columns)
+    {
+        namespace Keys = LineageKeyTotalsKeys;
+        SerializationScope<Archive> scope(mode, archive);
+        scope.addDesc(Keys::LineageIds, columns.lineageIds);
+        scope.addDesc(Keys::CustomizationMasks, columns.customizationMasks);
+        scope.addDesc(Keys::CreatedCreatures, columns.createdCreatures);
+        scope.addDesc(Keys::AccumulatedMutations, columns.accumulatedMutations);
+        scope.addDesc(Keys::AccumulatedAttackEnergy, columns.accumulatedAttackEnergy);
+        scope.addDesc(Keys::AccumulatedMuscleDistance, columns.accumulatedMuscleDistance);
+    }
+
+    template <typename Archive>
     void serializeDesc(ScopeMode mode, Archive& archive, OverallTimeline& timeline)
     {
         DeduplicatedColorTimelines colors;
@@ -323,6 +401,10 @@ namespace cereal
             SerializationScope<Archive> scope(mode, archive);
             scope.addDesc(HistoryKeys::Overall, record.overall);
             scope.addDesc(HistoryKeys::Lineages, record.lineages);
+            // Without totals the record is written as before they existed, byte for byte.
+            if (mode == ScopeMode::Load || !record.lineageKeyTotals.lineageIds.empty()) {
+                scope.addDesc(HistoryKeys::LineageKeyTotals, record.lineageKeyTotals);
+            }
         }
         if (mode == ScopeMode::Load) {
             history = convertFromTimelines(record);

@@ -24,6 +24,7 @@ namespace cereal
     {
         StatisticsHistoryData result;
         result.timeline = history.timeline;
+        result.lineageKeyTotals = history.lineageKeyTotals;
 
         std::unordered_map<uint32_t, double> creatureCountByLineage;
         for (auto const& creature : content._creatures) {

@@ -177,3 +177,17 @@ TEST(StatisticsDataTests, findFirstLineageKeyDataPointIsALowerBound)
     EXPECT_EQ(3, data.customizations.at(1).numCreatures);
     EXPECT_EQ(1, data.customizations.at(2).numCreatures);
 }
+
+TEST_F(StatisticsHistoryTests, theHistoryKeepsTheCumulativeValuesOfTheLatestSample)
+{
+    auto withMutations = createEntry(2, 4, 1);
+    withMutations.accumulatedMutations = 0.5;
+    add(0, {createEntry(1, 1, 5, 7), withMutations, createEntry(3, 1, 2)});
+    EXPECT_EQ(
+        (std::vector<LineageKeyTotals>{
+            {.lineageId = 1, .customizationMask = 1, .createdCreatures = 7}, {.lineageId = 2, .customizationMask = 4, .accumulatedMutations = 0.5}}),
+        _history.getCopy().lineageKeyTotals);
+
+    add(10, {createEntry(1, 1, 5, 9)});
+    EXPECT_EQ((std::vector<LineageKeyTotals>{{.lineageId = 1, .customizationMask = 1, .createdCreatures = 9}}), _history.getCopy().lineageKeyTotals);
+}

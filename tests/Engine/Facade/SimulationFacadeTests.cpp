@@ -145,6 +145,34 @@ TEST_F(SimulationFacadeTests, statisticsCountTheWorld)
     EXPECT_NEAR(12.0, counters.totalEnergy, 1e-4);
 }
 
+TEST_F(SimulationFacadeTests, aSetHistoryGivesItsCumulativeValuesBackToTheLivingLineageKeys)
+{
+    _facade->setSimulationData(createRichWorld());
+    auto const living = _facade->getStatisticsRawData().lineageCustomizations;
+    ASSERT_FALSE(living.empty());
+    auto const& key = living.front();
+    uint32_t const extinctLineageId = 999;
+
+    StatisticsHistoryData history;
+    history.timeline.resize(1);
+    history.lineageKeyTotals = {{key.lineageId, key.customizationMask, 7, 1.5, 2.5, 3.5}, {extinctLineageId, 0, 4, 1, 1, 1}};
+    _facade->setStatisticsHistory(history);
+
+    auto const restored = _facade->getStatisticsRawData().lineageCustomizations;
+    auto const found = std::find_if(restored.begin(), restored.end(), [&](auto const& entry) {
+        return entry.lineageId == key.lineageId && entry.customizationMask == key.customizationMask;
+    });
+    ASSERT_NE(restored.end(), found);
+    EXPECT_EQ(key.numCreatures, found->numCreatures);
+    EXPECT_EQ(7u, found->createdCreatures);
+    EXPECT_EQ(1.5, found->accumulatedMutations);
+    EXPECT_EQ(2.5, found->accumulatedAttackEnergy);
+    EXPECT_EQ(3.5, found->accumulatedMuscleDistance);
+    EXPECT_TRUE(std::none_of(restored.begin(), restored.end(), [&](auto const& entry) { return entry.lineageId == extinctLineageId; }));
+    // Restoring adds no sample to the history.
+    EXPECT_EQ(history, _facade->getStatisticsHistory().getCopy());
+}
+
 TEST_F(SimulationFacadeTests, queuedForceIsAppliedByTheWorkerWhilePaused)
 {
     _facade->setSimulationData(createSmallWorld());

@@ -5,6 +5,7 @@
 // While they run, the tag of a creature caches its lineage table slot + 1 and the tag of a genome marks
 // whether it has been counted (NotVisited until then).
 
+#include "Data/Statistics/LineageKeyTotals.h"
 #include "Engine/Impl/Kernels/Core/AtomicHelpers.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
@@ -267,4 +268,23 @@ __global__ void cudaLineageAccumulatorGC(SimulationStatistics statistics)
 __global__ void cudaFinishLineageAccumulatorGC(SimulationStatistics statistics)
 {
     statistics.controlWords[1] = 1 - statistics.controlWords[1];
+}
+
+// A loaded simulation continues from the cumulative values it was saved with; each key occurs once in totals.
+__global__ void cudaRestoreLineageAccumulators(SimulationStatistics statistics, LineageKeyTotals const* totals, int numTotals)
+{
+    auto map = statistics.getCurrentAccumulatorMap();
+    auto partition = calcSystemThreadPartition(numTotals);
+    for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        auto const& source = totals[index];
+        auto key = LineageTable::makeKey(source.lineageId, source.customizationMask);
+        auto slot = LineageTable::findOrInsert(map, statistics.getCurrentAccumulatorCount(), key);
+        if (slot != -1) {
+            auto& entry = map[slot];
+            entry.createdCreatures = source.createdCreatures;
+            entry.accumulatedMutations = source.accumulatedMutations;
+            entry.accumulatedAttackEnergy = source.accumulatedAttackEnergy;
+            entry.accumulatedMuscleDistance = source.accumulatedMuscleDistance;
+        }
+    }
 }
