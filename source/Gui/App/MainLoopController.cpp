@@ -85,6 +85,7 @@ void MainLoopController::init()
     _autosaveReader = _TaskProcessor::createTaskProcessor(persister);
     _startupSearch = _TaskProcessor::createTaskProcessor(persister);
     _startupDownload = _TaskProcessor::createTaskProcessor(persister);
+    _demoWorldReader = _TaskProcessor::createTaskProcessor(persister);
     _menuBarInfoWidget = _MenuBarInfoWidget::create();
     if (!_platformNewFrame) {
         _platformNewFrame = ImGui_ImplGlfw_NewFrame;
@@ -154,8 +155,12 @@ void MainLoopController::processLoadingScreen()
 {
     processLogoScreen();
     _autosaveReader->process();
-    _startupSearch->process();
-    _startupDownload->process();
+    // Once the server has failed or timed out, a late answer of it must not start a second simulation.
+    if (_startupRequestDeadlineNs) {
+        _startupSearch->process();
+        _startupDownload->process();
+    }
+    _demoWorldReader->process();
     if (_screenState == ScreenState::Loading && _startupRequestDeadlineNs && readSteadyClockNs() > *_startupRequestDeadlineNs) {
         LoggingService::get()->log(LogPriority::Important, "the server did not answer in time");
         onStartupSimulationFailed();
