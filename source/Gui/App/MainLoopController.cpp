@@ -26,6 +26,8 @@
 #include "Gui/Core/Viewport.h"
 #include "Gui/Core/WindowController.h"
 #include "Gui/Dialogs/ExitDialog.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Widgets/KivoGui.h"
 #include "Gui/Windows/SimulationView.h"
 #include "GuiAreaBindings.h"
 #include "Persister/Interface/PersisterFacade.h"
@@ -247,6 +249,9 @@ void MainLoopController::processOperatingScreen()
     }
     SimulationView::get().draw();
     processUserInterface();
+    for (auto const& failure : takeExternalOpenFailures()) {
+        GenericMessageDialog::get().information("Error", failure);
+    }
     FrameRateLimiter::get().limit(WindowController::get().getFps());
     WindowController::get().setWindowTitle(SimulationFacade::get()->getSimulationParameters().projectName.baseValue);
     // Closing the window asks first, like the menu bar's shutdown button, so that a stray click does not end
@@ -294,6 +299,9 @@ void MainLoopController::processExiting()
 {
     SimulationView::get().draw();
     processUserInterface();
+    for (auto const& failure : takeExternalOpenFailures()) {
+        GenericMessageDialog::get().information("Error", failure);
+    }
     FrameRateLimiter::get().limit(WindowController::get().getFps());
     if (_exitSaveRequestId) {
         auto persister = getPersisterFacade();
