@@ -29,6 +29,17 @@ namespace
         return RequestSender{senderId, true, true};
     }
 
+    // Reads the file and makes it the running simulation.
+    auto readSimulationTask(std::filesystem::path const& file)
+    {
+        return [file](SenderId const& senderId) {
+            ReadSimulationRequestData request;
+            request.filename = file;
+            request.applyToSimulation = true;
+            return getPersisterFacade()->scheduleReadSimulation(createSender(senderId), request);
+        };
+    }
+
     std::string joinErrors(std::vector<PersisterErrorInfo> const& errors)
     {
         std::string result;
@@ -55,12 +66,7 @@ void MainLoopController::processStartScreen()
 void MainLoopController::scheduleReadingAutosave()
 {
     _autosaveReader->executeTask(
-        [](SenderId const& senderId) {
-            ReadSimulationRequestData request;
-            request.filename = Resources::AutosaveFile;
-            request.applyToSimulation = true;
-            return getPersisterFacade()->scheduleReadSimulation(createSender(senderId), request);
-        },
+        readSimulationTask(Resources::AutosaveFile),
         [this](PersisterRequestId const& requestId) {
             auto result = getPersisterFacade()->fetchReadSimulationData(requestId);
             _startMessage = Resources::AutosaveFilename.string();
@@ -144,12 +150,7 @@ void MainLoopController::scheduleReadingDemoWorld()
 {
     LoggingService::get()->log(LogPriority::Important, "no start-up simulation available: opening the demo world " + Resources::DemoWorldFile.string());
     _demoWorldReader->executeTask(
-        [](SenderId const& senderId) {
-            ReadSimulationRequestData request;
-            request.filename = Resources::DemoWorldFile;
-            request.applyToSimulation = true;
-            return getPersisterFacade()->scheduleReadSimulation(createSender(senderId), request);
-        },
+        readSimulationTask(Resources::DemoWorldFile),
         [this](PersisterRequestId const& requestId) {
             auto result = getPersisterFacade()->fetchReadSimulationData(requestId);
             _startMessage = Resources::DemoWorldFile.filename().string();
