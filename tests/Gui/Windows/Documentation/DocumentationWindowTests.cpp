@@ -43,8 +43,15 @@ protected:
         std::ofstream(_folder / "resources" / "docs" / name) << text;
     }
 
+    // As wide as a person would make it: a first start places it small beside the other windows.
     void show(DocumentationWindow& window)
     {
+        auto& settings = GlobalSettings::get();
+        settings.setFloat("windows.documentation.saved pos.x", 20);
+        settings.setFloat("windows.documentation.saved pos.y", 30);
+        settings.setFloat("windows.documentation.saved size.x", 1000);
+        settings.setFloat("windows.documentation.saved size.y", 700);
+        settings.setInt("windows.documentation.state", 0);
         window.init();
         setContent([&window] { window.process(); });
         runFrames(3);
