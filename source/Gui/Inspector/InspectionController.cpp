@@ -15,8 +15,7 @@
 namespace
 {
     // Unscaled pixels: a new window keeps room for its content inside the view.
-    // The largest inspection window (an object's): a window placed no further right or down stays on the screen.
-    RealVector2D const LargestWindowSize = {450.0f, 500.0f};
+    RealVector2D const MaxPosFromViewEnd = {300.0f, 500.0f};
     RealVector2D const OffsetFromEntity = {40.0f, 40.0f};
     constexpr float WindowSpacing = 40.0f;
 
@@ -137,12 +136,11 @@ bool InspectionController::openInspectionWindows(std::vector<EntityDesc> entitie
         occupiedPositions.emplace_back(window->getInitialPos());
     }
     auto spacing = GuiStyleService::get().scale(WindowSpacing);
-    auto largestWindowSize = LargestWindowSize * GuiStyleService::get().scale(1.0f);
     for (auto const* entity : newEntities) {
         EditorState::get().addInspectedEntity(*entity);
         auto viewPos = viewport.mapWorldToViewPosition(editService.getEntityPos(*entity), borderless);
         auto wanted = RealVector2D{center.x + (viewPos.x - center.x) * spread.x, center.y + (viewPos.y - center.y) * spread.y} + OffsetFromEntity;
-        auto pos = findCascadePosition(wanted, occupiedPositions, spacing, OffsetFromEntity, viewSize - largestWindowSize);
+        auto pos = findCascadePosition(wanted, occupiedPositions, spacing, OffsetFromEntity, viewSize - MaxPosFromViewEnd + OffsetFromEntity);
         occupiedPositions.emplace_back(pos);
         _inspectionWindows.emplace_back(std::make_shared<_InspectionWindow>(editService.getEntityId(*entity), pos, creatureWindows));
     }

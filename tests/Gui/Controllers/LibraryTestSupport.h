@@ -41,10 +41,10 @@ protected:
         _persister->shutdown();
         setPersisterFacade(nullptr);
         SimulationFacade::get()->closeSimulation();
-        // Messages wait behind each other: answer each until none is left.
-        for (int i = 0; i < 10 && GenericMessageDialog::get().isOpen(); ++i) {
+        if (GenericMessageDialog::get().isOpen()) {
+            GenericMessageDialog::get().information("", "");
             runFrames(2);
-            clickText(findTextCenter("OK") ? "OK" : "No");
+            clickText("OK");
             runFrames(3);
         }
         GuiTest::TearDown();

@@ -12,7 +12,6 @@ public:
     SpatialControlWindow();
 
 private:
-    std::optional<WindowPlacement> getFirstStartPlacement(RealVector2D const& viewSize) const override;
     void initIntern() override;
     void shutdownIntern() override;
     void processIntern() override;
