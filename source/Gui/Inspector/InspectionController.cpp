@@ -10,7 +10,6 @@
 #include "Gui/Core/Viewport.h"
 #include "Gui/Editor/EditorController.h"
 #include "Gui/Editor/EditorState.h"
-#include "InspectionWindowCascade.h"
 
 namespace
 {
@@ -139,8 +138,16 @@ bool InspectionController::openInspectionWindows(std::vector<EntityDesc> entitie
     for (auto const* entity : newEntities) {
         EditorState::get().addInspectedEntity(*entity);
         auto viewPos = viewport.mapWorldToViewPosition(editService.getEntityPos(*entity), borderless);
-        auto wanted = RealVector2D{center.x + (viewPos.x - center.x) * spread.x, center.y + (viewPos.y - center.y) * spread.y} + OffsetFromEntity;
-        auto pos = findCascadePosition(wanted, occupiedPositions, spacing, OffsetFromEntity, viewSize - MaxPosFromViewEnd + OffsetFromEntity);
+        auto pos = RealVector2D{center.x + (viewPos.x - center.x) * spread.x, center.y + (viewPos.y - center.y) * spread.y};
+        pos.x = std::min(viewSize.x - MaxPosFromViewEnd.x, std::max(0.0f, pos.x)) + OffsetFromEntity.x;
+        pos.y = std::min(viewSize.y - MaxPosFromViewEnd.y, std::max(0.0f, pos.y)) + OffsetFromEntity.y;
+        for (auto overlaps = true; overlaps;) {
+            overlaps = std::any_of(
+                occupiedPositions.begin(), occupiedPositions.end(), [&](auto const& occupied) { return distance(occupied, pos) < spacing / 2; });
+            if (overlaps) {
+                pos += RealVector2D{spacing, spacing};
+            }
+        }
         occupiedPositions.emplace_back(pos);
         _inspectionWindows.emplace_back(std::make_shared<_InspectionWindow>(editService.getEntityId(*entity), pos, creatureWindows));
     }
