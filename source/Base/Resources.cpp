@@ -9,3 +9,12 @@ std::filesystem::path Resources::getExecutableFolder()
     }
     return executable.parent_path();
 }
+
+std::filesystem::path Resources::findResourcesFolder(std::filesystem::path const& executableFolder)
+{
+    std::error_code error;
+    if (!executableFolder.empty() && std::filesystem::is_directory(executableFolder / ResourcesFolderName, error)) {
+        return executableFolder / ResourcesFolderName;
+    }
+    return ResourcesFolderName;
+}

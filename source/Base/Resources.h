@@ -6,6 +6,11 @@
 
 // Names of the folders and files the programs read and write, and the texts that identify the community
 // server. Relative paths resolve against the working folder at the time of use.
+//
+// The files shipped with a program (pictures, manual, demo world, certificates) are read from "resources"
+// beside the executable, where the build and an installation put them, so that the program starts from any
+// folder; a working folder's "resources" serves when there is none beside the executable. The autosave is
+// the user's own and stays below the working folder.
 namespace Resources
 {
     // Deployment data: set by whoever operates the community server.
@@ -18,12 +23,18 @@ namespace Resources
     std::filesystem::path getExecutableFolder();
     inline std::filesystem::path const ExecutableFolder = getExecutableFolder();
 
-    inline std::filesystem::path const ResourcesFolder = "resources";
-    inline std::filesystem::path const AutosaveFolder = ResourcesFolder / "autosave";
+    inline std::filesystem::path const ResourcesFolderName = "resources";
+
+    // "resources" below the executable's folder when it is a folder there, else the relative name.
+    std::filesystem::path findResourcesFolder(std::filesystem::path const& executableFolder);
+    inline std::filesystem::path const ResourcesFolder = findResourcesFolder(ExecutableFolder);
+
+    inline std::filesystem::path const AutosaveFolder = ResourcesFolderName / "autosave";
     // Beside "resources", not inside it.
     inline std::filesystem::path const SimulationsFolder = "simulations";
     inline std::filesystem::path const ImagesFolder = ResourcesFolder / "images";
     inline std::filesystem::path const DocsFolder = ResourcesFolder / "docs";
+    inline std::filesystem::path const DemoWorldFile = ResourcesFolder / "demo" / "demo-world.sim";
 
     inline std::filesystem::path const LogFilename = "log.txt";
     inline std::filesystem::path const ProfileFilename = "profile.txt";
@@ -40,5 +51,5 @@ namespace Resources
         ImagesFolder / "kivo256.png",
     };
     // Anchored at the executable's folder, not at the working folder.
-    inline std::filesystem::path const CaBundleFile = ExecutableFolder / ResourcesFolder / "ca-bundle.crt";
+    inline std::filesystem::path const CaBundleFile = ExecutableFolder / ResourcesFolderName / "ca-bundle.crt";
 }

@@ -59,9 +59,5 @@ std::string readDocumentationFile(std::filesystem::path const& relativePath)
 
 std::filesystem::path getDocumentationFolder()
 {
-    std::error_code errorCode;
-    if (std::filesystem::is_directory(Resources::DocsFolder, errorCode)) {
-        return Resources::DocsFolder;
-    }
-    return Resources::ExecutableFolder / Resources::DocsFolder;
+    return Resources::DocsFolder;
 }

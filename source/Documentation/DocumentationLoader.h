@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-// The user documentation: markdown files in "resources/docs" below the working folder, else below the
-// program's folder, with "contents.md" as table of contents. Read afresh on every call; never fails.
+// The user documentation: markdown files in "docs" of the resources folder (beside the program, else below
+// the working folder), with "contents.md" as table of contents. Read afresh on every call; never fails.
 // The documentation window of the graphical program and the MCP documentation tool read the same files.
 struct DocumentationChapter
 {

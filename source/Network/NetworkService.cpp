@@ -13,6 +13,7 @@
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
 
+#include "NetworkNoReplyError.h"
 #include "NetworkSettingsKeys.h"
 #include "ServerReplyLimits.h"
 
@@ -234,7 +235,7 @@ NetworkService::executeAttempts(httplib::Client& client, std::string const& path
             return result;
         }
         if (!withRetry || attempt == MaxAttempts) {
-            throw std::runtime_error("Error connecting to the server.");
+            throw NetworkNoReplyError("Error connecting to the server.");
         }
         std::this_thread::sleep_for(PauseBetweenAttempts);
     }

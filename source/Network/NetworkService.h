@@ -57,7 +57,9 @@ public:
     // Accounts
     bool createUser(std::string const& userName, std::string const& password, std::string const& email);
     bool activateUser(std::string const& userName, std::string const& password, UserInfo const& userInfo, std::string const& activationCode);
-    // errorCode: 0 when the server reported no error (false then means: not yet activated), 1 on a failed request.
+    // errorCode: 0 when the server reported no error (false then means: not yet activated), NoReplyErrorCode
+    // when no server answered, 1 on any other failed request.
+    static constexpr int NoReplyErrorCode = -1;
     bool login(int& errorCode, std::string const& userName, std::string const& password, UserInfo const& userInfo);
     // Always ends logged out; false only when a logout request got no reply.
     bool logout();

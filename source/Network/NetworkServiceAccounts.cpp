@@ -6,6 +6,7 @@
 #include "Base/Const.h"
 #include "Base/JsonTreeReader.h"
 
+#include "NetworkNoReplyError.h"
 #include "NetworkRequestFunctions.h"
 #include "ServerReplyLimits.h"
 
@@ -84,6 +85,10 @@ bool NetworkService::login(int& errorCode, std::string const& userName, std::str
         }
         errorCode = tree.get<int>("errorCode");
         return loggedIn;
+    } catch (NetworkNoReplyError const&) {
+        logNetworkError();
+        errorCode = NoReplyErrorCode;
+        return false;
     } catch (std::exception const&) {
         logNetworkError();
         errorCode = 1;

@@ -1,6 +1,9 @@
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "Base/Resources.h"
+#include "TemporaryFolder.h"
 
 TEST(ResourcesTests, folderLayout)
 {
@@ -28,4 +31,18 @@ TEST(ResourcesTests, caBundleIsAnchoredAtTheExecutable)
     EXPECT_EQ(executable.parent_path(), Resources::ExecutableFolder);
     EXPECT_TRUE(Resources::CaBundleFile.is_absolute());
     EXPECT_EQ(executable.parent_path() / "resources" / "ca-bundle.crt", Resources::CaBundleFile);
+}
+
+TEST(ResourcesTests, theFolderBesideTheExecutableComesBeforeTheWorkingFolder)
+{
+    TemporaryFolder executableFolder;
+    EXPECT_EQ(std::filesystem::path("resources"), Resources::findResourcesFolder(executableFolder.path()));
+    EXPECT_EQ(std::filesystem::path("resources"), Resources::findResourcesFolder({}));
+
+    std::ofstream(executableFolder.path() / "resources") << "a file, not a folder";
+    EXPECT_EQ(std::filesystem::path("resources"), Resources::findResourcesFolder(executableFolder.path()));
+
+    std::filesystem::remove(executableFolder.path() / "resources");
+    std::filesystem::create_directory(executableFolder.path() / "resources");
+    EXPECT_EQ(executableFolder.path() / "resources", Resources::findResourcesFolder(executableFolder.path()));
 }

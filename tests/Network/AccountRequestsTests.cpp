@@ -154,14 +154,14 @@ TEST_F(AccountRequestsTest, failedLoginsReportTheirErrorCode)
     }
 }
 
-TEST_F(AccountRequestsTest, loginAgainstUnreachableServerGivesErrorCodeOne)
+TEST_F(AccountRequestsTest, loginAgainstUnreachableServerGivesTheNoReplyErrorCode)
 {
     service().setServerAddress(unreachableAddress());
-    int errorCode = -1;
+    int errorCode = 0;
 
     EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()));
 
-    EXPECT_EQ(1, errorCode);
+    EXPECT_EQ(NetworkService::NoReplyErrorCode, errorCode);
     EXPECT_FALSE(service().isLoggedIn());
     EXPECT_TRUE(_logs.contains("network: an error occurred"));
 }

@@ -1,6 +1,7 @@
 #include "KivoProgram.h"
 
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "Base/KivoException.h"
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
+#include "Base/SettingsFile.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "Gui/App/GuiFacadeImpl.h"
 #include "KivoArguments.h"
@@ -22,8 +24,6 @@
 
 namespace
 {
-    auto const IssueTrackerUrl = "https://github.com/kivo-project/kivo/issues";
-
     void logImportant(std::string const& message)
     {
         LoggingService::get()->log(LogPriority::Important, message);
@@ -59,40 +59,45 @@ namespace
     }
 }
 
-std::string const& KivoProgram::getTroubleshootingHint()
+std::string KivoProgram::getTroubleshootingHint()
 {
-    static std::string const hint = [] {
-        std::string const paragraphs[] = {
-            "Please make sure that:",
-            "1) You have an NVIDIA graphics card with compute capability 7.5 or higher (for example GeForce RTX 20 series).",
-            "2) You have the latest NVIDIA graphics driver installed.",
-            "3) The name of the installation directory (including the parent directories) should not contain non-English characters. If this "
-            "is not fulfilled, please re-install KIVO to a suitable directory. Do not move the files manually. If you use Windows, make also sure "
-            "that you install KIVO with a Windows user that contains no non-English characters. If this is not the case, a new Windows user could "
-            "be created to solve this problem.",
-            "4) KIVO needs write access to its own directory. This should normally be the case.",
-            "5) If you have multiple graphics cards, please check that your primary monitor is connected to the CUDA-powered card. KIVO uses the "
-            "same graphics card for computation as well as rendering and chooses the one with the highest compute capability.",
-            "6) If you possess both integrated and dedicated graphics cards, please ensure that the kivo-executable is configured to use your "
-            "high-performance graphics card. On Windows you need to access the 'Graphics settings,' add 'kivo.exe' to the list, click 'Options,' "
-            "and choose 'High performance'.",
-            "If these conditions are not met, KIVO may crash unexpectedly.",
-            "If the conditions are met and the error still occurs, please enable Settings -> Debug mode in the menu bar, try to reproduce the "
-            "error and then create a GitHub issue on "
-                + std::string(IssueTrackerUrl) + " where " + Resources::LogFilename.string() + " and " + Resources::TraceFilename.string() + " are attached.",
-        };
-        std::string result;
-        for (auto const& paragraph : paragraphs) {
-            result += (result.empty() ? "" : "\n\n") + paragraph;
-        }
-        return result + "\n\n";
-    }();
-    return hint;
+    std::error_code error;
+    auto workingFolder = std::filesystem::current_path(error);
+    std::string settingsFolder;
+    try {
+        settingsFolder = SettingsFile::getFolder().string();
+    } catch (KivoException const&) {
+        settingsFolder = "KIVO_SETTINGS_DIR, $XDG_CONFIG_HOME/kivo or ~/.config/kivo";
+    }
+    std::string const paragraphs[] = {
+        "Please make sure that:",
+        "1) The folder \"" + Resources::ResourcesFolderName.string() + "\" lies beside the program ("
+            + (Resources::ExecutableFolder / Resources::ResourcesFolderName).string()
+            + ", where the build puts it) or in the working folder. It holds the pictures, the manual and the demo world.",
+        "2) KIVO may write to its settings folder " + settingsFolder + " and to the working folder " + workingFolder.string() + ", which receives "
+            + Resources::LogFilename.string() + " and the autosave.",
+        "3) A Vulkan driver is installed: Mesa's software driver lavapipe (Debian package mesa-vulkan-drivers) or the driver of a graphics "
+        "card. 'vulkaninfo --summary' lists the devices it finds; VK_ICD_FILENAMES may name the driver to use.",
+        "4) The program runs on a display: DISPLAY names a reachable X server.",
+        "If these conditions are not met, KIVO may crash unexpectedly.",
+        "If the conditions are met and the error still occurs, please enable Settings -> Debug mode in the menu bar, try to reproduce the "
+        "error and then report it to whoever provided this build, where "
+            + (workingFolder / Resources::LogFilename).string() + " and " + (workingFolder / Resources::TraceFilename).string() + " are attached.",
+    };
+    std::string result;
+    for (auto const& paragraph : paragraphs) {
+        result += (result.empty() ? "" : "\n\n") + paragraph;
+    }
+    return result + "\n\n";
 }
 
 int KivoProgram::run(int argc, char const* const* argv)
 {
     auto arguments = KivoArguments::parse(argc, argv);
+    if (arguments.help) {
+        std::cout << KivoArguments::getUsage() << std::flush;
+        return 0;
+    }
     GlobalSettings::get().setDebugMode(arguments.debug);
     GlobalSettings::get().setInteropEnabled(!arguments.noInterop);
 

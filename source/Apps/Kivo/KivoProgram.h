@@ -9,5 +9,6 @@ namespace KivoProgram
 {
     int run(int argc, char const* const* argv);
 
-    std::string const& getTroubleshootingHint();
+    // What can be true on this machine when the start fails, with the folders of this run.
+    std::string getTroubleshootingHint();
 }

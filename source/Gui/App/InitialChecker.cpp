@@ -17,7 +17,12 @@ void InitialChecker::check()
 {
     LoggingService::get()->log(LogPriority::Important, "check if resource folder exist");
     if (!std::filesystem::exists(Resources::ResourcesFolder)) {
-        throw InitialCheckException("The resource folder has not been found. Please start KIVO from the directory in which the folder `resource` is located.");
+        std::error_code error;
+        auto besideProgram = Resources::ExecutableFolder / Resources::ResourcesFolderName;
+        auto inWorkingFolder = std::filesystem::current_path(error) / Resources::ResourcesFolderName;
+        throw InitialCheckException(
+            "The resource folder has not been found: neither " + besideProgram.string() + " beside the program nor " + inWorkingFolder.string()
+            + " in the working folder exists.");
     }
     LoggingService::get()->log(LogPriority::Important, "check if cuda device exist");
     SimulationFacade::get()->getGpuName();

@@ -27,6 +27,8 @@
 #include "Gui/Core/Viewport.h"
 #include "Gui/Core/WindowController.h"
 #include "Gui/Dialogs/ExitDialog.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Widgets/KivoGui.h"
 #include "Gui/Windows/SimulationView.h"
 #include "GuiAreaBindings.h"
 #include "Persister/Interface/PersisterFacade.h"
@@ -86,6 +88,7 @@ void MainLoopController::init()
     _autosaveReader = _TaskProcessor::createTaskProcessor(persister);
     _startupSearch = _TaskProcessor::createTaskProcessor(persister);
     _startupDownload = _TaskProcessor::createTaskProcessor(persister);
+    _demoWorldReader = _TaskProcessor::createTaskProcessor(persister);
     _menuBarInfoWidget = _MenuBarInfoWidget::create();
     if (!_platformNewFrame) {
         _platformNewFrame = ImGui_ImplGlfw_NewFrame;
@@ -156,8 +159,12 @@ void MainLoopController::processLoadingScreen()
 {
     processLogoScreen();
     _autosaveReader->process();
-    _startupSearch->process();
-    _startupDownload->process();
+    // Once the server has failed or timed out, a late answer of it must not start a second simulation.
+    if (_startupRequestDeadlineNs) {
+        _startupSearch->process();
+        _startupDownload->process();
+    }
+    _demoWorldReader->process();
     if (_screenState == ScreenState::Loading && _startupRequestDeadlineNs && readSteadyClockNs() > *_startupRequestDeadlineNs) {
         LoggingService::get()->log(LogPriority::Important, "the server did not answer in time");
         onStartupSimulationFailed();
@@ -244,6 +251,9 @@ void MainLoopController::processOperatingScreen()
     }
     SimulationView::get().draw();
     processUserInterface();
+    for (auto const& failure : takeExternalOpenFailures()) {
+        GenericMessageDialog::get().information("Error", failure);
+    }
     FrameRateLimiter::get().limit(WindowController::get().getFps());
     WindowController::get().setWindowTitle(SimulationFacade::get()->getSimulationParameters().projectName.baseValue);
     // Closing the window asks first, like the menu bar's shutdown button, so that a stray click does not end
@@ -291,6 +301,9 @@ void MainLoopController::processExiting()
 {
     SimulationView::get().draw();
     processUserInterface();
+    for (auto const& failure : takeExternalOpenFailures()) {
+        GenericMessageDialog::get().information("Error", failure);
+    }
     FrameRateLimiter::get().limit(WindowController::get().getFps());
     if (_exitSaveRequestId) {
         auto persister = getPersisterFacade();

@@ -14,8 +14,9 @@
 #include "Rendering/Interface/TextureService.h"
 
 // Runs one frame of the graphical program at a time and owns its screen states: the logo screen while the
-// first simulation loads (the autosave, else the server's start-up simulation, else an empty world), the
-// fade from the logo to the world, the fade-in of the interface, the operating screen and the save on exit.
+// first simulation loads (the autosave, else the server's start-up simulation, else the demo world, else an
+// empty world), the fade from the logo to the world, the fade-in of the interface, the operating screen and
+// the save on exit.
 class MainLoopController
 {
 public:
@@ -73,6 +74,8 @@ private:
     void scheduleDownloadingStartupSimulation(NetworkResourceRawTO const& resource);
     void onAutosaveUnreadable(std::string const& reason);
     void onStartupSimulationFailed();
+    void scheduleReadingDemoWorld();
+    void startEmptySimulation();
     void startSimulation(SimulationDesc const& simulation);
     void finishStartup(SimulationDesc const& simulation);
 
@@ -81,6 +84,7 @@ private:
     TaskProcessor _autosaveReader;
     TaskProcessor _startupSearch;
     TaskProcessor _startupDownload;
+    TaskProcessor _demoWorldReader;
     std::optional<int64_t> _startupRequestDeadlineNs;
     std::optional<PersisterRequestId> _exitSaveRequestId;
     std::string _startMessage;

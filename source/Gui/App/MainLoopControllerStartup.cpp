@@ -16,7 +16,8 @@
 #include "MainLoopController.h"
 #include "Persister/Interface/PersisterFacade.h"
 
-// The first simulation: the autosave file, else the server's start-up simulation, else an empty world.
+// The first simulation: the autosave file, else the server's start-up simulation, else the bundled demo world
+// (running, so that a first start without a server shows life), else an empty world.
 
 namespace
 {
@@ -26,6 +27,17 @@ namespace
     RequestSender createSender(SenderId const& senderId)
     {
         return RequestSender{senderId, true, true};
+    }
+
+    // Reads the file and makes it the running simulation.
+    auto readSimulationTask(std::filesystem::path const& file)
+    {
+        return [file](SenderId const& senderId) {
+            ReadSimulationRequestData request;
+            request.filename = file;
+            request.applyToSimulation = true;
+            return getPersisterFacade()->scheduleReadSimulation(createSender(senderId), request);
+        };
     }
 
     std::string joinErrors(std::vector<PersisterErrorInfo> const& errors)
@@ -54,12 +66,7 @@ void MainLoopController::processStartScreen()
 void MainLoopController::scheduleReadingAutosave()
 {
     _autosaveReader->executeTask(
-        [](SenderId const& senderId) {
-            ReadSimulationRequestData request;
-            request.filename = Resources::AutosaveFile;
-            request.applyToSimulation = true;
-            return getPersisterFacade()->scheduleReadSimulation(createSender(senderId), request);
-        },
+        readSimulationTask(Resources::AutosaveFile),
         [this](PersisterRequestId const& requestId) {
             auto result = getPersisterFacade()->fetchReadSimulationData(requestId);
             _startMessage = Resources::AutosaveFilename.string();
@@ -129,6 +136,34 @@ void MainLoopController::scheduleDownloadingStartupSimulation(NetworkResourceRaw
 }
 
 void MainLoopController::onStartupSimulationFailed()
+{
+    _startupRequestDeadlineNs.reset();
+    std::error_code error;
+    if (std::filesystem::is_regular_file(Resources::DemoWorldFile, error)) {
+        scheduleReadingDemoWorld();
+    } else {
+        startEmptySimulation();
+    }
+}
+
+void MainLoopController::scheduleReadingDemoWorld()
+{
+    LoggingService::get()->log(LogPriority::Important, "no start-up simulation available: opening the demo world " + Resources::DemoWorldFile.string());
+    _demoWorldReader->executeTask(
+        readSimulationTask(Resources::DemoWorldFile),
+        [this](PersisterRequestId const& requestId) {
+            auto result = getPersisterFacade()->fetchReadSimulationData(requestId);
+            _startMessage = Resources::DemoWorldFile.filename().string();
+            SimulationFacade::get()->runSimulation();
+            finishStartup(result.simulation);
+        },
+        [this](std::vector<PersisterErrorInfo> const& errors) {
+            LoggingService::get()->log(LogPriority::Important, "the demo world could not be read: " + joinErrors(errors));
+            startEmptySimulation();
+        });
+}
+
+void MainLoopController::startEmptySimulation()
 {
     auto message = std::string("The simulation could not be loaded.\nAn empty simulation will be created.");
     GenericMessageDialog::get().information("Error", _autosaveProblem.empty() ? message : _autosaveProblem + "\n\n" + message);

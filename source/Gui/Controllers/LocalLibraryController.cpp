@@ -80,10 +80,10 @@ void LocalLibraryController::initMainFolder()
     std::filesystem::path folder = std::filesystem::path(text);
     if (text.empty()) {
         folder = workingFolderEntry(Resources::SimulationsFolder);
-        auto resourcesFolder = service.normalizePath(workingFolderEntry(Resources::ResourcesFolder));
+        auto resourcesFolder = service.normalizePath(workingFolderEntry(Resources::ResourcesFolderName));
         for (auto const& candidate : getLegacyAutosaveFolders()) {
             auto normalized = service.normalizePath(candidate);
-            if (service.isInsideFolder(resourcesFolder, normalized) || normalized.filename() == Resources::ResourcesFolder) {
+            if (service.isInsideFolder(resourcesFolder, normalized) || normalized.filename() == Resources::ResourcesFolderName) {
                 continue;
             }
             auto listing = service.readLibrary(normalized);

@@ -1,6 +1,7 @@
 #include "LoginController.h"
 
 #include "Base/GlobalSettings.h"
+#include "Base/LoggingService.h"
 #include "CredentialStore.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Dialogs/ActivateUserDialog.h"
@@ -32,7 +33,7 @@ void LoginController::init()
     if (_remember) {
         _userName = settings.getString(UserNameKey, "");
         _password = CredentialStore::load(PasswordEntry).value_or("");
-        onLogin();
+        login(LoginKind::Automatic);
     }
 }
 
@@ -49,6 +50,11 @@ void LoginController::shutdown()
 // The typed credentials live on only in the scheduled request and its finish function when they are not to
 // be remembered.
 void LoginController::onLogin()
+{
+    login(LoginKind::Typed);
+}
+
+void LoginController::login(LoginKind kind)
 {
     if (_userName.empty()) {
         return;
@@ -73,7 +79,32 @@ void LoginController::onLogin()
             saveSettings();
             NeighbourAreas::get().tryRequestBrowserRefresh();
         },
-        [](std::vector<PersisterErrorInfo> const& errors) { GenericMessageDialog::get().showErrors("Error", errors); });
+        [this, kind, userName](std::vector<PersisterErrorInfo> const& errors) {
+            if (kind == LoginKind::Typed) {
+                GenericMessageDialog::get().showErrors("Error", errors);
+            } else {
+                onAutomaticLoginFailed(userName, errors);
+            }
+        });
+}
+
+// A refused remembered login is told once and not tried again at the next start; one that found no server is
+// tried again then, and the browser's refresh already tells that the server cannot be reached.
+void LoginController::onAutomaticLoginFailed(std::string const& userName, std::vector<PersisterErrorInfo> const& errors)
+{
+    auto refused = errors.size() == 1 && errors.front().message == LoginRefusedMessage;
+    if (!refused) {
+        for (auto const& error : errors) {
+            LoggingService::get()->log(LogPriority::Important, "automatic login of '" + userName + "' failed: " + error.message);
+        }
+        return;
+    }
+    _remember = false;
+    saveSettings();
+    GenericMessageDialog::get().information(
+        "Error",
+        "The remembered user '" + userName
+            + "' could not be logged in: the server refused the user name or the password. Please log in again through Network > Login.");
 }
 
 // Without "remember" nothing of the credentials is written, so what an earlier run remembered stays.

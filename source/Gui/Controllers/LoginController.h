@@ -1,14 +1,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Base/TaskProcessor.h"
 #include "Gui/Core/MainLoopEntity.h"
 #include "Network/UserInfo.h"
+#include "Persister/Interface/PersisterErrorInfo.h"
 
 // The login form's state (user name, password, remember, share the GPU model) and the only place of the
 // interface that logs a user in, through the persister. A remembered user is logged in automatically at
-// start-up. The password lives in memory and, when remembered, only in the platform's credential store:
+// start-up; when the server refuses that login, the user is told once and is no longer remembered. The password lives in memory and, when remembered, only in the platform's credential store:
 // never in the settings, the log or on the screen. Main thread only.
 class LoginController : public MainLoopEntity
 {
@@ -35,6 +37,14 @@ public:
 
 private:
     LoginController() = default;
+
+    enum class LoginKind
+    {
+        Typed,
+        Automatic,
+    };
+    void login(LoginKind kind);
+    void onAutomaticLoginFailed(std::string const& userName, std::vector<PersisterErrorInfo> const& errors);
 
     TaskProcessor _taskProcessor;
     bool _shareGpuInfo = true;

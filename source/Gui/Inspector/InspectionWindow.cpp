@@ -85,7 +85,7 @@ void _InspectionWindow::process()
     _colors = parameters.customizationColors.baseValue;
 
     auto size = calcWindowSize(entity);
-    ImGui::SetNextWindowBgAlpha(0.9f * ImGui::GetStyle().Alpha);
+    ImGui::SetNextWindowBgAlpha(KivoGui::WindowBackgroundAlpha * ImGui::GetStyle().Alpha);
     ImGui::SetNextWindowSize({scaled(size.x), scaled(size.y)}, ImGuiCond_Appearing);
     ImGui::SetNextWindowPos({_initialPos.x, _initialPos.y}, ImGuiCond_Appearing);
     auto title = processTitle(entity);

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "Base/LoggingService.h"
 
@@ -27,16 +30,40 @@ namespace
         return std::any_of(text.begin(), text.end(), [](char c) { return std::iscntrl(static_cast<unsigned char>(c)); });
     }
 
+    // Filled by the waiters of the handler, emptied by the main thread.
+    std::mutex failuresMutex;
+    std::vector<std::string> failures;
+
+    void addFailure(std::string const& target, std::string const& reason)
+    {
+        auto text = "'" + target + "' could not be opened: " + reason + ". You can copy the address into a web browser or file manager yourself.";
+        LoggingService::get()->log(LogPriority::Important, text);
+        std::lock_guard lock(failuresMutex);
+        failures.emplace_back(std::move(text));
+    }
+
     // An argument vector, never a shell: the link cannot change what is run. The frame does not wait for
-    // the handler; a detached waiter reaps it when it ends.
+    // the handler; a detached waiter reaps it when it ends and records a failure. xdg-open ends with 3 when
+    // no program for the link is installed (no web browser, for example).
     void startDefaultHandler(std::string target)
     {
         std::string program = "xdg-open";
         char* arguments[] = {program.data(), target.data(), nullptr};
         pid_t processId = 0;
-        if (posix_spawnp(&processId, program.c_str(), nullptr, nullptr, arguments, environ) == 0) {
-            std::thread([processId] { waitpid(processId, nullptr, 0); }).detach();
+        if (posix_spawnp(&processId, program.c_str(), nullptr, nullptr, arguments, environ) != 0) {
+            addFailure(target, "xdg-open, which hands it to the desktop's default program, is not installed");
+            return;
         }
+        std::thread([processId, target] {
+            int status = 0;
+            if (waitpid(processId, &status, 0) != processId || !WIFEXITED(status)) {
+                addFailure(target, "xdg-open did not end normally");
+            } else if (WEXITSTATUS(status) == 3) {
+                addFailure(target, "no program to open it was found");
+            } else if (WEXITSTATUS(status) != 0) {
+                addFailure(target, "xdg-open ended with code " + std::to_string(WEXITSTATUS(status)));
+            }
+        }).detach();
     }
 
     void logRefused(std::string const& what)
@@ -85,4 +112,10 @@ void openExternalPath(std::filesystem::path const& path)
     } else {
         logRefused(std::string("'").append(path.string()).append("' does not exist"));
     }
+}
+
+std::vector<std::string> takeExternalOpenFailures()
+{
+    std::lock_guard lock(failuresMutex);
+    return std::exchange(failures, {});
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include <imgui.h>
 
@@ -37,6 +38,11 @@ class KivoGui
     , public KivoGuiTableRows
 {
 public:
+    // Background opacity of the tool windows: enough of the world shows through, but not the text of a
+    // window behind, which would mix with the front window's text.
+    static constexpr float WindowBackgroundAlpha = 0.97f;
+    static constexpr float MaximizedWindowBackgroundAlpha = 0.98f;
+
     // --- Foundations ---
 
     enum class TextStyle
@@ -139,10 +145,11 @@ public:
 };
 
 // Hand a URL, file or folder to the desktop's default handler (xdg-open). Only http and https links and
-// existing local paths are handed on; anything else is refused and logged. Failures of the handler are not
-// reported.
+// existing local paths are handed on; anything else is refused and logged. When the handler cannot be started
+// or fails (no browser installed, for example), a text for the person is kept until it is taken.
 void openExternalLink(std::string const& link);
 void openExternalPath(std::filesystem::path const& path);
+std::vector<std::string> takeExternalOpenFailures();
 
 // What the handler would be given: the link itself, or the absolute form of an existing path (so that it can
 // never be read as an option); nothing when it is refused.

@@ -3,6 +3,7 @@
 #include "Data/Parameters/LocationHelper.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/GuiStyleService.h"
+#include "KivoGui.h"
 
 namespace
 {
@@ -36,7 +37,7 @@ void LocationWindow::process()
 
     auto const& styleService = GuiStyleService::get();
     ImGui::PushID(_windowNumber);
-    ImGui::SetNextWindowBgAlpha(0.9f * ImGui::GetStyle().Alpha);
+    ImGui::SetNextWindowBgAlpha(KivoGui::WindowBackgroundAlpha * ImGui::GetStyle().Alpha);
     ImGui::SetNextWindowSize({styleService.scale(650.0f), styleService.scale(350.0f)}, ImGuiCond_Once);
     ImGui::SetNextWindowPos(_initialPosition, ImGuiCond_Once, {0, 0});
     // The part after "###" keeps the window's identity when its title changes.

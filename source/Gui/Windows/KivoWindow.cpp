@@ -117,8 +117,12 @@ void KivoWindow::shutdown()
     settings.setFloat(_settingsNode + ".saved size.y", _savedSize.y);
 }
 
+// A window switched on comes to the front, so that no window opened earlier hides its title bar.
 void KivoWindow::setOn(bool value)
 {
+    if (value && !_on) {
+        _bringToFrontRequested = true;
+    }
     _on = value;
     if (value) {
         activatedIntern();
@@ -144,7 +148,7 @@ void KivoWindow::process()
     if (!stackingOrderRestored() && wasActiveRecently(ImGui::FindWindowByName(_title.c_str())) && !ImGui::GetTopMostPopupModal()) {
         restoreStackingOrder();
     }
-    if (_bringToFrontRequested) {
+    if (_bringToFrontRequested && !ImGui::GetTopMostPopupModal()) {
         _bringToFrontRequested = false;
         if (_state == State::Collapsed) {
             ImGui::SetWindowSize(_title.c_str(), toImVec2(_savedSize));
@@ -184,14 +188,14 @@ void KivoWindow::prepareNextWindow(float& backgroundAlpha, int& flags)
     auto lineHeight = ImGui::GetTextLineHeightWithSpacing();
     switch (_state) {
     case State::Normal:
-        backgroundAlpha = 0.9f * style.Alpha;
+        backgroundAlpha = KivoGui::WindowBackgroundAlpha * style.Alpha;
         ImGui::SetNextWindowPos(toImVec2(_savedPos), ImGuiCond_Once);
         ImGui::SetNextWindowSize(toImVec2(_savedSize), ImGuiCond_Once);
         style.WindowMinSize = toImVec2(_minSize);
         flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoScrollbar;
         break;
     case State::Maximized: {
-        backgroundAlpha = 0.95f * style.Alpha;
+        backgroundAlpha = KivoGui::MaximizedWindowBackgroundAlpha * style.Alpha;
         auto viewSize = Viewport::get().getViewSize();
         auto frameHeight = ImGui::GetFrameHeight();
         ImGui::SetNextWindowPos({0, frameHeight}, ImGuiCond_Always, {0, 0});
@@ -200,7 +204,7 @@ void KivoWindow::prepareNextWindow(float& backgroundAlpha, int& flags)
         break;
     }
     case State::Collapsed:
-        backgroundAlpha = 0.9f * style.Alpha;
+        backgroundAlpha = KivoGui::WindowBackgroundAlpha * style.Alpha;
         ImGui::SetNextWindowSize({_savedSize.x, lineHeight}, ImGuiCond_Always);
         style.WindowMinSize = {_minSize.x, lineHeight + 1};
         flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar;

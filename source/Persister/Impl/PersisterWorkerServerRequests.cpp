@@ -10,8 +10,14 @@ PersisterRequestOutcome _PersisterWorker::login(Lock& lock, ConcreteRequest<Logi
     if (NetworkService::get().login(errorCode, data.userName, data.password, UserInfo{data.gpuModel})) {
         return makeResult(*request, LoginResultData{false});
     }
+    if (errorCode == NetworkService::NoReplyErrorCode) {
+        return makeError(
+            *request,
+            "Login failed: the server " + NetworkService::get().getServerAddress()
+                + " did not answer. Please check the network connection and the server address in Settings > Network settings.");
+    }
     if (errorCode != 0) {
-        return makeError(*request, "Login failed.");
+        return makeError(*request, LoginRefusedMessage);
     }
     return makeResult(*request, LoginResultData{true});
 }

@@ -24,6 +24,9 @@ struct LoginResultData
     bool activationRequired = false;  // refused without an error code
 };
 
+// The error of a login whose user name or password the server refused.
+inline auto constexpr LoginRefusedMessage = "Login failed.";
+
 struct GetNetworkResourcesRequestData
 {};
 

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -5,6 +6,7 @@
 
 #include "Apps/Kivo/KivoArguments.h"
 #include "Apps/Kivo/KivoProgram.h"
+#include "Base/SettingsFile.h"
 #include "TestCaseName.h"
 
 namespace
@@ -14,6 +16,7 @@ namespace
         std::vector<char const*> arguments;
         bool debug;
         bool noInterop;
+        bool help = false;
     };
 
     class KivoArgumentsTests : public testing::TestWithParam<ArgumentsCase>
@@ -27,6 +30,15 @@ TEST_P(KivoArgumentsTests, matchesEachOptionExactlyAtAnyPosition)
     auto parsed = KivoArguments::parse(static_cast<int>(arguments.size()), arguments.data());
     EXPECT_EQ(GetParam().debug, parsed.debug);
     EXPECT_EQ(GetParam().noInterop, parsed.noInterop);
+    EXPECT_EQ(GetParam().help, parsed.help);
+}
+
+TEST(KivoArgumentsUsageTests, namesEveryOption)
+{
+    auto usage = KivoArguments::getUsage();
+    for (auto option : {"-d ", "--no-interop ", "-h, --help "}) {
+        EXPECT_NE(std::string::npos, usage.find(option)) << option;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -40,7 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{{"--no-interop"}, false, true},
         ArgumentsCase{{"--no-interop", "-d"}, true, true},
         ArgumentsCase{{"-d", "other", "--no-interop", "-d"}, true, true},
-        ArgumentsCase{{"--no-interop=1", "d"}, false, false}),
+        ArgumentsCase{{"--no-interop=1", "d"}, false, false},
+        ArgumentsCase{{"-h"}, false, false, true},
+        ArgumentsCase{{"-d", "--help"}, true, false, true},
+        ArgumentsCase{{"--helpme", "help"}, false, false}),
     [](auto const& info) {
         std::string arguments = "none";
         for (size_t i = 0; i < info.param.arguments.size(); ++i) {
@@ -49,12 +64,21 @@ INSTANTIATE_TEST_SUITE_P(
         return TestCaseName::numbered(info.index, arguments);
     });
 
-TEST(KivoProgramTests, troubleshootingHintNamesTheLogAndTraceFilesAndEndsWithTwoLineFeeds)
+TEST(KivoProgramTests, troubleshootingHintNamesWhatCanBeWrongOnThisMachineAndEndsWithTwoLineFeeds)
 {
-    auto const& hint = KivoProgram::getTroubleshootingHint();
+    auto hint = KivoProgram::getTroubleshootingHint();
     EXPECT_EQ(0u, hint.find("Please make sure that:\n\n1) "));
-    auto lastParagraph = hint.substr(hint.rfind("\n\n", hint.size() - 3) + 2);
-    EXPECT_NE(std::string::npos, lastParagraph.find(" where log.txt and trace.txt are attached.\n\n"));
+    auto workingFolder = std::filesystem::current_path();
+    for (auto const& expected :
+         {std::string("\"resources\" lies beside the program"),
+          SettingsFile::getFolder().string(),
+          std::string("lavapipe"),
+          " where " + (workingFolder / "log.txt").string() + " and " + (workingFolder / "trace.txt").string() + " are attached.\n\n"}) {
+        EXPECT_NE(std::string::npos, hint.find(expected)) << expected;
+    }
+    for (auto absent : {"NVIDIA", "CUDA", "Windows", "kivo.exe", "github"}) {
+        EXPECT_EQ(std::string::npos, hint.find(absent)) << absent;
+    }
     EXPECT_EQ("\n\n", hint.substr(hint.size() - 2));
     EXPECT_NE('\n', hint[hint.size() - 3]);
 }

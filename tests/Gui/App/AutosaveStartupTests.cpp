@@ -44,6 +44,20 @@ namespace
         static void TearDownTestSuite() { tearDownProgram(); }
     };
 
+    class DemoWorldStartupTests : public MainLoopTest
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            setUpProgram([](std::filesystem::path const& folder) {
+                std::filesystem::create_directories(folder / "resources" / "demo");
+                std::filesystem::copy_file(KIVO_DEMO_WORLD, folder / "resources" / "demo" / "demo-world.sim");
+            });
+            SimulationView::get().setRenderSimulation(false);
+        }
+        static void TearDownTestSuite() { tearDownProgram(); }
+    };
+
     class CorruptAutosaveTests : public MainLoopTest
     {
     protected:
@@ -81,4 +95,14 @@ TEST_F(CorruptAutosaveTests, saysSoLoadsTheNextSourceAndKeepsTheFile)
     copy += ".unreadable";
     EXPECT_EQ(CorruptContent, readFile(copy));
     EXPECT_EQ(CorruptContent, readFile(autosaveFile())) << "the failed load leaves the autosave file as it was";
+}
+
+TEST_F(DemoWorldStartupTests, withoutAutosaveAndServerTheDemoWorldRunsWithoutAnErrorMessage)
+{
+    ASSERT_TRUE(runFramesUntil([] { return MainLoopController::get().isOperating(); }, 30));
+    runFrame();
+    EXPECT_EQ(IntVector2D(320, 200), SimulationFacade::get()->getWorldSize());
+    EXPECT_TRUE(SimulationFacade::get()->isSimulationRunning());
+    EXPECT_FALSE(GenericMessageDialog::get().isOpen()) << GenericMessageDialog::get().getMessage();
+    EXPECT_TRUE(drawnText().contains("demo-world.sim")) << drawnText().describe();
 }

@@ -236,6 +236,8 @@ TEST_F(MainLoopControllerTests, altBSwitchesTheBrowserOnAndOffAndItsRefreshFailu
     ASSERT_TRUE(runFramesUntil([this] { return drawnText().contains("Failed to retrieve browser data. Please try again."); }))
         << "switching the browser on refreshes it, and the server is unreachable";
     EXPECT_TRUE(BrowserController::get().getRefreshError().has_value());
+    // The browser's status line tells it in the frame the refresh fails, the message a frame later.
+    ASSERT_TRUE(runFramesUntil([this] { return drawnText().contains("OK"); }, 5));
     clickText("OK");
     runFrames(3);
     pressKey(GLFW_KEY_B, false, true);
@@ -244,6 +246,7 @@ TEST_F(MainLoopControllerTests, altBSwitchesTheBrowserOnAndOffAndItsRefreshFailu
     clickText("<unnamed simulation>");
     EXPECT_TRUE(BrowserWindow::get().isOn()) << "the name in the menu bar opens the browser";
     ASSERT_TRUE(runFramesUntil([this] { return drawnText().contains("Failed to retrieve browser data. Please try again."); }));
+    ASSERT_TRUE(runFramesUntil([this] { return drawnText().contains("OK"); }, 5));
     clickText("OK");
     runFrames(3);
     BrowserWindow::get().setOn(false);

@@ -1,7 +1,13 @@
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -45,5 +51,39 @@ TEST(ExternalOpenerTests, onlyExistingPathsAreHandedOnInAbsoluteForm)
     EXPECT_EQ((folder / "-looks-like-an-option").string(), *optionLike) << "a relative name is made absolute";
     EXPECT_FALSE(missing.has_value());
     EXPECT_FALSE(empty.has_value());
+    std::filesystem::remove_all(folder);
+}
+
+// xdg-open ends with 3 when no program for the link is installed; without xdg-open nothing can be started.
+TEST(ExternalOpenerTests, aHandlerThatCannotOpenTheLinkLeavesATextForThePerson)
+{
+    auto const folder = std::filesystem::temp_directory_path() / ("kivo-external-opener-handler-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "with-failing-handler");
+    std::filesystem::create_directories(folder / "without-handler");
+    auto const script = folder / "with-failing-handler" / "xdg-open";
+    std::ofstream(script) << "#!/bin/sh\nexit 3\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    std::string const previousPath = std::getenv("PATH");
+    auto const link = std::string("https://kivo.example/privacy.html");
+
+    struct Case
+    {
+        std::string pathFolder;
+        std::string reason;
+    };
+    for (auto const& [pathFolder, reason] :
+         {Case{"with-failing-handler", "no program to open it was found"},
+          Case{"without-handler", "xdg-open, which hands it to the desktop's default program, is not installed"}}) {
+        setenv("PATH", (folder / pathFolder).c_str(), 1);
+        openExternalLink(link);
+        std::vector<std::string> failures;
+        for (int i = 0; i < 500 && failures.empty(); ++i) {
+            failures = takeExternalOpenFailures();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        setenv("PATH", previousPath.c_str(), 1);
+        ASSERT_EQ(1u, failures.size()) << pathFolder;
+        EXPECT_NE(std::string::npos, failures.front().find("'" + link + "' could not be opened: " + reason)) << failures.front();
+    }
     std::filesystem::remove_all(folder);
 }

@@ -99,7 +99,8 @@ void DocumentationWindow::processNavigation(float width)
         if (KivoGui::InputFilter({.width = 0, .hint = "Search"}, _searchText)) {
             _searchResults = searchDocumentation(_pages, _searchText);
         }
-        if (ImGui::BeginChild("##navigationList")) {
+        // An entry longer than the column stays readable by scrolling sideways.
+        if (ImGui::BeginChild("##navigationList", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar)) {
             if (_searchText.empty()) {
                 processChapterList();
             } else {

@@ -92,8 +92,11 @@ void StatisticsWindow::processLineageTable()
         return;
     }
     ImGui::TableSetupScrollFreeze(1, 2);
+    // A column is never narrower than its header, whatever the font.
     for (int column = 0; column < LineageTableData::NumColumns; ++column) {
-        ImGui::TableSetupColumn(columnName(column).c_str(), ImGuiTableColumnFlags_WidthFixed, scaled(columnWidth(column)));
+        auto name = columnName(column);
+        auto headerWidth = ImGui::CalcTextSize(name.c_str()).x + 2 * ImGui::GetStyle().CellPadding.x;
+        ImGui::TableSetupColumn(name.c_str(), ImGuiTableColumnFlags_WidthFixed, std::max(scaled(columnWidth(column)), headerWidth));
     }
 
     double largestTotal = 0;

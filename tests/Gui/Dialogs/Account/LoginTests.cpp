@@ -156,6 +156,45 @@ TEST_F(LoginTests, aWrongPasswordShowsLoginFailedAndNothingIsSaved)
     closeMessage();
 }
 
+TEST_F(LoginTests, aRefusedRememberedLoginIsToldOnceAndNotTriedAgainAtTheNextStart)
+{
+    server.setReply("/login", {.body = LoginRefused});
+    GlobalSettings::get().setBool("controller.login.remember", true);
+    GlobalSettings::get().setString("dialogs.login.user name", "ann");
+    LoginController::get().init();
+    runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }, "the error");
+    EXPECT_NE(std::string::npos, GenericMessageDialog::get().getMessage().find("The remembered user 'ann' could not be logged in"))
+        << GenericMessageDialog::get().getMessage();
+    EXPECT_NE(std::string::npos, GenericMessageDialog::get().getMessage().find("Network > Login"));
+    closeMessage();
+    EXPECT_FALSE(GlobalSettings::get().getBool("controller.login.remember", true));
+
+    server.clearRequests();
+    LoginController::get().init();
+    runFrames(20);
+    EXPECT_TRUE(server.getRequests("/login").empty()) << "the next start tries no login";
+    EXPECT_FALSE(GenericMessageDialog::get().isOpen());
+    EXPECT_EQ("ann", LoginController::get().getUserName()) << "kept for the login dialog";
+    LoginController::get().setUserName("");
+}
+
+TEST_F(LoginTests, aLoginThatNoServerAnswersSaysSoAndARememberedOneIsOnlyLogged)
+{
+    NetworkService::get().setServerAddress("127.0.0.1:1");
+    loginThroughTheDialog("ann", "secret");
+    runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }, "the error");
+    EXPECT_NE(std::string::npos, GenericMessageDialog::get().getMessage().find("Login failed: the server 127.0.0.1:1 did not answer."))
+        << GenericMessageDialog::get().getMessage();
+    closeMessage();
+
+    GlobalSettings::get().setBool("controller.login.remember", true);
+    GlobalSettings::get().setString("dialogs.login.user name", "ann");
+    LoginController::get().init();
+    runFramesUntil([] { return LoggingService::get()->getMessagesAsText().find("automatic login of 'ann' failed") != std::string::npos; }, "the log line");
+    EXPECT_FALSE(GenericMessageDialog::get().isOpen()) << "offline, the start-up does not ask the person to act";
+    EXPECT_TRUE(GlobalSettings::get().getBool("controller.login.remember", false)) << "online again, the next start logs in";
+}
+
 TEST_F(LoginTests, anAccountAwaitingActivationOpensTheActivationDialogAlsoWithoutRemember)
 {
     server.setReply("/login", {.body = ActivationMissing});

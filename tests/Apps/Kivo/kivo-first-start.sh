@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# A person's first start: the real kivo binary, started by its full path from a folder without "resources"
+# and with a settings folder that names an unreachable server (and keeps the browser and the documentation,
+# which a first start shows over most of the view, closed), finds its resources beside itself, opens the
+# bundled demo world and runs it: the part of the view that no window covers changes.
+# Arguments: kivo binary, scripts/lib folder, work folder.
+set -euo pipefail
+kivo="$1" library="$2" work="$3"
+source "$library/kivo-gui-session.sh"
+rm -rf "$work"
+mkdir -p "$work/home" "$work/settings" "$work/runtime"
+chmod 700 "$work/runtime"
+cat > "$work/settings/settings.json" <<'JSON'
+{"settings.server url": "127.0.0.1:1", "windows.documentation.active": "0", "windows.browser.active": "0", "windows.browser.first start": "0"}
+JSON
+export KIVO_SETTINGS_DIR="$work/settings" XDG_RUNTIME_DIR="$work/runtime"
+export VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json
+cd "$work/home"
+# Left of the control windows at the right edge of 1280 x 800.
+view_area="300x180+560+520"
+
+fail() {
+  echo "FAILED: $*" >&2
+  import -window root "$work/failure.png" || true
+  tail -n 30 log.txt >&2 || true
+  kill "$kivo_pid" 2>/dev/null || true
+  exit 1
+}
+
+"$kivo" > "$work/stdout.txt" 2> "$work/stderr.txt" &
+kivo_pid=$!
+kivo_wait_for_window "Kivo - Simulation" 60 > /dev/null || fail "the window did not appear; standard error: $(cat "$work/stderr.txt")"
+
+changed=false
+previous=
+for _ in $(seq 60); do
+  sleep 2
+  kill -0 "$kivo_pid" 2>/dev/null || fail "the program ended; standard error: $(cat "$work/stderr.txt")"
+  import -window root "$work/screen.png" 2>/dev/null || continue
+  convert "$work/screen.png" -crop "$view_area" +repage "$work/view.png"
+  if [ -n "$previous" ] && grep -q "opening the demo world" log.txt; then
+    difference=$(compare -metric AE -fuzz 5% "$work/previous-view.png" "$work/view.png" null: 2>&1 || true)
+    if [ "${difference%% *}" -gt 500 ] 2>/dev/null; then
+      changed=true
+      cp "$work/screen.png" "$work/running-demo-world.png"
+      break
+    fi
+  fi
+  cp "$work/view.png" "$work/previous-view.png"
+  previous=yes
+done
+[ "$changed" = true ] || fail "the view did not change: no running world is seen"
+grep -q "load simulation from .*/resources/demo/demo-world.sim" log.txt || fail "the demo world was not loaded"
+[ ! -e resources ] || fail "the program created a resources folder in the working folder before the save on exit"
+
+kill "$kivo_pid"
+wait "$kivo_pid" 2>/dev/null || true
+[ ! -s "$work/stderr.txt" ] || fail "the program wrote to standard error: $(cat "$work/stderr.txt")"
+echo "first start passed"
