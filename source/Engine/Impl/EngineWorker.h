@@ -57,7 +57,6 @@ public:
     void requestExit();
     void resetAfterThreadEnd();
 
-    bool hasSimulation() const { return _gpuFacade != nullptr; }
     SimulationCudaFacade const& getGpuFacade() const { return _gpuFacade; }
     SimulationSettings const& getSettings() const { return _settings; }
 
