@@ -13,8 +13,8 @@
 #include "Data/Description/ContentDesc.h"
 #include "Data/DescriptionServices/EntityDesc.h"
 #include "Engine/Impl/SimulationCudaFacade.h"
+#include "Engine/Impl/SimulationSettings.h"
 #include "Engine/Interface/GeometryBuffers.h"
-#include "Engine/Interface/SimulationSettings.h"
 
 class EngineWorker;
 

@@ -1,5 +1,5 @@
 #include "Data/Parameters/ParametersParser.h"
-#include "Persister/Interface/SerializationKeys.h"
+#include "Persister/Impl/SerializationKeys.h"
 
 #include "RecordFunctions.h"
 #include "SimulationRecordKeys.h"
