@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
-#include "Engine/Interface/SimulationSettings.h"
+#include "Engine/Impl/SimulationSettings.h"
 
 // The worlds that kivo-bench-timestep measures, built directly on the device.
 class TimestepBenchmarkWorlds

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Persister/Interface/SerializationKeys.h"
+#include "Persister/Impl/SerializationKeys.h"
 #include "Persister/Interface/SerializerService.h"
 
 #include "SerializerTestSupport.h"

@@ -13,8 +13,8 @@
 #include "Data/Description/ContentDesc.h"
 #include "Data/DescriptionServices/EntityDesc.h"
 #include "Engine/Impl/SimulationCudaFacade.h"
+#include "Engine/Impl/SimulationSettings.h"
 #include "Engine/Interface/GeometryBuffers.h"
-#include "Engine/Interface/SimulationSettings.h"
 
 class EngineWorker;
 
@@ -57,7 +57,6 @@ public:
     void requestExit();
     void resetAfterThreadEnd();
 
-    bool hasSimulation() const { return _gpuFacade != nullptr; }
     SimulationCudaFacade const& getGpuFacade() const { return _gpuFacade; }
     SimulationSettings const& getSettings() const { return _settings; }
 

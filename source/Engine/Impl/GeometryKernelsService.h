@@ -2,8 +2,8 @@
 
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Geometry/CudaGeometryBuffers.h"
+#include "Engine/Impl/SimulationSettings.h"
 #include "Engine/Interface/GeometryBuffers.h"
-#include "Engine/Interface/SimulationSettings.h"
 
 // Launches the geometry kernels that turn the world into the renderer's vertex and index buffers, and owns
 // the device block the kernels count into. Used only on the thread that holds the GPU; launches run on

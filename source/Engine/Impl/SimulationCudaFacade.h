@@ -15,9 +15,9 @@
 #include "Engine/Impl/Kernels/Transfer/CudaTOProvider.h"
 #include "Engine/Impl/Kernels/Transfer/DataAccessProcessor.cuh"
 #include "Engine/Impl/SimulationParametersUpdateService.h"
+#include "Engine/Impl/SimulationSettings.h"
 #include "Engine/Impl/TOProvider.h"
 #include "Engine/Interface/GeometryBuffers.h"
-#include "Engine/Interface/SimulationSettings.h"
 #include "Engine/Interface/StatisticsHistory.h"
 #include "Engine/Interface/StatisticsRawData.h"
 

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "Engine/Impl/EngineWorker.h"
+#include "Engine/Impl/SimulationSettings.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Engine/Interface/SimulationSettings.h"
 
 class _SimulationFacadeImpl : public _SimulationFacade
 {

@@ -6,7 +6,7 @@
 
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Statistics/SimulationStatistics.cuh"
-#include "Engine/Interface/SimulationSettings.h"
+#include "Engine/Impl/SimulationSettings.h"
 #include "GpuRuntime/GpuRuntime.h"
 
 // The conditions that decide which optional blocks a world time step runs; one cached graph per value.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Data/Parameters/SimulationParameters.h"
+#include "Engine/Impl/SimulationSettings.h"
 #include "Engine/Interface/SimulationParametersUpdateConfig.h"
-#include "Engine/Interface/SimulationSettings.h"
 
 struct SimulationData;
 

@@ -36,6 +36,12 @@ namespace
         KivoGui::Text(text);
         ImGui::PopStyleColor();
     }
+
+    // Takes a named string: "(" + a temporary string makes GCC 12 report a false -Wrestrict overlap.
+    std::string inParentheses(std::string const& text)
+    {
+        return "(" + text + ")";
+    }
 }
 
 BrowserTableWidget _BrowserTableWidget::create(BrowserData const& browserData)
@@ -298,7 +304,7 @@ void _BrowserTableWidget::processReactionList(NetworkResourceTreeTO const& treeT
 {
     if (!treeTO->isLeaf()) {
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + scaled(3));
-        coloredText("(" + std::to_string(treeTO->getFolder().numReactions) + ")", BrowserColors::MutedText);
+        coloredText(inParentheses(std::to_string(treeTO->getFolder().numReactions)), BrowserColors::MutedText);
         return;
     }
     auto const& rawTO = treeTO->getLeaf().rawTO;
@@ -351,7 +357,7 @@ void _BrowserTableWidget::processReactionList(NetworkResourceTreeTO const& treeT
 std::string _BrowserTableWidget::getFolderCountText(int numResources, NetworkResourceType resourceType)
 {
     std::string unit = resourceType == NetworkResourceType_Simulation ? "sim" : "genome";
-    return "(" + std::to_string(numResources) + " " + unit + (numResources == 1 ? "" : "s") + ")";
+    return inParentheses(std::to_string(numResources) + " " + unit + (numResources == 1 ? "" : "s"));
 }
 
 std::string _BrowserTableWidget::getObjectsText(int particles, NetworkResourceType resourceType)

@@ -38,7 +38,6 @@ public:
     void saveSimulation();
 
     bool isGalleryView() const { return _galleryView; }
-    float getSimulatorsWidth() const { return _simulatorsWidth; }
 
 private:
     BrowserWindow();

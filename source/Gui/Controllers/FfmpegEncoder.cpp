@@ -169,11 +169,6 @@ void FfmpegEncoder::finish()
     }
 }
 
-std::string FfmpegEncoder::getEncoderName() const
-{
-    return _codec->codec->name;
-}
-
 void FfmpegEncoder::writePendingPackets()
 {
     while (true) {

@@ -29,9 +29,6 @@ public:
     void writeFrame(PictureData const& picture) override;
     void finish() override;
 
-    // Name of the FFmpeg encoder in use ("libx264" or the fallback).
-    std::string getEncoderName() const;
-
     static std::string describeFileCreationError(std::filesystem::path const& path, int errorCode);
 
 private:

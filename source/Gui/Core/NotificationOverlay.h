@@ -38,7 +38,6 @@ public:
         std::optional<float> indicatorOpacity;
     };
     DrawnState const& getLastDrawnState() const { return _lastDrawnState; }
-    float getRotation() const { return _rotation; }
 
 private:
     struct IndicatorPrimitive

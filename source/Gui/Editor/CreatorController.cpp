@@ -8,7 +8,6 @@
 #include "EditorState.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/Viewport.h"
-#include "SimulationInteractionController.h"
 
 namespace
 {
@@ -29,11 +28,6 @@ namespace
     size_t countEntities(ContentDesc const& content, int material)
     {
         return material == CreationMaterial_EnergyParticle ? content._energies.size() : content._objects.size();
-    }
-
-    int getEffectiveTool()
-    {
-        return SimulationInteractionController::get().isEditMode() ? EditorState::get().getTool() : EditTool_Select;
     }
 
     RealVector2D toWorld(RealVector2D const& viewPos)

@@ -21,8 +21,6 @@ public:
 
     void process();
 
-    int getNextGeneNumber() const { return _nextGeneNumber; }
-
 private:
     _GenomeEditorWidget(GenomeTabEditData const& editData, GenomeTabLayoutData const& layoutData);
 

@@ -30,7 +30,6 @@ public:
     std::vector<GenomeTabWidget> const& getTabs() const { return _tabs; }
     int getSelectedTabIndex() const { return _selectedTabIndex; }
     GenomeWindowEditData const& getEditData() const { return _editData; }
-    std::optional<GenomeDesc> const& getCopiedGenome() const { return _copiedGenome; }
 
 private:
     void initIntern() override;

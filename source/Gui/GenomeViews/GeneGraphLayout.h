@@ -15,7 +15,7 @@ struct GeneGraphEdge
     int referencedGeneIndex = 0;
     std::vector<int> nodeIndices;
     bool separation = false;
-    std::vector<GenomeIssue> issues;
+    std::vector<GenomeIssue> issues = {};
 };
 
 // The layered layout of the gene network: rows by construction distance from the root gene, unreachable

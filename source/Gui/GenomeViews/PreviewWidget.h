@@ -36,7 +36,7 @@ private:
     {
         uint64_t timestep = 0;
         ContentDesc content;
-        std::vector<uint64_t> creatureIds;
+        std::vector<uint64_t> creatureIds = {};
     };
 
     _PreviewWidget(GenomeWindowEditData const& windowEditData, GenomeTabEditData const& tabEditData, SteadyClockFunction const& clock);

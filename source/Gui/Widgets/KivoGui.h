@@ -55,9 +55,9 @@ public:
 
     struct TooltipParameters
     {
-        std::string text;
-        std::optional<std::function<std::string()>> textGetter;
-        std::optional<std::function<void()>> content;
+        std::string text = {};
+        std::optional<std::function<std::string()>> textGetter = {};
+        std::optional<std::function<void()>> content = {};
         bool delayed = true;
         int hoverFlags = ImGuiHoveredFlags_AllowWhenDisabled;
     };
@@ -65,7 +65,7 @@ public:
     struct TextParameters
     {
         std::string text;
-        std::optional<std::string> highlightText;
+        std::optional<std::string> highlightText = {};
         TextStyle style = TextStyle::Plain;
         bool alignRight = false;
         bool cutToWidth = false;

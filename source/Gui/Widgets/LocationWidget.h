@@ -13,6 +13,7 @@ public:
 
     virtual void process(ParametersFilter const& filter) = 0;
     virtual std::string getTitle() const = 0;
+    // Both carry the location's order number (0 = base), not its layer or source index.
     virtual int getLocationIndex() const = 0;
-    virtual void setLocationIndex(int locationIndex) = 0;
+    virtual void setLocationIndex(int orderNumber) = 0;
 };

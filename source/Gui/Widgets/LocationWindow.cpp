@@ -28,12 +28,12 @@ void LocationWindow::process()
 {
     auto parameters = SimulationFacade::get()->getSimulationParameters();
     auto const& locationHelper = LocationHelper::get();
-    auto locationIndex = locationHelper.findOrderNumber(parameters, _locationId);
-    if (!locationIndex || locationHelper.getLocationType(*locationIndex, parameters) != _locationType) {
+    auto orderNumber = locationHelper.findOrderNumber(parameters, _locationId);
+    if (!orderNumber || locationHelper.getLocationType(*orderNumber, parameters) != _locationType) {
         _open = false;
         return;
     }
-    _widget->setLocationIndex(*locationIndex);
+    _widget->setLocationIndex(*orderNumber);
 
     auto const& styleService = GuiStyleService::get();
     ImGui::PushID(_windowNumber);

@@ -2,7 +2,7 @@
 
 #include "Data/Description/CellTypeDescs.h"
 #include "Data/Description/CellTypeGenomeDescs.h"
-#include "Persister/Interface/SerializationKeys.h"
+#include "Persister/Impl/SerializationKeys.h"
 
 #include "Describe.h"
 

@@ -2,7 +2,7 @@
 
 #include "Data/Description/CellTypeModeDescs.h"
 #include "Data/Description/CellTypeModeGenomeDescs.h"
-#include "Persister/Interface/SerializationKeys.h"
+#include "Persister/Impl/SerializationKeys.h"
 
 #include "Describe.h"
 

@@ -1,7 +1,7 @@
 #include <stdexcept>
 
 #include "Data/Parameters/ParametersParser.h"
-#include "Persister/Interface/SerializationKeys.h"
+#include "Persister/Impl/SerializationKeys.h"
 
 #include "RecordFunctions.h"
 #include "SimulationRecordKeys.h"

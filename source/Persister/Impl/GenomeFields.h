@@ -2,7 +2,7 @@
 
 #include "Data/Description/GenomeDesc.h"
 #include "Data/Description/ObjectDesc.h"
-#include "Persister/Interface/SerializationKeys.h"
+#include "Persister/Impl/SerializationKeys.h"
 
 #include "Describe.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Data/Description/MutationRatesDesc.h"
-#include "Persister/Interface/SerializationKeys.h"
+#include "Persister/Impl/SerializationKeys.h"
 
 #include "Describe.h"
 

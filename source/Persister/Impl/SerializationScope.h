@@ -12,7 +12,7 @@
 
 #include <cereal/archives/portable_binary.hpp>
 
-#include "Persister/Interface/SerializationKey.h"
+#include "Persister/Impl/SerializationKey.h"
 
 #include "ArchiveIo.h"
 #include "MemoryStreamBuffers.h"

@@ -1,6 +1,6 @@
 #include "Persister/Interface/SerializerService.h"
 
-#include "Persister/Interface/JsonDescriptions.h"
+#include "Persister/Impl/Json/JsonDescriptions.h"
 
 // The JSON entry points hand the work to the JSON serializer; its errors reach the caller.
 namespace

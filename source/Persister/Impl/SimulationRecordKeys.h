@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Persister/Interface/SerializationKey.h"
+#include "Persister/Impl/SerializationKey.h"
 
 // Keys of the simulation record; they exist only in the binary files (no JSON names). The file
 // summary reads time step and world size by them without reading the world.

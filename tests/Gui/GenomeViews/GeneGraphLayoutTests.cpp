@@ -49,7 +49,12 @@ TEST(GeneGraphLayoutTests, issuesBelongToTheEdgesWhoseConstructorsTheyName)
     // Gene 0 builds gene 1 from nodes 1 and 4 and gene 2 from node 3.
     auto genome = createGenomeWithConstructors({{{1, 1}, {4, 1}, {3, 2}}, {}, {}});
     auto issue = [](GenomeIssueType type, std::optional<int> node, std::vector<int> nodes = {}, int gene = 0) {
-        return GenomeIssue{._type = type, ._geneIndex = gene, ._nodeIndex = node, ._nodeIndices = nodes};
+        GenomeIssue result;
+        result._type = type;
+        result._geneIndex = gene;
+        result._nodeIndex = node;
+        result._nodeIndices = nodes;
+        return result;
     };
     std::vector<GenomeIssue> issues = {
         issue(GenomeIssueType_CycleAvoidingRootGene, std::nullopt),            // names no constructor

@@ -21,16 +21,16 @@ namespace
     class RecordingLocationWidget : public _LocationWidget
     {
     public:
-        explicit RecordingLocationWidget(int locationIndex)
-            : locationIndex(locationIndex)
+        explicit RecordingLocationWidget(int orderNumber)
+            : orderNumber(orderNumber)
         {}
 
-        void process(ParametersFilter const&) override { ImGui::TextUnformatted(("content at " + std::to_string(locationIndex)).c_str()); }
+        void process(ParametersFilter const&) override { ImGui::TextUnformatted(("content at " + std::to_string(orderNumber)).c_str()); }
         std::string getTitle() const override { return "Layer window"; }
-        int getLocationIndex() const override { return locationIndex; }
-        void setLocationIndex(int value) override { locationIndex = value; }
+        int getLocationIndex() const override { return orderNumber; }
+        void setLocationIndex(int value) override { orderNumber = value; }
 
-        int locationIndex = 0;
+        int orderNumber = 0;
     };
 
     class LocationWindowTests : public WidgetsTest
@@ -87,7 +87,7 @@ TEST_F(LocationWindowTests, windowFollowsItsLayerWhenLocationsMoveAndClosesWhenI
     parameters.layerOrderNumbers[1] = 2;
     parameters.sourceOrderNumbers[0] = 3;
     runFrame();
-    EXPECT_EQ(2, layerWidget->locationIndex);
+    EXPECT_EQ(2, layerWidget->orderNumber);
     EXPECT_TRUE(drawnText().contains("contentat2"));
 
     parameters.numSources = 0;
@@ -95,7 +95,7 @@ TEST_F(LocationWindowTests, windowFollowsItsLayerWhenLocationsMoveAndClosesWhenI
     EXPECT_FALSE(sourceWindow.isOpen());
     EXPECT_TRUE(layerWindow.isOpen());
     EXPECT_TRUE(baseWindow.isOpen()) << "the base parameters are always found";
-    EXPECT_EQ(0, baseWidget->locationIndex);
+    EXPECT_EQ(0, baseWidget->orderNumber);
 }
 
 TEST_F(LocationWindowTests, twoWindowsOfOneLocationAreTwoImGuiWindows)

@@ -2,7 +2,7 @@
 
 #include <boost/json/parse.hpp>
 
-#include "Persister/Interface/JsonSerializationScope.h"
+#include "Persister/Impl/Json/JsonSerializationScope.h"
 
 // Faults of a field list, which no input can cause.
 TEST(JsonSerializationScopeTests, keyWithoutJsonNameIsAFaultOfTheFieldList)

@@ -6,7 +6,7 @@
 #include <boost/json/serialize.hpp>
 #include <gtest/gtest.h>
 
-#include "Persister/Interface/JsonDescriptions.h"
+#include "Persister/Impl/Json/JsonDescriptions.h"
 
 inline boost::json::value parseJson(std::string const& text)
 {

@@ -50,7 +50,6 @@ public:
     Outcome computeOutcome() const;
 
     std::string const& getName() const { return _name; }
-    std::string const& getDescription() const { return _description; }
     SaveTarget getTarget() const { return _target; }
 
 private:

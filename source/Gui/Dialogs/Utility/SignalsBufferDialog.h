@@ -26,7 +26,6 @@ public:
     void setSignalCount(int count);
 
     std::vector<std::vector<float>> const& getSignals() const { return _signals; }
-    int getSelectedSignal() const { return _selectedSignal; }
 
 private:
     using AdoptCallback =

@@ -15,19 +15,19 @@ LocationController& LocationController::get()
     return instance;
 }
 
-void LocationController::addLocationWidget(int locationIndex, ImVec2 const& initialPosition)
+void LocationController::addLocationWidget(int orderNumber, ImVec2 const& initialPosition)
 {
     std::shared_ptr<_LocationWidget> widget;
-    if (locationIndex == 0) {
+    if (orderNumber == 0) {
         widget = std::make_shared<_SimulationParametersBaseWidget>();
     } else {
         auto parameters = SimulationFacade::get()->getSimulationParameters();
-        if (LocationHelper::get().getLocationType(locationIndex, parameters) == LocationType::Layer) {
+        if (LocationHelper::get().getLocationType(orderNumber, parameters) == LocationType::Layer) {
             widget = std::make_shared<_SimulationParameterLayerWidget>();
         } else {
             widget = std::make_shared<_SimulationParametersSourceWidgets>();
         }
-        widget->setLocationIndex(locationIndex);
+        widget->setLocationIndex(orderNumber);
     }
     _locationWindows.emplace_back(LocationWindow::create(widget, initialPosition));
 }

@@ -17,8 +17,8 @@ class LocationController : public MainLoopEntity
 public:
     static LocationController& get();
 
-    // locationIndex must denote a location of the current parameters; the window appears in the next process.
-    void addLocationWidget(int locationIndex, ImVec2 const& initialPosition);
+    // orderNumber must denote a location of the current parameters; the window appears in the next process.
+    void addLocationWidget(int orderNumber, ImVec2 const& initialPosition);
 
     void process() override;
     void shutdown() override {}

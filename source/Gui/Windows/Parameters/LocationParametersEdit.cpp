@@ -7,7 +7,7 @@
 
 #include "SpecificationGuiService.h"
 
-void editLocationParameters(int locationIndex, std::optional<std::string> const& scopeName, ParametersFilter const& filter)
+void editLocationParameters(int orderNumber, std::optional<std::string> const& scopeName, ParametersFilter const& filter)
 {
     auto simulationFacade = SimulationFacade::get();
     auto parameters = simulationFacade->getSimulationParameters();
@@ -17,7 +17,7 @@ void editLocationParameters(int locationIndex, std::optional<std::string> const&
     if (scopeName) {
         ImGui::PushID(scopeName->c_str());
     }
-    SpecificationGuiService::get().createWidgetsForParameters(parameters, origParameters, locationIndex, filter);
+    SpecificationGuiService::get().createWidgetsForParameters(parameters, origParameters, orderNumber, filter);
     if (scopeName) {
         ImGui::PopID();
     }
@@ -27,7 +27,7 @@ void editLocationParameters(int locationIndex, std::optional<std::string> const&
     }
     ParametersValidationService::get().clampToSpec(simulationFacade->getWorldSize(), parameters);
     // The base holds no moving positions; layers and sources keep the engine's positions while it moves them.
-    auto updateConfig = locationIndex != 0 && !simulationFacade->isSimulationRunning() ? SimulationParametersUpdateConfig_All
-                                                                                       : SimulationParametersUpdateConfig_AllExceptChangingPositions;
+    auto updateConfig = orderNumber != 0 && !simulationFacade->isSimulationRunning() ? SimulationParametersUpdateConfig_All
+                                                                                     : SimulationParametersUpdateConfig_AllExceptChangingPositions;
     simulationFacade->setSimulationParameters(parameters, updateConfig);
 }

@@ -9,4 +9,4 @@
 // copy of the current parameters, and hand the copy to the simulation only when the user changed something,
 // clamped to the parameter specification first. scopeName, when given, separates the widget ids of layers and
 // sources.
-void editLocationParameters(int locationIndex, std::optional<std::string> const& scopeName, ParametersFilter const& filter);
+void editLocationParameters(int orderNumber, std::optional<std::string> const& scopeName, ParametersFilter const& filter);

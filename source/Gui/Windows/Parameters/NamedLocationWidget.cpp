@@ -15,9 +15,9 @@ _NamedLocationWidget::_NamedLocationWidget(char const* scopeName, NameGetter nam
 void _NamedLocationWidget::process(ParametersFilter const& filter)
 {
     auto parameters = SimulationFacade::get()->getSimulationParameters();
-    auto index = LocationHelper::get().findLocationIndex(parameters, _locationIndex);
-    auto name = _nameGetter(parameters, index);
+    auto layerOrSourceIndex = LocationHelper::get().findLocationIndex(parameters, _orderNumber);
+    auto name = _nameGetter(parameters, layerOrSourceIndex);
     _locationName = std::string(name, strnlen(name, sizeof(Char64)));
 
-    editLocationParameters(_locationIndex, _scopeName, filter);
+    editLocationParameters(_orderNumber, _scopeName, filter);
 }

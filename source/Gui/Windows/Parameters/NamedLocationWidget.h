@@ -12,16 +12,16 @@ class _NamedLocationWidget : public _LocationWidget
 public:
     void process(ParametersFilter const& filter) override;
     std::string getTitle() const override { return "Simulation parameters for '" + _locationName + "'"; }
-    int getLocationIndex() const override { return _locationIndex; }
-    void setLocationIndex(int locationIndex) override { _locationIndex = locationIndex; }
+    int getLocationIndex() const override { return _orderNumber; }
+    void setLocationIndex(int orderNumber) override { _orderNumber = orderNumber; }
 
 protected:
-    using NameGetter = char const* (*)(SimulationParameters const& parameters, int index);
+    using NameGetter = char const* (*)(SimulationParameters const& parameters, int layerOrSourceIndex);
     _NamedLocationWidget(char const* scopeName, NameGetter nameGetter);
 
 private:
     char const* _scopeName;
     NameGetter _nameGetter;
-    int _locationIndex = 0;
+    int _orderNumber = 0;
     std::string _locationName;
 };

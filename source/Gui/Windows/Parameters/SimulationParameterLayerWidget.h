@@ -7,8 +7,8 @@ class _SimulationParameterLayerWidget : public _NamedLocationWidget
 {
 public:
     _SimulationParameterLayerWidget()
-        : _NamedLocationWidget("Layer", [](SimulationParameters const& parameters, int index) -> char const* {
-            return parameters.layerName.layerValues[index];
+        : _NamedLocationWidget("Layer", [](SimulationParameters const& parameters, int layerIndex) -> char const* {
+            return parameters.layerName.layerValues[layerIndex];
         })
     {}
 };

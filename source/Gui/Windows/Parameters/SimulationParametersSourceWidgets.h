@@ -7,8 +7,8 @@ class _SimulationParametersSourceWidgets : public _NamedLocationWidget
 {
 public:
     _SimulationParametersSourceWidgets()
-        : _NamedLocationWidget("Source", [](SimulationParameters const& parameters, int index) -> char const* {
-            return parameters.sourceName.sourceValues[index];
+        : _NamedLocationWidget("Source", [](SimulationParameters const& parameters, int sourceIndex) -> char const* {
+            return parameters.sourceName.sourceValues[sourceIndex];
         })
     {}
 };

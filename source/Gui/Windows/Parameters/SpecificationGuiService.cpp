@@ -1,5 +1,7 @@
 #include "SpecificationGuiService.h"
 
+#include <variant>
+
 #include <imgui.h>
 
 #include "Data/Parameters/LocationHelper.h"
@@ -14,6 +16,12 @@ namespace
     auto constexpr ExpertGroupLabelPrefix = "Expert settings: ";
     auto constexpr GroupColumnWidth = 550.0f;
     auto constexpr ExpertCheckboxRoom = 26.0f;
+
+    template <typename... Visitors>
+    struct Overloaded : Visitors...
+    {
+        using Visitors::operator()...;
+    };
 }
 
 SpecificationGuiService const& SpecificationGuiService::get()
@@ -25,12 +33,12 @@ SpecificationGuiService const& SpecificationGuiService::get()
 void SpecificationGuiService::createWidgetsForParameters(
     SimulationParameters& parameters,
     SimulationParameters& origParameters,
-    int locationIndex,
+    int orderNumber,
     ParametersFilter const& filter) const
 {
     auto const& spec = SimulationParameters::getSpec();
     auto filteredSpec = getFilteredSpec(filter, [&] { return SpecificationFilterService::get().filterSpec(spec, filter); });
-    auto locationType = LocationHelper::get().getLocationType(locationIndex, parameters);
+    auto locationType = LocationHelper::get().getLocationType(orderNumber, parameters);
     auto const& specService = SpecificationService::get();
     auto const& style = ImGui::GetStyle();
 
@@ -71,7 +79,7 @@ void SpecificationGuiService::createWidgetsForParameters(
             nodeParameters.highlightText = filter.text;
         }
         if (KivoGui::BeginTreeNode(nodeParameters)) {
-            createWidgetsForGroup(group.parameters, true, parameters, origParameters, locationIndex, filter);
+            createWidgetsForGroup(group.parameters, true, parameters, origParameters, orderNumber, filter);
         }
         KivoGui::EndTreeNode();
         if (inLaterColumn) {
@@ -106,10 +114,10 @@ void SpecificationGuiService::createWidgetsForGroup(
     bool enabled,
     SimulationParameters& parameters,
     SimulationParameters& origParameters,
-    int locationIndex,
+    int orderNumber,
     ParametersFilter const& filter) const
 {
-    auto locationType = LocationHelper::get().getLocationType(locationIndex, parameters);
+    auto locationType = LocationHelper::get().getLocationType(orderNumber, parameters);
     auto const& specService = SpecificationService::get();
     // The id is the position among all entries, so an entry keeps its id (and its matrix dialog) when entries
     // before it are missing at this location.
@@ -119,32 +127,21 @@ void SpecificationGuiService::createWidgetsForGroup(
             continue;
         }
         ImGui::PushID(i);
-        switch (entry.valueSpec.index()) {
-        case 0:
-            createWidgetsForBoolSpec(entry, enabled, parameters, origParameters, locationIndex, filter);
-            break;
-        case 1:
-            createWidgetsForIntSpec(entry, enabled, parameters, origParameters, locationIndex, filter);
-            break;
-        case 2:
-            createWidgetsForFloatSpec(entry, enabled, parameters, origParameters, locationIndex, filter);
-            break;
-        case 3:
-            createWidgetsForFloat2Spec(entry, enabled, parameters, origParameters, locationIndex, filter);
-            break;
-        case 4:
-            createWidgetsForChar64Spec(entry, enabled, parameters, origParameters, locationIndex, filter);
-            break;
-        case 5:
-            createWidgetsForAlternativeSpec(entry, enabled, parameters, origParameters, locationIndex, filter);
-            break;
-        case 6:
-            createWidgetsForColorPickerSpec(entry, enabled, parameters, origParameters, locationIndex, filter);
-            break;
-        default:
-            createWidgetsForColorTransitionRulesSpec(entry, enabled, parameters, origParameters, locationIndex, filter);
-            break;
-        }
+        // One lambda per value kind: a kind without a builder does not compile.
+        std::visit(
+            Overloaded{
+                [&](BoolSpec const&) { createWidgetsForBoolSpec(entry, enabled, parameters, origParameters, orderNumber, filter); },
+                [&](IntSpec const&) { createWidgetsForIntSpec(entry, enabled, parameters, origParameters, orderNumber, filter); },
+                [&](FloatSpec const&) { createWidgetsForFloatSpec(entry, enabled, parameters, origParameters, orderNumber, filter); },
+                [&](Float2Spec const&) { createWidgetsForFloat2Spec(entry, enabled, parameters, origParameters, orderNumber, filter); },
+                [&](Char64Spec const&) { createWidgetsForChar64Spec(entry, enabled, parameters, origParameters, orderNumber, filter); },
+                [&](AlternativeSpec const&) { createWidgetsForAlternativeSpec(entry, enabled, parameters, origParameters, orderNumber, filter); },
+                [&](ColorPickerSpec const&) { createWidgetsForColorPickerSpec(entry, enabled, parameters, origParameters, orderNumber, filter); },
+                [&](ColorTransitionRulesSpec const&) {
+                    createWidgetsForColorTransitionRulesSpec(entry, enabled, parameters, origParameters, orderNumber, filter);
+                },
+            },
+            entry.valueSpec);
         ImGui::PopID();
     }
 }

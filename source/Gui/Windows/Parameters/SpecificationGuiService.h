@@ -21,7 +21,7 @@ public:
     static SpecificationGuiService const& get();
 
     void
-    createWidgetsForParameters(SimulationParameters& parameters, SimulationParameters& origParameters, int locationIndex, ParametersFilter const& filter) const;
+    createWidgetsForParameters(SimulationParameters& parameters, SimulationParameters& origParameters, int orderNumber, ParametersFilter const& filter) const;
 
     // One checkbox per expert group of the whole specification, neither filtered nor location dependent.
     void createWidgetsForExpertToggles(SimulationParameters& parameters, SimulationParameters& origParameters) const;
@@ -34,7 +34,7 @@ private:
         bool enabled,
         SimulationParameters& parameters,
         SimulationParameters& origParameters,
-        int locationIndex,
+        int orderNumber,
         ParametersFilter const& filter) const;
 
     template <typename Function>
@@ -46,56 +46,56 @@ private:
         bool enabled,
         SimulationParameters& parameters,
         SimulationParameters& origParameters,
-        int locationIndex,
+        int orderNumber,
         ParametersFilter const& filter) const;
     void createWidgetsForIntSpec(
         ParameterSpec const& entry,
         bool enabled,
         SimulationParameters& parameters,
         SimulationParameters& origParameters,
-        int locationIndex,
+        int orderNumber,
         ParametersFilter const& filter) const;
     void createWidgetsForFloatSpec(
         ParameterSpec const& entry,
         bool enabled,
         SimulationParameters& parameters,
         SimulationParameters& origParameters,
-        int locationIndex,
+        int orderNumber,
         ParametersFilter const& filter) const;
     void createWidgetsForFloat2Spec(
         ParameterSpec const& entry,
         bool enabled,
         SimulationParameters& parameters,
         SimulationParameters& origParameters,
-        int locationIndex,
+        int orderNumber,
         ParametersFilter const& filter) const;
     void createWidgetsForChar64Spec(
         ParameterSpec const& entry,
         bool enabled,
         SimulationParameters& parameters,
         SimulationParameters& origParameters,
-        int locationIndex,
+        int orderNumber,
         ParametersFilter const& filter) const;
     void createWidgetsForAlternativeSpec(
         ParameterSpec const& entry,
         bool enabled,
         SimulationParameters& parameters,
         SimulationParameters& origParameters,
-        int locationIndex,
+        int orderNumber,
         ParametersFilter const& filter) const;
     void createWidgetsForColorPickerSpec(
         ParameterSpec const& entry,
         bool enabled,
         SimulationParameters& parameters,
         SimulationParameters& origParameters,
-        int locationIndex,
+        int orderNumber,
         ParametersFilter const& filter) const;
     void createWidgetsForColorTransitionRulesSpec(
         ParameterSpec const& entry,
         bool enabled,
         SimulationParameters& parameters,
         SimulationParameters& origParameters,
-        int locationIndex,
+        int orderNumber,
         ParametersFilter const& filter) const;
 
     template <typename T>

@@ -69,13 +69,13 @@ void SpecificationGuiService::createWidgetsForBoolSpec(
     bool,
     SimulationParameters& parameters,
     SimulationParameters& origParameters,
-    int locationIndex,
+    int orderNumber,
     ParametersFilter const& filter) const
 {
     auto const& boolSpec = std::get<BoolSpec>(entry.valueSpec);
     auto const& specService = SpecificationService::get();
-    auto value = specService.getBoolRef(boolSpec.member, parameters, locationIndex);
-    auto origValue = specService.getBoolRef(boolSpec.member, origParameters, locationIndex);
+    auto value = specService.getBoolRef(boolSpec.member, parameters, orderNumber);
+    auto origValue = specService.getBoolRef(boolSpec.member, origParameters, orderNumber);
 
     if (value.colorDependence == ColorDependence::Matrix) {
         KivoGui::CheckboxColorMatrixParameters matrixParameters{
@@ -107,13 +107,13 @@ void SpecificationGuiService::createWidgetsForIntSpec(
     bool,
     SimulationParameters& parameters,
     SimulationParameters& origParameters,
-    int locationIndex,
+    int orderNumber,
     ParametersFilter const& filter) const
 {
     auto const& intSpec = std::get<IntSpec>(entry.valueSpec);
     auto const& specService = SpecificationService::get();
-    auto value = specService.getIntRef(intSpec.member, parameters, locationIndex);
-    auto origValue = specService.getIntRef(intSpec.member, origParameters, locationIndex);
+    auto value = specService.getIntRef(intSpec.member, parameters, orderNumber);
+    auto origValue = specService.getIntRef(intSpec.member, origParameters, orderNumber);
 
     if (value.colorDependence == ColorDependence::Matrix) {
         KivoGui::InputIntColorMatrixParameters matrixParameters{
@@ -153,13 +153,13 @@ void SpecificationGuiService::createWidgetsForFloatSpec(
     bool enabled,
     SimulationParameters& parameters,
     SimulationParameters& origParameters,
-    int locationIndex,
+    int orderNumber,
     ParametersFilter const& filter) const
 {
     auto const& floatSpec = std::get<FloatSpec>(entry.valueSpec);
     auto const& specService = SpecificationService::get();
-    auto value = specService.getFloatRef(floatSpec.member, parameters, locationIndex);
-    auto origValue = specService.getFloatRef(floatSpec.member, origParameters, locationIndex);
+    auto value = specService.getFloatRef(floatSpec.member, parameters, orderNumber);
+    auto origValue = specService.getFloatRef(floatSpec.member, origParameters, orderNumber);
     auto min = std::get<float>(floatSpec.min);
     auto max = getMaxBound(floatSpec.max);
 
@@ -187,8 +187,8 @@ void SpecificationGuiService::createWidgetsForFloatSpec(
     float computedOrigValue = 0;
     auto const& getterSetter = floatSpec.getterSetter;
     if (getterSetter) {
-        computedValue = getterSetter->getter(parameters, locationIndex);
-        computedOrigValue = getterSetter->getter(origParameters, locationIndex);
+        computedValue = getterSetter->getter(parameters, orderNumber);
+        computedOrigValue = getterSetter->getter(origParameters, orderNumber);
     }
     KivoGui::SliderFloatParameters sliderParameters{
         .name = entry.name,
@@ -208,7 +208,7 @@ void SpecificationGuiService::createWidgetsForFloatSpec(
         .tooltip = entry.tooltip};
     auto changed = KivoGui::SliderFloat(sliderParameters, getterSetter ? &computedValue : value.value, value.enabled, value.pinned);
     if (getterSetter && changed) {
-        getterSetter->setter(computedValue, parameters, locationIndex);
+        getterSetter->setter(computedValue, parameters, orderNumber);
     }
 }
 
@@ -217,13 +217,13 @@ void SpecificationGuiService::createWidgetsForFloat2Spec(
     bool,
     SimulationParameters& parameters,
     SimulationParameters& origParameters,
-    int locationIndex,
+    int orderNumber,
     ParametersFilter const& filter) const
 {
     auto const& float2Spec = std::get<Float2Spec>(entry.valueSpec);
     auto const& specService = SpecificationService::get();
-    auto value = specService.getFloat2Ref(float2Spec.member, parameters, locationIndex);
-    auto origValue = specService.getFloat2Ref(float2Spec.member, origParameters, locationIndex);
+    auto value = specService.getFloat2Ref(float2Spec.member, parameters, orderNumber);
+    auto origValue = specService.getFloat2Ref(float2Spec.member, origParameters, orderNumber);
 
     KivoGui::SliderFloat2Parameters sliderParameters{
         .name = entry.name,
@@ -248,13 +248,13 @@ void SpecificationGuiService::createWidgetsForChar64Spec(
     bool,
     SimulationParameters& parameters,
     SimulationParameters& origParameters,
-    int locationIndex,
+    int orderNumber,
     ParametersFilter const& filter) const
 {
     auto const& char64Spec = std::get<Char64Spec>(entry.valueSpec);
     auto const& specService = SpecificationService::get();
-    auto value = specService.getChar64Ref(char64Spec.member, parameters, locationIndex);
-    auto origValue = specService.getChar64Ref(char64Spec.member, origParameters, locationIndex);
+    auto value = specService.getChar64Ref(char64Spec.member, parameters, orderNumber);
+    auto origValue = specService.getChar64Ref(char64Spec.member, origParameters, orderNumber);
 
     KivoGui::InputTextParameters textParameters{
         .name = entry.name,
@@ -270,13 +270,13 @@ void SpecificationGuiService::createWidgetsForAlternativeSpec(
     bool enabled,
     SimulationParameters& parameters,
     SimulationParameters& origParameters,
-    int locationIndex,
+    int orderNumber,
     ParametersFilter const& filter) const
 {
     auto const& alternativeSpec = std::get<AlternativeSpec>(entry.valueSpec);
     auto const& specService = SpecificationService::get();
-    auto value = specService.getAlternativeRef(alternativeSpec.member, parameters, locationIndex);
-    auto origValue = specService.getAlternativeRef(alternativeSpec.member, origParameters, locationIndex);
+    auto value = specService.getAlternativeRef(alternativeSpec.member, parameters, orderNumber);
+    auto origValue = specService.getAlternativeRef(alternativeSpec.member, origParameters, orderNumber);
 
     std::vector<std::string> names;
     for (auto const& [name, entries] : alternativeSpec.alternatives) {
@@ -300,14 +300,14 @@ void SpecificationGuiService::createWidgetsForAlternativeSpec(
 
     // Read again: the switcher may have changed the selection in this frame.
     auto const& selectedEntries = alternativeSpec.alternatives.at(*value.value).second;
-    auto locationType = LocationHelper::get().getLocationType(locationIndex, parameters);
+    auto locationType = LocationHelper::get().getLocationType(orderNumber, parameters);
     auto anyAvailable = std::ranges::any_of(selectedEntries, [&](ParameterSpec const& subEntry) { return specService.isAvailable(subEntry, locationType); });
     if (!anyAvailable) {
         return;
     }
     KivoGui::BeginIndent();
     auto subEntriesEnabled = enabled && (!value.enabled || *value.enabled);
-    createWidgetsForGroup(selectedEntries, subEntriesEnabled, parameters, origParameters, locationIndex, filter);
+    createWidgetsForGroup(selectedEntries, subEntriesEnabled, parameters, origParameters, orderNumber, filter);
     KivoGui::EndIndent();
 }
 
@@ -316,13 +316,13 @@ void SpecificationGuiService::createWidgetsForColorPickerSpec(
     bool,
     SimulationParameters& parameters,
     SimulationParameters& origParameters,
-    int locationIndex,
+    int orderNumber,
     ParametersFilter const& filter) const
 {
     auto const& colorPickerSpec = std::get<ColorPickerSpec>(entry.valueSpec);
     auto const& specService = SpecificationService::get();
-    auto value = specService.getColorPickerRef(colorPickerSpec.member, parameters, locationIndex);
-    auto origValue = specService.getColorPickerRef(colorPickerSpec.member, origParameters, locationIndex);
+    auto value = specService.getColorPickerRef(colorPickerSpec.member, parameters, orderNumber);
+    auto origValue = specService.getColorPickerRef(colorPickerSpec.member, origParameters, orderNumber);
 
     if (value.colorDependence == ColorDependence::Vector) {
         ColorVector<FloatColorRGB> origColors;
@@ -345,13 +345,13 @@ void SpecificationGuiService::createWidgetsForColorTransitionRulesSpec(
     bool,
     SimulationParameters& parameters,
     SimulationParameters& origParameters,
-    int locationIndex,
+    int orderNumber,
     ParametersFilter const& filter) const
 {
     auto const& rulesSpec = std::get<ColorTransitionRulesSpec>(entry.valueSpec);
     auto const& specService = SpecificationService::get();
-    auto value = specService.getColorTransitionRulesRef(rulesSpec.member, parameters, locationIndex);
-    auto origValue = specService.getColorTransitionRulesRef(rulesSpec.member, origParameters, locationIndex);
+    auto value = specService.getColorTransitionRulesRef(rulesSpec.member, parameters, orderNumber);
+    auto origValue = specService.getColorTransitionRulesRef(rulesSpec.member, origParameters, orderNumber);
 
     for (int color = 0; color < MAX_COLORS; ++color) {
         ImGui::PushID(color);

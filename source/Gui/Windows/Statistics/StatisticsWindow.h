@@ -25,12 +25,9 @@ public:
 
     // Read by tests and the benchmark.
     LiveStatisticsHistory const& getLiveHistory() const { return _recorder.getHistory(); }
-    LineageTableData const& getLineageTable() const { return _lineageTable; }
-    std::set<int64_t> const& getSelectedLineageIds() const { return _selectedLineageIds; }
     uint32_t getColorFilter() const { return _colorFilter; }
     int getSortColumn() const { return _sortColumn; }
     bool getSortAscending() const { return _sortAscending; }
-    float getTimelinesHeight() const { return _timelinesHeight; }
 
 private:
     void initIntern() override;

@@ -34,9 +34,6 @@ public:
     GenomeSummary summarize(ContentDesc const& content, GenomeFilter const& filter, std::vector<GenomeSummaryField> const& fields, bool countPerCreature) const;
 
     // Schemas of the three levels: the genome without "genes" and "id", a gene without "nodes", a node.
-    boost::json::value const& getGenomeFields() const { return _genomeFields; }
-    boost::json::value const& getGeneFields() const { return _geneFields; }
-    boost::json::value const& getNodeFields() const { return _nodeFields; }
     boost::json::value const& getLevelFields(GenomeEditLevel level) const;
 
     // JSON names of the cell-type alternatives, indexed by a node's cell type.

@@ -11,7 +11,7 @@
 #include "JsonPaths.h"
 #include "JsonSerializationOptions.h"
 #include "JsonValueForms.h"
-#include "SerializationKey.h"
+#include "Persister/Impl/SerializationKey.h"
 
 namespace cereal
 {

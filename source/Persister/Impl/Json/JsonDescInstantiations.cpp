@@ -3,7 +3,7 @@
 #include "JsonDescTemplates.h"
 
 // Every description, variant and array with a JSON form, so that callers need only the declarations of
-// Persister/Interface/JsonDescriptions.h.
+// Persister/Impl/Json/JsonDescriptions.h.
 KIVO_FOR_EACH_DESCRIBED_RECORD(KIVO_INSTANTIATE_JSON_DESC)
 KIVO_FOR_EACH_JSON_VARIANT(KIVO_INSTANTIATE_JSON_DESC)
 

@@ -3,9 +3,9 @@
 #include <utility>
 #include <variant>
 
-#include "Persister/Interface/JsonDescriptions.h"
-#include "Persister/Interface/JsonPaths.h"
-#include "Persister/Interface/JsonSerializationScope.h"
+#include "Persister/Impl/Json/JsonDescriptions.h"
+#include "Persister/Impl/Json/JsonPaths.h"
+#include "Persister/Impl/Json/JsonSerializationScope.h"
 
 #include "Persister/Impl/CellTypeFields.h"
 #include "Persister/Impl/CellTypeModeFields.h"

@@ -1,4 +1,4 @@
-#include "Persister/Interface/JsonSerializationScope.h"
+#include "Persister/Impl/Json/JsonSerializationScope.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "Persister/Interface/JsonPaths.h"
+#include "Persister/Impl/Json/JsonPaths.h"
 
 #include <stdexcept>
 

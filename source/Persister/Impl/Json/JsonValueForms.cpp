@@ -1,11 +1,11 @@
-#include "Persister/Interface/JsonValueForms.h"
+#include "Persister/Impl/Json/JsonValueForms.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "Persister/Interface/JsonPaths.h"
+#include "Persister/Impl/Json/JsonPaths.h"
 
 namespace
 {

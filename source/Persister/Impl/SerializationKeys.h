@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Persister/Interface/SerializationKey.h"
+#include "Persister/Impl/SerializationKey.h"
 
 // Every field key of the stored description records, grouped by record type. The ids are part of
 // the .sim and .genome formats and must never change; the JSON names are the field names of the
