@@ -41,6 +41,7 @@ public:
     float getSimulatorsWidth() const { return _simulatorsWidth; }
 
 private:
+    std::optional<WindowPlacement> getFirstStartPlacement(RealVector2D const& viewSize) const override;
     BrowserWindow();
 
     void initIntern() override;
