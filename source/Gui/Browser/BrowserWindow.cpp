@@ -56,6 +56,11 @@ BrowserWindow::BrowserWindow()
     _stackingPriority = 3;
 }
 
+std::optional<WindowPlacement> BrowserWindow::getFirstStartPlacement(RealVector2D const& viewSize) const
+{
+    return calcFirstStartLayout(viewSize, GuiStyleService::get().scale(1.0f)).browser;
+}
+
 void BrowserWindow::initIntern()
 {
     _browserData = BrowserController::get().getBrowserData();

@@ -40,6 +40,7 @@ public:
     bool isGalleryView() const { return _galleryView; }
 
 private:
+    std::optional<WindowPlacement> getFirstStartPlacement(RealVector2D const& viewSize) const override;
     BrowserWindow();
 
     void initIntern() override;

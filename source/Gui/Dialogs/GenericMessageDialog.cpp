@@ -21,11 +21,7 @@ GenericMessageDialog::GenericMessageDialog()
 
 void GenericMessageDialog::information(std::string const& title, std::string const& message)
 {
-    _markdown.reset();
-    _buttonLabel.reset();
-    _mode = Mode::Information;
-    LoggingService::get()->log(LogPriority::Important, "message dialog showing: '" + message + "'");
-    show(title, message);
+    enqueue(Message{.title = title, .text = message});
 }
 
 void GenericMessageDialog::showErrors(std::string const& title, std::vector<PersisterErrorInfo> const& errors)
@@ -39,8 +35,7 @@ void GenericMessageDialog::showErrors(std::string const& title, std::vector<Pers
 
 void GenericMessageDialog::informationWithMarkdown(std::string const& title, std::string const& message)
 {
-    information(title, message);
-    _markdown = parseMarkdown(message);
+    enqueue(Message{.title = title, .text = message, .markdown = true});
 }
 
 void GenericMessageDialog::informationWithPath(
@@ -49,27 +44,71 @@ void GenericMessageDialog::informationWithPath(
     std::string const& buttonLabel,
     std::function<void()> const& action)
 {
-    information(title, message);
-    _buttonLabel = buttonLabel;
-    _callback = action;
+    enqueue(Message{.title = title, .text = message, .buttonLabel = buttonLabel, .callback = action});
 }
 
 void GenericMessageDialog::yesNo(std::string const& title, std::string const& message, std::function<void()> const& onYes)
 {
-    _markdown.reset();
-    _buttonLabel.reset();
-    _callback = onYes;
-    _mode = Mode::YesNo;
-    show(title, message);
+    enqueue(Message{.mode = Mode::YesNo, .title = title, .text = message, .callback = onYes});
 }
 
-void GenericMessageDialog::show(std::string const& title, std::string const& message)
+void GenericMessageDialog::enqueue(Message const& message)
 {
-    _title = title;
-    _message = message;
+    if (message.mode == Mode::Information) {
+        LoggingService::get()->log(LogPriority::Important, "message dialog showing: '" + message.text + "'");
+    }
+    if (!_showing || !isOpen()) {
+        show(message);
+        return;
+    }
+    auto same = [&](Message const& other) { return other.mode == message.mode && other.title == message.title && other.text == message.text; };
+    auto shown = Message{.mode = _mode, .title = _title, .text = _message};
+    if (same(shown) || std::any_of(_waiting.begin(), _waiting.end(), same)) {
+        return;
+    }
+    _waiting.emplace_back(message);
+}
+
+void GenericMessageDialog::show(Message const& message)
+{
+    _showing = true;
+    _mode = message.mode;
+    _title = message.title;
+    _message = message.text;
+    _markdown = message.markdown ? std::optional(parseMarkdown(message.text)) : std::nullopt;
+    _buttonLabel = message.buttonLabel;
+    _callback = message.callback;
     open();
     // The part after "###" is the popup's identity: every message uses the same popup whatever its title.
-    setTitle(title + "###GenericMessageDialog");
+    setTitle(message.title + "###GenericMessageDialog");
+}
+
+// The next message opens the popup again before the delayed close takes effect, so it stays open.
+void GenericMessageDialog::closeAndShowNext()
+{
+    _showing = false;
+    if (_waiting.empty()) {
+        close();
+        return;
+    }
+    auto next = _waiting.front();
+    _waiting.pop_front();
+    close();
+    show(next);
+}
+
+// The title bar's close button closes the popup without the buttons below: the next message follows then too.
+void GenericMessageDialog::process()
+{
+    if (_showing && !isOpen()) {
+        _showing = false;
+        if (!_waiting.empty()) {
+            auto next = _waiting.front();
+            _waiting.pop_front();
+            show(next);
+        }
+    }
+    KivoDialog::process();
 }
 
 void GenericMessageDialog::processIntern()
@@ -103,24 +142,24 @@ void GenericMessageDialog::processButtons()
     if (_mode == Mode::Information) {
         if (_buttonLabel) {
             if (KivoGui::ActionButton(KivoGui::ActionButtonParameters{.text = *_buttonLabel})) {
-                close();
                 auto callback = _callback;
+                closeAndShowNext();
                 callback();
             }
             ImGui::SameLine();
         }
         if (KivoGui::Button("OK")) {
-            close();
+            closeAndShowNext();
         }
     } else {
         if (KivoGui::Button("Yes")) {
-            close();
             auto callback = _callback;
+            closeAndShowNext();
             callback();
         }
         ImGui::SameLine();
         if (KivoGui::Button("No")) {
-            close();
+            closeAndShowNext();
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,8 +12,9 @@
 #include "Persister/Interface/PersisterErrorInfo.h"
 
 // The one modal dialog through which the program tells the user something: a message with "OK" (plain,
-// markdown, or with one extra action button) or a question with "Yes" and "No". A new message replaces the
-// shown one; a replaced question's callback never runs.
+// markdown, or with one extra action button) or a question with "Yes" and "No". A message that comes while
+// another is shown waits in a queue and appears when that one is closed, so that each is seen once; one
+// equal to the shown or a waiting one is dropped.
 class GenericMessageDialog : public KivoDialog
 {
 public:
@@ -29,16 +31,29 @@ public:
 private:
     GenericMessageDialog();
 
-    void processIntern() override;
-    void show(std::string const& title, std::string const& message);
-    void processMessageArea();
-    void processButtons();
-
     enum class Mode
     {
         Information = 0,
         YesNo = 1,
     };
+    struct Message
+    {
+        Mode mode = Mode::Information;
+        std::string title;
+        std::string text;
+        bool markdown = false;
+        std::optional<std::string> buttonLabel;
+        std::function<void()> callback;
+    };
+
+    void process() override;
+    void processIntern() override;
+    void enqueue(Message const& message);
+    void show(Message const& message);
+    void closeAndShowNext();
+    void processMessageArea();
+    void processButtons();
+
     Mode _mode = Mode::Information;
     std::string _title;
     std::string _message;
@@ -46,4 +61,6 @@ private:
     MarkdownView _markdownView;
     std::optional<std::string> _buttonLabel;
     std::function<void()> _callback;
+    bool _showing = false;
+    std::deque<Message> _waiting;
 };

@@ -18,7 +18,7 @@ public:
     KivoDialog(std::string const& title, RealVector2D const& defaultSize, bool maximizable, std::string const& settingsNode);
     ~KivoDialog() override = default;
 
-private:
+protected:
     void process() override;
 
 public:

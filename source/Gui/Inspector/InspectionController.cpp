@@ -10,11 +10,13 @@
 #include "Gui/Core/Viewport.h"
 #include "Gui/Editor/EditorController.h"
 #include "Gui/Editor/EditorState.h"
+#include "InspectionWindowCascade.h"
 
 namespace
 {
     // Unscaled pixels: a new window keeps room for its content inside the view.
-    RealVector2D const MaxPosFromViewEnd = {300.0f, 500.0f};
+    // The largest inspection window (an object's): a window placed no further right or down stays on the screen.
+    RealVector2D const LargestWindowSize = {450.0f, 500.0f};
     RealVector2D const OffsetFromEntity = {40.0f, 40.0f};
     constexpr float WindowSpacing = 40.0f;
 
@@ -135,19 +137,12 @@ bool InspectionController::openInspectionWindows(std::vector<EntityDesc> entitie
         occupiedPositions.emplace_back(window->getInitialPos());
     }
     auto spacing = GuiStyleService::get().scale(WindowSpacing);
+    auto largestWindowSize = LargestWindowSize * GuiStyleService::get().scale(1.0f);
     for (auto const* entity : newEntities) {
         EditorState::get().addInspectedEntity(*entity);
         auto viewPos = viewport.mapWorldToViewPosition(editService.getEntityPos(*entity), borderless);
-        auto pos = RealVector2D{center.x + (viewPos.x - center.x) * spread.x, center.y + (viewPos.y - center.y) * spread.y};
-        pos.x = std::min(viewSize.x - MaxPosFromViewEnd.x, std::max(0.0f, pos.x)) + OffsetFromEntity.x;
-        pos.y = std::min(viewSize.y - MaxPosFromViewEnd.y, std::max(0.0f, pos.y)) + OffsetFromEntity.y;
-        for (auto overlaps = true; overlaps;) {
-            overlaps = std::any_of(
-                occupiedPositions.begin(), occupiedPositions.end(), [&](auto const& occupied) { return distance(occupied, pos) < spacing / 2; });
-            if (overlaps) {
-                pos += RealVector2D{spacing, spacing};
-            }
-        }
+        auto wanted = RealVector2D{center.x + (viewPos.x - center.x) * spread.x, center.y + (viewPos.y - center.y) * spread.y} + OffsetFromEntity;
+        auto pos = findCascadePosition(wanted, occupiedPositions, spacing, OffsetFromEntity, viewSize - largestWindowSize);
         occupiedPositions.emplace_back(pos);
         _inspectionWindows.emplace_back(std::make_shared<_InspectionWindow>(editService.getEntityId(*entity), pos, creatureWindows));
     }

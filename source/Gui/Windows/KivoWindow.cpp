@@ -57,12 +57,10 @@ KivoWindow::~KivoWindow()
     std::erase(allWindows(), this);
 }
 
-// Never destroyed: the singleton windows are statics built before this list is first used, so exit would destroy
-// a static list before them, and their destructors take themselves out of it.
 std::vector<KivoWindow*>& KivoWindow::allWindows()
 {
-    static auto instance = new std::vector<KivoWindow*>();
-    return *instance;
+    static std::vector<KivoWindow*> instance;
+    return instance;
 }
 
 bool& KivoWindow::stackingOrderRestored()
@@ -73,24 +71,34 @@ bool& KivoWindow::stackingOrderRestored()
 
 void KivoWindow::init()
 {
+    auto viewSize = Viewport::get().getViewSize();
+    auto placement = getFirstStartPlacement({static_cast<float>(viewSize.x), static_cast<float>(viewSize.y)}).value_or(getDefaultPlacement());
+
     auto& settings = GlobalSettings::get();
     _on = settings.getBool(_settingsNode + ".active", _defaultOn);
-    _state = static_cast<State>(settings.getInt(_settingsNode + ".state", static_cast<int>(_state)));
+    auto defaultState = placement.collapsed ? State::Collapsed : _state;
+    _state = static_cast<State>(settings.getInt(_settingsNode + ".state", static_cast<int>(defaultState)));
     _isFocused = settings.getBool(_settingsNode + ".is focused", _isFocused);
-
-    // The default position is moved left or up so that the window fits the view, but never below 0.
-    auto viewSize = Viewport::get().getViewSize();
-    auto fitted = [](float view, float size, float position) { return std::max(0.0f, std::min(view - size, position)); };
-    _savedPos.x = settings.getFloat(_settingsNode + ".saved pos.x", fitted(static_cast<float>(viewSize.x), _defaultSize.x, _defaultPos.x));
-    _savedPos.y = settings.getFloat(_settingsNode + ".saved pos.y", fitted(static_cast<float>(viewSize.y), _defaultSize.y, _defaultPos.y));
+    _savedPos.x = settings.getFloat(_settingsNode + ".saved pos.x", placement.pos.x);
+    _savedPos.y = settings.getFloat(_settingsNode + ".saved pos.y", placement.pos.y);
 
     auto scaleChange = WindowController::get().getContentScaleChange();
-    _savedSize.x = settings.getFloat(_settingsNode + ".saved size.x", _defaultSize.x) * scaleChange;
-    _savedSize.y = settings.getFloat(_settingsNode + ".saved size.y", _defaultSize.y) * scaleChange;
+    _savedSize.x = settings.getFloat(_settingsNode + ".saved size.x", placement.size.x) * scaleChange;
+    _savedSize.y = settings.getFloat(_settingsNode + ".saved size.y", placement.size.y) * scaleChange;
     _stackingIndex = settings.getInt(_settingsNode + ".stacking index", NoStackingIndex);
 
     allWindows().emplace_back(this);
     initIntern();
+}
+
+// The default position is moved left or up so that the window fits the view, but never below 0.
+WindowPlacement KivoWindow::getDefaultPlacement() const
+{
+    auto viewSize = Viewport::get().getViewSize();
+    auto fitted = [](float view, float size, float position) { return std::max(0.0f, std::min(view - size, position)); };
+    return {
+        .pos = {fitted(static_cast<float>(viewSize.x), _defaultSize.x, _defaultPos.x), fitted(static_cast<float>(viewSize.y), _defaultSize.y, _defaultPos.y)},
+        .size = _defaultSize};
 }
 
 void KivoWindow::shutdown()
@@ -205,6 +213,7 @@ void KivoWindow::prepareNextWindow(float& backgroundAlpha, int& flags)
     }
     case State::Collapsed:
         backgroundAlpha = KivoGui::WindowBackgroundAlpha * style.Alpha;
+        ImGui::SetNextWindowPos(toImVec2(_savedPos), ImGuiCond_Once);
         ImGui::SetNextWindowSize({_savedSize.x, lineHeight}, ImGuiCond_Always);
         style.WindowMinSize = {_minSize.x, lineHeight + 1};
         flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar;

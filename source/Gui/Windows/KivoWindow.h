@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Base/Vector2D.h"
+#include "FirstStartLayout.h"
 #include "Gui/Core/MainLoopEntity.h"
 
 // The base of every non-modal tool window: the on flag and the geometry kept in the settings store under the
@@ -48,11 +50,14 @@ protected:
     virtual void processIntern() = 0;
     virtual void processBackground() {}
     virtual void activatedIntern() {}
+    // Geometry and state for a window without stored ones; the constructor's defaults when empty.
+    virtual std::optional<WindowPlacement> getFirstStartPlacement(RealVector2D const& /*viewSize*/) const { return std::nullopt; }
 
     // Tie-break of the stacking order restored at start-up: lower values are focused first, so end further back.
     int _stackingPriority = 0;
 
 private:
+    WindowPlacement getDefaultPlacement() const;
     void drawTitleBar();
     bool drawCollapseButton();
     void restoreStackingOrder();

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # A person's first start: the real kivo binary, started by its full path from a folder without "resources"
-# and with a settings folder that names an unreachable server (and keeps the browser and the documentation,
-# which a first start shows over most of the view, closed), finds its resources beside itself, opens the
-# bundled demo world and runs it: the part of the view that no window covers changes.
+# and with a settings folder that names only an unreachable server, finds its resources beside itself,
+# opens the bundled demo world and runs it: the part of the view that no window covers changes.
 # Arguments: kivo binary, scripts/lib folder, work folder.
 set -euo pipefail
 kivo="$1" library="$2" work="$3"
@@ -10,13 +9,11 @@ source "$library/kivo-gui-session.sh"
 rm -rf "$work"
 mkdir -p "$work/home" "$work/settings" "$work/runtime"
 chmod 700 "$work/runtime"
-cat > "$work/settings/settings.json" <<'JSON'
-{"settings.server url": "127.0.0.1:1", "windows.documentation.active": "0", "windows.browser.active": "0", "windows.browser.first start": "0"}
-JSON
+echo '{"settings.server url": "127.0.0.1:1"}' > "$work/settings/settings.json"
 export KIVO_SETTINGS_DIR="$work/settings" XDG_RUNTIME_DIR="$work/runtime"
 export VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json
 cd "$work/home"
-# Left of the control windows at the right edge of 1280 x 800.
+# Below the documentation, left of the control windows and below the message box in the middle of 1280 x 800.
 view_area="300x180+560+520"
 
 fail() {

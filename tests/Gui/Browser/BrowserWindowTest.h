@@ -67,10 +67,7 @@ protected:
         auto& settings = GlobalSettings::get();
         settings.setString("controllers.simulation library.main folder", _libraryFolder.string());
         // The window's default size is larger than the test screen.
-        settings.setFloat("windows.browser.saved pos.x", 0);
-        settings.setFloat("windows.browser.saved pos.y", 0);
-        settings.setFloat("windows.browser.saved size.x", WindowWidth);
-        settings.setFloat("windows.browser.saved size.y", WindowHeight);
+        storeWindowPlacement("windows.browser", {0, 0}, {WindowWidth, WindowHeight});
         settings.setFloat("windows.browser.simulators width", simulatorsWidth());
         SimulationFacade::get()->newSimulation(0, {100, 80}, SimulationParameters());
         LocalLibraryController::get().init();

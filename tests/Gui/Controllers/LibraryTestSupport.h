@@ -41,10 +41,10 @@ protected:
         _persister->shutdown();
         setPersisterFacade(nullptr);
         SimulationFacade::get()->closeSimulation();
-        if (GenericMessageDialog::get().isOpen()) {
-            GenericMessageDialog::get().information("", "");
+        // Messages wait behind each other: answer each until none is left.
+        for (int i = 0; i < 10 && GenericMessageDialog::get().isOpen(); ++i) {
             runFrames(2);
-            clickText("OK");
+            clickText(findTextCenter("OK") ? "OK" : "No");
             runFrames(3);
         }
         GuiTest::TearDown();

@@ -96,6 +96,10 @@ TEST_F(LocalLibraryControllerTests, invalidNamesAndUnreadableFilesAreReportedAnd
     controller.saveSimulationToLibrary("a/b/c/d/e/f/g/h/i/name", std::nullopt, "");
     EXPECT_FALSE(controller.isSaving());
     EXPECT_TRUE(GenericMessageDialog::get().getMessage().starts_with("The name is not valid."));
+    // The next message waits until this one is answered.
+    runFrames(2);
+    clickText("OK");
+    runFrames(3);
 
     std::ofstream(libraryFolder / "broken.sim") << "not a simulation";
     controller.loadSimulation(libraryFolder / "broken.sim");

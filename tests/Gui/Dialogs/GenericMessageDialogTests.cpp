@@ -2,9 +2,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include "Base/LoggingService.h"
 #include "Gui/Core/DelayedExecutionController.h"
+#include "Gui/Core/GuiStyleService.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "GuiTestHarness.h"
 
@@ -46,7 +48,37 @@ TEST_F(GenericMessageDialogTests, errorsAreJoinedWithAnEmptyLineAndTheTitleBarSh
 
     dialog.information("Information", "100% done");
     runFrames(2);
+    EXPECT_FALSE(drawnText().contains("100% done")) << "the second message waits for the first";
+    clickText("OK");
+    runFrames(3);
     EXPECT_TRUE(drawnText().contains("100% done"));
+    EXPECT_EQ("100% done", dialog.getMessage());
+}
+
+TEST_F(GenericMessageDialogTests, messagesAppearOneAfterAnotherEachOnceAlsoAfterTheTitleBarsCloseButton)
+{
+    dialog.information("Error", "The autosave file could not be read.");
+    dialog.information("Error", "The simulation could not be loaded.");
+    dialog.information("Error", "The autosave file could not be read.");
+    dialog.information("Error", "The simulation could not be loaded.");
+    dialog.information("Error", "Failed to retrieve browser data.");
+    std::vector<std::string> seen;
+    for (int i = 0; i < 5 && dialog.isOpen(); ++i) {
+        runFrames(2);
+        seen.emplace_back(dialog.getMessage());
+        if (i == 1) {
+            auto rect = findWindow("Error###GenericMessageDialog");
+            ASSERT_TRUE(rect);
+            clickAt(
+                ImVec2{rect->pos.x + rect->size.x - GuiStyleService::get().scale(24) + ImGui::GetFontSize() / 2, rect->pos.y + ImGui::GetFrameHeight() / 2});
+        } else {
+            clickText("OK");
+        }
+        runFrames(3);
+    }
+    EXPECT_EQ(
+        (std::vector<std::string>{"The autosave file could not be read.", "The simulation could not be loaded.", "Failed to retrieve browser data."}), seen);
+    EXPECT_FALSE(dialog.isOpen());
 }
 
 TEST_F(GenericMessageDialogTests, aQuestionRunsItsCallbackOnlyOnYes)
@@ -59,9 +91,13 @@ TEST_F(GenericMessageDialogTests, aQuestionRunsItsCallbackOnlyOnYes)
     EXPECT_EQ(0, yesCount);
     EXPECT_FALSE(dialog.isOpen());
 
-    dialog.yesNo("Question", "Replaced?", [&] { ++yesCount; });
+    dialog.yesNo("Question", "Answered first?", [&] { ++yesCount; });
     dialog.information("Information", "Newer message");
     runFrames(2);
+    EXPECT_TRUE(drawnText().contains("Answered first?")) << "a later message does not take the question away";
+    clickText("No");
+    runFrames(3);
+    EXPECT_TRUE(drawnText().contains("Newer message"));
     EXPECT_FALSE(drawnText().contains("Yes"));
     clickText("OK");
     runFrames(3);
@@ -86,7 +122,11 @@ TEST_F(GenericMessageDialogTests, theActionButtonRunsItsActionAndALaterPlainMess
     dialog.informationWithPath("Uploaded", "again", "Show in browser", [&] { ++actionCount; });
     dialog.information("Information", "plain");
     runFrames(2);
+    clickText("OK");
+    runFrames(3);
+    EXPECT_TRUE(drawnText().contains("plain"));
     EXPECT_FALSE(drawnText().contains("Show in browser"));
+    EXPECT_EQ(1, actionCount);
 }
 
 TEST_F(GenericMessageDialogTests, markdownIsDrawnParsedAndOnlyInformationIsLogged)

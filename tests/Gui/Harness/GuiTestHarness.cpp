@@ -297,3 +297,13 @@ std::array<int, 3> GuiTest::pixelAt(PictureData const& picture, int x, int y)
     auto offset = (static_cast<size_t>(y) * picture.size.x + x) * 3;
     return {picture.pixels[offset], picture.pixels[offset + 1], picture.pixels[offset + 2]};
 }
+
+void GuiTest::storeWindowPlacement(std::string const& settingsNode, ImVec2 const& pos, ImVec2 const& size)
+{
+    auto& settings = GlobalSettings::get();
+    settings.setFloat(settingsNode + ".saved pos.x", pos.x);
+    settings.setFloat(settingsNode + ".saved pos.y", pos.y);
+    settings.setFloat(settingsNode + ".saved size.x", size.x);
+    settings.setFloat(settingsNode + ".saved size.y", size.y);
+    settings.setInt(settingsNode + ".state", 0);
+}

@@ -76,6 +76,9 @@ protected:
     static std::array<int, 3> pixelAt(PictureData const& picture, int x, int y);
 
     static std::filesystem::path const& settingsFolder();
+    // Stores a window's geometry in its normal state as a person leaves it, so that the window's init uses it
+    // instead of where a first start places the window.
+    static void storeWindowPlacement(std::string const& settingsNode, ImVec2 const& pos, ImVec2 const& size);
     static constexpr int WindowWidth = 1024;
     static constexpr int WindowHeight = 640;
 

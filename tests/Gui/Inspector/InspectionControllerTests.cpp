@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -127,29 +128,42 @@ TEST_F(InspectionControllerTests, tooManySelectedObjectsShowTheMessageAndOpenNot
 
 TEST_F(InspectionControllerTests, newWindowsArePlacedNearTheirEntitiesInsideTheViewAndOffEachOther)
 {
-    // View position of world (x, y): ((x - 50) * 4 + 512, (y - 50) * 4 + 320).
+    // View position of world (x, y): ((x - 50) * 4 + 512, (y - 50) * 4 + 320). A window's place lies 40 right of
+    // and below its entity, inside [40, view size - 450 x 500] so that the largest window stays in the view.
     ContentDesc content;
     content._energies = {createEnergy(1, {40, 0}), createEnergy(2, {99, 99}), createEnergy(3, {99, 99}), createEnergy(4, {99, 99})};
     setWorld(content);
     inspect({createEnergy(1, {40, 0})});
-    EXPECT_EQ((RealVector2D{472 + 40, 120 + 40}), _controller.getInspectionWindows().at(0)->getInitialPos());
+    EXPECT_EQ((RealVector2D{472 + 40, 140}), _controller.getInspectionWindows().at(0)->getInitialPos());
 
     _controller.closeInspectionWindows();
     runFrame();
     inspect({createEnergy(2, {99, 99})});
-    EXPECT_EQ((RealVector2D{708 + 40, 640 - 500 + 40}), _controller.getInspectionWindows().at(0)->getInitialPos());
+    EXPECT_EQ((RealVector2D{1024 - 450, 640 - 500}), _controller.getInspectionWindows().at(0)->getInitialPos());
 
-    // Coinciding entities: the later ones move by the spacing until they are off every occupied place.
+    // Coinciding entities: the later ones go down the cascade, which starts again at the top where it would
+    // leave the view.
     inspect({createEnergy(3, {99, 99}), createEnergy(4, {99, 99})});
     auto const& windows = _controller.getInspectionWindows();
     ASSERT_EQ(3u, windows.size());
-    EXPECT_EQ((RealVector2D{748 + 40, 180 + 40}), windows.at(1)->getInitialPos());
-    EXPECT_EQ((RealVector2D{748 + 80, 180 + 80}), windows.at(2)->getInitialPos());
+    for (size_t index = 0; index < windows.size(); ++index) {
+        auto pos = windows.at(index)->getInitialPos();
+        EXPECT_GE(pos.x, 40) << index;
+        EXPECT_GE(pos.y, 40) << index;
+        EXPECT_LE(pos.x, 1024 - 450) << index;
+        EXPECT_LE(pos.y, 640 - 500) << index;
+        for (size_t other = 0; other < index; ++other) {
+            auto otherPos = windows.at(other)->getInitialPos();
+            EXPECT_GE(std::hypot(pos.x - otherPos.x, pos.y - otherPos.y), 20) << index << " on " << other;
+        }
+    }
+    EXPECT_EQ((RealVector2D{100, 40}), windows.at(1)->getInitialPos());
+    EXPECT_EQ((RealVector2D{140, 80}), windows.at(2)->getInitialPos());
 
     auto window = findWindow("Energy particle with id " + std::to_string(id(2)));
     ASSERT_TRUE(window);
-    EXPECT_FLOAT_EQ(748, window->pos.x);
-    EXPECT_FLOAT_EQ(180, window->pos.y);
+    EXPECT_FLOAT_EQ(1024 - 450, window->pos.x);
+    EXPECT_FLOAT_EQ(640 - 500, window->pos.y);
     EXPECT_FLOAT_EQ(350, window->size.x);
     EXPECT_FLOAT_EQ(180, window->size.y);
 }

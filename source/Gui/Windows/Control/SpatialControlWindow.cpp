@@ -52,6 +52,11 @@ SpatialControlWindow::SpatialControlWindow()
     _stackingPriority = 1;
 }
 
+std::optional<WindowPlacement> SpatialControlWindow::getFirstStartPlacement(RealVector2D const& viewSize) const
+{
+    return calcFirstStartLayout(viewSize, GuiStyleService::get().scale(1.0f)).spatialControl;
+}
+
 void SpatialControlWindow::initIntern()
 {
     auto& viewport = Viewport::get();

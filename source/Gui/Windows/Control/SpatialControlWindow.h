@@ -12,6 +12,7 @@ public:
     SpatialControlWindow();
 
 private:
+    std::optional<WindowPlacement> getFirstStartPlacement(RealVector2D const& viewSize) const override;
     void initIntern() override;
     void shutdownIntern() override;
     void processIntern() override;

@@ -48,6 +48,11 @@ TemporalControlWindow::TemporalControlWindow()
     _stackingPriority = 2;
 }
 
+std::optional<WindowPlacement> TemporalControlWindow::getFirstStartPlacement(RealVector2D const& viewSize) const
+{
+    return calcFirstStartLayout(viewSize, GuiStyleService::get().scale(1.0f)).temporalControl;
+}
+
 void TemporalControlWindow::processIntern()
 {
     processToolbar();

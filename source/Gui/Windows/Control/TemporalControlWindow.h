@@ -13,6 +13,7 @@ public:
     TemporalControlWindow();
 
 private:
+    std::optional<WindowPlacement> getFirstStartPlacement(RealVector2D const& viewSize) const override;
     void processIntern() override;
 
     void processToolbar();

@@ -41,6 +41,11 @@ DocumentationWindow::DocumentationWindow()
     _stackingPriority = 4;
 }
 
+std::optional<WindowPlacement> DocumentationWindow::getFirstStartPlacement(RealVector2D const& viewSize) const
+{
+    return calcFirstStartLayout(viewSize, GuiStyleService::get().scale(1.0f)).documentation;
+}
+
 void DocumentationWindow::initIntern()
 {
     _showAfterStartup = isOn();

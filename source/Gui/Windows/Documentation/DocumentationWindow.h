@@ -21,6 +21,7 @@ public:
     std::vector<DocumentationPage> const& getPages() const { return _pages; }
 
 private:
+    std::optional<WindowPlacement> getFirstStartPlacement(RealVector2D const& viewSize) const override;
     void initIntern() override;
     void shutdownIntern() override;
     void processIntern() override;

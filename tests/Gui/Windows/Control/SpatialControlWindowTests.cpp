@@ -20,6 +20,7 @@ protected:
     void SetUp() override
     {
         SimulationGuiTest::SetUp();
+        storeWindowPlacement("windows.spatial control", {683, 162}, {341, 397});
         startSimulation(0, {64, 32});
         Viewport::get().setZoomFactor(3);
         Viewport::get().setCenterInWorldPos({5, 5});

@@ -35,6 +35,7 @@ protected:
     void SetUp() override
     {
         SimulationGuiTest::SetUp();
+        storeWindowPlacement("windows.temporal control", {683, 247}, {341, 393});
         startSimulation(0, {64, 32});
         _facade->setSimulationData(createSolids(3));
         SimulationFlashbackService::get().clearHistory();

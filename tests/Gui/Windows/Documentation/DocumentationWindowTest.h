@@ -44,8 +44,10 @@ protected:
         std::ofstream(_folder / "resources" / "docs" / name) << text;
     }
 
+    // As wide as a person would make it: a first start places it small beside the other windows.
     void show(DocumentationWindow& window)
     {
+        storeWindowPlacement("windows.documentation", {20, 30}, {1000, 700});
         window.init();
         setContent([&window] { window.process(); });
         runFrames(3);

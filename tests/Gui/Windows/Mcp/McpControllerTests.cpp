@@ -113,6 +113,12 @@ namespace
 
         void TearDown() override
         {
+            // A later message waits behind a shown one: each test starts with none shown.
+            for (int i = 0; i < 10 && GenericMessageDialog::get().isOpen(); ++i) {
+                runFrames(2);
+                clickText("OK");
+                runFrames(3);
+            }
             McpToolsFacade::get()->shutdown();
             McpToolsFacade::setInstance(nullptr);
             SimulationFacade::get()->closeSimulation();

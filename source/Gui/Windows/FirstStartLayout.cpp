@@ -1,0 +1,44 @@
+#include "FirstStartLayout.h"
+
+#include <algorithm>
+
+namespace
+{
+    // At content scale 1. The column widths are those of the windows' own default sizes.
+    constexpr float Margin = 8.0f;
+    constexpr float MenuBarAllowance = 30.0f;
+    constexpr float CollapsedBarAllowance = 26.0f;
+    constexpr float ControlWidth = 341.0f;
+    constexpr float SpatialControlHeight = 397.0f;
+    constexpr float TemporalControlHeight = 393.0f;
+    constexpr float DocumentationWidth = 1000.0f;
+    constexpr float DocumentationHeight = 700.0f;
+    constexpr float BrowserHeight = 860.0f;
+
+    // Shares of the screen beyond which the windows would hide most of the world.
+    constexpr float ControlColumnWidthShare = 0.3f;
+    constexpr float DocumentationWidthShare = 0.42f;
+    constexpr float DocumentationHeightShare = 0.5f;
+}
+
+FirstStartLayout calcFirstStartLayout(RealVector2D const& viewSize, float contentScale)
+{
+    auto margin = Margin * contentScale;
+    auto top = MenuBarAllowance * contentScale;
+    auto availableHeight = std::max(0.0f, viewSize.y - top - margin);
+
+    FirstStartLayout result;
+    auto controlWidth = std::min(ControlWidth * contentScale, ControlColumnWidthShare * viewSize.x);
+    auto controlX = std::max(0.0f, viewSize.x - margin - controlWidth);
+    auto spatialHeight = std::min(SpatialControlHeight * contentScale, (availableHeight - margin) / 2);
+    auto temporalHeight = std::min(TemporalControlHeight * contentScale, availableHeight - margin - spatialHeight);
+    result.spatialControl = {.pos = {controlX, top}, .size = {controlWidth, spatialHeight}};
+    result.temporalControl = {.pos = {controlX, top + spatialHeight + margin}, .size = {controlWidth, temporalHeight}};
+
+    auto leftWidth = std::min({DocumentationWidth * contentScale, DocumentationWidthShare * viewSize.x, controlX - 2 * margin});
+    auto documentationTop = top + CollapsedBarAllowance * contentScale + margin;
+    auto documentationHeight = std::min(DocumentationHeight * contentScale, DocumentationHeightShare * (viewSize.y - documentationTop));
+    result.browser = {.pos = {margin, top}, .size = {leftWidth, std::min(BrowserHeight * contentScale, availableHeight)}, .collapsed = true};
+    result.documentation = {.pos = {margin, documentationTop}, .size = {leftWidth, documentationHeight}};
+    return result;
+}
