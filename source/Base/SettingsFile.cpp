@@ -33,7 +33,7 @@ namespace
         std::filesystem::path path;
         struct stat status
         {};
-        boost::json::object object;
+        boost::json::object object = {};
     };
     std::optional<ParsedStore> cachedStore;
 

@@ -39,11 +39,11 @@ private:
     struct Message
     {
         Mode mode = Mode::Information;
-        std::string title;
-        std::string text;
+        std::string title = {};
+        std::string text = {};
         bool markdown = false;
-        std::optional<std::string> buttonLabel;
-        std::function<void()> callback;
+        std::optional<std::string> buttonLabel = {};
+        std::function<void()> callback = {};
     };
 
     void process() override;
