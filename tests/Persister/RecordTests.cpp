@@ -244,7 +244,7 @@ TEST(RecordTests, unknownCellTypeIndexFailsTheRead)
 
 TEST(RecordTests, simulationRecordWithoutDataEntriesReplacesOnlyTheStatistics)
 {
-    auto const bytes = ScopeWriter().scalar(100, uint64_t(5)).scalar(101, int64_t(7)).bytes();
+    auto const bytes = ScopeWriter().scalar(100, uint64_t(5)).scalar(101, int64_t(7)).scalar(104, IntVector2D{1000, 1000}).bytes();
     auto simulation = createRichSimulation();
     auto const before = simulation;
     ASSERT_TRUE(loadFromBytes(bytes, simulation));
