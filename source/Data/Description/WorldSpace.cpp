@@ -4,14 +4,14 @@
 #include <cstdint>
 
 #include "Base/Math.h"
+#include "FarCoordinate.h"
 
 namespace
 {
-    // From 2^24 on every float is a whole number, and beyond 2^63 its integer part no longer fits the
-    // int64_t below: the remainder reduces such a coordinate exactly first.
+    // Beyond 2^63 the integer part of a coordinate no longer fits the int64_t below: a far one is reduced first.
     float correctCoordinate(float value, int32_t size)
     {
-        if (std::abs(value) >= 16777216.0f) {
+        if (std::abs(value) >= FarCoordinateLimit) {
             value = std::fmod(value, static_cast<float>(size));
         }
         auto integerPart = static_cast<int64_t>(std::floor(value));

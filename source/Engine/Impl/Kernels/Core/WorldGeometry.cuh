@@ -5,6 +5,7 @@
 
 #include "Base.cuh"
 #include "CudaMath.cuh"
+#include "Data/Description/FarCoordinate.h"
 
 // The periodic world rectangle [0, width) x [0, height).
 struct WorldGeometry
@@ -42,12 +43,11 @@ struct WorldGeometry
         return value;
     }
 
-    // From 2^24 on every float is a whole number, and from 2^31 on it no longer fits the int below; the
-    // remainder reduces such a coordinate exactly. A coordinate that is not a number becomes 0, so that no
-    // grid is ever indexed by it.
+    // From 2^31 on a coordinate no longer fits the int below: a far one is reduced first. A coordinate that is
+    // not a number becomes 0, so that no grid is ever indexed by it.
     __host__ __device__ __inline__ static float reduceFarCoordinate(float value, float size)
     {
-        if (fabsf(value) < 16777216.0f) {
+        if (fabsf(value) < FarCoordinateLimit) {
             return value;
         }
         return isfinite(value) ? fmodf(value, size) : 0.0f;
