@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "Apps/Kivo-cli/CommandLineArguments.h"
-#include "Base/TaskProcessor.h"
 #include "ConsoleUi/ConsoleStatusPanel.h"
 #include "Persister/Interface/DownloadCache.h"
 #include "Persister/Interface/PersisterErrorInfo.h"
+#include "Persister/Interface/TaskProcessor.h"
 
 // Uploads the running simulation every few minutes into the private workspace of the logged-in user, named
 // "<base name>_1", "<base name>_2", ..., and prints one line per upload above the status panel, completed with

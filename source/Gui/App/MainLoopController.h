@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "Base/TaskProcessor.h"
 #include "Data/Description/SimulationDesc.h"
 #include "MenuBarInfoWidget.h"
 #include "Network/NetworkResourceRawTO.h"
 #include "Persister/Interface/PersisterRequestId.h"
+#include "Persister/Interface/TaskProcessor.h"
 #include "Rendering/Interface/TextureService.h"
 
 // Runs one frame of the graphical program at a time and owns its screen states: the logo screen while the

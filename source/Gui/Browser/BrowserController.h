@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Base/TaskProcessor.h"
 #include "Gui/Core/MainLoopEntity.h"
 #include "Gui/Core/SteadyClock.h"
+#include "Persister/Interface/TaskProcessor.h"
 
 #include "BrowserData.h"
 

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "Base/TaskProcessor.h"
 #include "Gui/Widgets/LastSessionBrowserData.h"
 #include "Network/ActiveSimulatorCountsTO.h"
 #include "Network/UserTO.h"
 #include "Persister/Interface/DownloadCache.h"
+#include "Persister/Interface/TaskProcessor.h"
 #include "Rendering/Interface/TextureService.h"
 
 #include "BrowserWorkspace.h"

@@ -9,8 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Base/TaskProcessor.h"
 #include "Network/NetworkResourceRawTO.h"
+#include "Persister/Interface/TaskProcessor.h"
 #include "Rendering/Interface/TextureService.h"
 
 // A picture entry: absent while loading, empty when there is no preview, else the texture to draw.

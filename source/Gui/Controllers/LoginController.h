@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "Base/TaskProcessor.h"
 #include "Gui/Core/MainLoopEntity.h"
 #include "Network/UserInfo.h"
 #include "Persister/Interface/PersisterErrorInfo.h"
+#include "Persister/Interface/TaskProcessor.h"
 
 // The login form's state (user name, password, remember, share the GPU model) and the only place of the
 // interface that logs a user in, through the persister. A remembered user is logged in automatically at

@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "Base/TaskProcessor.h"
 #include "Gui/Core/MainLoopEntity.h"
 #include "Persister/Interface/ServerRequestData.h"
+#include "Persister/Interface/TaskProcessor.h"
 #include "Persister/Interface/TransferRequestData.h"
 
 // Downloads, uploads, replaces, deletes, edits and moves resources of the community server through the

@@ -3,8 +3,8 @@
 #include <functional>
 #include <optional>
 
-#include "Base/TaskProcessor.h"
 #include "McpTools/Interface/McpTool.h"
+#include "Persister/Interface/TaskProcessor.h"
 
 // One asynchronous tool's persister request: started by the tool, polled once per main-loop pass, completed
 // with a tool result when it finished or failed. At most one request at a time. Main thread only.

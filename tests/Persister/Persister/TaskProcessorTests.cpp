@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Base/TaskProcessor.h"
-
-#include "../Persister/Persister/PersisterFacadeWithoutRequests.h"
+#include "Persister/Interface/TaskProcessor.h"
+#include "PersisterFacadeWithoutRequests.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Persister/Interface/PersisterFacade.h"
+#include "PersisterFacade.h"
 
 class _TaskProcessor;
 using TaskProcessor = std::shared_ptr<_TaskProcessor>;

@@ -1,4 +1,4 @@
-#include "TaskProcessor.h"
+#include "Persister/Interface/TaskProcessor.h"
 
 namespace
 {
