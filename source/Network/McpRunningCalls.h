@@ -7,7 +7,7 @@
 
 #include <boost/json.hpp>
 
-#include "McpTools/Interface/McpCallCancellation.h"
+#include "Network/McpCallCancellation.h"
 
 // The tool calls in progress by their session and JSON-RPC id, so that "notifications/cancelled" reaches the
 // call it names and no call of another client that happens to use the same id. Clients without a session

@@ -10,7 +10,7 @@
 #include <boost/json.hpp>
 
 #include "McpRunningCalls.h"
-#include "McpTools/Interface/McpTool.h"
+#include "Network/McpTool.h"
 
 namespace httplib
 {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Data/DescriptionServices/DescCreationService.h"
-#include "McpTools/Interface/McpTool.h"
 #include "McpTools/Interface/McpToolContext.h"
+#include "Network/McpTool.h"
 
 // The creator tools of "World editing": single objects, shapes, strokes and patterns from pictures, built as
 // descriptions and added to the world as the new selection. All synchronous; main thread only, no lock.

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "McpTools/Interface/McpTool.h"
+#include "Network/McpTool.h"
 
 // The "Documentation" tool: the table of contents or one chapter's Markdown. Stateless; reads the files on
 // every call. Main thread only.

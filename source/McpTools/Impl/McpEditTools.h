@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Data/Description/ContentDesc.h"
-#include "McpTools/Interface/McpTool.h"
 #include "McpTools/Interface/McpToolContext.h"
+#include "Network/McpTool.h"
 
 // The edit tools of "World editing", the mouse tools of the editor for agents: select at a point, glue,
 // connect to the surroundings, cut along a line, set velocities, copy and paste, push with a force. All

@@ -4,8 +4,8 @@
 
 #include <boost/json/object.hpp>
 
-#include "McpTools/Interface/McpTool.h"
 #include "McpTools/Interface/McpToolContext.h"
+#include "Network/McpTool.h"
 
 // mass_edit_genomes and summarize_genomes: the genomes of many creatures at once, chosen by a creature filter
 // and addressed by JSON paths. The work is done by GenomeMassEditService on a copy of the content; this group

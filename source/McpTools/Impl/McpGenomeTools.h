@@ -6,8 +6,8 @@
 #include <boost/json/object.hpp>
 
 #include "Data/Description/GenomeDesc.h"
-#include "McpTools/Interface/McpTool.h"
 #include "McpTools/Interface/McpToolContext.h"
+#include "Network/McpTool.h"
 
 // The tools on single genomes: get_genome, save_genome, create_seed and inject_genome. A genome comes from
 // exactly one of three sources: JSON ("genome"), a file ("genome_file_path") or the creature of a cell

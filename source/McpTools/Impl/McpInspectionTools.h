@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "Data/DescriptionServices/EntityDesc.h"
-#include "McpTools/Interface/McpTool.h"
 #include "McpTools/Interface/McpToolContext.h"
+#include "Network/McpTool.h"
 
 // The inspection tools of "Inspection and view": find the entities near a position, inspect them as JSON
 // with their creatures and genomes, change one of them and read the JSON formats. All synchronous; main

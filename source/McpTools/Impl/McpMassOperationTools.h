@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Data/Description/ContentDesc.h"
-#include "McpTools/Interface/McpTool.h"
 #include "McpTools/Interface/McpToolContext.h"
+#include "Network/McpTool.h"
 
 // A schema property for a non-empty list of colour indices; the genome-edit tools share it.
 boost::json::object createColorIndicesProperty(std::string const& description);

@@ -5,8 +5,8 @@
 
 #include "Data/Description/ContentDesc.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "McpTools/Interface/McpTool.h"
 #include "McpTools/Interface/McpToolContext.h"
+#include "Network/McpTool.h"
 
 // The multiplier tools of "World editing": copies of the selection (with its cell networks) in a grid or at
 // random places, and undoing the last multiplication while the selection is unchanged. All synchronous;

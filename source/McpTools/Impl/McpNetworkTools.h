@@ -7,8 +7,8 @@
 #include "Persister/Interface/DownloadCache.h"
 
 #include "McpPersisterTask.h"
-#include "McpTools/Interface/McpTool.h"
 #include "McpTools/Interface/McpToolContext.h"
+#include "Network/McpTool.h"
 
 // The community-server tools: list, download and upload, each through a persister task of its own.
 // Downloads pick from the list of the last completed listing. Main thread only; no lock.

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Data/Parameters/LocationType.h"
-#include "McpTools/Interface/McpTool.h"
+#include "Network/McpTool.h"
 
 // The "Simulation parameters" tools: groups, values by path at any location, expert settings and reset;
 // the locations and parameter files (McpParameterLocationTools.cpp).

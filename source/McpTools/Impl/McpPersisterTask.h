@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "McpTools/Interface/McpTool.h"
+#include "Network/McpTool.h"
 #include "Persister/Interface/TaskProcessor.h"
 
 // One asynchronous tool's persister request: started by the tool, polled once per main-loop pass, completed

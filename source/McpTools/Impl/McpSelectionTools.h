@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "Engine/Interface/SimulationFacade.h"
-#include "McpTools/Interface/McpTool.h"
 #include "McpTools/Interface/McpToolContext.h"
+#include "Network/McpTool.h"
 
 // Adds the optional flag "include_clusters" as the last property; the edit tools share it.
 boost::json::object addIncludeClustersProperty(boost::json::object properties);

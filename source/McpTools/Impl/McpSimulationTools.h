@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "McpPersisterTask.h"
-#include "McpTools/Interface/McpTool.h"
 #include "McpTools/Interface/McpToolContext.h"
+#include "Network/McpTool.h"
 
 // The "Simulations and files" tools of the simulation itself: create, resize, save and load. Saving and
 // loading run on the persister's threads through one task each. Main thread only; no lock.

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "McpTools/Interface/McpCallCancellation.h"
-#include "McpTools/Interface/McpTool.h"
 #include "McpTools/Interface/McpToolContext.h"
+#include "Network/McpCallCancellation.h"
+#include "Network/McpTool.h"
 
 // The "Temporal control" tools. A multi-step step_forward advances in batches inside process, once per
 // main-loop pass, so the host stays responsive while the agent's call waits for the last step; the other

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "McpTools/Interface/McpTool.h"
+#include "Network/McpTool.h"
 
 // The answer of a tool that succeeded: only its text, no pictures.
 inline McpToolResult textResult(std::string text)

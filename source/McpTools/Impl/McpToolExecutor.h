@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "McpTools/Interface/McpCallCancellation.h"
-#include "McpTools/Interface/McpTool.h"
+#include "Network/McpCallCancellation.h"
+#include "Network/McpTool.h"
 
 // Carries tool calls from the server's request threads onto the host's main loop. The wrapped tools queue
 // each call and wait for its result; processTasks runs the queue on the main thread. The mutex guards only

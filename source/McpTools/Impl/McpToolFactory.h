@@ -6,8 +6,8 @@
 
 #include <boost/json.hpp>
 
-#include "McpTools/Interface/McpTool.h"
 #include "Network/McpArguments.h"
+#include "Network/McpTool.h"
 
 // Builds the tools of one tool group: an input schema from the properties and the required ones, and mostly a
 // member function of the group as handler. The groups are singletons and outlive their tools, so the handlers

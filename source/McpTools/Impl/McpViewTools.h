@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "McpTools/Interface/McpTool.h"
 #include "McpTools/Interface/McpToolContext.h"
+#include "Network/McpTool.h"
 
 // The view tools of "Inspection and view": an overview of the simulation, its statistics with the largest
 // lineages, moving the host's view and pictures of the world. All synchronous; main thread only, no lock.

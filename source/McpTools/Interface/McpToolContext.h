@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Base/Vector2D.h"
-#include "McpTool.h"
+#include "McpToolCallEntry.h"
 
 struct SimulationDesc;
 

@@ -3,10 +3,18 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "McpTool.h"
+#include "McpToolCallEntry.h"
 #include "McpToolContext.h"
+
+// The tools of one category, as the registry lists them.
+struct McpToolCategory
+{
+    std::string name;
+    std::vector<std::string> toolNames;
+};
 
 // The one door from a host to the agent tools: the registry, the executor on the host's main loop, the MCP
 // server while it runs and the history of completed calls. Every operation runs on the host's main thread.

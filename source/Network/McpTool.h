@@ -44,18 +44,3 @@ struct McpTool
     McpToolHandler handler;
     McpToolAsyncHandler asyncHandler;
 };
-
-struct McpToolCategory
-{
-    std::string name;
-    std::vector<std::string> toolNames;
-};
-
-struct McpToolCallEntry
-{
-    int64_t time = 0;  // 100-ns ticks since 1970-01-01 UTC
-    std::string toolName;
-    std::string arguments;  // compact JSON, abbreviated; empty for an empty arguments object
-    std::string result;     // result text, abbreviated
-    bool isError = false;
-};
