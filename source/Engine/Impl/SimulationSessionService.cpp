@@ -6,25 +6,6 @@
 
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
-#include "Persister/Interface/PersisterFacade.h"
-
-namespace
-{
-    // Programs without a persister (tests, benchmarks) replace simulations directly.
-    void shutdownPersister()
-    {
-        if (auto persister = getPersisterFacade()) {
-            persister->shutdown();
-        }
-    }
-
-    void restartPersister()
-    {
-        if (auto persister = getPersisterFacade()) {
-            persister->restart();
-        }
-    }
-}
 
 SimulationSessionService& SimulationSessionService::get()
 {
@@ -36,15 +17,23 @@ SimulationSessionService& SimulationSessionService::get()
 
 void SimulationSessionService::replaceSimulation(std::function<void()> const& create)
 {
-    shutdownPersister();
+    auto const backgroundUser = _backgroundFacadeUser.lock();
+    if (backgroundUser) {
+        backgroundUser->shutdown();
+    }
+    auto const restartBackgroundUser = [&] {
+        if (backgroundUser) {
+            backgroundUser->restart();
+        }
+    };
     try {
         SimulationFacade::get()->closeSimulation();
         create();
     } catch (...) {
-        restartPersister();
+        restartBackgroundUser();
         throw;
     }
-    restartPersister();
+    restartBackgroundUser();
 }
 
 void SimulationSessionService::createSimulation(NewSimulationParameters const& newParameters)

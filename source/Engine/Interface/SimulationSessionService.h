@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "BackgroundFacadeUser.h"
 #include "Base/Vector2D.h"
 #include "Data/Description/SimulationDesc.h"
 
@@ -23,6 +25,11 @@ public:
 
     static SimulationSessionService& get();
 
+    // The persister registers its workers when it becomes the process-wide one; programs without a persister
+    // (tests, benchmarks) register none and replace simulations directly. Held weakly: the registering side
+    // keeps the user and decides when it ends.
+    void setBackgroundFacadeUser(BackgroundFacadeUser const& user) { _backgroundFacadeUser = user; }
+
     void replaceSimulation(std::function<void()> const& create);
     void createSimulation(NewSimulationParameters const& parameters);
     // Empty on success, else the error; on an error an empty, paused world of the described time step, size
@@ -31,4 +38,6 @@ public:
 
 private:
     SimulationSessionService() = default;
+
+    std::weak_ptr<_BackgroundFacadeUser> _backgroundFacadeUser;
 };

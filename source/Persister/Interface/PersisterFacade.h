@@ -4,6 +4,9 @@
 #include <optional>
 #include <vector>
 
+#include "Engine/Interface/BackgroundFacadeUser.h"
+#include "Engine/Interface/SimulationSessionService.h"
+
 #include "PersisterErrorInfo.h"
 #include "PersisterRequestId.h"
 #include "PersisterRequestStatus.h"
@@ -19,7 +22,7 @@ class _PersisterRequestResult;
 // are kept under one lock until they are fetched. Schedule from one thread at a time (the front end's main
 // loop); states, results and errors may be polled from any thread. Fetching an id whose result (or error)
 // is not held throws std::runtime_error "not implemented"; ask getRequestState first.
-class _PersisterFacade
+class _PersisterFacade : public _BackgroundFacadeUser
 {
 public:
     virtual ~_PersisterFacade() = default;
@@ -27,8 +30,8 @@ public:
     virtual void init() = 0;
     // Serves every open request, also those scheduled meanwhile, then joins the worker threads.
     // Must not be called from a worker thread.
-    virtual void shutdown() = 0;
-    virtual void restart() = 0;
+    void shutdown() override = 0;
+    void restart() override = 0;
 
     virtual bool isBusy() const = 0;
     // Empty when no queue holds the id (never scheduled, fetched, or dropped by the sender's flags).
@@ -73,7 +76,8 @@ public:
 };
 using PersisterFacade = std::shared_ptr<_PersisterFacade>;
 
-// The process-wide facade, registered once by each program's start-up.
+// The process-wide facade, registered once by each program's start-up. Its workers use the simulation facade, so
+// the session service stops them while it replaces the simulation.
 inline PersisterFacade& persisterFacadeHolder()
 {
     static PersisterFacade instance;
@@ -83,6 +87,7 @@ inline PersisterFacade& persisterFacadeHolder()
 inline void setPersisterFacade(PersisterFacade const& facade)
 {
     persisterFacadeHolder() = facade;
+    SimulationSessionService::get().setBackgroundFacadeUser(facade);
 }
 
 inline PersisterFacade getPersisterFacade()

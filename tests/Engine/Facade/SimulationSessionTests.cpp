@@ -1,8 +1,12 @@
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "../DataAccess/RichWorld.h"
+#include "Engine/Interface/BackgroundFacadeUser.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationSessionService.h"
 #include "FacadeTestWorld.h"
@@ -74,4 +78,56 @@ TEST_F(SimulationSessionTests, failedLoadLeavesAnEmptyWorldOfTheDescribedShape)
     _facade->setSimulationData(createSmallWorld());
     SimulationFlashbackService::get().loadFlashback();
     EXPECT_EQ(ContentDesc(), _facade->getSimulationData()) << "the flashback holds the empty world";
+}
+
+namespace
+{
+    class RecordingBackgroundUser : public _BackgroundFacadeUser
+    {
+    public:
+        explicit RecordingBackgroundUser(std::vector<std::string>& events)
+            : _events(events)
+        {}
+        void shutdown() override { _events.push_back("shutdown"); }
+        void restart() override { _events.push_back("restart"); }
+
+    private:
+        std::vector<std::string>& _events;
+    };
+}
+
+TEST_F(SimulationSessionTests, replacementStopsTheBackgroundUserAroundTheCreationAlsoWhenItFails)
+{
+    for (bool const creationFails : {false, true}) {
+        SCOPED_TRACE(creationFails ? "failing creation" : "successful creation");
+        std::vector<std::string> events;
+        auto const user = std::make_shared<RecordingBackgroundUser>(events);
+        _service.setBackgroundFacadeUser(user);
+
+        auto const create = [&] {
+            events.push_back("create");
+            if (creationFails) {
+                throw std::runtime_error("no world");
+            }
+            _facade->newSimulation(0, {60, 50}, SimulationParameters());
+        };
+        if (creationFails) {
+            EXPECT_THROW(_service.replaceSimulation(create), std::runtime_error);
+        } else {
+            _service.replaceSimulation(create);
+        }
+        EXPECT_EQ((std::vector<std::string>{"shutdown", "create", "restart"}), events);
+        _service.setBackgroundFacadeUser(nullptr);
+    }
+}
+
+TEST_F(SimulationSessionTests, anEndedBackgroundUserIsNoLongerStopped)
+{
+    std::vector<std::string> events;
+    auto user = std::make_shared<RecordingBackgroundUser>(events);
+    _service.setBackgroundFacadeUser(user);
+    user.reset();
+
+    _service.replaceSimulation([&] { _facade->newSimulation(0, {60, 50}, SimulationParameters()); });
+    EXPECT_TRUE(events.empty());
 }
