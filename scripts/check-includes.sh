@@ -7,7 +7,8 @@ cd "$(dirname "$0")/../source"
 
 # The libraries from the lowest up, each a folder of source/: a library includes and links only itself and the
 # ones before it. A file belongs to the longest entry that its path starts with, so an order inside a folder is
-# written by putting its parts in the folder's place (Gui/Core, Gui/Widgets, ... for Gui).
+# written by putting its parts in the folder's place (Gui/Core, Gui/Widgets, ... for Gui); an entry Gui kept among
+# them holds the rest of the folder, such as the KivoImGui target that source/Gui/CMakeLists.txt defines.
 libraryOrder=(Base GpuRuntime Data Engine Network Persister Rendering Documentation McpTools ConsoleUi Gui Apps)
 
 # Sets `library` and `rank` (its place in the order) for a path below source/; -1 for a path in no library.
