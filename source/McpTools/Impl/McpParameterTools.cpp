@@ -5,8 +5,8 @@
 
 #include "Data/Parameters/LocationHelper.h"
 #include "Data/Parameters/ParametersAccessService.h"
-#include "Data/Parameters/ParametersValidationService.h"
 #include "Data/Parameters/SpecificationService.h"
+#include "Engine/Interface/ParametersEdit.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
 
@@ -140,21 +140,6 @@ namespace
             }
             result["options"] = std::move(options);
         }
-    }
-
-    bool positionsDiffer(SimulationParameters const& left, SimulationParameters const& right)
-    {
-        for (int i = 0; i < MAX_LAYERS; ++i) {
-            if (!(left.layerPosition.layerValues[i] == right.layerPosition.layerValues[i])) {
-                return true;
-            }
-        }
-        for (int i = 0; i < MAX_RADIATION_SOURCES; ++i) {
-            if (!(left.sourcePosition.sourceValues[i] == right.sourcePosition.sourceValues[i])) {
-                return true;
-            }
-        }
-        return false;
     }
 
     struct AppliedChange
@@ -443,11 +428,7 @@ McpToolResult McpParameterTools::setParameters(boost::json::object const& argume
         appliedChanges.emplace_back(AppliedChange{entry, location, access.getValue(entry, workingCopy, location), indices});
     }
 
-    ParametersValidationService::get().clampToSpec(simulationFacade->getWorldSize(), workingCopy);
-    auto updateConfig = positionsDiffer(workingCopy, original) || !simulationFacade->isSimulationRunning()
-        ? SimulationParametersUpdateConfig_All
-        : SimulationParametersUpdateConfig_AllExceptChangingPositions;
-    simulationFacade->setSimulationParameters(workingCopy, updateConfig);
+    applyEditedParameters(workingCopy, original);
 
     bool anyAdjusted = false;
     boost::json::array changed;
