@@ -102,28 +102,14 @@ namespace
         return result;
     }
 
-    double largerWorldExtent()
-    {
-        auto worldSize = SimulationFacade::get()->getWorldSize();
-        return static_cast<double>(std::max(worldSize.x, worldSize.y));
-    }
-
     void addRange(boost::json::object& result, ParameterSpec const& spec)
     {
         auto worldSize = SimulationFacade::get()->getWorldSize();
         auto toPoint = [&](std::variant<RealVector2D, WorldSizeBound> const& bound) {
-            if (std::holds_alternative<WorldSizeBound>(bound)) {
-                return boost::json::array{worldSize.x, worldSize.y};
-            }
-            auto point = std::get<RealVector2D>(bound);
+            auto point = resolveBound(bound, worldSize);
             return boost::json::array{McpParameterValueJson::roundToSixDigits(point.x), McpParameterValueJson::roundToSixDigits(point.y)};
         };
-        auto toReal = [&](std::variant<float, WorldSizeBound> const& bound) -> boost::json::value {
-            if (std::holds_alternative<WorldSizeBound>(bound)) {
-                return largerWorldExtent();
-            }
-            return McpParameterValueJson::roundToSixDigits(std::get<float>(bound));
-        };
+        auto toReal = [&](std::variant<float, WorldSizeBound> const& bound) { return McpParameterValueJson::roundToSixDigits(resolveBound(bound, worldSize)); };
         if (auto intSpec = std::get_if<IntSpec>(&spec.valueSpec)) {
             result["min"] = intSpec->min;
             result["max"] = intSpec->max;
