@@ -38,10 +38,10 @@ void adoptLoadedParameters(SimulationParameters parameters)
     simulationFacade->setReferenceSimulationParameters(parameters);
 }
 
-bool applyEditedParameters(SimulationParameters& edited, SimulationParameters const& before)
+void applyEditedParameters(SimulationParameters& edited, SimulationParameters const& before)
 {
     if (edited == before) {
-        return false;
+        return;
     }
     auto simulationFacade = SimulationFacade::get();
     ParametersValidationService::get().clampToSpec(simulationFacade->getWorldSize(), edited);
@@ -49,5 +49,4 @@ bool applyEditedParameters(SimulationParameters& edited, SimulationParameters co
         ? SimulationParametersUpdateConfig_All
         : SimulationParametersUpdateConfig_AllExceptChangingPositions;
     simulationFacade->setSimulationParameters(edited, updateConfig);
-    return true;
 }

@@ -39,7 +39,7 @@ TEST_F(EditedParametersTests, anUntouchedCopyIsNotWrittenEvenWhenItLiesOutsideTh
     _facade->setSimulationParameters(outOfRange, SimulationParametersUpdateConfig_All);
 
     auto edited = _facade->getSimulationParameters();
-    EXPECT_FALSE(applyEditedParameters(edited, _facade->getSimulationParameters()));
+    applyEditedParameters(edited, _facade->getSimulationParameters());
     EXPECT_EQ(2.0f, edited.friction.baseValue);
     EXPECT_EQ(2.0f, _facade->getSimulationParameters().friction.baseValue);
 }
@@ -49,7 +49,7 @@ TEST_F(EditedParametersTests, aChangedCopyIsClampedInPlaceAndWritten)
     auto before = _facade->getSimulationParameters();
     auto edited = before;
     edited.friction.baseValue = 2.0f;
-    EXPECT_TRUE(applyEditedParameters(edited, before));
+    applyEditedParameters(edited, before);
     EXPECT_EQ(1.0f, edited.friction.baseValue);
     EXPECT_EQ(1.0f, _facade->getSimulationParameters().friction.baseValue);
 }
@@ -67,7 +67,7 @@ TEST_F(EditedParametersTests, whileRunningAnEditKeepsTheEnginesPositionsOfMoving
     auto edited = before;
     edited.friction.baseValue = 0.5f;
     runPast(readAt, 50);
-    ASSERT_TRUE(applyEditedParameters(edited, before));
+    applyEditedParameters(edited, before);
     runPast(_facade->getCurrentTimestep(), 5);
     _facade->pauseSimulation();
 
@@ -86,7 +86,7 @@ TEST_F(EditedParametersTests, whileRunningAnEditedPositionIsTakenAndTheLayerMove
     auto edited = before;
     edited.layerPosition.layerValues[0] = {70.0f, 40.0f};
     auto writtenAt = _facade->getCurrentTimestep();
-    ASSERT_TRUE(applyEditedParameters(edited, before));
+    applyEditedParameters(edited, before);
     runPast(writtenAt, 5);
     _facade->pauseSimulation();
 
@@ -101,7 +101,7 @@ TEST_F(EditedParametersTests, whilePausedAnEditedPositionOfAMovingLayerIsTaken)
     auto before = _facade->getSimulationParameters();
     auto edited = before;
     edited.layerPosition.layerValues[0].x = 70.0f;
-    ASSERT_TRUE(applyEditedParameters(edited, before));
+    applyEditedParameters(edited, before);
     _facade->calcTimesteps(1);
     EXPECT_NEAR(70.0f + LayerSpeed, layerX(), 1e-4f);
 }
