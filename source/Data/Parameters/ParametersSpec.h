@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,24 @@ struct WorldSizeBound
 {
     bool operator==(WorldSizeBound const&) const = default;
 };
+
+// What a bound stands for in a world of the given size; the clamping, the editor's sliders and the agents'
+// ranges all resolve a world-size bound here: the larger extent for a number, the extent per axis for a point.
+inline float resolveBound(std::variant<float, WorldSizeBound> const& bound, IntVector2D const& worldSize)
+{
+    if (std::holds_alternative<WorldSizeBound>(bound)) {
+        return static_cast<float>(std::max(worldSize.x, worldSize.y));
+    }
+    return std::get<float>(bound);
+}
+
+inline RealVector2D resolveBound(std::variant<RealVector2D, WorldSizeBound> const& bound, IntVector2D const& worldSize)
+{
+    if (std::holds_alternative<WorldSizeBound>(bound)) {
+        return {static_cast<float>(worldSize.x), static_cast<float>(worldSize.y)};
+    }
+    return std::get<RealVector2D>(bound);
+}
 
 struct FloatGetterSetter
 {

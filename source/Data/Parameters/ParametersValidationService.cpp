@@ -62,9 +62,8 @@ namespace
 
         void clamp(FloatSpec const& spec)
         {
-            auto upperBound = std::holds_alternative<WorldSizeBound>(spec.max) ? static_cast<float>(std::max(_worldSize.x, _worldSize.y))
-                : spec.infinity                                                ? std::numeric_limits<float>::infinity()
-                                                                               : std::get<float>(spec.max);
+            auto upperBound = spec.infinity && !std::holds_alternative<WorldSizeBound>(spec.max) ? std::numeric_limits<float>::infinity()
+                                                                                                 : resolveBound(spec.max, _worldSize);
             auto lowerBound = std::get<float>(spec.min);
             auto lowerBoundRef = service().getFloatRef(spec.lowerBoundMember, _parameters, _orderNumber);
 

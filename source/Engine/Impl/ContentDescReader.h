@@ -20,11 +20,11 @@ private:
     GenomeDesc readGenome(uint64_t genomeIndex) const;
     NodeDesc readNode(NodeTO const& nodeTO) const;
     ObjectDesc readObject(ObjectTO const& objectTO) const;
-    CellDesc readCell(CellTO const& cellTO) const;
-    CellTypeDesc readCellType(CellTO const& cellTO) const;
-    CellTypeGenomeDesc readNodeCellType(NodeTO const& nodeTO) const;
-    template <typename Entry>
-    std::vector<Entry> readSignalEntries(uint64_t offset, int numEntries) const;
+    // What a cell's description needs beyond its field list: the creature's id, the network and the signal
+    // entries from the heap.
+    void readCellLinks(CellDesc& cell, CellTO const& cellTO) const;
+    template <typename Entry, typename MemoryTO>
+    std::vector<Entry> readSignalEntries(MemoryTO const& memoryTO) const;
     SpawningPointDesc readSpawningPoint(SpawningPointTO const& pointTO) const;
 
     DataTO const& _to;

@@ -58,7 +58,6 @@ public:
     void resetAfterThreadEnd();
 
     SimulationCudaFacade const& getGpuFacade() const { return _gpuFacade; }
-    SimulationSettings const& getSettings() const { return _settings; }
 
     ContentDesc getSimulationData(IntVector2D const& upperLeft, IntVector2D const& lowerRight);
     ContentDesc getSelectedSimulationData(bool includeClusters);

@@ -30,12 +30,12 @@ public:
     DataTO writeTo(_TOProvider& provider) const;
 
 private:
-    void addCellData(CellDesc const& cell, CellTO& cellTO);
+    // What a cell's record needs beyond its field list: the creature's index, the network and signal entries
+    // on the heap and the index of the spawning point that its constructor seeds.
+    void addCellLinks(CellDesc const& cell, CellTO& cellTO);
     void addNeuralNetwork(NeuralNetDesc const& neuralNetworkDesc, CellTO& cellTO);
-    void addCellTypeData(CellTypeDesc const& cellType, CellTO& cellTO);
-    void addNodeCellTypeData(CellTypeGenomeDesc const& cellType, NodeTO& nodeTO);
-    template <typename Entry>
-    uint64_t addSignalEntries(std::vector<Entry> const& entries);
+    template <typename Entry, typename MemoryTO>
+    void addSignalEntries(std::vector<Entry> const& entries, MemoryTO& memoryTO);
     uint64_t appendHeapBytes(uint64_t size);
 
     std::vector<GenomeTO> _genomes;

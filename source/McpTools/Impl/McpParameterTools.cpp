@@ -5,8 +5,8 @@
 
 #include "Data/Parameters/LocationHelper.h"
 #include "Data/Parameters/ParametersAccessService.h"
-#include "Data/Parameters/ParametersValidationService.h"
 #include "Data/Parameters/SpecificationService.h"
+#include "Engine/Interface/ParametersEdit.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
 
@@ -102,28 +102,14 @@ namespace
         return result;
     }
 
-    double largerWorldExtent()
-    {
-        auto worldSize = SimulationFacade::get()->getWorldSize();
-        return static_cast<double>(std::max(worldSize.x, worldSize.y));
-    }
-
     void addRange(boost::json::object& result, ParameterSpec const& spec)
     {
         auto worldSize = SimulationFacade::get()->getWorldSize();
         auto toPoint = [&](std::variant<RealVector2D, WorldSizeBound> const& bound) {
-            if (std::holds_alternative<WorldSizeBound>(bound)) {
-                return boost::json::array{worldSize.x, worldSize.y};
-            }
-            auto point = std::get<RealVector2D>(bound);
+            auto point = resolveBound(bound, worldSize);
             return boost::json::array{McpParameterValueJson::roundToSixDigits(point.x), McpParameterValueJson::roundToSixDigits(point.y)};
         };
-        auto toReal = [&](std::variant<float, WorldSizeBound> const& bound) -> boost::json::value {
-            if (std::holds_alternative<WorldSizeBound>(bound)) {
-                return largerWorldExtent();
-            }
-            return McpParameterValueJson::roundToSixDigits(std::get<float>(bound));
-        };
+        auto toReal = [&](std::variant<float, WorldSizeBound> const& bound) { return McpParameterValueJson::roundToSixDigits(resolveBound(bound, worldSize)); };
         if (auto intSpec = std::get_if<IntSpec>(&spec.valueSpec)) {
             result["min"] = intSpec->min;
             result["max"] = intSpec->max;
@@ -140,21 +126,6 @@ namespace
             }
             result["options"] = std::move(options);
         }
-    }
-
-    bool positionsDiffer(SimulationParameters const& left, SimulationParameters const& right)
-    {
-        for (int i = 0; i < MAX_LAYERS; ++i) {
-            if (!(left.layerPosition.layerValues[i] == right.layerPosition.layerValues[i])) {
-                return true;
-            }
-        }
-        for (int i = 0; i < MAX_RADIATION_SOURCES; ++i) {
-            if (!(left.sourcePosition.sourceValues[i] == right.sourcePosition.sourceValues[i])) {
-                return true;
-            }
-        }
-        return false;
     }
 
     struct AppliedChange
@@ -443,11 +414,7 @@ McpToolResult McpParameterTools::setParameters(boost::json::object const& argume
         appliedChanges.emplace_back(AppliedChange{entry, location, access.getValue(entry, workingCopy, location), indices});
     }
 
-    ParametersValidationService::get().clampToSpec(simulationFacade->getWorldSize(), workingCopy);
-    auto updateConfig = positionsDiffer(workingCopy, original) || !simulationFacade->isSimulationRunning()
-        ? SimulationParametersUpdateConfig_All
-        : SimulationParametersUpdateConfig_AllExceptChangingPositions;
-    simulationFacade->setSimulationParameters(workingCopy, updateConfig);
+    applyEditedParameters(workingCopy, original);
 
     bool anyAdjusted = false;
     boost::json::array changed;

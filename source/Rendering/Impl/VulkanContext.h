@@ -46,7 +46,6 @@ public:
     VkSampler getSampler() const { return _sampler; }
     VkPhysicalDeviceProperties const& getDeviceProperties() const { return _deviceProperties; }
     bool isInteropSupported() const { return _interopSupported; }
-    bool isLargePointsSupported() const { return _largePointsSupported; }
     bool isRayTracingSupported() const { return _rayTracingSupported; }
     uint64_t getScratchAlignment() const { return _scratchAlignment; }
     void waitIdle();

@@ -278,3 +278,12 @@ TEST(ParametersSpecTests, entriesBindEveryMemberOnce)
     }
     EXPECT_LT(sizeof(SimulationParameters) - covered, alignof(float)) << "unbound bytes at the end";
 }
+
+TEST(ParametersSpecTests, aWorldSizeBoundStandsForTheLargerExtentOrTheExtentPerAxis)
+{
+    IntVector2D const worldSize{300, 700};
+    EXPECT_EQ(700.0f, resolveBound(std::variant<float, WorldSizeBound>(WorldSizeBound()), worldSize));
+    EXPECT_EQ(2.5f, resolveBound(std::variant<float, WorldSizeBound>(2.5f), worldSize));
+    EXPECT_EQ((RealVector2D{300.0f, 700.0f}), resolveBound(std::variant<RealVector2D, WorldSizeBound>(WorldSizeBound()), worldSize));
+    EXPECT_EQ((RealVector2D{1.0f, 2.0f}), resolveBound(std::variant<RealVector2D, WorldSizeBound>(RealVector2D{1.0f, 2.0f}), worldSize));
+}

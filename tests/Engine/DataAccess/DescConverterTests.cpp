@@ -191,7 +191,26 @@ TEST(DescConverterTests, objectTypeOutsideTheKnownTypesFailsWhileReading)
         DescConverterService::get().convertTOtoContentDesc(to);
         ADD_FAILURE() << "no exception";
     } catch (KivoException const& exception) {
-        EXPECT_STREQ("CHECK failed with expression: false", exception.what());
+        EXPECT_STREQ("CHECK failed with expression: objectTO.objectType <= ObjectType_Cell", exception.what());
+    }
+}
+
+TEST(DescConverterTests, cellTypeOutsideTheKnownTypesFailsAndAModeOutsideItsAlternativesReadsAsTheLast)
+{
+    auto world = createCreatureWorld();
+    std::get<CellDesc>(world._objects[0]._type)._cellType = AttackerDesc{AttackFreeCellDesc{12}};
+    auto to = DescConverterService::get().convertContentDescToTO(world);
+    to.objects[0].typeData.cell.cellTypeData.attacker.mode = 7;
+    EXPECT_EQ(
+        CellTypeDesc(AttackerDesc{AttackCreatureDesc()}),
+        std::get<CellDesc>(DescConverterService::get().convertTOtoContentDesc(to)._objects[0]._type)._cellType);
+
+    to.objects[0].typeData.cell.cellType = CellType_Count;
+    try {
+        DescConverterService::get().convertTOtoContentDesc(to);
+        ADD_FAILURE() << "no exception";
+    } catch (KivoException const& exception) {
+        EXPECT_STREQ("CHECK failed with expression: cellTO.cellType < CellType_Count", exception.what());
     }
 }
 

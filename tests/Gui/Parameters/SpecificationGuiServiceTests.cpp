@@ -275,9 +275,8 @@ TEST_F(SpecificationGuiServiceTests, revertingAnEntryOfEachValueKindWritesBackEx
                 ASSERT_EQ(1, facade->writes.size()) << drawnText().describe();
                 EXPECT_TRUE(facade->writes.front().parameters == facade->referenceParameters)
                     << describeDifferences(facade->writes.front().parameters, facade->referenceParameters);
-                auto expectedConfig = location.type == LocationType::Base ? SimulationParametersUpdateConfig_AllExceptChangingPositions
-                                                                          : SimulationParametersUpdateConfig_All;
-                EXPECT_EQ(expectedConfig, facade->writes.front().updateConfig);
+                // The simulation is paused, so nothing has moved since the editor read the parameters.
+                EXPECT_EQ(SimulationParametersUpdateConfig_All, facade->writes.front().updateConfig);
             }
         }
         for (size_t kind = 0; kind < kindDone.size(); ++kind) {

@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "Data/Parameters/ParametersValidationService.h"
+#include "Engine/Interface/ParametersEdit.h"
 #include "Engine/Interface/SimulationFacade.h"
 
 #include "SpecificationGuiService.h"
@@ -22,12 +22,5 @@ void editLocationParameters(int orderNumber, std::optional<std::string> const& s
         ImGui::PopID();
     }
 
-    if (parameters == lastParameters) {
-        return;
-    }
-    ParametersValidationService::get().clampToSpec(simulationFacade->getWorldSize(), parameters);
-    // The base holds no moving positions; layers and sources keep the engine's positions while it moves them.
-    auto updateConfig = orderNumber != 0 && !simulationFacade->isSimulationRunning() ? SimulationParametersUpdateConfig_All
-                                                                                     : SimulationParametersUpdateConfig_AllExceptChangingPositions;
-    simulationFacade->setSimulationParameters(parameters, updateConfig);
+    applyEditedParameters(parameters, lastParameters);
 }

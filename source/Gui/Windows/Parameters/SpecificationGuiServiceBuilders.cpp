@@ -39,22 +39,12 @@ namespace
         return result;
     }
 
-    float getMaxBound(std::variant<float, WorldSizeBound> const& bound)
+    template <typename Bound>
+    auto getMaxBound(Bound const& bound)
     {
-        if (std::holds_alternative<WorldSizeBound>(bound)) {
-            auto worldSize = SimulationFacade::get()->getWorldSize();
-            return static_cast<float>(std::max(worldSize.x, worldSize.y));
-        }
-        return std::get<float>(bound);
-    }
-
-    RealVector2D getMaxBound(std::variant<RealVector2D, WorldSizeBound> const& bound)
-    {
-        if (std::holds_alternative<WorldSizeBound>(bound)) {
-            auto worldSize = SimulationFacade::get()->getWorldSize();
-            return {static_cast<float>(worldSize.x), static_cast<float>(worldSize.y)};
-        }
-        return std::get<RealVector2D>(bound);
+        // The facade is asked only for a bound that needs the world's size.
+        auto worldSize = std::holds_alternative<WorldSizeBound>(bound) ? SimulationFacade::get()->getWorldSize() : IntVector2D{};
+        return resolveBound(bound, worldSize);
     }
 }
 

@@ -31,8 +31,6 @@ public:
     // Records the draw data into a command buffer inside dynamic rendering onto an image of that colour format.
     void renderDrawData(VkCommandBuffer commandBuffer, ImDrawData const* drawData, VkFormat colorFormat, ImGuiDrawBuffers& buffers);
 
-    VkDescriptorSet getFontDescriptorSet() const { return _fontDescriptorSet; }
-
 private:
     VkPipeline getPipeline(VkFormat colorFormat);
     void uploadFonts();

@@ -50,7 +50,6 @@ public:
     bool isInitialized() const { return _window != nullptr; }
     VkFormat getSurfaceFormat() const { return _surfaceFormat.format; }
     VkExtent2D getExtent() const { return _extent; }
-    uint32_t getMinImageCount() const { return _minImageCount; }
     ImGuiVulkanBackend& getUserInterfaceBackend() { return _userInterfaceBackend; }
 
 private:

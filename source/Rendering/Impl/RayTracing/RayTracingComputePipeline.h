@@ -21,7 +21,6 @@ public:
     _RayTracingComputePipeline& operator=(_RayTracingComputePipeline const&) = delete;
 
     void dispatch(VkCommandBuffer commandBuffer, IntVector2D const& invocations) const;
-    IntVector2D getLocalSize() const { return _localSize; }
 
 private:
     _RayTracingComputePipeline() = default;
