@@ -10,9 +10,11 @@
 #include "ConsoleUi/ConsoleText.h"
 #include "ConsoleUi/StatusPanelText.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "Gui/Browser/BrowserController.h"
+#include "Gui/Controllers/LocalLibraryController.h"
+#include "Gui/Controllers/McpController.h"
 #include "Gui/Core/SteadyClock.h"
 #include "Gui/Core/WindowController.h"
-#include "GuiAreaBindings.h"
 #include "MainLoopController.h"
 #include "McpTools/Interface/McpToolsFacade.h"
 
@@ -31,13 +33,6 @@ namespace
     std::string hint(std::string const& text)
     {
         return "  " + ConsoleText::colorize(text, ConsolePalette::mutedColor);
-    }
-
-    void processIfBound(GuiAreaBindings::Action const& process)
-    {
-        if (process) {
-            process();
-        }
     }
 }
 
@@ -71,9 +66,9 @@ void ConsoleModeController::activate()
     writeLine(hint("User interface and rendering are switched off."));
     writeLine(hint("Press ESC to return to the user interface."));
     writeLine(hint("Press Q to quit, which saves on exit like the user interface does."));
-    auto const& bindings = GuiAreaBindings::get();
-    if (bindings.isMcpServerRunning && bindings.isMcpServerRunning() && bindings.getMcpUrl) {
-        writeLine(hint("AI agents can still connect to the MCP server: ") + ConsoleText::colorize(bindings.getMcpUrl(), ConsolePalette::textColor));
+    auto const& mcp = McpController::get();
+    if (mcp.isServerRunning()) {
+        writeLine(hint("AI agents can still connect to the MCP server: ") + ConsoleText::colorize(mcp.getUrl(), ConsolePalette::textColor));
     }
     writeLine("");
 }
@@ -83,10 +78,9 @@ void ConsoleModeController::process()
     if (!_on) {
         return;
     }
-    auto const& bindings = GuiAreaBindings::get();
-    processIfBound(bindings.processLocalLibraryController);
-    processIfBound(bindings.processBrowserController);
-    processIfBound(bindings.processMcpController);
+    LocalLibraryController::get().process();
+    BrowserController::get().process();
+    McpController::get().process();
     updateStatus();
     auto key = ConsoleInput::pollKey();
     if (ConsoleInput::isStopRequested() || key == 'Q' || key == 'q') {

@@ -18,6 +18,8 @@
 #include "ConsoleModeController.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "FrameRateLimiter.h"
+#include "Gui/Controllers/LocalLibraryController.h"
+#include "Gui/Controllers/RecorderController.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/KeyEventQueue.h"
 #include "Gui/Core/MainLoopEntityRegistry.h"
@@ -30,7 +32,6 @@
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "Gui/Windows/SimulationView.h"
-#include "GuiAreaBindings.h"
 #include "Persister/Interface/PersisterFacade.h"
 #include "Rendering/Interface/RenderingFacade.h"
 
@@ -246,9 +247,8 @@ void MainLoopController::processFadeInUi()
 
 void MainLoopController::processOperatingScreen()
 {
-    if (auto const& processRecorderFrame = GuiAreaBindings::get().processRecorderFrame) {
-        processRecorderFrame();
-    }
+    // Places the camera before the simulation view is drawn.
+    RecorderController::get().processFrame();
     SimulationView::get().draw();
     processUserInterface();
     for (auto const& failure : takeExternalOpenFailures()) {
@@ -316,8 +316,7 @@ void MainLoopController::processExiting()
             _exitSaveRequestId.reset();
         }
     }
-    auto const& hasPendingLibrarySaves = GuiAreaBindings::get().hasPendingLibrarySaves;
-    if (!_exitSaveRequestId && !(hasPendingLibrarySaves && hasPendingLibrarySaves())) {
+    if (!_exitSaveRequestId && !LocalLibraryController::get().isSaving()) {
         _screenState = ScreenState::Closed;
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Data/Description/SimulationDesc.h"
+#include "Gui/Areas/MainLoopArea.h"
 #include "MenuBarInfoWidget.h"
 #include "Network/NetworkResourceRawTO.h"
 #include "Persister/Interface/PersisterRequestId.h"
@@ -17,7 +18,7 @@
 // first simulation loads (the autosave, else the server's start-up simulation, else the demo world, else an
 // empty world), the fade from the logo to the world, the fade-in of the interface, the operating screen and
 // the save on exit.
-class MainLoopController
+class MainLoopController : public _MainLoopArea
 {
 public:
     enum class ScreenState : int
@@ -39,10 +40,9 @@ public:
     void shutdown();
 
     bool shouldClose() const { return _screenState == ScreenState::Closed; }
-    bool isOperating() const { return _screenState == ScreenState::Operating; }
+    bool isOperating() const override { return _screenState == ScreenState::Operating; }
     ScreenState getScreenState() const { return _screenState; }
-    // From any state: the program saves on exit when that is switched on and then ends.
-    void onExit();
+    void onExit() override;
     bool isSaveOnExit() const { return _saveOnExit; }
     void setSaveOnExit(bool value) { _saveOnExit = value; }
 

@@ -7,12 +7,12 @@
 #include "Base/Resources.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
+#include "Gui/Browser/BrowserWindow.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/SimulationOriginService.h"
 #include "Gui/Core/SteadyClock.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
-#include "GuiAreaBindings.h"
 #include "MainLoopController.h"
 #include "Persister/Interface/PersisterFacade.h"
 
@@ -120,8 +120,7 @@ void MainLoopController::scheduleDownloadingStartupSimulation(NetworkResourceRaw
             request.resourceName = resource->resourceName;
             request.resourceVersion = resource->version;
             request.resourceType = NetworkResourceType_Simulation;
-            auto const& getCache = GuiAreaBindings::get().getSimulationCache;
-            request.downloadCache = getCache ? getCache() : std::make_shared<DownloadCache>();
+            request.downloadCache = BrowserWindow::get().getSimulationCache();
             return getPersisterFacade()->scheduleDownloadNetworkResource(createSender(senderId), request);
         },
         [this](PersisterRequestId const& requestId) {

@@ -1,17 +1,16 @@
 #include "MainLoopEntities.h"
 
-#include "Engine/Interface/SimulationFacade.h"
+#include "ConsoleModeController.h"
+#include "Gui/Areas/GuiAreas.h"
 #include "Gui/Browser/BrowserController.h"
-#include "Gui/Browser/BrowserHandlers.h"
+#include "Gui/Browser/BrowserHandlersImpl.h"
 #include "Gui/Browser/BrowserWindow.h"
 #include "Gui/Browser/EditSimulationDialog.h"
 #include "Gui/Controllers/FileTransferController.h"
 #include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Controllers/LoginController.h"
 #include "Gui/Controllers/McpController.h"
-#include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/Controllers/NetworkTransferController.h"
-#include "Gui/Controllers/PreviewPictureService.h"
 #include "Gui/Controllers/RecorderController.h"
 #include "Gui/Core/DelayedExecutionController.h"
 #include "Gui/Core/MainLoopEntityRegistry.h"
@@ -38,8 +37,8 @@
 #include "Gui/Dialogs/Utility/ResizeWorldDialog.h"
 #include "Gui/Dialogs/Utility/SavePictureDialog.h"
 #include "Gui/Dialogs/Utility/SignalsBufferDialog.h"
+#include "Gui/Editor/EditorAreaImpl.h"
 #include "Gui/Editor/EditorController.h"
-#include "Gui/Editor/EditorState.h"
 #include "Gui/Editor/SimulationInteractionController.h"
 #include "Gui/GenomeEditor/ChangeColorDialog.h"
 #include "Gui/GenomeEditor/CreateSpawningPointDialog.h"
@@ -58,33 +57,10 @@
 #include "Gui/Windows/Recorder/RecorderWindow.h"
 #include "Gui/Windows/SimulationView.h"
 #include "Gui/Windows/Statistics/StatisticsWindow.h"
-#include "GuiAreaBindings.h"
 #include "MainLoopController.h"
 
-namespace
-{
-    // After BrowserController and LocalLibraryController, whose state the window reads from its first frame.
-    void registerBrowserWindow()
-    {
-        MainLoopEntityRegistry::get().add(&BrowserWindow::get());
-        auto& areas = NeighbourAreas::get();
-        areas.requestBrowserRefresh = [] { BrowserWindow::get().requestBrowserRefresh(); };
-        areas.navigateBrowserTo = [](int resourceType, int workspaceType, std::string const& resourceId) {
-            BrowserWindow::get().navigateTo(static_cast<NetworkResourceType>(resourceType), static_cast<WorkspaceType>(workspaceType), resourceId);
-        };
-        areas.removeCachedBrowserPicture = [](std::string const& resourceId) { BrowserWindow::get().removeCachedPicture(resourceId); };
-        areas.getOwnResources = [](int resourceType, std::string const& name) {
-            return BrowserController::get().getBrowserData()->getOwnResources(static_cast<NetworkResourceType>(resourceType), name);
-        };
-        areas.findResourceById = [](std::string const& resourceId) { return BrowserController::get().getBrowserData()->findRawTOById(resourceId); };
-        areas.isBrowserBusy = [] { return BrowserController::get().isBusy(); };
-        areas.refreshBrowserData = [] { BrowserController::get().refresh(false); };
-        areas.getSimulationCache = GuiAreaBindings::get().getSimulationCache;
-    }
-}
-
-// The one place where windows, dialogs and controllers join the program: each new one is added at its place
-// in the start-up order.
+// The one place where windows, dialogs and controllers join the program (each new one is added at its place
+// in the start-up order) and where each area's interface gets its implementation.
 void registerMainLoopEntities()
 {
     auto& registry = MainLoopEntityRegistry::get();
@@ -98,28 +74,9 @@ void registerMainLoopEntities()
     registry.add(&EditorController::get());
     // Processed before the editor controller, which refreshes the selection after the windows wrote to it.
     registry.add(&InspectionController::get());
-    auto& areas = NeighbourAreas::get();
-    areas.setEditMode = [](bool on) { SimulationInteractionController::get().setEditMode(on); };
-    areas.refreshSelection = [] { EditorState::get().updateSelection(); };
-    areas.getEditorColor = [] { return EditorState::get().getColor(); };
-    areas.isMcpWindowOn = [] { return McpWindow::get().isOn(); };
-    areas.setMcpWindowOn = [](bool on) { McpWindow::get().setOn(on); };
-    areas.isPositionPickMode = [] { return SimulationInteractionController::get().isPositionPickMode(); };
-    areas.setPositionPickMode = [](bool on) { SimulationInteractionController::get().setPositionPickMode(on); };
-    areas.getWorldPositionUnderMouse = [] { return SimulationInteractionController::get().getWorldPositionUnderMouse(); };
     registry.add(&ExitDialog::get());
     NotificationOverlay::get();
     registry.add(&GenericMessageDialog::get());
-    auto& browserHandlers = BrowserHandlers::get();
-    browserHandlers.showErrors = [](auto const& title, auto const& errors) { GenericMessageDialog::get().showErrors(title, errors); };
-    browserHandlers.showInformation = [](auto const& title, auto const& message) { GenericMessageDialog::get().information(title, message); };
-    browserHandlers.download = [](auto const& request) { NetworkTransferController::get().onDownload(request); };
-    browserHandlers.openLocalSimulation = [](auto const& path) { LocalLibraryController::get().loadSimulation(path); };
-    browserHandlers.openGenome = [](GenomeDesc const& genome) {
-        if (auto const& openGenome = NeighbourAreas::get().openGenomeInEditor) {
-            openGenome(genome);
-        }
-    };
     registry.add(&BrowserController::get());
     registry.add(&NewSimulationDialog::get());
     registry.add(&MassEditDialog::get());
@@ -136,7 +93,8 @@ void registerMainLoopEntities()
         GenericFileDialog::get().showOpenFileDialog(title, filter, startingPath, onChosen);
     });
     registry.add(&LocalLibraryController::get());
-    registerBrowserWindow();
+    // After BrowserController and LocalLibraryController, whose state the window reads from its first frame.
+    registry.add(&BrowserWindow::get());
     registry.add(&FileTransferController::get());
     registry.add(&NetworkTransferController::get());
     registry.add(&LoginController::get());
@@ -149,7 +107,6 @@ void registerMainLoopEntities()
     registry.add(&AutosaveDialog::get());
     registry.add(&SaveSimulationDialog::get());
     registry.add(&EditSimulationDialog::get());
-    NeighbourAreas::get().createPreviewPicture = [] { return PreviewPictureService::get().createFromCurrentView(); };
     registry.add(&DisplaySettingsDialog::get());
     registry.add(&NetworkSettingsDialog::get());
     registry.add(&McpController::get());
@@ -166,20 +123,13 @@ void registerMainLoopEntities()
     registry.add(&ChangeColorDialog::get());
     registry.add(&CreateSpawningPointDialog::get());
     registry.add(&PreviewSettingsDialog::get());
-    browserHandlers.openGenome = [](auto const& genome) { GenomeEditorWindow::get().openTab(genome, false, true, std::nullopt); };
-    areas.openGenomeTab = [](auto const& genome, auto lineageId) { GenomeEditorWindow::get().openTab(genome, false, true, lineageId); };
-    areas.canInspectObjects = [] { return InspectionController::get().canInspectObjects(); };
-    areas.canInspectCreatures = [] { return InspectionController::get().canInspectCreatures(); };
-    areas.canInspectSpawningPoints = [] { return InspectionController::get().canInspectSpawningPoints(); };
-    areas.inspectSelectedObjects = [] { InspectionController::get().inspectSelectedObjects(); };
-    areas.inspectSelectedGenomes = [] { InspectionController::get().inspectSelectedGenomes(); };
-    areas.inspectSelectedCreatures = [] { InspectionController::get().inspectSelectedCreatures(); };
-    areas.inspectSelectedSpawningPoints = [] { InspectionController::get().inspectSelectedSpawningPoints(); };
-    areas.openGenomeInEditor = [](auto const& genome) { GenomeEditorWindow::get().openTab(genome, false, true, std::nullopt); };
-    areas.getCurrentGenome = [] { return GenomeEditorWindow::get().getCurrentGenome(); };
-    areas.markCurrentGenomeAsSaved = [] { GenomeEditorWindow::get().markCurrentGenomeAsSaved(); };
-    areas.getCurrentPreviewDescs = [] { return GenomeEditorWindow::get().getCurrentPreviewDescs(); };
-    if (!areas.getNumSelectedCreatures) {
-        areas.getNumSelectedCreatures = [] { return static_cast<int>(SimulationFacade::get()->getSelectionShallowData().numCreatures); };
-    }
+    registerGuiAreas({
+        .browser = BrowserWindow::get(),
+        .browserHandlers = BrowserHandlersImpl::get(),
+        .consoleMode = ConsoleModeController::get(),
+        .editor = EditorAreaImpl::get(),
+        .genomeEditor = GenomeEditorWindow::get(),
+        .inspector = InspectionController::get(),
+        .mainLoop = MainLoopController::get(),
+    });
 }

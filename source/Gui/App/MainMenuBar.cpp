@@ -8,14 +8,38 @@
 #include "Base/Resources.h"
 #include "ConsoleModeController.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "Gui/Browser/BrowserWindow.h"
+#include "Gui/Controllers/FileTransferController.h"
+#include "Gui/Controllers/RecorderController.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/UiController.h"
 #include "Gui/Core/WindowController.h"
+#include "Gui/Dialogs/Account/LoginDialog.h"
+#include "Gui/Dialogs/Control/MassEditDialog.h"
+#include "Gui/Dialogs/Control/NewSimulationDialog.h"
+#include "Gui/Dialogs/DeleteUserDialog.h"
 #include "Gui/Dialogs/ExitDialog.h"
+#include "Gui/Dialogs/Library/SaveSimulationDialog.h"
+#include "Gui/Dialogs/Settings/DisplaySettingsDialog.h"
+#include "Gui/Dialogs/Settings/NetworkSettingsDialog.h"
+#include "Gui/Dialogs/Utility/AboutDialog.h"
+#include "Gui/Dialogs/Utility/ImageToPatternDialog.h"
+#include "Gui/Dialogs/Utility/SavePictureDialog.h"
+#include "Gui/Editor/EditorController.h"
+#include "Gui/Editor/SimulationInteractionController.h"
+#include "Gui/GenomeEditor/GenomeEditorWindow.h"
+#include "Gui/Inspector/InspectionController.h"
 #include "Gui/Widgets/KivoGui.h"
+#include "Gui/Windows/Control/SpatialControlWindow.h"
+#include "Gui/Windows/Control/TemporalControlWindow.h"
+#include "Gui/Windows/Documentation/DocumentationWindow.h"
+#include "Gui/Windows/Log/LogWindow.h"
+#include "Gui/Windows/Mcp/McpWindow.h"
+#include "Gui/Windows/Parameters/SimulationParametersMainWindow.h"
+#include "Gui/Windows/Recorder/RecorderWindow.h"
 #include "Gui/Windows/SimulationView.h"
-#include "GuiAreaBindings.h"
+#include "Gui/Windows/Statistics/StatisticsWindow.h"
 #include "MainLoopController.h"
 #include "Network/NetworkService.h"
 
@@ -25,7 +49,6 @@
 namespace
 {
     using Item = KivoGui::MenuItemParameters;
-    using Bindings = GuiAreaBindings;
 
     enum Menu
     {
@@ -67,31 +90,25 @@ namespace
         return result;
     }
 
-    bool isTrue(Bindings::Condition const& condition)
+    void actionItem(Item parameters, std::function<void()> const& action, bool disabled = false)
     {
-        return condition && condition();
+        parameters.disabled = disabled;
+        KivoGui::MenuItem(parameters, action);
     }
 
-    // An action of an area that is not part of the program yet leaves its item disabled.
-    void actionItem(Item parameters, Bindings::Action const& action, bool disabled = false)
+    // A window switched on and off, with its on flag as the check mark.
+    void toggleItem(Item parameters, KivoWindow& window)
     {
-        parameters.disabled = disabled || !action;
-        KivoGui::MenuItem(parameters, [&] { action(); });
+        parameters.selected = window.isOn();
+        KivoGui::MenuItem(parameters, [&] { window.setOn(!window.isOn()); });
     }
 
-    void toggleItem(Item parameters, Bindings::WindowToggle const& toggle)
+    void drawSimulationMenu()
     {
-        parameters.disabled = !toggle.isBound();
-        parameters.selected = toggle.isBound() && toggle.isOn();
-        KivoGui::MenuItem(parameters, [&] { toggle.setOn(!toggle.isOn()); });
-    }
-
-    void drawSimulationMenu(Bindings const& bindings)
-    {
-        actionItem(item("New", true, GLFW_KEY_N, true), bindings.openNewSimulationDialog);
-        actionItem(item("Open", true, GLFW_KEY_O, true), bindings.openSimulation);
-        actionItem(item("Save", true, GLFW_KEY_S, true), bindings.saveSimulation);
-        actionItem(item("Save picture", true), bindings.openSavePictureDialog);
+        actionItem(item("New", true, GLFW_KEY_N, true), [] { NewSimulationDialog::get().open(); });
+        actionItem(item("Open", true, GLFW_KEY_O, true), [] { FileTransferController::get().onOpenSimulationDialog(); });
+        actionItem(item("Save", true, GLFW_KEY_S, true), [] { BrowserWindow::get().saveSimulation(); });
+        actionItem(item("Save picture", true), [] { SavePictureDialog::get().open(); });
         KivoGui::MenuSeparator();
         auto simulation = SimulationFacade::get();
         auto running = simulation->isSimulationRunning();
@@ -109,68 +126,83 @@ namespace
         });
     }
 
-    void drawNetworkMenu(Bindings const& bindings)
+    void drawNetworkMenu()
     {
-        toggleItem(item("Browser", false, GLFW_KEY_B, false, true), bindings.browser);
+        toggleItem(item("Browser", false, GLFW_KEY_B, false, true), BrowserWindow::get());
         KivoGui::MenuSeparator();
         auto loggedIn = NetworkService::get().isLoggedIn();
-        actionItem(item("Login", true, GLFW_KEY_L, false, true), bindings.openLoginDialog, loggedIn);
+        actionItem(
+            item("Login", true, GLFW_KEY_L, false, true), [] { LoginDialog::get().open(); }, loggedIn);
         auto logout = item("Logout", false);
         logout.disabled = !loggedIn;
         KivoGui::MenuItem(logout, [&] {
             NetworkService::get().logout();
-            if (bindings.refreshBrowser) {
-                bindings.refreshBrowser();
-            }
+            BrowserWindow::get().requestRefresh();
         });
         auto uploadSimulation = item("Upload simulation", true, GLFW_KEY_D, false, true);
         uploadSimulation.hidden = true;
-        actionItem(uploadSimulation, bindings.uploadSimulation, !loggedIn);
+        actionItem(
+            uploadSimulation, [] { SaveSimulationDialog::get().open(0, SaveSimulationDialog::SaveTarget_Community, "", std::nullopt); }, !loggedIn);
         auto uploadGenome = item("Upload genome", true, GLFW_KEY_Q, false, true);
         uploadGenome.hidden = true;
-        actionItem(uploadGenome, bindings.uploadGenome, !loggedIn);
+        actionItem(
+            uploadGenome, [] { SaveSimulationDialog::get().open(1, SaveSimulationDialog::SaveTarget_Community, "", std::nullopt); }, !loggedIn);
         KivoGui::MenuSeparator();
-        actionItem(item("Delete user", true), bindings.openDeleteUserDialog, !loggedIn);
+        actionItem(
+            item("Delete user", true), [] { DeleteUserDialog::get().open(); }, !loggedIn);
     }
 
-    void drawWindowsMenu(Bindings const& bindings)
+    void drawWindowsMenu()
     {
-        toggleItem(item("Temporal control", false, GLFW_KEY_1, false, true), bindings.temporalControl);
-        toggleItem(item("Spatial control", false, GLFW_KEY_2, false, true), bindings.spatialControl);
-        toggleItem(item("Statistics", false, GLFW_KEY_3, false, true), bindings.statistics);
-        toggleItem(item("Simulation parameters", false, GLFW_KEY_4, false, true), bindings.simulationParameters);
-        toggleItem(item("MCP server", false, GLFW_KEY_5, false, true), bindings.mcpServer);
-        toggleItem(item("Log", false, GLFW_KEY_6, false, true), bindings.log);
+        toggleItem(item("Temporal control", false, GLFW_KEY_1, false, true), TemporalControlWindow::get());
+        toggleItem(item("Spatial control", false, GLFW_KEY_2, false, true), SpatialControlWindow::get());
+        toggleItem(item("Statistics", false, GLFW_KEY_3, false, true), StatisticsWindow::get());
+        toggleItem(item("Simulation parameters", false, GLFW_KEY_4, false, true), SimulationParametersMainWindow::get());
+        toggleItem(item("MCP server", false, GLFW_KEY_5, false, true), McpWindow::get());
+        toggleItem(item("Log", false, GLFW_KEY_6, false, true), LogWindow::get());
     }
 
-    void drawEditorMenu(Bindings const& bindings)
+    void drawEditorMenu()
     {
-        toggleItem(item("Genome editor", false, GLFW_KEY_W, false, true), bindings.genomeEditor);
+        toggleItem(item("Genome editor", false, GLFW_KEY_W, false, true), GenomeEditorWindow::get());
         KivoGui::MenuSeparator();
-        auto editMode = isTrue(bindings.isEditMode);
+        auto& interaction = SimulationInteractionController::get();
+        auto& inspection = InspectionController::get();
+        auto& editor = EditorController::get();
+        auto editMode = interaction.isEditMode();
         auto allowEditing = item("Allow object editing", false, GLFW_KEY_E, false, true);
         allowEditing.selected = editMode;
-        allowEditing.disabled = !bindings.setEditMode;
-        KivoGui::MenuItem(allowEditing, [&] { bindings.setEditMode(!editMode); });
+        KivoGui::MenuItem(allowEditing, [&] { interaction.setEditMode(!editMode); });
         KivoGui::MenuSeparator();
-        actionItem(item("Inspect objects", true, GLFW_KEY_N, false, true), bindings.inspectSelectedObjects, !editMode || !isTrue(bindings.canInspectObjects));
-        actionItem(item("Inspect genomes", true, GLFW_KEY_F, false, true), bindings.inspectSelectedGenomes, !editMode || !isTrue(bindings.canInspectCreatures));
         actionItem(
-            item("Inspect creatures", true, GLFW_KEY_P, false, true), bindings.inspectSelectedCreatures, !editMode || !isTrue(bindings.canInspectCreatures));
+            item("Inspect objects", true, GLFW_KEY_N, false, true), [&] { inspection.inspectSelectedObjects(); }, !editMode || !inspection.canInspectObjects());
+        actionItem(
+            item("Inspect genomes", true, GLFW_KEY_F, false, true),
+            [&] { inspection.inspectSelectedGenomes(); },
+            !editMode || !inspection.canInspectCreatures());
+        actionItem(
+            item("Inspect creatures", true, GLFW_KEY_P, false, true),
+            [&] { inspection.inspectSelectedCreatures(); },
+            !editMode || !inspection.canInspectCreatures());
         actionItem(
             item("Inspect spawning points", true, GLFW_KEY_S, false, true),
-            bindings.inspectSelectedSpawningPoints,
-            !editMode || !isTrue(bindings.canInspectSpawningPoints));
-        auto inspectionsOpen = isTrue(bindings.hasOpenInspections);
-        actionItem(item("Close inspections", true, GLFW_KEY_ESCAPE), bindings.closeInspections, !editMode || !inspectionsOpen);
+            [&] { inspection.inspectSelectedSpawningPoints(); },
+            !editMode || !inspection.canInspectSpawningPoints());
+        auto inspectionsOpen = inspection.hasInspectionWindows();
+        actionItem(
+            item("Close inspections", true, GLFW_KEY_ESCAPE), [&] { inspection.closeInspectionWindows(); }, !editMode || !inspectionsOpen);
         KivoGui::MenuSeparator();
-        actionItem(item("Deselect", true, GLFW_KEY_ESCAPE), bindings.deselect, !editMode || inspectionsOpen || !isTrue(bindings.canDeselect));
-        actionItem(item("Copy", true, GLFW_KEY_C, true), bindings.copy, !editMode || !isTrue(bindings.hasSelection));
-        actionItem(item("Paste", true, GLFW_KEY_V, true), bindings.paste, !editMode || !isTrue(bindings.isCopyAvailable));
-        actionItem(item("Delete", true, GLFW_KEY_DELETE), bindings.deleteSelection, !editMode || !isTrue(bindings.hasSelection));
+        actionItem(
+            item("Deselect", true, GLFW_KEY_ESCAPE), [&] { editor.onDeselect(); }, !editMode || inspectionsOpen || !editor.isDeselectAvailable());
+        actionItem(
+            item("Copy", true, GLFW_KEY_C, true), [&] { editor.onCopy(); }, !editMode || !editor.hasSelection());
+        actionItem(
+            item("Paste", true, GLFW_KEY_V, true), [&] { editor.onPaste(); }, !editMode || !editor.isCopyAvailable());
+        actionItem(
+            item("Delete", true, GLFW_KEY_DELETE), [&] { editor.onDelete(); }, !editMode || !editor.hasSelection());
     }
 
-    void drawViewMenu(Bindings const& bindings, bool operating)
+    void drawViewMenu(bool operating)
     {
         auto& view = SimulationView::get();
         auto overlay = item("Cell info overlay", false, GLFW_KEY_O, false, true);
@@ -189,18 +221,18 @@ namespace
         KivoGui::MenuItem(renderSimulation, [&] { view.setRenderSimulation(!view.isRenderSimulation()); });
         KivoGui::MenuSeparator();
         auto consoleMode = item("Console mode", true, GLFW_KEY_C, false, true);
-        consoleMode.disabled = !operating || isTrue(bindings.isRecordingVideo);
+        consoleMode.disabled = !operating || RecorderController::get().isRecordingVideo();
         KivoGui::MenuItem(consoleMode, [] { ConsoleModeController::get().activate(); });
     }
 
-    void drawToolsMenu(Bindings const& bindings)
+    void drawToolsMenu()
     {
-        actionItem(item("Mass operations", true, GLFW_KEY_H, false, true), bindings.openMassEditDialog);
-        actionItem(item("Image converter", true, GLFW_KEY_Y, false, true), bindings.showImageConverter);
-        toggleItem(item("Recorder", false, GLFW_KEY_V, false, true), bindings.recorder);
+        actionItem(item("Mass operations", true, GLFW_KEY_H, false, true), [] { MassEditDialog::get().open(); });
+        actionItem(item("Image converter", true, GLFW_KEY_Y, false, true), [] { ImageToPatternDialog::get().show(); });
+        toggleItem(item("Recorder", false, GLFW_KEY_V, false, true), RecorderWindow::get());
     }
 
-    void drawSettingsMenu(Bindings const& bindings, MainLoopController& controller)
+    void drawSettingsMenu(MainLoopController& controller)
     {
         auto saveOnExit = item("Save on exit", false);
         saveOnExit.selected = controller.isSaveOnExit();
@@ -209,18 +241,18 @@ namespace
         auto darkMode = item("Dark mode", false);
         darkMode.selected = style.isDarkMode();
         KivoGui::MenuItem(darkMode, [&] { style.setDarkMode(!style.isDarkMode()); });
-        actionItem(item("Display settings", true), bindings.openDisplaySettingsDialog);
-        actionItem(item("Network settings", true), bindings.openNetworkSettingsDialog);
+        actionItem(item("Display settings", true), [] { DisplaySettingsDialog::get().open(); });
+        actionItem(item("Network settings", true), [] { NetworkSettingsDialog::get().open(); });
         KivoGui::MenuSeparator();
         auto debugMode = item("Debug mode", false);
         debugMode.selected = GlobalSettings::get().isDebugMode();
         KivoGui::MenuItem(debugMode, [] { SimulationFacade::get()->setDebugMode(!GlobalSettings::get().isDebugMode()); });
     }
 
-    void drawHelpMenu(Bindings const& bindings)
+    void drawHelpMenu()
     {
-        actionItem(item("About", true), bindings.openAboutDialog);
-        toggleItem(item("Documentation", false, GLFW_KEY_F1), bindings.documentation);
+        actionItem(item("About", true), [] { AboutDialog::get().open(); });
+        toggleItem(item("Documentation", false, GLFW_KEY_F1), DocumentationWindow::get());
         KivoGui::MenuSeparator();
         KivoGui::MenuItem(item("Privacy policy", true), [] { openExternalLink(Resources::PrivacyPolicyUrl); });
     }
@@ -228,7 +260,6 @@ namespace
 
 void MainLoopController::processMenubar()
 {
-    auto const& bindings = GuiAreaBindings::get();
     KivoGui::BeginMenuBar();
     KivoGui::MenuShutdownButton([] { ExitDialog::get().open(); });
     ImGui::Dummy({GuiStyleService::get().scale(10), 0});
@@ -238,28 +269,28 @@ void MainLoopController::processMenubar()
         KivoGui::BeginMenu(std::string(" ") + title.icon + "  " + title.name + " ", _menuOpen[menu], title.focus);
     };
     beginMenu(SimulationMenu);
-    drawSimulationMenu(bindings);
+    drawSimulationMenu();
     KivoGui::EndMenu();
     beginMenu(NetworkMenu);
-    drawNetworkMenu(bindings);
+    drawNetworkMenu();
     KivoGui::EndMenu();
     beginMenu(WindowsMenu);
-    drawWindowsMenu(bindings);
+    drawWindowsMenu();
     KivoGui::EndMenu();
     beginMenu(EditorMenu);
-    drawEditorMenu(bindings);
+    drawEditorMenu();
     KivoGui::EndMenu();
     beginMenu(ViewMenu);
-    drawViewMenu(bindings, isOperating());
+    drawViewMenu(isOperating());
     KivoGui::EndMenu();
     beginMenu(ToolsMenu);
-    drawToolsMenu(bindings);
+    drawToolsMenu();
     KivoGui::EndMenu();
     beginMenu(SettingsMenu);
-    drawSettingsMenu(bindings, *this);
+    drawSettingsMenu(*this);
     KivoGui::EndMenu();
     beginMenu(HelpMenu);
-    drawHelpMenu(bindings);
+    drawHelpMenu();
     KivoGui::EndMenu();
 
     _menuBarInfoWidget->process();

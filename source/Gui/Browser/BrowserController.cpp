@@ -7,7 +7,7 @@
 #include "Network/NetworkService.h"
 #include "Rendering/Interface/RenderingFacade.h"
 
-#include "BrowserHandlers.h"
+#include "Gui/Areas/BrowserHandlers.h"
 
 namespace
 {
@@ -123,9 +123,7 @@ void BrowserController::onRefreshFailed(std::vector<PersisterErrorInfo> const& e
     }
     _refreshError = message;
     if (reportErrors) {
-        if (auto const& showErrors = BrowserHandlers::get().showErrors) {
-            showErrors("Error", errors);
-        }
+        BrowserHandlers::get().showErrors("Error", errors);
     }
 }
 

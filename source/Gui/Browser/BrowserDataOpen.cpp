@@ -2,7 +2,7 @@
 
 #include "Persister/Interface/SerializerService.h"
 
-#include "BrowserHandlers.h"
+#include "Gui/Areas/BrowserHandlers.h"
 
 void _BrowserData::onOpenResource(NetworkResourceTreeTO const& treeTO)
 {
@@ -10,10 +10,8 @@ void _BrowserData::onOpenResource(NetworkResourceTreeTO const& treeTO)
     auto& handlers = BrowserHandlers::get();
     if (!isLocalWorkspaceType(rawTO->workspaceType)) {
         ++rawTO->numDownloads;
-        if (handlers.download) {
-            handlers.download(
-                DownloadNetworkResourceRequestData{rawTO->id, rawTO->resourceName, rawTO->version, _currentWorkspaceId.resourceType, _simulationCache});
-        }
+        handlers.download(
+            DownloadNetworkResourceRequestData{rawTO->id, rawTO->resourceName, rawTO->version, _currentWorkspaceId.resourceType, _simulationCache});
         return;
     }
 
@@ -21,17 +19,11 @@ void _BrowserData::onOpenResource(NetworkResourceTreeTO const& treeTO)
     if (rawTO->resourceType == NetworkResourceType_Genome) {
         GenomeDesc genome;
         if (!SerializerService::get().deserializeGenomeFromFile(genome, path)) {
-            if (handlers.showInformation) {
-                handlers.showInformation("Open genome", "The selected file could not be opened.");
-            }
+            handlers.showInformation("Open genome", "The selected file could not be opened.");
             return;
         }
-        if (handlers.openGenome) {
-            handlers.openGenome(genome);
-        }
+        handlers.openGenome(genome);
         return;
     }
-    if (handlers.openLocalSimulation) {
-        handlers.openLocalSimulation(path);
-    }
+    handlers.openLocalSimulation(path);
 }

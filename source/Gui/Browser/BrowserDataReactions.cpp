@@ -4,8 +4,8 @@
 #include "Network/NetworkService.h"
 
 #include "BrowserController.h"
-#include "BrowserHandlers.h"
 #include "BrowserWidgetHelper.h"
+#include "Gui/Areas/BrowserHandlers.h"
 
 namespace
 {
@@ -152,9 +152,7 @@ void _BrowserData::onToggleLike(NetworkResourceTreeTO const& treeTO, int emojiTy
         [](std::vector<PersisterErrorInfo> const& errors) {
             // The local change was optimistic: the refresh brings back what the server holds.
             BrowserController::get().refresh(true);
-            if (auto const& showErrors = BrowserHandlers::get().showErrors) {
-                showErrors("Error", errors);
-            }
+            BrowserHandlers::get().showErrors("Error", errors);
         });
 }
 

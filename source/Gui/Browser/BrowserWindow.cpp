@@ -174,9 +174,29 @@ void BrowserWindow::activatedIntern()
     onRefresh();
 }
 
-void BrowserWindow::requestBrowserRefresh()
+void BrowserWindow::requestRefresh()
 {
     BrowserController::get().refresh(true);
+}
+
+void BrowserWindow::refreshData()
+{
+    BrowserController::get().refresh(false);
+}
+
+bool BrowserWindow::isBusy() const
+{
+    return BrowserController::get().isBusy();
+}
+
+std::vector<NetworkResourceRawTO> BrowserWindow::getOwnResources(NetworkResourceType resourceType, std::string const& name) const
+{
+    return BrowserController::get().getBrowserData()->getOwnResources(resourceType, name);
+}
+
+NetworkResourceRawTO BrowserWindow::findResourceById(std::string const& resourceId) const
+{
+    return BrowserController::get().getBrowserData()->findRawTOById(resourceId);
 }
 
 void BrowserWindow::navigateTo(NetworkResourceType resourceType, WorkspaceType workspaceType, std::string const& resourceId)
@@ -189,9 +209,10 @@ void BrowserWindow::navigateTo(NetworkResourceType resourceType, WorkspaceType w
     bringToFront();
 }
 
-DownloadCachePtr const& BrowserWindow::getSimulationCache() const
+DownloadCachePtr BrowserWindow::getSimulationCache() const
 {
-    return _browserData->getSimulationCache();
+    auto const& browserData = BrowserController::get().getBrowserData();
+    return browserData ? browserData->getSimulationCache() : std::make_shared<DownloadCache>();
 }
 
 WorkspaceType BrowserWindow::getCurrentWorkspaceType() const

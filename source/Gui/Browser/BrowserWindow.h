@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "Gui/Areas/BrowserArea.h"
 #include "Gui/Windows/KivoWindow.h"
 #include "Persister/Library/LocalLibraryEntry.h"
 
@@ -23,17 +24,24 @@
 // The browser: the resources of the community server and of this computer's library in workspaces, shown
 // as a gallery or a table, with the user list, the status bar and the commands of the toolbar. It owns the
 // views and the picture cache; the model belongs to BrowserController. Main thread only.
-class BrowserWindow : public KivoWindow
+class BrowserWindow
+    : public KivoWindow
+    , public _BrowserArea
 {
 public:
     static BrowserWindow& get();
 
-    void requestBrowserRefresh();
+    void requestRefresh() override;
+    void refreshData() override;
     // Shows that workspace, opens the window and selects the resource once the lists have been loaded.
-    void navigateTo(NetworkResourceType resourceType, WorkspaceType workspaceType, std::string const& resourceId);
-    DownloadCachePtr const& getSimulationCache() const;
+    void navigateTo(NetworkResourceType resourceType, WorkspaceType workspaceType, std::string const& resourceId) override;
+    void removeCachedPicture(std::string const& resourceId) override;
+    bool isBusy() const override;
+    std::vector<NetworkResourceRawTO> getOwnResources(NetworkResourceType resourceType, std::string const& name) const override;
+    NetworkResourceRawTO findResourceById(std::string const& resourceId) const override;
+    // A new cache while the browser has no data yet.
+    DownloadCachePtr getSimulationCache() const override;
     WorkspaceType getCurrentWorkspaceType() const;
-    void removeCachedPicture(std::string const& resourceId);
     // The main menu's "Save": the browser's own save while it shows simulations, else the plain save dialog.
     void saveSimulation();
 

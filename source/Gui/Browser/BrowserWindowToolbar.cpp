@@ -4,9 +4,9 @@
 
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
+#include "Gui/Areas/GenomeEditorArea.h"
 #include "Gui/Controllers/FileTransferController.h"
 #include "Gui/Controllers/LocalLibraryController.h"
-#include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Dialogs/Account/LoginDialog.h"
 #include "Gui/Dialogs/Library/SaveSimulationDialog.h"
@@ -15,9 +15,9 @@
 #include "Network/NetworkService.h"
 
 #include "BrowserController.h"
-#include "BrowserHandlers.h"
 #include "BrowserHelpTexts.h"
 #include "BrowserWindow.h"
+#include "Gui/Areas/BrowserHandlers.h"
 
 namespace
 {
@@ -74,11 +74,8 @@ void BrowserWindow::processToolbar()
                 if (simulation) {
                     FileTransferController::get().onOpenSimulationDialog();
                 } else {
-                    FileTransferController::get().onOpenGenomeDialog([](GenomeDesc const& genome) {
-                        if (auto const& openGenome = NeighbourAreas::get().openGenomeInEditor) {
-                            openGenome(genome);
-                        }
-                    });
+                    FileTransferController::get().onOpenGenomeDialog(
+                        [](GenomeDesc const& genome) { GenomeEditorArea::get().openGenomeTab(genome, std::nullopt); });
                 }
             },
     });
@@ -219,8 +216,6 @@ void BrowserWindow::runGuarded(std::string const& title, std::function<void()> c
         action();
     } catch (std::exception const& exception) {
         LoggingService::get()->log(LogPriority::Important, "browser: " + title + " failed: " + exception.what());
-        if (auto const& showInformation = BrowserHandlers::get().showInformation) {
-            showInformation(title, exception.what());
-        }
+        BrowserHandlers::get().showInformation(title, exception.what());
     }
 }

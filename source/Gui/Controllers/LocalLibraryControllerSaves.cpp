@@ -3,16 +3,16 @@
 #include <system_error>
 
 #include "Engine/Interface/SimulationFacade.h"
-#include "Gui/App/ConsoleModeController.h"
+#include "Gui/Areas/ConsoleModeArea.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/SimulationOriginService.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "LibraryPolling.h"
-#include "NeighbourAreas.h"
 #include "Persister/Interface/PersisterFacade.h"
 #include "Persister/Interface/SerializerService.h"
 #include "Persister/Library/LocalLibraryService.h"
+#include "PreviewPictureService.h"
 
 namespace
 {
@@ -96,8 +96,8 @@ void LocalLibraryController::scheduleSave(LibrarySaveRequest save)
         GenericMessageDialog::get().information("Error", "The folder " + folder.string() + " could not be created.");
         return;
     }
-    if ((save.autosave || save.nameInLibrary) && !save.picture && !ConsoleModeController::get().isOn()) {
-        save.picture = NeighbourAreas::get().tryCreatePreviewPicture();
+    if ((save.autosave || save.nameInLibrary) && !save.picture && !ConsoleModeArea::get().isOn()) {
+        save.picture = PreviewPictureService::get().createFromCurrentView();
     }
     save.sessionId = currentSessionId();
 
@@ -148,7 +148,7 @@ void LocalLibraryController::onSaveFinished(LibrarySaveRequest const& save, std:
     if (save.autosave && _saveMode == 0) {
         pruneAutosaves(save.path);
     }
-    ConsoleModeController::get().onSimulationSaved(writtenPath.string());
+    ConsoleModeArea::get().onSimulationSaved(writtenPath.string());
     _rescanRequested = true;
 }
 
@@ -220,7 +220,7 @@ void LocalLibraryController::onLoadFinished(LibraryLoadRequest const& load)
     }
     NotificationOverlay::get().showMessage(load.path.filename().string());
     std::error_code fileError;
-    if (libraryName && !ConsoleModeController::get().isOn() && !std::filesystem::exists(service.getPicturePath(load.path), fileError)) {
+    if (libraryName && !ConsoleModeArea::get().isOn() && !std::filesystem::exists(service.getPicturePath(load.path), fileError)) {
         _pendingPreviewPicture = PendingPreviewPicture{load.path, currentSessionId(), 3};
     }
 }
@@ -231,7 +231,7 @@ void LocalLibraryController::processPendingPreviewPicture()
     if (!_pendingPreviewPicture) {
         return;
     }
-    if (_pendingPreviewPicture->sessionId != currentSessionId() || ConsoleModeController::get().isOn()) {
+    if (_pendingPreviewPicture->sessionId != currentSessionId() || ConsoleModeArea::get().isOn()) {
         _pendingPreviewPicture.reset();
         return;
     }
@@ -240,7 +240,7 @@ void LocalLibraryController::processPendingPreviewPicture()
     }
     std::error_code error;
     if (std::filesystem::exists(_pendingPreviewPicture->path, error)) {
-        if (auto picture = NeighbourAreas::get().tryCreatePreviewPicture()) {
+        if (auto picture = PreviewPictureService::get().createFromCurrentView()) {
             LocalLibraryService::get().savePicture(_pendingPreviewPicture->path, *picture);
             _rescanRequested = true;
         }

@@ -4,9 +4,9 @@
 #include "Base/LoggingService.h"
 #include "CredentialStore.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "Gui/Areas/BrowserArea.h"
 #include "Gui/Dialogs/ActivateUserDialog.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
-#include "NeighbourAreas.h"
 #include "Network/NetworkService.h"
 #include "Persister/Interface/PersisterFacade.h"
 
@@ -77,7 +77,7 @@ void LoginController::login(LoginKind kind)
                 ActivateUserDialog::get().open(userName, password, getGpuInfo());
             }
             saveSettings();
-            NeighbourAreas::get().tryRequestBrowserRefresh();
+            BrowserArea::get().requestRefresh();
         },
         [this, kind, userName](std::vector<PersisterErrorInfo> const& errors) {
             if (kind == LoginKind::Typed) {
@@ -127,7 +127,7 @@ void LoginController::setShareGpuInfo(bool value)
     _shareGpuInfo = value;
     if (NetworkService::get().isLoggedIn()) {
         NetworkService::get().setUserInfo(getGpuInfo());
-        NeighbourAreas::get().tryRequestBrowserRefresh();
+        BrowserArea::get().requestRefresh();
     }
 }
 

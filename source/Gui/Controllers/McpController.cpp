@@ -7,8 +7,10 @@
 #include "Base/GlobalSettings.h"
 #include "Base/PictureService.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Gui/App/ConsoleModeController.h"
-#include "Gui/App/MainLoopController.h"
+#include "Gui/Areas/BrowserArea.h"
+#include "Gui/Areas/ConsoleModeArea.h"
+#include "Gui/Areas/EditorArea.h"
+#include "Gui/Areas/MainLoopArea.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/SimulationOriginService.h"
 #include "Gui/Core/Viewport.h"
@@ -16,8 +18,8 @@
 #include "Gui/Windows/SimulationView.h"
 #include "McpCallTime.h"
 #include "McpTools/Interface/McpToolsFacade.h"
-#include "NeighbourAreas.h"
 #include "Network/McpServer.h"
+#include "PreviewPictureService.h"
 
 namespace
 {
@@ -34,7 +36,7 @@ McpController& McpController::get()
 }
 
 McpController::McpController(std::function<bool()> isOperating)
-    : _isOperating(isOperating ? std::move(isOperating) : [] { return MainLoopController::get().isOperating(); })
+    : _isOperating(isOperating ? std::move(isOperating) : [] { return MainLoopArea::get().isOperating(); })
 {}
 
 // The start-up of the program may not have created the tools facade: the host then brings its own.
@@ -160,29 +162,27 @@ std::string McpController::renderPicture(IntVector2D const& size, int format)
 
 std::optional<std::string> McpController::takeScreenshot()
 {
-    return NeighbourAreas::get().tryCreatePreviewPicture();
+    return PreviewPictureService::get().createFromCurrentView();
 }
 
 void McpController::onSelectionChanged()
 {
-    if (auto const& refresh = NeighbourAreas::get().refreshSelection) {
-        refresh();
-    }
+    EditorArea::get().refreshSelection();
 }
 
 void McpController::onSpeedLimitChanged()
 {
-    ConsoleModeController::get().onSpeedLimitChanged();
+    ConsoleModeArea::get().onSpeedLimitChanged();
 }
 
 void McpController::onNetworkResourcesChanged()
 {
-    NeighbourAreas::get().tryRequestBrowserRefresh();
+    BrowserArea::get().requestRefresh();
 }
 
 void McpController::logToolCall(McpToolCallEntry const& entry)
 {
-    ConsoleModeController::get().logToolCall(toMcpCallTimePoint(entry.time), entry.toolName, entry.isError ? entry.result : entry.arguments, entry.isError);
+    ConsoleModeArea::get().logToolCall(toMcpCallTimePoint(entry.time), entry.toolName, entry.isError ? entry.result : entry.arguments, entry.isError);
 }
 
 void McpController::showMessage(std::string const& message)

@@ -4,11 +4,13 @@
 
 #include "Base/LoggingService.h"
 #include "Base/VersionCheckService.h"
+#include "Gui/Areas/BrowserArea.h"
+#include "Gui/Areas/EditorArea.h"
+#include "Gui/Areas/GenomeEditorArea.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/SimulationOriginService.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Dialogs/IconCodePoints.h"
-#include "NeighbourAreas.h"
 #include "Persister/Interface/PersisterFacade.h"
 
 namespace
@@ -90,13 +92,8 @@ void NetworkTransferController::onDownloaded(DownloadNetworkResourceResultData c
         }
         NotificationOverlay::get().showMessage(result.resourceName);
     } else {
-        auto const& areas = NeighbourAreas::get();
-        if (areas.setEditMode) {
-            areas.setEditMode(true);
-        }
-        if (areas.openGenomeInEditor) {
-            areas.openGenomeInEditor(std::get<GenomeDesc>(result.resourceData));
-        }
+        EditorArea::get().setEditMode(true);
+        GenomeEditorArea::get().openGenomeTab(std::get<GenomeDesc>(result.resourceData), std::nullopt);
     }
     if (isNewerVersion(result.resourceVersion)) {
         std::string kind = isSimulation ? "simulation" : "genome";
@@ -117,7 +114,7 @@ void NetworkTransferController::onUpload(UploadNetworkResourceRequestData const&
         [data](SenderId const& senderId) { return getPersisterFacade()->scheduleUploadNetworkResource(createSender(senderId), data); },
         [resourceType, workspaceType, name, onSuccess](PersisterRequestId const& requestId) {
             auto result = getPersisterFacade()->fetchUploadNetworkResourceData(requestId);
-            NeighbourAreas::get().tryRequestBrowserRefresh();
+            BrowserArea::get().requestRefresh();
             if (onSuccess) {
                 onSuccess();
             }
@@ -134,9 +131,7 @@ void NetworkTransferController::showUploadConfirmation(int resourceType, int wor
         + (isPublic ? " is now visible in the Community workspace. It has also been posted on the KIVO Discord."
                     : " is now in My uploads. Only you can see it.");
     GenericMessageDialog::get().informationWithPath(title, message, std::string(Icons::Eye) + "  Show in browser", [resourceType, workspaceType, resourceId] {
-        if (auto const& navigate = NeighbourAreas::get().navigateBrowserTo) {
-            navigate(resourceType, workspaceType, resourceId);
-        }
+        BrowserArea::get().navigateTo(resourceType, workspaceType, resourceId);
     });
 }
 
@@ -148,10 +143,8 @@ void NetworkTransferController::onReplace(ReplaceNetworkResourceRequestData cons
         [data](SenderId const& senderId) { return getPersisterFacade()->scheduleReplaceNetworkResource(createSender(senderId), data); },
         [resourceId, onSuccess](PersisterRequestId const& requestId) {
             getPersisterFacade()->fetchReplaceNetworkResourceData(requestId);
-            if (auto const& removePicture = NeighbourAreas::get().removeCachedBrowserPicture) {
-                removePicture(resourceId);
-            }
-            NeighbourAreas::get().tryRequestBrowserRefresh();
+            BrowserArea::get().removeCachedPicture(resourceId);
+            BrowserArea::get().requestRefresh();
             if (onSuccess) {
                 onSuccess();
             }
@@ -167,10 +160,10 @@ void NetworkTransferController::onDelete(DeleteNetworkResourceRequestData const&
         [data](SenderId const& senderId) { return getPersisterFacade()->scheduleDeleteNetworkResource(createSender(senderId), data); },
         [](PersisterRequestId const& requestId) {
             getPersisterFacade()->fetchDeleteNetworkResourceData(requestId);
-            NeighbourAreas::get().tryRequestBrowserRefresh();
+            BrowserArea::get().requestRefresh();
         },
         [](std::vector<PersisterErrorInfo> const& errors) {
-            NeighbourAreas::get().tryRequestBrowserRefresh();
+            BrowserArea::get().requestRefresh();
             showErrors(errors);
         });
 }
@@ -182,7 +175,7 @@ void NetworkTransferController::onEdit(EditNetworkResourceRequestData const& dat
         [data](SenderId const& senderId) { return getPersisterFacade()->scheduleEditNetworkResource(createSender(senderId), data); },
         [](PersisterRequestId const& requestId) {
             getPersisterFacade()->fetchEditNetworkResourceData(requestId);
-            NeighbourAreas::get().tryRequestBrowserRefresh();
+            BrowserArea::get().requestRefresh();
         },
         showErrors);
 }
@@ -194,7 +187,7 @@ void NetworkTransferController::onMove(MoveNetworkResourceRequestData const& dat
         [data](SenderId const& senderId) { return getPersisterFacade()->scheduleMoveNetworkResource(createSender(senderId), data); },
         [](PersisterRequestId const& requestId) {
             getPersisterFacade()->fetchMoveNetworkResourceData(requestId);
-            NeighbourAreas::get().tryRequestBrowserRefresh();
+            BrowserArea::get().requestRefresh();
         },
         showErrors);
 }

@@ -5,7 +5,7 @@
 #include "CreateUserDialog.h"
 #include "DialogLayout.h"
 #include "GenericMessageDialog.h"
-#include "Gui/Controllers/NeighbourAreas.h"
+#include "Gui/Areas/BrowserArea.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "Network/NetworkService.h"
 
@@ -81,5 +81,5 @@ void ActivateUserDialog::onActivateUser()
         "Information",
         "The user '" + _userName
             + "' has been successfully created.\nYou are logged in and are now able to upload your own simulations\nor upvote others by likes.");
-    NeighbourAreas::get().tryRequestBrowserRefresh();
+    BrowserArea::get().requestRefresh();
 }

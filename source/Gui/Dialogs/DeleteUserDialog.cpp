@@ -4,7 +4,7 @@
 
 #include "DialogLayout.h"
 #include "GenericMessageDialog.h"
-#include "Gui/Controllers/NeighbourAreas.h"
+#include "Gui/Areas/BrowserArea.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "Network/NetworkService.h"
 
@@ -51,6 +51,6 @@ void DeleteUserDialog::onDelete()
         GenericMessageDialog::get().information("Error", "An error occurred on the server.");
         return;
     }
-    NeighbourAreas::get().tryRequestBrowserRefresh();
+    BrowserArea::get().requestRefresh();
     GenericMessageDialog::get().information("Information", "The user '" + userName + "' has been deleted.\nYou are logged out.");
 }

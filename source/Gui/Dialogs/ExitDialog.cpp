@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "Gui/App/MainLoopController.h"
+#include "Gui/Areas/MainLoopArea.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Widgets/KivoGui.h"
 
@@ -22,7 +22,7 @@ void ExitDialog::processIntern()
     ImGui::Dummy({0, ImGui::GetContentRegionAvail().y - GuiStyleService::get().scale(50)});
     ImGui::Separator();
     if (KivoGui::Button("OK")) {
-        MainLoopController::get().onExit();
+        MainLoopArea::get().onExit();
         close();
     }
     ImGui::SameLine();

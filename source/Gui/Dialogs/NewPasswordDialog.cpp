@@ -4,7 +4,7 @@
 
 #include "DialogLayout.h"
 #include "GenericMessageDialog.h"
-#include "Gui/Controllers/NeighbourAreas.h"
+#include "Gui/Areas/BrowserArea.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "Network/NetworkService.h"
 
@@ -60,5 +60,5 @@ void NewPasswordDialog::onNewPassword()
     int errorCode = 0;
     network.login(errorCode, _userName, _newPassword, _userInfo);
     GenericMessageDialog::get().information("Information", "The password has been successfully set.\nYou are logged in.");
-    NeighbourAreas::get().tryRequestBrowserRefresh();
+    BrowserArea::get().requestRefresh();
 }

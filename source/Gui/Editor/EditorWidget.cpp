@@ -13,10 +13,10 @@
 #include "EditorIcons.h"
 #include "EditorState.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Dialogs/Utility/ImageToPatternDialog.h"
 #include "Gui/Widgets/KivoGui.h"
+#include "Gui/Windows/Mcp/McpWindow.h"
 #include "Gui/Windows/SimulationView.h"
 #include "ScissorsController.h"
 #include "SimulationInteractionController.h"
@@ -104,15 +104,13 @@ std::vector<KivoGuiToolbar::ToolbarElement> EditorWidget::createDockElements(boo
         result.emplace_back(KivoGuiToolbar::ToolbarElement::makeSeparator());
     }
 
-    auto const& areas = NeighbourAreas::get();
-    auto mcpWindowOn = areas.isMcpWindowOn && areas.isMcpWindowOn();
+    auto mcpWindowOn = McpWindow::get().isOn();
     result.emplace_back(ToolbarButton{
         .text = EditorIcons::Robot,
         .description = "MCP server",
         .tooltip = std::string("Connect your AI agent to KIVO"),
-        .disabled = !areas.setMcpWindowOn,
         .selected = mcpWindowOn,
-        .onClick = defer([mcpWindowOn] { NeighbourAreas::get().setMcpWindowOn(!mcpWindowOn); })});
+        .onClick = defer([mcpWindowOn] { McpWindow::get().setOn(!mcpWindowOn); })});
     result.emplace_back(ToolbarButton{
         .text = EditorIcons::Picture,
         .description = "Pattern from image",

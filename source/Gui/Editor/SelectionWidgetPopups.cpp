@@ -4,7 +4,7 @@
 #include "EditorController.h"
 #include "EditorState.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Gui/Controllers/NeighbourAreas.h"
+#include "Gui/Areas/InspectorArea.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "MultiplierWidget.h"
@@ -17,11 +17,6 @@ namespace
     float scale(float value)
     {
         return GuiStyleService::get().scale(value);
-    }
-
-    bool isTrue(std::function<bool()> const& predicate)
-    {
-        return predicate && predicate();
     }
 
     bool sameComparedCounts(SelectionShallowData const& a, SelectionShallowData const& b)
@@ -96,21 +91,20 @@ void SelectionWidget::processInspectPopup()
     if (!ImGui::BeginPopup("##hudInspect")) {
         return;
     }
-    auto const& areas = NeighbourAreas::get();
+    auto& inspector = InspectorArea::get();
     struct Entry
     {
         char const* label;
-        std::function<bool()> const& enabled;
-        std::function<void()> const& inspect;
+        bool enabled;
+        std::function<void()> inspect;
     };
     for (auto const& entry : {
-             Entry{"Objects (ALT+N)", areas.canInspectObjects, areas.inspectSelectedObjects},
-             Entry{"Genomes (ALT+F)", areas.canInspectCreatures, areas.inspectSelectedGenomes},
-             Entry{"Creatures (ALT+P)", areas.canInspectCreatures, areas.inspectSelectedCreatures},
-             Entry{"Spawning points (ALT+S)", areas.canInspectSpawningPoints, areas.inspectSelectedSpawningPoints},
+             Entry{"Objects (ALT+N)", inspector.canInspectObjects(), [] { InspectorArea::get().inspectSelectedObjects(); }},
+             Entry{"Genomes (ALT+F)", inspector.canInspectCreatures(), [] { InspectorArea::get().inspectSelectedGenomes(); }},
+             Entry{"Creatures (ALT+P)", inspector.canInspectCreatures(), [] { InspectorArea::get().inspectSelectedCreatures(); }},
+             Entry{"Spawning points (ALT+S)", inspector.canInspectSpawningPoints(), [] { InspectorArea::get().inspectSelectedSpawningPoints(); }},
          }) {
-        auto enabled = isTrue(entry.enabled) && entry.inspect;
-        if (ImGui::Selectable(entry.label, false, enabled ? 0 : ImGuiSelectableFlags_Disabled)) {
+        if (ImGui::Selectable(entry.label, false, entry.enabled ? 0 : ImGuiSelectableFlags_Disabled)) {
             _pendingActions.emplace_back(entry.inspect);
         }
     }

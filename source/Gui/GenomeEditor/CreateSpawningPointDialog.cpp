@@ -8,7 +8,7 @@
 #include "Data/Description/ContentDesc.h"
 #include "Data/Description/DisplayNames.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Gui/Controllers/NeighbourAreas.h"
+#include "Gui/Areas/EditorArea.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Dialogs/DialogLayout.h"
@@ -115,8 +115,6 @@ void CreateSpawningPointDialog::onCreate()
     ContentDesc content;
     content._spawningPoints.push_back(spawningPoint);
     SimulationFacade::get()->addAndSelectSimulationData(content);
-    if (auto const& refreshSelection = NeighbourAreas::get().refreshSelection) {
-        refreshSelection();
-    }
+    EditorArea::get().refreshSelection();
     NotificationOverlay::get().showMessage("Spawning point created");
 }

@@ -103,6 +103,11 @@ bool GenomeEditorWindow::isUntouchedStartingTabAlone() const
     return _tabs.size() == 1 && _startingTabId == _tabs.front()->getId() && _tabs.front()->getGenome() == _startingGenome;
 }
 
+void GenomeEditorWindow::openGenomeTab(GenomeDesc const& genome, std::optional<int> const& lineageId)
+{
+    openTab(genome, false, true, lineageId);
+}
+
 GenomeDesc GenomeEditorWindow::getCurrentGenome() const
 {
     return getSelectedTab()->getGenome();

@@ -4,14 +4,18 @@
 #include <vector>
 
 #include "Data/Description/GenomeDesc.h"
+#include "Gui/Areas/GenomeEditorArea.h"
 #include "Gui/Windows/KivoWindow.h"
 
 #include "GenomeTabWidget.h"
 #include "Gui/GenomeViews/GenomeWindowEditData.h"
 
 // The window in which genomes are edited, one tab per open genome, below a toolbar that works on the selected
-// tab. Other areas open genomes here with openTab; the save dialog reads the selected tab's genome.
-class GenomeEditorWindow : public KivoWindow
+// tab. Other areas open genomes here through the genome editor area; the save dialog reads the selected tab's
+// genome.
+class GenomeEditorWindow
+    : public KivoWindow
+    , public _GenomeEditorArea
 {
 public:
     static GenomeEditorWindow& get();
@@ -22,9 +26,10 @@ public:
     // Selects the last tab holding an equal genome (ignoring ids) unless forceNewTab; lineageId gives the tab
     // its colour marker.
     void openTab(GenomeDesc const& genome, bool forceNewTab, bool activateWindow, std::optional<int> const& lineageId);
-    GenomeDesc getCurrentGenome() const;
-    void markCurrentGenomeAsSaved();
-    std::vector<PreviewDesc> getCurrentPreviewDescs() const;
+    void openGenomeTab(GenomeDesc const& genome, std::optional<int> const& lineageId) override;
+    GenomeDesc getCurrentGenome() const override;
+    void markCurrentGenomeAsSaved() override;
+    std::vector<PreviewDesc> getCurrentPreviewDescs() const override;
 
     // Read by tests.
     std::vector<GenomeTabWidget> const& getTabs() const { return _tabs; }

@@ -5,8 +5,8 @@
 #include "Data/DescriptionServices/DescValidationService.h"
 #include "Data/DescriptionServices/GenomeDescEditService.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "Gui/Areas/EditorArea.h"
 #include "Gui/Controllers/FileTransferController.h"
-#include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/Viewport.h"
@@ -53,32 +53,13 @@ namespace
              .markerSize = 6,
              .sameLineSpacing = 0});
     }
-
-    int getNumSelectedCreatures()
-    {
-        auto const& areas = NeighbourAreas::get();
-        return areas.getNumSelectedCreatures ? areas.getNumSelectedCreatures() : 0;
-    }
-
-    int getEditorColor()
-    {
-        auto const& areas = NeighbourAreas::get();
-        return areas.getEditorColor ? areas.getEditorColor() : 0;
-    }
-
-    void refreshSelection()
-    {
-        if (auto const& refresh = NeighbourAreas::get().refreshSelection) {
-            refresh();
-        }
-    }
 }
 
 void GenomeEditorWindow::processToolbar()
 {
     auto const& tab = getSelectedTab();
     auto unsavedChanges = tab->hasUnsavedChanges();
-    auto numSelectedCreatures = getNumSelectedCreatures();
+    auto numSelectedCreatures = EditorArea::get().getNumSelectedCreatures();
 
     KivoGui::ToolbarParameters parameters{.name = "GenomeEditor", .separator = true};
     if (unsavedChanges) {
@@ -211,8 +192,8 @@ void GenomeEditorWindow::onCreateSeed(bool withEnergy)
     position.x += (static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX) - 0.5f) * 8;
     position.y += (static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX) - 0.5f) * 8;
     auto tab = getSelectedTab();
-    auto content = GenomeDescEditService::get().createSeed(tab->getGenome(), position, getEditorColor(), withEnergy);
+    auto content = GenomeDescEditService::get().createSeed(tab->getGenome(), position, EditorArea::get().getColor(), withEnergy);
     SimulationFacade::get()->addAndSelectSimulationData(content);
-    refreshSelection();
+    EditorArea::get().refreshSelection();
     NotificationOverlay::get().showMessage("Seed created", false);
 }

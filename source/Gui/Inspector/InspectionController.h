@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Data/DescriptionServices/EntityDesc.h"
+#include "Gui/Areas/InspectorArea.h"
 #include "Gui/Core/MainLoopEntity.h"
 #include "InspectionWindow.h"
 
@@ -10,7 +11,9 @@
 // placed near their entities, drawn while edit mode is on, closed ones dropped, and every 10th frame the
 // inspected descriptions replaced from the running simulation (a window whose entity is gone closes).
 // Genomes open in the genome editor instead. Main thread only.
-class InspectionController : public MainLoopEntity
+class InspectionController
+    : public MainLoopEntity
+    , public _InspectorArea
 {
 public:
     static constexpr int MaxInspectedEntities = 20;
@@ -22,16 +25,16 @@ public:
     void shutdown() override {}
     void init() override {}
 
-    bool canInspectObjects() const;
-    bool canInspectCreatures() const;
-    bool canInspectSpawningPoints() const;
+    bool canInspectObjects() const override;
+    bool canInspectCreatures() const override;
+    bool canInspectSpawningPoints() const override;
     bool hasInspectionWindows() const { return !_inspectionWindows.empty(); }
     void closeInspectionWindows() { _inspectionWindows.clear(); }
 
-    void inspectSelectedObjects();
-    void inspectSelectedCreatures();
-    void inspectSelectedSpawningPoints();
-    void inspectSelectedGenomes();
+    void inspectSelectedObjects() override;
+    void inspectSelectedCreatures() override;
+    void inspectSelectedSpawningPoints() override;
+    void inspectSelectedGenomes() override;
 
     // Opens windows for the entities not yet inspected; false, and nothing opened, when the limit would be
     // exceeded.

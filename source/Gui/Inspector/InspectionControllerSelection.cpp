@@ -3,7 +3,7 @@
 
 #include "Data/DescriptionServices/DescEditService.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Gui/Controllers/NeighbourAreas.h"
+#include "Gui/Areas/GenomeEditorArea.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "InspectedGenomes.h"
@@ -92,9 +92,7 @@ void InspectionController::inspectSelectedGenomes()
         return;
     }
     for (auto const& [genome, lineageId] : genomes) {
-        if (auto const& openGenome = NeighbourAreas::get().openGenomeTab) {
-            openGenome(genome, lineageId);
-        }
+        GenomeEditorArea::get().openGenomeTab(genome, lineageId);
     }
     NotificationOverlay::get().showMessage(std::to_string(genomes.size()) + (genomes.size() == 1 ? " genome" : " genomes") + " inspected", false);
 }

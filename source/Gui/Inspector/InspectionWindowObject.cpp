@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "Data/Description/DisplayNames.h"
-#include "Gui/Controllers/NeighbourAreas.h"
+#include "Gui/Areas/GenomeEditorArea.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Widgets/HelpTextTable.h"
 #include "Gui/Widgets/KivoGui.h"
@@ -172,8 +172,6 @@ void _InspectionWindow::processCreatureProperties(ObjectEntityDesc& entity)
     processReadOnlyText("Resistance to injection", yesNo(genome._resistanceToInjection), 146);
     processReadOnlyText("Apply meta-mutations", yesNo(genome._applyMetaMutations), 147);
     if (KivoGui::ParameterButton({.buttonText = "Edit", .name = "Edit genome", .textWidth = TextWidth, .tooltip = getTooltipText(148)})) {
-        if (auto const& openGenome = NeighbourAreas::get().openGenomeTab) {
-            openGenome(genome, creature._lineageId);
-        }
+        GenomeEditorArea::get().openGenomeTab(genome, creature._lineageId);
     }
 }

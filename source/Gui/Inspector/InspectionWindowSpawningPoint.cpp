@@ -4,7 +4,7 @@
 
 #include "Base/NumberGenerator.h"
 #include "Data/Description/DisplayNames.h"
-#include "Gui/Controllers/NeighbourAreas.h"
+#include "Gui/Areas/GenomeEditorArea.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/GenomeEditor/GenomeTabWidget.h"
 #include "Gui/Widgets/HelpTextTable.h"
@@ -31,7 +31,7 @@ namespace
 
     void addCurrentGenome(SpawningPointDesc& spawningPoint)
     {
-        auto genome = NeighbourAreas::get().getCurrentGenomeOrEmpty();
+        auto genome = GenomeEditorArea::get().getCurrentGenome();
         auto lineageId = findLineageOf(genome, spawningPoint._genomes);
         genome._id = NumberGenerator::get().createObjectId();
         spawningPoint._genomes.emplace_back(SpawningPointGenomeDesc{._genome = genome, ._lineageId = lineageId, ._generation = 0});
@@ -109,9 +109,7 @@ void _InspectionWindow::processSpawningPointGenomes(SpawningPointDesc& spawningP
             KivoGui::BasicText(generation);
             ImGui::TableSetColumnIndex(3);
             if (KivoGui::ActionButton({.text = "\xef\x81\x84", .tooltip = "Open the genome in the genome editor"})) {  // U+F044
-                if (auto const& openGenome = NeighbourAreas::get().openGenomeTab) {
-                    openGenome(entry._genome, entry._lineageId);
-                }
+                GenomeEditorArea::get().openGenomeTab(entry._genome, entry._lineageId);
             }
             ImGui::SameLine();
             if (KivoGui::ActionButton({.text = "\xef\x87\xb8", .tooltip = "Remove the genome from the list"})) {  // U+F1F8

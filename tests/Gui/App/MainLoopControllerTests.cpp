@@ -7,20 +7,23 @@
 #include <imgui.h>
 
 #include "Engine/Interface/SimulationFacade.h"
+#include "Gui/App/ConsoleModeController.h"
 #include "Gui/App/MainLoopController.h"
 #include "Gui/Browser/BrowserController.h"
+#include "Gui/Browser/BrowserHandlersImpl.h"
 #include "Gui/Browser/BrowserWindow.h"
-#include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/Core/MainLoopEntityRegistry.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/UiController.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Core/WindowController.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Editor/EditorAreaImpl.h"
 #include "Gui/Editor/EditorState.h"
 #include "Gui/Editor/SimulationInteractionController.h"
 #include "Gui/GenomeEditor/GenomeEditorIcons.h"
 #include "Gui/GenomeEditor/GenomeEditorWindow.h"
+#include "Gui/Inspector/InspectionController.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "Gui/Windows/KivoWindow.h"
 #include "Gui/Windows/SimulationView.h"
@@ -253,10 +256,30 @@ TEST_F(MainLoopControllerTests, altBSwitchesTheBrowserOnAndOffAndItsRefreshFailu
     runFrames(2);
 }
 
+TEST_F(MainLoopControllerTests, eachAreaIsRegisteredWithItsOwnImplementation)
+{
+    struct Case
+    {
+        char const* area;
+        void const* registered;
+        void const* implementation;
+    };
+    for (auto const& [area, registered, implementation] : {
+             Case{"browser", &BrowserArea::get(), static_cast<_BrowserArea const*>(&BrowserWindow::get())},
+             Case{"browser handlers", &BrowserHandlers::get(), static_cast<_BrowserHandlers const*>(&BrowserHandlersImpl::get())},
+             Case{"console mode", &ConsoleModeArea::get(), static_cast<_ConsoleModeArea const*>(&ConsoleModeController::get())},
+             Case{"editor", &EditorArea::get(), static_cast<_EditorArea const*>(&EditorAreaImpl::get())},
+             Case{"genome editor", &GenomeEditorArea::get(), static_cast<_GenomeEditorArea const*>(&GenomeEditorWindow::get())},
+             Case{"inspector", &InspectorArea::get(), static_cast<_InspectorArea const*>(&InspectionController::get())},
+             Case{"main loop", &MainLoopArea::get(), static_cast<_MainLoopArea const*>(&MainLoopController::get())},
+         }) {
+        EXPECT_EQ(implementation, registered) << area;
+    }
+}
+
 TEST_F(MainLoopControllerTests, altESwitchesEditModeAndAClickIntoTheViewEndsAParameterEditorsPositionPicking)
 {
-    auto const& areas = NeighbourAreas::get();
-    ASSERT_TRUE(areas.isPositionPickMode && areas.setPositionPickMode && areas.getWorldPositionUnderMouse);
+    auto& areas = EditorArea::get();
     auto const& interaction = SimulationInteractionController::get();
     ASSERT_FALSE(interaction.isEditMode());
     for (bool editMode : {false, true}) {

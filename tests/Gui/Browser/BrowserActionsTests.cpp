@@ -361,7 +361,9 @@ TEST_F(BrowserActionsTest, shareAndReplaceOpenTheSaveDialog)
 
 TEST_F(BrowserActionsTest, downloadThatDoesNotLoadShowsItsErrorAndKeepsTheCurrentSimulation)
 {
-    BrowserHandlers::get().download = [](DownloadNetworkResourceRequestData const& request) { NetworkTransferController::get().onDownload(request); };
+    TestGuiAreas::get().browserHandlers.onDownload = [](DownloadNetworkResourceRequestData const& request) {
+        NetworkTransferController::get().onDownload(request);
+    };
     _environment._server.setReply("/downloadcontent", {.body = "no simulation"});
     selectResource(CommunitySimulations, "18");
     clickText("\xef\x81\xbc  Open");

@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "Gui/Browser/BrowserController.h"
-#include "Gui/Browser/BrowserHandlers.h"
 #include "Network/NetworkService.h"
 #include "Persister/Impl/PersisterFacadeImpl.h"
 
+#include "TestGuiAreas.h"
 #include "TestServer/TestServer.h"
 
 // The browser's controller and model over the real persister, talking to a stand-in for the community
@@ -42,16 +42,16 @@ public:
         _persister->init();
         setPersisterFacade(_persister);
 
-        auto& handlers = BrowserHandlers::get();
-        handlers.showErrors = [this](std::string const& title, std::vector<PersisterErrorInfo> const& errors) {
+        auto& handlers = TestGuiAreas::get().browserHandlers;
+        handlers.onShowErrors = [this](std::string const& title, std::vector<PersisterErrorInfo> const& errors) {
             for (auto const& error : errors) {
                 _shownErrors.emplace_back(title + ": " + error.message);
             }
         };
-        handlers.showInformation = [this](std::string const& title, std::string const& message) { _shownErrors.emplace_back(title + ": " + message); };
-        handlers.download = [this](DownloadNetworkResourceRequestData const& data) { _downloads.emplace_back(data); };
-        handlers.openLocalSimulation = [this](std::filesystem::path const& path) { _openedSimulations.emplace_back(path); };
-        handlers.openGenome = [this](GenomeDesc const&) { ++_numOpenedGenomes; };
+        handlers.onShowInformation = [this](std::string const& title, std::string const& message) { _shownErrors.emplace_back(title + ": " + message); };
+        handlers.onDownload = [this](DownloadNetworkResourceRequestData const& data) { _downloads.emplace_back(data); };
+        handlers.onOpenLocalSimulation = [this](std::filesystem::path const& path) { _openedSimulations.emplace_back(path); };
+        handlers.onOpenGenome = [this](GenomeDesc const&) { ++_numOpenedGenomes; };
 
         BrowserController::get().init();
     }
@@ -65,7 +65,7 @@ public:
         }
         _persister->shutdown();
         setPersisterFacade(nullptr);
-        BrowserHandlers::get() = BrowserHandlers();
+        TestGuiAreas::reset();
         std::error_code error;
         std::filesystem::remove_all(_folder, error);
     }

@@ -26,7 +26,7 @@ namespace
             _server().setReply("/login", {.body = R"({"result": true, "errorCode": 0})"});
             int errorCode = -1;
             ASSERT_TRUE(NetworkService::get().login(errorCode, userName, "s3cret", {}));
-            BrowserWindow::get().requestBrowserRefresh();
+            BrowserWindow::get().requestRefresh();
             ASSERT_TRUE(runFramesUntil([] { return !BrowserController::get().isBusy(); }));
             runFrames(2);
         }

@@ -16,7 +16,6 @@
 #include "Gui/Browser/BrowserWidgetHelper.h"
 #include "Gui/Browser/EditSimulationDialog.h"
 #include "Gui/Controllers/LocalLibraryController.h"
-#include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/Controllers/NetworkTransferController.h"
 #include "Gui/Core/DelayedExecutionController.h"
 #include "Gui/Dialogs/Account/LoginDialog.h"
@@ -46,7 +45,7 @@ protected:
         library.setMainFolder(_libraryFolder);
         NetworkTransferController::get().init();
         static_cast<MainLoopEntity&>(SaveSimulationDialog::get()).init();
-        NeighbourAreas::get().requestBrowserRefresh = [] { BrowserController::get().refresh(false); };
+        TestGuiAreas::get().browser.onRequestRefresh = [] { BrowserController::get().refresh(false); };
         _details = _BrowserDetailsWidget::create(data(), _BrowserPictureCache::create(), BrowserResourceActions::create(data()));
         _reactionPopup = _BrowserReactionPopup::create(data());
         setContent([this] { drawFrame(); });
@@ -58,7 +57,6 @@ protected:
         closeDialogs();
         setContent({});
         runFrame();
-        NeighbourAreas::get().requestBrowserRefresh = {};
         SimulationFacade::get()->closeSimulation();
         _environment.tearDown();
         GuiTest::TearDown();

@@ -45,7 +45,7 @@ namespace
 
         void refreshAndWait()
         {
-            BrowserWindow::get().requestBrowserRefresh();
+            BrowserWindow::get().requestRefresh();
             ASSERT_TRUE(runFramesUntil([] { return !BrowserController::get().isBusy(); }));
             runFrames(2);
         }

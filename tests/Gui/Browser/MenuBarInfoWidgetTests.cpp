@@ -126,7 +126,7 @@ TEST_F(MenuBarInfoWidgetTests, aServerResourceMissingFromTheListsShowsNothingWhi
     ASSERT_TRUE(shows("Swarms/Fish/school by ann"));
 
     _server().setReply("/getversionedsimulationlist", {.body = resourceListReply(), .delayMs = 1000});
-    BrowserWindow::get().requestBrowserRefresh();
+    BrowserWindow::get().requestRefresh();
     SimulationOriginService::get().setOrigin("99");
     runFrames(2);
     ASSERT_TRUE(BrowserController::get().isBusy());

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/Controllers/NetworkTransferController.h"
 #include "LibraryTestSupport.h"
 #include "Network/NetworkService.h"
 #include "Persister/Interface/SerializerService.h"
+#include "TestGuiAreas.h"
 #include "TestServer/TestServer.h"
 #include "TestServerLogin.h"
 
@@ -25,19 +25,21 @@ namespace
             NetworkService::get().setServerAddress(server.getAddress());
             loginAtTestServer(server);
             controller.init();
-            auto& areas = NeighbourAreas::get();
-            areas.requestBrowserRefresh = [this] { events.emplace_back("refresh"); };
-            areas.navigateBrowserTo = [this](int type, int workspace, std::string const& id) {
+            auto& areas = TestGuiAreas::get();
+            areas.browser.onRequestRefresh = [this] { events.emplace_back("refresh"); };
+            areas.browser.onNavigateTo = [this](int type, int workspace, std::string const& id) {
                 events.emplace_back("navigate " + std::to_string(type) + " " + std::to_string(workspace) + " " + id);
             };
-            areas.setEditMode = [this](bool on) { events.emplace_back(on ? "edit mode on" : "edit mode off"); };
-            areas.openGenomeInEditor = [this](GenomeDesc const& genome) { events.emplace_back("open genome " + genome._name); };
+            areas.editor.onSetEditMode = [this](bool on) { events.emplace_back(on ? "edit mode on" : "edit mode off"); };
+            areas.genomeEditor.onOpenGenomeTab = [this](GenomeDesc const& genome, std::optional<int> const& lineageId) {
+                events.emplace_back("open genome " + genome._name + (lineageId ? " with lineage" : ""));
+            };
             setLibraryContent([this] { controller.process(); });
         }
 
         void TearDown() override
         {
-            NeighbourAreas::get() = NeighbourAreas();
+            TestGuiAreas::reset();
             NetworkService::get().logout();
             LibraryTest::TearDown();
         }

@@ -6,17 +6,17 @@
 #include "Base/TemporaryFolder.h"
 #include "GenomeEditorTest.h"
 #include "Gui/Controllers/FileTransferController.h"
-#include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/GenomeEditor/CreateSpawningPointDialog.h"
 #include "Gui/GenomeEditor/GenomeEditorIcons.h"
 #include "Gui/GenomeEditor/PreviewSettingsDialog.h"
+#include "TestGuiAreas.h"
 
 class GenomeEditorWindowTests : public GenomeEditorTest
 {
 protected:
     void TearDown() override
     {
-        NeighbourAreas::get().getNumSelectedCreatures = {};
+        TestGuiAreas::reset();
         GenomeEditorTest::TearDown();
     }
 
@@ -130,7 +130,7 @@ TEST_F(GenomeEditorWindowTests, aCopyPastedIntoAnotherTabKeepsItsIdAndIsThatTabs
 
 TEST_F(GenomeEditorWindowTests, injectingAGenomeWithWarningsAsksFirst)
 {
-    NeighbourAreas::get().getNumSelectedCreatures = [] { return 1; };
+    TestGuiAreas::get().editor.numSelectedCreatures = 1;
     auto genome = genomeWithGenes({1, 1});
     openInNewTab(genome);
     editData().genome._name = "with an unreachable gene";

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "Data/DescriptionServices/DescEditService.h"
-#include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Editor/EditorController.h"
 #include "Gui/Editor/EditorState.h"
 #include "Gui/Inspector/InspectedGenomes.h"
 #include "InspectorTest.h"
+#include "TestGuiAreas.h"
 
 namespace
 {
@@ -277,7 +277,9 @@ TEST_F(InspectionControllerTests, distinctGenomesKeepTheLineageOnlyWhenAllTheirC
 TEST_F(InspectionControllerTests, inspectGenomesOpensEachDistinctGenomeInTheGenomeEditor)
 {
     std::vector<std::pair<GenomeDesc, std::optional<int>>> openedTabs;
-    NeighbourAreas::get().openGenomeTab = [&](GenomeDesc const& genome, std::optional<int> lineageId) { openedTabs.emplace_back(genome, lineageId); };
+    TestGuiAreas::get().genomeEditor.onOpenGenomeTab = [&](GenomeDesc const& genome, std::optional<int> const& lineageId) {
+        openedTabs.emplace_back(genome, lineageId);
+    };
     ContentDesc content;
     content.addCreature({createCell(1, {20, 20})}, createCreature(500, 4), createGenome(600));
     content.addCreature({createCell(2, {30, 20})}, createCreature(501, 4), createGenome(601));
@@ -303,5 +305,5 @@ TEST_F(InspectionControllerTests, inspectGenomesOpensEachDistinctGenomeInTheGeno
     _controller.inspectSelectedGenomes();
     EXPECT_TRUE(openedTabs.empty());
     confirmMessage("Too many genomes are selected for inspection. A maximum of 20 genomes are allowed.");
-    NeighbourAreas::get().openGenomeTab = nullptr;
+    TestGuiAreas::reset();
 }

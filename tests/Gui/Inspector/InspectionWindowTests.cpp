@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "Data/DescriptionServices/DescEditService.h"
-#include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Editor/EditorState.h"
 #include "InspectorTest.h"
+#include "TestGuiAreas.h"
 
 class InspectionWindowTests : public InspectorTest
 {};
@@ -166,7 +166,9 @@ TEST_F(InspectionWindowTests, constructorValuesAreCorrectedBeforeTheyAreWritten)
 TEST_F(InspectionWindowTests, theCreatureWindowWritesTheWholeObjectWithACorrectedLineage)
 {
     std::vector<std::pair<GenomeDesc, std::optional<int>>> openedTabs;
-    NeighbourAreas::get().openGenomeTab = [&](GenomeDesc const& genome, std::optional<int> lineageId) { openedTabs.emplace_back(genome, lineageId); };
+    TestGuiAreas::get().genomeEditor.onOpenGenomeTab = [&](GenomeDesc const& genome, std::optional<int> const& lineageId) {
+        openedTabs.emplace_back(genome, lineageId);
+    };
     auto world = createCreatureWorld(createCell(1, {20, 20}));
     world._creatures.front()._accumulatedMutations = 2.5f;
     world._genomes.front()._resistanceToInjection = true;
@@ -186,7 +188,7 @@ TEST_F(InspectionWindowTests, theCreatureWindowWritesTheWholeObjectWithACorrecte
     ASSERT_EQ(1u, openedTabs.size());
     EXPECT_EQ("Test genome", openedTabs.front().first._name);
     EXPECT_EQ(std::optional(12), openedTabs.front().second);
-    NeighbourAreas::get().openGenomeTab = nullptr;
+    TestGuiAreas::reset();
 }
 
 TEST_F(InspectionWindowTests, spawningPointEditsAreClampedAndItsGenomeListIsEdited)
@@ -205,8 +207,8 @@ TEST_F(InspectionWindowTests, spawningPointEditsAreClampedAndItsGenomeListIsEdit
     ContentDesc content;
     content._spawningPoints = {spawningPoint};
     setWorld(content);
-    auto currentGenome = genomeOf(700, "First");
-    NeighbourAreas::get().getCurrentGenome = [&] { return currentGenome; };
+    auto& currentGenome = TestGuiAreas::get().genomeEditor.currentGenome;
+    currentGenome = genomeOf(700, "First");
     inspect(DescEditService::get().toEntities(_facade->getInspectedSimulationData({id(1)})));
     fitWindow("Spawning point with id " + std::to_string(id(1)));
     auto written = [this] { return _facade->getSimulationData()._spawningPoints.at(0); };
@@ -250,5 +252,5 @@ TEST_F(InspectionWindowTests, spawningPointEditsAreClampedAndItsGenomeListIsEdit
     clickText("Clear");
     runFrames(2);
     EXPECT_TRUE(written()._genomes.empty());
-    NeighbourAreas::get().getCurrentGenome = nullptr;
+    TestGuiAreas::reset();
 }

@@ -5,7 +5,7 @@
 
 #include "Base/GlobalSettings.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Gui/Controllers/NeighbourAreas.h"
+#include "Gui/Areas/GenomeEditorArea.h"
 #include "Gui/Core/SimulationOriginService.h"
 #include "Gui/Dialogs/Account/LoginDialog.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
@@ -173,9 +173,8 @@ void SaveSimulationDialog::openToReplace(NetworkResourceRawTO const& resource)
 
 void SaveSimulationDialog::takePreviewOfCurrentContent()
 {
-    auto const& areas = NeighbourAreas::get();
     if (_kind == GenomeKind) {
-        _preview.createFromDescs(areas.getCurrentPreviewDescs ? areas.getCurrentPreviewDescs() : std::vector<PreviewDesc>());
+        _preview.createFromDescs(GenomeEditorArea::get().getCurrentPreviewDescs());
     } else {
         _preview.createFromCurrentView();
     }
@@ -214,7 +213,7 @@ void SaveSimulationDialog::refreshDescription(Outcome const& outcome)
 std::string SaveSimulationDialog::getDefaultName() const
 {
     if (_kind == GenomeKind) {
-        return NeighbourAreas::get().getCurrentGenomeOrEmpty()._name;
+        return GenomeEditorArea::get().getCurrentGenome()._name;
     }
     std::string projectName = SimulationFacade::get()->getSimulationParameters().projectName.baseValue;
     std::string defaultName = SimulationParameters().projectName.baseValue;

@@ -4,7 +4,7 @@
 
 #include <imgui.h>
 
-#include "Gui/Controllers/NeighbourAreas.h"
+#include "Gui/Areas/BrowserArea.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Dialogs/IconCodePoints.h"
 #include "Gui/Widgets/KivoGui.h"
@@ -38,9 +38,9 @@ void SaveSimulationDialog::processIntern()
     auto& style = GuiStyleService::get();
     if (isServerTarget() && !_browserRefreshed && NetworkService::get().isLoggedIn()) {
         _browserRefreshed = true;
-        auto const& areas = NeighbourAreas::get();
-        if (!areas.isBrowserBusyNow() && areas.refreshBrowserData) {
-            areas.refreshBrowserData();
+        auto& browser = BrowserArea::get();
+        if (!browser.isBusy()) {
+            browser.refreshData();
         }
     }
     auto outcome = computeOutcome();

@@ -1,8 +1,9 @@
 #include "SaveSimulationDialog.h"
 
+#include "Gui/Areas/BrowserArea.h"
+#include "Gui/Areas/GenomeEditorArea.h"
 #include "Gui/Controllers/FileTransferController.h"
 #include "Gui/Controllers/LocalLibraryController.h"
-#include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/Controllers/NetworkTransferController.h"
 #include "Gui/Core/DelayedExecutionController.h"
 #include "Gui/Core/Viewport.h"
@@ -90,7 +91,7 @@ SaveSimulationDialog::Outcome SaveSimulationDialog::computeOutcome() const
     if (NetworkResourceService::get().removeFoldersFromName(name).empty()) {
         return result;
     }
-    if (NeighbourAreas::get().isBrowserBusyNow() || NetworkTransferController::get().isBusy()) {
+    if (BrowserArea::get().isBusy() || NetworkTransferController::get().isBusy()) {
         result.message = "Looking for an upload with this name ...";
         return result;
     }
@@ -106,11 +107,7 @@ SaveSimulationDialog::Outcome SaveSimulationDialog::computeOutcome() const
 // An upload in the workspace of the chosen target wins; among equals the newest, then the greater id.
 NetworkResourceRawTO SaveSimulationDialog::findExistingUpload(std::string const& name) const
 {
-    auto const& getOwnResources = NeighbourAreas::get().getOwnResources;
-    if (!getOwnResources) {
-        return {};
-    }
-    auto candidates = getOwnResources(_kind, name);
+    auto candidates = BrowserArea::get().getOwnResources(_kind, name);
     if (candidates.empty()) {
         return {};
     }
@@ -199,11 +196,8 @@ void SaveSimulationDialog::onConfirm(Outcome const& outcome)
         auto kind = _kind;
         DelayedExecutionController::get().executeLater([kind] {
             if (kind == GenomeKind) {
-                FileTransferController::get().onSaveGenomeDialog(NeighbourAreas::get().getCurrentGenomeOrEmpty(), [] {
-                    if (auto const& markSaved = NeighbourAreas::get().markCurrentGenomeAsSaved) {
-                        markSaved();
-                    }
-                });
+                FileTransferController::get().onSaveGenomeDialog(
+                    GenomeEditorArea::get().getCurrentGenome(), [] { GenomeEditorArea::get().markCurrentGenomeAsSaved(); });
             } else {
                 FileTransferController::get().onSaveSimulationDialog();
             }
@@ -233,20 +227,18 @@ std::optional<std::string> SaveSimulationDialog::saveToLibrary(std::string const
         controller.saveSimulationToLibrary(name, description, _preview.getEncoded());
         return std::nullopt;
     }
-    auto const& areas = NeighbourAreas::get();
-    if (auto error = controller.saveGenomeToLibrary(name, areas.getCurrentGenomeOrEmpty(), description, _preview.getEncoded())) {
+    auto& genomeEditor = GenomeEditorArea::get();
+    if (auto error = controller.saveGenomeToLibrary(name, genomeEditor.getCurrentGenome(), description, _preview.getEncoded())) {
         return error;
     }
-    if (areas.markCurrentGenomeAsSaved) {
-        areas.markCurrentGenomeAsSaved();
-    }
+    genomeEditor.markCurrentGenomeAsSaved();
     return std::nullopt;
 }
 
 UploadPayload SaveSimulationDialog::createContent() const
 {
     if (_kind == GenomeKind) {
-        return GenomeUploadPayload{_sharedGenome ? *_sharedGenome : NeighbourAreas::get().getCurrentGenomeOrEmpty(), _preview.getEncoded()};
+        return GenomeUploadPayload{_sharedGenome ? *_sharedGenome : GenomeEditorArea::get().getCurrentGenome(), _preview.getEncoded()};
     }
     return SimulationUploadPayload{Viewport::get().getZoomFactor(), Viewport::get().getCenterInWorldPos(), _preview.getEncoded(), _sharedFilePath};
 }
@@ -257,11 +249,11 @@ std::function<void()> SaveSimulationDialog::createCompletion() const
     if (_kind != GenomeKind || _sharedGenome) {
         return {};
     }
-    auto copy = NeighbourAreas::get().getCurrentGenomeOrEmpty();
+    auto copy = GenomeEditorArea::get().getCurrentGenome();
     return [copy] {
-        auto const& areas = NeighbourAreas::get();
-        if (areas.markCurrentGenomeAsSaved && areas.getCurrentGenomeOrEmpty() == copy) {
-            areas.markCurrentGenomeAsSaved();
+        auto& genomeEditor = GenomeEditorArea::get();
+        if (genomeEditor.getCurrentGenome() == copy) {
+            genomeEditor.markCurrentGenomeAsSaved();
         }
     };
 }
@@ -272,7 +264,7 @@ void SaveSimulationDialog::uploadToServer()
     request.name = getTrimmedName();
     request.description = _description;
     request.workspaceType = _target == SaveTarget_Private ? PrivateWorkspace : CommunityWorkspace;
-    request.downloadCache = NeighbourAreas::get().getSimulationCacheOrNew();
+    request.downloadCache = BrowserArea::get().getSimulationCache();
     request.payload = createContent();
     NetworkTransferController::get().onUpload(request, createCompletion());
 }
@@ -283,13 +275,12 @@ void SaveSimulationDialog::replaceOnServer(Outcome const& outcome)
     ReplaceNetworkResourceRequestData request;
     request.resourceId = *outcome.existingUploadId;
     request.announce = _announceOnDiscord || !outcome.existingUploadShared;
-    request.downloadCache = NeighbourAreas::get().getSimulationCacheOrNew();
+    request.downloadCache = BrowserArea::get().getSimulationCache();
     request.payload = createContent();
     NetworkTransferController::get().onReplace(request, createCompletion());
 
     if (_descriptionEdited || _mode == Mode_Share) {
-        auto const& findResource = NeighbourAreas::get().findResourceById;
-        auto resource = findResource ? findResource(*outcome.existingUploadId) : NetworkResourceRawTO();
+        auto resource = BrowserArea::get().findResourceById(*outcome.existingUploadId);
         if (resource && resource->description != _description) {
             NetworkTransferController::get().onEdit(EditNetworkResourceRequestData{{{*outcome.existingUploadId, getTrimmedName(), _description}}});
         }

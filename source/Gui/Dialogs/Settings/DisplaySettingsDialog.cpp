@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "Gui/App/MainLoopController.h"
+#include "Gui/Areas/MainLoopArea.h"
 #include "Gui/Core/DelayedExecutionController.h"
 #include "Gui/Core/WindowController.h"
 #include "Gui/Dialogs/DialogLayout.h"
@@ -135,6 +135,6 @@ void DisplaySettingsDialog::onChangeContentScaling(bool autoContentScale, float 
             if (!autoContentScale) {
                 window.setUserDefinedContentScaleFactor(contentScale);
             }
-            MainLoopController::get().onExit();
+            MainLoopArea::get().onExit();
         });
 }

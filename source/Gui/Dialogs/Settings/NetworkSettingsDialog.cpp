@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "Gui/Controllers/NeighbourAreas.h"
+#include "Gui/Areas/BrowserArea.h"
 #include "Gui/Core/SimulationOriginService.h"
 #include "Gui/Dialogs/DialogLayout.h"
 #include "Gui/Widgets/KivoGui.h"
@@ -58,5 +58,5 @@ void NetworkSettingsDialog::onAdopt()
     }
     NetworkService::get().setServerAddress(_serverAddress);
     NetworkService::get().setCountAsActive(_countAsActive);
-    NeighbourAreas::get().tryRequestBrowserRefresh();
+    BrowserArea::get().requestRefresh();
 }

@@ -5,7 +5,7 @@
 #include "Data/Parameters/LocationHelper.h"
 #include "Data/Parameters/SpecificationService.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Gui/Controllers/NeighbourAreas.h"
+#include "Gui/Areas/EditorArea.h"
 #include "Gui/Widgets/KivoGui.h"
 
 #include "SpecificationGuiService.h"
@@ -224,11 +224,10 @@ void SpecificationGuiService::createWidgetsForFloat2Spec(
         .defaultValue = *origValue.value,
         .highlightText = filter.text,
         .tooltip = entry.tooltip};
-    auto const& areas = NeighbourAreas::get();
-    if (float2Spec.mousePicker && areas.isPositionPickMode && areas.setPositionPickMode && areas.getWorldPositionUnderMouse) {
-        sliderParameters.getMousePickerEnabledFunc = [] { return NeighbourAreas::get().isPositionPickMode(); };
-        sliderParameters.setMousePickerEnabledFunc = [](bool on) { NeighbourAreas::get().setPositionPickMode(on); };
-        sliderParameters.getMousePickerPositionFunc = [] { return NeighbourAreas::get().getWorldPositionUnderMouse(); };
+    if (float2Spec.mousePicker) {
+        sliderParameters.getMousePickerEnabledFunc = [] { return EditorArea::get().isPositionPickMode(); };
+        sliderParameters.setMousePickerEnabledFunc = [](bool on) { EditorArea::get().setPositionPickMode(on); };
+        sliderParameters.getMousePickerPositionFunc = [] { return EditorArea::get().getWorldPositionUnderMouse(); };
     }
     KivoGui::SliderFloat2(sliderParameters, value.value->x, value.value->y);
 }

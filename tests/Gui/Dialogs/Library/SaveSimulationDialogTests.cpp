@@ -9,7 +9,6 @@
 
 #include "Base/PictureService.h"
 #include "Gui/Controllers/LocalLibraryController.h"
-#include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/Controllers/NetworkTransferController.h"
 #include "Gui/Dialogs/Account/LoginDialog.h"
 #include "Gui/Dialogs/Library/SaveSimulationDialog.h"
@@ -17,6 +16,7 @@
 #include "Network/NetworkService.h"
 #include "Persister/Interface/SerializerService.h"
 #include "Persister/Library/LocalLibraryService.h"
+#include "TestGuiAreas.h"
 #include "TestServer/TestServer.h"
 #include "TestServerLogin.h"
 
@@ -96,8 +96,8 @@ namespace
 
 TEST_F(SaveSimulationDialogTests, aGenomeShowsItsCreaturesDrawnLiveAndWithoutCellsNothing)
 {
-    std::vector<PreviewDesc> creatures = {creatureOfCells(1)};
-    NeighbourAreas::get().getCurrentPreviewDescs = [&] { return creatures; };
+    auto& creatures = TestGuiAreas::get().genomeEditor.currentPreviewDescs;
+    creatures = {creatureOfCells(1)};
     dialog.open(1, std::nullopt, "seeds/small", SaveSimulationDialog::SaveTarget_ThisComputer);
     runFrames(2);
     ASSERT_TRUE(drawnText().contains("Save genome")) << drawnText().describe();
@@ -125,7 +125,7 @@ TEST_F(SaveSimulationDialogTests, aGenomeShowsItsCreaturesDrawnLiveAndWithoutCel
     EXPECT_FALSE(drawnText().contains("Current genome")) << "creatures without cells leave the picture empty";
     clickText("Cancel");
     runFrames(3);
-    NeighbourAreas::get().getCurrentPreviewDescs = {};
+    TestGuiAreas::reset();
 }
 
 TEST_F(SaveSimulationDialogTests, savingToThisComputerWritesTheLibraryFileAndThenOffersToReplaceIt)
@@ -245,7 +245,7 @@ TEST_F(SaveSimulationDialogTests, anExistingUploadOfTheTargetsWorkspaceIsTheOneR
         result->resourceName = "ann/world";
         return result;
     };
-    NeighbourAreas::get().getOwnResources = [&](int, std::string const& name) {
+    TestGuiAreas::get().browser.ownResources = [&](int, std::string const& name) {
         return name == "ann/world"
             ? std::vector<
                 NetworkResourceRawTO>{upload("public", "2026-01-02 10:00", WorkspaceType_Community), upload("private", "2025-05-06 10:00", WorkspaceType_Private)}
@@ -268,14 +268,14 @@ TEST_F(SaveSimulationDialogTests, anExistingUploadOfTheTargetsWorkspaceIsTheOneR
         EXPECT_EQ(shared, outcome.existingUploadShared);
         EXPECT_EQ(std::optional<std::string>(message), outcome.message);
     }
-    NeighbourAreas::get().getOwnResources = [&](int, std::string const&) {
+    TestGuiAreas::get().browser.ownResources = [&](int, std::string const&) {
         return std::vector<NetworkResourceRawTO>{upload("private", "2025-05-06 10:00", WorkspaceType_Private)};
     };
     dialog.open(0, std::nullopt, "ann/world", SaveSimulationDialog::SaveTarget_Community);
     EXPECT_EQ(
         std::optional<std::string>("Replaces your upload of 2025-05-06 in My uploads, which keeps its visibility and reactions"),
         dialog.computeOutcome().message);
-    NeighbourAreas::get() = NeighbourAreas();
+    TestGuiAreas::reset();
     runFrames(2);
     clickText("Cancel");
     runFrames(3);

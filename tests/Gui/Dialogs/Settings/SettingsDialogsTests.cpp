@@ -4,7 +4,6 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
-#include "Gui/Controllers/NeighbourAreas.h"
 #include "Gui/Core/DelayedExecutionController.h"
 #include "Gui/Core/SimulationOriginService.h"
 #include "Gui/Core/WindowController.h"
@@ -13,6 +12,7 @@
 #include "Gui/Dialogs/Settings/NetworkSettingsDialog.h"
 #include "GuiTestHarness.h"
 #include "Network/NetworkService.h"
+#include "TestGuiAreas.h"
 #include "TestServer/TestServer.h"
 #include "TestServerLogin.h"
 
@@ -26,7 +26,7 @@ namespace
             GuiTest::SetUp();
             NetworkService::get().init();
             NetworkService::get().setServerAddress(server.getAddress());
-            NeighbourAreas::get().requestBrowserRefresh = [this] { ++refreshCount; };
+            TestGuiAreas::get().browser.onRequestRefresh = [this] { ++refreshCount; };
             setContent([] {
                 DelayedExecutionController::get().process();
                 for (MainLoopEntity* dialog :
@@ -39,7 +39,7 @@ namespace
 
         void TearDown() override
         {
-            NeighbourAreas::get() = NeighbourAreas();
+            TestGuiAreas::reset();
             GuiTest::TearDown();
         }
 

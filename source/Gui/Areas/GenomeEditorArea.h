@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "Data/Description/GenomeDesc.h"
+#include "Gui/Preview/PreviewDesc.h"
+
+#include "AreaInstance.h"
+
+// What the genome editor offers the areas below it: opening genomes in tabs and the selected tab for saving.
+class _GenomeEditorArea
+{
+public:
+    static constexpr char const* AreaName = "genome editor";
+
+    virtual ~_GenomeEditorArea() = default;
+
+    // Selects a tab holding an equal genome or opens one, marks it with the lineage and brings the editor to
+    // the front.
+    virtual void openGenomeTab(GenomeDesc const& genome, std::optional<int> const& lineageId) = 0;
+    virtual GenomeDesc getCurrentGenome() const = 0;
+    virtual void markCurrentGenomeAsSaved() = 0;
+    // The creatures of the preview of the selected genome, for its preview picture.
+    virtual std::vector<PreviewDesc> getCurrentPreviewDescs() const = 0;
+};
+using GenomeEditorArea = AreaInstance<_GenomeEditorArea>;

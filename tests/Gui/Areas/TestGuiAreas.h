@@ -1,0 +1,119 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Gui/Areas/GuiAreas.h"
+
+// Stand-ins for the GUI areas, registered before the first test of each GUI test executable so that an area
+// can be tested without the areas above it. Each does nothing and answers "nothing there" until a test sets a
+// hook; a test that sets hooks calls TestGuiAreas::reset in its TearDown. Tests that run the real program
+// register the real areas through registerMainLoopEntities.
+class TestBrowserArea : public _BrowserArea
+{
+public:
+    std::function<void()> onRequestRefresh;
+    std::function<void(NetworkResourceType, WorkspaceType, std::string const&)> onNavigateTo;
+    std::function<std::vector<NetworkResourceRawTO>(NetworkResourceType, std::string const&)> ownResources;
+
+    void requestRefresh() override;
+    void refreshData() override {}
+    void navigateTo(NetworkResourceType resourceType, WorkspaceType workspaceType, std::string const& resourceId) override;
+    void removeCachedPicture(std::string const&) override {}
+    bool isBusy() const override { return false; }
+    std::vector<NetworkResourceRawTO> getOwnResources(NetworkResourceType resourceType, std::string const& name) const override;
+    NetworkResourceRawTO findResourceById(std::string const&) const override { return {}; }
+    DownloadCachePtr getSimulationCache() const override { return std::make_shared<DownloadCache>(); }
+};
+
+class TestEditorArea : public _EditorArea
+{
+public:
+    std::function<void(bool)> onSetEditMode;
+    int numSelectedCreatures = 0;
+    int color = 0;
+
+    void setEditMode(bool on) override;
+    void refreshSelection() override {}
+    int getNumSelectedCreatures() const override { return numSelectedCreatures; }
+    int getColor() const override { return color; }
+    bool isPositionPickMode() const override { return false; }
+    void setPositionPickMode(bool) override {}
+    std::optional<RealVector2D> getWorldPositionUnderMouse() const override { return std::nullopt; }
+};
+
+class TestGenomeEditorArea : public _GenomeEditorArea
+{
+public:
+    std::function<void(GenomeDesc const&, std::optional<int> const&)> onOpenGenomeTab;
+    GenomeDesc currentGenome;
+    std::vector<PreviewDesc> currentPreviewDescs;
+
+    void openGenomeTab(GenomeDesc const& genome, std::optional<int> const& lineageId) override;
+    GenomeDesc getCurrentGenome() const override { return currentGenome; }
+    void markCurrentGenomeAsSaved() override {}
+    std::vector<PreviewDesc> getCurrentPreviewDescs() const override { return currentPreviewDescs; }
+};
+
+class TestInspectorArea : public _InspectorArea
+{
+public:
+    bool canInspectObjects() const override { return false; }
+    bool canInspectCreatures() const override { return false; }
+    bool canInspectSpawningPoints() const override { return false; }
+    void inspectSelectedObjects() override {}
+    void inspectSelectedGenomes() override {}
+    void inspectSelectedCreatures() override {}
+    void inspectSelectedSpawningPoints() override {}
+};
+
+class TestMainLoopArea : public _MainLoopArea
+{
+public:
+    int numExitRequests = 0;
+
+    bool isOperating() const override { return false; }
+    void onExit() override { ++numExitRequests; }
+};
+
+class TestConsoleModeArea : public _ConsoleModeArea
+{
+public:
+    bool isOn() const override { return false; }
+    void onSimulationSaved(std::string const&) override {}
+    void logToolCall(std::chrono::system_clock::time_point const&, std::string const&, std::string const&, bool) override {}
+    void onSpeedLimitChanged() override {}
+};
+
+class TestBrowserHandlers : public _BrowserHandlers
+{
+public:
+    std::function<void(DownloadNetworkResourceRequestData const&)> onDownload;
+    std::function<void(std::filesystem::path const&)> onOpenLocalSimulation;
+    std::function<void(GenomeDesc const&)> onOpenGenome;
+    std::function<void(std::string const& title, std::string const& message)> onShowInformation;
+    std::function<void(std::string const& title, std::vector<PersisterErrorInfo> const& errors)> onShowErrors;
+
+    void download(DownloadNetworkResourceRequestData const& request) override;
+    void openLocalSimulation(std::filesystem::path const& path) override;
+    void openGenome(GenomeDesc const& genome) override;
+    void showInformation(std::string const& title, std::string const& message) override;
+    void showErrors(std::string const& title, std::vector<PersisterErrorInfo> const& errors) override;
+};
+
+struct TestGuiAreas
+{
+    TestBrowserArea browser;
+    TestBrowserHandlers browserHandlers;
+    TestConsoleModeArea consoleMode;
+    TestEditorArea editor;
+    TestGenomeEditorArea genomeEditor;
+    TestInspectorArea inspector;
+    TestMainLoopArea mainLoop;
+
+    static TestGuiAreas& get();
+    // Fresh stand-ins without hooks, registered for every area.
+    static void reset();
+};
