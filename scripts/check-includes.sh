@@ -9,7 +9,12 @@ cd "$(dirname "$0")/../source"
 # ones before it. A file belongs to the longest entry that its path starts with, so an order inside a folder is
 # written by putting its parts in the folder's place (Gui/Core, Gui/Widgets, ... for Gui); an entry Gui kept among
 # them holds the rest of the folder, such as the KivoImGui target that source/Gui/CMakeLists.txt defines.
-libraryOrder=(Base GpuRuntime Data Engine Network Persister Rendering Documentation McpTools ConsoleUi Gui Apps)
+libraryOrder=(Base GpuRuntime Data Engine Network Persister Rendering Documentation McpTools ConsoleUi
+    Gui Gui/Core Gui/Widgets Gui/Plot Gui/Preview Gui/Areas Gui/GenomeViews Gui/Dialogs Gui/Windows Gui/Controllers
+    Gui/Dialogs/Account Gui/Dialogs/Control Gui/Dialogs/Library Gui/Dialogs/Settings Gui/Dialogs/Utility
+    Gui/Windows/Control Gui/Windows/Documentation Gui/Windows/Log Gui/Windows/Mcp Gui/Windows/Recorder Gui/Browser
+    Gui/GenomeEditor Gui/Windows/Statistics Gui/Editor Gui/Inspector Gui/App
+    Apps)
 
 # Sets `library` and `rank` (its place in the order) for a path below source/; -1 for a path in no library.
 locate() {
