@@ -2,6 +2,19 @@
 
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Entities/Object.cuh"
+#include "ObjectGrid.cuh"
+
+// Whether a cell sees the record at FluidPairTerms::OffspringDistanceFactor times its distance.
+__device__ __inline__ bool isSeenAtOffspringDistance(Object* cell, LightObject const& record)
+{
+    if (record.type != ObjectType_Cell) {
+        return false;
+    }
+    auto const& ownCell = cell->getCell();
+    auto const& otherCell = record.object->getCell();
+    return ownCell.creature == otherCell.creature && (cell->numConnections <= 2 || record.numConnections <= 2)
+        && ownCell.constructionId != otherCell.constructionId;
+}
 
 // The object of a same-class scan and the constants of its sums (effective smoothing length h').
 struct SameClassNeighborhood

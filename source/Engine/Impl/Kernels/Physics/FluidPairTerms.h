@@ -30,6 +30,10 @@ namespace FluidPairTerms
     // Closer pairs have no usable direction r / |r|: they exert no pressure or viscosity on each other.
     constexpr float MinForceDistance = 0.0001f;
 
+    // Cells of one creature from different constructions that are not yet firmly embedded see each other
+    // at this multiple of their distance, so that a growing offspring is not pushed away from its parent.
+    constexpr float OffspringDistanceFactor = 2.0f;
+
     template <typename L>
     using Vector = typename L::Vector;
 

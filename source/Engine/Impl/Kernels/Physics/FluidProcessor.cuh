@@ -93,20 +93,9 @@ private:
         return isObjectDetached != ((record.flags & ObjectFlags_Detached) != 0);
     }
 
-    // Cells of one creature from different constructions that are not yet firmly embedded see each other
-    // at twice their distance, so a growing offspring is not pushed away from its parent.
     __device__ __inline__ static float calcEffectiveDistance(Object* object, bool isCell, LightObject const& record, float distance)
     {
-        if (!isCell || record.type != ObjectType_Cell) {
-            return distance;
-        }
-        auto const& cell = object->getCell();
-        auto const& otherCell = record.object->getCell();
-        if (cell.creature == otherCell.creature && (object->numConnections <= 2 || record.numConnections <= 2)
-            && cell.constructionId != otherCell.constructionId) {
-            return 2 * distance;
-        }
-        return distance;
+        return isCell && isSeenAtOffspringDistance(object, record) ? FluidPairTerms::OffspringDistanceFactor * distance : distance;
     }
 
     __device__ __inline__ static bool

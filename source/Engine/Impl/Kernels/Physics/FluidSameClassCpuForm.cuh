@@ -209,8 +209,8 @@ private:
         FourLanes::storeSums(scan.sums, sums);
     }
 
-    // The checks that look at the objects behind four records: cells seen at twice their distance
-    // (FluidProcessor::calcEffectiveDistance) and connected records, which exert no fluid force.
+    // The checks that look at the objects behind four records: cells seen at a multiple of their distance
+    // and connected records, which exert no fluid force.
     struct ObjectChecks
     {
         static constexpr bool NeedsObjects = true;
@@ -226,27 +226,16 @@ private:
             return records[recordIndices[numLanes > lane ? lane : 0]];
         }
 
-        __device__ __inline__ bool isSeenAtDoubleDistance(LightObject const& record) const
-        {
-            if (record.type != ObjectType_Cell) {
-                return false;
-            }
-            auto const& cell = object->getCell();
-            auto const& otherCell = record.object->getCell();
-            return cell.creature == otherCell.creature && (object->numConnections <= 2 || record.numConnections <= 2)
-                && cell.constructionId != otherCell.constructionId;
-        }
-
-        __device__ __inline__ FourLanes::Mask isSeenAtDoubleDistance(int const* recordIndices, int numLanes) const
+        __device__ __inline__ FourLanes::Mask lanesAtOffspringDistance(int const* recordIndices, int numLanes) const
         {
             return FourLanes::maskOf(
-                isSeenAtDoubleDistance(recordOfLane(recordIndices, numLanes, 0)),
-                isSeenAtDoubleDistance(recordOfLane(recordIndices, numLanes, 1)),
-                isSeenAtDoubleDistance(recordOfLane(recordIndices, numLanes, 2)),
-                isSeenAtDoubleDistance(recordOfLane(recordIndices, numLanes, 3)));
+                isSeenAtOffspringDistance(object, recordOfLane(recordIndices, numLanes, 0)),
+                isSeenAtOffspringDistance(object, recordOfLane(recordIndices, numLanes, 1)),
+                isSeenAtOffspringDistance(object, recordOfLane(recordIndices, numLanes, 2)),
+                isSeenAtOffspringDistance(object, recordOfLane(recordIndices, numLanes, 3)));
         }
 
-        __device__ __inline__ FourLanes::Mask isConnected(int const* recordIndices, int numLanes) const
+        __device__ __inline__ FourLanes::Mask lanesConnected(int const* recordIndices, int numLanes) const
         {
             auto isConnectedTo = [&](int lane) { return object->getConnectionIndex(recordOfLane(recordIndices, numLanes, lane).object) != -1; };
             return FourLanes::maskOf(isConnectedTo(0), isConnectedTo(1), isConnectedTo(2), isConnectedTo(3));

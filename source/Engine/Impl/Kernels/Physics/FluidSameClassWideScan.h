@@ -83,8 +83,8 @@ namespace FluidSameClassWideScan
     };
 
     // For objects that are neither cells nor connected: no record's object is looked at. Checks that do look
-    // (the distance of cells seen at twice their distance, connected records) set NeedsObjects and provide
-    // isCell, hasConnections, isSeenAtDoubleDistance and isConnected.
+    // (cells seen at a multiple of their distance, connected records) set NeedsObjects and provide isCell,
+    // hasConnections, lanesAtOffspringDistance and lanesConnected.
     struct WithoutObjectChecks
     {
         static constexpr bool NeedsObjects = false;
@@ -119,7 +119,7 @@ namespace FluidSameClassWideScan
         auto distanceSquared = L::add(L::mul(displacementX, displacementX), L::mul(displacementY, displacementY));
         // A group whose records all lie clearly beyond the support radius has no neighbour, which the
         // squared distances show before the square roots. The margin is far above the rounding of the
-        // root, so the exact test below decides every record that is kept; a doubled distance is larger.
+        // root, so the exact test below decides every record that is kept; an offspring distance is larger.
         if (L::bitsOf(L::butNot(isValid, L::greater(distanceSquared, constants.clearlyBeyondSquared))) == 0) {
             return;
         }
@@ -127,8 +127,8 @@ namespace FluidSameClassWideScan
         auto effectiveDistance = distance;
         if constexpr (ObjectChecks::NeedsObjects) {
             if (checks.isCell) {
-                effectiveDistance = L::select(
-                    checks.isSeenAtDoubleDistance(records.recordIndices(), records.numLanes), L::mul(L::broadcast(2.0f), distance), distance);
+                auto isFarther = checks.lanesAtOffspringDistance(records.recordIndices(), records.numLanes);
+                effectiveDistance = L::select(isFarther, L::mul(L::broadcast(Terms::OffspringDistanceFactor), distance), distance);
             }
         }
 
@@ -167,7 +167,7 @@ namespace FluidSameClassWideScan
         auto isPressured = isOtherContributor;
         if constexpr (ObjectChecks::NeedsObjects) {
             if (checks.hasConnections) {
-                isPressured = L::butNot(isPressured, checks.isConnected(records.recordIndices(), records.numLanes));
+                isPressured = L::butNot(isPressured, checks.lanesConnected(records.recordIndices(), records.numLanes));
             }
         }
         isPressured = L::both(isPressured, L::greater(effectiveDistance, L::broadcast(Terms::MinForceDistance)));
