@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <emmintrin.h>
+#include <xmmintrin.h>
 
 #include "CpuCellListCache.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
@@ -178,8 +180,8 @@ private:
 
     // The scan in four lanes, from the copied columns where they cover the square, else along the grid.
     // The sums are copied in and out of each run: as captured variables they would make a round trip
-    // through memory for every group.
-    __device__ __inline__ static void accumulateInFourLanes(
+    // through memory for every group. Not inlined, so that the wide scan's callers stay small.
+    __device__ __attribute__((noinline)) static void accumulateInFourLanes(
         SimulationData& data,
         CpuCellListCache const& cellLists,
         bool isCovered,
