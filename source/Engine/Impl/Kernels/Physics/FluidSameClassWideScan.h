@@ -35,6 +35,9 @@ namespace FluidSameClassWideScan
         Vector<L> clearlyBeyondSquared;
         Mask isOtherClassIfFluid, isDetached, isMovable, isSticky;
         IntVector objectLow, objectHigh;
+        // Broadcast once per scan rather than per group; the flags sit in byte 1 of connectionsAndFlags.
+        IntVector fluidType, solidType, staticBits, detachedBits, stickyBits, connectionCountBits, maxConnections;
+        bool isFluid, mayFuse, needsWrap;
 
         explicit Constants(FluidSameClassWideForm::Scan const& scan)
             : posX(L::broadcast(scan.posX))
@@ -58,6 +61,16 @@ namespace FluidSameClassWideScan
             , isSticky(L::allLanes(scan.isSticky))
             , objectLow(L::broadcastInt(static_cast<int>(scan.objectBits)))
             , objectHigh(L::broadcastInt(static_cast<int>(scan.objectBits >> 32)))
+            , fluidType(L::broadcastInt(scan.fluidType))
+            , solidType(L::broadcastInt(scan.solidType))
+            , staticBits(L::broadcastInt(scan.staticFlag << 8))
+            , detachedBits(L::broadcastInt(scan.detachedFlag << 8))
+            , stickyBits(L::broadcastInt(scan.stickyFlag << 8))
+            , connectionCountBits(L::broadcastInt(0xff))
+            , maxConnections(L::broadcastInt(scan.maxConnections))
+            , isFluid(scan.isFluid)
+            , mayFuse(scan.mayFuse)
+            , needsWrap(scan.needsWrap)
         {}
     };
 
@@ -99,20 +112,20 @@ namespace FluidSameClassWideScan
         typename L::Sums& sums)
     {
         namespace Terms = FluidPairTerms;
-        auto hasBits = [](auto values, int bits) { return L::intEquals(L::intAnd(values, L::broadcastInt(bits)), L::broadcastInt(bits)); };
+        auto hasBits = [](auto values, auto bits) { return L::intEquals(L::intAnd(values, bits), bits); };
         auto recordPosX = records.posX();
         auto recordPosY = records.posY();
         auto type = records.type();
         auto connectionsAndFlags = records.connectionsAndFlags();
 
         auto isValid = L::firstLanes(records.numLanes);
-        auto isRecordFluid = L::intEquals(type, L::broadcastInt(scan.fluidType));
-        auto isRecordStatic = hasBits(connectionsAndFlags, scan.staticFlag << 8);
-        auto isRecordDetached = hasBits(connectionsAndFlags, scan.detachedFlag << 8);
+        auto isRecordFluid = L::intEquals(type, constants.fluidType);
+        auto isRecordStatic = hasBits(connectionsAndFlags, constants.staticBits);
+        auto isRecordDetached = hasBits(connectionsAndFlags, constants.detachedBits);
 
         auto displacementX = L::sub(constants.posX, recordPosX);
         auto displacementY = L::sub(constants.posY, recordPosY);
-        if (scan.needsWrap) {
+        if (constants.needsWrap) {
             displacementX = wrapDisplacement<L>(displacementX, constants.worldWidth, constants.reciprocalWidth);
             displacementY = wrapDisplacement<L>(displacementY, constants.worldHeight, constants.reciprocalHeight);
         }
@@ -151,7 +164,7 @@ namespace FluidSameClassWideScan
         }
         auto isSelf = L::both(L::intEquals(records.objectLow(), constants.objectLow), L::intEquals(records.objectHigh(), constants.objectHigh));
         auto contributes = L::butNot(isNeighbor, isRecordStatic);
-        auto mass = Terms::massOfNeighbor<L>(scan.isFluid, L::intEquals(type, L::broadcastInt(scan.solidType)));
+        auto mass = Terms::massOfNeighbor<L>(constants.isFluid, L::intEquals(type, constants.solidType));
         auto q = L::mul(effectiveDistance, constants.inverseSmoothingLength);
         auto densityTerm = L::zeroUnless(contributes, Terms::densityTerm<L>(mass, constants.densityNormalization, q));
 
@@ -179,12 +192,12 @@ namespace FluidSameClassWideScan
         auto viscosityTermX = L::zeroUnless(isPressured, Terms::viscosityTerm<L>(velocityDifferenceX, factors));
         auto viscosityTermY = L::zeroUnless(isPressured, Terms::viscosityTerm<L>(velocityDifferenceY, factors));
 
-        if (scan.mayFuse && !scan.fusionSeen) {
-            auto isSticky = L::either(constants.isSticky, hasBits(connectionsAndFlags, scan.stickyFlag << 8));
+        if (constants.mayFuse && !scan.fusionSeen) {
+            auto isSticky = L::either(constants.isSticky, hasBits(connectionsAndFlags, constants.stickyBits));
             auto candidates = L::both(isOtherContributor, isSticky);
             if (L::bitsOf(candidates) != 0) {
-                auto numConnections = L::intAnd(connectionsAndFlags, L::broadcastInt(0xff));
-                auto mayConnect = L::intGreater(L::broadcastInt(scan.maxConnections), numConnections);
+                auto numConnections = L::intAnd(connectionsAndFlags, constants.connectionCountBits);
+                auto mayConnect = L::intGreater(constants.maxConnections, numConnections);
                 auto speed = L::sqrt(L::add(L::mul(velocityDifferenceX, velocityDifferenceX), L::mul(velocityDifferenceY, velocityDifferenceY)));
                 auto isFast = L::greaterOrEqual(speed, L::broadcast(scan.fusionVelocity));
                 scan.fusionSeen = L::bitsOf(L::both(candidates, L::both(mayConnect, isFast))) != 0;
