@@ -4,6 +4,9 @@
 #include "Engine/Impl/Kernels/Entities/Object.cuh"
 #include "ObjectGrid.cuh"
 
+// The pieces of the same-class scan that the scalar form and the CPU forms share; the terms of each
+// neighbour are FluidPairTerms.
+
 // Whether a cell sees the record at FluidPairTerms::OffspringDistanceFactor times its distance.
 __device__ __inline__ bool isSeenAtOffspringDistance(Object* cell, LightObject const& record)
 {

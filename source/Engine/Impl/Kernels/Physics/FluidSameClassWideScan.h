@@ -103,6 +103,8 @@ namespace FluidSameClassWideScan
         static constexpr bool NeedsObjects = false;
     };
 
+    // Adds the terms of one group of L::Width records. Records gives their columns as CopiedRecords does
+    // (the four lanes also read records from the grid), with numLanes valid lanes.
     template <typename L, typename Records, typename ObjectChecks>
     __attribute__((always_inline)) inline void accumulateGroup(
         FluidSameClassWideForm::Scan& scan,
