@@ -1,5 +1,7 @@
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,19 @@ namespace
         float2 offset;
     };
 
+    // Two objects that see each other, the second placed at distance along direction from the first.
+    struct PairCase
+    {
+        char const* name;
+        uint32_t type;
+        float distance;
+        float2 direction;
+        float2 firstPos = {30, 40};
+        uint32_t secondType = 0;  // 0: the first's type
+        bool connected = false;
+        uint16_t secondConstructionId = 0;
+    };
+
     class FluidWarpFormTests : public PhysicsTestWorld
     {
     protected:
@@ -198,6 +213,22 @@ namespace
                 object.pos = {std::fmod(object.pos.x + offset.x + width, width), std::fmod(object.pos.y + offset.y + height, height)};
             }
             addObjects(objects);
+        }
+
+        void addPair(PairCase const& pair)
+        {
+            auto secondPos = float2{pair.firstPos.x + pair.direction.x * pair.distance, pair.firstPos.y + pair.direction.y * pair.distance};
+            addShifted(
+                {{.type = pair.type, .pos = pair.firstPos, .vel = {0.1f, -0.05f}, .energy = 100},
+                 {.type = pair.secondType != 0 ? pair.secondType : pair.type,
+                  .pos = secondPos,
+                  .vel = {-0.02f, 0.03f},
+                  .energy = 100,
+                  .constructionId = pair.secondConstructionId}},
+                {0, 0});
+            if (pair.connected) {
+                connect({{0, 1}});
+            }
         }
 
         template <WarpForm Form>
@@ -279,5 +310,55 @@ TEST_F(FluidWarpFormTests, singleThreadFormGivesTheLaneResults)
             anyForce |= lanes[i].force.x != 0 || lanes[i].force.y != 0;
         }
         EXPECT_TRUE(anyForce);
+    }
+}
+
+// With one neighbour per object every form adds the same terms in the same order, so the scalar lanes form and
+// the CPU forms (four lanes for cells and connected objects, the widest lanes for the others) agree bit for bit
+// on both pieces of the kernel, its edge, overlapping and coincident pairs, doubled cell distances and a pair
+// across the world edge.
+TEST_F(FluidWarpFormTests, pairForcesOfTheCpuFormsEqualTheScalarFormBitForBit)
+{
+    auto const diagonal = float2{0.6f, 0.8f};
+    auto const alongX = float2{1, 0};
+    for (auto const& pair : {
+             PairCase{"fluid, inner piece", ObjectType_Fluid, 0.9f, diagonal},
+             PairCase{"fluid, outer piece", ObjectType_Fluid, 2.4f, diagonal},
+             PairCase{"fluid, at the support radius", ObjectType_Fluid, 3.19f, alongX},
+             PairCase{"fluid, closer than the minimum distance", ObjectType_Fluid, 0.2f, diagonal},
+             PairCase{"fluid, closer than a force acts", ObjectType_Fluid, 0.00005f, alongX},
+             PairCase{"fluid, coincident", ObjectType_Fluid, 0, alongX},
+             PairCase{"fluid across the world edge", ObjectType_Fluid, 0.8f, alongX, {99.7f, 40}},
+             PairCase{"solids", ObjectType_Solid, 0.5f, diagonal},
+             PairCase{"solids, outer piece", ObjectType_Solid, 1.2f, diagonal},
+             PairCase{"connected solids", ObjectType_Solid, 0.5f, diagonal, {30, 40}, 0, true},
+             PairCase{"cells of one creature seen at twice their distance", ObjectType_Cell, 0.7f, diagonal, {30, 40}, 0, false, 1},
+             PairCase{"fluid beside a solid", ObjectType_Fluid, 1.0f, diagonal, {30, 40}, ObjectType_Solid},
+         }) {
+        SCOPED_TRACE(pair.name);
+        addPair(pair);
+        auto lanes = computeFluidForces<WarpForm::Lanes>();
+        TearDown();
+        SetUp();
+        addPair(pair);
+        auto singleThread = computeFluidForces<WarpForm::SingleThread>();
+        TearDown();
+        SetUp();
+
+        ASSERT_EQ(2u, lanes.size());
+        ASSERT_EQ(2u, singleThread.size());
+        for (size_t i = 0; i < lanes.size(); ++i) {
+            SCOPED_TRACE(i);
+            auto bitsOf = [](FluidResult const& result) {
+                return std::array{
+                    std::bit_cast<uint32_t>(result.pos.x),
+                    std::bit_cast<uint32_t>(result.pos.y),
+                    std::bit_cast<uint32_t>(result.force.x),
+                    std::bit_cast<uint32_t>(result.force.y),
+                    std::bit_cast<uint32_t>(result.newDensity)};
+            };
+            EXPECT_EQ(bitsOf(lanes[i]), bitsOf(singleThread[i]));
+            EXPECT_GT(singleThread[i].newDensity, 0);
+        }
     }
 }

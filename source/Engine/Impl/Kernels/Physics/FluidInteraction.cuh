@@ -1,45 +1,23 @@
 #pragma once
 
-#include <cstdint>
-
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Entities/Object.cuh"
+#include "ObjectGrid.cuh"
 
-// The smoothed-particle pieces that both forms of the fluid kernels share: kernel functions, masses, and
-// what the same-class scan knows about its object.
-struct SphFunctions
+// The pieces of the same-class scan that the scalar form and the CPU forms share; the terms of each
+// neighbour are FluidPairTerms.
+
+// Whether a cell sees the record at FluidPairTerms::OffspringDistanceFactor times its distance.
+__device__ __inline__ bool isSeenAtOffspringDistance(Object* cell, LightObject const& record)
 {
-    static constexpr float KernelNormalization = 0.47746482f;  // 3 / (2 pi)
-
-    __device__ __inline__ static float getMassForSPH(uint32_t objectType)
-    {
-        switch (objectType) {
-        case ObjectType_Fluid:
-            return 0.1f;
-        case ObjectType_Solid:
-            return 2.0f;
-        default:
-            return 1.0f;
-        }
+    if (record.type != ObjectType_Cell) {
+        return false;
     }
-
-    // Both pieces are computed and one is selected: a branch on q would mispredict for many neighbours.
-    __device__ __inline__ static float kernelW(float q)
-    {
-        auto rest = 2.0f - q;
-        auto inner = 2.0f / 3.0f - q * q + q * q * q * 0.5f;
-        auto outer = rest * rest * rest * (1.0f / 6);
-        return q < 1.0f ? inner : (q < 2.0f ? outer : 0.0f);
-    }
-
-    __device__ __inline__ static float kernelDW(float q)
-    {
-        auto rest = 2.0f - q;
-        auto inner = 1.5f * q * q - 2 * q;
-        auto outer = -0.5f * rest * rest;
-        return q < 1.0f ? inner : (q < 2.0f ? outer : 0.0f);
-    }
-};
+    auto const& ownCell = cell->getCell();
+    auto const& otherCell = record.object->getCell();
+    return ownCell.creature == otherCell.creature && (cell->numConnections <= 2 || record.numConnections <= 2)
+        && ownCell.constructionId != otherCell.constructionId;
+}
 
 // The object of a same-class scan and the constants of its sums (effective smoothing length h').
 struct SameClassNeighborhood

@@ -12,7 +12,9 @@
 #include "FluidBoundaryCpuForm.cuh"
 #include "FluidInteraction.cuh"
 #include "FluidNeighborScan.cuh"
+#include "FluidPairTerms.h"
 #include "FluidSameClassCpuForm.cuh"
+#include "FluidScalarLane.cuh"
 #include "PhysicsScratch.cuh"
 
 // Smoothed-particle forces between neighbouring objects. One warp handles one object: its lanes share the
@@ -20,14 +22,14 @@
 // atomic force additions to boundary neighbours.
 //
 // The maths (lengths in world units; r_ij from i to j, q = |r_ij| / h):
-//   W(q)  = K / h^2 * (2/3 - q^2 + q^3 / 2) for q < 1, K / h^2 * (2 - q)^3 / 6 for q < 2, else 0: the cubic spline.
-//           K = 3 / (2 pi) is its normalisation in three dimensions; in the plane the density comes out 7/10 of a
-//           normalised one, which the pressure and viscosity parameters absorb.
-//   rho_i = sum_j m_j W(q_ij), the object itself included; m = 0.1 (fluid), 2 (solid), 1 (cells and free cells), relative masses.
+//   W(q)  = K / h^2 * (2/3 - q^2 + q^3 / 2) for q < 1, K / h^2 * (2 - q)^3 / 6 for q < 2, else 0: the cubic spline,
+//           K = FluidPairTerms::KernelNormalization.
+//   rho_i = sum_j m_j W(q_ij), the object itself included; m = relative mass (FluidPairTerms).
 //   F_i   = 2 (p rho_i sum_j m_j (1/rho_i + 1/rho_j) dW/dr (-r_ij / |r_ij|) + mu sum_j m_j / rho_j dW/dr
-//           |r_ij| / (|r_ij|^2 + 0.25) (v_i - v_j)), p = pressure, mu = viscosity; the 0.25 keeps the viscous
-//           term finite for close pairs. Connected pairs exert no fluid force on each other.
+//           |r_ij| / (|r_ij|^2 + s) (v_i - v_j)), p = pressure, mu = viscosity, s = FluidPairTerms::ViscositySoftening.
+//           Connected pairs exert no fluid force on each other.
 // h is the parameter smoothingLength, doubled between fluid particles; MotionProcessor turns F into a velocity.
+// FluidPairTerms holds each neighbour's terms for this form and the CPU forms alike.
 class FluidProcessor
 {
 public:
@@ -91,20 +93,9 @@ private:
         return isObjectDetached != ((record.flags & ObjectFlags_Detached) != 0);
     }
 
-    // Cells of one creature from different constructions that are not yet firmly embedded see each other
-    // at twice their distance, so a growing offspring is not pushed away from its parent.
     __device__ __inline__ static float calcEffectiveDistance(Object* object, bool isCell, LightObject const& record, float distance)
     {
-        if (!isCell || record.type != ObjectType_Cell) {
-            return distance;
-        }
-        auto const& cell = object->getCell();
-        auto const& otherCell = record.object->getCell();
-        if (cell.creature == otherCell.creature && (object->numConnections <= 2 || record.numConnections <= 2)
-            && cell.constructionId != otherCell.constructionId) {
-            return 2 * distance;
-        }
-        return distance;
+        return isCell && isSeenAtOffspringDistance(object, record) ? FluidPairTerms::OffspringDistanceFactor * distance : distance;
     }
 
     __device__ __inline__ static bool
@@ -207,7 +198,7 @@ __device__ __inline__ SameClassNeighborhood FluidProcessor::getSameClassNeighbor
     auto const& parameters = cudaSimulationParameters;
     auto isFluid = object->type == ObjectType_Fluid;
     auto smoothingLength = isFluid ? 2 * parameters.smoothingLength.baseValue : parameters.smoothingLength.baseValue;
-    auto densityNormalization = SphFunctions::KernelNormalization / (smoothingLength * smoothingLength);
+    auto densityNormalization = FluidPairTerms::KernelNormalization / (smoothingLength * smoothingLength);
     auto density = object->density;
     SameClassNeighborhood result;
     result.object = object;
@@ -252,24 +243,26 @@ __device__ __inline__ void FluidProcessor::accumulateSameClass(
                 staticNeighbors.add<Form == WarpForm::Lanes>(recordIndex);
                 return;
             }
+            namespace Terms = FluidPairTerms;
+            using Lane = FluidScalarLane;
             auto effectiveDistance = geometry.effectiveDistance;
-            auto mass = SphFunctions::getMassForSPH(record.type);
+            auto const& displacement = geometry.displacement;
+            auto mass = Terms::massOfNeighbor<Lane>(neighborhood.isFluid, record.type == ObjectType_Solid);
             auto q = effectiveDistance * neighborhood.inverseSmoothingLength;
-            sums.density += mass * neighborhood.densityNormalization * SphFunctions::kernelW(q);
+            sums.density += Terms::densityTerm<Lane>(mass, neighborhood.densityNormalization, q);
             if (record.object == object) {
                 return;
             }
             if (!neighborhood.isStatic && geometry.distance < neighborhood.minDistance) {
-                sums.overlap += geometry.displacement * neighborhood.minDistance / 5;
+                sums.overlap += {
+                    Terms::overlapTerm<Lane>(displacement.x, neighborhood.minDistance), Terms::overlapTerm<Lane>(displacement.y, neighborhood.minDistance)};
             }
             auto velocityDifference = neighborhood.vel - record.vel;
-            if ((!neighborhood.hasConnections || object->getConnectionIndex(record.object) == -1) && effectiveDistance > 0.0001f) {
-                auto gradient = neighborhood.gradientNormalization * SphFunctions::kernelDW(q);
-                auto direction = -geometry.displacement * (1 / effectiveDistance);
-                auto inverseRecordDensity = 1.0f / record.density;
-                sums.pressure += direction * (mass * (neighborhood.inverseDensity + inverseRecordDensity) * gradient);
-                sums.viscosity += velocityDifference
-                    * (inverseRecordDensity * mass * gradient * effectiveDistance / (effectiveDistance * effectiveDistance + 0.25f));
+            if ((!neighborhood.hasConnections || object->getConnectionIndex(record.object) == -1) && effectiveDistance > Terms::MinForceDistance) {
+                auto factors = Terms::forceFactors<Lane>(
+                    mass, neighborhood.gradientNormalization, q, effectiveDistance, neighborhood.inverseDensity, 1.0f / record.density);
+                sums.pressure += {Terms::pressureTerm<Lane>(displacement.x, factors), Terms::pressureTerm<Lane>(displacement.y, factors)};
+                sums.viscosity += {Terms::viscosityTerm<Lane>(velocityDifference.x, factors), Terms::viscosityTerm<Lane>(velocityDifference.y, factors)};
             }
             fusionSeen |= isFusionPartner(neighborhood, record, velocityDifference);
         });
@@ -377,9 +370,9 @@ __device__ __inline__ void FluidProcessor::calcFluidBoundaryForces(SimulationDat
         float2 sum{0, 0};
         auto addPressure = [&](LightObject const& record, int, NeighborGeometry const& geometry) {
             auto distance = geometry.distance;
-            auto gradient = SphFunctions::KernelNormalization * SphFunctions::kernelDW(distance / boundarySmoothingLength)
+            auto gradient = FluidPairTerms::KernelNormalization * FluidPairTerms::kernelDW<FluidScalarLane>(distance / boundarySmoothingLength)
                 / (boundarySmoothingLength * boundarySmoothingLength * boundarySmoothingLength);
-            auto mass = record.type == ObjectType_Solid ? 2.0f : 1.0f;
+            auto mass = record.type == ObjectType_Solid ? FluidPairTerms::SolidMass : FluidPairTerms::OtherMass;
             auto contribution = -geometry.displacement / distance * (0.3f * mass * densityFactor * gradient);
             PhysicsScratch::addForceAtomic(record.object, -contribution * pressure);
             sum += contribution;

@@ -6,8 +6,8 @@
 // time in AVX2 or AVX-512 registers, for processors that have them. It takes plain data only, so that its
 // translation units, the only ones built for those instruction sets, share no inline function with the rest
 // of the program. It serves objects that are not cells and have no connections; the others need the objects
-// behind the records. Every lane computes the operations of FluidSameClassCpuForm's lanes, and the sums take
-// the terms in record order: the results are the same bit for bit.
+// behind the records. The scan is FluidSameClassWideScan, the template of FluidSameClassCpuForm's four lanes
+// too, and the sums take the terms in record order: the results are the same bit for bit.
 namespace FluidSameClassWideForm
 {
     struct RecordColumns

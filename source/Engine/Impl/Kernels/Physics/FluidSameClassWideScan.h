@@ -1,11 +1,17 @@
 #pragma once
 
+#include "FluidPairTerms.h"
 #include "FluidSameClassWideForm.h"
 
-// The scan of the wide form over the lane operations L of one instruction set: L::Width records at a time.
-// Included only by the wide form's translation units, each built for its instruction set, whose lane
-// types have internal linkage: no instantiation is shared between them. Every lane computes the
-// operations of FluidSameClassCpuForm's lanes.
+// The same-class scan over the lane operations L of one instruction set, L::Width records at a time: the
+// four SSE lanes of FluidSameClassCpuForm and the eight and sixteen lanes of FluidSameClassWideForm. The
+// wide lanes' translation units are each built for their instruction set and their lane types have internal
+// linkage: no instantiation is shared between them.
+//
+// Every lane computes the terms of FluidPairTerms as the scalar form does, each selected to +0 where the
+// record contributes nothing (a sum that starts at +0 never becomes -0, so adding +0 leaves it unchanged),
+// and the sums take the terms in record order: they equal those of a scalar scan bit for bit. For the same
+// reason a group of records without a neighbour is left out.
 namespace FluidSameClassWideScan
 {
     template <typename L>
@@ -15,27 +21,6 @@ namespace FluidSameClassWideScan
     Vector<L> wrapDisplacement(Vector<L> displacement, Vector<L> size, Vector<L> reciprocalSize)
     {
         return L::sub(displacement, L::mul(size, L::roundToNearest(L::mul(displacement, reciprocalSize))));
-    }
-
-    template <typename L>
-    Vector<L> kernelW(Vector<L> q)
-    {
-        auto const two = L::broadcast(2.0f);
-        auto rest = L::sub(two, q);
-        auto qSquared = L::mul(q, q);
-        auto inner = L::add(L::sub(L::broadcast(2.0f / 3.0f), qSquared), L::mul(L::mul(qSquared, q), L::broadcast(0.5f)));
-        auto outer = L::mul(L::mul(L::mul(rest, rest), rest), L::broadcast(1.0f / 6));
-        return L::select(L::less(q, L::broadcast(1.0f)), inner, L::zeroUnless(L::less(q, two), outer));
-    }
-
-    template <typename L>
-    Vector<L> kernelDW(Vector<L> q)
-    {
-        auto const two = L::broadcast(2.0f);
-        auto rest = L::sub(two, q);
-        auto inner = L::sub(L::mul(L::mul(L::broadcast(1.5f), q), q), L::mul(two, q));
-        auto outer = L::mul(L::mul(L::broadcast(-0.5f), rest), rest);
-        return L::select(L::less(q, L::broadcast(1.0f)), inner, L::zeroUnless(L::less(q, two), outer));
     }
 
     template <typename L>
@@ -50,6 +35,9 @@ namespace FluidSameClassWideScan
         Vector<L> clearlyBeyondSquared;
         Mask isOtherClassIfFluid, isDetached, isMovable, isSticky;
         IntVector objectLow, objectHigh;
+        // Broadcast once per scan rather than per group; the flags sit in byte 1 of connectionsAndFlags.
+        IntVector fluidType, solidType, staticBits, detachedBits, stickyBits, connectionCountBits, maxConnections;
+        bool isFluid, mayFuse, needsWrap;
 
         explicit Constants(FluidSameClassWideForm::Scan const& scan)
             : posX(L::broadcast(scan.posX))
@@ -73,43 +61,95 @@ namespace FluidSameClassWideScan
             , isSticky(L::allLanes(scan.isSticky))
             , objectLow(L::broadcastInt(static_cast<int>(scan.objectBits)))
             , objectHigh(L::broadcastInt(static_cast<int>(scan.objectBits >> 32)))
+            , fluidType(L::broadcastInt(scan.fluidType))
+            , solidType(L::broadcastInt(scan.solidType))
+            , staticBits(L::broadcastInt(scan.staticFlag << 8))
+            , detachedBits(L::broadcastInt(scan.detachedFlag << 8))
+            , stickyBits(L::broadcastInt(scan.stickyFlag << 8))
+            , connectionCountBits(L::broadcastInt(0xff))
+            , maxConnections(L::broadcastInt(scan.maxConnections))
+            , isFluid(scan.isFluid)
+            , mayFuse(scan.mayFuse)
+            , needsWrap(scan.needsWrap)
         {}
     };
 
-    // The records of slots slot ... slot + L::Width - 1; lanes at or beyond numLanes are masked out.
+    // The records of slots slot ... slot + L::Width - 1 of the copied columns; lanes at or beyond numLanes
+    // hold the following slots and are masked out.
     template <typename L>
-    void accumulateGroup(FluidSameClassWideForm::Scan& scan, Constants<L> const& constants, int slot, int numLanes, typename L::Sums& sums)
+    struct CopiedRecords
     {
-        auto const& columns = scan.columns;
-        auto hasBits = [](auto values, int bits) { return L::intEquals(L::intAnd(values, L::broadcastInt(bits)), L::broadcastInt(bits)); };
-        auto recordPosX = L::load(columns.posX + slot);
-        auto recordPosY = L::load(columns.posY + slot);
-        auto type = L::loadInt(columns.type + slot);
-        auto connectionsAndFlags = L::loadInt(columns.connectionsAndFlags + slot);
+        FluidSameClassWideForm::RecordColumns const& columns;
+        int slot;
+        int numLanes;
 
-        auto isValid = L::firstLanes(numLanes);
-        auto isRecordFluid = L::intEquals(type, L::broadcastInt(scan.fluidType));
-        auto isRecordStatic = hasBits(connectionsAndFlags, scan.staticFlag << 8);
-        auto isRecordDetached = hasBits(connectionsAndFlags, scan.detachedFlag << 8);
+        int const* recordIndices() const { return columns.recordIndex + slot; }
+        Vector<L> posX() const { return L::load(columns.posX + slot); }
+        Vector<L> posY() const { return L::load(columns.posY + slot); }
+        Vector<L> velX() const { return L::load(columns.velX + slot); }
+        Vector<L> velY() const { return L::load(columns.velY + slot); }
+        Vector<L> inverseDensity() const { return L::load(columns.inverseDensity + slot); }
+        typename L::IntVector type() const { return L::loadInt(columns.type + slot); }
+        typename L::IntVector objectLow() const { return L::loadInt(columns.objectLow + slot); }
+        typename L::IntVector objectHigh() const { return L::loadInt(columns.objectHigh + slot); }
+        typename L::IntVector connectionsAndFlags() const { return L::loadInt(columns.connectionsAndFlags + slot); }
+    };
+
+    // For objects that are neither cells nor connected: no record's object is looked at. Checks that do look
+    // (cells seen at a multiple of their distance, connected records) set NeedsObjects and provide isCell,
+    // hasConnections, lanesAtOffspringDistance and lanesConnected.
+    struct WithoutObjectChecks
+    {
+        static constexpr bool NeedsObjects = false;
+    };
+
+    // Adds the terms of one group of L::Width records. Records gives their columns as CopiedRecords does
+    // (the four lanes also read records from the grid), with numLanes valid lanes.
+    template <typename L, typename Records, typename ObjectChecks>
+    __attribute__((always_inline)) inline void accumulateGroup(
+        FluidSameClassWideForm::Scan& scan,
+        Constants<L> const& constants,
+        Records const& records,
+        ObjectChecks const& checks,
+        typename L::Sums& sums)
+    {
+        namespace Terms = FluidPairTerms;
+        auto hasBits = [](auto values, auto bits) { return L::intEquals(L::intAnd(values, bits), bits); };
+        auto recordPosX = records.posX();
+        auto recordPosY = records.posY();
+        auto type = records.type();
+        auto connectionsAndFlags = records.connectionsAndFlags();
+
+        auto isValid = L::firstLanes(records.numLanes);
+        auto isRecordFluid = L::intEquals(type, constants.fluidType);
+        auto isRecordStatic = hasBits(connectionsAndFlags, constants.staticBits);
+        auto isRecordDetached = hasBits(connectionsAndFlags, constants.detachedBits);
 
         auto displacementX = L::sub(constants.posX, recordPosX);
         auto displacementY = L::sub(constants.posY, recordPosY);
-        if (scan.needsWrap) {
+        if (constants.needsWrap) {
             displacementX = wrapDisplacement<L>(displacementX, constants.worldWidth, constants.reciprocalWidth);
             displacementY = wrapDisplacement<L>(displacementY, constants.worldHeight, constants.reciprocalHeight);
         }
         auto distanceSquared = L::add(L::mul(displacementX, displacementX), L::mul(displacementY, displacementY));
         // A group whose records all lie clearly beyond the support radius has no neighbour, which the
         // squared distances show before the square roots. The margin is far above the rounding of the
-        // root, so the exact test below decides every record that is kept.
+        // root, so the exact test below decides every record that is kept; an offspring distance is larger.
         if (L::bitsOf(L::butNot(isValid, L::greater(distanceSquared, constants.clearlyBeyondSquared))) == 0) {
             return;
         }
         auto distance = L::sqrt(distanceSquared);
+        auto effectiveDistance = distance;
+        if constexpr (ObjectChecks::NeedsObjects) {
+            if (checks.isCell) {
+                auto isFarther = checks.lanesAtOffspringDistance(records.recordIndices(), records.numLanes);
+                effectiveDistance = L::select(isFarther, L::mul(L::broadcast(Terms::OffspringDistanceFactor), distance), distance);
+            }
+        }
 
         auto isSameClass = L::differ(isRecordFluid, constants.isOtherClassIfFluid);
         auto isOneDetached = L::differ(isRecordDetached, constants.isDetached);
-        auto isNeighbor = L::both(L::both(isValid, isSameClass), L::butNot(L::lessOrEqual(distance, constants.supportRadius), isOneDetached));
+        auto isNeighbor = L::both(L::both(isValid, isSameClass), L::butNot(L::lessOrEqual(effectiveDistance, constants.supportRadius), isOneDetached));
         if (L::bitsOf(isNeighbor) == 0) {
             return;
         }
@@ -119,50 +159,47 @@ namespace FluidSameClassWideScan
                 if ((staticLanes & (1u << lane)) != 0) {
                     auto entry = (*scan.numStaticRecords)++;
                     if (entry < scan.staticCapacity) {
-                        scan.staticRecordIndices[entry] = columns.recordIndex[slot + lane];
+                        scan.staticRecordIndices[entry] = records.recordIndices()[lane];
                     }
                 }
             }
         }
-        auto isSelf = L::both(
-            L::intEquals(L::loadInt(columns.objectLow + slot), constants.objectLow), L::intEquals(L::loadInt(columns.objectHigh + slot), constants.objectHigh));
+        auto isSelf = L::both(L::intEquals(records.objectLow(), constants.objectLow), L::intEquals(records.objectHigh(), constants.objectHigh));
         auto contributes = L::butNot(isNeighbor, isRecordStatic);
-        auto mass = scan.isFluid ? L::broadcast(0.1f) : L::select(L::intEquals(type, L::broadcastInt(scan.solidType)), L::broadcast(2.0f), L::broadcast(1.0f));
-        auto q = L::mul(distance, constants.inverseSmoothingLength);
-        auto densityTerm = L::zeroUnless(contributes, L::mul(L::mul(mass, constants.densityNormalization), kernelW<L>(q)));
+        auto mass = Terms::massOfNeighbor<L>(constants.isFluid, L::intEquals(type, constants.solidType));
+        auto q = L::mul(effectiveDistance, constants.inverseSmoothingLength);
+        auto densityTerm = L::zeroUnless(contributes, Terms::densityTerm<L>(mass, constants.densityNormalization, q));
 
         auto isOtherContributor = L::butNot(contributes, isSelf);
         auto isOverlapping = L::both(L::both(isOtherContributor, constants.isMovable), L::less(distance, constants.minDistance));
         auto overlapTermX = L::broadcast(0.0f);
         auto overlapTermY = L::broadcast(0.0f);
         if (L::bitsOf(isOverlapping) != 0) {
-            auto const five = L::broadcast(5.0f);
-            overlapTermX = L::zeroUnless(isOverlapping, L::div(L::mul(displacementX, constants.minDistance), five));
-            overlapTermY = L::zeroUnless(isOverlapping, L::div(L::mul(displacementY, constants.minDistance), five));
+            overlapTermX = L::zeroUnless(isOverlapping, Terms::overlapTerm<L>(displacementX, constants.minDistance));
+            overlapTermY = L::zeroUnless(isOverlapping, Terms::overlapTerm<L>(displacementY, constants.minDistance));
         }
 
-        auto isPressured = L::both(isOtherContributor, L::greater(distance, L::broadcast(0.0001f)));
-        auto gradient = L::mul(constants.gradientNormalization, kernelDW<L>(q));
-        auto inverseDistance = L::div(L::broadcast(1.0f), distance);
-        auto directionX = L::mul(L::negate(displacementX), inverseDistance);
-        auto directionY = L::mul(L::negate(displacementY), inverseDistance);
-        auto inverseRecordDensity = L::load(columns.inverseDensity + slot);
-        auto pressureFactor = L::mul(L::mul(mass, L::add(constants.inverseDensity, inverseRecordDensity)), gradient);
-        auto pressureTermX = L::zeroUnless(isPressured, L::mul(directionX, pressureFactor));
-        auto pressureTermY = L::zeroUnless(isPressured, L::mul(directionY, pressureFactor));
-        auto velocityDifferenceX = L::sub(constants.velX, L::load(columns.velX + slot));
-        auto velocityDifferenceY = L::sub(constants.velY, L::load(columns.velY + slot));
-        auto viscosityFactor = L::div(
-            L::mul(L::mul(L::mul(inverseRecordDensity, mass), gradient), distance), L::add(L::mul(distance, distance), L::broadcast(0.25f)));
-        auto viscosityTermX = L::zeroUnless(isPressured, L::mul(velocityDifferenceX, viscosityFactor));
-        auto viscosityTermY = L::zeroUnless(isPressured, L::mul(velocityDifferenceY, viscosityFactor));
+        auto isPressured = isOtherContributor;
+        if constexpr (ObjectChecks::NeedsObjects) {
+            if (checks.hasConnections) {
+                isPressured = L::butNot(isPressured, checks.lanesConnected(records.recordIndices(), records.numLanes));
+            }
+        }
+        isPressured = L::both(isPressured, L::greater(effectiveDistance, L::broadcast(Terms::MinForceDistance)));
+        auto factors = Terms::forceFactors<L>(mass, constants.gradientNormalization, q, effectiveDistance, constants.inverseDensity, records.inverseDensity());
+        auto pressureTermX = L::zeroUnless(isPressured, Terms::pressureTerm<L>(displacementX, factors));
+        auto pressureTermY = L::zeroUnless(isPressured, Terms::pressureTerm<L>(displacementY, factors));
+        auto velocityDifferenceX = L::sub(constants.velX, records.velX());
+        auto velocityDifferenceY = L::sub(constants.velY, records.velY());
+        auto viscosityTermX = L::zeroUnless(isPressured, Terms::viscosityTerm<L>(velocityDifferenceX, factors));
+        auto viscosityTermY = L::zeroUnless(isPressured, Terms::viscosityTerm<L>(velocityDifferenceY, factors));
 
-        if (scan.mayFuse && !scan.fusionSeen) {
-            auto isSticky = L::either(constants.isSticky, hasBits(connectionsAndFlags, scan.stickyFlag << 8));
+        if (constants.mayFuse && !scan.fusionSeen) {
+            auto isSticky = L::either(constants.isSticky, hasBits(connectionsAndFlags, constants.stickyBits));
             auto candidates = L::both(isOtherContributor, isSticky);
             if (L::bitsOf(candidates) != 0) {
-                auto numConnections = L::intAnd(connectionsAndFlags, L::broadcastInt(0xff));
-                auto mayConnect = L::intGreater(L::broadcastInt(scan.maxConnections), numConnections);
+                auto numConnections = L::intAnd(connectionsAndFlags, constants.connectionCountBits);
+                auto mayConnect = L::intGreater(constants.maxConnections, numConnections);
                 auto speed = L::sqrt(L::add(L::mul(velocityDifferenceX, velocityDifferenceX), L::mul(velocityDifferenceY, velocityDifferenceY)));
                 auto isFast = L::greaterOrEqual(speed, L::broadcast(scan.fusionVelocity));
                 scan.fusionSeen = L::bitsOf(L::both(candidates, L::both(mayConnect, isFast))) != 0;
@@ -173,16 +210,30 @@ namespace FluidSameClassWideScan
         L::addInRecordOrder(sums, terms);
     }
 
+    // The copied records of the slots firstSlot ... endSlot - 1.
+    template <typename L, typename ObjectChecks>
+    __attribute__((always_inline)) inline void accumulateRun(
+        FluidSameClassWideForm::Scan& scan,
+        Constants<L> const& constants,
+        ObjectChecks const& checks,
+        int firstSlot,
+        int endSlot,
+        typename L::Sums& sums)
+    {
+        for (auto slot = firstSlot; slot < endSlot; slot += L::Width) {
+            CopiedRecords<L> records{scan.columns, slot, endSlot - slot < L::Width ? endSlot - slot : L::Width};
+            accumulateGroup<L>(scan, constants, records, checks, sums);
+        }
+    }
+
+    // The runs of the scan of an object that is neither a cell nor connected.
     template <typename L>
     void accumulate(FluidSameClassWideForm::Scan& scan)
     {
         Constants<L> constants(scan);
         auto sums = L::loadSums(scan.sums);
         for (int run = 0; run < scan.numRuns; ++run) {
-            auto const endSlot = scan.runs[2 * run + 1];
-            for (auto slot = scan.runs[2 * run]; slot < endSlot; slot += L::Width) {
-                accumulateGroup<L>(scan, constants, slot, endSlot - slot < L::Width ? endSlot - slot : L::Width, sums);
-            }
+            accumulateRun<L>(scan, constants, WithoutObjectChecks{}, scan.runs[2 * run], scan.runs[2 * run + 1], sums);
         }
         L::storeSums(scan.sums, sums);
     }
