@@ -28,9 +28,9 @@ namespace
     }
 }
 
-std::vector<DocumentationChapter> loadDocumentation()
+std::vector<DocumentationChapter> loadDocumentation(std::filesystem::path const& folder)
 {
-    return parseDocumentationChapters(readDocumentationFile("contents.md"));
+    return parseDocumentationChapters(readDocumentationFile("contents.md", folder));
 }
 
 std::vector<DocumentationChapter> parseDocumentationChapters(std::string const& contentsText)
@@ -52,9 +52,9 @@ std::vector<DocumentationChapter> parseDocumentationChapters(std::string const& 
     return result;
 }
 
-std::string readDocumentationFile(std::filesystem::path const& relativePath)
+std::string readDocumentationFile(std::filesystem::path const& relativePath, std::filesystem::path const& folder)
 {
-    return readTextFile(getDocumentationFolder() / relativePath);
+    return readTextFile(folder / relativePath);
 }
 
 std::filesystem::path getDocumentationFolder()

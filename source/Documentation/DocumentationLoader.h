@@ -16,13 +16,13 @@ struct DocumentationChapter
     bool operator==(DocumentationChapter const&) const = default;
 };
 
+std::filesystem::path getDocumentationFolder();
+
 // The chapters of "contents.md"; empty when it is missing.
-std::vector<DocumentationChapter> loadDocumentation();
+std::vector<DocumentationChapter> loadDocumentation(std::filesystem::path const& folder = getDocumentationFolder());
 
 // Headings name the parts; a list item's first paragraph with a link names a chapter (its first link).
 std::vector<DocumentationChapter> parseDocumentationChapters(std::string const& contentsText);
 
 // The whole file below the documentation folder, "\r\n" read as "\n"; empty when it cannot be opened.
-std::string readDocumentationFile(std::filesystem::path const& relativePath);
-
-std::filesystem::path getDocumentationFolder();
+std::string readDocumentationFile(std::filesystem::path const& relativePath, std::filesystem::path const& folder = getDocumentationFolder());

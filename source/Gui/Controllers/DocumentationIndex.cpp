@@ -69,12 +69,12 @@ namespace
     }
 }
 
-std::vector<DocumentationPage> loadDocumentationPages()
+std::vector<DocumentationPage> loadDocumentationPages(std::filesystem::path const& folder)
 {
     std::vector<DocumentationPage> result;
-    for (auto const& chapter : loadDocumentation()) {
+    for (auto const& chapter : loadDocumentation(folder)) {
         DocumentationPage page{.file = chapter.file, .title = chapter.title, .part = chapter.part, .sections = {}, .document = {}};
-        page.document = parseMarkdown(readDocumentationFile(chapter.file));
+        page.document = parseMarkdown(readDocumentationFile(chapter.file, folder));
         page.sections.push_back({.title = chapter.title, .anchor = {}, .text = {}});
         for (auto const& block : page.document) {
             if (auto heading = std::get_if<MarkdownHeading>(&block)) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Documentation/DocumentationLoader.h"
 #include "Documentation/MarkdownDocument.h"
 
 // The documentation as the documentation window shows and searches it: the chapters of the table of
@@ -36,7 +38,7 @@ struct DocumentationSearchResult
 };
 
 // A chapter file that cannot be read gives a page with an empty document and one section.
-std::vector<DocumentationPage> loadDocumentationPages();
+std::vector<DocumentationPage> loadDocumentationPages(std::filesystem::path const& folder = getDocumentationFolder());
 
 std::string getBlockText(MarkdownBlock const& block);
 // Appends the piece after one space, its line feeds as spaces; an empty piece changes nothing.

@@ -94,18 +94,15 @@ TEST(DocumentationLinkTests, linksLeadToChaptersAnchorsOrTheBrowser)
 
 TEST(DocumentationPagesTests, chaptersAreSplitAtLevelTwoHeadingsIntoPlainText)
 {
-    auto previousFolder = std::filesystem::current_path();
     auto folder = std::filesystem::temp_directory_path() / ("kivo-doc-pages-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder / "resources" / "docs");
-    std::filesystem::current_path(folder);
-    auto write = [&](std::string const& name, std::string const& text) { std::ofstream(folder / "resources" / "docs" / name) << text; };
+    std::filesystem::create_directories(folder);
+    auto write = [&](std::string const& name, std::string const& text) { std::ofstream(folder / name) << text; };
     write("contents.md", "# Basics\n\n- [Cells](cells.md)\n- [Lost](lost.md)\n");
     write(
         "cells.md",
         "# Cells\n\nIntro\ntext.\n\n## Energy\n\n### Detail\n\n> quoted\n\n| a | b |\n|---|---|\n| c | d |\n\n```\nx\ny\n```\n\n![Alt text](p.png)\n\n---\n");
 
-    auto pages = loadDocumentationPages();
-    std::filesystem::current_path(previousFolder);
+    auto pages = loadDocumentationPages(folder);
     std::filesystem::remove_all(folder);
 
     ASSERT_EQ(2u, pages.size());
