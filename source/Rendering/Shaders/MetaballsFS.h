@@ -5,14 +5,12 @@ inline constexpr char const* MetaballsFS = R"(
 uniform vec2 viewportSize;
 uniform float zoom;
 uniform bool coverageDensity;
-uniform float scale;
 uniform sampler2D inputTexture1;
 in vec2 texCoord;
 out vec4 FragColor;
 void main()
 {
-    // With a scale of 2 the threshold enlarges the centred half-size picture on the way, as the upsample would.
-    vec4 color = texture(inputTexture1, texCoord / scale + (1.0 - 1.0 / scale) / 2.0);
+    vec4 color = texture(inputTexture1, texCoord);
     float density = coverageDensity ? color.a : (color.r + color.g + color.b) * color.a;
     FragColor = vec4(color.rgb * smoothstep(0.05, 0.55, density), 1.0);
 }

@@ -49,18 +49,12 @@ namespace
         return _PostProcessingRenderStep::create(description);
     }
 
-    // Enlarges the half-size cloud back to full size while thresholding it.
-    RenderStep createExpandingThresholdStep()
-    {
-        auto description = createStepDescription(FullscreenShaders::Metaballs);
-        description.setUniform("scale", 2.0f);
-        return _PostProcessingRenderStep::create(description);
-    }
-
+    // Thresholds the half-size clouds into bodies while it enlarges and merges them.
     RenderStep createLayerMergeStep()
     {
         auto description = createStepDescription(FullscreenShaders::MaxCombine);
         description.setUniform("colorFactor1", 0.8f);
+        description.setUniform("cloudScale", 2.0f);
         return _PostProcessingRenderStep::create(description);
     }
 
@@ -124,7 +118,7 @@ std::vector<RenderBlock> createFluidBlock(std::vector<FluidParticleSelection> co
 
     RenderBlock particles;
     RenderBlock cloudsAndCores;
-    RenderBlock bodiesAndCores;
+    RenderBlock blurredCloudsAndCores;
     for (size_t i = 0; i < selections.size(); ++i) {
         auto selection = selections[i];
         auto layer = static_cast<int>(i);
@@ -135,11 +129,10 @@ std::vector<RenderBlock> createFluidBlock(std::vector<FluidParticleSelection> co
         cloudsAndCores.push_back(createSequence(selectInput(shrinkingBlur, layer)));
         cloudsAndCores.push_back(createSequence({createFluidParticleStep(selection, false)}));
 
-        auto expandingThreshold = std::vector<RenderStep>{
-            createFluidBlurStep(FullscreenShaders::HorizontalBlur), createFluidBlurStep(FullscreenShaders::VerticalBlur), createExpandingThresholdStep()};
-        bodiesAndCores.push_back(createSequence(selectInput(expandingThreshold, 2 * layer)));
-        bodiesAndCores.push_back(createSequence({createSelectorStep(2 * layer + 1)}));
+        auto secondBlur = std::vector<RenderStep>{createFluidBlurStep(FullscreenShaders::HorizontalBlur), createFluidBlurStep(FullscreenShaders::VerticalBlur)};
+        blurredCloudsAndCores.push_back(createSequence(selectInput(secondBlur, 2 * layer)));
+        blurredCloudsAndCores.push_back(createSequence({createSelectorStep(2 * layer + 1)}));
     }
     RenderBlock merge = {createSequence({createLayerMergeStep(), createFarDimmingStep()})};
-    return {particles, cloudsAndCores, bodiesAndCores, merge};
+    return {particles, cloudsAndCores, blurredCloudsAndCores, merge};
 }

@@ -79,7 +79,6 @@ RenderSequence createNonFluidBlock(float solidBrightness, float cellBrightness, 
 
     auto thresholdDescription = createStepDescription(FullscreenShaders::Metaballs);
     thresholdDescription.setUniform("coverageDensity", coverageDensity ? 1 : 0);
-    thresholdDescription.setUniform("scale", 1.0f);
 
     return RenderSequence{{
         _LineRenderStep::create(lineDescription),
