@@ -141,6 +141,26 @@ TEST_F(FullscreenShadersTests, clearedAreaOfAScissoredPassIsTheOnlyPartOfTheTarg
     }
 }
 
+// The scene (1, -1, 0) tone-maps to (0.872, -0.872, 0); added to the background (0, 1, 0.5) only afterwards, its
+// negative green darkens the background's instead of being clipped.
+TEST_F(FullscreenShadersTests, toneMappedSumAddsTheBackgroundUntoned)
+{
+    auto fill = [](char const* fragment) { return _PostProcessingRenderStep::create(describe({QuadVS, fragment, {}})); };
+    RenderBlock inputs = {
+        RenderSequence{{fill("\n#version 450\nout vec4 FragColor;\nvoid main() { FragColor = vec4(1.0, -1.0, 0.0, 1.0); }\n")}},
+        RenderSequence{{fill("\n#version 450\nout vec4 FragColor;\nvoid main() { FragColor = vec4(5.0, 5.0, 5.0, 1.0); }\n")}},
+        RenderSequence{{fill("\n#version 450\nout vec4 FragColor;\nvoid main() { FragColor = vec4(5.0, 5.0, 5.0, 1.0); }\n")}},
+        RenderSequence{{fill("\n#version 450\nout vec4 FragColor;\nvoid main() { FragColor = vec4(0.0, 1.0, 0.5, 1.0); }\n")}},
+    };
+    auto merge = describe(FullscreenShaders::WeightedSum);
+    merge.uniforms = {{"colorFactor1", 1.0f}, {"toneMapped", 1}, {"backgroundAdded", 1}};
+    auto pixels = renderStepPicture({inputs, {RenderSequence{{_PostProcessingRenderStep::create(merge)}}}}, nullptr, viewOf({2, 2}, 1.0f, {0.0f, 0.0f})).pixels;
+    std::vector<int> const expected = {222, 33, 128, 255};
+    for (size_t channel = 0; channel < 4; ++channel) {
+        EXPECT_NEAR(expected[channel], pixels[channel], 1) << "channel " << channel;
+    }
+}
+
 TEST_F(FullscreenShadersTests, postProcessingRejectsMoreThanFourInputs)
 {
     auto step = _PostProcessingRenderStep::create(describe(FullscreenShaders::MaxCombine));

@@ -20,7 +20,8 @@ RenderSequence createSequence(std::vector<RenderStep> steps);
 RenderStep createSelectorStep(int input);
 
 // Weighted sum of up to three inputs with the float uniforms "colorFactor1" to "colorFactor3", static or from
-// the provider (unset factors read 0).
+// the provider (unset factors read 0); the int uniforms "toneMapped" and "backgroundAdded" tone-map the sum and
+// then add a fourth input.
 RenderStep createMergeStep(UniformMap const& colorFactors, UniformProvider const& uniformProvider = {});
 
 // Repeats the top-left world-sized region periodically over the view while "Borderless rendering" is on;
