@@ -154,6 +154,10 @@ void _RenderStep::beginRendering(RenderStepContext const& context, std::vector<T
     vkCmdBeginRendering(context.commandBuffer, &rendering);
 
     VkViewport viewport = {0, 0, static_cast<float>(view.viewSize.x) * _viewportScale, static_cast<float>(view.viewSize.y) * _viewportScale, 0.0f, 1.0f};
+    if (target.rowsFromTop) {
+        viewport.y = viewport.height;
+        viewport.height = -viewport.height;
+    }
     vkCmdSetViewport(context.commandBuffer, 0, 1, &viewport);
     vkCmdSetScissor(context.commandBuffer, 0, 1, &scissor);
 }
