@@ -12,7 +12,13 @@ namespace
 
 ActiveWorkerPolicy::ActiveWorkerPolicy(int numWorkers)
     : _numWorkers(numWorkers)
+    , _limit(numWorkers)
 {}
+
+void ActiveWorkerPolicy::setLimit(int numWorkers)
+{
+    _limit = std::clamp(numWorkers, 1, _numWorkers);
+}
 
 int ActiveWorkerPolicy::update(HostLoadDesc const& load, int ownRunnableThreads)
 {
@@ -21,5 +27,5 @@ int ActiveWorkerPolicy::update(HostLoadDesc const& load, int ownRunnableThreads)
 
     auto const minimum = std::min(_numWorkers, std::max(2, (load.numCores + 1) / 2));
     auto const numFreeCores = static_cast<int>(std::lround(load.numCores - _otherRunnableThreads));
-    return std::clamp(numFreeCores, minimum, _numWorkers);
+    return std::min(std::clamp(numFreeCores, minimum, _numWorkers), _limit);
 }

@@ -16,7 +16,13 @@ public:
     // ownRunnableThreads: the pool's workers that run or spin, which the load counts too.
     int update(HostLoadDesc const& load, int ownRunnableThreads);
 
+    // At most this many workers (at least one) whatever the load, below the minimum too: the caller leaves the
+    // other cores to a neighbour it knows of, e.g. a renderer on the CPU. The number of workers lifts it.
+    void setLimit(int numWorkers);
+    int getLimit() const { return _limit; }
+
 private:
     int _numWorkers;
+    int _limit;
     double _otherRunnableThreads = 0;  // smoothed over the last few samples
 };

@@ -5,6 +5,7 @@
 
 #include "BlockExecutor.h"
 #include "RuntimeState.h"
+#include "WorkerPool.h"
 
 namespace
 {
@@ -96,6 +97,26 @@ int GpuRuntime::getNumWorkerThreads()
     auto& state = RuntimeState::get();
     std::lock_guard lock(state.getMutex());
     return state.getNumWorkers();
+}
+
+GpuError GpuRuntime::setWorkerLimit(int numWorkers)
+{
+    auto& state = RuntimeState::get();
+    std::lock_guard lock(state.getMutex());
+    WorkerPool* pool = nullptr;
+    if (auto const error = state.provideWorkerPool(pool); error != GpuSuccess) {
+        return error;
+    }
+    pool->setWorkerLimit(numWorkers);
+    return GpuSuccess;
+}
+
+int GpuRuntime::getWorkerLimit()
+{
+    auto& state = RuntimeState::get();
+    std::lock_guard lock(state.getMutex());
+    WorkerPool* pool = nullptr;
+    return state.provideWorkerPool(pool) == GpuSuccess ? pool->getWorkerLimit() : 0;
 }
 
 // A worker runs the threads of a block one after another, so a larger block buys no parallelism. Only the

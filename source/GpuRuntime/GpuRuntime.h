@@ -77,6 +77,9 @@ namespace GpuRuntime
     GpuError getDeviceDesc(GpuDeviceDesc* desc, int device);
     GpuError getMemoryInfo(uint64_t* freeBytes, uint64_t* totalBytes);
     int getNumWorkerThreads();
+    // Launches from the next one on use at most this many worker threads (at least one), however idle the host.
+    GpuError setWorkerLimit(int numWorkers);
+    int getWorkerLimit();
 
     // Memory. Device memory is 256-byte aligned and not cleared.
     GpuError allocate(void** pointer, size_t sizeBytes);

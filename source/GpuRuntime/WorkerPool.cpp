@@ -113,6 +113,12 @@ std::optional<KernelFailureDesc> WorkerPool::run(LaunchDesc const& launch)
     return std::move(_failure);
 }
 
+void WorkerPool::setWorkerLimit(int numWorkers)
+{
+    _activeWorkerPolicy.setLimit(numWorkers);
+    _nextLoadSample = {};
+}
+
 // Follows the host's load now and then; workers that become active are woken, workers that become inactive
 // go to sleep when they see the next launch.
 unsigned int WorkerPool::updateNumActiveWorkers()

@@ -50,6 +50,10 @@ public:
     // Runs every block; after a failure the remaining blocks are skipped and the first failure returned.
     std::optional<KernelFailureDesc> run(LaunchDesc const& launch);
 
+    // From the next launch on (see ActiveWorkerPolicy::setLimit); called between launches.
+    void setWorkerLimit(int numWorkers);
+    int getWorkerLimit() const { return _activeWorkerPolicy.getLimit(); }
+
 private:
     // The blocks next ... end - 1 left of a worker's share (next << 32 | end), on a cache line of its own.
     struct alignas(64) ShareSlot

@@ -57,3 +57,30 @@ TEST(ActiveWorkerPolicyTest, followsALoadThatComesAndGoesWithinAFewSamples)
     }
     EXPECT_EQ(15, numActive);
 }
+
+TEST(ActiveWorkerPolicyTest, aLimitCapsTheWorkersBelowTheLoadsChoiceAndItsMinimum)
+{
+    struct LimitCase
+    {
+        char const* what;
+        int limit;
+        int numRunnableThreads;
+        int expectedActive;
+    };
+    LimitCase const cases[] = {
+        {"quiet host", 8, 15, 8},
+        {"below the minimum of half the cores", 3, 45, 3},
+        {"the load chooses fewer", 12, 20, 10},
+        {"at least one worker", 0, 15, 1},
+        {"no more than the pool has", 40, 15, 15},
+    };
+    for (auto const& limitCase : cases) {
+        ActiveWorkerPolicy policy(15);
+        policy.setLimit(limitCase.limit);
+        int numActive = 0;
+        for (int sample = 0; sample < 50; ++sample) {
+            numActive = policy.update({15, limitCase.numRunnableThreads}, 15);
+        }
+        EXPECT_EQ(limitCase.expectedActive, numActive) << limitCase.what;
+    }
+}

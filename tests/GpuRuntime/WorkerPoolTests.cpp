@@ -110,3 +110,15 @@ TEST_F(WorkerPoolTest, inactiveWorkersSitOutLaunchesUntilTheLoadIsGone)
     launchUntilActive(pool, NumWorkers);
     EXPECT_EQ(NumWorkers, calcMostBlocksRunningAtOnce(pool, 10000));
 }
+
+TEST_F(WorkerPoolTest, aWorkerLimitHoldsOnAQuietHostUntilItIsLifted)
+{
+    WorkerPool pool(NumWorkers, readTestLoad);
+    pool.setWorkerLimit(3);
+    launchUntilActive(pool, 3);
+    EXPECT_LE(calcMostBlocksRunningAtOnce(pool, 20), 3);
+
+    pool.setWorkerLimit(NumWorkers);
+    launchUntilActive(pool, NumWorkers);
+    EXPECT_EQ(NumWorkers, calcMostBlocksRunningAtOnce(pool, 10000));
+}

@@ -118,6 +118,49 @@ void main() { FragColor = vec4(1.0, 1.0, 0.0, 1.0); }
     }
 }
 
+// A red picture, then a yellow pass into the same target whose scissor is columns 1 and 2 of the top row and whose
+// cleared area leaves column 3 out: that column keeps the red.
+TEST_F(FullscreenShadersTests, clearedAreaOfAScissoredPassIsTheOnlyPartOfTheTargetItClears)
+{
+    auto red = describe({QuadVS, "\n#version 450\nout vec4 FragColor;\nvoid main() { FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n", {}});
+    auto yellow = describe({QuadVS, "\n#version 450\nout vec4 FragColor;\nvoid main() { FragColor = vec4(1.0, 1.0, 0.0, 1.0); }\n", {}});
+    yellow.targetIndex = 0;
+    yellow.clearAlpha = 1.0f;
+    yellow.scissorFunction = [](UniformMap const&, RenderView const&, int) { return std::optional<VkRect2D>(VkRect2D{{1, 0}, {2, 1}}); };
+    yellow.clearedAreaFunction = [](UniformMap const&, RenderView const&, int) { return std::optional<VkRect2D>(VkRect2D{{0, 0}, {3, 2}}); };
+    auto sequence = RenderSequence{{_PostProcessingRenderStep::create(red), _PostProcessingRenderStep::create(yellow)}};
+    auto pixels = renderStepPicture({{sequence}}, nullptr, viewOf({4, 2}, 1.0f, {0.0f, 0.0f})).pixels;
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            auto pixel = std::vector<uint8_t>(pixels.begin() + (row * 4 + column) * 4, pixels.begin() + (row * 4 + column) * 4 + 4);
+            auto expected = column == 3                    ? std::vector<uint8_t>{255, 0, 0, 255}
+                : row == 0 && (column == 1 || column == 2) ? std::vector<uint8_t>{255, 255, 0, 255}
+                                                           : std::vector<uint8_t>{0, 0, 0, 255};
+            EXPECT_EQ(expected, pixel) << row << "," << column;
+        }
+    }
+}
+
+// The scene (1, -1, 0) tone-maps to (0.872, -0.872, 0); added to the background (0, 1, 0.5) only afterwards, its
+// negative green darkens the background's instead of being clipped.
+TEST_F(FullscreenShadersTests, toneMappedSumAddsTheBackgroundUntoned)
+{
+    auto fill = [](char const* fragment) { return _PostProcessingRenderStep::create(describe({QuadVS, fragment, {}})); };
+    RenderBlock inputs = {
+        RenderSequence{{fill("\n#version 450\nout vec4 FragColor;\nvoid main() { FragColor = vec4(1.0, -1.0, 0.0, 1.0); }\n")}},
+        RenderSequence{{fill("\n#version 450\nout vec4 FragColor;\nvoid main() { FragColor = vec4(5.0, 5.0, 5.0, 1.0); }\n")}},
+        RenderSequence{{fill("\n#version 450\nout vec4 FragColor;\nvoid main() { FragColor = vec4(5.0, 5.0, 5.0, 1.0); }\n")}},
+        RenderSequence{{fill("\n#version 450\nout vec4 FragColor;\nvoid main() { FragColor = vec4(0.0, 1.0, 0.5, 1.0); }\n")}},
+    };
+    auto merge = describe(FullscreenShaders::WeightedSum);
+    merge.uniforms = {{"colorFactor1", 1.0f}, {"toneMapped", 1}, {"backgroundAdded", 1}};
+    auto pixels = renderStepPicture({inputs, {RenderSequence{{_PostProcessingRenderStep::create(merge)}}}}, nullptr, viewOf({2, 2}, 1.0f, {0.0f, 0.0f})).pixels;
+    std::vector<int> const expected = {222, 33, 128, 255};
+    for (size_t channel = 0; channel < 4; ++channel) {
+        EXPECT_NEAR(expected[channel], pixels[channel], 1) << "channel " << channel;
+    }
+}
+
 TEST_F(FullscreenShadersTests, postProcessingRejectsMoreThanFourInputs)
 {
     auto step = _PostProcessingRenderStep::create(describe(FullscreenShaders::MaxCombine));

@@ -88,12 +88,13 @@ TEST(SimulationRendererUniformsTests, bloomScissorsCoverTheCentredContentPlusThe
     };
     std::vector<Case> const cases = {
         {firstDownsampleScissor({}, view, 0), 0.5f, 2},
-        {bloomBlurScissor({}, view, 0), 0.5f, 2 * 16 + 4},
-        {bloomBlurScissor({}, view, 2), 0.125f, 2 * 16 + 4},
+        {bloomBlurScissor({}, view, 0), 0.25f, 16 + 4},
+        {bloomBlurScissor({}, view, 2), 1.0f / 16, 16 + 4},
         {bloomDownsampleScissor({}, view, 0), 0.25f, 16 + 4},
         {bloomDownsampleScissor({}, view, 3), 1.0f / 32, 16 + 4},
         {bloomUpsampleScissor({}, view, 0), 1.0f / 32, 2 * 20 + 2 + 1},
         {bloomUpsampleScissor({}, view, 1), 1.0f / 16, 2 * (2 * 20 + 2 + 1) + 2 + 1},
+        {fluidBlurScissor({}, view, 0), 0.5f, 2 + 4},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         auto const& [rect, fraction, margin] = cases[i];
@@ -112,7 +113,7 @@ TEST(SimulationRendererUniformsTests, bloomScissorsNeverLeaveTheViewport)
     auto view = viewAt(20, 1, {101, 61});
     auto levels = bloomDownsampleRepetitions(view);
     EXPECT_EQ((std::pair<int32_t, uint32_t>{0, 101}), xRangeOf(bloomUpsampleScissor({}, view, levels)));
-    EXPECT_EQ((std::pair<int32_t, uint32_t>{0, 101}), xRangeOf(bloomBlurScissor({}, view, 0)));
+    EXPECT_EQ((std::pair<int32_t, uint32_t>{0, 41}), xRangeOf(bloomBlurScissor({}, viewAt(20, 1, {41, 31}), 0)));
     auto firstLevel = firstDownsampleScissor({}, view, 0);
     EXPECT_EQ((std::pair<int32_t, uint32_t>{23, 55}), xRangeOf(firstLevel)) << "floor of 23.25 and ceiling of 77.75";
 }

@@ -18,11 +18,14 @@
 #include "Base/LoggingService.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "Rendering/Impl/BarrierBatch.h"
+#include "Rendering/Impl/PostProcessingRenderStep.h"
 #include "Rendering/Impl/Presenter/VulkanPresenter.h"
+#include "Rendering/Impl/RenderGraph.h"
 #include "Rendering/Impl/RenderingFacadeImpl.h"
 #include "Rendering/Impl/VulkanContext.h"
 #include "Rendering/Impl/VulkanGeometryBuffers.h"
 #include "Rendering/Interface/TextureService.h"
+#include "Rendering/Shaders/QuadVS.h"
 #include "TestWindow.h"
 #include "X11ScreenReader.h"
 
@@ -280,12 +283,54 @@ TEST_F(WindowPresenterTests, sceneIsStretchedOverTheWindowWithItsFirstRowsAtTheB
     auto& presenter = VulkanPresenter::get();
     int numPrepared = 0;
     auto drawScene = [&] {
-        presentPlainFrame([&] { presenter.scheduleSceneRendering([&] { ++numPrepared; }, [&](VkCommandBuffer) -> VulkanImage& { return pattern.image; }); });
+        presentPlainFrame([&] {
+            presenter.scheduleSceneRendering([&] { ++numPrepared; }, [&](VkCommandBuffer, TextureTarget const&) -> VulkanImage& { return pattern.image; });
+        });
     };
     EXPECT_EQ((Rgb{255, 0, 0}), presentUntil({255, 0, 0}, WindowWidth / 2, WindowHeight - 10, drawScene));
     EXPECT_EQ((Rgb{0, 255, 0}), readWindowPixel(WindowWidth / 2, 10));
     EXPECT_EQ((Rgb{0, 255, 0}), readWindowPixel(5, 10));
     EXPECT_GT(numPrepared, 0);
+}
+
+// A graph that draws red into the rows it stores first and green into the others, once into the window's image
+// as offered and once into a target of its own that the presenter copies: the window shows both the same way.
+TEST_F(WindowPresenterTests, sceneDrawnIntoTheOfferedWindowImageLooksLikeTheCopiedScene)
+{
+    _facade.init(_window);
+    RenderStepDescription halves;
+    halves.shaderSource = {
+        QuadVS,
+        "\n#version 450\nin vec2 texCoord;\nout vec4 FragColor;\n"
+        "void main() { FragColor = texCoord.y < 0.5 ? vec4(1.0, 0.0, 0.0, 1.0) : vec4(0.0, 1.0, 0.0, 1.0); }\n",
+        {}};
+    _RenderGraph graph({{RenderSequence{{_PostProcessingRenderStep::create(halves)}}}}, nullptr);
+    RenderView view;
+    view.viewSize = {WindowWidth, WindowHeight};
+    auto& presenter = VulkanPresenter::get();
+    auto offered = false;
+    auto drawScene = [&](bool intoWindow) {
+        presentPlainFrame([&] {
+            presenter.scheduleSceneRendering(
+                [] {},
+                [&, intoWindow](VkCommandBuffer commandBuffer, TextureTarget const& windowTarget) -> VulkanImage& {
+                    offered = windowTarget != nullptr;
+                    return graph.execute(commandBuffer, view, SimulationParameters(), intoWindow ? windowTarget : TextureTarget());
+                });
+        });
+    };
+    for (auto intoWindow : {false, true}) {
+        SCOPED_TRACE(intoWindow ? "into the window" : "copied");
+        presentPlainFrame([] {});
+        EXPECT_EQ((Rgb{255, 0, 0}), presentUntil({255, 0, 0}, WindowWidth / 2, WindowHeight - 10, [&] { drawScene(intoWindow); }));
+        EXPECT_EQ((Rgb{0, 255, 0}), readWindowPixel(WindowWidth / 2, 10));
+        EXPECT_TRUE(offered);
+    }
+
+    _facade.requestFrameCapture(0);
+    drawScene(true);
+    EXPECT_FALSE(offered) << "a captured picture is read from the scene's own image";
+    EXPECT_TRUE(_facade.fetchCapturedFrame().has_value());
 }
 
 TEST_F(WindowPresenterTests, captureTakesTheWorldPictureOfTheRequestedSceneFrameOnce)
@@ -294,7 +339,8 @@ TEST_F(WindowPresenterTests, captureTakesTheWorldPictureOfTheRequestedSceneFrame
     PatternImage pattern({40, 30}, {255, 0, 0}, {0, 0, 255});
     auto& presenter = VulkanPresenter::get();
     auto sceneFrame = [&] {
-        presentPlainFrame([&] { presenter.scheduleSceneRendering([] {}, [&](VkCommandBuffer) -> VulkanImage& { return pattern.image; }); });
+        presentPlainFrame(
+            [&] { presenter.scheduleSceneRendering([] {}, [&](VkCommandBuffer, TextureTarget const&) -> VulkanImage& { return pattern.image; }); });
     };
     auto emptyFrame = [&] { presentPlainFrame([] {}); };
 
@@ -351,7 +397,7 @@ TEST_F(WindowPresenterTests, userInterfaceIsDrawnOverTheSceneWithTexturesByTheir
     auto& presenter = VulkanPresenter::get();
     auto frame = [&] {
         _facade.beginFrame();
-        presenter.scheduleSceneRendering([] {}, [&](VkCommandBuffer) -> VulkanImage& { return pattern.image; });
+        presenter.scheduleSceneRendering([] {}, [&](VkCommandBuffer, TextureTarget const&) -> VulkanImage& { return pattern.image; });
         auto& io = ImGui::GetIO();
         io.DisplaySize = ImVec2(static_cast<float>(WindowWidth), static_cast<float>(WindowHeight));
         io.DeltaTime = 1.0f / 60.0f;

@@ -5,6 +5,7 @@
 #include "Base/KivoException.h"
 #include "Engine/Impl/DescConverterService.h"
 #include "Engine/Impl/GpuDeviceSelection.h"
+#include "GpuRuntime/GpuRuntime.h"
 
 namespace
 {
@@ -145,6 +146,7 @@ void EngineWorker::runLoopPasses()
                 hook();
             }
             if (_isRunning) {
+                leaveCoresToRenderer(isWorldDrawn());
                 _gpuFacade->calcTimestep(1, false);
                 measureTps(1);
             } else {
@@ -158,6 +160,27 @@ void EngineWorker::runLoopPasses()
         grantPendingAccess();
         waitForWork();
     }
+}
+
+// A window draws the world while its frames ask for geometry; half a second covers a frame rate of two.
+bool EngineWorker::isWorldDrawn() const
+{
+    auto const lastRequest = Clock::time_point(Clock::duration(_lastGeometryRequestTicks.load()));
+    return _lastGeometryRequestTicks.load() != 0 && Clock::now() - lastRequest < std::chrono::milliseconds(500);
+}
+
+// On a machine without a GPU the window's rasterizer runs on the same cores as the GPU runtime's workers, and
+// a free-running engine on all of them halves the frame rate. Half the workers leave the rasterizer enough
+// cores while they cost the engine less than half its speed: the engine's kernels scale below linearly
+// with the workers. In sync mode the frames and the time steps take turns, and the steps get every worker.
+void EngineWorker::leaveCoresToRenderer(bool leave)
+{
+    if (leave == _coresLeftToRenderer) {
+        return;
+    }
+    _coresLeftToRenderer = leave;
+    auto const numWorkers = GpuRuntime::getNumWorkerThreads();
+    GpuRuntime::setWorkerLimit(leave ? (numWorkers + 1) / 2 : numWorkers);
 }
 
 void EngineWorker::requestExit()
@@ -269,12 +292,14 @@ void EngineWorker::calcTimesteps(uint64_t count)
 
 void EngineWorker::tryUpdateGeometryBuffers(GeometryBuffers const& geometryBuffers, GeometryView const& view)
 {
+    _lastGeometryRequestTicks = Clock::now().time_since_epoch().count();
     AccessGuard guard(*this, 500);
     if (guard.isTimedOut()) {
         return;
     }
     _gpuFacade->updateGeometryBuffers(geometryBuffers, view);
     if (_syncSimulationWithRendering && _isRunning) {
+        leaveCoresToRenderer(false);
         for (int i = 0; i < _syncSimulationWithRenderingRatio; ++i) {
             calcTimesteps(1);
             waitForTpsRestriction();

@@ -103,6 +103,8 @@ private:
     };
 
     void runLoopPasses();
+    bool isWorldDrawn() const;
+    void leaveCoresToRenderer(bool leave);
     void measureTps(uint64_t numTimesteps);
     void waitForTpsRestriction();
     void waitUntil(std::chrono::steady_clock::time_point deadline);
@@ -140,6 +142,10 @@ private:
     std::mutex _stateMutex;
     std::condition_variable _stateChanged;
     std::atomic<bool> _workerEnded = false;
+
+    // When a renderer last asked for geometry (steady-clock ticks, 0 before the first), written by its thread.
+    std::atomic<int64_t> _lastGeometryRequestTicks = 0;
+    bool _coresLeftToRenderer = false;  // changed only by the thread that uses the GPU
 
     std::chrono::milliseconds _accessTimeout = DefaultAccessTimeout;
     std::mutex _hookMutex;

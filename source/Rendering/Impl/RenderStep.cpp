@@ -9,6 +9,15 @@
 
 namespace
 {
+    VkRect2D intersectRectangles(VkRect2D const& a, VkRect2D const& b)
+    {
+        auto left = std::max(a.offset.x, b.offset.x);
+        auto top = std::max(a.offset.y, b.offset.y);
+        auto right = std::min(a.offset.x + static_cast<int32_t>(a.extent.width), b.offset.x + static_cast<int32_t>(b.extent.width));
+        auto bottom = std::min(a.offset.y + static_cast<int32_t>(a.extent.height), b.offset.y + static_cast<int32_t>(b.extent.height));
+        return {{left, top}, {static_cast<uint32_t>(std::max(right - left, 0)), static_cast<uint32_t>(std::max(bottom - top, 0))}};
+    }
+
     std::string findProgramName(ShaderSource const& source)
     {
         for (auto const& programs : {FullscreenShaders::getAll(), GeometryShaders::getAll()}) {
@@ -35,6 +44,7 @@ _RenderStep::_RenderStep(RenderStepDescription const& description, DepthMode dep
     , _uniformProvider(description.uniformProvider)
     , _skipCondition(description.skipCondition)
     , _scissorFunction(description.scissorFunction)
+    , _clearedAreaFunction(description.clearedAreaFunction)
     , _clearAlpha(description.clearAlpha)
     , _skippedWithoutContent(description.skippedWithoutContent)
     , _depthMode(depthMode)
@@ -113,8 +123,11 @@ void _RenderStep::beginRendering(RenderStepContext const& context, std::vector<T
     auto scissor = area;
     if (_scissorFunction) {
         if (auto rect = _scissorFunction(uniforms, view, context.iteration)) {
-            scissor = *rect;
             loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+            if (auto cleared = _clearedAreaFunction ? _clearedAreaFunction(uniforms, view, context.iteration) : std::nullopt) {
+                area = intersectRectangles(area, *cleared);
+            }
+            scissor = intersectRectangles(area, *rect);
         }
     }
 
@@ -141,6 +154,10 @@ void _RenderStep::beginRendering(RenderStepContext const& context, std::vector<T
     vkCmdBeginRendering(context.commandBuffer, &rendering);
 
     VkViewport viewport = {0, 0, static_cast<float>(view.viewSize.x) * _viewportScale, static_cast<float>(view.viewSize.y) * _viewportScale, 0.0f, 1.0f};
+    if (target.rowsFromTop) {
+        viewport.y = viewport.height;
+        viewport.height = -viewport.height;
+    }
     vkCmdSetViewport(context.commandBuffer, 0, 1, &viewport);
     vkCmdSetScissor(context.commandBuffer, 0, 1, &scissor);
 }

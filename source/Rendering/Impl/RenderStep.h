@@ -30,6 +30,9 @@ struct RenderStepDescription
     std::function<UniformMap(SimulationParameters const&, RenderView const&)> uniformProvider;
     std::function<bool(UniformMap const&, RenderView const&)> skipCondition;
     std::function<std::optional<VkRect2D>(UniformMap const&, RenderView const&, int)> scissorFunction;
+    // With a scissor: the only area cleared (to black with the clear alpha) before drawing, the whole target if not
+    // set. Later passes must read nothing of the target outside it, where older pictures remain.
+    std::function<std::optional<VkRect2D>(UniformMap const&, RenderView const&, int)> clearedAreaFunction;
     float clearAlpha = 0.0f;
     // Skipped, forwarding the first input, in a frame in which the step would draw nothing into its cleared target.
     bool skippedWithoutContent = false;
@@ -88,6 +91,7 @@ protected:
     std::function<UniformMap(SimulationParameters const&, RenderView const&)> _uniformProvider;
     std::function<bool(UniformMap const&, RenderView const&)> _skipCondition;
     std::function<std::optional<VkRect2D>(UniformMap const&, RenderView const&, int)> _scissorFunction;
+    std::function<std::optional<VkRect2D>(UniformMap const&, RenderView const&, int)> _clearedAreaFunction;
     float _clearAlpha = 0.0f;
     bool _skippedWithoutContent = false;
     bool _skipped = false;

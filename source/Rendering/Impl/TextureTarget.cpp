@@ -14,6 +14,17 @@ TextureTarget createTextureTarget()
     return std::make_shared<_TextureTarget>();
 }
 
+TextureTarget borrowImageAsTarget(VulkanImage const& image, bool rowsFromTop)
+{
+    auto result = TextureTarget(new _TextureTarget(), [](_TextureTarget* target) {
+        target->color = VulkanImage();
+        delete target;
+    });
+    result->color = image;
+    result->rowsFromTop = rowsFromTop;
+    return result;
+}
+
 _TextureTarget::~_TextureTarget()
 {
     auto& context = VulkanContext::get();

@@ -16,10 +16,14 @@ public:
 
     VulkanImage color;
     VulkanImage depth;
+    // A window's image stores its rows from the top, unlike the targets; steps drawing into it flip the picture.
+    bool rowsFromTop = false;
 };
 using TextureTarget = std::shared_ptr<_TextureTarget>;
 
 TextureTarget createTextureTarget();
+// A target over an image that another owner destroys, e.g. the swapchain's: the target leaves it alone.
+TextureTarget borrowImageAsTarget(VulkanImage const& image, bool rowsFromTop);
 
 // The vertices and indices of one quad over the whole viewport, shared by the full-screen steps.
 struct FullscreenQuad

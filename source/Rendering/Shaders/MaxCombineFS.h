@@ -6,6 +6,7 @@ uniform vec2 viewportSize;
 uniform float zoom;
 uniform int mode;
 uniform float colorFactor1;
+uniform float cloudScale;
 uniform int numTextures;
 uniform sampler2D inputTexture1;
 uniform sampler2D inputTexture2;
@@ -13,11 +14,21 @@ uniform sampler2D inputTexture3;
 uniform sampler2D inputTexture4;
 in vec2 texCoord;
 out vec4 FragColor;
+
+// Inputs 1 and 3 are clouds at 1 / cloudScale of the size in the centre: each is enlarged and turned into a
+// soft-edged body by the metaball threshold on the way, which saves a full-size pass per cloud.
+vec3 sampleBody(sampler2D cloud)
+{
+    vec4 color = texture(cloud, texCoord / cloudScale + (1.0 - 1.0 / cloudScale) / 2.0);
+    float density = (color.r + color.g + color.b) * color.a;
+    return color.rgb * smoothstep(0.05, 0.55, density);
+}
+
 void main()
 {
-    vec3 result = max(texture(inputTexture1, texCoord).rgb * colorFactor1, texture(inputTexture2, texCoord).rgb);
+    vec3 result = max(sampleBody(inputTexture1) * colorFactor1, texture(inputTexture2, texCoord).rgb);
     if (numTextures >= 4) {
-        result += max(texture(inputTexture3, texCoord).rgb * colorFactor1, texture(inputTexture4, texCoord).rgb);
+        result += max(sampleBody(inputTexture3) * colorFactor1, texture(inputTexture4, texCoord).rgb);
     }
     FragColor = vec4(result, 1.0);
 }

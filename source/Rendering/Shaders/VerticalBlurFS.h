@@ -7,6 +7,7 @@ uniform float zoom;
 uniform float strength;
 uniform bool zoomDependent;
 uniform float renderScale;
+uniform float radiusScale;
 uniform sampler2D inputTexture1;
 in vec2 texCoord;
 out vec4 FragColor;
@@ -18,6 +19,8 @@ void main()
         FragColor = texture(inputTexture1, texCoord);
         return;
     }
+    // A blur run on a level of half the size needs half the radius in that level's pixels.
+    blurRadius *= radiusScale;
     int radius = max(1, int(ceil(blurRadius)));
     float e = -0.5 / (blurRadius * blurRadius);
     vec2 texel = vec2(0.0, 1.0) / viewportSize;

@@ -1,6 +1,10 @@
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "../Facade/FacadeTestWorld.h"
+#include "GpuRuntime/GpuRuntime.h"
 #include "HostGeometryBuffers.h"
 
 class GeometryThroughFacadeTests : public FacadeTestWorld
@@ -42,4 +46,34 @@ TEST_F(GeometryThroughFacadeTests, interopTestAnswersForTheGivenBuffers)
 
     _facade->setSimulationData(createSmallWorld());
     EXPECT_EQ(10u, update(true)->getNumRenderObjects().objects);
+}
+
+// The limit is set before each free-running step; three steps after a change every case has taken effect.
+TEST_F(GeometryThroughFacadeTests, aFreeRunningEngineLeavesHalfTheWorkersToAWindowOnlyWhileItDrawsTheWorld)
+{
+    auto const numWorkers = GpuRuntime::getNumWorkerThreads();
+    auto const threeStepsLater = [&] {
+        auto const until = _facade->getCurrentTimestep() + 3;
+        return waitFor([&] { return _facade->getCurrentTimestep() >= until; });
+    };
+    _facade->setSimulationData(createSmallWorld());
+    _facade->runSimulation();
+    ASSERT_TRUE(threeStepsLater());
+    EXPECT_EQ(numWorkers, GpuRuntime::getWorkerLimit()) << "no window";
+
+    update(false);
+    ASSERT_TRUE(threeStepsLater());
+    EXPECT_EQ((numWorkers + 1) / 2, GpuRuntime::getWorkerLimit()) << "a window draws the world";
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(threeStepsLater());
+    EXPECT_EQ(numWorkers, GpuRuntime::getWorkerLimit()) << "the window's frames stopped";
+
+    update(false);
+    ASSERT_TRUE(threeStepsLater());
+    _facade->setSyncSimulationWithRendering(true);
+    update(false);
+    EXPECT_EQ(numWorkers, GpuRuntime::getWorkerLimit()) << "the frames' own time steps in sync mode";
+    _facade->setSyncSimulationWithRendering(false);
+    _facade->pauseSimulation();
 }

@@ -183,7 +183,7 @@ void VulkanPresenter::beginFrame()
     _userInterfaceBackend.newFrame();
 }
 
-void VulkanPresenter::scheduleSceneRendering(std::function<void()> prepare, std::function<VulkanImage&(VkCommandBuffer)> record)
+void VulkanPresenter::scheduleSceneRendering(std::function<void()> prepare, SceneRecorder record)
 {
     _scheduledScene = ScheduledScene{std::move(prepare), std::move(record)};
 }
@@ -206,11 +206,11 @@ std::optional<PictureData> VulkanPresenter::fetchCapturedFrame()
     return result;
 }
 
-VulkanImage* VulkanPresenter::recordScheduledScene(bool& captured)
+VulkanImage* VulkanPresenter::recordScheduledScene(bool& captured, TextureTarget const& windowTarget)
 {
     // A copy, so that a callback replacing the schedule does not destroy the function that is running.
     auto scene = *_scheduledScene;
-    auto& image = scene.record(_commandBuffer);
+    auto& image = scene.record(_commandBuffer, windowTarget);
     if (_captureCountdown) {
         if (*_captureCountdown < 1) {
             _captureCountdown.reset();
@@ -269,25 +269,37 @@ void VulkanPresenter::presentFrame(ImDrawData* drawData)
         auto prepare = _scheduledScene->prepare;
         prepare();
     }
-    if (_scheduledScene) {
-        sceneImage = recordScheduledScene(captured);
-        transitionImageLayout(_commandBuffer, *sceneImage, ImageUsage::sampled);
-    }
-
     auto swapchainImage = _images[imageIndex];
-    recordSwapchainBarrier(
-        _commandBuffer,
-        swapchainImage,
-        VK_IMAGE_LAYOUT_UNDEFINED,
-        VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-        VK_ACCESS_2_NONE,
-        VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT,
-        VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT);
+    // The first use of the window's image waits for the acquisition, which the submission ties to this stage.
+    VulkanImage windowImage{
+        .image = swapchainImage,
+        .view = _imageViews[imageIndex],
+        .format = _surfaceFormat.format,
+        .size = {static_cast<int>(_extent.width), static_cast<int>(_extent.height)},
+        .stage = VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT};
+    // A captured frame is read back from the scene's own image.
+    auto windowTarget = _captureCountdown ? TextureTarget() : borrowImageAsTarget(windowImage, true);
+    auto sceneOnWindow = false;
+    if (_scheduledScene) {
+        sceneImage = recordScheduledScene(captured, windowTarget);
+        sceneOnWindow = windowTarget && sceneImage == &windowTarget->color;
+        transitionImageLayout(_commandBuffer, *sceneImage, sceneOnWindow ? ImageUsage::colorAttachment : ImageUsage::sampled);
+    }
+    if (!sceneOnWindow) {
+        recordSwapchainBarrier(
+            _commandBuffer,
+            swapchainImage,
+            VK_IMAGE_LAYOUT_UNDEFINED,
+            VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+            VK_ACCESS_2_NONE,
+            VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT,
+            VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT);
+    }
 
     auto colorAttachment = makeVk<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
     colorAttachment.imageView = _imageViews[imageIndex];
     colorAttachment.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    colorAttachment.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+    colorAttachment.loadOp = sceneOnWindow ? VK_ATTACHMENT_LOAD_OP_LOAD : VK_ATTACHMENT_LOAD_OP_CLEAR;
     colorAttachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
     colorAttachment.clearValue.color = {{_clearColor.r, _clearColor.g, _clearColor.b, 1.0f}};
     auto renderingInfo = makeVk<VkRenderingInfo>(VK_STRUCTURE_TYPE_RENDERING_INFO);
@@ -297,7 +309,7 @@ void VulkanPresenter::presentFrame(ImDrawData* drawData)
     renderingInfo.pColorAttachments = &colorAttachment;
     vkCmdBeginRendering(_commandBuffer, &renderingInfo);
 
-    if (sceneImage) {
+    if (sceneImage && !sceneOnWindow) {
         VkViewport viewport = {0.0f, 0.0f, static_cast<float>(_extent.width), static_cast<float>(_extent.height), 0.0f, 1.0f};
         vkCmdSetViewport(_commandBuffer, 0, 1, &viewport);
         VkRect2D scissor = {{0, 0}, _extent};
@@ -385,7 +397,7 @@ void VulkanPresenter::submitOffscreen()
         if (_scheduledScene && _captureCountdown) {
             beginOneTimeCommands(_commandBuffer);
             bool captured = false;
-            recordScheduledScene(captured);
+            recordScheduledScene(captured, nullptr);
             checkVkResult(vkEndCommandBuffer(_commandBuffer), "vkEndCommandBuffer");
             submit(VK_NULL_HANDLE, VK_NULL_HANDLE);
             if (captured) {

@@ -8,17 +8,21 @@
 #include "Base/Vector2D.h"
 #include "ImGuiVulkanBackend.h"
 #include "Rendering/Impl/Shader.h"
+#include "Rendering/Impl/TextureTarget.h"
 #include "Rendering/Interface/VulkanResources.h"
 
 struct GLFWwindow;
 struct ImDrawData;
 
 // The world drawing of one frame: `prepare` runs the per-frame update before recording, `record` records the
-// world picture into the frame's command buffer and returns the image that holds it.
+// world picture into the frame's command buffer and returns the image that holds it. It may draw the picture
+// straight into the window's image, offered as the target (null when the presenter needs a copy), which saves
+// the presenter's copy pass.
+using SceneRecorder = std::function<VulkanImage&(VkCommandBuffer, TextureTarget const& windowTarget)>;
 struct ScheduledScene
 {
     std::function<void()> prepare;
-    std::function<VulkanImage&(VkCommandBuffer)> record;
+    SceneRecorder record;
 };
 
 // Puts the program window's frames on the screen: the scheduled world picture as a full-screen triangle and
@@ -38,7 +42,7 @@ public:
     void shutdown();
 
     void beginFrame();
-    void scheduleSceneRendering(std::function<void()> prepare, std::function<VulkanImage&(VkCommandBuffer)> record);
+    void scheduleSceneRendering(std::function<void()> prepare, SceneRecorder record);
     void clearSimulationDrawing(FloatColorRGB const& color);
     void presentFrame(ImDrawData* drawData);
 
@@ -58,7 +62,7 @@ private:
     void createSwapchain();
     void destroySwapchainImages();
     void submitOffscreen();
-    VulkanImage* recordScheduledScene(bool& captured);
+    VulkanImage* recordScheduledScene(bool& captured, TextureTarget const& windowTarget);
     void copySceneToReadback(VulkanImage& image);
     PictureData readbackToPicture() const;
     void submit(VkSemaphore waitSemaphore, VkSemaphore signalSemaphore);

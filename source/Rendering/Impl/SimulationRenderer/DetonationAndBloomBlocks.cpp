@@ -24,43 +24,58 @@ namespace
         return std::get<float>(bloomBlurStrength(SimulationParameters(), view).at("strength"));
     }
 
-    // Per axis: the centred content of fraction f of the size, widened by the margin on both sides.
-    std::pair<int32_t, uint32_t> calcScissorRange(float size, float fraction, float margin)
-    {
-        auto center = size / 2.0f;
-        auto halfSize = fraction * size / 2.0f;
-        auto low = std::floor(center - (halfSize + margin));
-        auto high = std::ceil(center + halfSize + margin);
-        auto offset = std::max(low, 0.0f);
-        auto extent = std::min(size, high) - offset;
-        return {static_cast<int32_t>(offset), static_cast<uint32_t>(std::max(extent, 0.0f))};
-    }
-
-    VkRect2D calcScissor(RenderView const& view, float fraction, float margin)
-    {
-        auto [x, width] = calcScissorRange(static_cast<float>(view.viewSize.x), fraction, margin);
-        auto [y, height] = calcScissorRange(static_cast<float>(view.viewSize.y), fraction, margin);
-        return {{x, y}, {width, height}};
-    }
-
     float calcDownsampleBlurMargin(RenderView const& view)
     {
         return std::ceil(getDownsampleBlurStrength(view) * view.zoom) + 4.0f;
     }
 
-    RenderStep createScaleStep(ShaderSource const& shader, float scale, ScissorProvider const& scissor)
+    // The passes reading a level reach at most this far beyond its content: a downsample twice its own margin and
+    // two texels of filter, a blur its margin and half its radius, an upsample half its margin and a texel.
+    float calcClearedMargin(float readersMargin)
+    {
+        return 2.0f * readersMargin + 2.0f;
+    }
+
+    CentredContent firstLevelContent(RenderView const& view, int repetition)
+    {
+        return {0.5f, 2.0f, calcClearedMargin(calcDownsampleBlurMargin(view))};
+    }
+
+    // A downsampling repetition and its blurs share the level that the downsample writes.
+    CentredContent downsampledLevelContent(RenderView const& view, int repetition)
+    {
+        // The halved blurs of this and all finer levels spread the content by at most the full radius.
+        auto margin = calcDownsampleBlurMargin(view);
+        return {std::ldexp(1.0f, -(repetition + 2)), margin, calcClearedMargin(margin)};
+    }
+
+    CentredContent upsampledLevelContent(RenderView const& view, int repetition)
+    {
+        // Every upsampling pass doubles the content and spreads it by its own blur.
+        auto margin = calcDownsampleBlurMargin(view);
+        for (int i = 0; i <= repetition; ++i) {
+            margin = 2.0f * margin + 2.0f + std::ceil(UpsampleBlurStrength * view.zoom);
+        }
+        auto levels = bloomDownsampleRepetitions(view);
+        return {std::ldexp(1.0f, -(levels - repetition)), margin, calcClearedMargin(margin)};
+    }
+
+    RenderStep createScaleStep(ShaderSource const& shader, float scale, CentredContentProvider const& content)
     {
         auto description = createStepDescription(shader);
         description.setUniform("scale", scale);
-        description.scissorFunction = scissor;
+        setCentredScissor(description, content);
         return _PostProcessingRenderStep::create(description);
     }
 
+    // Runs on the level that the downsample before it wrote, where the blur of the finer level needs half the
+    // radius and a quarter of the pixels.
     RenderStep createDownsampleBlurStep(ShaderSource const& shader)
     {
         auto description = createStepDescription();
+        description.setUniform("radiusScale", 0.5f);
         description.uniformProvider = bloomBlurStrength;
-        description.scissorFunction = bloomBlurScissor;
+        setCentredScissor(description, downsampledLevelContent);
         return createZoomDependentBlurStep(shader, description);
     }
 
@@ -68,7 +83,7 @@ namespace
     {
         auto description = createStepDescription();
         description.setUniform("strength", UpsampleBlurStrength);
-        description.scissorFunction = bloomUpsampleScissor;
+        setCentredScissor(description, upsampledLevelContent);
         return createZoomDependentBlurStep(shader, description);
     }
 
@@ -99,29 +114,26 @@ UniformMap bloomBlurStrength(SimulationParameters const& parameters, RenderView 
 
 std::optional<VkRect2D> firstDownsampleScissor(UniformMap const& uniforms, RenderView const& view, int repetition)
 {
-    return calcScissor(view, 0.5f, 2.0f);
+    auto level = firstLevelContent(view, repetition);
+    return calcCentredScissor(view, level.fraction, level.margin);
 }
 
 std::optional<VkRect2D> bloomBlurScissor(UniformMap const& uniforms, RenderView const& view, int repetition)
 {
-    auto margin = 2.0f * std::ceil(getDownsampleBlurStrength(view) * view.zoom) + 4.0f;
-    return calcScissor(view, std::ldexp(1.0f, -(repetition + 1)), margin);
+    auto level = downsampledLevelContent(view, repetition);
+    return calcCentredScissor(view, level.fraction, level.margin);
 }
 
 std::optional<VkRect2D> bloomDownsampleScissor(UniformMap const& uniforms, RenderView const& view, int repetition)
 {
-    return calcScissor(view, std::ldexp(1.0f, -(repetition + 2)), calcDownsampleBlurMargin(view));
+    auto level = downsampledLevelContent(view, repetition);
+    return calcCentredScissor(view, level.fraction, level.margin);
 }
 
 std::optional<VkRect2D> bloomUpsampleScissor(UniformMap const& uniforms, RenderView const& view, int repetition)
 {
-    // Every upsampling pass doubles the content and spreads it by its own blur.
-    auto margin = calcDownsampleBlurMargin(view);
-    for (int i = 0; i <= repetition; ++i) {
-        margin = 2.0f * margin + 2.0f + std::ceil(UpsampleBlurStrength * view.zoom);
-    }
-    auto levels = bloomDownsampleRepetitions(view);
-    return calcScissor(view, std::ldexp(1.0f, -(levels - repetition)), margin);
+    auto level = upsampledLevelContent(view, repetition);
+    return calcCentredScissor(view, level.fraction, level.margin);
 }
 
 std::vector<RenderBlock> createDetonationAndBloomBlocks()
@@ -134,20 +146,20 @@ std::vector<RenderBlock> createDetonationAndBloomBlocks()
         RenderSequence{{_PostProcessingRenderStep::create(createStepDescription(FullscreenShaders::BloomBrightPass))}},
         RenderSequence{{createSelectorStep(0)}}};
     RenderBlock firstLevel = {
-        RenderSequence{{createScaleStep(FullscreenShaders::Downsample, 0.5f, firstDownsampleScissor)}},
+        RenderSequence{{createScaleStep(FullscreenShaders::Downsample, 0.5f, firstLevelContent)}},
         RenderSequence{{createSelectorStep(1)}},
         RenderSequence{{createSelectorStep(0)}}};
     RenderBlock downsampling = {
         RenderSequence{
-            {createDownsampleBlurStep(FullscreenShaders::HorizontalBlur),
-             createDownsampleBlurStep(FullscreenShaders::VerticalBlur),
-             createScaleStep(FullscreenShaders::Downsample, 0.5f, bloomDownsampleScissor)},
+            {createScaleStep(FullscreenShaders::Downsample, 0.5f, downsampledLevelContent),
+             createDownsampleBlurStep(FullscreenShaders::HorizontalBlur),
+             createDownsampleBlurStep(FullscreenShaders::VerticalBlur)},
             bloomDownsampleRepetitions},
         RenderSequence{{createSelectorStep(1)}},
         RenderSequence{{createSelectorStep(2)}}};
     RenderBlock upsampling = {
         RenderSequence{
-            {createScaleStep(FullscreenShaders::Upsample, 2.0f, bloomUpsampleScissor),
+            {createScaleStep(FullscreenShaders::Upsample, 2.0f, upsampledLevelContent),
              createUpsampleBlurStep(FullscreenShaders::HorizontalBlur),
              createUpsampleBlurStep(FullscreenShaders::VerticalBlur)},
             bloomUpsampleRepetitions},

@@ -15,8 +15,8 @@ int bloomUpsampleRepetitions(RenderView const& view);
 // "strength" of the downsampling blurs; grows by 2.5 per level lost.
 UniformMap bloomBlurStrength(SimulationParameters const& parameters, RenderView const& view);
 
-// Each covers the centred content of its pass plus a margin for the blur's spread; the first also serves the
-// half-size downsample of the fluid clouds.
+// Each covers the centred content of its pass plus a margin for the blur's spread; a downsampling repetition's
+// blurs run on the level its downsample wrote.
 std::optional<VkRect2D> firstDownsampleScissor(UniformMap const& uniforms, RenderView const& view, int repetition);
 std::optional<VkRect2D> bloomBlurScissor(UniformMap const& uniforms, RenderView const& view, int repetition);
 std::optional<VkRect2D> bloomDownsampleScissor(UniformMap const& uniforms, RenderView const& view, int repetition);

@@ -1,7 +1,8 @@
 #include "FluidBlock.h"
 
+#include <cmath>
+
 #include "Base/KivoException.h"
-#include "DetonationAndBloomBlocks.h"
 #include "Rendering/Impl/FullscreenShaders.h"
 #include "Rendering/Impl/GeometryRenderSteps.h"
 #include "Rendering/Impl/GeometryShaders.h"
@@ -11,30 +12,49 @@ namespace
 {
     constexpr float FluidBlurStrength = 0.1f;
 
+    // Per axis the two halved blurs of a cloud spread it by at most the full radius; each blur reads its margin
+    // and half the radius beyond, which the cleared margin keeps black.
+    float calcFluidBlurMargin(RenderView const& view)
+    {
+        return std::ceil(FluidBlurStrength * view.zoom) + 4.0f;
+    }
+
+    CentredContent blurredCloudContent(RenderView const& view, int repetition)
+    {
+        auto margin = calcFluidBlurMargin(view);
+        return {0.5f, margin, 2.0f * margin + 2.0f};
+    }
+
+    // The shrunk cloud has no spread yet; its blurs read up to their cleared margin.
+    CentredContent shrunkCloudContent(RenderView const& view, int repetition)
+    {
+        return {0.5f, 2.0f, 2.0f * calcFluidBlurMargin(view) + 2.0f};
+    }
+
+    // Both blurs of a cloud run on its half-size picture: half the radius there, a quarter of the pixels.
     RenderStep createFluidBlurStep(ShaderSource const& shader)
     {
         auto description = createStepDescription();
         description.setUniform("strength", FluidBlurStrength);
+        description.setUniform("radiusScale", 0.5f);
+        setCentredScissor(description, blurredCloudContent);
         return createZoomDependentBlurStep(shader, description);
     }
 
-    RenderStep createScaleStep(ShaderSource const& shader, float scale, ScissorProvider const& scissor = {})
+    RenderStep createShrinkStep()
     {
-        auto description = createStepDescription(shader);
-        description.setUniform("scale", scale);
-        description.scissorFunction = scissor;
+        auto description = createStepDescription(FullscreenShaders::Downsample);
+        description.setUniform("scale", 0.5f);
+        setCentredScissor(description, shrunkCloudContent);
         return _PostProcessingRenderStep::create(description);
     }
 
-    RenderStep createThresholdStep()
-    {
-        return _PostProcessingRenderStep::create(createStepDescription(FullscreenShaders::Metaballs));
-    }
-
+    // Thresholds the half-size clouds into bodies while it enlarges and merges them.
     RenderStep createLayerMergeStep()
     {
         auto description = createStepDescription(FullscreenShaders::MaxCombine);
         description.setUniform("colorFactor1", 0.8f);
+        description.setUniform("cloudScale", 2.0f);
         return _PostProcessingRenderStep::create(description);
     }
 
@@ -64,6 +84,12 @@ std::vector<RenderStep> selectInput(std::vector<RenderStep> steps, int input)
     return steps;
 }
 
+std::optional<VkRect2D> fluidBlurScissor(UniformMap const& uniforms, RenderView const& view, int repetition)
+{
+    auto cloud = blurredCloudContent(view, repetition);
+    return calcCentredScissor(view, cloud.fraction, cloud.margin);
+}
+
 bool isZoomDependentBlurSkipped(UniformMap const& uniforms, RenderView const& view)
 {
     auto strength = std::get<float>(uniforms.at("strength"));
@@ -80,6 +106,7 @@ RenderStep createZoomDependentBlurStep(ShaderSource const& shader, RenderStepDes
 {
     description.shaderSource = shader;
     description.setUniform("zoomDependent", 1);
+    description.setUniform("radiusScale", 1.0f);
     description.skipCondition = isZoomDependentBlurSkipped;
     return _PostProcessingRenderStep::create(description);
 }
@@ -91,27 +118,21 @@ std::vector<RenderBlock> createFluidBlock(std::vector<FluidParticleSelection> co
 
     RenderBlock particles;
     RenderBlock cloudsAndCores;
-    RenderBlock bodiesAndCores;
+    RenderBlock blurredCloudsAndCores;
     for (size_t i = 0; i < selections.size(); ++i) {
         auto selection = selections[i];
         auto layer = static_cast<int>(i);
         particles.push_back(createSequence({createFluidParticleStep(selection, true), createCompositeStep()}));
 
         auto shrinkingBlur = std::vector<RenderStep>{
-            createFluidBlurStep(FullscreenShaders::HorizontalBlur),
-            createFluidBlurStep(FullscreenShaders::VerticalBlur),
-            createScaleStep(FullscreenShaders::Downsample, 0.5f, firstDownsampleScissor)};
+            createShrinkStep(), createFluidBlurStep(FullscreenShaders::HorizontalBlur), createFluidBlurStep(FullscreenShaders::VerticalBlur)};
         cloudsAndCores.push_back(createSequence(selectInput(shrinkingBlur, layer)));
         cloudsAndCores.push_back(createSequence({createFluidParticleStep(selection, false)}));
 
-        auto expandingThreshold = std::vector<RenderStep>{
-            createScaleStep(FullscreenShaders::Upsample, 2.0f),
-            createFluidBlurStep(FullscreenShaders::HorizontalBlur),
-            createFluidBlurStep(FullscreenShaders::VerticalBlur),
-            createThresholdStep()};
-        bodiesAndCores.push_back(createSequence(selectInput(expandingThreshold, 2 * layer)));
-        bodiesAndCores.push_back(createSequence({createSelectorStep(2 * layer + 1)}));
+        auto secondBlur = std::vector<RenderStep>{createFluidBlurStep(FullscreenShaders::HorizontalBlur), createFluidBlurStep(FullscreenShaders::VerticalBlur)};
+        blurredCloudsAndCores.push_back(createSequence(selectInput(secondBlur, 2 * layer)));
+        blurredCloudsAndCores.push_back(createSequence({createSelectorStep(2 * layer + 1)}));
     }
     RenderBlock merge = {createSequence({createLayerMergeStep(), createFarDimmingStep()})};
-    return {particles, cloudsAndCores, bodiesAndCores, merge};
+    return {particles, cloudsAndCores, blurredCloudsAndCores, merge};
 }

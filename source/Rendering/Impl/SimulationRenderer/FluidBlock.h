@@ -12,7 +12,8 @@ enum FluidParticleSelection : int
 };
 
 // Four blocks that draw one glowing fluid layer per selection (at most two) and merge the layers into one
-// output: clouds blurred at half size and thresholded into soft bodies, with sharp cores on top.
+// output: clouds shrunk to half size, blurred there and thresholded into soft bodies on the way back to full
+// size, with sharp cores on top.
 std::vector<RenderBlock> createFluidBlock(std::vector<FluidParticleSelection> const& selections);
 
 RenderStep createFluidParticleStep(FluidParticleSelection selection, bool onBackground);
@@ -23,6 +24,9 @@ std::vector<RenderStep> selectInput(std::vector<RenderStep> steps, int input);
 // A Gaussian blur of radius "strength" × zoom pixels, skipped while that radius is below one pixel.
 // The caller sets "strength".
 RenderStep createZoomDependentBlurStep(ShaderSource const& shader, RenderStepDescription description);
+
+// The half-size cloud of a fluid layer plus the spread of its blurs.
+std::optional<VkRect2D> fluidBlurScissor(UniformMap const& uniforms, RenderView const& view, int repetition);
 
 bool isZoomDependentBlurSkipped(UniformMap const& uniforms, RenderView const& view);
 bool isFarDimmingSkipped(UniformMap const& uniforms, RenderView const& view);

@@ -75,25 +75,26 @@ bool isGridLinesOff(UniformMap const& uniforms, RenderView const& view)
 
 std::vector<RenderBlock> createOverlayBlock(ImFont* labelFont)
 {
-    // Bloom combine and tone mapping in one pass.
-    RenderBlock tonedScene = {RenderSequence{{createMergeStep({{"toneMapped", 1}}, bloomCombineUniforms)}}};
-
+    // Passes the bloom, the lit scene and the bright pass on beside the background layer.
     RenderBlock backgroundLayer = {
+        RenderSequence{{createSelectorStep(0)}},
+        RenderSequence{{createSelectorStep(1)}},
+        RenderSequence{{createSelectorStep(2)}},
         RenderSequence{{
             createBackgroundStep(),
             _LocationRenderStep::create(createOverdrawDescription(GeometryShaders::Location)),
             createGridLinesStep(),
             _SelectedObjectRenderStep::create(createOverdrawDescription(GeometryShaders::SelectedObject)),
             createCompositeStep(),
-        }},
-        RenderSequence{{createSelectorStep(0)}}};
+        }}};
 
-    // Negative colours of the toned scene darken the background here instead of being clipped.
+    // Bloom combine, tone mapping and the final merge in one pass: negative colours of the toned scene darken the
+    // background instead of being clipped.
     RenderBlock finalImage = {RenderSequence{{
-        createMergeStep({{"colorFactor1", 1.0f}, {"colorFactor2", 1.0f}}),
+        createMergeStep({{"toneMapped", 1}, {"backgroundAdded", 1}}, bloomCombineUniforms),
         _SelectedConnectionRenderStep::create(createOverdrawDescription(GeometryShaders::SelectedConnection)),
         _CellTypeOverlayRenderStep::create(createOverdrawDescription(GeometryShaders::CellTypeOverlay), labelFont),
         createPostProcessingStep(FullscreenShaders::BoxDownsample),
     }}};
-    return {tonedScene, backgroundLayer, finalImage};
+    return {backgroundLayer, finalImage};
 }

@@ -1,6 +1,8 @@
 #include "SharedRenderSteps.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "Rendering/Impl/FullscreenShaders.h"
 #include "Rendering/Impl/GeometryRenderSteps.h"
@@ -9,6 +11,17 @@
 
 namespace
 {
+    std::pair<int32_t, uint32_t> calcCentredRange(float size, float fraction, float margin)
+    {
+        auto center = size / 2.0f;
+        auto halfSize = fraction * size / 2.0f;
+        auto low = std::floor(center - (halfSize + margin));
+        auto high = std::ceil(center + halfSize + margin);
+        auto offset = std::max(low, 0.0f);
+        auto extent = std::min(size, high) - offset;
+        return {static_cast<int32_t>(offset), static_cast<uint32_t>(std::max(extent, 0.0f))};
+    }
+
     UniformMap borderlessRenderingUniforms(SimulationParameters const& parameters, RenderView const& view)
     {
         return {{"borderlessRendering", parameters.borderlessRendering.baseValue ? 1 : 0}};
@@ -66,6 +79,25 @@ RenderStep createLayerMergeStep(RenderStep const& layerStep)
     description.uniforms = {{"colorFactor1", 1.0f}, {"colorFactor2", 1.0f}};
     description.skipCondition = [layerStep](UniformMap const& uniforms, RenderView const& view) { return layerStep->wasSkipped(); };
     return _PostProcessingRenderStep::create(description);
+}
+
+VkRect2D calcCentredScissor(RenderView const& view, float fraction, float margin)
+{
+    auto [x, width] = calcCentredRange(static_cast<float>(view.viewSize.x), fraction, margin);
+    auto [y, height] = calcCentredRange(static_cast<float>(view.viewSize.y), fraction, margin);
+    return {{x, y}, {width, height}};
+}
+
+void setCentredScissor(RenderStepDescription& description, CentredContentProvider const& content)
+{
+    description.scissorFunction = [content](UniformMap const& uniforms, RenderView const& view, int repetition) -> std::optional<VkRect2D> {
+        auto level = content(view, repetition);
+        return calcCentredScissor(view, level.fraction, level.margin);
+    };
+    description.clearedAreaFunction = [content](UniformMap const& uniforms, RenderView const& view, int repetition) -> std::optional<VkRect2D> {
+        auto level = content(view, repetition);
+        return calcCentredScissor(view, level.fraction, level.clearedMargin);
+    };
 }
 
 float getScreenZoom(RenderView const& view)

@@ -20,7 +20,8 @@ RenderSequence createSequence(std::vector<RenderStep> steps);
 RenderStep createSelectorStep(int input);
 
 // Weighted sum of up to three inputs with the float uniforms "colorFactor1" to "colorFactor3", static or from
-// the provider (unset factors read 0).
+// the provider (unset factors read 0); the int uniforms "toneMapped" and "backgroundAdded" tone-map the sum and
+// then add a fourth input.
 RenderStep createMergeStep(UniformMap const& colorFactors, UniformProvider const& uniformProvider = {});
 
 // Repeats the top-left world-sized region periodically over the view while "Borderless rendering" is on;
@@ -34,6 +35,24 @@ RenderStep createAttackEventStep(bool skippedWithoutAttacks = false);
 // The merge of a layer onto the picture of input 0, with both factors 1; skipped, forwarding input 0, while the
 // layer's step is skipped because it would draw nothing.
 RenderStep createLayerMergeStep(RenderStep const& layerStep);
+
+// The centred content of the given fraction of the view's size, widened by the margin in pixels on every side and
+// clipped to the view.
+VkRect2D calcCentredScissor(RenderView const& view, float fraction, float margin);
+
+// What a pass over a centred pyramid level covers: a fraction of the view's size plus a margin in pixels for the
+// spread of the level's blurs, and the wider margin that the following passes read, which must hold black.
+struct CentredContent
+{
+    float fraction = 1.0f;
+    float margin = 0.0f;
+    float clearedMargin = 0.0f;
+};
+using CentredContentProvider = std::function<CentredContent(RenderView const&, int)>;
+
+// Draws the content plus its margin and clears only the cleared margin around the content: on a CPU rasterizer
+// clearing a whole target costs more than drawing a small level.
+void setCentredScissor(RenderStepDescription& description, CentredContentProvider const& content);
 
 // The zoom as seen on the screen.
 float getScreenZoom(RenderView const& view);

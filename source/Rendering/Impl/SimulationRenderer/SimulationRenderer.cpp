@@ -194,9 +194,10 @@ void SimulationRenderer::draw(RenderView const& view)
 {
     VulkanPresenter::get().scheduleSceneRendering(
         [this, view] { prepareScene(view); },
-        [this, view](VkCommandBuffer commandBuffer) -> VulkanImage& {
+        [this, view](VkCommandBuffer commandBuffer, TextureTarget const& windowTarget) -> VulkanImage& {
             auto parameters = SimulationFacade::get()->getSimulationParameters();
-            return selectGraph(view, parameters, false).execute(commandBuffer, view, parameters);
+            auto output = windowTarget && windowTarget->color.size == view.viewSize ? windowTarget : TextureTarget();
+            return selectGraph(view, parameters, false).execute(commandBuffer, view, parameters, output);
         });
 }
 
