@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "Base/KivoException.h"
+#include "GpuRuntime/CpuBackendHints.h"
 #include "GpuRuntime/CudaErrorCheck.h"
 #include "GpuRuntimeTestSupport.h"
 #include "TestCaseName.h"
@@ -70,6 +71,20 @@ namespace
         if (threadIdx.x == 0) {
             atomicAdd(&visits[launchIndex * maxGridSize + static_cast<int>(blockIdx.x)], 1);
         }
+    }
+
+    // Blocks of odd index end as a whole; with the barrier, the other blocks then meet at it.
+    template <bool WithBarrier>
+    __global__ void cudaEndOddBlocks(int* started, int* passed)
+    {
+        atomicAdd(&started[blockIdx.x], 1);
+        if (endsWholeBlock(blockIdx.x % 2 == 1)) {
+            return;
+        }
+        if constexpr (WithBarrier) {
+            __syncthreads();
+        }
+        atomicAdd(&passed[blockIdx.x], 1);
     }
 
     struct GridCase
@@ -155,6 +170,46 @@ TEST_F(LaunchTest, backToBackLaunchesRunEachBlockOnceWithTheirOwnArguments)
                 }
             }
         });
+    }
+}
+
+TEST_F(LaunchTest, blockThatEndsAsAWholeStartsNoLaterThread)
+{
+    constexpr int GridSize = 64;
+    for (auto blockSize : {1, 31, 64, 256}) {
+        SCOPED_TRACE(blockSize);
+        DeviceBuffer<int> started(GridSize);
+        DeviceBuffer<int> passed(GridSize);
+        ASSERT_EQ(GpuSuccess, GpuRuntime::launch<cudaEndOddBlocks<false>>("cudaEndOddBlocks", GridSize, blockSize, nullptr, started.get(), passed.get()));
+        ASSERT_EQ(GpuSuccess, GpuRuntime::synchronizeDevice());
+        auto const startedThreads = started.download();
+        auto const passedThreads = passed.download();
+        for (int block = 0; block < GridSize; ++block) {
+            auto const ends = block % 2 == 1;
+            ASSERT_EQ(ends ? 1 : blockSize, startedThreads[block]) << "block " << block;
+            ASSERT_EQ(ends ? 0 : blockSize, passedThreads[block]) << "block " << block;
+        }
+    }
+}
+
+// Once the kernel runs one fiber per thread, every thread of an ending block returns by itself.
+TEST_F(LaunchTest, blocksThatEndAsAWholeLeaveTheBarriersOfTheOthersIntact)
+{
+    constexpr int GridSize = 64;
+    for (auto blockSize : {2, 64, 256}) {
+        SCOPED_TRACE(blockSize);
+        DeviceBuffer<int> started(GridSize);
+        DeviceBuffer<int> passed(GridSize);
+        ASSERT_EQ(GpuSuccess, GpuRuntime::launch<cudaEndOddBlocks<true>>("cudaEndOddBlocks", GridSize, blockSize, nullptr, started.get(), passed.get()));
+        ASSERT_EQ(GpuSuccess, GpuRuntime::synchronizeDevice());
+        auto const startedThreads = started.download();
+        auto const passedThreads = passed.download();
+        for (int block = 0; block < GridSize; ++block) {
+            auto const ends = block % 2 == 1;
+            ASSERT_EQ(ends ? 0 : blockSize, passedThreads[block]) << "block " << block;
+            ASSERT_GE(startedThreads[block], 1) << "block " << block;
+            ASSERT_LE(startedThreads[block], blockSize) << "block " << block;
+        }
     }
 }
 
