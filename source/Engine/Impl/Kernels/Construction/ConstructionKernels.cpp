@@ -8,13 +8,22 @@
 #include "Engine/Impl/Kernels/Entities/SpawningPointProcessor.cuh"
 #include "GeneGraphProcessor.cuh"
 
+// In a sparse world most blocks of the cell-state kernels find no entry; they end at once.
+
 __global__ void cudaNextTimestep_cellState_substep1(SharedKernelArgument<SimulationData> data)
 {
+    auto const numEntries = max(data.entities.objects.getNumEntries(), data.entities.spawningPoints.getNumEntries());
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(numEntries))) {
+        return;
+    }
     CellStateProcessor::updateCellState_substep1(data);
 }
 
 __global__ void cudaNextTimestep_cellState_substep2(SharedKernelArgument<SimulationData> data)
 {
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumEntries()))) {
+        return;
+    }
     CellStateProcessor::updateCellState_substep2(data);
 }
 
