@@ -20,11 +20,14 @@
 #include "SensorProcessor.cuh"
 #include "VoidProcessor.cuh"
 
-// A block past every entry of its cell type's list ends at once: most blocks in a world with few cells.
+// A block past every entry it visits ends at once: most blocks in a world with few cells.
 
 // Launched with blocks of 8 threads.
 __global__ void cudaNextTimestep_cellType_prepare_substep1(SharedKernelArgument<SimulationData> data)
 {
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumEntries()))) {
+        return;
+    }
     CellTypeProcessor::prepare(data);
 }
 
