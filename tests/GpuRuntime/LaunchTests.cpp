@@ -2,6 +2,7 @@
 #include <array>
 #include <chrono>
 #include <numeric>
+#include <vector>
 
 #include "Base/KivoException.h"
 #include "GpuRuntime/CpuBackendHints.h"
@@ -173,21 +174,38 @@ TEST_F(LaunchTest, backToBackLaunchesRunEachBlockOnceWithTheirOwnArguments)
     }
 }
 
+namespace
+{
+    constexpr int EndOddBlocksGridSize = 64;
+
+    struct ThreadsOfBlocks
+    {
+        std::vector<int> started;
+        std::vector<int> passed;
+    };
+
+    template <bool WithBarrier>
+    ThreadsOfBlocks runEndOddBlocks(int blockSize)
+    {
+        DeviceBuffer<int> started(EndOddBlocksGridSize);
+        DeviceBuffer<int> passed(EndOddBlocksGridSize);
+        EXPECT_EQ(
+            GpuSuccess,
+            GpuRuntime::launch<cudaEndOddBlocks<WithBarrier>>("cudaEndOddBlocks", EndOddBlocksGridSize, blockSize, nullptr, started.get(), passed.get()));
+        EXPECT_EQ(GpuSuccess, GpuRuntime::synchronizeDevice());
+        return {started.download(), passed.download()};
+    }
+}
+
 TEST_F(LaunchTest, blockThatEndsAsAWholeStartsNoLaterThread)
 {
-    constexpr int GridSize = 64;
     for (auto blockSize : {1, 31, 64, 256}) {
         SCOPED_TRACE(blockSize);
-        DeviceBuffer<int> started(GridSize);
-        DeviceBuffer<int> passed(GridSize);
-        ASSERT_EQ(GpuSuccess, GpuRuntime::launch<cudaEndOddBlocks<false>>("cudaEndOddBlocks", GridSize, blockSize, nullptr, started.get(), passed.get()));
-        ASSERT_EQ(GpuSuccess, GpuRuntime::synchronizeDevice());
-        auto const startedThreads = started.download();
-        auto const passedThreads = passed.download();
-        for (int block = 0; block < GridSize; ++block) {
+        auto const threads = runEndOddBlocks<false>(blockSize);
+        for (int block = 0; block < EndOddBlocksGridSize; ++block) {
             auto const ends = block % 2 == 1;
-            ASSERT_EQ(ends ? 1 : blockSize, startedThreads[block]) << "block " << block;
-            ASSERT_EQ(ends ? 0 : blockSize, passedThreads[block]) << "block " << block;
+            ASSERT_EQ(ends ? 1 : blockSize, threads.started[block]) << "block " << block;
+            ASSERT_EQ(ends ? 0 : blockSize, threads.passed[block]) << "block " << block;
         }
     }
 }
@@ -195,20 +213,14 @@ TEST_F(LaunchTest, blockThatEndsAsAWholeStartsNoLaterThread)
 // Once the kernel runs one fiber per thread, every thread of an ending block returns by itself.
 TEST_F(LaunchTest, blocksThatEndAsAWholeLeaveTheBarriersOfTheOthersIntact)
 {
-    constexpr int GridSize = 64;
     for (auto blockSize : {2, 64, 256}) {
         SCOPED_TRACE(blockSize);
-        DeviceBuffer<int> started(GridSize);
-        DeviceBuffer<int> passed(GridSize);
-        ASSERT_EQ(GpuSuccess, GpuRuntime::launch<cudaEndOddBlocks<true>>("cudaEndOddBlocks", GridSize, blockSize, nullptr, started.get(), passed.get()));
-        ASSERT_EQ(GpuSuccess, GpuRuntime::synchronizeDevice());
-        auto const startedThreads = started.download();
-        auto const passedThreads = passed.download();
-        for (int block = 0; block < GridSize; ++block) {
+        auto const threads = runEndOddBlocks<true>(blockSize);
+        for (int block = 0; block < EndOddBlocksGridSize; ++block) {
             auto const ends = block % 2 == 1;
-            ASSERT_EQ(ends ? 0 : blockSize, passedThreads[block]) << "block " << block;
-            ASSERT_GE(startedThreads[block], 1) << "block " << block;
-            ASSERT_LE(startedThreads[block], blockSize) << "block " << block;
+            ASSERT_EQ(ends ? 0 : blockSize, threads.passed[block]) << "block " << block;
+            ASSERT_GE(threads.started[block], 1) << "block " << block;
+            ASSERT_LE(threads.started[block], blockSize) << "block " << block;
         }
     }
 }
