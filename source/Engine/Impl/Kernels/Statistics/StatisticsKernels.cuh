@@ -74,10 +74,16 @@ namespace StatisticsDetail
     }
 }
 
+// The blocks past all entries of a kernel end at once, as in the kernels of the time step.
+
 // Runs before cudaResetStatistics, which sets the count of claimed slots back to zero.
 __global__ void cudaClearLineageTable(SimulationStatistics statistics)
 {
-    auto partition = calcSystemThreadPartition(static_cast<int>(*statistics.lineageTableCount));
+    auto const numClaimedSlots = static_cast<int>(*statistics.lineageTableCount);
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(numClaimedSlots))) {
+        return;
+    }
+    auto partition = calcSystemThreadPartition(numClaimedSlots);
     for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
         StatisticsDetail::clearSlot(statistics.lineageTable[statistics.lineageTableClaimedSlots[index]]);
     }
@@ -85,6 +91,9 @@ __global__ void cudaClearLineageTable(SimulationStatistics statistics)
 
 __global__ void cudaResetStatistics(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
+    if (endsWholeBlock(blockIdx.x > 0 && isBlockPastSystemThreadPartition(data.entities.objects.getNumEntries()))) {
+        return;
+    }
     if (blockIdx.x == 0 && threadIdx.x == 0) {
         statistics.controlWords[0] = 0;
         *statistics.counters = StatisticsCounters();
@@ -106,6 +115,9 @@ __global__ void cudaResetStatistics(SharedKernelArgument<SimulationData> data, S
 // Sums are gathered per thread and added with one atomic per thread and counter.
 __global__ void cudaCollectObjectAndCreatureStatistics(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(max(data.entities.energies.getNumEntries(), data.entities.objects.getNumEntries())))) {
+        return;
+    }
     auto& counters = *statistics.counters;
 
     auto& energies = data.entities.energies;
@@ -170,6 +182,9 @@ __global__ void cudaCollectObjectAndCreatureStatistics(SharedKernelArgument<Simu
 
 __global__ void cudaCollectGenomeAndEnergyStatistics(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumEntries()))) {
+        return;
+    }
     auto& objects = data.entities.objects;
     auto partition = calcSystemThreadPartition(objects.getNumEntries());
     for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
@@ -204,8 +219,13 @@ __global__ void cudaCollectGenomeAndEnergyStatistics(SharedKernelArgument<Simula
 // died out are dropped.
 __global__ void cudaCompactLineageStatistics(SimulationStatistics statistics)
 {
+    auto const numTableSlots = static_cast<int>(*statistics.lineageTableCount);
+    auto const numAccumulatorSlots = static_cast<int>(*statistics.getCurrentAccumulatorCount());
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(max(numTableSlots, numAccumulatorSlots)))) {
+        return;
+    }
     auto accumulatorMap = statistics.getCurrentAccumulatorMap();
-    auto tablePartition = calcSystemThreadPartition(static_cast<int>(*statistics.lineageTableCount));
+    auto tablePartition = calcSystemThreadPartition(numTableSlots);
     for (int index = tablePartition.startIndex; index <= tablePartition.endIndex; index += tablePartition.stride) {
         auto const& entry = statistics.lineageTable[statistics.lineageTableClaimedSlots[index]];
         if (entry.numCreatures != 0) {
@@ -228,7 +248,7 @@ __global__ void cudaCompactLineageStatistics(SimulationStatistics statistics)
     }
 
     auto accumulatorClaimedSlots = statistics.getCurrentAccumulatorClaimedSlots();
-    auto accumulatorPartition = calcSystemThreadPartition(static_cast<int>(*statistics.getCurrentAccumulatorCount()));
+    auto accumulatorPartition = calcSystemThreadPartition(numAccumulatorSlots);
     for (int index = accumulatorPartition.startIndex; index <= accumulatorPartition.endIndex; index += accumulatorPartition.stride) {
         auto& accumulated = accumulatorMap[accumulatorClaimedSlots[index]];
         if (LineageTable::find(statistics.lineageTable, accumulated.key) != -1) {
