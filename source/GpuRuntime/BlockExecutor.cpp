@@ -1,5 +1,6 @@
 #include "BlockExecutor.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -487,6 +488,15 @@ void BlockExecutor::trap()
     throw ThreadAbort();
 }
 
+// Only the sequential start can leave threads out; once the block runs one fiber per thread, every thread
+// is under way and returns by itself.
+void BlockExecutor::skipUnstartedThreads()
+{
+    if (!_fiberPerThread) {
+        _sequentialEnd = std::min(_sequentialEnd, _runningThread + 1);
+    }
+}
+
 uint64_t BlockExecutor::calcExclusiveBlockPrefix(uint64_t ownValue, GpuRuntimeDevice::BlockValueFunction valueOfBlock, void* context)
 {
     return _launch->_blockPrefixes->calcExclusivePrefix(blockIdx.x, gridDim.x, ownValue, valueOfBlock, context);
@@ -536,6 +546,13 @@ void GpuRuntimeDevice::trap()
     }
     std::fputs("GPU runtime: __trap() called outside a kernel\n", stderr);
     std::abort();
+}
+
+void GpuRuntimeDevice::skipUnstartedThreadsOfBlock()
+{
+    if (auto executor = BlockExecutor::getCurrent()) {
+        executor->skipUnstartedThreads();
+    }
 }
 
 uint64_t GpuRuntimeDevice::exclusiveBlockPrefix(uint64_t ownValue, BlockValueFunction valueOfBlock, void* context)

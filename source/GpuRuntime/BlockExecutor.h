@@ -54,12 +54,14 @@ private:
     friend uint64_t GpuRuntimeDevice::warpOperation(GpuRuntimeDevice::WarpOperation, unsigned int, uint64_t, int, int);
     friend void GpuRuntimeDevice::spinWait();
     friend void GpuRuntimeDevice::trap();
+    friend void GpuRuntimeDevice::skipUnstartedThreadsOfBlock();
     friend uint64_t GpuRuntimeDevice::exclusiveBlockPrefix(uint64_t, GpuRuntimeDevice::BlockValueFunction, void*);
 
     int arriveAtBarrier(GpuRuntimeDevice::BarrierReduction reduction, int predicate);
     uint64_t arriveAtWarpOperation(GpuRuntimeDevice::WarpOperation operation, unsigned int mask, uint64_t value, int laneParameter, int width);
     void spinWait();
     [[noreturn]] void trap();
+    void skipUnstartedThreads();
     uint64_t calcExclusiveBlockPrefix(uint64_t ownValue, GpuRuntimeDevice::BlockValueFunction valueOfBlock, void* context);
 
     enum class ThreadState : uint8_t

@@ -7,14 +7,34 @@
 // threads' work: a kernel takes such a record as SharedKernelArgument<T>, a reference to the one copy
 // stored with the launch (a recorded graph stores its own copy, as for any argument). The kernel must not
 // change the record itself, only what its pointers point to.
+//
+// A kernel returns at its top from a block that has nothing to do with `if (endsWholeBlock(condition))
+// return;`, where the condition is the same for every thread of the block: it depends only on blockIdx,
+// blockDim, gridDim and memory that no thread of the launch writes. Each thread returns by itself on a GPU;
+// the CPU backend does not start the later threads of the block, whose calls cost more than their checks.
 #ifdef __CUDACC__
 
 template <typename T>
 using SharedKernelArgument = T;
 
+__device__ __inline__ bool endsWholeBlock(bool blockUniformCondition)
+{
+    return blockUniformCondition;
+}
+
 #else
+
+#include "GpuRuntime/DeviceSynchronization.h"
 
 template <typename T>
 using SharedKernelArgument = T&;
+
+inline bool endsWholeBlock(bool blockUniformCondition)
+{
+    if (blockUniformCondition) {
+        GpuRuntimeDevice::skipUnstartedThreadsOfBlock();
+    }
+    return blockUniformCondition;
+}
 
 #endif

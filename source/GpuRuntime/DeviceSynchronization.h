@@ -36,6 +36,9 @@ namespace GpuRuntimeDevice
     uint64_t warpOperation(WarpOperation operation, unsigned int mask, uint64_t value, int laneParameter, int width);
     void spinWait();
     [[noreturn]] void trap();
+    // The calling thread returns on a condition that every thread of its block shares, so the threads of
+    // the block that have not started yet would only return as well: they are not started.
+    void skipUnstartedThreadsOfBlock();
 
     template <typename T>
     concept ShuffleValue = std::is_arithmetic_v<T> && sizeof(T) <= sizeof(uint64_t);

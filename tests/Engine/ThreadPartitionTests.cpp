@@ -22,6 +22,21 @@ namespace
         }
     }
 
+    // Per block: the entries it gets by thread, by block and by warp, and whether it counts as past them.
+    __global__ void cudaRecordEntriesOfBlocks(int n, int* entries, int* past)
+    {
+        auto block = static_cast<int>(blockIdx.x);
+        atomicAdd(&entries[3 * block], calcSystemThreadPartition(n).numElements);
+        if (threadIdx.x == 0) {
+            atomicAdd(&entries[3 * block + 1], calcBlockPartition(n).numElements);
+            past[2 * block] = isBlockPastSystemThreadPartition(n) ? 1 : 0;
+            past[2 * block + 1] = isBlockPastBlockPartition(n) ? 1 : 0;
+        }
+        if (threadIdx.x % 32 == 0) {
+            atomicAdd(&entries[3 * block + 2], calcWarpPartition(n).numElements);
+        }
+    }
+
     __global__ void cudaCountThreadBlockVisits(int n, int* visits)
     {
         auto partition = calcThreadBlockPartition(n);
@@ -80,4 +95,37 @@ TEST_F(ThreadPartitionTest, everyEntryIsVisitedExactlyOnce)
     EXPECT_EQ(std::vector<int>(3 * n, 1), blockVisits);
 
     CudaMemoryManager::getInstance().freeMemory(visits);
+}
+
+TEST_F(ThreadPartitionTest, blockPastAPartitionGetsNoEntryOfIt)
+{
+    constexpr int GridSize = 16;
+    int* entries = nullptr;
+    int* past = nullptr;
+    CudaMemoryManager::getInstance().acquireMemory(3 * GridSize, entries);
+    CudaMemoryManager::getInstance().acquireMemory(2 * GridSize, past);
+    for (auto blockSize : {8, 64}) {
+        for (auto n : {0, 1, 5, 15, 16, 100, 1000, 2000}) {
+            SCOPED_TRACE(testing::Message() << "block size " << blockSize << ", n = " << n);
+            setDeviceMemory(entries, 0, sizeof(int) * 3 * GridSize);
+            launchAndWait(cudaRecordEntriesOfBlocks, GridSize, blockSize, n, entries, past);
+            std::vector<int> entriesOfBlocks(3 * GridSize);
+            std::vector<int> pastOfBlocks(2 * GridSize);
+            copyDeviceToHost(entriesOfBlocks.data(), entries, sizeof(int) * 3 * GridSize);
+            copyDeviceToHost(pastOfBlocks.data(), past, sizeof(int) * 2 * GridSize);
+            for (int block = 0; block < GridSize; ++block) {
+                auto const byThread = entriesOfBlocks[3 * block];
+                auto const byBlock = entriesOfBlocks[3 * block + 1];
+                auto const byWarp = entriesOfBlocks[3 * block + 2];
+                EXPECT_EQ(byThread == 0, pastOfBlocks[2 * block] == 1) << "block " << block;
+                if (pastOfBlocks[2 * block + 1] == 1) {
+                    EXPECT_EQ(0, byThread + byBlock + byWarp) << "block " << block;
+                } else {
+                    EXPECT_GT(byBlock, 0) << "block " << block;
+                }
+            }
+        }
+    }
+    CudaMemoryManager::getInstance().freeMemory(entries);
+    CudaMemoryManager::getInstance().freeMemory(past);
 }

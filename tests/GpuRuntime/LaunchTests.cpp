@@ -2,8 +2,10 @@
 #include <array>
 #include <chrono>
 #include <numeric>
+#include <vector>
 
 #include "Base/KivoException.h"
+#include "GpuRuntime/CpuBackendHints.h"
 #include "GpuRuntime/CudaErrorCheck.h"
 #include "GpuRuntimeTestSupport.h"
 #include "TestCaseName.h"
@@ -70,6 +72,20 @@ namespace
         if (threadIdx.x == 0) {
             atomicAdd(&visits[launchIndex * maxGridSize + static_cast<int>(blockIdx.x)], 1);
         }
+    }
+
+    // Blocks of odd index end as a whole; with the barrier, the other blocks then meet at it.
+    template <bool WithBarrier>
+    __global__ void cudaEndOddBlocks(int* started, int* passed)
+    {
+        atomicAdd(&started[blockIdx.x], 1);
+        if (endsWholeBlock(blockIdx.x % 2 == 1)) {
+            return;
+        }
+        if constexpr (WithBarrier) {
+            __syncthreads();
+        }
+        atomicAdd(&passed[blockIdx.x], 1);
     }
 
     struct GridCase
@@ -155,6 +171,57 @@ TEST_F(LaunchTest, backToBackLaunchesRunEachBlockOnceWithTheirOwnArguments)
                 }
             }
         });
+    }
+}
+
+namespace
+{
+    constexpr int EndOddBlocksGridSize = 64;
+
+    struct ThreadsOfBlocks
+    {
+        std::vector<int> started;
+        std::vector<int> passed;
+    };
+
+    template <bool WithBarrier>
+    ThreadsOfBlocks runEndOddBlocks(int blockSize)
+    {
+        DeviceBuffer<int> started(EndOddBlocksGridSize);
+        DeviceBuffer<int> passed(EndOddBlocksGridSize);
+        EXPECT_EQ(
+            GpuSuccess,
+            GpuRuntime::launch<cudaEndOddBlocks<WithBarrier>>("cudaEndOddBlocks", EndOddBlocksGridSize, blockSize, nullptr, started.get(), passed.get()));
+        EXPECT_EQ(GpuSuccess, GpuRuntime::synchronizeDevice());
+        return {started.download(), passed.download()};
+    }
+}
+
+TEST_F(LaunchTest, blockThatEndsAsAWholeStartsNoLaterThread)
+{
+    for (auto blockSize : {1, 31, 64, 256}) {
+        SCOPED_TRACE(blockSize);
+        auto const threads = runEndOddBlocks<false>(blockSize);
+        for (int block = 0; block < EndOddBlocksGridSize; ++block) {
+            auto const ends = block % 2 == 1;
+            ASSERT_EQ(ends ? 1 : blockSize, threads.started[block]) << "block " << block;
+            ASSERT_EQ(ends ? 0 : blockSize, threads.passed[block]) << "block " << block;
+        }
+    }
+}
+
+// Once the kernel runs one fiber per thread, every thread of an ending block returns by itself.
+TEST_F(LaunchTest, blocksThatEndAsAWholeLeaveTheBarriersOfTheOthersIntact)
+{
+    for (auto blockSize : {2, 64, 256}) {
+        SCOPED_TRACE(blockSize);
+        auto const threads = runEndOddBlocks<true>(blockSize);
+        for (int block = 0; block < EndOddBlocksGridSize; ++block) {
+            auto const ends = block % 2 == 1;
+            ASSERT_EQ(ends ? 0 : blockSize, threads.passed[block]) << "block " << block;
+            ASSERT_GE(threads.started[block], 1) << "block " << block;
+            ASSERT_LE(threads.started[block], blockSize) << "block " << block;
+        }
     }
 }
 

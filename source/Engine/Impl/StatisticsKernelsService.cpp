@@ -20,6 +20,7 @@ StatisticsKernelsService& StatisticsKernelsService::get()
 void StatisticsKernelsService::updateStatistics(GpuSettings const& gpuSettings, SimulationData const& data, SimulationStatistics const& statistics)
 {
     auto numBlocks = gpuSettings.numBlocks;
+    launchKernel<cudaClearLineageTable>("cudaClearLineageTable", numBlocks, 8, nullptr, statistics);
     launchKernel<cudaResetStatistics>("cudaResetStatistics", numBlocks, 8, nullptr, data, statistics);
     launchKernel<cudaCollectObjectAndCreatureStatistics>("cudaCollectObjectAndCreatureStatistics", numBlocks, 8, nullptr, data, statistics);
     launchKernel<cudaCollectGenomeAndEnergyStatistics>("cudaCollectGenomeAndEnergyStatistics", numBlocks, 8, nullptr, data, statistics);

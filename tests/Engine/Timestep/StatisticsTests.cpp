@@ -59,7 +59,11 @@ namespace
     {
         auto partition = calcSystemThreadPartition(numKeys);
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            LineageTable::findOrInsert(statistics.getCurrentAccumulatorMap(), statistics.getCurrentAccumulatorCount(), LineageTable::makeKey(1000 + index, 0));
+            LineageTable::findOrInsert(
+                statistics.getCurrentAccumulatorMap(),
+                statistics.getCurrentAccumulatorCount(),
+                statistics.getCurrentAccumulatorClaimedSlots(),
+                LineageTable::makeKey(1000 + index, 0));
         }
     }
 }
@@ -214,4 +218,65 @@ TEST_F(StatisticsTests, accumulatorIsCollectedOnlyWhenMoreThanHalfFull)
         auto otherCount = readDeviceValue(_statistics.accumulatorMap1Count);
         EXPECT_EQ(0u, otherCount) << "keys of dead lineages are dropped";
     }
+}
+
+TEST_F(StatisticsTests, laterUpdateCountsOnlyTheLineagesAliveThen)
+{
+    auto creatures = createCreatures({{7, 1, 2, 2, 0}, {9, 1, 1, 1, 1}});
+    addObjects({
+        {.type = ObjectType_Cell, .pos = {5, 1}, .energy = 6, .creature = creatures[0]},
+        {.type = ObjectType_Cell, .pos = {6, 1}, .energy = 10, .creature = creatures[1]},
+    });
+    launchAndWait(cudaAccumulate, 1, 1, _statistics, creatures[0], 1.5f, 2.0f);
+    update();
+
+    auto movedCreature = readDeviceValue(creatures[0]);
+    movedCreature.lineageId = 8;
+    writeDeviceValue(creatures[0], movedCreature);
+    update();
+    auto statistics = update();
+
+    struct ExpectedLineage
+    {
+        uint32_t lineageId;
+        uint32_t numCreatures;
+        uint64_t sumNumCells;
+        double energy;
+        uint64_t createdCreatures;
+    };
+    std::vector<ExpectedLineage> const expected = {{8, 1, 2, 6.0, 0}, {9, 1, 1, 10.0, 0}};
+    ASSERT_EQ(expected.size(), statistics.lineageCustomizations.size()) << "lineage 7 has no creature any more";
+    for (size_t index = 0; index < expected.size(); ++index) {
+        SCOPED_TRACE(expected[index].lineageId);
+        auto const& record = statistics.lineageCustomizations[index];
+        EXPECT_EQ(expected[index].lineageId, record.lineageId);
+        EXPECT_EQ(expected[index].numCreatures, record.numCreatures);
+        EXPECT_EQ(expected[index].sumNumCells, record.sumNumCells);
+        EXPECT_DOUBLE_EQ(expected[index].energy, record.energy);
+        EXPECT_EQ(expected[index].createdCreatures, record.createdCreatures);
+    }
+}
+
+TEST_F(StatisticsTests, accumulatedValuesOfALivingLineageSurviveTheCollection)
+{
+    auto creatures = createCreatures({{7, 1, 2, 2, 0}});
+    addObjects({{.type = ObjectType_Cell, .pos = {5, 1}, .energy = 6, .creature = creatures[0]}});
+    launchAndWait(cudaFillAccumulator, 64, 64, _statistics, 131072);
+    launchAndWait(cudaAccumulate, 1, 1, _statistics, creatures[0], 1.5f, 2.0f);
+    ASSERT_TRUE(_statistics.needsLineageAccumulatorGC());
+
+    update();
+    ASSERT_EQ(1u, readCurrentMapIndex());
+    EXPECT_EQ(1u, readDeviceValue(_statistics.accumulatorMap1Count));
+    launchAndWait(cudaAccumulate, 1, 1, _statistics, creatures[0], 0.5f, 1.0f);
+    auto statistics = update();
+
+    ASSERT_EQ(1u, statistics.lineageCustomizations.size());
+    auto const& record = statistics.lineageCustomizations[0];
+    EXPECT_EQ(7u, record.lineageId);
+    EXPECT_EQ(1u, record.numCreatures);
+    EXPECT_EQ(2u, record.createdCreatures);
+    EXPECT_DOUBLE_EQ(2.0, record.accumulatedMutations);
+    EXPECT_DOUBLE_EQ(3.0, record.accumulatedAttackEnergy);
+    EXPECT_EQ(1u, readDeviceValue(_statistics.accumulatorMap1Count));
 }

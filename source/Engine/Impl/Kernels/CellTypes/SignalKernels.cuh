@@ -13,7 +13,11 @@ __global__ void cudaNextTimestep_signal_calcSignal(SharedKernelArgument<Simulati
     NeuronProcessor::calcSignal(data);
 }
 
+// In a sparse world most blocks find no entry; they end at once.
 __global__ void cudaNextTimestep_signal_setSignal(SharedKernelArgument<SimulationData> data)
 {
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+        return;
+    }
     NeuronProcessor::setSignal(data);
 }

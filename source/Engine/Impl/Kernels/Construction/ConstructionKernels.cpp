@@ -8,23 +8,38 @@
 #include "Engine/Impl/Kernels/Entities/SpawningPointProcessor.cuh"
 #include "GeneGraphProcessor.cuh"
 
+// In a sparse world most blocks of these kernels find no entry; they end at once.
+
 __global__ void cudaNextTimestep_cellState_substep1(SharedKernelArgument<SimulationData> data)
 {
+    auto const numEntries = max(data.entities.objects.getNumEntries(), data.entities.spawningPoints.getNumEntries());
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(numEntries))) {
+        return;
+    }
     CellStateProcessor::updateCellState_substep1(data);
 }
 
 __global__ void cudaNextTimestep_cellState_substep2(SharedKernelArgument<SimulationData> data)
 {
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumEntries()))) {
+        return;
+    }
     CellStateProcessor::updateCellState_substep2(data);
 }
 
 __global__ void cudaNextTimestep_constructor_processSpawnedSeeds(SharedKernelArgument<SimulationData> data)
 {
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+        return;
+    }
     SpawnedSeedProcessor::processSpawnedSeeds(data);
 }
 
 __global__ void cudaNextTimestep_constructor_mutate(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics, bool preview)
 {
+    if (endsWholeBlock(isBlockPastBlockPartition(data.entities.objects.getNumOrigEntries()))) {
+        return;
+    }
     ConstructorProcessor::checkReadyAndMutate(data, statistics, preview);
 }
 
@@ -35,31 +50,43 @@ __global__ void cudaNextTimestep_spawningPoints_createSeeds(SharedKernelArgument
 
 __global__ void cudaNextTimestep_geneGraph_voidNodesUnreachableFromLastNode(SharedKernelArgument<SimulationData> data)
 {
+    if (endsWholeBlock(isBlockPastBlockPartition(data.geneGraphGenomes.getNumEntries()))) {
+        return;
+    }
     GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::voidNodesUnreachableFromLastNode(data, genome); });
 }
 
 __global__ void cudaNextTimestep_geneGraph_removeCyclesNotThroughRoot(SharedKernelArgument<SimulationData> data)
 {
+    if (endsWholeBlock(isBlockPastBlockPartition(data.geneGraphGenomes.getNumEntries()))) {
+        return;
+    }
     GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::removeCyclesNotThroughRoot(data, genome); });
 }
 
 __global__ void cudaNextTimestep_geneGraph_removeUnreachableGenesFromRoot(SharedKernelArgument<SimulationData> data)
 {
+    if (endsWholeBlock(isBlockPastBlockPartition(data.geneGraphGenomes.getNumEntries()))) {
+        return;
+    }
     GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::removeUnreachableGenesFromRoot(data, genome); });
 }
 
 __global__ void cudaNextTimestep_geneGraph_limitGenesWithSeparation(SharedKernelArgument<SimulationData> data)
 {
+    if (endsWholeBlock(isBlockPastBlockPartition(data.geneGraphGenomes.getNumEntries()))) {
+        return;
+    }
     GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::limitGenesWithSeparation(data, genome); });
 }
 
 // Runs on thread 0 of each block only.
 __global__ void cudaNextTimestep_geneGraph_updateTransitiveNumCells(SharedKernelArgument<SimulationData> data)
 {
-    if (threadIdx.x != 0) {
+    auto& list = data.geneGraphGenomes;
+    if (endsWholeBlock(isBlockPastBlockPartition(list.getNumEntries())) || threadIdx.x != 0) {
         return;
     }
-    auto& list = data.geneGraphGenomes;
     auto partition = calcBlockPartition(list.getNumEntries());
     for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
         GeneGraphProcessor::updateTransitiveNumCells(data.entities.heap, list.at(index));
@@ -68,11 +95,17 @@ __global__ void cudaNextTimestep_geneGraph_updateTransitiveNumCells(SharedKernel
 
 __global__ void cudaNextTimestep_constructor_construct(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics, bool preview)
 {
+    if (endsWholeBlock(isBlockPastBlockPartition(data.entities.objects.getNumOrigEntries()))) {
+        return;
+    }
     ConstructorProcessor::construct(data, statistics, preview);
 }
 
 __global__ void cudaNextTimestep_constructor_countConstructorsNeedingEnergy(SharedKernelArgument<SimulationData> data)
 {
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+        return;
+    }
     ExternalEnergyProcessor::countConstructorsNeedingEnergy(data);
 }
 
@@ -83,6 +116,9 @@ __global__ void cudaNextTimestep_constructor_prepareExternalEnergyInflow(SharedK
 
 __global__ void cudaNextTimestep_constructor_provideExternalEnergy(SharedKernelArgument<SimulationData> data)
 {
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+        return;
+    }
     ExternalEnergyProcessor::provideExternalEnergy(data);
 }
 

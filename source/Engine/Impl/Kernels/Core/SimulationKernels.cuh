@@ -42,16 +42,26 @@ __global__ void cudaNextTimestep_prepare(SharedKernelArgument<SimulationData> da
     data.entities.saveNumEntries();
 }
 
+// In a sparse world most blocks of the per-object kernels find no entry; they end at once.
+
 __global__ void cudaNextTimestep_physics_init(SharedKernelArgument<SimulationData> data)
 {
+    if (endsWholeBlock(blockIdx.x > 0 && isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+        return;
+    }
     ObjectProcessor::init(data);
     if (blockIdx.x == 0 && threadIdx.x == 0) {
         EnergyProcessor::calcActiveSources(data);
     }
 }
 
+// The grids take the objects by block partition.
 __global__ void cudaNextTimestep_physics_fillGrids(SharedKernelArgument<SimulationData> data)
 {
+    auto const numObjects = data.entities.objects.getNumOrigEntries();
+    if (endsWholeBlock(isBlockPastBlockPartition(numObjects) && isBlockPastSystemThreadPartition(data.densityGrid.getNumCells()))) {
+        return;
+    }
     ObjectProcessor::updateGrids(data);
     ObjectProcessor::radiation(data);
     ObjectProcessor::clearDensityGrid(data);
@@ -81,6 +91,10 @@ __global__ void cudaNextTimestep_incTimestep(SharedKernelArgument<SimulationData
 // The energy flow between cells runs first.
 __global__ void cudaNextTimestep_energyFlow(SharedKernelArgument<SimulationData> data)
 {
+    auto const numEntries = max(data.entities.objects.getNumEntries(), data.activeRadiationSources.getNumActiveSources());
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(numEntries))) {
+        return;
+    }
     EnergyFlowProcessor::performEnergyFlow(data);
     EnergyProcessor::provideExternalEnergyForSources(data);
 }
@@ -89,26 +103,42 @@ __global__ void cudaNextTimestep_energyFlow(SharedKernelArgument<SimulationData>
 
 __global__ void cudaNextTimestep_structuralOperations_substep1(SharedKernelArgument<SimulationData> data)
 {
+    auto const numEntries = max(data.structuralOperations.getNumEntries(), data.entities.objects.getNumEntries());
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(numEntries))) {
+        return;
+    }
     ObjectConnectionProcessor::processAddOperations(data);
     ObjectConnectionProcessor::processDeleteConnectionObjectOperations_prepare(data);
 }
 
 __global__ void cudaNextTimestep_structuralOperations_substep2(SharedKernelArgument<SimulationData> data)
 {
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.structuralOperations.getNumEntries()))) {
+        return;
+    }
     ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step1(data);
 }
 
 __global__ void cudaNextTimestep_structuralOperations_substep3(SharedKernelArgument<SimulationData> data)
 {
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumEntries()))) {
+        return;
+    }
     ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step2(data);
 }
 
 __global__ void cudaNextTimestep_structuralOperations_substep4(SharedKernelArgument<SimulationData> data)
 {
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.structuralOperations.getNumEntries()))) {
+        return;
+    }
     ObjectConnectionProcessor::processDeleteObjectOperations(data);
 }
 
 __global__ void cudaNextTimestep_structuralOperations_substep5(SharedKernelArgument<SimulationData> data)
 {
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.energies.getNumOrigEntries()))) {
+        return;
+    }
     EnergyProcessor::transformIntoFreeCells(data);
 }

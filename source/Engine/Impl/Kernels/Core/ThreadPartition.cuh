@@ -42,6 +42,19 @@ __device__ __inline__ PartitionData calcSystemThreadPartition(int n)
     return result;
 }
 
+// Whether the calling block gets no entry of calcSystemThreadPartition(n): its first thread is past the end.
+__device__ __inline__ bool isBlockPastSystemThreadPartition(int n)
+{
+    return static_cast<int>(blockIdx.x * blockDim.x) >= n;
+}
+
+// Whether the calling block gets no entry of calcBlockPartition(n); the warp and thread partitions give no
+// block an entry before its own index either.
+__device__ __inline__ bool isBlockPastBlockPartition(int n)
+{
+    return static_cast<int>(blockIdx.x) >= n;
+}
+
 __device__ __inline__ PartitionData calcBlockPartition(int n)
 {
     return calcPartition(n, blockIdx.x, gridDim.x);

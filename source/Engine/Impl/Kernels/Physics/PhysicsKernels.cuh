@@ -18,8 +18,14 @@ __global__ void cudaNextTimestep_physics_calcFluidBoundaryForces(SharedKernelArg
     FluidProcessor::calcFluidBoundaryForces(data);
 }
 
+// In a sparse world most blocks of the per-object kernels find no entry; they end at once.
+
 __global__ void cudaNextTimestep_physics_applyForces(SharedKernelArgument<SimulationData> data)
 {
+    auto const numEntries = max(data.entities.objects.getNumOrigEntries(), data.entities.energies.getNumOrigEntries());
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(numEntries))) {
+        return;
+    }
     MotionProcessor::checkForces(data);
     MotionProcessor::applyForces(data);
     EnergyParticleMotionProcessor::moveParticlesFarFromSolids(data);
@@ -32,11 +38,19 @@ __global__ void cudaNextTimestep_physics_moveEnergyParticlesNearSolids(SharedKer
 
 __global__ void cudaNextTimestep_physics_calcConnectionForces(SharedKernelArgument<SimulationData> data, bool considerAngles, bool checkBreaking)
 {
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+        return;
+    }
     ConnectionForceProcessor::calcConnectionForces(data, considerAngles, checkBreaking);
 }
 
 __global__ void cudaNextTimestep_physics_verletPositionUpdate(SharedKernelArgument<SimulationData> data)
 {
+    auto const numEntries = max(
+        max(data.entities.objects.getNumOrigEntries(), data.entities.energies.getNumOrigEntries()), data.entities.spawningPoints.getNumEntries());
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(numEntries))) {
+        return;
+    }
     MotionProcessor::verletPositionUpdate(data);
     EnergyParticleMotionProcessor::splitHighEnergyParticles(data);
     SpawningPointProcessor::move(data);
@@ -44,17 +58,26 @@ __global__ void cudaNextTimestep_physics_verletPositionUpdate(SharedKernelArgume
 
 __global__ void cudaNextTimestep_physics_verletVelocityUpdate(SharedKernelArgument<SimulationData> data)
 {
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+        return;
+    }
     MotionProcessor::verletVelocityUpdate(data);
 }
 
 __global__ void cudaNextTimestep_physics_applyInnerFriction(SharedKernelArgument<SimulationData> data)
 {
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+        return;
+    }
     FrictionProcessor::applyInnerFriction(data);
 }
 
 // removeDyingAtOnce is set by the preview.
 __global__ void cudaNextTimestep_physics_applyFriction(SharedKernelArgument<SimulationData> data, bool removeDyingAtOnce)
 {
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+        return;
+    }
     FrictionProcessor::applyFriction(data);
     DecayProcessor::decay(data, removeDyingAtOnce);
 }

@@ -9,13 +9,15 @@
 
 namespace
 {
-    // All bytes zero, then the key (the first 8 bytes of every slot) set to the empty key.
+    // All bytes zero, then the key (the first 8 bytes of every slot) set to the empty key. The list of
+    // claimed slots is read only below its count.
     template <typename Entry>
-    void initHashTable(Entry*& slots, uint32_t*& count)
+    void initHashTable(Entry*& slots, uint32_t*& count, uint32_t*& claimedSlots)
     {
         auto& memoryManager = CudaMemoryManager::getInstance();
         memoryManager.acquireMemory(LineageTableSize, slots);
         memoryManager.acquireMemory(1, count);
+        memoryManager.acquireMemory(LineageTableSize, claimedSlots);
         setDeviceMemory(slots, 0, sizeof(Entry) * LineageTableSize);
         checkForCudaError(GpuRuntime::set2D(slots, sizeof(Entry), 0xff, sizeof(uint64_t), LineageTableSize));
         setDeviceMemory(count, 0, sizeof(uint32_t));
@@ -50,9 +52,9 @@ void SimulationStatistics::init()
     memoryManager.acquireMemory(2, controlWords);
     memoryManager.acquireMemory(1, counters);
     memoryManager.acquireMemory(LineageStatisticsCapacity, lineageStatistics);
-    initHashTable(lineageTable, lineageTableCount);
-    initHashTable(accumulatorMap0, accumulatorMap0Count);
-    initHashTable(accumulatorMap1, accumulatorMap1Count);
+    initHashTable(lineageTable, lineageTableCount, lineageTableClaimedSlots);
+    initHashTable(accumulatorMap0, accumulatorMap0Count, accumulatorMap0ClaimedSlots);
+    initHashTable(accumulatorMap1, accumulatorMap1Count, accumulatorMap1ClaimedSlots);
     setDeviceMemory(controlWords, 0, 2 * sizeof(uint32_t));
     setDeviceMemory(counters, 0, sizeof(StatisticsCounters));
 }
@@ -64,11 +66,14 @@ void SimulationStatistics::free()
     memoryManager.freeMemory(counters);
     memoryManager.freeMemory(lineageTable);
     memoryManager.freeMemory(lineageTableCount);
+    memoryManager.freeMemory(lineageTableClaimedSlots);
     memoryManager.freeMemory(lineageStatistics);
     memoryManager.freeMemory(accumulatorMap0);
     memoryManager.freeMemory(accumulatorMap0Count);
+    memoryManager.freeMemory(accumulatorMap0ClaimedSlots);
     memoryManager.freeMemory(accumulatorMap1);
     memoryManager.freeMemory(accumulatorMap1Count);
+    memoryManager.freeMemory(accumulatorMap1ClaimedSlots);
 }
 
 StatisticsRawData SimulationStatistics::getStatistics() const

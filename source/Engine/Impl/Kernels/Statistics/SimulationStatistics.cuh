@@ -37,7 +37,10 @@ constexpr uint32_t LineageTableSize = 1u << 18;
 constexpr uint32_t LineageStatisticsCapacity = 1u << 19;
 
 // Open addressing with linear probing from a home slot that depends on the lineage id only, so that all
-// customizations of one lineage share a probe sequence.
+// customizations of one lineage share a probe sequence. Beside each table its count and the list of the
+// slots claimed so far (claimedSlots[0 ... count - 1], in the order of claiming): the kernels that clear,
+// compact or collect a table visit those slots only, as a table holds a few hundred lineages at most times
+// but has room for far more.
 class LineageTable
 {
 public:
@@ -50,16 +53,16 @@ public:
 
     __device__ __inline__ static uint32_t homeSlot(uint32_t lineageId) { return (lineageId * 2654435761u) & (LineageTableSize - 1); }
 
-    // Slot of the key, claimed when absent; -1 when the probe sequence holds no free slot.
+    // Slot of the key, claimed and listed when absent; -1 when the probe sequence holds no free slot.
     template <typename Entry>
-    __device__ __inline__ static int findOrInsert(Entry* slots, uint32_t* count, uint64_t key)
+    __device__ __inline__ static int findOrInsert(Entry* slots, uint32_t* count, uint32_t* claimedSlots, uint64_t key)
     {
         auto slot = homeSlot(static_cast<uint32_t>(key));
         for (uint32_t probe = 0; probe < LineageTableSize; ++probe) {
             auto& entryKey = slots[slot].key;
             auto old = kivoAtomicCAS64(&entryKey, EmptyLineageKey, key);
             if (old == EmptyLineageKey) {
-                atomicAdd(count, 1u);
+                claimedSlots[atomicAdd(count, 1u)] = slot;
                 return static_cast<int>(slot);
             }
             if (old == key) {
@@ -114,16 +117,27 @@ struct SimulationStatistics
     StatisticsCounters* counters;
     LineageMapEntry* lineageTable;
     uint32_t* lineageTableCount;
+    uint32_t* lineageTableClaimedSlots;
     LineageStatisticsEntry* lineageStatistics;
     LineageAccumulatorEntry* accumulatorMap0;
     uint32_t* accumulatorMap0Count;
+    uint32_t* accumulatorMap0ClaimedSlots;
     LineageAccumulatorEntry* accumulatorMap1;
     uint32_t* accumulatorMap1Count;
+    uint32_t* accumulatorMap1ClaimedSlots;
 
     __device__ __inline__ LineageAccumulatorEntry* getCurrentAccumulatorMap() { return controlWords[1] == 0 ? accumulatorMap0 : accumulatorMap1; }
     __device__ __inline__ uint32_t* getCurrentAccumulatorCount() { return controlWords[1] == 0 ? accumulatorMap0Count : accumulatorMap1Count; }
     __device__ __inline__ LineageAccumulatorEntry* getOtherAccumulatorMap() { return controlWords[1] == 0 ? accumulatorMap1 : accumulatorMap0; }
     __device__ __inline__ uint32_t* getOtherAccumulatorCount() { return controlWords[1] == 0 ? accumulatorMap1Count : accumulatorMap0Count; }
+    __device__ __inline__ uint32_t* getCurrentAccumulatorClaimedSlots()
+    {
+        return controlWords[1] == 0 ? accumulatorMap0ClaimedSlots : accumulatorMap1ClaimedSlots;
+    }
+    __device__ __inline__ uint32_t* getOtherAccumulatorClaimedSlots()
+    {
+        return controlWords[1] == 0 ? accumulatorMap1ClaimedSlots : accumulatorMap0ClaimedSlots;
+    }
 
     __device__ __inline__ void incCreatedCreature(Creature const* creature)
     {
@@ -155,7 +169,7 @@ private:
     __device__ __inline__ LineageAccumulatorEntry* findAccumulator(Creature const* creature)
     {
         auto map = getCurrentAccumulatorMap();
-        auto slot = LineageTable::findOrInsert(map, getCurrentAccumulatorCount(), LineageTable::makeKey(creature));
+        auto slot = LineageTable::findOrInsert(map, getCurrentAccumulatorCount(), getCurrentAccumulatorClaimedSlots(), LineageTable::makeKey(creature));
         return slot == -1 ? nullptr : &map[slot];
     }
 

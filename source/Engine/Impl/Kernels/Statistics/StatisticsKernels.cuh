@@ -74,16 +74,30 @@ namespace StatisticsDetail
     }
 }
 
+// The blocks past all entries of a kernel end at once, as in the kernels of the time step.
+
+// Runs before cudaResetStatistics, which sets the count of claimed slots back to zero.
+__global__ void cudaClearLineageTable(SimulationStatistics statistics)
+{
+    auto const numClaimedSlots = static_cast<int>(*statistics.lineageTableCount);
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(numClaimedSlots))) {
+        return;
+    }
+    auto partition = calcSystemThreadPartition(numClaimedSlots);
+    for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+        StatisticsDetail::clearSlot(statistics.lineageTable[statistics.lineageTableClaimedSlots[index]]);
+    }
+}
+
 __global__ void cudaResetStatistics(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
+    if (endsWholeBlock(blockIdx.x > 0 && isBlockPastSystemThreadPartition(data.entities.objects.getNumEntries()))) {
+        return;
+    }
     if (blockIdx.x == 0 && threadIdx.x == 0) {
         statistics.controlWords[0] = 0;
         *statistics.counters = StatisticsCounters();
         *statistics.lineageTableCount = 0;
-    }
-    auto slotPartition = calcSystemThreadPartition(LineageTableSize);
-    for (int index = slotPartition.startIndex; index <= slotPartition.endIndex; index += slotPartition.stride) {
-        StatisticsDetail::clearSlot(statistics.lineageTable[index]);
     }
     auto& objects = data.entities.objects;
     auto partition = calcSystemThreadPartition(objects.getNumEntries());
@@ -101,6 +115,9 @@ __global__ void cudaResetStatistics(SharedKernelArgument<SimulationData> data, S
 // Sums are gathered per thread and added with one atomic per thread and counter.
 __global__ void cudaCollectObjectAndCreatureStatistics(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(max(data.entities.energies.getNumEntries(), data.entities.objects.getNumEntries())))) {
+        return;
+    }
     auto& counters = *statistics.counters;
 
     auto& energies = data.entities.energies;
@@ -133,7 +150,8 @@ __global__ void cudaCollectObjectAndCreatureStatistics(SharedKernelArgument<Simu
         auto creature = object->getCell().creature;
         auto old = kivoAtomicExch64(&creature->tag, 0);
         if (old == StatisticsDetail::NotVisited) {
-            auto slot = LineageTable::findOrInsert(statistics.lineageTable, statistics.lineageTableCount, LineageTable::makeKey(creature));
+            auto slot = LineageTable::findOrInsert(
+                statistics.lineageTable, statistics.lineageTableCount, statistics.lineageTableClaimedSlots, LineageTable::makeKey(creature));
             if (slot != -1) {
                 auto& entry = statistics.lineageTable[slot];
                 atomicAdd(&entry.numCreatures, 1u);
@@ -164,6 +182,9 @@ __global__ void cudaCollectObjectAndCreatureStatistics(SharedKernelArgument<Simu
 
 __global__ void cudaCollectGenomeAndEnergyStatistics(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumEntries()))) {
+        return;
+    }
     auto& objects = data.entities.objects;
     auto partition = calcSystemThreadPartition(objects.getNumEntries());
     for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
@@ -193,13 +214,21 @@ __global__ void cudaCollectGenomeAndEnergyStatistics(SharedKernelArgument<Simula
     }
 }
 
+// One record per key of the lineage table with living creatures, and one per accumulated key that the table
+// lacks while its lineage lives on under another customization; the accumulated values of a lineage that
+// died out are dropped.
 __global__ void cudaCompactLineageStatistics(SimulationStatistics statistics)
 {
+    auto const numTableSlots = static_cast<int>(*statistics.lineageTableCount);
+    auto const numAccumulatorSlots = static_cast<int>(*statistics.getCurrentAccumulatorCount());
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(max(numTableSlots, numAccumulatorSlots)))) {
+        return;
+    }
     auto accumulatorMap = statistics.getCurrentAccumulatorMap();
-    auto partition = calcSystemThreadPartition(LineageTableSize);
-    for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-        auto const& entry = statistics.lineageTable[index];
-        if (entry.key != EmptyLineageKey && entry.numCreatures != 0) {
+    auto tablePartition = calcSystemThreadPartition(numTableSlots);
+    for (int index = tablePartition.startIndex; index <= tablePartition.endIndex; index += tablePartition.stride) {
+        auto const& entry = statistics.lineageTable[statistics.lineageTableClaimedSlots[index]];
+        if (entry.numCreatures != 0) {
             LineageStatisticsEntry record;
             record.lineageId = static_cast<uint32_t>(entry.key);
             record.customizationMask = static_cast<uint32_t>(entry.key >> 32);
@@ -216,9 +245,13 @@ __global__ void cudaCompactLineageStatistics(SimulationStatistics statistics)
             StatisticsDetail::setAccumulatedValues(record, accumulatorSlot == -1 ? nullptr : &accumulatorMap[accumulatorSlot]);
             StatisticsDetail::writeRecord(statistics, record);
         }
+    }
 
-        auto& accumulated = accumulatorMap[index];
-        if (accumulated.key == EmptyLineageKey || LineageTable::find(statistics.lineageTable, accumulated.key) != -1) {
+    auto accumulatorClaimedSlots = statistics.getCurrentAccumulatorClaimedSlots();
+    auto accumulatorPartition = calcSystemThreadPartition(numAccumulatorSlots);
+    for (int index = accumulatorPartition.startIndex; index <= accumulatorPartition.endIndex; index += accumulatorPartition.stride) {
+        auto& accumulated = accumulatorMap[accumulatorClaimedSlots[index]];
+        if (LineageTable::find(statistics.lineageTable, accumulated.key) != -1) {
             continue;
         }
         auto lineageId = static_cast<uint32_t>(accumulated.key);
@@ -234,6 +267,7 @@ __global__ void cudaCompactLineageStatistics(SimulationStatistics statistics)
     }
 }
 
+// Clears the whole other map: the collection runs only when the current map is more than half full.
 __global__ void cudaPrepareLineageAccumulatorGC(SimulationStatistics statistics)
 {
     if (blockIdx.x == 0 && threadIdx.x == 0) {
@@ -250,15 +284,17 @@ __global__ void cudaPrepareLineageAccumulatorGC(SimulationStatistics statistics)
 __global__ void cudaLineageAccumulatorGC(SimulationStatistics statistics)
 {
     auto currentMap = statistics.getCurrentAccumulatorMap();
+    auto currentClaimedSlots = statistics.getCurrentAccumulatorClaimedSlots();
     auto otherMap = statistics.getOtherAccumulatorMap();
     auto otherCount = statistics.getOtherAccumulatorCount();
-    auto partition = calcSystemThreadPartition(LineageTableSize);
+    auto otherClaimedSlots = statistics.getOtherAccumulatorClaimedSlots();
+    auto partition = calcSystemThreadPartition(static_cast<int>(*statistics.getCurrentAccumulatorCount()));
     for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-        auto const& entry = currentMap[index];
-        if (entry.key == EmptyLineageKey || !LineageTable::containsLineage(statistics.lineageTable, static_cast<uint32_t>(entry.key))) {
+        auto const& entry = currentMap[currentClaimedSlots[index]];
+        if (!LineageTable::containsLineage(statistics.lineageTable, static_cast<uint32_t>(entry.key))) {
             continue;
         }
-        auto slot = LineageTable::findOrInsert(otherMap, otherCount, entry.key);
+        auto slot = LineageTable::findOrInsert(otherMap, otherCount, otherClaimedSlots, entry.key);
         if (slot != -1) {
             otherMap[slot] = entry;
         }
@@ -278,7 +314,7 @@ __global__ void cudaRestoreLineageAccumulators(SimulationStatistics statistics, 
     for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
         auto const& source = totals[index];
         auto key = LineageTable::makeKey(source.lineageId, source.customizationMask);
-        auto slot = LineageTable::findOrInsert(map, statistics.getCurrentAccumulatorCount(), key);
+        auto slot = LineageTable::findOrInsert(map, statistics.getCurrentAccumulatorCount(), statistics.getCurrentAccumulatorClaimedSlots(), key);
         if (slot != -1) {
             auto& entry = map[slot];
             entry.createdCreatures = source.createdCreatures;
