@@ -30,6 +30,21 @@ namespace
         ObjectProcessor::updateGrids(data);
     }
 
+    __global__ void cudaCountRecordRows(SimulationData data)
+    {
+        data.cellOrderedRecords.countRows(data.objectGrid);
+    }
+
+    __global__ void cudaPlaceRecordRows(SimulationData data)
+    {
+        data.cellOrderedRecords.placeRows();
+    }
+
+    __global__ void cudaFillRecordRows(SimulationData data)
+    {
+        data.cellOrderedRecords.fillRows(data.objectGrid);
+    }
+
     template <WarpForm Form>
     __global__ void cudaFluidForces(SimulationData data)
     {
@@ -51,14 +66,14 @@ namespace
         bool fusionSeen;
     };
 
-    using CopiedScanWidth = FluidSameClassCpuForm::CopiedScanWidth;
+    using ScanForm = FluidSameClassCpuForm::ScanForm;
 
-    __device__ __inline__ ScanResult scanSameClass(SimulationData& data, SameClassNeighborhood const& neighborhood, CopiedScanWidth width)
+    __device__ __inline__ ScanResult scanSameClass(SimulationData& data, SameClassNeighborhood const& neighborhood, ScanForm form)
     {
         ScanResult result;
         memset(&result, 0, sizeof(result));
         StaticNeighborList staticNeighbors{result.staticRecords, &result.numStatic};
-        FluidSameClassCpuForm::accumulate(data, neighborhood, result.sums, staticNeighbors, result.fusionSeen, width);
+        FluidSameClassCpuForm::accumulate(data, neighborhood, result.sums, staticNeighbors, result.fusionSeen, form);
         return result;
     }
 
@@ -81,9 +96,8 @@ namespace
             && memcmp(expected.staticRecords, actual.staticRecords, sizeof(int) * numStatic) == 0 && expected.fusionSeen == actual.fusionSeen;
     }
 
-    // Scans every object as the grid walk does (no copy for its warp), then from the warp's copy of the cell
-    // lists in four, eight and (where the processor has AVX-512) sixteen lanes, and counts the scans whose
-    // results differ in any bit.
+    // Scans every object as the grid walk does, then from the copy in cell order in four, eight and (where
+    // the processor has AVX-512) sixteen lanes, and counts the scans whose results differ in any bit.
     __global__ void cudaCompareCopiedScans(SimulationData data, int* numMismatches, int* numCopiedScans)
     {
         if (threadIdx.x % 32 != 0) {
@@ -91,8 +105,6 @@ namespace
         }
         auto& objects = data.entities.objects;
         auto partition = calcWarpPartition(objects.getNumOrigEntries());
-        auto& cellLists = CpuCellListCache::getOfWorker();
-        auto maxSupportRadius = 2 * (2 * cudaSimulationParameters.smoothingLength.baseValue);
         for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
             auto object = objects.at(index);
             if (!object) {
@@ -100,14 +112,12 @@ namespace
             }
             // Fusion velocity 0: every sticky partner is fast enough.
             auto neighborhood = FluidProcessor::getSameClassNeighborhood(object, 0);
-            cellLists.build(data.objectGrid, data.objectGrid.getRecords(), objects, 1, 0, maxSupportRadius);
-            auto walked = scanSameClass(data, neighborhood, CopiedScanWidth::Widest);
-            cellLists.build(data.objectGrid, data.objectGrid.getRecords(), objects, partition.startIndex, partition.endIndex, maxSupportRadius);
-            if (cellLists.covers(neighborhood.pos, neighborhood.supportRadius)) {
+            auto walked = scanSameClass(data, neighborhood, ScanForm::Walk);
+            if (data.cellOrderedRecords.covers(neighborhood.pos, neighborhood.supportRadius)) {
                 atomicAdd(numCopiedScans, 1);
             }
-            for (auto width : {CopiedScanWidth::FourLanes, CopiedScanWidth::EightLanes, CopiedScanWidth::Widest}) {
-                if (!isSameBitForBit(walked, scanSameClass(data, neighborhood, width))) {
+            for (auto form : {ScanForm::FourLanes, ScanForm::EightLanes, ScanForm::Widest}) {
+                if (!isSameBitForBit(walked, scanSameClass(data, neighborhood, form))) {
                     atomicAdd(numMismatches, 1);
                 }
             }
@@ -200,12 +210,20 @@ namespace
             addObjects(objects);
         }
 
+        void orderRecordsByCell()
+        {
+            launchAndWait(cudaCountRecordRows, NumBlocks, 1, _data);
+            launchAndWait(cudaPlaceRecordRows, 1, 1, _data);
+            launchAndWait(cudaFillRecordRows, NumBlocks, 1, _data);
+        }
+
         template <WarpForm Form>
         std::vector<FluidResult> computeFluidForces()
         {
             launchAndWait(cudaPrepareFluidForces, 1, 1, _data);
             launchAndWait(cudaInitObjects, NumBlocks, 8, _data);
             launchAndWait(cudaFillGrids, NumBlocks, 64, _data);
+            orderRecordsByCell();
             launchAndWait(cudaFluidForces<Form>, NumBlocks, 32, _data);
             launchAndWait(cudaFluidBoundaryForces<Form>, NumBlocks, 32, _data);
             std::vector<FluidResult> result;
@@ -220,9 +238,9 @@ namespace
     };
 }
 
-// The copied cell lists hold the walk's records in its order (with its cut of long lists), and the wide form
-// adds the terms in the same order: the scans agree bit for bit, also where a scan reaches over a world
-// edge and where a warp's objects lie on both sides of one (no copy).
+// The copy in cell order holds the walk's records in its order (with its cut of long lists), and the wide
+// form adds the terms in the same order: the scans agree bit for bit, also next to a world edge and where a
+// scan reaches over one (no copy).
 TEST_F(FluidWarpFormTests, scansOfCopiedCellListsGiveTheWalkResultsBitForBit)
 {
     for (auto const& testCase : {
@@ -237,6 +255,7 @@ TEST_F(FluidWarpFormTests, scansOfCopiedCellListsGiveTheWalkResultsBitForBit)
         launchAndWait(cudaPrepareFluidForces, 1, 1, _data);
         launchAndWait(cudaInitObjects, NumBlocks, 8, _data);
         launchAndWait(cudaFillGrids, NumBlocks, 64, _data);
+        orderRecordsByCell();
         DeviceValue<int> numMismatches;
         DeviceValue<int> numCopiedScans;
         launchAndWait(cudaCompareCopiedScans, NumBlocks, 32, _data, numMismatches.get(), numCopiedScans.get());

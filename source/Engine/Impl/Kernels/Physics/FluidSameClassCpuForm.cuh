@@ -9,7 +9,8 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
-#include "CpuCellListCache.cuh"
+#include "CellOrderedRecords.cuh"
+#include "CpuNeighborWalk.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "FluidInteraction.cuh"
@@ -23,22 +24,17 @@
 // that starts at +0 never becomes -0, so adding +0 leaves it unchanged): the sums equal those of a scalar
 // scan bit for bit. For the same reason a group of records without a neighbour is left out.
 //
-// Where the warp's copy of the cell lists covers the scan square (CpuCellListCache), the records are read
-// from its columns, and objects that are neither cells nor connected are summed eight or sixteen at a time
+// Where the scan square lies inside the grid, the records are read from the columns of the copy in cell
+// order (CellOrderedRecords), and objects that are neither cells nor connected are summed eight or sixteen at a time
 // by FluidSameClassWideForm on processors with AVX2 or AVX-512; otherwise the scan walks the grid.
 class FluidSameClassCpuForm
 {
 public:
-    // Called by lane 0 of each warp before its objects' scans: copies the cell lists that they read.
-    __device__ __inline__ static void prepareCellLists(SimulationData& data, Array<Object*>& objects, PartitionData const& partition, float maxSupportRadius)
+    // The ways in which a scan may read and sum the records; the tests compare them. Walk reads the grid's
+    // lists, the others the copy in cell order where it covers the scan square.
+    enum class ScanForm
     {
-        CpuCellListCache::getOfWorker().build(
-            data.objectGrid, data.objectGrid.getRecords(), objects, partition.startIndex, partition.endIndex, maxSupportRadius);
-    }
-
-    // The widths in which a scan of copied records may sum; the tests compare them.
-    enum class CopiedScanWidth
-    {
+        Walk,
         FourLanes,
         EightLanes,
         Widest
@@ -51,13 +47,13 @@ public:
         SameClassSums& sums,
         StaticNeighborList& staticNeighbors,
         bool& fusionSeen,
-        CopiedScanWidth width = CopiedScanWidth::Widest)
+        ScanForm form = ScanForm::Widest)
     {
         auto const needsWrap = Constants::reachesOverWorldEdge(data.worldGeometry, neighborhood.pos, neighborhood.supportRadius);
-        auto const& cellLists = CpuCellListCache::getOfWorker();
-        auto const isCovered = cellLists.covers(neighborhood.pos, neighborhood.supportRadius);
-        if (isCovered && width != CopiedScanWidth::FourLanes && !neighborhood.isCell && !neighborhood.hasConnections && FluidSameClassWideForm::isSupported()
-            && accumulateWide(data, cellLists, neighborhood, needsWrap, width, sums, staticNeighbors, fusionSeen)) {
+        auto const& cellLists = data.cellOrderedRecords;
+        auto const isCovered = form != ScanForm::Walk && cellLists.covers(neighborhood.pos, neighborhood.supportRadius);
+        if (isCovered && form != ScanForm::FourLanes && !neighborhood.isCell && !neighborhood.hasConnections && FluidSameClassWideForm::isSupported()
+            && accumulateWide(data, cellLists, neighborhood, needsWrap, form, sums, staticNeighbors, fusionSeen)) {
             return;
         }
         auto records = data.objectGrid.getRecords();
@@ -67,7 +63,7 @@ public:
         // The sums are copied in and out of each run: as captured variables they would make a round trip
         // through memory for every group.
         if (isCovered) {
-            auto const& columns = cellLists.getColumns();
+            auto const columns = cellLists.getColumns();
             cellLists.forEachRun(neighborhood.pos, neighborhood.supportRadius, [&](int firstSlot, int endSlot) {
                 auto runSumsA = sumsA;
                 auto runSumsB = sumsB;
@@ -104,10 +100,10 @@ private:
     // The scan of a covered square in the wide form; false (nothing done) for a square of too many runs.
     __device__ __inline__ static bool accumulateWide(
         SimulationData const& data,
-        CpuCellListCache const& cellLists,
+        CellOrderedRecords const& cellLists,
         SameClassNeighborhood const& neighborhood,
         bool needsWrap,
-        CopiedScanWidth width,
+        ScanForm form,
         SameClassSums& sums,
         StaticNeighborList& staticNeighbors,
         bool& fusionSeen)
@@ -125,19 +121,8 @@ private:
         if (numRuns > MaxRuns) {
             return false;
         }
-        auto const& columns = cellLists.getColumns();
         FluidSameClassWideForm::Scan scan;
-        scan.columns = {
-            columns.recordIndex,
-            columns.posX,
-            columns.posY,
-            columns.velX,
-            columns.velY,
-            columns.inverseDensity,
-            columns.type,
-            columns.objectLow,
-            columns.objectHigh,
-            columns.connectionsAndFlags};
+        scan.columns = cellLists.getColumns();
         scan.runs = runs;
         scan.numRuns = numRuns;
         scan.posX = neighborhood.pos.x;
@@ -180,7 +165,7 @@ private:
         scan.numStaticRecords = staticNeighbors.count;
         scan.staticCapacity = StaticNeighborList::Capacity;
         scan.fusionSeen = fusionSeen;
-        if (width == CopiedScanWidth::EightLanes) {
+        if (form == ScanForm::EightLanes) {
             FluidSameClassWideForm::accumulateInEightLanes(scan);
         } else {
             FluidSameClassWideForm::accumulate(scan);
@@ -347,7 +332,7 @@ private:
     }
 
     // The copied records from slot on; the lanes after the run hold the following slots.
-    __device__ __inline__ static RecordColumns loadCachedColumns(CpuCellListCache::Columns const& columns, int slot)
+    __device__ __inline__ static RecordColumns loadCachedColumns(FluidSameClassWideForm::RecordColumns const& columns, int slot)
     {
         auto loadInts = [&](auto const* column) { return _mm_loadu_si128(reinterpret_cast<__m128i const*>(column + slot)); };
         RecordColumns result;
