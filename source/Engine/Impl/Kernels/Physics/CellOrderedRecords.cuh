@@ -32,7 +32,7 @@ struct CellOrderedRecords
     static constexpr int NumColumns = 10;
 
     // The slots of one row: its records lie in [firstSlot, endSlot); cells left of firstX start at firstSlot,
-    // cells right of lastX at endSlot. firstX > lastX for a row without records.
+    // cells right of lastX end at endSlot. firstX > lastX for a row without records.
     struct RowSpan
     {
         int32_t firstSlot;
@@ -44,7 +44,7 @@ struct CellOrderedRecords
     int32_t width;
     int32_t height;
     RowSpan* rows;
-    int32_t* cellStarts;   // per grid cell, valid within the span of its row
+    int32_t* cellStarts;   // width + 1 per row: the first slot of each cell and the row's end, valid within the span
     Array<int32_t> slots;  // NumColumns columns of capacity / NumColumns slots each
 
     // The columns in the order of FluidSameClassWideForm::RecordColumns.
@@ -116,13 +116,16 @@ struct CellOrderedRecords
             auto const span = rows[y];
             auto slot = span.firstSlot;
             auto rowCells = grid.cells + static_cast<int64_t>(y) * width;
-            auto rowStarts = cellStarts + static_cast<int64_t>(y) * width;
+            auto rowStarts = cellStarts + static_cast<int64_t>(y) * (width + 1);
             for (int x = span.firstX; x <= span.lastX; ++x) {
                 rowStarts[x] = slot;
                 auto length = 0;
                 for (auto index = rowCells[x]; index != -1 && length < CpuNeighborWalk::MaxRecordsPerCell; index = records[index].next, ++length) {
                     copyRecord(base, stride, slot++, index, records[index]);
                 }
+            }
+            if (span.firstX <= span.lastX) {
+                rowStarts[span.lastX + 1] = slot;
             }
         }
     }
@@ -140,9 +143,10 @@ struct CellOrderedRecords
     }
 
     // visitRun(firstSlot, endSlot) for the records of the cells that CpuNeighborWalk::forEachCell visits, in
-    // its order, one run per row of consecutive visited cells. Only for a square that covers() holds for.
-    // The visited cells of a row are found as a bit mask first: a branch per cell would be mispredicted at
-    // both ends of every row. The squared distances along x are the same for every row.
+    // its order. Only for a square that covers() holds for. The visited cells of a row are consecutive: the
+    // distance to a cell does not shrink, in floats too, as the cell lies farther from the position's column.
+    // So each row has one run, found from a bit mask of its visited cells (a branch per cell would be
+    // mispredicted at both ends of every row); the squared distances along x are the same for every row.
     template <typename RunVisitor>
     __device__ __inline__ void forEachRun(float2 const& pos, float radius, RunVisitor const& visitRun) const
     {
@@ -150,48 +154,42 @@ struct CellOrderedRecords
         auto side = 2 * cellRadius + 1;
         auto firstX = floorInt(pos.x) - cellRadius;
         auto firstY = floorInt(pos.y) - cellRadius;
+        if (side > MaxMaskedSide) {
+            forEachRunWithoutMask(pos, radius, firstX, firstY, side, visitRun);
+            return;
+        }
         alignas(16) float dxSquared[MaxMaskedSide + 1];
-        auto isFirstRow = true;
+        for (int column = 0; column < side; ++column) {
+            auto dx = distanceToGridCell(pos.x, firstX + column);
+            dxSquared[column] = dx * dx;
+        }
+        // The columns after the square fill the last four lanes and are never visited.
+        for (int column = side; column % 4 != 0; ++column) {
+            dxSquared[column] = INFINITY;
+        }
+        auto const radiusSquared = _mm_set1_ps(radius * radius);
         for (int row = 0; row < side; ++row) {
             auto y = firstY + row;
-            auto const& span = rows[y];
+            auto const span = rows[y];
             if (span.firstSlot == span.endSlot) {
                 continue;
             }
-            auto dy = distanceToGridCell(pos.y, y);
-            auto slotOfCell = [&](int x) { return x <= span.firstX ? span.firstSlot : (x > span.lastX ? span.endSlot : cellStarts[y * width + x]); };
-            if (side > MaxMaskedSide) {
-                forEachRunOfRow(pos.x, firstX, side, dy, radius, slotOfCell, visitRun);
-                continue;
-            }
-            if (isFirstRow) {
-                isFirstRow = false;
-                for (int column = 0; column < side; ++column) {
-                    auto dx = distanceToGridCell(pos.x, firstX + column);
-                    dxSquared[column] = dx * dx;
-                }
-                // The columns after the square fill the last four lanes and are never visited.
-                for (int column = side; column % 4 != 0; ++column) {
-                    dxSquared[column] = INFINITY;
-                }
-            }
             // Four columns at a time: not (dx^2 + dy^2 > radius^2), exactly the comparison of the walk.
-            uint64_t visited = 0;
+            auto dy = distanceToGridCell(pos.y, y);
             auto const dySquared = _mm_set1_ps(dy * dy);
-            auto const radiusSquared = _mm_set1_ps(radius * radius);
+            uint64_t visited = 0;
             for (int column = 0; column < side; column += 4) {
                 auto isVisited = _mm_cmpngt_ps(_mm_add_ps(_mm_load_ps(dxSquared + column), dySquared), radiusSquared);
                 visited |= static_cast<uint64_t>(_mm_movemask_ps(isVisited)) << column;
             }
-            while (visited != 0) {
-                auto start = __builtin_ctzll(visited);
-                auto length = __builtin_ctzll(~(visited >> start));
-                auto firstSlot = slotOfCell(firstX + start);
-                auto endSlot = slotOfCell(firstX + start + length);
-                if (firstSlot < endSlot) {
-                    visitRun(firstSlot, endSlot);
-                }
-                visited &= ~(((uint64_t{1} << length) - 1) << start);
+            if (visited == 0) {
+                continue;
+            }
+            auto start = __builtin_ctzll(visited);
+            auto firstSlot = slotOfCell(span, y, firstX + start);
+            auto endSlot = slotOfCell(span, y, firstX + start + __builtin_popcountll(visited));
+            if (firstSlot < endSlot) {
+                visitRun(firstSlot, endSlot);
             }
         }
     }
@@ -204,7 +202,7 @@ struct CellOrderedRecords
         auto& memoryManager = CudaMemoryManager::getInstance();
         memoryManager.acquireMemory(static_cast<uint64_t>(height), rows);
         setDeviceMemory(rows, 0, sizeof(RowSpan) * height);
-        memoryManager.acquireMemory(static_cast<uint64_t>(width) * height, cellStarts);
+        memoryManager.acquireMemory(static_cast<uint64_t>(width + 1) * height, cellStarts);
         slots.init();
     }
 
@@ -224,29 +222,46 @@ struct CellOrderedRecords
 private:
     static constexpr int MaxMaskedSide = 63;
 
-    template <typename SlotOfCell, typename RunVisitor>
-    __device__ __inline__ static void
-    forEachRunOfRow(float x, int firstX, int side, float dy, float radius, SlotOfCell const& slotOfCell, RunVisitor const& visitRun)
+    // The first slot of the cell at x of row y, which holds records; x may lie outside the row's span.
+    __device__ __inline__ int slotOfCell(RowSpan const& span, int y, int x) const
     {
-        auto runStart = -1;
-        for (int column = 0; column <= side; ++column) {
-            auto isVisited = false;
-            if (column < side) {
-                auto dx = distanceToGridCell(x, firstX + column);
-                isVisited = !(dx * dx + dy * dy > radius * radius);
+        auto clampedX = x < span.firstX ? span.firstX : (x > span.lastX + 1 ? span.lastX + 1 : x);
+        return cellStarts[static_cast<int64_t>(y) * (width + 1) + clampedX];
+    }
+
+#ifndef __CUDACC__
+    // The same for squares wider than a mask holds, one cell at a time.
+    template <typename RunVisitor>
+    __device__ __inline__ void forEachRunWithoutMask(float2 const& pos, float radius, int firstX, int firstY, int side, RunVisitor const& visitRun) const
+    {
+        for (int row = 0; row < side; ++row) {
+            auto y = firstY + row;
+            auto const span = rows[y];
+            if (span.firstSlot == span.endSlot) {
+                continue;
             }
-            if (isVisited && runStart == -1) {
-                runStart = column;
-            } else if (!isVisited && runStart != -1) {
-                auto firstSlot = slotOfCell(firstX + runStart);
-                auto endSlot = slotOfCell(firstX + column);
-                if (firstSlot < endSlot) {
-                    visitRun(firstSlot, endSlot);
+            auto dy = distanceToGridCell(pos.y, y);
+            auto runStart = -1;
+            for (int column = 0; column <= side; ++column) {
+                auto isVisited = false;
+                if (column < side) {
+                    auto dx = distanceToGridCell(pos.x, firstX + column);
+                    isVisited = !(dx * dx + dy * dy > radius * radius);
                 }
-                runStart = -1;
+                if (isVisited && runStart == -1) {
+                    runStart = column;
+                } else if (!isVisited && runStart != -1) {
+                    auto firstSlot = slotOfCell(span, y, firstX + runStart);
+                    auto endSlot = slotOfCell(span, y, firstX + column);
+                    if (firstSlot < endSlot) {
+                        visitRun(firstSlot, endSlot);
+                    }
+                    runStart = -1;
+                }
             }
         }
     }
+#endif
 
     __device__ __inline__ static void copyRecord(int32_t* base, int64_t stride, int slot, int recordIndex, LightObject const& record)
     {
