@@ -187,7 +187,7 @@ struct CellOrderedRecords
             }
             auto start = __builtin_ctzll(visited);
             auto firstSlot = slotOfCell(span, y, firstX + start);
-            auto endSlot = slotOfCell(span, y, firstX + start + __builtin_popcountll(visited));
+            auto endSlot = slotOfCell(span, y, firstX + start + __builtin_ctzll(~(visited >> start)));
             if (firstSlot < endSlot) {
                 visitRun(firstSlot, endSlot);
             }
