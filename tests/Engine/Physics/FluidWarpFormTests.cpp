@@ -300,3 +300,32 @@ TEST_F(FluidWarpFormTests, singleThreadFormGivesTheLaneResults)
         EXPECT_TRUE(anyForce);
     }
 }
+
+// The boundary pass is left out only while the grid holds fluid alone: in the mixed world the solids
+// pressing into the fluid feel its pressure in both forms.
+TEST_F(FluidWarpFormTests, solidsBesideTheFluidFeelItsPressure)
+{
+    for (auto form : {WarpForm::Lanes, WarpForm::SingleThread}) {
+        SCOPED_TRACE(form == WarpForm::Lanes ? "lanes" : "single thread");
+        addMixedWorld({0, 0});
+        launchAndWait(cudaPrepareFluidForces, 1, 1, _data);
+        launchAndWait(cudaInitObjects, NumBlocks, 8, _data);
+        launchAndWait(cudaFillGrids, NumBlocks, 64, _data);
+        if (form == WarpForm::Lanes) {
+            launchAndWait(cudaFluidBoundaryForces<WarpForm::Lanes>, NumBlocks, 32, _data);
+        } else {
+            launchAndWait(cudaFluidBoundaryForces<WarpForm::SingleThread>, NumBlocks, 32, _data);
+        }
+        auto numPushedSolids = 0;
+        for (auto const& object : readObjects()) {
+            float2 force;
+            std::memcpy(&force, &object.tag, sizeof(float2));
+            if (object.type == ObjectType_Solid && object.pos.y > 34 && (force.x != 0 || force.y != 0)) {
+                ++numPushedSolids;
+            }
+        }
+        EXPECT_GT(numPushedSolids, 0);
+        TearDown();
+        SetUp();
+    }
+}

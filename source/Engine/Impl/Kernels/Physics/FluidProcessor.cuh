@@ -332,7 +332,8 @@ __device__ __inline__ void FluidProcessor::reflectOffNearestStatic(SimulationDat
 template <WarpForm Form>
 __device__ __inline__ void FluidProcessor::calcFluidBoundaryForces(SimulationData& data)
 {
-    if (isIdleLane<Form>()) {
+    // Without boundary objects every particle's force would grow by zero.
+    if (isIdleLane<Form>() || !data.objectGrid.mayHoldNonFluid()) {
         return;
     }
     auto const& parameters = cudaSimulationParameters;

@@ -49,6 +49,8 @@ struct ObjectGrid
     // 1 for each row in which a record was inserted since the last clean-up: the copy in cell order
     // (CellOrderedRecords) passes over the other rows.
     uint8_t* occupiedRows;
+    // 1 if any cell is marked in nonFluidCells: a pure fluid needs no boundary forces at all.
+    uint8_t* anyNonFluidCell;
     Array<int32_t> touchedCells;
     Array<LightObject> records;  // indexed like the object array
 
@@ -71,6 +73,8 @@ struct ObjectGrid
 
     __device__ __inline__ bool mayHoldNonFluid(int cellIndex) const { return nonFluidCells[cellIndex] != 0; }
 
+    __device__ __inline__ bool mayHoldNonFluid() const { return *anyNonFluidCell != 0; }
+
     // The same for any of numCells cells from firstCell on; without an early exit the loop is vectorised.
     __device__ __inline__ bool mayHoldNonFluid(int firstCell, int numCells) const
     {
@@ -87,6 +91,9 @@ struct ObjectGrid
         cells[cellIndex] = -1;
         nonFluidCells[cellIndex] = 0;
         occupiedRows[cellIndex / width] = 0;
+        if (*anyNonFluidCell != 0) {
+            *anyNonFluidCell = 0;
+        }
     }
 
     __device__ __inline__ Object* getFirst(float2 const& pos)
@@ -133,6 +140,8 @@ struct ObjectGrid
         setDeviceMemory(nonFluidCells, 0, numCells);
         CudaMemoryManager::getInstance().acquireMemory(static_cast<uint64_t>(height), occupiedRows);
         setDeviceMemory(occupiedRows, 0, static_cast<uint64_t>(height));
+        CudaMemoryManager::getInstance().acquireMemory(1, anyNonFluidCell);
+        setDeviceMemory(anyNonFluidCell, 0, 1);
         touchedCells.init();
         records.init();
     }
@@ -148,6 +157,7 @@ struct ObjectGrid
         CudaMemoryManager::getInstance().freeMemory(cells);
         CudaMemoryManager::getInstance().freeMemory(nonFluidCells);
         CudaMemoryManager::getInstance().freeMemory(occupiedRows);
+        CudaMemoryManager::getInstance().freeMemory(anyNonFluidCell);
         touchedCells.free();
         records.free();
     }
@@ -170,6 +180,9 @@ private:
             // Every inserting thread stores the same value.
             if (object->type != ObjectType_Fluid) {
                 nonFluidCells[cellIndex] = 1;
+                if (*anyNonFluidCell == 0) {
+                    *anyNonFluidCell = 1;
+                }
             }
             // Read before written: neighbouring objects share rows, and a store would take the row's cache
             // line from the other workers each time.
