@@ -1,6 +1,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,7 @@ namespace
     {
         Mixed,
         DenseWithCreature,
+        SolidRing,
     };
 
     struct WorldCase
@@ -142,6 +144,7 @@ namespace
         char const* name;
         FluidTestWorld world;
         float2 offset;
+        float smoothingLength = 0;  // 0: the default
     };
 
     class FluidWarpFormTests : public PhysicsTestWorld
@@ -151,9 +154,23 @@ namespace
         {
             if (world == FluidTestWorld::Mixed) {
                 addMixedWorld(offset);
-            } else {
+            } else if (world == FluidTestWorld::DenseWithCreature) {
                 addDenseWorldWithCreature(offset);
+            } else {
+                addSolidRing(offset);
             }
+        }
+
+        // A solid in the middle of a ring of solids just inside its support radius of 32 (smoothing length
+        // 16): the ring's solids lie in the first and last visited cells of the middle one's scan rows.
+        void addSolidRing(float2 offset)
+        {
+            std::vector<PhysicsTestObject> objects{{.pos = {50.3f, 40.2f}}};
+            for (int i = 0; i < 96; ++i) {
+                auto angle = static_cast<float>(i) * 2 * std::numbers::pi_v<float> / 96;
+                objects.push_back({.pos = {50.3f + 31.9f * std::cos(angle), 40.2f + 31.9f * std::sin(angle)}});
+            }
+            addShifted(objects, offset);
         }
 
         // Fluid beside a static wall, a few solids pressing into it and a pair of sticky cells colliding,
@@ -249,8 +266,14 @@ TEST_F(FluidWarpFormTests, scansOfCopiedCellListsGiveTheWalkResultsBitForBit)
              WorldCase{"dense fluid with a creature", FluidTestWorld::DenseWithCreature, {0, 0}},
              WorldCase{"dense fluid with a creature at the edge", FluidTestWorld::DenseWithCreature, {-19.7f, 0}},
              WorldCase{"dense fluid with a creature across the edge", FluidTestWorld::DenseWithCreature, {-23, 0}},
+             // The scan squares are wider than a row's bit mask holds.
+             WorldCase{"ring of solids in a wide neighbourhood", FluidTestWorld::SolidRing, {0, 0}, 16},
          }) {
         SCOPED_TRACE(testCase.name);
+        if (testCase.smoothingLength > 0) {
+            _parameters.smoothingLength.baseValue = testCase.smoothingLength;
+            uploadParameters();
+        }
         addWorld(testCase.world, testCase.offset);
         launchAndWait(cudaPrepareFluidForces, 1, 1, _data);
         launchAndWait(cudaInitObjects, NumBlocks, 8, _data);

@@ -154,40 +154,31 @@ struct CellOrderedRecords
         auto side = 2 * cellRadius + 1;
         auto firstX = floorInt(pos.x) - cellRadius;
         auto firstY = floorInt(pos.y) - cellRadius;
-        if (side > MaxMaskedSide) {
-            forEachRunWithoutMask(pos, radius, firstX, firstY, side, visitRun);
-            return;
-        }
+        auto const isMasked = side <= MaxMaskedSide;
         alignas(16) float dxSquared[MaxMaskedSide + 1];
-        for (int column = 0; column < side; ++column) {
-            auto dx = distanceToGridCell(pos.x, firstX + column);
-            dxSquared[column] = dx * dx;
+        if (isMasked) {
+            for (int column = 0; column < side; ++column) {
+                auto dx = distanceToGridCell(pos.x, firstX + column);
+                dxSquared[column] = dx * dx;
+            }
+            // The columns after the square fill the last four lanes and are never visited.
+            for (int column = side; column % 4 != 0; ++column) {
+                dxSquared[column] = INFINITY;
+            }
         }
-        // The columns after the square fill the last four lanes and are never visited.
-        for (int column = side; column % 4 != 0; ++column) {
-            dxSquared[column] = INFINITY;
-        }
-        auto const radiusSquared = _mm_set1_ps(radius * radius);
         for (int row = 0; row < side; ++row) {
             auto y = firstY + row;
             auto const span = rows[y];
             if (span.firstSlot == span.endSlot) {
                 continue;
             }
-            // Four columns at a time: not (dx^2 + dy^2 > radius^2), exactly the comparison of the walk.
             auto dy = distanceToGridCell(pos.y, y);
-            auto const dySquared = _mm_set1_ps(dy * dy);
-            uint64_t visited = 0;
-            for (int column = 0; column < side; column += 4) {
-                auto isVisited = _mm_cmpngt_ps(_mm_add_ps(_mm_load_ps(dxSquared + column), dySquared), radiusSquared);
-                visited |= static_cast<uint64_t>(_mm_movemask_ps(isVisited)) << column;
-            }
-            if (visited == 0) {
+            auto visited = isMasked ? findVisitedByMask(dxSquared, side, dy, radius) : findVisitedOneByOne(pos.x, firstX, side, dy, radius);
+            if (visited.count == 0) {
                 continue;
             }
-            auto start = __builtin_ctzll(visited);
-            auto firstSlot = slotOfCell(span, y, firstX + start);
-            auto endSlot = slotOfCell(span, y, firstX + start + __builtin_ctzll(~(visited >> start)));
+            auto firstSlot = slotOfCell(span, y, firstX + visited.first);
+            auto endSlot = slotOfCell(span, y, firstX + visited.first + visited.count);
             if (firstSlot < endSlot) {
                 visitRun(firstSlot, endSlot);
             }
@@ -230,36 +221,44 @@ private:
     }
 
 #ifndef __CUDACC__
-    // The same for squares wider than a mask holds, one cell at a time.
-    template <typename RunVisitor>
-    __device__ __inline__ void forEachRunWithoutMask(float2 const& pos, float radius, int firstX, int firstY, int side, RunVisitor const& visitRun) const
+    // The visited columns of a scan row, as offsets from the square's first column.
+    struct VisitedColumns
     {
-        for (int row = 0; row < side; ++row) {
-            auto y = firstY + row;
-            auto const span = rows[y];
-            if (span.firstSlot == span.endSlot) {
-                continue;
-            }
-            auto dy = distanceToGridCell(pos.y, y);
-            auto runStart = -1;
-            for (int column = 0; column <= side; ++column) {
-                auto isVisited = false;
-                if (column < side) {
-                    auto dx = distanceToGridCell(pos.x, firstX + column);
-                    isVisited = !(dx * dx + dy * dy > radius * radius);
+        int first;
+        int count;
+    };
+
+    // Four columns at a time: not (dx^2 + dy^2 > radius^2), exactly the comparison of the walk.
+    __device__ __inline__ static VisitedColumns findVisitedByMask(float const* dxSquared, int side, float dy, float radius)
+    {
+        auto const dySquared = _mm_set1_ps(dy * dy);
+        auto const radiusSquared = _mm_set1_ps(radius * radius);
+        uint64_t visited = 0;
+        for (int column = 0; column < side; column += 4) {
+            auto isVisited = _mm_cmpngt_ps(_mm_add_ps(_mm_load_ps(dxSquared + column), dySquared), radiusSquared);
+            visited |= static_cast<uint64_t>(_mm_movemask_ps(isVisited)) << column;
+        }
+        if (visited == 0) {
+            return {0, 0};
+        }
+        auto first = __builtin_ctzll(visited);
+        return {first, __builtin_ctzll(~(visited >> first))};
+    }
+
+    // The same for a square wider than a mask holds.
+    __device__ __inline__ static VisitedColumns findVisitedOneByOne(float x, int firstX, int side, float dy, float radius)
+    {
+        VisitedColumns result{0, 0};
+        for (int column = 0; column < side; ++column) {
+            auto dx = distanceToGridCell(x, firstX + column);
+            if (!(dx * dx + dy * dy > radius * radius)) {
+                if (result.count == 0) {
+                    result.first = column;
                 }
-                if (isVisited && runStart == -1) {
-                    runStart = column;
-                } else if (!isVisited && runStart != -1) {
-                    auto firstSlot = slotOfCell(span, y, firstX + runStart);
-                    auto endSlot = slotOfCell(span, y, firstX + column);
-                    if (firstSlot < endSlot) {
-                        visitRun(firstSlot, endSlot);
-                    }
-                    runStart = -1;
-                }
+                ++result.count;
             }
         }
+        return result;
     }
 #endif
 
