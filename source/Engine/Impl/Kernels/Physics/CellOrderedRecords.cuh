@@ -151,37 +151,10 @@ struct CellOrderedRecords
     __device__ __inline__ void forEachRun(float2 const& pos, float radius, RunVisitor const& visitRun) const
     {
         auto cellRadius = static_cast<int>(ceilf(radius));
-        auto side = 2 * cellRadius + 1;
-        auto firstX = floorInt(pos.x) - cellRadius;
-        auto firstY = floorInt(pos.y) - cellRadius;
-        auto const isMasked = side <= MaxMaskedSide;
-        alignas(16) float dxSquared[MaxMaskedSide + 1];
-        if (isMasked) {
-            for (int column = 0; column < side; ++column) {
-                auto dx = distanceToGridCell(pos.x, firstX + column);
-                dxSquared[column] = dx * dx;
-            }
-            // The columns after the square fill the last four lanes and are never visited.
-            for (int column = side; column % 4 != 0; ++column) {
-                dxSquared[column] = INFINITY;
-            }
-        }
-        for (int row = 0; row < side; ++row) {
-            auto y = firstY + row;
-            auto const span = rows[y];
-            if (span.firstSlot == span.endSlot) {
-                continue;
-            }
-            auto dy = distanceToGridCell(pos.y, y);
-            auto visited = isMasked ? findVisitedByMask(dxSquared, side, dy, radius) : findVisitedOneByOne(pos.x, firstX, side, dy, radius);
-            if (visited.count == 0) {
-                continue;
-            }
-            auto firstSlot = slotOfCell(span, y, firstX + visited.first);
-            auto endSlot = slotOfCell(span, y, firstX + visited.first + visited.count);
-            if (firstSlot < endSlot) {
-                visitRun(firstSlot, endSlot);
-            }
+        if (2 * cellRadius + 1 <= MaxMaskedSide) {
+            forEachRunOfRows<true>(pos, radius, cellRadius, visitRun);
+        } else {
+            forEachRunOfRows<false>(pos, radius, cellRadius, visitRun);
         }
     }
 #endif
@@ -221,6 +194,47 @@ private:
     }
 
 #ifndef __CUDACC__
+    template <bool IsMasked, typename RunVisitor>
+    __device__ __inline__ void forEachRunOfRows(float2 const& pos, float radius, int cellRadius, RunVisitor const& visitRun) const
+    {
+        auto side = 2 * cellRadius + 1;
+        auto firstX = floorInt(pos.x) - cellRadius;
+        auto firstY = floorInt(pos.y) - cellRadius;
+        alignas(16) float dxSquared[MaxMaskedSide + 1];
+        if constexpr (IsMasked) {
+            for (int column = 0; column < side; ++column) {
+                auto dx = distanceToGridCell(pos.x, firstX + column);
+                dxSquared[column] = dx * dx;
+            }
+            // The columns after the square fill the last four lanes and are never visited.
+            for (int column = side; column % 4 != 0; ++column) {
+                dxSquared[column] = INFINITY;
+            }
+        }
+        for (int row = 0; row < side; ++row) {
+            auto y = firstY + row;
+            auto const span = rows[y];
+            if (span.firstSlot == span.endSlot) {
+                continue;
+            }
+            auto dy = distanceToGridCell(pos.y, y);
+            VisitedColumns visited;
+            if constexpr (IsMasked) {
+                visited = findVisitedByMask(dxSquared, side, dy, radius);
+            } else {
+                visited = findVisitedOneByOne(pos.x, firstX, side, dy, radius);
+            }
+            if (visited.count == 0) {
+                continue;
+            }
+            auto firstSlot = slotOfCell(span, y, firstX + visited.first);
+            auto endSlot = slotOfCell(span, y, firstX + visited.first + visited.count);
+            if (firstSlot < endSlot) {
+                visitRun(firstSlot, endSlot);
+            }
+        }
+    }
+
     // The visited columns of a scan row, as offsets from the square's first column.
     struct VisitedColumns
     {
