@@ -9,6 +9,7 @@
 #include "Base/GlobalSettings.h"
 #include "Base/KernelProfiler.h"
 #include "Engine/Impl/GarbageCollectorKernelsService.h"
+#include "Engine/Impl/Kernels/Physics/FluidSameClassWideForm.h"
 #include "Engine/Impl/SimulationKernelsService.h"
 #include "FacadeTimestepBenchmark.h"
 #include "GpuRuntime/GpuRuntime.h"
@@ -68,9 +69,10 @@ namespace
             std::printf("checksum: %016llx\n", static_cast<unsigned long long>(calcWorldChecksum(data)));
         }
         std::printf(
-            "world: %s, worker threads: %d, time steps: %llu, seconds: %.2f\n",
+            "world: %s, worker threads: %d, fluid pair lanes: %d, time steps: %llu, seconds: %.2f\n",
             options.world.c_str(),
             GpuRuntime::getNumWorkerThreads(),
+            FluidSameClassWideForm::getNumLanes(),
             static_cast<unsigned long long>(numTimesteps),
             elapsed);
         auto const stepsPerSecond = static_cast<double>(numTimesteps) / elapsed;
@@ -104,6 +106,7 @@ int main(int argc, char** argv)
     app.add_option("--steps", options.fixedSteps, "measure this many time steps instead of --seconds");
     app.add_flag("--checksum", options.printChecksum, "print a hash of the objects after the measured steps");
     app.add_option("--reference-steps", referenceSteps, "steps of the SPH reference run after the world (0: no reference run)")->check(CLI::NonNegativeNumber);
+    app.footer("Environment: KIVO_FORCE_AVX2=1 sums the fluid pairs in eight lanes (AVX2) on a processor with AVX-512.");
     CLI11_PARSE(app, argc, argv);
 
     // The runtime reads the variable when it starts, which is at its first call below.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,21 @@ namespace
         ObjectProcessor::updateGrids(data);
     }
 
+    __global__ void cudaCountRecordRows(SimulationData data)
+    {
+        data.cellOrderedRecords.countRows(data.objectGrid);
+    }
+
+    __global__ void cudaPlaceRecordRows(SimulationData data)
+    {
+        data.cellOrderedRecords.placeRows();
+    }
+
+    __global__ void cudaFillRecordRows(SimulationData data)
+    {
+        data.cellOrderedRecords.fillRows(data.objectGrid);
+    }
+
     template <WarpForm Form>
     __global__ void cudaFluidForces(SimulationData data)
     {
@@ -53,14 +69,14 @@ namespace
         bool fusionSeen;
     };
 
-    using CopiedScanWidth = FluidSameClassCpuForm::CopiedScanWidth;
+    using ScanForm = FluidSameClassCpuForm::ScanForm;
 
-    __device__ __inline__ ScanResult scanSameClass(SimulationData& data, SameClassNeighborhood const& neighborhood, CopiedScanWidth width)
+    __device__ __inline__ ScanResult scanSameClass(SimulationData& data, SameClassNeighborhood const& neighborhood, ScanForm form)
     {
         ScanResult result;
         memset(&result, 0, sizeof(result));
         StaticNeighborList staticNeighbors{result.staticRecords, &result.numStatic};
-        FluidSameClassCpuForm::accumulate(data, neighborhood, result.sums, staticNeighbors, result.fusionSeen, width);
+        FluidSameClassCpuForm::accumulate(data, neighborhood, result.sums, staticNeighbors, result.fusionSeen, form);
         return result;
     }
 
@@ -83,9 +99,8 @@ namespace
             && memcmp(expected.staticRecords, actual.staticRecords, sizeof(int) * numStatic) == 0 && expected.fusionSeen == actual.fusionSeen;
     }
 
-    // Scans every object as the grid walk does (no copy for its warp), then from the warp's copy of the cell
-    // lists in four, eight and (where the processor has AVX-512) sixteen lanes, and counts the scans whose
-    // results differ in any bit.
+    // Scans every object as the grid walk does, then from the copy in cell order in four, eight and (where
+    // the processor has AVX-512) sixteen lanes, and counts the scans whose results differ in any bit.
     __global__ void cudaCompareCopiedScans(SimulationData data, int* numMismatches, int* numCopiedScans)
     {
         if (threadIdx.x % 32 != 0) {
@@ -93,8 +108,6 @@ namespace
         }
         auto& objects = data.entities.objects;
         auto partition = calcWarpPartition(objects.getNumOrigEntries());
-        auto& cellLists = CpuCellListCache::getOfWorker();
-        auto maxSupportRadius = 2 * (2 * cudaSimulationParameters.smoothingLength.baseValue);
         for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
             auto object = objects.at(index);
             if (!object) {
@@ -102,14 +115,12 @@ namespace
             }
             // Fusion velocity 0: every sticky partner is fast enough.
             auto neighborhood = FluidProcessor::getSameClassNeighborhood(object, 0);
-            cellLists.build(data.objectGrid, data.objectGrid.getRecords(), objects, 1, 0, maxSupportRadius);
-            auto walked = scanSameClass(data, neighborhood, CopiedScanWidth::Widest);
-            cellLists.build(data.objectGrid, data.objectGrid.getRecords(), objects, partition.startIndex, partition.endIndex, maxSupportRadius);
-            if (cellLists.covers(neighborhood.pos, neighborhood.supportRadius)) {
+            auto walked = scanSameClass(data, neighborhood, ScanForm::Walk);
+            if (data.cellOrderedRecords.covers(neighborhood.pos, neighborhood.supportRadius)) {
                 atomicAdd(numCopiedScans, 1);
             }
-            for (auto width : {CopiedScanWidth::FourLanes, CopiedScanWidth::EightLanes, CopiedScanWidth::Widest}) {
-                if (!isSameBitForBit(walked, scanSameClass(data, neighborhood, width))) {
+            for (auto form : {ScanForm::FourLanes, ScanForm::EightLanes, ScanForm::Widest}) {
+                if (!isSameBitForBit(walked, scanSameClass(data, neighborhood, form))) {
                     atomicAdd(numMismatches, 1);
                 }
             }
@@ -127,6 +138,7 @@ namespace
     {
         Mixed,
         DenseWithCreature,
+        SolidRing,
     };
 
     struct WorldCase
@@ -134,6 +146,7 @@ namespace
         char const* name;
         FluidTestWorld world;
         float2 offset;
+        float smoothingLength = 0;  // 0: the default
     };
 
     // Two objects that see each other, the second placed at distance along direction from the first.
@@ -156,9 +169,23 @@ namespace
         {
             if (world == FluidTestWorld::Mixed) {
                 addMixedWorld(offset);
-            } else {
+            } else if (world == FluidTestWorld::DenseWithCreature) {
                 addDenseWorldWithCreature(offset);
+            } else {
+                addSolidRing(offset);
             }
+        }
+
+        // A solid in the middle of a ring of solids just inside its support radius of 32 (smoothing length
+        // 16): the ring's solids lie in the first and last visited cells of the middle one's scan rows.
+        void addSolidRing(float2 offset)
+        {
+            std::vector<PhysicsTestObject> objects{{.pos = {50.3f, 40.2f}}};
+            for (int i = 0; i < 96; ++i) {
+                auto angle = static_cast<float>(i) * 2 * std::numbers::pi_v<float> / 96;
+                objects.push_back({.pos = {50.3f + 31.9f * std::cos(angle), 40.2f + 31.9f * std::sin(angle)}});
+            }
+            addShifted(objects, offset);
         }
 
         // Fluid beside a static wall, a few solids pressing into it and a pair of sticky cells colliding,
@@ -231,12 +258,20 @@ namespace
             }
         }
 
+        void orderRecordsByCell()
+        {
+            launchAndWait(cudaCountRecordRows, NumBlocks, 1, _data);
+            launchAndWait(cudaPlaceRecordRows, 1, 1, _data);
+            launchAndWait(cudaFillRecordRows, NumBlocks, 1, _data);
+        }
+
         template <WarpForm Form>
         std::vector<FluidResult> computeFluidForces()
         {
             launchAndWait(cudaPrepareFluidForces, 1, 1, _data);
             launchAndWait(cudaInitObjects, NumBlocks, 8, _data);
             launchAndWait(cudaFillGrids, NumBlocks, 64, _data);
+            orderRecordsByCell();
             launchAndWait(cudaFluidForces<Form>, NumBlocks, 32, _data);
             launchAndWait(cudaFluidBoundaryForces<Form>, NumBlocks, 32, _data);
             std::vector<FluidResult> result;
@@ -251,9 +286,9 @@ namespace
     };
 }
 
-// The copied cell lists hold the walk's records in its order (with its cut of long lists), and the wide form
-// adds the terms in the same order: the scans agree bit for bit, also where a scan reaches over a world
-// edge and where a warp's objects lie on both sides of one (no copy).
+// The copy in cell order holds the walk's records in its order (with its cut of long lists), and the wide
+// form adds the terms in the same order: the scans agree bit for bit, also next to a world edge and where a
+// scan reaches over one (no copy).
 TEST_F(FluidWarpFormTests, scansOfCopiedCellListsGiveTheWalkResultsBitForBit)
 {
     for (auto const& testCase : {
@@ -262,12 +297,19 @@ TEST_F(FluidWarpFormTests, scansOfCopiedCellListsGiveTheWalkResultsBitForBit)
              WorldCase{"dense fluid with a creature", FluidTestWorld::DenseWithCreature, {0, 0}},
              WorldCase{"dense fluid with a creature at the edge", FluidTestWorld::DenseWithCreature, {-19.7f, 0}},
              WorldCase{"dense fluid with a creature across the edge", FluidTestWorld::DenseWithCreature, {-23, 0}},
+             // The scan squares are wider than a row's bit mask holds.
+             WorldCase{"ring of solids in a wide neighbourhood", FluidTestWorld::SolidRing, {0, 0}, 16},
          }) {
         SCOPED_TRACE(testCase.name);
+        if (testCase.smoothingLength > 0) {
+            _parameters.smoothingLength.baseValue = testCase.smoothingLength;
+            uploadParameters();
+        }
         addWorld(testCase.world, testCase.offset);
         launchAndWait(cudaPrepareFluidForces, 1, 1, _data);
         launchAndWait(cudaInitObjects, NumBlocks, 8, _data);
         launchAndWait(cudaFillGrids, NumBlocks, 64, _data);
+        orderRecordsByCell();
         DeviceValue<int> numMismatches;
         DeviceValue<int> numCopiedScans;
         launchAndWait(cudaCompareCopiedScans, NumBlocks, 32, _data, numMismatches.get(), numCopiedScans.get());
@@ -360,5 +402,34 @@ TEST_F(FluidWarpFormTests, pairForcesOfTheCpuFormsEqualTheScalarFormBitForBit)
             EXPECT_EQ(bitsOf(lanes[i]), bitsOf(singleThread[i]));
             EXPECT_GT(singleThread[i].newDensity, 0);
         }
+    }
+}
+
+// The boundary pass is left out only while the grid holds fluid alone: in the mixed world the solids
+// pressing into the fluid feel its pressure in both forms.
+TEST_F(FluidWarpFormTests, solidsBesideTheFluidFeelItsPressure)
+{
+    for (auto form : {WarpForm::Lanes, WarpForm::SingleThread}) {
+        SCOPED_TRACE(form == WarpForm::Lanes ? "lanes" : "single thread");
+        addMixedWorld({0, 0});
+        launchAndWait(cudaPrepareFluidForces, 1, 1, _data);
+        launchAndWait(cudaInitObjects, NumBlocks, 8, _data);
+        launchAndWait(cudaFillGrids, NumBlocks, 64, _data);
+        if (form == WarpForm::Lanes) {
+            launchAndWait(cudaFluidBoundaryForces<WarpForm::Lanes>, NumBlocks, 32, _data);
+        } else {
+            launchAndWait(cudaFluidBoundaryForces<WarpForm::SingleThread>, NumBlocks, 32, _data);
+        }
+        auto numPushedSolids = 0;
+        for (auto const& object : readObjects()) {
+            float2 force;
+            std::memcpy(&force, &object.tag, sizeof(float2));
+            if (object.type == ObjectType_Solid && object.pos.y > 34 && (force.x != 0 || force.y != 0)) {
+                ++numPushedSolids;
+            }
+        }
+        EXPECT_GT(numPushedSolids, 0);
+        TearDown();
+        SetUp();
     }
 }

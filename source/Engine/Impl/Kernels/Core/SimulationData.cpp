@@ -62,6 +62,7 @@ void SimulationData::init(int32_t worldWidth, int32_t worldHeight, uint64_t init
     worldGeometry.init(worldWidth, worldHeight);
 
     objectGrid.init(worldGeometry);
+    cellOrderedRecords.init(objectGrid.width, objectGrid.height);
     energyParticleGrid.init(worldGeometry);
     solidGrid.init(worldGeometry);
 
@@ -156,6 +157,7 @@ void SimulationData::free()
     entities.free();
     entitiesForCleanup.free();
     objectGrid.free();
+    cellOrderedRecords.free();
     energyParticleGrid.free();
     solidGrid.free();
     densityGrid.free();
@@ -191,6 +193,7 @@ void SimulationData::addEntityArrays(ArrayResizeBatch& batch, Entities& set, Arr
 void SimulationData::addDependentBuffers(ArrayResizeBatch& batch, uint64_t objectCapacity, uint64_t energyCapacity)
 {
     objectGrid.resize(batch, objectCapacity);
+    cellOrderedRecords.resize(batch, objectCapacity);
     energyParticleGrid.resize(batch, energyCapacity);
     batch.add(tempHeap, tempHeapBytes(objectCapacity, energyCapacity));
 }

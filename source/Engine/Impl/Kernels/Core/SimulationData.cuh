@@ -11,6 +11,7 @@
 #include "Engine/Impl/Kernels/Entities/Entities.cuh"
 #include "Engine/Impl/Kernels/Entities/EntityEnums.cuh"
 #include "Engine/Impl/Kernels/Entities/StructuralOperation.cuh"
+#include "Engine/Impl/Kernels/Physics/CellOrderedRecords.cuh"
 #include "Engine/Impl/Kernels/Physics/DensityGrid.cuh"
 #include "Engine/Impl/Kernels/Physics/EnergyParticleGrid.cuh"
 #include "Engine/Impl/Kernels/Physics/ObjectGrid.cuh"
@@ -30,6 +31,7 @@ struct SimulationData
     uint64_t* timestep;  // the last kernel of each step increments it
     WorldGeometry worldGeometry;
     ObjectGrid objectGrid;
+    CellOrderedRecords cellOrderedRecords;  // the CPU form's copy of objectGrid for the fluid scans
     EnergyParticleGrid energyParticleGrid;
     SolidGrid solidGrid;
     Entities entities;

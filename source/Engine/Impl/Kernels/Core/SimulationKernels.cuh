@@ -67,6 +67,22 @@ __global__ void cudaNextTimestep_physics_fillGrids(SharedKernelArgument<Simulati
     ObjectProcessor::clearDensityGrid(data);
 }
 
+// The single-thread form's fluid scans read the grid's records in cell order.
+__global__ void cudaNextTimestep_physics_orderRecords_countRows(SharedKernelArgument<SimulationData> data)
+{
+    data.cellOrderedRecords.countRows(data.objectGrid);
+}
+
+__global__ void cudaNextTimestep_physics_orderRecords_placeRows(SharedKernelArgument<SimulationData> data)
+{
+    data.cellOrderedRecords.placeRows();
+}
+
+__global__ void cudaNextTimestep_physics_orderRecords_fillRows(SharedKernelArgument<SimulationData> data)
+{
+    data.cellOrderedRecords.fillRows(data.objectGrid);
+}
+
 // The fluid forces run first; the density and particle grids then describe the positions before motion.
 __global__ void cudaNextTimestep_physics_calcFluidForces(SharedKernelArgument<SimulationData> data)
 {

@@ -145,12 +145,6 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
 
     auto& objects = data.entities.objects;
     auto partition = calcWarpPartition(objects.getNumOrigEntries());
-#ifndef __CUDACC__
-    if constexpr (Form == WarpForm::SingleThread) {
-        // The support radius of fluid particles, the larger one (getSameClassNeighborhood).
-        FluidSameClassCpuForm::prepareCellLists(data, objects, partition, 2 * (2 * parameters.smoothingLength.baseValue));
-    }
-#endif
     for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
         auto object = objects.at(index);
         if (!object) {
@@ -331,7 +325,8 @@ __device__ __inline__ void FluidProcessor::reflectOffNearestStatic(SimulationDat
 template <WarpForm Form>
 __device__ __inline__ void FluidProcessor::calcFluidBoundaryForces(SimulationData& data)
 {
-    if (isIdleLane<Form>()) {
+    // Without boundary objects every particle's force would grow by zero.
+    if (isIdleLane<Form>() || !data.objectGrid.mayHoldNonFluid()) {
         return;
     }
     auto const& parameters = cudaSimulationParameters;

@@ -9,7 +9,8 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
-#include "CpuCellListCache.cuh"
+#include "CellOrderedRecords.cuh"
+#include "CpuNeighborWalk.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "FluidInteraction.cuh"
@@ -23,22 +24,17 @@
 // self), so record after record waited for its chain; four lanes side by side share one chain. The sums
 // equal those of the scalar form bit for bit.
 //
-// Where the warp's copy of the cell lists covers the scan square (CpuCellListCache), the records are read
-// from its columns, and objects that are neither cells nor connected are summed eight or sixteen at a time
+// Where the scan square lies inside the grid, the records are read from the columns of the copy in cell
+// order (CellOrderedRecords), and objects that are neither cells nor connected are summed eight or sixteen at a time
 // by FluidSameClassWideForm on processors with AVX2 or AVX-512; otherwise the scan walks the grid.
 class FluidSameClassCpuForm
 {
 public:
-    // Called by lane 0 of each warp before its objects' scans: copies the cell lists that they read.
-    __device__ __inline__ static void prepareCellLists(SimulationData& data, Array<Object*>& objects, PartitionData const& partition, float maxSupportRadius)
+    // The ways in which a scan may read and sum the records; the tests compare them. Walk reads the grid's
+    // lists, the others the copy in cell order where it covers the scan square.
+    enum class ScanForm
     {
-        CpuCellListCache::getOfWorker().build(
-            data.objectGrid, data.objectGrid.getRecords(), objects, partition.startIndex, partition.endIndex, maxSupportRadius);
-    }
-
-    // The widths in which a scan of copied records may sum; the tests compare them.
-    enum class CopiedScanWidth
-    {
+        Walk,
         FourLanes,
         EightLanes,
         Widest
@@ -51,16 +47,16 @@ public:
         SameClassSums& sums,
         StaticNeighborList& staticNeighbors,
         bool& fusionSeen,
-        CopiedScanWidth width = CopiedScanWidth::Widest)
+        ScanForm form = ScanForm::Widest)
     {
-        auto const& cellLists = CpuCellListCache::getOfWorker();
-        auto const isCovered = cellLists.covers(neighborhood.pos, neighborhood.supportRadius);
+        auto const& cellLists = data.cellOrderedRecords;
+        auto const isCovered = form != ScanForm::Walk && cellLists.covers(neighborhood.pos, neighborhood.supportRadius);
         auto scan = describeScan(data, neighborhood, sums, staticNeighbors, fusionSeen);
         if (isCovered) {
-            scan.columns = columnsOf(cellLists.getColumns());
+            scan.columns = cellLists.getColumns();
         }
-        auto const isSummedWide = isCovered && width != CopiedScanWidth::FourLanes && !neighborhood.isCell && !neighborhood.hasConnections
-            && FluidSameClassWideForm::isSupported() && accumulateWide(cellLists, neighborhood, width, scan);
+        auto const isSummedWide = isCovered && form != ScanForm::FourLanes && !neighborhood.isCell && !neighborhood.hasConnections
+            && FluidSameClassWideForm::isSupported() && accumulateWide(cellLists, neighborhood, form, scan);
         if (!isSummedWide) {
             accumulateInFourLanes(data, cellLists, isCovered, neighborhood, scan);
         }
@@ -136,24 +132,9 @@ private:
         return scan;
     }
 
-    __device__ __inline__ static FluidSameClassWideForm::RecordColumns columnsOf(CpuCellListCache::Columns const& columns)
-    {
-        return {
-            columns.recordIndex,
-            columns.posX,
-            columns.posY,
-            columns.velX,
-            columns.velY,
-            columns.inverseDensity,
-            columns.type,
-            columns.objectLow,
-            columns.objectHigh,
-            columns.connectionsAndFlags};
-    }
-
     // The scan of a covered square in the wide form; false (nothing done) for a square of too many runs.
     __device__ __inline__ static bool
-    accumulateWide(CpuCellListCache const& cellLists, SameClassNeighborhood const& neighborhood, CopiedScanWidth width, FluidSameClassWideForm::Scan& scan)
+    accumulateWide(CellOrderedRecords const& cellLists, SameClassNeighborhood const& neighborhood, ScanForm form, FluidSameClassWideForm::Scan& scan)
     {
         constexpr int MaxRuns = 64;
         int runs[2 * MaxRuns];
@@ -170,7 +151,7 @@ private:
         }
         scan.runs = runs;
         scan.numRuns = numRuns;
-        if (width == CopiedScanWidth::EightLanes) {
+        if (form == ScanForm::EightLanes) {
             FluidSameClassWideForm::accumulateInEightLanes(scan);
         } else {
             FluidSameClassWideForm::accumulate(scan);
@@ -183,7 +164,7 @@ private:
     // through memory for every group. Not inlined, so that the wide scan's callers stay small.
     __device__ __attribute__((noinline)) static void accumulateInFourLanes(
         SimulationData& data,
-        CpuCellListCache const& cellLists,
+        CellOrderedRecords const& cellLists,
         bool isCovered,
         SameClassNeighborhood const& neighborhood,
         FluidSameClassWideForm::Scan& scan)

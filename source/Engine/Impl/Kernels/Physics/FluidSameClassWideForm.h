@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
-// The same-class sums of one object over copied records (CpuCellListCache) eight or sixteen records at a
+// The same-class sums of one object over copied records (CellOrderedRecords) eight or sixteen records at a
 // time in AVX2 or AVX-512 registers, for processors that have them. It takes plain data only, so that its
 // translation units, the only ones built for those instruction sets, share no inline function with the rest
 // of the program. It serves objects that are not cells and have no connections; the others need the objects
@@ -54,10 +56,21 @@ namespace FluidSameClassWideForm
         return supported;
     }
 
+    // KIVO_FORCE_AVX2=1 keeps a processor with AVX-512 on eight lanes, so that the path of processors
+    // without it can be measured on one that has it.
     inline bool hasSixteenLanes()
     {
-        static bool const supported = __builtin_cpu_supports("avx512f");
+        static bool const supported = [] {
+            auto const forceAvx2 = std::getenv("KIVO_FORCE_AVX2");
+            return __builtin_cpu_supports("avx512f") && !(forceAvx2 && std::strcmp(forceAvx2, "1") == 0);
+        }();
         return supported;
+    }
+
+    // The number of records summed at a time, for reports.
+    inline int getNumLanes()
+    {
+        return hasSixteenLanes() ? 16 : (isSupported() ? 8 : 4);
     }
 
     // Eight records at a time in AVX2 registers, sixteen in AVX-512 registers; the results are the same.

@@ -46,6 +46,11 @@ struct ObjectGrid
     // 1 where an object other than a fluid particle was inserted since the last clean-up: a cell without it
     // holds only fluid records, which the fluid-boundary scan can tell without walking the cell's list.
     uint8_t* nonFluidCells;
+    // 1 for each row in which a record was inserted since the last clean-up: the copy in cell order
+    // (CellOrderedRecords) passes over the other rows.
+    uint8_t* occupiedRows;
+    // 1 if any cell is marked in nonFluidCells: a pure fluid needs no boundary forces at all.
+    uint8_t* anyNonFluidCell;
     Array<int32_t> touchedCells;
     Array<LightObject> records;  // indexed like the object array
 
@@ -68,6 +73,8 @@ struct ObjectGrid
 
     __device__ __inline__ bool mayHoldNonFluid(int cellIndex) const { return nonFluidCells[cellIndex] != 0; }
 
+    __device__ __inline__ bool mayHoldNonFluid() const { return *anyNonFluidCell != 0; }
+
     // The same for any of numCells cells from firstCell on; without an early exit the loop is vectorised.
     __device__ __inline__ bool mayHoldNonFluid(int firstCell, int numCells) const
     {
@@ -78,11 +85,15 @@ struct ObjectGrid
         return marks != 0;
     }
 
-    // Empties a cell and drops its mark; the clean-up calls it for every touched cell.
+    // Empties a cell and drops its marks; the clean-up calls it for every touched cell.
     __device__ __inline__ void clearCell(int cellIndex)
     {
         cells[cellIndex] = -1;
         nonFluidCells[cellIndex] = 0;
+        occupiedRows[cellIndex / width] = 0;
+        if (*anyNonFluidCell != 0) {
+            *anyNonFluidCell = 0;
+        }
     }
 
     __device__ __inline__ Object* getFirst(float2 const& pos)
@@ -127,6 +138,10 @@ struct ObjectGrid
         setDeviceMemory(cells, 0xff, numCells * sizeof(int32_t));
         CudaMemoryManager::getInstance().acquireMemory(numCells, nonFluidCells);
         setDeviceMemory(nonFluidCells, 0, numCells);
+        CudaMemoryManager::getInstance().acquireMemory(static_cast<uint64_t>(height), occupiedRows);
+        setDeviceMemory(occupiedRows, 0, static_cast<uint64_t>(height));
+        CudaMemoryManager::getInstance().acquireMemory(1, anyNonFluidCell);
+        setDeviceMemory(anyNonFluidCell, 0, 1);
         touchedCells.init();
         records.init();
     }
@@ -141,6 +156,8 @@ struct ObjectGrid
     {
         CudaMemoryManager::getInstance().freeMemory(cells);
         CudaMemoryManager::getInstance().freeMemory(nonFluidCells);
+        CudaMemoryManager::getInstance().freeMemory(occupiedRows);
+        CudaMemoryManager::getInstance().freeMemory(anyNonFluidCell);
         touchedCells.free();
         records.free();
     }
@@ -163,6 +180,15 @@ private:
             // Every inserting thread stores the same value.
             if (object->type != ObjectType_Fluid) {
                 nonFluidCells[cellIndex] = 1;
+                if (*anyNonFluidCell == 0) {
+                    *anyNonFluidCell = 1;
+                }
+            }
+            // Read before written: neighbouring objects share rows, and a store would take the row's cache
+            // line from the other workers each time.
+            auto row = cellIndex / width;
+            if (occupiedRows[row] == 0) {
+                occupiedRows[row] = 1;
             }
             touchedRange[offset] = cellIndex;
         }

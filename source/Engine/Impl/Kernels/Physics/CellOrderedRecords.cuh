@@ -1,0 +1,295 @@
+#pragma once
+
+#include <cstdint>
+#ifndef __CUDACC__
+#include <xmmintrin.h>
+#endif
+
+#include "CpuNeighborWalk.cuh"
+#include "Engine/Impl/CudaMemoryManager.h"
+#include "Engine/Impl/Kernels/Core/Array.cuh"
+#include "Engine/Impl/Kernels/Core/ArrayResizeBatch.h"
+#include "Engine/Impl/Kernels/Core/Base.cuh"
+#include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "FluidSameClassWideForm.h"
+#include "ObjectGrid.cuh"
+
+// The object grid's records in cell order, copied once a step after the grid is filled, for the same-class
+// scans of the CPU form: row after row, the cells of a row from left to right, the records of a cell in list
+// order and cut at CpuNeighborWalk::MaxRecordsPerCell as the walk cuts them. The fields the sums read are
+// stored as columns, with the reciprocal of each record's density computed once. The visited cells of a scan
+// row are so one run of consecutive slots that the sums load four, eight or sixteen at a time without
+// gathering. A copy per warp of the lists around its objects would copy each record once for every warp
+// whose scans reach it, about sixty times a step in a dense fluid.
+//
+// Only rows that the grid marks as occupied are copied, and of each only the span from its first to its last
+// occupied cell, so that an empty or sparse world costs little. The grid does not change while the fluid
+// kernels run, so the copy stays true. Built by three kernels: countRows, placeRows (one thread), fillRows.
+struct CellOrderedRecords
+{
+    // Slots after the last record, so that a load of sixteen slots from any record stays inside the columns.
+    static constexpr int Padding = 15;
+    static constexpr int NumColumns = 10;
+
+    // The slots of one row: its records lie in [firstSlot, endSlot); cells left of firstX start at firstSlot,
+    // cells right of lastX end at endSlot. firstX > lastX for a row without records.
+    struct RowSpan
+    {
+        int32_t firstSlot;
+        int32_t endSlot;
+        int32_t firstX;
+        int32_t lastX;
+    };
+
+    int32_t width;
+    int32_t height;
+    RowSpan* rows;
+    int32_t* cellStarts;   // width + 1 per row: the first slot of each cell and the row's end, valid within the span
+    Array<int32_t> slots;  // NumColumns columns of capacity / NumColumns slots each
+
+    // The columns in the order of FluidSameClassWideForm::RecordColumns.
+    __device__ __inline__ FluidSameClassWideForm::RecordColumns getColumns() const
+    {
+        auto stride = static_cast<int64_t>(slots.getCapacity() / NumColumns);
+        auto base = const_cast<Array<int32_t>&>(slots).getArray();
+        auto column = [&](int number) { return base + number * stride; };
+        return {
+            column(0),
+            reinterpret_cast<float const*>(column(1)),
+            reinterpret_cast<float const*>(column(2)),
+            reinterpret_cast<float const*>(column(3)),
+            reinterpret_cast<float const*>(column(4)),
+            reinterpret_cast<float const*>(column(5)),
+            reinterpret_cast<uint32_t const*>(column(6)),
+            column(7),
+            column(8),
+            column(9)};
+    }
+
+    // The number of records each occupied row holds after the cut, and its span of occupied cells.
+    __device__ __inline__ void countRows(ObjectGrid const& grid)
+    {
+        auto partition = calcSystemThreadPartition(height);
+        auto records = const_cast<ObjectGrid&>(grid).getRecords();
+        for (int y = partition.startIndex; y <= partition.endIndex; y += partition.stride) {
+            RowSpan span{0, 0, width, -1};
+            if (grid.occupiedRows[y] != 0) {
+                auto rowCells = grid.cells + static_cast<int64_t>(y) * width;
+                for (int x = 0; x < width; ++x) {
+                    auto length = 0;
+                    for (auto index = rowCells[x]; index != -1 && length < CpuNeighborWalk::MaxRecordsPerCell; index = records[index].next) {
+                        ++length;
+                    }
+                    if (length > 0) {
+                        span.firstX = min(span.firstX, x);
+                        span.lastX = x;
+                        span.endSlot += length;
+                    }
+                }
+            }
+            rows[y] = span;
+        }
+    }
+
+    // Turns the rows' numbers of records into their slot ranges.
+    __device__ __inline__ void placeRows()
+    {
+        if (blockIdx.x != 0 || threadIdx.x != 0) {
+            return;
+        }
+        auto numSlots = 0;
+        for (int y = 0; y < height; ++y) {
+            auto numRecords = rows[y].endSlot;
+            rows[y].firstSlot = numSlots;
+            numSlots += numRecords;
+            rows[y].endSlot = numSlots;
+        }
+    }
+
+    __device__ __inline__ void fillRows(ObjectGrid const& grid)
+    {
+        auto partition = calcSystemThreadPartition(height);
+        auto records = const_cast<ObjectGrid&>(grid).getRecords();
+        auto stride = static_cast<int64_t>(slots.getCapacity() / NumColumns);
+        auto base = slots.getArray();
+        for (int y = partition.startIndex; y <= partition.endIndex; y += partition.stride) {
+            auto const span = rows[y];
+            auto slot = span.firstSlot;
+            auto rowCells = grid.cells + static_cast<int64_t>(y) * width;
+            auto rowStarts = cellStarts + static_cast<int64_t>(y) * (width + 1);
+            for (int x = span.firstX; x <= span.lastX; ++x) {
+                rowStarts[x] = slot;
+                auto length = 0;
+                for (auto index = rowCells[x]; index != -1 && length < CpuNeighborWalk::MaxRecordsPerCell; index = records[index].next, ++length) {
+                    copyRecord(base, stride, slot++, index, records[index]);
+                }
+            }
+            if (span.firstX <= span.lastX) {
+                rowStarts[span.lastX + 1] = slot;
+            }
+        }
+    }
+
+#ifndef __CUDACC__
+    // Whether the scan square around pos with the radius lies inside the grid; one reaching over a world edge
+    // walks the grid.
+    __device__ __inline__ bool covers(float2 const& pos, float radius) const
+    {
+        auto cellRadius = static_cast<int>(ceilf(radius));
+        auto side = 2 * cellRadius + 1;
+        auto firstX = floorInt(pos.x) - cellRadius;
+        auto firstY = floorInt(pos.y) - cellRadius;
+        return firstX >= 0 && firstY >= 0 && firstX + side <= width && firstY + side <= height;
+    }
+
+    // visitRun(firstSlot, endSlot) for the records of the cells that CpuNeighborWalk::forEachCell visits, in
+    // its order. Only for a square that covers() holds for. The visited cells of a row are consecutive: the
+    // distance to a cell does not shrink, in floats too, as the cell lies farther from the position's column.
+    // So each row has one run, found from a bit mask of its visited cells (a branch per cell would be
+    // mispredicted at both ends of every row); the squared distances along x are the same for every row.
+    template <typename RunVisitor>
+    __device__ __inline__ void forEachRun(float2 const& pos, float radius, RunVisitor const& visitRun) const
+    {
+        auto cellRadius = static_cast<int>(ceilf(radius));
+        if (2 * cellRadius + 1 <= MaxMaskedSide) {
+            forEachRunOfRows<true>(pos, radius, cellRadius, visitRun);
+        } else {
+            forEachRunOfRows<false>(pos, radius, cellRadius, visitRun);
+        }
+    }
+#endif
+
+    void init(int32_t gridWidth, int32_t gridHeight)
+    {
+        width = gridWidth;
+        height = gridHeight;
+        auto& memoryManager = CudaMemoryManager::getInstance();
+        memoryManager.acquireMemory(static_cast<uint64_t>(height), rows);
+        setDeviceMemory(rows, 0, sizeof(RowSpan) * height);
+        memoryManager.acquireMemory(static_cast<uint64_t>(width + 1) * height, cellStarts);
+        slots.init();
+    }
+
+    void resize(ArrayResizeBatch& batch, uint64_t objectCapacity)
+    {
+        batch.add(slots, NumColumns * (objectCapacity + Padding));
+    }
+
+    void free()
+    {
+        auto& memoryManager = CudaMemoryManager::getInstance();
+        memoryManager.freeMemory(rows);
+        memoryManager.freeMemory(cellStarts);
+        slots.free();
+    }
+
+private:
+    static constexpr int MaxMaskedSide = 63;
+
+    // The first slot of the cell at x of row y, which holds records; x may lie outside the row's span.
+    __device__ __inline__ int slotOfCell(RowSpan const& span, int y, int x) const
+    {
+        auto clampedX = x < span.firstX ? span.firstX : (x > span.lastX + 1 ? span.lastX + 1 : x);
+        return cellStarts[static_cast<int64_t>(y) * (width + 1) + clampedX];
+    }
+
+#ifndef __CUDACC__
+    template <bool IsMasked, typename RunVisitor>
+    __device__ __inline__ void forEachRunOfRows(float2 const& pos, float radius, int cellRadius, RunVisitor const& visitRun) const
+    {
+        auto side = 2 * cellRadius + 1;
+        auto firstX = floorInt(pos.x) - cellRadius;
+        auto firstY = floorInt(pos.y) - cellRadius;
+        alignas(16) float dxSquared[MaxMaskedSide + 1];
+        if constexpr (IsMasked) {
+            for (int column = 0; column < side; ++column) {
+                auto dx = distanceToGridCell(pos.x, firstX + column);
+                dxSquared[column] = dx * dx;
+            }
+            // The columns after the square fill the last four lanes and are never visited.
+            for (int column = side; column % 4 != 0; ++column) {
+                dxSquared[column] = INFINITY;
+            }
+        }
+        for (int row = 0; row < side; ++row) {
+            auto y = firstY + row;
+            auto const span = rows[y];
+            if (span.firstSlot == span.endSlot) {
+                continue;
+            }
+            auto dy = distanceToGridCell(pos.y, y);
+            VisitedColumns visited;
+            if constexpr (IsMasked) {
+                visited = findVisitedByMask(dxSquared, side, dy, radius);
+            } else {
+                visited = findVisitedOneByOne(pos.x, firstX, side, dy, radius);
+            }
+            if (visited.count == 0) {
+                continue;
+            }
+            auto firstSlot = slotOfCell(span, y, firstX + visited.first);
+            auto endSlot = slotOfCell(span, y, firstX + visited.first + visited.count);
+            if (firstSlot < endSlot) {
+                visitRun(firstSlot, endSlot);
+            }
+        }
+    }
+
+    // The visited columns of a scan row, as offsets from the square's first column.
+    struct VisitedColumns
+    {
+        int first;
+        int count;
+    };
+
+    // Four columns at a time: not (dx^2 + dy^2 > radius^2), exactly the comparison of the walk.
+    __device__ __inline__ static VisitedColumns findVisitedByMask(float const* dxSquared, int side, float dy, float radius)
+    {
+        auto const dySquared = _mm_set1_ps(dy * dy);
+        auto const radiusSquared = _mm_set1_ps(radius * radius);
+        uint64_t visited = 0;
+        for (int column = 0; column < side; column += 4) {
+            auto isVisited = _mm_cmpngt_ps(_mm_add_ps(_mm_load_ps(dxSquared + column), dySquared), radiusSquared);
+            visited |= static_cast<uint64_t>(_mm_movemask_ps(isVisited)) << column;
+        }
+        if (visited == 0) {
+            return {0, 0};
+        }
+        auto first = __builtin_ctzll(visited);
+        return {first, __builtin_ctzll(~(visited >> first))};
+    }
+
+    // The same for a square wider than a mask holds.
+    __device__ __inline__ static VisitedColumns findVisitedOneByOne(float x, int firstX, int side, float dy, float radius)
+    {
+        VisitedColumns result{0, 0};
+        for (int column = 0; column < side; ++column) {
+            auto dx = distanceToGridCell(x, firstX + column);
+            if (!(dx * dx + dy * dy > radius * radius)) {
+                if (result.count == 0) {
+                    result.first = column;
+                }
+                ++result.count;
+            }
+        }
+        return result;
+    }
+#endif
+
+    __device__ __inline__ static void copyRecord(int32_t* base, int64_t stride, int slot, int recordIndex, LightObject const& record)
+    {
+        auto objectBits = reinterpret_cast<uintptr_t>(record.object);
+        auto inverseDensity = 1.0f / record.density;
+        auto column = [&](int number) -> int32_t& { return base[number * stride + slot]; };
+        column(0) = recordIndex;
+        column(1) = __float_as_int(record.pos.x);
+        column(2) = __float_as_int(record.pos.y);
+        column(3) = __float_as_int(record.vel.x);
+        column(4) = __float_as_int(record.vel.y);
+        column(5) = __float_as_int(inverseDensity);
+        column(6) = static_cast<int32_t>(record.type);
+        column(7) = static_cast<int32_t>(objectBits);
+        column(8) = static_cast<int32_t>(objectBits >> 32);
+        column(9) = record.numConnections | (record.flags << 8);
+    }
+};
