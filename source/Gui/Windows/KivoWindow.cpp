@@ -57,10 +57,12 @@ KivoWindow::~KivoWindow()
     std::erase(allWindows(), this);
 }
 
+// Never destroyed: the singleton windows are statics built before this list is first used, so exit would destroy
+// a static list before them, and their destructors take themselves out of it.
 std::vector<KivoWindow*>& KivoWindow::allWindows()
 {
-    static std::vector<KivoWindow*> instance;
-    return instance;
+    static auto instance = new std::vector<KivoWindow*>();
+    return *instance;
 }
 
 bool& KivoWindow::stackingOrderRestored()
