@@ -86,6 +86,11 @@ __global__ void cudaNextTimestep_physics_orderRecords_fillRows(SharedKernelArgum
 // The fluid forces run first; the density and particle grids then describe the positions before motion.
 __global__ void cudaNextTimestep_physics_calcFluidForces(SharedKernelArgument<SimulationData> data)
 {
+    // The block partition of a count ends no later than its warp and thread partitions.
+    if (endsWholeBlock(isBlockPastBlockPartition(data.entities.objects.getNumOrigEntries())
+                       && isBlockPastBlockPartition(data.entities.energies.getNumOrigEntries()))) {
+        return;
+    }
     FluidProcessor::calcFluidForces_reconnectCells_correctOverlap(data);
     ObjectProcessor::fillDensityGrid(data);
     EnergyProcessor::fillDensityGrid(data);

@@ -15,6 +15,10 @@
 
 __global__ void cudaNextTimestep_physics_calcFluidBoundaryForces(SharedKernelArgument<SimulationData> data)
 {
+    // Without boundary objects every particle's force would grow by zero.
+    if (endsWholeBlock(isBlockPastBlockPartition(data.entities.objects.getNumOrigEntries()) || !data.objectGrid.mayHoldNonFluid())) {
+        return;
+    }
     FluidProcessor::calcFluidBoundaryForces(data);
 }
 
