@@ -59,7 +59,7 @@ __global__ void cudaNextTimestep_physics_init(SharedKernelArgument<SimulationDat
 __global__ void cudaNextTimestep_physics_fillGrids(SharedKernelArgument<SimulationData> data)
 {
     auto const numObjects = data.entities.objects.getNumOrigEntries();
-    if (endsWholeBlock(isBlockPastBlockPartition(numObjects) && isBlockPastSystemThreadPartition(data.densityGrid.getNumCells()))) {
+    if (endsWholeBlock(isBlockPastBlockPartition(numObjects) && isBlockPastSystemThreadPartition(data.densityGrid.height))) {
         return;
     }
     ObjectProcessor::updateGrids(data);
@@ -87,8 +87,8 @@ __global__ void cudaNextTimestep_physics_orderRecords_fillRows(SharedKernelArgum
 __global__ void cudaNextTimestep_physics_calcFluidForces(SharedKernelArgument<SimulationData> data)
 {
     // The block partition of a count ends no later than its warp and thread partitions.
-    if (endsWholeBlock(isBlockPastBlockPartition(data.entities.objects.getNumOrigEntries())
-                       && isBlockPastBlockPartition(data.entities.energies.getNumOrigEntries()))) {
+    if (endsWholeBlock(
+            isBlockPastBlockPartition(data.entities.objects.getNumOrigEntries()) && isBlockPastBlockPartition(data.entities.energies.getNumOrigEntries()))) {
         return;
     }
     FluidProcessor::calcFluidForces_reconnectCells_correctOverlap(data);
