@@ -16,7 +16,7 @@ __global__ void cudaNextTimestep_signal_calcSignal(SharedKernelArgument<Simulati
 // In a sparse world most blocks find no entry; they end at once.
 __global__ void cudaNextTimestep_signal_setSignal(SharedKernelArgument<SimulationData> data)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
         return;
     }
     NeuronProcessor::setSignal(data);
