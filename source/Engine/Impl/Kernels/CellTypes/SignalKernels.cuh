@@ -10,6 +10,9 @@
 // Launched with blocks of exactly 32 threads.
 __global__ void cudaNextTimestep_signal_calcSignal(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(data.entities.objects.getNumOrigEntries()))) {
+        return;
+    }
     NeuronProcessor::calcSignal(data);
 }
 
