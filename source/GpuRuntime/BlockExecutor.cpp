@@ -54,7 +54,8 @@ bool BlockExecutor::runBlocks(LaunchDesc const& launch, unsigned int first, unsi
     gridDim = dim3(launch._gridSize);
     auto previousExecutor = std::exchange(currentExecutor, this);
     auto completed = true;
-    for (auto block = first; block < first + count && completed; ++block) {
+    _skipsLaterBlocks = false;
+    for (auto block = first; block < first + count && completed && !_skipsLaterBlocks; ++block) {
         completed = runBlock(block);
     }
     currentExecutor = previousExecutor;
@@ -497,6 +498,12 @@ void BlockExecutor::skipUnstartedThreads()
     }
 }
 
+void BlockExecutor::skipUnstartedThreadsAndLaterBlocks()
+{
+    skipUnstartedThreads();
+    _skipsLaterBlocks = true;
+}
+
 uint64_t BlockExecutor::calcExclusiveBlockPrefix(uint64_t ownValue, GpuRuntimeDevice::BlockValueFunction valueOfBlock, void* context)
 {
     return _launch->_blockPrefixes->calcExclusivePrefix(blockIdx.x, gridDim.x, ownValue, valueOfBlock, context);
@@ -552,6 +559,13 @@ void GpuRuntimeDevice::skipUnstartedThreadsOfBlock()
 {
     if (auto executor = BlockExecutor::getCurrent()) {
         executor->skipUnstartedThreads();
+    }
+}
+
+void GpuRuntimeDevice::skipUnstartedThreadsAndLaterBlocks()
+{
+    if (auto executor = BlockExecutor::getCurrent()) {
+        executor->skipUnstartedThreadsAndLaterBlocks();
     }
 }
 

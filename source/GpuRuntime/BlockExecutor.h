@@ -55,6 +55,7 @@ private:
     friend void GpuRuntimeDevice::spinWait();
     friend void GpuRuntimeDevice::trap();
     friend void GpuRuntimeDevice::skipUnstartedThreadsOfBlock();
+    friend void GpuRuntimeDevice::skipUnstartedThreadsAndLaterBlocks();
     friend uint64_t GpuRuntimeDevice::exclusiveBlockPrefix(uint64_t, GpuRuntimeDevice::BlockValueFunction, void*);
 
     int arriveAtBarrier(GpuRuntimeDevice::BarrierReduction reduction, int predicate);
@@ -62,6 +63,7 @@ private:
     void spinWait();
     [[noreturn]] void trap();
     void skipUnstartedThreads();
+    void skipUnstartedThreadsAndLaterBlocks();
     uint64_t calcExclusiveBlockPrefix(uint64_t ownValue, GpuRuntimeDevice::BlockValueFunction valueOfBlock, void* context);
 
     enum class ThreadState : uint8_t
@@ -136,5 +138,6 @@ private:
     GpuRuntimeDevice::BarrierReduction _barrierReduction = GpuRuntimeDevice::BarrierReduction::None;
     int _barrierResult = 0;
     bool _aborted = false;
+    bool _skipsLaterBlocks = false;  // of the blocks runBlocks was given
     std::optional<KernelFailureDesc> _failure;
 };

@@ -12,12 +12,22 @@
 // return;`, where the condition is the same for every thread of the block: it depends only on blockIdx,
 // blockDim, gridDim and memory that no thread of the launch writes. Each thread returns by itself on a GPU;
 // the CPU backend does not start the later threads of the block, whose calls cost more than their checks.
+//
+// `endsThisAndLaterBlocks(condition)` is the same for a condition that, true for a block, is true for every
+// block of larger blockIdx too, as for a block past the end of a partition: the CPU backend then runs no
+// later block of the batch it took either. In a sparse world most blocks of a launch end so, and the
+// runtime's cost per block is then most of the launch.
 #ifdef __CUDACC__
 
 template <typename T>
 using SharedKernelArgument = T;
 
 __device__ __inline__ bool endsWholeBlock(bool blockUniformCondition)
+{
+    return blockUniformCondition;
+}
+
+__device__ __inline__ bool endsThisAndLaterBlocks(bool blockUniformCondition)
 {
     return blockUniformCondition;
 }
@@ -35,6 +45,14 @@ inline bool endsWholeBlock(bool blockUniformCondition)
         GpuRuntimeDevice::skipUnstartedThreadsOfBlock();
     }
     return blockUniformCondition;
+}
+
+inline bool endsThisAndLaterBlocks(bool laterBlocksShareCondition)
+{
+    if (laterBlocksShareCondition) {
+        GpuRuntimeDevice::skipUnstartedThreadsAndLaterBlocks();
+    }
+    return laterBlocksShareCondition;
 }
 
 #endif

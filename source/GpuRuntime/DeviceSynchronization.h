@@ -39,6 +39,8 @@ namespace GpuRuntimeDevice
     // The calling thread returns on a condition that every thread of its block shares, so the threads of
     // the block that have not started yet would only return as well: they are not started.
     void skipUnstartedThreadsOfBlock();
+    // The same, and the condition holds for every later block of the launch: the runtime does not start them.
+    void skipUnstartedThreadsAndLaterBlocks();
 
     template <typename T>
     concept ShuffleValue = std::is_arithmetic_v<T> && sizeof(T) <= sizeof(uint64_t);

@@ -2,6 +2,7 @@
 #include <array>
 #include <chrono>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "Base/KivoException.h"
@@ -84,6 +85,16 @@ namespace
         }
         if constexpr (WithBarrier) {
             __syncthreads();
+        }
+        atomicAdd(&passed[blockIdx.x], 1);
+    }
+
+    // Blocks from firstEnding on end as a whole, and so do all later ones.
+    __global__ void cudaEndBlocksFrom(int firstEnding, int* started, int* passed)
+    {
+        atomicAdd(&started[blockIdx.x], 1);
+        if (endsThisAndLaterBlocks(static_cast<int>(blockIdx.x) >= firstEnding)) {
+            return;
         }
         atomicAdd(&passed[blockIdx.x], 1);
     }
@@ -221,6 +232,44 @@ TEST_F(LaunchTest, blocksThatEndAsAWholeLeaveTheBarriersOfTheOthersIntact)
             ASSERT_EQ(ends ? 0 : blockSize, threads.passed[block]) << "block " << block;
             ASSERT_GE(threads.started[block], 1) << "block " << block;
             ASSERT_LE(threads.started[block], blockSize) << "block " << block;
+        }
+    }
+}
+
+// A worker runs the first ending block of each batch it takes and none after it; alone, it takes the whole
+// grid as one batch.
+TEST_F(LaunchTest, blocksAfterOneThatEndsWithTheLaterBlocksAreNotStarted)
+{
+    constexpr int GridSize = 200;
+    for (auto const& [numWorkers, isAlone] : {std::pair{"1", true}, std::pair{"4", false}}) {
+        for (auto const firstEnding : {0, 1, 77, GridSize - 1, GridSize}) {
+            for (auto const blockSize : {1, 64}) {
+                SCOPED_TRACE(testing::Message() << numWorkers << " workers, first ending " << firstEnding << ", block size " << blockSize);
+                withWorkerThreads(numWorkers, [&] {
+                    DeviceBuffer<int> started(GridSize);
+                    DeviceBuffer<int> passed(GridSize);
+                    ASSERT_EQ(
+                        GpuSuccess,
+                        GpuRuntime::launch<cudaEndBlocksFrom>("cudaEndBlocksFrom", GridSize, blockSize, nullptr, firstEnding, started.get(), passed.get()));
+                    ASSERT_EQ(GpuSuccess, GpuRuntime::synchronizeDevice());
+                    auto const startedThreads = started.download();
+                    auto const passedThreads = passed.download();
+                    auto numEndingBlocksStarted = 0;
+                    for (int block = 0; block < GridSize; ++block) {
+                        if (block < firstEnding) {
+                            ASSERT_EQ(blockSize, startedThreads[block]) << "block " << block;
+                            ASSERT_EQ(blockSize, passedThreads[block]) << "block " << block;
+                        } else {
+                            ASSERT_LE(startedThreads[block], 1) << "block " << block;
+                            ASSERT_EQ(0, passedThreads[block]) << "block " << block;
+                            numEndingBlocksStarted += startedThreads[block];
+                        }
+                    }
+                    if (isAlone) {
+                        EXPECT_EQ(firstEnding < GridSize ? 1 : 0, numEndingBlocksStarted);
+                    }
+                });
+            }
         }
     }
 }

@@ -41,6 +41,17 @@ namespace
         EnergyProcessor::updateGrid(data);
     }
 
+    __global__ void cudaClearDensityGrid(SimulationData data)
+    {
+        ObjectProcessor::clearDensityGrid(data);
+    }
+
+    __global__ void cudaFillDensityGrid(SimulationData data)
+    {
+        ObjectProcessor::fillDensityGrid(data);
+        EnergyProcessor::fillDensityGrid(data);
+    }
+
     template <WarpForm Form>
     __global__ void cudaInsertIntoObjectGrid(SimulationData data)
     {
@@ -383,4 +394,36 @@ TEST_F(SpatialGridTests, densityGridCountsFreeCellsByColourAndParticleEnergy)
     EXPECT_TRUE(queries[5].hasParticle);
     EXPECT_FALSE(queries[6].hasParticle);
     EXPECT_FLOAT_EQ(0, queries[6].freeCellDensity);
+}
+
+// A clear passes over the rows nothing was added to since the last one; the rows added to must read zero
+// after it, in each round, or a step would add to the densities of the step before.
+TEST_F(SpatialGridTests, densityGridClearZeroesEveryRowAddedToSinceTheLastClear)
+{
+    addObjects({
+        {.type = ObjectType_FreeCell, .pos = {1, 1}, .color = 3},
+        {.type = ObjectType_FreeCell, .pos = {60, 20}, .color = 9},
+    });
+    addEnergy({20, 44}, {0, 0}, 32, 0);
+    buildGrids();
+
+    std::vector<DensityQuery> const positions{
+        {.pos = {1, 1}, .colorMask = 0x3ff},
+        {.pos = {60, 20}, .colorMask = 0x3ff},
+        {.pos = {20, 44}, .colorMask = 0x3ff},
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto filled = runQueries(cudaQueryDensities, _data, positions);
+        EXPECT_FLOAT_EQ(1.0f / 64, filled[0].freeCellDensity);
+        EXPECT_FLOAT_EQ(1.0f / 64, filled[1].freeCellDensity);
+        EXPECT_FLOAT_EQ(32.0f / 64, filled[2].energyDensity);
+
+        launchAndWait(cudaClearDensityGrid, 3, 8, _data);
+        for (auto const& query : runQueries(cudaQueryDensities, _data, positions)) {
+            EXPECT_EQ(0, query.freeCellDensity);
+            EXPECT_EQ(0, query.energyDensity);
+        }
+        launchAndWait(cudaFillDensityGrid, 3, 8, _data);
+    }
 }

@@ -25,7 +25,7 @@
 // Launched with blocks of 8 threads.
 __global__ void cudaNextTimestep_cellType_prepare_substep1(SharedKernelArgument<SimulationData> data)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumEntries()))) {
         return;
     }
     CellTypeProcessor::prepare(data);
@@ -34,7 +34,7 @@ __global__ void cudaNextTimestep_cellType_prepare_substep1(SharedKernelArgument<
 // Launched with blocks of 8 threads.
 __global__ void cudaNextTimestep_cellType_generator(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.cellTypeLists[CellType_Generator].getNumEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.cellTypeLists[CellType_Generator].getNumEntries()))) {
         return;
     }
     GeneratorProcessor::process(data);
@@ -43,7 +43,7 @@ __global__ void cudaNextTimestep_cellType_generator(SharedKernelArgument<Simulat
 // Launched with blocks of 8 threads.
 __global__ void cudaNextTimestep_cellType_injector(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.cellTypeLists[CellType_Injector].getNumEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.cellTypeLists[CellType_Injector].getNumEntries()))) {
         return;
     }
     InjectorProcessor::process(data);
@@ -52,7 +52,7 @@ __global__ void cudaNextTimestep_cellType_injector(SharedKernelArgument<Simulati
 // Launched with blocks of 64 threads, one sensor per block at a time.
 __global__ void cudaNextTimestep_cellType_sensor(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
-    if (endsWholeBlock(isBlockPastBlockPartition(data.cellTypeLists[CellType_Sensor].getNumEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(data.cellTypeLists[CellType_Sensor].getNumEntries()))) {
         return;
     }
     SensorProcessor::process(data);
@@ -61,7 +61,7 @@ __global__ void cudaNextTimestep_cellType_sensor(SharedKernelArgument<Simulation
 // Launched with blocks of 4 threads.
 __global__ void cudaNextTimestep_cellType_attacker(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.cellTypeLists[CellType_Attacker].getNumEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.cellTypeLists[CellType_Attacker].getNumEntries()))) {
         return;
     }
     AttackerProcessor::process(data, statistics);
@@ -70,7 +70,7 @@ __global__ void cudaNextTimestep_cellType_attacker(SharedKernelArgument<Simulati
 // Launched with blocks of 4 threads.
 __global__ void cudaNextTimestep_cellType_depot(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.cellTypeLists[CellType_Depot].getNumEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.cellTypeLists[CellType_Depot].getNumEntries()))) {
         return;
     }
     DepotProcessor::process(data);
@@ -79,7 +79,7 @@ __global__ void cudaNextTimestep_cellType_depot(SharedKernelArgument<SimulationD
 // Launched with blocks of 8 threads.
 __global__ void cudaNextTimestep_cellType_muscle(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.cellTypeLists[CellType_Muscle].getNumEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.cellTypeLists[CellType_Muscle].getNumEntries()))) {
         return;
     }
     MuscleProcessor::process(data, statistics);
@@ -88,7 +88,7 @@ __global__ void cudaNextTimestep_cellType_muscle(SharedKernelArgument<Simulation
 // Launched with blocks of 8 threads.
 __global__ void cudaNextTimestep_cellType_reconnector(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.cellTypeLists[CellType_Reconnector].getNumEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.cellTypeLists[CellType_Reconnector].getNumEntries()))) {
         return;
     }
     ReconnectorProcessor::process(data);
@@ -97,7 +97,7 @@ __global__ void cudaNextTimestep_cellType_reconnector(SharedKernelArgument<Simul
 // Launched with blocks of 64 threads, one detonator per block at a time.
 __global__ void cudaNextTimestep_cellType_detonator(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
-    if (endsWholeBlock(isBlockPastBlockPartition(data.cellTypeLists[CellType_Detonator].getNumEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(data.cellTypeLists[CellType_Detonator].getNumEntries()))) {
         return;
     }
     DetonatorProcessor::process(data);
@@ -106,7 +106,7 @@ __global__ void cudaNextTimestep_cellType_detonator(SharedKernelArgument<Simulat
 // Launched with blocks of 8 threads.
 __global__ void cudaNextTimestep_cellType_digestor(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.cellTypeLists[CellType_Digestor].getNumEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.cellTypeLists[CellType_Digestor].getNumEntries()))) {
         return;
     }
     DigestorProcessor::process(data);
@@ -115,7 +115,7 @@ __global__ void cudaNextTimestep_cellType_digestor(SharedKernelArgument<Simulati
 // Launched with blocks of 8 threads.
 __global__ void cudaNextTimestep_cellType_memory(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.cellTypeLists[CellType_Memory].getNumEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.cellTypeLists[CellType_Memory].getNumEntries()))) {
         return;
     }
     MemoryProcessor::process(data);
@@ -124,7 +124,7 @@ __global__ void cudaNextTimestep_cellType_memory(SharedKernelArgument<Simulation
 // Launched with blocks of 64 threads, one communicator per block at a time.
 __global__ void cudaNextTimestep_cellType_communicator(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
-    if (endsWholeBlock(isBlockPastBlockPartition(data.cellTypeLists[CellType_Communicator].getNumEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(data.cellTypeLists[CellType_Communicator].getNumEntries()))) {
         return;
     }
     CommunicatorProcessor::process(data);
@@ -133,7 +133,7 @@ __global__ void cudaNextTimestep_cellType_communicator(SharedKernelArgument<Simu
 // Launched with blocks of 8 threads.
 __global__ void cudaNextTimestep_cellType_void(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.cellTypeLists[CellType_Void].getNumEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.cellTypeLists[CellType_Void].getNumEntries()))) {
         return;
     }
     VoidProcessor::process(data);

@@ -10,13 +10,16 @@
 // Launched with blocks of exactly 32 threads.
 __global__ void cudaNextTimestep_signal_calcSignal(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(data.entities.objects.getNumOrigEntries()))) {
+        return;
+    }
     NeuronProcessor::calcSignal(data);
 }
 
 // In a sparse world most blocks find no entry; they end at once.
 __global__ void cudaNextTimestep_signal_setSignal(SharedKernelArgument<SimulationData> data)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
         return;
     }
     NeuronProcessor::setSignal(data);

@@ -13,7 +13,7 @@
 __global__ void cudaNextTimestep_cellState_substep1(SharedKernelArgument<SimulationData> data)
 {
     auto const numEntries = max(data.entities.objects.getNumEntries(), data.entities.spawningPoints.getNumEntries());
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(numEntries))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numEntries))) {
         return;
     }
     CellStateProcessor::updateCellState_substep1(data);
@@ -21,7 +21,7 @@ __global__ void cudaNextTimestep_cellState_substep1(SharedKernelArgument<Simulat
 
 __global__ void cudaNextTimestep_cellState_substep2(SharedKernelArgument<SimulationData> data)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumEntries()))) {
         return;
     }
     CellStateProcessor::updateCellState_substep2(data);
@@ -29,7 +29,7 @@ __global__ void cudaNextTimestep_cellState_substep2(SharedKernelArgument<Simulat
 
 __global__ void cudaNextTimestep_constructor_processSpawnedSeeds(SharedKernelArgument<SimulationData> data)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
         return;
     }
     SpawnedSeedProcessor::processSpawnedSeeds(data);
@@ -37,7 +37,7 @@ __global__ void cudaNextTimestep_constructor_processSpawnedSeeds(SharedKernelArg
 
 __global__ void cudaNextTimestep_constructor_mutate(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics, bool preview)
 {
-    if (endsWholeBlock(isBlockPastBlockPartition(data.entities.objects.getNumOrigEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(data.entities.objects.getNumOrigEntries()))) {
         return;
     }
     ConstructorProcessor::checkReadyAndMutate(data, statistics, preview);
@@ -50,7 +50,7 @@ __global__ void cudaNextTimestep_spawningPoints_createSeeds(SharedKernelArgument
 
 __global__ void cudaNextTimestep_geneGraph_voidNodesUnreachableFromLastNode(SharedKernelArgument<SimulationData> data)
 {
-    if (endsWholeBlock(isBlockPastBlockPartition(data.geneGraphGenomes.getNumEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(data.geneGraphGenomes.getNumEntries()))) {
         return;
     }
     GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::voidNodesUnreachableFromLastNode(data, genome); });
@@ -58,7 +58,7 @@ __global__ void cudaNextTimestep_geneGraph_voidNodesUnreachableFromLastNode(Shar
 
 __global__ void cudaNextTimestep_geneGraph_removeCyclesNotThroughRoot(SharedKernelArgument<SimulationData> data)
 {
-    if (endsWholeBlock(isBlockPastBlockPartition(data.geneGraphGenomes.getNumEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(data.geneGraphGenomes.getNumEntries()))) {
         return;
     }
     GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::removeCyclesNotThroughRoot(data, genome); });
@@ -66,7 +66,7 @@ __global__ void cudaNextTimestep_geneGraph_removeCyclesNotThroughRoot(SharedKern
 
 __global__ void cudaNextTimestep_geneGraph_removeUnreachableGenesFromRoot(SharedKernelArgument<SimulationData> data)
 {
-    if (endsWholeBlock(isBlockPastBlockPartition(data.geneGraphGenomes.getNumEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(data.geneGraphGenomes.getNumEntries()))) {
         return;
     }
     GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::removeUnreachableGenesFromRoot(data, genome); });
@@ -74,7 +74,7 @@ __global__ void cudaNextTimestep_geneGraph_removeUnreachableGenesFromRoot(Shared
 
 __global__ void cudaNextTimestep_geneGraph_limitGenesWithSeparation(SharedKernelArgument<SimulationData> data)
 {
-    if (endsWholeBlock(isBlockPastBlockPartition(data.geneGraphGenomes.getNumEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(data.geneGraphGenomes.getNumEntries()))) {
         return;
     }
     GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::limitGenesWithSeparation(data, genome); });
@@ -84,7 +84,7 @@ __global__ void cudaNextTimestep_geneGraph_limitGenesWithSeparation(SharedKernel
 __global__ void cudaNextTimestep_geneGraph_updateTransitiveNumCells(SharedKernelArgument<SimulationData> data)
 {
     auto& list = data.geneGraphGenomes;
-    if (endsWholeBlock(isBlockPastBlockPartition(list.getNumEntries())) || threadIdx.x != 0) {
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(list.getNumEntries())) || threadIdx.x != 0) {
         return;
     }
     auto partition = calcBlockPartition(list.getNumEntries());
@@ -95,7 +95,7 @@ __global__ void cudaNextTimestep_geneGraph_updateTransitiveNumCells(SharedKernel
 
 __global__ void cudaNextTimestep_constructor_construct(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics, bool preview)
 {
-    if (endsWholeBlock(isBlockPastBlockPartition(data.entities.objects.getNumOrigEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(data.entities.objects.getNumOrigEntries()))) {
         return;
     }
     ConstructorProcessor::construct(data, statistics, preview);
@@ -103,7 +103,7 @@ __global__ void cudaNextTimestep_constructor_construct(SharedKernelArgument<Simu
 
 __global__ void cudaNextTimestep_constructor_countConstructorsNeedingEnergy(SharedKernelArgument<SimulationData> data)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
         return;
     }
     ExternalEnergyProcessor::countConstructorsNeedingEnergy(data);
@@ -116,7 +116,7 @@ __global__ void cudaNextTimestep_constructor_prepareExternalEnergyInflow(SharedK
 
 __global__ void cudaNextTimestep_constructor_provideExternalEnergy(SharedKernelArgument<SimulationData> data)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
         return;
     }
     ExternalEnergyProcessor::provideExternalEnergy(data);

@@ -46,7 +46,7 @@ __global__ void cudaNextTimestep_prepare(SharedKernelArgument<SimulationData> da
 
 __global__ void cudaNextTimestep_physics_init(SharedKernelArgument<SimulationData> data)
 {
-    if (endsWholeBlock(blockIdx.x > 0 && isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+    if (endsThisAndLaterBlocks(blockIdx.x > 0 && isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
         return;
     }
     ObjectProcessor::init(data);
@@ -59,7 +59,7 @@ __global__ void cudaNextTimestep_physics_init(SharedKernelArgument<SimulationDat
 __global__ void cudaNextTimestep_physics_fillGrids(SharedKernelArgument<SimulationData> data)
 {
     auto const numObjects = data.entities.objects.getNumOrigEntries();
-    if (endsWholeBlock(isBlockPastBlockPartition(numObjects) && isBlockPastSystemThreadPartition(data.densityGrid.getNumCells()))) {
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(numObjects) && isBlockPastSystemThreadPartition(data.densityGrid.height))) {
         return;
     }
     ObjectProcessor::updateGrids(data);
@@ -86,6 +86,11 @@ __global__ void cudaNextTimestep_physics_orderRecords_fillRows(SharedKernelArgum
 // The fluid forces run first; the density and particle grids then describe the positions before motion.
 __global__ void cudaNextTimestep_physics_calcFluidForces(SharedKernelArgument<SimulationData> data)
 {
+    // The block partition of a count ends no later than its warp and thread partitions.
+    if (endsThisAndLaterBlocks(
+            isBlockPastBlockPartition(data.entities.objects.getNumOrigEntries()) && isBlockPastBlockPartition(data.entities.energies.getNumOrigEntries()))) {
+        return;
+    }
     FluidProcessor::calcFluidForces_reconnectCells_correctOverlap(data);
     ObjectProcessor::fillDensityGrid(data);
     EnergyProcessor::fillDensityGrid(data);
@@ -108,7 +113,7 @@ __global__ void cudaNextTimestep_incTimestep(SharedKernelArgument<SimulationData
 __global__ void cudaNextTimestep_energyFlow(SharedKernelArgument<SimulationData> data)
 {
     auto const numEntries = max(data.entities.objects.getNumEntries(), data.activeRadiationSources.getNumActiveSources());
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(numEntries))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numEntries))) {
         return;
     }
     EnergyFlowProcessor::performEnergyFlow(data);
@@ -120,7 +125,7 @@ __global__ void cudaNextTimestep_energyFlow(SharedKernelArgument<SimulationData>
 __global__ void cudaNextTimestep_structuralOperations_substep1(SharedKernelArgument<SimulationData> data)
 {
     auto const numEntries = max(data.structuralOperations.getNumEntries(), data.entities.objects.getNumEntries());
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(numEntries))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numEntries))) {
         return;
     }
     ObjectConnectionProcessor::processAddOperations(data);
@@ -129,7 +134,7 @@ __global__ void cudaNextTimestep_structuralOperations_substep1(SharedKernelArgum
 
 __global__ void cudaNextTimestep_structuralOperations_substep2(SharedKernelArgument<SimulationData> data)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.structuralOperations.getNumEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.structuralOperations.getNumEntries()))) {
         return;
     }
     ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step1(data);
@@ -137,7 +142,7 @@ __global__ void cudaNextTimestep_structuralOperations_substep2(SharedKernelArgum
 
 __global__ void cudaNextTimestep_structuralOperations_substep3(SharedKernelArgument<SimulationData> data)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumEntries()))) {
         return;
     }
     ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step2(data);
@@ -145,7 +150,7 @@ __global__ void cudaNextTimestep_structuralOperations_substep3(SharedKernelArgum
 
 __global__ void cudaNextTimestep_structuralOperations_substep4(SharedKernelArgument<SimulationData> data)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.structuralOperations.getNumEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.structuralOperations.getNumEntries()))) {
         return;
     }
     ObjectConnectionProcessor::processDeleteObjectOperations(data);
@@ -153,7 +158,7 @@ __global__ void cudaNextTimestep_structuralOperations_substep4(SharedKernelArgum
 
 __global__ void cudaNextTimestep_structuralOperations_substep5(SharedKernelArgument<SimulationData> data)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.energies.getNumOrigEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.energies.getNumOrigEntries()))) {
         return;
     }
     EnergyProcessor::transformIntoFreeCells(data);

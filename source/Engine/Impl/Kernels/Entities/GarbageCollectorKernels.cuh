@@ -220,6 +220,10 @@ __global__ void cudaPreparePointerArraysForCleanup(SharedKernelArgument<Simulati
 template <typename T>
 __global__ void cudaCleanupPointerArray(Array<T> source, Array<T> target)
 {
+    // A block past the entries has no survivors to place, and the prefix of the blocks before it does not ask.
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(source.getNumEntries()))) {
+        return;
+    }
     GarbageCollectorDetail::compactPointers(source, target);
 }
 

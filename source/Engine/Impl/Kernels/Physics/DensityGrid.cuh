@@ -15,6 +15,9 @@ struct DensityGrid
     float* energies;                   // energy of the energy particles
     uint64_t* freeCellCounts;          // byte c: free cells of colour c, for colours 0 to 7
     uint64_t* freeCellCountsAndTotal;  // bytes 0 and 1: colours 8 and 9; total from bit 16 on
+    // 1 for each row with a cell added to since the row was last cleared: a clear passes over the others,
+    // which hold zeros, so that a sparse world does not clear its whole area every step.
+    uint8_t* writtenRows;
 
     static constexpr int CellSize = 8;
     static constexpr uint32_t AllColorsMask = 0x3ff;
@@ -28,17 +31,25 @@ struct DensityGrid
         return index >= 0 && index < getNumCells() ? index : -1;
     }
 
-    __device__ __inline__ void clear(int cellIndex)
+    __device__ __inline__ void clearRow(int row)
     {
-        energies[cellIndex] = 0;
-        freeCellCounts[cellIndex] = 0;
-        freeCellCountsAndTotal[cellIndex] = 0;
+        if (writtenRows[row] == 0) {
+            return;
+        }
+        writtenRows[row] = 0;
+        auto firstCell = static_cast<int64_t>(row) * width;
+        for (int x = 0; x < width; ++x) {
+            energies[firstCell + x] = 0;
+            freeCellCounts[firstCell + x] = 0;
+            freeCellCountsAndTotal[firstCell + x] = 0;
+        }
     }
 
     __device__ __inline__ void addEnergyParticle(float2 const& pos, float energy)
     {
         auto index = getCellIndex(pos);
         if (index != -1) {
+            markRowWritten(index);
             atomicAdd(&energies[index], energy);
         }
     }
@@ -50,6 +61,7 @@ struct DensityGrid
         if (index == -1) {
             return;
         }
+        markRowWritten(index);
         auto c = color % MAX_COLORS;
         if (c < 8) {
             kivoAtomicAdd64(&freeCellCounts[index], 1ull << (8 * c));
@@ -100,9 +112,11 @@ struct DensityGrid
         memoryManager.acquireMemory(numCells, energies);
         memoryManager.acquireMemory(numCells, freeCellCounts);
         memoryManager.acquireMemory(numCells, freeCellCountsAndTotal);
+        memoryManager.acquireMemory(static_cast<uint64_t>(height), writtenRows);
         setDeviceMemory(energies, 0, numCells * sizeof(float));
         setDeviceMemory(freeCellCounts, 0, numCells * sizeof(uint64_t));
         setDeviceMemory(freeCellCountsAndTotal, 0, numCells * sizeof(uint64_t));
+        setDeviceMemory(writtenRows, 0, static_cast<uint64_t>(height));
     }
 
     void free()
@@ -111,5 +125,16 @@ struct DensityGrid
         memoryManager.freeMemory(energies);
         memoryManager.freeMemory(freeCellCounts);
         memoryManager.freeMemory(freeCellCountsAndTotal);
+        memoryManager.freeMemory(writtenRows);
+    }
+
+private:
+    // Read first: a write to a marked row would take the cache line from the other workers each time.
+    __device__ __inline__ void markRowWritten(int cellIndex)
+    {
+        auto row = cellIndex / width;
+        if (writtenRows[row] == 0) {
+            writtenRows[row] = 1;
+        }
     }
 };

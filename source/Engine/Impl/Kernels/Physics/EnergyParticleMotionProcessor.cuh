@@ -43,10 +43,14 @@ public:
     // Blocks of 128 threads; each tile of 8 consecutive lanes moves one particle of the near-solid list.
     __device__ __inline__ static void moveParticlesNearSolids(SimulationData& data)
     {
-        auto globalThread = static_cast<int>(blockIdx.x * blockDim.x + threadIdx.x);
-        auto numTiles = static_cast<int>(gridDim.x * blockDim.x) / TileSize;
         auto& list = data.particlesNearSolids;
         auto numEntries = list.getNumEntries();
+        // The tile of a block's first thread is its first entry.
+        if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numEntries * TileSize))) {
+            return;
+        }
+        auto globalThread = static_cast<int>(blockIdx.x * blockDim.x + threadIdx.x);
+        auto numTiles = static_cast<int>(gridDim.x * blockDim.x) / TileSize;
         for (int entry = globalThread / TileSize; entry < numEntries; entry += numTiles) {
             moveParticleAndBounceOffSolids(data, list.at(entry));
         }

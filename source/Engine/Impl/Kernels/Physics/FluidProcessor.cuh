@@ -325,8 +325,7 @@ __device__ __inline__ void FluidProcessor::reflectOffNearestStatic(SimulationDat
 template <WarpForm Form>
 __device__ __inline__ void FluidProcessor::calcFluidBoundaryForces(SimulationData& data)
 {
-    // Without boundary objects every particle's force would grow by zero.
-    if (isIdleLane<Form>() || !data.objectGrid.mayHoldNonFluid()) {
+    if (isIdleLane<Form>()) {
         return;
     }
     auto const& parameters = cudaSimulationParameters;

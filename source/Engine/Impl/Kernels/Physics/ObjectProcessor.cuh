@@ -56,9 +56,9 @@ public:
 
     __device__ __inline__ static void clearDensityGrid(SimulationData& data)
     {
-        auto partition = calcSystemThreadPartition(data.densityGrid.getNumCells());
-        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            data.densityGrid.clear(index);
+        auto partition = calcSystemThreadPartition(data.densityGrid.height);
+        for (int row = partition.startIndex; row <= partition.endIndex; row += partition.stride) {
+            data.densityGrid.clearRow(row);
         }
     }
 

@@ -15,6 +15,10 @@
 
 __global__ void cudaNextTimestep_physics_calcFluidBoundaryForces(SharedKernelArgument<SimulationData> data)
 {
+    // Without boundary objects every particle's force would grow by zero.
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(data.entities.objects.getNumOrigEntries()) || !data.objectGrid.mayHoldNonFluid())) {
+        return;
+    }
     FluidProcessor::calcFluidBoundaryForces(data);
 }
 
@@ -23,7 +27,7 @@ __global__ void cudaNextTimestep_physics_calcFluidBoundaryForces(SharedKernelArg
 __global__ void cudaNextTimestep_physics_applyForces(SharedKernelArgument<SimulationData> data)
 {
     auto const numEntries = max(data.entities.objects.getNumOrigEntries(), data.entities.energies.getNumOrigEntries());
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(numEntries))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numEntries))) {
         return;
     }
     MotionProcessor::checkForces(data);
@@ -38,7 +42,7 @@ __global__ void cudaNextTimestep_physics_moveEnergyParticlesNearSolids(SharedKer
 
 __global__ void cudaNextTimestep_physics_calcConnectionForces(SharedKernelArgument<SimulationData> data, bool considerAngles, bool checkBreaking)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
         return;
     }
     ConnectionForceProcessor::calcConnectionForces(data, considerAngles, checkBreaking);
@@ -48,7 +52,7 @@ __global__ void cudaNextTimestep_physics_verletPositionUpdate(SharedKernelArgume
 {
     auto const numEntries = max(
         max(data.entities.objects.getNumOrigEntries(), data.entities.energies.getNumOrigEntries()), data.entities.spawningPoints.getNumEntries());
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(numEntries))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numEntries))) {
         return;
     }
     MotionProcessor::verletPositionUpdate(data);
@@ -58,7 +62,7 @@ __global__ void cudaNextTimestep_physics_verletPositionUpdate(SharedKernelArgume
 
 __global__ void cudaNextTimestep_physics_verletVelocityUpdate(SharedKernelArgument<SimulationData> data)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
         return;
     }
     MotionProcessor::verletVelocityUpdate(data);
@@ -66,7 +70,7 @@ __global__ void cudaNextTimestep_physics_verletVelocityUpdate(SharedKernelArgume
 
 __global__ void cudaNextTimestep_physics_applyInnerFriction(SharedKernelArgument<SimulationData> data)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
         return;
     }
     FrictionProcessor::applyInnerFriction(data);
@@ -75,7 +79,7 @@ __global__ void cudaNextTimestep_physics_applyInnerFriction(SharedKernelArgument
 // removeDyingAtOnce is set by the preview.
 __global__ void cudaNextTimestep_physics_applyFriction(SharedKernelArgument<SimulationData> data, bool removeDyingAtOnce)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
         return;
     }
     FrictionProcessor::applyFriction(data);

@@ -80,7 +80,7 @@ namespace StatisticsDetail
 __global__ void cudaClearLineageTable(SimulationStatistics statistics)
 {
     auto const numClaimedSlots = static_cast<int>(*statistics.lineageTableCount);
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(numClaimedSlots))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numClaimedSlots))) {
         return;
     }
     auto partition = calcSystemThreadPartition(numClaimedSlots);
@@ -91,7 +91,7 @@ __global__ void cudaClearLineageTable(SimulationStatistics statistics)
 
 __global__ void cudaResetStatistics(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
-    if (endsWholeBlock(blockIdx.x > 0 && isBlockPastSystemThreadPartition(data.entities.objects.getNumEntries()))) {
+    if (endsThisAndLaterBlocks(blockIdx.x > 0 && isBlockPastSystemThreadPartition(data.entities.objects.getNumEntries()))) {
         return;
     }
     if (blockIdx.x == 0 && threadIdx.x == 0) {
@@ -115,7 +115,7 @@ __global__ void cudaResetStatistics(SharedKernelArgument<SimulationData> data, S
 // Sums are gathered per thread and added with one atomic per thread and counter.
 __global__ void cudaCollectObjectAndCreatureStatistics(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(max(data.entities.energies.getNumEntries(), data.entities.objects.getNumEntries())))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(max(data.entities.energies.getNumEntries(), data.entities.objects.getNumEntries())))) {
         return;
     }
     auto& counters = *statistics.counters;
@@ -182,7 +182,7 @@ __global__ void cudaCollectObjectAndCreatureStatistics(SharedKernelArgument<Simu
 
 __global__ void cudaCollectGenomeAndEnergyStatistics(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(data.entities.objects.getNumEntries()))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumEntries()))) {
         return;
     }
     auto& objects = data.entities.objects;
@@ -221,7 +221,7 @@ __global__ void cudaCompactLineageStatistics(SimulationStatistics statistics)
 {
     auto const numTableSlots = static_cast<int>(*statistics.lineageTableCount);
     auto const numAccumulatorSlots = static_cast<int>(*statistics.getCurrentAccumulatorCount());
-    if (endsWholeBlock(isBlockPastSystemThreadPartition(max(numTableSlots, numAccumulatorSlots)))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(max(numTableSlots, numAccumulatorSlots)))) {
         return;
     }
     auto accumulatorMap = statistics.getCurrentAccumulatorMap();
