@@ -214,6 +214,7 @@ void SimulationKernelsService::launchFluidForces(GpuSettings const& gpuSettings,
             "cudaNextTimestep_physics_orderRecords_countRows", gpuSettings.numBlocks, 1, _stream, data);
         launchKernel<cudaNextTimestep_physics_orderRecords_placeRows>("cudaNextTimestep_physics_orderRecords_placeRows", 1, 1, _stream, data);
         launchKernel<cudaNextTimestep_physics_orderRecords_fillRows>("cudaNextTimestep_physics_orderRecords_fillRows", gpuSettings.numBlocks, 1, _stream, data);
+        launchKernel<cudaNextTimestep_physics_sumFluidInBlocks>("cudaNextTimestep_physics_sumFluidInBlocks", gpuSettings.numBlocks, 1, _stream, data);
     }
     launchKernel<cudaNextTimestep_physics_calcFluidForces>("cudaNextTimestep_physics_calcFluidForces", numBlocks, 32 * warps, _stream, data);
     launchKernel<cudaNextTimestep_physics_calcFluidBoundaryForces>("cudaNextTimestep_physics_calcFluidBoundaryForces", numBlocks, 32 * warps, _stream, data);

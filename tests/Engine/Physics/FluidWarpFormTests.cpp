@@ -48,6 +48,23 @@ namespace
         data.cellOrderedRecords.fillRows(data.objectGrid);
     }
 
+    __global__ void cudaSumFluidInBlocks(SimulationData data)
+    {
+        FluidProcessor::sumFluidInBlocks(data);
+    }
+
+    __global__ void cudaCountBlockSummedObjects(SimulationData data, int* count)
+    {
+        auto& objects = data.entities.objects;
+        auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
+        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            FluidSameClassBlockForm::ObjectSums sums;
+            if (objects.at(index) && data.cellOrderedRecords.getBlockSums(index, sums)) {
+                atomicAdd(count, 1);
+            }
+        }
+    }
+
     template <WarpForm Form>
     __global__ void cudaFluidForces(SimulationData data)
     {
@@ -134,11 +151,22 @@ namespace
         float newDensity;
     };
 
+    std::array<uint32_t, 5> bitsOf(FluidResult const& result)
+    {
+        return {
+            std::bit_cast<uint32_t>(result.pos.x),
+            std::bit_cast<uint32_t>(result.pos.y),
+            std::bit_cast<uint32_t>(result.force.x),
+            std::bit_cast<uint32_t>(result.force.y),
+            std::bit_cast<uint32_t>(result.newDensity)};
+    }
+
     enum class FluidTestWorld
     {
         Mixed,
         DenseWithCreature,
         SolidRing,
+        FluidLattice,
     };
 
     struct WorldCase
@@ -171,9 +199,28 @@ namespace
                 addMixedWorld(offset);
             } else if (world == FluidTestWorld::DenseWithCreature) {
                 addDenseWorldWithCreature(offset);
+            } else if (world == FluidTestWorld::FluidLattice) {
+                addFluidLattice(offset);
             } else {
                 addSolidRing(offset);
             }
+        }
+
+        // A block of moving fluid at the benchmark's spacing, four particles to a cell, with two particles on
+        // one spot, a detached one and a static one in it.
+        void addFluidLattice(float2 offset)
+        {
+            std::vector<PhysicsTestObject> objects;
+            for (int i = 0; i < 24 * 24; ++i) {
+                objects.push_back(
+                    {.type = ObjectType_Fluid,
+                     .pos = {40 + (i % 24) * 0.5f + 0.01f * (i % 7), 40 + (i / 24) * 0.5f - 0.01f * (i % 5)},
+                     .vel = {0.03f * (i % 4) - 0.04f, 0.02f * (i % 3)}});
+            }
+            objects.push_back({.type = ObjectType_Fluid, .pos = objects[100].pos});
+            objects.push_back({.type = ObjectType_Fluid, .pos = {44.3f, 46.1f}, .flags = ObjectFlags_Detached});
+            objects.push_back({.type = ObjectType_Fluid, .pos = {48.2f, 43.7f}, .flags = ObjectFlags_Static});
+            addShifted(objects, offset);
         }
 
         // A solid in the middle of a ring of solids just inside its support radius of 32 (smoothing length
@@ -265,13 +312,17 @@ namespace
             launchAndWait(cudaFillRecordRows, NumBlocks, 1, _data);
         }
 
+        // inBlocks: the single-thread form sums plain fluid particles in blocks first, as a time step does.
         template <WarpForm Form>
-        std::vector<FluidResult> computeFluidForces()
+        std::vector<FluidResult> computeFluidForces(bool inBlocks = false)
         {
             launchAndWait(cudaPrepareFluidForces, 1, 1, _data);
             launchAndWait(cudaInitObjects, NumBlocks, 8, _data);
             launchAndWait(cudaFillGrids, NumBlocks, 64, _data);
             orderRecordsByCell();
+            if (inBlocks) {
+                launchAndWait(cudaSumFluidInBlocks, NumBlocks, 1, _data);
+            }
             launchAndWait(cudaFluidForces<Form>, NumBlocks, 32, _data);
             launchAndWait(cudaFluidBoundaryForces<Form>, NumBlocks, 32, _data);
             std::vector<FluidResult> result;
@@ -386,22 +437,56 @@ TEST_F(FluidWarpFormTests, pairForcesOfTheCpuFormsEqualTheScalarFormBitForBit)
         auto singleThread = computeFluidForces<WarpForm::SingleThread>();
         TearDown();
         SetUp();
+        addPair(pair);
+        auto inBlocks = computeFluidForces<WarpForm::SingleThread>(true);
+        TearDown();
+        SetUp();
 
         ASSERT_EQ(2u, lanes.size());
         ASSERT_EQ(2u, singleThread.size());
+        ASSERT_EQ(2u, inBlocks.size());
         for (size_t i = 0; i < lanes.size(); ++i) {
             SCOPED_TRACE(i);
-            auto bitsOf = [](FluidResult const& result) {
-                return std::array{
-                    std::bit_cast<uint32_t>(result.pos.x),
-                    std::bit_cast<uint32_t>(result.pos.y),
-                    std::bit_cast<uint32_t>(result.force.x),
-                    std::bit_cast<uint32_t>(result.force.y),
-                    std::bit_cast<uint32_t>(result.newDensity)};
-            };
             EXPECT_EQ(bitsOf(lanes[i]), bitsOf(singleThread[i]));
+            EXPECT_EQ(bitsOf(lanes[i]), bitsOf(inBlocks[i]));
             EXPECT_GT(singleThread[i].newDensity, 0);
         }
+    }
+}
+
+// Plain fluid particles summed in blocks, one particle per lane over the union of their scans, get their own
+// scans' results bit for bit; particles beside static or sticky objects, cells, solids and scans over a world
+// edge keep their own scans.
+TEST_F(FluidWarpFormTests, fluidSummedInBlocksGivesTheObjectScanResultsBitForBit)
+{
+    for (auto const& testCase : {
+             WorldCase{"fluid lattice", FluidTestWorld::FluidLattice, {0, 0}},
+             WorldCase{"fluid lattice across the edge", FluidTestWorld::FluidLattice, {-42, 0}},
+             WorldCase{"mixed world", FluidTestWorld::Mixed, {0, 0}},
+             WorldCase{"mixed world at the corner", FluidTestWorld::Mixed, {-28.6f, -28.8f}},
+             WorldCase{"dense fluid with a creature", FluidTestWorld::DenseWithCreature, {0, 0}},
+             WorldCase{"dense fluid with a creature at the edge", FluidTestWorld::DenseWithCreature, {-17.5f, 0}},
+         }) {
+        SCOPED_TRACE(testCase.name);
+        addWorld(testCase.world, testCase.offset);
+        auto ownScans = computeFluidForces<WarpForm::SingleThread>();
+        TearDown();
+        SetUp();
+        addWorld(testCase.world, testCase.offset);
+        auto inBlocks = computeFluidForces<WarpForm::SingleThread>(true);
+        DeviceValue<int> numBlockSummed;
+        launchAndWait(cudaCountBlockSummedObjects, NumBlocks, 32, _data, numBlockSummed.get());
+        TearDown();
+        SetUp();
+
+        ASSERT_EQ(ownScans.size(), inBlocks.size());
+        auto numDifferent = 0;
+        for (size_t i = 0; i < ownScans.size(); ++i) {
+            numDifferent += bitsOf(ownScans[i]) != bitsOf(inBlocks[i]) ? 1 : 0;
+        }
+        EXPECT_EQ(0, numDifferent);
+        EXPECT_GT(numBlockSummed.read(), 0);
+        EXPECT_LT(numBlockSummed.read(), static_cast<int>(ownScans.size()));
     }
 }
 

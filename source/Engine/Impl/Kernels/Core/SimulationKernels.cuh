@@ -83,6 +83,11 @@ __global__ void cudaNextTimestep_physics_orderRecords_fillRows(SharedKernelArgum
     data.cellOrderedRecords.fillRows(data.objectGrid);
 }
 
+__global__ void cudaNextTimestep_physics_sumFluidInBlocks(SharedKernelArgument<SimulationData> data)
+{
+    FluidProcessor::sumFluidInBlocks(data);
+}
+
 // The fluid forces run first; the density and particle grids then describe the positions before motion.
 __global__ void cudaNextTimestep_physics_calcFluidForces(SharedKernelArgument<SimulationData> data)
 {

@@ -11,6 +11,7 @@
 #include "Engine/Impl/Kernels/Core/ArrayResizeBatch.h"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "FluidSameClassBlockForm.h"
 #include "FluidSameClassWideForm.h"
 #include "ObjectGrid.cuh"
 
@@ -46,6 +47,17 @@ struct CellOrderedRecords
     RowSpan* rows;
     int32_t* cellStarts;   // width + 1 per row: the first slot of each cell and the row's end, valid within the span
     Array<int32_t> slots;  // NumColumns columns of capacity / NumColumns slots each
+
+    struct State
+    {
+        int32_t numSlots;
+        int32_t areBlocksSummed;  // set by the block sums of this step
+        int32_t nextBlockPiece;   // the next piece of work for the block sums to take
+    };
+    State* state;
+    // Indexed like the records: the block sums of the object and its slot, or slot -1 for an object in the
+    // copy that its own scan sums. Entries of objects outside the copy are left as they were.
+    Array<FluidSameClassBlockForm::ObjectSums> blockSums;
 
     // The columns in the order of FluidSameClassWideForm::RecordColumns.
     __device__ __inline__ FluidSameClassWideForm::RecordColumns getColumns() const
@@ -104,6 +116,7 @@ struct CellOrderedRecords
             numSlots += numRecords;
             rows[y].endSlot = numSlots;
         }
+        *state = {numSlots, 0, 0};
     }
 
     __device__ __inline__ void fillRows(ObjectGrid const& grid)
@@ -150,12 +163,35 @@ struct CellOrderedRecords
     template <typename RunVisitor>
     __device__ __inline__ void forEachRun(float2 const& pos, float radius, RunVisitor const& visitRun) const
     {
+        forEachRunOfScanRow(pos, radius, [&](int, int firstSlot, int endSlot) { visitRun(firstSlot, endSlot); });
+    }
+
+    // The same with the run's row in the scan square: visitRun(row, firstSlot, endSlot).
+    template <typename RunVisitor>
+    __device__ __inline__ void forEachRunOfScanRow(float2 const& pos, float radius, RunVisitor const& visitRun) const
+    {
         auto cellRadius = static_cast<int>(ceilf(radius));
         if (2 * cellRadius + 1 <= MaxMaskedSide) {
             forEachRunOfRows<true>(pos, radius, cellRadius, visitRun);
         } else {
             forEachRunOfRows<false>(pos, radius, cellRadius, visitRun);
         }
+    }
+
+    // The sums of the objects that FluidSameClassBlockCpuForm summed in this step's blocks; false for the
+    // others, whose scans run one object at a time.
+    __device__ __inline__ bool getBlockSums(int recordIndex, FluidSameClassBlockForm::ObjectSums& sums) const
+    {
+        if (state->areBlocksSummed == 0) {
+            return false;
+        }
+        auto const& entry = const_cast<Array<FluidSameClassBlockForm::ObjectSums>&>(blockSums).getArray()[recordIndex];
+        // A slot from an earlier step or of a record that is not in this step's copy names another record.
+        if (entry.slot < 0 || entry.slot >= state->numSlots || getColumns().recordIndex[entry.slot] != recordIndex) {
+            return false;
+        }
+        sums = entry;
+        return true;
     }
 #endif
 
@@ -167,12 +203,16 @@ struct CellOrderedRecords
         memoryManager.acquireMemory(static_cast<uint64_t>(height), rows);
         setDeviceMemory(rows, 0, sizeof(RowSpan) * height);
         memoryManager.acquireMemory(static_cast<uint64_t>(width + 1) * height, cellStarts);
+        memoryManager.acquireMemory(1, state);
+        setDeviceMemory(state, 0, sizeof(State));
         slots.init();
+        blockSums.init();
     }
 
     void resize(ArrayResizeBatch& batch, uint64_t objectCapacity)
     {
         batch.add(slots, NumColumns * (objectCapacity + Padding));
+        batch.add(blockSums, objectCapacity);
     }
 
     void free()
@@ -180,7 +220,9 @@ struct CellOrderedRecords
         auto& memoryManager = CudaMemoryManager::getInstance();
         memoryManager.freeMemory(rows);
         memoryManager.freeMemory(cellStarts);
+        memoryManager.freeMemory(state);
         slots.free();
+        blockSums.free();
     }
 
 private:
@@ -230,7 +272,7 @@ private:
             auto firstSlot = slotOfCell(span, y, firstX + visited.first);
             auto endSlot = slotOfCell(span, y, firstX + visited.first + visited.count);
             if (firstSlot < endSlot) {
-                visitRun(firstSlot, endSlot);
+                visitRun(row, firstSlot, endSlot);
             }
         }
     }

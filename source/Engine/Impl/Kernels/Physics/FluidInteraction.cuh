@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Engine/Impl/Kernels/Core/Base.cuh"
+#include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Entities/Object.cuh"
+#include "FluidPairTerms.h"
 #include "ObjectGrid.cuh"
 
 // The pieces of the same-class scan that the scalar form and the CPU forms share; the terms of each
@@ -17,6 +19,30 @@ __device__ __inline__ bool isSeenAtOffspringDistance(Object* cell, LightObject c
     auto const& otherCell = record.object->getCell();
     return ownCell.creature == otherCell.creature && (cell->numConnections <= 2 || record.numConnections <= 2)
         && ownCell.constructionId != otherCell.constructionId;
+}
+
+// The constants of a same-class scan, which depend only on whether its object is fluid (effective smoothing
+// length h', doubled between fluid particles).
+struct SameClassScanConstants
+{
+    float supportRadius;  // 2 h'
+    float inverseSmoothingLength;
+    float densityNormalization;   // K / h'^2
+    float gradientNormalization;  // K / h'^3
+    float minDistance;
+};
+
+__device__ __inline__ SameClassScanConstants getSameClassScanConstants(bool isFluid)
+{
+    auto const& parameters = cudaSimulationParameters;
+    auto smoothingLength = isFluid ? 2 * parameters.smoothingLength.baseValue : parameters.smoothingLength.baseValue;
+    auto densityNormalization = FluidPairTerms::KernelNormalization / (smoothingLength * smoothingLength);
+    return {2 * smoothingLength, 1 / smoothingLength, densityNormalization, densityNormalization / smoothingLength, parameters.minDistance.baseValue};
+}
+
+__device__ __inline__ float getInverseDensity(float density)
+{
+    return density / fmaxf(0.0001f, density * density);
 }
 
 // The object of a same-class scan and the constants of its sums (effective smoothing length h').

@@ -13,6 +13,7 @@
 #include "FluidInteraction.cuh"
 #include "FluidNeighborScan.cuh"
 #include "FluidPairTerms.h"
+#include "FluidSameClassBlockCpuForm.cuh"
 #include "FluidSameClassCpuForm.cuh"
 #include "FluidScalarLane.cuh"
 #include "PhysicsScratch.cuh"
@@ -36,6 +37,10 @@ public:
     // Same-class interaction: fluid with fluid, everything else with everything else.
     template <WarpForm Form = DefaultWarpForm>
     __device__ __inline__ static void calcFluidForces_reconnectCells_correctOverlap(SimulationData& data);
+
+    // The single-thread form's block sums of plain fluid particles, taken by the kernel above; after the
+    // copy in cell order, before that kernel.
+    __device__ __inline__ static void sumFluidInBlocks(SimulationData& data);
 
     // Pressure between fluid particles and the non-fluid objects near them.
     template <WarpForm Form = DefaultWarpForm>
@@ -116,6 +121,10 @@ private:
             && (neighborhood.isSticky || (record.flags & ObjectFlags_Sticky) != 0) && CudaMath::length(velocityDifference) >= neighborhood.fusionVelocity;
     }
 
+    // The block sums of the object with this index, where the block form summed it.
+    template <WarpForm Form>
+    __device__ __inline__ static bool getBlockSums(SimulationData const& data, int index, SameClassSums& sums);
+
     template <WarpForm Form>
     __device__ __inline__ static void accumulateSameClass(
         SimulationData& data,
@@ -150,22 +159,27 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
         if (!object) {
             continue;
         }
-        float fusionVelocity = 0;
+        SameClassSums sums{0, {0, 0}, {0, 0}, {0, 0}};
         if (lane == 0) {
-            fusionVelocity = ParameterCalculator::calcParameter(parameters.fusionVelocity, data, object->pos);
             *staticNeighbors.count = 0;
         }
-        fusionVelocity = broadcastFromLane0<Form>(fusionVelocity);
-        syncWarp<Form>();
+        // A particle summed in a block has neither static nor fusion partners.
+        if (!getBlockSums<Form>(data, index, sums)) {
+            float fusionVelocity = 0;
+            if (lane == 0) {
+                fusionVelocity = ParameterCalculator::calcParameter(parameters.fusionVelocity, data, object->pos);
+            }
+            fusionVelocity = broadcastFromLane0<Form>(fusionVelocity);
+            syncWarp<Form>();
 
-        auto neighborhood = getSameClassNeighborhood(object, fusionVelocity);
-        SameClassSums sums{0, {0, 0}, {0, 0}, {0, 0}};
-        // Fusion partners are scheduled in a second pass over the neighbourhood, needed only when one was
-        // seen, so that the hot loop makes no calls.
-        auto fusionSeen = false;
-        accumulateSameClass<Form>(data, neighborhood, sums, staticNeighbors, fusionSeen);
-        if (fusionSeen) {
-            scheduleFusions(data, neighborhood);
+            auto neighborhood = getSameClassNeighborhood(object, fusionVelocity);
+            // Fusion partners are scheduled in a second pass over the neighbourhood, needed only when one
+            // was seen, so that the hot loop makes no calls.
+            auto fusionSeen = false;
+            accumulateSameClass<Form>(data, neighborhood, sums, staticNeighbors, fusionSeen);
+            if (fusionSeen) {
+                scheduleFusions(data, neighborhood);
+            }
         }
 
         sums.density = warpSum<Form>(sums.density);
@@ -189,21 +203,18 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
 
 __device__ __inline__ SameClassNeighborhood FluidProcessor::getSameClassNeighborhood(Object* object, float fusionVelocity)
 {
-    auto const& parameters = cudaSimulationParameters;
     auto isFluid = object->type == ObjectType_Fluid;
-    auto smoothingLength = isFluid ? 2 * parameters.smoothingLength.baseValue : parameters.smoothingLength.baseValue;
-    auto densityNormalization = FluidPairTerms::KernelNormalization / (smoothingLength * smoothingLength);
-    auto density = object->density;
+    auto constants = getSameClassScanConstants(isFluid);
     SameClassNeighborhood result;
     result.object = object;
     result.pos = object->pos;
     result.vel = object->vel;
-    result.supportRadius = 2 * smoothingLength;
-    result.inverseSmoothingLength = 1 / smoothingLength;
-    result.densityNormalization = densityNormalization;
-    result.gradientNormalization = densityNormalization / smoothingLength;
-    result.minDistance = parameters.minDistance.baseValue;
-    result.inverseDensity = density / fmaxf(0.0001f, density * density);
+    result.supportRadius = constants.supportRadius;
+    result.inverseSmoothingLength = constants.inverseSmoothingLength;
+    result.densityNormalization = constants.densityNormalization;
+    result.gradientNormalization = constants.gradientNormalization;
+    result.minDistance = constants.minDistance;
+    result.inverseDensity = getInverseDensity(object->density);
     result.fusionVelocity = fusionVelocity;
     result.isFluid = isFluid;
     result.isCell = object->type == ObjectType_Cell;
@@ -213,6 +224,44 @@ __device__ __inline__ SameClassNeighborhood FluidProcessor::getSameClassNeighbor
     result.hasConnections = object->numConnections > 0;
     result.mayFuse = !result.isStatic && object->numConnections < MAX_OBJECT_CONNECTIONS;
     return result;
+}
+
+__device__ __inline__ void FluidProcessor::sumFluidInBlocks(SimulationData& data)
+{
+#ifndef __CUDACC__
+    if (!FluidSameClassWideForm::isSupported()) {
+        return;
+    }
+    auto& cellLists = data.cellOrderedRecords;
+    if (blockIdx.x == 0 && threadIdx.x == 0) {
+        cellLists.state->areBlocksSummed = 1;
+    }
+    // Pieces are taken one by one: the fluid fills a band of rows, which a fixed partition would hand to a
+    // few workers.
+    auto const numPieces = FluidSameClassBlockCpuForm::getNumPieces(cellLists);
+    auto& nextPiece = cellLists.state->nextBlockPiece;
+    auto const constants = getSameClassScanConstants(true);
+    for (auto piece = atomicAdd(&nextPiece, 1); piece < numPieces; piece = atomicAdd(&nextPiece, 1)) {
+        FluidSameClassBlockCpuForm::sumPiece(data, piece, constants);
+    }
+#endif
+}
+
+template <WarpForm Form>
+__device__ __inline__ bool FluidProcessor::getBlockSums(SimulationData const& data, int index, SameClassSums& sums)
+{
+#ifndef __CUDACC__
+    if constexpr (Form == WarpForm::SingleThread) {
+        FluidSameClassBlockForm::ObjectSums entry;
+        if (!data.cellOrderedRecords.getBlockSums(index, entry)) {
+            return false;
+        }
+        auto const& values = entry.sums;
+        sums = {values[0], {values[1], values[2]}, {values[3], values[4]}, {values[5], values[6]}};
+        return true;
+    }
+#endif
+    return false;
 }
 
 template <WarpForm Form>

@@ -64,9 +64,6 @@ public:
         fusionSeen = scan.fusionSeen;
     }
 
-private:
-    using FourLanes = FluidSameClassFourLanes;
-
     // Whether the scan square reaches over a world edge. If it does not, every record lies less than half a
     // world away, where the periodic correction subtracts zero.
     __device__ __inline__ static bool reachesOverWorldEdge(WorldGeometry const& geometry, float2 const& pos, float radius)
@@ -79,6 +76,9 @@ private:
         auto isSmall = 2 * side + 2 <= geometry.width && 2 * side + 2 <= geometry.height;
         return !(isInside && isSmall);
     }
+
+private:
+    using FourLanes = FluidSameClassFourLanes;
 
     // The scan's object, its constants and its sums so far, as the lanes of every width read them.
     __device__ __inline__ static FluidSameClassWideForm::Scan describeScan(

@@ -1,0 +1,225 @@
+#include "FluidSameClassBlockForm.h"
+
+#include "FluidPairTerms.h"
+#include "FluidSameClassEightLanes.h"
+
+// Built with AVX2 and without fused multiply-adds, which would round differently from the other forms. Each
+// lane computes a record's terms as the per-object forms do (FluidSameClassWideScan), in the same operations
+// and order, and adds them to its own sums; a record that is no lane's neighbour is passed over, which leaves
+// the sums as adding its +0 terms would.
+namespace
+{
+    using L = EightLanes;
+    namespace Terms = FluidPairTerms;
+
+    // A record is a lane's own where its slot is the lane's: an object has one record.
+    struct Lanes
+    {
+        L::Vector posX, posY, velX, velY, inverseDensity;
+        L::IntVector slot;
+    };
+
+    struct Constants
+    {
+        L::Vector supportRadius, clearlyBeyondSquared, inverseSmoothingLength, densityNormalization, gradientNormalization, minDistance;
+        L::Vector mass, minForceDistance;
+    };
+
+    // The overlap sums are seldom added to and stay in memory, which leaves the registers to the others.
+    struct Sums
+    {
+        L::Vector density, pressureX, pressureY, viscosityX, viscosityY;
+        float (&overlapX)[FluidSameClassBlockForm::MaxLanes];
+        float (&overlapY)[FluidSameClassBlockForm::MaxLanes];
+    };
+
+    __attribute__((always_inline)) inline void accumulateRecord(
+        FluidSameClassBlockForm::Block& block,
+        Lanes const& lanes,
+        Constants const& constants,
+        L::Mask isInRun,
+        L::IntVector slotOfLanes,
+        int slot,
+        Sums& sums,
+        L::Mask& objectScanLanes)
+    {
+        auto const& columns = block.columns;
+        auto flags = columns.connectionsAndFlags[slot] >> 8;
+        if (columns.type[slot] != static_cast<uint32_t>(block.fluidType) || (flags & block.detachedFlag) != 0) {
+            return;
+        }
+        auto displacementX = L::sub(lanes.posX, L::broadcast(columns.posX[slot]));
+        auto displacementY = L::sub(lanes.posY, L::broadcast(columns.posY[slot]));
+        auto distanceSquared = L::add(L::mul(displacementX, displacementX), L::mul(displacementY, displacementY));
+        // As in the per-object scan: far records are told from the squared distance before the square root.
+        if (L::bitsOf(L::butNot(isInRun, L::greater(distanceSquared, constants.clearlyBeyondSquared))) == 0) {
+            return;
+        }
+        auto distance = L::sqrt(distanceSquared);
+        auto isNeighbor = L::both(isInRun, L::lessOrEqual(distance, constants.supportRadius));
+        if (L::bitsOf(isNeighbor) == 0) {
+            return;
+        }
+        if ((flags & block.staticFlag) != 0) {
+            objectScanLanes = L::either(objectScanLanes, isNeighbor);
+            return;
+        }
+        auto isSelf = L::intEquals(lanes.slot, slotOfLanes);
+        auto q = L::mul(distance, constants.inverseSmoothingLength);
+        auto densityTerm = L::zeroUnless(isNeighbor, Terms::densityTerm<L>(constants.mass, constants.densityNormalization, q));
+
+        auto isOtherContributor = L::butNot(isNeighbor, isSelf);
+        auto isOverlapping = L::both(isOtherContributor, L::less(distance, constants.minDistance));
+        if (L::bitsOf(isOverlapping) != 0) {
+            auto overlapTermX = L::zeroUnless(isOverlapping, Terms::overlapTerm<L>(displacementX, constants.minDistance));
+            auto overlapTermY = L::zeroUnless(isOverlapping, Terms::overlapTerm<L>(displacementY, constants.minDistance));
+            _mm256_store_ps(sums.overlapX, L::add(L::load(sums.overlapX), overlapTermX));
+            _mm256_store_ps(sums.overlapY, L::add(L::load(sums.overlapY), overlapTermY));
+        }
+
+        auto isPressured = L::both(isOtherContributor, L::greater(distance, constants.minForceDistance));
+        auto factors = Terms::forceFactors<L>(
+            constants.mass, constants.gradientNormalization, q, distance, lanes.inverseDensity, L::broadcast(columns.inverseDensity[slot]));
+        auto pressureTermX = L::zeroUnless(isPressured, Terms::pressureTerm<L>(displacementX, factors));
+        auto pressureTermY = L::zeroUnless(isPressured, Terms::pressureTerm<L>(displacementY, factors));
+        auto velocityDifferenceX = L::sub(lanes.velX, L::broadcast(columns.velX[slot]));
+        auto velocityDifferenceY = L::sub(lanes.velY, L::broadcast(columns.velY[slot]));
+        auto viscosityTermX = L::zeroUnless(isPressured, Terms::viscosityTerm<L>(velocityDifferenceX, factors));
+        auto viscosityTermY = L::zeroUnless(isPressured, Terms::viscosityTerm<L>(velocityDifferenceY, factors));
+        if ((flags & block.stickyFlag) != 0) {
+            objectScanLanes = L::either(objectScanLanes, isOtherContributor);
+        }
+        sums.density = L::add(sums.density, densityTerm);
+        sums.pressureX = L::add(sums.pressureX, pressureTermX);
+        sums.pressureY = L::add(sums.pressureY, pressureTermY);
+        sums.viscosityX = L::add(sums.viscosityX, viscosityTermX);
+        sums.viscosityY = L::add(sums.viscosityY, viscosityTermY);
+    }
+
+    // Each lane's run of a scan row, as CellOrderedRecords::forEachRun finds it: the cells of the lane's square
+    // whose nearest point is no farther than the radius (not (dx^2 + dy^2 > radius^2), the same operations),
+    // which are consecutive, from the first slot of the first to the first slot after the last, clamped to
+    // the row's span. A lane without a run has [0, 0).
+    struct Runs
+    {
+        alignas(32) int32_t first[FluidSameClassBlockForm::MaxScanRows][FluidSameClassBlockForm::MaxLanes];
+        alignas(32) int32_t end[FluidSameClassBlockForm::MaxScanRows][FluidSameClassBlockForm::MaxLanes];
+        int32_t unionFirst[FluidSameClassBlockForm::MaxScanRows];
+        int32_t unionEnd[FluidSameClassBlockForm::MaxScanRows];
+    };
+
+    constexpr int MaxColumns = FluidSameClassBlockForm::MaxScanRows + FluidSameClassBlockForm::MaxColumnOffset + 1;
+
+    // The offset of coordinates from the nearest point of the unit cells starting at cell.
+    L::Vector distanceToGridCell(L::Vector coordinates, int cell)
+    {
+        auto low = L::broadcast(static_cast<float>(cell));
+        auto high = L::broadcast(static_cast<float>(cell + 1));
+        auto nearest = L::select(L::less(coordinates, low), low, L::select(L::greater(coordinates, high), high, coordinates));
+        return L::sub(coordinates, nearest);
+    }
+
+    void findRuns(FluidSameClassBlockForm::Block const& block, Runs& runs)
+    {
+        auto const posX = L::load(block.posX);
+        auto const posY = L::load(block.posY);
+        auto const firstColumn = L::loadInt(block.firstColumn);
+        auto const lastColumn = _mm256_add_epi32(firstColumn, L::broadcastInt(block.side - 1));
+        auto const isLane = L::firstLanes(block.numLanes);
+        auto const radiusSquared = L::broadcast(block.supportRadius * block.supportRadius);
+        auto minFirstColumn = block.firstColumn[0];
+        for (int lane = 1; lane < block.numLanes; ++lane) {
+            minFirstColumn = block.firstColumn[lane] < minFirstColumn ? block.firstColumn[lane] : minFirstColumn;
+        }
+        auto const numColumns = block.side + FluidSameClassBlockForm::MaxColumnOffset;
+
+        L::Vector dxSquared[MaxColumns];
+        L::Mask isInSquare[MaxColumns];
+        for (int column = 0; column < numColumns; ++column) {
+            auto x = minFirstColumn + column;
+            auto dx = distanceToGridCell(posX, x);
+            dxSquared[column] = L::mul(dx, dx);
+            auto xVector = L::broadcastInt(x);
+            isInSquare[column] = L::both(isLane, L::butNot(L::intGreater(L::broadcastInt(x + 1), firstColumn), L::intGreater(xVector, lastColumn)));
+        }
+
+        auto const rowSpans = reinterpret_cast<int32_t const(*)[4]>(block.rowSpans);
+        for (int row = 0; row < block.side; ++row) {
+            auto y = block.firstRow + row;
+            auto const& span = rowSpans[y];
+            auto first = L::broadcastInt(0);
+            auto end = L::broadcastInt(0);
+            if (span[0] != span[1]) {
+                auto dy = distanceToGridCell(posY, y);
+                auto dySquared = L::mul(dy, dy);
+                auto firstVisited = L::broadcastInt(INT32_MAX);
+                auto lastVisited = L::broadcastInt(INT32_MIN);
+                for (int column = 0; column < numColumns; ++column) {
+                    auto isVisited = L::both(isInSquare[column], _mm256_cmp_ps(L::add(dxSquared[column], dySquared), radiusSquared, _CMP_NGT_UQ));
+                    auto x = L::broadcastInt(minFirstColumn + column);
+                    auto visitedMask = _mm256_castps_si256(isVisited);
+                    firstVisited = _mm256_min_epi32(firstVisited, _mm256_blendv_epi8(L::broadcastInt(INT32_MAX), x, visitedMask));
+                    lastVisited = _mm256_max_epi32(lastVisited, _mm256_blendv_epi8(L::broadcastInt(INT32_MIN), x, visitedMask));
+                }
+                auto hasVisited = L::intGreater(L::broadcastInt(INT32_MAX), firstVisited);
+                auto clamp = [&](L::IntVector x) { return _mm256_min_epi32(_mm256_max_epi32(x, L::broadcastInt(span[2])), L::broadcastInt(span[3] + 1)); };
+                auto rowStarts = block.cellStarts + static_cast<int64_t>(y) * (block.gridWidth + 1);
+                auto firstSlot = _mm256_mask_i32gather_epi32(L::broadcastInt(0), rowStarts, clamp(firstVisited), _mm256_castps_si256(hasVisited), 4);
+                auto endSlot = _mm256_mask_i32gather_epi32(
+                    L::broadcastInt(0), rowStarts, clamp(_mm256_add_epi32(lastVisited, L::broadcastInt(1))), _mm256_castps_si256(hasVisited), 4);
+                auto hasRun = _mm256_castps_si256(L::intGreater(endSlot, firstSlot));
+                first = _mm256_and_si256(firstSlot, hasRun);
+                end = _mm256_and_si256(endSlot, hasRun);
+            }
+            _mm256_store_si256(reinterpret_cast<__m256i*>(runs.first[row]), first);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(runs.end[row]), end);
+            auto unionFirst = INT32_MAX;
+            auto unionEnd = 0;
+            for (int lane = 0; lane < block.numLanes; ++lane) {
+                if (runs.first[row][lane] < runs.end[row][lane]) {
+                    unionFirst = runs.first[row][lane] < unionFirst ? runs.first[row][lane] : unionFirst;
+                    unionEnd = runs.end[row][lane] > unionEnd ? runs.end[row][lane] : unionEnd;
+                }
+            }
+            runs.unionFirst[row] = unionEnd > 0 ? unionFirst : 0;
+            runs.unionEnd[row] = unionEnd;
+        }
+    }
+}
+
+void FluidSameClassBlockForm::accumulateInEightLanes(Block& block)
+{
+    static_assert(MaxLanes == L::Width);
+    Lanes lanes{L::load(block.posX), L::load(block.posY), L::load(block.velX), L::load(block.velY), L::load(block.inverseDensity), L::loadInt(block.slot)};
+    Constants constants{
+        L::broadcast(block.supportRadius),
+        L::broadcast(block.supportRadius * block.supportRadius * 1.001f),
+        L::broadcast(block.inverseSmoothingLength),
+        L::broadcast(block.densityNormalization),
+        L::broadcast(block.gradientNormalization),
+        L::broadcast(block.minDistance),
+        Terms::massOfNeighbor<L>(true, L::allLanes(false)),
+        L::broadcast(Terms::MinForceDistance)};
+    auto const zero = L::broadcast(0.0f);
+    Sums sums{zero, zero, zero, zero, zero, block.sums[1], block.sums[2]};
+    _mm256_store_ps(block.sums[1], zero);
+    _mm256_store_ps(block.sums[2], zero);
+    Runs runs;
+    findRuns(block, runs);
+    auto objectScanLanes = L::allLanes(false);
+    for (int row = 0; row < block.side; ++row) {
+        auto runFirst = L::loadInt(runs.first[row]);
+        auto runEnd = L::loadInt(runs.end[row]);
+        for (auto slot = runs.unionFirst[row]; slot < runs.unionEnd[row]; ++slot) {
+            auto slotVector = L::broadcastInt(slot);
+            auto isInRun = L::both(L::intGreater(L::broadcastInt(slot + 1), runFirst), L::intGreater(runEnd, slotVector));
+            accumulateRecord(block, lanes, constants, isInRun, slotVector, slot, sums, objectScanLanes);
+        }
+    }
+    _mm256_store_ps(block.sums[0], sums.density);
+    _mm256_store_ps(block.sums[3], sums.pressureX);
+    _mm256_store_ps(block.sums[4], sums.pressureY);
+    _mm256_store_ps(block.sums[5], sums.viscosityX);
+    _mm256_store_ps(block.sums[6], sums.viscosityY);
+    block.objectScanLanes = L::bitsOf(objectScanLanes);
+}
