@@ -233,12 +233,15 @@ __device__ __inline__ void FluidProcessor::sumFluidInBlocks(SimulationData& data
         return;
     }
     auto& cellLists = data.cellOrderedRecords;
+    // Pieces are taken one by one: the fluid fills a band of rows, which a fixed partition would hand to a
+    // few workers. The first numPieces blocks take them.
+    auto const numPieces = FluidSameClassBlockCpuForm::getNumPieces(cellLists);
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(numPieces))) {
+        return;
+    }
     if (blockIdx.x == 0 && threadIdx.x == 0) {
         cellLists.state->areBlocksSummed = 1;
     }
-    // Pieces are taken one by one: the fluid fills a band of rows, which a fixed partition would hand to a
-    // few workers.
-    auto const numPieces = FluidSameClassBlockCpuForm::getNumPieces(cellLists);
     auto& nextPiece = cellLists.state->nextBlockPiece;
     auto const constants = getSameClassScanConstants(true);
     for (auto piece = atomicAdd(&nextPiece, 1); piece < numPieces; piece = atomicAdd(&nextPiece, 1)) {
