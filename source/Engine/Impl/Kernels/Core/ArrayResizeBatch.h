@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Engine/Impl/CudaMemoryManager.h"
+#include "Engine/Impl/DeviceCopy.h"
 
 // Resizes several device arrays all or none: every new buffer is acquired before any old one is released, so
 // an allocation that fails leaves each array with its old buffer and content. A batch that is not committed
@@ -33,6 +34,20 @@ public:
         auto buffer = resizable.acquireBuffer(newCapacity);
         _adoptions.emplace_back([&resizable, buffer, newCapacity] { resizable.adoptBuffer(buffer, newCapacity); });
         _releases.emplace_back([buffer]() mutable { CudaMemoryManager::getInstance().freeMemory(buffer); });
+    }
+
+    // The same with every byte of a new buffer set to byteValue, for an array whose entries are read before
+    // they are written.
+    template <typename Resizable>
+    void addFilled(Resizable& resizable, uint64_t newCapacity, int byteValue)
+    {
+        if (resizable.getCapacity_host() == newCapacity) {
+            return;
+        }
+        auto buffer = resizable.acquireBuffer(newCapacity);
+        _releases.emplace_back([buffer]() mutable { CudaMemoryManager::getInstance().freeMemory(buffer); });
+        setDeviceMemory(buffer, byteValue, newCapacity * sizeof(*buffer));
+        _adoptions.emplace_back([&resizable, buffer, newCapacity] { resizable.adoptBuffer(buffer, newCapacity); });
     }
 
     void commit()

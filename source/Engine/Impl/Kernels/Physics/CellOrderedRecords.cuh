@@ -56,7 +56,7 @@ struct CellOrderedRecords
     };
     State* state;
     // Indexed like the records: the block sums of the object and its slot, or slot -1 for an object in the
-    // copy that its own scan sums. Entries of objects outside the copy are left as they were.
+    // copy that its own scan sums. Entries of objects outside the copy are left as they were, and start at -1.
     Array<FluidSameClassBlockForm::ObjectSums> blockSums;
 
     // The columns in the order of FluidSameClassWideForm::RecordColumns.
@@ -212,7 +212,8 @@ struct CellOrderedRecords
     void resize(ArrayResizeBatch& batch, uint64_t objectCapacity)
     {
         batch.add(slots, NumColumns * (objectCapacity + Padding));
-        batch.add(blockSums, objectCapacity);
+        // Every slot -1: an entry that no step has written names no slot.
+        batch.addFilled(blockSums, objectCapacity, 0xff);
     }
 
     void free()
