@@ -86,11 +86,18 @@ struct ObjectGrid
     }
 
     // Empties a cell and drops its marks; the clean-up calls it for every touched cell.
+    // Flags are read before they are written: the touched cells of a dense fluid share a few rows, and a
+    // store for each cell would move the rows' cache line from worker to worker.
     __device__ __inline__ void clearCell(int cellIndex)
     {
         cells[cellIndex] = -1;
-        nonFluidCells[cellIndex] = 0;
-        occupiedRows[cellIndex / width] = 0;
+        if (nonFluidCells[cellIndex] != 0) {
+            nonFluidCells[cellIndex] = 0;
+        }
+        auto row = cellIndex / width;
+        if (occupiedRows[row] != 0) {
+            occupiedRows[row] = 0;
+        }
         if (*anyNonFluidCell != 0) {
             *anyNonFluidCell = 0;
         }
