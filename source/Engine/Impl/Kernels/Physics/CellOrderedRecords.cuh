@@ -81,9 +81,13 @@ struct CellOrderedRecords
     // The number of records each occupied row holds after the cut, and its span of occupied cells.
     __device__ __inline__ void countRows(ObjectGrid const& grid)
     {
-        auto partition = calcSystemThreadPartition(height);
+        auto partition = calcSystemThreadPartition(getNumSpreadRows());
         auto records = const_cast<ObjectGrid&>(grid).getRecords();
-        for (int y = partition.startIndex; y <= partition.endIndex; y += partition.stride) {
+        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            auto y = getSpreadRow(index);
+            if (y >= height) {
+                continue;
+            }
             RowSpan span{0, 0, width, -1};
             if (grid.occupiedRows[y] != 0) {
                 auto rowCells = grid.cells + static_cast<int64_t>(y) * width;
@@ -121,11 +125,15 @@ struct CellOrderedRecords
 
     __device__ __inline__ void fillRows(ObjectGrid const& grid)
     {
-        auto partition = calcSystemThreadPartition(height);
+        auto partition = calcSystemThreadPartition(getNumSpreadRows());
         auto records = const_cast<ObjectGrid&>(grid).getRecords();
         auto stride = static_cast<int64_t>(slots.getCapacity() / NumColumns);
         auto base = slots.getArray();
-        for (int y = partition.startIndex; y <= partition.endIndex; y += partition.stride) {
+        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            auto y = getSpreadRow(index);
+            if (y >= height) {
+                continue;
+            }
             auto const span = rows[y];
             auto slot = span.firstSlot;
             auto rowCells = grid.cells + static_cast<int64_t>(y) * width;
@@ -228,6 +236,24 @@ struct CellOrderedRecords
 
 private:
     static constexpr int MaxMaskedSide = 63;
+
+    // countRows and fillRows visit row getSpreadRow(i) for i < getNumSpreadRows(): consecutive indices lie
+    // height / RowSpread rows apart. The CPU backend hands a worker consecutive blocks, and the occupied
+    // rows of a dense fluid lie together, which in row order left their work to a few workers.
+    static constexpr int RowSpread = 32;
+
+    __device__ __inline__ int getRowsPerSpread() const
+    {
+        return (height + RowSpread - 1) / RowSpread;
+    }
+    __device__ __inline__ int getNumSpreadRows() const
+    {
+        return RowSpread * getRowsPerSpread();
+    }
+    __device__ __inline__ int getSpreadRow(int index) const
+    {
+        return (index % RowSpread) * getRowsPerSpread() + index / RowSpread;
+    }
 
     // The first slot of the cell at x of row y, which holds records; x may lie outside the row's span.
     __device__ __inline__ int slotOfCell(RowSpan const& span, int y, int x) const
