@@ -48,6 +48,7 @@ struct CellOrderedRecords
     int32_t* cellStarts;   // width + 1 per row: the first slot of each cell and the row's end, valid within the span
     Array<int32_t> slots;  // NumColumns columns of capacity / NumColumns slots each
 
+    // Written by placeRows each step: the number of copied slots; then the block sums' bookkeeping.
     struct State
     {
         int32_t numSlots;
