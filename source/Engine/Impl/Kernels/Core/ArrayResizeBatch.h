@@ -28,12 +28,9 @@ public:
     template <typename Resizable>
     void add(Resizable& resizable, uint64_t newCapacity)
     {
-        if (resizable.getCapacity_host() == newCapacity) {
-            return;
+        if (resizable.getCapacity_host() != newCapacity) {
+            acquireFor(resizable, newCapacity);
         }
-        auto buffer = resizable.acquireBuffer(newCapacity);
-        _adoptions.emplace_back([&resizable, buffer, newCapacity] { resizable.adoptBuffer(buffer, newCapacity); });
-        _releases.emplace_back([buffer]() mutable { CudaMemoryManager::getInstance().freeMemory(buffer); });
     }
 
     // The same with every byte of a new buffer set to byteValue, for an array whose entries are read before
@@ -41,13 +38,10 @@ public:
     template <typename Resizable>
     void addFilled(Resizable& resizable, uint64_t newCapacity, int byteValue)
     {
-        if (resizable.getCapacity_host() == newCapacity) {
-            return;
+        if (resizable.getCapacity_host() != newCapacity) {
+            auto buffer = acquireFor(resizable, newCapacity);
+            setDeviceMemory(buffer, byteValue, newCapacity * sizeof(*buffer));
         }
-        auto buffer = resizable.acquireBuffer(newCapacity);
-        _releases.emplace_back([buffer]() mutable { CudaMemoryManager::getInstance().freeMemory(buffer); });
-        setDeviceMemory(buffer, byteValue, newCapacity * sizeof(*buffer));
-        _adoptions.emplace_back([&resizable, buffer, newCapacity] { resizable.adoptBuffer(buffer, newCapacity); });
     }
 
     void commit()
@@ -60,6 +54,15 @@ public:
     }
 
 private:
+    template <typename Resizable>
+    auto acquireFor(Resizable& resizable, uint64_t newCapacity)
+    {
+        auto buffer = resizable.acquireBuffer(newCapacity);
+        _adoptions.emplace_back([&resizable, buffer, newCapacity] { resizable.adoptBuffer(buffer, newCapacity); });
+        _releases.emplace_back([buffer]() mutable { CudaMemoryManager::getInstance().freeMemory(buffer); });
+        return buffer;
+    }
+
     std::vector<std::function<void()>> _adoptions;
     std::vector<std::function<void()>> _releases;
 };

@@ -172,13 +172,6 @@ struct CellOrderedRecords
     template <typename RunVisitor>
     __device__ __inline__ void forEachRun(float2 const& pos, float radius, RunVisitor const& visitRun) const
     {
-        forEachRunOfScanRow(pos, radius, [&](int, int firstSlot, int endSlot) { visitRun(firstSlot, endSlot); });
-    }
-
-    // The same with the run's row in the scan square: visitRun(row, firstSlot, endSlot).
-    template <typename RunVisitor>
-    __device__ __inline__ void forEachRunOfScanRow(float2 const& pos, float radius, RunVisitor const& visitRun) const
-    {
         auto cellRadius = static_cast<int>(ceilf(radius));
         if (2 * cellRadius + 1 <= MaxMaskedSide) {
             forEachRunOfRows<true>(pos, radius, cellRadius, visitRun);
@@ -300,7 +293,7 @@ private:
             auto firstSlot = slotOfCell(span, y, firstX + visited.first);
             auto endSlot = slotOfCell(span, y, firstX + visited.first + visited.count);
             if (firstSlot < endSlot) {
-                visitRun(row, firstSlot, endSlot);
+                visitRun(firstSlot, endSlot);
             }
         }
     }

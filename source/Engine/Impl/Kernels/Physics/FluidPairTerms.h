@@ -30,6 +30,11 @@ namespace FluidPairTerms
     // Closer pairs have no usable direction r / |r|: they exert no pressure or viscosity on each other.
     constexpr float MinForceDistance = 0.0001f;
 
+    // A group of records whose squared distances all exceed the squared support radius times this factor has
+    // no neighbour, which the scans tell before the square roots. The margin is far above the rounding of the
+    // root, so the exact test decides every record that is kept.
+    constexpr float ClearlyBeyondFactor = 1.001f;
+
     // Cells of one creature from different constructions that are not yet firmly embedded see each other
     // at this multiple of their distance, so that a growing offspring is not pushed away from its parent.
     constexpr float OffspringDistanceFactor = 2.0f;

@@ -39,10 +39,8 @@ public:
         auto const records = data.objectGrid.getRecords();
         auto results = cellLists.blockSums.getArray();
         auto const cellRadius = static_cast<int>(ceilf(constants.supportRadius));
-        if (scanSide(constants.supportRadius) > FluidSameClassBlockForm::MaxScanRows) {
-            markForObjectScans(cellLists, piece);
-            return;
-        }
+        // Too wide a scan square for a block: every particle scans on its own.
+        auto const fitsBlock = scanSide(constants.supportRadius) <= FluidSameClassBlockForm::MaxScanRows;
         static_assert(
             sizeof(CellOrderedRecords::RowSpan) == 4 * sizeof(int32_t) && offsetof(CellOrderedRecords::RowSpan, firstSlot) == 0
             && offsetof(CellOrderedRecords::RowSpan, endSlot) == 4 && offsetof(CellOrderedRecords::RowSpan, firstX) == 8
@@ -52,13 +50,23 @@ public:
         block.rowSpans = reinterpret_cast<int32_t const*>(cellLists.rows);
         block.cellStarts = cellLists.cellStarts;
         block.gridWidth = cellLists.width;
+        block.supportRadius = constants.supportRadius;
+        block.inverseSmoothingLength = constants.inverseSmoothingLength;
+        block.densityNormalization = constants.densityNormalization;
+        block.gradientNormalization = constants.gradientNormalization;
+        block.minDistance = constants.minDistance;
+        block.fluidType = ObjectType_Fluid;
+        block.staticFlag = ObjectFlags_Static;
+        block.detachedFlag = ObjectFlags_Detached;
+        block.stickyFlag = ObjectFlags_Sticky;
+        block.side = scanSide(constants.supportRadius);
         block.numLanes = 0;
         // Lanes are gathered in slot order, which is cell order; a block ends where the next particle's scan
         // square lies in another row or too many columns on.
         auto const endSlot = min(cellLists.state->numSlots, (piece + 1) * SlotsPerPiece);
         for (auto slot = piece * SlotsPerPiece; slot < endSlot; ++slot) {
             auto const& record = records[columns.recordIndex[slot]];
-            if (!isServed(data, record, constants.supportRadius)) {
+            if (!fitsBlock || !isServed(data, record, constants.supportRadius)) {
                 results[columns.recordIndex[slot]].slot = -1;
                 continue;
             }
@@ -70,7 +78,7 @@ public:
                 sumBlock(block, results);
             }
             if (block.numLanes == 0) {
-                beginBlock(block, constants, firstRow);
+                beginBlock(block, firstRow);
             }
             addLane(block, slot, firstColumn, record);
         }
@@ -89,30 +97,9 @@ private:
             && !FluidSameClassCpuForm::reachesOverWorldEdge(data.worldGeometry, record.pos, supportRadius);
     }
 
-    // Too wide a scan square for a block: every particle scans on its own.
-    __device__ __inline__ static void markForObjectScans(CellOrderedRecords& cellLists, int piece)
+    __device__ __inline__ static void beginBlock(FluidSameClassBlockForm::Block& block, int firstRow)
     {
-        auto const columns = cellLists.getColumns();
-        auto results = cellLists.blockSums.getArray();
-        auto const endSlot = min(cellLists.state->numSlots, (piece + 1) * SlotsPerPiece);
-        for (auto slot = piece * SlotsPerPiece; slot < endSlot; ++slot) {
-            results[columns.recordIndex[slot]].slot = -1;
-        }
-    }
-
-    __device__ __inline__ static void beginBlock(FluidSameClassBlockForm::Block& block, SameClassScanConstants const& constants, int firstRow)
-    {
-        block.supportRadius = constants.supportRadius;
-        block.inverseSmoothingLength = constants.inverseSmoothingLength;
-        block.densityNormalization = constants.densityNormalization;
-        block.gradientNormalization = constants.gradientNormalization;
-        block.minDistance = constants.minDistance;
-        block.fluidType = ObjectType_Fluid;
-        block.staticFlag = ObjectFlags_Static;
-        block.detachedFlag = ObjectFlags_Detached;
-        block.stickyFlag = ObjectFlags_Sticky;
         block.firstRow = firstRow;
-        block.side = scanSide(constants.supportRadius);
         for (int lane = 0; lane < FluidSameClassBlockForm::MaxLanes; ++lane) {
             block.posX[lane] = block.posY[lane] = block.velX[lane] = block.velY[lane] = block.inverseDensity[lane] = 0;
             block.slot[lane] = -1;

@@ -193,7 +193,7 @@ void FluidSameClassBlockForm::accumulateInEightLanes(Block& block)
     Lanes lanes{L::load(block.posX), L::load(block.posY), L::load(block.velX), L::load(block.velY), L::load(block.inverseDensity), L::loadInt(block.slot)};
     Constants constants{
         L::broadcast(block.supportRadius),
-        L::broadcast(block.supportRadius * block.supportRadius * 1.001f),
+        L::broadcast(block.supportRadius * block.supportRadius * Terms::ClearlyBeyondFactor),
         L::broadcast(block.inverseSmoothingLength),
         L::broadcast(block.densityNormalization),
         L::broadcast(block.gradientNormalization),

@@ -54,7 +54,7 @@ namespace FluidSameClassWideScan
             , gradientNormalization(L::broadcast(scan.gradientNormalization))
             , minDistance(L::broadcast(scan.minDistance))
             , inverseDensity(L::broadcast(scan.inverseDensity))
-            , clearlyBeyondSquared(L::broadcast(scan.supportRadius * scan.supportRadius * 1.001f))
+            , clearlyBeyondSquared(L::broadcast(scan.supportRadius * scan.supportRadius * FluidPairTerms::ClearlyBeyondFactor))
             , isOtherClassIfFluid(L::allLanes(!scan.isFluid))
             , isDetached(L::allLanes(scan.isDetached))
             , isMovable(L::allLanes(!scan.isStatic))
@@ -132,9 +132,8 @@ namespace FluidSameClassWideScan
             displacementY = wrapDisplacement<L>(displacementY, constants.worldHeight, constants.reciprocalHeight);
         }
         auto distanceSquared = L::add(L::mul(displacementX, displacementX), L::mul(displacementY, displacementY));
-        // A group whose records all lie clearly beyond the support radius has no neighbour, which the
-        // squared distances show before the square roots. The margin is far above the rounding of the
-        // root, so the exact test below decides every record that is kept; an offspring distance is larger.
+        // A group whose records all lie clearly beyond the support radius (FluidPairTerms::ClearlyBeyondFactor)
+        // has no neighbour; an offspring distance is larger still.
         if (L::bitsOf(L::butNot(isValid, L::greater(distanceSquared, constants.clearlyBeyondSquared))) == 0) {
             return;
         }
