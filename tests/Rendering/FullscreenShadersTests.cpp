@@ -141,6 +141,25 @@ TEST_F(FullscreenShadersTests, clearedAreaOfAScissoredPassIsTheOnlyPartOfTheTarg
     }
 }
 
+// A step drawn at half the picture scale fills the centred half of each axis and leaves the rest of its target.
+TEST_F(FullscreenShadersTests, stepAtHalfPictureScaleDrawsIntoTheCentredHalfOfItsTarget)
+{
+    auto red = describe({QuadVS, "\n#version 450\nout vec4 FragColor;\nvoid main() { FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n", {}});
+    auto yellow = describe({QuadVS, "\n#version 450\nout vec4 FragColor;\nvoid main() { FragColor = vec4(1.0, 1.0, 0.0, 1.0); }\n", {}});
+    yellow.targetIndex = 0;
+    yellow.pictureScale = [](UniformMap const&, RenderView const&) { return 0.5f; };
+    auto sequence = RenderSequence{{_PostProcessingRenderStep::create(red), _PostProcessingRenderStep::create(yellow)}};
+    auto pixels = renderStepPicture({{sequence}}, nullptr, viewOf({8, 4}, 1.0f, {0.0f, 0.0f})).pixels;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            auto pixel = std::vector<uint8_t>(pixels.begin() + (row * 8 + column) * 4, pixels.begin() + (row * 8 + column) * 4 + 4);
+            auto inside = column >= 2 && column < 6 && row >= 1 && row < 3;
+            auto expected = inside ? std::vector<uint8_t>{255, 255, 0, 255} : std::vector<uint8_t>{255, 0, 0, 255};
+            EXPECT_EQ(expected, pixel) << row << "," << column;
+        }
+    }
+}
+
 // The scene (1, -1, 0) tone-maps to (0.872, -0.872, 0); added to the background (0, 1, 0.5) only afterwards, its
 // negative green darkens the background's instead of being clipped.
 TEST_F(FullscreenShadersTests, toneMappedSumAddsTheBackgroundUntoned)

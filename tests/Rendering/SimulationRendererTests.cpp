@@ -389,6 +389,36 @@ TEST_F(SimulationRendererTests, animationTimestepKeepsTheLow16BitsOfTheTimestep)
     }
 }
 
+// Without borderless rendering the clouds' sprites are drawn at half size straight away; borderless rendering
+// draws them at full size, repeats them and shrinks them. Over a view that shows exactly the world both look alike,
+// also where the clouds are blurred (zoom 12).
+TEST_F(SimulationRendererTests, cloudsDrawnAtHalfSizeLookLikeFullSizeCloudsShrunk)
+{
+    ContentDesc content;
+    uint64_t id = 1;
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            content._objects.push_back(createObject(id++, {14.5f + x * 1.5f, 11.5f + y}, FluidDesc{100, 0.0f}, x % 3));
+        }
+    }
+    for (auto zoom : {4.0f, 12.0f}) {
+        std::vector<PictureData> pictures;
+        for (auto borderless : {false, true}) {
+            SimulationParameters parameters;
+            parameters.borderlessRendering.baseValue = borderless;
+            createWorld({40, 30}, parameters, content);
+            pictures.push_back(render(viewOf({0, 0}, zoom, {static_cast<int>(40 * zoom), static_cast<int>(30 * zoom)})));
+            _facade->closeSimulation();
+        }
+        ASSERT_EQ(pictures[0].size, pictures[1].size);
+        int largestDeviation = 0;
+        for (size_t i = 0; i < pictures[0].pixels.size(); ++i) {
+            largestDeviation = std::max(largestDeviation, std::abs(static_cast<int>(pictures[0].pixels[i]) - static_cast<int>(pictures[1].pixels[i])));
+        }
+        EXPECT_LE(largestDeviation, ChannelTolerance) << "zoom " << zoom;
+    }
+}
+
 TEST_F(SimulationRendererTests, fluidPatchMatchesItsReferencePicture)
 {
     ContentDesc content;

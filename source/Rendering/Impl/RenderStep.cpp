@@ -39,7 +39,7 @@ RenderStepDescription& RenderStepDescription::setUniform(std::string const& name
 
 _RenderStep::_RenderStep(RenderStepDescription const& description, DepthMode depthMode)
     : _targetIndex(description.targetIndex)
-    , _viewportScale(description.viewportScale)
+    , _pictureScale(description.pictureScale)
     , _uniforms(description.uniforms)
     , _uniformProvider(description.uniformProvider)
     , _skipCondition(description.skipCondition)
@@ -89,7 +89,9 @@ void _RenderStep::beginRendering(RenderStepContext const& context, std::vector<T
         _shader->setVec2("viewportSize", {static_cast<float>(view.viewSize.x), static_cast<float>(view.viewSize.y)});
     }
     auto uniforms = context.parameters ? computeUniforms(*context.parameters, view) : computeUniforms(SimulationParameters(), view);
+    auto pictureScale = _pictureScale ? _pictureScale(uniforms, view) : 1.0f;
     if (_shader) {
+        _shader->setFloat("pictureScale", pictureScale);
         for (auto const& [name, value] : uniforms) {
             std::visit(
                 [&, &name = name](auto const& v) {
@@ -153,9 +155,12 @@ void _RenderStep::beginRendering(RenderStepContext const& context, std::vector<T
     rendering.pDepthAttachment = _depthMode != DepthMode_None ? &depthAttachment : nullptr;
     vkCmdBeginRendering(context.commandBuffer, &rendering);
 
-    VkViewport viewport = {0, 0, static_cast<float>(view.viewSize.x) * _viewportScale, static_cast<float>(view.viewSize.y) * _viewportScale, 0.0f, 1.0f};
+    auto width = static_cast<float>(view.viewSize.x);
+    auto height = static_cast<float>(view.viewSize.y);
+    VkViewport viewport = {
+        width * (1.0f - pictureScale) / 2.0f, height * (1.0f - pictureScale) / 2.0f, width * pictureScale, height * pictureScale, 0.0f, 1.0f};
     if (target.rowsFromTop) {
-        viewport.y = viewport.height;
+        viewport.y += viewport.height;
         viewport.height = -viewport.height;
     }
     vkCmdSetViewport(context.commandBuffer, 0, 1, &viewport);

@@ -25,7 +25,9 @@ struct RenderStepDescription
 {
     ShaderSource shaderSource;
     std::optional<int> targetIndex;
-    float viewportScale = 1.0f;
+    // The fraction of the view's size at which the step draws, centred, as the shrunk levels of the graph lie;
+    // the whole view if not set. Shaders read it as "pictureScale".
+    std::function<float(UniformMap const&, RenderView const&)> pictureScale;
     UniformMap uniforms;
     std::function<UniformMap(SimulationParameters const&, RenderView const&)> uniformProvider;
     std::function<bool(UniformMap const&, RenderView const&)> skipCondition;
@@ -86,7 +88,7 @@ protected:
     Shader _shader;
     std::string _name;
     std::optional<int> _targetIndex;
-    float _viewportScale = 1.0f;
+    std::function<float(UniformMap const&, RenderView const&)> _pictureScale;
     UniformMap _uniforms;
     std::function<UniformMap(SimulationParameters const&, RenderView const&)> _uniformProvider;
     std::function<bool(UniformMap const&, RenderView const&)> _skipCondition;

@@ -1,7 +1,7 @@
 #pragma once
 
 // Fluids (z 1) and energy particles (z below 0.5) as sprites, on the background pass as wide soft balls and
-// in front as small cores; particleSelection: 0 fluids, 1 energy particles, 2 energy particles and glowing cores.
+// in front as small cores, at pictureScale of the view's size; particleSelection: 0 fluids, 1 energy particles, 2 energy particles and glowing cores.
 inline constexpr char const* FluidParticleVS = R"(
 #version 450
 uniform vec2 rectUpperLeft;
@@ -10,6 +10,7 @@ uniform float radius;
 uniform vec2 viewportSize;
 uniform bool onBackground;
 uniform float renderScale;
+uniform float pictureScale;
 uniform int particleSelection;
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aColor;
@@ -74,6 +75,6 @@ void main()
     vertexColor = color;
     vec2 device = (aPos.xy - rectUpperLeft) * zoom / viewportSize * 2.0 - 1.0;
     gl_Position = vec4(device.x, -device.y, 0.0, 1.0);
-    gl_PointSize = size;
+    gl_PointSize = size * pictureScale;
 }
 )";

@@ -10,7 +10,6 @@ namespace
     {
         RenderStepDescription result;
         result.shaderSource = shaderSource;
-        result.viewportScale = 1.0f;
         result.clearAlpha = 1.0f;
         return result;
     }

@@ -41,10 +41,48 @@ namespace
         return createZoomDependentBlurStep(shader, description);
     }
 
+    // The clouds' sprites are drawn at half size straight away, which needs a quarter of the fragments and no
+    // shrinking pass; the picture that borderless rendering repeats over the view must be drawn at full size.
+    float cloudSpriteScale(UniformMap const& uniforms, RenderView const& view)
+    {
+        return isBorderlessRendering(uniforms) ? 1.0f : 0.5f;
+    }
+
+    RenderStep createCloudSpriteStep(FluidParticleSelection selection)
+    {
+        auto description = createStepDescription(GeometryShaders::FluidParticle);
+        description.setUniform("onBackground", 1);
+        description.setUniform("particleSelection", static_cast<int>(selection));
+        description.uniformProvider = borderlessRenderingUniforms;
+        description.pictureScale = cloudSpriteScale;
+        description.scissorFunction = [](UniformMap const& uniforms, RenderView const& view, int repetition) -> std::optional<VkRect2D> {
+            if (isBorderlessRendering(uniforms)) {
+                return std::nullopt;
+            }
+            return calcCentredScissor(view, 0.5f, 0.0f);
+        };
+        description.clearedAreaFunction = [](UniformMap const& uniforms, RenderView const& view, int repetition) -> std::optional<VkRect2D> {
+            auto cloud = shrunkCloudContent(view, repetition);
+            return calcCentredScissor(view, cloud.fraction, cloud.clearedMargin);
+        };
+        return _FluidParticleRenderStep::create(description);
+    }
+
+    RenderStep createCoreSpriteStep(FluidParticleSelection selection)
+    {
+        auto description = createStepDescription(GeometryShaders::FluidParticle);
+        description.setUniform("onBackground", 0);
+        description.setUniform("particleSelection", static_cast<int>(selection));
+        return _FluidParticleRenderStep::create(description);
+    }
+
+    // Shrinks the full-size sprites of borderless rendering; skipped otherwise.
     RenderStep createShrinkStep()
     {
         auto description = createStepDescription(FullscreenShaders::Downsample);
         description.setUniform("scale", 0.5f);
+        description.uniformProvider = borderlessRenderingUniforms;
+        description.skipCondition = [](UniformMap const& uniforms, RenderView const& view) { return !isBorderlessRendering(uniforms); };
         setCentredScissor(description, shrunkCloudContent);
         return _PostProcessingRenderStep::create(description);
     }
@@ -66,14 +104,6 @@ namespace
         description.skipCondition = isFarDimmingSkipped;
         return _PostProcessingRenderStep::create(description);
     }
-}
-
-RenderStep createFluidParticleStep(FluidParticleSelection selection, bool onBackground)
-{
-    auto description = createStepDescription(GeometryShaders::FluidParticle);
-    description.setUniform("onBackground", onBackground ? 1 : 0);
-    description.setUniform("particleSelection", static_cast<int>(selection));
-    return _FluidParticleRenderStep::create(description);
 }
 
 std::vector<RenderStep> selectInput(std::vector<RenderStep> steps, int input)
@@ -122,12 +152,12 @@ std::vector<RenderBlock> createFluidBlock(std::vector<FluidParticleSelection> co
     for (size_t i = 0; i < selections.size(); ++i) {
         auto selection = selections[i];
         auto layer = static_cast<int>(i);
-        particles.push_back(createSequence({createFluidParticleStep(selection, true), createCompositeStep()}));
+        particles.push_back(createSequence({createCloudSpriteStep(selection), createCompositeStep()}));
 
         auto shrinkingBlur = std::vector<RenderStep>{
             createShrinkStep(), createFluidBlurStep(FullscreenShaders::HorizontalBlur), createFluidBlurStep(FullscreenShaders::VerticalBlur)};
         cloudsAndCores.push_back(createSequence(selectInput(shrinkingBlur, layer)));
-        cloudsAndCores.push_back(createSequence({createFluidParticleStep(selection, false)}));
+        cloudsAndCores.push_back(createSequence({createCoreSpriteStep(selection)}));
 
         auto secondBlur = std::vector<RenderStep>{createFluidBlurStep(FullscreenShaders::HorizontalBlur), createFluidBlurStep(FullscreenShaders::VerticalBlur)};
         blurredCloudsAndCores.push_back(createSequence(selectInput(secondBlur, 2 * layer)));

@@ -16,8 +16,6 @@ enum FluidParticleSelection : int
 // size, with sharp cores on top.
 std::vector<RenderBlock> createFluidBlock(std::vector<FluidParticleSelection> const& selections);
 
-RenderStep createFluidParticleStep(FluidParticleSelection selection, bool onBackground);
-
 // Lets a sequence continue from input n instead of input 0.
 std::vector<RenderStep> selectInput(std::vector<RenderStep> steps, int input);
 

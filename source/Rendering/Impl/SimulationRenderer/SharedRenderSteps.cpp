@@ -22,10 +22,16 @@ namespace
         return {static_cast<int32_t>(offset), static_cast<uint32_t>(std::max(extent, 0.0f))};
     }
 
-    UniformMap borderlessRenderingUniforms(SimulationParameters const& parameters, RenderView const& view)
-    {
-        return {{"borderlessRendering", parameters.borderlessRendering.baseValue ? 1 : 0}};
-    }
+}
+
+UniformMap borderlessRenderingUniforms(SimulationParameters const& parameters, RenderView const& view)
+{
+    return {{"borderlessRendering", parameters.borderlessRendering.baseValue ? 1 : 0}};
+}
+
+bool isBorderlessRendering(UniformMap const& uniforms)
+{
+    return std::get<int>(uniforms.at("borderlessRendering")) != 0;
 }
 
 RenderStepDescription createStepDescription(ShaderSource const& shader)
@@ -62,7 +68,7 @@ RenderStep createCompositeStep()
 {
     auto description = createStepDescription(FullscreenShaders::ModuloCopy);
     description.uniformProvider = borderlessRenderingUniforms;
-    description.skipCondition = [](UniformMap const& uniforms, RenderView const& view) { return std::get<int>(uniforms.at("borderlessRendering")) == 0; };
+    description.skipCondition = [](UniformMap const& uniforms, RenderView const& view) { return !isBorderlessRendering(uniforms); };
     return _PostProcessingRenderStep::create(description);
 }
 

@@ -10,6 +10,10 @@ using UniformProvider = std::function<UniformMap(SimulationParameters const&, Re
 using SkipCondition = std::function<bool(UniformMap const&, RenderView const&)>;
 using ScissorProvider = std::function<std::optional<VkRect2D>(UniformMap const&, RenderView const&, int)>;
 
+// The int uniform "borderlessRendering" of the parameters, and its reading.
+UniformMap borderlessRenderingUniforms(SimulationParameters const& parameters, RenderView const& view);
+bool isBorderlessRendering(UniformMap const& uniforms);
+
 // The defaults of every step of the simulation renderer: no target input, full viewport, opaque black clear.
 RenderStepDescription createStepDescription(ShaderSource const& shader = {});
 
