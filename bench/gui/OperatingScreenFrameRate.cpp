@@ -4,6 +4,8 @@
 #include <iostream>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/App/MainLoopController.h"
 #include "Gui/Core/WindowController.h"
@@ -20,6 +22,15 @@
 // wall time of every pass of the world's render graph (timestamps, which cost some frame rate themselves).
 namespace
 {
+    // CPU time of all threads of the process: on a shared host it varies far less with the load than the frame rate.
+    double getProcessCpuSeconds()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        auto seconds = [](timeval const& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6; };
+        return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    }
+
     void printPassCosts()
     {
         auto costs = RenderPassTimer::get().getCosts();
@@ -59,6 +70,7 @@ int main(int argc, char** argv)
     SimulationView::get().setRenderSimulation(mode != "interface-only");
     auto startTimestep = simulation->getCurrentTimestep();
     auto start = std::chrono::steady_clock::now();
+    auto startCpuSeconds = getProcessCpuSeconds();
     int frames = 0;
     double elapsed = 0;
     while (elapsed < seconds) {
@@ -66,10 +78,12 @@ int main(int argc, char** argv)
         ++frames;
         elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    auto cpuSeconds = getProcessCpuSeconds() - startCpuSeconds;
     auto timesteps = simulation->getCurrentTimestep() - startTimestep;
     auto size = WindowController::get().getStartupSize();
     std::cout << mode << ": operating screen at " << size.x << " x " << size.y << ": " << frames / elapsed << " frames per second (" << frames << " frames in "
-              << elapsed << " s), engine " << static_cast<double>(timesteps) / elapsed << " time steps per second meanwhile" << std::endl;
+              << elapsed << " s), engine " << static_cast<double>(timesteps) / elapsed << " time steps per second meanwhile, "
+              << 1000.0 * cpuSeconds / std::max(frames, 1) << " ms of CPU per frame (all threads)" << std::endl;
     if (perPass) {
         printPassCosts();
     }
