@@ -391,7 +391,7 @@ TEST_F(SimulationRendererTests, animationTimestepKeepsTheLow16BitsOfTheTimestep)
 
 // Without borderless rendering the clouds' sprites are drawn at half size straight away; borderless rendering
 // draws them at full size, repeats them and shrinks them. Over a view that shows exactly the world both look alike,
-// also where the clouds are blurred (zoom 12).
+// also where the clouds are blurred (zoom 12) and where the sprites reach the device's largest point size (zoom 32).
 TEST_F(SimulationRendererTests, cloudsDrawnAtHalfSizeLookLikeFullSizeCloudsShrunk)
 {
     ContentDesc content;
@@ -401,7 +401,7 @@ TEST_F(SimulationRendererTests, cloudsDrawnAtHalfSizeLookLikeFullSizeCloudsShrun
             content._objects.push_back(createObject(id++, {14.5f + x * 1.5f, 11.5f + y}, FluidDesc{100, 0.0f}, x % 3));
         }
     }
-    for (auto zoom : {4.0f, 12.0f}) {
+    for (auto zoom : {4.0f, 12.0f, 32.0f}) {
         std::vector<PictureData> pictures;
         for (auto borderless : {false, true}) {
             SimulationParameters parameters;

@@ -1,5 +1,7 @@
 #include "Rendering/Impl/GeometryRenderSteps.h"
 
+#include "Rendering/Impl/VulkanContext.h"
+
 _GeometryRenderStep::_GeometryRenderStep(RenderStepDescription const& description, DepthMode depthMode, GeometryDrawDesc const& draw)
     : _RenderStep(description, depthMode)
     , _draw(draw)
@@ -77,6 +79,12 @@ RenderStep _FluidParticleRenderStep::create(RenderStepDescription const& descrip
     draw.vertexLayout = VertexLayout_FluidParticle;
     draw.blendMode = BlendMode_AlphaAdditive;
     return RenderStep(new _FluidParticleRenderStep(description, DepthMode_None, draw));
+}
+
+// A sprite drawn at a smaller picture scale keeps the size that the device's limit gives it at full scale.
+void _FluidParticleRenderStep::setOwnUniforms(RenderStepContext const& context)
+{
+    _shader->setFloat("pointSizeLimit", VulkanContext::get().getDeviceProperties().limits.pointSizeRange[1]);
 }
 
 RenderStep _LocationRenderStep::create(RenderStepDescription const& description)

@@ -67,6 +67,7 @@ public:
 private:
     using _GeometryRenderStep::_GeometryRenderStep;
     void prepareContext(RenderStepContext& context) const override { context.radiusFactor = 0.0f; }
+    void setOwnUniforms(RenderStepContext const& context) override;
 };
 
 class _LocationRenderStep : public _GeometryRenderStep

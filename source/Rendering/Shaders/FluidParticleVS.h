@@ -11,6 +11,7 @@ uniform vec2 viewportSize;
 uniform bool onBackground;
 uniform float renderScale;
 uniform float pictureScale;
+uniform float pointSizeLimit;
 uniform int particleSelection;
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aColor;
@@ -75,6 +76,6 @@ void main()
     vertexColor = color;
     vec2 device = (aPos.xy - rectUpperLeft) * zoom / viewportSize * 2.0 - 1.0;
     gl_Position = vec4(device.x, -device.y, 0.0, 1.0);
-    gl_PointSize = size * pictureScale;
+    gl_PointSize = min(size, pointSizeLimit) * pictureScale;
 }
 )";
