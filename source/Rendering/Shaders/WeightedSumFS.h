@@ -1,7 +1,8 @@
 #pragma once
 
 // "toneMapped" tone maps the sum in the same pass, so that the sum needs no target of its own; "backgroundAdded"
-// then adds input 4 untoned, so that the background layer needs no merge pass of its own.
+// then adds input 4 untoned, so that the background layer needs no merge pass of its own. With "input1Scale" above 1,
+// input 1 holds a picture of 1 / input1Scale of the size in the centre, which the merge enlarges while it samples.
 inline constexpr char const* WeightedSumFS = R"(
 #version 450
 uniform vec2 viewportSize;
@@ -13,6 +14,7 @@ uniform float colorFactor3;
 uniform int numTextures;
 uniform int toneMapped;
 uniform int backgroundAdded;
+uniform float input1Scale;
 uniform sampler2D inputTexture1;
 uniform sampler2D inputTexture2;
 uniform sampler2D inputTexture3;
@@ -21,7 +23,8 @@ in vec2 texCoord;
 out vec4 FragColor;
 void main()
 {
-    vec3 sum = texture(inputTexture1, texCoord).rgb * colorFactor1 + texture(inputTexture2, texCoord).rgb * colorFactor2;
+    vec2 input1Coord = input1Scale > 1.0 ? texCoord / input1Scale + (1.0 - 1.0 / input1Scale) / 2.0 : texCoord;
+    vec3 sum = texture(inputTexture1, input1Coord).rgb * colorFactor1 + texture(inputTexture2, texCoord).rgb * colorFactor2;
     if (numTextures >= 3) {
         sum += texture(inputTexture3, texCoord).rgb * colorFactor3;
     }

@@ -100,9 +100,14 @@ int bloomDownsampleRepetitions(RenderView const& view)
     return 8 - countLevelsLost(view, {100.0f, 50.0f, 25.0f, 12.0f, 6.0f});
 }
 
+float bloomOutputScale(RenderView const& view)
+{
+    return isZoomDependentBlurSkipped({{"strength", UpsampleBlurStrength}, {"zoomDependent", 1}}, view) ? 2.0f : 1.0f;
+}
+
 int bloomUpsampleRepetitions(RenderView const& view)
 {
-    return bloomDownsampleRepetitions(view) + 1;
+    return bloomDownsampleRepetitions(view) + (bloomOutputScale(view) == 1.0f ? 1 : 0);
 }
 
 UniformMap bloomBlurStrength(SimulationParameters const& parameters, RenderView const& view)

@@ -12,6 +12,9 @@ std::vector<RenderBlock> createDetonationAndBloomBlocks();
 // The pyramid loses levels as the view zooms out (thresholds 100, 50, 25, 12 and 6 of the screen zoom).
 int bloomDownsampleRepetitions(RenderView const& view);
 int bloomUpsampleRepetitions(RenderView const& view);
+// The bloom comes out at full size, or at half size in the centre where the blurs of the last upsampling would be
+// skipped: that upsampling is then left to the final merge, which enlarges the bloom while it samples it.
+float bloomOutputScale(RenderView const& view);
 // "strength" of the downsampling blurs; grows by 2.5 per level lost.
 UniformMap bloomBlurStrength(SimulationParameters const& parameters, RenderView const& view);
 

@@ -1,5 +1,6 @@
 #include "OverlayBlock.h"
 
+#include "DetonationAndBloomBlocks.h"
 #include "Rendering/Impl/CellTypeOverlayRenderStep.h"
 #include "Rendering/Impl/FullscreenShaders.h"
 #include "Rendering/Impl/GeometryRenderSteps.h"
@@ -44,7 +45,7 @@ UniformMap bloomCombineUniforms(SimulationParameters const& parameters, RenderVi
 {
     // With more glow the sharp bright parts give way to the bloom.
     auto glow = parameters.glow.baseValue;
-    return {{"colorFactor1", 0.7f * glow}, {"colorFactor2", 1.2f}, {"colorFactor3", 0.7f * (0.3f - glow)}};
+    return {{"colorFactor1", 0.7f * glow}, {"colorFactor2", 1.2f}, {"colorFactor3", 0.7f * (0.3f - glow)}, {"input1Scale", bloomOutputScale(view)}};
 }
 
 UniformMap backgroundUniforms(SimulationParameters const& parameters, RenderView const& view)
