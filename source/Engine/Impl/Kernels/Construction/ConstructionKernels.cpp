@@ -10,10 +10,16 @@
 
 // In a sparse world most blocks of these kernels find no entry; they end at once.
 
+// Blocks without cells, free cells (and spawning points) end at once too.
 __global__ void cudaNextTimestep_cellState_substep1(SharedKernelArgument<SimulationData> data)
 {
-    auto const numEntries = max(data.entities.objects.getNumEntries(), data.entities.spawningPoints.getNumEntries());
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numEntries))) {
+    auto const numObjects = data.entities.objects.getNumEntries();
+    auto const numPoints = data.entities.spawningPoints.getNumEntries();
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(max(numObjects, numPoints)))) {
+        return;
+    }
+    auto const agingObjects = data.objectKinds.getFilterForAnyOf(ObjectKind_Cell | ObjectKind_FreeCell);
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(numPoints) && !agingObjects.mayMatchInBlockOfSystemThreadPartition(numObjects))) {
         return;
     }
     CellStateProcessor::updateCellState_substep1(data);
@@ -21,7 +27,11 @@ __global__ void cudaNextTimestep_cellState_substep1(SharedKernelArgument<Simulat
 
 __global__ void cudaNextTimestep_cellState_substep2(SharedKernelArgument<SimulationData> data)
 {
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumEntries()))) {
+    auto const numObjects = data.entities.objects.getNumEntries();
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
+        return;
+    }
+    if (endsWholeBlock(!data.objectKinds.getFilterForAnyOf(ObjectKind_Cell).mayMatchInBlockOfSystemThreadPartition(numObjects))) {
         return;
     }
     CellStateProcessor::updateCellState_substep2(data);

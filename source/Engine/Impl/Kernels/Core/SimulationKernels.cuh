@@ -31,6 +31,7 @@ __global__ void cudaNextTimestep_prepare(SharedKernelArgument<SimulationData> da
     }
     data.geneGraphGenomes.setMemory(data.tempHeap, numObjects);
     data.particlesNearSolids.setMemory(data.tempHeap, numEnergies);
+    data.objectKinds.setMemory(data.tempHeap, numObjects);
 
     *data.externalEnergy = cudaSimulationParameters.externalEnergyAmount.baseValue;
     for (int color = 0; color < MAX_COLORS; ++color) {
@@ -49,7 +50,7 @@ __global__ void cudaNextTimestep_physics_init(SharedKernelArgument<SimulationDat
     if (endsThisAndLaterBlocks(blockIdx.x > 0 && isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
         return;
     }
-    ObjectProcessor::init(data);
+    ObjectProcessor::init(data, true);
     if (blockIdx.x == 0 && threadIdx.x == 0) {
         EnergyProcessor::calcActiveSources(data);
     }
@@ -114,11 +115,16 @@ __global__ void cudaNextTimestep_incTimestep(SharedKernelArgument<SimulationData
 
 // Energy
 
-// The energy flow between cells runs first.
+// The energy flow between cells runs first. A block without connected cells and radiation sources ends at once.
 __global__ void cudaNextTimestep_energyFlow(SharedKernelArgument<SimulationData> data)
 {
-    auto const numEntries = max(data.entities.objects.getNumEntries(), data.activeRadiationSources.getNumActiveSources());
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numEntries))) {
+    auto const numObjects = data.entities.objects.getNumEntries();
+    auto const numSources = data.activeRadiationSources.getNumActiveSources();
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(max(numObjects, numSources)))) {
+        return;
+    }
+    auto const connectedCells = data.objectKinds.getFilterForAllOf(ObjectKind_Cell | ObjectKind_Connected);
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(numSources) && !connectedCells.mayMatchInBlockOfSystemThreadPartition(numObjects))) {
         return;
     }
     EnergyFlowProcessor::performEnergyFlow(data);
@@ -145,12 +151,18 @@ __global__ void cudaNextTimestep_structuralOperations_substep2(SharedKernelArgum
     ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step1(data);
 }
 
+// Only blocks with objects that had connections can find marks.
 __global__ void cudaNextTimestep_structuralOperations_substep3(SharedKernelArgument<SimulationData> data)
 {
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumEntries()))) {
+    auto const numObjects = data.entities.objects.getNumEntries();
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
         return;
     }
-    ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step2(data);
+    auto const connected = data.objectKinds.getFilterForAnyOf(ObjectKind_Connected);
+    if (endsWholeBlock(!connected.mayMatchInBlockOfSystemThreadPartition(numObjects))) {
+        return;
+    }
+    ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step2(data, connected);
 }
 
 __global__ void cudaNextTimestep_structuralOperations_substep4(SharedKernelArgument<SimulationData> data)

@@ -517,7 +517,7 @@ __global__ void cudaPrepareForConnectionChanges(SharedKernelArgument<SimulationD
 
 __global__ void cudaPrepareMapForReconnection(SharedKernelArgument<SimulationData> data)
 {
-    ObjectProcessor::init(data);
+    ObjectProcessor::init(data, false);
 }
 
 __global__ void cudaUpdateMapForReconnection(SharedKernelArgument<SimulationData> data)
@@ -613,7 +613,7 @@ __global__ void cudaProcessDeleteConnectionChanges(SharedKernelArgument<Simulati
 
 __global__ void cudaProcessAddConnectionChanges(SharedKernelArgument<SimulationData> data)
 {
-    ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step2(data);
+    ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step2(data, ObjectKindFilter::everyObject());
 }
 
 // Forces

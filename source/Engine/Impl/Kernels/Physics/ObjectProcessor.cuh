@@ -13,15 +13,21 @@
 class ObjectProcessor
 {
 public:
-    __device__ __inline__ static void init(SimulationData& data)
+    // recordKinds: the first kernel of a time step, which also writes the object kinds of the step.
+    __device__ __inline__ static void init(SimulationData& data, bool recordKinds)
     {
         auto& objects = data.entities.objects;
+        auto prefetchedPart = recordKinds ? ObjectRecordPart::KindAndTag : ObjectRecordPart::Tag;
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Tag);
+            objects.prefetchForLaterThread(index, partition.endIndex, prefetchedPart);
             data.objectGrid.resetRecordLink(index);
-            if (auto object = objects.at(index)) {
+            auto object = objects.at(index);
+            if (object) {
                 object->tag = 0;
+            }
+            if (recordKinds) {
+                data.objectKinds.write(index, object);
             }
         }
     }
@@ -40,9 +46,13 @@ public:
     __device__ __forceinline__ static void radiation(SimulationData& data)
     {
         auto& objects = data.entities.objects;
+        auto cellsAndFreeCells = data.objectKinds.getFilterForAnyOf(ObjectKind_Cell | ObjectKind_FreeCell);
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Kind);
+            if (!cellsAndFreeCells.mayMatch(index)) {
+                continue;
+            }
+            cellsAndFreeCells.prefetchForLaterThread(objects, index, partition.endIndex, ObjectRecordPart::Kind);
             auto object = objects.at(index);
             if (!object || object->isStatic() || object->type == ObjectType_Solid || object->type == ObjectType_Fluid) {
                 continue;
@@ -65,9 +75,13 @@ public:
     __device__ __inline__ static void fillDensityGrid(SimulationData& data)
     {
         auto& objects = data.entities.objects;
+        auto freeCells = data.objectKinds.getFilterForAnyOf(ObjectKind_FreeCell);
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex);
+            if (!freeCells.mayMatch(index)) {
+                continue;
+            }
+            freeCells.prefetchForLaterThread(objects, index, partition.endIndex, {0, 0});
             auto object = objects.at(index);
             if (object && object->type == ObjectType_FreeCell) {
                 data.densityGrid.addFreeCell(object->pos, object->color);
