@@ -37,9 +37,15 @@ __global__ void cudaNextTimestep_cellState_substep2(SharedKernelArgument<Simulat
     CellStateProcessor::updateCellState_substep2(data);
 }
 
+// The constructor kernels act on cells only: blocks without one end at once as well.
+
 __global__ void cudaNextTimestep_constructor_processSpawnedSeeds(SharedKernelArgument<SimulationData> data)
 {
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+    auto const numObjects = data.entities.objects.getNumOrigEntries();
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
+        return;
+    }
+    if (endsWholeBlock(!data.objectKinds.getFilterForAnyOf(ObjectKind_Cell).mayMatchInBlockOfSystemThreadPartition(numObjects))) {
         return;
     }
     SpawnedSeedProcessor::processSpawnedSeeds(data);
@@ -47,7 +53,12 @@ __global__ void cudaNextTimestep_constructor_processSpawnedSeeds(SharedKernelArg
 
 __global__ void cudaNextTimestep_constructor_mutate(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics, bool preview)
 {
-    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(data.entities.objects.getNumOrigEntries()))) {
+    auto const numObjects = data.entities.objects.getNumOrigEntries();
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(numObjects))) {
+        return;
+    }
+    auto const partition = calcBlockPartition(numObjects);
+    if (endsWholeBlock(!data.objectKinds.getFilterForAnyOf(ObjectKind_Cell).mayMatchInRange(partition.startIndex, partition.endIndex))) {
         return;
     }
     ConstructorProcessor::checkReadyAndMutate(data, statistics, preview);
@@ -105,7 +116,12 @@ __global__ void cudaNextTimestep_geneGraph_updateTransitiveNumCells(SharedKernel
 
 __global__ void cudaNextTimestep_constructor_construct(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics, bool preview)
 {
-    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(data.entities.objects.getNumOrigEntries()))) {
+    auto const numObjects = data.entities.objects.getNumOrigEntries();
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(numObjects))) {
+        return;
+    }
+    auto const partition = calcBlockPartition(numObjects);
+    if (endsWholeBlock(!data.objectKinds.getFilterForAnyOf(ObjectKind_Cell).mayMatchInRange(partition.startIndex, partition.endIndex))) {
         return;
     }
     ConstructorProcessor::construct(data, statistics, preview);
@@ -113,7 +129,11 @@ __global__ void cudaNextTimestep_constructor_construct(SharedKernelArgument<Simu
 
 __global__ void cudaNextTimestep_constructor_countConstructorsNeedingEnergy(SharedKernelArgument<SimulationData> data)
 {
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+    auto const numObjects = data.entities.objects.getNumOrigEntries();
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
+        return;
+    }
+    if (endsWholeBlock(!data.objectKinds.getFilterForAnyOf(ObjectKind_Cell).mayMatchInBlockOfSystemThreadPartition(numObjects))) {
         return;
     }
     ExternalEnergyProcessor::countConstructorsNeedingEnergy(data);
@@ -126,7 +146,11 @@ __global__ void cudaNextTimestep_constructor_prepareExternalEnergyInflow(SharedK
 
 __global__ void cudaNextTimestep_constructor_provideExternalEnergy(SharedKernelArgument<SimulationData> data)
 {
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+    auto const numObjects = data.entities.objects.getNumOrigEntries();
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
+        return;
+    }
+    if (endsWholeBlock(!data.objectKinds.getFilterForAnyOf(ObjectKind_Cell).mayMatchInBlockOfSystemThreadPartition(numObjects))) {
         return;
     }
     ExternalEnergyProcessor::provideExternalEnergy(data);

@@ -43,22 +43,35 @@ struct ObjectKindFilter
     {
         auto stride = static_cast<int>(blockDim.x * gridDim.x);
         for (auto first = static_cast<int>(blockIdx.x * blockDim.x); first < n; first += stride) {
-            auto end = min(first + static_cast<int>(blockDim.x), n);
-            for (int index = first; index < end; ++index) {
-                if (mayMatch(index)) {
-                    return true;
-                }
+            if (mayMatchInRange(first, min(first + static_cast<int>(blockDim.x), n) - 1)) {
+                return true;
             }
         }
         return false;
     }
 
-    // The object record that the thread four places later reads, fetched only when it will read it.
+    __device__ __inline__ bool mayMatchInRange(int firstIndex, int lastIndex) const
+    {
+        for (int index = firstIndex; index <= lastIndex; ++index) {
+            if (mayMatch(index)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The object records that Array fetches ahead, fetched only for entries that may match.
     __device__ __inline__ void prefetchForLaterThread(Array<Object*> const& objects, int index, int lastIndex, PrefetchedBytes bytes) const
     {
-        auto later = min(index + 4, lastIndex);
-        if (mayMatch(later)) {
+        if (mayMatch(min(index + 4, lastIndex))) {
             objects.prefetchForLaterThread(index, lastIndex, bytes);
+        }
+    }
+
+    __device__ __inline__ void prefetchForLaterStep(Array<Object*> const& objects, int index, int lastIndex, PrefetchedBytes bytes) const
+    {
+        if (mayMatch(min(index + 16, lastIndex))) {
+            objects.prefetchForLaterStep(index, lastIndex, bytes);
         }
     }
 };
