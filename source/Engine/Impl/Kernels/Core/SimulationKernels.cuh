@@ -50,13 +50,13 @@ __global__ void cudaNextTimestep_physics_init(SharedKernelArgument<SimulationDat
     if (endsThisAndLaterBlocks(blockIdx.x > 0 && isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
         return;
     }
-    ObjectProcessor::init(data, true);
+    ObjectProcessor::init(data);
     if (blockIdx.x == 0 && threadIdx.x == 0) {
         EnergyProcessor::calcActiveSources(data);
     }
 }
 
-// The grids take the objects by block partition.
+// The grids take the objects by block partition; the object kinds of the step come with them.
 __global__ void cudaNextTimestep_physics_fillGrids(SharedKernelArgument<SimulationData> data)
 {
     auto const numObjects = data.entities.objects.getNumOrigEntries();
@@ -64,8 +64,21 @@ __global__ void cudaNextTimestep_physics_fillGrids(SharedKernelArgument<Simulati
         return;
     }
     ObjectProcessor::updateGrids(data);
-    ObjectProcessor::radiation(data);
+    ObjectProcessor::recordKinds(data);
     ObjectProcessor::clearDensityGrid(data);
+}
+
+// Only cells and free cells radiate: in a fluid world every block ends at once.
+__global__ void cudaNextTimestep_physics_radiation(SharedKernelArgument<SimulationData> data)
+{
+    auto const numObjects = data.entities.objects.getNumOrigEntries();
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
+        return;
+    }
+    if (endsWholeBlock(!data.objectKinds.getFilterForAnyOf(ObjectKind_Cell | ObjectKind_FreeCell).mayMatchInBlockOfSystemThreadPartition(numObjects))) {
+        return;
+    }
+    ObjectProcessor::radiation(data);
 }
 
 // The single-thread form's fluid scans read the grid's records in cell order.
@@ -111,6 +124,7 @@ __global__ void cudaResetDensity(SharedKernelArgument<SimulationData> data)
 __global__ void cudaNextTimestep_incTimestep(SharedKernelArgument<SimulationData> data)
 {
     ++*data.timestep;
+    data.objectKinds.forgetEntries();
 }
 
 // Energy

@@ -517,7 +517,7 @@ __global__ void cudaPrepareForConnectionChanges(SharedKernelArgument<SimulationD
 
 __global__ void cudaPrepareMapForReconnection(SharedKernelArgument<SimulationData> data)
 {
-    ObjectProcessor::init(data, false);
+    ObjectProcessor::init(data);
 }
 
 __global__ void cudaUpdateMapForReconnection(SharedKernelArgument<SimulationData> data)

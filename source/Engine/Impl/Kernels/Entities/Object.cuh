@@ -281,7 +281,5 @@ namespace ObjectRecordPart
     // pos ... scratch: what the motion integration reads and writes.
     constexpr PrefetchedBytes Motion{offsetof(Object, pos), offsetof(Object, scratch) + sizeof(uint64_t) - 1};
     constexpr PrefetchedBytes Tag{offsetof(Object, tag), offsetof(Object, tag) + sizeof(uint64_t) - 1};
-    // type ... tag: what the first kernel of a time step reads and resets.
-    constexpr PrefetchedBytes KindAndTag{offsetof(Object, type), offsetof(Object, tag) + sizeof(uint64_t) - 1};
     constexpr PrefetchedBytes Scratch{offsetof(Object, scratch), offsetof(Object, scratch) + sizeof(uint64_t) - 1};
 }

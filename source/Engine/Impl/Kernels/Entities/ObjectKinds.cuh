@@ -80,11 +80,12 @@ struct ObjectKindFilter
 // over the objects it has nothing to do for without reading their records: a record is 456 bytes, seldom in
 // the cache, and in a fluid world most loops have nothing to do for almost every object.
 //
-// The first per-object kernel of a time step writes a byte for every entry; the bytes hold for the rest of
-// the step because an object's type is set only when it is created, a slot is only ever emptied, and the
-// entries appended later have no byte. Objects lose connections in a step (which keeps a byte a superset)
-// but may also gain them: every insertion marks the connection bit stale, and the loops that ask for it visit
-// every object for the rest of the step.
+// The grid kernel at the start of a time step writes a byte for every entry, beside reading the same part of
+// each record; the bytes hold for the rest of the step because an object's type is set only when it is
+// created, a slot is only ever emptied, and the entries appended later have no byte. Objects lose
+// connections in a step (which keeps a byte a superset) but may also gain them: every insertion marks the
+// connection bits stale, and the loops that ask for them visit every object for the rest of the step. So a
+// loop acts on the same objects in the same order as without the bytes.
 struct ObjectKinds
 {
     uint8_t** bytes;
@@ -111,6 +112,10 @@ struct ObjectKinds
     }
 
     __device__ __inline__ void markConnectionsStale() { atomicExch(connectionsStale, 1u); }
+
+    // After the time step: loops outside it, and the garbage collection that reorders the array, leave every
+    // entry without a byte.
+    __device__ __inline__ void forgetEntries() { *numEntries = 0; }
 
     __device__ __inline__ ObjectKindFilter getFilterForAnyOf(uint8_t kinds) const { return getFilter(kinds, 0); }
     __device__ __inline__ ObjectKindFilter getFilterForAllOf(uint8_t kinds) const { return getFilter(kinds, kinds); }

@@ -13,21 +13,15 @@
 class ObjectProcessor
 {
 public:
-    // recordKinds: the first kernel of a time step, which also writes the object kinds of the step.
-    __device__ __inline__ static void init(SimulationData& data, bool recordKinds)
+    __device__ __inline__ static void init(SimulationData& data)
     {
         auto& objects = data.entities.objects;
-        auto prefetchedPart = recordKinds ? ObjectRecordPart::KindAndTag : ObjectRecordPart::Tag;
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex, prefetchedPart);
+            objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Tag);
             data.objectGrid.resetRecordLink(index);
-            auto object = objects.at(index);
-            if (object) {
+            if (auto object = objects.at(index)) {
                 object->tag = 0;
-            }
-            if (recordKinds) {
-                data.objectKinds.write(index, object);
             }
         }
     }
@@ -39,6 +33,19 @@ public:
         auto blockPartition = calcBlockPartition(objects.getNumOrigEntries());
         data.objectGrid.set_block(objects, blockPartition);
         data.solidGrid.set_block(objects, blockPartition);
+    }
+
+    // The object kinds of the time step, by the block partition of the grids: the block has just read the
+    // part of each of its records that holds them.
+    __device__ __inline__ static void recordKinds(SimulationData& data)
+    {
+        auto& objects = data.entities.objects;
+        auto blockPartition = calcBlockPartition(objects.getNumOrigEntries());
+        auto threadPartition = calcThreadBlockPartition(blockPartition.numElements);
+        for (int i = threadPartition.startIndex; i <= threadPartition.endIndex; ++i) {
+            auto index = blockPartition.startIndex + i;
+            data.objectKinds.write(index, objects.at(index));
+        }
     }
 
     // Cells and free cells emit a part of their energy as an energy particle now and then. Every thread
