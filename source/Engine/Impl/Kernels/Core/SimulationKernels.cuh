@@ -147,14 +147,13 @@ __global__ void cudaNextTimestep_energyFlow(SharedKernelArgument<SimulationData>
 
 // Structural operations at the end of the step
 
+// The deletion marks start from the scratch words that the motion of the step has cleared.
 __global__ void cudaNextTimestep_structuralOperations_substep1(SharedKernelArgument<SimulationData> data)
 {
-    auto const numEntries = max(data.structuralOperations.getNumEntries(), data.entities.objects.getNumEntries());
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numEntries))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.structuralOperations.getNumEntries()))) {
         return;
     }
     ObjectConnectionProcessor::processAddOperations(data);
-    ObjectConnectionProcessor::processDeleteConnectionObjectOperations_prepare(data);
 }
 
 __global__ void cudaNextTimestep_structuralOperations_substep2(SharedKernelArgument<SimulationData> data)

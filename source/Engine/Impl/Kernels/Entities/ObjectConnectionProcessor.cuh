@@ -84,6 +84,7 @@ public:
         }
     }
 
+    // Clears the deletion marks, for the edit kernels: the motion of a time step has cleared them already.
     __device__ __inline__ static void processDeleteConnectionObjectOperations_prepare(SimulationData& data)
     {
         auto& objects = data.entities.objects;
