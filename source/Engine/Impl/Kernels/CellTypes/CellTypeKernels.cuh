@@ -29,7 +29,7 @@ __global__ void cudaNextTimestep_cellType_prepare_substep1(SharedKernelArgument<
     if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
         return;
     }
-    if (endsWholeBlock(!data.objectKinds.getFilterForAnyOf(ObjectKind_Cell | ObjectKind_FreeCell).mayMatchInBlockOfSystemThreadPartition(numObjects))) {
+    if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Cell | ObjectKind_FreeCell, numObjects))) {
         return;
     }
     CellTypeProcessor::prepare(data);

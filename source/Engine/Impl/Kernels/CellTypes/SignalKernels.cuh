@@ -16,8 +16,7 @@ __global__ void cudaNextTimestep_signal_calcSignal(SharedKernelArgument<Simulati
     if (endsThisAndLaterBlocks(isBlockPastBlockPartition(numObjects))) {
         return;
     }
-    auto const partition = calcBlockPartition(numObjects);
-    if (endsWholeBlock(!data.objectKinds.getFilterForAnyOf(ObjectKind_Cell).mayMatchInRange(partition.startIndex, partition.endIndex))) {
+    if (endsWholeBlock(data.objectKinds.isBlockPartitionWithoutAnyOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     NeuronProcessor::calcSignal(data);
@@ -29,7 +28,7 @@ __global__ void cudaNextTimestep_signal_setSignal(SharedKernelArgument<Simulatio
     if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
         return;
     }
-    if (endsWholeBlock(!data.objectKinds.getFilterForAnyOf(ObjectKind_Cell).mayMatchInBlockOfSystemThreadPartition(numObjects))) {
+    if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     NeuronProcessor::setSignal(data);

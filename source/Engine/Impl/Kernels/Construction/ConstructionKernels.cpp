@@ -31,7 +31,7 @@ __global__ void cudaNextTimestep_cellState_substep2(SharedKernelArgument<Simulat
     if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
         return;
     }
-    if (endsWholeBlock(!data.objectKinds.getFilterForAnyOf(ObjectKind_Cell).mayMatchInBlockOfSystemThreadPartition(numObjects))) {
+    if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     CellStateProcessor::updateCellState_substep2(data);
@@ -45,7 +45,7 @@ __global__ void cudaNextTimestep_constructor_processSpawnedSeeds(SharedKernelArg
     if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
         return;
     }
-    if (endsWholeBlock(!data.objectKinds.getFilterForAnyOf(ObjectKind_Cell).mayMatchInBlockOfSystemThreadPartition(numObjects))) {
+    if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     SpawnedSeedProcessor::processSpawnedSeeds(data);
@@ -57,8 +57,7 @@ __global__ void cudaNextTimestep_constructor_mutate(SharedKernelArgument<Simulat
     if (endsThisAndLaterBlocks(isBlockPastBlockPartition(numObjects))) {
         return;
     }
-    auto const partition = calcBlockPartition(numObjects);
-    if (endsWholeBlock(!data.objectKinds.getFilterForAnyOf(ObjectKind_Cell).mayMatchInRange(partition.startIndex, partition.endIndex))) {
+    if (endsWholeBlock(data.objectKinds.isBlockPartitionWithoutAnyOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     ConstructorProcessor::checkReadyAndMutate(data, statistics, preview);
@@ -120,8 +119,7 @@ __global__ void cudaNextTimestep_constructor_construct(SharedKernelArgument<Simu
     if (endsThisAndLaterBlocks(isBlockPastBlockPartition(numObjects))) {
         return;
     }
-    auto const partition = calcBlockPartition(numObjects);
-    if (endsWholeBlock(!data.objectKinds.getFilterForAnyOf(ObjectKind_Cell).mayMatchInRange(partition.startIndex, partition.endIndex))) {
+    if (endsWholeBlock(data.objectKinds.isBlockPartitionWithoutAnyOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     ConstructorProcessor::construct(data, statistics, preview);
@@ -133,7 +131,7 @@ __global__ void cudaNextTimestep_constructor_countConstructorsNeedingEnergy(Shar
     if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
         return;
     }
-    if (endsWholeBlock(!data.objectKinds.getFilterForAnyOf(ObjectKind_Cell).mayMatchInBlockOfSystemThreadPartition(numObjects))) {
+    if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     ExternalEnergyProcessor::countConstructorsNeedingEnergy(data);
@@ -150,7 +148,7 @@ __global__ void cudaNextTimestep_constructor_provideExternalEnergy(SharedKernelA
     if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
         return;
     }
-    if (endsWholeBlock(!data.objectKinds.getFilterForAnyOf(ObjectKind_Cell).mayMatchInBlockOfSystemThreadPartition(numObjects))) {
+    if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     ExternalEnergyProcessor::provideExternalEnergy(data);

@@ -75,7 +75,7 @@ __global__ void cudaNextTimestep_physics_radiation(SharedKernelArgument<Simulati
     if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
         return;
     }
-    if (endsWholeBlock(!data.objectKinds.getFilterForAnyOf(ObjectKind_Cell | ObjectKind_FreeCell).mayMatchInBlockOfSystemThreadPartition(numObjects))) {
+    if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Cell | ObjectKind_FreeCell, numObjects))) {
         return;
     }
     ObjectProcessor::radiation(data);

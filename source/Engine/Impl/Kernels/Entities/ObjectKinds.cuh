@@ -7,6 +7,7 @@
 #include "Engine/Impl/Kernels/Core/Array.cuh"
 #include "Engine/Impl/Kernels/Core/AtomicHelpers.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
+#include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
 #include "Object.cuh"
 
 enum ObjectKind_ : uint8_t
@@ -119,6 +120,16 @@ struct ObjectKinds
 
     __device__ __inline__ ObjectKindFilter getFilterForAnyOf(uint8_t kinds) const { return getFilter(kinds, 0); }
     __device__ __inline__ ObjectKindFilter getFilterForAllOf(uint8_t kinds) const { return getFilter(kinds, kinds); }
+
+    // Whether no entry that calcSystemThreadPartition(n) gives the calling block may hold one of the kinds.
+    __device__ __inline__ bool isBlockWithoutAnyOf(uint8_t kinds, int n) const { return !getFilterForAnyOf(kinds).mayMatchInBlockOfSystemThreadPartition(n); }
+
+    // The same for the entries that calcBlockPartition(n) gives the calling block.
+    __device__ __inline__ bool isBlockPartitionWithoutAnyOf(uint8_t kinds, int n) const
+    {
+        auto partition = calcBlockPartition(n);
+        return !getFilterForAnyOf(kinds).mayMatchInRange(partition.startIndex, partition.endIndex);
+    }
 
     void init()
     {

@@ -47,7 +47,7 @@ __global__ void cudaNextTimestep_physics_calcConnectionForces(SharedKernelArgume
     if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
         return;
     }
-    if (endsWholeBlock(!data.objectKinds.getFilterForAnyOf(ObjectKind_Connected).mayMatchInBlockOfSystemThreadPartition(numObjects))) {
+    if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Connected, numObjects))) {
         return;
     }
     ConnectionForceProcessor::calcConnectionForces(data, considerAngles, checkBreaking);
@@ -79,7 +79,7 @@ __global__ void cudaNextTimestep_physics_applyInnerFriction(SharedKernelArgument
     if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
         return;
     }
-    if (endsWholeBlock(!data.objectKinds.getFilterForAnyOf(ObjectKind_Connected).mayMatchInBlockOfSystemThreadPartition(numObjects))) {
+    if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Connected, numObjects))) {
         return;
     }
     FrictionProcessor::applyInnerFriction(data);
