@@ -151,10 +151,12 @@ struct ObjectKinds
     }
 
 private:
-    // Stale connection bits are left out of the filter; a filter left with no kind passes every entry.
+    // Stale connection bits are left out of the filter; a filter left with no kind passes every entry. Only a
+    // filter that asks for connections reads the mark, which the construction writes while its cell filters
+    // are in use.
     __device__ __inline__ ObjectKindFilter getFilter(uint8_t anyOf, uint8_t allOf) const
     {
-        if (*connectionsStale != 0) {
+        if (((anyOf | allOf) & ObjectKind_Connected) != 0 && *connectionsStale != 0) {
             anyOf = static_cast<uint8_t>(anyOf & ~ObjectKind_Connected);
             allOf = static_cast<uint8_t>(allOf & ~ObjectKind_Connected);
         }

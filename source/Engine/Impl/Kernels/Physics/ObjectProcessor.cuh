@@ -48,8 +48,8 @@ public:
         }
     }
 
-    // Cells and free cells emit a part of their energy as an energy particle now and then. Every thread
-    // passes here, most of them without an object, so only the loop is inlined.
+    // Cells and free cells emit a part of their energy as an energy particle now and then. Most threads pass
+    // here without an object to radiate, so only the loop is inlined.
     __device__ __forceinline__ static void radiation(SimulationData& data)
     {
         auto& objects = data.entities.objects;
