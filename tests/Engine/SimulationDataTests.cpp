@@ -125,7 +125,7 @@ TEST_F(SimulationDataTest, resizeSharesThePlaceBetweenObjectsAndEnergies)
         EXPECT_EQ(c.expectedObjects, _data.objectGrid.records.getCapacity_host());
         EXPECT_EQ(c.expectedObjects, _data.objectGrid.touchedCells.getCapacity_host());
         EXPECT_EQ(c.expectedEnergies, _data.energyParticleGrid.touchedCells.getCapacity_host());
-        EXPECT_EQ(c.expectedObjects * 352 + c.expectedEnergies * 4 + 352032, _data.tempHeap.getCapacity_host());
+        EXPECT_EQ(c.expectedObjects * 353 + c.expectedEnergies * 4 + 352064, _data.tempHeap.getCapacity_host());
     }
 }
 
@@ -188,7 +188,7 @@ TEST_F(SimulationDataTest, growthGivesBothSetsTheNewCapacities)
     EXPECT_EQ(expectedObjects, _data.entities.objects.getCapacity_host());
     EXPECT_EQ(1000u, _data.entities.energies.getCapacity_host());
     EXPECT_EQ(expectedObjects, _data.objectGrid.records.getCapacity_host());
-    EXPECT_EQ(expectedObjects * 352 + 1000 * 4 + 352032, _data.tempHeap.getCapacity_host());
+    EXPECT_EQ(expectedObjects * 353 + 1000 * 4 + 352064, _data.tempHeap.getCapacity_host());
 }
 
 TEST_F(SimulationDataTest, freeReleasesEverythingInit)

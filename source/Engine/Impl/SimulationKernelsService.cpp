@@ -202,6 +202,7 @@ void SimulationKernelsService::launchPreparationAndGrids(int numBlocks, Simulati
     launchKernel<cudaNextTimestep_prepare>("cudaNextTimestep_prepare", 1, 1, _stream, data);
     launchKernel<cudaNextTimestep_physics_init>("cudaNextTimestep_physics_init", numBlocks, 8, _stream, data);
     launchKernel<cudaNextTimestep_physics_fillGrids>("cudaNextTimestep_physics_fillGrids", numBlocks, 64, _stream, data);
+    launchKernel<cudaNextTimestep_physics_radiation>("cudaNextTimestep_physics_radiation", numBlocks, 64, _stream, data);
 }
 
 // W warps per block and N / W blocks keep the total number of threads at about N * 32.

@@ -76,7 +76,7 @@ namespace
 
     __global__ void cudaApplyConnectionOperations_substep3(SimulationData data)
     {
-        ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step2(data);
+        ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step2(data, ObjectKindFilter::everyObject());
     }
 
     __global__ void cudaAddTestCreature(SimulationData data, TestCreature properties, Creature** result)

@@ -172,6 +172,23 @@ TEST_F(ConnectionPhysicsTests, fastCollisionWithStickyObjectCreatesConnection)
     }
 }
 
+// The sticky solid, without connections when the step starts, fuses with a cell that is removed in the
+// same step: the connection must go with the cell, although the step's first pass saw an unconnected solid.
+TEST_F(ConnectionPhysicsTests, connectionFusedInStepIsRemovedWithPartnerRemovedInSameStep)
+{
+    addObjects({
+        {.pos = {20, 20}, .vel = {0.2f, 0}, .flags = ObjectFlags_Sticky},
+        {.type = ObjectType_Cell, .pos = {21, 20}, .vel = {-0.2f, 0}, .energy = 100, .cellState = CellState_InstantDying},
+    });
+
+    runTimesteps(1);
+
+    auto objects = readObjects();
+    ASSERT_EQ(1u, objects.size());
+    EXPECT_EQ(ObjectType_Solid, objects[0].type);
+    EXPECT_EQ(0, objects[0].numConnections);
+}
+
 // A chain bent by 90 degrees at its middle is pushed back towards its reference angles, but only on every
 // third time step.
 TEST_F(ConnectionPhysicsTests, bentChainIsStraightenedOnEveryThirdStep)

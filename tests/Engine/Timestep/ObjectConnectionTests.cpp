@@ -65,7 +65,7 @@ namespace
 
     __global__ void cudaSubstep3(SimulationData data)
     {
-        ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step2(data);
+        ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step2(data, ObjectKindFilter::everyObject());
     }
 
     __global__ void cudaSubstep4(SimulationData data)

@@ -25,9 +25,13 @@ public:
     {
         auto& objects = data.entities.objects;
         auto timestep = *data.timestep;
+        auto agingObjects = data.objectKinds.getFilterForAnyOf(ObjectKind_Cell | ObjectKind_FreeCell);
         auto partition = calcSystemThreadPartition(objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Kind);
+            if (!agingObjects.mayMatch(index)) {
+                continue;
+            }
+            agingObjects.prefetchForLaterThread(objects, index, partition.endIndex, ObjectRecordPart::Kind);
             auto object = objects.at(index);
             if (!object) {
                 continue;
@@ -53,9 +57,13 @@ public:
     {
         auto& objects = data.entities.objects;
         auto timestep = *data.timestep;
+        auto cells = data.objectKinds.getFilterForAnyOf(ObjectKind_Cell);
         auto partition = calcSystemThreadPartition(objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Kind);
+            if (!cells.mayMatch(index)) {
+                continue;
+            }
+            cells.prefetchForLaterThread(objects, index, partition.endIndex, ObjectRecordPart::Kind);
             auto object = objects.at(index);
             if (!object || object->type != ObjectType_Cell) {
                 continue;

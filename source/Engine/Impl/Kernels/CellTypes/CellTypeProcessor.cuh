@@ -31,9 +31,13 @@ private:
     __device__ __inline__ static void collectCellTypeOperations(SimulationData& data)
     {
         auto& objects = data.entities.objects;
+        auto cells = data.objectKinds.getFilterForAnyOf(ObjectKind_Cell);
         auto partition = calcSystemThreadPartition(objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex);
+            if (!cells.mayMatch(index)) {
+                continue;
+            }
+            cells.prefetchForLaterThread(objects, index, partition.endIndex, {0, 0});
             auto object = objects.at(index);
             if (!object || object->type != ObjectType_Cell || object->getCell().cellType == CellType_Base) {
                 continue;
@@ -57,9 +61,13 @@ private:
     {
         auto& objects = data.entities.objects;
         auto eventMotionFactor = cudaSimulationParameters.timestepSize.baseValue * 6;
+        auto cellsAndFreeCells = data.objectKinds.getFilterForAnyOf(ObjectKind_Cell | ObjectKind_FreeCell);
         auto partition = calcSystemThreadPartition(objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex);
+            if (!cellsAndFreeCells.mayMatch(index)) {
+                continue;
+            }
+            cellsAndFreeCells.prefetchForLaterThread(objects, index, partition.endIndex, {0, 0});
             auto object = objects.at(index);
             if (!object) {
                 continue;

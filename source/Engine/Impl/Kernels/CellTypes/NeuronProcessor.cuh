@@ -27,10 +27,14 @@ public:
         __shared__ float inputs[NEURAL_NET_INPUTS];
 
         auto& objects = data.entities.objects;
+        auto cells = data.objectKinds.getFilterForAnyOf(ObjectKind_Cell);
         auto partition = calcBlockPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
+            if (!cells.mayMatch(index)) {
+                continue;
+            }
             if constexpr (Form == WarpForm::SingleThread) {
-                objects.prefetchForLaterStep(index, partition.endIndex, ObjectRecordPart::Kind);
+                cells.prefetchForLaterStep(objects, index, partition.endIndex, ObjectRecordPart::Kind);
             }
             auto object = objects.at(index);
             if (!object || object->type != ObjectType_Cell) {
@@ -59,9 +63,13 @@ public:
     __device__ __inline__ static void setSignal(SimulationData& data)
     {
         auto& objects = data.entities.objects;
+        auto cells = data.objectKinds.getFilterForAnyOf(ObjectKind_Cell);
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex);
+            if (!cells.mayMatch(index)) {
+                continue;
+            }
+            cells.prefetchForLaterThread(objects, index, partition.endIndex, {0, 0});
             auto object = objects.at(index);
             if (!object || object->type != ObjectType_Cell) {
                 continue;

@@ -38,9 +38,13 @@ public:
     __device__ __inline__ static void resetSensorDetections(SimulationData& data)
     {
         auto& objects = data.entities.objects;
+        auto cells = data.objectKinds.getFilterForAnyOf(ObjectKind_Cell);
         auto partition = calcSystemThreadPartition(objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex);
+            if (!cells.mayMatch(index)) {
+                continue;
+            }
+            cells.prefetchForLaterThread(objects, index, partition.endIndex, {0, 0});
             auto object = objects.at(index);
             if (object && object->type == ObjectType_Cell && object->getCell().creature) {
                 object->getCell().creature->numDetections = 0;

@@ -7,19 +7,28 @@
 #include "Engine/Impl/Kernels/Statistics/SimulationStatistics.cuh"
 #include "NeuronProcessor.cuh"
 
+// In a sparse world most blocks find no entry, in a fluid world no cell; they end at once.
+
 // Launched with blocks of exactly 32 threads.
 __global__ void cudaNextTimestep_signal_calcSignal(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
-    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(data.entities.objects.getNumOrigEntries()))) {
+    auto const numObjects = data.entities.objects.getNumOrigEntries();
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(numObjects))) {
+        return;
+    }
+    if (endsWholeBlock(data.objectKinds.isBlockPartitionWithoutAnyOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     NeuronProcessor::calcSignal(data);
 }
 
-// In a sparse world most blocks find no entry; they end at once.
 __global__ void cudaNextTimestep_signal_setSignal(SharedKernelArgument<SimulationData> data)
 {
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+    auto const numObjects = data.entities.objects.getNumOrigEntries();
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
+        return;
+    }
+    if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     NeuronProcessor::setSignal(data);

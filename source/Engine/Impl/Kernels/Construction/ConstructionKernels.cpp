@@ -10,10 +10,16 @@
 
 // In a sparse world most blocks of these kernels find no entry; they end at once.
 
+// Blocks without cells, free cells (and spawning points) end at once too.
 __global__ void cudaNextTimestep_cellState_substep1(SharedKernelArgument<SimulationData> data)
 {
-    auto const numEntries = max(data.entities.objects.getNumEntries(), data.entities.spawningPoints.getNumEntries());
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numEntries))) {
+    auto const numObjects = data.entities.objects.getNumEntries();
+    auto const numPoints = data.entities.spawningPoints.getNumEntries();
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(max(numObjects, numPoints)))) {
+        return;
+    }
+    auto const agingObjects = data.objectKinds.getFilterForAnyOf(ObjectKind_Cell | ObjectKind_FreeCell);
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(numPoints) && !agingObjects.mayMatchInBlockOfSystemThreadPartition(numObjects))) {
         return;
     }
     CellStateProcessor::updateCellState_substep1(data);
@@ -21,15 +27,25 @@ __global__ void cudaNextTimestep_cellState_substep1(SharedKernelArgument<Simulat
 
 __global__ void cudaNextTimestep_cellState_substep2(SharedKernelArgument<SimulationData> data)
 {
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumEntries()))) {
+    auto const numObjects = data.entities.objects.getNumEntries();
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
+        return;
+    }
+    if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     CellStateProcessor::updateCellState_substep2(data);
 }
 
+// The constructor kernels act on cells only: blocks without one end at once as well.
+
 __global__ void cudaNextTimestep_constructor_processSpawnedSeeds(SharedKernelArgument<SimulationData> data)
 {
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+    auto const numObjects = data.entities.objects.getNumOrigEntries();
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
+        return;
+    }
+    if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     SpawnedSeedProcessor::processSpawnedSeeds(data);
@@ -37,7 +53,11 @@ __global__ void cudaNextTimestep_constructor_processSpawnedSeeds(SharedKernelArg
 
 __global__ void cudaNextTimestep_constructor_mutate(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics, bool preview)
 {
-    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(data.entities.objects.getNumOrigEntries()))) {
+    auto const numObjects = data.entities.objects.getNumOrigEntries();
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(numObjects))) {
+        return;
+    }
+    if (endsWholeBlock(data.objectKinds.isBlockPartitionWithoutAnyOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     ConstructorProcessor::checkReadyAndMutate(data, statistics, preview);
@@ -95,7 +115,11 @@ __global__ void cudaNextTimestep_geneGraph_updateTransitiveNumCells(SharedKernel
 
 __global__ void cudaNextTimestep_constructor_construct(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics, bool preview)
 {
-    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(data.entities.objects.getNumOrigEntries()))) {
+    auto const numObjects = data.entities.objects.getNumOrigEntries();
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(numObjects))) {
+        return;
+    }
+    if (endsWholeBlock(data.objectKinds.isBlockPartitionWithoutAnyOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     ConstructorProcessor::construct(data, statistics, preview);
@@ -103,7 +127,11 @@ __global__ void cudaNextTimestep_constructor_construct(SharedKernelArgument<Simu
 
 __global__ void cudaNextTimestep_constructor_countConstructorsNeedingEnergy(SharedKernelArgument<SimulationData> data)
 {
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+    auto const numObjects = data.entities.objects.getNumOrigEntries();
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
+        return;
+    }
+    if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     ExternalEnergyProcessor::countConstructorsNeedingEnergy(data);
@@ -116,7 +144,11 @@ __global__ void cudaNextTimestep_constructor_prepareExternalEnergyInflow(SharedK
 
 __global__ void cudaNextTimestep_constructor_provideExternalEnergy(SharedKernelArgument<SimulationData> data)
 {
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+    auto const numObjects = data.entities.objects.getNumOrigEntries();
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
+        return;
+    }
+    if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     ExternalEnergyProcessor::provideExternalEnergy(data);

@@ -92,7 +92,8 @@ public:
     // the CPU backend; every thread of the block finds the same.
     __device__ __inline__ static void checkReadyAndMutate(SimulationData& originalData, SimulationStatistics& statistics, bool preview)
     {
-        if (!hasConstructorCell(originalData.entities.objects, calcBlockPartition(originalData.entities.objects.getNumOrigEntries()))) {
+        auto cells = originalData.objectKinds.getFilterForAnyOf(ObjectKind_Cell);
+        if (!hasConstructorCell(originalData.entities.objects, cells, calcBlockPartition(originalData.entities.objects.getNumOrigEntries()))) {
             return;
         }
         __shared__ SimulationData data;
@@ -105,6 +106,9 @@ public:
         auto& objects = data.entities.objects;
         auto partition = calcBlockPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
+            if (!cells.mayMatch(index)) {
+                continue;
+            }
             auto object = objects.at(index);
             if (!isConstructorCell(object)) {
                 continue;
@@ -122,8 +126,12 @@ public:
         EntityFactory factory;
         factory.init(data);
         auto& objects = data.entities.objects;
+        auto cells = data.objectKinds.getFilterForAnyOf(ObjectKind_Cell);
         auto partition = calcBlockPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
+            if (!cells.mayMatch(index)) {
+                continue;
+            }
             auto object = objects.at(index);
             if (!object || object->type != ObjectType_Cell || !object->typeData.cell.hasConstructor || !object->typeData.cell.constructor.readyToConstruct) {
                 continue;
@@ -138,10 +146,10 @@ private:
         return object && object->type == ObjectType_Cell && object->typeData.cell.hasConstructor;
     }
 
-    __device__ __inline__ static bool hasConstructorCell(Array<Object*>& objects, PartitionData const& partition)
+    __device__ __inline__ static bool hasConstructorCell(Array<Object*>& objects, ObjectKindFilter const& cells, PartitionData const& partition)
     {
         for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
-            if (isConstructorCell(objects.at(index))) {
+            if (cells.mayMatch(index) && isConstructorCell(objects.at(index))) {
                 return true;
             }
         }

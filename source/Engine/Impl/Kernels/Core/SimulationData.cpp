@@ -28,10 +28,11 @@ namespace
         return static_cast<uint64_t>(static_cast<float>(capacity) * 0.5f);
     }
 
-    // Fits every list that the first kernel of a time step carves from the scratch heap at full capacity.
+    // Fits every list that the first kernel of a time step carves from the scratch heap at full capacity, and
+    // the object kinds: one byte per object and at most 32 of alignment.
     uint64_t tempHeapBytes(uint64_t objectCapacity, uint64_t energyCapacity)
     {
-        return objectCapacity * 352 + energyCapacity * 4 + 352032;
+        return objectCapacity * 353 + energyCapacity * 4 + 352064;
     }
 
     template <typename T>
@@ -85,6 +86,7 @@ void SimulationData::init(int32_t worldWidth, int32_t worldHeight, uint64_t init
     structuralOperations.init();
     geneGraphGenomes.init();
     particlesNearSolids.init();
+    objectKinds.init();
 }
 
 void SimulationData::resize(ArraySizesForGpuEntities const& sizes)
@@ -170,6 +172,7 @@ void SimulationData::free()
     }
     particlesNearSolids.free();
     geneGraphGenomes.free();
+    objectKinds.free();
 
     numberGen1.free();
 

@@ -10,6 +10,7 @@
 #include "Engine/Impl/Kernels/Energy/ActiveRadiationSources.cuh"
 #include "Engine/Impl/Kernels/Entities/Entities.cuh"
 #include "Engine/Impl/Kernels/Entities/EntityEnums.cuh"
+#include "Engine/Impl/Kernels/Entities/ObjectKinds.cuh"
 #include "Engine/Impl/Kernels/Entities/StructuralOperation.cuh"
 #include "Engine/Impl/Kernels/Physics/CellOrderedRecords.cuh"
 #include "Engine/Impl/Kernels/Physics/DensityGrid.cuh"
@@ -52,6 +53,7 @@ struct SimulationData
     UnmanagedArray<CellTypeOperation> cellTypeLists[CellType_Count];  // by cell type; Base stays empty
     UnmanagedArray<int32_t> particlesNearSolids;
     UnmanagedArray<Genome*> geneGraphGenomes;
+    ObjectKinds objectKinds;
 
     CudaNumberGenerator numberGen1;
 

@@ -31,6 +31,7 @@ __global__ void cudaNextTimestep_prepare(SharedKernelArgument<SimulationData> da
     }
     data.geneGraphGenomes.setMemory(data.tempHeap, numObjects);
     data.particlesNearSolids.setMemory(data.tempHeap, numEnergies);
+    data.objectKinds.setMemory(data.tempHeap, numObjects);
 
     *data.externalEnergy = cudaSimulationParameters.externalEnergyAmount.baseValue;
     for (int color = 0; color < MAX_COLORS; ++color) {
@@ -55,7 +56,7 @@ __global__ void cudaNextTimestep_physics_init(SharedKernelArgument<SimulationDat
     }
 }
 
-// The grids take the objects by block partition.
+// The grids take the objects by block partition; the object kinds of the step come with them.
 __global__ void cudaNextTimestep_physics_fillGrids(SharedKernelArgument<SimulationData> data)
 {
     auto const numObjects = data.entities.objects.getNumOrigEntries();
@@ -63,8 +64,21 @@ __global__ void cudaNextTimestep_physics_fillGrids(SharedKernelArgument<Simulati
         return;
     }
     ObjectProcessor::updateGrids(data);
-    ObjectProcessor::radiation(data);
+    ObjectProcessor::recordKinds(data);
     ObjectProcessor::clearDensityGrid(data);
+}
+
+// Only cells and free cells radiate: in a fluid world every block ends at once.
+__global__ void cudaNextTimestep_physics_radiation(SharedKernelArgument<SimulationData> data)
+{
+    auto const numObjects = data.entities.objects.getNumOrigEntries();
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
+        return;
+    }
+    if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Cell | ObjectKind_FreeCell, numObjects))) {
+        return;
+    }
+    ObjectProcessor::radiation(data);
 }
 
 // The single-thread form's fluid scans read the grid's records in cell order.
@@ -110,15 +124,21 @@ __global__ void cudaResetDensity(SharedKernelArgument<SimulationData> data)
 __global__ void cudaNextTimestep_incTimestep(SharedKernelArgument<SimulationData> data)
 {
     ++*data.timestep;
+    data.objectKinds.forgetEntries();
 }
 
 // Energy
 
-// The energy flow between cells runs first.
+// The energy flow between cells runs first. A block without connected cells and radiation sources ends at once.
 __global__ void cudaNextTimestep_energyFlow(SharedKernelArgument<SimulationData> data)
 {
-    auto const numEntries = max(data.entities.objects.getNumEntries(), data.activeRadiationSources.getNumActiveSources());
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numEntries))) {
+    auto const numObjects = data.entities.objects.getNumEntries();
+    auto const numSources = data.activeRadiationSources.getNumActiveSources();
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(max(numObjects, numSources)))) {
+        return;
+    }
+    auto const connectedCells = data.objectKinds.getFilterForAllOf(ObjectKind_Cell | ObjectKind_Connected);
+    if (endsWholeBlock(isBlockPastSystemThreadPartition(numSources) && !connectedCells.mayMatchInBlockOfSystemThreadPartition(numObjects))) {
         return;
     }
     EnergyFlowProcessor::performEnergyFlow(data);
@@ -127,14 +147,13 @@ __global__ void cudaNextTimestep_energyFlow(SharedKernelArgument<SimulationData>
 
 // Structural operations at the end of the step
 
+// The deletion marks start from the scratch words that the motion of the step has cleared.
 __global__ void cudaNextTimestep_structuralOperations_substep1(SharedKernelArgument<SimulationData> data)
 {
-    auto const numEntries = max(data.structuralOperations.getNumEntries(), data.entities.objects.getNumEntries());
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numEntries))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.structuralOperations.getNumEntries()))) {
         return;
     }
     ObjectConnectionProcessor::processAddOperations(data);
-    ObjectConnectionProcessor::processDeleteConnectionObjectOperations_prepare(data);
 }
 
 __global__ void cudaNextTimestep_structuralOperations_substep2(SharedKernelArgument<SimulationData> data)
@@ -145,12 +164,18 @@ __global__ void cudaNextTimestep_structuralOperations_substep2(SharedKernelArgum
     ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step1(data);
 }
 
+// Only blocks with objects that had connections can find marks.
 __global__ void cudaNextTimestep_structuralOperations_substep3(SharedKernelArgument<SimulationData> data)
 {
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumEntries()))) {
+    auto const numObjects = data.entities.objects.getNumEntries();
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
         return;
     }
-    ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step2(data);
+    auto const connected = data.objectKinds.getFilterForAnyOf(ObjectKind_Connected);
+    if (endsWholeBlock(!connected.mayMatchInBlockOfSystemThreadPartition(numObjects))) {
+        return;
+    }
+    ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step2(data, connected);
 }
 
 __global__ void cudaNextTimestep_structuralOperations_substep4(SharedKernelArgument<SimulationData> data)

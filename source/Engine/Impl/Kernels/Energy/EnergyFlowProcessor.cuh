@@ -27,9 +27,13 @@ public:
     {
         auto& objects = data.entities.objects;
         auto timestep = *data.timestep;
+        auto connectedCells = data.objectKinds.getFilterForAllOf(ObjectKind_Cell | ObjectKind_Connected);
         auto partition = calcSystemThreadPartition(objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Kind);
+            if (!connectedCells.mayMatch(index)) {
+                continue;
+            }
+            connectedCells.prefetchForLaterThread(objects, index, partition.endIndex, ObjectRecordPart::Kind);
             auto object = objects.at(index);
             if (!object || object->type != ObjectType_Cell || object->numConnections == 0) {
                 continue;

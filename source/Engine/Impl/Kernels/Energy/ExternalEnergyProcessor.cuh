@@ -28,9 +28,13 @@ public:
         uint32_t constructorCounts[MAX_COLORS] = {};
         uint32_t seedCounts[MAX_COLORS] = {};
         auto& objects = data.entities.objects;
+        auto cells = data.objectKinds.getFilterForAnyOf(ObjectKind_Cell);
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex);
+            if (!cells.mayMatch(index)) {
+                continue;
+            }
+            cells.prefetchForLaterThread(objects, index, partition.endIndex, {0, 0});
             auto object = objects.at(index);
             if (!needsExternalEnergy(object)) {
                 continue;
@@ -89,9 +93,13 @@ public:
     __device__ __inline__ static void provideExternalEnergy(SimulationData& data)
     {
         auto& objects = data.entities.objects;
+        auto cells = data.objectKinds.getFilterForAnyOf(ObjectKind_Cell);
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex);
+            if (!cells.mayMatch(index)) {
+                continue;
+            }
+            cells.prefetchForLaterThread(objects, index, partition.endIndex, {0, 0});
             auto object = objects.at(index);
             if (!needsExternalEnergy(object)) {
                 continue;

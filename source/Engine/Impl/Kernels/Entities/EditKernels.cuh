@@ -613,7 +613,7 @@ __global__ void cudaProcessDeleteConnectionChanges(SharedKernelArgument<Simulati
 
 __global__ void cudaProcessAddConnectionChanges(SharedKernelArgument<SimulationData> data)
 {
-    ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step2(data);
+    ObjectConnectionProcessor::processDeleteConnectionObjectOperations_step2(data, ObjectKindFilter::everyObject());
 }
 
 // Forces

@@ -84,6 +84,7 @@ public:
         }
     }
 
+    // Clears the deletion marks, for the edit kernels: the motion of a time step has cleared them already.
     __device__ __inline__ static void processDeleteConnectionObjectOperations_prepare(SimulationData& data)
     {
         auto& objects = data.entities.objects;
@@ -120,12 +121,16 @@ public:
         }
     }
 
-    __device__ __inline__ static void processDeleteConnectionObjectOperations_step2(SimulationData& data)
+    // Only objects with connections have marks; connected names the entries that may hold one.
+    __device__ __inline__ static void processDeleteConnectionObjectOperations_step2(SimulationData& data, ObjectKindFilter const& connected)
     {
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Scratch);
+            if (!connected.mayMatch(index)) {
+                continue;
+            }
+            connected.prefetchForLaterThread(objects, index, partition.endIndex, ObjectRecordPart::Scratch);
             auto object = objects.at(index);
             if (object && object->scratch != 0) {
                 deleteConnectionOneWay(object);
@@ -182,8 +187,10 @@ public:
         return true;
     }
 
+    // The two one-way insertions are the only places where an object gains a connection in a time step.
     __device__ __inline__ static bool tryAddConnectionWithRelAngle_oneWay(SimulationData& data, Object* object, Object* partner, float angle, float distance)
     {
+        data.objectKinds.markConnectionsStale();
         int n = object->numConnections;
         if (n == MAX_OBJECT_CONNECTIONS) {
             return false;
@@ -225,6 +232,7 @@ public:
 
     __device__ __inline__ static bool tryAddConnectionWithAbsAngle_oneWay(SimulationData& data, Object* object, Object* partner, float angle, float distance)
     {
+        data.objectKinds.markConnectionsStale();
         int n = object->numConnections;
         if (n == MAX_OBJECT_CONNECTIONS) {
             return false;

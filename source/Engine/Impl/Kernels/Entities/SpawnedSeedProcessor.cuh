@@ -24,8 +24,12 @@ public:
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         EntityFactory factory;
         factory.init(data);
+        auto cells = data.objectKinds.getFilterForAnyOf(ObjectKind_Cell);
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex);
+            if (!cells.mayMatch(index)) {
+                continue;
+            }
+            cells.prefetchForLaterThread(objects, index, partition.endIndex, {0, 0});
             auto object = objects.at(index);
             if (!object || object->type != ObjectType_Cell || !object->typeData.cell.hasConstructor) {
                 continue;

@@ -28,9 +28,13 @@ public:
     __device__ __inline__ static void calcConnectionForces(SimulationData& data, bool considerAngles, bool checkBreaking)
     {
         auto& objects = data.entities.objects;
+        auto connected = data.objectKinds.getFilterForAnyOf(ObjectKind_Connected);
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Kind);
+            if (!connected.mayMatch(index)) {
+                continue;
+            }
+            connected.prefetchForLaterThread(objects, index, partition.endIndex, ObjectRecordPart::Kind);
             auto object = objects.at(index);
             if (!object || object->numConnections == 0) {
                 continue;

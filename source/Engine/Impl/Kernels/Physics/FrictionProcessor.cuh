@@ -16,9 +16,13 @@ public:
     {
         auto innerFriction = cudaSimulationParameters.innerFriction.baseValue;
         auto& objects = data.entities.objects;
+        auto connected = data.objectKinds.getFilterForAnyOf(ObjectKind_Connected);
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex);
+            if (!connected.mayMatch(index)) {
+                continue;
+            }
+            connected.prefetchForLaterThread(objects, index, partition.endIndex, {0, 0});
             auto object = objects.at(index);
             if (!object || object->isStatic()) {
                 continue;

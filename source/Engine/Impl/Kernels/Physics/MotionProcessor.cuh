@@ -102,11 +102,14 @@ public:
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
             objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Motion);
             auto object = objects.at(index);
-            if (!object || object->isStatic()) {
+            if (!object) {
                 continue;
             }
-            object->vel += (PhysicsScratch::getPreviousForce(object) + PhysicsScratch::getForce(object)) * (timestepSize / 2);
-            WallCollisionProcessor::bounceOffStaticWalls(data, index, object);
+            if (!object->isStatic()) {
+                object->vel += (PhysicsScratch::getPreviousForce(object) + PhysicsScratch::getForce(object)) * (timestepSize / 2);
+                WallCollisionProcessor::bounceOffStaticWalls(data, index, object);
+            }
+            PhysicsScratch::clearSecondWord(object);
         }
     }
 

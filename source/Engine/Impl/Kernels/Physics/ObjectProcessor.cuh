@@ -35,14 +35,31 @@ public:
         data.solidGrid.set_block(objects, blockPartition);
     }
 
-    // Cells and free cells emit a part of their energy as an energy particle now and then. Every thread
-    // passes here, most of them without an object, so only the loop is inlined.
+    // The object kinds of the time step, by the block partition of the grids: the block has just read the
+    // part of each of its records that holds them.
+    __device__ __inline__ static void recordKinds(SimulationData& data)
+    {
+        auto& objects = data.entities.objects;
+        auto blockPartition = calcBlockPartition(objects.getNumOrigEntries());
+        auto threadPartition = calcThreadBlockPartition(blockPartition.numElements);
+        for (int i = threadPartition.startIndex; i <= threadPartition.endIndex; ++i) {
+            auto index = blockPartition.startIndex + i;
+            data.objectKinds.write(index, objects.at(index));
+        }
+    }
+
+    // Cells and free cells emit a part of their energy as an energy particle now and then. Most threads pass
+    // here without an object to radiate, so only the loop is inlined.
     __device__ __forceinline__ static void radiation(SimulationData& data)
     {
         auto& objects = data.entities.objects;
+        auto cellsAndFreeCells = data.objectKinds.getFilterForAnyOf(ObjectKind_Cell | ObjectKind_FreeCell);
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Kind);
+            if (!cellsAndFreeCells.mayMatch(index)) {
+                continue;
+            }
+            cellsAndFreeCells.prefetchForLaterThread(objects, index, partition.endIndex, ObjectRecordPart::Kind);
             auto object = objects.at(index);
             if (!object || object->isStatic() || object->type == ObjectType_Solid || object->type == ObjectType_Fluid) {
                 continue;
@@ -65,9 +82,13 @@ public:
     __device__ __inline__ static void fillDensityGrid(SimulationData& data)
     {
         auto& objects = data.entities.objects;
+        auto freeCells = data.objectKinds.getFilterForAnyOf(ObjectKind_FreeCell);
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex);
+            if (!freeCells.mayMatch(index)) {
+                continue;
+            }
+            freeCells.prefetchForLaterThread(objects, index, partition.endIndex, {0, 0});
             auto object = objects.at(index);
             if (object && object->type == ObjectType_FreeCell) {
                 data.densityGrid.addFreeCell(object->pos, object->color);

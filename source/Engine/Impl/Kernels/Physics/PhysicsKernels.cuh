@@ -40,9 +40,14 @@ __global__ void cudaNextTimestep_physics_moveEnergyParticlesNearSolids(SharedKer
     EnergyParticleMotionProcessor::moveParticlesNearSolids(data);
 }
 
+// In a fluid world most blocks hold no object with connections; they end at once too.
 __global__ void cudaNextTimestep_physics_calcConnectionForces(SharedKernelArgument<SimulationData> data, bool considerAngles, bool checkBreaking)
 {
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+    auto const numObjects = data.entities.objects.getNumOrigEntries();
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
+        return;
+    }
+    if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Connected, numObjects))) {
         return;
     }
     ConnectionForceProcessor::calcConnectionForces(data, considerAngles, checkBreaking);
@@ -70,7 +75,11 @@ __global__ void cudaNextTimestep_physics_verletVelocityUpdate(SharedKernelArgume
 
 __global__ void cudaNextTimestep_physics_applyInnerFriction(SharedKernelArgument<SimulationData> data)
 {
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+    auto const numObjects = data.entities.objects.getNumOrigEntries();
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
+        return;
+    }
+    if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Connected, numObjects))) {
         return;
     }
     FrictionProcessor::applyInnerFriction(data);
