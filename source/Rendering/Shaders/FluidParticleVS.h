@@ -1,7 +1,8 @@
 #pragma once
 
 // Fluids (z 1) and energy particles (z below 0.5) as sprites, on the background pass as wide soft balls and
-// in front as small cores, at pictureScale of the view's size; particleSelection: 0 fluids, 1 energy particles, 2 energy particles and glowing cores.
+// in front as small cores, at pictureScale of the view's size; particleSelection: 0 fluids, 1 energy particles,
+// 2 energy particles and glowing cores.
 inline constexpr char const* FluidParticleVS = R"(
 #version 450
 uniform vec2 rectUpperLeft;

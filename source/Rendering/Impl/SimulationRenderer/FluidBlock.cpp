@@ -48,18 +48,29 @@ namespace
         return isBorderlessRendering(uniforms) ? 1.0f : 0.5f;
     }
 
-    RenderStep createCloudSpriteStep(FluidParticleSelection selection)
+    bool areCloudSpritesShrunk(UniformMap const& uniforms, RenderView const& view)
+    {
+        return cloudSpriteScale(uniforms, view) < 1.0f;
+    }
+
+    RenderStepDescription describeSprites(FluidParticleSelection selection, bool onBackground)
     {
         auto description = createStepDescription(GeometryShaders::FluidParticle);
-        description.setUniform("onBackground", 1);
+        description.setUniform("onBackground", onBackground ? 1 : 0);
         description.setUniform("particleSelection", static_cast<int>(selection));
+        return description;
+    }
+
+    RenderStep createCloudSpriteStep(FluidParticleSelection selection)
+    {
+        auto description = describeSprites(selection, true);
         description.uniformProvider = borderlessRenderingUniforms;
         description.pictureScale = cloudSpriteScale;
         description.scissorFunction = [](UniformMap const& uniforms, RenderView const& view, int repetition) -> std::optional<VkRect2D> {
-            if (isBorderlessRendering(uniforms)) {
+            if (!areCloudSpritesShrunk(uniforms, view)) {
                 return std::nullopt;
             }
-            return calcCentredScissor(view, 0.5f, 0.0f);
+            return calcCentredScissor(view, cloudSpriteScale(uniforms, view), 0.0f);
         };
         description.clearedAreaFunction = [](UniformMap const& uniforms, RenderView const& view, int repetition) -> std::optional<VkRect2D> {
             auto cloud = shrunkCloudContent(view, repetition);
@@ -70,19 +81,16 @@ namespace
 
     RenderStep createCoreSpriteStep(FluidParticleSelection selection)
     {
-        auto description = createStepDescription(GeometryShaders::FluidParticle);
-        description.setUniform("onBackground", 0);
-        description.setUniform("particleSelection", static_cast<int>(selection));
-        return _FluidParticleRenderStep::create(description);
+        return _FluidParticleRenderStep::create(describeSprites(selection, false));
     }
 
-    // Shrinks the full-size sprites of borderless rendering; skipped otherwise.
+    // Shrinks the clouds' sprites where they are drawn at full size; skipped otherwise.
     RenderStep createShrinkStep()
     {
         auto description = createStepDescription(FullscreenShaders::Downsample);
         description.setUniform("scale", 0.5f);
         description.uniformProvider = borderlessRenderingUniforms;
-        description.skipCondition = [](UniformMap const& uniforms, RenderView const& view) { return !isBorderlessRendering(uniforms); };
+        description.skipCondition = areCloudSpritesShrunk;
         setCentredScissor(description, shrunkCloudContent);
         return _PostProcessingRenderStep::create(description);
     }

@@ -21,7 +21,6 @@ namespace
         auto extent = std::min(size, high) - offset;
         return {static_cast<int32_t>(offset), static_cast<uint32_t>(std::max(extent, 0.0f))};
     }
-
 }
 
 UniformMap borderlessRenderingUniforms(SimulationParameters const& parameters, RenderView const& view)
