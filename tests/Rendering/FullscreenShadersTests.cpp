@@ -5,6 +5,8 @@
 #include "Rendering/Impl/GlslConversion.h"
 #include "Rendering/Impl/PostProcessingRenderStep.h"
 #include "Rendering/Impl/RenderGraph.h"
+#include "Rendering/Shaders/BloomBrightPartFS.h"
+#include "Rendering/Shaders/BloomBrightPartFS.h"
 #include "StepPictures.h"
 
 namespace
@@ -177,6 +179,61 @@ TEST_F(FullscreenShadersTests, toneMappedSumAddsTheBackgroundUntoned)
     std::vector<int> const expected = {222, 33, 128, 255};
     for (size_t channel = 0; channel < 4; ++channel) {
         EXPECT_NEAR(expected[channel], pixels[channel], 1) << "channel " << channel;
+    }
+}
+
+// The lit scene's left pixel is bright enough to glow, its right one is not: the bright part doubles only the
+// left one, (0.4, 0.2, 0.1) tone-mapped to (174, 120, 70), while the right one tone-maps to (22, 15, 8); the
+// background (0, 0, 0.25) is the third and last input.
+TEST_F(FullscreenShadersTests, finalMergeWeighsTheBrightPartOfTheSceneAndAddsTheLastInputAsBackground)
+{
+    auto fill = [](char const* fragment) { return _PostProcessingRenderStep::create(describe({QuadVS, fragment, {}})); };
+    RenderBlock inputs = {
+        RenderSequence{{fill("\n#version 450\nout vec4 FragColor;\nvoid main() { FragColor = vec4(5.0, 5.0, 5.0, 1.0); }\n")}},
+        RenderSequence{{fill("\n#version 450\nout vec4 FragColor;\nvoid main() { FragColor = gl_FragCoord.x < 1.0 ? "
+                             "vec4(0.2, 0.1, 0.05, 1.0) : vec4(0.03, 0.02, 0.01, 1.0); }\n")}},
+        RenderSequence{{fill("\n#version 450\nout vec4 FragColor;\nvoid main() { FragColor = vec4(0.0, 0.0, 0.25, 1.0); }\n")}},
+    };
+    auto merge = describe(FullscreenShaders::WeightedSum);
+    merge.uniforms = {{"colorFactor2", 1.0f}, {"colorFactor3", 1.0f}, {"brightPartAdded", 1}, {"toneMapped", 1}, {"backgroundAdded", 1}};
+    auto pixels = renderStepPicture({inputs, {RenderSequence{{_PostProcessingRenderStep::create(merge)}}}}, nullptr, viewOf({2, 1}, 1.0f, {0.0f, 0.0f})).pixels;
+    std::vector<int> const expected = {174, 120, 134, 255, 22, 15, 72, 255};
+    for (size_t channel = 0; channel < expected.size(); ++channel) {
+        EXPECT_NEAR(expected[channel], pixels[channel], 1) << "channel " << channel;
+    }
+}
+
+// Taking the bright part while filtering the first level gives the picture of a bright pass followed by the plain
+// filter, with even and odd view sizes (the filter's samples fall on texel corners or centres) and at the edges,
+// where the samples are clamped. The pattern crosses the brightness threshold between neighbouring texels.
+TEST_F(FullscreenShadersTests, downsampleTakingTheBrightPartEqualsABrightPassBeforeTheFilter)
+{
+    auto pattern = [] {
+        return _PostProcessingRenderStep::create(describe(
+            {QuadVS,
+             "\n#version 450\nout vec4 FragColor;\nvoid main() { vec2 p = gl_FragCoord.xy; FragColor = vec4(0.3 * fract(p.x * 0.37 + p.y * 0.11), "
+             "0.2 * fract(p.y * 0.23), 0.1 * fract(p.x * 0.53), 1.0); }\n",
+             {}}));
+    };
+    static std::string const brightPassFS = std::string("\n#version 450\n") + BloomBrightPartFS
+        + "uniform sampler2D inputTexture1;\nin vec2 texCoord;\nout vec4 FragColor;\n"
+          "void main() { FragColor = vec4(brightPart(texture(inputTexture1, texCoord).rgb), 1.0); }\n";
+    auto downsample = [](bool brightPartTaken) {
+        auto description = describe(FullscreenShaders::Downsample);
+        description.setUniform("scale", 0.5f).setUniform("brightPartTaken", brightPartTaken ? 1 : 0);
+        return _PostProcessingRenderStep::create(description);
+    };
+
+    for (auto const& size : {IntVector2D{16, 8}, IntVector2D{13, 7}}) {
+        auto view = viewOf(size, 1.0f, {0.0f, 0.0f});
+        auto folded = render({pattern()}, downsample(true), view);
+        auto separate = render({pattern(), _PostProcessingRenderStep::create(describe({QuadVS, brightPassFS, {}}))}, downsample(false), view);
+        auto plain = render({pattern()}, downsample(false), view);
+        ASSERT_EQ(separate.size(), folded.size());
+        for (size_t i = 0; i < folded.size(); ++i) {
+            EXPECT_NEAR(separate[i], folded[i], 1) << size.x << " x " << size.y << ", byte " << i;
+        }
+        EXPECT_NE(plain, folded) << size.x << " x " << size.y;
     }
 }
 

@@ -6,7 +6,6 @@
 
 #include "Rendering/Shaders/BackgroundFS.h"
 #include "Rendering/Shaders/BackgroundVS.h"
-#include "Rendering/Shaders/BloomBrightPassFS.h"
 #include "Rendering/Shaders/BoxDownsampleFS.h"
 #include "Rendering/Shaders/DownsampleFS.h"
 #include "Rendering/Shaders/GridLinesFS.h"
@@ -38,7 +37,6 @@ namespace FullscreenShaders
     inline ShaderSource const BoxDownsample = {QuadVS, BoxDownsampleFS, {}};
     inline ShaderSource const Metaballs = {QuadVS, MetaballsFS, {}};
     inline ShaderSource const ZoomFade = {QuadVS, ZoomFadeFS, {}};
-    inline ShaderSource const BloomBrightPass = {QuadVS, BloomBrightPassFS, {}};
     inline ShaderSource const RoundedBodies = {QuadVS, RoundedBodiesFS, {}};
     inline ShaderSource const ModuloCopy = {ModuloCopyVS, ModuloCopyFS, {}};
     inline ShaderSource const RayTracingMerge = {QuadVS, RayTracingMergeFS, {}};
@@ -57,7 +55,6 @@ namespace FullscreenShaders
             {"BoxDownsample", BoxDownsample},
             {"Metaballs", Metaballs},
             {"ZoomFade", ZoomFade},
-            {"BloomBrightPass", BloomBrightPass},
             {"RoundedBodies", RoundedBodies},
             {"ModuloCopy", ModuloCopy},
             {"RayTracingMerge", RayTracingMerge},

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <string>
+
+#include "Rendering/Shaders/BloomBrightPartFS.h"
+
 // "toneMapped" tone maps the sum in the same pass, so that the sum needs no target of its own; "backgroundAdded"
-// then adds input 4 untoned, so that the background layer needs no merge pass of its own. With "input1Scale" above 1,
-// input 1 holds a picture of 1 / input1Scale of the size in the centre, which the merge enlarges while it samples.
-inline constexpr char const* WeightedSumFS = R"(
-#version 450
+// then adds the last input untoned, so that the background layer needs no merge pass of its own.
+// "brightPartAdded" weighs the bright part of input 2 with colorFactor3 in place of a third input. With
+// "input1Scale" above 1, input 1 holds a picture of 1 / input1Scale of the size in the centre, which the merge
+// enlarges while it samples.
+inline std::string const WeightedSumFS = std::string("\n#version 450\n") + BloomBrightPartFS + R"(
 uniform vec2 viewportSize;
 uniform float zoom;
 uniform int mode;
@@ -14,6 +19,7 @@ uniform float colorFactor3;
 uniform int numTextures;
 uniform int toneMapped;
 uniform int backgroundAdded;
+uniform int brightPartAdded;
 uniform float input1Scale;
 uniform sampler2D inputTexture1;
 uniform sampler2D inputTexture2;
@@ -24,8 +30,12 @@ out vec4 FragColor;
 void main()
 {
     vec2 input1Coord = input1Scale > 1.0 ? texCoord / input1Scale + (1.0 - 1.0 / input1Scale) / 2.0 : texCoord;
-    vec3 sum = texture(inputTexture1, input1Coord).rgb * colorFactor1 + texture(inputTexture2, texCoord).rgb * colorFactor2;
-    if (numTextures >= 3) {
+    vec3 second = texture(inputTexture2, texCoord).rgb;
+    vec3 sum = texture(inputTexture1, input1Coord).rgb * colorFactor1 + second * colorFactor2;
+    int weightedInputs = backgroundAdded != 0 ? numTextures - 1 : numTextures;
+    if (brightPartAdded != 0) {
+        sum += brightPart(second) * colorFactor3;
+    } else if (weightedInputs >= 3) {
         sum += texture(inputTexture3, texCoord).rgb * colorFactor3;
     }
     if (toneMapped != 0) {
@@ -34,7 +44,7 @@ void main()
         sum = sign(sum) * pow(mapped, vec3(1.0 / 1.6));
     }
     if (backgroundAdded != 0) {
-        sum += texture(inputTexture4, texCoord).rgb;
+        sum += (numTextures >= 4 ? texture(inputTexture4, texCoord) : texture(inputTexture3, texCoord)).rgb;
     }
     FragColor = vec4(sum, 1.0);
 }

@@ -60,9 +60,10 @@ namespace
         return {std::ldexp(1.0f, -(levels - repetition)), margin, calcClearedMargin(margin)};
     }
 
-    RenderStep createScaleStep(ShaderSource const& shader, float scale, CentredContentProvider const& content)
+    RenderStep createScaleStep(ShaderSource const& shader, float scale, CentredContentProvider const& content, UniformMap uniforms = {})
     {
         auto description = createStepDescription(shader);
+        description.uniforms = std::move(uniforms);
         description.setUniform("scale", scale);
         setCentredScissor(description, content);
         return _PostProcessingRenderStep::create(description);
@@ -147,12 +148,9 @@ std::vector<RenderBlock> createDetonationAndBloomBlocks()
     auto flash = createDetonationFlashStep();
     RenderBlock flashes = {RenderSequence{{createSelectorStep(0)}}, RenderSequence{{flash}}};
     RenderBlock litScene = {RenderSequence{{createLayerMergeStep(flash)}}};
-    RenderBlock brightPass = {
-        RenderSequence{{_PostProcessingRenderStep::create(createStepDescription(FullscreenShaders::BloomBrightPass))}},
-        RenderSequence{{createSelectorStep(0)}}};
+    // The bright part of the lit scene is taken while its first level is filtered; the final merge takes it again.
     RenderBlock firstLevel = {
-        RenderSequence{{createScaleStep(FullscreenShaders::Downsample, 0.5f, firstLevelContent)}},
-        RenderSequence{{createSelectorStep(1)}},
+        RenderSequence{{createScaleStep(FullscreenShaders::Downsample, 0.5f, firstLevelContent, {{"brightPartTaken", 1}})}},
         RenderSequence{{createSelectorStep(0)}}};
     RenderBlock downsampling = {
         RenderSequence{
@@ -160,15 +158,13 @@ std::vector<RenderBlock> createDetonationAndBloomBlocks()
              createDownsampleBlurStep(FullscreenShaders::HorizontalBlur),
              createDownsampleBlurStep(FullscreenShaders::VerticalBlur)},
             bloomDownsampleRepetitions},
-        RenderSequence{{createSelectorStep(1)}},
-        RenderSequence{{createSelectorStep(2)}}};
+        RenderSequence{{createSelectorStep(1)}}};
     RenderBlock upsampling = {
         RenderSequence{
             {createScaleStep(FullscreenShaders::Upsample, 2.0f, upsampledLevelContent),
              createUpsampleBlurStep(FullscreenShaders::HorizontalBlur),
              createUpsampleBlurStep(FullscreenShaders::VerticalBlur)},
             bloomUpsampleRepetitions},
-        RenderSequence{{createSelectorStep(1)}},
-        RenderSequence{{createSelectorStep(2)}}};
-    return {flashes, litScene, brightPass, firstLevel, downsampling, upsampling};
+        RenderSequence{{createSelectorStep(1)}}};
+    return {flashes, litScene, firstLevel, downsampling, upsampling};
 }

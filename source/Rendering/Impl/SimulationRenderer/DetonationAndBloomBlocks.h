@@ -4,9 +4,9 @@
 
 #include "SharedRenderSteps.h"
 
-// Six blocks between the composed scene and the overlays: detonation flashes added to the scene, then the
-// bright parts extracted and blurred down and up a pyramid of centred half-size levels. Outputs, in order:
-// bloom, lit scene, bright pass.
+// Five blocks between the composed scene and the overlays: detonation flashes added to the scene, then its bright
+// parts filtered down into a pyramid of centred half-size levels, blurred, and up again. Outputs, in order: bloom,
+// lit scene.
 std::vector<RenderBlock> createDetonationAndBloomBlocks();
 
 // The pyramid loses levels as the view zooms out (thresholds 100, 50, 25, 12 and 6 of the screen zoom).

@@ -76,11 +76,10 @@ bool isGridLinesOff(UniformMap const& uniforms, RenderView const& view)
 
 std::vector<RenderBlock> createOverlayBlock(ImFont* labelFont)
 {
-    // Passes the bloom, the lit scene and the bright pass on beside the background layer.
+    // Passes the bloom and the lit scene on beside the background layer.
     RenderBlock backgroundLayer = {
         RenderSequence{{createSelectorStep(0)}},
         RenderSequence{{createSelectorStep(1)}},
-        RenderSequence{{createSelectorStep(2)}},
         RenderSequence{{
             createBackgroundStep(),
             _LocationRenderStep::create(createOverdrawDescription(GeometryShaders::Location)),
@@ -89,10 +88,10 @@ std::vector<RenderBlock> createOverlayBlock(ImFont* labelFont)
             createCompositeStep(),
         }}};
 
-    // Bloom combine, tone mapping and the final merge in one pass: negative colours of the toned scene darken the
-    // background instead of being clipped.
+    // Bright pass, bloom combine, tone mapping and the final merge in one pass: negative colours of the toned scene
+    // darken the background instead of being clipped.
     RenderBlock finalImage = {RenderSequence{{
-        createMergeStep({{"toneMapped", 1}, {"backgroundAdded", 1}}, bloomCombineUniforms),
+        createMergeStep({{"brightPartAdded", 1}, {"toneMapped", 1}, {"backgroundAdded", 1}}, bloomCombineUniforms),
         _SelectedConnectionRenderStep::create(createOverdrawDescription(GeometryShaders::SelectedConnection)),
         _CellTypeOverlayRenderStep::create(createOverdrawDescription(GeometryShaders::CellTypeOverlay), labelFont),
         createPostProcessingStep(FullscreenShaders::BoxDownsample),

@@ -8,9 +8,9 @@
 struct ImFont;
 
 // The two closing blocks of a graph: the background layer with locations, grid lines and selected objects, beside
-// the bloom, scene and bright pass passed on; then those three mixed by "Glow", tone-mapped and added to the
-// background in one pass, selected connections and cell-type labels drawn on top and the image smoothed into the
-// final target. labelFont may be null (no labels).
+// the bloom and scene passed on; then the bloom, the scene and its bright part mixed by "Glow", tone-mapped and
+// added to the background in one pass, selected connections and cell-type labels drawn on top and the image
+// smoothed into the final target. labelFont may be null (no labels).
 std::vector<RenderBlock> createOverlayBlock(ImFont* labelFont);
 
 UniformMap bloomCombineUniforms(SimulationParameters const& parameters, RenderView const& view);
