@@ -1,5 +1,7 @@
 #pragma once
 
+// The average of the 2 x 2 texels from each pixel's own to the right and down, in one bilinear sample at their
+// shared corner: a quarter of the texel reads of four samples at their centres. The edge texels are repeated.
 inline constexpr char const* BoxDownsampleFS = R"(
 #version 450
 uniform vec2 viewportSize;
@@ -8,8 +10,6 @@ in vec2 texCoord;
 out vec4 FragColor;
 void main()
 {
-    vec2 texel = 1.0 / viewportSize;
-    FragColor = (texture(inputTexture1, texCoord) + texture(inputTexture1, texCoord + vec2(texel.x, 0.0))
-                 + texture(inputTexture1, texCoord + vec2(0.0, texel.y)) + texture(inputTexture1, texCoord + texel)) * 0.25;
+    FragColor = texture(inputTexture1, texCoord + 0.5 / viewportSize);
 }
 )";
