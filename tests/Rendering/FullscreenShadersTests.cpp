@@ -6,7 +6,6 @@
 #include "Rendering/Impl/PostProcessingRenderStep.h"
 #include "Rendering/Impl/RenderGraph.h"
 #include "Rendering/Shaders/BloomBrightPartFS.h"
-#include "Rendering/Shaders/BloomBrightPartFS.h"
 #include "StepPictures.h"
 
 namespace
@@ -235,6 +234,37 @@ TEST_F(FullscreenShadersTests, downsampleTakingTheBrightPartEqualsABrightPassBef
         }
         EXPECT_NE(plain, folded) << size.x << " x " << size.y;
     }
+}
+
+// A merge that thresholds its second input gives the picture of the threshold pass followed by the plain merge.
+// The sprite layer's pattern crosses the threshold between neighbouring pixels and varies its coverage.
+TEST_F(FullscreenShadersTests, mergeThresholdingItsSecondInputEqualsTheThresholdPassBeforeIt)
+{
+    auto fill = [](char const* fragment) { return _PostProcessingRenderStep::create(describe({QuadVS, fragment, {}})); };
+    auto fluid = [&] { return fill("\n#version 450\nout vec4 FragColor;\nvoid main() { FragColor = vec4(0.1, 0.05, 0.2, 1.0); }\n"); };
+    auto sprites = [&] {
+        return fill("\n#version 450\nout vec4 FragColor;\nvoid main() { vec2 p = gl_FragCoord.xy; FragColor = vec4(0.3 * fract(p.x * 0.37), "
+                    "0.2 * fract(p.y * 0.23), 0.1, 0.5 + 0.5 * fract(p.x * 0.11 + p.y * 0.29)); }\n");
+    };
+    auto merge = [](bool thresholded) {
+        auto description = describe(FullscreenShaders::WeightedSum);
+        description.uniforms = {{"colorFactor1", 1.0f}, {"colorFactor2", 2.0f}, {"input2Thresholded", thresholded ? 1 : 0}};
+        return RenderBlock{RenderSequence{{_PostProcessingRenderStep::create(description)}}};
+    };
+    auto view = viewOf({16, 8}, 1.0f, {0.0f, 0.0f});
+    auto folded = renderStepPicture({{RenderSequence{{fluid()}}, RenderSequence{{sprites()}}}, merge(true)}, nullptr, view).pixels;
+    auto separate = renderStepPicture(
+                        {{RenderSequence{{fluid()}}, RenderSequence{{sprites(), _PostProcessingRenderStep::create(describe(FullscreenShaders::Metaballs))}}},
+                         merge(false)},
+                        nullptr,
+                        view)
+                        .pixels;
+    auto unthresholded = renderStepPicture({{RenderSequence{{fluid()}}, RenderSequence{{sprites()}}}, merge(false)}, nullptr, view).pixels;
+    ASSERT_EQ(separate.size(), folded.size());
+    for (size_t i = 0; i < folded.size(); ++i) {
+        EXPECT_NEAR(separate[i], folded[i], 1) << "byte " << i;
+    }
+    EXPECT_NE(unthresholded, folded);
 }
 
 TEST_F(FullscreenShadersTests, postProcessingRejectsMoreThanFourInputs)

@@ -143,7 +143,12 @@ TEST(SimulationRendererUniformsTests, objectLayerFusesIntoBodiesBetweenScreenZoo
         EXPECT_NEAR(sizeScale, floatOf(sprites, "sizeScale"), 1e-5f) << screenZoom;
         EXPECT_NEAR(SimulationRenderer::calcZoomFadeFactor(view), floatOf(sprites, "solidDetailVisibility"), 1e-6f) << screenZoom;
         EXPECT_NEAR(effectStrength, floatOf(roundedBodiesUniforms(NoParameters, view), "effectStrength"), 1e-5f) << screenZoom;
-        EXPECT_NEAR(objectWeight, floatOf(objectLayerMergeUniforms(NoParameters, view), "colorFactor2"), 1e-5f) << screenZoom;
+        auto merge = objectLayerMergeUniforms(NoParameters, view);
+        EXPECT_NEAR(objectWeight, floatOf(merge, "colorFactor2"), 1e-5f) << screenZoom;
+        // The merge thresholds the layer exactly while the threshold pass is skipped with the rounding.
+        auto unfused = isBodyFusionOff(roundedBodiesUniforms(NoParameters, view), view);
+        EXPECT_EQ(effectStrength == 0, unfused) << screenZoom;
+        EXPECT_EQ(unfused ? 1 : 0, std::get<int>(merge.at("input2Thresholded"))) << screenZoom;
     }
 }
 

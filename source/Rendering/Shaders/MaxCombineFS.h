@@ -1,7 +1,10 @@
 #pragma once
 
-inline constexpr char const* MaxCombineFS = R"(
-#version 450
+#include <string>
+
+#include "Rendering/Shaders/MetaballThresholdFS.h"
+
+inline std::string const MaxCombineFS = std::string("\n#version 450\n") + MetaballThresholdFS + R"(
 uniform vec2 viewportSize;
 uniform float zoom;
 uniform int mode;
@@ -20,8 +23,7 @@ out vec4 FragColor;
 vec3 sampleBody(sampler2D cloud)
 {
     vec4 color = texture(cloud, texCoord / cloudScale + (1.0 - 1.0 / cloudScale) / 2.0);
-    float density = (color.r + color.g + color.b) * color.a;
-    return color.rgb * smoothstep(0.05, 0.55, density);
+    return thresholdIntoBodies(color.rgb, spriteDensity(color));
 }
 
 void main()

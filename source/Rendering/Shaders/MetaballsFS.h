@@ -1,7 +1,10 @@
 #pragma once
 
-inline constexpr char const* MetaballsFS = R"(
-#version 450
+#include <string>
+
+#include "Rendering/Shaders/MetaballThresholdFS.h"
+
+inline std::string const MetaballsFS = std::string("\n#version 450\n") + MetaballThresholdFS + R"(
 uniform vec2 viewportSize;
 uniform float zoom;
 uniform bool coverageDensity;
@@ -11,7 +14,6 @@ out vec4 FragColor;
 void main()
 {
     vec4 color = texture(inputTexture1, texCoord);
-    float density = coverageDensity ? color.a : (color.r + color.g + color.b) * color.a;
-    FragColor = vec4(color.rgb * smoothstep(0.05, 0.55, density), 1.0);
+    FragColor = vec4(thresholdIntoBodies(color.rgb, coverageDensity ? color.a : spriteDensity(color)), 1.0);
 }
 )";

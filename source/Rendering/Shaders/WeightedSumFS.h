@@ -3,13 +3,15 @@
 #include <string>
 
 #include "Rendering/Shaders/BloomBrightPartFS.h"
+#include "Rendering/Shaders/MetaballThresholdFS.h"
 
 // "toneMapped" tone maps the sum in the same pass, so that the sum needs no target of its own; "backgroundAdded"
 // then adds the last input untoned, so that the background layer needs no merge pass of its own.
-// "brightPartAdded" weighs the bright part of input 2 with colorFactor3 in place of a third input. With
+// "brightPartAdded" weighs the bright part of input 2 with colorFactor3 in place of a third input;
+// "input2Thresholded" thresholds input 2, a layer of sprites, into bodies while it samples it. With
 // "input1Scale" above 1, input 1 holds a picture of 1 / input1Scale of the size in the centre, which the merge
 // enlarges while it samples.
-inline std::string const WeightedSumFS = std::string("\n#version 450\n") + BloomBrightPartFS + R"(
+inline std::string const WeightedSumFS = std::string("\n#version 450\n") + BloomBrightPartFS + MetaballThresholdFS + R"(
 uniform vec2 viewportSize;
 uniform float zoom;
 uniform int mode;
@@ -20,6 +22,7 @@ uniform int numTextures;
 uniform int toneMapped;
 uniform int backgroundAdded;
 uniform int brightPartAdded;
+uniform int input2Thresholded;
 uniform float input1Scale;
 uniform sampler2D inputTexture1;
 uniform sampler2D inputTexture2;
@@ -30,7 +33,8 @@ out vec4 FragColor;
 void main()
 {
     vec2 input1Coord = input1Scale > 1.0 ? texCoord / input1Scale + (1.0 - 1.0 / input1Scale) / 2.0 : texCoord;
-    vec3 second = texture(inputTexture2, texCoord).rgb;
+    vec4 input2 = texture(inputTexture2, texCoord);
+    vec3 second = input2Thresholded != 0 ? thresholdIntoBodies(input2.rgb, spriteDensity(input2)) : input2.rgb;
     vec3 sum = texture(inputTexture1, input1Coord).rgb * colorFactor1 + second * colorFactor2;
     int weightedInputs = backgroundAdded != 0 ? numTextures - 1 : numTextures;
     if (brightPartAdded != 0) {

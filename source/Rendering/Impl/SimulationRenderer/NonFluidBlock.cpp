@@ -44,7 +44,7 @@ namespace
             .setUniform("grainStrength", 0.0f)
             .setUniform("grainFrequency", 25.0f);
         description.uniformProvider = roundedBodiesUniforms;
-        description.skipCondition = [](UniformMap const& uniforms, RenderView const& view) { return std::get<float>(uniforms.at("effectStrength")) <= 0.0f; };
+        description.skipCondition = isBodyFusionOff;
         return _PostProcessingRenderStep::create(description);
     }
 }
@@ -65,7 +65,12 @@ UniformMap roundedBodiesUniforms(SimulationParameters const& parameters, RenderV
     return {{"effectStrength", calcBodyFusion(view)}};
 }
 
-RenderSequence createNonFluidBlock(float solidBrightness, float cellBrightness, bool coverageDensity)
+bool isBodyFusionOff(UniformMap const& uniforms, RenderView const& view)
+{
+    return std::get<float>(uniforms.at("effectStrength")) <= 0.0f;
+}
+
+RenderSequence createNonFluidBlock(float solidBrightness, float cellBrightness, bool coverageDensity, ObjectThreshold threshold)
 {
     auto lineDescription = createGeometryDescription(GeometryShaders::Line, solidBrightness, cellBrightness);
     lineDescription.clearAlpha = coverageDensity ? 0.0f : 1.0f;
@@ -79,6 +84,10 @@ RenderSequence createNonFluidBlock(float solidBrightness, float cellBrightness, 
 
     auto thresholdDescription = createStepDescription(FullscreenShaders::Metaballs);
     thresholdDescription.setUniform("coverageDensity", coverageDensity ? 1 : 0);
+    if (threshold == ObjectThreshold::InMergeWhileUnfused) {
+        thresholdDescription.uniformProvider = roundedBodiesUniforms;
+        thresholdDescription.skipCondition = isBodyFusionOff;
+    }
 
     return RenderSequence{{
         _LineRenderStep::create(lineDescription),

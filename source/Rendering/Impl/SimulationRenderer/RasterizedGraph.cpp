@@ -9,7 +9,8 @@
 
 UniformMap objectLayerMergeUniforms(SimulationParameters const& parameters, RenderView const& view)
 {
-    return {{"colorFactor2", std::lerp(2.0f, 1.3f, calcBodyFusion(view))}};
+    auto fusion = calcBodyFusion(view);
+    return {{"colorFactor2", std::lerp(2.0f, 1.3f, fusion)}, {"input2Thresholded", fusion <= 0.0f ? 1 : 0}};
 }
 
 RenderGraph createRasterizedGraph(VulkanGeometryBuffers const& geometryBuffers, ImFont* font)
@@ -17,7 +18,7 @@ RenderGraph createRasterizedGraph(VulkanGeometryBuffers const& geometryBuffers, 
     auto blocks = createFluidBlock({Selection_Fluids, Selection_EnergyParticles});
 
     // Inputs of the scene merge: fluid layer, object layer.
-    blocks.push_back({RenderSequence{{createSelectorStep(0)}}, createNonFluidBlock(1.0f, 1.0f, false)});
+    blocks.push_back({RenderSequence{{createSelectorStep(0)}}, createNonFluidBlock(1.0f, 1.0f, false, ObjectThreshold::InMergeWhileUnfused)});
     blocks.push_back({RenderSequence{{createMergeStep({{"colorFactor1", 1.0f}}, objectLayerMergeUniforms)}}});
 
     // Inputs of the attack merge: merged scene, attack layer; without attacks the merge passes the scene on.

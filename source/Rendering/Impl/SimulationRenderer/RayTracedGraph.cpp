@@ -71,7 +71,7 @@ std::vector<RenderBlock> createRayTracedBlocks(RayTracingResources const& resour
     blocks.push_back({
         createRayTracingSequence(resources),
         createSequence({createAttackEventStep(), createCompositeStep()}),
-        createNonFluidBlock(0.5f, 0.64f, true),
+        createNonFluidBlock(0.5f, 0.64f, true, ObjectThreshold::InSequence),
         createSequence({createSelectorStep(0)}),
     });
     blocks.push_back({createSequence({createMergeStep()})});
