@@ -12,6 +12,12 @@ void _GeometryRenderStep::recordDrawing(RenderStepContext context)
     if (!isRecorded(context)) {
         return;
     }
+    auto const& buffers = context.geometryBuffers;
+    auto count = buffers ? buffers->getNumRenderObjects().*_draw.count : 0;
+    // Drawing nothing onto the picture before, without a scissored clear, leaves it as it is without a pass.
+    if (count == 0 && _targetIndex && !_scissorFunction) {
+        return;
+    }
     prepareContext(context);
     if (!_targetIndex) {
         context.clearTarget = true;
@@ -19,8 +25,6 @@ void _GeometryRenderStep::recordDrawing(RenderStepContext context)
     beginRendering(context, {});
     setOwnUniforms(context);
 
-    auto const& buffers = context.geometryBuffers;
-    auto count = buffers ? buffers->getNumRenderObjects().*_draw.count : 0;
     if (count > 0) {
         PipelineKey key;
         key.topology = _draw.topology;
