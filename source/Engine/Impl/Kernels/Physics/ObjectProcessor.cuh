@@ -42,10 +42,12 @@ public:
         auto& objects = data.entities.objects;
         auto blockPartition = calcBlockPartition(objects.getNumOrigEntries());
         auto threadPartition = calcThreadBlockPartition(blockPartition.numElements);
+        uint8_t written = 0;
         for (int i = threadPartition.startIndex; i <= threadPartition.endIndex; ++i) {
             auto index = blockPartition.startIndex + i;
-            data.objectKinds.write(index, objects.at(index));
+            written |= data.objectKinds.write(index, objects.at(index));
         }
+        data.objectKinds.addToRecordedKinds(written);
     }
 
     // Cells and free cells emit a part of their energy as an energy particle now and then. Most threads pass
