@@ -36,6 +36,15 @@ struct LightObject
     }
 };
 
+// Each insertion resets its record's link before it links the record into a list. On a GPU another thread's
+// atomic link to the record may still meet the link of the step before, so a kernel ahead of the insertion
+// resets all links; the CPU backend's atomics order the reset before the insertion.
+#ifdef __CUDACC__
+constexpr bool ObjectGridResetsLinksAhead = true;
+#else
+constexpr bool ObjectGridResetsLinksAhead = false;
+#endif
+
 // Cell lists of objects by integer position: one cell per unit square, x is the row stride.
 struct ObjectGrid
 {
