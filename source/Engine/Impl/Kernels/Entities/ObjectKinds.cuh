@@ -15,6 +15,11 @@ enum ObjectKind_ : uint8_t
     ObjectKind_Cell = 1 << 0,
     ObjectKind_FreeCell = 1 << 1,
     ObjectKind_Connected = 1 << 2,  // at least one connection
+    // The parts of its motion that the motion's first kernel left to the later motion kernels (see
+    // MotionProcessor::applyForces); written by that kernel.
+    ObjectKind_PositionPending = 1 << 3,
+    ObjectKind_VelocityPending = 1 << 4,
+    ObjectKind_FrictionPending = 1 << 5,
 };
 
 // The entries of a per-object loop that may hold an object of at least one of the kinds anyOf and of all
@@ -99,6 +104,9 @@ struct ObjectKindFilter
 // connection bits stale, and the loops that ask for them visit every object for the rest of the step. So a
 // loop acts on the same objects in the same order as without the bytes. The union of all bytes lets a
 // launch for kinds that no object has end in its first block, instead of each block reading its bytes.
+//
+// The pending-motion bits are exact where written: the first motion kernel does the rest of an object's
+// motion only where the entry has a byte, and a loop without the bytes visits every entry.
 struct ObjectKinds
 {
     uint8_t** bytes;
@@ -127,6 +135,11 @@ struct ObjectKinds
         (*bytes)[index] = kinds;
         return kinds;
     }
+
+    __device__ __inline__ bool hasByte(int index) const { return index < static_cast<int>(*numEntries); }
+
+    // For an entry with a byte; the writer adds the kinds to the union afterwards.
+    __device__ __inline__ void addKinds(int index, uint8_t kinds) { (*bytes)[index] |= kinds; }
 
     // Read before written: in a world of cells every writer has them, and an addition each would make all
     // workers contend for the word.
