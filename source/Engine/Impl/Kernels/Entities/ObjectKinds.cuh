@@ -15,11 +15,12 @@ enum ObjectKind_ : uint8_t
     ObjectKind_Cell = 1 << 0,
     ObjectKind_FreeCell = 1 << 1,
     ObjectKind_Connected = 1 << 2,  // at least one connection
-    // The parts of its motion that the motion's first kernel left to the later motion kernels (see
-    // MotionProcessor::applyForces); written by that kernel.
-    ObjectKind_PositionPending = 1 << 3,
-    ObjectKind_VelocityPending = 1 << 4,
-    ObjectKind_FrictionPending = 1 << 5,
+    // The parts of its motion that a kernel left to the later motion kernels (see MotionProcessor); written
+    // by the fluid kernel (forces) and the motion's first kernel (the others).
+    ObjectKind_ForcesPending = 1 << 3,
+    ObjectKind_PositionPending = 1 << 4,
+    ObjectKind_VelocityPending = 1 << 5,
+    ObjectKind_FrictionPending = 1 << 6,
 };
 
 // The entries of a per-object loop that may hold an object of at least one of the kinds anyOf and of all

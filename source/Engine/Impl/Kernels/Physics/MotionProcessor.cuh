@@ -28,9 +28,40 @@
 // friction as well. The bounce off static walls reads the walls' positions after their own update, so with
 // walls the velocity update and the friction stay with their kernels. The later kernels visit only the
 // objects with parts pending (ObjectKinds), so that in a fluid three passes over all records become one.
+//
+// In a step of fluid alone (no other object in the grid, no layers) nothing acts on a particle between the
+// fluid kernel and the motion: no boundary force and no field. The fluid kernel then moves such a particle
+// through its whole motion right after its force, unless the particle is static (its position is read as a
+// wall's by the other particles' reflection in that kernel) or its force exceeds maxForce: the overload's
+// draw of a random number keeps its place among the draws of the motion's first kernel.
 class MotionProcessor
 {
 public:
+    // The same for every thread of the step.
+    __device__ __inline__ static bool isFluidMovedByFluidKernel(SimulationData const& data)
+    {
+        return !data.objectGrid.mayHoldNonFluid() && cudaSimulationParameters.numLayers == 0;
+    }
+
+    // Called by the fluid kernel for each object after its force and density, where
+    // isFluidMovedByFluidKernel holds; marks the objects that it leaves to the motion's kernels.
+    __device__ __inline__ static void moveFluidParticle(SimulationData& data, int index, Object* object)
+    {
+        auto const shortcuts = getShortcuts(data, data.entities.objects.getNumEntries());
+        if (object->type != ObjectType_Fluid || object->isStatic() || getPendingMotion(data, index, object, shortcuts) != 0 || exceedsMaxForce(data, object)) {
+            if (data.objectKinds.hasByte(index)) {
+                data.objectKinds.addKinds(index, ObjectKind_ForcesPending);
+                data.objectKinds.addToRecordedKinds(ObjectKind_ForcesPending);
+            }
+            return;
+        }
+        checkForce(data, object);
+        applyForce(object);
+        updatePosition(data, object);
+        updateVelocity(data, index, object);
+        FrictionProcessor::applyFriction(data, object);
+    }
+
     // Takes over the density of the fluid kernel, lets an overloaded object lose all its connections and
     // applies the fluid and field forces; moves the objects that nothing else moves in the motion on.
     __device__ __inline__ static void applyForces(SimulationData& data)
@@ -38,10 +69,14 @@ public:
         auto& objects = data.entities.objects;
         auto const numObjects = objects.getNumOrigEntries();
         auto const shortcuts = getShortcuts(data, objects.getNumEntries());
+        auto const forcesPending = getForcesPendingFilter(data);
         auto partition = calcSystemThreadPartition(numObjects);
         uint8_t pendingOfThread = 0;
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Motion);
+            if (!forcesPending.mayMatch(index)) {
+                continue;
+            }
+            forcesPending.prefetchForLaterThread(objects, index, partition.endIndex, ObjectRecordPart::Motion);
             auto object = objects.at(index);
             if (!object) {
                 continue;
@@ -64,6 +99,12 @@ public:
             pendingOfThread |= pending;
         }
         data.objectKinds.addToRecordedKinds(pendingOfThread);
+    }
+
+    // The objects that the motion's first kernel visits.
+    __device__ __inline__ static ObjectKindFilter getForcesPendingFilter(SimulationData const& data)
+    {
+        return isFluidMovedByFluidKernel(data) ? data.objectKinds.getFilterForAnyOf(ObjectKind_ForcesPending) : ObjectKindFilter::everyObject();
     }
 
     __device__ __inline__ static void verletPositionUpdate(SimulationData& data)
@@ -130,14 +171,19 @@ private:
         return shortcuts.friction ? 0 : ObjectKind_FrictionPending;
     }
 
+    __device__ __inline__ static bool exceedsMaxForce(SimulationData const& data, Object* object)
+    {
+        auto maxForce = ParameterCalculator::calcParameter(cudaSimulationParameters.maxForce, data, object->pos, object->color);
+        return CudaMath::length(PhysicsScratch::getForce(object)) > maxForce;
+    }
+
     __device__ __inline__ static void checkForce(SimulationData& data, Object* object)
     {
         object->density = *PhysicsScratch::newDensity(object);
         if (object->isStatic()) {
             return;
         }
-        auto maxForce = ParameterCalculator::calcParameter(cudaSimulationParameters.maxForce, data, object->pos, object->color);
-        if (CudaMath::length(PhysicsScratch::getForce(object)) > maxForce && data.numberGen1.random() < 0.2f) {
+        if (exceedsMaxForce(data, object) && data.numberGen1.random() < 0.2f) {
             ObjectConnectionProcessor::scheduleDeleteAllConnections(data, object);
         }
     }

@@ -26,7 +26,9 @@ __global__ void cudaNextTimestep_physics_calcFluidBoundaryForces(SharedKernelArg
 
 __global__ void cudaNextTimestep_physics_applyForces(SharedKernelArgument<SimulationData> data)
 {
-    auto const numEntries = max(data.entities.objects.getNumOrigEntries(), data.entities.energies.getNumOrigEntries());
+    auto const numObjects = data.entities.objects.getNumOrigEntries();
+    auto const numMovedObjects = MotionProcessor::getForcesPendingFilter(data).mayMatchBelow(numObjects) ? numObjects : 0;
+    auto const numEntries = max(numMovedObjects, data.entities.energies.getNumOrigEntries());
     if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numEntries))) {
         return;
     }
