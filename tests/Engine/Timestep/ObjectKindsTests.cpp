@@ -80,27 +80,38 @@ namespace
     }
 }
 
-// The kinds are recorded as the grid kernel of a time step does; a filter may pass more entries than it
-// needs, never fewer.
-class ObjectKindsTests : public TimestepTestWorld
+// A world whose kinds are recorded as the grid kernel of a time step records them.
+class RecordedKindsWorld : public TimestepTestWorld
+{
+protected:
+    void record(std::vector<TestObject> const& objects, std::vector<DeviceTestConnection> const& connections)
+    {
+        addObjects(objects);
+        connect(connections);
+        launchAndWait(cudaPrepareKinds, 1, 1, _data);
+        launchAndWait(cudaRecordKinds, 3, 2, _data);
+    }
+};
+
+// A filter may pass more entries than it needs, never fewer.
+class ObjectKindsTests : public RecordedKindsWorld
 {
 protected:
     void SetUp() override
     {
         TimestepTestWorld::SetUp();
-        addObjects({
-            {.type = ObjectType_Fluid, .pos = {10, 10}},
-            {.type = ObjectType_Solid, .pos = {12, 10}},
-            {.type = ObjectType_Solid, .pos = {14, 10}},
-            {.type = ObjectType_Solid, .pos = {15, 10}},
-            {.type = ObjectType_Cell, .pos = {17, 10}},
-            {.type = ObjectType_FreeCell, .pos = {19, 10}},
-            {.type = ObjectType_Cell, .pos = {21, 10}},
-            {.type = ObjectType_Cell, .pos = {22, 10}},
-        });
-        connect({{Solid1, Solid2}, {Cell1, Cell2}});
-        launchAndWait(cudaPrepareKinds, 1, 1, _data);
-        launchAndWait(cudaRecordKinds, 3, 2, _data);
+        record(
+            {
+                {.type = ObjectType_Fluid, .pos = {10, 10}},
+                {.type = ObjectType_Solid, .pos = {12, 10}},
+                {.type = ObjectType_Solid, .pos = {14, 10}},
+                {.type = ObjectType_Solid, .pos = {15, 10}},
+                {.type = ObjectType_Cell, .pos = {17, 10}},
+                {.type = ObjectType_FreeCell, .pos = {19, 10}},
+                {.type = ObjectType_Cell, .pos = {21, 10}},
+                {.type = ObjectType_Cell, .pos = {22, 10}},
+            },
+            {{Solid1, Solid2}, {Cell1, Cell2}});
     }
 
     std::vector<FilterRow> evaluateFilters()
@@ -177,20 +188,14 @@ TEST_F(ObjectKindsTests, objectsAppendedAfterRecordingAndAllObjectsAfterTheStepP
 }
 
 // A world without cells: the launches for cells end at once, those for connections do not.
-class ObjectKindsWithoutCellsTests : public TimestepTestWorld
+class ObjectKindsWithoutCellsTests : public RecordedKindsWorld
 {
 protected:
     void SetUp() override
     {
         TimestepTestWorld::SetUp();
-        addObjects({
-            {.type = ObjectType_Fluid, .pos = {10, 10}},
-            {.type = ObjectType_Solid, .pos = {12, 10}},
-            {.type = ObjectType_Solid, .pos = {13, 10}},
-        });
-        connect({{1, 2}});
-        launchAndWait(cudaPrepareKinds, 1, 1, _data);
-        launchAndWait(cudaRecordKinds, 3, 2, _data);
+        record(
+            {{.type = ObjectType_Fluid, .pos = {10, 10}}, {.type = ObjectType_Solid, .pos = {12, 10}}, {.type = ObjectType_Solid, .pos = {13, 10}}}, {{1, 2}});
     }
 
     KindsRow evaluateHoldsNone()
