@@ -47,15 +47,17 @@ public:
     // isFluidMovedByFluidKernel holds; marks the objects that it leaves to the motion's kernels.
     __device__ __inline__ static void moveFluidParticle(SimulationData& data, int index, Object* object)
     {
-        auto const shortcuts = getShortcuts(data, data.entities.objects.getNumEntries());
-        if (object->type != ObjectType_Fluid || object->isStatic() || getPendingMotion(data, index, object, shortcuts) != 0 || exceedsMaxForce(data, object)) {
-            if (data.objectKinds.hasByte(index)) {
+        // Without other objects there are no walls and no cells, for which a part of the motion would wait.
+        auto const hasByte = data.objectKinds.hasByte(index);
+        auto const movesAlone = hasByte && object->type == ObjectType_Fluid && object->numConnections == 0 && !object->isStatic();
+        if (!movesAlone || exceedsMaxForce(data, object)) {
+            if (hasByte) {
                 data.objectKinds.addKinds(index, ObjectKind_ForcesPending);
                 data.objectKinds.addToRecordedKinds(ObjectKind_ForcesPending);
             }
             return;
         }
-        checkForce(data, object);
+        takeOverDensity(object);
         applyForce(object);
         updatePosition(data, object);
         updateVelocity(data, index, object);
@@ -177,9 +179,11 @@ private:
         return CudaMath::length(PhysicsScratch::getForce(object)) > maxForce;
     }
 
+    __device__ __inline__ static void takeOverDensity(Object* object) { object->density = *PhysicsScratch::newDensity(object); }
+
     __device__ __inline__ static void checkForce(SimulationData& data, Object* object)
     {
-        object->density = *PhysicsScratch::newDensity(object);
+        takeOverDensity(object);
         if (object->isStatic()) {
             return;
         }
