@@ -22,6 +22,16 @@ namespace
         float friction;
         uint8_t flags;
     };
+
+    // What else lies in the world, far from the moving object: it decides which kernels move the object.
+    enum class Surroundings
+    {
+        Nothing,          // a fluid particle moves in the fluid kernel, a solid in the motion's first kernel
+        ConnectedSolids,  // their motion runs in the later kernels, the lone object's not
+        Cell,             // the friction waits for its own kernel
+        StaticWall,       // the velocity update and the friction wait for theirs
+        ForceAboveMax     // a negative maxForce: every force exceeds it and waits for the motion's first kernel
+    };
 }
 
 // The velocity is damped after the object moved, so the position sums the velocities before damping.
@@ -47,6 +57,50 @@ TEST_F(MotionTests, frictionScalesVelocityEveryStep)
         auto object = readObjects().at(0);
         EXPECT_NEAR(expectedVel, object.vel.x, 1e-6f);
         EXPECT_NEAR(expectedPos, object.pos.x, 1e-5f);
+    }
+}
+
+// Whichever kernels move a lone object, each part of its motion acts once per step.
+TEST_F(MotionTests, loneObjectMovesOnceThroughEveryPartOfTheMotionWhateverElseIsInTheWorld)
+{
+    auto const friction = 0.1f;
+    for (auto type : {ObjectType_Fluid, ObjectType_Solid}) {
+        for (auto surroundings :
+             {Surroundings::Nothing, Surroundings::ConnectedSolids, Surroundings::Cell, Surroundings::StaticWall, Surroundings::ForceAboveMax}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << ", surroundings " << static_cast<int>(surroundings));
+            TearDown();
+            SetUp();
+            _parameters.friction.baseValue = friction;
+            if (surroundings == Surroundings::ForceAboveMax) {
+                _parameters.maxForce.baseValue.values[0] = -1;
+            }
+            uploadParameters();
+            auto const moving = addObjects({{.type = type, .pos = {10.5f, 10.5f}, .vel = {0.5f, 0.25f}}});
+            if (surroundings == Surroundings::ConnectedSolids) {
+                auto const first = addObjects({{.pos = {80, 60}, .vel = {0, 0.1f}}, {.pos = {81, 60}, .vel = {0, 0.1f}}});
+                connect({{first, first + 1}});
+            }
+            if (surroundings == Surroundings::Cell) {
+                addObjects({{.type = ObjectType_Cell, .pos = {80, 60}, .energy = 100}});
+            }
+            if (surroundings == Surroundings::StaticWall) {
+                addStaticWall({80, 50}, {0, 1}, 5);
+            }
+
+            runTimesteps(4);
+
+            float2 expectedPos{10.5f, 10.5f};
+            float2 expectedVel{0.5f, 0.25f};
+            for (int step = 0; step < 4; ++step) {
+                expectedPos = {expectedPos.x + expectedVel.x, expectedPos.y + expectedVel.y};
+                expectedVel = {expectedVel.x * (1 - friction), expectedVel.y * (1 - friction)};
+            }
+            auto const object = readObjects().at(moving);
+            EXPECT_NEAR(expectedVel.x, object.vel.x, 1e-6f);
+            EXPECT_NEAR(expectedVel.y, object.vel.y, 1e-6f);
+            EXPECT_NEAR(expectedPos.x, object.pos.x, 1e-5f);
+            EXPECT_NEAR(expectedPos.y, object.pos.y, 1e-5f);
+        }
     }
 }
 

@@ -43,6 +43,28 @@ namespace
         data.objectKinds.forgetEntries();
     }
 
+    // The kinds that launches over all entries ask whether no object has.
+    enum TestKinds
+    {
+        TestKinds_CellsAndFreeCells,
+        TestKinds_Cells,
+        TestKinds_Connected,
+        TestKinds_ConnectedCells,
+        TestKinds_Count,
+    };
+
+    using KindsRow = std::array<bool, TestKinds_Count>;
+
+    __global__ void cudaEvaluateHoldsNone(SimulationData data, bool* result)
+    {
+        auto const& kinds = data.objectKinds;
+        auto const numObjects = data.entities.objects.getNumEntries();
+        result[TestKinds_CellsAndFreeCells] = kinds.holdsNoneOf(ObjectKind_Cell | ObjectKind_FreeCell, numObjects);
+        result[TestKinds_Cells] = kinds.holdsNoneOf(ObjectKind_Cell, numObjects);
+        result[TestKinds_Connected] = kinds.holdsNoneOf(ObjectKind_Connected, numObjects);
+        result[TestKinds_ConnectedCells] = !kinds.getFilterForAllOf(ObjectKind_Cell | ObjectKind_Connected).mayMatchBelow(numObjects);
+    }
+
     __global__ void cudaEvaluateFilters(SimulationData data, bool* result)
     {
         ObjectKindFilter const filters[TestFilter_Count] = {
@@ -58,27 +80,38 @@ namespace
     }
 }
 
-// The kinds are recorded as the grid kernel of a time step does; a filter may pass more entries than it
-// needs, never fewer.
-class ObjectKindsTests : public TimestepTestWorld
+// A world whose kinds are recorded as the grid kernel of a time step records them.
+class RecordedKindsWorld : public TimestepTestWorld
+{
+protected:
+    void record(std::vector<TestObject> const& objects, std::vector<DeviceTestConnection> const& connections)
+    {
+        addObjects(objects);
+        connect(connections);
+        launchAndWait(cudaPrepareKinds, 1, 1, _data);
+        launchAndWait(cudaRecordKinds, 3, 2, _data);
+    }
+};
+
+// A filter may pass more entries than it needs, never fewer.
+class ObjectKindsTests : public RecordedKindsWorld
 {
 protected:
     void SetUp() override
     {
         TimestepTestWorld::SetUp();
-        addObjects({
-            {.type = ObjectType_Fluid, .pos = {10, 10}},
-            {.type = ObjectType_Solid, .pos = {12, 10}},
-            {.type = ObjectType_Solid, .pos = {14, 10}},
-            {.type = ObjectType_Solid, .pos = {15, 10}},
-            {.type = ObjectType_Cell, .pos = {17, 10}},
-            {.type = ObjectType_FreeCell, .pos = {19, 10}},
-            {.type = ObjectType_Cell, .pos = {21, 10}},
-            {.type = ObjectType_Cell, .pos = {22, 10}},
-        });
-        connect({{Solid1, Solid2}, {Cell1, Cell2}});
-        launchAndWait(cudaPrepareKinds, 1, 1, _data);
-        launchAndWait(cudaRecordKinds, 3, 2, _data);
+        record(
+            {
+                {.type = ObjectType_Fluid, .pos = {10, 10}},
+                {.type = ObjectType_Solid, .pos = {12, 10}},
+                {.type = ObjectType_Solid, .pos = {14, 10}},
+                {.type = ObjectType_Solid, .pos = {15, 10}},
+                {.type = ObjectType_Cell, .pos = {17, 10}},
+                {.type = ObjectType_FreeCell, .pos = {19, 10}},
+                {.type = ObjectType_Cell, .pos = {21, 10}},
+                {.type = ObjectType_Cell, .pos = {22, 10}},
+            },
+            {{Solid1, Solid2}, {Cell1, Cell2}});
     }
 
     std::vector<FilterRow> evaluateFilters()
@@ -152,4 +185,47 @@ TEST_F(ObjectKindsTests, objectsAppendedAfterRecordingAndAllObjectsAfterTheStepP
     for (auto const& row : evaluateFilters()) {
         EXPECT_EQ((FilterRow{T, T, T}), row);
     }
+}
+
+// A world without cells: the launches for cells end at once, those for connections do not.
+class ObjectKindsWithoutCellsTests : public RecordedKindsWorld
+{
+protected:
+    void SetUp() override
+    {
+        TimestepTestWorld::SetUp();
+        record(
+            {{.type = ObjectType_Fluid, .pos = {10, 10}}, {.type = ObjectType_Solid, .pos = {12, 10}}, {.type = ObjectType_Solid, .pos = {13, 10}}}, {{1, 2}});
+    }
+
+    KindsRow evaluateHoldsNone()
+    {
+        bool* result = nullptr;
+        CudaMemoryManager::getInstance().acquireMemory(TestKinds_Count, result);
+        launchAndWait(cudaEvaluateHoldsNone, 1, 1, _data, result);
+        KindsRow row;
+        copyDeviceToHost(row.data(), result, TestKinds_Count * sizeof(bool));
+        CudaMemoryManager::getInstance().freeMemory(result);
+        return row;
+    }
+
+    static constexpr bool T = true, F = false;
+};
+
+TEST_F(ObjectKindsWithoutCellsTests, onlyKindsThatNoObjectHasAreHeldByNone)
+{
+    EXPECT_EQ((KindsRow{T, T, F, T}), evaluateHoldsNone());
+}
+
+// An appended entry has no byte and may be of any kind; after an insertion the connection bits do not count.
+TEST_F(ObjectKindsWithoutCellsTests, appendedObjectsAndStaleConnectionsLeaveNoKindHeldByNone)
+{
+    launchAndWait(cudaConnectAfterRecording, 1, 1, _data, 0, 1);
+    EXPECT_EQ((KindsRow{T, T, F, T}), evaluateHoldsNone());
+
+    addObjects({{.type = ObjectType_Cell, .pos = {30, 10}}});
+    EXPECT_EQ((KindsRow{F, F, F, F}), evaluateHoldsNone());
+
+    launchAndWait(cudaForgetKinds, 1, 1, _data);
+    EXPECT_EQ((KindsRow{F, F, F, F}), evaluateHoldsNone());
 }

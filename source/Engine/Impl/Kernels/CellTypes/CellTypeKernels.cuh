@@ -26,7 +26,8 @@
 __global__ void cudaNextTimestep_cellType_prepare_substep1(SharedKernelArgument<SimulationData> data)
 {
     auto const numObjects = data.entities.objects.getNumEntries();
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
+    if (endsThisAndLaterBlocks(
+            isBlockPastSystemThreadPartition(numObjects) || data.objectKinds.holdsNoneOf(ObjectKind_Cell | ObjectKind_FreeCell, numObjects))) {
         return;
     }
     if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Cell | ObjectKind_FreeCell, numObjects))) {

@@ -13,7 +13,7 @@
 __global__ void cudaNextTimestep_signal_calcSignal(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics)
 {
     auto const numObjects = data.entities.objects.getNumOrigEntries();
-    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(numObjects))) {
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(numObjects) || data.objectKinds.holdsNoneOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     if (endsWholeBlock(data.objectKinds.isBlockPartitionWithoutAnyOf(ObjectKind_Cell, numObjects))) {
@@ -25,7 +25,7 @@ __global__ void cudaNextTimestep_signal_calcSignal(SharedKernelArgument<Simulati
 __global__ void cudaNextTimestep_signal_setSignal(SharedKernelArgument<SimulationData> data)
 {
     auto const numObjects = data.entities.objects.getNumOrigEntries();
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects) || data.objectKinds.holdsNoneOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Cell, numObjects))) {

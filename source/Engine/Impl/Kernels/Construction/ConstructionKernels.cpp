@@ -15,10 +15,10 @@ __global__ void cudaNextTimestep_cellState_substep1(SharedKernelArgument<Simulat
 {
     auto const numObjects = data.entities.objects.getNumEntries();
     auto const numPoints = data.entities.spawningPoints.getNumEntries();
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(max(numObjects, numPoints)))) {
+    auto const agingObjects = data.objectKinds.getFilterForAnyOf(ObjectKind_Cell | ObjectKind_FreeCell);
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(max(agingObjects.mayMatchBelow(numObjects) ? numObjects : 0, numPoints)))) {
         return;
     }
-    auto const agingObjects = data.objectKinds.getFilterForAnyOf(ObjectKind_Cell | ObjectKind_FreeCell);
     if (endsWholeBlock(isBlockPastSystemThreadPartition(numPoints) && !agingObjects.mayMatchInBlockOfSystemThreadPartition(numObjects))) {
         return;
     }
@@ -28,7 +28,7 @@ __global__ void cudaNextTimestep_cellState_substep1(SharedKernelArgument<Simulat
 __global__ void cudaNextTimestep_cellState_substep2(SharedKernelArgument<SimulationData> data)
 {
     auto const numObjects = data.entities.objects.getNumEntries();
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects) || data.objectKinds.holdsNoneOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Cell, numObjects))) {
@@ -42,7 +42,7 @@ __global__ void cudaNextTimestep_cellState_substep2(SharedKernelArgument<Simulat
 __global__ void cudaNextTimestep_constructor_processSpawnedSeeds(SharedKernelArgument<SimulationData> data)
 {
     auto const numObjects = data.entities.objects.getNumOrigEntries();
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects) || data.objectKinds.holdsNoneOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Cell, numObjects))) {
@@ -54,7 +54,7 @@ __global__ void cudaNextTimestep_constructor_processSpawnedSeeds(SharedKernelArg
 __global__ void cudaNextTimestep_constructor_mutate(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics, bool preview)
 {
     auto const numObjects = data.entities.objects.getNumOrigEntries();
-    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(numObjects))) {
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(numObjects) || data.objectKinds.holdsNoneOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     if (endsWholeBlock(data.objectKinds.isBlockPartitionWithoutAnyOf(ObjectKind_Cell, numObjects))) {
@@ -116,7 +116,7 @@ __global__ void cudaNextTimestep_geneGraph_updateTransitiveNumCells(SharedKernel
 __global__ void cudaNextTimestep_constructor_construct(SharedKernelArgument<SimulationData> data, SimulationStatistics statistics, bool preview)
 {
     auto const numObjects = data.entities.objects.getNumOrigEntries();
-    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(numObjects))) {
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(numObjects) || data.objectKinds.holdsNoneOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     if (endsWholeBlock(data.objectKinds.isBlockPartitionWithoutAnyOf(ObjectKind_Cell, numObjects))) {
@@ -128,7 +128,7 @@ __global__ void cudaNextTimestep_constructor_construct(SharedKernelArgument<Simu
 __global__ void cudaNextTimestep_constructor_countConstructorsNeedingEnergy(SharedKernelArgument<SimulationData> data)
 {
     auto const numObjects = data.entities.objects.getNumOrigEntries();
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects) || data.objectKinds.holdsNoneOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Cell, numObjects))) {
@@ -145,7 +145,7 @@ __global__ void cudaNextTimestep_constructor_prepareExternalEnergyInflow(SharedK
 __global__ void cudaNextTimestep_constructor_provideExternalEnergy(SharedKernelArgument<SimulationData> data)
 {
     auto const numObjects = data.entities.objects.getNumOrigEntries();
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects) || data.objectKinds.holdsNoneOf(ObjectKind_Cell, numObjects))) {
         return;
     }
     if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Cell, numObjects))) {

@@ -45,12 +45,16 @@ __global__ void cudaNextTimestep_prepare(SharedKernelArgument<SimulationData> da
 
 // In a sparse world most blocks of the per-object kernels find no entry; they end at once.
 
+// Where the grid kernel's own reset of the links suffices, only the first thread has work.
 __global__ void cudaNextTimestep_physics_init(SharedKernelArgument<SimulationData> data)
 {
-    if (endsThisAndLaterBlocks(blockIdx.x > 0 && isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+    auto const resetsLinks = ObjectGridResetsLinksAhead;
+    if (endsThisAndLaterBlocks(blockIdx.x > 0 && (!resetsLinks || isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries())))) {
         return;
     }
-    ObjectProcessor::init(data);
+    if (resetsLinks) {
+        ObjectProcessor::resetGridLinks(data);
+    }
     if (blockIdx.x == 0 && threadIdx.x == 0) {
         EnergyProcessor::calcActiveSources(data);
     }
@@ -72,7 +76,8 @@ __global__ void cudaNextTimestep_physics_fillGrids(SharedKernelArgument<Simulati
 __global__ void cudaNextTimestep_physics_radiation(SharedKernelArgument<SimulationData> data)
 {
     auto const numObjects = data.entities.objects.getNumOrigEntries();
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
+    if (endsThisAndLaterBlocks(
+            isBlockPastSystemThreadPartition(numObjects) || data.objectKinds.holdsNoneOf(ObjectKind_Cell | ObjectKind_FreeCell, numObjects))) {
         return;
     }
     if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Cell | ObjectKind_FreeCell, numObjects))) {
@@ -134,10 +139,10 @@ __global__ void cudaNextTimestep_energyFlow(SharedKernelArgument<SimulationData>
 {
     auto const numObjects = data.entities.objects.getNumEntries();
     auto const numSources = data.activeRadiationSources.getNumActiveSources();
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(max(numObjects, numSources)))) {
+    auto const connectedCells = data.objectKinds.getFilterForAllOf(ObjectKind_Cell | ObjectKind_Connected);
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(max(connectedCells.mayMatchBelow(numObjects) ? numObjects : 0, numSources)))) {
         return;
     }
-    auto const connectedCells = data.objectKinds.getFilterForAllOf(ObjectKind_Cell | ObjectKind_Connected);
     if (endsWholeBlock(isBlockPastSystemThreadPartition(numSources) && !connectedCells.mayMatchInBlockOfSystemThreadPartition(numObjects))) {
         return;
     }
@@ -168,10 +173,10 @@ __global__ void cudaNextTimestep_structuralOperations_substep2(SharedKernelArgum
 __global__ void cudaNextTimestep_structuralOperations_substep3(SharedKernelArgument<SimulationData> data)
 {
     auto const numObjects = data.entities.objects.getNumEntries();
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
+    auto const connected = data.objectKinds.getFilterForAnyOf(ObjectKind_Connected);
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects) || !connected.mayMatchBelow(numObjects))) {
         return;
     }
-    auto const connected = data.objectKinds.getFilterForAnyOf(ObjectKind_Connected);
     if (endsWholeBlock(!connected.mayMatchInBlockOfSystemThreadPartition(numObjects))) {
         return;
     }

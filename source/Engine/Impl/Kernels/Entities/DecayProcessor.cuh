@@ -16,9 +16,13 @@ public:
     __device__ __inline__ static void decay(SimulationData& data, bool removeDyingAtOnce)
     {
         auto& objects = data.entities.objects;
+        auto const decaying = data.objectKinds.getFilterForAnyOf(ObjectKind_Cell | ObjectKind_FreeCell);
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Kind);
+            if (!decaying.mayMatch(index)) {
+                continue;
+            }
+            decaying.prefetchForLaterThread(objects, index, partition.endIndex, ObjectRecordPart::Kind);
             auto object = objects.at(index);
             if (!object || object->isStatic()) {
                 continue;

@@ -16,6 +16,7 @@
 #include "FluidSameClassBlockCpuForm.cuh"
 #include "FluidSameClassCpuForm.cuh"
 #include "FluidScalarLane.cuh"
+#include "MotionProcessor.cuh"
 #include "PhysicsScratch.cuh"
 
 // Smoothed-particle forces between neighbouring objects. One warp handles one object: its lanes share the
@@ -153,8 +154,10 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
     StaticNeighborList staticNeighbors{staticRecordsOfWarp[warpInBlock], &numStaticRecordsOfWarp[warpInBlock]};
 
     auto& objects = data.entities.objects;
+    auto const movesParticles = MotionProcessor::isFluidMovedByFluidKernel(data);
     auto partition = calcWarpPartition(objects.getNumOrigEntries());
     for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
+        objects.prefetchForLaterStep(index, partition.endIndex, ObjectRecordPart::Motion);
         auto object = objects.at(index);
         if (!object) {
             continue;
@@ -188,6 +191,7 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
         sums.viscosity = warpSum<Form>(sums.viscosity);
 
         if (lane == 0) {
+            PhysicsScratch::setForce(object, {0, 0});
             auto numStatic = *staticNeighbors.count;
             reflectOffNearestStatic(data, object, staticNeighbors.recordIndices, numStatic < MaxStaticNeighbors ? numStatic : MaxStaticNeighbors);
             object->pos += sums.overlap;
@@ -196,6 +200,9 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
             force += 2 * (sums.pressure * (sums.density * parameters.pressure.baseValue) + sums.viscosity * parameters.viscosity.baseValue);
             PhysicsScratch::setForce(object, force);
             *PhysicsScratch::newDensity(object) = sums.density;
+            if (movesParticles) {
+                MotionProcessor::moveFluidParticle(data, index, object);
+            }
         }
         syncWarp<Form>();
     }

@@ -21,6 +21,10 @@ public:
     // milliseconds of work, too much for the last rows to leave the workers evenly busy.
     static constexpr int SlotsPerPiece = 128;
 
+    // The grid records of a piece's particles lie scattered and were mostly written by other workers: the
+    // record this many slots on is fetched while the piece works on the current one.
+    static constexpr int RecordPrefetchDistance = 8;
+
     __device__ __inline__ static int getNumPieces(CellOrderedRecords const& cellLists)
     {
         return (cellLists.state->numSlots + SlotsPerPiece - 1) / SlotsPerPiece;
@@ -65,6 +69,7 @@ public:
         // square lies in another row or too many columns on.
         auto const endSlot = min(cellLists.state->numSlots, (piece + 1) * SlotsPerPiece);
         for (auto slot = piece * SlotsPerPiece; slot < endSlot; ++slot) {
+            __builtin_prefetch(records + columns.recordIndex[min(slot + RecordPrefetchDistance, endSlot - 1)]);
             auto const& record = records[columns.recordIndex[slot]];
             if (!fitsBlock || !isServed(data, record, constants.supportRadius)) {
                 results[columns.recordIndex[slot]].slot = -1;

@@ -47,18 +47,29 @@ public:
         }
     }
 
+    // The objects whose friction the motion left pending (MotionProcessor::applyForces).
     __device__ __inline__ static void applyFriction(SimulationData& data)
     {
         auto& objects = data.entities.objects;
+        auto const pending = data.objectKinds.getFilterForAnyOf(ObjectKind_FrictionPending);
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            objects.prefetchForLaterThread(index, partition.endIndex, ObjectRecordPart::Light);
-            auto object = objects.at(index);
-            if (!object || object->isStatic()) {
+            if (!pending.mayMatch(index)) {
                 continue;
             }
-            auto friction = ParameterCalculator::calcParameter(cudaSimulationParameters.friction, data, object->pos);
-            object->vel *= 1 - friction;
+            pending.prefetchForLaterThread(objects, index, partition.endIndex, ObjectRecordPart::Light);
+            if (auto object = objects.at(index)) {
+                applyFriction(data, object);
+            }
         }
+    }
+
+    __device__ __inline__ static void applyFriction(SimulationData& data, Object* object)
+    {
+        if (object->isStatic()) {
+            return;
+        }
+        auto friction = ParameterCalculator::calcParameter(cudaSimulationParameters.friction, data, object->pos);
+        object->vel *= 1 - friction;
     }
 };

@@ -36,6 +36,15 @@ struct LightObject
     }
 };
 
+// Each insertion resets its record's link before it links the record into a list. On a GPU another thread's
+// atomic link to the record may still meet the link of the step before, so a kernel ahead of the insertion
+// resets all links; the CPU backend's atomics order the reset before the insertion.
+#ifdef __CUDACC__
+constexpr bool ObjectGridResetsLinksAhead = true;
+#else
+constexpr bool ObjectGridResetsLinksAhead = false;
+#endif
+
 // Cell lists of objects by integer position: one cell per unit square, x is the row stride.
 struct ObjectGrid
 {
@@ -202,19 +211,28 @@ private:
     }
 
     // Lock-free append: claim the empty head or the first free link of the list; a too long list drops the
-    // record for this step.
+    // record for this step. A head or link, once set, stays within the kernel, so one that reads as set is
+    // passed without the atomic operation, which would fail but cost far more than the read: in a dense
+    // fluid most of an insertion's steps pass such links.
     __device__ __inline__ void link(int cellIndex, int recordIndex)
     {
-        auto current = atomicCAS(&cells[cellIndex], -1, recordIndex);
+        auto current = tryClaim(cells[cellIndex], recordIndex);
         if (current == -1) {
             return;
         }
         for (int step = 0; step < MaxLinkSteps; ++step) {
-            auto next = atomicCAS(&records.at(current).next, -1, recordIndex);
+            auto next = tryClaim(records.at(current).next, recordIndex);
             if (next == -1) {
                 return;
             }
             current = next;
         }
+    }
+
+    // -1 if the link was free and now holds the record, else the record it holds.
+    __device__ __inline__ static int32_t tryClaim(int32_t& link, int32_t recordIndex)
+    {
+        auto const seen = link;
+        return seen != -1 ? seen : atomicCAS(&link, -1, recordIndex);
     }
 };

@@ -26,6 +26,16 @@ public:
         }
     }
 
+    // The part of init that a time step needs ahead of the grids (ObjectGridResetsLinksAhead): the fluid
+    // kernel zeroes the force word of each object as the step's first writer of it.
+    __device__ __inline__ static void resetGridLinks(SimulationData& data)
+    {
+        auto partition = calcSystemThreadPartition(data.entities.objects.getNumOrigEntries());
+        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            data.objectGrid.resetRecordLink(index);
+        }
+    }
+
     // Inlined: in the single-thread form most lanes only pass through.
     __device__ __forceinline__ static void updateGrids(SimulationData& data)
     {
@@ -42,10 +52,12 @@ public:
         auto& objects = data.entities.objects;
         auto blockPartition = calcBlockPartition(objects.getNumOrigEntries());
         auto threadPartition = calcThreadBlockPartition(blockPartition.numElements);
+        uint8_t written = 0;
         for (int i = threadPartition.startIndex; i <= threadPartition.endIndex; ++i) {
             auto index = blockPartition.startIndex + i;
-            data.objectKinds.write(index, objects.at(index));
+            written |= data.objectKinds.write(index, objects.at(index));
         }
+        data.objectKinds.addToRecordedKinds(written);
     }
 
     // Cells and free cells emit a part of their energy as an energy particle now and then. Most threads pass

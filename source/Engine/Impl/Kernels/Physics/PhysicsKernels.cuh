@@ -26,11 +26,12 @@ __global__ void cudaNextTimestep_physics_calcFluidBoundaryForces(SharedKernelArg
 
 __global__ void cudaNextTimestep_physics_applyForces(SharedKernelArgument<SimulationData> data)
 {
-    auto const numEntries = max(data.entities.objects.getNumOrigEntries(), data.entities.energies.getNumOrigEntries());
+    auto const numObjects = data.entities.objects.getNumOrigEntries();
+    auto const numMovedObjects = MotionProcessor::getForcesPendingFilter(data).mayMatchBelow(numObjects) ? numObjects : 0;
+    auto const numEntries = max(numMovedObjects, data.entities.energies.getNumOrigEntries());
     if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numEntries))) {
         return;
     }
-    MotionProcessor::checkForces(data);
     MotionProcessor::applyForces(data);
     EnergyParticleMotionProcessor::moveParticlesFarFromSolids(data);
 }
@@ -44,7 +45,7 @@ __global__ void cudaNextTimestep_physics_moveEnergyParticlesNearSolids(SharedKer
 __global__ void cudaNextTimestep_physics_calcConnectionForces(SharedKernelArgument<SimulationData> data, bool considerAngles, bool checkBreaking)
 {
     auto const numObjects = data.entities.objects.getNumOrigEntries();
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects) || data.objectKinds.holdsNoneOf(ObjectKind_Connected, numObjects))) {
         return;
     }
     if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Connected, numObjects))) {
@@ -53,10 +54,13 @@ __global__ void cudaNextTimestep_physics_calcConnectionForces(SharedKernelArgume
     ConnectionForceProcessor::calcConnectionForces(data, considerAngles, checkBreaking);
 }
 
+// The kernels after the motion's first visit only the objects with parts of their motion pending; in a
+// fluid world there are none.
 __global__ void cudaNextTimestep_physics_verletPositionUpdate(SharedKernelArgument<SimulationData> data)
 {
-    auto const numEntries = max(
-        max(data.entities.objects.getNumOrigEntries(), data.entities.energies.getNumOrigEntries()), data.entities.spawningPoints.getNumEntries());
+    auto const numObjects = data.entities.objects.getNumOrigEntries();
+    auto const numMovedObjects = data.objectKinds.holdsNoneOf(ObjectKind_PositionPending, numObjects) ? 0 : numObjects;
+    auto const numEntries = max(max(numMovedObjects, data.entities.energies.getNumOrigEntries()), data.entities.spawningPoints.getNumEntries());
     if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numEntries))) {
         return;
     }
@@ -67,7 +71,11 @@ __global__ void cudaNextTimestep_physics_verletPositionUpdate(SharedKernelArgume
 
 __global__ void cudaNextTimestep_physics_verletVelocityUpdate(SharedKernelArgument<SimulationData> data)
 {
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+    auto const numObjects = data.entities.objects.getNumOrigEntries();
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects) || data.objectKinds.holdsNoneOf(ObjectKind_VelocityPending, numObjects))) {
+        return;
+    }
+    if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_VelocityPending, numObjects))) {
         return;
     }
     MotionProcessor::verletVelocityUpdate(data);
@@ -76,7 +84,7 @@ __global__ void cudaNextTimestep_physics_verletVelocityUpdate(SharedKernelArgume
 __global__ void cudaNextTimestep_physics_applyInnerFriction(SharedKernelArgument<SimulationData> data)
 {
     auto const numObjects = data.entities.objects.getNumOrigEntries();
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects))) {
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects) || data.objectKinds.holdsNoneOf(ObjectKind_Connected, numObjects))) {
         return;
     }
     if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(ObjectKind_Connected, numObjects))) {
@@ -88,7 +96,12 @@ __global__ void cudaNextTimestep_physics_applyInnerFriction(SharedKernelArgument
 // removeDyingAtOnce is set by the preview.
 __global__ void cudaNextTimestep_physics_applyFriction(SharedKernelArgument<SimulationData> data, bool removeDyingAtOnce)
 {
-    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(data.entities.objects.getNumOrigEntries()))) {
+    auto const numObjects = data.entities.objects.getNumOrigEntries();
+    auto const kinds = static_cast<uint8_t>(ObjectKind_FrictionPending | ObjectKind_Cell | ObjectKind_FreeCell);
+    if (endsThisAndLaterBlocks(isBlockPastSystemThreadPartition(numObjects) || data.objectKinds.holdsNoneOf(kinds, numObjects))) {
+        return;
+    }
+    if (endsWholeBlock(data.objectKinds.isBlockWithoutAnyOf(kinds, numObjects))) {
         return;
     }
     FrictionProcessor::applyFriction(data);

@@ -5,8 +5,9 @@
 #include "Engine/Impl/Kernels/Entities/Object.cuh"
 
 // How the motion kernels of a time step use the two scratch words of an object: the first holds the force
-// accumulated in the step, the second first the density computed by the fluid kernel and, after the
-// position update, the force of the first half step. Other threads add to a force only atomically.
+// accumulated in the step (zeroed by the fluid kernel, which writes it first), the second first the density
+// computed by the fluid kernel and, after the position update, the force of the first half step. Other
+// threads add to a force only atomically.
 // The velocity update clears the second word, here where the motion reads it anyway: the structural
 // substeps at the end of the step mark connections for deletion in it and rely on no kernel between them
 // writing it (objects created in the step start with it cleared).
