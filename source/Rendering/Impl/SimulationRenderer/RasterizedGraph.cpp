@@ -9,8 +9,9 @@
 
 UniformMap objectLayerMergeUniforms(SimulationParameters const& parameters, RenderView const& view)
 {
-    auto fusion = calcBodyFusion(view);
-    return {{"colorFactor2", std::lerp(2.0f, 1.3f, fusion)}, {"input2Thresholded", fusion <= 0.0f ? 1 : 0}};
+    // The merge thresholds the layer exactly where the threshold pass is skipped.
+    auto thresholded = isBodyFusionOff(roundedBodiesUniforms(parameters, view), view);
+    return {{"colorFactor2", std::lerp(2.0f, 1.3f, calcBodyFusion(view))}, {"input2Thresholded", thresholded ? 1 : 0}};
 }
 
 RenderGraph createRasterizedGraph(VulkanGeometryBuffers const& geometryBuffers, ImFont* font)

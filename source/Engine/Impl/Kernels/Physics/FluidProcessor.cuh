@@ -191,6 +191,7 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
         sums.viscosity = warpSum<Form>(sums.viscosity);
 
         if (lane == 0) {
+            // The step's first write of the force word, before the reflection adds to it.
             PhysicsScratch::setForce(object, {0, 0});
             auto numStatic = *staticNeighbors.count;
             reflectOffNearestStatic(data, object, staticNeighbors.recordIndices, numStatic < MaxStaticNeighbors ? numStatic : MaxStaticNeighbors);
