@@ -117,7 +117,7 @@ TEST_F(GeometryShaderPicturesTests, eachProgramDrawsItsGeometryAtThePredictedPix
         {"fluid core",
          [](auto& test) {
              test.add(GeometryBufferType_FluidParticles, &NumRenderObjects::fluidParticles, std::vector{particleAt(1.05f, 0.85f, false)});
-             return _FluidParticleRenderStep::create(describe(GeometryShaders::FluidParticle, {{"onBackground", 0}, {"particleSelection", 0}}));
+             return _FluidParticleRenderStep::create(describe(GeometryShaders::FluidParticle, {{"onBackground", 0}}), Selection_Fluids);
          },
          {10, 8},
          {10, 24}},
@@ -190,21 +190,23 @@ TEST_F(GeometryShaderPicturesTests, objectSpritesFollowTheDetailZoomAndTheObject
     }
 }
 
+// The engine writes the energy particles first; each selection draws its own range of the vertices.
 TEST_F(GeometryShaderPicturesTests, particleSelectionChoosesFluidsOrEnergyParticles)
 {
     struct Case
     {
-        int selection;
+        FluidParticleSelection selection;
         bool fluidDrawn;
         bool energyDrawn;
     };
-    std::vector<Case> const cases = {{0, true, false}, {1, false, true}, {2, false, true}};
+    std::vector<Case> const cases = {
+        {Selection_Fluids, true, false}, {Selection_EnergyParticles, false, true}, {Selection_EnergyParticlesAndGlowCores, false, true}};
     for (auto const& testCase : cases) {
         _counts = {};
         _uploads.clear();
-        add(GeometryBufferType_FluidParticles, &NumRenderObjects::fluidParticles, std::vector{particleAt(0.45f, 0.45f, false), particleAt(1.25f, 0.45f, true)});
-        auto step = _FluidParticleRenderStep::create(
-            describe(GeometryShaders::FluidParticle, {{"onBackground", 0}, {"particleSelection", testCase.selection}}));
+        add(GeometryBufferType_FluidParticles, &NumRenderObjects::fluidParticles, std::vector{particleAt(1.25f, 0.45f, true), particleAt(0.45f, 0.45f, false)});
+        _counts.energyParticles = 1;
+        auto step = _FluidParticleRenderStep::create(describe(GeometryShaders::FluidParticle, {{"onBackground", 0}}), testCase.selection);
         auto picture = draw(step, viewAtZoom({16, 8}, 10.0f));
         EXPECT_EQ(testCase.fluidDrawn, !picture.isBlack(4, 4)) << testCase.selection;
         EXPECT_EQ(testCase.energyDrawn, !picture.isBlack(12, 4)) << testCase.selection;
@@ -262,7 +264,7 @@ TEST_F(GeometryShaderPicturesTests, selectedConnectionIsDrawnBetweenItsObjects)
 TEST_F(GeometryShaderPicturesTests, fluidParticleRadiusIsTheZoomWhateverTheRenderScale)
 {
     add(GeometryBufferType_FluidParticles, &NumRenderObjects::fluidParticles, std::vector{particleAt(32.0f, 32.0f, false)});
-    auto step = _FluidParticleRenderStep::create(describe(GeometryShaders::FluidParticle, {{"onBackground", 1}, {"particleSelection", 0}}));
+    auto step = _FluidParticleRenderStep::create(describe(GeometryShaders::FluidParticle, {{"onBackground", 1}}), Selection_Fluids);
     auto picture = draw(step, viewAtZoom({128, 128}, 2.0f));
     EXPECT_FALSE(picture.isBlack(64, 64));
     EXPECT_FALSE(picture.isBlack(64 + 10, 64));

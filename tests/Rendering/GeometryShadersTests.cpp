@@ -141,15 +141,15 @@ TEST(GeometryShadersValidationTests, everyWorldStepDrawsWithoutValidationMessage
         auto objects = describeOnTarget(GeometryShaders::NonFluidObject, std::nullopt);
         objects.uniforms = {{"solidBrightness", 1.0f}, {"cellBrightness", 1.0f}, {"sizeScale", 1.0f}, {"brightness", 1.0f}, {"solidDetailVisibility", 1.0f}};
         auto backgroundParticles = describeOnTarget(GeometryShaders::FluidParticle);
-        backgroundParticles.uniforms = {{"onBackground", 1}, {"particleSelection", 2}};
+        backgroundParticles.uniforms = {{"onBackground", 1}};
         auto rounding = describeOnTarget(FullscreenShaders::RoundedBodies, std::nullopt);
         rounding.uniforms = {{"effectStrength", 1.0f}, {"warpStrength", 0.5f}, {"warpFrequency", 3.5f}, {"grainStrength", 0.2f}, {"grainFrequency", 25.0f}};
         std::vector<RenderStep> steps = {
             _NonFluidObjectRenderStep::create(objects),
             _LineRenderStep::create(describeOnTarget(GeometryShaders::Line)),
             _TriangleRenderStep::create(describeOnTarget(GeometryShaders::Triangle)),
-            _FluidParticleRenderStep::create(describeOnTarget(GeometryShaders::FluidParticle)),
-            _FluidParticleRenderStep::create(backgroundParticles),
+            _FluidParticleRenderStep::create(describeOnTarget(GeometryShaders::FluidParticle), Selection_Fluids),
+            _FluidParticleRenderStep::create(backgroundParticles, Selection_EnergyParticlesAndGlowCores),
             _LocationRenderStep::create(describeOnTarget(GeometryShaders::Location)),
             _SelectedObjectRenderStep::create(describeOnTarget(GeometryShaders::SelectedObject)),
             _SelectedConnectionRenderStep::create(describeOnTarget(GeometryShaders::SelectedConnection)),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "LavapipeContext.h"
@@ -21,6 +22,8 @@ namespace
         std::optional<int> targetIndex;
         bool raster = true;
         bool skipped = false;
+        bool const* hasContent = nullptr;  // set: the step leaves an empty picture while this is false
+        bool keepsEmptyPictureEmpty = false;
     };
     ProbeOptions skipped()
     {
@@ -32,6 +35,18 @@ namespace
     {
         ProbeOptions result;
         result.raster = false;
+        return result;
+    }
+    ProbeOptions layerWithContent(bool const& hasContent)
+    {
+        ProbeOptions result;
+        result.hasContent = &hasContent;
+        return result;
+    }
+    ProbeOptions keepingEmptyPictureEmpty()
+    {
+        ProbeOptions result;
+        result.keepsEmptyPictureEmpty = true;
         return result;
     }
     ProbeOptions onTarget(int index)
@@ -52,7 +67,11 @@ namespace
             if (options.skipped) {
                 description.skipCondition = [](UniformMap const&, RenderView const&) { return true; };
             }
-            return RenderStep(new ProbeStep(description, std::move(name), calls, options.raster));
+            if (options.hasContent) {
+                description.withoutContent = WithoutContent::LeavesEmptyPicture;
+            }
+            description.keepsEmptyPictureEmpty = options.keepsEmptyPictureEmpty;
+            return RenderStep(new ProbeStep(description, std::move(name), calls, options));
         }
 
         void recordDrawing(RenderStepContext context) override
@@ -63,19 +82,22 @@ namespace
             }
             _calls.push_back({_name, context.target.get(), inputs, context.iteration});
         }
-        bool isRasterStep() const override { return _raster; }
+        bool isRasterStep() const override { return _options.raster; }
+
+    protected:
+        bool hasContent(VulkanGeometryBuffers const& geometryBuffers) override { return !_options.hasContent || *_options.hasContent; }
 
     private:
-        ProbeStep(RenderStepDescription const& description, std::string name, std::vector<StepCall>& calls, bool raster)
+        ProbeStep(RenderStepDescription const& description, std::string name, std::vector<StepCall>& calls, ProbeOptions const& options)
             : _RenderStep(description, DepthMode_None)
             , _name(std::move(name))
             , _calls(calls)
-            , _raster(raster)
+            , _options(options)
         {}
 
         std::string _name;
         std::vector<StepCall>& _calls;
-        bool _raster;
+        ProbeOptions _options;
     };
 
     constexpr auto FullScreenVertex = R"(
@@ -245,6 +267,37 @@ TEST_F(RenderGraphTests, targetIndexDrawsOverThePreviousResultAndSkippedOrComput
     EXPECT_EQ(1u, graph.getPooledTargets().size());
 }
 
+// A layer without content costs no pass: later steps read a shared black picture, and the steps that turn black
+// into black pass it on without a pass of their own.
+TEST_F(RenderGraphTests, layerWithoutContentLeavesAnEmptyPictureThatOnlyItsReadersSee)
+{
+    bool hasContent = false;
+    _RenderGraph graph(
+        {{RenderSequence{{probe("a")}},
+          RenderSequence{{probe("layer", layerWithContent(hasContent)), probe("blur", keepingEmptyPictureEmpty())}},
+          RenderSequence{{probe("second layer", layerWithContent(hasContent)), probe("tint")}}},
+         {RenderSequence{{probe("merge")}}},
+         {RenderSequence{{probe("final")}}}},
+        nullptr);
+    execute(graph);
+
+    ASSERT_EQ(4u, _calls.size());
+    EXPECT_EQ("a", _calls[0].step);
+    EXPECT_EQ("tint", _calls[1].step);
+    auto empty = _calls[1].inputs.at(0);
+    EXPECT_EQ((IntVector2D{1, 1}), empty->color.size);
+    EXPECT_TRUE(std::ranges::none_of(graph.getPooledTargets(), [&](auto const& target) { return target.get() == empty; }));
+    EXPECT_EQ("merge", _calls[2].step);
+    EXPECT_EQ((std::vector<_TextureTarget*>{_calls[0].target, empty, _calls[1].target}), _calls[2].inputs);
+
+    hasContent = true;
+    execute(graph);
+    ASSERT_EQ(7u, _calls.size());
+    EXPECT_EQ("blur", _calls[2].step);
+    EXPECT_EQ((std::vector<_TextureTarget*>{_calls[1].target}), _calls[2].inputs);
+    EXPECT_EQ((std::vector<_TextureTarget*>{_calls[0].target, _calls[2].target, _calls[4].target}), _calls[5].inputs);
+}
+
 TEST_F(RenderGraphTests, pooledTargetsFollowTheViewSizeAndAnOutputTextureLeavesTheFinalTargetAlone)
 {
     _RenderGraph graph({{RenderSequence{{probe("a")}}}, {RenderSequence{{probe("final")}}}}, nullptr);
@@ -272,6 +325,15 @@ TEST_F(RenderGraphTests, inconsistentArrangementsAreRejected)
               }));
     _RenderGraph skippedLast({{RenderSequence{{probe("a")}}}, {RenderSequence{{probe("b", skipped())}}}}, nullptr);
     EXPECT_EQ("CHECK failed with expression: !isLastBlock", checkMessage([&] { execute(skippedLast); }));
+    bool noContent = false;
+    auto drawing = fullScreenDescription(ColorFragment);
+    drawing.targetIndex = 0;
+    _RenderGraph drawingIntoEmpty(
+        {{RenderSequence{{probe("layer", layerWithContent(noContent))}}},
+         {RenderSequence{{FullScreenStep::create(drawing)}}},
+         {RenderSequence{{probe("final")}}}},
+        nullptr);
+    EXPECT_EQ("CHECK failed with expression: !isEmptyPicture(chosen) || !step->getShader()", checkMessage([&] { execute(drawingIntoEmpty); }));
     _RenderGraph twoInputsCompute({{RenderSequence{{probe("a")}}, RenderSequence{{probe("b")}}}, {RenderSequence{{probe("c", compute())}}}}, nullptr);
     EXPECT_EQ("CHECK failed with expression: previousTargets.size() == 1", checkMessage([&] { execute(twoInputsCompute); }));
 }

@@ -42,6 +42,29 @@ namespace
         return reinterpret_cast<unsigned long long*>(&(block->*member));
     }
 
+    // Energy particles first, so that each kind is one range of the vertices.
+    void extractFluidParticles(
+        SimulationSettings const& settings,
+        SimulationData const& data,
+        FluidParticleVertexData* buffer,
+        NumRenderObjects* counters,
+        GeometryExtractionContext const& context)
+    {
+        auto numBlocks = settings.gpuSettings.numBlocks;
+        auto counter = counterOf(counters, &NumRenderObjects::fluidParticles);
+        launchKernel<cudaExtractEnergyParticleData>(
+            "cudaExtractEnergyParticleData",
+            numBlocks,
+            BlockSize,
+            nullptr,
+            data,
+            buffer,
+            counter,
+            counterOf(counters, &NumRenderObjects::energyParticles),
+            context);
+        launchKernel<cudaExtractFluidData>("cudaExtractFluidData", numBlocks, BlockSize, nullptr, data, buffer, counter, context);
+    }
+
     template <typename T>
     T* bufferOf(CudaGeometryBuffers const& buffers, GeometryBufferType type)
     {
@@ -108,8 +131,7 @@ NumRenderObjects GeometryKernelsService::countRenderObjects(SimulationSettings c
     setDeviceMemory(counters, 0, sizeof(NumRenderObjects));
     launchKernel<cudaExtractObjectData>(
         "cudaExtractObjectData", numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::objects), context);
-    launchKernel<cudaExtractFluidParticleData>(
-        "cudaExtractFluidParticleData", numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::fluidParticles), context);
+    extractFluidParticles(settings, data, nullptr, counters, context);
     launchKernel<cudaExtractSelectedObjectData>(
         "cudaExtractSelectedObjectData", numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::selectedObjects), context);
     launchKernel<cudaExtractLineIndices>(
@@ -146,15 +168,7 @@ void GeometryKernelsService::extractGeometry(
     for (auto applyPass : {false, true, false, true}) {
         launchKernel<cudaSmoothSolidOutlines>("cudaSmoothSolidOutlines", numBlocks, BlockSize, nullptr, data, objects, context, applyPass);
     }
-    launchKernel<cudaExtractFluidParticleData>(
-        "cudaExtractFluidParticleData",
-        numBlocks,
-        BlockSize,
-        nullptr,
-        data,
-        bufferOf<FluidParticleVertexData>(buffers, GeometryBufferType_FluidParticles),
-        counterOf(counters, &NumRenderObjects::fluidParticles),
-        context);
+    extractFluidParticles(settings, data, bufferOf<FluidParticleVertexData>(buffers, GeometryBufferType_FluidParticles), counters, context);
     auto locations = bufferOf<LocationVertexData>(buffers, GeometryBufferType_Locations);
     launchKernel<cudaExtractLocationData>(
         "cudaExtractLocationData", 1, 1, nullptr, data, locations, counterOf(counters, &NumRenderObjects::locations), calcRenderingOffset(data, view));

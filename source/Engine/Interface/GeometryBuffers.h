@@ -27,8 +27,10 @@ enum GeometryBufferType_ : uint32_t
     GeometryBufferType_Count
 };
 
-// Element counts of one frame; the same 80-byte layout on the device, where the kernels count into it.
-// The index buffers come before the selected objects here, unlike in the buffer types.
+// Element counts of one frame; the same 88-byte layout on the device, where the kernels count into it.
+// The index buffers come before the selected objects here, unlike in the buffer types. The first
+// energyParticles of the fluidParticles vertices are the energy particles, so that a layer of either kind
+// draws only its own.
 struct NumRenderObjects
 {
     uint64_t objects = 0;
@@ -41,10 +43,11 @@ struct NumRenderObjects
     uint64_t attackEvents = 0;
     uint64_t detonationEvents = 0;
     uint64_t shadowGridNodes = 0;
+    uint64_t energyParticles = 0;
 
     bool operator==(NumRenderObjects const&) const = default;
 };
-static_assert(sizeof(NumRenderObjects) == 80);
+static_assert(sizeof(NumRenderObjects) == 88);
 
 // Throws std::runtime_error "Invalid geometry buffer type." for a type outside the ten.
 uint64_t getNumElements(NumRenderObjects const& numRenderObjects, GeometryBufferType type);

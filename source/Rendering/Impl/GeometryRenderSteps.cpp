@@ -13,7 +13,8 @@ void _GeometryRenderStep::recordDrawing(RenderStepContext context)
         return;
     }
     auto const& buffers = context.geometryBuffers;
-    auto count = buffers ? buffers->getNumRenderObjects().*_draw.count : 0;
+    auto range = buffers ? getVertexRange(buffers->getNumRenderObjects()) : VertexRange();
+    auto count = range.count;
     // Drawing nothing onto the picture before, without a scissored clear, leaves it as it is without a pass.
     if (count == 0 && _targetIndex && !_scissorFunction) {
         return;
@@ -41,12 +42,17 @@ void _GeometryRenderStep::recordDrawing(RenderStepContext context)
         auto indexBuffer = _draw.indexBuffer ? buffers->getBuffer(*_draw.indexBuffer) : VK_NULL_HANDLE;
         if (indexBuffer) {
             vkCmdBindIndexBuffer(context.commandBuffer, indexBuffer, 0, VK_INDEX_TYPE_UINT32);
-            vkCmdDrawIndexed(context.commandBuffer, static_cast<uint32_t>(count), 1, 0, 0, 0);
+            vkCmdDrawIndexed(context.commandBuffer, static_cast<uint32_t>(count), 1, static_cast<uint32_t>(range.first), 0, 0);
         } else {
-            vkCmdDraw(context.commandBuffer, static_cast<uint32_t>(count), 1, 0, 0);
+            vkCmdDraw(context.commandBuffer, static_cast<uint32_t>(count), 1, static_cast<uint32_t>(range.first), 0);
         }
     }
     endRendering(context);
+}
+
+bool _GeometryRenderStep::hasContent(VulkanGeometryBuffers const& geometryBuffers)
+{
+    return geometryBuffers && getVertexRange(geometryBuffers->getNumRenderObjects()).count > 0;
 }
 
 RenderStep _NonFluidObjectRenderStep::create(RenderStepDescription const& description)
@@ -75,14 +81,33 @@ RenderStep _TriangleRenderStep::create(RenderStepDescription const& description)
     return RenderStep(new _TriangleRenderStep(description, DepthMode_Less, draw));
 }
 
-RenderStep _FluidParticleRenderStep::create(RenderStepDescription const& description)
+RenderStep _FluidParticleRenderStep::create(RenderStepDescription description, FluidParticleSelection selection)
 {
+    description.setUniform("particleSelection", static_cast<int>(selection));
     GeometryDrawDesc draw;
     draw.vertexBuffer = GeometryBufferType_FluidParticles;
     draw.count = &NumRenderObjects::fluidParticles;
     draw.vertexLayout = VertexLayout_FluidParticle;
     draw.blendMode = BlendMode_AlphaAdditive;
-    return RenderStep(new _FluidParticleRenderStep(description, DepthMode_None, draw));
+    return RenderStep(new _FluidParticleRenderStep(description, draw, selection));
+}
+
+_FluidParticleRenderStep::_FluidParticleRenderStep(RenderStepDescription const& description, GeometryDrawDesc const& draw, FluidParticleSelection selection)
+    : _GeometryRenderStep(description, DepthMode_None, draw)
+    , _selection(selection)
+{}
+
+// The energy particles are the first vertices; the shader still hides the fluids without glow for the third selection.
+_GeometryRenderStep::VertexRange _FluidParticleRenderStep::getVertexRange(NumRenderObjects const& counts) const
+{
+    switch (_selection) {
+    case Selection_Fluids:
+        return {counts.energyParticles, counts.fluidParticles - counts.energyParticles};
+    case Selection_EnergyParticles:
+        return {0, counts.energyParticles};
+    default:
+        return {0, counts.fluidParticles};
+    }
 }
 
 // A sprite drawn at a smaller picture scale keeps the size that the device's limit gives it at full scale.
@@ -143,9 +168,4 @@ void _AttackEventRenderStep::setOwnUniforms(RenderStepContext const& context)
     if (context.simulationFacade) {
         _shader->setFloat("timestep", static_cast<float>(context.simulationFacade->getCurrentTimestep() % 65536));
     }
-}
-
-bool _AttackEventRenderStep::hasContent(VulkanGeometryBuffers const& geometryBuffers)
-{
-    return geometryBuffers && geometryBuffers->getNumRenderObjects().attackEvents > 0;
 }

@@ -24,6 +24,14 @@ public:
 protected:
     _GeometryRenderStep(RenderStepDescription const& description, DepthMode depthMode, GeometryDrawDesc const& draw);
 
+    struct VertexRange
+    {
+        uint64_t first = 0;
+        uint64_t count = 0;
+    };
+    virtual VertexRange getVertexRange(NumRenderObjects const& counts) const { return {0, counts.*_draw.count}; }
+    bool hasContent(VulkanGeometryBuffers const& geometryBuffers) override;
+
     virtual bool isRecorded(RenderStepContext const& context) const { return true; }
     virtual void prepareContext(RenderStepContext& context) const {}
     virtual void setOwnUniforms(RenderStepContext const& context) {}
@@ -59,15 +67,27 @@ private:
     using _GeometryRenderStep::_GeometryRenderStep;
 };
 
+// The fluid-particle vertices that a sprite step draws, the "particleSelection" of its shader.
+enum FluidParticleSelection : int
+{
+    Selection_Fluids = 0,
+    Selection_EnergyParticles = 1,
+    Selection_EnergyParticlesAndGlowCores = 2,
+};
+
 class _FluidParticleRenderStep : public _GeometryRenderStep
 {
 public:
-    static RenderStep create(RenderStepDescription const& description);
+    static RenderStep create(RenderStepDescription description, FluidParticleSelection selection);
 
 private:
-    using _GeometryRenderStep::_GeometryRenderStep;
+    _FluidParticleRenderStep(RenderStepDescription const& description, GeometryDrawDesc const& draw, FluidParticleSelection selection);
+
+    VertexRange getVertexRange(NumRenderObjects const& counts) const override;
     void prepareContext(RenderStepContext& context) const override { context.radiusFactor = 0.0f; }
     void setOwnUniforms(RenderStepContext const& context) override;
+
+    FluidParticleSelection _selection;
 };
 
 class _LocationRenderStep : public _GeometryRenderStep
@@ -107,5 +127,4 @@ public:
 private:
     using _GeometryRenderStep::_GeometryRenderStep;
     void setOwnUniforms(RenderStepContext const& context) override;
-    bool hasContent(VulkanGeometryBuffers const& geometryBuffers) override;
 };

@@ -5,6 +5,7 @@
 
 #include "Base/KivoException.h"
 #include "Rendering/Impl/RenderPassTimer.h"
+#include "Rendering/Impl/VulkanContext.h"
 
 namespace
 {
@@ -113,12 +114,13 @@ _RenderGraph::execute(VkCommandBuffer commandBuffer, RenderView const& view, Sim
                         continue;
                     }
                     auto noLaterRasterStep = !isLaterRasterStep(sequence, l);
-                    if (step->isSkipped(parameters, _view, _geometryBuffers)) {
-                        auto target = previousTargets.at(0);
+                    auto skipped = step->isSkipped(parameters, _view, _geometryBuffers);
+                    if (skipped || (step->keepsEmptyPictureEmpty() && areEmptyPictures(previousTargets))) {
+                        auto target = skipped && step->leftEmptyPicture() ? getEmptyPicture() : previousTargets.at(0);
                         CHECK(!isLastBlock);
                         CHECK(std::ranges::find(previousBlockTargets, target) == previousBlockTargets.end() || !isNextStepWithTargetSelecting(sequence, l));
-                        if (noLaterRasterStep && isLastRepetition) {
-                            usages.at(target) = {i, true};
+                        if (auto usage = usages.find(target); usage != usages.end() && noLaterRasterStep && isLastRepetition) {
+                            usage->second = {i, true};
                         }
                         previousTargets = {target};
                         continue;
@@ -128,6 +130,8 @@ _RenderGraph::execute(VkCommandBuffer commandBuffer, RenderView const& view, Sim
                     auto isResult = noLaterRasterStep && isLastRepetition;
                     if (auto k = step->getTargetIndex()) {
                         chosen = previousTargets.at(static_cast<size_t>(*k));
+                        // The empty picture is shared: a selector may pass it on, no step may draw into it.
+                        CHECK(!isEmptyPicture(chosen) || !step->getShader());
                         if (usages.contains(chosen)) {
                             usages[chosen] = {i, isResult};
                         }
@@ -161,6 +165,24 @@ _RenderGraph::execute(VkCommandBuffer commandBuffer, RenderView const& view, Sim
         previousBlockTargets = std::move(blockResults);
     }
     return outputTexture ? outputTexture->color : _finalTarget->color;
+}
+
+_RenderGraph::Target _RenderGraph::getEmptyPicture()
+{
+    if (!_emptyPicture) {
+        _emptyPicture = borrowImageAsTarget(VulkanContext::get().getDummyImage(), false);
+    }
+    return _emptyPicture;
+}
+
+bool _RenderGraph::isEmptyPicture(Target const& target) const
+{
+    return _emptyPicture && target == Target(_emptyPicture);
+}
+
+bool _RenderGraph::areEmptyPictures(std::vector<Target> const& targets) const
+{
+    return !targets.empty() && std::ranges::all_of(targets, [this](Target const& target) { return isEmptyPicture(target); });
 }
 
 TextureTarget _RenderGraph::allocateTarget(int& allocationCounter)

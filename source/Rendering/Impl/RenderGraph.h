@@ -44,6 +44,10 @@ private:
         bool isSequenceResult = false;
     };
 
+    // The picture of a layer without content: the shared black 1 x 1 image, which samples black everywhere.
+    Target getEmptyPicture();
+    bool isEmptyPicture(Target const& target) const;
+    bool areEmptyPictures(std::vector<Target> const& targets) const;
     TextureTarget allocateTarget(int& allocationCounter);
     void executeStep(
         RenderStep const& step,
@@ -58,6 +62,7 @@ private:
     RenderView _view;
     Target _outputTarget = ScreenTarget();
     TextureTarget _finalTarget;
+    TextureTarget _emptyPicture;
     std::vector<TextureTarget> _targets;
     std::optional<IntVector2D> _textureSize;
 };

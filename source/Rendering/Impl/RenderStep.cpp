@@ -46,7 +46,8 @@ _RenderStep::_RenderStep(RenderStepDescription const& description, DepthMode dep
     , _scissorFunction(description.scissorFunction)
     , _clearedAreaFunction(description.clearedAreaFunction)
     , _clearAlpha(description.clearAlpha)
-    , _skippedWithoutContent(description.skippedWithoutContent)
+    , _withoutContent(description.withoutContent)
+    , _keepsEmptyPictureEmpty(description.keepsEmptyPictureEmpty)
     , _depthMode(depthMode)
 {
     auto const& source = description.shaderSource;
@@ -69,7 +70,10 @@ UniformMap _RenderStep::computeUniforms(SimulationParameters const& parameters, 
 
 bool _RenderStep::isSkipped(SimulationParameters const& parameters, RenderView const& view, VulkanGeometryBuffers const& geometryBuffers)
 {
-    _skipped = (_skipCondition && _skipCondition(computeUniforms(parameters, view), view)) || (_skippedWithoutContent && !hasContent(geometryBuffers));
+    auto skippedByCondition = _skipCondition && _skipCondition(computeUniforms(parameters, view), view);
+    auto skippedWithoutContent = !skippedByCondition && _withoutContent != WithoutContent::Drawn && !hasContent(geometryBuffers);
+    _skipped = skippedByCondition || skippedWithoutContent;
+    _leftEmptyPicture = skippedWithoutContent && _withoutContent == WithoutContent::LeavesEmptyPicture;
     return _skipped;
 }
 

@@ -21,6 +21,14 @@ using UniformMap = std::map<std::string, UniformValue>;
 
 struct RenderStepContext;
 
+// What a step does in a frame in which it would draw nothing into its cleared target.
+enum class WithoutContent
+{
+    Drawn,
+    ForwardsInput,       // skipped, forwarding its first input, over which it draws a layer
+    LeavesEmptyPicture,  // skipped; its picture is black without a pass, and steps reading it sample black
+};
+
 struct RenderStepDescription
 {
     ShaderSource shaderSource;
@@ -36,8 +44,9 @@ struct RenderStepDescription
     // set. Later passes must read nothing of the target outside it, where older pictures remain.
     std::function<std::optional<VkRect2D>(UniformMap const&, RenderView const&, int)> clearedAreaFunction;
     float clearAlpha = 0.0f;
-    // Skipped, forwarding the first input, in a frame in which the step would draw nothing into its cleared target.
-    bool skippedWithoutContent = false;
+    WithoutContent withoutContent = WithoutContent::Drawn;
+    // Skipped while every input is an empty picture: the step turns black into black.
+    bool keepsEmptyPictureEmpty = false;
     // A full-screen pass that would write one colour everywhere only clears its target to that colour.
     std::function<std::optional<FloatColorRGB>(UniformMap const&, RenderStepContext const&)> uniformFill;
 
@@ -73,6 +82,9 @@ public:
     // Decides for the frame; wasSkipped tells the decision to the steps that depend on this step's picture.
     bool isSkipped(SimulationParameters const& parameters, RenderView const& view, VulkanGeometryBuffers const& geometryBuffers = nullptr);
     bool wasSkipped() const { return _skipped; }
+    // Whether the last skip left an empty picture rather than forwarding the first input.
+    bool leftEmptyPicture() const { return _leftEmptyPicture; }
+    bool keepsEmptyPictureEmpty() const { return _keepsEmptyPictureEmpty; }
     std::optional<int> getTargetIndex() const { return _targetIndex; }
     Shader const& getShader() const { return _shader; }
     // The name of the program, empty for a step without one.
@@ -95,8 +107,10 @@ protected:
     std::function<std::optional<VkRect2D>(UniformMap const&, RenderView const&, int)> _scissorFunction;
     std::function<std::optional<VkRect2D>(UniformMap const&, RenderView const&, int)> _clearedAreaFunction;
     float _clearAlpha = 0.0f;
-    bool _skippedWithoutContent = false;
+    WithoutContent _withoutContent = WithoutContent::Drawn;
+    bool _keepsEmptyPictureEmpty = false;
     bool _skipped = false;
+    bool _leftEmptyPicture = false;
     DepthMode _depthMode = DepthMode_None;
 };
 using RenderStep = std::shared_ptr<_RenderStep>;

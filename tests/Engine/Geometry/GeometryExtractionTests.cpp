@@ -156,6 +156,36 @@ TEST_F(GeometryExtractionTests, energyParticlesAreFluidParticleVerticesAtDepthZe
     EXPECT_EQ(-0.25f, vertex.vel[1]);
 }
 
+// The renderer draws fluids and energy particles as separate layers from one buffer: the energy particles must
+// be its first vertices, however the objects and particles lie in memory.
+TEST_F(GeometryExtractionTests, energyParticlesComeBeforeTheFluidsInTheFluidParticleVertices)
+{
+    ContentDesc world;
+    for (int i = 0; i < 40; ++i) {
+        world._objects.push_back(createObject(i + 1, {5.0f + static_cast<float>(i % 8) * 10, 5.0f + static_cast<float>(i / 8) * 10}, FluidDesc{100, 0}));
+    }
+    world._objects.push_back(createObject(100, {70, 70}, SolidDesc{100}));
+    for (int i = 0; i < 25; ++i) {
+        EnergyDesc energy;
+        energy._id = 200 + i;
+        energy._pos = {7.0f + static_cast<float>(i % 5) * 15, 3.0f + static_cast<float>(i / 5) * 15};
+        energy._energy = 10;
+        world._energies.push_back(energy);
+    }
+    write(world);
+
+    auto buffers = extract();
+
+    auto counts = buffers->getNumRenderObjects();
+    EXPECT_EQ(65u, counts.fluidParticles);
+    ASSERT_EQ(25u, counts.energyParticles);
+    auto particles = buffers->read<FluidParticleVertexData>(GeometryBufferType_FluidParticles);
+    ASSERT_EQ(65u, particles.size());
+    for (size_t i = 0; i < particles.size(); ++i) {
+        EXPECT_EQ(i < 25 ? 0.0f : 1.0f, particles[i].pos[2]) << "vertex " << i;
+    }
+}
+
 // A triangle 1-2-3, a chain 4-5-6 and a connection 7-8 across the left/right border.
 TEST_F(GeometryExtractionTests, connectionsBecomeLinesAndClosedTrianglesOnce)
 {

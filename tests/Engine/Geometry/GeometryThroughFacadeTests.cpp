@@ -24,7 +24,7 @@ TEST_F(GeometryThroughFacadeTests, updateFillsTheRenderersBuffersThroughEitherPa
 
     for (auto interop : {false, true}) {
         auto buffers = update(interop);
-        EXPECT_EQ((NumRenderObjects{.objects = 10, .fluidParticles = 6}), buffers->getNumRenderObjects()) << "interop " << interop;
+        EXPECT_EQ((NumRenderObjects{.objects = 10, .fluidParticles = 6, .energyParticles = 1}), buffers->getNumRenderObjects()) << "interop " << interop;
         std::set<std::pair<float, float>> positions;
         for (auto const& vertex : buffers->read<ObjectVertexData>(GeometryBufferType_Objects)) {
             positions.insert({vertex.pos[0], vertex.pos[1]});

@@ -91,7 +91,7 @@ namespace
     RenderStep createDetonationFlashStep()
     {
         auto description = createStepDescription(GeometryShaders::DetonationEvent);
-        description.skippedWithoutContent = true;
+        description.withoutContent = WithoutContent::ForwardsInput;
         return _DetonationEventRenderStep::create(description);
     }
 }

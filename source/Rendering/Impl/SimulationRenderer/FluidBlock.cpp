@@ -37,6 +37,7 @@ namespace
         auto description = createStepDescription();
         description.setUniform("strength", FluidBlurStrength);
         description.setUniform("radiusScale", 0.5f);
+        description.keepsEmptyPictureEmpty = true;
         setCentredScissor(description, blurredCloudContent);
         return createZoomDependentBlurStep(shader, description);
     }
@@ -53,17 +54,18 @@ namespace
         return cloudSpriteScale(uniforms, view) < 1.0f;
     }
 
-    RenderStepDescription describeSprites(FluidParticleSelection selection, bool onBackground)
+    // A layer without particles is an empty picture that no later pass draws or reads.
+    RenderStepDescription describeSprites(bool onBackground)
     {
         auto description = createStepDescription(GeometryShaders::FluidParticle);
         description.setUniform("onBackground", onBackground ? 1 : 0);
-        description.setUniform("particleSelection", static_cast<int>(selection));
+        description.withoutContent = WithoutContent::LeavesEmptyPicture;
         return description;
     }
 
     RenderStep createCloudSpriteStep(FluidParticleSelection selection)
     {
-        auto description = describeSprites(selection, true);
+        auto description = describeSprites(true);
         description.uniformProvider = borderlessRenderingUniforms;
         description.pictureScale = cloudSpriteScale;
         description.scissorFunction = [](UniformMap const& uniforms, RenderView const& view, int repetition) -> std::optional<VkRect2D> {
@@ -76,12 +78,12 @@ namespace
             auto cloud = shrunkCloudContent(view, repetition);
             return calcCentredScissor(view, cloud.fraction, cloud.clearedMargin);
         };
-        return _FluidParticleRenderStep::create(description);
+        return _FluidParticleRenderStep::create(description, selection);
     }
 
     RenderStep createCoreSpriteStep(FluidParticleSelection selection)
     {
-        return _FluidParticleRenderStep::create(describeSprites(selection, false));
+        return _FluidParticleRenderStep::create(describeSprites(false), selection);
     }
 
     // Shrinks the clouds' sprites where they are drawn at full size; skipped otherwise.
@@ -91,6 +93,7 @@ namespace
         description.setUniform("scale", 0.5f);
         description.uniformProvider = borderlessRenderingUniforms;
         description.skipCondition = areCloudSpritesShrunk;
+        description.keepsEmptyPictureEmpty = true;
         setCentredScissor(description, shrunkCloudContent);
         return _PostProcessingRenderStep::create(description);
     }

@@ -2,14 +2,8 @@
 
 #include <vector>
 
+#include "Rendering/Impl/GeometryRenderSteps.h"
 #include "SharedRenderSteps.h"
-
-enum FluidParticleSelection : int
-{
-    Selection_Fluids = 0,
-    Selection_EnergyParticles = 1,
-    Selection_EnergyParticlesAndGlowCores = 2,
-};
 
 // Four blocks that draw one glowing fluid layer per selection (at most two) and merge the layers into one
 // output: clouds shrunk to half size, blurred there and thresholded into soft bodies on the way back to full

@@ -68,13 +68,14 @@ RenderStep createCompositeStep()
     auto description = createStepDescription(FullscreenShaders::ModuloCopy);
     description.uniformProvider = borderlessRenderingUniforms;
     description.skipCondition = [](UniformMap const& uniforms, RenderView const& view) { return !isBorderlessRendering(uniforms); };
+    description.keepsEmptyPictureEmpty = true;
     return _PostProcessingRenderStep::create(description);
 }
 
 RenderStep createAttackEventStep(bool skippedWithoutAttacks)
 {
     auto description = createStepDescription(GeometryShaders::AttackEvent);
-    description.skippedWithoutContent = skippedWithoutAttacks;
+    description.withoutContent = skippedWithoutAttacks ? WithoutContent::ForwardsInput : WithoutContent::Drawn;
     return _AttackEventRenderStep::create(description);
 }
 

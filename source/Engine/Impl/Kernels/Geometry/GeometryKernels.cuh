@@ -333,10 +333,12 @@ cudaExtractTriangleIndices(SharedKernelArgument<SimulationData> data, uint32_t* 
     });
 }
 
-__global__ void cudaExtractFluidParticleData(
+// Energy particles come first in the fluid-particle vertices: the fluids are extracted by a later launch.
+__global__ void cudaExtractEnergyParticleData(
     SharedKernelArgument<SimulationData> data,
     FluidParticleVertexData* buffer,
     unsigned long long* counter,
+    unsigned long long* energyCounter,
     GeometryExtractionContext context)
 {
     using namespace GeometryKernelsDetail;
@@ -349,6 +351,7 @@ __global__ void cudaExtractFluidParticleData(
             continue;
         }
         auto vertexIndex = atomicAdd(counter, 1ull);
+        atomicAdd(energyCounter, 1ull);
         if (!buffer) {
             continue;
         }
@@ -364,6 +367,12 @@ __global__ void cudaExtractFluidParticleData(
         vertex.glow = 0.0f;
         setFloat2(vertex.vel, particle->vel);
     }
+}
+
+__global__ void
+cudaExtractFluidData(SharedKernelArgument<SimulationData> data, FluidParticleVertexData* buffer, unsigned long long* counter, GeometryExtractionContext context)
+{
+    using namespace GeometryKernelsDetail;
     forAllObjects(data, [&](Object* object) {
         if (object->type != ObjectType_Fluid || !context.isVisible(object->pos)) {
             return;
