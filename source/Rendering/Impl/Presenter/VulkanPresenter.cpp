@@ -230,6 +230,7 @@ void VulkanPresenter::presentFrame(ImDrawData* drawData)
 
     _frameOpen = false;
     _capturedFrame.reset();
+    presentPendingImage();
     if (_fencePending) {
         checkVkResult(vkWaitForFences(device, 1, &_fence, VK_TRUE, UINT64_MAX), "vkWaitForFences");
         _fencePending = false;
@@ -340,27 +341,37 @@ void VulkanPresenter::presentFrame(ImDrawData* drawData)
         VK_ACCESS_2_NONE);
     checkVkResult(vkEndCommandBuffer(_commandBuffer), "vkEndCommandBuffer");
 
-    auto renderFinished = _renderFinishedSemaphores[imageIndex];
-    submit(_imageAvailableSemaphore, renderFinished);
-
-    auto presentInfo = makeVk<VkPresentInfoKHR>(VK_STRUCTURE_TYPE_PRESENT_INFO_KHR);
-    presentInfo.waitSemaphoreCount = 1;
-    presentInfo.pWaitSemaphores = &renderFinished;
-    presentInfo.swapchainCount = 1;
-    presentInfo.pSwapchains = &_swapchain;
-    presentInfo.pImageIndices = &imageIndex;
-    auto presentResult = vkQueuePresentKHR(context.getQueue(), &presentInfo);
-    if (presentResult == VK_SUBOPTIMAL_KHR || presentResult == VK_ERROR_OUT_OF_DATE_KHR) {
-        _swapchainOutdated = true;
-    } else {
-        checkVkResult(presentResult, "vkQueuePresentKHR");
-    }
+    submit(_imageAvailableSemaphore, _renderFinishedSemaphores[imageIndex]);
+    _pendingPresentImage = imageIndex;
 
     if (captured) {
         checkVkResult(vkWaitForFences(device, 1, &_fence, VK_TRUE, UINT64_MAX), "vkWaitForFences");
         _capturedFrame = readbackToPicture();
     }
     context.endFrame();
+}
+
+// A software driver's present waits until the frame is drawn. Presenting at the start of the next frame lets
+// the interface of that frame be built while this one is drawn.
+void VulkanPresenter::presentPendingImage()
+{
+    if (!_pendingPresentImage) {
+        return;
+    }
+    auto imageIndex = *_pendingPresentImage;
+    _pendingPresentImage.reset();
+    auto presentInfo = makeVk<VkPresentInfoKHR>(VK_STRUCTURE_TYPE_PRESENT_INFO_KHR);
+    presentInfo.waitSemaphoreCount = 1;
+    presentInfo.pWaitSemaphores = &_renderFinishedSemaphores[imageIndex];
+    presentInfo.swapchainCount = 1;
+    presentInfo.pSwapchains = &_swapchain;
+    presentInfo.pImageIndices = &imageIndex;
+    auto presentResult = vkQueuePresentKHR(VulkanContext::get().getQueue(), &presentInfo);
+    if (presentResult == VK_SUBOPTIMAL_KHR || presentResult == VK_ERROR_OUT_OF_DATE_KHR) {
+        _swapchainOutdated = true;
+    } else {
+        checkVkResult(presentResult, "vkQueuePresentKHR");
+    }
 }
 
 void VulkanPresenter::submit(VkSemaphore waitSemaphore, VkSemaphore signalSemaphore)
@@ -454,6 +465,8 @@ void VulkanPresenter::shutdown()
     auto& context = VulkanContext::get();
     auto device = context.getDevice();
     context.waitIdle();
+    // The last frame is not shown any more; its semaphores go with the swapchain.
+    _pendingPresentImage.reset();
     _userInterfaceBackend.shutdown();
     _sceneShader.reset();
     _scheduledScene.reset();

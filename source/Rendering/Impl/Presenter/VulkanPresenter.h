@@ -66,6 +66,7 @@ private:
     void copySceneToReadback(VulkanImage& image);
     PictureData readbackToPicture() const;
     void submit(VkSemaphore waitSemaphore, VkSemaphore signalSemaphore);
+    void presentPendingImage();
 
     GLFWwindow* _window = nullptr;
     VkSwapchainKHR _swapchain = VK_NULL_HANDLE;
@@ -76,6 +77,7 @@ private:
     std::vector<VkImageView> _imageViews;
     std::vector<VkSemaphore> _renderFinishedSemaphores;
     bool _swapchainOutdated = false;
+    std::optional<uint32_t> _pendingPresentImage;  // drawn, shown at the start of the next frame
     VkCommandPool _commandPool = VK_NULL_HANDLE;
     VkCommandBuffer _commandBuffer = VK_NULL_HANDLE;
     VkSemaphore _imageAvailableSemaphore = VK_NULL_HANDLE;
