@@ -389,10 +389,12 @@ TEST_F(SimulationRendererTests, animationTimestepKeepsTheLow16BitsOfTheTimestep)
     }
 }
 
-// Without borderless rendering the clouds' sprites are drawn at half size straight away; borderless rendering
-// draws them at full size, repeats them and shrinks them. Over a view that shows exactly the world both look alike,
-// also where the clouds are blurred (zoom 12) and where the sprites reach the device's largest point size (zoom 32).
-TEST_F(SimulationRendererTests, cloudsDrawnAtHalfSizeLookLikeFullSizeCloudsShrunk)
+// Without borderless rendering the clouds' sprites are drawn shrunk straight away: at half size below zoom 4, at a
+// quarter from there on; borderless rendering draws them at full size, repeats them and shrinks them by half. Over a
+// view that shows exactly the world both look alike, also where the clouds are blurred (zoom 12) and where the
+// sprites reach the device's largest point size (zoom 32). The quarter-size clouds may differ by one level more
+// than the rounding allows.
+TEST_F(SimulationRendererTests, cloudsDrawnShrunkLookLikeFullSizeCloudsShrunk)
 {
     ContentDesc content;
     uint64_t id = 1;
@@ -415,7 +417,7 @@ TEST_F(SimulationRendererTests, cloudsDrawnAtHalfSizeLookLikeFullSizeCloudsShrun
         for (size_t i = 0; i < pictures[0].pixels.size(); ++i) {
             largestDeviation = std::max(largestDeviation, std::abs(static_cast<int>(pictures[0].pixels[i]) - static_cast<int>(pictures[1].pixels[i])));
         }
-        EXPECT_LE(largestDeviation, ChannelTolerance) << "zoom " << zoom;
+        EXPECT_LE(largestDeviation, ChannelTolerance + 1) << "zoom " << zoom;
     }
 }
 

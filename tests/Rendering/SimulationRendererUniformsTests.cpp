@@ -98,7 +98,8 @@ TEST(SimulationRendererUniformsTests, bloomScissorsCoverTheCentredContentPlusThe
         {bloomDownsampleScissor({}, view, 3), 1.0f / 32, 16 + 4},
         {bloomUpsampleScissor({}, view, 0), 1.0f / 32, 2 * 20 + 2 + 1},
         {bloomUpsampleScissor({}, view, 1), 1.0f / 16, 2 * (2 * 20 + 2 + 1) + 2 + 1},
-        {fluidBlurScissor({}, view, 0), 0.5f, 2 + 4},
+        {fluidBlurScissor({{"borderlessRendering", 0}}, view, 0), 0.25f, 2 + 4},
+        {fluidBlurScissor({{"borderlessRendering", 1}}, view, 0), 0.5f, 2 + 4},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         auto const& [rect, fraction, margin] = cases[i];

@@ -36,20 +36,20 @@ namespace
         return 2.0f * readersMargin + 2.0f;
     }
 
-    CentredContent firstLevelContent(RenderView const& view, int repetition)
+    CentredContent firstLevelContent(UniformMap const& uniforms, RenderView const& view, int repetition)
     {
         return {0.5f, 2.0f, calcClearedMargin(calcDownsampleBlurMargin(view))};
     }
 
     // A downsampling repetition and its blurs share the level that the downsample writes.
-    CentredContent downsampledLevelContent(RenderView const& view, int repetition)
+    CentredContent downsampledLevelContent(UniformMap const& uniforms, RenderView const& view, int repetition)
     {
         // The halved blurs of this and all finer levels spread the content by at most the full radius.
         auto margin = calcDownsampleBlurMargin(view);
         return {std::ldexp(1.0f, -(repetition + 2)), margin, calcClearedMargin(margin)};
     }
 
-    CentredContent upsampledLevelContent(RenderView const& view, int repetition)
+    CentredContent upsampledLevelContent(UniformMap const& uniforms, RenderView const& view, int repetition)
     {
         // Every upsampling pass doubles the content and spreads it by its own blur.
         auto margin = calcDownsampleBlurMargin(view);
@@ -84,6 +84,7 @@ namespace
     {
         auto description = createStepDescription();
         description.setUniform("strength", UpsampleBlurStrength);
+        description.setUniform("radiusScale", 1.0f);
         setCentredScissor(description, upsampledLevelContent);
         return createZoomDependentBlurStep(shader, description);
     }
@@ -120,25 +121,25 @@ UniformMap bloomBlurStrength(SimulationParameters const& parameters, RenderView 
 
 std::optional<VkRect2D> firstDownsampleScissor(UniformMap const& uniforms, RenderView const& view, int repetition)
 {
-    auto level = firstLevelContent(view, repetition);
+    auto level = firstLevelContent(uniforms, view, repetition);
     return calcCentredScissor(view, level.fraction, level.margin);
 }
 
 std::optional<VkRect2D> bloomBlurScissor(UniformMap const& uniforms, RenderView const& view, int repetition)
 {
-    auto level = downsampledLevelContent(view, repetition);
+    auto level = downsampledLevelContent(uniforms, view, repetition);
     return calcCentredScissor(view, level.fraction, level.margin);
 }
 
 std::optional<VkRect2D> bloomDownsampleScissor(UniformMap const& uniforms, RenderView const& view, int repetition)
 {
-    auto level = downsampledLevelContent(view, repetition);
+    auto level = downsampledLevelContent(uniforms, view, repetition);
     return calcCentredScissor(view, level.fraction, level.margin);
 }
 
 std::optional<VkRect2D> bloomUpsampleScissor(UniformMap const& uniforms, RenderView const& view, int repetition)
 {
-    auto level = upsampledLevelContent(view, repetition);
+    auto level = upsampledLevelContent(uniforms, view, repetition);
     return calcCentredScissor(view, level.fraction, level.margin);
 }
 

@@ -11,42 +11,61 @@
 namespace
 {
     constexpr float FluidBlurStrength = 0.1f;
+    // The width of a cloud sprite per unit of zoom, as the particle shader draws it on the background.
+    constexpr float CloudSpriteWidth = 15.0f;
+    // Sprites drawn narrower than this many pixels would show the cloud's pixels once it is enlarged.
+    constexpr float MinShrunkSpriteWidth = 15.0f;
 
-    // Per axis the two halved blurs of a cloud spread it by at most the full radius; each blur reads its margin
+    // The fraction of the view's size at which a layer's cloud lies. Its sprites are drawn shrunk straight away,
+    // which saves the fragments and a shrinking pass: at a quarter of the size where a sprite is still wide enough
+    // there to look the same once enlarged, else at half. Borderless rendering must draw the picture that it
+    // repeats over the view at full size; that is shrunk by half.
+    float calcCloudFraction(UniformMap const& uniforms, RenderView const& view)
+    {
+        auto quarterSizeIsFine = CloudSpriteWidth * view.zoom * 0.25f >= MinShrunkSpriteWidth;
+        return !isBorderlessRendering(uniforms) && quarterSizeIsFine ? 0.25f : 0.5f;
+    }
+
+    float cloudSpriteScale(UniformMap const& uniforms, RenderView const& view)
+    {
+        return isBorderlessRendering(uniforms) ? 1.0f : calcCloudFraction(uniforms, view);
+    }
+
+    // Per axis the two blurs of a cloud spread it by at most the full radius; each blur reads its margin
     // and half the radius beyond, which the cleared margin keeps black.
     float calcFluidBlurMargin(RenderView const& view)
     {
         return std::ceil(FluidBlurStrength * view.zoom) + 4.0f;
     }
 
-    CentredContent blurredCloudContent(RenderView const& view, int repetition)
+    CentredContent blurredCloudContent(UniformMap const& uniforms, RenderView const& view, int repetition)
     {
         auto margin = calcFluidBlurMargin(view);
-        return {0.5f, margin, 2.0f * margin + 2.0f};
+        return {calcCloudFraction(uniforms, view), margin, 2.0f * margin + 2.0f};
     }
 
     // The shrunk cloud has no spread yet; its blurs read up to their cleared margin.
-    CentredContent shrunkCloudContent(RenderView const& view, int repetition)
+    CentredContent shrunkCloudContent(UniformMap const& uniforms, RenderView const& view, int repetition)
     {
-        return {0.5f, 2.0f, 2.0f * calcFluidBlurMargin(view) + 2.0f};
+        return {calcCloudFraction(uniforms, view), 2.0f, 2.0f * calcFluidBlurMargin(view) + 2.0f};
     }
 
-    // Both blurs of a cloud run on its half-size picture: half the radius there, a quarter of the pixels.
+    UniformMap cloudBlurUniforms(SimulationParameters const& parameters, RenderView const& view)
+    {
+        auto result = borderlessRenderingUniforms(parameters, view);
+        result.emplace("radiusScale", calcCloudFraction(result, view));
+        return result;
+    }
+
+    // Both blurs of a cloud run on its shrunk picture: the radius and the pixels shrink with it.
     RenderStep createFluidBlurStep(ShaderSource const& shader)
     {
         auto description = createStepDescription();
         description.setUniform("strength", FluidBlurStrength);
-        description.setUniform("radiusScale", 0.5f);
+        description.uniformProvider = cloudBlurUniforms;
         description.keepsEmptyPictureEmpty = true;
         setCentredScissor(description, blurredCloudContent);
         return createZoomDependentBlurStep(shader, description);
-    }
-
-    // The clouds' sprites are drawn at half size straight away, which needs a quarter of the fragments and no
-    // shrinking pass; the picture that borderless rendering repeats over the view must be drawn at full size.
-    float cloudSpriteScale(UniformMap const& uniforms, RenderView const& view)
-    {
-        return isBorderlessRendering(uniforms) ? 1.0f : 0.5f;
     }
 
     bool areCloudSpritesShrunk(UniformMap const& uniforms, RenderView const& view)
@@ -75,7 +94,7 @@ namespace
             return calcCentredScissor(view, cloudSpriteScale(uniforms, view), 0.0f);
         };
         description.clearedAreaFunction = [](UniformMap const& uniforms, RenderView const& view, int repetition) -> std::optional<VkRect2D> {
-            auto cloud = shrunkCloudContent(view, repetition);
+            auto cloud = shrunkCloudContent(uniforms, view, repetition);
             return calcCentredScissor(view, cloud.fraction, cloud.clearedMargin);
         };
         return _FluidParticleRenderStep::create(description, selection);
@@ -98,12 +117,14 @@ namespace
         return _PostProcessingRenderStep::create(description);
     }
 
-    // Thresholds the half-size clouds into bodies while it enlarges and merges them.
+    // Thresholds the shrunk clouds into bodies while it enlarges and merges them.
     RenderStep createLayerMergeStep()
     {
         auto description = createStepDescription(FullscreenShaders::MaxCombine);
         description.setUniform("colorFactor1", 0.8f);
-        description.setUniform("cloudScale", 2.0f);
+        description.uniformProvider = [](SimulationParameters const& parameters, RenderView const& view) {
+            return UniformMap{{"cloudScale", 1.0f / calcCloudFraction(borderlessRenderingUniforms(parameters, view), view)}};
+        };
         return _PostProcessingRenderStep::create(description);
     }
 
@@ -127,7 +148,7 @@ std::vector<RenderStep> selectInput(std::vector<RenderStep> steps, int input)
 
 std::optional<VkRect2D> fluidBlurScissor(UniformMap const& uniforms, RenderView const& view, int repetition)
 {
-    auto cloud = blurredCloudContent(view, repetition);
+    auto cloud = blurredCloudContent(uniforms, view, repetition);
     return calcCentredScissor(view, cloud.fraction, cloud.margin);
 }
 
@@ -147,7 +168,6 @@ RenderStep createZoomDependentBlurStep(ShaderSource const& shader, RenderStepDes
 {
     description.shaderSource = shader;
     description.setUniform("zoomDependent", 1);
-    description.setUniform("radiusScale", 1.0f);
     description.skipCondition = isZoomDependentBlurSkipped;
     return _PostProcessingRenderStep::create(description);
 }

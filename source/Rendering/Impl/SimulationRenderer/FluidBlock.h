@@ -13,11 +13,11 @@ std::vector<RenderBlock> createFluidBlock(std::vector<FluidParticleSelection> co
 // Lets a sequence continue from input n instead of input 0.
 std::vector<RenderStep> selectInput(std::vector<RenderStep> steps, int input);
 
-// A Gaussian blur of radius "strength" × zoom pixels, skipped while that radius is below one pixel.
-// The caller sets "strength".
+// A Gaussian blur of radius "strength" × zoom pixels, skipped while that radius is below one pixel, on a picture
+// shrunk by "radiusScale". The caller sets both.
 RenderStep createZoomDependentBlurStep(ShaderSource const& shader, RenderStepDescription description);
 
-// The half-size cloud of a fluid layer plus the spread of its blurs.
+// The shrunk cloud of a fluid layer plus the spread of its blurs.
 std::optional<VkRect2D> fluidBlurScissor(UniformMap const& uniforms, RenderView const& view, int repetition);
 
 bool isZoomDependentBlurSkipped(UniformMap const& uniforms, RenderView const& view);

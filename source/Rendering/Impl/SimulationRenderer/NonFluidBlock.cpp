@@ -24,6 +24,7 @@ namespace
     {
         auto description = createStepDescription();
         description.setUniform("strength", 0.1f);
+        description.setUniform("radiusScale", 1.0f);
         return createZoomDependentBlurStep(shader, description);
     }
 

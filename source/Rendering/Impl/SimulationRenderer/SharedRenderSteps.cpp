@@ -97,11 +97,11 @@ VkRect2D calcCentredScissor(RenderView const& view, float fraction, float margin
 void setCentredScissor(RenderStepDescription& description, CentredContentProvider const& content)
 {
     description.scissorFunction = [content](UniformMap const& uniforms, RenderView const& view, int repetition) -> std::optional<VkRect2D> {
-        auto level = content(view, repetition);
+        auto level = content(uniforms, view, repetition);
         return calcCentredScissor(view, level.fraction, level.margin);
     };
     description.clearedAreaFunction = [content](UniformMap const& uniforms, RenderView const& view, int repetition) -> std::optional<VkRect2D> {
-        auto level = content(view, repetition);
+        auto level = content(uniforms, view, repetition);
         return calcCentredScissor(view, level.fraction, level.clearedMargin);
     };
 }

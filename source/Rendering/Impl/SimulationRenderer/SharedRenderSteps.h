@@ -53,7 +53,7 @@ struct CentredContent
     float margin = 0.0f;
     float clearedMargin = 0.0f;
 };
-using CentredContentProvider = std::function<CentredContent(RenderView const&, int)>;
+using CentredContentProvider = std::function<CentredContent(UniformMap const&, RenderView const&, int)>;
 
 // Draws the content plus its margin and clears only the cleared margin around the content: on a CPU rasterizer
 // clearing a whole target costs more than drawing a small level.
