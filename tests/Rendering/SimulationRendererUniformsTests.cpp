@@ -46,37 +46,41 @@ TEST(SimulationRendererUniformsTests, zoomFadeFactorRisesSmoothlyBetweenScreenZo
     }
 }
 
+// At render scale 2. Below screen zoom 33.3 the upsampling blurs are skipped: the final merge enlarges the bloom
+// itself, by one level, or from the coarsest level at once where that level is blurred by at least 4 of its texels
+// (all but the farthest view here); the upsampling passes are then skipped.
 TEST(SimulationRendererUniformsTests, bloomPyramidLosesLevelsAndStrengthensBlursBelowEachThreshold)
 {
     struct Case
     {
         float screenZoom;
         int downsampling;
-        int upsampling;  // one less where the final merge enlarges the bloom itself
+        int upsampling;
+        float outputScale;
         float strength;
     };
     auto const nan = std::numeric_limits<float>::quiet_NaN();
     std::vector<Case> const cases = {
-        {150, 8, 9, 0.035f},
-        {100, 8, 9, 0.035f},
-        {99.9f, 7, 8, 0.1225f},
-        {50, 7, 8, 0.1225f},
-        {49.9f, 6, 7, 0.30625f},
-        {33.4f, 6, 7, 0.30625f},
-        {33.3f, 6, 6, 0.30625f},
-        {25, 6, 6, 0.30625f},
-        {20, 5, 5, 0.765625f},
-        {12, 5, 5, 0.765625f},
-        {6, 4, 4, 1.9140625f},
-        {5.99f, 3, 3, 4.78515625f},
-        {0.2f, 3, 3, 4.78515625f},
-        {nan, 8, 9, 0.035f},
+        {150, 8, 9, 1, 0.035f},
+        {100, 8, 9, 1, 0.035f},
+        {99.9f, 7, 8, 1, 0.1225f},
+        {50, 7, 8, 1, 0.1225f},
+        {49.9f, 6, 7, 1, 0.30625f},
+        {33.4f, 6, 7, 1, 0.30625f},
+        {33.3f, 6, 1, 128, 0.30625f},
+        {25, 6, 1, 128, 0.30625f},
+        {20, 5, 1, 64, 0.765625f},
+        {12, 5, 1, 64, 0.765625f},
+        {6, 4, 1, 32, 1.9140625f},
+        {5.99f, 3, 1, 16, 4.78515625f},
+        {0.2f, 3, 3, 2, 4.78515625f},
+        {nan, 8, 9, 1, 0.035f},
     };
-    for (auto [screenZoom, downsampling, upsampling, strength] : cases) {
+    for (auto [screenZoom, downsampling, upsampling, outputScale, strength] : cases) {
         auto view = viewAt(screenZoom * 2, 2);
         EXPECT_EQ(downsampling, bloomDownsampleRepetitions(view)) << screenZoom;
         EXPECT_EQ(upsampling, bloomUpsampleRepetitions(view)) << screenZoom;
-        EXPECT_EQ(upsampling == downsampling ? 2.0f : 1.0f, bloomOutputScale(view)) << screenZoom;
+        EXPECT_EQ(outputScale, bloomOutputScale(view)) << screenZoom;
         EXPECT_FLOAT_EQ(strength, floatOf(bloomBlurStrength(NoParameters, view), "strength")) << screenZoom;
     }
 }

@@ -12,6 +12,11 @@
 namespace
 {
     constexpr float UpsampleBlurStrength = 0.015f;
+    // The blur shaders' largest radius per unit of render scale.
+    constexpr float MaxBlurRadius = 20.0f;
+    // A level blurred at least this widely (in its own texels) is so smooth that one bilinear enlargement shows it
+    // as the chain of halved enlargements does.
+    constexpr float MinRadiusForOneEnlargement = 4.0f;
 
     int countLevelsLost(RenderView const& view, std::vector<float> const& thresholds)
     {
@@ -80,6 +85,32 @@ namespace
         return createZoomDependentBlurStep(shader, description);
     }
 
+    // Without their blurs the upsampling passes only enlarge the coarsest level.
+    bool isUpsamplingOnlyEnlarging(RenderView const& view)
+    {
+        return isZoomDependentBlurSkipped({{"strength", UpsampleBlurStrength}, {"zoomDependent", 1}}, view);
+    }
+
+    // The radius of the downsampling blurs in the texels of the level they run on.
+    float calcDownsampleBlurRadiusInLevel(RenderView const& view)
+    {
+        return std::min(getDownsampleBlurStrength(view) * view.zoom, MaxBlurRadius * view.renderScale) * 0.5f;
+    }
+
+    bool isBloomEnlargedInOneStep(RenderView const& view)
+    {
+        return isUpsamplingOnlyEnlarging(view) && calcDownsampleBlurRadiusInLevel(view) >= MinRadiusForOneEnlargement;
+    }
+
+    RenderStep createUpsampleStep()
+    {
+        auto description = createStepDescription(FullscreenShaders::Upsample);
+        description.setUniform("scale", 2.0f);
+        description.skipCondition = [](UniformMap const& uniforms, RenderView const& view) { return isBloomEnlargedInOneStep(view); };
+        setCentredScissor(description, upsampledLevelContent);
+        return _PostProcessingRenderStep::create(description);
+    }
+
     RenderStep createUpsampleBlurStep(ShaderSource const& shader)
     {
         auto description = createStepDescription();
@@ -104,12 +135,18 @@ int bloomDownsampleRepetitions(RenderView const& view)
 
 float bloomOutputScale(RenderView const& view)
 {
-    return isZoomDependentBlurSkipped({{"strength", UpsampleBlurStrength}, {"zoomDependent", 1}}, view) ? 2.0f : 1.0f;
+    if (isBloomEnlargedInOneStep(view)) {
+        return std::ldexp(1.0f, bloomDownsampleRepetitions(view) + 1);
+    }
+    return isUpsamplingOnlyEnlarging(view) ? 2.0f : 1.0f;
 }
 
 int bloomUpsampleRepetitions(RenderView const& view)
 {
-    return bloomDownsampleRepetitions(view) + (bloomOutputScale(view) == 1.0f ? 1 : 0);
+    if (isBloomEnlargedInOneStep(view)) {
+        return 1;
+    }
+    return bloomDownsampleRepetitions(view) + (isUpsamplingOnlyEnlarging(view) ? 0 : 1);
 }
 
 UniformMap bloomBlurStrength(SimulationParameters const& parameters, RenderView const& view)
@@ -162,9 +199,7 @@ std::vector<RenderBlock> createDetonationAndBloomBlocks()
         RenderSequence{{createSelectorStep(1)}}};
     RenderBlock upsampling = {
         RenderSequence{
-            {createScaleStep(FullscreenShaders::Upsample, 2.0f, upsampledLevelContent),
-             createUpsampleBlurStep(FullscreenShaders::HorizontalBlur),
-             createUpsampleBlurStep(FullscreenShaders::VerticalBlur)},
+            {createUpsampleStep(), createUpsampleBlurStep(FullscreenShaders::HorizontalBlur), createUpsampleBlurStep(FullscreenShaders::VerticalBlur)},
             bloomUpsampleRepetitions},
         RenderSequence{{createSelectorStep(1)}}};
     return {flashes, litScene, firstLevel, downsampling, upsampling};

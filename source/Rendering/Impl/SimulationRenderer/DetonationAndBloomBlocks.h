@@ -13,7 +13,8 @@ std::vector<RenderBlock> createDetonationAndBloomBlocks();
 int bloomDownsampleRepetitions(RenderView const& view);
 int bloomUpsampleRepetitions(RenderView const& view);
 // The bloom comes out at full size, or at half size in the centre where the blurs of the last upsampling would be
-// skipped: that upsampling is then left to the final merge, which enlarges the bloom while it samples it.
+// skipped: that upsampling is then left to the final merge, which enlarges the bloom while it samples it. Where
+// the coarsest level is blurred widely, the final merge enlarges it at once and the upsampling passes are skipped.
 float bloomOutputScale(RenderView const& view);
 // "strength" of the downsampling blurs; grows by 2.5 per level lost.
 UniformMap bloomBlurStrength(SimulationParameters const& parameters, RenderView const& view);
