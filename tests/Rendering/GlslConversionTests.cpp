@@ -56,6 +56,20 @@ TEST(GlslConversionTests, blockFollowsEveryVersionLineAndUniformsAreSharedAcross
     EXPECT_EQ("vec3", result.uniforms[1].type);
 }
 
+// Only int and bool uniforms become constants, in every stage that declares them, and leave the block.
+TEST(GlslConversionTests, namedIntAndBoolUniformsBecomeConstantsOutsideTheBlock)
+{
+    auto vertex = "#version 450\nuniform int mode;\nuniform float a;\nvoid main() {}\n";
+    auto fragment = "#version 450\nuniform int mode;\nuniform bool on;\nuniform float scale;\nuniform int free;\nvoid main() {}\n";
+    auto result = convertToVulkanGlsl({vertex, fragment}, {{"mode", 3}, {"on", 1}, {"scale", 2}});
+
+    std::string block = "layout(push_constant) uniform PushConstants { layout(offset = 0) float a; layout(offset = 4) float scale; "
+                        "layout(offset = 8) int free; };";
+    EXPECT_EQ("#version 450\n" + block + "\nconst int mode = 3;\n\nvoid main() {}\n\n", result.sources[0]);
+    EXPECT_EQ("#version 450\n" + block + "\nconst int mode = 3;\nconst bool on = true;\n\n\nvoid main() {}\n\n", result.sources[1]);
+    EXPECT_EQ(12u, result.pushConstantSize);
+}
+
 TEST(GlslConversionTests, withoutValueUniformsTheVersionLineGetsAnEmptyLineAndStagesWithoutVersionNoBlock)
 {
     auto result = convertToVulkanGlsl({"#version 450\nvoid main() {}", "uniform float a;\nvoid main() {}"});

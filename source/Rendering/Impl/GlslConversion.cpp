@@ -85,7 +85,7 @@ namespace
     }
 }
 
-VulkanGlsl convertToVulkanGlsl(std::vector<std::string_view> const& stageSources)
+VulkanGlsl convertToVulkanGlsl(std::vector<std::string_view> const& stageSources, std::map<std::string, int> const& constants)
 {
     auto const& patterns = getPatterns();
     VulkanGlsl result;
@@ -104,6 +104,7 @@ VulkanGlsl convertToVulkanGlsl(std::vector<std::string_view> const& stageSources
         }
     }
 
+    auto isConstant = [&](std::string const& type, std::string const& name) { return (type == "int" || type == "bool") && constants.contains(name); };
     for (auto const& lines : stageLines) {
         for (auto const& line : lines) {
             if (!std::regex_match(line, match, patterns.uniform)) {
@@ -111,6 +112,9 @@ VulkanGlsl convertToVulkanGlsl(std::vector<std::string_view> const& stageSources
             }
             auto type = match[1].str();
             auto name = match[2].str();
+            if (isConstant(type, name)) {
+                continue;
+            }
             if (isSampler(type)) {
                 if (!result.samplerBindings.contains(name)) {
                     auto binding = static_cast<uint32_t>(result.samplerBindings.size());
@@ -141,7 +145,11 @@ VulkanGlsl convertToVulkanGlsl(std::vector<std::string_view> const& stageSources
             } else if (std::regex_match(line, match, patterns.uniform)) {
                 auto type = match[1].str();
                 auto name = match[2].str();
-                if (isSampler(type)) {
+                if (isConstant(type, name)) {
+                    auto value = constants.at(name);
+                    output += "const " + type + " " + name + " = " + (type == "bool" ? std::string(value != 0 ? "true" : "false") : std::to_string(value))
+                        + ";\n";
+                } else if (isSampler(type)) {
                     output += "layout(set = 0, binding = " + std::to_string(result.samplerBindings.at(name)) + ") uniform " + type + " " + name + ";\n";
                 } else {
                     output += "\n";

@@ -27,5 +27,7 @@ struct VulkanGlsl
 
 // Rewrites OpenGL-style GLSL 450 stage texts (vertex, optional geometry, fragment) for Vulkan: loose value
 // uniforms become one push-constant block, loose samplers descriptor-set-0 bindings, and interface variables
-// get locations matched by name across the stages. Pure text work; line count and order are kept.
-VulkanGlsl convertToVulkanGlsl(std::vector<std::string_view> const& stageSources);
+// get locations matched by name across the stages. An int or bool uniform named in "constants" becomes a
+// constant of that value instead, so that the compiler drops the branches it decides. Pure text work; line
+// count and order are kept.
+VulkanGlsl convertToVulkanGlsl(std::vector<std::string_view> const& stageSources, std::map<std::string, int> const& constants = {});

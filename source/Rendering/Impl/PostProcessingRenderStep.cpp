@@ -28,6 +28,10 @@ void _PostProcessingRenderStep::recordDrawing(RenderStepContext context)
     }
     auto numTextures = context.inputTextures.size();
     CHECK(numTextures <= 4);
+    // A step that fixes its number of inputs has its program compiled for it.
+    if (auto fixed = _uniforms.find("numTextures"); fixed != _uniforms.end()) {
+        CHECK(std::get<int>(fixed->second) == static_cast<int>(numTextures));
+    }
     beginRendering(context, context.inputTextures);
 
     _shader->setInt("numTextures", static_cast<int>(numTextures));

@@ -18,6 +18,19 @@ namespace
         return {{left, top}, {static_cast<uint32_t>(std::max(right - left, 0)), static_cast<uint32_t>(std::max(bottom - top, 0))}};
     }
 
+    // A step's own integer uniforms never change: the compiled program keeps them as constants. On a CPU
+    // rasterizer a branch costs both of its sides, unless the compiler decides it.
+    std::map<std::string, int> getFixedIntegers(UniformMap const& uniforms)
+    {
+        std::map<std::string, int> result;
+        for (auto const& [name, value] : uniforms) {
+            if (auto integer = std::get_if<int>(&value)) {
+                result.emplace(name, *integer);
+            }
+        }
+        return result;
+    }
+
     std::string findProgramName(ShaderSource const& source)
     {
         for (auto const& programs : {FullscreenShaders::getAll(), GeometryShaders::getAll()}) {
@@ -53,7 +66,7 @@ _RenderStep::_RenderStep(RenderStepDescription const& description, DepthMode dep
     auto const& source = description.shaderSource;
     _name = findProgramName(source);
     if (!source.vertex.empty()) {
-        _shader = _Shader::create(source.vertex, source.fragment, source.geometry);
+        _shader = _Shader::create(source.vertex, source.fragment, source.geometry, getFixedIntegers(description.uniforms));
     }
 }
 

@@ -36,6 +36,7 @@ struct RenderStepDescription
     // The fraction of the view's size at which the step draws, centred, as the shrunk levels of the graph lie;
     // the whole view if not set. Shaders read it as "pictureScale".
     std::function<float(UniformMap const&, RenderView const&)> pictureScale;
+    // The int values are compiled into the step's program as constants.
     UniformMap uniforms;
     std::function<UniformMap(SimulationParameters const&, RenderView const&)> uniformProvider;
     std::function<bool(UniformMap const&, RenderView const&)> skipCondition;

@@ -8,7 +8,8 @@
 #include "Rendering/Impl/VulkanContext.h"
 #include "Rendering/Impl/VulkanStructures.h"
 
-std::shared_ptr<_Shader> _Shader::create(std::string_view vertex, std::string_view fragment, std::string_view geometry)
+std::shared_ptr<_Shader>
+_Shader::create(std::string_view vertex, std::string_view fragment, std::string_view geometry, std::map<std::string, int> const& constants)
 {
     std::vector<std::pair<std::string_view, uint32_t>> stages = {{vertex, VK_SHADER_STAGE_VERTEX_BIT}};
     if (!geometry.empty()) {
@@ -20,7 +21,7 @@ std::shared_ptr<_Shader> _Shader::create(std::string_view vertex, std::string_vi
     for (auto const& stage : stages) {
         texts.emplace_back(stage.first);
     }
-    auto converted = convertToVulkanGlsl(texts);
+    auto converted = convertToVulkanGlsl(texts, constants);
 
     auto& context = VulkanContext::get();
     if (converted.pushConstantSize > context.getDeviceProperties().limits.maxPushConstantsSize) {

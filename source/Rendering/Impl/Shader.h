@@ -25,7 +25,9 @@ struct ShaderSource
 class _Shader
 {
 public:
-    static std::shared_ptr<_Shader> create(std::string_view vertex, std::string_view fragment, std::string_view geometry = {});
+    // "constants": int and bool uniforms that keep these values for the program's life (see convertToVulkanGlsl).
+    static std::shared_ptr<_Shader>
+    create(std::string_view vertex, std::string_view fragment, std::string_view geometry = {}, std::map<std::string, int> const& constants = {});
     ~_Shader();
 
     _Shader(_Shader const&) = delete;

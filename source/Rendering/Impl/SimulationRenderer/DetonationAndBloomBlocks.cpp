@@ -70,6 +70,7 @@ namespace
         auto description = createStepDescription(shader);
         description.uniforms = std::move(uniforms);
         description.setUniform("scale", scale);
+        description.setUniform("brightPartTaken", 0);
         setCentredScissor(description, content);
         return _PostProcessingRenderStep::create(description);
     }

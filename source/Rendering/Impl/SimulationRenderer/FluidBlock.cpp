@@ -110,6 +110,7 @@ namespace
     {
         auto description = createStepDescription(FullscreenShaders::Downsample);
         description.setUniform("scale", 0.5f);
+        description.setUniform("brightPartTaken", 0);
         description.uniformProvider = borderlessRenderingUniforms;
         description.skipCondition = areCloudSpritesShrunk;
         description.keepsEmptyPictureEmpty = true;

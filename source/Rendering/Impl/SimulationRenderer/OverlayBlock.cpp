@@ -91,7 +91,8 @@ std::vector<RenderBlock> createOverlayBlock(ImFont* labelFont)
     // Bright pass, bloom combine, tone mapping and the final merge in one pass: negative colours of the toned scene
     // darken the background instead of being clipped.
     RenderBlock finalImage = {RenderSequence{{
-        createMergeStep({{"brightPartAdded", 1}, {"toneMapped", 1}, {"backgroundAdded", 1}}, bloomCombineUniforms),
+        createMergeStep(
+            {{"brightPartAdded", 1}, {"toneMapped", 1}, {"backgroundAdded", 1}, {"input2Thresholded", 0}, {"numTextures", 3}}, bloomCombineUniforms),
         _SelectedConnectionRenderStep::create(createOverdrawDescription(GeometryShaders::SelectedConnection)),
         _CellTypeOverlayRenderStep::create(createOverdrawDescription(GeometryShaders::CellTypeOverlay), labelFont),
         createPostProcessingStep(FullscreenShaders::BoxDownsample),

@@ -20,7 +20,7 @@ RenderGraph createRasterizedGraph(VulkanGeometryBuffers const& geometryBuffers, 
 
     // Inputs of the scene merge: fluid layer, object layer.
     blocks.push_back({RenderSequence{{createSelectorStep(0)}}, createNonFluidBlock(1.0f, 1.0f, false, ObjectThreshold::InMergeWhileUnfused)});
-    blocks.push_back({RenderSequence{{createMergeStep({{"colorFactor1", 1.0f}}, objectLayerMergeUniforms)}}});
+    blocks.push_back({RenderSequence{{createMergeStep({{"colorFactor1", 1.0f}, {"numTextures", 2}}, objectLayerMergeUniforms)}}});
 
     // Inputs of the attack merge: merged scene, attack layer; without attacks the merge passes the scene on.
     auto attacks = createAttackEventStep(true);

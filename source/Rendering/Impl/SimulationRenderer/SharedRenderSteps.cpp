@@ -55,10 +55,13 @@ RenderStep createSelectorStep(int input)
     return _ForwardRenderStep::create(description);
 }
 
-RenderStep createMergeStep(UniformMap const& colorFactors, UniformProvider const& uniformProvider)
+RenderStep createMergeStep(UniformMap const& uniforms, UniformProvider const& uniformProvider)
 {
     auto description = createStepDescription(FullscreenShaders::WeightedSum);
-    description.uniforms = colorFactors;
+    description.uniforms = uniforms;
+    for (auto mode : {"toneMapped", "backgroundAdded", "brightPartAdded"}) {
+        description.setUniform(mode, 0);
+    }
     description.uniformProvider = uniformProvider;
     return _PostProcessingRenderStep::create(description);
 }

@@ -26,8 +26,9 @@ RenderStep createSelectorStep(int input);
 // Weighted sum of up to three inputs with the float uniforms "colorFactor1" to "colorFactor3", static or from
 // the provider (unset factors read 0); the int uniforms "toneMapped" and "backgroundAdded" tone-map the sum and
 // then add the last input; "brightPartAdded" weighs the bright part of input 2 in place of input 3; "input1Scale"
-// above 1 reads input 1 as a centred picture of that fraction of the size.
-RenderStep createMergeStep(UniformMap const& colorFactors, UniformProvider const& uniformProvider = {});
+// above 1 reads input 1 as a centred picture of that fraction of the size. Static int uniforms, the modes (0
+// unless given) and "numTextures" where given, are compiled into the program.
+RenderStep createMergeStep(UniformMap const& uniforms, UniformProvider const& uniformProvider = {});
 
 // Repeats the top-left world-sized region periodically over the view while "Borderless rendering" is on;
 // skipped otherwise.
