@@ -46,7 +46,7 @@ struct CellOrderedRecords
     int32_t height;
     RowSpan* rows;
     int32_t* cellStarts;   // width + 1 per row: the first slot of each cell and the row's end, valid within the span
-    Array<int32_t> slots;  // NumColumns columns of capacity / NumColumns slots each
+    Array<int32_t> slots;  // NumColumnBuffers sets of NumColumns columns of equal length
 
     // Written by placeRows each step: the number of copied slots; then the block sums' bookkeeping.
     struct State
@@ -54,6 +54,7 @@ struct CellOrderedRecords
         int32_t numSlots;
         int32_t areBlocksSummed;  // set by the block sums of this step
         int32_t nextBlockPiece;   // the next piece of work for the block sums to take
+        int32_t columnBuffer;     // of the two sets of columns, the one of this step
     };
     State* state;
     // Indexed like the records: the block sums of the object and its slot, or slot -1 for an object in the
@@ -63,8 +64,8 @@ struct CellOrderedRecords
     // The columns in the order of FluidSameClassWideForm::RecordColumns.
     __device__ __inline__ FluidSameClassWideForm::RecordColumns getColumns() const
     {
-        auto stride = static_cast<int64_t>(slots.getCapacity() / NumColumns);
-        auto base = const_cast<Array<int32_t>&>(slots).getArray();
+        auto stride = getColumnStride();
+        auto base = getColumnBase();
         auto column = [&](int number) { return base + number * stride; };
         return {
             column(0),
@@ -121,15 +122,15 @@ struct CellOrderedRecords
             numSlots += numRecords;
             rows[y].endSlot = numSlots;
         }
-        *state = {numSlots, 0, 0};
+        *state = {numSlots, 0, 0, 1 - state->columnBuffer};
     }
 
     __device__ __inline__ void fillRows(ObjectGrid const& grid)
     {
         auto partition = calcSystemThreadPartition(getNumSpreadRows());
         auto records = const_cast<ObjectGrid&>(grid).getRecords();
-        auto stride = static_cast<int64_t>(slots.getCapacity() / NumColumns);
-        auto base = slots.getArray();
+        auto stride = getColumnStride();
+        auto base = getColumnBase();
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
             auto y = getSpreadRow(index);
             if (y >= height) {
@@ -213,7 +214,7 @@ struct CellOrderedRecords
 
     void resize(ArrayResizeBatch& batch, uint64_t objectCapacity)
     {
-        batch.add(slots, NumColumns * (objectCapacity + Padding));
+        batch.add(slots, NumColumnBuffers * NumColumns * (objectCapacity + Padding));
         // Every slot -1: an entry that no step has written names no slot.
         batch.addFilled(blockSums, objectCapacity, 0xff);
     }
@@ -230,6 +231,21 @@ struct CellOrderedRecords
 
 private:
     static constexpr int MaxMaskedSide = 63;
+
+    // The steps write their copies alternately into two sets of columns. The set of the step before is in
+    // the caches of every worker whose block sums read it; the workers of the copy would have to take each
+    // of its lines from all of them first, while the set of two steps before has mostly left their caches.
+    static constexpr int NumColumnBuffers = 2;
+
+    __device__ __inline__ int64_t getColumnStride() const
+    {
+        return static_cast<int64_t>(slots.getCapacity() / (NumColumnBuffers * NumColumns));
+    }
+
+    __device__ __inline__ int32_t* getColumnBase() const
+    {
+        return const_cast<Array<int32_t>&>(slots).getArray() + state->columnBuffer * NumColumns * getColumnStride();
+    }
 
     // countRows and fillRows visit row getSpreadRow(i) for i < getNumSpreadRows(): consecutive indices lie
     // height / RowSpread rows apart. The CPU backend hands a worker consecutive blocks, and the occupied
