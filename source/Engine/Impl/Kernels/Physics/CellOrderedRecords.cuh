@@ -57,9 +57,17 @@ struct CellOrderedRecords
         int32_t columnBuffer;     // of the two sets of columns, the one of this step
     };
     State* state;
-    // Indexed like the records: the block sums of the object and its slot, or slot -1 for an object in the
-    // copy that its own scan sums. Entries of objects outside the copy are left as they were, and start at -1.
+    // Indexed like the records, in two sets that the steps use in turn as they do the columns: the block sums
+    // of the object and its slot, or slot -1 for an object in the copy that its own scan sums. Entries of
+    // objects outside the copy are left as they were, and start at -1.
     Array<FluidSameClassBlockForm::ObjectSums> blockSums;
+
+    // The set of block sums of this step.
+    __device__ __inline__ FluidSameClassBlockForm::ObjectSums* getBlockSumsOfStep() const
+    {
+        auto& sums = const_cast<Array<FluidSameClassBlockForm::ObjectSums>&>(blockSums);
+        return sums.getArray() + state->columnBuffer * static_cast<int64_t>(sums.getCapacity() / NumColumnBuffers);
+    }
 
     // The columns in the order of FluidSameClassWideForm::RecordColumns.
     __device__ __inline__ FluidSameClassWideForm::RecordColumns getColumns() const
@@ -188,7 +196,7 @@ struct CellOrderedRecords
         if (state->areBlocksSummed == 0) {
             return false;
         }
-        auto const& entry = const_cast<Array<FluidSameClassBlockForm::ObjectSums>&>(blockSums).getArray()[recordIndex];
+        auto const& entry = getBlockSumsOfStep()[recordIndex];
         // A slot from an earlier step or of a record that is not in this step's copy names another record.
         if (entry.slot < 0 || entry.slot >= state->numSlots || getColumns().recordIndex[entry.slot] != recordIndex) {
             return false;
@@ -216,7 +224,7 @@ struct CellOrderedRecords
     {
         batch.add(slots, NumColumnBuffers * NumColumns * (objectCapacity + Padding));
         // Every slot -1: an entry that no step has written names no slot.
-        batch.addFilled(blockSums, objectCapacity, 0xff);
+        batch.addFilled(blockSums, NumColumnBuffers * objectCapacity, 0xff);
     }
 
     void free()
@@ -232,9 +240,11 @@ struct CellOrderedRecords
 private:
     static constexpr int MaxMaskedSide = 63;
 
-    // The steps write their copies alternately into two sets of columns. The set of the step before is in
-    // the caches of every worker whose block sums read it; the workers of the copy would have to take each
-    // of its lines from all of them first, while the set of two steps before has mostly left their caches.
+    // The steps write their copies alternately into two sets of columns, and their block sums into two sets
+    // of entries. The set of the step before is in the caches of the workers that read it (the block sums of
+    // every worker read the columns, the fluid kernel reads the sums by object); a writer would have to take
+    // each of its lines from all of them first, while the set of two steps before has mostly left their
+    // caches.
     static constexpr int NumColumnBuffers = 2;
 
     __device__ __inline__ int64_t getColumnStride() const

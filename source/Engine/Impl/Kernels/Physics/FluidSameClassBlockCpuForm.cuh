@@ -31,7 +31,7 @@ public:
     }
 
     // Sums the served particles of a piece in blocks and stores every copied object's entry of
-    // CellOrderedRecords::blockSums; constants are those of a fluid particle's scan.
+    // CellOrderedRecords::getBlockSumsOfStep; constants are those of a fluid particle's scan.
     //
     // A fluid particle's own values are read from its grid record, not from the object: the kernels between
     // the grid's filling and the fluid forces leave fluid particles as they are, and the record is one cache
@@ -41,7 +41,7 @@ public:
         auto& cellLists = data.cellOrderedRecords;
         auto const columns = cellLists.getColumns();
         auto const records = data.objectGrid.getRecords();
-        auto results = cellLists.blockSums.getArray();
+        auto results = cellLists.getBlockSumsOfStep();
         auto const cellRadius = static_cast<int>(ceilf(constants.supportRadius));
         // Too wide a scan square for a block: every particle scans on its own.
         auto const fitsBlock = scanSide(constants.supportRadius) <= FluidSameClassBlockForm::MaxScanRows;
