@@ -496,13 +496,16 @@ __global__ void cudaSwapHeaps(SharedKernelArgument<SimulationData> data)
     data.entities.heap.swapContent(data.entitiesForCleanup.heap);
 }
 
-// Resets only what the step touched, except the occupancy bits, which are cleared completely.
+// Resets only what the step touched, except the occupancy bits, which are cleared completely. The object
+// grid's cells by the block partition of the insertion: a cell's line then mostly stays with the worker that
+// fills it again in the next step, and the atomic claim of its head finds the line in its own cache.
 __global__ void cudaCleanupGrids(SharedKernelArgument<SimulationData> data)
 {
     auto& objectGrid = data.objectGrid;
-    auto objectPartition = calcSystemThreadPartition(objectGrid.touchedCells.getNumEntries());
-    for (int index = objectPartition.startIndex; index <= objectPartition.endIndex; index += objectPartition.stride) {
-        objectGrid.clearCell(objectGrid.touchedCells.at(index));
+    auto blockPartition = calcBlockPartition(objectGrid.touchedCells.getNumEntries());
+    auto threadPartition = calcThreadBlockPartition(blockPartition.numElements);
+    for (int offset = threadPartition.startIndex; offset <= threadPartition.endIndex; ++offset) {
+        objectGrid.clearCell(objectGrid.touchedCells.at(blockPartition.startIndex + offset));
     }
 
     auto& energyGrid = data.energyParticleGrid;

@@ -60,6 +60,8 @@ struct ObjectGrid
     uint8_t* occupiedRows;
     // 1 if any cell is marked in nonFluidCells: a pure fluid needs no boundary forces at all.
     uint8_t* anyNonFluidCell;
+    // The cell of each inserted object at the object's index (0 for an empty entry), so that the clean-up
+    // of a block's objects clears the cells that the same block, mostly on the same worker, filled.
     Array<int32_t> touchedCells;
     Array<LightObject> records;  // indexed like the object array
 
@@ -128,7 +130,7 @@ struct ObjectGrid
         if constexpr (Form == WarpForm::Lanes) {
             __shared__ int32_t* blockTouchedRange;
             if (threadIdx.x == 0) {
-                blockTouchedRange = touchedCells.getSubArray(blockPartition.numElements);
+                blockTouchedRange = touchedCells.getSubArrayAt(blockPartition.startIndex, blockPartition.numElements);
             }
             __syncthreads();
             auto threadPartition = calcThreadBlockPartition(blockPartition.numElements);
@@ -140,7 +142,8 @@ struct ObjectGrid
                 return;
             }
             auto warpShare = calcWarpShareOfThreadBlockPartition(blockPartition.numElements);
-            insertRange(objects, blockPartition.startIndex + warpShare.startIndex, warpShare.numElements, touchedCells.getSubArray(warpShare.numElements));
+            auto firstIndex = blockPartition.startIndex + warpShare.startIndex;
+            insertRange(objects, firstIndex, warpShare.numElements, touchedCells.getSubArrayAt(firstIndex, warpShare.numElements));
         }
     }
 
