@@ -53,7 +53,7 @@ struct CellOrderedRecords
     {
         int32_t numSlots;
         int32_t areBlocksSummed;  // set by the block sums of this step
-        int32_t nextBlockPiece;   // the next piece of work for the block sums to take
+        int32_t nextBlockSlot;    // the first slot of the next piece of work for the block sums to take
         int32_t columnBuffer;     // of the two sets of columns, the one of this step
     };
     State* state;
