@@ -20,6 +20,7 @@
 __global__ void cudaNextTimestep_prepare(SharedKernelArgument<SimulationData> data)
 {
     data.objectGrid.touchedCells.reset();
+    data.objectGrid.exchangeRecords();
     data.energyParticleGrid.touchedCells.reset();
     data.tempHeap.reset();
 

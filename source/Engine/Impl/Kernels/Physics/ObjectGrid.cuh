@@ -64,6 +64,10 @@ struct ObjectGrid
     // of a block's objects clears the cells that the same block, mostly on the same worker, filled.
     Array<int32_t> touchedCells;
     Array<LightObject> records;  // indexed like the object array
+    // The records of the step before, exchanged with records at the start of each step: every worker whose
+    // scans read a record has its line in its cache, and the insertion would have to take each line from
+    // them first, while the records of two steps before have mostly left their caches.
+    Array<LightObject> recordsOfStepBefore;
 
     // A cell holds the head record and at most this many linked ones.
     static constexpr int MaxLinkSteps = 10;
@@ -81,6 +85,9 @@ struct ObjectGrid
     __device__ __inline__ int getFirstIndex(float2 const& pos) const { return cells[getCellIndex(pos)]; }
 
     __device__ __inline__ LightObject* getRecords() { return records.getArray(); }
+
+    // Run by one thread before the insertion of a time step.
+    __device__ __inline__ void exchangeRecords() { records.swapContent(recordsOfStepBefore); }
 
     __device__ __inline__ bool mayHoldNonFluid(int cellIndex) const { return nonFluidCells[cellIndex] != 0; }
 
@@ -163,12 +170,14 @@ struct ObjectGrid
         setDeviceMemory(anyNonFluidCell, 0, 1);
         touchedCells.init();
         records.init();
+        recordsOfStepBefore.init();
     }
 
     void resize(ArrayResizeBatch& batch, uint64_t objectCapacity)
     {
         batch.add(touchedCells, objectCapacity);
         batch.add(records, objectCapacity);
+        batch.add(recordsOfStepBefore, objectCapacity);
     }
 
     void free()
@@ -179,6 +188,7 @@ struct ObjectGrid
         CudaMemoryManager::getInstance().freeMemory(anyNonFluidCell);
         touchedCells.free();
         records.free();
+        recordsOfStepBefore.free();
     }
 
 private:
