@@ -25,7 +25,8 @@
 //
 // Only rows that the grid marks as occupied are copied, and of each only the span from its first to its last
 // occupied cell, so that an empty or sparse world costs little. The grid does not change while the fluid
-// kernels run, so the copy stays true. Built by three kernels: countRows, placeRows (one thread), fillRows.
+// kernels run, so the copy stays true. Built by four kernels: listRows (one thread), countRows, placeRows (one
+// thread), fillRows.
 struct CellOrderedRecords
 {
     // Slots after the last record, so that a load of sixteen slots from any record stays inside the columns.
@@ -45,8 +46,9 @@ struct CellOrderedRecords
     int32_t width;
     int32_t height;
     RowSpan* rows;
-    int32_t* cellStarts;   // width + 1 per row: the first slot of each cell and the row's end, valid within the span
-    Array<int32_t> slots;  // NumColumnBuffers sets of NumColumns columns of equal length
+    int32_t* cellStarts;       // width + 1 per row: the first slot of each cell and the row's end, valid within the span
+    int32_t* occupiedRowList;  // the rows that the grid marks as occupied, in row order
+    Array<int32_t> slots;      // NumColumnBuffers sets of NumColumns columns of equal length
 
     // Written by placeRows each step: the number of copied slots; then the block sums' bookkeeping.
     struct State
@@ -55,6 +57,7 @@ struct CellOrderedRecords
         int32_t areBlocksSummed;  // set by the block sums of this step
         int32_t nextBlockSlot;    // the first slot of the next piece of work for the block sums to take
         int32_t columnBuffer;     // of the two sets of columns, the one of this step
+        int32_t numOccupiedRows;  // in occupiedRowList, written by listRows
     };
     State* state;
     // Indexed like the records, in two sets that the steps use in turn as they do the columns: the block sums
@@ -88,29 +91,41 @@ struct CellOrderedRecords
             column(9)};
     }
 
-    // The number of records each occupied row holds after the cut, and its span of occupied cells.
+    // Lists the rows that the grid marks as occupied, in row order, and gives the others an empty span.
+    __device__ __inline__ void listRows(ObjectGrid const& grid)
+    {
+        if (blockIdx.x != 0 || threadIdx.x != 0) {
+            return;
+        }
+        auto numListed = 0;
+        for (int y = 0; y < height; ++y) {
+            if (grid.occupiedRows[y] != 0) {
+                occupiedRowList[numListed++] = y;
+            } else {
+                rows[y] = {0, 0, width, -1};
+            }
+        }
+        state->numOccupiedRows = numListed;
+    }
+
+    // The number of records each listed row holds after the cut, and its span of occupied cells.
     __device__ __inline__ void countRows(ObjectGrid const& grid)
     {
-        auto partition = calcSystemThreadPartition(getNumSpreadRows());
+        auto share = getBlockShareOfListedRows();
         auto records = const_cast<ObjectGrid&>(grid).getRecords();
-        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            auto y = getSpreadRow(index);
-            if (y >= height) {
-                continue;
-            }
+        for (int index = share.startIndex; index <= share.endIndex; ++index) {
+            auto y = occupiedRowList[index];
             RowSpan span{0, 0, width, -1};
-            if (grid.occupiedRows[y] != 0) {
-                auto rowCells = grid.cells + static_cast<int64_t>(y) * width;
-                for (int x = 0; x < width; ++x) {
-                    auto length = 0;
-                    for (auto index = rowCells[x]; index != -1 && length < CpuNeighborWalk::MaxRecordsPerCell; index = records[index].next) {
-                        ++length;
-                    }
-                    if (length > 0) {
-                        span.firstX = min(span.firstX, x);
-                        span.lastX = x;
-                        span.endSlot += length;
-                    }
+            auto rowCells = grid.cells + static_cast<int64_t>(y) * width;
+            for (int x = 0; x < width; ++x) {
+                auto length = 0;
+                for (auto index = rowCells[x]; index != -1 && length < CpuNeighborWalk::MaxRecordsPerCell; index = records[index].next) {
+                    ++length;
+                }
+                if (length > 0) {
+                    span.firstX = min(span.firstX, x);
+                    span.lastX = x;
+                    span.endSlot += length;
                 }
             }
             rows[y] = span;
@@ -130,20 +145,17 @@ struct CellOrderedRecords
             numSlots += numRecords;
             rows[y].endSlot = numSlots;
         }
-        *state = {numSlots, 0, 0, 1 - state->columnBuffer};
+        *state = {numSlots, 0, 0, 1 - state->columnBuffer, state->numOccupiedRows};
     }
 
     __device__ __inline__ void fillRows(ObjectGrid const& grid)
     {
-        auto partition = calcSystemThreadPartition(getNumSpreadRows());
+        auto share = getBlockShareOfListedRows();
         auto records = const_cast<ObjectGrid&>(grid).getRecords();
         auto stride = getColumnStride();
         auto base = getColumnBase();
-        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            auto y = getSpreadRow(index);
-            if (y >= height) {
-                continue;
-            }
+        for (int index = share.startIndex; index <= share.endIndex; ++index) {
+            auto y = occupiedRowList[index];
             auto const span = rows[y];
             auto slot = span.firstSlot;
             auto rowCells = grid.cells + static_cast<int64_t>(y) * width;
@@ -214,6 +226,7 @@ struct CellOrderedRecords
         memoryManager.acquireMemory(static_cast<uint64_t>(height), rows);
         setDeviceMemory(rows, 0, sizeof(RowSpan) * height);
         memoryManager.acquireMemory(static_cast<uint64_t>(width + 1) * height, cellStarts);
+        memoryManager.acquireMemory(static_cast<uint64_t>(height), occupiedRowList);
         memoryManager.acquireMemory(1, state);
         setDeviceMemory(state, 0, sizeof(State));
         slots.init();
@@ -232,6 +245,7 @@ struct CellOrderedRecords
         auto& memoryManager = CudaMemoryManager::getInstance();
         memoryManager.freeMemory(rows);
         memoryManager.freeMemory(cellStarts);
+        memoryManager.freeMemory(occupiedRowList);
         memoryManager.freeMemory(state);
         slots.free();
         blockSums.free();
@@ -257,22 +271,22 @@ private:
         return const_cast<Array<int32_t>&>(slots).getArray() + state->columnBuffer * NumColumns * getColumnStride();
     }
 
-    // countRows and fillRows visit row getSpreadRow(i) for i < getNumSpreadRows(): consecutive indices lie
-    // height / RowSpread rows apart. The CPU backend hands a worker consecutive blocks, and the occupied
-    // rows of a dense fluid lie together, which in row order left their work to a few workers.
-    static constexpr int RowSpread = 32;
-
-    __device__ __inline__ int getRowsPerSpread() const
+    // The entries of the occupied-row list that countRows and fillRows take in the calling block (one thread
+    // per block): an even share, spread over all blocks. The CPU backend hands each worker a contiguous range
+    // of blocks, so a worker takes a band of neighbouring rows, each worker a band of its own; where the
+    // objects lie in the order of their positions, as in a block of fluid, that is about the band whose
+    // records and cell heads its share of the grid's insertion wrote, which are still in its cache.
+    __device__ __inline__ PartitionData getBlockShareOfListedRows() const
     {
-        return (height + RowSpread - 1) / RowSpread;
-    }
-    __device__ __inline__ int getNumSpreadRows() const
-    {
-        return RowSpread * getRowsPerSpread();
-    }
-    __device__ __inline__ int getSpreadRow(int index) const
-    {
-        return (index % RowSpread) * getRowsPerSpread() + index / RowSpread;
+        auto const numListed = static_cast<int64_t>(state->numOccupiedRows);
+        auto const block = static_cast<int64_t>(blockIdx.x);
+        auto const numBlocks = static_cast<int64_t>(gridDim.x);
+        PartitionData result;
+        result.startIndex = static_cast<int>((block * numListed + numBlocks - 1) / numBlocks);
+        result.endIndex = static_cast<int>(((block + 1) * numListed + numBlocks - 1) / numBlocks) - 1;
+        result.numElements = result.endIndex - result.startIndex + 1;
+        result.stride = 1;
+        return result;
     }
 
     // The first slot of the cell at x of row y, which holds records; x may lie outside the row's span.
