@@ -18,19 +18,27 @@ void GarbageCollectorKernelsService::init()
 {
     CudaMemoryManager::getInstance().acquireMemory(1, _cleanupNeeded);
     writeDeviceValue(_cleanupNeeded, false);
+    for (auto flags : {&_removedEntries, &_previewRemovedEntries}) {
+        CudaMemoryManager::getInstance().acquireMemory(1, *flags);
+        writeDeviceValue(*flags, RemovedEntryFlags{});
+    }
 }
 
 void GarbageCollectorKernelsService::shutdown()
 {
     CudaMemoryManager::getInstance().freeMemory(_cleanupNeeded);
     _cleanupNeeded = nullptr;
+    for (auto flags : {&_removedEntries, &_previewRemovedEntries}) {
+        CudaMemoryManager::getInstance().freeMemory(*flags);
+        *flags = nullptr;
+    }
 }
 
 void GarbageCollectorKernelsService::cleanupAfterTimestep(GpuSettings const& gpuSettings, SimulationData const& data)
 {
     auto numBlocks = gpuSettings.numBlocks;
     launchKernel<cudaCleanupGrids>("cudaCleanupGrids", numBlocks, 8, nullptr, data);
-    compactPointerArrays(numBlocks, data, nullptr);
+    compactPointerArrays(numBlocks, data, nullptr, _removedEntries);
 
     launchKernel<cudaCheckIfCleanupIsNecessary>("cudaCheckIfCleanupIsNecessary", 1, 1, nullptr, data, _cleanupNeeded);
     checkForCudaError(GpuRuntime::synchronizeDevice());
@@ -45,7 +53,7 @@ void GarbageCollectorKernelsService::cleanupAfterTimestep(GpuSettings const& gpu
 
 void GarbageCollectorKernelsService::cleanupAfterPreviewTimestep(GpuStream stream, int numBlocks, SimulationData const& data)
 {
-    compactPointerArrays(numBlocks, data, stream);
+    compactPointerArrays(numBlocks, data, stream, _previewRemovedEntries);
     launchKernel<cudaCleanupGrids>("cudaCleanupGrids", numBlocks, 8, stream, data);
 }
 
@@ -95,13 +103,16 @@ void GarbageCollectorKernelsService::swapArrays(GpuSettings const& gpuSettings, 
     launchKernel<cudaSwapHeaps>("cudaSwapHeaps", 1, 1, nullptr, data);
 }
 
-void GarbageCollectorKernelsService::compactPointerArrays(int numBlocks, SimulationData const& data, GpuStream stream)
+void GarbageCollectorKernelsService::compactPointerArrays(int numBlocks, SimulationData const& data, GpuStream stream, RemovedEntryFlags* removedEntries)
 {
+    launchKernel<cudaFindRemovedEntries>("cudaFindRemovedEntries", numBlocks, 8, stream, data, removedEntries);
     launchKernel<cudaPreparePointerArraysForCleanup>("cudaPreparePointerArraysForCleanup", 1, 1, stream, data);
-    launchKernel<cudaCleanupPointerArray<Energy*>>("cudaCleanupPointerArray", numBlocks, 8, stream, data.entities.energies, data.entitiesForCleanup.energies);
-    launchKernel<cudaCleanupPointerArray<Object*>>("cudaCleanupPointerArray", numBlocks, 8, stream, data.entities.objects, data.entitiesForCleanup.objects);
+    launchKernel<cudaCleanupPointerArrayWithRemovals<Energy*>>(
+        "cudaCleanupPointerArray", numBlocks, 8, stream, data.entities.energies, data.entitiesForCleanup.energies, &removedEntries->energies);
+    launchKernel<cudaCleanupPointerArrayWithRemovals<Object*>>(
+        "cudaCleanupPointerArray", numBlocks, 8, stream, data.entities.objects, data.entitiesForCleanup.objects, &removedEntries->objects);
     // No time-step kernel removes spawning points, so their array stays as it is.
-    launchKernel<cudaSwapPointerArrays>("cudaSwapPointerArrays", 1, 1, stream, data);
+    launchKernel<cudaSwapPointerArraysWithRemovals>("cudaSwapPointerArrays", 1, 1, stream, data, removedEntries);
 }
 
 void GarbageCollectorKernelsService::compactHeap(

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Entities/RemovedEntryFlags.cuh"
 #include "GpuRuntime/GpuRuntime.h"
 #include "GpuRuntime/GpuSettings.h"
 
@@ -32,7 +33,8 @@ public:
 private:
     GarbageCollectorKernelsService() = default;
 
-    void compactPointerArrays(int numBlocks, SimulationData const& data, GpuStream stream);
+    // Copies only the arrays in which the step removed an entity.
+    void compactPointerArrays(int numBlocks, SimulationData const& data, GpuStream stream, RemovedEntryFlags* removedEntries);
     void compactHeap(
         int numBlocks,
         Array<Object*> const& objects,
@@ -42,4 +44,7 @@ private:
         Heap const& newHeap);
 
     bool* _cleanupNeeded = nullptr;  // device flag
+    // Device flags of the world's steps and of the preview's, which a graph replays on a stream of its own.
+    RemovedEntryFlags* _removedEntries = nullptr;
+    RemovedEntryFlags* _previewRemovedEntries = nullptr;
 };

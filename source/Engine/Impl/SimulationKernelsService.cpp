@@ -211,6 +211,7 @@ void SimulationKernelsService::launchFluidForces(GpuSettings const& gpuSettings,
     auto warps = gpuSettings.warpsPerFluidBlock;
     auto numBlocks = std::max(1, gpuSettings.numBlocks / warps);
     if constexpr (DefaultWarpForm == WarpForm::SingleThread) {
+        launchKernel<cudaNextTimestep_physics_orderRecords_listRows>("cudaNextTimestep_physics_orderRecords_listRows", 1, 1, _stream, data);
         launchKernel<cudaNextTimestep_physics_orderRecords_countRows>(
             "cudaNextTimestep_physics_orderRecords_countRows", gpuSettings.numBlocks, 1, _stream, data);
         launchKernel<cudaNextTimestep_physics_orderRecords_placeRows>("cudaNextTimestep_physics_orderRecords_placeRows", 1, 1, _stream, data);

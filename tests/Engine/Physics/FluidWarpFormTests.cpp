@@ -33,6 +33,11 @@ namespace
         ObjectProcessor::updateGrids(data);
     }
 
+    __global__ void cudaListRecordRows(SimulationData data)
+    {
+        data.cellOrderedRecords.listRows(data.objectGrid);
+    }
+
     __global__ void cudaCountRecordRows(SimulationData data)
     {
         data.cellOrderedRecords.countRows(data.objectGrid);
@@ -307,6 +312,7 @@ namespace
 
         void orderRecordsByCell()
         {
+            launchAndWait(cudaListRecordRows, 1, 1, _data);
             launchAndWait(cudaCountRecordRows, NumBlocks, 1, _data);
             launchAndWait(cudaPlaceRecordRows, 1, 1, _data);
             launchAndWait(cudaFillRecordRows, NumBlocks, 1, _data);

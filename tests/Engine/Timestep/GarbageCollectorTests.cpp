@@ -86,6 +86,18 @@ namespace
         data.entities.spawningPoints.at(spawningPointIndex) = nullptr;
     }
 
+    constexpr int NoEntry = -1;
+
+    __global__ void cudaClearEntries(SimulationData data, int objectIndex, int energyIndex)
+    {
+        if (objectIndex != NoEntry) {
+            data.entities.objects.at(objectIndex) = nullptr;
+        }
+        if (energyIndex != NoEntry) {
+            data.entities.energies.at(energyIndex) = nullptr;
+        }
+    }
+
     // Entry i is null when (i % period == phase) == nullOnPhase, otherwise it stands for &targets[i]; compaction
     // only moves the pointers, never reads through them.
     __host__ __device__ bool isNullEntry(int index, int period, int phase, bool nullOnPhase)
@@ -230,6 +242,45 @@ TEST_F(GarbageCollectorTests, heapIsCompactedAfterATimestepOnlyWhenMoreThanHalfF
         for (auto pointer : readObjectPointers()) {
             EXPECT_EQ(testCase.compacted, isInCurrentHeap(pointer) && _data.entities.heap.getNumBytes_host() < capacity / 2);
         }
+    }
+}
+
+// An array without a removed entry keeps its buffer; the other one is compacted into the spare buffer.
+TEST_F(GarbageCollectorTests, cleanupAfterATimestepCopiesOnlyTheArraysWithRemovedEntries)
+{
+    createWorld();
+    struct Case
+    {
+        char const* name;
+        int removedObject;
+        int removedEnergy;
+    };
+    Case const cases[] = {
+        {"nothing removed", NoEntry, NoEntry},
+        {"an object removed", 3, NoEntry},
+        {"an energy particle removed", NoEntry, 1},
+        {"nothing removed after removals", NoEntry, NoEntry},
+        {"both removed", 0, 0},
+    };
+    for (auto const& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        auto objectsBefore = readObjectPointers();
+        auto energiesBefore = readEnergies();
+        auto objectBuffer = readDeviceValue(_data.entities.objects.data);
+        auto energyBuffer = readDeviceValue(_data.entities.energies.data);
+        launchAndWait(cudaClearEntries, 1, 1, _data, testCase.removedObject, testCase.removedEnergy);
+
+        GarbageCollectorKernelsService::get().cleanupAfterTimestep(TestGpuSettings, _data);
+        checkForCudaError(GpuRuntime::synchronizeDevice());
+
+        auto expectedObjects = objectsBefore;
+        if (testCase.removedObject != NoEntry) {
+            expectedObjects.erase(expectedObjects.begin() + testCase.removedObject);
+        }
+        EXPECT_EQ(expectedObjects, readObjectPointers());
+        EXPECT_EQ(energiesBefore.size() - (testCase.removedEnergy != NoEntry ? 1 : 0), readEnergies().size());
+        EXPECT_EQ(testCase.removedObject == NoEntry, readDeviceValue(_data.entities.objects.data) == objectBuffer);
+        EXPECT_EQ(testCase.removedEnergy == NoEntry, readDeviceValue(_data.entities.energies.data) == energyBuffer);
     }
 }
 

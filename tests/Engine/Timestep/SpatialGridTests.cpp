@@ -246,6 +246,12 @@ TEST_F(SpatialGridTests, bothInsertionFormsBuildTheSameGrid)
         launchAndWait(cudaReadObjectGrid, 1, 1, _data, snapshot.get());
         auto result = snapshot.read();
         std::vector<int> touched(result.touched, result.touched + result.numTouched);
+        // The clean-up of a block's objects clears the cells that the same block filled.
+        std::vector<int> cellsByObject;
+        for (auto const& object : objects) {
+            cellsByObject.push_back(static_cast<int>(object.pos.y) * WorldWidth + static_cast<int>(object.pos.x));
+        }
+        EXPECT_EQ(cellsByObject, touched) << "the touched cells list each object's cell at its index";
         std::vector<std::pair<int, int>> linked;
         for (int i = 0; i < result.numLinked; ++i) {
             linked.emplace_back(result.linkedCells[i], result.linkedRecords[i]);

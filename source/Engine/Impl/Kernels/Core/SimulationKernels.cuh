@@ -20,6 +20,7 @@
 __global__ void cudaNextTimestep_prepare(SharedKernelArgument<SimulationData> data)
 {
     data.objectGrid.touchedCells.reset();
+    data.objectGrid.exchangeRecords();
     data.energyParticleGrid.touchedCells.reset();
     data.tempHeap.reset();
 
@@ -87,6 +88,11 @@ __global__ void cudaNextTimestep_physics_radiation(SharedKernelArgument<Simulati
 }
 
 // The single-thread form's fluid scans read the grid's records in cell order.
+__global__ void cudaNextTimestep_physics_orderRecords_listRows(SharedKernelArgument<SimulationData> data)
+{
+    data.cellOrderedRecords.listRows(data.objectGrid);
+}
+
 __global__ void cudaNextTimestep_physics_orderRecords_countRows(SharedKernelArgument<SimulationData> data)
 {
     data.cellOrderedRecords.countRows(data.objectGrid);

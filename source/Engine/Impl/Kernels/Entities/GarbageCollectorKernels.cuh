@@ -14,6 +14,7 @@
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
 #include "Engine/Impl/Kernels/Core/WarpForm.cuh"
+#include "RemovedEntryFlags.cuh"
 
 namespace GarbageCollectorDetail
 {
@@ -77,6 +78,16 @@ namespace GarbageCollectorDetail
             }
         }
         return count;
+    }
+
+    template <typename T>
+    __device__ __inline__ bool hasClearedEntry(Array<T>& entries, PartitionData const& blockPartition)
+    {
+        auto cleared = false;
+        for (int index = blockPartition.startIndex; index <= blockPartition.endIndex; ++index) {
+            cleared |= entries.at(index) == nullptr;
+        }
+        return cleared;
     }
 
     template <typename T>
@@ -231,6 +242,48 @@ __global__ void cudaSwapPointerArrays(SharedKernelArgument<SimulationData> data)
 {
     data.entities.energies.swapContent(data.entitiesForCleanup.energies);
     data.entities.objects.swapContent(data.entitiesForCleanup.objects);
+}
+
+// A time step removes an entity by clearing its entry; in most steps nothing is removed, and the compaction
+// of an array without a cleared entry would copy it unchanged. The flags are 0 before the search and again
+// after the exchange.
+__global__ void cudaFindRemovedEntries(SharedKernelArgument<SimulationData> data, RemovedEntryFlags* flags)
+{
+    auto& entities = data.entities;
+    auto const numObjects = entities.objects.getNumEntries();
+    auto const numEnergies = entities.energies.getNumEntries();
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(max(numObjects, numEnergies)))) {
+        return;
+    }
+    if (threadIdx.x != 0) {
+        return;
+    }
+    if (GarbageCollectorDetail::hasClearedEntry(entities.objects, calcBlockPartition(numObjects)) && flags->objects == 0) {
+        flags->objects = 1;
+    }
+    if (GarbageCollectorDetail::hasClearedEntry(entities.energies, calcBlockPartition(numEnergies)) && flags->energies == 0) {
+        flags->energies = 1;
+    }
+}
+
+template <typename T>
+__global__ void cudaCleanupPointerArrayWithRemovals(Array<T> source, Array<T> target, uint32_t const* hasRemovedEntries)
+{
+    if (endsThisAndLaterBlocks(*hasRemovedEntries == 0 || isBlockPastBlockPartition(source.getNumEntries()))) {
+        return;
+    }
+    GarbageCollectorDetail::compactPointers(source, target);
+}
+
+__global__ void cudaSwapPointerArraysWithRemovals(SharedKernelArgument<SimulationData> data, RemovedEntryFlags* flags)
+{
+    if (flags->energies != 0) {
+        data.entities.energies.swapContent(data.entitiesForCleanup.energies);
+    }
+    if (flags->objects != 0) {
+        data.entities.objects.swapContent(data.entitiesForCleanup.objects);
+    }
+    *flags = {};
 }
 
 __global__ void cudaSwapSpawningPointArrays(SharedKernelArgument<SimulationData> data)
@@ -443,13 +496,16 @@ __global__ void cudaSwapHeaps(SharedKernelArgument<SimulationData> data)
     data.entities.heap.swapContent(data.entitiesForCleanup.heap);
 }
 
-// Resets only what the step touched, except the occupancy bits, which are cleared completely.
+// Resets only what the step touched, except the occupancy bits, which are cleared completely. The object
+// grid's cells by the block partition of the insertion: a cell's line then mostly stays with the worker that
+// fills it again in the next step, and the atomic claim of its head finds the line in its own cache.
 __global__ void cudaCleanupGrids(SharedKernelArgument<SimulationData> data)
 {
     auto& objectGrid = data.objectGrid;
-    auto objectPartition = calcSystemThreadPartition(objectGrid.touchedCells.getNumEntries());
-    for (int index = objectPartition.startIndex; index <= objectPartition.endIndex; index += objectPartition.stride) {
-        objectGrid.clearCell(objectGrid.touchedCells.at(index));
+    auto blockPartition = calcBlockPartition(objectGrid.touchedCells.getNumEntries());
+    auto threadPartition = calcThreadBlockPartition(blockPartition.numElements);
+    for (int offset = threadPartition.startIndex; offset <= threadPartition.endIndex; ++offset) {
+        objectGrid.clearCell(objectGrid.touchedCells.at(blockPartition.startIndex + offset));
     }
 
     auto& energyGrid = data.energyParticleGrid;

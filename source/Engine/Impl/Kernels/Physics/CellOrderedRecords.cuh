@@ -25,7 +25,8 @@
 //
 // Only rows that the grid marks as occupied are copied, and of each only the span from its first to its last
 // occupied cell, so that an empty or sparse world costs little. The grid does not change while the fluid
-// kernels run, so the copy stays true. Built by three kernels: countRows, placeRows (one thread), fillRows.
+// kernels run, so the copy stays true. Built by four kernels: listRows (one thread), countRows, placeRows (one
+// thread), fillRows.
 struct CellOrderedRecords
 {
     // Slots after the last record, so that a load of sixteen slots from any record stays inside the columns.
@@ -45,26 +46,37 @@ struct CellOrderedRecords
     int32_t width;
     int32_t height;
     RowSpan* rows;
-    int32_t* cellStarts;   // width + 1 per row: the first slot of each cell and the row's end, valid within the span
-    Array<int32_t> slots;  // NumColumns columns of capacity / NumColumns slots each
+    int32_t* cellStarts;       // width + 1 per row: the first slot of each cell and the row's end, valid within the span
+    int32_t* occupiedRowList;  // the rows that the grid marks as occupied, in row order
+    Array<int32_t> slots;      // NumColumnBuffers sets of NumColumns columns of equal length
 
     // Written by placeRows each step: the number of copied slots; then the block sums' bookkeeping.
     struct State
     {
         int32_t numSlots;
         int32_t areBlocksSummed;  // set by the block sums of this step
-        int32_t nextBlockPiece;   // the next piece of work for the block sums to take
+        int32_t nextBlockSlot;    // the first slot of the next piece of work for the block sums to take
+        int32_t columnBuffer;     // of the two sets of columns, the one of this step
+        int32_t numOccupiedRows;  // in occupiedRowList, written by listRows
     };
     State* state;
-    // Indexed like the records: the block sums of the object and its slot, or slot -1 for an object in the
-    // copy that its own scan sums. Entries of objects outside the copy are left as they were, and start at -1.
+    // Indexed like the records, in two sets that the steps use in turn as they do the columns: the block sums
+    // of the object and its slot, or slot -1 for an object in the copy that its own scan sums. Entries of
+    // objects outside the copy are left as they were, and start at -1.
     Array<FluidSameClassBlockForm::ObjectSums> blockSums;
+
+    // The set of block sums of this step.
+    __device__ __inline__ FluidSameClassBlockForm::ObjectSums* getBlockSumsOfStep() const
+    {
+        auto& sums = const_cast<Array<FluidSameClassBlockForm::ObjectSums>&>(blockSums);
+        return sums.getArray() + state->columnBuffer * static_cast<int64_t>(sums.getCapacity() / NumColumnBuffers);
+    }
 
     // The columns in the order of FluidSameClassWideForm::RecordColumns.
     __device__ __inline__ FluidSameClassWideForm::RecordColumns getColumns() const
     {
-        auto stride = static_cast<int64_t>(slots.getCapacity() / NumColumns);
-        auto base = const_cast<Array<int32_t>&>(slots).getArray();
+        auto stride = getColumnStride();
+        auto base = getColumnBase();
         auto column = [&](int number) { return base + number * stride; };
         return {
             column(0),
@@ -79,29 +91,41 @@ struct CellOrderedRecords
             column(9)};
     }
 
-    // The number of records each occupied row holds after the cut, and its span of occupied cells.
+    // Lists the rows that the grid marks as occupied, in row order, and gives the others an empty span.
+    __device__ __inline__ void listRows(ObjectGrid const& grid)
+    {
+        if (blockIdx.x != 0 || threadIdx.x != 0) {
+            return;
+        }
+        auto numListed = 0;
+        for (int y = 0; y < height; ++y) {
+            if (grid.occupiedRows[y] != 0) {
+                occupiedRowList[numListed++] = y;
+            } else {
+                rows[y] = {0, 0, width, -1};
+            }
+        }
+        state->numOccupiedRows = numListed;
+    }
+
+    // The number of records each listed row holds after the cut, and its span of occupied cells.
     __device__ __inline__ void countRows(ObjectGrid const& grid)
     {
-        auto partition = calcSystemThreadPartition(getNumSpreadRows());
+        auto share = getBlockShareOfListedRows();
         auto records = const_cast<ObjectGrid&>(grid).getRecords();
-        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            auto y = getSpreadRow(index);
-            if (y >= height) {
-                continue;
-            }
+        for (int index = share.startIndex; index <= share.endIndex; ++index) {
+            auto y = occupiedRowList[index];
             RowSpan span{0, 0, width, -1};
-            if (grid.occupiedRows[y] != 0) {
-                auto rowCells = grid.cells + static_cast<int64_t>(y) * width;
-                for (int x = 0; x < width; ++x) {
-                    auto length = 0;
-                    for (auto index = rowCells[x]; index != -1 && length < CpuNeighborWalk::MaxRecordsPerCell; index = records[index].next) {
-                        ++length;
-                    }
-                    if (length > 0) {
-                        span.firstX = min(span.firstX, x);
-                        span.lastX = x;
-                        span.endSlot += length;
-                    }
+            auto rowCells = grid.cells + static_cast<int64_t>(y) * width;
+            for (int x = 0; x < width; ++x) {
+                auto length = 0;
+                for (auto index = rowCells[x]; index != -1 && length < CpuNeighborWalk::MaxRecordsPerCell; index = records[index].next) {
+                    ++length;
+                }
+                if (length > 0) {
+                    span.firstX = min(span.firstX, x);
+                    span.lastX = x;
+                    span.endSlot += length;
                 }
             }
             rows[y] = span;
@@ -121,20 +145,17 @@ struct CellOrderedRecords
             numSlots += numRecords;
             rows[y].endSlot = numSlots;
         }
-        *state = {numSlots, 0, 0};
+        *state = {numSlots, 0, 0, 1 - state->columnBuffer, state->numOccupiedRows};
     }
 
     __device__ __inline__ void fillRows(ObjectGrid const& grid)
     {
-        auto partition = calcSystemThreadPartition(getNumSpreadRows());
+        auto share = getBlockShareOfListedRows();
         auto records = const_cast<ObjectGrid&>(grid).getRecords();
-        auto stride = static_cast<int64_t>(slots.getCapacity() / NumColumns);
-        auto base = slots.getArray();
-        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            auto y = getSpreadRow(index);
-            if (y >= height) {
-                continue;
-            }
+        auto stride = getColumnStride();
+        auto base = getColumnBase();
+        for (int index = share.startIndex; index <= share.endIndex; ++index) {
+            auto y = occupiedRowList[index];
             auto const span = rows[y];
             auto slot = span.firstSlot;
             auto rowCells = grid.cells + static_cast<int64_t>(y) * width;
@@ -187,7 +208,7 @@ struct CellOrderedRecords
         if (state->areBlocksSummed == 0) {
             return false;
         }
-        auto const& entry = const_cast<Array<FluidSameClassBlockForm::ObjectSums>&>(blockSums).getArray()[recordIndex];
+        auto const& entry = getBlockSumsOfStep()[recordIndex];
         // A slot from an earlier step or of a record that is not in this step's copy names another record.
         if (entry.slot < 0 || entry.slot >= state->numSlots || getColumns().recordIndex[entry.slot] != recordIndex) {
             return false;
@@ -205,6 +226,7 @@ struct CellOrderedRecords
         memoryManager.acquireMemory(static_cast<uint64_t>(height), rows);
         setDeviceMemory(rows, 0, sizeof(RowSpan) * height);
         memoryManager.acquireMemory(static_cast<uint64_t>(width + 1) * height, cellStarts);
+        memoryManager.acquireMemory(static_cast<uint64_t>(height), occupiedRowList);
         memoryManager.acquireMemory(1, state);
         setDeviceMemory(state, 0, sizeof(State));
         slots.init();
@@ -213,9 +235,9 @@ struct CellOrderedRecords
 
     void resize(ArrayResizeBatch& batch, uint64_t objectCapacity)
     {
-        batch.add(slots, NumColumns * (objectCapacity + Padding));
+        batch.add(slots, NumColumnBuffers * NumColumns * (objectCapacity + Padding));
         // Every slot -1: an entry that no step has written names no slot.
-        batch.addFilled(blockSums, objectCapacity, 0xff);
+        batch.addFilled(blockSums, NumColumnBuffers * objectCapacity, 0xff);
     }
 
     void free()
@@ -223,6 +245,7 @@ struct CellOrderedRecords
         auto& memoryManager = CudaMemoryManager::getInstance();
         memoryManager.freeMemory(rows);
         memoryManager.freeMemory(cellStarts);
+        memoryManager.freeMemory(occupiedRowList);
         memoryManager.freeMemory(state);
         slots.free();
         blockSums.free();
@@ -231,22 +254,39 @@ struct CellOrderedRecords
 private:
     static constexpr int MaxMaskedSide = 63;
 
-    // countRows and fillRows visit row getSpreadRow(i) for i < getNumSpreadRows(): consecutive indices lie
-    // height / RowSpread rows apart. The CPU backend hands a worker consecutive blocks, and the occupied
-    // rows of a dense fluid lie together, which in row order left their work to a few workers.
-    static constexpr int RowSpread = 32;
+    // The steps write their copies alternately into two sets of columns, and their block sums into two sets
+    // of entries. The set of the step before is in the caches of the workers that read it (the block sums of
+    // every worker read the columns, the fluid kernel reads the sums by object); a writer would have to take
+    // each of its lines from all of them first, while the set of two steps before has mostly left their
+    // caches.
+    static constexpr int NumColumnBuffers = 2;
 
-    __device__ __inline__ int getRowsPerSpread() const
+    __device__ __inline__ int64_t getColumnStride() const
     {
-        return (height + RowSpread - 1) / RowSpread;
+        return static_cast<int64_t>(slots.getCapacity() / (NumColumnBuffers * NumColumns));
     }
-    __device__ __inline__ int getNumSpreadRows() const
+
+    __device__ __inline__ int32_t* getColumnBase() const
     {
-        return RowSpread * getRowsPerSpread();
+        return const_cast<Array<int32_t>&>(slots).getArray() + state->columnBuffer * NumColumns * getColumnStride();
     }
-    __device__ __inline__ int getSpreadRow(int index) const
+
+    // The entries of the occupied-row list that countRows and fillRows take in the calling block (one thread
+    // per block): an even share, spread over all blocks. The CPU backend hands each worker a contiguous range
+    // of blocks, so a worker takes a band of neighbouring rows, each worker a band of its own; where the
+    // objects lie in the order of their positions, as in a block of fluid, that is about the band whose
+    // records and cell heads its share of the grid's insertion wrote, which are still in its cache.
+    __device__ __inline__ PartitionData getBlockShareOfListedRows() const
     {
-        return (index % RowSpread) * getRowsPerSpread() + index / RowSpread;
+        auto const numListed = static_cast<int64_t>(state->numOccupiedRows);
+        auto const block = static_cast<int64_t>(blockIdx.x);
+        auto const numBlocks = static_cast<int64_t>(gridDim.x);
+        PartitionData result;
+        result.startIndex = static_cast<int>((block * numListed + numBlocks - 1) / numBlocks);
+        result.endIndex = static_cast<int>(((block + 1) * numListed + numBlocks - 1) / numBlocks) - 1;
+        result.numElements = result.endIndex - result.startIndex + 1;
+        result.stride = 1;
+        return result;
     }
 
     // The first slot of the cell at x of row y, which holds records; x may lie outside the row's span.

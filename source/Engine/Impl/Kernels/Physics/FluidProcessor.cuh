@@ -242,17 +242,16 @@ __device__ __inline__ void FluidProcessor::sumFluidInBlocks(SimulationData& data
     }
     auto& cellLists = data.cellOrderedRecords;
     // Pieces are taken one by one: the fluid fills a band of rows, which a fixed partition would hand to a
-    // few workers. The first numPieces blocks take them.
-    auto const numPieces = FluidSameClassBlockCpuForm::getNumPieces(cellLists);
-    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(numPieces))) {
+    // few workers. The first blocks take them, as many as there may be pieces.
+    if (endsThisAndLaterBlocks(isBlockPastBlockPartition(FluidSameClassBlockCpuForm::getMaxNumPieces(cellLists)))) {
         return;
     }
     if (blockIdx.x == 0 && threadIdx.x == 0) {
         cellLists.state->areBlocksSummed = 1;
     }
-    auto& nextPiece = cellLists.state->nextBlockPiece;
     auto const constants = getSameClassScanConstants(true);
-    for (auto piece = atomicAdd(&nextPiece, 1); piece < numPieces; piece = atomicAdd(&nextPiece, 1)) {
+    FluidSameClassBlockCpuForm::Piece piece;
+    while (FluidSameClassBlockCpuForm::takePiece(cellLists, piece)) {
         FluidSameClassBlockCpuForm::sumPiece(data, piece, constants);
     }
 #endif

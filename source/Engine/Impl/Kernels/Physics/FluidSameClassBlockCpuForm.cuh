@@ -17,31 +17,60 @@
 class FluidSameClassBlockCpuForm
 {
 public:
-    // A piece of work: this many consecutive slots of the copy. A row of dense fluid holds a few
-    // milliseconds of work, too much for the last rows to leave the workers evenly busy.
-    static constexpr int SlotsPerPiece = 128;
+    // A piece of work: consecutive slots of the copy. Each piece ends a block early at both of its ends, and a
+    // partly filled block costs nearly as much as a full one; so the pieces start large, a share of what is
+    // left, and shrink to MinSlotsPerPiece towards the end: a row of dense fluid holds a few milliseconds of
+    // work, too much for the last rows to leave the workers evenly busy.
+    static constexpr int MinSlotsPerPiece = 128;
+    static constexpr int MaxSlotsPerPiece = 2048;
+    static constexpr int SharesOfRemainingSlots = 64;
+
+    struct Piece
+    {
+        int firstSlot;
+        int endSlot;
+    };
+
+    // At most this many pieces: each block of the kernel takes pieces until none is left.
+    __device__ __inline__ static int getMaxNumPieces(CellOrderedRecords const& cellLists)
+    {
+        return (cellLists.state->numSlots + MinSlotsPerPiece - 1) / MinSlotsPerPiece;
+    }
+
+    // The next piece of this step's copy; false when every slot is taken.
+    __device__ __inline__ static bool takePiece(CellOrderedRecords const& cellLists, Piece& piece)
+    {
+        auto const numSlots = cellLists.state->numSlots;
+        auto& nextSlot = cellLists.state->nextBlockSlot;
+        auto first = atomicAdd(&nextSlot, 0);
+        while (first < numSlots) {
+            auto size = max(MinSlotsPerPiece, min(MaxSlotsPerPiece, (numSlots - first) / SharesOfRemainingSlots));
+            auto seen = atomicCAS(&nextSlot, first, first + size);
+            if (seen == first) {
+                piece = {first, min(numSlots, first + size)};
+                return true;
+            }
+            first = seen;
+        }
+        return false;
+    }
 
     // The grid records of a piece's particles lie scattered and were mostly written by other workers: the
     // record this many slots on is fetched while the piece works on the current one.
     static constexpr int RecordPrefetchDistance = 8;
 
-    __device__ __inline__ static int getNumPieces(CellOrderedRecords const& cellLists)
-    {
-        return (cellLists.state->numSlots + SlotsPerPiece - 1) / SlotsPerPiece;
-    }
-
     // Sums the served particles of a piece in blocks and stores every copied object's entry of
-    // CellOrderedRecords::blockSums; constants are those of a fluid particle's scan.
+    // CellOrderedRecords::getBlockSumsOfStep; constants are those of a fluid particle's scan.
     //
     // A fluid particle's own values are read from its grid record, not from the object: the kernels between
     // the grid's filling and the fluid forces leave fluid particles as they are, and the record is one cache
     // line instead of several.
-    __device__ __inline__ static void sumPiece(SimulationData& data, int piece, SameClassScanConstants const& constants)
+    __device__ __inline__ static void sumPiece(SimulationData& data, Piece const& piece, SameClassScanConstants const& constants)
     {
         auto& cellLists = data.cellOrderedRecords;
         auto const columns = cellLists.getColumns();
         auto const records = data.objectGrid.getRecords();
-        auto results = cellLists.blockSums.getArray();
+        auto results = cellLists.getBlockSumsOfStep();
         auto const cellRadius = static_cast<int>(ceilf(constants.supportRadius));
         // Too wide a scan square for a block: every particle scans on its own.
         auto const fitsBlock = scanSide(constants.supportRadius) <= FluidSameClassBlockForm::MaxScanRows;
@@ -67,8 +96,8 @@ public:
         block.numLanes = 0;
         // Lanes are gathered in slot order, which is cell order; a block ends where the next particle's scan
         // square lies in another row or too many columns on.
-        auto const endSlot = min(cellLists.state->numSlots, (piece + 1) * SlotsPerPiece);
-        for (auto slot = piece * SlotsPerPiece; slot < endSlot; ++slot) {
+        auto const endSlot = piece.endSlot;
+        for (auto slot = piece.firstSlot; slot < endSlot; ++slot) {
             __builtin_prefetch(records + columns.recordIndex[min(slot + RecordPrefetchDistance, endSlot - 1)]);
             auto const& record = records[columns.recordIndex[slot]];
             if (!fitsBlock || !isServed(data, record, constants.supportRadius)) {

@@ -60,8 +60,14 @@ struct ObjectGrid
     uint8_t* occupiedRows;
     // 1 if any cell is marked in nonFluidCells: a pure fluid needs no boundary forces at all.
     uint8_t* anyNonFluidCell;
+    // The cell of each inserted object at the object's index (0 for an empty entry), so that the clean-up
+    // of a block's objects clears the cells that the same block, mostly on the same worker, filled.
     Array<int32_t> touchedCells;
     Array<LightObject> records;  // indexed like the object array
+    // The records of the step before, exchanged with records at the start of each step: every worker whose
+    // scans read a record has its line in its cache, and the insertion would have to take each line from
+    // them first, while the records of two steps before have mostly left their caches.
+    Array<LightObject> recordsOfStepBefore;
 
     // A cell holds the head record and at most this many linked ones.
     static constexpr int MaxLinkSteps = 10;
@@ -79,6 +85,9 @@ struct ObjectGrid
     __device__ __inline__ int getFirstIndex(float2 const& pos) const { return cells[getCellIndex(pos)]; }
 
     __device__ __inline__ LightObject* getRecords() { return records.getArray(); }
+
+    // Run by one thread before the insertion of a time step.
+    __device__ __inline__ void exchangeRecords() { records.swapContent(recordsOfStepBefore); }
 
     __device__ __inline__ bool mayHoldNonFluid(int cellIndex) const { return nonFluidCells[cellIndex] != 0; }
 
@@ -128,7 +137,7 @@ struct ObjectGrid
         if constexpr (Form == WarpForm::Lanes) {
             __shared__ int32_t* blockTouchedRange;
             if (threadIdx.x == 0) {
-                blockTouchedRange = touchedCells.getSubArray(blockPartition.numElements);
+                blockTouchedRange = touchedCells.getSubArrayAt(blockPartition.startIndex, blockPartition.numElements);
             }
             __syncthreads();
             auto threadPartition = calcThreadBlockPartition(blockPartition.numElements);
@@ -140,7 +149,8 @@ struct ObjectGrid
                 return;
             }
             auto warpShare = calcWarpShareOfThreadBlockPartition(blockPartition.numElements);
-            insertRange(objects, blockPartition.startIndex + warpShare.startIndex, warpShare.numElements, touchedCells.getSubArray(warpShare.numElements));
+            auto firstIndex = blockPartition.startIndex + warpShare.startIndex;
+            insertRange(objects, firstIndex, warpShare.numElements, touchedCells.getSubArrayAt(firstIndex, warpShare.numElements));
         }
     }
 
@@ -160,12 +170,14 @@ struct ObjectGrid
         setDeviceMemory(anyNonFluidCell, 0, 1);
         touchedCells.init();
         records.init();
+        recordsOfStepBefore.init();
     }
 
     void resize(ArrayResizeBatch& batch, uint64_t objectCapacity)
     {
         batch.add(touchedCells, objectCapacity);
         batch.add(records, objectCapacity);
+        batch.add(recordsOfStepBefore, objectCapacity);
     }
 
     void free()
@@ -176,6 +188,7 @@ struct ObjectGrid
         CudaMemoryManager::getInstance().freeMemory(anyNonFluidCell);
         touchedCells.free();
         records.free();
+        recordsOfStepBefore.free();
     }
 
 private:
