@@ -24,14 +24,15 @@ namespace
         return static_cast<int>(std::ranges::count_if(thresholds, [&](float threshold) { return screenZoom < threshold; }));
     }
 
-    float getDownsampleBlurStrength(RenderView const& view)
+    float calcDownsampleBlurStrength(RenderView const& view)
     {
-        return std::get<float>(bloomBlurStrength(SimulationParameters(), view).at("strength"));
+        auto strength = getScreenZoom(view) < 100.0f ? 0.1225f : 0.035f;
+        return strength * std::pow(2.5f, static_cast<float>(countLevelsLost(view, {50.0f, 25.0f, 12.0f, 6.0f})));
     }
 
     float calcDownsampleBlurMargin(RenderView const& view)
     {
-        return std::ceil(getDownsampleBlurStrength(view) * view.zoom) + 4.0f;
+        return std::ceil(calcDownsampleBlurStrength(view) * view.zoom) + 4.0f;
     }
 
     // The passes reading a level reach at most this far beyond its content: a downsample twice its own margin and
@@ -65,12 +66,12 @@ namespace
         return {std::ldexp(1.0f, -(levels - repetition)), margin, calcClearedMargin(margin)};
     }
 
-    RenderStep createScaleStep(ShaderSource const& shader, float scale, CentredContentProvider const& content, UniformMap uniforms = {})
+    // Halves the level before it; the first level takes the bright part of the lit scene while it filters.
+    RenderStep createDownsampleStep(CentredContentProvider const& content, bool brightPartTaken)
     {
-        auto description = createStepDescription(shader);
-        description.uniforms = std::move(uniforms);
-        description.setUniform("scale", scale);
-        description.setUniform("brightPartTaken", 0);
+        auto description = createStepDescription(FullscreenShaders::Downsample);
+        description.setUniform("scale", 0.5f);
+        description.setUniform("brightPartTaken", brightPartTaken ? 1 : 0);
         setCentredScissor(description, content);
         return _PostProcessingRenderStep::create(description);
     }
@@ -95,7 +96,7 @@ namespace
     // The radius of the downsampling blurs in the texels of the level they run on.
     float calcDownsampleBlurRadiusInLevel(RenderView const& view)
     {
-        return std::min(getDownsampleBlurStrength(view) * view.zoom, MaxBlurRadius * view.renderScale) * 0.5f;
+        return std::min(calcDownsampleBlurStrength(view) * view.zoom, MaxBlurRadius * view.renderScale) * 0.5f;
     }
 
     bool isBloomEnlargedInOneStep(RenderView const& view)
@@ -152,9 +153,7 @@ int bloomUpsampleRepetitions(RenderView const& view)
 
 UniformMap bloomBlurStrength(SimulationParameters const& parameters, RenderView const& view)
 {
-    auto strength = getScreenZoom(view) < 100.0f ? 0.1225f : 0.035f;
-    strength *= std::pow(2.5f, static_cast<float>(countLevelsLost(view, {50.0f, 25.0f, 12.0f, 6.0f})));
-    return {{"strength", strength}};
+    return {{"strength", calcDownsampleBlurStrength(view)}};
 }
 
 std::optional<VkRect2D> firstDownsampleScissor(UniformMap const& uniforms, RenderView const& view, int repetition)
@@ -188,12 +187,10 @@ std::vector<RenderBlock> createDetonationAndBloomBlocks()
     RenderBlock flashes = {RenderSequence{{createSelectorStep(0)}}, RenderSequence{{flash}}};
     RenderBlock litScene = {RenderSequence{{createLayerMergeStep(flash)}}};
     // The bright part of the lit scene is taken while its first level is filtered; the final merge takes it again.
-    RenderBlock firstLevel = {
-        RenderSequence{{createScaleStep(FullscreenShaders::Downsample, 0.5f, firstLevelContent, {{"brightPartTaken", 1}})}},
-        RenderSequence{{createSelectorStep(0)}}};
+    RenderBlock firstLevel = {RenderSequence{{createDownsampleStep(firstLevelContent, true)}}, RenderSequence{{createSelectorStep(0)}}};
     RenderBlock downsampling = {
         RenderSequence{
-            {createScaleStep(FullscreenShaders::Downsample, 0.5f, downsampledLevelContent),
+            {createDownsampleStep(downsampledLevelContent, false),
              createDownsampleBlurStep(FullscreenShaders::HorizontalBlur),
              createDownsampleBlurStep(FullscreenShaders::VerticalBlur)},
             bloomDownsampleRepetitions},
