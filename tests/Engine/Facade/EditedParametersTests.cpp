@@ -62,18 +62,23 @@ TEST_F(EditedParametersTests, whileRunningAnEditKeepsTheEnginesPositionsOfMoving
     _facade->runSimulation();
     runPast(0, 10);
 
-    auto readAt = _facade->getCurrentTimestep();
+    // The engine runs on while the copy is read: the copy's step lies between the two reads of the step.
+    auto stepBeforeCopy = _facade->getCurrentTimestep();
     auto before = _facade->getSimulationParameters();
+    auto stepAfterCopy = _facade->getCurrentTimestep();
     auto edited = before;
     edited.friction.baseValue = 0.5f;
-    runPast(readAt, 50);
+    runPast(stepAfterCopy, 50);
     applyEditedParameters(edited, before);
     runPast(_facade->getCurrentTimestep(), 5);
     _facade->pauseSimulation();
 
     EXPECT_EQ(0.5f, _facade->getSimulationParameters().friction.baseValue);
-    auto expectedX = before.layerPosition.layerValues[0].x + LayerSpeed * static_cast<float>(_facade->getCurrentTimestep() - readAt);
-    EXPECT_NEAR(expectedX, layerX(), 5 * LayerSpeed);
+    auto expectedX = [&](uint64_t stepOfCopy) {
+        return before.layerPosition.layerValues[0].x + LayerSpeed * static_cast<float>(_facade->getCurrentTimestep() - stepOfCopy);
+    };
+    EXPECT_GE(layerX(), expectedX(stepAfterCopy) - 5 * LayerSpeed);
+    EXPECT_LE(layerX(), expectedX(stepBeforeCopy) + 5 * LayerSpeed);
 }
 
 TEST_F(EditedParametersTests, whileRunningAnEditedPositionIsTakenAndTheLayerMovesOnFromThere)
