@@ -33,8 +33,43 @@ namespace
         float (&overlapY)[FluidSameClassBlockForm::MaxLanes];
     };
 
+    // The columns the sums read, held apart from the block so that the compiler keeps them in registers
+    // instead of reloading them after every store to the block's sums.
+    struct Columns
+    {
+        float const* __restrict posX;
+        float const* __restrict posY;
+        float const* __restrict velX;
+        float const* __restrict velY;
+        float const* __restrict inverseDensity;
+        uint32_t const* __restrict type;
+        int32_t const* __restrict connectionsAndFlags;
+    };
+
+    // A run of records that are all fluid, neither detached, static nor sticky; their records are summed
+    // without the checks of each record's type and flags, which then always pass.
+    bool isPlainFluidRun(FluidSameClassBlockForm::Block const& block, Columns const& columns, int first, int end)
+    {
+        auto const fluidType = L::broadcastInt(block.fluidType);
+        auto const excludedFlags = L::broadcastInt((block.detachedFlag | block.staticFlag | block.stickyFlag) << 8);
+        auto const zero = L::broadcastInt(0);
+        for (auto slot = first; slot < end; slot += L::Width) {
+            // The columns are readable for fifteen slots after the last record.
+            auto isInRun = _mm256_castps_si256(L::firstLanes(end - slot));
+            auto isOtherType = _mm256_xor_si256(_mm256_cmpeq_epi32(L::loadInt(columns.type + slot), fluidType), _mm256_set1_epi32(-1));
+            auto hasExcludedFlag = _mm256_xor_si256(
+                _mm256_cmpeq_epi32(L::intAnd(L::loadInt(columns.connectionsAndFlags + slot), excludedFlags), zero), _mm256_set1_epi32(-1));
+            if (!_mm256_testz_si256(_mm256_or_si256(isOtherType, hasExcludedFlag), isInRun)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    template <bool isPlainFluid>
     __attribute__((always_inline)) inline void accumulateRecord(
-        FluidSameClassBlockForm::Block& block,
+        FluidSameClassBlockForm::Block const& block,
+        Columns const& columns,
         Lanes const& lanes,
         Constants const& constants,
         L::Mask isInRun,
@@ -43,10 +78,12 @@ namespace
         Sums& sums,
         L::Mask& objectScanLanes)
     {
-        auto const& columns = block.columns;
-        auto flags = columns.connectionsAndFlags[slot] >> 8;
-        if (columns.type[slot] != static_cast<uint32_t>(block.fluidType) || (flags & block.detachedFlag) != 0) {
-            return;
+        int32_t flags = 0;
+        if constexpr (!isPlainFluid) {
+            flags = columns.connectionsAndFlags[slot] >> 8;
+            if (columns.type[slot] != static_cast<uint32_t>(block.fluidType) || (flags & block.detachedFlag) != 0) {
+                return;
+            }
         }
         auto displacementX = L::sub(lanes.posX, L::broadcast(columns.posX[slot]));
         auto displacementY = L::sub(lanes.posY, L::broadcast(columns.posY[slot]));
@@ -60,9 +97,11 @@ namespace
         if (L::bitsOf(isNeighbor) == 0) {
             return;
         }
-        if ((flags & block.staticFlag) != 0) {
-            objectScanLanes = L::either(objectScanLanes, isNeighbor);
-            return;
+        if constexpr (!isPlainFluid) {
+            if ((flags & block.staticFlag) != 0) {
+                objectScanLanes = L::either(objectScanLanes, isNeighbor);
+                return;
+            }
         }
         auto isSelf = L::intEquals(lanes.slot, slotOfLanes);
         auto q = L::mul(distance, constants.inverseSmoothingLength);
@@ -86,14 +125,39 @@ namespace
         auto velocityDifferenceY = L::sub(lanes.velY, L::broadcast(columns.velY[slot]));
         auto viscosityTermX = L::zeroUnless(isPressured, Terms::viscosityTerm<L>(velocityDifferenceX, factors));
         auto viscosityTermY = L::zeroUnless(isPressured, Terms::viscosityTerm<L>(velocityDifferenceY, factors));
-        if ((flags & block.stickyFlag) != 0) {
-            objectScanLanes = L::either(objectScanLanes, isOtherContributor);
+        if constexpr (!isPlainFluid) {
+            if ((flags & block.stickyFlag) != 0) {
+                objectScanLanes = L::either(objectScanLanes, isOtherContributor);
+            }
         }
         sums.density = L::add(sums.density, densityTerm);
         sums.pressureX = L::add(sums.pressureX, pressureTermX);
         sums.pressureY = L::add(sums.pressureY, pressureTermY);
         sums.viscosityX = L::add(sums.viscosityX, viscosityTermX);
         sums.viscosityY = L::add(sums.viscosityY, viscosityTermY);
+    }
+
+    // The records of one scan row in slot order; runFirst and runEnd are the lanes' runs in it.
+    template <bool isPlainFluid>
+    __attribute__((always_inline)) inline void accumulateRow(
+        FluidSameClassBlockForm::Block const& block,
+        Columns const& columns,
+        Lanes const& lanes,
+        Constants const& constants,
+        L::IntVector runFirst,
+        L::IntVector runEnd,
+        int first,
+        int end,
+        Sums& sums,
+        L::Mask& objectScanLanes)
+    {
+        auto const one = L::broadcastInt(1);
+        auto slotVector = L::broadcastInt(first);
+        for (auto slot = first; slot < end; ++slot) {
+            auto isInRun = L::butNot(L::intGreater(runEnd, slotVector), L::intGreater(runFirst, slotVector));
+            accumulateRecord<isPlainFluid>(block, columns, lanes, constants, isInRun, slotVector, slot, sums, objectScanLanes);
+            slotVector = _mm256_add_epi32(slotVector, one);
+        }
     }
 
     // Each lane's run of a scan row, as CellOrderedRecords::forEachRun finds it: the cells of the lane's square
@@ -206,14 +270,24 @@ void FluidSameClassBlockForm::accumulateInEightLanes(Block& block)
     _mm256_store_ps(block.sums[2], zero);
     Runs runs;
     findRuns(block, runs);
+    Columns const columns{
+        block.columns.posX,
+        block.columns.posY,
+        block.columns.velX,
+        block.columns.velY,
+        block.columns.inverseDensity,
+        block.columns.type,
+        block.columns.connectionsAndFlags};
     auto objectScanLanes = L::allLanes(false);
     for (int row = 0; row < block.side; ++row) {
         auto runFirst = L::loadInt(runs.first[row]);
         auto runEnd = L::loadInt(runs.end[row]);
-        for (auto slot = runs.unionFirst[row]; slot < runs.unionEnd[row]; ++slot) {
-            auto slotVector = L::broadcastInt(slot);
-            auto isInRun = L::both(L::intGreater(L::broadcastInt(slot + 1), runFirst), L::intGreater(runEnd, slotVector));
-            accumulateRecord(block, lanes, constants, isInRun, slotVector, slot, sums, objectScanLanes);
+        auto first = runs.unionFirst[row];
+        auto end = runs.unionEnd[row];
+        if (isPlainFluidRun(block, columns, first, end)) {
+            accumulateRow<true>(block, columns, lanes, constants, runFirst, runEnd, first, end, sums, objectScanLanes);
+        } else {
+            accumulateRow<false>(block, columns, lanes, constants, runFirst, runEnd, first, end, sums, objectScanLanes);
         }
     }
     _mm256_store_ps(block.sums[0], sums.density);
