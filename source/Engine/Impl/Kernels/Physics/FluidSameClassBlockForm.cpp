@@ -66,7 +66,8 @@ namespace
         return true;
     }
 
-    template <bool isPlainFluid>
+    // holdsLanes: the row may hold the lanes' own records, which add their density but no force.
+    template <bool isPlainFluid, bool holdsLanes>
     __attribute__((always_inline)) inline void accumulateRecord(
         FluidSameClassBlockForm::Block const& block,
         Columns const& columns,
@@ -103,11 +104,10 @@ namespace
                 return;
             }
         }
-        auto isSelf = L::intEquals(lanes.slot, slotOfLanes);
         auto q = L::mul(distance, constants.inverseSmoothingLength);
         auto densityTerm = L::zeroUnless(isNeighbor, Terms::densityTerm<L>(constants.mass, constants.densityNormalization, q));
 
-        auto isOtherContributor = L::butNot(isNeighbor, isSelf);
+        auto isOtherContributor = holdsLanes ? L::butNot(isNeighbor, L::intEquals(lanes.slot, slotOfLanes)) : isNeighbor;
         auto isOverlapping = L::both(isOtherContributor, L::less(distance, constants.minDistance));
         if (L::bitsOf(isOverlapping) != 0) {
             auto overlapTermX = L::zeroUnless(isOverlapping, Terms::overlapTerm<L>(displacementX, constants.minDistance));
@@ -138,7 +138,7 @@ namespace
     }
 
     // The records of one scan row in slot order; runFirst and runEnd are the lanes' runs in it.
-    template <bool isPlainFluid>
+    template <bool isPlainFluid, bool holdsLanes>
     __attribute__((always_inline)) inline void accumulateRow(
         FluidSameClassBlockForm::Block const& block,
         Columns const& columns,
@@ -155,7 +155,7 @@ namespace
         auto slotVector = L::broadcastInt(first);
         for (auto slot = first; slot < end; ++slot) {
             auto isInRun = L::butNot(L::intGreater(runEnd, slotVector), L::intGreater(runFirst, slotVector));
-            accumulateRecord<isPlainFluid>(block, columns, lanes, constants, isInRun, slotVector, slot, sums, objectScanLanes);
+            accumulateRecord<isPlainFluid, holdsLanes>(block, columns, lanes, constants, isInRun, slotVector, slot, sums, objectScanLanes);
             slotVector = _mm256_add_epi32(slotVector, one);
         }
     }
@@ -284,10 +284,15 @@ void FluidSameClassBlockForm::accumulateInEightLanes(Block& block)
         auto runEnd = L::loadInt(runs.end[row]);
         auto first = runs.unionFirst[row];
         auto end = runs.unionEnd[row];
-        if (isPlainFluidRun(block, columns, first, end)) {
-            accumulateRow<true>(block, columns, lanes, constants, runFirst, runEnd, first, end, sums, objectScanLanes);
+        // The lanes' own records lie in the middle row of their common scan square.
+        auto holdsLanes = row == block.side / 2;
+        auto isPlainFluid = isPlainFluidRun(block, columns, first, end);
+        if (isPlainFluid && !holdsLanes) {
+            accumulateRow<true, false>(block, columns, lanes, constants, runFirst, runEnd, first, end, sums, objectScanLanes);
+        } else if (isPlainFluid) {
+            accumulateRow<true, true>(block, columns, lanes, constants, runFirst, runEnd, first, end, sums, objectScanLanes);
         } else {
-            accumulateRow<false>(block, columns, lanes, constants, runFirst, runEnd, first, end, sums, objectScanLanes);
+            accumulateRow<false, true>(block, columns, lanes, constants, runFirst, runEnd, first, end, sums, objectScanLanes);
         }
     }
     _mm256_store_ps(block.sums[0], sums.density);
