@@ -18,12 +18,13 @@ class FluidSameClassBlockCpuForm
 {
 public:
     // A piece of work: consecutive slots of the copy. Each piece ends a block early at both of its ends, and a
-    // partly filled block costs nearly as much as a full one; so the pieces start large, a share of what is
-    // left, and shrink to MinSlotsPerPiece towards the end: a row of dense fluid holds a few milliseconds of
-    // work, too much for the last rows to leave the workers evenly busy.
+    // partly filled block costs nearly as much as a full one; and a worker's next piece lies apart from its
+    // last, so that the worker reads the records of the rows around each piece anew. So the pieces start
+    // large, a share of what is left, and shrink to MinSlotsPerPiece towards the end: a row of dense fluid
+    // holds a few milliseconds of work, too much for the last rows to leave the workers evenly busy.
     static constexpr int MinSlotsPerPiece = 128;
-    static constexpr int MaxSlotsPerPiece = 2048;
-    static constexpr int SharesOfRemainingSlots = 64;
+    static constexpr int MaxSlotsPerPiece = 8192;
+    static constexpr int SharesOfRemainingSlots = 16;
 
     struct Piece
     {
