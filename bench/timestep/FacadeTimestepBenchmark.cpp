@@ -1,7 +1,6 @@
 #include "FacadeTimestepBenchmark.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -36,7 +35,11 @@ namespace
     }
 }
 
-double runFacadeTimestepBenchmark(std::string const& world, double seconds, uint64_t fixedSteps, bool printChecksum)
+double runFacadeTimestepBenchmark(
+    std::string const& world,
+    TimedRoundsDesc const& rounds,
+    bool printChecksum,
+    std::function<void(int round, double stepsPerSecond)> const& afterRound)
 {
     if (world != "fluid100k" && world != "creatures" && world != "empty") {
         throw std::invalid_argument("The facade benchmark knows the worlds fluid100k, creatures and empty, not '" + world + "'.");
@@ -57,17 +60,14 @@ double runFacadeTimestepBenchmark(std::string const& world, double seconds, uint
 
     // Batches as a front end computes them, each ending with a statistics update.
     constexpr uint64_t BatchSize = 50;
-    using Clock = std::chrono::steady_clock;
-    auto const start = Clock::now();
-    uint64_t numTimesteps = 0;
-    double elapsed = 0;
-    auto const isDone = [&] { return fixedSteps > 0 ? numTimesteps >= fixedSteps : elapsed >= seconds; };
-    while (!isDone()) {
-        auto const batch = fixedSteps > 0 ? std::min(BatchSize, fixedSteps - numTimesteps) : BatchSize;
-        facade->calcTimesteps(batch);
-        numTimesteps += batch;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    }
+    auto const measured = measureInRounds(
+        rounds,
+        [&](uint64_t maxSteps) {
+            auto const batch = std::min(BatchSize, maxSteps);
+            facade->calcTimesteps(batch);
+            return batch;
+        },
+        afterRound);
     if (printChecksum) {
         std::printf("checksum: %016llx\n", static_cast<unsigned long long>(calcContentChecksum(facade->getSimulationData())));
     }
@@ -75,9 +75,9 @@ double runFacadeTimestepBenchmark(std::string const& world, double seconds, uint
         "world: %s through the simulation facade, worker threads: %d, time steps: %llu, seconds: %.2f\n",
         world.c_str(),
         GpuRuntime::getNumWorkerThreads(),
-        static_cast<unsigned long long>(numTimesteps),
-        elapsed);
-    auto const stepsPerSecond = static_cast<double>(numTimesteps) / elapsed;
+        static_cast<unsigned long long>(measured.numTimesteps),
+        measured.seconds);
+    auto const stepsPerSecond = static_cast<double>(measured.numTimesteps) / measured.seconds;
     std::printf("steps/s: %.1f\n", stepsPerSecond);
     facade->closeSimulation();
     return stepsPerSecond;
