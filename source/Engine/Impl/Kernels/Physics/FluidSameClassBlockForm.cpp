@@ -183,6 +183,20 @@ namespace
         return L::sub(coordinates, nearest);
     }
 
+    int32_t horizontalMin(L::IntVector values)
+    {
+        auto halves = _mm_min_epi32(_mm256_castsi256_si128(values), _mm256_extracti128_si256(values, 1));
+        auto pairs = _mm_min_epi32(halves, _mm_shuffle_epi32(halves, 0x4e));
+        return _mm_cvtsi128_si32(_mm_min_epi32(pairs, _mm_shuffle_epi32(pairs, 0xb1)));
+    }
+
+    int32_t horizontalMax(L::IntVector values)
+    {
+        auto halves = _mm_max_epi32(_mm256_castsi256_si128(values), _mm256_extracti128_si256(values, 1));
+        auto pairs = _mm_max_epi32(halves, _mm_shuffle_epi32(halves, 0x4e));
+        return _mm_cvtsi128_si32(_mm_max_epi32(pairs, _mm_shuffle_epi32(pairs, 0xb1)));
+    }
+
     void findRuns(FluidSameClassBlockForm::Block const& block, Runs& runs)
     {
         auto const posX = L::load(block.posX);
@@ -237,14 +251,10 @@ namespace
             }
             _mm256_store_si256(reinterpret_cast<__m256i*>(runs.first[row]), first);
             _mm256_store_si256(reinterpret_cast<__m256i*>(runs.end[row]), end);
-            auto unionFirst = INT32_MAX;
-            auto unionEnd = 0;
-            for (int lane = 0; lane < block.numLanes; ++lane) {
-                if (runs.first[row][lane] < runs.end[row][lane]) {
-                    unionFirst = runs.first[row][lane] < unionFirst ? runs.first[row][lane] : unionFirst;
-                    unionEnd = runs.end[row][lane] > unionEnd ? runs.end[row][lane] : unionEnd;
-                }
-            }
+            // Lanes without a run have [0, 0), which leaves the end as it is; their first slot is passed over.
+            auto hasRun = L::intGreater(end, first);
+            auto unionFirst = horizontalMin(_mm256_blendv_epi8(L::broadcastInt(INT32_MAX), first, _mm256_castps_si256(hasRun)));
+            auto unionEnd = horizontalMax(end);
             runs.unionFirst[row] = unionEnd > 0 ? unionFirst : 0;
             runs.unionEnd[row] = unionEnd;
         }
