@@ -187,5 +187,12 @@ __device__ __inline__ float2 toFloat2(int2 const& value)
 
 __device__ __inline__ int floorInt(float value)
 {
+#if defined(__CUDA_ARCH__)
     return static_cast<int>(floorf(value));
+#else
+    // floorf is a long sequence without SSE4.1, and the grids take two per object. The truncation is one too
+    // high only for a negative value with a fraction, which it finds exactly: a float of 2^23 or more is whole.
+    auto truncated = static_cast<int>(value);
+    return value < static_cast<float>(truncated) ? truncated - 1 : truncated;
+#endif
 }
