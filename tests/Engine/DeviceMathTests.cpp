@@ -100,7 +100,8 @@ TEST(WorldGeometryTest, distancesAndDirectionsTakeTheShortestWayAroundTheWorld)
 // and whole values far beyond the fraction bits, over a sweep of bit patterns of both signs.
 TEST(CudaMathTest, floorIntEqualsTheFloorOfEveryValueInTheIntRange)
 {
-    for (auto value : {0.0f, -0.0f, 0.5f, -0.5f, 1.0f, -1.0f, std::nextafter(-1.0f, 0.0f), std::nextafter(-1.0f, -2.0f), 8388607.5f, -8388607.5f, -2147483648.0f}) {
+    for (auto value :
+         {0.0f, -0.0f, 0.5f, -0.5f, 1.0f, -1.0f, std::nextafter(-1.0f, 0.0f), std::nextafter(-1.0f, -2.0f), 8388607.5f, -8388607.5f, -2147483648.0f}) {
         EXPECT_EQ(static_cast<int>(std::floor(value)), floorInt(value)) << value;
     }
     auto const limit = 2147483648.0f;
