@@ -63,8 +63,7 @@ namespace
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            FluidSameClassBlockForm::ObjectSums sums;
-            if (objects.at(index) && data.cellOrderedRecords.getBlockSums(index, sums)) {
+            if (objects.at(index) && data.cellOrderedRecords.getBlockSums(index)) {
                 atomicAdd(count, 1);
             }
         }

@@ -201,20 +201,19 @@ struct CellOrderedRecords
         }
     }
 
-    // The sums of the objects that FluidSameClassBlockCpuForm summed in this step's blocks; false for the
+    // The sums of an object that FluidSameClassBlockCpuForm summed in this step's blocks; nullptr for the
     // others, whose scans run one object at a time.
-    __device__ __inline__ bool getBlockSums(int recordIndex, FluidSameClassBlockForm::ObjectSums& sums) const
+    __device__ __inline__ FluidSameClassBlockForm::ObjectSums const* getBlockSums(int recordIndex) const
     {
         if (state->areBlocksSummed == 0) {
-            return false;
+            return nullptr;
         }
         auto const& entry = getBlockSumsOfStep()[recordIndex];
         // A slot from an earlier step or of a record that is not in this step's copy names another record.
         if (entry.slot < 0 || entry.slot >= state->numSlots || getColumns().recordIndex[entry.slot] != recordIndex) {
-            return false;
+            return nullptr;
         }
-        sums = entry;
-        return true;
+        return &entry;
     }
 #endif
 
