@@ -53,16 +53,22 @@ struct WorldGeometry
         return isfinite(value) ? fmodf(value, size) : 0.0f;
     }
 
-    // Only the integer part is wrapped, so a position just below the edge is never rounded onto it.
-    __host__ __device__ __inline__ void correctPosition(float2& pos) const
+    // Nearly every position lies inside the world, where the wrap gives it back unchanged, except that -0
+    // becomes +0, as an addition of +0 does too. The test is kept apart from the wrap and always inlined:
+    // the motion corrects each position twice a step.
+    __host__ __device__ __forceinline__ void correctPosition(float2& pos) const
     {
-        // Nearly every position lies inside the world, where the wrap below gives it back unchanged, except
-        // that -0 becomes +0, as an addition of +0 does too.
         if (pos.x >= 0 && pos.x < floatWidth && pos.y >= 0 && pos.y < floatHeight) {
             pos.x += 0.0f;
             pos.y += 0.0f;
             return;
         }
+        wrapPosition(pos);
+    }
+
+    // Only the integer part is wrapped, so a position just below the edge is never rounded onto it.
+    __host__ __device__ __inline__ void wrapPosition(float2& pos) const
+    {
         pos.x = reduceFarCoordinate(pos.x, floatWidth);
         pos.y = reduceFarCoordinate(pos.y, floatHeight);
         auto intX = static_cast<int>(floorf(pos.x));

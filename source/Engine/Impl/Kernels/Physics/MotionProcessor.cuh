@@ -215,7 +215,8 @@ private:
         PhysicsScratch::setForce(object, {0, 0});
     }
 
-    __device__ __inline__ static void updatePosition(SimulationData& data, Object* object)
+    // Inlined: the fluid kernel moves every particle through it, and a call costs as much as the update.
+    __device__ __forceinline__ static void updatePosition(SimulationData& data, Object* object)
     {
         auto timestepSize = cudaSimulationParameters.timestepSize.baseValue;
         if (object->isStatic()) {
