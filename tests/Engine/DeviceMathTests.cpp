@@ -1,4 +1,6 @@
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,36 @@ TEST(WorldGeometryTest, correctPositionWrapsOnlyTheIntegerPart)
     EXPECT_FLOAT_EQ(20.5f, pos.y);
 }
 
+// Bit for bit: the world's checksums hash positions, so a position inside must come back with the same bits,
+// and -0 as +0 on either axis, as the wrap of the integer part gives it.
+TEST(WorldGeometryTest, correctPositionKeepsTheBitsOfPositionsInsideTheWorld)
+{
+    struct Case
+    {
+        float2 value;
+        float2 expected;
+    };
+    auto const belowWidth = std::nextafter(1000.0f, 0.0f);
+    auto const belowHeight = std::nextafter(500.0f, 0.0f);
+    auto const nan = std::nanf("");
+    Case const cases[] = {
+        {{0.1f, 0.3f}, {0.1f, 0.3f}},
+        {{belowWidth, belowHeight}, {belowWidth, belowHeight}},
+        {{-0.0f, 7.5f}, {0.0f, 7.5f}},
+        {{7.5f, -0.0f}, {7.5f, 0.0f}},
+        {{1000.0f, 499.5f}, {0.0f, 499.5f}},
+        {{12.25f, 500.0f}, {12.25f, 0.0f}},
+        {{nan, 3.0f}, {0.0f, 3.0f}},
+    };
+    auto geometry = createGeometry(1000, 500);
+    for (auto const& [value, expected] : cases) {
+        auto pos = value;
+        geometry.correctPosition(pos);
+        EXPECT_EQ(std::bit_cast<uint32_t>(expected.x), std::bit_cast<uint32_t>(pos.x)) << "x = " << value.x << ", y = " << value.y;
+        EXPECT_EQ(std::bit_cast<uint32_t>(expected.y), std::bit_cast<uint32_t>(pos.y)) << "x = " << value.x << ", y = " << value.y;
+    }
+}
+
 TEST(WorldGeometryTest, wrapCoordinateHandlesValuesFarOutside)
 {
     struct Case
@@ -62,6 +94,25 @@ TEST(WorldGeometryTest, distancesAndDirectionsTakeTheShortestWayAroundTheWorld)
     auto increment = geometry.getCorrectionIncrement({990, 500}, {5, 500});
     EXPECT_FLOAT_EQ(1000.0f, increment.x);
     EXPECT_FLOAT_EQ(0.0f, increment.y);
+}
+
+// The grids' cell of a position: negative values with and without a fraction, values next to whole numbers
+// and whole values far beyond the fraction bits, over a sweep of bit patterns of both signs.
+TEST(CudaMathTest, floorIntEqualsTheFloorOfEveryValueInTheIntRange)
+{
+    for (auto value :
+         {0.0f, -0.0f, 0.5f, -0.5f, 1.0f, -1.0f, std::nextafter(-1.0f, 0.0f), std::nextafter(-1.0f, -2.0f), 8388607.5f, -8388607.5f, -2147483648.0f}) {
+        EXPECT_EQ(static_cast<int>(std::floor(value)), floorInt(value)) << value;
+    }
+    auto const limit = 2147483648.0f;
+    for (uint32_t bits = 0; bits < 0x80000000u; bits += 9973) {
+        for (auto sign : {0u, 0x80000000u}) {
+            auto value = std::bit_cast<float>(bits | sign);
+            if (std::abs(value) < limit) {
+                ASSERT_EQ(static_cast<int>(std::floor(value)), floorInt(value)) << value;
+            }
+        }
+    }
 }
 
 TEST(CudaMathTest, angleOfVectorMeasuresClockwiseFromUp)

@@ -211,9 +211,6 @@ void SimulationKernelsService::launchFluidForces(GpuSettings const& gpuSettings,
     auto warps = gpuSettings.warpsPerFluidBlock;
     auto numBlocks = std::max(1, gpuSettings.numBlocks / warps);
     if constexpr (DefaultWarpForm == WarpForm::SingleThread) {
-        launchKernel<cudaNextTimestep_physics_orderRecords_listRows>("cudaNextTimestep_physics_orderRecords_listRows", 1, 1, _stream, data);
-        launchKernel<cudaNextTimestep_physics_orderRecords_countRows>(
-            "cudaNextTimestep_physics_orderRecords_countRows", gpuSettings.numBlocks, 1, _stream, data);
         launchKernel<cudaNextTimestep_physics_orderRecords_placeRows>("cudaNextTimestep_physics_orderRecords_placeRows", 1, 1, _stream, data);
         launchKernel<cudaNextTimestep_physics_orderRecords_fillRows>("cudaNextTimestep_physics_orderRecords_fillRows", gpuSettings.numBlocks, 1, _stream, data);
         launchKernel<cudaNextTimestep_physics_sumFluidInBlocks>("cudaNextTimestep_physics_sumFluidInBlocks", gpuSettings.numBlocks, 1, _stream, data);

@@ -33,19 +33,9 @@ namespace
         ObjectProcessor::updateGrids(data);
     }
 
-    __global__ void cudaListRecordRows(SimulationData data)
-    {
-        data.cellOrderedRecords.listRows(data.objectGrid);
-    }
-
-    __global__ void cudaCountRecordRows(SimulationData data)
-    {
-        data.cellOrderedRecords.countRows(data.objectGrid);
-    }
-
     __global__ void cudaPlaceRecordRows(SimulationData data)
     {
-        data.cellOrderedRecords.placeRows();
+        data.cellOrderedRecords.placeRows(data.objectGrid);
     }
 
     __global__ void cudaFillRecordRows(SimulationData data)
@@ -63,8 +53,7 @@ namespace
         auto& objects = data.entities.objects;
         auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
-            FluidSameClassBlockForm::ObjectSums sums;
-            if (objects.at(index) && data.cellOrderedRecords.getBlockSums(index, sums)) {
+            if (objects.at(index) && data.cellOrderedRecords.getBlockSums(index)) {
                 atomicAdd(count, 1);
             }
         }
@@ -312,8 +301,6 @@ namespace
 
         void orderRecordsByCell()
         {
-            launchAndWait(cudaListRecordRows, 1, 1, _data);
-            launchAndWait(cudaCountRecordRows, NumBlocks, 1, _data);
             launchAndWait(cudaPlaceRecordRows, 1, 1, _data);
             launchAndWait(cudaFillRecordRows, NumBlocks, 1, _data);
         }

@@ -66,6 +66,16 @@ namespace
         data.solidGrid.set_block<Form>(objects, calcBlockPartition(objects.getNumOrigEntries()));
     }
 
+    // What the clean-up at the end of a time step does to the object grid.
+    __global__ void cudaClearTouchedCells(SimulationData data)
+    {
+        auto& grid = data.objectGrid;
+        auto partition = calcSystemThreadPartition(grid.touchedCells.getNumEntries());
+        for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
+            grid.clearCell(grid.touchedCells.at(index));
+        }
+    }
+
     // The grid as (cell, record) pairs found by walking the touched cells, and the touched cells.
     struct ObjectGridSnapshot
     {
@@ -331,6 +341,64 @@ TEST_F(SpatialGridTests, aCellListsElevenObjectsAtMost)
 
     EXPECT_EQ(11, findNeighbours(5, 5).numFound);
     EXPECT_EQ(12u, _data.objectGrid.touchedCells.getNumEntries_host());
+}
+
+// The copy in cell order takes each row's count and span from the insertion: the first ten records of every
+// list, over a row whose objects come in no order of position, and nothing once the touched cells are cleared.
+TEST_F(SpatialGridTests, rowRecordsCountTheScannedRecordsOfEachRowUntilTheCellsAreCleared)
+{
+    struct LaunchCase
+    {
+        int numBlocks;
+        int blockSize;
+    };
+    struct RowCase
+    {
+        int row;
+        int numRecords;
+        int firstX;
+        int lastX;
+    };
+    auto const rows = {RowCase{5, 11, 5, 6}, RowCase{7, 4, 3, 62}, RowCase{8, 0, WorldWidth, -1}, RowCase{47, 1, 0, 0}};
+    auto readRows = [&] {
+        std::vector<ObjectGrid::RowRecords> result(WorldHeight);
+        copyDeviceToHost(result.data(), _data.objectGrid.rowRecords, sizeof(ObjectGrid::RowRecords) * WorldHeight);
+        return result;
+    };
+    auto buildWith = [&](auto kernel, LaunchCase launch) {
+        // Twelve objects on one cell, of which the list holds eleven and the scans visit ten.
+        std::vector<TestObject> objects(12, TestObject{.pos = {5.5f, 5.5f}});
+        objects.push_back({.pos = {6.2f, 5.9f}});
+        for (auto x : {20.5f, 62.5f, 3.5f, 40.5f}) {
+            objects.push_back({.pos = {x, 7.5f}});
+        }
+        objects.push_back({.pos = {0.5f, 47.5f}});
+        addObjects(objects);
+        launchAndWait(cudaBuildGrids, 1, 1, _data);
+        launchAndWait(cudaInitObjects, 4, 8, _data);
+        launchAndWait(kernel, launch.numBlocks, launch.blockSize, _data);
+    };
+    for (auto launch : {LaunchCase{3, 8}, LaunchCase{1, 64}, LaunchCase{200, 64}}) {
+        for (auto form : {WarpForm::Lanes, WarpForm::SingleThread}) {
+            SCOPED_TRACE(testing::Message() << launch.numBlocks << " x " << launch.blockSize << (form == WarpForm::Lanes ? ", lanes" : ", single thread"));
+            buildWith(form == WarpForm::Lanes ? cudaInsertIntoObjectGrid<WarpForm::Lanes> : cudaInsertIntoObjectGrid<WarpForm::SingleThread>, launch);
+            auto counted = readRows();
+            for (auto const& [row, numRecords, firstX, lastX] : rows) {
+                SCOPED_TRACE(row);
+                EXPECT_EQ(numRecords, counted[row].numRecords);
+                EXPECT_EQ(firstX, counted[row].firstX(WorldWidth));
+                EXPECT_EQ(lastX, counted[row].lastX());
+            }
+            launchAndWait(cudaClearTouchedCells, 2, 8, _data);
+            for (auto const& cleared : readRows()) {
+                EXPECT_EQ(0, cleared.numRecords);
+                EXPECT_EQ(WorldWidth, cleared.firstX(WorldWidth));
+                EXPECT_EQ(-1, cleared.lastX());
+            }
+            TearDown();
+            SetUp();
+        }
+    }
 }
 
 TEST_F(SpatialGridTests, solidsSetOccupancyWithMirroredMargins)

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
+#if !defined(__CUDACC__)
+#include <xmmintrin.h>
+#endif
 
 #include "Base.cuh"
 #include "Float2Operators.cuh"
@@ -20,7 +23,7 @@ struct Matrix2x2
 class CudaMath
 {
 public:
-    __device__ __inline__ static float length(float2 const& v) { return sqrtf(v.x * v.x + v.y * v.y); }
+    __device__ __inline__ static float length(float2 const& v) { return rootOfSumOfSquares(v.x * v.x + v.y * v.y); }
     __device__ __inline__ static float lengthSquared(float2 const& v) { return v.x * v.x + v.y * v.y; }
     __device__ __inline__ static float lengthMax(float2 const& v) { return fmaxf(fabsf(v.x), fabsf(v.y)); }
     __device__ __inline__ static float dot(float2 const& a, float2 const& b) { return a.x * b.x + a.y * b.y; }
@@ -163,6 +166,18 @@ public:
         }
         return boundary + 1;
     }
+
+private:
+    // On the CPU, sqrtf tests its argument for a call that sets errno, which a sum of squares never needs;
+    // the root instruction alone gives the same correctly rounded result.
+    __device__ __inline__ static float rootOfSumOfSquares(float sumOfSquares)
+    {
+#if defined(__CUDACC__)
+        return sqrtf(sumOfSquares);
+#else
+        return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(sumOfSquares)));
+#endif
+    }
 };
 
 __device__ __inline__ int toInt(float value)
@@ -187,5 +202,12 @@ __device__ __inline__ float2 toFloat2(int2 const& value)
 
 __device__ __inline__ int floorInt(float value)
 {
+#if defined(__CUDA_ARCH__)
     return static_cast<int>(floorf(value));
+#else
+    // floorf is a long sequence without SSE4.1, and the grids take two per object. The truncation is one too
+    // high only for a negative value with a fraction, which it finds exactly: a float of 2^23 or more is whole.
+    auto truncated = static_cast<int>(value);
+    return value < static_cast<float>(truncated) ? truncated - 1 : truncated;
+#endif
 }

@@ -88,19 +88,9 @@ __global__ void cudaNextTimestep_physics_radiation(SharedKernelArgument<Simulati
 }
 
 // The single-thread form's fluid scans read the grid's records in cell order.
-__global__ void cudaNextTimestep_physics_orderRecords_listRows(SharedKernelArgument<SimulationData> data)
-{
-    data.cellOrderedRecords.listRows(data.objectGrid);
-}
-
-__global__ void cudaNextTimestep_physics_orderRecords_countRows(SharedKernelArgument<SimulationData> data)
-{
-    data.cellOrderedRecords.countRows(data.objectGrid);
-}
-
 __global__ void cudaNextTimestep_physics_orderRecords_placeRows(SharedKernelArgument<SimulationData> data)
 {
-    data.cellOrderedRecords.placeRows();
+    data.cellOrderedRecords.placeRows(data.objectGrid);
 }
 
 __global__ void cudaNextTimestep_physics_orderRecords_fillRows(SharedKernelArgument<SimulationData> data)

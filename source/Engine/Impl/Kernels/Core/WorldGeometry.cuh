@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "Base.cuh"
 #include "CudaMath.cuh"
@@ -43,6 +44,19 @@ struct WorldGeometry
         return value;
     }
 
+    // As unsigned numbers, the bits of the floats from +0 on are in the order of their values, and those of
+    // -0, negative values and of what is not a number lie above every finite positive value.
+    __host__ __device__ __inline__ static uint32_t unsignedBits(float value)
+    {
+#if defined(__CUDA_ARCH__)
+        return __float_as_uint(value);
+#else
+        uint32_t bits;
+        memcpy(&bits, &value, sizeof(bits));
+        return bits;
+#endif
+    }
+
     // From 2^31 on a coordinate no longer fits the int below: a far one is reduced first. A coordinate that is
     // not a number becomes 0, so that no grid is ever indexed by it.
     __host__ __device__ __inline__ static float reduceFarCoordinate(float value, float size)
@@ -53,8 +67,19 @@ struct WorldGeometry
         return isfinite(value) ? fmodf(value, size) : 0.0f;
     }
 
+    // Nearly every position lies inside the world, where the wrap gives it back unchanged; -0, which the
+    // wrap turns into +0, and values that are not numbers fail the test and are wrapped. The test is kept
+    // apart from the wrap and always inlined: the motion corrects each position twice a step.
+    __host__ __device__ __forceinline__ void correctPosition(float2& pos) const
+    {
+        if (unsignedBits(pos.x) < unsignedBits(floatWidth) && unsignedBits(pos.y) < unsignedBits(floatHeight)) {
+            return;
+        }
+        wrapPosition(pos);
+    }
+
     // Only the integer part is wrapped, so a position just below the edge is never rounded onto it.
-    __host__ __device__ __inline__ void correctPosition(float2& pos) const
+    __host__ __device__ __inline__ void wrapPosition(float2& pos) const
     {
         pos.x = reduceFarCoordinate(pos.x, floatWidth);
         pos.y = reduceFarCoordinate(pos.y, floatHeight);
@@ -72,7 +97,10 @@ struct WorldGeometry
 
     // An offset reduced by whole world sizes; the remainder is exact, so moving by it ends where moving by the
     // offset itself would, also for offsets far beyond the world.
-    __device__ __inline__ float2 getReducedOffset(float2 offset) const { return {fmodf(offset.x, floatWidth), fmodf(offset.y, floatHeight)}; }
+    __device__ __inline__ float2 getReducedOffset(float2 offset) const
+    {
+        return {fmodf(offset.x, floatWidth), fmodf(offset.y, floatHeight)};
+    }
 
     // The shortest periodic representative of a difference.
     __device__ __inline__ static float wrapDisplacement(float displacement, float size, float reciprocalSize)
@@ -92,7 +120,10 @@ struct WorldGeometry
         return direction;
     }
 
-    __device__ __inline__ float getDistance(float2 const& a, float2 const& b) const { return CudaMath::length(getCorrectedDirection(a - b)); }
+    __device__ __inline__ float getDistance(float2 const& a, float2 const& b) const
+    {
+        return CudaMath::length(getCorrectedDirection(a - b));
+    }
 
     // The multiple of the world size that moves pos to its periodic image nearest to reference.
     __device__ __inline__ float2 getCorrectionIncrement(float2 const& reference, float2 const& pos) const

@@ -23,10 +23,10 @@
 // gathering. A copy per warp of the lists around its objects would copy each record once for every warp
 // whose scans reach it, about sixty times a step in a dense fluid.
 //
-// Only rows that the grid marks as occupied are copied, and of each only the span from its first to its last
+// Only rows with records are copied, and of each only the span from its first to its last
 // occupied cell, so that an empty or sparse world costs little. The grid does not change while the fluid
-// kernels run, so the copy stays true. Built by four kernels: listRows (one thread), countRows, placeRows (one
-// thread), fillRows.
+// kernels run, so the copy stays true. Built by two kernels: placeRows (one thread) from the grid's counts of
+// each row's records, and fillRows.
 struct CellOrderedRecords
 {
     // Slots after the last record, so that a load of sixteen slots from any record stays inside the columns.
@@ -47,7 +47,7 @@ struct CellOrderedRecords
     int32_t height;
     RowSpan* rows;
     int32_t* cellStarts;       // width + 1 per row: the first slot of each cell and the row's end, valid within the span
-    int32_t* occupiedRowList;  // the rows that the grid marks as occupied, in row order
+    int32_t* occupiedRowList;  // the rows with records, in row order
     Array<int32_t> slots;      // NumColumnBuffers sets of NumColumns columns of equal length
 
     // Written by placeRows each step: the number of copied slots; then the block sums' bookkeeping.
@@ -57,7 +57,7 @@ struct CellOrderedRecords
         int32_t areBlocksSummed;  // set by the block sums of this step
         int32_t nextBlockSlot;    // the first slot of the next piece of work for the block sums to take
         int32_t columnBuffer;     // of the two sets of columns, the one of this step
-        int32_t numOccupiedRows;  // in occupiedRowList, written by listRows
+        int32_t numOccupiedRows;  // in occupiedRowList
     };
     State* state;
     // Indexed like the records, in two sets that the steps use in turn as they do the columns: the block sums
@@ -91,61 +91,26 @@ struct CellOrderedRecords
             column(9)};
     }
 
-    // Lists the rows that the grid marks as occupied, in row order, and gives the others an empty span.
-    __device__ __inline__ void listRows(ObjectGrid const& grid)
-    {
-        if (blockIdx.x != 0 || threadIdx.x != 0) {
-            return;
-        }
-        auto numListed = 0;
-        for (int y = 0; y < height; ++y) {
-            if (grid.occupiedRows[y] != 0) {
-                occupiedRowList[numListed++] = y;
-            } else {
-                rows[y] = {0, 0, width, -1};
-            }
-        }
-        state->numOccupiedRows = numListed;
-    }
-
-    // The number of records each listed row holds after the cut, and its span of occupied cells.
-    __device__ __inline__ void countRows(ObjectGrid const& grid)
-    {
-        auto share = getBlockShareOfListedRows();
-        auto records = const_cast<ObjectGrid&>(grid).getRecords();
-        for (int index = share.startIndex; index <= share.endIndex; ++index) {
-            auto y = occupiedRowList[index];
-            RowSpan span{0, 0, width, -1};
-            auto rowCells = grid.cells + static_cast<int64_t>(y) * width;
-            for (int x = 0; x < width; ++x) {
-                auto length = 0;
-                for (auto index = rowCells[x]; index != -1 && length < CpuNeighborWalk::MaxRecordsPerCell; index = records[index].next) {
-                    ++length;
-                }
-                if (length > 0) {
-                    span.firstX = min(span.firstX, x);
-                    span.lastX = x;
-                    span.endSlot += length;
-                }
-            }
-            rows[y] = span;
-        }
-    }
-
-    // Turns the rows' numbers of records into their slot ranges.
-    __device__ __inline__ void placeRows()
+    // The rows' slot ranges and spans from the grid's counts of their records, and the list of the rows
+    // with records, in row order.
+    __device__ __inline__ void placeRows(ObjectGrid const& grid)
     {
         if (blockIdx.x != 0 || threadIdx.x != 0) {
             return;
         }
         auto numSlots = 0;
+        auto numListed = 0;
         for (int y = 0; y < height; ++y) {
-            auto numRecords = rows[y].endSlot;
-            rows[y].firstSlot = numSlots;
-            numSlots += numRecords;
-            rows[y].endSlot = numSlots;
+            auto const& counted = grid.rowRecords[y];
+            if (counted.numRecords == 0) {
+                rows[y] = {numSlots, numSlots, width, -1};
+                continue;
+            }
+            occupiedRowList[numListed++] = y;
+            rows[y] = {numSlots, numSlots + counted.numRecords, counted.firstX(width), counted.lastX()};
+            numSlots += counted.numRecords;
         }
-        *state = {numSlots, 0, 0, 1 - state->columnBuffer, state->numOccupiedRows};
+        *state = {numSlots, 0, 0, 1 - state->columnBuffer, numListed};
     }
 
     __device__ __inline__ void fillRows(ObjectGrid const& grid)
@@ -201,20 +166,19 @@ struct CellOrderedRecords
         }
     }
 
-    // The sums of the objects that FluidSameClassBlockCpuForm summed in this step's blocks; false for the
+    // The sums of an object that FluidSameClassBlockCpuForm summed in this step's blocks; nullptr for the
     // others, whose scans run one object at a time.
-    __device__ __inline__ bool getBlockSums(int recordIndex, FluidSameClassBlockForm::ObjectSums& sums) const
+    __device__ __inline__ FluidSameClassBlockForm::ObjectSums const* getBlockSums(int recordIndex) const
     {
         if (state->areBlocksSummed == 0) {
-            return false;
+            return nullptr;
         }
         auto const& entry = getBlockSumsOfStep()[recordIndex];
         // A slot from an earlier step or of a record that is not in this step's copy names another record.
         if (entry.slot < 0 || entry.slot >= state->numSlots || getColumns().recordIndex[entry.slot] != recordIndex) {
-            return false;
+            return nullptr;
         }
-        sums = entry;
-        return true;
+        return &entry;
     }
 #endif
 
@@ -271,7 +235,7 @@ private:
         return const_cast<Array<int32_t>&>(slots).getArray() + state->columnBuffer * NumColumns * getColumnStride();
     }
 
-    // The entries of the occupied-row list that countRows and fillRows take in the calling block (one thread
+    // The entries of the occupied-row list that fillRows takes in the calling block (one thread
     // per block): an even share, spread over all blocks. The CPU backend hands each worker a contiguous range
     // of blocks, so a worker takes a band of neighbouring rows, each worker a band of its own; where the
     // objects lie in the order of their positions, as in a block of fluid, that is about the band whose

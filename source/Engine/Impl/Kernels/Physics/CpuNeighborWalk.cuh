@@ -21,7 +21,7 @@ __device__ __inline__ float distanceToGridCell(float coordinate, int cell)
 class CpuNeighborWalk
 {
 public:
-    static constexpr int MaxRecordsPerCell = 10;
+    static constexpr int MaxRecordsPerCell = ObjectGrid::MaxScannedRecordsPerCell;
     static constexpr int Capacity = 64;
 
     // visitCell(cellIndex) for each cell of the square that is not left out.

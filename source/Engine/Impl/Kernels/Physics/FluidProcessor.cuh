@@ -136,6 +136,7 @@ private:
 
     __device__ __inline__ static void scheduleFusions(SimulationData& data, SameClassNeighborhood const& neighborhood);
 
+    // numStatic > 0.
     __device__ __inline__ static void reflectOffNearestStatic(SimulationData& data, Object* object, int const* staticRecords, int numStatic);
 };
 
@@ -194,7 +195,9 @@ __device__ __inline__ void FluidProcessor::calcFluidForces_reconnectCells_correc
             // The step's first write of the force word, before the reflection adds to it.
             PhysicsScratch::setForce(object, {0, 0});
             auto numStatic = *staticNeighbors.count;
-            reflectOffNearestStatic(data, object, staticNeighbors.recordIndices, numStatic < MaxStaticNeighbors ? numStatic : MaxStaticNeighbors);
+            if (numStatic > 0) {
+                reflectOffNearestStatic(data, object, staticNeighbors.recordIndices, numStatic < MaxStaticNeighbors ? numStatic : MaxStaticNeighbors);
+            }
             object->pos += sums.overlap;
             data.worldGeometry.correctPosition(object->pos);
             auto force = PhysicsScratch::getForce(object);
@@ -262,11 +265,11 @@ __device__ __inline__ bool FluidProcessor::getBlockSums(SimulationData const& da
 {
 #ifndef __CUDACC__
     if constexpr (Form == WarpForm::SingleThread) {
-        FluidSameClassBlockForm::ObjectSums entry;
-        if (!data.cellOrderedRecords.getBlockSums(index, entry)) {
+        auto entry = data.cellOrderedRecords.getBlockSums(index);
+        if (!entry) {
             return false;
         }
-        auto const& values = entry.sums;
+        auto const& values = entry->sums;
         sums = {values[0], {values[1], values[2]}, {values[3], values[4]}, {values[5], values[6]}};
         return true;
     }
@@ -334,9 +337,6 @@ __device__ __inline__ void FluidProcessor::scheduleFusions(SimulationData& data,
 
 __device__ __inline__ void FluidProcessor::reflectOffNearestStatic(SimulationData& data, Object* object, int const* staticRecords, int numStatic)
 {
-    if (numStatic == 0) {
-        return;
-    }
     auto records = data.objectGrid.getRecords();
     auto nearestIndex = staticRecords[0];
     auto nearestDistance = data.worldGeometry.getDistance(object->pos, records[nearestIndex].pos);

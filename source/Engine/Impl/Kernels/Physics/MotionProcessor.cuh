@@ -145,6 +145,8 @@ public:
 private:
     // Caps the kick of a single step so that a packed fluid cannot blow up.
     static constexpr float MaxVelocityChange = 0.4f;
+    // The least density a force is divided by, so that the kick of a thinly surrounded object stays bounded.
+    static constexpr float MinDensity = 0.05f;
 
     // The same for every thread of the step.
     struct Shortcuts
@@ -198,7 +200,9 @@ private:
             return;
         }
         auto const& parameters = cudaSimulationParameters;
-        auto velocityChange = PhysicsScratch::getForce(object) * 0.5f / fmaxf(0.05f, object->density);
+        // fmaxf(MinDensity, density) without the library call: a density that is not a number gives MinDensity too.
+        auto const density = object->density > MinDensity ? object->density : MinDensity;
+        auto velocityChange = PhysicsScratch::getForce(object) * 0.5f / density;
         auto changeLength = CudaMath::length(velocityChange);
         if (changeLength > MaxVelocityChange) {
             velocityChange = velocityChange * (MaxVelocityChange / changeLength);
@@ -211,7 +215,8 @@ private:
         PhysicsScratch::setForce(object, {0, 0});
     }
 
-    __device__ __inline__ static void updatePosition(SimulationData& data, Object* object)
+    // Inlined: the fluid kernel moves every particle through it, and a call costs as much as the update.
+    __device__ __forceinline__ static void updatePosition(SimulationData& data, Object* object)
     {
         auto timestepSize = cudaSimulationParameters.timestepSize.baseValue;
         if (object->isStatic()) {

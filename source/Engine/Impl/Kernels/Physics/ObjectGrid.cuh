@@ -48,6 +48,19 @@ constexpr bool ObjectGridResetsLinksAhead = false;
 // Cell lists of objects by integer position: one cell per unit square, x is the row stride.
 struct ObjectGrid
 {
+    // The records that the copy in cell order (CellOrderedRecords) takes from one row: the first
+    // MaxScannedRecordsPerCell of each cell's list, and the span of the cells with records. Both ends are
+    // kept as distances that grow by atomicMax, so that zeroed memory is a row without records (12 bytes).
+    struct RowRecords
+    {
+        int32_t numRecords;
+        int32_t widthFromFirstX;  // width - the first column with records
+        int32_t endX;             // one past the last column with records
+
+        __device__ __inline__ int firstX(int width) const { return width - widthFromFirstX; }
+        __device__ __inline__ int lastX() const { return endX - 1; }
+    };
+
     WorldGeometry worldGeometry;
     int32_t width;
     int32_t height;
@@ -55,9 +68,9 @@ struct ObjectGrid
     // 1 where an object other than a fluid particle was inserted since the last clean-up: a cell without it
     // holds only fluid records, which the fluid-boundary scan can tell without walking the cell's list.
     uint8_t* nonFluidCells;
-    // 1 for each row in which a record was inserted since the last clean-up: the copy in cell order
-    // (CellOrderedRecords) passes over the other rows.
-    uint8_t* occupiedRows;
+    // Per row, what was inserted since the last clean-up; counted by the insertion, so that the copy in
+    // cell order walks each list once, and passes over the rows without records.
+    RowRecords* rowRecords;
     // 1 if any cell is marked in nonFluidCells: a pure fluid needs no boundary forces at all.
     uint8_t* anyNonFluidCell;
     // The cell of each inserted object at the object's index (0 for an empty entry), so that the clean-up
@@ -71,6 +84,8 @@ struct ObjectGrid
 
     // A cell holds the head record and at most this many linked ones.
     static constexpr int MaxLinkSteps = 10;
+    // The single-thread form's scans visit at most this many records of a cell's list.
+    static constexpr int MaxScannedRecordsPerCell = 10;
 
     __device__ __inline__ int getCellIndex(int x, int y) const
     {
@@ -112,9 +127,9 @@ struct ObjectGrid
         if (nonFluidCells[cellIndex] != 0) {
             nonFluidCells[cellIndex] = 0;
         }
-        auto row = cellIndex / width;
-        if (occupiedRows[row] != 0) {
-            occupiedRows[row] = 0;
+        auto& row = rowRecords[cellIndex / width];
+        if (row.numRecords != 0) {
+            row = {0, 0, 0};
         }
         if (*anyNonFluidCell != 0) {
             *anyNonFluidCell = 0;
@@ -164,8 +179,8 @@ struct ObjectGrid
         setDeviceMemory(cells, 0xff, numCells * sizeof(int32_t));
         CudaMemoryManager::getInstance().acquireMemory(numCells, nonFluidCells);
         setDeviceMemory(nonFluidCells, 0, numCells);
-        CudaMemoryManager::getInstance().acquireMemory(static_cast<uint64_t>(height), occupiedRows);
-        setDeviceMemory(occupiedRows, 0, static_cast<uint64_t>(height));
+        CudaMemoryManager::getInstance().acquireMemory(static_cast<uint64_t>(height), rowRecords);
+        setDeviceMemory(rowRecords, 0, sizeof(RowRecords) * height);
         CudaMemoryManager::getInstance().acquireMemory(1, anyNonFluidCell);
         setDeviceMemory(anyNonFluidCell, 0, 1);
         touchedCells.init();
@@ -184,7 +199,7 @@ struct ObjectGrid
     {
         CudaMemoryManager::getInstance().freeMemory(cells);
         CudaMemoryManager::getInstance().freeMemory(nonFluidCells);
-        CudaMemoryManager::getInstance().freeMemory(occupiedRows);
+        CudaMemoryManager::getInstance().freeMemory(rowRecords);
         CudaMemoryManager::getInstance().freeMemory(anyNonFluidCell);
         touchedCells.free();
         records.free();
@@ -192,9 +207,47 @@ struct ObjectGrid
     }
 
 private:
+    // The records that one inserting thread added to its current row since it last added them to
+    // rowRecords: neighbouring objects mostly lie in one row, so it adds a row's records with few atomics.
+    struct RowTally
+    {
+        int row;
+        int numRecords;
+        int firstX;
+        int lastX;
+    };
+
+    __device__ __inline__ void countInRow(RowTally& tally, int row, int x)
+    {
+        if (row != tally.row) {
+            addToRowRecords(tally);
+            tally = {row, 0, x, x};
+        }
+        ++tally.numRecords;
+        tally.firstX = min(tally.firstX, x);
+        tally.lastX = max(tally.lastX, x);
+    }
+
+    // Read before the atomic operations: the span of a row mostly has its ends already.
+    __device__ __inline__ void addToRowRecords(RowTally const& tally)
+    {
+        if (tally.numRecords == 0) {
+            return;
+        }
+        auto& row = rowRecords[tally.row];
+        atomicAdd(&row.numRecords, tally.numRecords);
+        if (row.widthFromFirstX < width - tally.firstX) {
+            atomicMax(&row.widthFromFirstX, width - tally.firstX);
+        }
+        if (row.endX < tally.lastX + 1) {
+            atomicMax(&row.endX, tally.lastX + 1);
+        }
+    }
+
     // Fills the records of numElements objects from firstIndex on, links them and writes their cells to touchedRange.
     __device__ __inline__ void insertRange(Array<Object*>& objects, int firstIndex, int numElements, int32_t* touchedRange)
     {
+        RowTally tally{-1, 0, 0, 0};
         for (int offset = 0; offset < numElements; ++offset) {
             auto index = firstIndex + offset;
             objects.prefetchForLaterStep(index, firstIndex + numElements - 1, ObjectRecordPart::Light);
@@ -205,7 +258,7 @@ private:
             }
             records.at(index).initFrom(object);
             auto cellIndex = getCellIndex(object->pos);
-            link(cellIndex, index);
+            auto place = link(cellIndex, index);
             // Every inserting thread stores the same value.
             if (object->type != ObjectType_Fluid) {
                 nonFluidCells[cellIndex] = 1;
@@ -213,33 +266,34 @@ private:
                     *anyNonFluidCell = 1;
                 }
             }
-            // Read before written: neighbouring objects share rows, and a store would take the row's cache
-            // line from the other workers each time.
-            auto row = cellIndex / width;
-            if (occupiedRows[row] == 0) {
-                occupiedRows[row] = 1;
+            if (place != -1 && place < MaxScannedRecordsPerCell) {
+                auto row = cellIndex / width;
+                countInRow(tally, row, cellIndex - row * width);
             }
             touchedRange[offset] = cellIndex;
         }
+        addToRowRecords(tally);
     }
 
     // Lock-free append: claim the empty head or the first free link of the list; a too long list drops the
     // record for this step. A head or link, once set, stays within the kernel, so one that reads as set is
     // passed without the atomic operation, which would fail but cost far more than the read: in a dense
-    // fluid most of an insertion's steps pass such links.
-    __device__ __inline__ void link(int cellIndex, int recordIndex)
+    // fluid most of an insertion's steps pass such links. Returns the record's place in the list (0 for the
+    // head), or -1 for a dropped record.
+    __device__ __inline__ int link(int cellIndex, int recordIndex)
     {
         auto current = tryClaim(cells[cellIndex], recordIndex);
         if (current == -1) {
-            return;
+            return 0;
         }
         for (int step = 0; step < MaxLinkSteps; ++step) {
             auto next = tryClaim(records.at(current).next, recordIndex);
             if (next == -1) {
-                return;
+                return step + 1;
             }
             current = next;
         }
+        return -1;
     }
 
     // -1 if the link was free and now holds the record, else the record it holds.

@@ -46,12 +46,20 @@ public:
     }
 
     // The object kinds of the time step, by the block partition of the grids: the block has just read the
-    // part of each of its records that holds them.
+    // part of each of its records that holds them. In the single-thread form lane 0 takes its warp's share,
+    // as in the grids' insertion, and the other lanes pass at once.
+    template <WarpForm Form = DefaultWarpForm>
     __device__ __inline__ static void recordKinds(SimulationData& data)
     {
+        if constexpr (Form == WarpForm::SingleThread) {
+            if (threadIdx.x % 32 != 0) {
+                return;
+            }
+        }
         auto& objects = data.entities.objects;
         auto blockPartition = calcBlockPartition(objects.getNumOrigEntries());
-        auto threadPartition = calcThreadBlockPartition(blockPartition.numElements);
+        auto threadPartition = Form == WarpForm::Lanes ? calcThreadBlockPartition(blockPartition.numElements)
+                                                       : calcWarpShareOfThreadBlockPartition(blockPartition.numElements);
         uint8_t written = 0;
         for (int i = threadPartition.startIndex; i <= threadPartition.endIndex; ++i) {
             auto index = blockPartition.startIndex + i;
@@ -95,7 +103,12 @@ public:
     {
         auto& objects = data.entities.objects;
         auto freeCells = data.objectKinds.getFilterForAnyOf(ObjectKind_FreeCell);
-        auto partition = calcSystemThreadPartition(objects.getNumOrigEntries());
+        auto const numObjects = objects.getNumOrigEntries();
+        // Every thread of the fluid kernel comes here, most without an object of their own.
+        if (!freeCells.mayMatchBelow(numObjects)) {
+            return;
+        }
+        auto partition = calcSystemThreadPartition(numObjects);
         for (int index = partition.startIndex; index <= partition.endIndex; index += partition.stride) {
             if (!freeCells.mayMatch(index)) {
                 continue;

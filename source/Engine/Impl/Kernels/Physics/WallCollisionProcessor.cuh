@@ -17,11 +17,17 @@ class WallCollisionProcessor
 public:
     // After the position and velocity updates of the step; static objects are not moved any more then, so
     // the walls stand still while this runs.
+    // The check stays inline: the motion calls it for every object, and most worlds have no walls.
     __device__ __inline__ static void bounceOffStaticWalls(SimulationData& data, int objectIndex, Object* object)
     {
-        if (!data.solidGrid.hasStaticWalls()) {
-            return;
+        if (data.solidGrid.hasStaticWalls()) {
+            bounceOffWallsNear(data, objectIndex, object);
         }
+    }
+
+private:
+    __device__ __inline__ static void bounceOffWallsNear(SimulationData& data, int objectIndex, Object* object)
+    {
         auto const& geometry = data.worldGeometry;
         auto start = data.objectGrid.getRecords()[objectIndex].pos;
         auto step = geometry.getCorrectedDirection(object->pos - start);
