@@ -161,6 +161,7 @@ namespace
         DenseWithCreature,
         SolidRing,
         FluidLattice,
+        ThinFluid,
     };
 
     struct WorldCase
@@ -195,6 +196,8 @@ namespace
                 addDenseWorldWithCreature(offset);
             } else if (world == FluidTestWorld::FluidLattice) {
                 addFluidLattice(offset);
+            } else if (world == FluidTestWorld::ThinFluid) {
+                addThinFluid(offset);
             } else {
                 addSolidRing(offset);
             }
@@ -214,6 +217,24 @@ namespace
             objects.push_back({.type = ObjectType_Fluid, .pos = objects[100].pos});
             objects.push_back({.type = ObjectType_Fluid, .pos = {44.3f, 46.1f}, .flags = ObjectFlags_Detached});
             objects.push_back({.type = ObjectType_Fluid, .pos = {48.2f, 43.7f}, .flags = ObjectFlags_Static});
+            addShifted(objects, offset);
+        }
+
+        // Fluid that has spread out, fewer particles than cells at uneven gaps, so that the particles of a
+        // row lie cells apart, with a static particle among them.
+        void addThinFluid(float2 offset)
+        {
+            std::vector<PhysicsTestObject> objects;
+            uint32_t random = 12345;
+            auto next = [&random] {
+                random = random * 1664525u + 1013904223u;
+                return static_cast<float>(random >> 8) / static_cast<float>(1u << 24);
+            };
+            for (int i = 0; i < 300; ++i) {
+                objects.push_back(
+                    {.type = ObjectType_Fluid, .pos = {30 + 40 * next(), 30 + 25 * next()}, .vel = {0.05f * next() - 0.025f, 0.05f * next() - 0.025f}});
+            }
+            objects.push_back({.type = ObjectType_Fluid, .pos = {50.5f, 42.5f}, .flags = ObjectFlags_Static});
             addShifted(objects, offset);
         }
 
@@ -455,6 +476,7 @@ TEST_F(FluidWarpFormTests, fluidSummedInBlocksGivesTheObjectScanResultsBitForBit
     for (auto const& testCase : {
              WorldCase{"fluid lattice", FluidTestWorld::FluidLattice, {0, 0}},
              WorldCase{"fluid lattice across the edge", FluidTestWorld::FluidLattice, {-42, 0}},
+             WorldCase{"thin fluid", FluidTestWorld::ThinFluid, {0, 0}},
              WorldCase{"mixed world", FluidTestWorld::Mixed, {0, 0}},
              WorldCase{"mixed world at the corner", FluidTestWorld::Mixed, {-28.6f, -28.8f}},
              WorldCase{"dense fluid with a creature", FluidTestWorld::DenseWithCreature, {0, 0}},

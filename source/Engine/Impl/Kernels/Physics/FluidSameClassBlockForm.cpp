@@ -206,10 +206,12 @@ namespace
         auto const isLane = L::firstLanes(block.numLanes);
         auto const radiusSquared = L::broadcast(block.supportRadius * block.supportRadius);
         auto minFirstColumn = block.firstColumn[0];
+        auto maxFirstColumn = block.firstColumn[0];
         for (int lane = 1; lane < block.numLanes; ++lane) {
             minFirstColumn = block.firstColumn[lane] < minFirstColumn ? block.firstColumn[lane] : minFirstColumn;
+            maxFirstColumn = block.firstColumn[lane] > maxFirstColumn ? block.firstColumn[lane] : maxFirstColumn;
         }
-        auto const numColumns = block.side + FluidSameClassBlockForm::MaxColumnOffset;
+        auto const numColumns = block.side + maxFirstColumn - minFirstColumn;
 
         L::Vector dxSquared[MaxColumns];
         L::Mask isInSquare[MaxColumns];

@@ -18,9 +18,11 @@ namespace FluidSameClassBlockForm
 {
     constexpr int MaxLanes = 8;
     constexpr int MaxScanRows = 63;
-    // The lanes' scan squares start at most this many columns apart: they lie in two neighbouring cells of a
-    // row, so that the union the block scans is little larger than each lane's own square.
-    constexpr int MaxColumnOffset = 1;
+    // The lanes' scan squares start at most this many columns apart. In dense fluid the eight lanes come from
+    // two neighbouring cells anyway. Where the fluid has thinned out, particles of a row lie cells apart, and
+    // blocks that held only neighbouring cells held one or two lanes each; the records between far lanes cost
+    // only the test of their squared distance.
+    constexpr int MaxColumnOffset = 32;
 
     // An object's sums in the order (density, overlap x, overlap y, pressure x, pressure y, viscosity x,
     // viscosity y) and its slot in the copy in cell order.
