@@ -4,7 +4,7 @@
 
 #include "FluidSameClassWideForm.h"
 
-// The same-class sums of up to eight fluid particles of neighbouring cells of one grid row at once, one
+// The same-class sums of up to eight fluid particles of nearby cells of one grid row at once, one
 // particle per AVX2 lane, over the records of their scan squares one record at a time. The per-object scan
 // (FluidSameClassWideForm) evaluates eight records of one object per instruction and must then transpose the
 // terms to add them in record order; with one object per lane each lane's sums take the terms in record
