@@ -35,11 +35,7 @@ namespace
     }
 }
 
-double runFacadeTimestepBenchmark(
-    std::string const& world,
-    TimedRoundsDesc const& rounds,
-    bool printChecksum,
-    std::function<void(int round, double stepsPerSecond)> const& afterRound)
+void runFacadeTimestepBenchmark(std::string const& world, TimedRoundsDesc const& rounds, bool printChecksum, AfterRound const& afterRound)
 {
     if (world != "fluid100k" && world != "creatures" && world != "empty") {
         throw std::invalid_argument("The facade benchmark knows the worlds fluid100k, creatures and empty, not '" + world + "'.");
@@ -77,8 +73,6 @@ double runFacadeTimestepBenchmark(
         GpuRuntime::getNumWorkerThreads(),
         static_cast<unsigned long long>(measured.numTimesteps),
         measured.seconds);
-    auto const stepsPerSecond = static_cast<double>(measured.numTimesteps) / measured.seconds;
-    std::printf("steps/s: %.1f\n", stepsPerSecond);
+    std::printf("steps/s: %.1f\n", static_cast<double>(measured.numTimesteps) / measured.seconds);
     facade->closeSimulation();
-    return stepsPerSecond;
 }

@@ -3,10 +3,7 @@
 #include <chrono>
 #include <cstdint>
 
-TimedRoundsResult measureInRounds(
-    TimedRoundsDesc const& desc,
-    std::function<uint64_t(uint64_t maxSteps)> const& computeSteps,
-    std::function<void(int round, double stepsPerSecond)> const& afterRound)
+TimedRoundsResult measureInRounds(TimedRoundsDesc const& desc, std::function<uint64_t(uint64_t maxSteps)> const& computeSteps, AfterRound const& afterRound)
 {
     using Clock = std::chrono::steady_clock;
     TimedRoundsResult result;

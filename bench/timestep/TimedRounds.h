@@ -19,9 +19,8 @@ struct TimedRoundsResult
     double seconds = 0;  // measured, without the pauses between rounds
 };
 
-// computeSteps(maxSteps) computes at least one and at most maxSteps time steps and returns how many;
-// afterRound(round, stepsPerSecond) runs between the rounds and after the last one, outside the time.
-TimedRoundsResult measureInRounds(
-    TimedRoundsDesc const& desc,
-    std::function<uint64_t(uint64_t maxSteps)> const& computeSteps,
-    std::function<void(int round, double stepsPerSecond)> const& afterRound);
+// Runs between the rounds and after the last one, outside the time.
+using AfterRound = std::function<void(int round, double stepsPerSecond)>;
+
+// computeSteps(maxSteps) computes at least one and at most maxSteps time steps and returns how many.
+TimedRoundsResult measureInRounds(TimedRoundsDesc const& desc, std::function<uint64_t(uint64_t maxSteps)> const& computeSteps, AfterRound const& afterRound);

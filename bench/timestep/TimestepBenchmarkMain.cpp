@@ -30,8 +30,6 @@ namespace
         bool printChecksum = false;
     };
 
-    using AfterRound = std::function<void(int round, double stepsPerSecond)>;
-
     double median(std::vector<double> values)
     {
         std::sort(values.begin(), values.end());
@@ -40,8 +38,8 @@ namespace
     }
 
     // Time steps through the time-step service with its garbage collection, as the engine worker computes
-    // them. Returns the steps per second over all rounds.
-    double runDirectTimestepBenchmark(DirectRunOptions const& options, AfterRound const& afterRound)
+    // them.
+    void runDirectTimestepBenchmark(DirectRunOptions const& options, AfterRound const& afterRound)
     {
         SimulationSettings settings;
         SimulationData data;
@@ -83,14 +81,12 @@ namespace
             FluidSameClassWideForm::getNumLanes(),
             static_cast<unsigned long long>(measured.numTimesteps),
             measured.seconds);
-        auto const stepsPerSecond = static_cast<double>(measured.numTimesteps) / measured.seconds;
-        std::printf("steps/s: %.1f\n", stepsPerSecond);
+        std::printf("steps/s: %.1f\n", static_cast<double>(measured.numTimesteps) / measured.seconds);
 
         service.shutdown();
         GarbageCollectorKernelsService::get().shutdown();
         statistics.free();
         data.free();
-        return stepsPerSecond;
     }
 }
 
@@ -145,8 +141,11 @@ int main(int argc, char** argv)
             }
         };
         // The creatures world is put on the device through the facade's data access.
-        throughFacade || options.world == "creatures" ? runFacadeTimestepBenchmark(options.world, options.rounds, options.printChecksum, runReferenceAfterRound)
-                                                      : runDirectTimestepBenchmark(options, runReferenceAfterRound);
+        if (throughFacade || options.world == "creatures") {
+            runFacadeTimestepBenchmark(options.world, options.rounds, options.printChecksum, runReferenceAfterRound);
+        } else {
+            runDirectTimestepBenchmark(options, runReferenceAfterRound);
+        }
         if (referenceSteps > 0) {
             auto const ofRounds = options.rounds.numRounds > 1 ? " (median of " + std::to_string(options.rounds.numRounds) + " rounds)" : std::string();
             std::printf(
