@@ -51,7 +51,7 @@ void transferFields(Direction dir, AutoBendingDesc& mode, MuscleModeTO& to)
 {
     dir.field(mode._maxAngleDeviation, to.autoBending.maxAngleDeviation);
     dir.field(mode._forwardBackwardRatio, to.autoBending.forwardBackwardRatio);
-    dir.optional(mode._initialAngle, to.autoBending.initialAngle, TOAngleNotSet);
+    dir.optional(mode._initialAngle, to.autoBending.initialAngle, VALUE_NOT_SET_FLOAT);
     dir.field(mode._forward, to.autoBending.forward);
 }
 
@@ -60,7 +60,7 @@ void transferFields(Direction dir, ManualBendingDesc& mode, MuscleModeTO& to)
 {
     dir.field(mode._maxAngleDeviation, to.manualBending.maxAngleDeviation);
     dir.field(mode._forwardBackwardRatio, to.manualBending.forwardBackwardRatio);
-    dir.optional(mode._initialAngle, to.manualBending.initialAngle, TOAngleNotSet);
+    dir.optional(mode._initialAngle, to.manualBending.initialAngle, VALUE_NOT_SET_FLOAT);
     dir.field(mode._lastAngleDelta, to.manualBending.lastAngleDelta);
 }
 
@@ -69,7 +69,7 @@ void transferFields(Direction dir, AngleBendingDesc& mode, MuscleModeTO& to)
 {
     dir.field(mode._maxAngleDeviation, to.angleBending.maxAngleDeviation);
     dir.field(mode._attractionRepulsionRatio, to.angleBending.attractionRepulsionRatio);
-    dir.optional(mode._initialAngle, to.angleBending.initialAngle, TOAngleNotSet);
+    dir.optional(mode._initialAngle, to.angleBending.initialAngle, VALUE_NOT_SET_FLOAT);
 }
 
 template <typename Direction>
@@ -77,7 +77,7 @@ void transferFields(Direction dir, AutoCrawlingDesc& mode, MuscleModeTO& to)
 {
     dir.field(mode._maxDistanceDeviation, to.autoCrawling.maxDistanceDeviation);
     dir.field(mode._forwardBackwardRatio, to.autoCrawling.forwardBackwardRatio);
-    dir.optional(mode._initialDistance, to.autoCrawling.initialDistance, TOAngleNotSet);
+    dir.optional(mode._initialDistance, to.autoCrawling.initialDistance, VALUE_NOT_SET_FLOAT);
     dir.field(mode._lastActualDistance, to.autoCrawling.lastActualDistance);
     dir.field(mode._forward, to.autoCrawling.forward);
 }
@@ -87,7 +87,7 @@ void transferFields(Direction dir, ManualCrawlingDesc& mode, MuscleModeTO& to)
 {
     dir.field(mode._maxDistanceDeviation, to.manualCrawling.maxDistanceDeviation);
     dir.field(mode._forwardBackwardRatio, to.manualCrawling.forwardBackwardRatio);
-    dir.optional(mode._initialDistance, to.manualCrawling.initialDistance, TOAngleNotSet);
+    dir.optional(mode._initialDistance, to.manualCrawling.initialDistance, VALUE_NOT_SET_FLOAT);
     dir.field(mode._lastActualDistance, to.manualCrawling.lastActualDistance);
     dir.field(mode._lastDistanceDelta, to.manualCrawling.lastDistanceDelta);
 }

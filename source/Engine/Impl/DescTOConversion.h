@@ -21,9 +21,6 @@
 // that holds a const description passes it through const_cast. Ids against record indices, heap data and the
 // fields the device fills in are written out by the callers.
 
-// "None" of an optional angle or distance in the records.
-constexpr float TOAngleNotSet = 1e16f;
-
 // Hands the side that a direction only reads to a field list, which takes both sides by reference.
 template <typename T>
 T& asListed(T const& record)

@@ -55,7 +55,7 @@ void transferFields(Direction dir, CellDesc& cell, CellTO& to)
 {
     dir.energy(cell._usableEnergy, to.usableEnergy);
     dir.field(cell._rawEnergy, to.rawEnergy);
-    dir.optional(cell._frontAngle, to.frontAngle, TOAngleNotSet);
+    dir.optional(cell._frontAngle, to.frontAngle, VALUE_NOT_SET_FLOAT);
     dir.field(cell._age, to.age);
     dir.field(cell._cellState, to.cellState);
     dir.field(cell._nodeIndex, to.nodeIndex);

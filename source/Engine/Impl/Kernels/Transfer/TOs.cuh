@@ -4,6 +4,7 @@
 
 #include "Data/Description/DescriptionConstants.h"
 #include "Engine/Impl/Kernels/Construction/MutationRates.cuh"
+#include "Engine/Impl/Kernels/Core/NotSetValues.cuh"
 #include "GpuRuntime/DevicePrelude.h"
 
 // Transfer objects: the only form in which world content crosses between host and device memory. Records
@@ -138,7 +139,7 @@ struct AutoBendingTO
 {
     float maxAngleDeviation;
     float forwardBackwardRatio;
-    float initialAngle;  // 1e16 = none
+    float initialAngle;  // VALUE_NOT_SET_FLOAT = none
     uint8_t forward;
 };
 
@@ -146,7 +147,7 @@ struct ManualBendingTO
 {
     float maxAngleDeviation;
     float forwardBackwardRatio;
-    float initialAngle;  // 1e16 = none
+    float initialAngle;  // VALUE_NOT_SET_FLOAT = none
     float lastAngleDelta;
 };
 
@@ -154,14 +155,14 @@ struct AngleBendingTO
 {
     float maxAngleDeviation;
     float attractionRepulsionRatio;
-    float initialAngle;  // 1e16 = none
+    float initialAngle;  // VALUE_NOT_SET_FLOAT = none
 };
 
 struct AutoCrawlingTO
 {
     float maxDistanceDeviation;
     float forwardBackwardRatio;
-    float initialDistance;  // 1e16 = none
+    float initialDistance;  // VALUE_NOT_SET_FLOAT = none
     float lastActualDistance;
     uint8_t forward;
 };
@@ -170,7 +171,7 @@ struct ManualCrawlingTO
 {
     float maxDistanceDeviation;
     float forwardBackwardRatio;
-    float initialDistance;  // 1e16 = none
+    float initialDistance;  // VALUE_NOT_SET_FLOAT = none
     float lastActualDistance;
     float lastDistanceDelta;
 };
@@ -343,7 +344,7 @@ struct alignas(8) CellTO
 {
     float usableEnergy;
     float rawEnergy;
-    float frontAngle;  // 1e16 = none
+    float frontAngle;  // VALUE_NOT_SET_FLOAT = none
     uint32_t age;
     uint32_t cellState;
     uint64_t creatureIndex;
