@@ -14,9 +14,12 @@
 // mode every launch is traced, synchronised, checked and profiled. kernelName must outlive the program
 // (a literal): the tracer keeps the pointer.
 //
-// Prefer launchKernel<cudaKernel>(name, gridSize, blockSize, stream, args...): with the kernel as a template
-// argument the CPU backend calls it directly, which lets the compiler drop the per-thread copy of the world
-// record (about ten times faster for small grid-stride kernels). Both forms behave the same otherwise.
+// Kernel services launch through KIVO_LAUNCH_KERNEL(cudaKernel, gridSize, blockSize, stream, args...), which
+// names the launch by the kernel as written (with its template arguments, "cudaCleanupPointerArray<Energy*>"),
+// so the profiler, the tracer and the runtime's errors cannot show another kernel's name. It passes the kernel
+// as a template argument: the CPU backend then calls it directly, which lets the compiler drop the per-thread
+// copy of the world record (about ten times faster for small grid-stride kernels). The form with a kernel
+// pointer behaves the same otherwise.
 //
 // Kernels declare no trait saying whether they use barriers or warp operations: the CPU backend runs every
 // block as plain calls and moves it onto fibers when a thread first reaches one, remembering that per
@@ -56,3 +59,5 @@ void launchKernel(char const* kernelName, void (*kernel)(Params...), int gridSiz
         return GpuRuntime::launch(kernelName, kernel, gridSize, blockSize, stream, std::forward<Args>(args)...);
     });
 }
+
+#define KIVO_LAUNCH_KERNEL(kernel, ...) launchKernel<kernel>(#kernel, __VA_ARGS__)

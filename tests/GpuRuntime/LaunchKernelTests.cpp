@@ -1,9 +1,11 @@
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 #include "Base/GlobalSettings.h"
 #include "Base/KernelProfiler.h"
+#include "Base/KernelTracer.h"
 #include "Base/KivoException.h"
 #include "GpuRuntime/LaunchKernel.h"
 #include "GpuRuntimeTestSupport.h"
@@ -18,6 +20,32 @@ namespace
     __global__ void cudaTrapAlways()
     {
         __trap();
+    }
+
+    template <int Value>
+    __global__ void cudaFillWith(int* data)
+    {
+        data[blockIdx.x * blockDim.x + threadIdx.x] = Value;
+    }
+
+    std::string readFile(std::filesystem::path const& path)
+    {
+        std::ifstream file(path);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
+
+    // The kernel table row of a profile report that names the kernel, or empty.
+    std::string profileRowOf(std::string const& report, std::string const& kernelName)
+    {
+        std::istringstream lines(report);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream columns(line);
+            std::string rowNumber, name;
+            if (columns >> rowNumber >> name && name == kernelName) {
+                return line;
+            }
+        }
+        return {};
     }
 }
 
@@ -69,4 +97,39 @@ TEST_F(LaunchKernelTest, debugModeChecksAndProfilesEveryLaunch)
     std::string const report((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(std::string::npos, report.find("cudaFill"));
     std::filesystem::remove(profilePath);
+}
+
+TEST_F(LaunchKernelTest, aLaunchIsProfiledAndTracedUnderTheKernelsOwnNameWithItsTemplateArguments)
+{
+    GlobalSettings::get().setDebugMode(true);
+    auto const filePrefix = std::filesystem::temp_directory_path() / ("kivo-gpu-runtime-names-" + std::to_string(getpid()));
+    auto const profilePath = filePrefix.string() + "-profile.txt";
+    auto const tracePath = filePrefix.string() + "-trace.txt";
+    KernelProfiler::get().start(profilePath);
+    KernelTracer::get().start(tracePath);
+
+    DeviceBuffer<int> data(64);
+    KIVO_LAUNCH_KERNEL(cudaFill, 2, 32, nullptr, 5, data.get());
+    KIVO_LAUNCH_KERNEL(cudaFillWith<1>, 2, 32, nullptr, data.get());
+    KIVO_LAUNCH_KERNEL(cudaFillWith<1>, 2, 32, nullptr, data.get());
+    KIVO_LAUNCH_KERNEL(cudaFillWith<2>, 1, 16, nullptr, data.get());
+    EXPECT_EQ(2, data.download()[15]);
+    EXPECT_EQ(1, data.download()[16]);
+
+    KernelTracer::get().close();
+    KernelProfiler::get().stop();
+    auto const report = readFile(profilePath);
+    // Each instantiation of a kernel template is a kernel of its own.
+    std::vector<std::pair<std::string, std::string>> const expectedCalls = {{"cudaFill", "1"}, {"cudaFillWith<1>", "2"}, {"cudaFillWith<2>", "1"}};
+    for (auto const& [kernelName, expectedCallCount] : expectedCalls) {
+        auto const row = profileRowOf(report, kernelName);
+        ASSERT_FALSE(row.empty()) << kernelName << " is missing in\n" << report;
+        std::istringstream columns(row);
+        std::string rowNumber, name, callCount;
+        columns >> rowNumber >> name >> callCount;
+        EXPECT_EQ(expectedCallCount, callCount) << row;
+    }
+    EXPECT_NE(std::string::npos, readFile(tracePath).find("cudaFillWith<2>"));
+    std::filesystem::remove(profilePath);
+    std::filesystem::remove(tracePath);
 }

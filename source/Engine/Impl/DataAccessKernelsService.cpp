@@ -47,8 +47,8 @@ void DataAccessKernelsService::shutdown()
 ArraySizesForTOs DataAccessKernelsService::estimateCapacityNeededForTO(GpuSettings const& settings, SimulationData const& data)
 {
     setDeviceMemory(_toSizes, 0, sizeof(ArraySizesForTOs));
-    launchKernel<cudaEstimateCapacityNeededForTO_step1>("cudaEstimateCapacityNeededForTO_step1", settings.numBlocks, BlockSize, nullptr, data);
-    launchKernel<cudaEstimateCapacityNeededForTO_step2>("cudaEstimateCapacityNeededForTO_step2", settings.numBlocks, BlockSize, nullptr, data, _toSizes);
+    KIVO_LAUNCH_KERNEL(cudaEstimateCapacityNeededForTO_step1, settings.numBlocks, BlockSize, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaEstimateCapacityNeededForTO_step2, settings.numBlocks, BlockSize, nullptr, data, _toSizes);
     checkForCudaError(GpuRuntime::synchronizeDevice());
     return readDeviceValue(_toSizes);
 }
@@ -63,47 +63,46 @@ void DataAccessKernelsService::getData(
     auto ul = toInt2(upperLeft);
     auto lr = toInt2(lowerRight);
     auto n = settings.numBlocks;
-    launchKernel<cudaClearDataTO>("cudaClearDataTO", 1, 1, nullptr, to);
-    launchKernel<cudaPrepareCreaturesAndGenomesForConversionToTO>("cudaPrepareCreaturesAndGenomesForConversionToTO", n, BlockSize, nullptr, ul, lr, data);
-    launchKernel<cudaGetGenomeData>("cudaGetGenomeData", n, BlockSize, nullptr, ul, lr, data, to);
-    launchKernel<cudaGetCreatureData>("cudaGetCreatureData", n, BlockSize, nullptr, ul, lr, data, to);
-    launchKernel<cudaGetObjectDataWithoutConnections>("cudaGetObjectDataWithoutConnections", n, BlockSize, nullptr, ul, lr, data, to);
-    launchKernel<cudaResolveConnections>("cudaResolveConnections", n, BlockSize, nullptr, data, to);
-    launchKernel<cudaGetParticleData>("cudaGetParticleData", n, BlockSize, nullptr, ul, lr, data, to);
-    launchKernel<cudaGetSpawningPointData>("cudaGetSpawningPointData", n, BlockSize, nullptr, ul, lr, data, to);
+    KIVO_LAUNCH_KERNEL(cudaClearDataTO, 1, 1, nullptr, to);
+    KIVO_LAUNCH_KERNEL(cudaPrepareCreaturesAndGenomesForConversionToTO, n, BlockSize, nullptr, ul, lr, data);
+    KIVO_LAUNCH_KERNEL(cudaGetGenomeData, n, BlockSize, nullptr, ul, lr, data, to);
+    KIVO_LAUNCH_KERNEL(cudaGetCreatureData, n, BlockSize, nullptr, ul, lr, data, to);
+    KIVO_LAUNCH_KERNEL(cudaGetObjectDataWithoutConnections, n, BlockSize, nullptr, ul, lr, data, to);
+    KIVO_LAUNCH_KERNEL(cudaResolveConnections, n, BlockSize, nullptr, data, to);
+    KIVO_LAUNCH_KERNEL(cudaGetParticleData, n, BlockSize, nullptr, ul, lr, data, to);
+    KIVO_LAUNCH_KERNEL(cudaGetSpawningPointData, n, BlockSize, nullptr, ul, lr, data, to);
 }
 
 void DataAccessKernelsService::getSelectedData(GpuSettings const& settings, SimulationData const& data, bool includeClusters, TOs const& to)
 {
     auto n = settings.numBlocks;
-    launchKernel<cudaClearDataTO>("cudaClearDataTO", 1, 1, nullptr, to);
-    launchKernel<cudaPrepareSelectedCreaturesForConversionToTO>("cudaPrepareSelectedCreaturesForConversionToTO", n, BlockSize, nullptr, includeClusters, data);
-    launchKernel<cudaGetSelectedGenomeData>("cudaGetSelectedGenomeData", n, BlockSize, nullptr, data, includeClusters, to);
-    launchKernel<cudaGetSelectedCreatureData>("cudaGetSelectedCreatureData", n, BlockSize, nullptr, data, includeClusters, to);
-    launchKernel<cudaGetSelectedObjectDataWithoutConnections>("cudaGetSelectedObjectDataWithoutConnections", n, BlockSize, nullptr, data, includeClusters, to);
-    launchKernel<cudaResolveConnections>("cudaResolveConnections", n, BlockSize, nullptr, data, to);
-    launchKernel<cudaGetSelectedEnergyData>("cudaGetSelectedEnergyData", n, BlockSize, nullptr, data, to);
-    launchKernel<cudaGetSelectedSpawningPointData>("cudaGetSelectedSpawningPointData", n, BlockSize, nullptr, data, to);
+    KIVO_LAUNCH_KERNEL(cudaClearDataTO, 1, 1, nullptr, to);
+    KIVO_LAUNCH_KERNEL(cudaPrepareSelectedCreaturesForConversionToTO, n, BlockSize, nullptr, includeClusters, data);
+    KIVO_LAUNCH_KERNEL(cudaGetSelectedGenomeData, n, BlockSize, nullptr, data, includeClusters, to);
+    KIVO_LAUNCH_KERNEL(cudaGetSelectedCreatureData, n, BlockSize, nullptr, data, includeClusters, to);
+    KIVO_LAUNCH_KERNEL(cudaGetSelectedObjectDataWithoutConnections, n, BlockSize, nullptr, data, includeClusters, to);
+    KIVO_LAUNCH_KERNEL(cudaResolveConnections, n, BlockSize, nullptr, data, to);
+    KIVO_LAUNCH_KERNEL(cudaGetSelectedEnergyData, n, BlockSize, nullptr, data, to);
+    KIVO_LAUNCH_KERNEL(cudaGetSelectedSpawningPointData, n, BlockSize, nullptr, data, to);
 }
 
 void DataAccessKernelsService::getInspectedData(GpuSettings const& settings, SimulationData const& data, InspectedEntityIds const& ids, TOs const& to)
 {
     auto n = settings.numBlocks;
-    launchKernel<cudaClearDataTO>("cudaClearDataTO", 1, 1, nullptr, to);
-    launchKernel<cudaPrepareInspectedCreaturesAndGenomesForConversionToTO>(
-        "cudaPrepareInspectedCreaturesAndGenomesForConversionToTO", n, BlockSize, nullptr, ids, data);
-    launchKernel<cudaGetInspectedGenomeData>("cudaGetInspectedGenomeData", n, BlockSize, nullptr, ids, data, to);
-    launchKernel<cudaGetInspectedCreatureData>("cudaGetInspectedCreatureData", n, BlockSize, nullptr, ids, data, to);
-    launchKernel<cudaGetInspectedObjectDataWithoutConnections>("cudaGetInspectedObjectDataWithoutConnections", n, BlockSize, nullptr, ids, data, to);
-    launchKernel<cudaResolveConnections>("cudaResolveConnections", n, BlockSize, nullptr, data, to);
-    launchKernel<cudaGetInspectedEnergyData>("cudaGetInspectedEnergyData", n, BlockSize, nullptr, ids, data, to);
-    launchKernel<cudaGetInspectedSpawningPointData>("cudaGetInspectedSpawningPointData", n, BlockSize, nullptr, ids, data, to);
+    KIVO_LAUNCH_KERNEL(cudaClearDataTO, 1, 1, nullptr, to);
+    KIVO_LAUNCH_KERNEL(cudaPrepareInspectedCreaturesAndGenomesForConversionToTO, n, BlockSize, nullptr, ids, data);
+    KIVO_LAUNCH_KERNEL(cudaGetInspectedGenomeData, n, BlockSize, nullptr, ids, data, to);
+    KIVO_LAUNCH_KERNEL(cudaGetInspectedCreatureData, n, BlockSize, nullptr, ids, data, to);
+    KIVO_LAUNCH_KERNEL(cudaGetInspectedObjectDataWithoutConnections, n, BlockSize, nullptr, ids, data, to);
+    KIVO_LAUNCH_KERNEL(cudaResolveConnections, n, BlockSize, nullptr, data, to);
+    KIVO_LAUNCH_KERNEL(cudaGetInspectedEnergyData, n, BlockSize, nullptr, ids, data, to);
+    KIVO_LAUNCH_KERNEL(cudaGetInspectedSpawningPointData, n, BlockSize, nullptr, ids, data, to);
 }
 
 ArraySizesForGpuEntities DataAccessKernelsService::estimateCapacityNeededForGpu(GpuSettings const& settings, TOs const& to)
 {
     setDeviceMemory(_gpuSizes, 0, sizeof(ArraySizesForGpuEntities));
-    launchKernel<cudaEstimateCapacityNeededForGpu>("cudaEstimateCapacityNeededForGpu", settings.numBlocks, BlockSize, nullptr, to, _gpuSizes);
+    KIVO_LAUNCH_KERNEL(cudaEstimateCapacityNeededForGpu, settings.numBlocks, BlockSize, nullptr, to, _gpuSizes);
     checkForCudaError(GpuRuntime::synchronizeDevice());
     return readDeviceValue(_gpuSizes);
 }
@@ -111,13 +110,13 @@ ArraySizesForGpuEntities DataAccessKernelsService::estimateCapacityNeededForGpu(
 void DataAccessKernelsService::setData(GpuSettings const& settings, SimulationData const& data, TOs const& to, bool selectNewData)
 {
     auto n = settings.numBlocks;
-    launchKernel<cudaSaveNumEntries>("cudaSaveNumEntries", 1, 1, nullptr, data);
-    launchKernel<cudaAdaptNumberGenerator>("cudaAdaptNumberGenerator", n, BlockSize, nullptr, data.numberGen1, to);
-    launchKernel<cudaGetArraysBasedOnTO>("cudaGetArraysBasedOnTO", 1, 1, nullptr, data, to, _objectBlockCell);
-    launchKernel<cudaSetGenomeDataFromTO>("cudaSetGenomeDataFromTO", n, BlockSize, nullptr, data, to);
-    launchKernel<cudaSetCreatureDataFromTO>("cudaSetCreatureDataFromTO", n, BlockSize, nullptr, data, to);
-    launchKernel<cudaSetSpawningPointDataFromTO>("cudaSetSpawningPointDataFromTO", 1, 1, nullptr, data, to, selectNewData);
-    launchKernel<cudaSetCellAndParticleDataFromTO>("cudaSetCellAndParticleDataFromTO", n, BlockSize, nullptr, data, to, _objectBlockCell, selectNewData);
+    KIVO_LAUNCH_KERNEL(cudaSaveNumEntries, 1, 1, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaAdaptNumberGenerator, n, BlockSize, nullptr, data.numberGen1, to);
+    KIVO_LAUNCH_KERNEL(cudaGetArraysBasedOnTO, 1, 1, nullptr, data, to, _objectBlockCell);
+    KIVO_LAUNCH_KERNEL(cudaSetGenomeDataFromTO, n, BlockSize, nullptr, data, to);
+    KIVO_LAUNCH_KERNEL(cudaSetCreatureDataFromTO, n, BlockSize, nullptr, data, to);
+    KIVO_LAUNCH_KERNEL(cudaSetSpawningPointDataFromTO, 1, 1, nullptr, data, to, selectNewData);
+    KIVO_LAUNCH_KERNEL(cudaSetCellAndParticleDataFromTO, n, BlockSize, nullptr, data, to, _objectBlockCell, selectNewData);
     GarbageCollectorKernelsService::get().cleanupAfterDataManipulation(settings, data);
     if (selectNewData) {
         SelectionKernelsService::get().rolloutSelection(settings, data);
@@ -126,5 +125,5 @@ void DataAccessKernelsService::setData(GpuSettings const& settings, SimulationDa
 
 void DataAccessKernelsService::clearData(GpuSettings const& settings, SimulationData const& data)
 {
-    launchKernel<cudaClearData>("cudaClearData", settings.numBlocks, BlockSize, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaClearData, settings.numBlocks, BlockSize, nullptr, data);
 }

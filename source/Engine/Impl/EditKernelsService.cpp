@@ -70,19 +70,17 @@ void EditKernelsService::shallowUpdateSelectedObjects(GpuSettings const& setting
     auto includeClusters = updateData.includeClusters;
     auto moved = updateData.positionDelta != RealVector2D();
     if (moved) {
-        launchKernel<cudaIncrementPosForSelection>(
-            "cudaIncrementPosForSelection", n, BlockSize, nullptr, data, toFloat2(updateData.positionDelta), includeClusters);
+        KIVO_LAUNCH_KERNEL(cudaIncrementPosForSelection, n, BlockSize, nullptr, data, toFloat2(updateData.positionDelta), includeClusters);
     }
     auto changed = moved || updateData.angleDelta != 0;
     if (updateData.velocity) {
-        launchKernel<cudaSetVelocityForSelection>("cudaSetVelocityForSelection", n, BlockSize, nullptr, data, toFloat2(*updateData.velocity), includeClusters);
+        KIVO_LAUNCH_KERNEL(cudaSetVelocityForSelection, n, BlockSize, nullptr, data, toFloat2(*updateData.velocity), includeClusters);
     }
     if (updateData.angleDelta != 0 || updateData.angularVelocity) {
         auto anchorCenter = placeSelectionWithAnchors(settings, data);
         setDeviceMemory(_centerSum, 0, sizeof(float2));
         setDeviceMemory(_centerCount, 0, sizeof(int));
-        launchKernel<cudaCalcFlattenedSelectionCenter>(
-            "cudaCalcFlattenedSelectionCenter", n, BlockSize, nullptr, data, anchorCenter, _centerSum, _centerCount, includeClusters);
+        KIVO_LAUNCH_KERNEL(cudaCalcFlattenedSelectionCenter, n, BlockSize, nullptr, data, anchorCenter, _centerSum, _centerCount, includeClusters);
         synchronize();
         auto sum = readDeviceValue(_centerSum);
         auto count = readDeviceValue(_centerCount);
@@ -91,12 +89,10 @@ void EditKernelsService::shallowUpdateSelectedObjects(GpuSettings const& setting
             rotationCenter = {sum.x / static_cast<float>(count), sum.y / static_cast<float>(count)};
         }
         if (updateData.angleDelta != 0) {
-            launchKernel<cudaRotateSelection>(
-                "cudaRotateSelection", n, BlockSize, nullptr, data, anchorCenter, rotationCenter, updateData.angleDelta, includeClusters);
+            KIVO_LAUNCH_KERNEL(cudaRotateSelection, n, BlockSize, nullptr, data, anchorCenter, rotationCenter, updateData.angleDelta, includeClusters);
         }
         if (updateData.angularVelocity) {
-            launchKernel<cudaSetAngularVelForSelection>(
-                "cudaSetAngularVelForSelection", n, BlockSize, nullptr, data, rotationCenter, *updateData.angularVelocity, includeClusters);
+            KIVO_LAUNCH_KERNEL(cudaSetAngularVelForSelection, n, BlockSize, nullptr, data, rotationCenter, *updateData.angularVelocity, includeClusters);
         }
     }
     if (!includeClusters && changed) {
@@ -116,7 +112,7 @@ float2 EditKernelsService::placeSelectionWithAnchors(GpuSettings const& settings
 {
     auto n = settings.numBlocks;
     setDeviceMemory(_angleSums, 0, sizeof(float4));
-    launchKernel<cudaAccumulateSelectionAngles>("cudaAccumulateSelectionAngles", n, BlockSize, nullptr, data, _angleSums);
+    KIVO_LAUNCH_KERNEL(cudaAccumulateSelectionAngles, n, BlockSize, nullptr, data, _angleSums);
     synchronize();
     auto sums = readDeviceValue(_angleSums);
 
@@ -127,15 +123,15 @@ float2 EditKernelsService::placeSelectionWithAnchors(GpuSettings const& settings
     auto y = std::atan2(static_cast<double>(sums.w), static_cast<double>(sums.z)) * height / (2 * Pi);
     float2 anchorCenter{static_cast<float>(x < 0 ? x + width : x), static_cast<float>(y < 0 ? y + height : y)};
 
-    launchKernel<cudaInitSelectionAnchorKeys>("cudaInitSelectionAnchorKeys", n, BlockSize, nullptr, data, anchorCenter);
+    KIVO_LAUNCH_KERNEL(cudaInitSelectionAnchorKeys, n, BlockSize, nullptr, data, anchorCenter);
     do {
         writeDeviceValue(_changeFlag, 0);
-        launchKernel<cudaPropagateSelectionAnchorKeys>("cudaPropagateSelectionAnchorKeys", n, BlockSize, nullptr, data, _changeFlag);
+        KIVO_LAUNCH_KERNEL(cudaPropagateSelectionAnchorKeys, n, BlockSize, nullptr, data, _changeFlag);
     } while (readChangeFlag());
-    launchKernel<cudaPlaceSelectionAnchors>("cudaPlaceSelectionAnchors", n, BlockSize, nullptr, data, anchorCenter);
+    KIVO_LAUNCH_KERNEL(cudaPlaceSelectionAnchors, n, BlockSize, nullptr, data, anchorCenter);
     do {
         writeDeviceValue(_changeFlag, 0);
-        launchKernel<cudaPropagateFlattenedSelectionPositions>("cudaPropagateFlattenedSelectionPositions", n, BlockSize, nullptr, data, _changeFlag);
+        KIVO_LAUNCH_KERNEL(cudaPropagateFlattenedSelectionPositions, n, BlockSize, nullptr, data, _changeFlag);
     } while (readChangeFlag());
     return anchorCenter;
 }
@@ -144,9 +140,9 @@ void EditKernelsService::disconnectSelectionFromRemainings(GpuSettings const& se
 {
     auto n = settings.numBlocks;
     for (int pass = 0; pass < MaxConnectionPasses; ++pass) {
-        launchKernel<cudaPrepareForConnectionChanges>("cudaPrepareForConnectionChanges", 1, 1, nullptr, data);
+        KIVO_LAUNCH_KERNEL(cudaPrepareForConnectionChanges, 1, 1, nullptr, data);
         writeDeviceValue(_changeFlag, 0);
-        launchKernel<cudaScheduleDisconnectSelectionFromRemainings>("cudaScheduleDisconnectSelectionFromRemainings", n, BlockSize, nullptr, data, _changeFlag);
+        KIVO_LAUNCH_KERNEL(cudaScheduleDisconnectSelectionFromRemainings, n, BlockSize, nullptr, data, _changeFlag);
         runConnectionChanges(n, data);
         if (!readChangeFlag()) {
             break;
@@ -158,11 +154,11 @@ void EditKernelsService::connectSelection(GpuSettings const& settings, Simulatio
 {
     auto n = settings.numBlocks;
     for (int pass = 0; pass < MaxConnectionPasses; ++pass) {
-        launchKernel<cudaPrepareForConnectionChanges>("cudaPrepareForConnectionChanges", 1, 1, nullptr, data);
+        KIVO_LAUNCH_KERNEL(cudaPrepareForConnectionChanges, 1, 1, nullptr, data);
         writeDeviceValue(_changeFlag, 0);
-        launchKernel<cudaPrepareMapForReconnection>("cudaPrepareMapForReconnection", n, BlockSize, nullptr, data);
-        launchKernel<cudaUpdateMapForReconnection>("cudaUpdateMapForReconnection", n, BlockSize, nullptr, data);
-        launchKernel<cudaScheduleConnectSelection>("cudaScheduleConnectSelection", n, BlockSize, nullptr, data, includeClusters, amongSelected, _changeFlag);
+        KIVO_LAUNCH_KERNEL(cudaPrepareMapForReconnection, n, BlockSize, nullptr, data);
+        KIVO_LAUNCH_KERNEL(cudaUpdateMapForReconnection, n, BlockSize, nullptr, data);
+        KIVO_LAUNCH_KERNEL(cudaScheduleConnectSelection, n, BlockSize, nullptr, data, includeClusters, amongSelected, _changeFlag);
         runConnectionChanges(n, data);
         // Clears the grids filled above for the next pass and the next time step.
         GarbageCollectorKernelsService::get().cleanupAfterTimestep(settings, data);
@@ -196,10 +192,9 @@ void EditKernelsService::cutConnections(
 {
     auto n = settings.numBlocks;
     for (int pass = 0; pass < MaxConnectionPasses; ++pass) {
-        launchKernel<cudaPrepareForConnectionChanges>("cudaPrepareForConnectionChanges", 1, 1, nullptr, data);
+        KIVO_LAUNCH_KERNEL(cudaPrepareForConnectionChanges, 1, 1, nullptr, data);
         writeDeviceValue(_changeFlag, 0);
-        launchKernel<cudaScheduleCutConnections>(
-            "cudaScheduleCutConnections", n, BlockSize, nullptr, data, toFloat2(from), toFloat2(to), onlySelected, includeClusters, _changeFlag);
+        KIVO_LAUNCH_KERNEL(cudaScheduleCutConnections, n, BlockSize, nullptr, data, toFloat2(from), toFloat2(to), onlySelected, includeClusters, _changeFlag);
         runConnectionChanges(n, data);
         if (!readChangeFlag()) {
             break;
@@ -211,22 +206,22 @@ void EditKernelsService::cutConnections(
 void EditKernelsService::removeSelectedObjects(GpuSettings const& settings, SimulationData const& data, bool includeClusters)
 {
     auto n = settings.numBlocks;
-    launchKernel<cudaRemoveSelectedObjectConnections>("cudaRemoveSelectedObjectConnections", n, BlockSize, nullptr, data, includeClusters);
-    launchKernel<cudaRemoveSelectedEntities>("cudaRemoveSelectedEntities", n, BlockSize, nullptr, data, includeClusters);
+    KIVO_LAUNCH_KERNEL(cudaRemoveSelectedObjectConnections, n, BlockSize, nullptr, data, includeClusters);
+    KIVO_LAUNCH_KERNEL(cudaRemoveSelectedEntities, n, BlockSize, nullptr, data, includeClusters);
     synchronize();
     GarbageCollectorKernelsService::get().cleanupAfterDataManipulation(settings, data);
 }
 
 void EditKernelsService::relaxSelectedObjects(GpuSettings const& settings, SimulationData const& data, bool includeClusters)
 {
-    launchKernel<cudaRelaxSelectedEntities>("cudaRelaxSelectedEntities", settings.numBlocks, BlockSize, nullptr, data, includeClusters);
+    KIVO_LAUNCH_KERNEL(cudaRelaxSelectedEntities, settings.numBlocks, BlockSize, nullptr, data, includeClusters);
 }
 
 void EditKernelsService::uniformVelocities(GpuSettings const& settings, SimulationData const& data, bool includeClusters)
 {
     setDeviceMemory(_velocitySum, 0, sizeof(float2));
     setDeviceMemory(_velocityCount, 0, sizeof(int));
-    launchKernel<cudaCalcAccumulatedVel>("cudaCalcAccumulatedVel", settings.numBlocks, BlockSize, nullptr, data, _velocitySum, _velocityCount, includeClusters);
+    KIVO_LAUNCH_KERNEL(cudaCalcAccumulatedVel, settings.numBlocks, BlockSize, nullptr, data, _velocitySum, _velocityCount, includeClusters);
     synchronize();
     auto count = readDeviceValue(_velocityCount);
     if (count == 0) {
@@ -234,51 +229,51 @@ void EditKernelsService::uniformVelocities(GpuSettings const& settings, Simulati
     }
     auto sum = readDeviceValue(_velocitySum);
     float2 velocity{sum.x / static_cast<float>(count), sum.y / static_cast<float>(count)};
-    launchKernel<cudaSetVelocityForSelection>("cudaSetVelocityForSelection", settings.numBlocks, BlockSize, nullptr, data, velocity, includeClusters);
+    KIVO_LAUNCH_KERNEL(cudaSetVelocityForSelection, settings.numBlocks, BlockSize, nullptr, data, velocity, includeClusters);
 }
 
 void EditKernelsService::makeSticky(GpuSettings const& settings, SimulationData const& data, bool includeClusters)
 {
-    launchKernel<cudaMakeSticky>("cudaMakeSticky", settings.numBlocks, BlockSize, nullptr, data, includeClusters);
+    KIVO_LAUNCH_KERNEL(cudaMakeSticky, settings.numBlocks, BlockSize, nullptr, data, includeClusters);
 }
 
 void EditKernelsService::removeStickiness(GpuSettings const& settings, SimulationData const& data, bool includeClusters)
 {
-    launchKernel<cudaRemoveStickiness>("cudaRemoveStickiness", settings.numBlocks, BlockSize, nullptr, data, includeClusters);
+    KIVO_LAUNCH_KERNEL(cudaRemoveStickiness, settings.numBlocks, BlockSize, nullptr, data, includeClusters);
 }
 
 void EditKernelsService::setStatic(GpuSettings const& settings, SimulationData const& data, bool value, bool includeClusters)
 {
-    launchKernel<cudaSetStatic>("cudaSetStatic", settings.numBlocks, BlockSize, nullptr, data, value, includeClusters);
+    KIVO_LAUNCH_KERNEL(cudaSetStatic, settings.numBlocks, BlockSize, nullptr, data, value, includeClusters);
 }
 
 void EditKernelsService::setDetached(GpuSettings const& settings, SimulationData const& data, bool value)
 {
-    launchKernel<cudaSetDetached>("cudaSetDetached", settings.numBlocks, BlockSize, nullptr, data, value);
+    KIVO_LAUNCH_KERNEL(cudaSetDetached, settings.numBlocks, BlockSize, nullptr, data, value);
 }
 
 void EditKernelsService::colorSelectedObjects(GpuSettings const& settings, SimulationData const& data, uint8_t color, bool includeClusters)
 {
-    launchKernel<cudaColorSelectedObjects>("cudaColorSelectedObjects", settings.numBlocks, BlockSize, nullptr, data, color, includeClusters);
+    KIVO_LAUNCH_KERNEL(cudaColorSelectedObjects, settings.numBlocks, BlockSize, nullptr, data, color, includeClusters);
 }
 
 void EditKernelsService::changeSimulationData(GpuSettings const& settings, SimulationData const& data, TOs const& to)
 {
     auto n = settings.numBlocks;
-    launchKernel<cudaSaveNumEntries>("cudaSaveNumEntries", 1, 1, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaSaveNumEntries, 1, 1, nullptr, data);
     synchronize();
     if (readDeviceValue(to.numObjects) == 1) {
-        launchKernel<cudaChangeObject>("cudaChangeObject", n, BlockSize, nullptr, data, to);
+        KIVO_LAUNCH_KERNEL(cudaChangeObject, n, BlockSize, nullptr, data, to);
         synchronize();
     }
     if (readDeviceValue(to.numEnergies) == 1) {
-        launchKernel<cudaChangeParticle>("cudaChangeParticle", n, BlockSize, nullptr, data, to);
+        KIVO_LAUNCH_KERNEL(cudaChangeParticle, n, BlockSize, nullptr, data, to);
         synchronize();
     }
     if (readDeviceValue(to.numSpawningPoints) == 1) {
-        launchKernel<cudaAdaptNumberGenerator>("cudaAdaptNumberGenerator", n, BlockSize, nullptr, data.numberGen1, to);
-        launchKernel<cudaSetGenomeDataFromTO>("cudaSetGenomeDataFromTO", n, BlockSize, nullptr, data, to);
-        launchKernel<cudaChangeSpawningPoint>("cudaChangeSpawningPoint", n, BlockSize, nullptr, data, to);
+        KIVO_LAUNCH_KERNEL(cudaAdaptNumberGenerator, n, BlockSize, nullptr, data.numberGen1, to);
+        KIVO_LAUNCH_KERNEL(cudaSetGenomeDataFromTO, n, BlockSize, nullptr, data, to);
+        KIVO_LAUNCH_KERNEL(cudaChangeSpawningPoint, n, BlockSize, nullptr, data, to);
         synchronize();
     }
     synchronize();
@@ -288,32 +283,32 @@ void EditKernelsService::changeSimulationData(GpuSettings const& settings, Simul
 int EditKernelsService::injectGenome(GpuSettings const& settings, SimulationData const& data, TOs const& to)
 {
     auto n = settings.numBlocks;
-    launchKernel<cudaAdaptNumberGenerator>("cudaAdaptNumberGenerator", n, BlockSize, nullptr, data.numberGen1, to);
-    launchKernel<cudaCreateGenomeFromTO>("cudaCreateGenomeFromTO", 1, 1, nullptr, data, to, _injectedGenome);
+    KIVO_LAUNCH_KERNEL(cudaAdaptNumberGenerator, n, BlockSize, nullptr, data.numberGen1, to);
+    KIVO_LAUNCH_KERNEL(cudaCreateGenomeFromTO, 1, 1, nullptr, data, to, _injectedGenome);
     writeDeviceValue(_injectedCreatures, 0);
-    launchKernel<cudaInjectGenomeToSelectedCreatures>("cudaInjectGenomeToSelectedCreatures", n, BlockSize, nullptr, data, _injectedGenome, _injectedCreatures);
+    KIVO_LAUNCH_KERNEL(cudaInjectGenomeToSelectedCreatures, n, BlockSize, nullptr, data, _injectedGenome, _injectedCreatures);
     synchronize();
     return readDeviceValue(_injectedCreatures);
 }
 
 void EditKernelsService::applyForce(GpuSettings const& settings, SimulationData const& data, ApplyForceData const& forceData)
 {
-    launchKernel<cudaApplyForce>("cudaApplyForce", settings.numBlocks, BlockSize, nullptr, data, forceData);
+    KIVO_LAUNCH_KERNEL(cudaApplyForce, settings.numBlocks, BlockSize, nullptr, data, forceData);
 }
 
 void EditKernelsService::applyCataclysm(GpuSettings const& settings, SimulationData const& data)
 {
-    launchKernel<cudaApplyCataclysm>("cudaApplyCataclysm", settings.numBlocks, BlockSize, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaApplyCataclysm, settings.numBlocks, BlockSize, nullptr, data);
 }
 
 void EditKernelsService::getSelectionShallowData(GpuSettings const& settings, SimulationData const& data, SelectionResult* result)
 {
     auto n = settings.numBlocks;
-    launchKernel<cudaResetSelectionResult>("cudaResetSelectionResult", 1, 1, nullptr, result);
+    KIVO_LAUNCH_KERNEL(cudaResetSelectionResult, 1, 1, nullptr, result);
     auto anchorCenter = placeSelectionWithAnchors(settings, data);
-    launchKernel<cudaGetSelectionShallowData_step1>("cudaGetSelectionShallowData_step1", n, BlockSize, nullptr, data);
-    launchKernel<cudaGetSelectionShallowData_step2>("cudaGetSelectionShallowData_step2", n, BlockSize, nullptr, data, anchorCenter, result);
-    launchKernel<cudaFinalizeSelectionResult>("cudaFinalizeSelectionResult", 1, 1, nullptr, result, data.worldGeometry);
+    KIVO_LAUNCH_KERNEL(cudaGetSelectionShallowData_step1, n, BlockSize, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaGetSelectionShallowData_step2, n, BlockSize, nullptr, data, anchorCenter, result);
+    KIVO_LAUNCH_KERNEL(cudaFinalizeSelectionResult, 1, 1, nullptr, result, data.worldGeometry);
 }
 
 bool EditKernelsService::readChangeFlag()
@@ -324,7 +319,7 @@ bool EditKernelsService::readChangeFlag()
 
 void EditKernelsService::runConnectionChanges(int numBlocks, SimulationData const& data)
 {
-    launchKernel<cudaPrepareConnectionChanges>("cudaPrepareConnectionChanges", 1, 1, nullptr, data);
-    launchKernel<cudaProcessDeleteConnectionChanges>("cudaProcessDeleteConnectionChanges", numBlocks, BlockSize, nullptr, data);
-    launchKernel<cudaProcessAddConnectionChanges>("cudaProcessAddConnectionChanges", numBlocks, BlockSize, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaPrepareConnectionChanges, 1, 1, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaProcessDeleteConnectionChanges, numBlocks, BlockSize, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaProcessAddConnectionChanges, numBlocks, BlockSize, nullptr, data);
 }

@@ -37,24 +37,24 @@ void GarbageCollectorKernelsService::shutdown()
 void GarbageCollectorKernelsService::cleanupAfterTimestep(GpuSettings const& gpuSettings, SimulationData const& data)
 {
     auto numBlocks = gpuSettings.numBlocks;
-    launchKernel<cudaCleanupGrids>("cudaCleanupGrids", numBlocks, 8, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaCleanupGrids, numBlocks, 8, nullptr, data);
     compactPointerArrays(numBlocks, data, nullptr, _removedEntries);
 
-    launchKernel<cudaCheckIfCleanupIsNecessary>("cudaCheckIfCleanupIsNecessary", 1, 1, nullptr, data, _cleanupNeeded);
+    KIVO_LAUNCH_KERNEL(cudaCheckIfCleanupIsNecessary, 1, 1, nullptr, data, _cleanupNeeded);
     checkForCudaError(GpuRuntime::synchronizeDevice());
     if (!readDeviceValue(_cleanupNeeded)) {
         return;
     }
-    launchKernel<cudaPrepareHeapForCleanup>("cudaPrepareHeapForCleanup", 1, 1, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaPrepareHeapForCleanup, 1, 1, nullptr, data);
     auto const& entities = data.entities;
     compactHeap(numBlocks, entities.objects, entities.objects, entities.energies, entities.spawningPoints, data.entitiesForCleanup.heap);
-    launchKernel<cudaSwapHeaps>("cudaSwapHeaps", 1, 1, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaSwapHeaps, 1, 1, nullptr, data);
 }
 
 void GarbageCollectorKernelsService::cleanupAfterPreviewTimestep(GpuStream stream, int numBlocks, SimulationData const& data)
 {
     compactPointerArrays(numBlocks, data, stream, _previewRemovedEntries);
-    launchKernel<cudaCleanupGrids>("cudaCleanupGrids", numBlocks, 8, stream, data);
+    KIVO_LAUNCH_KERNEL(cudaCleanupGrids, numBlocks, 8, stream, data);
 }
 
 void GarbageCollectorKernelsService::cleanupAfterDataManipulation(GpuSettings const& gpuSettings, SimulationData const& data)
@@ -62,20 +62,20 @@ void GarbageCollectorKernelsService::cleanupAfterDataManipulation(GpuSettings co
     auto numBlocks = gpuSettings.numBlocks;
     auto const& entities = data.entities;
     auto const& spares = data.entitiesForCleanup;
-    launchKernel<cudaPreparePointerArraysForCleanup>("cudaPreparePointerArraysForCleanup", 1, 1, nullptr, data);
-    launchKernel<cudaCleanupPointerArray<Energy*>>("cudaCleanupPointerArray", numBlocks, 8, nullptr, entities.energies, spares.energies);
-    launchKernel<cudaCleanupPointerArray<Object*>>("cudaCleanupPointerArray", numBlocks, 8, nullptr, entities.objects, spares.objects);
+    KIVO_LAUNCH_KERNEL(cudaPreparePointerArraysForCleanup, 1, 1, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaCleanupPointerArray<Energy*>, numBlocks, 8, nullptr, entities.energies, spares.energies);
+    KIVO_LAUNCH_KERNEL(cudaCleanupPointerArray<Object*>, numBlocks, 8, nullptr, entities.objects, spares.objects);
     // One warp-sized block keeps the spawning points in order.
-    launchKernel<cudaCleanupPointerArray<SpawningPoint*>>("cudaCleanupPointerArray", 1, 32, nullptr, entities.spawningPoints, spares.spawningPoints);
-    launchKernel<cudaSetNewSpawningPointIndices>("cudaSetNewSpawningPointIndices", 1, 32, nullptr, spares.spawningPoints);
-    launchKernel<cudaSwapPointerArrays>("cudaSwapPointerArrays", 1, 1, nullptr, data);
-    launchKernel<cudaSwapSpawningPointArrays>("cudaSwapSpawningPointArrays", 1, 1, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaCleanupPointerArray<SpawningPoint*>, 1, 32, nullptr, entities.spawningPoints, spares.spawningPoints);
+    KIVO_LAUNCH_KERNEL(cudaSetNewSpawningPointIndices, 1, 32, nullptr, spares.spawningPoints);
+    KIVO_LAUNCH_KERNEL(cudaSwapPointerArrays, 1, 1, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaSwapSpawningPointArrays, 1, 1, nullptr, data);
     // After the exchange the spare spawning-point array still holds the old order.
-    launchKernel<cudaRemapSpawningPointIndices>("cudaRemapSpawningPointIndices", numBlocks, 8, nullptr, entities.objects, spares.spawningPoints);
+    KIVO_LAUNCH_KERNEL(cudaRemapSpawningPointIndices, numBlocks, 8, nullptr, entities.objects, spares.spawningPoints);
 
-    launchKernel<cudaPrepareHeapForCleanup>("cudaPrepareHeapForCleanup", 1, 1, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaPrepareHeapForCleanup, 1, 1, nullptr, data);
     compactHeap(numBlocks, entities.objects, entities.objects, entities.energies, entities.spawningPoints, spares.heap);
-    launchKernel<cudaSwapHeaps>("cudaSwapHeaps", 1, 1, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaSwapHeaps, 1, 1, nullptr, data);
 }
 
 void GarbageCollectorKernelsService::copyArrays(GpuSettings const& gpuSettings, SimulationData const& data)
@@ -83,14 +83,14 @@ void GarbageCollectorKernelsService::copyArrays(GpuSettings const& gpuSettings, 
     auto numBlocks = gpuSettings.numBlocks;
     auto const& entities = data.entities;
     auto const& spares = data.entitiesForCleanup;
-    launchKernel<cudaPreparePointerArraysForCleanup>("cudaPreparePointerArraysForCleanup", 1, 1, nullptr, data);
-    launchKernel<cudaCleanupPointerArray<Energy*>>("cudaCleanupPointerArray", numBlocks, 8, nullptr, entities.energies, spares.energies);
-    launchKernel<cudaCleanupPointerArray<Object*>>("cudaCleanupPointerArray", numBlocks, 8, nullptr, entities.objects, spares.objects);
-    launchKernel<cudaCleanupPointerArray<SpawningPoint*>>("cudaCleanupPointerArray", 1, 32, nullptr, entities.spawningPoints, spares.spawningPoints);
-    launchKernel<cudaSetNewSpawningPointIndices>("cudaSetNewSpawningPointIndices", 1, 32, nullptr, spares.spawningPoints);
-    launchKernel<cudaRemapSpawningPointIndices>("cudaRemapSpawningPointIndices", numBlocks, 8, nullptr, spares.objects, entities.spawningPoints);
+    KIVO_LAUNCH_KERNEL(cudaPreparePointerArraysForCleanup, 1, 1, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaCleanupPointerArray<Energy*>, numBlocks, 8, nullptr, entities.energies, spares.energies);
+    KIVO_LAUNCH_KERNEL(cudaCleanupPointerArray<Object*>, numBlocks, 8, nullptr, entities.objects, spares.objects);
+    KIVO_LAUNCH_KERNEL(cudaCleanupPointerArray<SpawningPoint*>, 1, 32, nullptr, entities.spawningPoints, spares.spawningPoints);
+    KIVO_LAUNCH_KERNEL(cudaSetNewSpawningPointIndices, 1, 32, nullptr, spares.spawningPoints);
+    KIVO_LAUNCH_KERNEL(cudaRemapSpawningPointIndices, numBlocks, 8, nullptr, spares.objects, entities.spawningPoints);
 
-    launchKernel<cudaPrepareHeapForCleanup>("cudaPrepareHeapForCleanup", 1, 1, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaPrepareHeapForCleanup, 1, 1, nullptr, data);
     // The current object array still lists the same old objects as the spare one, so the creatures and
     // genomes are reached through it.
     compactHeap(numBlocks, spares.objects, entities.objects, spares.energies, spares.spawningPoints, spares.heap);
@@ -98,21 +98,27 @@ void GarbageCollectorKernelsService::copyArrays(GpuSettings const& gpuSettings, 
 
 void GarbageCollectorKernelsService::swapArrays(GpuSettings const& gpuSettings, SimulationData const& data)
 {
-    launchKernel<cudaSwapPointerArrays>("cudaSwapPointerArrays", 1, 1, nullptr, data);
-    launchKernel<cudaSwapSpawningPointArrays>("cudaSwapSpawningPointArrays", 1, 1, nullptr, data);
-    launchKernel<cudaSwapHeaps>("cudaSwapHeaps", 1, 1, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaSwapPointerArrays, 1, 1, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaSwapSpawningPointArrays, 1, 1, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaSwapHeaps, 1, 1, nullptr, data);
 }
 
 void GarbageCollectorKernelsService::compactPointerArrays(int numBlocks, SimulationData const& data, GpuStream stream, RemovedEntryFlags* removedEntries)
 {
-    launchKernel<cudaFindRemovedEntries>("cudaFindRemovedEntries", numBlocks, 8, stream, data, removedEntries);
-    launchKernel<cudaPreparePointerArraysForCleanup>("cudaPreparePointerArraysForCleanup", 1, 1, stream, data);
-    launchKernel<cudaCleanupPointerArrayWithRemovals<Energy*>>(
-        "cudaCleanupPointerArray", numBlocks, 8, stream, data.entities.energies, data.entitiesForCleanup.energies, &removedEntries->energies);
-    launchKernel<cudaCleanupPointerArrayWithRemovals<Object*>>(
-        "cudaCleanupPointerArray", numBlocks, 8, stream, data.entities.objects, data.entitiesForCleanup.objects, &removedEntries->objects);
+    KIVO_LAUNCH_KERNEL(cudaFindRemovedEntries, numBlocks, 8, stream, data, removedEntries);
+    KIVO_LAUNCH_KERNEL(cudaPreparePointerArraysForCleanup, 1, 1, stream, data);
+    KIVO_LAUNCH_KERNEL(
+        cudaCleanupPointerArrayWithRemovals<Energy*>,
+        numBlocks,
+        8,
+        stream,
+        data.entities.energies,
+        data.entitiesForCleanup.energies,
+        &removedEntries->energies);
+    KIVO_LAUNCH_KERNEL(
+        cudaCleanupPointerArrayWithRemovals<Object*>, numBlocks, 8, stream, data.entities.objects, data.entitiesForCleanup.objects, &removedEntries->objects);
     // No time-step kernel removes spawning points, so their array stays as it is.
-    launchKernel<cudaSwapPointerArraysWithRemovals>("cudaSwapPointerArrays", 1, 1, stream, data, removedEntries);
+    KIVO_LAUNCH_KERNEL(cudaSwapPointerArraysWithRemovals, 1, 1, stream, data, removedEntries);
 }
 
 void GarbageCollectorKernelsService::compactHeap(
@@ -123,14 +129,14 @@ void GarbageCollectorKernelsService::compactHeap(
     Array<SpawningPoint*> const& spawningPoints,
     Heap const& newHeap)
 {
-    launchKernel<cudaCleanupParticles>("cudaCleanupParticles", numBlocks, 8, nullptr, energies, newHeap);
-    launchKernel<cudaCleanupSpawningPoints>("cudaCleanupSpawningPoints", numBlocks, 8, nullptr, spawningPoints, newHeap);
-    launchKernel<cudaPrepareCleanupCreaturesAndGenomes>("cudaPrepareCleanupCreaturesAndGenomes", numBlocks, 8, nullptr, creatureSourceObjects);
-    launchKernel<cudaCleanupGenomesStep1>("cudaCleanupGenomesStep1", numBlocks, 8, nullptr, creatureSourceObjects, newHeap);
-    launchKernel<cudacudaCleanupGenomesStep2>("cudacudaCleanupGenomesStep2", numBlocks, 8, nullptr, creatureSourceObjects, newHeap);
-    launchKernel<cudaCleanupCreaturesStep1>("cudaCleanupCreaturesStep1", numBlocks, 8, nullptr, creatureSourceObjects, newHeap);
-    launchKernel<cudaCleanupCreaturesStep2>("cudaCleanupCreaturesStep2", numBlocks, 8, nullptr, creatureSourceObjects, newHeap);
-    launchKernel<cudaCleanupCellsStep1>("cudaCleanupCellsStep1", numBlocks, 8, nullptr, objects, newHeap);
-    launchKernel<cudaCleanupCellsStep2>("cudaCleanupCellsStep2", numBlocks, 8, nullptr, objects, newHeap);
-    launchKernel<cudaCleanupDependentCellData>("cudaCleanupDependentCellData", numBlocks, 8, nullptr, objects, newHeap);
+    KIVO_LAUNCH_KERNEL(cudaCleanupParticles, numBlocks, 8, nullptr, energies, newHeap);
+    KIVO_LAUNCH_KERNEL(cudaCleanupSpawningPoints, numBlocks, 8, nullptr, spawningPoints, newHeap);
+    KIVO_LAUNCH_KERNEL(cudaPrepareCleanupCreaturesAndGenomes, numBlocks, 8, nullptr, creatureSourceObjects);
+    KIVO_LAUNCH_KERNEL(cudaCleanupGenomesStep1, numBlocks, 8, nullptr, creatureSourceObjects, newHeap);
+    KIVO_LAUNCH_KERNEL(cudacudaCleanupGenomesStep2, numBlocks, 8, nullptr, creatureSourceObjects, newHeap);
+    KIVO_LAUNCH_KERNEL(cudaCleanupCreaturesStep1, numBlocks, 8, nullptr, creatureSourceObjects, newHeap);
+    KIVO_LAUNCH_KERNEL(cudaCleanupCreaturesStep2, numBlocks, 8, nullptr, creatureSourceObjects, newHeap);
+    KIVO_LAUNCH_KERNEL(cudaCleanupCellsStep1, numBlocks, 8, nullptr, objects, newHeap);
+    KIVO_LAUNCH_KERNEL(cudaCleanupCellsStep2, numBlocks, 8, nullptr, objects, newHeap);
+    KIVO_LAUNCH_KERNEL(cudaCleanupDependentCellData, numBlocks, 8, nullptr, objects, newHeap);
 }

@@ -52,8 +52,8 @@ namespace
     {
         auto numBlocks = settings.gpuSettings.numBlocks;
         auto counter = counterOf(counters, &NumRenderObjects::fluidParticles);
-        launchKernel<cudaExtractEnergyParticleData>(
-            "cudaExtractEnergyParticleData",
+        KIVO_LAUNCH_KERNEL(
+            cudaExtractEnergyParticleData,
             numBlocks,
             BlockSize,
             nullptr,
@@ -62,7 +62,7 @@ namespace
             counter,
             counterOf(counters, &NumRenderObjects::energyParticles),
             context);
-        launchKernel<cudaExtractFluidData>("cudaExtractFluidData", numBlocks, BlockSize, nullptr, data, buffer, counter, context);
+        KIVO_LAUNCH_KERNEL(cudaExtractFluidData, numBlocks, BlockSize, nullptr, data, buffer, counter, context);
     }
 
     template <typename T>
@@ -114,13 +114,12 @@ bool GeometryKernelsService::checkInterop(GeometryBuffers const& geometryBuffers
 
 void GeometryKernelsService::correctPositionsForRendering(SimulationSettings const& settings, SimulationData const& data, GeometryView const& view)
 {
-    launchKernel<cudaCorrectPositionsForRendering>(
-        "cudaCorrectPositionsForRendering", settings.gpuSettings.numBlocks, BlockSize, nullptr, data, calcRenderingOffset(data, view));
+    KIVO_LAUNCH_KERNEL(cudaCorrectPositionsForRendering, settings.gpuSettings.numBlocks, BlockSize, nullptr, data, calcRenderingOffset(data, view));
 }
 
 void GeometryKernelsService::resetPositionCorrection(SimulationSettings const& settings, SimulationData const& data)
 {
-    launchKernel<cudaCorrectPositionsForRendering>("cudaCorrectPositionsForRendering", settings.gpuSettings.numBlocks, BlockSize, nullptr, data, float2{0, 0});
+    KIVO_LAUNCH_KERNEL(cudaCorrectPositionsForRendering, settings.gpuSettings.numBlocks, BlockSize, nullptr, data, float2{0, 0});
 }
 
 NumRenderObjects GeometryKernelsService::countRenderObjects(SimulationSettings const& settings, SimulationData const& data, GeometryView const& view)
@@ -129,23 +128,20 @@ NumRenderObjects GeometryKernelsService::countRenderObjects(SimulationSettings c
     auto numBlocks = settings.gpuSettings.numBlocks;
     auto counters = _numRenderObjects;
     setDeviceMemory(counters, 0, sizeof(NumRenderObjects));
-    launchKernel<cudaExtractObjectData>(
-        "cudaExtractObjectData", numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::objects), context);
+    KIVO_LAUNCH_KERNEL(cudaExtractObjectData, numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::objects), context);
     extractFluidParticles(settings, data, nullptr, counters, context);
-    launchKernel<cudaExtractSelectedObjectData>(
-        "cudaExtractSelectedObjectData", numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::selectedObjects), context);
-    launchKernel<cudaExtractLineIndices>(
-        "cudaExtractLineIndices", numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::lineIndices), context);
-    launchKernel<cudaExtractTriangleIndices>(
-        "cudaExtractTriangleIndices", numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::triangleIndices), context);
-    launchKernel<cudaExtractSelectedConnectionData>(
-        "cudaExtractSelectedConnectionData", numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::connectionArrows), context);
-    launchKernel<cudaExtractAttackEventData>(
-        "cudaExtractAttackEventData", numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::attackEvents), context);
-    launchKernel<cudaExtractDetonationEventData>(
-        "cudaExtractDetonationEventData", numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::detonationEvents), context);
-    launchKernel<cudaExtractLocationData>(
-        "cudaExtractLocationData", 1, 1, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::locations), calcRenderingOffset(data, view));
+    KIVO_LAUNCH_KERNEL(
+        cudaExtractSelectedObjectData, numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::selectedObjects), context);
+    KIVO_LAUNCH_KERNEL(cudaExtractLineIndices, numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::lineIndices), context);
+    KIVO_LAUNCH_KERNEL(
+        cudaExtractTriangleIndices, numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::triangleIndices), context);
+    KIVO_LAUNCH_KERNEL(
+        cudaExtractSelectedConnectionData, numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::connectionArrows), context);
+    KIVO_LAUNCH_KERNEL(cudaExtractAttackEventData, numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::attackEvents), context);
+    KIVO_LAUNCH_KERNEL(
+        cudaExtractDetonationEventData, numBlocks, BlockSize, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::detonationEvents), context);
+    KIVO_LAUNCH_KERNEL(
+        cudaExtractLocationData, 1, 1, nullptr, data, nullptr, counterOf(counters, &NumRenderObjects::locations), calcRenderingOffset(data, view));
     checkForCudaError(GpuRuntime::synchronizeDevice());
     return readDeviceValue(counters);
 }
@@ -163,19 +159,17 @@ void GeometryKernelsService::extractGeometry(
     setDeviceMemory(counters, 0, sizeof(NumRenderObjects));
 
     auto objects = bufferOf<ObjectVertexData>(buffers, GeometryBufferType_Objects);
-    launchKernel<cudaExtractObjectData>(
-        "cudaExtractObjectData", numBlocks, BlockSize, nullptr, data, objects, counterOf(counters, &NumRenderObjects::objects), context);
+    KIVO_LAUNCH_KERNEL(cudaExtractObjectData, numBlocks, BlockSize, nullptr, data, objects, counterOf(counters, &NumRenderObjects::objects), context);
     for (auto applyPass : {false, true, false, true}) {
-        launchKernel<cudaSmoothSolidOutlines>("cudaSmoothSolidOutlines", numBlocks, BlockSize, nullptr, data, objects, context, applyPass);
+        KIVO_LAUNCH_KERNEL(cudaSmoothSolidOutlines, numBlocks, BlockSize, nullptr, data, objects, context, applyPass);
     }
     extractFluidParticles(settings, data, bufferOf<FluidParticleVertexData>(buffers, GeometryBufferType_FluidParticles), counters, context);
     auto locations = bufferOf<LocationVertexData>(buffers, GeometryBufferType_Locations);
-    launchKernel<cudaExtractLocationData>(
-        "cudaExtractLocationData", 1, 1, nullptr, data, locations, counterOf(counters, &NumRenderObjects::locations), calcRenderingOffset(data, view));
-    launchKernel<cudaExtractSpawningPointLocationData>(
-        "cudaExtractSpawningPointLocationData", numBlocks, BlockSize, nullptr, data, locations, counterOf(counters, &NumRenderObjects::locations));
-    launchKernel<cudaExtractSelectedObjectData>(
-        "cudaExtractSelectedObjectData",
+    KIVO_LAUNCH_KERNEL(
+        cudaExtractLocationData, 1, 1, nullptr, data, locations, counterOf(counters, &NumRenderObjects::locations), calcRenderingOffset(data, view));
+    KIVO_LAUNCH_KERNEL(cudaExtractSpawningPointLocationData, numBlocks, BlockSize, nullptr, data, locations, counterOf(counters, &NumRenderObjects::locations));
+    KIVO_LAUNCH_KERNEL(
+        cudaExtractSelectedObjectData,
         numBlocks,
         BlockSize,
         nullptr,
@@ -183,8 +177,8 @@ void GeometryKernelsService::extractGeometry(
         bufferOf<SelectedObjectVertexData>(buffers, GeometryBufferType_SelectedObjects),
         counterOf(counters, &NumRenderObjects::selectedObjects),
         context);
-    launchKernel<cudaExtractLineIndices>(
-        "cudaExtractLineIndices",
+    KIVO_LAUNCH_KERNEL(
+        cudaExtractLineIndices,
         numBlocks,
         BlockSize,
         nullptr,
@@ -192,8 +186,8 @@ void GeometryKernelsService::extractGeometry(
         bufferOf<uint32_t>(buffers, GeometryBufferType_LineIndices),
         counterOf(counters, &NumRenderObjects::lineIndices),
         context);
-    launchKernel<cudaExtractTriangleIndices>(
-        "cudaExtractTriangleIndices",
+    KIVO_LAUNCH_KERNEL(
+        cudaExtractTriangleIndices,
         numBlocks,
         BlockSize,
         nullptr,
@@ -201,8 +195,8 @@ void GeometryKernelsService::extractGeometry(
         bufferOf<uint32_t>(buffers, GeometryBufferType_TriangleIndices),
         counterOf(counters, &NumRenderObjects::triangleIndices),
         context);
-    launchKernel<cudaExtractSelectedConnectionData>(
-        "cudaExtractSelectedConnectionData",
+    KIVO_LAUNCH_KERNEL(
+        cudaExtractSelectedConnectionData,
         numBlocks,
         BlockSize,
         nullptr,
@@ -210,8 +204,8 @@ void GeometryKernelsService::extractGeometry(
         bufferOf<ConnectionArrowVertexData>(buffers, GeometryBufferType_ConnectionArrows),
         counterOf(counters, &NumRenderObjects::connectionArrows),
         context);
-    launchKernel<cudaExtractAttackEventData>(
-        "cudaExtractAttackEventData",
+    KIVO_LAUNCH_KERNEL(
+        cudaExtractAttackEventData,
         numBlocks,
         BlockSize,
         nullptr,
@@ -219,8 +213,8 @@ void GeometryKernelsService::extractGeometry(
         bufferOf<AttackEventVertexData>(buffers, GeometryBufferType_AttackEvents),
         counterOf(counters, &NumRenderObjects::attackEvents),
         context);
-    launchKernel<cudaExtractDetonationEventData>(
-        "cudaExtractDetonationEventData",
+    KIVO_LAUNCH_KERNEL(
+        cudaExtractDetonationEventData,
         numBlocks,
         BlockSize,
         nullptr,
@@ -237,7 +231,7 @@ void GeometryKernelsService::extractGeometry(
     auto nodes = bufferOf<ShadowGridNodeData>(buffers, GeometryBufferType_ShadowGrid);
     setDeviceMemory(nodes, 0, numNodes * sizeof(ShadowGridNodeData));
     ShadowGridContext gridContext{toFloat2(shadowGrid.origin), shadowGrid.cellSize, {shadowGrid.width, shadowGrid.height}};
-    launchKernel<cudaExtractShadowGrid>("cudaExtractShadowGrid", numBlocks, BlockSize, nullptr, data, nodes, context, gridContext);
+    KIVO_LAUNCH_KERNEL(cudaExtractShadowGrid, numBlocks, BlockSize, nullptr, data, nodes, context, gridContext);
 }
 
 void GeometryKernelsService::updateGeometryBuffers(

@@ -38,36 +38,36 @@ void SelectionKernelsService::shutdown()
 void SelectionKernelsService::setSelection(GpuSettings const& settings, SimulationData const& data, PointSelectionData const& pointData)
 {
     writeDeviceValue(_existsSelection, 0);
-    launchKernel<cudaExistsSelection>("cudaExistsSelection", settings.numBlocks, BlockSize, nullptr, pointData, data, _existsSelection);
+    KIVO_LAUNCH_KERNEL(cudaExistsSelection, settings.numBlocks, BlockSize, nullptr, pointData, data, _existsSelection);
     checkForCudaError(GpuRuntime::synchronizeDevice());
     if (readDeviceValue(_existsSelection) != 0) {
         return;
     }
-    launchKernel<cudaSetSelectionAtPoint>("cudaSetSelectionAtPoint", settings.numBlocks, BlockSize, nullptr, pointData.pos, pointData.radius, data);
+    KIVO_LAUNCH_KERNEL(cudaSetSelectionAtPoint, settings.numBlocks, BlockSize, nullptr, pointData.pos, pointData.radius, data);
     rolloutSelection(settings, data);
 }
 
 void SelectionKernelsService::switchSelection(GpuSettings const& settings, SimulationData const& data, PointSelectionData const& pointData)
 {
-    launchKernel<cudaRemoveSelection>("cudaRemoveSelection", settings.numBlocks, BlockSize, nullptr, data, true);
-    launchKernel<cudaSwapSelection>("cudaSwapSelection", settings.numBlocks, BlockSize, nullptr, pointData.pos, pointData.radius, data);
+    KIVO_LAUNCH_KERNEL(cudaRemoveSelection, settings.numBlocks, BlockSize, nullptr, data, true);
+    KIVO_LAUNCH_KERNEL(cudaSwapSelection, settings.numBlocks, BlockSize, nullptr, pointData.pos, pointData.radius, data);
     rolloutSelection(settings, data);
 }
 
 void SelectionKernelsService::setSelectionInArea(GpuSettings const& settings, SimulationData const& data, AreaSelectionData const& areaData)
 {
-    launchKernel<cudaSetSelectionInArea>("cudaSetSelectionInArea", settings.numBlocks, BlockSize, nullptr, areaData, data);
+    KIVO_LAUNCH_KERNEL(cudaSetSelectionInArea, settings.numBlocks, BlockSize, nullptr, areaData, data);
     rolloutSelection(settings, data);
 }
 
 void SelectionKernelsService::removeSelection(GpuSettings const& settings, SimulationData const& data)
 {
-    launchKernel<cudaRemoveSelection>("cudaRemoveSelection", settings.numBlocks, BlockSize, nullptr, data, false);
+    KIVO_LAUNCH_KERNEL(cudaRemoveSelection, settings.numBlocks, BlockSize, nullptr, data, false);
 }
 
 void SelectionKernelsService::updateSelection(GpuSettings const& settings, SimulationData const& data)
 {
-    launchKernel<cudaRemoveSelection>("cudaRemoveSelection", settings.numBlocks, BlockSize, nullptr, data, true);
+    KIVO_LAUNCH_KERNEL(cudaRemoveSelection, settings.numBlocks, BlockSize, nullptr, data, true);
     rolloutSelection(settings, data);
 }
 
@@ -75,7 +75,7 @@ void SelectionKernelsService::rolloutSelection(GpuSettings const& settings, Simu
 {
     do {
         writeDeviceValue(_rolloutChanged, 0);
-        launchKernel<cudaRolloutSelectionStep>("cudaRolloutSelectionStep", settings.numBlocks, BlockSize, nullptr, data, _rolloutChanged);
+        KIVO_LAUNCH_KERNEL(cudaRolloutSelectionStep, settings.numBlocks, BlockSize, nullptr, data, _rolloutChanged);
         checkForCudaError(GpuRuntime::synchronizeDevice());
     } while (readDeviceValue(_rolloutChanged) == 1);
 }

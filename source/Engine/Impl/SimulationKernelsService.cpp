@@ -89,14 +89,14 @@ void SimulationKernelsService::calcPreviewTimestep(
 void SimulationKernelsService::takeUpGenomesBySpawningPoints(SimulationSettings const& settings, SimulationData const& data)
 {
     auto numBlocks = settings.gpuSettings.numBlocks;
-    launchKernel<cudaSelectGenomesForUptakeBySpawningPoints>("cudaSelectGenomesForUptakeBySpawningPoints", numBlocks, 8, nullptr, data);
-    launchKernel<cudaTakeUpGenomesBySpawningPoints>("cudaTakeUpGenomesBySpawningPoints", numBlocks, 8, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaSelectGenomesForUptakeBySpawningPoints, numBlocks, 8, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaTakeUpGenomesBySpawningPoints, numBlocks, 8, nullptr, data);
 }
 
 void SimulationKernelsService::resetGraphsAndDensity(SimulationSettings const& settings, SimulationData const& data)
 {
     destroyGraphs();
-    launchKernel<cudaResetDensity>("cudaResetDensity", settings.gpuSettings.numBlocks, 8, nullptr, data);
+    KIVO_LAUNCH_KERNEL(cudaResetDensity, settings.gpuSettings.numBlocks, 8, nullptr, data);
 }
 
 TimestepKernelFlags SimulationKernelsService::calcFlags(SimulationSettings const& settings, uint64_t timestep, bool forceCellFunctions)
@@ -199,10 +199,10 @@ GpuGraphExec SimulationKernelsService::capturePreviewTimestepGraph(
 
 void SimulationKernelsService::launchPreparationAndGrids(int numBlocks, SimulationData const& data)
 {
-    launchKernel<cudaNextTimestep_prepare>("cudaNextTimestep_prepare", 1, 1, _stream, data);
-    launchKernel<cudaNextTimestep_physics_init>("cudaNextTimestep_physics_init", numBlocks, 8, _stream, data);
-    launchKernel<cudaNextTimestep_physics_fillGrids>("cudaNextTimestep_physics_fillGrids", numBlocks, 64, _stream, data);
-    launchKernel<cudaNextTimestep_physics_radiation>("cudaNextTimestep_physics_radiation", numBlocks, 64, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_prepare, 1, 1, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_physics_init, numBlocks, 8, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_physics_fillGrids, numBlocks, 64, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_physics_radiation, numBlocks, 64, _stream, data);
 }
 
 // W warps per block and N / W blocks keep the total number of threads at about N * 32.
@@ -211,88 +211,82 @@ void SimulationKernelsService::launchFluidForces(GpuSettings const& gpuSettings,
     auto warps = gpuSettings.warpsPerFluidBlock;
     auto numBlocks = std::max(1, gpuSettings.numBlocks / warps);
     if constexpr (DefaultWarpForm == WarpForm::SingleThread) {
-        launchKernel<cudaNextTimestep_physics_orderRecords_placeRows>("cudaNextTimestep_physics_orderRecords_placeRows", 1, 1, _stream, data);
-        launchKernel<cudaNextTimestep_physics_orderRecords_fillRows>("cudaNextTimestep_physics_orderRecords_fillRows", gpuSettings.numBlocks, 1, _stream, data);
-        launchKernel<cudaNextTimestep_physics_sumFluidInBlocks>("cudaNextTimestep_physics_sumFluidInBlocks", gpuSettings.numBlocks, 1, _stream, data);
+        KIVO_LAUNCH_KERNEL(cudaNextTimestep_physics_orderRecords_placeRows, 1, 1, _stream, data);
+        KIVO_LAUNCH_KERNEL(cudaNextTimestep_physics_orderRecords_fillRows, gpuSettings.numBlocks, 1, _stream, data);
+        KIVO_LAUNCH_KERNEL(cudaNextTimestep_physics_sumFluidInBlocks, gpuSettings.numBlocks, 1, _stream, data);
     }
-    launchKernel<cudaNextTimestep_physics_calcFluidForces>("cudaNextTimestep_physics_calcFluidForces", numBlocks, 32 * warps, _stream, data);
-    launchKernel<cudaNextTimestep_physics_calcFluidBoundaryForces>("cudaNextTimestep_physics_calcFluidBoundaryForces", numBlocks, 32 * warps, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_physics_calcFluidForces, numBlocks, 32 * warps, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_physics_calcFluidBoundaryForces, numBlocks, 32 * warps, _stream, data);
 }
 
 void SimulationKernelsService::launchForceFields(int numBlocks, SimulationData const& data)
 {
-    launchKernel<cudaApplyForceFields>("cudaApplyForceFields", numBlocks, 8, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaApplyForceFields, numBlocks, 8, _stream, data);
 }
 
 // Angular connection forces act only on every third step.
 void SimulationKernelsService::launchMotion(int numBlocks, int timestepMod3, SimulationData const& data)
 {
     auto considerAngles = timestepMod3 == 0;
-    launchKernel<cudaNextTimestep_physics_applyForces>("cudaNextTimestep_physics_applyForces", numBlocks, 16, _stream, data);
-    launchKernel<cudaNextTimestep_physics_moveEnergyParticlesNearSolids>(
-        "cudaNextTimestep_physics_moveEnergyParticlesNearSolids", std::max(1, numBlocks / 16), 128, _stream, data);
-    launchKernel<cudaNextTimestep_physics_calcConnectionForces>(
-        "cudaNextTimestep_physics_calcConnectionForces", numBlocks, 16, _stream, data, considerAngles, false);
-    launchKernel<cudaNextTimestep_physics_verletPositionUpdate>("cudaNextTimestep_physics_verletPositionUpdate", numBlocks, 16, _stream, data);
-    launchKernel<cudaNextTimestep_physics_calcConnectionForces>(
-        "cudaNextTimestep_physics_calcConnectionForces", numBlocks, 16, _stream, data, considerAngles, true);
-    launchKernel<cudaNextTimestep_physics_verletVelocityUpdate>("cudaNextTimestep_physics_verletVelocityUpdate", numBlocks, 16, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_physics_applyForces, numBlocks, 16, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_physics_moveEnergyParticlesNearSolids, std::max(1, numBlocks / 16), 128, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_physics_calcConnectionForces, numBlocks, 16, _stream, data, considerAngles, false);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_physics_verletPositionUpdate, numBlocks, 16, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_physics_calcConnectionForces, numBlocks, 16, _stream, data, considerAngles, true);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_physics_verletVelocityUpdate, numBlocks, 16, _stream, data);
 }
 
 void SimulationKernelsService::launchEnergyFlow(int numBlocks, SimulationData const& data)
 {
-    launchKernel<cudaNextTimestep_energyFlow>("cudaNextTimestep_energyFlow", numBlocks, 32, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_energyFlow, numBlocks, 32, _stream, data);
 }
 
 void SimulationKernelsService::launchCellStates(int numBlocks, SimulationData const& data)
 {
-    launchKernel<cudaNextTimestep_cellState_substep1>("cudaNextTimestep_cellState_substep1", numBlocks, 8, _stream, data);
-    launchKernel<cudaNextTimestep_cellState_substep2>("cudaNextTimestep_cellState_substep2", numBlocks, 8, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_cellState_substep1, numBlocks, 8, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_cellState_substep2, numBlocks, 8, _stream, data);
 }
 
 void SimulationKernelsService::launchCellFunctions(int numBlocks, SimulationData const& data, SimulationStatistics const& statistics)
 {
     launchSignals(numBlocks, data, statistics);
-    launchKernel<cudaNextTimestep_cellType_prepare_substep1>("cudaNextTimestep_cellType_prepare_substep1", numBlocks, 8, _stream, data);
-    launchKernel<cudaNextTimestep_cellType_generator>("cudaNextTimestep_cellType_generator", numBlocks, 8, _stream, data, statistics);
-    launchKernel<cudaNextTimestep_constructor_processSpawnedSeeds>("cudaNextTimestep_constructor_processSpawnedSeeds", numBlocks, 8, _stream, data);
-    launchKernel<cudaNextTimestep_constructor_mutate>("cudaNextTimestep_constructor_mutate", numBlocks, 16, _stream, data, statistics, false);
-    launchKernel<cudaNextTimestep_spawningPoints_createSeeds>("cudaNextTimestep_spawningPoints_createSeeds", 1, 64, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_cellType_prepare_substep1, numBlocks, 8, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_cellType_generator, numBlocks, 8, _stream, data, statistics);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_constructor_processSpawnedSeeds, numBlocks, 8, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_constructor_mutate, numBlocks, 16, _stream, data, statistics, false);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_spawningPoints_createSeeds, 1, 64, _stream, data);
     launchGeneGraphRepair(numBlocks, data);
-    launchKernel<cudaNextTimestep_constructor_construct>("cudaNextTimestep_constructor_construct", numBlocks, 1, _stream, data, statistics, false);
-    launchKernel<cudaNextTimestep_constructor_countConstructorsNeedingEnergy>(
-        "cudaNextTimestep_constructor_countConstructorsNeedingEnergy", numBlocks, 8, _stream, data);
-    launchKernel<cudaNextTimestep_constructor_prepareExternalEnergyInflow>("cudaNextTimestep_constructor_prepareExternalEnergyInflow", 1, 1, _stream, data);
-    launchKernel<cudaNextTimestep_constructor_provideExternalEnergy>("cudaNextTimestep_constructor_provideExternalEnergy", numBlocks, 8, _stream, data);
-    launchKernel<cudaNextTimestep_cellType_injector>("cudaNextTimestep_cellType_injector", numBlocks, 8, _stream, data, statistics);
-    launchKernel<cudaNextTimestep_cellType_sensor>("cudaNextTimestep_cellType_sensor", numBlocks, 64, _stream, data, statistics);
-    launchKernel<cudaNextTimestep_cellType_attacker>("cudaNextTimestep_cellType_attacker", numBlocks, 4, _stream, data, statistics);
-    launchKernel<cudaNextTimestep_cellType_depot>("cudaNextTimestep_cellType_depot", numBlocks, 4, _stream, data, statistics);
-    launchKernel<cudaNextTimestep_cellType_muscle>("cudaNextTimestep_cellType_muscle", numBlocks, 8, _stream, data, statistics);
-    launchKernel<cudaNextTimestep_cellType_reconnector>("cudaNextTimestep_cellType_reconnector", numBlocks, 8, _stream, data, statistics);
-    launchKernel<cudaNextTimestep_cellType_detonator>("cudaNextTimestep_cellType_detonator", numBlocks, 64, _stream, data, statistics);
-    launchKernel<cudaNextTimestep_cellType_digestor>("cudaNextTimestep_cellType_digestor", numBlocks, 8, _stream, data, statistics);
-    launchKernel<cudaNextTimestep_cellType_memory>("cudaNextTimestep_cellType_memory", numBlocks, 8, _stream, data, statistics);
-    launchKernel<cudaNextTimestep_cellType_communicator>("cudaNextTimestep_cellType_communicator", numBlocks, 64, _stream, data, statistics);
-    launchKernel<cudaNextTimestep_cellType_void>("cudaNextTimestep_cellType_void", numBlocks, 8, _stream, data, statistics);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_constructor_construct, numBlocks, 1, _stream, data, statistics, false);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_constructor_countConstructorsNeedingEnergy, numBlocks, 8, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_constructor_prepareExternalEnergyInflow, 1, 1, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_constructor_provideExternalEnergy, numBlocks, 8, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_cellType_injector, numBlocks, 8, _stream, data, statistics);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_cellType_sensor, numBlocks, 64, _stream, data, statistics);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_cellType_attacker, numBlocks, 4, _stream, data, statistics);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_cellType_depot, numBlocks, 4, _stream, data, statistics);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_cellType_muscle, numBlocks, 8, _stream, data, statistics);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_cellType_reconnector, numBlocks, 8, _stream, data, statistics);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_cellType_detonator, numBlocks, 64, _stream, data, statistics);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_cellType_digestor, numBlocks, 8, _stream, data, statistics);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_cellType_memory, numBlocks, 8, _stream, data, statistics);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_cellType_communicator, numBlocks, 64, _stream, data, statistics);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_cellType_void, numBlocks, 8, _stream, data, statistics);
 }
 
 // The signal kernel needs blocks of exactly 32 threads: one thread per input and output of a cell.
 void SimulationKernelsService::launchSignals(int numBlocks, SimulationData const& data, SimulationStatistics const& statistics)
 {
-    launchKernel<cudaNextTimestep_signal_calcSignal>("cudaNextTimestep_signal_calcSignal", numBlocks, 32, _stream, data, statistics);
-    launchKernel<cudaNextTimestep_signal_setSignal>("cudaNextTimestep_signal_setSignal", numBlocks, 8, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_signal_calcSignal, numBlocks, 32, _stream, data, statistics);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_signal_setSignal, numBlocks, 8, _stream, data);
 }
 
 void SimulationKernelsService::launchGeneGraphRepair(int numBlocks, SimulationData const& data)
 {
-    launchKernel<cudaNextTimestep_geneGraph_voidNodesUnreachableFromLastNode>(
-        "cudaNextTimestep_geneGraph_voidNodesUnreachableFromLastNode", numBlocks, 16, _stream, data);
-    launchKernel<cudaNextTimestep_geneGraph_removeCyclesNotThroughRoot>("cudaNextTimestep_geneGraph_removeCyclesNotThroughRoot", numBlocks, 16, _stream, data);
-    launchKernel<cudaNextTimestep_geneGraph_removeUnreachableGenesFromRoot>(
-        "cudaNextTimestep_geneGraph_removeUnreachableGenesFromRoot", numBlocks, 16, _stream, data);
-    launchKernel<cudaNextTimestep_geneGraph_limitGenesWithSeparation>("cudaNextTimestep_geneGraph_limitGenesWithSeparation", numBlocks, 16, _stream, data);
-    launchKernel<cudaNextTimestep_geneGraph_updateTransitiveNumCells>("cudaNextTimestep_geneGraph_updateTransitiveNumCells", numBlocks, 16, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_geneGraph_voidNodesUnreachableFromLastNode, numBlocks, 16, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_geneGraph_removeCyclesNotThroughRoot, numBlocks, 16, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_geneGraph_removeUnreachableGenesFromRoot, numBlocks, 16, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_geneGraph_limitGenesWithSeparation, numBlocks, 16, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_geneGraph_updateTransitiveNumCells, numBlocks, 16, _stream, data);
 }
 
 void SimulationKernelsService::launchPreviewCellFunctions(
@@ -304,54 +298,54 @@ void SimulationKernelsService::launchPreviewCellFunctions(
     if (detailedSimulation) {
         launchSignals(numBlocks, data, statistics);
     }
-    launchKernel<cudaNextTimestep_cellType_prepare_substep1>("cudaNextTimestep_cellType_prepare_substep1", numBlocks, 8, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_cellType_prepare_substep1, numBlocks, 8, _stream, data);
     if (detailedSimulation) {
-        launchKernel<cudaNextTimestep_cellType_generator>("cudaNextTimestep_cellType_generator", numBlocks, 8, _stream, data, statistics);
+        KIVO_LAUNCH_KERNEL(cudaNextTimestep_cellType_generator, numBlocks, 8, _stream, data, statistics);
     }
-    launchKernel<cudaNextTimestep_constructor_mutate>("cudaNextTimestep_constructor_mutate", numBlocks, 16, _stream, data, statistics, true);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_constructor_mutate, numBlocks, 16, _stream, data, statistics, true);
     launchGeneGraphRepair(numBlocks, data);
-    launchKernel<cudaNextTimestep_constructor_construct>("cudaNextTimestep_constructor_construct", numBlocks, 1, _stream, data, statistics, true);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_constructor_construct, numBlocks, 1, _stream, data, statistics, true);
     if (detailedSimulation) {
-        launchKernel<cudaNextTimestep_cellType_muscle>("cudaNextTimestep_cellType_muscle", numBlocks, 8, _stream, data, statistics);
-        launchKernel<cudaNextTimestep_cellType_void>("cudaNextTimestep_cellType_void", numBlocks, 8, _stream, data, statistics);
+        KIVO_LAUNCH_KERNEL(cudaNextTimestep_cellType_muscle, numBlocks, 8, _stream, data, statistics);
+        KIVO_LAUNCH_KERNEL(cudaNextTimestep_cellType_void, numBlocks, 8, _stream, data, statistics);
     }
 }
 
 void SimulationKernelsService::launchFriction(int numBlocks, int timestepMod3, bool preview, SimulationData const& data)
 {
     if (timestepMod3 == 0) {
-        launchKernel<cudaNextTimestep_physics_applyInnerFriction>("cudaNextTimestep_physics_applyInnerFriction", numBlocks, 16, _stream, data);
+        KIVO_LAUNCH_KERNEL(cudaNextTimestep_physics_applyInnerFriction, numBlocks, 16, _stream, data);
     }
-    launchKernel<cudaNextTimestep_physics_applyFriction>("cudaNextTimestep_physics_applyFriction", numBlocks, 16, _stream, data, preview);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_physics_applyFriction, numBlocks, 16, _stream, data, preview);
 }
 
 void SimulationKernelsService::launchClusters(int numBlocks, SimulationData const& data)
 {
-    launchKernel<cudaInitClusterData>("cudaInitClusterData", numBlocks, 8, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaInitClusterData, numBlocks, 8, _stream, data);
     for (int iteration = 0; iteration < 3; ++iteration) {
-        launchKernel<cudaFindClusterIteration>("cudaFindClusterIteration", numBlocks, 8, _stream, data);
+        KIVO_LAUNCH_KERNEL(cudaFindClusterIteration, numBlocks, 8, _stream, data);
     }
-    launchKernel<cudaFindClusterBoundaries>("cudaFindClusterBoundaries", numBlocks, 8, _stream, data);
-    launchKernel<cudaAccumulateClusterPosAndVel>("cudaAccumulateClusterPosAndVel", numBlocks, 8, _stream, data);
-    launchKernel<cudaAccumulateClusterAngularProp>("cudaAccumulateClusterAngularProp", numBlocks, 8, _stream, data);
-    launchKernel<cudaApplyClusterData>("cudaApplyClusterData", numBlocks, 8, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaFindClusterBoundaries, numBlocks, 8, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaAccumulateClusterPosAndVel, numBlocks, 8, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaAccumulateClusterAngularProp, numBlocks, 8, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaApplyClusterData, numBlocks, 8, _stream, data);
 }
 
 // The preview has no fifth substep: its particles never turn into free cells.
 void SimulationKernelsService::launchStructuralOperations(int numBlocks, bool preview, SimulationData const& data)
 {
-    launchKernel<cudaNextTimestep_structuralOperations_substep1>("cudaNextTimestep_structuralOperations_substep1", numBlocks, 8, _stream, data);
-    launchKernel<cudaNextTimestep_structuralOperations_substep2>("cudaNextTimestep_structuralOperations_substep2", numBlocks, 8, _stream, data);
-    launchKernel<cudaNextTimestep_structuralOperations_substep3>("cudaNextTimestep_structuralOperations_substep3", numBlocks, 8, _stream, data);
-    launchKernel<cudaNextTimestep_structuralOperations_substep4>("cudaNextTimestep_structuralOperations_substep4", numBlocks, 8, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_structuralOperations_substep1, numBlocks, 8, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_structuralOperations_substep2, numBlocks, 8, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_structuralOperations_substep3, numBlocks, 8, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_structuralOperations_substep4, numBlocks, 8, _stream, data);
     if (!preview) {
-        launchKernel<cudaNextTimestep_structuralOperations_substep5>("cudaNextTimestep_structuralOperations_substep5", numBlocks, 8, _stream, data);
+        KIVO_LAUNCH_KERNEL(cudaNextTimestep_structuralOperations_substep5, numBlocks, 8, _stream, data);
     }
 }
 
 void SimulationKernelsService::launchIncTimestep(SimulationData const& data)
 {
-    launchKernel<cudaNextTimestep_incTimestep>("cudaNextTimestep_incTimestep", 1, 1, _stream, data);
+    KIVO_LAUNCH_KERNEL(cudaNextTimestep_incTimestep, 1, 1, _stream, data);
 }
 
 void SimulationKernelsService::destroyGraphs()

@@ -20,15 +20,15 @@ StatisticsKernelsService& StatisticsKernelsService::get()
 void StatisticsKernelsService::updateStatistics(GpuSettings const& gpuSettings, SimulationData const& data, SimulationStatistics const& statistics)
 {
     auto numBlocks = gpuSettings.numBlocks;
-    launchKernel<cudaClearLineageTable>("cudaClearLineageTable", numBlocks, 8, nullptr, statistics);
-    launchKernel<cudaResetStatistics>("cudaResetStatistics", numBlocks, 8, nullptr, data, statistics);
-    launchKernel<cudaCollectObjectAndCreatureStatistics>("cudaCollectObjectAndCreatureStatistics", numBlocks, 8, nullptr, data, statistics);
-    launchKernel<cudaCollectGenomeAndEnergyStatistics>("cudaCollectGenomeAndEnergyStatistics", numBlocks, 8, nullptr, data, statistics);
-    launchKernel<cudaCompactLineageStatistics>("cudaCompactLineageStatistics", numBlocks, 8, nullptr, statistics);
+    KIVO_LAUNCH_KERNEL(cudaClearLineageTable, numBlocks, 8, nullptr, statistics);
+    KIVO_LAUNCH_KERNEL(cudaResetStatistics, numBlocks, 8, nullptr, data, statistics);
+    KIVO_LAUNCH_KERNEL(cudaCollectObjectAndCreatureStatistics, numBlocks, 8, nullptr, data, statistics);
+    KIVO_LAUNCH_KERNEL(cudaCollectGenomeAndEnergyStatistics, numBlocks, 8, nullptr, data, statistics);
+    KIVO_LAUNCH_KERNEL(cudaCompactLineageStatistics, numBlocks, 8, nullptr, statistics);
     if (statistics.needsLineageAccumulatorGC()) {
-        launchKernel<cudaPrepareLineageAccumulatorGC>("cudaPrepareLineageAccumulatorGC", numBlocks, 8, nullptr, statistics);
-        launchKernel<cudaLineageAccumulatorGC>("cudaLineageAccumulatorGC", numBlocks, 8, nullptr, statistics);
-        launchKernel<cudaFinishLineageAccumulatorGC>("cudaFinishLineageAccumulatorGC", 1, 1, nullptr, statistics);
+        KIVO_LAUNCH_KERNEL(cudaPrepareLineageAccumulatorGC, numBlocks, 8, nullptr, statistics);
+        KIVO_LAUNCH_KERNEL(cudaLineageAccumulatorGC, numBlocks, 8, nullptr, statistics);
+        KIVO_LAUNCH_KERNEL(cudaFinishLineageAccumulatorGC, 1, 1, nullptr, statistics);
     }
 }
 
@@ -44,8 +44,7 @@ void StatisticsKernelsService::restoreLineageAccumulators(
     LineageKeyTotals* deviceTotals = nullptr;
     memoryManager.acquireMemory(totals.size(), deviceTotals);
     copyHostToDevice(deviceTotals, totals.data(), totals.size() * sizeof(LineageKeyTotals));
-    launchKernel<cudaRestoreLineageAccumulators>(
-        "cudaRestoreLineageAccumulators", gpuSettings.numBlocks, 8, nullptr, statistics, deviceTotals, static_cast<int>(totals.size()));
+    KIVO_LAUNCH_KERNEL(cudaRestoreLineageAccumulators, gpuSettings.numBlocks, 8, nullptr, statistics, deviceTotals, static_cast<int>(totals.size()));
     checkForCudaError(GpuRuntime::synchronizeDevice());
     checkForCudaError(GpuRuntime::getLastError());
     memoryManager.freeMemory(deviceTotals);

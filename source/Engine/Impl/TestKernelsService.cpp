@@ -34,33 +34,32 @@ void TestKernelsService::shutdown()
 
 void TestKernelsService::testOnly_mutate(GpuSettings const& settings, SimulationData const& data, SimulationStatistics const& statistics, uint64_t objectId)
 {
-    launchKernel<cudaTestMutate>("cudaTestMutate", settings.numBlocks, CreatureBlockSize, nullptr, data, statistics, objectId);
+    KIVO_LAUNCH_KERNEL(cudaTestMutate, settings.numBlocks, CreatureBlockSize, nullptr, data, statistics, objectId);
 }
 
 void TestKernelsService::testOnly_voidUnreachableNodes(GpuSettings const& settings, SimulationData const& data, uint64_t objectId)
 {
-    launchKernel<cudaTestVoidUnreachableNodes>("cudaTestVoidUnreachableNodes", settings.numBlocks, CreatureBlockSize, nullptr, data, objectId);
+    KIVO_LAUNCH_KERNEL(cudaTestVoidUnreachableNodes, settings.numBlocks, CreatureBlockSize, nullptr, data, objectId);
 }
 
 void TestKernelsService::testOnly_removeUnreachableGenesFromRoot(GpuSettings const& settings, SimulationData const& data, uint64_t objectId)
 {
-    launchKernel<cudaTestRemoveUnreachableGenesFromRoot>(
-        "cudaTestRemoveUnreachableGenesFromRoot", settings.numBlocks, CreatureBlockSize, nullptr, data, objectId);
+    KIVO_LAUNCH_KERNEL(cudaTestRemoveUnreachableGenesFromRoot, settings.numBlocks, CreatureBlockSize, nullptr, data, objectId);
 }
 
 void TestKernelsService::testOnly_removeGeneCycles(GpuSettings const& settings, SimulationData const& data, uint64_t objectId)
 {
-    launchKernel<cudaTestRemoveGeneCycles>("cudaTestRemoveGeneCycles", settings.numBlocks, CreatureBlockSize, nullptr, data, objectId);
+    KIVO_LAUNCH_KERNEL(cudaTestRemoveGeneCycles, settings.numBlocks, CreatureBlockSize, nullptr, data, objectId);
 }
 
 void TestKernelsService::testOnly_limitGenesWithSeparation(GpuSettings const& settings, SimulationData const& data, uint64_t objectId)
 {
-    launchKernel<cudaTestLimitGenesWithSeparation>("cudaTestLimitGenesWithSeparation", settings.numBlocks, CreatureBlockSize, nullptr, data, objectId);
+    KIVO_LAUNCH_KERNEL(cudaTestLimitGenesWithSeparation, settings.numBlocks, CreatureBlockSize, nullptr, data, objectId);
 }
 
 void TestKernelsService::testOnly_createConnection(GpuSettings const& settings, SimulationData const& data, uint64_t objectId1, uint64_t objectId2)
 {
-    launchKernel<cudaTestCreateConnection>("cudaTestCreateConnection", 1, 1, nullptr, data, objectId1, objectId2);
+    KIVO_LAUNCH_KERNEL(cudaTestCreateConnection, 1, 1, nullptr, data, objectId1, objectId2);
 }
 
 void TestKernelsService::testOnly_createConnectionWithAbsAngle(
@@ -72,14 +71,13 @@ void TestKernelsService::testOnly_createConnectionWithAbsAngle(
     float angleOnObject1,
     float angleOnObject2)
 {
-    launchKernel<cudaTestCreateConnectionWithAbsAngle>(
-        "cudaTestCreateConnectionWithAbsAngle", 1, 1, nullptr, data, objectId1, objectId2, distance, angleOnObject1, angleOnObject2);
+    KIVO_LAUNCH_KERNEL(cudaTestCreateConnectionWithAbsAngle, 1, 1, nullptr, data, objectId1, objectId2, distance, angleOnObject1, angleOnObject2);
 }
 
 bool TestKernelsService::testOnly_isDataValid(GpuSettings const& settings, SimulationData const& data)
 {
     writeDeviceValue(_isDataValid, true);
-    launchKernel<cudaTestIsDataValid>("cudaTestIsDataValid", settings.numBlocks, 8, nullptr, data, _isDataValid);
+    KIVO_LAUNCH_KERNEL(cudaTestIsDataValid, settings.numBlocks, 8, nullptr, data, _isDataValid);
     checkForCudaError(GpuRuntime::synchronizeDevice());
     return readDeviceValue(_isDataValid);
 }
