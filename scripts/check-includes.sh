@@ -5,16 +5,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/../source"
 
-# The libraries from the lowest up, each a folder of source/: a library includes and links only itself and the
-# ones before it. A file belongs to the longest entry that its path starts with, so an order inside a folder is
-# written by putting its parts in the folder's place (Gui/Core, Gui/Widgets, ... for Gui); an entry Gui kept among
-# them holds the rest of the folder, such as the KivoImGui target that source/Gui/CMakeLists.txt defines.
-libraryOrder=(Base GpuRuntime Data Engine Network Persister Rendering Documentation McpTools ConsoleUi
-    Gui Gui/Core Gui/Widgets Gui/Plot Gui/Preview Gui/Areas Gui/GenomeViews Gui/Dialogs Gui/Windows Gui/Controllers
-    Gui/Dialogs/Account Gui/Dialogs/Control Gui/Dialogs/Library Gui/Dialogs/Settings Gui/Dialogs/Utility
-    Gui/Windows/Control Gui/Windows/Documentation Gui/Windows/Log Gui/Windows/Mcp Gui/Windows/Recorder Gui/Browser
-    Gui/GenomeEditor Gui/Windows/Statistics Gui/Editor Gui/Inspector Gui/App
-    Apps)
+# The libraries from the lowest up, each a folder of source/, in the order in which CMake adds them: the
+# add_subdirectory list of CMakeLists.txt, with Gui expanded by the list of source/Gui/CMakeLists.txt, whose
+# folders are libraries of their own. A library includes and links only itself and the ones before it. A file
+# belongs to the longest entry that its path starts with; the entry Gui before its parts holds the rest of the
+# folder, such as the KivoImGui target that source/Gui/CMakeLists.txt defines.
+subdirectoriesOf() {
+    sed -nE 's/^[[:space:]]*add_subdirectory\(([^)[:space:]]+)\)/\1/p' "$1"
+}
+libraryOrder=()
+while read -r folder; do
+    libraryOrder+=("$folder")
+    if [[ "$folder" == Gui ]]; then
+        while read -r part; do
+            libraryOrder+=("Gui/$part")
+        done < <(subdirectoriesOf Gui/CMakeLists.txt)
+    fi
+done < <(subdirectoriesOf ../CMakeLists.txt | sed -n 's|^source/||p')
 
 # Sets `library` and `rank` (its place in the order) for a path below source/; -1 for a path in no library.
 locate() {
