@@ -21,7 +21,7 @@ namespace
     {
         char const* label;
         float* field;
-        uint32_t tooltipId;
+        HelpTextId tooltipId;
     };
 
     // The body of a kind with one rate record.
@@ -78,55 +78,55 @@ void MutationRatesDialog::processContent()
          {[&] { processGeometryMutation("Mutation rate 1", "GEOM1", r._geometryMutation1); },
           [&] { processGeometryMutation("Mutation rate 2", "GEOM2", r._geometryMutation2); }}},
         {"Cell type mode mutations", {[&] {
-             processSingleRates("CTMM", {{"Node probability", &r._cellTypeModeMutation._nodeProbability, 55}});
+             processSingleRates("CTMM", {{"Node probability", &r._cellTypeModeMutation._nodeProbability, HelpTextId::MutationCellTypeMode}});
          }}},
         {"Cell type mutations", {[&] {
-             processSingleRates("CTM", {{"Node probability", &r._cellTypeMutation._nodeProbability, 56}});
+             processSingleRates("CTM", {{"Node probability", &r._cellTypeMutation._nodeProbability, HelpTextId::MutationCellTypeReplacement}});
          }}},
         {"Customization mutations", {[&] {
              processSingleRates(
                  "CUM",
-                 {{"Genome probability", &r._customizationMutation._genomeProbability, 57},
-                  {"Node probability", &r._customizationMutation._nodeProbability, 58}});
+                 {{"Genome probability", &r._customizationMutation._genomeProbability, HelpTextId::MutationGenomeColorReplacement},
+                  {"Node probability", &r._customizationMutation._nodeProbability, HelpTextId::MutationNodeColorReplacement}});
          }}},
         {"Void mutations", {[&] {
-             processSingleRates("VM", {{"Node probability", &r._voidMutation._nodeProbability, 59}});
+             processSingleRates("VM", {{"Node probability", &r._voidMutation._nodeProbability, HelpTextId::MutationVoidToggle}});
          }}},
         {"Extend gene mutations", {[&] {
-             processSingleRates("EXGM", {{"Gene probability", &r._extendGeneMutation._geneProbability, 60}});
+             processSingleRates("EXGM", {{"Gene probability", &r._extendGeneMutation._geneProbability, HelpTextId::MutationNodeAppending}});
          }}},
         {"Add node mutations", {[&] {
-             processSingleRates("ADNM", {{"Node probability", &r._addNodeMutation._nodeProbability, 61}});
+             processSingleRates("ADNM", {{"Node probability", &r._addNodeMutation._nodeProbability, HelpTextId::MutationNodeInsertion}});
          }}},
         {"Trim gene mutations", {[&] {
-             processSingleRates("TRGM", {{"Gene probability", &r._trimGeneMutation._geneProbability, 62}});
+             processSingleRates("TRGM", {{"Gene probability", &r._trimGeneMutation._geneProbability, HelpTextId::MutationEndNodeRemoval}});
          }}},
         {"Delete node mutations", {[&] {
-             processSingleRates("DLNM", {{"Node probability", &r._deleteNodeMutation._nodeProbability, 63}});
+             processSingleRates("DLNM", {{"Node probability", &r._deleteNodeMutation._nodeProbability, HelpTextId::MutationNodeRemoval}});
          }}},
         {"Add gene mutations", {[&] {
-             processSingleRates("ADGM", {{"Gene probability", &r._addGeneMutation._geneProbability, 64}});
+             processSingleRates("ADGM", {{"Gene probability", &r._addGeneMutation._geneProbability, HelpTextId::MutationGeneCreation}});
          }}},
         {"Duplicate gene mutations", {[&] {
-             processSingleRates("DPGM", {{"Gene probability", &r._duplicateGeneMutation._geneProbability, 65}});
+             processSingleRates("DPGM", {{"Gene probability", &r._duplicateGeneMutation._geneProbability, HelpTextId::MutationGeneDuplication}});
          }}},
         {"Delete gene mutations", {[&] {
-             processSingleRates("DLGM", {{"Gene probability", &r._deleteGeneMutation._geneProbability, 66}});
+             processSingleRates("DLGM", {{"Gene probability", &r._deleteGeneMutation._geneProbability, HelpTextId::MutationGeneDeletion}});
          }}},
         {"Swap gene mutations", {[&] {
-             processSingleRates("SWGM", {{"Gene probability", &r._swapGeneMutation._geneProbability, 67}});
+             processSingleRates("SWGM", {{"Gene probability", &r._swapGeneMutation._geneProbability, HelpTextId::MutationGeneSwap}});
          }}},
         {"Copy node section mutations", {[&] {
-             processSingleRates("CNSM", {{"Gene probability", &r._copyNodeSectionMutation._geneProbability, 68}});
+             processSingleRates("CNSM", {{"Gene probability", &r._copyNodeSectionMutation._geneProbability, HelpTextId::MutationSectionCopy}});
          }}},
         {"Move node section mutations", {[&] {
-             processSingleRates("MNSM", {{"Gene probability", &r._moveNodeSectionMutation._geneProbability, 69}});
+             processSingleRates("MNSM", {{"Gene probability", &r._moveNodeSectionMutation._geneProbability, HelpTextId::MutationSectionMove}});
          }}},
         {"Roll out gene mutations", {[&] {
-             processSingleRates("ROGM", {{"Gene probability", &r._rollOutGeneMutation._geneProbability, 70}});
+             processSingleRates("ROGM", {{"Gene probability", &r._rollOutGeneMutation._geneProbability, HelpTextId::MutationRollOut}});
          }}},
         {"Compact gene mutations", {[&] {
-             processSingleRates("CPGM", {{"Gene probability", &r._compactGeneMutation._geneProbability, 71}});
+             processSingleRates("CPGM", {{"Gene probability", &r._compactGeneMutation._geneProbability, HelpTextId::MutationCompaction}});
          }}},
         {"Constructor mutations",
          {[&] { processConstructorMutation("Mutation rate 1", "COM1", r._constructorMutation1); },

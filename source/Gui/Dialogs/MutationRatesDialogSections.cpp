@@ -14,7 +14,7 @@ namespace
         float* field;
         float max;
         char const* format;
-        uint32_t tooltipId;
+        HelpTextId tooltipId;
     };
 
     void processSection(std::string const& title, std::string const& id, std::initializer_list<RateSlider> sliders)
@@ -45,7 +45,8 @@ void MutationRatesDialog::processConnectionMutation(std::string const& title, st
     processSection(
         title,
         id,
-        {{"Node probability", &rates._nodeProbability, 1, ProbabilityFormat, 43}, {"Value change sigma", &rates._valueChangeSigma, 1, SigmaFormat, 44}});
+        {{"Node probability", &rates._nodeProbability, 1, ProbabilityFormat, HelpTextId::MutationWeightProbability},
+         {"Value change sigma", &rates._valueChangeSigma, 1, SigmaFormat, HelpTextId::MutationWeightDeviation}});
 }
 
 void MutationRatesDialog::processNeuronMutation(std::string const& title, std::string const& id, NeuronMutationDesc& rates)
@@ -53,10 +54,10 @@ void MutationRatesDialog::processNeuronMutation(std::string const& title, std::s
     processSection(
         title,
         id,
-        {{"Node probability", &rates._nodeProbability, 1, ProbabilityFormat, 45},
-         {"Weight change sigma", &rates._weightChangeSigma, 2, "%.2f", 46},
-         {"Bias change sigma", &rates._biasChangeSigma, 2, SigmaFormat, 47},
-         {"ActFn change probability", &rates._actfnChangeProbability, 1, ProbabilityFormat, 48}});
+        {{"Node probability", &rates._nodeProbability, 1, ProbabilityFormat, HelpTextId::MutationNeuronProbability},
+         {"Weight change sigma", &rates._weightChangeSigma, 2, "%.2f", HelpTextId::MutationNeuronInputWeightDeviation},
+         {"Bias change sigma", &rates._biasChangeSigma, 2, SigmaFormat, HelpTextId::MutationNeuronBiasDeviation},
+         {"ActFn change probability", &rates._actfnChangeProbability, 1, ProbabilityFormat, HelpTextId::MutationActivationFunction}});
 }
 
 void MutationRatesDialog::processCellTypePropertiesMutation(std::string const& title, std::string const& id, CellTypePropertiesMutationDesc& rates)
@@ -64,9 +65,9 @@ void MutationRatesDialog::processCellTypePropertiesMutation(std::string const& t
     processSection(
         title,
         id,
-        {{"Node probability", &rates._nodeProbability, 1, ProbabilityFormat, 49},
-         {"Value change sigma", &rates._valueChangeSigma, 1, SigmaFormat, 50},
-         {"Enum change probability", &rates._enumChangeProbability, 1, ProbabilityFormat, 51}});
+        {{"Node probability", &rates._nodeProbability, 1, ProbabilityFormat, HelpTextId::MutationCellTypePropertyProbability},
+         {"Value change sigma", &rates._valueChangeSigma, 1, SigmaFormat, HelpTextId::MutationCellTypePropertyDeviation},
+         {"Enum change probability", &rates._enumChangeProbability, 1, ProbabilityFormat, HelpTextId::MutationCellTypeSwitch}});
 }
 
 void MutationRatesDialog::processGeometryMutation(std::string const& title, std::string const& id, GeometryMutationDesc& rates)
@@ -74,9 +75,9 @@ void MutationRatesDialog::processGeometryMutation(std::string const& title, std:
     processSection(
         title,
         id,
-        {{"Gene probability", &rates._geneProbability, 1, ProbabilityFormat, 52},
-         {"Value change sigma", &rates._valueChangeSigma, 1, SigmaFormat, 53},
-         {"Enum change probability", &rates._enumChangeProbability, 1, ProbabilityFormat, 54}});
+        {{"Gene probability", &rates._geneProbability, 1, ProbabilityFormat, HelpTextId::MutationGeneGeometryProbability},
+         {"Value change sigma", &rates._valueChangeSigma, 1, SigmaFormat, HelpTextId::MutationStiffnessDeviation},
+         {"Enum change probability", &rates._enumChangeProbability, 1, ProbabilityFormat, HelpTextId::MutationShapeGenerator}});
 }
 
 void MutationRatesDialog::processConstructorMutation(std::string const& title, std::string const& id, ConstructorMutationDesc& rates)
@@ -84,8 +85,8 @@ void MutationRatesDialog::processConstructorMutation(std::string const& title, s
     processSection(
         title,
         id,
-        {{"Node probability", &rates._nodeProbability, 1, ProbabilityFormat, 72},
-         {"Value change sigma", &rates._valueChangeSigma, 1, SigmaFormat, 73},
-         {"Enum change probability", &rates._enumChangeProbability, 1, ProbabilityFormat, 74},
-         {"Constructor toggle probability", &rates._constructorToggleProbability, 1, ProbabilityFormat, 75}});
+        {{"Node probability", &rates._nodeProbability, 1, ProbabilityFormat, HelpTextId::MutationConstructorPropertyProbability},
+         {"Value change sigma", &rates._valueChangeSigma, 1, SigmaFormat, HelpTextId::MutationConstructorPropertyDeviation},
+         {"Enum change probability", &rates._enumChangeProbability, 1, ProbabilityFormat, HelpTextId::MutationConstructorSwitch},
+         {"Constructor toggle probability", &rates._constructorToggleProbability, 1, ProbabilityFormat, HelpTextId::MutationConstructorOnOff}});
 }

@@ -43,7 +43,7 @@ namespace
 
 void MutationRatesWidget::process(MutationRatesDesc& mutationRates, float textWidth, bool disabled)
 {
-    auto tooltip = getTooltipText(37);
+    auto tooltip = getTooltipText(HelpTextId::MutationRatesEditor);
     auto numActiveKinds = 0;
     std::string activeKindsText;
     for (auto const& [label, probabilities] : getKindProbabilities(mutationRates)) {

@@ -44,7 +44,7 @@ void CreatorToolOptions::process(std::vector<std::function<void()>>& actions)
             &parameters.pencilRadius);
         processMaterialSection(parameters);
         processShapeSection(parameters, tool);
-        KivoGui::Checkbox({.name = "Sticky", .textWidth = TextWidth, .tooltip = getTooltipText(7)}, &parameters.sticky);
+        KivoGui::Checkbox({.name = "Sticky", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::ObjectSticky)}, &parameters.sticky);
     } else {
         processMaterialSection(parameters);
         processShapeSection(parameters, tool);
@@ -56,10 +56,10 @@ void CreatorToolOptions::process(std::vector<std::function<void()>>& actions)
                  .textWidth = TextWidth,
                  .tooltip = std::string("The distance between two neighboring objects.")},
                 parameters.objectDistance);
-            KivoGui::Checkbox({.name = "Sticky", .textWidth = TextWidth, .tooltip = getTooltipText(7)}, &parameters.sticky);
+            KivoGui::Checkbox({.name = "Sticky", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::ObjectSticky)}, &parameters.sticky);
         }
     }
-    KivoGui::Checkbox({.name = "Static", .textWidth = TextWidth, .tooltip = getTooltipText(6)}, &parameters.isStatic);
+    KivoGui::Checkbox({.name = "Static", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::ObjectStatic)}, &parameters.isStatic);
     creator.setParameters(parameters);
 
     if (tool == EditTool_Line || tool == EditTool_Curve || tool == EditTool_Polygon) {
@@ -72,7 +72,7 @@ void CreatorToolOptions::processColorRow()
     auto& state = EditorState::get();
     auto color = state.getColor();
     auto colors = SimulationFacade::get()->getSimulationParameters().customizationColors.baseValue;
-    KivoGui::ComboColor({.name = "Color", .textWidth = TextWidth, .colors = colors, .tooltip = getTooltipText(5)}, color);
+    KivoGui::ComboColor({.name = "Color", .textWidth = TextWidth, .colors = colors, .tooltip = getTooltipText(HelpTextId::ObjectCustomizationColor)}, color);
     state.setColor(color);
 }
 
@@ -86,11 +86,13 @@ void CreatorToolOptions::processMaterialSection(CreatorParameters& parameters)
         parameters.energy);
     if (parameters.material == 1) {
         KivoGui::SliderFloat(
-            {.name = "Glow", .min = 0, .max = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(16)}, &parameters.glow);
+            {.name = "Glow", .min = 0, .max = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::FluidGlow)},
+            &parameters.glow);
     }
     if (parameters.material == 0 || parameters.material == 2) {
         KivoGui::SliderFloat(
-            {.name = "Stiffness", .min = 0, .max = 1.0f, .format = "%.3f", .textWidth = TextWidth, .tooltip = getTooltipText(4)}, &parameters.stiffness);
+            {.name = "Stiffness", .min = 0, .max = 1.0f, .format = "%.3f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::ObjectStiffness)},
+            &parameters.stiffness);
     }
 }
 

@@ -226,13 +226,19 @@ void _InspectionWindow::processEnergyParticleWindow(EnergyDesc& energy)
                 KivoGui::InputTextForString(
                     {.name = "Particle id", .textWidth = TextWidth, .readOnly = true, .tooltip = "Unique 64 bit id of the energy particle."}, idText);
                 KivoGui::InputFloat2(
-                    {.name = "Position", .format = "%.3f", .textWidth = TextWidth, .tooltip = getTooltipText(2)}, energy._pos.x, energy._pos.y);
+                    {.name = "Position", .format = "%.3f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::ObjectPosition)},
+                    energy._pos.x,
+                    energy._pos.y);
                 KivoGui::InputFloat2(
-                    {.name = "Velocity", .format = "%.3f", .textWidth = TextWidth, .tooltip = getTooltipText(3)}, energy._vel.x, energy._vel.y);
+                    {.name = "Velocity", .format = "%.3f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::ObjectVelocity)},
+                    energy._vel.x,
+                    energy._vel.y);
                 KivoGui::InputFloat(
                     {.name = "Energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = "Energy of the particle. Cells can absorb it."},
                     energy._energy);
-                KivoGui::ComboColor({.name = "Customization color", .textWidth = TextWidth, .colors = _colors, .tooltip = getTooltipText(5)}, energy._color);
+                KivoGui::ComboColor(
+                    {.name = "Customization color", .textWidth = TextWidth, .colors = _colors, .tooltip = getTooltipText(HelpTextId::ObjectCustomizationColor)},
+                    energy._color);
             }
             KivoGui::EndTreeNode();
         }

@@ -11,6 +11,7 @@
 #include "Data/Parameters/ColorVector.h"
 #include "Data/Parameters/SimulationParameters.h"
 #include "Gui/GenomeViews/NeuralNetEditorWidget.h"
+#include "Gui/Widgets/HelpTextId.h"
 
 // One floating window that shows an inspected entity of the running simulation and lets the user change it.
 // Every frame it edits a copy of the entity that the editor state holds; a changed copy is written to the
@@ -75,11 +76,11 @@ private:
     void processSpawningPointGenomes(SpawningPointDesc& spawningPoint);
 
     // Shared rows
-    void processGeneIndex(std::optional<GenomeDesc> const& genome, int32_t& geneIndex, int helpTextId);
-    void processReadOnlyId(std::string const& label, uint64_t id, int helpTextId);
-    void processReadOnlyText(std::string const& label, std::string const& text, int helpTextId);
-    void processColorMask(std::string const& label, int32_t& mask, int helpTextId);
-    void processLineageRestriction(std::string const& label, int32_t& restriction, int helpTextId);
+    void processGeneIndex(std::optional<GenomeDesc> const& genome, int32_t& geneIndex, HelpTextId helpTextId);
+    void processReadOnlyId(std::string const& label, uint64_t id, HelpTextId helpTextId);
+    void processReadOnlyText(std::string const& label, std::string const& text, HelpTextId helpTextId);
+    void processColorMask(std::string const& label, int32_t& mask, HelpTextId helpTextId);
+    void processLineageRestriction(std::string const& label, int32_t& restriction, HelpTextId helpTextId);
     void applyPendingSignalEntries(ObjectDesc& object);
 
     RealVector2D _initialPos;

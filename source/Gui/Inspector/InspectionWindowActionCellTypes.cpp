@@ -42,7 +42,7 @@ namespace
         }
     }
 
-    void processRatioSlider(std::string const& name, float& value, int helpTextId)
+    void processRatioSlider(std::string const& name, float& value, HelpTextId helpTextId)
     {
         KivoGui::SliderFloat({.name = name, .min = 0.0f, .max = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(helpTextId)}, &value);
     }
@@ -50,52 +50,61 @@ namespace
 
 void _InspectionWindow::processDepot(DepotDesc& depot)
 {
-    KivoGui::InputFloat({.name = "Storage limit", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(88)}, depot._storageLimit);
     KivoGui::InputFloat(
-        {.name = "Stored usable energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(89)}, depot._storedUsableEnergy);
+        {.name = "Storage limit", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::DepotCapacity)},
+        depot._storageLimit);
+    KivoGui::InputFloat(
+        {.name = "Stored usable energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::DepotStoredEnergy)},
+        depot._storedUsableEnergy);
 }
 
 void _InspectionWindow::processAttacker(AttackerDesc& attacker)
 {
     auto mode = attacker.getMode();
     if (InspectionRows::pickOtherItem(
-            {.name = "Mode", .textWidth = TextWidth, .values = InspectionRows::toItems(AttackerModeNames), .tooltip = getTooltipText(107)}, mode)) {
+            {.name = "Mode", .textWidth = TextWidth, .values = InspectionRows::toItems(AttackerModeNames), .tooltip = getTooltipText(HelpTextId::AttackerMode)},
+            mode)) {
         attacker._mode = mode == AttackerMode_AttackFreeCell ? AttackerModeDesc(AttackFreeCellDesc()) : AttackerModeDesc(AttackCreatureDesc());
     }
     if (auto* freeCell = std::get_if<AttackFreeCellDesc>(&attacker._mode)) {
-        processColorMask("Restrict to colors", freeCell->_restrictToColors, 108);
+        processColorMask("Restrict to colors", freeCell->_restrictToColors, HelpTextId::AttackerColors);
     }
 }
 
 void _InspectionWindow::processInjector(InjectorDesc& injector, std::optional<GenomeDesc> const& genome)
 {
-    processGeneIndex(genome, injector._geneIndex, 109);
+    processGeneIndex(genome, injector._geneIndex, HelpTextId::InjectorGeneIndex);
 }
 
 void _InspectionWindow::processMuscle(MuscleDesc& muscle)
 {
     auto mode = muscle.getMode();
     if (InspectionRows::pickOtherItem(
-            {.name = "Mode", .textWidth = TextWidth, .values = InspectionRows::toItems(MuscleModeNames), .tooltip = getTooltipText(110)}, mode)) {
+            {.name = "Mode", .textWidth = TextWidth, .values = InspectionRows::toItems(MuscleModeNames), .tooltip = getTooltipText(HelpTextId::MuscleMode)},
+            mode)) {
         muscle._mode = createMuscleMode(mode);
     }
     if (auto* autoBending = std::get_if<AutoBendingDesc>(&muscle._mode)) {
-        processRatioSlider("Max angle deviation", autoBending->_maxAngleDeviation, 111);
-        processRatioSlider("Forward backward ratio", autoBending->_forwardBackwardRatio, 112);
+        processRatioSlider("Max angle deviation", autoBending->_maxAngleDeviation, HelpTextId::MuscleAngleRange);
+        processRatioSlider("Forward backward ratio", autoBending->_forwardBackwardRatio, HelpTextId::MuscleStrokeRatio);
     } else if (auto* manualBending = std::get_if<ManualBendingDesc>(&muscle._mode)) {
-        processRatioSlider("Max angle deviation", manualBending->_maxAngleDeviation, 111);
-        processRatioSlider("Forward backward ratio", manualBending->_forwardBackwardRatio, 112);
+        processRatioSlider("Max angle deviation", manualBending->_maxAngleDeviation, HelpTextId::MuscleAngleRange);
+        processRatioSlider("Forward backward ratio", manualBending->_forwardBackwardRatio, HelpTextId::MuscleStrokeRatio);
     } else if (auto* angleBending = std::get_if<AngleBendingDesc>(&muscle._mode)) {
-        processRatioSlider("Max angle deviation", angleBending->_maxAngleDeviation, 111);
+        processRatioSlider("Max angle deviation", angleBending->_maxAngleDeviation, HelpTextId::MuscleAngleRange);
         KivoGui::InputFloat(
-            {.name = "Attraction repulsion ratio", .step = 0.05f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(113)},
+            {.name = "Attraction repulsion ratio",
+             .step = 0.05f,
+             .format = "%.2f",
+             .textWidth = TextWidth,
+             .tooltip = getTooltipText(HelpTextId::MuscleBendingRatio)},
             angleBending->_attractionRepulsionRatio);
     } else if (auto* autoCrawling = std::get_if<AutoCrawlingDesc>(&muscle._mode)) {
-        processRatioSlider("Max distance deviation", autoCrawling->_maxDistanceDeviation, 114);
-        processRatioSlider("Forward backward ratio", autoCrawling->_forwardBackwardRatio, 112);
+        processRatioSlider("Max distance deviation", autoCrawling->_maxDistanceDeviation, HelpTextId::MuscleLengthChange);
+        processRatioSlider("Forward backward ratio", autoCrawling->_forwardBackwardRatio, HelpTextId::MuscleStrokeRatio);
     } else if (auto* manualCrawling = std::get_if<ManualCrawlingDesc>(&muscle._mode)) {
-        processRatioSlider("Max distance deviation", manualCrawling->_maxDistanceDeviation, 114);
-        processRatioSlider("Forward backward ratio", manualCrawling->_forwardBackwardRatio, 112);
+        processRatioSlider("Max distance deviation", manualCrawling->_maxDistanceDeviation, HelpTextId::MuscleLengthChange);
+        processRatioSlider("Forward backward ratio", manualCrawling->_forwardBackwardRatio, HelpTextId::MuscleStrokeRatio);
     }
 }
 
@@ -103,7 +112,8 @@ void _InspectionWindow::processDefender(DefenderDesc& defender)
 {
     int mode = defender._mode;
     if (InspectionRows::pickOtherItem(
-            {.name = "Mode", .textWidth = TextWidth, .values = InspectionRows::toItems(DefenderModeNames), .tooltip = getTooltipText(115)}, mode)) {
+            {.name = "Mode", .textWidth = TextWidth, .values = InspectionRows::toItems(DefenderModeNames), .tooltip = getTooltipText(HelpTextId::DefenderMode)},
+            mode)) {
         defender._mode = mode;
     }
 }
@@ -112,16 +122,22 @@ void _InspectionWindow::processReconnector(ReconnectorDesc& reconnector)
 {
     auto mode = reconnector.getMode();
     if (InspectionRows::pickOtherItem(
-            {.name = "Mode", .textWidth = TextWidth, .values = InspectionRows::toItems(ReconnectorModeNames), .tooltip = getTooltipText(116)}, mode)) {
+            {.name = "Mode",
+             .textWidth = TextWidth,
+             .values = InspectionRows::toItems(ReconnectorModeNames),
+             .tooltip = getTooltipText(HelpTextId::ReconnectorMode)},
+            mode)) {
         reconnector._mode = createReconnectorMode(mode);
     }
     if (auto* freeCell = std::get_if<ReconnectFreeCellDesc>(&reconnector._mode)) {
-        processColorMask("Restrict to colors", freeCell->_restrictToColors, 117);
+        processColorMask("Restrict to colors", freeCell->_restrictToColors, HelpTextId::ReconnectorColors);
     } else if (auto* creature = std::get_if<ReconnectCreatureDesc>(&reconnector._mode)) {
-        KivoGui::InputOptionalInt({.name = "Min num cells", .textWidth = TextWidth, .tooltip = getTooltipText(119)}, creature->_minNumCells);
-        KivoGui::InputOptionalInt({.name = "Max num cells", .textWidth = TextWidth, .tooltip = getTooltipText(120)}, creature->_maxNumCells);
-        processColorMask("Restrict to colors", creature->_restrictToColors, 117);
-        processLineageRestriction("Restrict to lineage", creature->_restrictToLineage, 118);
+        KivoGui::InputOptionalInt(
+            {.name = "Min num cells", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::ReconnectorMinimumCreatureSize)}, creature->_minNumCells);
+        KivoGui::InputOptionalInt(
+            {.name = "Max num cells", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::ReconnectorMaximumCreatureSize)}, creature->_maxNumCells);
+        processColorMask("Restrict to colors", creature->_restrictToColors, HelpTextId::ReconnectorColors);
+        processLineageRestriction("Restrict to lineage", creature->_restrictToLineage, HelpTextId::ReconnectorLineageRestriction);
     }
 }
 
@@ -129,20 +145,30 @@ void _InspectionWindow::processDetonator(DetonatorDesc& detonator)
 {
     int state = detonator._state;
     if (InspectionRows::pickOtherItem(
-            {.name = "State", .textWidth = TextWidth, .values = InspectionRows::toItems(DetonatorStateNames), .tooltip = getTooltipText(121)}, state)) {
+            {.name = "State",
+             .textWidth = TextWidth,
+             .values = InspectionRows::toItems(DetonatorStateNames),
+             .tooltip = getTooltipText(HelpTextId::DetonatorState)},
+            state)) {
         detonator._state = state;
     }
-    KivoGui::InputInt({.name = "Countdown", .textWidth = TextWidth, .tooltip = getTooltipText(122)}, detonator._countdown);
+    KivoGui::InputInt({.name = "Countdown", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::DetonatorCountdown)}, detonator._countdown);
 }
 
 void _InspectionWindow::processDigestor(DigestorDesc& digestor)
 {
-    processRatioSlider("Energy conductivity", digestor._rawEnergyConductivity, 123);
+    processRatioSlider("Energy conductivity", digestor._rawEnergyConductivity, HelpTextId::DigestorEnergyConductivity);
     // Written back only when moved: 1 - (1 - x) is not always x in floats, and a recomputed value would make
     // the window write the cell in every frame.
     auto conversion = 1.0f - digestor._rawEnergyConductivity;
     if (KivoGui::SliderFloat(
-            {.name = "Energy conversion", .min = 0.0f, .max = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(124)}, &conversion)) {
+            {.name = "Energy conversion",
+             .min = 0.0f,
+             .max = 1.0f,
+             .format = "%.2f",
+             .textWidth = TextWidth,
+             .tooltip = getTooltipText(HelpTextId::DigestorEnergyConversion)},
+            &conversion)) {
         digestor._rawEnergyConductivity = 1.0f - conversion;
     }
 }

@@ -73,27 +73,37 @@ void _InspectionWindow::processCell(ObjectEntityDesc& entity, std::optional<Geno
 
 void _InspectionWindow::processCellProperties(CellDesc& cell)
 {
-    KivoGui::InputFloat({.name = "Usable energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(19)}, cell._usableEnergy);
-    KivoGui::InputFloat({.name = "Raw energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(20)}, cell._rawEnergy);
+    KivoGui::InputFloat(
+        {.name = "Usable energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::CellUsableEnergy)},
+        cell._usableEnergy);
+    KivoGui::InputFloat(
+        {.name = "Raw energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::CellRawEnergy)}, cell._rawEnergy);
     KivoGui::InputOptionalFloat(
-        {.name = "Front angle", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(21)}, cell._frontAngle);
-    KivoGui::InputInt({.name = "Age", .textWidth = TextWidth, .tooltip = getTooltipText(22)}, cell._age);
+        {.name = "Front angle", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::CellFrontAngle)},
+        cell._frontAngle);
+    KivoGui::InputInt({.name = "Age", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::CellAge)}, cell._age);
     int cellState = cell._cellState;
     if (InspectionRows::pickOtherItem(
-            {.name = "Cell state", .textWidth = TextWidth, .values = InspectionRows::toItems(CellStateNames), .tooltip = getTooltipText(23)}, cellState)) {
+            {.name = "Cell state", .textWidth = TextWidth, .values = InspectionRows::toItems(CellStateNames), .tooltip = getTooltipText(HelpTextId::CellState)},
+            cellState)) {
         cell._cellState = static_cast<CellState>(cellState);
     }
-    KivoGui::InputInt({.name = "Node index", .textWidth = TextWidth, .tooltip = getTooltipText(24)}, cell._nodeIndex);
-    KivoGui::InputInt({.name = "Gene index", .textWidth = TextWidth, .tooltip = getTooltipText(25)}, cell._geneIndex);
-    KivoGui::InputInt({.name = "Concatenation index", .textWidth = TextWidth, .tooltip = getTooltipText(26)}, cell._concatenationIndex);
-    KivoGui::InputInt({.name = "Branch index", .textWidth = TextWidth, .tooltip = getTooltipText(27)}, cell._branchIndex);
-    KivoGui::InputInt({.name = "Construction id", .textWidth = TextWidth, .tooltip = getTooltipText(28)}, cell._constructionId);
-    KivoGui::InputInt({.name = "Activation time", .textWidth = TextWidth, .tooltip = getTooltipText(29)}, cell._activationTime);
-    KivoGui::Checkbox({.name = "Head cell", .textWidth = TextWidth, .tooltip = getTooltipText(30)}, &cell._headCell);
+    KivoGui::InputInt({.name = "Node index", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::CellNodeIndex)}, cell._nodeIndex);
+    KivoGui::InputInt({.name = "Gene index", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::CellGeneIndex)}, cell._geneIndex);
+    KivoGui::InputInt(
+        {.name = "Concatenation index", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::CellConcatenationIndex)}, cell._concatenationIndex);
+    KivoGui::InputInt({.name = "Branch index", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::CellBranchIndex)}, cell._branchIndex);
+    KivoGui::InputInt({.name = "Construction id", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::CellConstructionId)}, cell._constructionId);
+    KivoGui::InputInt({.name = "Activation time", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::CellActivationTime)}, cell._activationTime);
+    KivoGui::Checkbox({.name = "Head cell", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::CellHead)}, &cell._headCell);
 
     auto cellType = cell.getCellType();
     if (InspectionRows::pickOtherItem(
-            {.name = "Cell type", .textWidth = TextWidth, .values = InspectionRows::toItems(CellTypeNames), .tooltip = getTooltipText(31)}, cellType)) {
+            {.name = "Cell type",
+             .textWidth = TextWidth,
+             .values = InspectionRows::toItems(CellTypeNames),
+             .tooltip = getTooltipText(HelpTextId::CellFunction)},
+            cellType)) {
         cell._cellType = createCellType(cellType);
         if (cellType == CellType_Void) {
             cell._constructor.reset();
@@ -101,7 +111,7 @@ void _InspectionWindow::processCellProperties(CellDesc& cell)
     }
     if (cell.getCellType() != CellType_Void) {
         auto hasConstructor = cell._constructor.has_value();
-        KivoGui::Checkbox({.name = "Has constructor", .textWidth = TextWidth, .tooltip = getTooltipText(32)}, &hasConstructor);
+        KivoGui::Checkbox({.name = "Has constructor", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::CellConstructor)}, &hasConstructor);
         if (hasConstructor && !cell._constructor) {
             cell._constructor = ConstructorDesc();
         } else if (!hasConstructor && cell._constructor) {

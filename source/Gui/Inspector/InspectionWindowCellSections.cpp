@@ -14,7 +14,7 @@ namespace
     constexpr size_t SignalChannels = 8;
     constexpr size_t MemoryNeurons = 4;
 
-    void processActivitySliders(std::string const& label, std::vector<float>& values, size_t count, int helpTextId)
+    void processActivitySliders(std::string const& label, std::vector<float>& values, size_t count, HelpTextId helpTextId)
     {
         if (values.size() < count) {
             values.resize(count, 0.0f);
@@ -35,30 +35,43 @@ namespace
 void _InspectionWindow::processConstructorPart(ConstructorDesc& constructor, std::optional<GenomeDesc> const& genome)
 {
     if (KivoGui::BeginTreeNode({.text = "Constructor", .rank = 1, .defaultOpen = false})) {
-        KivoGui::InputOptionalInt({.name = "Auto trigger interval", .textWidth = TextWidth, .tooltip = getTooltipText(80)}, constructor._autoTriggerInterval);
+        KivoGui::InputOptionalInt(
+            {.name = "Auto trigger interval", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::ConstructorAutoTriggerInterval)},
+            constructor._autoTriggerInterval);
         KivoGui::InputFloat(
-            {.name = "Construction angle", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(81)},
+            {.name = "Construction angle", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::ConstructorAngle)},
             constructor._constructionAngle);
         int provideEnergy = constructor._provideEnergy;
         if (InspectionRows::pickOtherItem(
-                {.name = "Provide energy", .textWidth = TextWidth, .values = InspectionRows::toItems(ProvideEnergyNames), .tooltip = getTooltipText(82)},
+                {.name = "Provide energy",
+                 .textWidth = TextWidth,
+                 .values = InspectionRows::toItems(ProvideEnergyNames),
+                 .tooltip = getTooltipText(HelpTextId::ConstructorEnergyProvision)},
                 provideEnergy)) {
             constructor._provideEnergy = static_cast<ProvideEnergy>(provideEnergy);
         }
         KivoGui::InputFloat(
-            {.name = "Reserved energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(83)}, constructor._reservedEnergy);
-        KivoGui::Checkbox({.name = "Separation", .textWidth = TextWidth, .tooltip = getTooltipText(84)}, &constructor._separation);
+            {.name = "Reserved energy",
+             .step = 1.0f,
+             .format = "%.2f",
+             .textWidth = TextWidth,
+             .tooltip = getTooltipText(HelpTextId::ConstructorEnergyReserve)},
+            constructor._reservedEnergy);
+        KivoGui::Checkbox(
+            {.name = "Separation", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::ConstructorSeparation)}, &constructor._separation);
         auto branchOption = std::clamp(constructor._numBranches - 1, 0, MaxBranches - 1);
         KivoGui::Switcher(
             {.name = "Number of branches",
              .textWidth = TextWidth,
              .disabled = constructor._separation,
              .values = {"1", "2", "3", "4", "5", "6"},
-             .tooltip = getTooltipText(85)},
+             .tooltip = getTooltipText(HelpTextId::ConstructorBranches)},
             &branchOption);
         constructor._numBranches = branchOption + 1;
-        KivoGui::InputInt({.name = "Concatenations", .textWidth = TextWidth, .infinity = true, .tooltip = getTooltipText(86)}, constructor._numConcatenations);
-        processGeneIndex(genome, constructor._geneIndex, 87);
+        KivoGui::InputInt(
+            {.name = "Concatenations", .textWidth = TextWidth, .infinity = true, .tooltip = getTooltipText(HelpTextId::ConstructorRepetitions)},
+            constructor._numConcatenations);
+        processGeneIndex(genome, constructor._geneIndex, HelpTextId::ConstructorGeneIndex);
     }
     KivoGui::EndTreeNode();
 }
@@ -66,8 +79,8 @@ void _InspectionWindow::processConstructorPart(ConstructorDesc& constructor, std
 void _InspectionWindow::processSignals(CellDesc& cell)
 {
     if (KivoGui::BeginTreeNode({.text = "Neural activity", .rank = 1, .defaultOpen = false})) {
-        processActivitySliders("Signal #", cell._neuralActivity._signals, SignalChannels, 136);
-        processActivitySliders("Mem #", cell._neuralActivity._memory, MemoryNeurons, 137);
+        processActivitySliders("Signal #", cell._neuralActivity._signals, SignalChannels, HelpTextId::SignalChannelValue);
+        processActivitySliders("Mem #", cell._neuralActivity._memory, MemoryNeurons, HelpTextId::MemoryNeuronValue);
     }
     KivoGui::EndTreeNode();
 }

@@ -44,20 +44,29 @@ void _InspectionWindow::processObjectProperties(ObjectEntityDesc& entity)
     auto& object = entity._object;
     if (KivoGui::BeginTreeNode({.text = "Object", .rank = 2})) {
         if (KivoGui::BeginTreeNode({.text = "Properties##Object", .rank = 1})) {
-            processReadOnlyId("Object id", object._id, 0);
+            processReadOnlyId("Object id", object._id, HelpTextId::ObjectId);
             if (object.getObjectType() == ObjectType_Cell) {
                 auto const& constructor = object.getCellRef()._constructor;
                 if (constructor && constructor->_spawningPointId) {
-                    processReadOnlyId("Spawning point id", *constructor->_spawningPointId, 1);
+                    processReadOnlyId("Spawning point id", *constructor->_spawningPointId, HelpTextId::SpawningPointSeed);
                 }
             }
-            KivoGui::InputFloat2({.name = "Position", .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(2)}, object._pos.x, object._pos.y);
-            KivoGui::InputFloat2({.name = "Velocity", .format = "%.3f", .textWidth = TextWidth, .tooltip = getTooltipText(3)}, object._vel.x, object._vel.y);
+            KivoGui::InputFloat2(
+                {.name = "Position", .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::ObjectPosition)},
+                object._pos.x,
+                object._pos.y);
+            KivoGui::InputFloat2(
+                {.name = "Velocity", .format = "%.3f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::ObjectVelocity)},
+                object._vel.x,
+                object._vel.y);
             KivoGui::InputFloat(
-                {.name = "Stiffness", .step = 0.05f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(4)}, object._stiffness);
-            KivoGui::ComboColor({.name = "Customization color", .textWidth = TextWidth, .colors = _colors, .tooltip = getTooltipText(5)}, object._color);
-            KivoGui::Checkbox({.name = "Static", .textWidth = TextWidth, .tooltip = getTooltipText(6)}, &object._isStatic);
-            KivoGui::Checkbox({.name = "Sticky", .textWidth = TextWidth, .tooltip = getTooltipText(7)}, &object._sticky);
+                {.name = "Stiffness", .step = 0.05f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::ObjectStiffness)},
+                object._stiffness);
+            KivoGui::ComboColor(
+                {.name = "Customization color", .textWidth = TextWidth, .colors = _colors, .tooltip = getTooltipText(HelpTextId::ObjectCustomizationColor)},
+                object._color);
+            KivoGui::Checkbox({.name = "Static", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::ObjectStatic)}, &object._isStatic);
+            KivoGui::Checkbox({.name = "Sticky", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::ObjectSticky)}, &object._sticky);
             processObjectType(entity);
         }
         KivoGui::EndTreeNode();
@@ -70,7 +79,11 @@ void _InspectionWindow::processObjectType(ObjectEntityDesc& entity)
 {
     auto objectType = entity._object.getObjectType();
     if (!InspectionRows::pickOtherItem(
-            {.name = "Object type", .textWidth = TextWidth, .values = InspectionRows::toItems(ObjectTypeNames), .tooltip = getTooltipText(8)}, objectType)) {
+            {.name = "Object type",
+             .textWidth = TextWidth,
+             .values = InspectionRows::toItems(ObjectTypeNames),
+             .tooltip = getTooltipText(HelpTextId::ObjectType)},
+            objectType)) {
         return;
     }
     // The engine keeps a cell only together with its creature.
@@ -90,13 +103,25 @@ void _InspectionWindow::processConnections(ObjectDesc& object)
         for (size_t index = 0; index < object._connections.size(); ++index) {
             auto& connection = object._connections.at(index);
             if (KivoGui::BeginTreeNode({.text = "Connection #" + std::to_string(index + 1), .rank = 0})) {
-                processReadOnlyId("Connected id", connection._objectId, 9);
+                processReadOnlyId("Connected id", connection._objectId, HelpTextId::ConnectionObjectId);
                 auto distance = connection._distance;
                 KivoGui::InputFloat(
-                    {.name = "Distance", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(10), .disabled = true}, distance);
+                    {.name = "Distance",
+                     .step = 1.0f,
+                     .format = "%.2f",
+                     .textWidth = TextWidth,
+                     .tooltip = getTooltipText(HelpTextId::ConnectionReferenceDistance),
+                     .disabled = true},
+                    distance);
                 auto angle = connection._angleFromPrevious;
                 KivoGui::InputFloat(
-                    {.name = "Ref angle", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(11), .disabled = true}, angle);
+                    {.name = "Ref angle",
+                     .step = 1.0f,
+                     .format = "%.2f",
+                     .textWidth = TextWidth,
+                     .tooltip = getTooltipText(HelpTextId::ConnectionReferenceAngle),
+                     .disabled = true},
+                    angle);
             }
             KivoGui::EndTreeNode();
         }
@@ -109,7 +134,7 @@ void _InspectionWindow::processSolid(ObjectEntityDesc& entity)
     if (KivoGui::BeginTreeNode({.text = "Solid", .rank = 2, .defaultOpen = false})) {
         if (KivoGui::BeginTreeNode({.text = "Properties##Solid", .rank = 1})) {
             KivoGui::InputFloat(
-                {.name = "Energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(14)},
+                {.name = "Energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::SolidEnergy)},
                 entity._object.getSolidRef()._energy);
         }
         KivoGui::EndTreeNode();
@@ -122,9 +147,11 @@ void _InspectionWindow::processFluid(ObjectEntityDesc& entity)
     auto& fluid = entity._object.getFluidRef();
     if (KivoGui::BeginTreeNode({.text = "Fluid", .rank = 2, .defaultOpen = false})) {
         if (KivoGui::BeginTreeNode({.text = "Properties##Fluid", .rank = 1})) {
-            KivoGui::InputFloat({.name = "Energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(15)}, fluid._energy);
+            KivoGui::InputFloat(
+                {.name = "Energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::FluidEnergy)}, fluid._energy);
             KivoGui::SliderFloat(
-                {.name = "Glow", .min = 0.0f, .max = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(16)}, &fluid._glow);
+                {.name = "Glow", .min = 0.0f, .max = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::FluidGlow)},
+                &fluid._glow);
         }
         KivoGui::EndTreeNode();
     }
@@ -136,8 +163,10 @@ void _InspectionWindow::processFreeCell(ObjectEntityDesc& entity)
     auto& freeCell = entity._object.getFreeCellRef();
     if (KivoGui::BeginTreeNode({.text = "Free cell", .rank = 2, .defaultOpen = false})) {
         if (KivoGui::BeginTreeNode({.text = "Properties##Free cell", .rank = 1})) {
-            KivoGui::InputFloat({.name = "Energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(17)}, freeCell._energy);
-            KivoGui::InputInt({.name = "Age", .textWidth = TextWidth, .tooltip = getTooltipText(18)}, freeCell._age);
+            KivoGui::InputFloat(
+                {.name = "Energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::FreeCellEnergy)},
+                freeCell._energy);
+            KivoGui::InputInt({.name = "Age", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::FreeCellAge)}, freeCell._age);
         }
         KivoGui::EndTreeNode();
     }
@@ -158,20 +187,21 @@ void _InspectionWindow::processCreature(ObjectEntityDesc& entity)
 void _InspectionWindow::processCreatureProperties(ObjectEntityDesc& entity)
 {
     auto& creature = *entity._creature;
-    processReadOnlyId("Creature id", creature._id, 139);
-    processReadOnlyText("Generation", std::to_string(creature._generation), 140);
-    processReadOnlyText("Num cells", std::to_string(creature._numCells), 141);
-    KivoGui::InputInt({.name = "Lineage id", .textWidth = TextWidth, .tooltip = getTooltipText(142)}, creature._lineageId);
-    processReadOnlyText("Mutations (in lineage)", formatMutations(creature._accumulatedMutationsInLineage), 143);
-    processReadOnlyText("Mutations (total)", formatMutations(creature._accumulatedMutations), 144);
+    processReadOnlyId("Creature id", creature._id, HelpTextId::CreatureId);
+    processReadOnlyText("Generation", std::to_string(creature._generation), HelpTextId::CreatureGeneration);
+    processReadOnlyText("Num cells", std::to_string(creature._numCells), HelpTextId::CreatureCellCount);
+    KivoGui::InputInt({.name = "Lineage id", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::CreatureLineageId)}, creature._lineageId);
+    processReadOnlyText("Mutations (in lineage)", formatMutations(creature._accumulatedMutationsInLineage), HelpTextId::CreatureMutationsInLineage);
+    processReadOnlyText("Mutations (total)", formatMutations(creature._accumulatedMutations), HelpTextId::CreatureMutationsInAncestry);
     if (!entity._genome) {
         return;
     }
     auto const& genome = *entity._genome;
-    processReadOnlyText("Genome name", genome._name, 145);
-    processReadOnlyText("Resistance to injection", yesNo(genome._resistanceToInjection), 146);
-    processReadOnlyText("Apply meta-mutations", yesNo(genome._applyMetaMutations), 147);
-    if (KivoGui::ParameterButton({.buttonText = "Edit", .name = "Edit genome", .textWidth = TextWidth, .tooltip = getTooltipText(148)})) {
+    processReadOnlyText("Genome name", genome._name, HelpTextId::CreatureGenomeName);
+    processReadOnlyText("Resistance to injection", yesNo(genome._resistanceToInjection), HelpTextId::CreatureInjectionProtection);
+    processReadOnlyText("Apply meta-mutations", yesNo(genome._applyMetaMutations), HelpTextId::CreatureMutationOfMutationRates);
+    if (KivoGui::ParameterButton(
+            {.buttonText = "Edit", .name = "Edit genome", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::CreatureOpenGenome)})) {
         GenomeEditorArea::get().openGenomeTab(genome, creature._lineageId);
     }
 }

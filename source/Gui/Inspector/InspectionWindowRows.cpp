@@ -5,7 +5,7 @@
 
 using InspectionRows::TextWidth;
 
-void _InspectionWindow::processGeneIndex(std::optional<GenomeDesc> const& genome, int32_t& geneIndex, int helpTextId)
+void _InspectionWindow::processGeneIndex(std::optional<GenomeDesc> const& genome, int32_t& geneIndex, HelpTextId helpTextId)
 {
     if (!genome) {
         KivoGui::InputInt({.name = "Gene index", .textWidth = TextWidth, .tooltip = getTooltipText(helpTextId)}, geneIndex);
@@ -18,25 +18,25 @@ void _InspectionWindow::processGeneIndex(std::optional<GenomeDesc> const& genome
     KivoGui::Combo({.name = "Gene index", .textWidth = TextWidth, .values = items, .tooltip = getTooltipText(helpTextId)}, geneIndex);
 }
 
-void _InspectionWindow::processReadOnlyId(std::string const& label, uint64_t id, int helpTextId)
+void _InspectionWindow::processReadOnlyId(std::string const& label, uint64_t id, HelpTextId helpTextId)
 {
     processReadOnlyText(label, std::to_string(id), helpTextId);
 }
 
-void _InspectionWindow::processReadOnlyText(std::string const& label, std::string const& text, int helpTextId)
+void _InspectionWindow::processReadOnlyText(std::string const& label, std::string const& text, HelpTextId helpTextId)
 {
     auto shownText = text;
     KivoGui::InputTextForString({.name = label, .textWidth = TextWidth, .readOnly = true, .tooltip = getTooltipText(helpTextId)}, shownText);
 }
 
-void _InspectionWindow::processColorMask(std::string const& label, int32_t& mask, int helpTextId)
+void _InspectionWindow::processColorMask(std::string const& label, int32_t& mask, HelpTextId helpTextId)
 {
     auto colorMask = static_cast<uint32_t>(mask);
     KivoGui::CheckboxColors({.name = label, .textWidth = TextWidth, .colors = _colors, .tooltip = getTooltipText(helpTextId)}, &colorMask);
     mask = static_cast<int32_t>(colorMask);
 }
 
-void _InspectionWindow::processLineageRestriction(std::string const& label, int32_t& restriction, int helpTextId)
+void _InspectionWindow::processLineageRestriction(std::string const& label, int32_t& restriction, HelpTextId helpTextId)
 {
     KivoGui::Combo(
         {.name = label, .textWidth = TextWidth, .values = {"No", "Same lineage", "Other lineage"}, .tooltip = getTooltipText(helpTextId)}, restriction);

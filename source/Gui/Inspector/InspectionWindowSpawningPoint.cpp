@@ -41,7 +41,9 @@ namespace
 void _InspectionWindow::processSpawningPointAppearance(SpawningPointDesc& spawningPoint)
 {
     if (KivoGui::BeginTreeNode({.text = "Appearance", .rank = 1})) {
-        KivoGui::InputFloat({.name = "Radius", .step = 0.25f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(160)}, spawningPoint._radius);
+        KivoGui::InputFloat(
+            {.name = "Radius", .step = 0.25f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::SpawningPointRadius)},
+            spawningPoint._radius);
         spawningPoint._radius = std::clamp(spawningPoint._radius, MinRadius, MaxRadius);
     }
     KivoGui::EndTreeNode();
@@ -50,31 +52,50 @@ void _InspectionWindow::processSpawningPointAppearance(SpawningPointDesc& spawni
 void _InspectionWindow::processSpawningPointProperties(SpawningPointDesc& spawningPoint)
 {
     if (KivoGui::BeginTreeNode({.text = "Properties##Spawning point", .rank = 1})) {
-        processReadOnlyId("Spawning point id", spawningPoint._id, 149);
+        processReadOnlyId("Spawning point id", spawningPoint._id, HelpTextId::SpawningPointId);
         KivoGui::InputFloat2(
-            {.name = "Position", .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(150)}, spawningPoint._pos.x, spawningPoint._pos.y);
+            {.name = "Position", .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::SpawningPointPosition)},
+            spawningPoint._pos.x,
+            spawningPoint._pos.y);
         KivoGui::InputFloat2(
-            {.name = "Velocity", .format = "%.3f", .textWidth = TextWidth, .tooltip = getTooltipText(151)}, spawningPoint._vel.x, spawningPoint._vel.y);
-        KivoGui::ComboColor({.name = "Customization color", .textWidth = TextWidth, .colors = _colors, .tooltip = getTooltipText(159)}, spawningPoint._color);
+            {.name = "Velocity", .format = "%.3f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::SpawningPointVelocity)},
+            spawningPoint._vel.x,
+            spawningPoint._vel.y);
+        KivoGui::ComboColor(
+            {.name = "Customization color", .textWidth = TextWidth, .colors = _colors, .tooltip = getTooltipText(HelpTextId::SpawningPointColor)},
+            spawningPoint._color);
         int mode = spawningPoint._mode;
         if (InspectionRows::pickOtherItem(
-                {.name = "Mode", .textWidth = TextWidth, .values = InspectionRows::toItems(SpawningPointModeNames), .tooltip = getTooltipText(152)}, mode)) {
+                {.name = "Mode",
+                 .textWidth = TextWidth,
+                 .values = InspectionRows::toItems(SpawningPointModeNames),
+                 .tooltip = getTooltipText(HelpTextId::SpawningPointGenomeListMode)},
+                mode)) {
             spawningPoint._mode = mode;
         }
-        KivoGui::Checkbox({.name = "Separation", .textWidth = TextWidth, .tooltip = getTooltipText(153)}, &spawningPoint._separation);
+        KivoGui::Checkbox(
+            {.name = "Separation", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::SpawningPointSeparation)}, &spawningPoint._separation);
         KivoGui::InputInt(
-            {.name = "Concatenations", .textWidth = TextWidth, .infinity = true, .tooltip = getTooltipText(155)}, spawningPoint._numConcatenations);
+            {.name = "Concatenations", .textWidth = TextWidth, .infinity = true, .tooltip = getTooltipText(HelpTextId::SpawningPointRepetitions)},
+            spawningPoint._numConcatenations);
         KivoGui::InputInt(
-            {.name = "Spawn interval", .textWidth = TextWidth, .tooltip = getTooltipText(154), .disabled = !spawningPoint._separation},
+            {.name = "Spawn interval",
+             .textWidth = TextWidth,
+             .tooltip = getTooltipText(HelpTextId::SpawningPointInterval),
+             .disabled = !spawningPoint._separation},
             spawningPoint._interval);
-        KivoGui::InputInt({.name = "Build interval", .textWidth = TextWidth, .tooltip = getTooltipText(156)}, spawningPoint._autoTriggerInterval);
+        KivoGui::InputInt(
+            {.name = "Build interval", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::SpawningPointCellConstructionInterval)},
+            spawningPoint._autoTriggerInterval);
         spawningPoint._numConcatenations = std::max(1, spawningPoint._numConcatenations);
         spawningPoint._interval = std::max(1, spawningPoint._interval);
         spawningPoint._autoTriggerInterval = std::max(1, spawningPoint._autoTriggerInterval);
         if (spawningPoint._mode == SpawningPointMode_Collecting) {
-            KivoGui::InputInt({.name = "Max genomes", .textWidth = TextWidth, .tooltip = getTooltipText(157)}, spawningPoint._maxNumGenomes);
+            KivoGui::InputInt(
+                {.name = "Max genomes", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::SpawningPointListCapacity)},
+                spawningPoint._maxNumGenomes);
             spawningPoint._maxNumGenomes = std::max(1, spawningPoint._maxNumGenomes);
-            processColorMask("Color filter", spawningPoint._restrictToColors, 158);
+            processColorMask("Color filter", spawningPoint._restrictToColors, HelpTextId::SpawningPointColorFilter);
         }
     }
     KivoGui::EndTreeNode();
@@ -136,6 +157,6 @@ void _InspectionWindow::processSpawningPointGenomes(SpawningPointDesc& spawningP
         genomes.clear();
     }
     ImGui::EndDisabled();
-    KivoGui::HelpMarker(getTooltipText(161));
+    KivoGui::HelpMarker(getTooltipText(HelpTextId::SpawningPointGenomeList));
     KivoGui::EndTreeNode();
 }

@@ -255,7 +255,9 @@ namespace
     };
 }
 
-std::string getTooltipText(uint32_t helpTextId)
+static_assert(HelpTexts.size() == static_cast<size_t>(HelpTextId::SpawningPointGenomeList) + 1, "one text per help-text id");
+
+std::string getTooltipText(HelpTextId helpTextId)
 {
-    return std::string(HelpTexts.at(helpTextId));
+    return std::string(HelpTexts.at(static_cast<size_t>(helpTextId)));
 }

@@ -36,19 +36,70 @@ namespace
 
 TEST(HelpTextTableTests, optionListsUseTheChevronGlyphAndOtherTextsArePlainAscii)
 {
-    std::vector<uint32_t> const withOptions = {8, 23, 31, 82, 92, 98, 105, 107, 110, 115, 116, 118, 121, 125, 131, 135};
-    for (uint32_t id = 0; id <= 161; ++id) {
+    std::vector<HelpTextId> const withOptions = {
+        HelpTextId::ObjectType,
+        HelpTextId::CellState,
+        HelpTextId::CellFunction,
+        HelpTextId::ConstructorEnergyProvision,
+        HelpTextId::SensorMode,
+        HelpTextId::SensorLineageRestriction,
+        HelpTextId::GeneratorSignalShape,
+        HelpTextId::AttackerMode,
+        HelpTextId::MuscleMode,
+        HelpTextId::DefenderMode,
+        HelpTextId::ReconnectorMode,
+        HelpTextId::ReconnectorLineageRestriction,
+        HelpTextId::DetonatorState,
+        HelpTextId::MemoryMode,
+        HelpTextId::CommunicatorMode,
+        HelpTextId::CommunicatorLineageRestriction};
+    for (uint32_t index = 0; index <= static_cast<uint32_t>(HelpTextId::SpawningPointGenomeList); ++index) {
+        auto const id = static_cast<HelpTextId>(index);
         auto text = getTooltipText(id);
-        EXPECT_FALSE(text.empty()) << id;
+        EXPECT_FALSE(text.empty()) << index;
         auto isOptionList = std::find(withOptions.begin(), withOptions.end(), id) != withOptions.end();
-        EXPECT_EQ(isOptionList, text.find(std::string("\n") + OptionGlyph + " ") != std::string::npos) << id;
+        EXPECT_EQ(isOptionList, text.find(std::string("\n") + OptionGlyph + " ") != std::string::npos) << index;
         if (!isOptionList) {
-            EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 128; })) << id;
+            EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 128; })) << index;
         }
     }
-    EXPECT_EQ("Unique 64 bit id of the object. It is assigned by the simulation and cannot be changed.", getTooltipText(0));
-    EXPECT_EQ("Number of cycles until the explosion after the trigger. One cycle comprises 6 time steps.", getTooltipText(122));
-    EXPECT_THROW(getTooltipText(162), std::out_of_range);
+    EXPECT_THROW(getTooltipText(static_cast<HelpTextId>(162)), std::out_of_range);
+}
+
+TEST(HelpTextTableTests, eachNamedIdReadsTheTextOfItsField)
+{
+    // The first and last id of each group of the table, so that a name out of step with the table shows.
+    std::vector<std::pair<HelpTextId, std::string>> const cases = {
+        {HelpTextId::ObjectId, "Unique 64 bit id of the object. It is assigned by the simulation and cannot be changed."},
+        {HelpTextId::ConnectionReferenceAngle, "Reference angle between this connection and the previous one."},
+        {HelpTextId::EnergyParticleId, "Unique 64 bit id of the energy particle."},
+        {HelpTextId::FreeCellAge, "Age of the free cell in time steps."},
+        {HelpTextId::CellUsableEnergy, "Energy that keeps the cell alive"},
+        {HelpTextId::CellConstructor, "If enabled, the cell can build other cells specified by a gene."},
+        {HelpTextId::GenomeName, "Name of the genome."},
+        {HelpTextId::MutationRatesEditor, "Opens the editor for all mutation rates."},
+        {HelpTextId::GeneName, "Name of the gene."},
+        {HelpTextId::GeneHomogeneousCellType, "When active, all nodes of the gene have the same cell type."},
+        {HelpTextId::MutationWeightProbability, "Probability per node and connection that the weight"},
+        {HelpTextId::MutationWeightDeviation, "Standard deviation of the Gaussian change of the connection weight. The result is limited to [-2, 2]."},
+        {HelpTextId::MutationConstructorOnOff, "Probability that the constructor of the node is switched on or off."},
+        {HelpTextId::NodeAngle, "Angle of the cell built from the node"},
+        {HelpTextId::NodeConstructorGene, "Whether the node holds a constructor"},
+        {HelpTextId::ConstructorAutoTriggerInterval, "If set, the constructor triggers itself"},
+        {HelpTextId::ConstructorGeneIndex, "Index of the gene that the constructor builds."},
+        {HelpTextId::DepotCapacity, "Maximum usable energy that the depot can store."},
+        {HelpTextId::DetonatorCountdown, "Number of cycles until the explosion after the trigger. One cycle comprises 6 time steps."},
+        {HelpTextId::CommunicatorLineageRestriction, "Restricts the reception to the relationship with the own creature."},
+        {HelpTextId::SignalChannelValue, "Value of the signal channel."},
+        {HelpTextId::NeighborSignalWeights, "Weights with which the signals of the neighbouring cells"},
+        {HelpTextId::CreatureId, "Unique 64 bit id of the creature."},
+        {HelpTextId::CreatureOpenGenome, "Opens the genome of the creature in the genome editor."},
+        {HelpTextId::SpawningPointId, "Unique 64 bit id of the spawning point."},
+        {HelpTextId::SpawningPointGenomeList, "The spawning point builds each creature from a randomly chosen genome of this list."},
+    };
+    for (auto const& [id, expectedStart] : cases) {
+        EXPECT_EQ(expectedStart, getTooltipText(id).substr(0, expectedStart.size())) << static_cast<uint32_t>(id);
+    }
 }
 
 TEST_F(WidgetHelpersTests, seenResourcesAreNewOnAFirstRunWhenRecentAndAfterwardsWhenUnseenOrChanged)
