@@ -42,10 +42,10 @@
 #include "Gui/Editor/SimulationInteractionController.h"
 #include "Gui/GenomeEditor/ChangeColorDialog.h"
 #include "Gui/GenomeEditor/CreateSpawningPointDialog.h"
+#include "Gui/GenomeEditor/GenomeEditorServicesImpl.h"
 #include "Gui/GenomeEditor/GenomeEditorWindow.h"
 #include "Gui/GenomeEditor/PreviewSettingsDialog.h"
 #include "Gui/Inspector/InspectionController.h"
-#include "Gui/Widgets/KivoGui.h"
 #include "Gui/Windows/Control/SpatialControlWindow.h"
 #include "Gui/Windows/Control/TemporalControlWindow.h"
 #include "Gui/Windows/Documentation/DocumentationWindow.h"
@@ -63,6 +63,18 @@
 // in the start-up order) and where each area's interface gets its implementation.
 void registerMainLoopEntities()
 {
+    // First, so that an init that reaches another area finds it.
+    registerGuiAreas({
+        .browser = BrowserWindow::get(),
+        .browserHandlers = BrowserHandlersImpl::get(),
+        .consoleMode = ConsoleModeController::get(),
+        .editor = EditorAreaImpl::get(),
+        .fileDialog = GenericFileDialog::get(),
+        .genomeEditor = GenomeEditorWindow::get(),
+        .genomeEditorServices = GenomeEditorServicesImpl::get(),
+        .inspector = InspectionController::get(),
+        .mainLoop = MainLoopController::get(),
+    });
     auto& registry = MainLoopEntityRegistry::get();
     Viewport::get().init();
     SimulationView::get().init();
@@ -89,9 +101,6 @@ void registerMainLoopEntities()
     registry.add(&DelayedExecutionController::get());
     registry.add(&UiController::get());
     registry.add(&GenericFileDialog::get());
-    KivoGui::setOpenFileDialog([](auto const& title, auto const& filter, auto const& startingPath, auto const& onChosen) {
-        GenericFileDialog::get().showOpenFileDialog(title, filter, startingPath, onChosen);
-    });
     registry.add(&LocalLibraryController::get());
     // After BrowserController and LocalLibraryController, whose state the window reads from its first frame.
     registry.add(&BrowserWindow::get());
@@ -123,13 +132,4 @@ void registerMainLoopEntities()
     registry.add(&ChangeColorDialog::get());
     registry.add(&CreateSpawningPointDialog::get());
     registry.add(&PreviewSettingsDialog::get());
-    registerGuiAreas({
-        .browser = BrowserWindow::get(),
-        .browserHandlers = BrowserHandlersImpl::get(),
-        .consoleMode = ConsoleModeController::get(),
-        .editor = EditorAreaImpl::get(),
-        .genomeEditor = GenomeEditorWindow::get(),
-        .inspector = InspectionController::get(),
-        .mainLoop = MainLoopController::get(),
-    });
 }

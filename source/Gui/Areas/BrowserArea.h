@@ -8,7 +8,7 @@
 #include "Network/WorkspaceType.h"
 #include "Persister/Interface/DownloadCache.h"
 
-#include "AreaInstance.h"
+#include "Gui/Core/AreaInstance.h"
 
 // What the browser offers the controllers and dialogs below it: refreshing and navigating its view and
 // looking up the server data it holds.

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "AreaInstance.h"
 #include "Data/Description/GenomeDesc.h"
+#include "Gui/Core/AreaInstance.h"
 #include "Persister/Interface/PersisterErrorInfo.h"
 #include "Persister/Interface/TransferRequestData.h"
 

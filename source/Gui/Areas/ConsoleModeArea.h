@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "AreaInstance.h"
+#include "Gui/Core/AreaInstance.h"
 
 // What console mode offers the controllers: whether it is on, and the lines it prints above its status.
 class _ConsoleModeArea

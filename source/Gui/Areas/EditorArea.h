@@ -4,7 +4,7 @@
 
 #include "Base/Vector2D.h"
 
-#include "AreaInstance.h"
+#include "Gui/Core/AreaInstance.h"
 
 // What the editing tools offer the areas below them: the edit mode, the selection, the colour they create and
 // paint with, and the picking of a world position for a parameter editor.

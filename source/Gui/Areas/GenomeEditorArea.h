@@ -6,7 +6,7 @@
 #include "Data/Description/GenomeDesc.h"
 #include "Gui/Preview/PreviewDesc.h"
 
-#include "AreaInstance.h"
+#include "Gui/Core/AreaInstance.h"
 
 // What the genome editor offers the areas below it: opening genomes in tabs and the selected tab for saving.
 class _GenomeEditorArea

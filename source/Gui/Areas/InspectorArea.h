@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AreaInstance.h"
+#include "Gui/Core/AreaInstance.h"
 
 // What the inspector offers the editor's selection popup: inspection windows for the selected entities.
 class _InspectorArea

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AreaInstance.h"
+#include "Gui/Core/AreaInstance.h"
 
 // What the main loop offers the areas below it: whether the interface is operating, and the program's end.
 class _MainLoopArea

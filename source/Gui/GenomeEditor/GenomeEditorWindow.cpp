@@ -6,13 +6,9 @@
 
 #include "Base/GlobalSettings.h"
 #include "Base/NameGeneratorService.h"
-#include "Gui/GenomeViews/GenomeEditorServices.h"
 #include "Gui/Widgets/KivoGui.h"
 
-#include "GenomeIssueTexts.h"
-
 #include "LineageTabColor.h"
-#include "PreviewSettingsDialog.h"
 
 namespace
 {
@@ -34,16 +30,6 @@ GenomeEditorWindow::GenomeEditorWindow()
 
 void GenomeEditorWindow::initIntern()
 {
-    auto& services = GenomeEditorServices::get();
-    services.getIssueColor = getGenomeIssueColor;
-    services.getMostSevereIssue = getMostSevereGenomeIssue;
-    services.getIssuesText = getGenomeIssuesText;
-    services.openPreviewSettings = [](GenomeWindowEditData const& windowEditData, GenomeTabEditData const& tabEditData) {
-        auto& dialog = PreviewSettingsDialog::get();
-        dialog.setup(windowEditData, tabEditData);
-        dialog.open();
-    };
-
     _editData = std::make_shared<_GenomeWindowEditData>();
     auto& settings = GlobalSettings::get();
     _editData->showNodeIndex = settings.getBool(ShowNodeIndexKey, true);

@@ -6,7 +6,7 @@
 #include "Base/StringHelper.h"
 #include "Gui/Widgets/KivoGui.h"
 
-#include "GenomeEditorServices.h"
+#include "Gui/Areas/GenomeEditorServices.h"
 #include "ViewScale.h"
 
 namespace
@@ -19,15 +19,6 @@ namespace
     bool contains(std::vector<int> const& values, int value)
     {
         return std::find(values.begin(), values.end(), value) != values.end();
-    }
-
-    std::optional<GenomeIssue> getMostSevere(std::vector<GenomeIssue> const& issues)
-    {
-        auto const& services = GenomeEditorServices::get();
-        if (issues.empty() || !services.showsIssues()) {
-            return std::nullopt;
-        }
-        return services.getMostSevereIssue(issues);
     }
 
     float distanceToSegment(RealVector2D const& point, RealVector2D const& start, RealVector2D const& end)
@@ -154,7 +145,7 @@ void GeneGraphView::drawEdges(FrameState const& state, _GenomeTabEditData const&
     auto const& edges = state.layout.edges;
     for (size_t index = 0; index < edges.size(); ++index) {
         auto const& edge = edges[index];
-        auto mostSevere = getMostSevere(edge.issues);
+        auto mostSevere = GenomeEditorServices::get().getMostSevereIssue(edge.issues);
         auto selected = editData.selectionKind == SelectionKind::Node && editData.selectedGeneIndex == edge.geneIndex && state.selectedNode
             && contains(edge.nodeIndices, *state.selectedNode);
 
@@ -230,7 +221,7 @@ void GeneGraphView::drawBoxes(FrameState const& state, _GenomeTabEditData const&
         if (state.removedGenes.contains(gene)) {
             border = label = colors.warningTextColor;
             borderThickness = scaled(1.5f);
-        } else if (auto mostSevere = getMostSevere(getGenomeIssuesOfGene(editData.genomeIssues, gene))) {
+        } else if (auto mostSevere = GenomeEditorServices::get().getMostSevereIssue(getGenomeIssuesOfGene(editData.genomeIssues, gene))) {
             border = label = GenomeEditorServices::get().getIssueColor(*mostSevere);
             borderThickness = scaled(1.5f);
         }
@@ -264,7 +255,8 @@ void GeneGraphView::processClick(FrameState const& state, _GenomeTabEditData& ed
     auto const& edge = state.layout.edges[*state.hoveredEdge];
     editData.selectedGeneIndex = edge.geneIndex;
     auto node = edge.nodeIndices.front();
-    if (auto mostSevere = getMostSevere(edge.issues); mostSevere && mostSevere->_nodeIndex && contains(edge.nodeIndices, *mostSevere->_nodeIndex)) {
+    if (auto mostSevere = GenomeEditorServices::get().getMostSevereIssue(edge.issues);
+        mostSevere && mostSevere->_nodeIndex && contains(edge.nodeIndices, *mostSevere->_nodeIndex)) {
         node = *mostSevere->_nodeIndex;
     }
     editData.setSelectedNodeIndex(node);
@@ -295,7 +287,7 @@ std::string GeneGraphView::getGeneTooltip(int gene, _GenomeTabEditData const& ed
         result += ", root gene";
     }
     auto issues = getGenomeIssuesOfGene(editData.genomeIssues, gene);
-    if (!issues.empty() && GenomeEditorServices::get().showsIssues()) {
+    if (!issues.empty()) {
         result += "\n\n" + GenomeEditorServices::get().getIssuesText(issues, editData.genome);
     }
     return result;
@@ -309,7 +301,7 @@ std::string GeneGraphView::getEdgeTooltip(GeneGraphEdge const& edge, _GenomeTabE
     if (edge.separation) {
         result += ", with separation";
     }
-    if (!edge.issues.empty() && GenomeEditorServices::get().showsIssues()) {
+    if (!edge.issues.empty()) {
         result += "\n\n" + GenomeEditorServices::get().getIssuesText(edge.issues, editData.genome);
     }
     return result;

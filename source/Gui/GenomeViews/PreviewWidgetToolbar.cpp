@@ -4,8 +4,8 @@
 #include "Base/StringHelper.h"
 #include "Gui/Widgets/KivoGui.h"
 
-#include "GenomeEditorServices.h"
 #include "GenomeViewIcons.h"
+#include "Gui/Areas/GenomeEditorServices.h"
 #include "PreviewWidget.h"
 #include "ViewScale.h"
 
@@ -48,9 +48,7 @@ void _PreviewWidget::processToolbar()
     _windowEditData->showNeuralActivityEditor = tab.showNeuralActivityEditor;
     ImGui::SameLine();
     if (KivoGui::Button(GenomeViewIcons::Settings, 25)) {
-        if (auto const& openPreviewSettings = GenomeEditorServices::get().openPreviewSettings) {
-            openPreviewSettings(_windowEditData, _tabEditData);
-        }
+        GenomeEditorServices::get().openPreviewSettings(_windowEditData, _tabEditData);
     }
     KivoGui::Tooltip({.text = "Preview settings"});
 

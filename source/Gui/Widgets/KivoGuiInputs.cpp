@@ -9,6 +9,7 @@
 #include "Base/StringHelper.h"
 #include "Gui/Core/GuiStyleService.h"
 
+#include "FileDialogArea.h"
 #include "KivoGui.h"
 #include "ParameterLine.h"
 
@@ -35,7 +36,6 @@ namespace
     char multilineBuffer[16384];
     float float2Buffer[2];
     std::string pendingDirectory;
-    KivoGuiInputs::OpenFileDialog openFileDialog;
 
     float scale(float value)
     {
@@ -264,8 +264,9 @@ bool KivoGuiInputs::InputText(InputTextParameters const& parameters, char* buffe
     if (parameters.folderButton) {
         ImGui::SameLine();
         KivoGui::ShiftCursorLeftByFramePadding();
-        if (ImGui::Button(FolderIcon, {scale(30.0f), 0}) && openFileDialog) {
-            openFileDialog("Select directory", "", buffer, [](std::filesystem::path const& path) { pendingDirectory = path.string(); });
+        if (ImGui::Button(FolderIcon, {scale(30.0f), 0})) {
+            FileDialogArea::get().showOpenFileDialog(
+                "Select directory", "", buffer, [](std::filesystem::path const& path) { pendingDirectory = path.string(); });
         }
         if (!pendingDirectory.empty()) {
             StringHelper::copy(buffer, bufferSize, pendingDirectory);
@@ -414,9 +415,4 @@ void KivoGuiInputs::DrawSmallText(std::string const& text, ImVec2 const& positio
     auto fontSize = ImGui::GetFontSize();
     ImGui::GetWindowDrawList()->AddText(
         ImGui::GetFont(), fontSize * 0.8f, {position.x, position.y + (fontSize - fontSize * 0.8f) / 2}, ImGui::ColorConvertFloat4ToU32(color), text.c_str());
-}
-
-void KivoGuiInputs::setOpenFileDialog(OpenFileDialog const& dialog)
-{
-    openFileDialog = dialog;
 }

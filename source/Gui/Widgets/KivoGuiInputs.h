@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -95,14 +94,4 @@ public:
     static bool InputFilter(InputFilterParameters const& parameters, std::string& text);
     static float CalcInputFilterWidth(InputFilterParameters const& parameters);
     static void DrawSmallText(std::string const& text, ImVec2 const& position, ImVec4 const& color);
-
-    // The program's open-file dialog behind the folder buttons: title, filter (empty: a folder is chosen),
-    // starting path and the function that receives the chosen path in a later frame on the main thread.
-    // The program registers its file dialog at start-up; until then a folder button opens nothing.
-    using OpenFileDialog = std::function<void(
-        std::string const& title,
-        std::string const& filter,
-        std::string const& startingPath,
-        std::function<void(std::filesystem::path const&)> const& onChosen)>;
-    static void setOpenFileDialog(OpenFileDialog const& openFileDialog);
 };

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Base/KivoException.h"
-#include "Gui/Areas/AreaInstance.h"
+#include "Gui/Core/AreaInstance.h"
 
 namespace
 {

@@ -46,6 +46,41 @@ void TestGenomeEditorArea::openGenomeTab(GenomeDesc const& genome, std::optional
     }
 }
 
+void TestFileDialogArea::showOpenFileDialog(
+    std::string const& title,
+    std::string const& filter,
+    std::string const& startingFolder,
+    std::function<void(std::filesystem::path const&)> const& callback)
+{
+    if (onShowOpenFileDialog) {
+        onShowOpenFileDialog(title, filter, startingFolder, callback);
+    }
+}
+
+ImVec4 TestGenomeEditorServices::getIssueColor(GenomeIssue const& issue) const
+{
+    return issueColor ? issueColor(issue) : ImVec4();
+}
+
+std::optional<GenomeIssue> TestGenomeEditorServices::getMostSevereIssue(std::vector<GenomeIssue> const& issues) const
+{
+    return mostSevereIssue ? mostSevereIssue(issues) : std::nullopt;
+}
+
+std::string TestGenomeEditorServices::getIssuesText(std::vector<GenomeIssue> const& issues, GenomeDesc const& genome) const
+{
+    return issuesText ? issuesText(issues, genome) : std::string();
+}
+
+void TestGenomeEditorServices::openPreviewSettings(
+    std::shared_ptr<_GenomeWindowEditData> const& windowEditData,
+    std::shared_ptr<_GenomeTabEditData> const& tabEditData)
+{
+    if (onOpenPreviewSettings) {
+        onOpenPreviewSettings(windowEditData, tabEditData);
+    }
+}
+
 void TestBrowserHandlers::download(DownloadNetworkResourceRequestData const& request)
 {
     if (onDownload) {
@@ -94,7 +129,9 @@ void TestGuiAreas::reset()
     areas.browserHandlers = TestBrowserHandlers();
     areas.consoleMode = TestConsoleModeArea();
     areas.editor = TestEditorArea();
+    areas.fileDialog = TestFileDialogArea();
     areas.genomeEditor = TestGenomeEditorArea();
+    areas.genomeEditorServices = TestGenomeEditorServices();
     areas.inspector = TestInspectorArea();
     areas.mainLoop = TestMainLoopArea();
     registerGuiAreas({
@@ -102,7 +139,9 @@ void TestGuiAreas::reset()
         .browserHandlers = areas.browserHandlers,
         .consoleMode = areas.consoleMode,
         .editor = areas.editor,
+        .fileDialog = areas.fileDialog,
         .genomeEditor = areas.genomeEditor,
+        .genomeEditorServices = areas.genomeEditorServices,
         .inspector = areas.inspector,
         .mainLoop = areas.mainLoop,
     });

@@ -57,6 +57,34 @@ public:
     std::vector<PreviewDesc> getCurrentPreviewDescs() const override { return currentPreviewDescs; }
 };
 
+class TestFileDialogArea : public _FileDialogArea
+{
+public:
+    std::function<void(std::string const&, std::string const&, std::string const&, std::function<void(std::filesystem::path const&)> const&)>
+        onShowOpenFileDialog;
+
+    void showOpenFileDialog(
+        std::string const& title,
+        std::string const& filter,
+        std::string const& startingFolder,
+        std::function<void(std::filesystem::path const&)> const& callback) override;
+};
+
+// Without hooks no issue is the most severe one, so the genome views mark none.
+class TestGenomeEditorServices : public _GenomeEditorServices
+{
+public:
+    std::function<ImVec4(GenomeIssue const&)> issueColor;
+    std::function<std::optional<GenomeIssue>(std::vector<GenomeIssue> const&)> mostSevereIssue;
+    std::function<std::string(std::vector<GenomeIssue> const&, GenomeDesc const&)> issuesText;
+    std::function<void(std::shared_ptr<_GenomeWindowEditData> const&, std::shared_ptr<_GenomeTabEditData> const&)> onOpenPreviewSettings;
+
+    ImVec4 getIssueColor(GenomeIssue const& issue) const override;
+    std::optional<GenomeIssue> getMostSevereIssue(std::vector<GenomeIssue> const& issues) const override;
+    std::string getIssuesText(std::vector<GenomeIssue> const& issues, GenomeDesc const& genome) const override;
+    void openPreviewSettings(std::shared_ptr<_GenomeWindowEditData> const& windowEditData, std::shared_ptr<_GenomeTabEditData> const& tabEditData) override;
+};
+
 class TestInspectorArea : public _InspectorArea
 {
 public:
@@ -109,7 +137,9 @@ struct TestGuiAreas
     TestBrowserHandlers browserHandlers;
     TestConsoleModeArea consoleMode;
     TestEditorArea editor;
+    TestFileDialogArea fileDialog;
     TestGenomeEditorArea genomeEditor;
+    TestGenomeEditorServices genomeEditorServices;
     TestInspectorArea inspector;
     TestMainLoopArea mainLoop;
 

@@ -2,8 +2,8 @@
 
 #include "GenomeWithConstructors.h"
 #include "Gui/GenomeViews/GeneGraphView.h"
-#include "Gui/GenomeViews/GenomeEditorServices.h"
 #include "GuiTestHarness.h"
+#include "TestGuiAreas.h"
 
 class GeneGraphViewTests : public GuiTest
 {
@@ -11,16 +11,18 @@ protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        auto& services = GenomeEditorServices::get();
-        services.getIssueColor = [](GenomeIssue const&) { return ImVec4(1, 0, 0, 1); };
-        services.getMostSevereIssue = [](std::vector<GenomeIssue> const& issues) { return std::optional<GenomeIssue>(issues.front()); };
-        services.getIssuesText = [](std::vector<GenomeIssue> const& issues, GenomeDesc const&) { return std::to_string(issues.size()) + " issue text"; };
+        auto& services = TestGuiAreas::get().genomeEditorServices;
+        services.issueColor = [](GenomeIssue const&) { return ImVec4(1, 0, 0, 1); };
+        services.mostSevereIssue = [](std::vector<GenomeIssue> const& issues) {
+            return issues.empty() ? std::nullopt : std::optional<GenomeIssue>(issues.front());
+        };
+        services.issuesText = [](std::vector<GenomeIssue> const& issues, GenomeDesc const&) { return std::to_string(issues.size()) + " issue text"; };
     }
 
     void TearDown() override
     {
         setContent({});
-        GenomeEditorServices::get() = {};
+        TestGuiAreas::reset();
         GuiTest::TearDown();
     }
 

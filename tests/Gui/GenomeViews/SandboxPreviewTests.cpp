@@ -9,10 +9,10 @@
 #include <imgui_internal.h>
 
 #include "Engine/Interface/SimulationFacade.h"
-#include "Gui/GenomeViews/GenomeEditorServices.h"
 #include "Gui/GenomeViews/GenomeViewIcons.h"
 #include "Gui/GenomeViews/PreviewWidget.h"
 #include "GuiTestHarness.h"
+#include "TestGuiAreas.h"
 
 namespace
 {
@@ -46,7 +46,7 @@ protected:
     void TearDown() override
     {
         setContent({});
-        GenomeEditorServices::get() = {};
+        TestGuiAreas::reset();
         _facade->closeSimulation();
         GuiTest::TearDown();
     }
@@ -271,7 +271,7 @@ TEST_F(SandboxPreviewTests, stepsPerSecondAreMeasuredAtMostEvery301Milliseconds)
 TEST_F(SandboxPreviewTests, theSettingsButtonOpensTheSettingsOfThisTab)
 {
     std::optional<int> openedFor;
-    GenomeEditorServices::get().openPreviewSettings = [&](GenomeWindowEditData const& windowEditData, GenomeTabEditData const& tabEditData) {
+    TestGuiAreas::get().genomeEditorServices.onOpenPreviewSettings = [&](GenomeWindowEditData const& windowEditData, GenomeTabEditData const& tabEditData) {
         EXPECT_EQ(_windowEditData, windowEditData);
         openedFor = tabEditData->id;
     };

@@ -7,6 +7,7 @@
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "Gui/Widgets/ModalPopup.h"
+#include "TestGuiAreas.h"
 #include "WidgetsTest.h"
 
 namespace
@@ -20,7 +21,7 @@ namespace
     protected:
         void TearDown() override
         {
-            KivoGui::setOpenFileDialog({});
+            TestGuiAreas::reset();
             WidgetsTest::TearDown();
         }
     };
@@ -37,12 +38,13 @@ TEST_F(InputsAndFramesTests, folderChosenInTheFileDialogFillsTheFieldInTheNextFr
 {
     std::string requestedTitle;
     std::function<void(std::filesystem::path const&)> deliverChoice;
-    KivoGui::setOpenFileDialog([&](std::string const& title, std::string const& filter, std::string const& startingPath, auto const& onChosen) {
-        requestedTitle = title;
-        EXPECT_TRUE(filter.empty()) << "an empty filter chooses a folder";
-        EXPECT_EQ("/start", startingPath);
-        deliverChoice = onChosen;
-    });
+    TestGuiAreas::get().fileDialog.onShowOpenFileDialog =
+        [&](std::string const& title, std::string const& filter, std::string const& startingPath, auto const& onChosen) {
+            requestedTitle = title;
+            EXPECT_TRUE(filter.empty()) << "an empty filter chooses a folder";
+            EXPECT_EQ("/start", startingPath);
+            deliverChoice = onChosen;
+        };
     char folder[64] = "/start";
     auto numReports = 0;
     drawInWindow([&] { numReports += KivoGui::InputText({.name = "Folder", .folderButton = true}, folder, sizeof(folder)) ? 1 : 0; });

@@ -4,9 +4,10 @@
 
 #include "Base/KivoException.h"
 
-// The one implementation of a GUI area's interface, registered at start-up (registerGuiAreas) so that areas
-// below it in the library order can call it. Asking for an area that was never registered is a programming
-// error and throws, naming the area. Main thread only.
+// The one implementation of a GUI area's interface, registered at start-up before any window, dialog or
+// controller is initialised (registerGuiAreas), so that libraries below the area in the library order can call
+// it. Asking for an area that was never registered is a programming error and throws, naming the area. Main
+// thread only.
 template <typename Interface>
 class AreaInstance
 {
