@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -136,6 +137,70 @@ namespace
         return simulationWithContentBlob(scopeBlob({.scalars = {}, .blobs = {{SerializationKeys::Content::Objects.id, objects}}}));
     }
 
+    template <typename Record>
+    std::string recordBlob(Record record)
+    {
+        return archiveBytes([&](auto& archive) { cereal::serializeDesc(cereal::ScopeMode::Save, archive, record); });
+    }
+
+    std::string const EmptyList = archiveBytes([](auto& archive) { cereal::writeCount(archive, 0); });
+
+    // The simulation record of a good world, as a raw scope in which a case drops, repeats or replaces records.
+    RawScope goodSimulationScope(SimulationDesc simulation = worldWith([](auto&) {}))
+    {
+        return {
+            .scalars =
+                {{100, cereal::ScalarValue(uint64_t(7))},
+                 {101, cereal::ScalarValue(std::chrono::milliseconds(3))},
+                 {102, cereal::ScalarValue(4.0f)},
+                 {103, cereal::ScalarValue(RealVector2D{500, 500})},
+                 {104, cereal::ScalarValue(IntVector2D{1000, 1000})}},
+            .blobs = {{105, recordBlob(StatisticsHistoryData())}, {106, recordBlob(simulation._parameters)}, {107, recordBlob(simulation._content)}}};
+    }
+
+    RawScope without(RawScope scope, int32_t key)
+    {
+        std::erase_if(scope.scalars, [&](auto const& entry) { return entry.first == key; });
+        std::erase_if(scope.blobs, [&](auto const& entry) { return entry.first == key; });
+        return scope;
+    }
+
+    RawScope withBlob(RawScope scope, int32_t key, std::string const& content)
+    {
+        for (auto& [storedKey, storedContent] : scope.blobs) {
+            if (storedKey == key) {
+                storedContent = content;
+            }
+        }
+        return scope;
+    }
+
+    // A stored solid particle with the fields of the writer, less those in omittedKeys.
+    RawScope solidRecord(uint64_t id, std::vector<int32_t> const& omittedKeys)
+    {
+        namespace Key = SerializationKeys::Object;
+        decltype(ObjectDesc::_type) kind = SolidDesc();
+        RawScope result{
+            .scalars = {{Key::Id.id, cereal::ScalarValue(id)}, {Key::Pos.id, cereal::ScalarValue(RealVector2D{10, 10})}},
+            .blobs = {{Key::Connections.id, EmptyList}, {Key::Type.id, archiveBytes([&](auto& archive) { cereal::writeDataContent(archive, kind); })}}};
+        for (auto const key : omittedKeys) {
+            result = without(result, key);
+        }
+        return result;
+    }
+
+    std::string simulationWithObjectRecords(std::vector<RawScope> const& objects)
+    {
+        auto const list = archiveBytes([&](auto& archive) {
+            cereal::writeCount(archive, objects.size());
+            for (auto const& object : objects) {
+                writeScope(archive, object);
+            }
+        });
+        auto const content = scopeBlob({.scalars = {}, .blobs = {{0, list}, {1, EmptyList}, {2, EmptyList}, {3, EmptyList}, {4, EmptyList}}});
+        return containerWithTopScope(withBlob(goodSimulationScope(), 107, content));
+    }
+
     struct DamagedCase
     {
         std::string name;
@@ -245,6 +310,81 @@ namespace
         {"a million empty object records",
          [] { return emptyObjectRecords(1000000); },
          "The descriptions would need more than 186 MiB of memory for 15625 KiB of data"},
+        {"no world content", [] { return containerWithTopScope(without(goodSimulationScope(), 107)); }, "The file holds no world content."},
+        {"no parameters", [] { return containerWithTopScope(without(goodSimulationScope(), 106)); }, "The file holds no parameters."},
+        {"empty parameters text",
+         [] {
+             auto const emptyText = scopeBlob({.scalars = {{0, cereal::ScalarValue(std::string())}}, .blobs = {}});
+             return containerWithTopScope(withBlob(goodSimulationScope(), 106, emptyText));
+         },
+         "The file holds no parameters."},
+        {"no statistics history", [] { return containerWithTopScope(without(goodSimulationScope(), 105)); }, "The file holds no statistics history."},
+        {"no view zoom", [] { return containerWithTopScope(without(goodSimulationScope(), 102)); }, "The file holds no zoom."},
+        {"world size stored twice",
+         [] {
+             auto scope = goodSimulationScope();
+             scope.scalars.emplace_back(104, cereal::ScalarValue(IntVector2D{200, 200}));
+             return containerWithTopScope(scope);
+         },
+         "The file holds the world size more than once."},
+        {"world content stored twice",
+         [] {
+             auto scope = goodSimulationScope();
+             scope.blobs.push_back(scope.blobs.back());
+             return containerWithTopScope(scope);
+         },
+         "The file holds the world content more than once."},
+        {"content without its creature list",
+         [] {
+             auto const content = scopeBlob({.scalars = {}, .blobs = {{0, EmptyList}, {1, EmptyList}, {3, EmptyList}, {4, EmptyList}}});
+             return containerWithTopScope(withBlob(goodSimulationScope(), 107, content));
+         },
+         "The file holds no creature list."},
+        {"objects without positions",
+         [] {
+             return simulationWithObjectRecords({solidRecord(3, {}), solidRecord(4, {SerializationKeys::Object::Pos.id})});
+         },
+         "Object 4 holds no position."},
+        {"object without its kind",
+         [] { return simulationWithObjectRecords({solidRecord(3, {SerializationKeys::Object::Type.id})}); },
+         "Object 3 holds no kind."},
+        {"object without its connection list",
+         [] { return simulationWithObjectRecords({solidRecord(3, {SerializationKeys::Object::Connections.id})}); },
+         "Object 3 holds no connection list."},
+        {"object with its position stored twice",
+         [] {
+             auto object = solidRecord(3, {});
+             object.scalars.emplace_back(SerializationKeys::Object::Pos.id, cereal::ScalarValue(RealVector2D{1, 1}));
+             return simulationWithObjectRecords({object});
+         },
+         "Object 3 holds the position more than once."},
+        {"energy particle without a position",
+         [] {
+             auto const energies = archiveBytes([](auto& archive) {
+                 cereal::writeCount(archive, 1);
+                 writeScope(archive, {.scalars = {{SerializationKeys::Energy::Id.id, cereal::ScalarValue(uint64_t(9))}}, .blobs = {}});
+             });
+             auto const content = scopeBlob({.scalars = {}, .blobs = {{0, EmptyList}, {1, energies}, {2, EmptyList}, {3, EmptyList}, {4, EmptyList}}});
+             return containerWithTopScope(withBlob(goodSimulationScope(), 107, content));
+         },
+         "Energy particle 9 holds no position."},
+        {"object id twice",
+         [] {
+             return save(worldWith([](auto& content) {
+                 content._objects.push_back(solidAt(17, {12, 10}));
+                 content._objects.push_back(solidAt(17, {13, 10}));
+             }));
+         },
+         "Object id 17 occurs twice."},
+        {"energy particle id twice",
+         [] {
+             return save(worldWith([](auto& content) {
+                 content._energies.resize(2);
+                 content._energies[0]._id = 5;
+                 content._energies[1]._id = 5;
+             }));
+         },
+         "Energy particle id 5 occurs twice."},
         {"one colour timeline listed for many colours",
          [] { return statisticsCopiedPerColour(10000, 20000); },
          "The descriptions would need more than 64 MiB of memory"},
@@ -266,6 +406,19 @@ TEST_P(DamagedSimulationFileTests, isRefusedWithAMessageNamingTheProblem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedSimulationFileTests, ::testing::ValuesIn(SimulationCases), TestCaseName::ByName());
+
+// The damaged cases above differ from this record only in their damage.
+TEST(DamagedSimulationFileTests, theGoodRecordTheCasesStartFromLoads)
+{
+    SimulationDesc loaded;
+    ASSERT_TRUE(SerializerService::get().deserializeSimulationFromString(loaded, containerWithTopScope(goodSimulationScope())))
+        << SerializerService::getLastErrorMessage();
+    EXPECT_EQ(7u, loaded._timestep);
+    EXPECT_EQ(2u, loaded._content._objects.size());
+    ASSERT_TRUE(SerializerService::get().deserializeSimulationFromString(loaded, simulationWithObjectRecords({solidRecord(3, {}), solidRecord(4, {})})))
+        << SerializerService::getLastErrorMessage();
+    EXPECT_EQ(2u, loaded._content._objects.size());
+}
 
 TEST(DamagedGenomeFileTests, dataExpandingBeyondTheLimitIsRefusedWhileReading)
 {
