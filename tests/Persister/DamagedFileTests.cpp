@@ -2,6 +2,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -385,6 +386,37 @@ namespace
              }));
          },
          "Energy particle id 5 occurs twice."},
+        {"creature id twice",
+         [] {
+             return save(worldWith([](auto& content) {
+                 GenomeDesc genome;
+                 genome._id = 4;
+                 content._genomes = {genome};
+                 content._creatures.resize(2);
+                 for (auto& creature : content._creatures) {
+                     creature._id = 60;
+                     creature._genomeId = 4;
+                 }
+             }));
+         },
+         "Creature id 60 occurs twice."},
+        {"genome id twice",
+         [] {
+             return save(worldWith([](auto& content) {
+                 content._genomes.resize(2);
+                 content._genomes[0]._id = 4;
+                 content._genomes[1]._id = 4;
+             }));
+         },
+         "Genome id 4 occurs twice."},
+        {"spawning point id twice",
+         [] {
+             return save(worldWith([](auto& content) {
+                 content._spawningPoints.resize(2);
+                 content._spawningPoints[1]._id = content._spawningPoints[0]._id = 30;
+             }));
+         },
+         "Spawning point id 30 occurs twice."},
         {"one colour timeline listed for many colours",
          [] { return statisticsCopiedPerColour(10000, 20000); },
          "The descriptions would need more than 64 MiB of memory"},
@@ -406,6 +438,74 @@ TEST_P(DamagedSimulationFileTests, isRefusedWithAMessageNamingTheProblem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedSimulationFileTests, ::testing::ValuesIn(SimulationCases), TestCaseName::ByName());
+
+namespace
+{
+    // A file of just under 1 MiB whose top-level record begins with a scalar holding a vector of count empty
+    // vectors (8 bytes of data each, three times that in memory), followed by incompressible padding.
+    std::string fileWithVectorOfEmptyVectors(uint64_t count)
+    {
+        std::mt19937 random(7);
+        std::string padding(1000000, '\0');
+        for (auto& byte : padding) {
+            byte = static_cast<char>(random());
+        }
+        std::ostringstream target(std::ios::binary);
+        {
+            zstd::ostream stream(target, 1, 0);
+            cereal::PortableBinaryOutputArchive archive(stream);
+            cereal::writeBytes(archive, Const::ProgramVersion);
+            cereal::writeCount(archive, 1);
+            cereal::writeValue<int32_t>(archive, 999);
+            cereal::writeValue<uint32_t>(archive, 28);
+            cereal::writeCount(archive, count);
+            std::string const zeros(size_t(1) << 20, '\0');
+            for (uint64_t remaining = count * sizeof(uint64_t); remaining > 0;) {
+                auto const chunk = std::min<uint64_t>(remaining, zeros.size());
+                stream.write(zeros.data(), static_cast<std::streamsize>(chunk));
+                remaining -= chunk;
+            }
+            cereal::writeCount(archive, 1);
+            cereal::writeValue<int32_t>(archive, 999);
+            cereal::writeBytes(archive, padding);
+        }
+        return target.str();
+    }
+
+    uint64_t parseMiB(std::string const& message, std::string const& before)
+    {
+        auto const position = message.find(before);
+        return position == std::string::npos ? 0 : std::stoull(message.substr(position + before.size()));
+    }
+}
+
+// The memory a load may take is charged for every container it allocates and bounded by the stored size: a file
+// under 1 MiB that would fill gigabytes with empty inner vectors is refused within 1 GiB of charged memory.
+TEST(DamagedSimulationFileTests, aSmallFileCannotMakeTheReaderTakeMoreThanAGibibyte)
+{
+    auto const file = fileWithVectorOfEmptyVectors(uint64_t(1) << 27);
+    ASSERT_LT(file.size(), size_t(1) << 20);
+    TemporaryFolder folder;
+    auto const path = folder.get() / "vectors.sim";
+    writeFileBytes(path, file);
+
+    SimulationDesc loaded;
+    loaded._timestep = 42;
+    auto const reference = loaded;
+    EXPECT_FALSE(SerializerService::get().deserializeSimulationFromFile(loaded, path));
+    EXPECT_EQ(reference, loaded);
+    auto const loadMessage = SerializerService::getLastErrorMessage();
+    SimulationFileSummary summary;
+    EXPECT_FALSE(SerializerService::get().deserializeSimulationSummaryFromFile(summary, path));
+    auto const summaryMessage = SerializerService::getLastErrorMessage();
+
+    for (auto const& message : {loadMessage, summaryMessage}) {
+        EXPECT_NE(std::string::npos, message.find("The descriptions would need more than")) << message;
+        auto const allowedMiB = parseMiB(message, ", at most ");
+        EXPECT_GT(allowedMiB, 0u) << message;
+        EXPECT_LT(allowedMiB, 1024u) << message;
+    }
+}
 
 // The damaged cases above differ from this record only in their damage.
 TEST(DamagedSimulationFileTests, theGoodRecordTheCasesStartFromLoads)

@@ -116,7 +116,7 @@ namespace
         return result;
     }
 
-    // The engine relies on one entry per id; a repeated one would abort the simulation after the load.
+    // The engine takes no list with a repeated id: the world would be aborted after it had replaced the current one.
     template <typename Desc>
     void checkUniqueIds(std::vector<Desc> const& descs, std::string const& what)
     {
@@ -144,6 +144,9 @@ void checkLoadedContent(ContentDesc& content, IntVector2D const& worldSize)
     WorldSpace const space(worldSize);
     checkUniqueIds(content._objects, "Object");
     checkUniqueIds(content._energies, "Energy particle");
+    checkUniqueIds(content._creatures, "Creature");
+    checkUniqueIds(content._genomes, "Genome");
+    checkUniqueIds(content._spawningPoints, "Spawning point");
     auto const objectIds = collectIds(content._objects);
     auto const creatureIds = collectIds(content._creatures);
     auto const genomeIds = collectIds(content._genomes);
