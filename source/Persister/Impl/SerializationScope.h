@@ -105,10 +105,11 @@ namespace cereal
             parentBuffer->skip(static_cast<size_t>(size));
             return;
         }
-        std::string chunk;
+        // One chunk is reused for the whole blob, so the skipped bytes take no memory of the load budget.
+        std::string chunk(static_cast<size_t>(std::min<uint64_t>(size, ReadChunkBytes)), '\0');
         for (uint64_t remaining = size; remaining > 0;) {
             auto const chunkSize = std::min<uint64_t>(remaining, ReadChunkBytes);
-            readBytes(parent, chunkSize, chunk);
+            loadExactly<1>(parent, chunk.data(), static_cast<std::streamsize>(chunkSize));
             remaining -= chunkSize;
         }
     }
@@ -231,10 +232,6 @@ namespace cereal
         }
 
         void addDataEntry(int32_t key, std::function<void()> run) { _entries.push_back(DataEntry{key, std::move(run)}); }
-
-        // Loading: whether the stored record has the scalar. A record written by this program has all of its
-        // scalars, so a missing one tells a record of another kind.
-        bool isScalarStored(SerializationKey const& key) const { return _scalars.contains(key.id); }
 
         // Loading: the record fails unless the stored record holds the field (plain or data) exactly once, as
         // every file of this program's writer does. Checked after the data entries have been read, so that
