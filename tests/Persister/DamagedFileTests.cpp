@@ -369,6 +369,16 @@ namespace
              return containerWithTopScope(withBlob(goodSimulationScope(), 107, content));
          },
          "Energy particle 9 holds no position."},
+        {"spawning point without a position",
+         [] {
+             auto const points = archiveBytes([](auto& archive) {
+                 cereal::writeCount(archive, 1);
+                 writeScope(archive, {.scalars = {{SerializationKeys::SpawningPoint::Id.id, cereal::ScalarValue(uint64_t(12))}}, .blobs = {}});
+             });
+             auto const content = scopeBlob({.scalars = {}, .blobs = {{0, EmptyList}, {1, EmptyList}, {2, EmptyList}, {3, EmptyList}, {4, points}}});
+             return containerWithTopScope(withBlob(goodSimulationScope(), 107, content));
+         },
+         "Spawning point 12 holds no position."},
         {"object id twice",
          [] {
              return save(worldWith([](auto& content) {
