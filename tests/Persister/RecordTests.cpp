@@ -311,10 +311,26 @@ TEST(RecordTests, simulationRecordLackingARecordItsWriterAlwaysStoresIsRefused)
     }
 
     auto simulation = createRichSimulation();
+    ASSERT_NE(StatisticsHistoryData(), simulation._statistics);
     ASSERT_TRUE(loadFromBytes(fullRecord().rawData(105, emptyScope).rawData(106, parameters).rawData(107, content).bytes(), simulation))
         << cereal::getScopeReadFailureReason();
     EXPECT_EQ((IntVector2D{100, 80}), simulation._worldSize);
+    EXPECT_EQ(std::chrono::milliseconds(7), simulation._realTime);
     EXPECT_EQ(StatisticsHistoryData(), simulation._statistics);
+
+    // A real time stored under another alternative is stored, but not converted.
+    auto const otherRealTime = ScopeWriter()
+                                   .scalar(100, uint64_t(5))
+                                   .scalar(101, int64_t(7))
+                                   .scalar(102, 2.0f)
+                                   .scalar(103, RealVector2D{3, 4})
+                                   .scalar(104, IntVector2D{100, 80})
+                                   .rawData(105, emptyScope)
+                                   .rawData(106, parameters)
+                                   .rawData(107, content)
+                                   .bytes();
+    ASSERT_TRUE(loadFromBytes(otherRealTime, simulation)) << cereal::getScopeReadFailureReason();
+    EXPECT_EQ(std::chrono::milliseconds(0), simulation._realTime);
 }
 
 // The default size would give another world than the saved one and pass for a successful load.
