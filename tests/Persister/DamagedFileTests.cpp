@@ -1,6 +1,8 @@
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -136,6 +138,70 @@ namespace
         return simulationWithContentBlob(scopeBlob({.scalars = {}, .blobs = {{SerializationKeys::Content::Objects.id, objects}}}));
     }
 
+    template <typename Record>
+    std::string recordBlob(Record record)
+    {
+        return archiveBytes([&](auto& archive) { cereal::serializeDesc(cereal::ScopeMode::Save, archive, record); });
+    }
+
+    std::string const EmptyList = archiveBytes([](auto& archive) { cereal::writeCount(archive, 0); });
+
+    // The simulation record of a good world, as a raw scope in which a case drops, repeats or replaces records.
+    RawScope goodSimulationScope(SimulationDesc simulation = worldWith([](auto&) {}))
+    {
+        return {
+            .scalars =
+                {{100, cereal::ScalarValue(uint64_t(7))},
+                 {101, cereal::ScalarValue(std::chrono::milliseconds(3))},
+                 {102, cereal::ScalarValue(4.0f)},
+                 {103, cereal::ScalarValue(RealVector2D{500, 500})},
+                 {104, cereal::ScalarValue(IntVector2D{1000, 1000})}},
+            .blobs = {{105, recordBlob(StatisticsHistoryData())}, {106, recordBlob(simulation._parameters)}, {107, recordBlob(simulation._content)}}};
+    }
+
+    RawScope without(RawScope scope, int32_t key)
+    {
+        std::erase_if(scope.scalars, [&](auto const& entry) { return entry.first == key; });
+        std::erase_if(scope.blobs, [&](auto const& entry) { return entry.first == key; });
+        return scope;
+    }
+
+    RawScope withBlob(RawScope scope, int32_t key, std::string const& content)
+    {
+        for (auto& [storedKey, storedContent] : scope.blobs) {
+            if (storedKey == key) {
+                storedContent = content;
+            }
+        }
+        return scope;
+    }
+
+    // A stored solid particle with the fields of the writer, less those in omittedKeys.
+    RawScope solidRecord(uint64_t id, std::vector<int32_t> const& omittedKeys)
+    {
+        namespace Key = SerializationKeys::Object;
+        decltype(ObjectDesc::_type) kind = SolidDesc();
+        RawScope result{
+            .scalars = {{Key::Id.id, cereal::ScalarValue(id)}, {Key::Pos.id, cereal::ScalarValue(RealVector2D{10, 10})}},
+            .blobs = {{Key::Connections.id, EmptyList}, {Key::Type.id, archiveBytes([&](auto& archive) { cereal::writeDataContent(archive, kind); })}}};
+        for (auto const key : omittedKeys) {
+            result = without(result, key);
+        }
+        return result;
+    }
+
+    std::string simulationWithObjectRecords(std::vector<RawScope> const& objects)
+    {
+        auto const list = archiveBytes([&](auto& archive) {
+            cereal::writeCount(archive, objects.size());
+            for (auto const& object : objects) {
+                writeScope(archive, object);
+            }
+        });
+        auto const content = scopeBlob({.scalars = {}, .blobs = {{0, list}, {1, EmptyList}, {2, EmptyList}, {3, EmptyList}, {4, EmptyList}}});
+        return containerWithTopScope(withBlob(goodSimulationScope(), 107, content));
+    }
+
     struct DamagedCase
     {
         std::string name;
@@ -245,6 +311,122 @@ namespace
         {"a million empty object records",
          [] { return emptyObjectRecords(1000000); },
          "The descriptions would need more than 186 MiB of memory for 15625 KiB of data"},
+        {"no world content", [] { return containerWithTopScope(without(goodSimulationScope(), 107)); }, "The file holds no world content."},
+        {"no parameters", [] { return containerWithTopScope(without(goodSimulationScope(), 106)); }, "The file holds no parameters."},
+        {"empty parameters text",
+         [] {
+             auto const emptyText = scopeBlob({.scalars = {{0, cereal::ScalarValue(std::string())}}, .blobs = {}});
+             return containerWithTopScope(withBlob(goodSimulationScope(), 106, emptyText));
+         },
+         "The file holds no parameters."},
+        {"no statistics history", [] { return containerWithTopScope(without(goodSimulationScope(), 105)); }, "The file holds no statistics history."},
+        {"no view zoom", [] { return containerWithTopScope(without(goodSimulationScope(), 102)); }, "The file holds no zoom."},
+        {"world size stored twice",
+         [] {
+             auto scope = goodSimulationScope();
+             scope.scalars.emplace_back(104, cereal::ScalarValue(IntVector2D{200, 200}));
+             return containerWithTopScope(scope);
+         },
+         "The file holds the world size more than once."},
+        {"world content stored twice",
+         [] {
+             auto scope = goodSimulationScope();
+             scope.blobs.push_back(scope.blobs.back());
+             return containerWithTopScope(scope);
+         },
+         "The file holds the world content more than once."},
+        {"content without its creature list",
+         [] {
+             auto const content = scopeBlob({.scalars = {}, .blobs = {{0, EmptyList}, {1, EmptyList}, {3, EmptyList}, {4, EmptyList}}});
+             return containerWithTopScope(withBlob(goodSimulationScope(), 107, content));
+         },
+         "The file holds no creature list."},
+        {"objects without positions",
+         [] {
+             return simulationWithObjectRecords({solidRecord(3, {}), solidRecord(4, {SerializationKeys::Object::Pos.id})});
+         },
+         "Object 4 holds no position."},
+        {"object without its kind",
+         [] { return simulationWithObjectRecords({solidRecord(3, {SerializationKeys::Object::Type.id})}); },
+         "Object 3 holds no kind."},
+        {"object without its connection list",
+         [] { return simulationWithObjectRecords({solidRecord(3, {SerializationKeys::Object::Connections.id})}); },
+         "Object 3 holds no connection list."},
+        {"object with its position stored twice",
+         [] {
+             auto object = solidRecord(3, {});
+             object.scalars.emplace_back(SerializationKeys::Object::Pos.id, cereal::ScalarValue(RealVector2D{1, 1}));
+             return simulationWithObjectRecords({object});
+         },
+         "Object 3 holds the position more than once."},
+        {"energy particle without a position",
+         [] {
+             auto const energies = archiveBytes([](auto& archive) {
+                 cereal::writeCount(archive, 1);
+                 writeScope(archive, {.scalars = {{SerializationKeys::Energy::Id.id, cereal::ScalarValue(uint64_t(9))}}, .blobs = {}});
+             });
+             auto const content = scopeBlob({.scalars = {}, .blobs = {{0, EmptyList}, {1, energies}, {2, EmptyList}, {3, EmptyList}, {4, EmptyList}}});
+             return containerWithTopScope(withBlob(goodSimulationScope(), 107, content));
+         },
+         "Energy particle 9 holds no position."},
+        {"spawning point without a position",
+         [] {
+             auto const points = archiveBytes([](auto& archive) {
+                 cereal::writeCount(archive, 1);
+                 writeScope(archive, {.scalars = {{SerializationKeys::SpawningPoint::Id.id, cereal::ScalarValue(uint64_t(12))}}, .blobs = {}});
+             });
+             auto const content = scopeBlob({.scalars = {}, .blobs = {{0, EmptyList}, {1, EmptyList}, {2, EmptyList}, {3, EmptyList}, {4, points}}});
+             return containerWithTopScope(withBlob(goodSimulationScope(), 107, content));
+         },
+         "Spawning point 12 holds no position."},
+        {"object id twice",
+         [] {
+             return save(worldWith([](auto& content) {
+                 content._objects.push_back(solidAt(17, {12, 10}));
+                 content._objects.push_back(solidAt(17, {13, 10}));
+             }));
+         },
+         "Object id 17 occurs twice."},
+        {"energy particle id twice",
+         [] {
+             return save(worldWith([](auto& content) {
+                 content._energies.resize(2);
+                 content._energies[0]._id = 5;
+                 content._energies[1]._id = 5;
+             }));
+         },
+         "Energy particle id 5 occurs twice."},
+        {"creature id twice",
+         [] {
+             return save(worldWith([](auto& content) {
+                 GenomeDesc genome;
+                 genome._id = 4;
+                 content._genomes = {genome};
+                 content._creatures.resize(2);
+                 for (auto& creature : content._creatures) {
+                     creature._id = 60;
+                     creature._genomeId = 4;
+                 }
+             }));
+         },
+         "Creature id 60 occurs twice."},
+        {"genome id twice",
+         [] {
+             return save(worldWith([](auto& content) {
+                 content._genomes.resize(2);
+                 content._genomes[0]._id = 4;
+                 content._genomes[1]._id = 4;
+             }));
+         },
+         "Genome id 4 occurs twice."},
+        {"spawning point id twice",
+         [] {
+             return save(worldWith([](auto& content) {
+                 content._spawningPoints.resize(2);
+                 content._spawningPoints[1]._id = content._spawningPoints[0]._id = 30;
+             }));
+         },
+         "Spawning point id 30 occurs twice."},
         {"one colour timeline listed for many colours",
          [] { return statisticsCopiedPerColour(10000, 20000); },
          "The descriptions would need more than 64 MiB of memory"},
@@ -266,6 +448,87 @@ TEST_P(DamagedSimulationFileTests, isRefusedWithAMessageNamingTheProblem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedSimulationFileTests, ::testing::ValuesIn(SimulationCases), TestCaseName::ByName());
+
+namespace
+{
+    // A file of just under 1 MiB whose top-level record begins with a scalar holding a vector of count empty
+    // vectors (8 bytes of data each, three times that in memory), followed by incompressible padding.
+    std::string fileWithVectorOfEmptyVectors(uint64_t count)
+    {
+        std::mt19937 random(7);
+        std::string padding(1000000, '\0');
+        for (auto& byte : padding) {
+            byte = static_cast<char>(random());
+        }
+        std::ostringstream target(std::ios::binary);
+        {
+            zstd::ostream stream(target, 1, 0);
+            cereal::PortableBinaryOutputArchive archive(stream);
+            cereal::writeBytes(archive, Const::ProgramVersion);
+            cereal::writeCount(archive, 1);
+            cereal::writeValue<int32_t>(archive, 999);
+            cereal::writeValue<uint32_t>(archive, 28);
+            cereal::writeCount(archive, count);
+            std::string const zeros(size_t(1) << 20, '\0');
+            for (uint64_t remaining = count * sizeof(uint64_t); remaining > 0;) {
+                auto const chunk = std::min<uint64_t>(remaining, zeros.size());
+                stream.write(zeros.data(), static_cast<std::streamsize>(chunk));
+                remaining -= chunk;
+            }
+            cereal::writeCount(archive, 1);
+            cereal::writeValue<int32_t>(archive, 999);
+            cereal::writeBytes(archive, padding);
+        }
+        return target.str();
+    }
+
+    uint64_t parseMiB(std::string const& message, std::string const& before)
+    {
+        auto const position = message.find(before);
+        return position == std::string::npos ? 0 : std::stoull(message.substr(position + before.size()));
+    }
+}
+
+// The memory a load may take is charged for every container it allocates and bounded by the stored size: a file
+// under 1 MiB that would fill gigabytes with empty inner vectors is refused within 1 GiB of charged memory.
+TEST(DamagedSimulationFileTests, aSmallFileCannotMakeTheReaderTakeMoreThanAGibibyte)
+{
+    auto const file = fileWithVectorOfEmptyVectors(uint64_t(1) << 27);
+    ASSERT_LT(file.size(), size_t(1) << 20);
+    TemporaryFolder folder;
+    auto const path = folder.get() / "vectors.sim";
+    writeFileBytes(path, file);
+
+    SimulationDesc loaded;
+    loaded._timestep = 42;
+    auto const reference = loaded;
+    EXPECT_FALSE(SerializerService::get().deserializeSimulationFromFile(loaded, path));
+    EXPECT_EQ(reference, loaded);
+    auto const loadMessage = SerializerService::getLastErrorMessage();
+    SimulationFileSummary summary;
+    EXPECT_FALSE(SerializerService::get().deserializeSimulationSummaryFromFile(summary, path));
+    auto const summaryMessage = SerializerService::getLastErrorMessage();
+
+    for (auto const& message : {loadMessage, summaryMessage}) {
+        EXPECT_NE(std::string::npos, message.find("The descriptions would need more than")) << message;
+        auto const allowedMiB = parseMiB(message, ", at most ");
+        EXPECT_GT(allowedMiB, 0u) << message;
+        EXPECT_LT(allowedMiB, 1024u) << message;
+    }
+}
+
+// The damaged cases above differ from this record only in their damage.
+TEST(DamagedSimulationFileTests, theGoodRecordTheCasesStartFromLoads)
+{
+    SimulationDesc loaded;
+    ASSERT_TRUE(SerializerService::get().deserializeSimulationFromString(loaded, containerWithTopScope(goodSimulationScope())))
+        << SerializerService::getLastErrorMessage();
+    EXPECT_EQ(7u, loaded._timestep);
+    EXPECT_EQ(2u, loaded._content._objects.size());
+    ASSERT_TRUE(SerializerService::get().deserializeSimulationFromString(loaded, simulationWithObjectRecords({solidRecord(3, {}), solidRecord(4, {})})))
+        << SerializerService::getLastErrorMessage();
+    EXPECT_EQ(2u, loaded._content._objects.size());
+}
 
 TEST(DamagedGenomeFileTests, dataExpandingBeyondTheLimitIsRefusedWhileReading)
 {

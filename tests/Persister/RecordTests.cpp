@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Persister/Impl/RecordFunctions.h"
+#include "Persister/Impl/SerializationKeys.h"
 
 #include "RichDescriptions.h"
 #include "ScopeTestSupport.h"
@@ -128,14 +129,23 @@ TEST(RecordTests, scalarsMissingFromTheFileTakeTheDescriptionDefaults)
     EXPECT_EQ(CellDesc(), readFromEmptyScope(cell));
     EXPECT_EQ(NeuronMutationDesc(), readFromEmptyScope(NeuronMutationDesc{1, 2, 3, 4}));
 
-    auto const objectA = readFromEmptyScope(ObjectDesc());
-    auto const objectB = readFromEmptyScope(ObjectDesc());
+    // Objects and spawning points are read from scopes that hold only what every file holds of them.
+    auto const placedObjectScope = ScopeWriter()
+                                       .scalar(SerializationKeys::Object::Pos.id, RealVector2D{1, 2})
+                                       .data(SerializationKeys::Object::Connections.id, std::vector<ConnectionDesc>())
+                                       .data(SerializationKeys::Object::Type.id, ObjectDesc()._type)
+                                       .bytes();
+    ObjectDesc objectA;
+    ObjectDesc objectB;
+    EXPECT_TRUE(loadFromBytes(placedObjectScope, objectA));
+    EXPECT_TRUE(loadFromBytes(placedObjectScope, objectB));
     EXPECT_NE(objectA._id, objectB._id);
     EXPECT_EQ(1.0f, objectA._stiffness);
 
     SpawningPointDesc spawningPoint;
     spawningPoint._separation = false;
-    auto const loadedSpawningPoint = readFromEmptyScope(spawningPoint);
+    auto loadedSpawningPoint = spawningPoint;
+    EXPECT_TRUE(loadFromBytes(ScopeWriter().scalar(SerializationKeys::SpawningPoint::Pos.id, RealVector2D{1, 2}).bytes(), loadedSpawningPoint));
     EXPECT_TRUE(loadedSpawningPoint._separation);
     EXPECT_NE(spawningPoint._id, loadedSpawningPoint._id);
 
@@ -242,29 +252,85 @@ TEST(RecordTests, unknownCellTypeIndexFailsTheRead)
     EXPECT_FALSE(loadFromBytes(bytes, loaded));
 }
 
-TEST(RecordTests, simulationRecordWithoutDataEntriesReplacesOnlyTheStatistics)
+// Every file of this program's writer holds these records once; without one the world would load as another.
+TEST(RecordTests, simulationRecordLackingARecordItsWriterAlwaysStoresIsRefused)
 {
-    auto const bytes = ScopeWriter().scalar(100, uint64_t(5)).scalar(101, int64_t(7)).scalar(104, IntVector2D{1000, 1000}).bytes();
+    auto rich = createRichSimulation();
+    auto const parameters = saveToBytes(rich._parameters).substr(1);
+    auto const content = saveToBytes(rich._content).substr(1);
+    auto const emptyScope = ScopeWriter().bytes().substr(1);
+    auto const emptyList = std::string(sizeof(uint64_t), '\0');
+    auto const fullRecord = [&] {
+        ScopeWriter writer;
+        writer.scalar(100, uint64_t(5)).scalar(101, std::chrono::milliseconds(7)).scalar(102, 2.0f).scalar(103, RealVector2D{3, 4});
+        writer.scalar(104, IntVector2D{100, 80});
+        return writer;
+    };
+    struct Case
+    {
+        std::string name;
+        std::string bytes;
+        std::string expectedReason;
+    };
+    std::vector<Case> const cases = {
+        {"no world size",
+         ScopeWriter().scalar(100, uint64_t(9)).rawData(105, emptyScope).rawData(106, parameters).rawData(107, content).bytes(),
+         "The file holds no simulation."},
+        {"no time step",
+         ScopeWriter()
+             .scalar(101, std::chrono::milliseconds(7))
+             .scalar(102, 2.0f)
+             .scalar(103, RealVector2D{3, 4})
+             .scalar(104, IntVector2D{100, 80})
+             .rawData(105, emptyScope)
+             .rawData(106, parameters)
+             .rawData(107, content)
+             .bytes(),
+         "The file holds no time step."},
+        {"no statistics", fullRecord().rawData(106, parameters).rawData(107, content).bytes(), "The file holds no statistics history."},
+        {"no parameters", fullRecord().rawData(105, emptyScope).rawData(107, content).bytes(), "The file holds no parameters."},
+        {"no content", fullRecord().rawData(105, emptyScope).rawData(106, parameters).bytes(), "The file holds no world content."},
+        {"parameters record without its text",
+         fullRecord().rawData(105, emptyScope).rawData(106, emptyScope).rawData(107, content).bytes(),
+         "The file holds no parameters."},
+        {"empty parameters text",
+         fullRecord().rawData(105, emptyScope).rawData(106, scalarOnlyScope({{0, ScalarValue(std::string())}}).substr(1)).rawData(107, content).bytes(),
+         "The file holds no parameters."},
+        {"content without its energy particles",
+         fullRecord()
+             .rawData(105, emptyScope)
+             .rawData(106, parameters)
+             .rawData(107, ScopeWriter().rawData(0, emptyList).rawData(2, emptyList).bytes().substr(1))
+             .bytes(),
+         "The file holds no energy particle list."},
+    };
+    for (auto const& [name, bytes, expectedReason] : cases) {
+        auto simulation = createRichSimulation();
+        EXPECT_FALSE(loadFromBytes(bytes, simulation)) << name;
+        EXPECT_EQ(expectedReason, cereal::getScopeReadFailureReason()) << name;
+    }
+
     auto simulation = createRichSimulation();
-    auto const before = simulation;
-    ASSERT_TRUE(loadFromBytes(bytes, simulation));
-    EXPECT_EQ(5u, simulation._timestep);
-    // Stored under another alternative: not converted.
-    EXPECT_EQ(std::chrono::milliseconds(0), simulation._realTime);
-    EXPECT_EQ((IntVector2D{1000, 1000}), simulation._worldSize);
-    EXPECT_EQ(4.0f, simulation._zoom);
-    EXPECT_EQ(before._content, simulation._content);
-    EXPECT_EQ(before._parameters, simulation._parameters);
+    ASSERT_NE(StatisticsHistoryData(), simulation._statistics);
+    ASSERT_TRUE(loadFromBytes(fullRecord().rawData(105, emptyScope).rawData(106, parameters).rawData(107, content).bytes(), simulation))
+        << cereal::getScopeReadFailureReason();
+    EXPECT_EQ((IntVector2D{100, 80}), simulation._worldSize);
+    EXPECT_EQ(std::chrono::milliseconds(7), simulation._realTime);
     EXPECT_EQ(StatisticsHistoryData(), simulation._statistics);
 
-    // A parameters record with an empty text keeps the parameters as well.
-    auto const emptyParametersText = scalarOnlyScope({{0, ScalarValue(std::string())}}).substr(1);
-    ASSERT_TRUE(loadFromBytes(ScopeWriter().scalar(104, IntVector2D{100, 80}).rawData(106, emptyParametersText).bytes(), simulation));
-    EXPECT_EQ(before._parameters, simulation._parameters);
-
-    // Without a world size the record is of another kind, such as a genome file's.
-    EXPECT_FALSE(loadFromBytes(ScopeWriter().scalar(100, uint64_t(9)).rawData(106, emptyParametersText).bytes(), simulation));
-    EXPECT_EQ("The file holds no simulation.", cereal::getScopeReadFailureReason());
+    // A real time stored under another alternative is stored, but not converted.
+    auto const otherRealTime = ScopeWriter()
+                                   .scalar(100, uint64_t(5))
+                                   .scalar(101, int64_t(7))
+                                   .scalar(102, 2.0f)
+                                   .scalar(103, RealVector2D{3, 4})
+                                   .scalar(104, IntVector2D{100, 80})
+                                   .rawData(105, emptyScope)
+                                   .rawData(106, parameters)
+                                   .rawData(107, content)
+                                   .bytes();
+    ASSERT_TRUE(loadFromBytes(otherRealTime, simulation)) << cereal::getScopeReadFailureReason();
+    EXPECT_EQ(std::chrono::milliseconds(0), simulation._realTime);
 }
 
 // The default size would give another world than the saved one and pass for a successful load.

@@ -88,6 +88,16 @@ TEST_F(SerializerServiceTests, richSimulationSurvivesSimFile)
     EXPECT_EQ(simulation, loaded);
 }
 
+// The demo world was saved by an earlier version of the writer and is kept as it was written.
+TEST_F(SerializerServiceTests, aWorldOfAnEarlierWriterLoads)
+{
+    SimulationDesc loaded;
+    ASSERT_TRUE(_serializer.deserializeSimulationFromFile(loaded, KIVO_DEMO_WORLD)) << SerializerService::getLastErrorMessage();
+    EXPECT_FALSE(loaded._content._objects.empty());
+    EXPECT_FALSE(loaded._content._creatures.empty());
+    EXPECT_NE(SimulationParameters(), loaded._parameters);
+}
+
 TEST_F(SerializerServiceTests, simulationPayloadRoundTrip)
 {
     auto const simulation = createRichSimulation();

@@ -8,13 +8,14 @@
 
 #include <cereal/archives/portable_binary.hpp>
 
+#include "LoadBudget.h"
 #include "MemoryStreamBuffers.h"
 
 // Raw reading and writing on the portable binary archives. Counts come from files that may be
 // damaged, so readers never allocate for a count up front: they grow in bounded chunks while the
 // data actually arrives, and a count beyond the data runs the archive out of input instead of
 // reserving gigabytes. Inside a data blob the remaining bytes are known, and a count that cannot fit
-// into them is refused at once.
+// into them is refused at once. What they allocate counts against the load budget.
 namespace cereal
 {
     inline constexpr size_t ReadChunkBytes = size_t(1) << 20;
@@ -122,6 +123,7 @@ namespace cereal
         uint64_t remaining = count;
         while (remaining > 0) {
             auto const chunk = static_cast<size_t>(std::min<uint64_t>(remaining, chunkElements));
+            chargeLoadMemory(chunk, sizeof(T));
             auto const offset = values.size();
             values.resize(offset + chunk);
             loadExactly<ElementSize>(archive, values.data() + offset, static_cast<std::streamsize>(chunk * sizeof(T)));
@@ -144,6 +146,7 @@ namespace cereal
         uint64_t remaining = count;
         while (remaining > 0) {
             auto const chunk = static_cast<size_t>(std::min<uint64_t>(remaining, ReadChunkBytes));
+            chargeLoadMemory(chunk, 1);
             auto const offset = bytes.size();
             bytes.resize(offset + chunk);
             loadExactly<1>(archive, bytes.data() + offset, static_cast<std::streamsize>(chunk));

@@ -13,6 +13,13 @@ namespace cereal
     {
         // The parameters record holds one scalar without a JSON name.
         constexpr SerializationKey ParametersJsonKey{0, nullptr};
+
+        // The records here are written whole by every version of this program's writer.
+        template <typename Archive>
+        void requireStoredOnceInFile(SerializationScope<Archive>& scope, SerializationKey const& key, char const* field)
+        {
+            scope.requireStoredOnce(key, [field](size_t timesStored) { return describeStoredField("The file", field, timesStored); });
+        }
     }
 
     template <typename Archive>
@@ -26,13 +33,20 @@ namespace cereal
         if (mode == ScopeMode::Save) {
             statistics = pruneStatisticsForSaving(desc._statistics, desc._content);
         }
-        auto holdsSimulation = true;
         auto worldSizeReadable = true;
         {
             SerializationScope<Archive> scope(mode, archive);
-            if constexpr (!SerializationScope<Archive>::IsSaving) {
-                holdsSimulation = scope.isScalarStored(Keys::WorldSize);
-            }
+            // A genome file is a container too, but its record has none of the simulation's fields.
+            scope.requireStoredOnce(Keys::WorldSize, [](size_t timesStored) {
+                return timesStored == 0 ? std::string(Keys::NoSimulationMessage) : describeStoredField("The file", "world size", timesStored);
+            });
+            requireStoredOnceInFile(scope, Keys::Timestep, "time step");
+            requireStoredOnceInFile(scope, Keys::RealTime, "real time");
+            requireStoredOnceInFile(scope, Keys::Zoom, "zoom");
+            requireStoredOnceInFile(scope, Keys::Center, "view center");
+            requireStoredOnceInFile(scope, Keys::Parameters, "parameters");
+            requireStoredOnceInFile(scope, Keys::Content, "world content");
+            requireStoredOnceInFile(scope, Keys::Statistics, "statistics history");
             scope.add(Keys::Timestep, desc._timestep, defaults._timestep);
             scope.add(Keys::RealTime, desc._realTime, defaults._realTime);
             scope.add(Keys::Zoom, desc._zoom, defaults._zoom);
@@ -41,10 +55,6 @@ namespace cereal
             scope.addDesc(Keys::Parameters, desc._parameters);
             scope.addDesc(Keys::Content, desc._content);
             scope.addDesc(Keys::Statistics, statistics);
-        }
-        // A genome file is a container too, but its record has none of the simulation's fields.
-        if (!holdsSimulation) {
-            recordScopeReadFailure(Keys::NoSimulationMessage);
         }
         if (mode == ScopeMode::Load) {
             // The default size would silently give another world than the one that was saved.
@@ -66,9 +76,15 @@ namespace cereal
         {
             std::string const defaultJson;
             SerializationScope<Archive> scope(mode, archive);
+            requireStoredOnceInFile(scope, ParametersJsonKey, "parameters");
             scope.add(ParametersJsonKey, json, defaultJson);
         }
-        if (mode == ScopeMode::Load && !json.empty()) {
+        if (mode == ScopeMode::Load) {
+            // The writer always stores the whole set; without a text the world would run on other parameters.
+            if (json.empty()) {
+                recordScopeReadFailure(describeStoredField("The file", "parameters", 0));
+                return;
+            }
             parameters = ParametersParser::get().decodeFromJsonString(json);
         }
     }
@@ -78,6 +94,11 @@ namespace cereal
     {
         namespace Keys = SerializationKeys::Content;
         SerializationScope<Archive> scope(mode, archive);
+        requireStoredOnceInFile(scope, Keys::Objects, "object list");
+        requireStoredOnceInFile(scope, Keys::EnergyParticles, "energy particle list");
+        requireStoredOnceInFile(scope, Keys::Creatures, "creature list");
+        requireStoredOnceInFile(scope, Keys::Genomes, "genome list");
+        requireStoredOnceInFile(scope, Keys::SpawningPoints, "spawning point list");
         scope.addDesc(Keys::Objects, desc._objects);
         scope.addDesc(Keys::EnergyParticles, desc._energies);
         scope.addDesc(Keys::Creatures, desc._creatures);
@@ -91,6 +112,8 @@ namespace cereal
         namespace Keys = SerializationKeys::SpawningPoint;
         SpawningPointDesc defaults;
         SerializationScope<Archive> scope(mode, archive);
+        scope.requireStoredOnce(
+            Keys::Pos, [&desc](size_t timesStored) { return describeStoredField("Spawning point " + std::to_string(desc._id), "position", timesStored); });
         scope.add(Keys::Id, desc._id, defaults._id);
         scope.add(Keys::Pos, desc._pos, defaults._pos);
         scope.add(Keys::Vel, desc._vel, defaults._vel);

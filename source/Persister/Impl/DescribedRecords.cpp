@@ -4,6 +4,7 @@
 #include "MutationRatesFields.h"
 #include "ObjectFields.h"
 #include "RecordFunctions.h"
+#include "WrittenFieldRequirements.h"
 
 // The binary form of every record with a field list.
 namespace cereal
@@ -13,6 +14,7 @@ namespace cereal
     void serializeDesc(ScopeMode mode, Archive& archive, Type& desc) \
     { \
         SerializationScope<Archive> scope(mode, archive); \
+        requireWrittenFields(scope, desc); \
         describe(scope, desc); \
     } \
     KIVO_INSTANTIATE_RECORD(Type)

@@ -8,8 +8,9 @@
 // machine's memory. Decompressed bytes are bounded by the zstd stream; records are charged here, because
 // an empty record takes 16 bytes in a file but hundreds in memory. The memory allowed grows with the data
 // read so far, by a factor above that of real records (a stored solid of about 100 bytes becomes 456),
-// up to a cap. The limits are far above the worlds the engine runs (about three million objects fit into
-// 1 GiB of file data).
+// up to a cap that the reader fits to the stored size. Every container that reading allocates is charged,
+// also the copies of blobs and the inner vectors of vectors. The limits are far above the worlds the engine
+// runs (about three million objects fit into 1 GiB of file data).
 namespace cereal
 {
     struct LoadLimits

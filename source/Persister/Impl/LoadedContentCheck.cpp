@@ -115,6 +115,18 @@ namespace
         }
         return result;
     }
+
+    // The engine takes no list with a repeated id: the world would be aborted after it had replaced the current one.
+    template <typename Desc>
+    void checkUniqueIds(std::vector<Desc> const& descs, std::string const& what)
+    {
+        std::unordered_set<uint64_t> ids;
+        for (auto const& desc : descs) {
+            if (!ids.insert(desc._id).second) {
+                throw std::runtime_error(what + " id " + std::to_string(desc._id) + " occurs twice.");
+            }
+        }
+    }
 }
 
 void checkLoadedSimulation(SimulationDesc& simulation)
@@ -130,6 +142,11 @@ void checkLoadedSimulation(SimulationDesc& simulation)
 void checkLoadedContent(ContentDesc& content, IntVector2D const& worldSize)
 {
     WorldSpace const space(worldSize);
+    checkUniqueIds(content._objects, "Object");
+    checkUniqueIds(content._energies, "Energy particle");
+    checkUniqueIds(content._creatures, "Creature");
+    checkUniqueIds(content._genomes, "Genome");
+    checkUniqueIds(content._spawningPoints, "Spawning point");
     auto const objectIds = collectIds(content._objects);
     auto const creatureIds = collectIds(content._creatures);
     auto const genomeIds = collectIds(content._genomes);

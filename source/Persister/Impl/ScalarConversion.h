@@ -6,6 +6,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "LoadBudget.h"
 #include "ScalarValue.h"
 #include "SerializationTypeTraits.h"
 
@@ -123,6 +124,8 @@ namespace cereal::scalar_conversion
                     using StoredElement = typename Stored::value_type;
                     if constexpr (IsStoredNumber<StoredElement>) {
                         result.clear();
+                        // A stored vector of flags may become one of wider numbers.
+                        chargeLoadMemory(value.size(), sizeof(Element));
                         result.reserve(value.size());
                         for (auto const element : value) {
                             result.push_back(convertNumber<Element>(static_cast<StoredElement>(element)));
@@ -174,6 +177,7 @@ namespace cereal::scalar_conversion
                 if (!toVector(stored, bytes)) {
                     return false;
                 }
+                chargeLoadMemory(bytes.size(), sizeof(Element));
                 result.resize(bytes.size());
                 if (!bytes.empty()) {
                     std::memcpy(static_cast<void*>(result.data()), bytes.data(), bytes.size());

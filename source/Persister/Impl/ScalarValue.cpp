@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "ArchiveIo.h"
+#include "LoadBudget.h"
 #include "SerializationTypeTraits.h"
 #include "UnknownTypeIdException.h"
 
@@ -97,6 +98,8 @@ namespace cereal
             } else if constexpr (IsNestedVector<T>::value) {
                 auto const count = readCount(archive);
                 checkCountFits(archive, count, sizeof(uint64_t));
+                // An empty inner vector takes 8 bytes in the data but three times that in memory.
+                chargeLoadMemory(count, sizeof(typename T::value_type));
                 T result;
                 for (uint64_t i = 0; i < count; ++i) {
                     result.emplace_back(readPlain<typename T::value_type>(archive));

@@ -105,18 +105,20 @@ namespace cereal
             parentBuffer->skip(static_cast<size_t>(size));
             return;
         }
-        std::string chunk;
+        // One chunk is reused for the whole blob, so the skipped bytes take no memory of the load budget.
+        std::string chunk(static_cast<size_t>(std::min<uint64_t>(size, ReadChunkBytes)), '\0');
         for (uint64_t remaining = size; remaining > 0;) {
             auto const chunkSize = std::min<uint64_t>(remaining, ReadChunkBytes);
-            readBytes(parent, chunkSize, chunk);
+            loadExactly<1>(parent, chunk.data(), static_cast<std::streamsize>(chunkSize));
             remaining -= chunkSize;
         }
     }
 
     using ScalarMap = std::unordered_map<int32_t, ScalarValue>;
 
-    // The scalar map at the start of a stored scope; the first occurrence of a key wins.
-    inline ScalarMap readScalarMap(PortableBinaryInputArchive& archive)
+    // The scalar map at the start of a stored scope; the first occurrence of a key wins, the keys of the
+    // later ones go to repeatedKeys.
+    inline ScalarMap readScalarMap(PortableBinaryInputArchive& archive, std::vector<int32_t>& repeatedKeys)
     {
         ScalarMap result;
         auto const count = readCount(archive);
@@ -127,9 +129,26 @@ namespace cereal
             auto const key = readValue<int32_t>(archive);
             auto const alternativeIndex = readValue<uint32_t>(archive);
             auto value = readScalarValue(archive, alternativeIndex);
-            result.try_emplace(key, std::move(value));
+            if (!result.try_emplace(key, std::move(value)).second) {
+                repeatedKeys.push_back(key);
+            }
         }
         return result;
+    }
+
+    inline ScalarMap readScalarMap(PortableBinaryInputArchive& archive)
+    {
+        std::vector<int32_t> repeatedKeys;
+        return readScalarMap(archive, repeatedKeys);
+    }
+
+    // The message for a field that a record must hold exactly once, by the number of times it is stored.
+    using StoredFieldMessage = std::function<std::string(size_t timesStored)>;
+
+    // "<subject> holds no <field>." or "<subject> holds the <field> more than once."
+    inline std::string describeStoredField(std::string const& subject, char const* field, size_t timesStored)
+    {
+        return timesStored == 0 ? subject + " holds no " + field + "." : subject + " holds the " + field + " more than once.";
     }
 
     template <typename T>
@@ -156,7 +175,7 @@ namespace cereal
                 throw Exception("Serialization scope mode does not match its archive.");
             }
             if constexpr (!IsSaving) {
-                _scalars = readScalarMap(archive);
+                _scalars = readScalarMap(archive, _repeatedScalarKeys);
             }
         }
 
@@ -214,9 +233,15 @@ namespace cereal
 
         void addDataEntry(int32_t key, std::function<void()> run) { _entries.push_back(DataEntry{key, std::move(run)}); }
 
-        // Loading: whether the stored record has the scalar. A record written by this program has all of its
-        // scalars, so a missing one tells a record of another kind.
-        bool isScalarStored(SerializationKey const& key) const { return _scalars.contains(key.id); }
+        // Loading: the record fails unless the stored record holds the field (plain or data) exactly once, as
+        // every file of this program's writer does. Checked after the data entries have been read, so that
+        // a failure inside them is the one reported; message is called only then.
+        void requireStoredOnce(SerializationKey const& key, StoredFieldMessage message)
+        {
+            if constexpr (!IsSaving) {
+                _requiredFields.push_back(RequiredField{key.id, std::move(message)});
+            }
+        }
 
     private:
         void sortEntries()
@@ -266,11 +291,33 @@ namespace cereal
                     skipBlob(_archive);
                 }
             }
+            checkRequiredFields(storedKeys);
         }
+
+        void checkRequiredFields(std::vector<int32_t> const& storedDataKeys) const
+        {
+            for (auto const& field : _requiredFields) {
+                size_t timesStored = std::count(storedDataKeys.begin(), storedDataKeys.end(), field.key);
+                if (_scalars.contains(field.key)) {
+                    timesStored += 1 + std::count(_repeatedScalarKeys.begin(), _repeatedScalarKeys.end(), field.key);
+                }
+                if (timesStored != 1) {
+                    throw Exception(field.message(timesStored));
+                }
+            }
+        }
+
+        struct RequiredField
+        {
+            int32_t key;
+            StoredFieldMessage message;
+        };
 
         Archive& _archive;
         ScalarMap _scalars;
-        std::vector<int32_t> _scalarOrder;  // saving: registration order, so files come out the same each time
+        std::vector<int32_t> _repeatedScalarKeys;    // loading
+        std::vector<RequiredField> _requiredFields;  // loading
+        std::vector<int32_t> _scalarOrder;           // saving: registration order, so files come out the same each time
         std::vector<DataEntry> _entries;
     };
 }

@@ -34,8 +34,11 @@ namespace
 
     // zstd packs runs of equal bytes a thousandfold and more, stored worlds far less: data may expand to this
     // many times its stored size, and never needs less than the floor, which every small world fits into.
+    // The memory of the descriptions is bounded by the same factor, above a floor that holds what the data
+    // floor may describe.
     constexpr uint64_t MaxExpansionPerStoredByte = 1024;
     constexpr uint64_t ExpansionFloorBytes = 16 * cereal::MiB;
+    constexpr uint64_t DescriptionFloorBytes = cereal::DescriptionBytesWithoutData + cereal::DescriptionBytesPerDataByte * ExpansionFloorBytes;
     constexpr uint64_t MaxParametersFileBytes = 8 * cereal::MiB;
 
     thread_local std::string lastErrorMessage;
@@ -43,6 +46,7 @@ namespace
     cereal::LoadLimits fitToStoredSize(cereal::LoadLimits limits, uint64_t storedBytes)
     {
         limits.maxDataBytes = std::min(limits.maxDataBytes, std::max(ExpansionFloorBytes, storedBytes * MaxExpansionPerStoredByte));
+        limits.maxDescriptionBytes = std::min(limits.maxDescriptionBytes, std::max(DescriptionFloorBytes, storedBytes * MaxExpansionPerStoredByte));
         return limits;
     }
 
@@ -315,10 +319,11 @@ bool SerializerService::deserializeSimulationParametersFromFile(SimulationParame
 bool SerializerService::deserializeSimulationSummaryFromFile(SimulationFileSummary& summary, std::filesystem::path const& filename) const
 {
     return reportFailure("Could not read the summary of '" + toUtf8(filename) + "'", [&] {
-        checkStoredFile(filename, cereal::SimulationLoadLimits);
+        auto const limits = fitToStoredSize(cereal::SimulationLoadLimits, checkStoredFile(filename, cereal::SimulationLoadLimits));
         zstd::ifstream stream(filename, std::ios::in);
         checkOpened(stream);
-        stream.limitOutput(cereal::SimulationLoadLimits.maxDataBytes, cereal::describeDataLimit(cereal::SimulationLoadLimits));
+        stream.limitOutput(limits.maxDataBytes, cereal::describeDataLimit(limits));
+        cereal::LoadBudgetScope budget(limits, stream.getOutputBytes());
         cereal::PortableBinaryInputArchive archive(stream);
         SimulationFileSummary result;
         result.version = readVersion(archive);
