@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "Base/StringHelper.h"
+#include "JsonText.h"
 
 namespace
 {
@@ -51,6 +52,18 @@ namespace
         double result = bound;
         std::from_chars(text.data(), text.data() + text.size(), result);
         return result;
+    }
+
+    // Whole numbers as integers; doubles that came from floats with the float's shortest digits.
+    std::string writeCompactDouble(double number)
+    {
+        if (std::isfinite(number) && number == std::trunc(number) && std::abs(number) < 1e15) {
+            return std::to_string(static_cast<int64_t>(number));
+        }
+        if (std::isfinite(number) && static_cast<double>(static_cast<float>(number)) == number) {
+            return shortest(static_cast<float>(number));
+        }
+        return JsonText::writeShortestDouble(number);
     }
 
     boost::json::value const& require(Arguments const& arguments, std::string_view name)
@@ -490,53 +503,5 @@ void McpArguments::checkArgumentNames(Arguments const& arguments, boost::json::o
 
 std::string McpArguments::toCompactJson(boost::json::value const& value)
 {
-    std::string result;
-    appendCompactJson(result, value);
-    return result;
-}
-
-void McpArguments::appendCompactJson(std::string& output, boost::json::value const& value)
-{
-    if (value.is_object()) {
-        output += '{';
-        bool first = true;
-        for (auto const& member : value.get_object()) {
-            if (!first) {
-                output += ',';
-            }
-            first = false;
-            output += boost::json::serialize(boost::json::value(member.key()));
-            output += ':';
-            appendCompactJson(output, member.value());
-        }
-        output += '}';
-        return;
-    }
-    if (value.is_array()) {
-        output += '[';
-        bool first = true;
-        for (auto const& element : value.get_array()) {
-            if (!first) {
-                output += ',';
-            }
-            first = false;
-            appendCompactJson(output, element);
-        }
-        output += ']';
-        return;
-    }
-    if (value.is_double()) {
-        auto number = value.get_double();
-        if (!std::isfinite(number)) {
-            output += "null";
-        } else if (number == std::trunc(number) && std::abs(number) < 1e15) {
-            output += std::to_string(static_cast<int64_t>(number));
-        } else if (static_cast<double>(static_cast<float>(number)) == number) {
-            output += shortest(static_cast<float>(number));
-        } else {
-            output += shortest(number);
-        }
-        return;
-    }
-    output += boost::json::serialize(value);
+    return JsonText::write(value, writeCompactDouble);
 }

@@ -70,5 +70,4 @@ public:
 private:
     static int toInt(boost::json::value const& value, std::string_view name, int minimum, int maximum);
     static uint64_t toId(boost::json::value const& value, std::string_view name);
-    static void appendCompactJson(std::string& output, boost::json::value const& value);
 };
