@@ -114,6 +114,14 @@ namespace
         return std::nullopt;
     }
 
+    // A JSON number without a fractional part, whatever its size: 2^63 is an integer too large for the
+    // signed range, not something else.
+    bool isWholeNumber(boost::json::value const& value)
+    {
+        return value.is_int64() || value.is_uint64()
+            || (value.is_double() && std::isfinite(value.get_double()) && value.get_double() == std::trunc(value.get_double()));
+    }
+
     template <typename Getter>
     auto optional(Arguments const& arguments, std::string_view name, Getter const& getter) -> std::optional<decltype(getter())>
     {
@@ -285,11 +293,11 @@ std::optional<float> McpArguments::getOptionalFloat(Arguments const& arguments, 
 
 int McpArguments::toInt(boost::json::value const& value, std::string_view name, int minimum, int maximum)
 {
-    auto number = toInt64(value);
-    if (!number) {
+    if (!isWholeNumber(value)) {
         fail(quoted(name) + " must be an integer.");
     }
-    if (*number < minimum || *number > maximum) {
+    auto number = toInt64(value);
+    if (!number || *number < minimum || *number > maximum) {
         fail(quoted(name) + " must be between " + std::to_string(minimum) + " and " + std::to_string(maximum) + ".");
     }
     return static_cast<int>(*number);
@@ -390,14 +398,22 @@ uint64_t McpArguments::toId(boost::json::value const& value, std::string_view na
     if (value.is_int64() && value.get_int64() >= 0) {
         return static_cast<uint64_t>(value.get_int64());
     }
+    auto tooLarge = [&] { fail(quoted(name) + " is too large for an id: ids are at most " + std::to_string(std::numeric_limits<uint64_t>::max()) + "."); };
     if (value.is_string()) {
         auto const& text = value.get_string();
         uint64_t result = 0;
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), result);
         bool onlyDigits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (onlyDigits && error == std::errc::result_out_of_range) {
+            tooLarge();
+        }
         if (onlyDigits && error == std::errc() && end == text.data() + text.size()) {
             return result;
         }
+    }
+    // Beyond the unsigned range the JSON parser gives a double.
+    if (value.is_double() && value.get_double() >= 18446744073709551616.0 && isWholeNumber(value)) {
+        tooLarge();
     }
     fail(quoted(name) + " must be an id given as a string of decimal digits.");
 }
@@ -466,6 +482,20 @@ std::vector<boost::json::object> McpArguments::getObjects(Arguments const& argum
         fail(quoted(name) + " needs at least " + std::to_string(minCount) + " entries.");
     }
     return result;
+}
+
+boost::json::object const& McpArguments::getObject(Arguments const& arguments, std::string_view name)
+{
+    auto const& value = require(arguments, name);
+    if (!value.is_object()) {
+        fail(quoted(name) + " must be an object.");
+    }
+    return value.get_object();
+}
+
+boost::json::object const* McpArguments::getOptionalObject(Arguments const& arguments, std::string_view name)
+{
+    return arguments.contains(name) ? &getObject(arguments, name) : nullptr;
 }
 
 boost::json::value const& McpArguments::getRequiredValue(Arguments const& arguments, std::string_view name)
