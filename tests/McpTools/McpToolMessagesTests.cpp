@@ -180,6 +180,30 @@ TEST_F(McpToolMessagesTests, objectsOfEmptyObjectsAreAnsweredWithSentencesAboutT
         calls.push_back({"inject_genome", {{"genome", shape}}});
         calls.push_back({"save_genome", {{"file_path", "/nonexistent-folder/x.genome"}, {"genome", shape}}});
     }
+    // Every other argument that takes objects gets empty ones, the others what they accept.
+    for (auto const& [tool, schema] : listToolSchemas()) {
+        auto const& properties = schema.at("properties").as_object();
+        for (auto const& member : properties) {
+            auto const& property = member.value().as_object();
+            auto isObject = property.contains("type") && property.at("type") == "object";
+            auto isArrayOfObjects = property.contains("type") && property.at("type") == "array" && property.at("items").as_object().contains("type")
+                && property.at("items").at("type") == "object";
+            if (!isObject && !isArrayOfObjects) {
+                continue;
+            }
+            boost::json::object arguments;
+            if (auto const* names = schema.if_contains("required")) {
+                for (auto const& name : names->as_array()) {
+                    std::string requiredName(name.as_string());
+                    arguments[requiredName] = createFittingValue(requiredName, properties.at(requiredName).as_object());
+                }
+            }
+            for (auto const& empty : {boost::json::value(boost::json::object()), boost::json::value(boost::json::object{{"x", boost::json::object()}})}) {
+                arguments[member.key()] = isObject ? empty : boost::json::value(boost::json::array{empty});
+                calls.push_back({tool, arguments});
+            }
+        }
+    }
     for (auto const& [tool, arguments] : calls) {
         auto result = callTool(tool, arguments);
         if (result.at("isError").as_bool()) {
