@@ -22,6 +22,9 @@ ConsoleStatusPanel::~ConsoleStatusPanel()
 
 void ConsoleStatusPanel::update(std::vector<std::string> const& panelLines, std::string const& statusLine)
 {
+    if (ConsoleStyle::isPlain()) {
+        return;
+    }
     if (!ConsoleStyle::isColored() || panelLines.empty()) {
         if (statusLine.empty() || statusLine == _lastStatusLine) {
             return;

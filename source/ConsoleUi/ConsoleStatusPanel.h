@@ -19,8 +19,8 @@ public:
     ConsoleStatusPanel(ConsoleStatusPanel const&) = delete;
     ConsoleStatusPanel& operator=(ConsoleStatusPanel const&) = delete;
 
-    // Draws the panel lines, or the status line when colours are off or there are no panel lines.
-    // Only changed panel lines are rewritten; an unchanged status line is not written again.
+    // Draws the panel lines, or the status line when colours are off or there are no panel lines; nothing
+    // in plain output. Only changed panel lines are rewritten; an unchanged status line is not written again.
     void update(std::vector<std::string> const& panelLines, std::string const& statusLine);
 
     void printMessage(std::string const& message);

@@ -11,6 +11,7 @@ namespace
 {
     // Written by init on the main thread before any output, read from any thread afterwards.
     std::atomic<bool> colored = false;
+    std::atomic<bool> plainLines = false;
 
     char const Escape = '\x1b';
 
@@ -43,18 +44,22 @@ void ConsoleStyle::init(bool plain)
 {
     if (plain || isEnvironmentVariablePresent("NO_COLOR")) {
         colored = false;
-        return;
-    }
-    if (isEnvironmentVariablePresent("CLICOLOR_FORCE")) {
+    } else if (isEnvironmentVariablePresent("CLICOLOR_FORCE")) {
         colored = true;
-        return;
+    } else {
+        colored = isatty(STDOUT_FILENO) == 1;
     }
-    colored = isatty(STDOUT_FILENO) == 1;
+    plainLines = plain || (!colored && isatty(STDOUT_FILENO) != 1);
 }
 
 bool ConsoleStyle::isColored()
 {
     return colored;
+}
+
+bool ConsoleStyle::isPlain()
+{
+    return plainLines;
 }
 
 int ConsoleStyle::getWidth()

@@ -11,6 +11,9 @@ namespace ConsoleStyle
     // Colours are off with `plain` or NO_COLOR, forced on by CLICOLOR_FORCE, else on exactly when stdout is a terminal.
     void init(bool plain);
     bool isColored();
+    // Lines only, as a log reader or a service manager expects: with `plain`, or when stdout is no terminal
+    // and colours are not forced. Then there is no banner and no live status, which is for a terminal.
+    bool isPlain();
 
     // Terminal window size of stdout; 80 x 25 when it is not a terminal or reports no size.
     int getWidth();   // clamped to 40..200

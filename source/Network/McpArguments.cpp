@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "Base/StringHelper.h"
+#include "JsonText.h"
 
 namespace
 {
@@ -51,6 +52,18 @@ namespace
         double result = bound;
         std::from_chars(text.data(), text.data() + text.size(), result);
         return result;
+    }
+
+    // Whole numbers as integers; doubles that came from floats with the float's shortest digits.
+    std::string writeCompactDouble(double number)
+    {
+        if (std::isfinite(number) && number == std::trunc(number) && std::abs(number) < 1e15) {
+            return std::to_string(static_cast<int64_t>(number));
+        }
+        if (std::isfinite(number) && static_cast<double>(static_cast<float>(number)) == number) {
+            return shortest(static_cast<float>(number));
+        }
+        return JsonText::writeShortestDouble(number);
     }
 
     boost::json::value const& require(Arguments const& arguments, std::string_view name)
@@ -99,6 +112,14 @@ namespace
             return static_cast<int64_t>(number);
         }
         return std::nullopt;
+    }
+
+    // A JSON number without a fractional part, whatever its size: 2^63 is an integer too large for the
+    // signed range, not something else.
+    bool isWholeNumber(boost::json::value const& value)
+    {
+        return value.is_int64() || value.is_uint64()
+            || (value.is_double() && std::isfinite(value.get_double()) && value.get_double() == std::trunc(value.get_double()));
     }
 
     template <typename Getter>
@@ -272,11 +293,11 @@ std::optional<float> McpArguments::getOptionalFloat(Arguments const& arguments, 
 
 int McpArguments::toInt(boost::json::value const& value, std::string_view name, int minimum, int maximum)
 {
-    auto number = toInt64(value);
-    if (!number) {
+    if (!isWholeNumber(value)) {
         fail(quoted(name) + " must be an integer.");
     }
-    if (*number < minimum || *number > maximum) {
+    auto number = toInt64(value);
+    if (!number || *number < minimum || *number > maximum) {
         fail(quoted(name) + " must be between " + std::to_string(minimum) + " and " + std::to_string(maximum) + ".");
     }
     return static_cast<int>(*number);
@@ -377,14 +398,22 @@ uint64_t McpArguments::toId(boost::json::value const& value, std::string_view na
     if (value.is_int64() && value.get_int64() >= 0) {
         return static_cast<uint64_t>(value.get_int64());
     }
+    auto tooLarge = [&] { fail(quoted(name) + " is too large for an id: ids are at most " + std::to_string(std::numeric_limits<uint64_t>::max()) + "."); };
     if (value.is_string()) {
         auto const& text = value.get_string();
         uint64_t result = 0;
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), result);
         bool onlyDigits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (onlyDigits && error == std::errc::result_out_of_range) {
+            tooLarge();
+        }
         if (onlyDigits && error == std::errc() && end == text.data() + text.size()) {
             return result;
         }
+    }
+    // Beyond the unsigned range the JSON parser gives a double.
+    if (value.is_double() && value.get_double() >= 18446744073709551616.0 && isWholeNumber(value)) {
+        tooLarge();
     }
     fail(quoted(name) + " must be an id given as a string of decimal digits.");
 }
@@ -455,6 +484,20 @@ std::vector<boost::json::object> McpArguments::getObjects(Arguments const& argum
     return result;
 }
 
+boost::json::object const& McpArguments::getObject(Arguments const& arguments, std::string_view name)
+{
+    auto const& value = require(arguments, name);
+    if (!value.is_object()) {
+        fail(quoted(name) + " must be an object.");
+    }
+    return value.get_object();
+}
+
+boost::json::object const* McpArguments::getOptionalObject(Arguments const& arguments, std::string_view name)
+{
+    return arguments.contains(name) ? &getObject(arguments, name) : nullptr;
+}
+
 boost::json::value const& McpArguments::getRequiredValue(Arguments const& arguments, std::string_view name)
 {
     return require(arguments, name);
@@ -490,53 +533,5 @@ void McpArguments::checkArgumentNames(Arguments const& arguments, boost::json::o
 
 std::string McpArguments::toCompactJson(boost::json::value const& value)
 {
-    std::string result;
-    appendCompactJson(result, value);
-    return result;
-}
-
-void McpArguments::appendCompactJson(std::string& output, boost::json::value const& value)
-{
-    if (value.is_object()) {
-        output += '{';
-        bool first = true;
-        for (auto const& member : value.get_object()) {
-            if (!first) {
-                output += ',';
-            }
-            first = false;
-            output += boost::json::serialize(boost::json::value(member.key()));
-            output += ':';
-            appendCompactJson(output, member.value());
-        }
-        output += '}';
-        return;
-    }
-    if (value.is_array()) {
-        output += '[';
-        bool first = true;
-        for (auto const& element : value.get_array()) {
-            if (!first) {
-                output += ',';
-            }
-            first = false;
-            appendCompactJson(output, element);
-        }
-        output += ']';
-        return;
-    }
-    if (value.is_double()) {
-        auto number = value.get_double();
-        if (!std::isfinite(number)) {
-            output += "null";
-        } else if (number == std::trunc(number) && std::abs(number) < 1e15) {
-            output += std::to_string(static_cast<int64_t>(number));
-        } else if (static_cast<double>(static_cast<float>(number)) == number) {
-            output += shortest(static_cast<float>(number));
-        } else {
-            output += shortest(number);
-        }
-        return;
-    }
-    output += boost::json::serialize(value);
+    return JsonText::write(value, writeCompactDouble);
 }

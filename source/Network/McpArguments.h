@@ -57,6 +57,9 @@ public:
     static std::vector<uint64_t> getIds(Arguments const& arguments, std::string_view name, size_t minCount);
     static std::vector<RealVector2D> getPoints(Arguments const& arguments, std::string_view name, size_t minCount);
     static std::vector<boost::json::object> getObjects(Arguments const& arguments, std::string_view name, size_t minCount);
+    // A reference into the arguments; the optional form gives null when the member is absent.
+    static boost::json::object const& getObject(Arguments const& arguments, std::string_view name);
+    static boost::json::object const* getOptionalObject(Arguments const& arguments, std::string_view name);
     static boost::json::value const& getRequiredValue(Arguments const& arguments, std::string_view name);
 
     // Fails at the first member, in the object's order, that is not one of the allowed names.
@@ -70,5 +73,4 @@ public:
 private:
     static int toInt(boost::json::value const& value, std::string_view name, int minimum, int maximum);
     static uint64_t toId(boost::json::value const& value, std::string_view name);
-    static void appendCompactJson(std::string& output, boost::json::value const& value);
 };

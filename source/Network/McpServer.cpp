@@ -11,8 +11,10 @@
 
 #include <httplib.h>
 
+#include "Base/StringHelper.h"
 #include "McpConnectionPool.h"
 #include "McpProtocol.h"
+#include "McpSocketStream.h"
 
 namespace
 {
@@ -38,6 +40,32 @@ namespace
         // The HTTP layer listens with a backlog of 5: a burst of connections beyond it waits for the client's
         // SYN retries, a second and more. Listening again on the bound socket only widens the queue.
         void widenListenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+
+    private:
+        // One request per connection, read and answered through a stream that keeps serving a client that
+        // half-closed after its request; the layer's own stream would drop the answer.
+        bool process_and_close_socket(socket_t socket) override
+        {
+            auto result = false;
+            if (svr_sock_ != INVALID_SOCKET && waitForRequest(socket)) {
+                McpSocketStream stream(
+                    socket,
+                    std::chrono::seconds(read_timeout_sec_) + std::chrono::microseconds(read_timeout_usec_),
+                    std::chrono::seconds(write_timeout_sec_) + std::chrono::microseconds(write_timeout_usec_));
+                auto connectionClosed = false;
+                result = process_request(stream, true, connectionClosed, nullptr);
+            }
+            ::shutdown(socket, SHUT_RDWR);
+            ::close(socket);
+            return result;
+        }
+
+        // A connection that sends nothing within the keep-alive time-out is closed unanswered.
+        bool waitForRequest(socket_t socket) const
+        {
+            McpSocketStream stream(socket, std::chrono::seconds(keep_alive_timeout_sec_), {});
+            return stream.is_readable();
+        }
     };
 
     bool isDecimal(std::string_view text)
@@ -62,6 +90,20 @@ namespace
         auto significant = std::string_view(text).substr(std::min(text.find_first_not_of('0'), text.size()));
         if (significant.size() > 12 || (!significant.empty() && std::stoull(std::string(significant)) > MaxDiscardedBodySizeBytes)) {
             return 413;
+        }
+        return std::nullopt;
+    }
+
+    // HTTP/1.1 asks for exactly one Host header (400 otherwise); HTTP/1.0 knows none, and a request without
+    // one comes from no browser, whose pages are what the check keeps out. A name that is not loopback: 403.
+    std::optional<int> checkHost(httplib::Request const& request)
+    {
+        auto count = request.get_header_value_count("Host");
+        if (count > 1 || (count == 0 && request.version != "HTTP/1.0")) {
+            return 400;
+        }
+        if (count == 1 && !McpServer::isHostAccepted(request.get_header_value("Host"))) {
+            return 403;
         }
         return std::nullopt;
     }
@@ -164,8 +206,8 @@ bool McpServer::start(int port)
 
     // Runs before the body is read.
     server->set_pre_routing_handler([](httplib::Request const& request, httplib::Response& response) {
-        if (request.has_header("Host") && !isHostAccepted(request.get_header_value("Host"))) {
-            response.status = 403;
+        if (auto status = checkHost(request)) {
+            response.status = *status;
             return httplib::Server::HandlerResponse::Handled;
         }
         if (auto status = checkContentLength(request)) {
@@ -275,9 +317,10 @@ bool McpServer::isOriginAccepted(std::string const& origin)
     return isLoopbackAuthority(rest.substr(0, rest.find_first_of("/?#")));
 }
 
+// Host names are case-insensitive; an Origin is compared as sent, since browsers serialise it in lower case.
 bool McpServer::isHostAccepted(std::string const& host)
 {
-    return isLoopbackAuthority(host);
+    return isLoopbackAuthority(StringHelper::toLowerAscii(host));
 }
 
 void McpServer::handleHttpPost(std::string const& body, RequestContext context, bool acceptsEventStream, httplib::Response& response) const

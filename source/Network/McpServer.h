@@ -48,8 +48,8 @@ public:
     std::optional<std::string> handleMessage(std::string const& message) const;
 
     static bool isOriginAccepted(std::string const& origin);
-    // The Host header of a request: a loopback name or address, so that a page whose name was rebound to
-    // 127.0.0.1 reaches nothing even without an Origin header.
+    // The Host header of a request: a loopback name or address in any case, so that a page whose name was
+    // rebound to 127.0.0.1 reaches nothing even without an Origin header.
     static bool isHostAccepted(std::string const& host);
 
 private:

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "Base/StringHelper.h"
+#include "JsonText.h"
 #include "McpArguments.h"
 #include "McpProtocol.h"
 
@@ -66,22 +67,6 @@ namespace
         auto const* meta = params.if_contains("_meta");
         return meta && meta->is_object() ? meta->get_object().if_contains("progressToken") : nullptr;
     }
-
-    // JSON has no infinities or NaN: wherever such a number would be written, the reply says null.
-    void replaceNonFiniteNumbers(boost::json::value& value)
-    {
-        if (value.is_double() && !std::isfinite(value.get_double())) {
-            value = nullptr;
-        } else if (value.is_array()) {
-            for (auto& element : value.get_array()) {
-                replaceNonFiniteNumbers(element);
-            }
-        } else if (value.is_object()) {
-            for (auto& member : value.get_object()) {
-                replaceNonFiniteNumbers(member.value());
-            }
-        }
-    }
 }
 
 std::optional<boost::json::value> McpServer::parseMessage(std::string const& body)
@@ -109,10 +94,10 @@ bool McpServer::asksForProgress(boost::json::value const& message)
         && isValidProgressToken(findProgressToken(params->get_object()));
 }
 
+// Doubles in their shortest form, so that an id 1.5 comes back as the client wrote it.
 std::string McpServer::serializeReply(boost::json::value reply)
 {
-    replaceNonFiniteNumbers(reply);
-    return boost::json::serialize(reply);
+    return JsonText::write(reply, JsonText::writeShortestDouble);
 }
 
 std::optional<std::string> McpServer::handleMessage(std::string const& message) const

@@ -50,13 +50,34 @@ protected:
     ScopedColors _colors{true};
 };
 
+class UncoloredConsoleStatusPanelTests : public ConsoleStatusPanelTests
+{
+protected:
+    ScopedUncoloredTerminal _terminal;
+};
+
+// Lines only: --plain, or stdout that is no terminal.
 class PlainConsoleStatusPanelTests : public ConsoleStatusPanelTests
 {
 protected:
     ScopedColors _colors{false};
 };
 
-TEST_F(PlainConsoleStatusPanelTests, unchangedStatusLineIsNotWrittenAgain)
+TEST_F(PlainConsoleStatusPanelTests, plainOutputIsTheMessagesAloneWithoutLiveStatus)
+{
+    ConsoleStatusPanel panel;
+    panel.update({}, "status 1");
+    panel.update(createPanel(5), "status 2");
+    EXPECT_EQ("", take());
+    panel.printMessage("message 1");
+    panel.update({}, "status 3");
+    panel.printMessage("message 2");
+    panel.appendToLastMessage("message 2", " done");
+    panel.finish();
+    EXPECT_EQ("message 1\nmessage 2\nmessage 2 done\n", take());
+}
+
+TEST_F(UncoloredConsoleStatusPanelTests, unchangedStatusLineIsNotWrittenAgain)
 {
     ConsoleStatusPanel panel;
     panel.update({}, "status 1");
@@ -67,7 +88,7 @@ TEST_F(PlainConsoleStatusPanelTests, unchangedStatusLineIsNotWrittenAgain)
     EXPECT_EQ("", take());
 }
 
-TEST_F(PlainConsoleStatusPanelTests, newStatusLineBlanksTheOldOneOverItsFullLength)
+TEST_F(UncoloredConsoleStatusPanelTests, newStatusLineBlanksTheOldOneOverItsFullLength)
 {
     ConsoleStatusPanel panel;
     panel.update({}, "a long status line");
@@ -77,14 +98,14 @@ TEST_F(PlainConsoleStatusPanelTests, newStatusLineBlanksTheOldOneOverItsFullLeng
     EXPECT_EQ(std::vector<std::string>{"short"}, _screen.lines());
 }
 
-TEST_F(PlainConsoleStatusPanelTests, panelLinesAreIgnoredWithoutColors)
+TEST_F(UncoloredConsoleStatusPanelTests, panelLinesAreIgnoredWithoutColors)
 {
     ConsoleStatusPanel panel;
     panel.update(createPanel(5), "status");
     EXPECT_EQ("status", take());
 }
 
-TEST_F(PlainConsoleStatusPanelTests, messagesGoAboveTheReprintedStatusLine)
+TEST_F(UncoloredConsoleStatusPanelTests, messagesGoAboveTheReprintedStatusLine)
 {
     ConsoleStatusPanel panel;
     panel.update({}, "status");
@@ -98,7 +119,7 @@ TEST_F(PlainConsoleStatusPanelTests, messagesGoAboveTheReprintedStatusLine)
     EXPECT_EQ((std::vector<std::string>{"message 1", "message 2", "message 2 done", "status"}), _screen.lines());
 }
 
-TEST_F(PlainConsoleStatusPanelTests, finishEndsTheStatusLine)
+TEST_F(UncoloredConsoleStatusPanelTests, finishEndsTheStatusLine)
 {
     ConsoleStatusPanel panel;
     panel.update({}, "status");

@@ -131,6 +131,23 @@ private:
     int _saved = -1;
 };
 
+// Colours off on a terminal (NO_COLOR): the console still shows the live status line, written over with
+// carriage returns. stdout is a pseudo-terminal while the style is decided.
+class ScopedUncoloredTerminal
+{
+public:
+    ScopedUncoloredTerminal()
+    {
+        ScopedFileDescriptorRedirect redirect(STDOUT_FILENO, _terminal.slave());
+        ConsoleStyle::init(false);
+    }
+    ~ScopedUncoloredTerminal() { ConsoleStyle::init(true); }
+
+private:
+    ScopedColorEnvironment _environment{"", std::nullopt};
+    PseudoTerminal _terminal;
+};
+
 // Collects what is written to a standard stream (std::cout unless given).
 class StreamCapture
 {

@@ -472,9 +472,10 @@ TEST_F(McpGenomeToolsTest, saveGenomeWritesFilesOnlyWhereAllowed)
 TEST_F(McpGenomeToolsTest, seedsAreCreatedAndGenomesInjected)
 {
     expectRefused({
-        {"inject_genome", R"({"genome": 5})", "No creature is selected. Select creatures with select_area or select_at first."},
-        {"create_seed", R"({"x": 100, "y": 5, "genome": {}})", "The position (100, 5) lies outside the world."},
-        {"create_seed", R"({"x": 5, "y": -0.5, "genome": {}})", "The position (5, -0.5) lies outside the world."},
+        {"inject_genome", R"({"genome": 5})", "'genome' must be an object."},
+        {"inject_genome", R"({"genome": {"genes": [{"nodes": [{}]}]}})", "No creature is selected. Select creatures with select_area or select_at first."},
+        {"create_seed", R"({"x": 100, "y": 5, "genome": {"genes": [{"nodes": [{}]}]}})", "The position (100, 5) lies outside the world."},
+        {"create_seed", R"({"x": 5, "y": -0.5, "genome": {"genes": [{"nodes": [{}]}]}})", "The position (5, -0.5) lies outside the world."},
         {"create_seed", R"({"x": 5, "y": 5, "genome": {"genes": []}})", "The genome has no genes."},
         {"create_seed", R"({"x": 5, "y": 5, "color": 10, "genome": {}})", "'color' must be between 0 and 9."},
     });

@@ -250,6 +250,38 @@ TEST_F(McpInspectionToolsTests, badArgumentsAndUnknownIdsChangeNothing)
     });
 }
 
+// The engine takes over no connections of a changed object and keeps a cell only with its creature: such
+// changes are refused, naming the field, instead of being dropped in silence or failing inside.
+TEST_F(McpInspectionToolsTests, connectionsAndCellsThatCannotBeWrittenAreRefused)
+{
+    auto solid = std::to_string(_solidId);
+    auto cell = std::to_string(_cellIds[0]);
+    auto other = std::to_string(_cellIds[1]);
+    auto connection = [&](std::string const& objectId, std::string const& distance) {
+        return R"({"id":")" + cell + R"(","object":{"connections":[{"objectId":")" + objectId + R"(","distance":)" + distance + "}]}}";
+    };
+    auto const noChange =
+        "'connections': change_object does not change connections. Connect objects with glue_selection or connect_selection_to_surroundings and "
+        "separate them with cut_connections.";
+    auto const noCreature = "'type.cell': only an object that belongs to a creature can be a cell, and object " + solid + " belongs to none.";
+    expectRefusedWithoutChange({
+        {"change_object", connection(cell, "1"), "'connections[0].objectId': an object cannot be connected to itself."},
+        {"change_object", connection("77", "1"), "'connections[0].objectId': there is no object with id 77."},
+        {"change_object", connection(other, "-1"), "'connections[0].distance': must be greater than 0."},
+        {"change_object", connection(other, "0"), "'connections[0].distance': must be greater than 0."},
+        {"change_object", connection(other, "2"), noChange},
+        {"change_object",
+         R"({"id":")" + solid + R"(","object":{"connections":[{"objectId":")" + other + R"("}]}})",
+         "'connections[0].distance': must be greater than 0."},
+        {"change_object", R"({"id":")" + cell + R"(","object":{"connections":[]}})", noChange},
+        {"change_object", R"({"id":")" + solid + R"(","object":{"type":{"cell":{}}}})", noCreature},
+        {"change_object", R"({"id":")" + solid + R"(","object":{"type":{"cell":{"cellType":{"base":{}}}}}})", noCreature},
+    });
+
+    auto unchanged = callJson("change_object", R"({"id":")" + cell + R"(","object":{"color":4}})");
+    EXPECT_EQ(4, unchanged.at("object").at("color").to_number<int>()) << "a change that leaves the connections as they are is written";
+}
+
 // As create_object does: the engine would wrap such a position, but an agent that names it has made a mistake.
 TEST_F(McpInspectionToolsTests, positionsOutsideTheWorldAreRefused)
 {

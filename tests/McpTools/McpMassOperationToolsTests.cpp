@@ -152,7 +152,7 @@ TEST_F(McpMassOperationToolsTests, badArgumentsAndEmptySelectionsChangeNothing)
         {"apply_mass_operations", R"({"min_glow":0.8,"max_glow":0.2})", "'min_glow' must not be greater than 'max_glow'."},
         {"apply_mass_operations", R"({"min_glow":0.8,"max_glow":1.2})", "'max_glow' must be between 0 and 1."},
         {"apply_mass_operations", R"({"min_countdown":1.5,"max_countdown":3})", "'min_countdown' must be an integer."},
-        {"apply_mass_operations", R"({"mutation_rates":5})", "'mutation_rates' must be a JSON object."},
+        {"apply_mass_operations", R"({"mutation_rates":5})", "'mutation_rates' must be an object."},
         {"apply_mass_operations", R"({"object_colors":[1],"apply_meta_mutations":1})", "'apply_meta_mutations' must be a boolean."},
     });
 

@@ -142,8 +142,9 @@ TEST_F(McpParameterToolsTests, locationsAreAddedMovedClonedAndDeleted)
     EXPECT_EQ(
         R"({"locations":[{"location":0,"type":"base","name":"Base","relative_strength":1,"pinned":false}],"max_layers":20,"max_radiation_sources":40})",
         callText("list_locations"));
-    for (auto const& tool : {"clone_location", "delete_location", "move_location"}) {
-        EXPECT_EQ("There are no layers or radiation sources.", callError(tool));
+    for (auto const& [tool, arguments] : std::vector<std::pair<std::string, boost::json::object>>{
+             {"clone_location", {{"location", 1}}}, {"delete_location", {{"location", 1}}}, {"move_location", {{"location", 1}, {"direction", "up"}}}}) {
+        EXPECT_EQ("There are no layers or radiation sources.", callError(tool, arguments)) << tool;
     }
 
     auto added = callText("add_layer");

@@ -185,7 +185,7 @@ TEST_F(McpSelectionToolsTests, badArgumentsAndEmptySelectionsChangeNothing)
         {"color_selection", R"({"color":2})", nothingSelected},
         {"set_selection_sticky", R"({"sticky":true})", nothingSelected},
         {"move_selection", R"({"dx":1,"dy":1})", nothingSelected},
-        {"move_selection", R"({"dx":1,"dy":1,"glue_on_contact":"yes"})", nothingSelected},
+        {"move_selection", R"({"dx":1,"dy":1,"glue_on_contact":"yes"})", "'glue_on_contact' must be a boolean."},
         {"move_selection", R"({"dx":"1","dy":1})", "'dx' must be a number."},
         {"rotate_selection", R"({"angle":45})", nothingSelected},
         {"relax_selection", "{}", nothingSelected},

@@ -46,6 +46,9 @@ void ConsoleOutput::clearScreen()
 
 void ConsoleOutput::printBanner()
 {
+    if (ConsoleStyle::isPlain()) {
+        return;
+    }
     printNewline();
     auto subtitle = "kivo environment  ·  v" + Const::ProgramVersion + "  ·  command line";
     for (auto const& line : ConsoleText::renderBanner(subtitle)) {

@@ -13,6 +13,7 @@ namespace ConsoleOutput
     void onInterrupt(int signalNumber);
 
     void clearScreen();
+    // Nothing in plain output.
     void printBanner();
 
     // "  ✔ label     value  extra" in colour; "label: value (extra)" in plain text. `extra` may be empty.

@@ -370,12 +370,12 @@ McpToolResult McpCreatorTools::createPatternFromImage(boost::json::object const&
 {
     auto pathText = McpArguments::getString(arguments, "file_path");
     auto path = McpArguments::getFilePath(arguments, "file_path");
+    auto center = readCenter(arguments);
     try {
         RegularFile::check(path, MaxImageFileBytes, "an image");
     } catch (std::runtime_error const& error) {
         throw std::invalid_argument(error.what());
     }
-    auto center = readCenter(arguments);
     auto picture = ImageLoaderService::get().loadImage(path);
     if (!picture) {
         throw std::invalid_argument("The file '" + pathText + "' could not be read as an image.");

@@ -214,13 +214,13 @@ McpToolResult McpEditTools::cutConnections(boost::json::object const& arguments)
     auto y1 = getFloat(arguments, "y1");
     auto x2 = getFloat(arguments, "x2");
     auto y2 = getFloat(arguments, "y2");
+    auto onlyInSelection = McpArguments::getOptionalBool(arguments, "only_in_selection").value_or(false);
+    auto includeClusters = readIncludeClusters(arguments);
     if (getLength(RealVector2D{x2 - x1, y2 - y1}) < MinLineLength) {
         throw std::invalid_argument("The start and end point of the cut must differ.");
     }
-    auto onlyInSelection = McpArguments::getOptionalBool(arguments, "only_in_selection").value_or(false);
     auto simulationFacade = SimulationFacade::get();
     simulationFacade->updateSelection();
-    auto includeClusters = readIncludeClusters(arguments);
     simulationFacade->cutConnections({x1, y1}, {x2, y2}, onlyInSelection, includeClusters);
     _context->onSelectionChanged();
     return textResult("Cut the connections crossing the line from " + formatPoint(x1, y1) + " to " + formatPoint(x2, y2) + ".");
@@ -231,8 +231,8 @@ void McpEditTools::setSelectionMotion(
     std::optional<RealVector2D> const& velocity,
     std::optional<float> const& angularVelocity)
 {
-    requireSelection();
     auto includeClusters = readIncludeClusters(arguments);
+    requireSelection();
     SimulationFacade::get()->shallowUpdateSelectedObjects(ShallowUpdateSelectionData{
         .includeClusters = includeClusters,
         .glueOnContact = false,
@@ -260,8 +260,8 @@ McpToolResult McpEditTools::setSelectionAngularVelocity(boost::json::object cons
 
 McpToolResult McpEditTools::uniformSelectionVelocities(boost::json::object const& arguments)
 {
-    requireSelection();
     auto includeClusters = readIncludeClusters(arguments);
+    requireSelection();
     SimulationFacade::get()->uniformVelocitiesForSelectedObjects(includeClusters);
     _context->onSelectionChanged();
     return textResult("The selected objects move with their average velocity.");
@@ -269,8 +269,8 @@ McpToolResult McpEditTools::uniformSelectionVelocities(boost::json::object const
 
 McpToolResult McpEditTools::copySelection(boost::json::object const& arguments)
 {
-    requireSelection();
     auto includeClusters = readIncludeClusters(arguments);
+    requireSelection();
     _clipboard = SimulationFacade::get()->getSelectedSimulationData(includeClusters);
     return textResult(
         "Copied " + StringHelper::formatInteger(_clipboard->_objects.size(), ',') + " objects and "
@@ -279,12 +279,12 @@ McpToolResult McpEditTools::copySelection(boost::json::object const& arguments)
 
 McpToolResult McpEditTools::pasteSelection(boost::json::object const& arguments)
 {
-    if (!_clipboard) {
-        throw std::runtime_error("Nothing has been copied. Call copy_selection first.");
-    }
     auto center = _context->getViewCenter();
     auto x = McpArguments::getOptionalFloat(arguments, "x", -LargestFloat, LargestFloat).value_or(center.x);
     auto y = McpArguments::getOptionalFloat(arguments, "y", -LargestFloat, LargestFloat).value_or(center.y);
+    if (!_clipboard) {
+        throw std::runtime_error("Nothing has been copied. Call copy_selection first.");
+    }
     checkPositionInWorld({x, y});
 
     auto content = *_clipboard;
@@ -299,12 +299,12 @@ McpToolResult McpEditTools::applyForce(boost::json::object const& arguments)
 {
     RealVector2D start{getFloat(arguments, "x1"), getFloat(arguments, "y1")};
     RealVector2D end{getFloat(arguments, "x2"), getFloat(arguments, "y2")};
+    auto radius = McpArguments::getOptionalFloat(arguments, "radius", MinRadius, MaxRadius).value_or(DefaultForceRadius);
+    auto strength = McpArguments::getOptionalFloat(arguments, "strength", 0, MaxForceStrength).value_or(DefaultForceStrength);
     auto length = getLength(end - start);
     if (length < MinLineLength) {
         throw std::invalid_argument("The start and end point must differ.");
     }
-    auto radius = McpArguments::getOptionalFloat(arguments, "radius", MinRadius, MaxRadius).value_or(DefaultForceRadius);
-    auto strength = McpArguments::getOptionalFloat(arguments, "strength", 0, MaxForceStrength).value_or(DefaultForceStrength);
     auto force = (end - start) / length * strength;
 
     auto simulationFacade = SimulationFacade::get();

@@ -110,7 +110,7 @@ GenomeDesc McpGenomeTools::getGenomeFromArguments(boost::json::object const& arg
     }
     GenomeDesc result;
     if (arguments.contains("genome")) {
-        SerializerService::get().deserializeGenomeFromJson(result, McpArguments::getRequiredValue(arguments, "genome"), false);
+        SerializerService::get().deserializeGenomeFromJson(result, McpArguments::getObject(arguments, "genome"), false);
     } else if (arguments.contains("genome_file_path")) {
         auto text = McpArguments::getString(arguments, "genome_file_path");
         auto path = McpArguments::getFilePath(arguments, "genome_file_path");
@@ -142,8 +142,9 @@ GenomeDesc McpGenomeTools::getGenomeOfObject(uint64_t objectId) const
 
 McpToolResult McpGenomeTools::getGenome(boost::json::object const& arguments)
 {
-    auto genome = getGenomeOfObject(McpArguments::getId(arguments, "object_id"));
+    auto objectId = McpArguments::getId(arguments, "object_id");
     auto complete = McpArguments::getOptionalBool(arguments, "complete").value_or(false);
+    auto genome = getGenomeOfObject(objectId);
     return textResult(McpArguments::toCompactJson(SerializerService::get().serializeGenomeToJson(genome, !complete)));
 }
 
@@ -151,19 +152,20 @@ McpToolResult McpGenomeTools::saveGenome(boost::json::object const& arguments)
 {
     auto text = McpArguments::getString(arguments, "file_path");
     auto path = McpArguments::getFilePath(arguments, "file_path");
+    auto overwrite = McpArguments::getOptionalBool(arguments, "overwrite").value_or(false);
     if (!text.ends_with(GenomeFileEnding)) {
         throw std::invalid_argument(std::string("The file name must end with '") + GenomeFileEnding + "'.");
     }
+    auto genome = getGenomeFromArguments(arguments);
     requireExistingFolder(path);
     std::error_code error;
     auto exists = std::filesystem::exists(path, error);
     if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
         throw std::runtime_error("The existence of '" + text + "' could not be tested: " + error.message());
     }
-    if (exists && !McpArguments::getOptionalBool(arguments, "overwrite").value_or(false)) {
+    if (exists && !overwrite) {
         throw std::invalid_argument("The file '" + text + "' already exists. Set 'overwrite' to replace it.");
     }
-    auto genome = getGenomeFromArguments(arguments);
     if (!SerializerService::get().serializeGenomeToFile(path, genome)) {
         throw std::runtime_error("The genome could not be saved to '" + text + "'.");
     }
@@ -176,16 +178,16 @@ McpToolResult McpGenomeTools::createSeed(boost::json::object const& arguments)
     auto constexpr maxFloat = std::numeric_limits<float>::max();
     auto x = McpArguments::getOptionalFloat(arguments, "x", -maxFloat, maxFloat).value_or(center.x);
     auto y = McpArguments::getOptionalFloat(arguments, "y", -maxFloat, maxFloat).value_or(center.y);
-    auto facade = SimulationFacade::get();
-    auto worldSize = facade->getWorldSize();
-    if (x < 0 || y < 0 || x >= static_cast<float>(worldSize.x) || y >= static_cast<float>(worldSize.y)) {
-        throw std::invalid_argument("The position (" + formatCoordinate(x) + ", " + formatCoordinate(y) + ") lies outside the world.");
-    }
     auto color = McpArguments::getOptionalInt(arguments, "color", 0, 9).value_or(0);
     auto freeEnergy = McpArguments::getOptionalBool(arguments, "free_energy").value_or(false);
     auto genome = getGenomeFromArguments(arguments);
     if (genome._genes.empty()) {
         throw std::invalid_argument("The genome has no genes.");
+    }
+    auto facade = SimulationFacade::get();
+    auto worldSize = facade->getWorldSize();
+    if (x < 0 || y < 0 || x >= static_cast<float>(worldSize.x) || y >= static_cast<float>(worldSize.y)) {
+        throw std::invalid_argument("The position (" + formatCoordinate(x) + ", " + formatCoordinate(y) + ") lies outside the world.");
     }
 
     facade->addAndSelectSimulationData(GenomeDescEditService::get().createSeed(genome, {x, y}, color, freeEnergy));
@@ -204,11 +206,11 @@ McpToolResult McpGenomeTools::createSeed(boost::json::object const& arguments)
 
 McpToolResult McpGenomeTools::injectGenome(boost::json::object const& arguments)
 {
+    auto genome = getGenomeFromArguments(arguments);
     auto facade = SimulationFacade::get();
     if (facade->getSelectionShallowData().numCreatures == 0) {
         throw std::invalid_argument("No creature is selected. Select creatures with select_area or select_at first.");
     }
-    auto genome = getGenomeFromArguments(arguments);
     auto numCreatures = facade->injectGenomeToSelectedCreatures(genome);
     _context->onSelectionChanged();
     _context->showMessage("Genome injected to " + std::to_string(numCreatures) + " creatures");

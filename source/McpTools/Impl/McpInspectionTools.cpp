@@ -13,6 +13,7 @@
 #include "Data/DescriptionServices/DescValidationService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "McpNumberText.h"
+#include "McpObjectChangeCheck.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
 #include "McpWorldPosition.h"
@@ -342,8 +343,8 @@ EntityDesc McpInspectionTools::getEntity(uint64_t id) const
 McpToolResult McpInspectionTools::changeObject(boost::json::object const& arguments)
 {
     auto id = McpArguments::getId(arguments, "id");
-    auto const* objectValue = arguments.if_contains("object");
-    auto const* creatureValue = arguments.if_contains("creature");
+    auto const* objectValue = McpArguments::getOptionalObject(arguments, "object");
+    auto const* creatureValue = McpArguments::getOptionalObject(arguments, "creature");
     if (!objectValue && !creatureValue) {
         throw std::invalid_argument("Give the fields to change in 'object' or 'creature'.");
     }
@@ -367,7 +368,10 @@ McpToolResult McpInspectionTools::changeObject(boost::json::object const& argume
     } else {
         auto& objectEntity = std::get<ObjectEntityDesc>(entity);
         if (objectValue) {
+            auto original = objectEntity._object;
             serializer.deserializeObjectFromJson(objectEntity._object, *objectValue, true);
+            McpObjectChangeCheck::checkObjectType(objectEntity);
+            McpObjectChangeCheck::checkConnections(original, objectEntity._object);
         }
         if (creatureValue) {
             if (!objectEntity._creature) {

@@ -138,10 +138,7 @@ McpToolResult McpMassOperationTools::applyMassOperations(boost::json::object con
     auto glowRange = getOptionalFloatRange(arguments, "min_glow", "max_glow", 1.0f);
 
     std::optional<MutationRatesDesc> mutationRates;
-    if (auto const* value = arguments.if_contains("mutation_rates")) {
-        if (!value->is_object()) {
-            throw std::invalid_argument("'mutation_rates' must be a JSON object.");
-        }
+    if (auto const* value = McpArguments::getOptionalObject(arguments, "mutation_rates")) {
         GenomeDesc genome;
         SerializerService::get().deserializeGenomeFromJson(genome, boost::json::object{{"mutationRates", *value}}, false);
         DescValidationService::get().correctGenome(genome);

@@ -200,6 +200,8 @@ void McpNetworkTools::listResources(boost::json::object const& arguments, McpToo
 void McpNetworkTools::downloadResource(boost::json::object const& arguments, McpToolCompletion const& onDone)
 {
     auto resourceId = McpArguments::getString(arguments, "resource_id");
+    auto givenPathText = McpArguments::getOptionalString(arguments, "genome_file_path");
+    auto overwrite = McpArguments::getOptionalBool(arguments, "overwrite").value_or(false);
     auto resourceIter = std::find_if(_resources.begin(), _resources.end(), [&](auto const& resource) { return resource->id == resourceId; });
     if (resourceIter == _resources.end()) {
         throw std::invalid_argument("The resource '" + resourceId + "' is unknown. Call list_network_resources first.");
@@ -210,13 +212,16 @@ void McpNetworkTools::downloadResource(boost::json::object const& arguments, Mcp
     std::string pathText;
     std::filesystem::path path;
     if (resourceType == 1) {
-        pathText = McpArguments::getString(arguments, "genome_file_path");
+        if (!givenPathText) {
+            throw std::invalid_argument("The resource '" + resourceId + "' is a genome: give 'genome_file_path', the file to write it to.");
+        }
+        pathText = *givenPathText;
         if (pathText.size() < 7 || !pathText.ends_with(GenomeFileEnding)) {
             throw std::invalid_argument(std::string("The genome file name must end with '") + GenomeFileEnding + "'.");
         }
         path = McpArguments::getFilePath(arguments, "genome_file_path");
         requireExistingFolder(path);
-        if (pathExists(path) && !McpArguments::getOptionalBool(arguments, "overwrite").value_or(false)) {
+        if (pathExists(path) && !overwrite) {
             throw std::invalid_argument("The file '" + pathText + "' already exists. Set 'overwrite' to replace it.");
         }
     }

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
@@ -53,6 +54,8 @@ namespace
 
     int readExistingLocation(boost::json::object const& arguments)
     {
+        // The argument's type is told before the world's locations are looked at.
+        McpArguments::getInt(arguments, "location", 1, std::numeric_limits<int>::max());
         auto parameters = SimulationFacade::get()->getSimulationParameters();
         if (numLocations(parameters) == 0) {
             fail("There are no layers or radiation sources.");
@@ -229,9 +232,9 @@ McpToolResult McpParameterTools::deleteLocation(boost::json::object const& argum
 
 McpToolResult McpParameterTools::moveLocation(boost::json::object const& arguments)
 {
+    auto direction = McpArguments::getString(arguments, "direction");
     auto location = readExistingLocation(arguments);
     auto description = describeLocation(location);
-    auto direction = McpArguments::getString(arguments, "direction");
     auto parameters = SimulationFacade::get()->getSimulationParameters();
 
     if (direction == "down") {
@@ -274,11 +277,11 @@ McpToolResult McpParameterTools::saveParameters(boost::json::object const& argum
 {
     auto pathText = McpArguments::getString(arguments, "file_path");
     auto path = McpArguments::getFilePath(arguments, "file_path");
+    auto overwrite = McpArguments::getOptionalBool(arguments, "overwrite").value_or(false);
     if (pathText.size() <= std::string_view(SettingsFileEnding).size() || !pathText.ends_with(SettingsFileEnding)) {
         fail(std::string("The file name must end with '") + SettingsFileEnding + "'.");
     }
     requireExistingFolder(path);
-    auto overwrite = McpArguments::getOptionalBool(arguments, "overwrite").value_or(false);
 
     std::error_code errorCode;
     auto exists = std::filesystem::exists(path, errorCode);

@@ -309,9 +309,9 @@ McpToolResult McpParameterTools::getParameters(boost::json::object const& argume
 {
     auto parameters = SimulationFacade::get()->getSimulationParameters();
     auto groupName = McpArguments::getString(arguments, "group");
-    auto const& group = findGroupOrFail(groupName);
     auto location = readLocation(arguments, parameters);
     auto includeDescriptions = McpArguments::getOptionalBool(arguments, "include_descriptions").value_or(false);
+    auto const& group = findGroupOrFail(groupName);
     auto type = LocationHelper::get().getLocationType(location, parameters);
     if (!SpecificationService::get().isGroupAvailable(group, type)) {
         fail("The group '" + group.name + "' is not available for location " + std::to_string(location) + " (" + locationTypeName(type) + ").");
@@ -448,8 +448,9 @@ McpToolResult McpParameterTools::setParameters(boost::json::object const& argume
 
 McpToolResult McpParameterTools::enableExpertSettings(boost::json::object const& arguments)
 {
-    auto const& group = findGroupOrFail(McpArguments::getString(arguments, "group"));
+    auto groupName = McpArguments::getString(arguments, "group");
     auto enabled = McpArguments::getBool(arguments, "enabled");
+    auto const& group = findGroupOrFail(groupName);
     if (!group.expertToggle) {
         fail("The group '" + group.name + "' has no expert settings. Groups with expert settings: " + _expertGroupNames + ".");
     }

@@ -245,8 +245,8 @@ McpToolResult McpSelectionTools::moveSelection(boost::json::object const& argume
     auto dx = McpArguments::getFloat(arguments, "dx", -LargestFloat, LargestFloat);
     auto dy = McpArguments::getFloat(arguments, "dy", -LargestFloat, LargestFloat);
     auto includeClusters = readIncludeClusters(arguments);
-    requireSelection();
     auto glue = McpArguments::getOptionalBool(arguments, "glue_on_contact").value_or(false);
+    requireSelection();
 
     SimulationFacade::get()->shallowUpdateSelectedObjects(ShallowUpdateSelectionData{
         .includeClusters = includeClusters,

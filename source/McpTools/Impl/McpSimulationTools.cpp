@@ -151,8 +151,8 @@ void McpSimulationTools::saveSimulation(boost::json::object const& arguments, Mc
     if (text.size() < 4 || !text.ends_with(SimulationFileEnding)) {
         throw std::invalid_argument(std::string("The file name must end with '") + SimulationFileEnding + "'.");
     }
-    requireExistingFolder(path);
     auto overwrite = McpArguments::getOptionalBool(arguments, "overwrite").value_or(false);
+    requireExistingFolder(path);
     if (fileExists(path) && !overwrite) {
         throw std::invalid_argument("The file '" + text + "' already exists. Set 'overwrite' to replace it.");
     }

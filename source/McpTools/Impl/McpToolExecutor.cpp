@@ -3,6 +3,8 @@
 #include <future>
 #include <memory>
 
+#include "McpFailureText.h"
+
 namespace
 {
     auto constexpr StoppedMessage = "The MCP server has been stopped.";
@@ -57,7 +59,7 @@ McpTool McpToolExecutor::createToolExecutedInProcess(McpTool const& tool)
                     tool.asyncHandler(arguments, [call](McpToolResult const& result) { call.complete(result); });
                 }
             } catch (std::exception const& exception) {
-                call.complete(McpToolResult::error(exception.what()));
+                call.complete(McpToolResult::error(McpFailureText::describe(tool.name, exception)));
             }
         };
         return executeInProcess(run);

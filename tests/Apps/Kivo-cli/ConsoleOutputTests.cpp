@@ -68,9 +68,14 @@ TEST_F(ConsoleOutputTests, bannerCarriesVersionSubtitle)
 {
     std::string const subtitle = "kivo environment  ·  v5.0.0-beta.10  ·  command line";
     {
-        ScopedColors colors(false);
+        ScopedUncoloredTerminal terminal;
         ConsoleOutput::printBanner();
         EXPECT_EQ("\nKIVO - " + subtitle + "\n\n", _output.take());
+    }
+    {
+        ScopedColors plain(false);
+        ConsoleOutput::printBanner();
+        EXPECT_EQ("", _output.take()) << "plain output is lines only";
     }
     ScopedColors colors(true);
     ConsoleOutput::printBanner();

@@ -400,6 +400,27 @@ TEST_F(KivoCliProgramTests, mcpModeRunsTheLoadedWorldAndWritesItWithTheViewAfter
     EXPECT_EQ(4.0f, output._zoom);
 }
 
+// Also on a terminal: --plain is for log readers and service managers, which take every byte as a line.
+TEST_F(KivoCliProgramTests, plainMcpModeWritesLinesOnlyWithoutBannerOrLiveStatus)
+{
+    writeInputWorld();
+    auto reserved = reserveLoopbackPort();
+    close(reserved.socket);
+    TerminalSession session({"--plain", "--no-count-as-active", "--mcp", "--mcp-port", std::to_string(reserved.port), "-i", "in.sim"}, _folder);
+    ASSERT_TRUE(session.waitForText("Press Q to stop the MCP server.", std::chrono::seconds(60))) << session.getOutput();
+    ASSERT_TRUE(session.waitUntil([&] { return readTimestepOverMcp(reserved.port) > StartTimestep + 20; }, std::chrono::seconds(60))) << session.getOutput();
+    ASSERT_TRUE(session.waitForText("get_time_info", std::chrono::seconds(10))) << session.getOutput();
+    EXPECT_EQ(0, session.pressQUntilExit(std::chrono::seconds(60))) << session.getOutput();
+
+    auto const& output = session.getOutput();
+    EXPECT_EQ(std::string::npos, output.find("kivo environment")) << output;
+    EXPECT_EQ(std::string::npos, output.find("Time step:")) << output;
+    EXPECT_EQ(std::string::npos, output.find('\x1b')) << output;
+    for (auto position = output.find('\r'); position != std::string::npos; position = output.find('\r', position + 1)) {
+        ASSERT_EQ('\n', output[position + 1]) << "a carriage return that rewrites a line at byte " << position << ": " << output;
+    }
+}
+
 TEST_F(KivoCliProgramTests, mcpModeServesScreenshotsOfTheLoadedWorldWithoutAWindow)
 {
     writeInputWorld();

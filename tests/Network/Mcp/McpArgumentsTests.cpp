@@ -75,8 +75,12 @@ TEST(McpArgumentsTests, gettersRejectWhatDoesNotFit)
              {R"({"x":null})", [](auto const& a) { A::getOptionalFloat(a, "x", 0, 1); }, "'x' must be a number."},
              {R"({"x":7.5})", [](auto const& a) { A::getInt(a, "x", 0, 100); }, "'x' must be an integer."},
              {R"({"x":3000000000})", [](auto const& a) { A::getInt(a, "x", 0, 100); }, "'x' must be between 0 and 100."},
-             {R"({"x":18446744073709551615})", [](auto const& a) { A::getInt(a, "x", 0, 100); }, "'x' must be an integer."},
-             {R"({"x":1e30})", [](auto const& a) { A::getInt(a, "x", 0, 100); }, "'x' must be an integer."},
+             {R"({"x":18446744073709551615})", [](auto const& a) { A::getInt(a, "x", 0, 100); }, "'x' must be between 0 and 100."},
+             {R"({"x":9223372036854775808})", [](auto const& a) { A::getInt(a, "x", 1, 100); }, "'x' must be between 1 and 100."},
+             {R"({"x":-9.3e18})", [](auto const& a) { A::getInt(a, "x", 1, 100); }, "'x' must be between 1 and 100."},
+             {R"({"x":1e30})", [](auto const& a) { A::getInt(a, "x", 0, 100); }, "'x' must be between 0 and 100."},
+             {R"({"x":[1,1e30]})", [](auto const& a) { A::getInts(a, "x", 1, 0, 9); }, "'x' must be between 0 and 9."},
+             {R"({"x":"7"})", [](auto const& a) { A::getInt(a, "x", 0, 100); }, "'x' must be an integer."},
              {R"({"x":true})", [](auto const& a) { A::getInt(a, "x", 0, 100); }, "'x' must be an integer."},
              {R"({"x":null})", [](auto const& a) { A::getOptionalInt(a, "x", 0, 100); }, "'x' must be an integer."},
              {R"({"x":5})", [](auto const& a) { A::getInts(a, "x", 1, 0, 9); }, "'x' must be an array of integers."},
@@ -93,7 +97,15 @@ TEST(McpArgumentsTests, gettersRejectWhatDoesNotFit)
              {R"({"x":"-42"})", [](auto const& a) { A::getId(a, "x"); }, "'x' must be an id given as a string of decimal digits."},
              {R"({"x":"4 2"})", [](auto const& a) { A::getId(a, "x"); }, "'x' must be an id given as a string of decimal digits."},
              {R"({"x":""})", [](auto const& a) { A::getId(a, "x"); }, "'x' must be an id given as a string of decimal digits."},
-             {R"({"x":"18446744073709551616"})", [](auto const& a) { A::getId(a, "x"); }, "'x' must be an id given as a string of decimal digits."},
+             {R"({"x":"18446744073709551616"})", [](auto const& a) { A::getId(a, "x"); }, "'x' is too large for an id: ids are at most 18446744073709551615."},
+             {R"({"x":"12345678901234567890123"})",
+              [](auto const& a) { A::getId(a, "x"); },
+              "'x' is too large for an id: ids are at most 18446744073709551615."},
+             {R"({"x":18446744073709551616})", [](auto const& a) { A::getId(a, "x"); }, "'x' is too large for an id: ids are at most 18446744073709551615."},
+             {R"({"x":["1","99999999999999999999"]})",
+              [](auto const& a) { A::getIds(a, "x", 1); },
+              "'x' is too large for an id: ids are at most 18446744073709551615."},
+             {R"({"x":"1234567890123456789x"})", [](auto const& a) { A::getId(a, "x"); }, "'x' must be an id given as a string of decimal digits."},
              {R"({"x":-42})", [](auto const& a) { A::getId(a, "x"); }, "'x' must be an id given as a string of decimal digits."},
              {R"({"x":42.0})", [](auto const& a) { A::getId(a, "x"); }, "'x' must be an id given as a string of decimal digits."},
              {R"({"x":"1"})", [](auto const& a) { A::getIds(a, "x", 1); }, "'x' must be an array of ids."},
@@ -105,6 +117,10 @@ TEST(McpArgumentsTests, gettersRejectWhatDoesNotFit)
              {R"({"x":[{},1]})", [](auto const& a) { A::getObjects(a, "x", 1); }, "'x' must be an array of objects."},
              {R"({"x":[]})", [](auto const& a) { A::getObjects(a, "x", 1); }, "'x' needs at least 1 entries."},
              {R"({"y":1})", [](auto const& a) { A::getRequiredValue(a, "x"); }, "Missing argument 'x'."},
+             {R"({"x":"x"})", [](auto const& a) { A::getObject(a, "x"); }, "'x' must be an object."},
+             {R"({"x":[1,2]})", [](auto const& a) { A::getOptionalObject(a, "x"); }, "'x' must be an object."},
+             {R"({"x":null})", [](auto const& a) { A::getOptionalObject(a, "x"); }, "'x' must be an object."},
+             {R"({})", [](auto const& a) { A::getObject(a, "x"); }, "Missing argument 'x'."},
          }) {
         auto args = arguments(json);
         EXPECT_EQ(expected, failureOf([&] { read(args); })) << json;
@@ -115,7 +131,7 @@ TEST(McpArgumentsTests, gettersAcceptEveryAllowedForm)
 {
     using A = McpArguments;
     auto args = arguments(
-        R"({"f":2,"i":7.0,"ints":[1,2],"b":false,"s":"text","id1":"0042","id2":42,"ids":["1",2],"points":[[0,1],[2.5,3]],"objects":[{"a":1}],"n":null})");
+        R"({"f":2,"i":7.0,"ints":[1,2],"b":false,"s":"text","id1":"0042","id2":42,"ids":["1",2],"points":[[0,1],[2.5,3]],"objects":[{"a":1}],"n":null,"o":{"a":2}})");
     EXPECT_EQ(2.0f, A::getFloat(args, "f", 0, 10));
     EXPECT_EQ(7, A::getInt(args, "i", 0, 10));
     EXPECT_EQ((std::vector<int>{1, 2}), A::getInts(args, "ints", 2, 0, 9));
@@ -128,6 +144,9 @@ TEST(McpArgumentsTests, gettersAcceptEveryAllowedForm)
     EXPECT_EQ(1, A::getObjects(args, "objects", 1).at(0).at("a"));
     EXPECT_TRUE(A::getRequiredValue(args, "n").is_null());
     EXPECT_FALSE(A::getOptionalInt(args, "missing", 0, 1));
+    EXPECT_EQ(&args.at("o").get_object(), &A::getObject(args, "o"));
+    EXPECT_EQ(&args.at("o").get_object(), A::getOptionalObject(args, "o"));
+    EXPECT_EQ(nullptr, A::getOptionalObject(args, "missing"));
     EXPECT_EQ(std::numeric_limits<uint64_t>::max(), A::getId(arguments(R"({"x":"18446744073709551615"})"), "x"));
 }
 

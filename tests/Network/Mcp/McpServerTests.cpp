@@ -46,6 +46,9 @@ namespace
             return _connected && ::send(_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
         }
 
+        // Says that nothing more comes, while the connection stays open for the answer.
+        void shutDownSending() { ::shutdown(_socket, SHUT_WR); }
+
         // Everything until the server closes the connection or 3 s pass.
         std::string receive()
         {
@@ -257,7 +260,12 @@ TEST_F(McpServerTests, protocolErrorsGetJsonRpcErrorReplies)
              {R"({"jsonrpc":"2.0","id":1e400,"method":"ping"})", 400, error("null", -32600, badId)},
              {R"({"jsonrpc":"2.0","id":-1e400,"method":"tools/call","params":{"name":"echo"}})", 400, error("null", -32600, badId)},
              {R"({"jsonrpc":"1.0","id":false,"method":"ping"})", 400, error("null", -32600, badId)},
-             {ping("1.5"), 200, pong("1.5E0")},
+             {ping("1.5"), 200, pong("1.5")},
+             {ping("0.1"), 200, pong("0.1")},
+             {ping("1E2"), 200, pong("100")},
+             {ping("18446744073709551616"), 200, pong("18446744073709551616")},
+             {ping("1e300"), 200, pong("1e+300")},
+             {ping("-2.5e-7"), 200, pong("-2.5e-07")},
              {ping("-7"), 200, pong("-7")},
              {ping(R"("")"), 200, pong(R"("")")},
              {R"({"jsonrpc":"2.0","id":"x","method":"Ping"})", 200, error(R"("x")", -32601, "Method not found: Ping")},
@@ -532,6 +540,8 @@ TEST_F(McpServerTests, hostsOtherThanLoopbackAreRejected)
              {"127.0.0.1", true},
              {"127.0.0.1:8765", true},
              {"localhost:8765", true},
+             {"LOCALHOST:8765", true},
+             {"LocalHost", true},
              {"[::1]:8765", true},
              {"evil.example", false},
              {"evil.example:8765", false},
@@ -543,6 +553,57 @@ TEST_F(McpServerTests, hostsOtherThanLoopbackAreRejected)
         auto result = post(R"({"jsonrpc":"2.0","id":1,"method":"ping"})", {{"Host", host}});
         ASSERT_TRUE(result) << host;
         EXPECT_EQ(accepted ? 200 : 403, result->status) << host;
+    }
+}
+
+TEST_F(McpServerTests, anHttp11RequestNeedsExactlyOneHostHeader)
+{
+    struct Case
+    {
+        std::string version;
+        std::string hostLines;
+        std::string statusLine;
+    };
+    for (auto const& [version, hostLines, statusLine] : std::vector<Case>{
+             {"HTTP/1.1", "", "HTTP/1.1 400 "},
+             {"HTTP/1.1", "Host: 127.0.0.1\r\nHost: evil.example\r\n", "HTTP/1.1 400 "},
+             {"HTTP/1.1", "Host: evil.example\r\nHost: 127.0.0.1\r\n", "HTTP/1.1 400 "},
+             {"HTTP/1.1", "Host: localhost\r\nhost: localhost\r\n", "HTTP/1.1 400 "},
+             {"HTTP/1.1", "host: LOCALHOST\r\n", "HTTP/1.1 200 "},
+             {"HTTP/1.0", "", "HTTP/1.1 200 "},
+             {"HTTP/1.0", "Host: evil.example\r\n", "HTTP/1.1 403 "},
+             {"HTTP/1.0", "Host: 127.0.0.1\r\nHost: 127.0.0.1\r\n", "HTTP/1.1 400 "},
+         }) {
+        std::string body = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
+        RawConnection connection(_server.getPort());
+        ASSERT_TRUE(connection.send(
+            "POST /mcp " + version + "\r\n" + hostLines + "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n"
+            + body));
+        auto answer = connection.receive();
+        EXPECT_TRUE(answer.starts_with(statusLine)) << version << " " << hostLines << ": " << answer;
+        EXPECT_EQ(statusLine == "HTTP/1.1 200 ", answer.ends_with(R"({"jsonrpc":"2.0","id":1,"result":{}})")) << version << " " << hostLines;
+    }
+}
+
+TEST_F(McpServerTests, aClientThatHalfClosesAfterItsRequestGetsTheAnswer)
+{
+    auto tool = [](std::string const& name) { return R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":")" + name + R"(","arguments":{}}})"; };
+    struct Case
+    {
+        std::string body;
+        std::string answerEnd;
+    };
+    for (auto const& [body, answerEnd] : std::vector<Case>{
+             {R"({"jsonrpc":"2.0","id":1,"method":"ping"})", R"({"jsonrpc":"2.0","id":1,"result":{}})"},
+             {tool("echo"), R"({"jsonrpc":"2.0","id":3,"result":{"content":[{"type":"text","text":"{}"}],"isError":false}})"},
+             {tool("later"), R"({"jsonrpc":"2.0","id":3,"result":{"content":[{"type":"text","text":"done later"}],"isError":false}})"},
+         }) {
+        RawConnection connection(_server.getPort());
+        ASSERT_TRUE(connection.send(postHeader(std::to_string(body.size())) + body));
+        connection.shutDownSending();
+        auto answer = connection.receive();
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 ")) << body << ": " << answer;
+        EXPECT_TRUE(answer.ends_with(answerEnd)) << body << ": " << answer;
     }
 }
 

@@ -73,7 +73,7 @@ namespace
 
     GenomeDesc readTemplateGenome(boost::json::object const& edit, std::vector<std::string> const& extraKeys)
     {
-        auto const& from = getObject(edit, "from");
+        auto const& from = McpArguments::getObject(edit, "from");
         auto allowedKeys = extraKeys;
         for (auto key : {"genome", "genome_file_path", "genome_of_object_id", "gene_index"}) {
             allowedKeys.emplace_back(key);
@@ -98,11 +98,11 @@ namespace
         }
         if (edit.contains("node")) {
             NodeDesc result;
-            SerializerService::get().deserializeNodeFromJson(result, getObject(edit, "node"), false);
+            SerializerService::get().deserializeNodeFromJson(result, McpArguments::getObject(edit, "node"), false);
             return result;
         }
         auto genome = readTemplateGenome(edit, {"node_index"});
-        auto const& from = getObject(edit, "from");
+        auto const& from = McpArguments::getObject(edit, "from");
         auto gene = getTemplateGene(genome, from);
         auto index = getOptionalIndex(from, "node_index").value_or(0);
         if (index >= static_cast<int32_t>(gene._nodes.size())) {
@@ -118,17 +118,17 @@ namespace
         }
         if (edit.contains("gene")) {
             GeneDesc result;
-            SerializerService::get().deserializeGeneFromJson(result, getObject(edit, "gene"), false);
+            SerializerService::get().deserializeGeneFromJson(result, McpArguments::getObject(edit, "gene"), false);
             return result;
         }
         auto genome = readTemplateGenome(edit, {});
-        return getTemplateGene(genome, getObject(edit, "from"));
+        return getTemplateGene(genome, McpArguments::getObject(edit, "from"));
     }
 
     GenomeEditOperation parseOperation(boost::json::object const& edit, std::string const& name)
     {
         if (name == "patch") {
-            return GenomePatchOperation{.value = getObject(edit, "value")};
+            return GenomePatchOperation{.value = McpArguments::getObject(edit, "value")};
         }
         if (name == "set") {
             auto path = parsePath(edit);
@@ -226,7 +226,7 @@ void parseLevelFilter(boost::json::object const& object, GenomeEditLevel level, 
     if (!object.contains("where")) {
         return;
     }
-    auto const& where = getObject(object, "where");
+    auto const& where = McpArguments::getObject(object, "where");
     if (level == GenomeEditLevel_Genome) {
         throw std::invalid_argument("The level 'genome' has no 'where', whole genomes are selected by the 'where' of the tool.");
     }

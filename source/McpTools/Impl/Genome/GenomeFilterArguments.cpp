@@ -35,15 +35,6 @@ namespace
     }
 }
 
-boost::json::object const& getObject(boost::json::object const& arguments, std::string const& key)
-{
-    auto const& value = McpArguments::getRequiredValue(arguments, key);
-    if (!value.is_object()) {
-        throw std::invalid_argument(formatMessage("'{}' must be an object.", key));
-    }
-    return value.get_object();
-}
-
 std::optional<std::vector<std::string>> getOptionalStrings(boost::json::object const& object, std::string const& key)
 {
     auto member = object.find(key);
@@ -100,7 +91,7 @@ GenomeGeneFilter parseGeneFilter(boost::json::object const& object)
     result.minNodes = McpArguments::getOptionalInt(object, "min_nodes", 0, MaxInt);
     result.maxNodes = McpArguments::getOptionalInt(object, "max_nodes", 0, MaxInt);
     if (object.contains("has_node")) {
-        result.hasNode = std::make_shared<GenomeNodeFilter const>(parseNodeFilter(getObject(object, "has_node")));
+        result.hasNode = std::make_shared<GenomeNodeFilter const>(parseNodeFilter(McpArguments::getObject(object, "has_node")));
     }
     result.conditions = parseConditions(object);
     return result;
@@ -111,7 +102,7 @@ GenomeNodeFilter parseNodeFilter(boost::json::object const& object)
     McpArguments::checkArgumentNames(object, {"gene", "indices", "cell_types", "colors", "has_constructor", "conditions"});
     GenomeNodeFilter result;
     if (object.contains("gene")) {
-        result.genes = parseGeneFilter(getObject(object, "gene"));
+        result.genes = parseGeneFilter(McpArguments::getObject(object, "gene"));
     }
     result.indices = getOptionalIntList(object, "indices", 0, MaxInt);
     result.cellTypes = getOptionalStrings(object, "cell_types");
@@ -127,7 +118,7 @@ GenomeFilter parseCreatureFilter(boost::json::object const& arguments)
     if (!arguments.contains("where")) {
         return result;
     }
-    auto const& where = getObject(arguments, "where");
+    auto const& where = McpArguments::getObject(arguments, "where");
     McpArguments::checkArgumentNames(
         where,
         {"creature_ids",
@@ -174,7 +165,7 @@ GenomeFilter parseCreatureFilter(boost::json::object const& arguments)
     }
 
     if (where.contains("area")) {
-        auto const& area = getObject(where, "area");
+        auto const& area = McpArguments::getObject(where, "area");
         McpArguments::checkArgumentNames(area, {"x1", "y1", "x2", "y2"});
         auto constexpr maxFloat = std::numeric_limits<float>::max();
         auto x1 = McpArguments::getFloat(area, "x1", -maxFloat, maxFloat);
@@ -186,10 +177,10 @@ GenomeFilter parseCreatureFilter(boost::json::object const& arguments)
 
     result.genomeNames = getOptionalStrings(where, "genome_names");
     if (where.contains("has_node")) {
-        result.hasNode = withErrorContext("has_node", [&] { return parseNodeFilter(getObject(where, "has_node")); });
+        result.hasNode = withErrorContext("has_node", [&] { return parseNodeFilter(McpArguments::getObject(where, "has_node")); });
     }
     if (where.contains("has_gene")) {
-        result.hasGene = withErrorContext("has_gene", [&] { return parseGeneFilter(getObject(where, "has_gene")); });
+        result.hasGene = withErrorContext("has_gene", [&] { return parseGeneFilter(McpArguments::getObject(where, "has_gene")); });
     }
     if (auto objectId = McpArguments::getOptionalId(where, "similar_to_object_id")) {
         result.similarGenome = McpGenomeTools::get().getGenomeOfObject(*objectId);

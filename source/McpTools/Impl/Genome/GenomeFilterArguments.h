@@ -13,9 +13,6 @@
 // Readers of the filter arguments of the genome-edit tools. Every failure is an std::invalid_argument whose
 // message names the offending key; callers put their context in front ("where: ...").
 
-// The object under key: "Missing argument '{}'." or "'{}' must be an object.".
-boost::json::object const& getObject(boost::json::object const& arguments, std::string const& key);
-
 std::optional<std::vector<std::string>> getOptionalStrings(boost::json::object const& object, std::string const& key);
 
 // The "conditions" of a filter object; empty when absent.

@@ -1,0 +1,36 @@
+#include "McpFailureText.h"
+
+#include <new>
+#include <stdexcept>
+#include <typeinfo>
+
+#include "Base/KivoException.h"
+#include "Base/LoggingService.h"
+
+namespace
+{
+    // The exception types this program throws with its own messages; libraries throw these too, but never
+    // with a sentence: their texts are one word or a qualified name.
+    bool isWrittenByThisProgram(std::exception const& exception)
+    {
+        auto const& type = typeid(exception);
+        auto isOwnType = type == typeid(std::invalid_argument) || type == typeid(std::runtime_error) || type == typeid(std::logic_error)
+            || dynamic_cast<KivoException const*>(&exception) != nullptr;
+        std::string text = exception.what();
+        return isOwnType && text.find(' ') != std::string::npos && text.find("::") == std::string::npos;
+    }
+}
+
+std::string McpFailureText::describe(std::string const& toolName, std::exception const& exception)
+{
+    if (isWrittenByThisProgram(exception)) {
+        return exception.what();
+    }
+    LoggingService::get()->log(LogPriority::Important, "mcp: " + toolName + " failed inside the program: " + exception.what());
+    if (dynamic_cast<std::bad_alloc const*>(&exception) != nullptr) {
+        return "There was not enough memory to complete '" + toolName + "'.";
+    }
+    return "'" + toolName
+        + "' failed on an internal error of the program; the details are in its log. Check the world with inspect_objects or "
+          "get_simulation_info before going on.";
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+// What an agent reads of an exception that ended a tool call. The messages this program writes are sentences
+// about the call and pass unchanged; the texts of the standard library and of other libraries ("unordered_map::at",
+// "stoi", "bad optional access") say nothing an agent can act on, so such a failure is reported as an internal
+// one and its own text goes to the log.
+namespace McpFailureText
+{
+    std::string describe(std::string const& toolName, std::exception const& exception);
+}

@@ -1,0 +1,57 @@
+#include "McpObjectChangeCheck.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "Engine/Interface/SimulationFacade.h"
+
+namespace
+{
+    [[noreturn]] void fail(std::string const& path, std::string const& message)
+    {
+        throw std::invalid_argument("'" + path + "': " + message);
+    }
+
+    bool isObjectInWorld(uint64_t id)
+    {
+        auto content = SimulationFacade::get()->getInspectedSimulationData({id});
+        for (auto const& object : content._objects) {
+            if (object._id == id) {
+                return true;
+            }
+        }
+        return false;
+    }
+}
+
+void McpObjectChangeCheck::checkObjectType(ObjectEntityDesc const& changed)
+{
+    if (changed._object.getObjectType() == ObjectType_Cell && !changed._creature) {
+        fail("type.cell", "only an object that belongs to a creature can be a cell, and object " + std::to_string(changed._object._id) + " belongs to none.");
+    }
+}
+
+void McpObjectChangeCheck::checkConnections(ObjectDesc const& original, ObjectDesc const& changed)
+{
+    if (changed._connections == original._connections) {
+        return;
+    }
+    for (size_t index = 0; index < changed._connections.size(); ++index) {
+        auto const& connection = changed._connections[index];
+        auto path = "connections[" + std::to_string(index) + "]";
+        if (connection._objectId == changed._id) {
+            fail(path + ".objectId", "an object cannot be connected to itself.");
+        }
+        if (!isObjectInWorld(connection._objectId)) {
+            fail(path + ".objectId", "there is no object with id " + std::to_string(connection._objectId) + ".");
+        }
+        if (!std::isfinite(connection._distance) || connection._distance <= 0) {
+            fail(path + ".distance", "must be greater than 0.");
+        }
+    }
+    fail(
+        "connections",
+        "change_object does not change connections. Connect objects with glue_selection or connect_selection_to_surroundings and separate "
+        "them with cut_connections.");
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Data/DescriptionServices/EntityDesc.h"
+
+// What change_object refuses of an object read over the one in the world, with the field's path in the
+// message, before anything is written back.
+namespace McpObjectChangeCheck
+{
+    // The engine keeps a cell only together with its creature.
+    void checkObjectType(ObjectEntityDesc const& changed);
+
+    // The engine takes over no connections from a changed object, so a list that differs from the one in the
+    // world would be dropped in silence; a faulty connection is named with its fault, any other change with
+    // the tools that make and cut connections.
+    void checkConnections(ObjectDesc const& original, ObjectDesc const& changed);
+}

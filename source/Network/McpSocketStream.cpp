@@ -1,0 +1,121 @@
+#include "McpSocketStream.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace
+{
+    bool waitFor(socket_t socket, short events, std::chrono::microseconds timeout)
+    {
+        pollfd entry{.fd = socket, .events = events, .revents = 0};
+        auto timeoutMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(timeout).count());
+        int ready = 0;
+        do {
+            ready = ::poll(&entry, 1, timeoutMs);
+        } while (ready < 0 && errno == EINTR);
+        return ready > 0 && (entry.revents & (events | POLLHUP | POLLERR)) != 0;
+    }
+
+    void readAddress(sockaddr_storage const& address, std::string& ip, int& port)
+    {
+        char text[INET6_ADDRSTRLEN] = {};
+        if (address.ss_family == AF_INET) {
+            auto const& ipv4 = reinterpret_cast<sockaddr_in const&>(address);
+            inet_ntop(AF_INET, &ipv4.sin_addr, text, sizeof(text));
+            port = ntohs(ipv4.sin_port);
+        } else if (address.ss_family == AF_INET6) {
+            auto const& ipv6 = reinterpret_cast<sockaddr_in6 const&>(address);
+            inet_ntop(AF_INET6, &ipv6.sin6_addr, text, sizeof(text));
+            port = ntohs(ipv6.sin6_port);
+        }
+        ip = text;
+    }
+}
+
+McpSocketStream::McpSocketStream(socket_t socket, std::chrono::microseconds readTimeout, std::chrono::microseconds writeTimeout)
+    : _socket(socket)
+    , _readTimeout(readTimeout)
+    , _writeTimeout(writeTimeout)
+{}
+
+bool McpSocketStream::is_readable() const
+{
+    return _readBufferStart < _readBufferEnd || waitFor(_socket, POLLIN, _readTimeout);
+}
+
+bool McpSocketStream::is_writable() const
+{
+    return waitFor(_socket, POLLOUT, _writeTimeout);
+}
+
+ssize_t McpSocketStream::read(char* buffer, size_t size)
+{
+    if (_readBufferStart == _readBufferEnd) {
+        if (!is_readable()) {
+            return -1;
+        }
+        if (size >= _readBuffer.size()) {
+            return receive(buffer, size);
+        }
+        auto received = receive(_readBuffer.data(), _readBuffer.size());
+        if (received <= 0) {
+            return received;
+        }
+        _readBufferStart = 0;
+        _readBufferEnd = static_cast<size_t>(received);
+    }
+    auto count = std::min(size, _readBufferEnd - _readBufferStart);
+    std::memcpy(buffer, _readBuffer.data() + _readBufferStart, count);
+    _readBufferStart += count;
+    return static_cast<ssize_t>(count);
+}
+
+ssize_t McpSocketStream::write(char const* data, size_t size)
+{
+    if (!is_writable()) {
+        return -1;
+    }
+    ssize_t result = 0;
+    do {
+        result = ::send(_socket, data, size, MSG_NOSIGNAL);
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
+void McpSocketStream::get_remote_ip_and_port(std::string& ip, int& port) const
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    if (::getpeername(_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        readAddress(address, ip, port);
+    }
+}
+
+void McpSocketStream::get_local_ip_and_port(std::string& ip, int& port) const
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    if (::getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        readAddress(address, ip, port);
+    }
+}
+
+ssize_t McpSocketStream::receive(char* buffer, size_t size)
+{
+    ssize_t result = 0;
+    do {
+        result = ::recv(_socket, buffer, size, 0);
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
+socket_t McpSocketStream::socket() const
+{
+    return _socket;
+}
