@@ -372,6 +372,26 @@ namespace
         {"genome front angle not a number",
          [] { return allKindsWith([](auto& simulation) { simulation._content._genomes[0]._frontAngle = NaN; }); },
          "Genome 7 has a value in 'frontAngle' that is not a finite number."},
+        {"neural bias not a number",
+         [] { return allKindsWith([](auto& simulation) { cellOf(simulation)._neuralNetwork._biases[2] = NaN; }); },
+         "Object 6 has a value in 'type.cell.neuralNetwork.biases[2]' that is not a finite number."},
+        {"gene stiffness infinite",
+         [] {
+             return allKindsWith([](auto& simulation) {
+                 simulation._content._genomes[0]._genes.resize(2);
+                 simulation._content._genomes[0]._genes[1]._stiffness = Infinity;
+             });
+         },
+         "Genome 7 has a value in 'genes[1].stiffness' that is not a finite number."},
+        {"node angle not a number",
+         [] {
+             return allKindsWith([](auto& simulation) {
+                 simulation._content._genomes[0]._genes.resize(1);
+                 simulation._content._genomes[0]._genes[0]._nodes.resize(3);
+                 simulation._content._genomes[0]._genes[0]._nodes[2]._referenceAngle = NaN;
+             });
+         },
+         "Genome 7 has a value in 'genes[0].nodes[2].referenceAngle' that is not a finite number."},
         {"zoom not a number",
          [] { return allKindsWith([](auto& simulation) { simulation._zoom = NaN; }); },
          "The view has a value in 'zoom' that is not a finite number."},

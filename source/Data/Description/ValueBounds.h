@@ -39,11 +39,12 @@ namespace ValueBounds
     constexpr ValueRange ConnectionDistance{0, 14};
     // The angles of one connection list sum to 360 degrees; the margin leaves room for rounding.
     constexpr ValueRange ConnectionAngle{-1, 361};
+    // Values whose range the engine keeps itself (it clamps or wraps them as it uses them), where only a value
+    // that is not a number would spread through every sum it enters.
+    constexpr ValueRange Finite{-LargestFloat, LargestFloat};
     // Angles of directions are taken modulo 360 wherever they are used; any finite angle stands for one.
-    constexpr ValueRange Angle{-LargestFloat, LargestFloat};
+    constexpr ValueRange Angle = Finite;
     constexpr ValueRange DepotStorageLimit{0, 1000};
-    constexpr ValueRange GeneStiffness{0, 1};
-    constexpr ValueRange GeneConnectionDistance{0.5f, 1.5f};
     // Counted mutations are weighted sums, never negative.
     constexpr ValueRange MutationCount{0, LargestFloat};
     constexpr ValueRange SpawningPointRadius{0, static_cast<float>(WorldSizeBounds::MaxExtent)};
@@ -52,7 +53,7 @@ namespace ValueBounds
     // a thousandth of a world unit and far beyond the largest world, in any window.
     constexpr ValueRange Zoom{1e-6f, 1e6f};
     // A view may look at any point; the world wraps around.
-    constexpr ValueRange ViewCoordinate{-LargestFloat, LargestFloat};
+    constexpr ValueRange ViewCoordinate = Finite;
 
     // The shortest decimal that reads back as the same float, as messages show bounds and values: 0.5, 1e-06.
     inline std::string format(float value)

@@ -29,11 +29,26 @@ namespace
             }
         }
 
+        void check(std::string const& field, std::vector<float> const& values, ValueRange const& range)
+        {
+            for (size_t i = 0; i < values.size(); ++i) {
+                check(field + "[" + std::to_string(i) + "]", values[i], range);
+            }
+        }
+
         std::optional<ValueOutOfBounds> const& getResult() const { return _found; }
 
     private:
         std::optional<ValueOutOfBounds> _found;
     };
+
+    // Cells and genome nodes hold networks of the same layout.
+    template <typename NeuralNet>
+    void checkNeuralNetwork(BoundsWalk& walk, std::string const& path, NeuralNet const& neuralNet)
+    {
+        walk.check(path + ".biases", neuralNet._biases, ValueBounds::Finite);
+        walk.check(path + ".connectionWeights", neuralNet._connectionWeights, ValueBounds::Finite);
+    }
 
     void checkCell(BoundsWalk& walk, CellDesc const& cell)
     {
@@ -48,6 +63,7 @@ namespace
             walk.check("type.cell.constructor.constructionAngle", cell._constructor->_constructionAngle, ValueBounds::Angle);
             walk.check("type.cell.constructor.reservedEnergy", cell._constructor->_reservedEnergy, ValueBounds::Energy);
         }
+        checkNeuralNetwork(walk, "type.cell.neuralNetwork", cell._neuralNetwork);
     }
 }
 
@@ -99,6 +115,18 @@ std::optional<ValueOutOfBounds> findValueOutOfBounds(GenomeDesc const& genome)
 {
     BoundsWalk walk;
     walk.check("frontAngle", genome._frontAngle, ValueBounds::Angle);
+    for (size_t geneIndex = 0; geneIndex < genome._genes.size(); ++geneIndex) {
+        auto const& gene = genome._genes[geneIndex];
+        auto const genePath = "genes[" + std::to_string(geneIndex) + "]";
+        walk.check(genePath + ".stiffness", gene._stiffness, ValueBounds::Finite);
+        walk.check(genePath + ".connectionDistance", gene._connectionDistance, ValueBounds::Finite);
+        for (size_t nodeIndex = 0; nodeIndex < gene._nodes.size(); ++nodeIndex) {
+            auto const& node = gene._nodes[nodeIndex];
+            auto const nodePath = genePath + ".nodes[" + std::to_string(nodeIndex) + "]";
+            walk.check(nodePath + ".referenceAngle", node._referenceAngle, ValueBounds::Angle);
+            checkNeuralNetwork(walk, nodePath + ".neuralNetwork", node._neuralNetwork);
+        }
+    }
     return walk.getResult();
 }
 

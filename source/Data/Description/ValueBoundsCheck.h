@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "CreatureDesc.h"
 #include "EnergyDesc.h"
