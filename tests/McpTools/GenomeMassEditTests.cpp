@@ -141,6 +141,19 @@ TEST_F(GenomeMassEditTest, removingEveryGeneIsRefused)
               }));
 }
 
+// The validation would turn an infinite angle into one that is not a number; such an edit is refused instead.
+TEST_F(GenomeMassEditTest, anEditLeavingAValueNoGenomeCanHoldIsRefused)
+{
+    auto const original = _content;
+    auto infiniteAngle = edit(GenomeEditLevel_Genome, GenomeSetOperation{.path = JsonPath::parse("frontAngle"), .value = 1e39});
+    auto message = getErrorMessage([&] { GenomeMassEditService::get().apply(_content, {}, {infiniteAngle}); });
+    EXPECT_EQ(
+        "The edits would leave genome " + std::to_string(original._genomes[0]._id)
+            + " with a value outside its range in 'frontAngle': it must be a finite number. Nothing was changed.",
+        message);
+    EXPECT_EQ(original, _content);
+}
+
 TEST_F(GenomeMassEditTest, theValidationCorrectsEditedGenomes)
 {
     auto setDistance = edit(GenomeEditLevel_Gene, GenomeSetOperation{.path = JsonPath::parse("connectionDistance"), .value = 3.0});

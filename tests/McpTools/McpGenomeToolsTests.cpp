@@ -465,7 +465,11 @@ TEST_F(McpGenomeToolsTest, saveGenomeWritesFilesOnlyWhereAllowed)
         {"save_genome",
          R"({"file_path": ")" + (folder / "b.genome").string() + R"(", "genome_file_path": ")" + (folder / "missing.genome").string() + "\"}",
          "The genome file '" + (folder / "missing.genome").string() + "' could not be read."},
+        {"save_genome",
+         R"({"file_path": ")" + (folder / "c.genome").string() + R"(", "genome": {"frontAngle": 1e39}})",
+         "'frontAngle' must be a finite number."},
     });
+    EXPECT_FALSE(std::filesystem::exists(folder / "c.genome"));
     std::filesystem::remove_all(folder);
 }
 

@@ -199,9 +199,13 @@ TEST_F(McpInspectionToolsTests, changingWritesTheGivenFieldsAndCorrectsObjects)
     EXPECT_FALSE(answer.contains("creature"));
     EXPECT_EQ(_context.selectionChanges, 1);
 
-    answer = callJson("change_object", {{"id", std::to_string(_solidId)}, {"object", {{"stiffness", 5}}}});
-    EXPECT_FLOAT_EQ(1.0f, readObject(_solidId)._object._stiffness);
-    EXPECT_FALSE(answer.at("object").as_object().contains("stiffness"));
+    // A value the validation corrects is written corrected, and the reply says so.
+    answer = callJson("change_object", {{"id", std::to_string(_solidId)}, {"object", {{"color", 12}}}});
+    EXPECT_EQ(9, readObject(_solidId)._object._color);
+    EXPECT_EQ(9, answer.at("object").at("color").as_int64());
+    EXPECT_EQ(boost::json::parse(R"([{"field":"object.color","given":12,"written":9}])"), answer.at("corrected"));
+    answer = callJson("change_object", {{"id", std::to_string(_solidId)}, {"object", {{"color", 3}}}});
+    EXPECT_FALSE(answer.contains("corrected"));
 
     answer = callJson("change_object", {{"id", std::to_string(_cellIds[1])}, {"creature", {{"generation", 5}}}, {"object", {{"color", 4}}}});
     auto cell = readObject(_cellIds[1]);
@@ -280,6 +284,34 @@ TEST_F(McpInspectionToolsTests, connectionsAndCellsThatCannotBeWrittenAreRefused
 
     auto unchanged = callJson("change_object", R"({"id":")" + cell + R"(","object":{"color":4}})");
     EXPECT_EQ(4, unchanged.at("object").at("color").to_number<int>()) << "a change that leaves the connections as they are is written";
+}
+
+// Values no world can hold are refused as create_object refuses them, naming the field, and nothing changes.
+TEST_F(McpInspectionToolsTests, valuesOutsideTheirBoundsAreRefused)
+{
+    auto solid = std::to_string(_solidId);
+    auto cell = std::to_string(_cellIds[0]);
+    auto energy = std::to_string(_energyId);
+    auto const energyRule = std::string(" must be between 0 and 16777216.");
+    expectRefusedWithoutChange({
+        {"change_object", R"({"id":")" + solid + R"(","object":{"type":{"solid":{"energy":-500}}}})", "'type.solid.energy'" + energyRule},
+        {"change_object", R"({"id":")" + solid + R"(","object":{"type":{"solid":{"energy":1e30}}}})", "'type.solid.energy'" + energyRule},
+        {"change_object", R"({"id":")" + solid + R"(","object":{"type":{"solid":{"energy":1e39}}}})", "'type.solid.energy'" + energyRule},
+        {"change_object", R"({"id":")" + solid + R"(","object":{"type":{"fluid":{"glow":2}}}})", "'type.fluid.glow' must be between 0 and 1."},
+        {"change_object", R"({"id":")" + solid + R"(","object":{"vel":[1e30,0]}})", "'vel' must be between -100 and 100."},
+        {"change_object", R"({"id":")" + solid + R"(","object":{"vel":[0,-101]}})", "'vel' must be between -100 and 100."},
+        {"change_object", R"({"id":")" + solid + R"(","object":{"stiffness":5}})", "'stiffness' must be between 0 and 1."},
+        {"change_object", R"({"id":")" + solid + R"(","object":{"stiffness":-0.5}})", "'stiffness' must be between 0 and 1."},
+        {"change_object", R"({"id":")" + cell + R"(","object":{"type":{"cell":{"usableEnergy":-1}}}})", "'type.cell.usableEnergy'" + energyRule},
+        {"change_object", R"({"id":")" + cell + R"(","creature":{"accumulatedMutations":-2}})", "'accumulatedMutations' must be between 0 and 3.4028235e+38."},
+        {"change_object", R"({"id":")" + energy + R"(","object":{"energy":-1}})", "'energy'" + energyRule},
+        {"change_object", R"({"id":")" + energy + R"(","object":{"energy":2e7}})", "'energy'" + energyRule},
+        {"change_object", R"({"id":")" + energy + R"(","object":{"vel":[0,500]}})", "'vel' must be between -100 and 100."},
+    });
+
+    auto largest = callJson("change_object", R"({"id":")" + solid + R"(","object":{"type":{"solid":{"energy":16777216}}}})");
+    EXPECT_EQ(16777216.0f, readObject(_solidId)._object.getSolidRef()._energy);
+    EXPECT_FALSE(largest.contains("corrected"));
 }
 
 // As create_object does: the engine would wrap such a position, but an agent that names it has made a mistake.

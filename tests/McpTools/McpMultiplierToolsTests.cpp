@@ -151,7 +151,15 @@ TEST_F(McpMultiplierToolsTests, badArgumentsAndEmptySelectionsChangeNothing)
         {"multiply_selection_random", R"({"copies":2,"min_angle":90,"max_angle":45})", "'min_angle' must not be greater than 'max_angle'."},
         {"multiply_selection_random", R"({"copies":2,"min_angular_velocity":1})", "'min_angular_velocity' must not be greater than 'max_angular_velocity'."},
         {"multiply_selection_random", R"({"copies":2,"overlapping_check":1})", "'overlapping_check' must be a boolean."},
+        {"multiply_selection_random", R"({"copies":2,"min_velocity_x":1,"max_velocity_x":1e30})", "'max_velocity_x' must be between -100 and 100."},
         {"multiply_selection_random", R"({"copies":1.5})", "'copies' must be an integer."},
         {"multiply_selection_random", R"({"copies":500000})", "This would result in about 1,000,002 objects, but at most 1,000,000 are allowed per command."},
     });
+
+    // Velocities that add up per copy beyond what a world holds are refused before anything is written.
+    auto worldBefore = world();
+    auto message = callError("multiply_selection_grid", {{"horizontal_copies", 3}, {"vertical_copies", 1}, {"horizontal_velocity_x_increment", 60}});
+    EXPECT_TRUE(message.starts_with("The result would give object ")) << message;
+    EXPECT_TRUE(message.ends_with(" a value of 120 in 'vel', which must be between -100 and 100. Nothing was changed.")) << message;
+    EXPECT_EQ(worldBefore, world());
 }

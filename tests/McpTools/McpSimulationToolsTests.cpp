@@ -159,6 +159,28 @@ TEST_F(McpSimulationToolsTests, simulationsAreSavedAndLoadedThroughThePersister)
     EXPECT_EQ((IntVector2D{100, 80}), _simulationFacade->getWorldSize());
 }
 
+// The agent learns from the reply what the load changed, as a person does from the load's message.
+TEST_F(McpSimulationToolsTests, aLoadThatCorrectsTheFileSaysSoInItsReply)
+{
+    SimulationDesc stored;
+    stored._worldSize = {100, 80};
+    ObjectDesc solid;
+    solid._type = SolidDesc();
+    solid._pos = {250, 40};
+    stored._content._objects = {solid};
+    stored._parameters.maxVelocity.baseValue = 99;
+    auto const path = file("outside.sim");
+    ASSERT_TRUE(SerializerService::get().serializeSimulationToFile(path, stored)) << SerializerService::getLastErrorMessage();
+
+    EXPECT_EQ(
+        "Loaded the simulation '" + path
+            + "' with a world size of 100 x 80 at time step 0. The simulation is paused. Corrected while loading: 1 position outside the world was "
+              "moved to the same place inside it, as the world wraps around. Corrected while loading: A parameter outside its range was brought "
+              "into it: 'Simulation parameters.Physics: Thresholds.Maximum velocity.Base.Value' from 99.00000000 to 6.00000000.",
+        callText("load_simulation", {{"file_path", path}}));
+    EXPECT_EQ((RealVector2D{50, 40}), _simulationFacade->getSimulationData()._objects.at(0)._pos);
+}
+
 namespace
 {
     // Long enough for the demo's first creatures to build offspring.

@@ -242,6 +242,7 @@ TEST_F(McpViewToolsTests, refusedViewArgumentsLeaveTheViewUnchanged)
     };
     std::vector<Case> const cases{
         {{{"visible_width", 0.5}}, "visible_width"},
+        {{{"visible_width", 1e30}}, "visible_width"},
         {{{"center_x", 10}, {"visible_width", "wide"}}, "visible_width"},
         {{{"center_x", "left"}}, "center_x"},
         {{{"center_y", 1e39}}, "center_y"},

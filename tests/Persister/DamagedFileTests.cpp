@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Data/Parameters/ParametersParser.h"
 #include "Persister/Impl/SerializationKeys.h"
 #include "Persister/Interface/SerializerService.h"
 
@@ -18,6 +19,7 @@
 namespace
 {
     float const NaN = std::numeric_limits<float>::quiet_NaN();
+    float const Infinity = std::numeric_limits<float>::infinity();
 
     using ArchiveWriter = std::function<void(cereal::PortableBinaryOutputArchive&)>;
 
@@ -104,6 +106,61 @@ namespace
         content._objects[1]._connections = {ConnectionDesc{1, 1.0f, 0.0f}};
         change(content);
         return result;
+    }
+
+    // A good world with every kind of entity whose numbers the reader bounds; each case damages one number.
+    SimulationDesc worldOfAllKinds()
+    {
+        auto result = worldWith([](ContentDesc& content) {
+            FluidDesc fluid;
+            fluid._glow = 0.5f;
+            auto fluidObject = solidAt(3, {12, 10});
+            fluidObject._type = fluid;
+            auto freeCell = solidAt(4, {13, 10});
+            freeCell._type = FreeCellDesc();
+            CellDesc cell;
+            cell._creatureId = 5;
+            cell._frontAngle = 30.0f;
+            cell._cellType = DepotDesc();
+            cell._constructor = ConstructorDesc();
+            auto cellObject = solidAt(6, {14, 10});
+            cellObject._type = cell;
+            content._objects.insert(content._objects.end(), {fluidObject, freeCell, cellObject});
+            CreatureDesc creature;
+            creature._id = 5;
+            creature._genomeId = 7;
+            content._creatures = {creature};
+            GenomeDesc genome;
+            genome._id = 7;
+            content._genomes = {genome};
+            content._energies = {EnergyDesc().id(8)};
+            content._energies[0]._pos = {20, 20};
+            content._energies[0]._energy = 10;
+            content._spawningPoints = {SpawningPointDesc().id(9)};
+        });
+        return result;
+    }
+
+    std::string allKindsWith(std::function<void(SimulationDesc&)> const& damage)
+    {
+        auto simulation = worldOfAllKinds();
+        damage(simulation);
+        return save(simulation);
+    }
+
+    CellDesc& cellOf(SimulationDesc& simulation)
+    {
+        return simulation._content._objects[4].getCellRef();
+    }
+
+    // The parameters text as stored, with one value of it replaced.
+    std::string parametersWith(std::string const& storedText, std::string const& damagedText)
+    {
+        auto const parameters = ParametersParser::get().encodeToJsonString(SimulationParameters());
+        auto const at = parameters.find(storedText);
+        EXPECT_NE(std::string::npos, at) << storedText;
+        auto const damaged = parameters.substr(0, at) + damagedText + parameters.substr(at + storedText.size());
+        return containerWithTopScope({.scalars = {}, .blobs = {{106, scopeBlob({.scalars = {{0, cereal::ScalarValue(damaged)}}, .blobs = {}})}}});
     }
 
     // A colour timeline of many values stored once and listed for many colours.
@@ -430,6 +487,120 @@ namespace
         {"one colour timeline listed for many colours",
          [] { return statisticsCopiedPerColour(10000, 20000); },
          "The descriptions would need more than 64 MiB of memory"},
+        {"velocity not a number",
+         [] { return allKindsWith([](auto& simulation) {
+                  simulation._content._objects[0]._vel = {NaN, 1.0f};
+              }); },
+         "Object 1 has a value in 'vel' that is not a finite number."},
+        {"velocity no step can move",
+         [] { return allKindsWith([](auto& simulation) {
+                  simulation._content._objects[0]._vel = {1e30f, 0};
+              }); },
+         "Object 1 has a value of 1e+30 in 'vel', which must be between -100 and 100."},
+        {"stiffness not a number",
+         [] { return allKindsWith([](auto& simulation) { simulation._content._objects[1]._stiffness = NaN; }); },
+         "Object 2 has a value in 'stiffness' that is not a finite number."},
+        {"stiffness infinite",
+         [] { return allKindsWith([](auto& simulation) { simulation._content._objects[1]._stiffness = Infinity; }); },
+         "Object 2 has a value in 'stiffness' that is not a finite number."},
+        {"stiffness above 1",
+         [] { return allKindsWith([](auto& simulation) { simulation._content._objects[1]._stiffness = 2.5f; }); },
+         "Object 2 has a value of 2.5 in 'stiffness', which must be between 0 and 1."},
+        {"solid energy not a number",
+         [] { return allKindsWith([](auto& simulation) { simulation._content._objects[0]._type = SolidDesc{NaN}; }); },
+         "Object 1 has a value in 'type.solid.energy' that is not a finite number."},
+        {"negative solid energy",
+         [] { return allKindsWith([](auto& simulation) { simulation._content._objects[0]._type = SolidDesc{-500}; }); },
+         "Object 1 has a value of -500 in 'type.solid.energy', which must be between 0 and 16777216."},
+        {"solid energy beyond what the engine conserves",
+         [] { return allKindsWith([](auto& simulation) { simulation._content._objects[0]._type = SolidDesc{1e30f}; }); },
+         "Object 1 has a value of 1e+30 in 'type.solid.energy', which must be between 0 and 16777216."},
+        {"fluid glow above 1",
+         [] { return allKindsWith([](auto& simulation) { std::get<FluidDesc>(simulation._content._objects[2]._type)._glow = 3; }); },
+         "Object 3 has a value of 3 in 'type.fluid.glow', which must be between 0 and 1."},
+        {"free cell energy negative",
+         [] { return allKindsWith([](auto& simulation) { std::get<FreeCellDesc>(simulation._content._objects[3]._type)._energy = -1; }); },
+         "Object 4 has a value of -1 in 'type.freeCell.energy', which must be between 0 and 16777216."},
+        {"usable energy infinite",
+         [] { return allKindsWith([](auto& simulation) { cellOf(simulation)._usableEnergy = Infinity; }); },
+         "Object 6 has a value in 'type.cell.usableEnergy' that is not a finite number."},
+        {"raw energy not a number",
+         [] { return allKindsWith([](auto& simulation) { cellOf(simulation)._rawEnergy = NaN; }); },
+         "Object 6 has a value in 'type.cell.rawEnergy' that is not a finite number."},
+        {"cell front angle not a number",
+         [] { return allKindsWith([](auto& simulation) { cellOf(simulation)._frontAngle = NaN; }); },
+         "Object 6 has a value in 'type.cell.frontAngle' that is not a finite number."},
+        {"depot energy negative",
+         [] { return allKindsWith([](auto& simulation) { std::get<DepotDesc>(cellOf(simulation)._cellType)._storedUsableEnergy = -3; }); },
+         "Object 6 has a value of -3 in 'type.cell.cellType.depot.storedUsableEnergy', which must be between 0 and 16777216."},
+        {"constructor energy not a number",
+         [] { return allKindsWith([](auto& simulation) { cellOf(simulation)._constructor->_reservedEnergy = NaN; }); },
+         "Object 6 has a value in 'type.cell.constructor.reservedEnergy' that is not a finite number."},
+        {"connection distance negative",
+         [] { return allKindsWith([](auto& simulation) { simulation._content._objects[0]._connections[0]._distance = -1; }); },
+         "Object 1 has a connection distance of -1; it must be between 0 and 14."},
+        {"energy particle energy minus infinity",
+         [] { return allKindsWith([](auto& simulation) { simulation._content._energies[0]._energy = -Infinity; }); },
+         "Energy particle 8 has a value in 'energy' that is not a finite number."},
+        {"energy particle velocity not a number",
+         [] { return allKindsWith([](auto& simulation) { simulation._content._energies[0]._vel.y = NaN; }); },
+         "Energy particle 8 has a value in 'vel' that is not a finite number."},
+        {"spawning point radius negative",
+         [] { return allKindsWith([](auto& simulation) { simulation._content._spawningPoints[0]._radius = -1; }); },
+         "Spawning point 9 has a value of -1 in 'radius', which must be between 0 and 10000."},
+        {"creature mutations not a number",
+         [] { return allKindsWith([](auto& simulation) { simulation._content._creatures[0]._accumulatedMutations = NaN; }); },
+         "Creature 5 has a value in 'accumulatedMutations' that is not a finite number."},
+        {"genome front angle not a number",
+         [] { return allKindsWith([](auto& simulation) { simulation._content._genomes[0]._frontAngle = NaN; }); },
+         "Genome 7 has a value in 'frontAngle' that is not a finite number."},
+        {"neural bias not a number",
+         [] { return allKindsWith([](auto& simulation) { cellOf(simulation)._neuralNetwork._biases[2] = NaN; }); },
+         "Object 6 has a value in 'type.cell.neuralNetwork.biases[2]' that is not a finite number."},
+        {"gene stiffness infinite",
+         [] {
+             return allKindsWith([](auto& simulation) {
+                 simulation._content._genomes[0]._genes.resize(2);
+                 simulation._content._genomes[0]._genes[1]._stiffness = Infinity;
+             });
+         },
+         "Genome 7 has a value in 'genes[1].stiffness' that is not a finite number."},
+        {"node angle not a number",
+         [] {
+             return allKindsWith([](auto& simulation) {
+                 simulation._content._genomes[0]._genes.resize(1);
+                 simulation._content._genomes[0]._genes[0]._nodes.resize(3);
+                 simulation._content._genomes[0]._genes[0]._nodes[2]._referenceAngle = NaN;
+             });
+         },
+         "Genome 7 has a value in 'genes[0].nodes[2].referenceAngle' that is not a finite number."},
+        {"zoom not a number",
+         [] { return allKindsWith([](auto& simulation) { simulation._zoom = NaN; }); },
+         "The view has a value in 'zoom' that is not a finite number."},
+        {"negative zoom",
+         [] { return allKindsWith([](auto& simulation) { simulation._zoom = -4; }); },
+         "The view has a value of -4 in 'zoom', which must be between 1e-06 and 1e+06."},
+        {"view centre not a number",
+         [] { return allKindsWith([](auto& simulation) { simulation._center.x = NaN; }); },
+         "The view has a value in 'center' that is not a finite number."},
+        {"view centre infinite",
+         [] { return allKindsWith([](auto& simulation) { simulation._center.y = -Infinity; }); },
+         "The view has a value in 'center' that is not a finite number."},
+        {"file of a newer version",
+         [] { return createContainer("99.0.0", worldOfAllKinds()); },
+         "The file was written by the newer version 99.0.0, which this program (version 5.0.0-beta.10) cannot read."},
+        {"99 radiation sources",
+         [] { return parametersWith(R"("Number of sources": "0")", R"("Number of sources": "99")"); },
+         "The parameters give 99 as 'Number of sources'; it must be between 0 and 40."},
+        {"-1 radiation sources",
+         [] { return parametersWith(R"("Number of sources": "0")", R"("Number of sources": "-1")"); },
+         "The parameters give -1 as 'Number of sources'; it must be between 0 and 40."},
+        {"a million layers",
+         [] { return parametersWith(R"("Number of layers": "0")", R"("Number of layers": "1000000")"); },
+         "The parameters give 1000000 as 'Number of layers'; it must be between 0 and 20."},
+        {"parameters of no version",
+         [] { return parametersWith(R"("Version": "5.0.0-beta.10")", R"("Version": "banana")"); },
+         "The parameters give 'banana' as their version, which is no version of this program."},
     };
 }
 
@@ -543,38 +714,37 @@ TEST(DamagedGenomeFileTests, dataExpandingBeyondTheLimitIsRefusedWhileReading)
         << SerializerService::getLastErrorMessage();
 }
 
-// The engine repairs such values on edits; a load does the same instead of refusing the world.
-TEST(DamagedSimulationValuesTests, velocitiesAndEnergiesThatAreNotNumbersBecomeZero)
+// Values the reader corrects are named in the load's message; the world of all kinds itself needs none.
+TEST(DamagedSimulationValuesTests, parametersOutsideTheirRangesAreBroughtIntoThemAndTheLoadSaysSo)
 {
-    auto const file = save(worldWith([](auto& content) {
-        content._objects[0]._vel = {NaN, 1.0f};
-        content._objects[0]._type = SolidDesc{NaN};
-        CellDesc cell;
-        cell._creatureId = 3;
-        cell._usableEnergy = std::numeric_limits<float>::infinity();
-        cell._rawEnergy = NaN;
-        content._objects[1]._type = cell;
-        CreatureDesc creature;
-        creature._id = 3;
-        creature._genomeId = 4;
-        content._creatures = {creature};
-        GenomeDesc genome;
-        genome._id = 4;
-        content._genomes = {genome};
-        EnergyDesc energy;
-        energy._vel = {2.0f, NaN};
-        energy._energy = NaN;
-        content._energies = {energy};
-    }));
     SimulationDesc loaded;
-    ASSERT_TRUE(SerializerService::get().deserializeSimulationFromString(loaded, file)) << SerializerService::getLastErrorMessage();
-    auto const& objects = loaded._content._objects;
-    EXPECT_EQ((RealVector2D{0, 0}), objects[0]._vel);
-    EXPECT_EQ(0.0f, objects[0].getSolidRef()._energy);
-    EXPECT_EQ(0.0f, objects[1].getCellRef()._usableEnergy);
-    EXPECT_EQ(0.0f, objects[1].getCellRef()._rawEnergy);
-    EXPECT_EQ((RealVector2D{0, 0}), loaded._content._energies[0]._vel);
-    EXPECT_EQ(0.0f, loaded._content._energies[0]._energy);
+    ASSERT_TRUE(SerializerService::get().deserializeSimulationFromString(loaded, save(worldOfAllKinds()))) << SerializerService::getLastErrorMessage();
+    EXPECT_TRUE(SerializerService::getLastLoadCorrections().empty());
+
+    auto simulation = worldOfAllKinds();
+    simulation._parameters.maxVelocity.baseValue = 99;
+    ASSERT_TRUE(SerializerService::get().deserializeSimulationFromString(loaded, save(simulation))) << SerializerService::getLastErrorMessage();
+    EXPECT_EQ(6.0f, loaded._parameters.maxVelocity.baseValue);
+    EXPECT_EQ(
+        std::vector<std::string>{
+            "A parameter outside its range was brought into it: 'Simulation parameters.Physics: Thresholds.Maximum velocity.Base.Value' from 99.00000000 to "
+            "6.00000000."},
+        SerializerService::getLastLoadCorrections());
+}
+
+TEST(DamagedGenomeFileTests, genomeWhoseFrontAngleIsNotANumberIsRefused)
+{
+    GenomeDesc genome;
+    genome._id = 12;
+    genome._frontAngle = NaN;
+    std::string file;
+    ASSERT_TRUE(SerializerService::get().serializeGenomeToString(file, genome));
+    GenomeDesc loaded;
+    auto const before = loaded;
+    EXPECT_FALSE(SerializerService::get().deserializeGenomeFromString(loaded, file));
+    EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find("Genome 12 has a value in 'frontAngle' that is not a finite number."))
+        << SerializerService::getLastErrorMessage();
+    EXPECT_EQ(before, loaded);
 }
 
 // Found by the genome archive fuzzer: an empty stored list of one-byte values was copied from a null pointer

@@ -82,6 +82,13 @@ TEST_P(FarPositionFileTests, loadsWithEveryPositionWrappedIntoTheWorld)
     EXPECT_EQ(wrapped(pos), content._objects[0]._pos);
     EXPECT_EQ(wrapped(pos), content._energies[0]._pos);
     EXPECT_EQ(wrapped(pos), content._spawningPoints[0]._pos);
+    // The move is no silent change: the load says so.
+    auto const corrections = SerializerService::getLastLoadCorrections();
+    if (wrapped(pos) == pos) {
+        EXPECT_TRUE(corrections.empty());
+    } else {
+        EXPECT_EQ(std::vector<std::string>{"3 positions outside the world were moved to the same place inside it, as the world wraps around."}, corrections);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,7 +124,7 @@ TEST_P(ConnectionAngleFileTests, angleOutsideAnyConnectionListIsRefused)
 INSTANTIATE_TEST_SUITE_P(
     Angles,
     ConnectionAngleFileTests,
-    ::testing::Values(std::pair{LargestFloat, std::string("3.40282e+38")}, std::pair{-1e12f, std::string("-1e+12")}, std::pair{400.0f, std::string("400")}));
+    ::testing::Values(std::pair{LargestFloat, std::string("3.4028235e+38")}, std::pair{-1e12f, std::string("-1e+12")}, std::pair{400.0f, std::string("400")}));
 
 TEST(ConnectionAngleFileTests, anglesOfAConnectionListLoad)
 {

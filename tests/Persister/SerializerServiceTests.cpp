@@ -86,6 +86,7 @@ TEST_F(SerializerServiceTests, richSimulationSurvivesSimFile)
     EXPECT_EQ(simulation._content._spawningPoints, loaded._content._spawningPoints);
     EXPECT_EQ(simulation._statistics, loaded._statistics);
     EXPECT_EQ(simulation, loaded);
+    EXPECT_TRUE(SerializerService::getLastLoadCorrections().empty());
 }
 
 // The demo world was saved by an earlier version of the writer and is kept as it was written.
@@ -143,23 +144,31 @@ TEST_F(SerializerServiceTests, versionDecidesWhetherAContainerIsRead)
     struct Case
     {
         std::string version;
-        bool readable;
+        std::string expectedError;  // empty: the container is read
     };
+    std::string const newer = "which this program (version " + Const::ProgramVersion + ") cannot read.";
     std::vector<Case> cases = {
-        {"5.0.0-beta.10", true},
-        {"5.0.0", true},
-        {"6.2.1", true},
-        {"4.9.0", false},
-        {"nonsense", false},
-        {"", false},
+        {"5.0.0-beta.10", ""},
+        {"5.0.0-beta.9", ""},
+        {"5.0.0-alpha.3", ""},
+        {"5.0.0", "The file was written by the newer version 5.0.0, " + newer},
+        {"6.2.1", "The file was written by the newer version 6.2.1, " + newer},
+        {"99.0.0", "The file was written by the newer version 99.0.0, " + newer},
+        {"4.9.0", "Version not supported."},
+        {"nonsense", "No version detected."},
+        {"", "No version detected."},
     };
     for (auto const& testCase : cases) {
         SimulationDesc stored;
         stored._timestep = 42;
         SimulationDesc loaded;
-        EXPECT_EQ(testCase.readable, _serializer.deserializeSimulationFromString(loaded, createContainer(testCase.version, stored)))
+        auto const readable = testCase.expectedError.empty();
+        EXPECT_EQ(readable, _serializer.deserializeSimulationFromString(loaded, createContainer(testCase.version, stored)))
             << "version '" << testCase.version << "'";
-        EXPECT_EQ(testCase.readable ? 42u : 0u, loaded._timestep);
+        EXPECT_EQ(readable ? 42u : 0u, loaded._timestep);
+        if (!readable) {
+            EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find(testCase.expectedError)) << SerializerService::getLastErrorMessage();
+        }
     }
 }
 

@@ -236,6 +236,9 @@ int CliProgram::run(int argc, char** argv)
             return 1;
         }
         ConsoleOutput::printItem("input", arguments.inputFile, formatMilliseconds(millisecondsSince(readStart)));
+        for (auto const& correction : SerializerService::getLastLoadCorrections()) {
+            ConsoleOutput::printInfo("Corrected while loading: " + correction);
+        }
     } else if (arguments.mcp) {
         desc._worldSize = {1000, 500};
         desc._center = {500.0f, 250.0f};

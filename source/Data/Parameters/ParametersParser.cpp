@@ -11,6 +11,7 @@
 #include "Base/Const.h"
 #include "Base/JsonTreeReader.h"
 #include "Base/StringHelper.h"
+#include "Base/VersionCheckService.h"
 #include "Data/Parameters/LocationHelper.h"
 #include "Data/Parameters/ParametersEditService.h"
 #include "Data/Parameters/SpecificationService.h"
@@ -36,6 +37,33 @@ namespace
         auto const root = tree.get_child_optional(Root);
         if (!root || root->empty()) {
             throw std::runtime_error("The parameters text holds no '" + Root + "' object.");
+        }
+    }
+
+    // Texts of older versions are read key by key; a newer one may use keys or meanings this program does not
+    // know, and a text that is no version at all is no parameters text of this program.
+    void checkParametersVersion(ptree const& tree)
+    {
+        auto const version = tree.get_optional<std::string>("General.Version");
+        if (!version) {
+            return;
+        }
+        auto const& versionCheck = VersionCheckService::get();
+        if (!versionCheck.isVersionValid(*version)) {
+            throw std::runtime_error("The parameters give '" + *version + "' as their version, which is no version of this program.");
+        }
+        if (versionCheck.isVersionNewer(*version)) {
+            throw std::runtime_error(
+                "The parameters were written by the newer version " + *version + ", which this program (version " + Const::ProgramVersion + ") cannot read.");
+        }
+    }
+
+    // A count beyond the capacity would index past the arrays of layers and sources.
+    void checkLocationCount(int count, int maxCount, std::string const& name)
+    {
+        if (count < 0 || count > maxCount) {
+            throw std::runtime_error(
+                "The parameters give " + std::to_string(count) + " as '" + name + "'; it must be between 0 and " + std::to_string(maxCount) + ".");
         }
     }
 
@@ -225,6 +253,7 @@ SimulationParameters ParametersParser::decodeFromJsonString(std::string const& t
 {
     auto tree = JsonTreeReader::read(text, ParametersTextBudget);
     checkParametersShape(text, tree);
+    checkParametersVersion(tree);
     return decode(std::move(tree));
 }
 
@@ -234,6 +263,10 @@ void ParametersParser::encodeDecode(boost::property_tree::ptree& tree, Simulatio
 
     JsonParser::encodeDecode(tree, parameters.numLayers, 0, Root + ".Number of layers", task);
     JsonParser::encodeDecode(tree, parameters.numSources, 0, Root + ".Number of sources", task);
+    if (task == ParserTask::Decode) {
+        checkLocationCount(parameters.numLayers, MAX_LAYERS, "Number of layers");
+        checkLocationCount(parameters.numSources, MAX_RADIATION_SOURCES, "Number of sources");
+    }
     // Counts outside the capacities must never index the arrays.
     parameters.numLayers = std::clamp(parameters.numLayers, 0, MAX_LAYERS);
     parameters.numSources = std::clamp(parameters.numSources, 0, MAX_RADIATION_SOURCES);

@@ -23,7 +23,8 @@ public:
 
     std::string encodeToJsonString(SimulationParameters const& parameters) const;
     // Throws std::runtime_error for malformed JSON, a text beyond the size or value budget, a text that is no
-    // object with a "Simulation parameters" object, and a value of another type.
+    // object with a "Simulation parameters" object, a version that is no version or a newer one, counts of
+    // layers or sources beyond their capacities, and a value of another type.
     SimulationParameters decodeFromJsonString(std::string const& text) const;
 
 private:

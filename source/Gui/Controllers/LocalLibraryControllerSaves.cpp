@@ -219,6 +219,13 @@ void LocalLibraryController::onLoadFinished(LibraryLoadRequest const& load)
         return;
     }
     NotificationOverlay::get().showMessage(load.path.filename().string());
+    if (!result.corrections.empty()) {
+        std::string text;
+        for (auto const& correction : result.corrections) {
+            text += (text.empty() ? "" : "\n") + correction;
+        }
+        GenericMessageDialog::get().information("Corrected while loading", text);
+    }
     std::error_code fileError;
     if (libraryName && !ConsoleModeArea::get().isOn() && !std::filesystem::exists(service.getPicturePath(load.path), fileError)) {
         _pendingPreviewPicture = PendingPreviewPicture{load.path, currentSessionId(), 3};

@@ -9,6 +9,7 @@
 #include "Base/ImageLoaderService.h"
 #include "Base/RegularFile.h"
 #include "Base/StringHelper.h"
+#include "Data/Description/ValueBounds.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "McpNumberText.h"
 #include "McpTextResult.h"
@@ -91,9 +92,10 @@ namespace
             "energy. Default: solid",
             MaterialNames);
         properties["color"] = McpArguments::createIntegerProperty("Color index, see get_simulation_info. Default: 0", 0, MaxColorIndex);
-        properties["energy"] = McpArguments::createNumberProperty("Energy per object. Default: 100", 0.0);
-        properties["stiffness"] = McpArguments::createNumberProperty("Rigidity of solid objects and free cells. Default: 1", 0.0, 1.0);
-        properties["glow"] = McpArguments::createNumberProperty("Glow of fluid objects. Default: 0", 0.0, 1.0);
+        properties["energy"] = McpArguments::createNumberProperty("Energy per object. Default: 100", ValueBounds::Energy.min, ValueBounds::Energy.max);
+        properties["stiffness"] = McpArguments::createNumberProperty(
+            "Rigidity of solid objects and free cells. Default: 1", ValueBounds::Stiffness.min, ValueBounds::Stiffness.max);
+        properties["glow"] = McpArguments::createNumberProperty("Glow of fluid objects. Default: 0", ValueBounds::Glow.min, ValueBounds::Glow.max);
         properties["is_static"] = McpArguments::createBooleanProperty("Static objects do not move. Default: false");
         properties["sticky"] = McpArguments::createBooleanProperty("Sticky objects attach to other objects on contact. Default: false");
         return properties;
@@ -212,9 +214,9 @@ McpCreatorTools::CreationParameters McpCreatorTools::readCreationParameters(boos
     }
     result._material = static_cast<CreationMaterial>(match - MaterialNames.begin());
     result._color = McpArguments::getOptionalInt(arguments, "color", 0, MaxColorIndex).value_or(0);
-    result._energy = McpArguments::getOptionalFloat(arguments, "energy", 0, LargestFloat).value_or(100.0f);
-    result._stiffness = McpArguments::getOptionalFloat(arguments, "stiffness", 0, 1.0f).value_or(1.0f);
-    result._glow = McpArguments::getOptionalFloat(arguments, "glow", 0, 1.0f).value_or(0);
+    result._energy = McpArguments::getOptionalFloat(arguments, "energy", ValueBounds::Energy.min, ValueBounds::Energy.max).value_or(100.0f);
+    result._stiffness = McpArguments::getOptionalFloat(arguments, "stiffness", ValueBounds::Stiffness.min, ValueBounds::Stiffness.max).value_or(1.0f);
+    result._glow = McpArguments::getOptionalFloat(arguments, "glow", ValueBounds::Glow.min, ValueBounds::Glow.max).value_or(0);
     result._isStatic = McpArguments::getOptionalBool(arguments, "is_static").value_or(false);
     result._sticky = McpArguments::getOptionalBool(arguments, "sticky").value_or(false);
     return result;

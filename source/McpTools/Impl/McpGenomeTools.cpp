@@ -15,6 +15,7 @@
 #include "McpFilePaths.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
+#include "McpValueBounds.h"
 #include "Network/McpArguments.h"
 #include "Persister/Interface/SerializerService.h"
 
@@ -111,6 +112,7 @@ GenomeDesc McpGenomeTools::getGenomeFromArguments(boost::json::object const& arg
     GenomeDesc result;
     if (arguments.contains("genome")) {
         SerializerService::get().deserializeGenomeFromJson(result, McpArguments::getObject(arguments, "genome"), false);
+        checkGivenValues(result);
     } else if (arguments.contains("genome_file_path")) {
         auto text = McpArguments::getString(arguments, "genome_file_path");
         auto path = McpArguments::getFilePath(arguments, "genome_file_path");

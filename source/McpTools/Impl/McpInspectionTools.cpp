@@ -16,6 +16,7 @@
 #include "McpObjectChangeCheck.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
+#include "McpValueBounds.h"
 #include "McpWorldPosition.h"
 #include "Network/McpArguments.h"
 #include "Persister/Interface/SerializerService.h"
@@ -92,6 +93,29 @@ namespace
         return result;
     }
 
+    void collectCorrections(boost::json::value const& given, boost::json::value const& written, std::string const& path, boost::json::array& result)
+    {
+        if (given.is_object() && written.is_object()) {
+            for (auto const& [key, value] : written.get_object()) {
+                if (auto const* old = given.get_object().if_contains(key)) {
+                    collectCorrections(*old, value, path.empty() ? std::string(key) : path + "." + std::string(key), result);
+                }
+            }
+            return;
+        }
+        if (given != written) {
+            result.emplace_back(boost::json::object{{"field", path}, {"given", given}, {"written", written}});
+        }
+    }
+
+    // The fields the validation changed, so that the agent learns what was written instead of what it gave.
+    boost::json::array listCorrections(boost::json::object const& given, boost::json::object const& written)
+    {
+        boost::json::array result;
+        collectCorrections(given, written, "", result);
+        return result;
+    }
+
     struct SearchCandidate
     {
         float distance = 0;
@@ -151,9 +175,13 @@ std::vector<McpTool> McpInspectionTools::getTools(McpToolContext& context)
             &McpInspectionTools::inspectObjects),
         factory.createSyncTool(
             "change_object",
-            std::string("Changes properties of an object or energy particle like the inspection window of KIVO. Only the given fields are "
-                        "changed; the JSON has the same structure as returned by inspect_objects. Invalid values are corrected. Ids cannot be "
-                        "changed. ")
+            std::string(
+                "Changes properties of an object or energy particle like the inspection window of KIVO. Only the given fields are "
+                "changed; the JSON has the same structure as returned by inspect_objects. A number outside its valid range (such as an "
+                "energy below 0 or above "
+                + ValueBounds::format(ValueBounds::MaxEnergy)
+                + ") is refused and nothing changes. Values the engine restricts further (colors, ages, cell type settings) are corrected; the "
+                  "reply lists each correction under 'corrected' and shows the object as written. Ids cannot be changed. ")
                 + JsonConventions,
             std::move(changeProperties),
             {"id"},
@@ -352,6 +380,7 @@ McpToolResult McpInspectionTools::changeObject(boost::json::object const& argume
     auto entity = getEntity(id);
     auto const& serializer = SerializerService::get();
     auto simulationFacade = SimulationFacade::get();
+    boost::json::array corrections;
     if (std::holds_alternative<SpawningPointDesc>(entity)) {
         throw std::invalid_argument("A spawning point cannot be changed with this tool.");
     }
@@ -364,6 +393,7 @@ McpToolResult McpInspectionTools::changeObject(boost::json::object const& argume
             throw std::invalid_argument("The id cannot be changed.");
         }
         checkPositionInWorld(energy->_pos);
+        checkGivenValues(*energy);
         simulationFacade->changeEnergyParticle(*energy);
     } else {
         auto& objectEntity = std::get<ObjectEntityDesc>(entity);
@@ -387,7 +417,13 @@ McpToolResult McpInspectionTools::changeObject(boost::json::object const& argume
             throw std::invalid_argument("The id cannot be changed.");
         }
         checkPositionInWorld(objectEntity._object._pos);
+        checkGivenValues(objectEntity._object);
+        if (objectEntity._creature) {
+            checkGivenValues(*objectEntity._creature);
+        }
+        auto const given = describeObjectEntity(objectEntity, false);
         DescValidationService::get().correctObject(objectEntity);
+        corrections = listCorrections(given, describeObjectEntity(objectEntity, false));
         simulationFacade->changeObject(objectEntity);
     }
     _context->onSelectionChanged();
@@ -396,7 +432,11 @@ McpToolResult McpInspectionTools::changeObject(boost::json::object const& argume
     if (auto const* energy = std::get_if<EnergyDesc>(&changed)) {
         return jsonResult(boost::json::object{{"energy_particle", serializer.serializeEnergyToJson(*energy, true)}});
     }
-    return jsonResult(describeObjectEntity(std::get<ObjectEntityDesc>(changed), true));
+    auto reply = describeObjectEntity(std::get<ObjectEntityDesc>(changed), true);
+    if (!corrections.empty()) {
+        reply["corrected"] = std::move(corrections);
+    }
+    return jsonResult(reply);
 }
 
 McpToolResult McpInspectionTools::getJsonFormat(boost::json::object const& arguments)

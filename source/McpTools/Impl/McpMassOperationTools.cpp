@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Base/StringHelper.h"
+#include "Data/Description/ValueBounds.h"
 #include "Data/DescriptionServices/DescValidationService.h"
 #include "Data/DescriptionServices/MassOperationService.h"
 #include "Engine/Interface/SimulationFacade.h"
@@ -101,15 +102,15 @@ std::vector<McpTool> McpMassOperationTools::getTools(McpToolContext& context)
     properties["object_colors"] = createColorIndicesProperty("Randomize the object colors, choosing randomly from these color indices");
     properties["genome_colors"] = createColorIndicesProperty(
         "Randomize the colors of all genome nodes, choosing one color per genome randomly from these color indices");
-    properties["min_energy"] = McpArguments::createNumberProperty("Minimum energy of objects", 0.0);
-    properties["max_energy"] = McpArguments::createNumberProperty("Maximum energy of objects", 0.0);
+    properties["min_energy"] = McpArguments::createNumberProperty("Minimum energy of objects", ValueBounds::Energy.min, ValueBounds::Energy.max);
+    properties["max_energy"] = McpArguments::createNumberProperty("Maximum energy of objects", ValueBounds::Energy.min, ValueBounds::Energy.max);
     properties["min_age"] = McpArguments::createIntegerProperty("Minimum age of cells", 0);
     properties["max_age"] = McpArguments::createIntegerProperty("Maximum age of cells", 0);
     properties["min_countdown"] = McpArguments::createIntegerProperty("Minimum countdown of detonator cells", 0);
     properties["max_countdown"] = McpArguments::createIntegerProperty("Maximum countdown of detonator cells", 0);
     properties["randomize_lineage_ids"] = McpArguments::createBooleanProperty("Assign a new random lineage id to each creature. Default: false");
-    properties["min_glow"] = McpArguments::createNumberProperty("Minimum glow of fluid particles", 0.0, 1.0);
-    properties["max_glow"] = McpArguments::createNumberProperty("Maximum glow of fluid particles", 0.0, 1.0);
+    properties["min_glow"] = McpArguments::createNumberProperty("Minimum glow of fluid particles", ValueBounds::Glow.min, ValueBounds::Glow.max);
+    properties["max_glow"] = McpArguments::createNumberProperty("Maximum glow of fluid particles", ValueBounds::Glow.min, ValueBounds::Glow.max);
     properties["mutation_rates"] = McpArguments::createObjectProperty(
         "Mutation rates set for all genomes, in the format of the field 'mutationRates' of a genome, see get_json_format with kind 'genome'. "
         "Omitted fields take their default values.");
@@ -131,11 +132,11 @@ McpToolResult McpMassOperationTools::applyMassOperations(boost::json::object con
     auto restrict = McpArguments::getOptionalBool(arguments, "restrict_to_selection").value_or(true);
     auto objectColors = McpArguments::getOptionalInts(arguments, "object_colors", 1, 0, MaxColorIndex);
     auto genomeColors = McpArguments::getOptionalInts(arguments, "genome_colors", 1, 0, MaxColorIndex);
-    auto energyRange = getOptionalFloatRange(arguments, "min_energy", "max_energy", LargestFloat);
+    auto energyRange = getOptionalFloatRange(arguments, "min_energy", "max_energy", ValueBounds::Energy.max);
     auto ageRange = getOptionalIntRange(arguments, "min_age", "max_age", LargestInt);
     auto countdownRange = getOptionalIntRange(arguments, "min_countdown", "max_countdown", LargestInt);
     auto newLineageIds = McpArguments::getOptionalBool(arguments, "randomize_lineage_ids").value_or(false);
-    auto glowRange = getOptionalFloatRange(arguments, "min_glow", "max_glow", 1.0f);
+    auto glowRange = getOptionalFloatRange(arguments, "min_glow", "max_glow", ValueBounds::Glow.max);
 
     std::optional<MutationRatesDesc> mutationRates;
     if (auto const* value = McpArguments::getOptionalObject(arguments, "mutation_rates")) {

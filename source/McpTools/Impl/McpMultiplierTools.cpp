@@ -9,6 +9,7 @@
 #include "McpNumberText.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
+#include "McpValueBounds.h"
 #include "Network/McpArguments.h"
 
 namespace
@@ -21,6 +22,12 @@ namespace
     float getOptionalFloat(boost::json::object const& arguments, std::string const& name, float defaultValue)
     {
         return McpArguments::getOptionalFloat(arguments, name, -LargestFloat, LargestFloat).value_or(defaultValue);
+    }
+
+    float getOptionalVelocity(boost::json::object const& arguments, std::string const& name)
+    {
+        auto const& range = ValueBounds::VelocityComponent;
+        return McpArguments::getOptionalFloat(arguments, name, range.min, range.max).value_or(0);
     }
 
     void checkRange(float minimum, float maximum, std::string const& minimumName, std::string const& maximumName)
@@ -60,10 +67,14 @@ std::vector<McpTool> McpMultiplierTools::getTools(McpToolContext& context)
     randomProperties["copies"] = McpArguments::createIntegerProperty("Number of additional copies", 1);
     randomProperties["min_angle"] = McpArguments::createNumberProperty("Minimum rotation in degrees. Default: " + formatShortest(0));
     randomProperties["max_angle"] = McpArguments::createNumberProperty("Maximum rotation in degrees. Default: " + formatShortest(DefaultMaxAngle));
-    randomProperties["min_velocity_x"] = McpArguments::createNumberProperty("Minimum velocity in x direction. Default: 0");
-    randomProperties["max_velocity_x"] = McpArguments::createNumberProperty("Maximum velocity in x direction. Default: 0");
-    randomProperties["min_velocity_y"] = McpArguments::createNumberProperty("Minimum velocity in y direction. Default: 0");
-    randomProperties["max_velocity_y"] = McpArguments::createNumberProperty("Maximum velocity in y direction. Default: 0");
+    randomProperties["min_velocity_x"] = McpArguments::createNumberProperty(
+        "Minimum velocity in x direction. Default: 0", ValueBounds::VelocityComponent.min, ValueBounds::VelocityComponent.max);
+    randomProperties["max_velocity_x"] = McpArguments::createNumberProperty(
+        "Maximum velocity in x direction. Default: 0", ValueBounds::VelocityComponent.min, ValueBounds::VelocityComponent.max);
+    randomProperties["min_velocity_y"] = McpArguments::createNumberProperty(
+        "Minimum velocity in y direction. Default: 0", ValueBounds::VelocityComponent.min, ValueBounds::VelocityComponent.max);
+    randomProperties["max_velocity_y"] = McpArguments::createNumberProperty(
+        "Maximum velocity in y direction. Default: 0", ValueBounds::VelocityComponent.min, ValueBounds::VelocityComponent.max);
     randomProperties["min_angular_velocity"] = McpArguments::createNumberProperty("Minimum angular velocity. Default: 0");
     randomProperties["max_angular_velocity"] = McpArguments::createNumberProperty("Maximum angular velocity. Default: 0");
     randomProperties["overlapping_check"] = McpArguments::createBooleanProperty(
@@ -142,6 +153,7 @@ McpToolResult McpMultiplierTools::multiplySelectionGrid(boost::json::object cons
     checkMultiplicationSize(static_cast<float>(parameters._horizontalNumber) * static_cast<float>(parameters._verticalNumber));
     auto source = SimulationFacade::get()->getSelectedSimulationData(true);
     auto copies = DescMultiplierService::get().createGridCopies(source, parameters);
+    checkResultingValues(copies);
     SelectionReplacement::replaceSelectedObjects(copies);
     rememberForUndo(std::move(source));
     _context->onSelectionChanged();
@@ -156,10 +168,10 @@ McpToolResult McpMultiplierTools::multiplySelectionRandom(boost::json::object co
     parameters._number = McpArguments::getInt(arguments, "copies", 1, LargestInt);
     parameters._minAngle = getOptionalFloat(arguments, "min_angle", 0);
     parameters._maxAngle = getOptionalFloat(arguments, "max_angle", DefaultMaxAngle);
-    parameters._minVelX = getOptionalFloat(arguments, "min_velocity_x", 0);
-    parameters._maxVelX = getOptionalFloat(arguments, "max_velocity_x", 0);
-    parameters._minVelY = getOptionalFloat(arguments, "min_velocity_y", 0);
-    parameters._maxVelY = getOptionalFloat(arguments, "max_velocity_y", 0);
+    parameters._minVelX = getOptionalVelocity(arguments, "min_velocity_x");
+    parameters._maxVelX = getOptionalVelocity(arguments, "max_velocity_x");
+    parameters._minVelY = getOptionalVelocity(arguments, "min_velocity_y");
+    parameters._maxVelY = getOptionalVelocity(arguments, "max_velocity_y");
     parameters._minAngularVel = getOptionalFloat(arguments, "min_angular_velocity", 0);
     parameters._maxAngularVel = getOptionalFloat(arguments, "max_angular_velocity", 0);
     parameters._overlappingCheck = McpArguments::getOptionalBool(arguments, "overlapping_check").value_or(false);
@@ -173,6 +185,7 @@ McpToolResult McpMultiplierTools::multiplySelectionRandom(boost::json::object co
     checkMultiplicationSize(static_cast<float>(parameters._number) + 1.0f);
     auto source = SimulationFacade::get()->getSelectedSimulationData(true);
     auto result = DescMultiplierService::get().createRandomCopies(source, parameters);
+    checkResultingValues(result._content);
     SelectionReplacement::replaceSelectedObjects(result._content);
     rememberForUndo(std::move(source));
     _context->onSelectionChanged();

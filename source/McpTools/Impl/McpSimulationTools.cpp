@@ -190,10 +190,13 @@ void McpSimulationTools::loadSimulation(boost::json::object const& arguments, Mc
             _context->loadSimulation(result.simulation);
             _context->onSelectionChanged();
             _context->showMessage(result.filename.string());
-            return textResult(
-                "Loaded the simulation '" + text + "' with a world size of " + std::to_string(result.simulation._worldSize.x) + " x "
+            auto reply = "Loaded the simulation '" + text + "' with a world size of " + std::to_string(result.simulation._worldSize.x) + " x "
                 + std::to_string(result.simulation._worldSize.y) + " at time step " + std::to_string(result.simulation._timestep)
-                + ". The simulation is paused.");
+                + ". The simulation is paused.";
+            for (auto const& correction : result.corrections) {
+                reply += " Corrected while loading: " + correction;
+            }
+            return textResult(reply);
         },
         onDone);
     _context->showMessage("Loading ...");

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Base/StringHelper.h"
+#include "Data/Description/ValueBounds.h"
 #include "Data/Parameters/ParametersLimits.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "McpTextResult.h"
@@ -142,8 +143,12 @@ void McpViewTools::applyViewArguments(boost::json::object const& arguments)
         center.y = *y;
     }
     auto zoom = _context->getZoom();
-    if (auto visibleWidth = McpArguments::getOptionalFloat(arguments, "visible_width", MinVisibleWidth, LargestFloat)) {
-        zoom = zoom * _context->getViewSize().x / *visibleWidth;
+    // The width maps to a zoom, which stays within the bounds a saved view is read back with.
+    auto const pixelWidth = zoom * _context->getViewSize().x;
+    auto const minWidth = std::max(MinVisibleWidth, pixelWidth / ValueBounds::Zoom.max);
+    auto const maxWidth = pixelWidth / ValueBounds::Zoom.min;
+    if (auto visibleWidth = McpArguments::getOptionalFloat(arguments, "visible_width", minWidth, maxWidth)) {
+        zoom = std::clamp(pixelWidth / *visibleWidth, ValueBounds::Zoom.min, ValueBounds::Zoom.max);
     }
     _context->setView(center, zoom);
 }

@@ -1,12 +1,12 @@
 #include "LoadedContentCheck.h"
 
 #include <cmath>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
 
 #include "Data/Description/DescriptionConstants.h"
+#include "Data/Description/ValueBoundsCheck.h"
 #include "Data/Description/WorldSizeBounds.h"
 #include "Data/Description/WorldSpace.h"
 
@@ -17,70 +17,92 @@ namespace
         return std::isfinite(value.x) && std::isfinite(value.y);
     }
 
-    void repairVelocity(RealVector2D& velocity)
-    {
-        if (!isFinite(velocity)) {
-            velocity = RealVector2D{};
-        }
-    }
-
-    void repairEnergy(float& energy)
-    {
-        if (!std::isfinite(energy)) {
-            energy = 0;
-        }
-    }
-
-    void refuse(std::string const& what, uint64_t id, std::string const& problem)
+    [[noreturn]] void refuse(std::string const& what, uint64_t id, std::string const& problem)
     {
         throw std::runtime_error(what + " " + std::to_string(id) + " " + problem);
     }
 
-    // The engine indexes its grids by positions inside the world; a finite position far outside is moved to
-    // its periodic image, as the engine moves any position.
-    void wrapPosition(RealVector2D& pos, WorldSpace const& space, std::string const& what, uint64_t id)
+    std::string describeProblem(ValueOutOfBounds const& outOfBounds)
     {
-        if (!isFinite(pos)) {
-            refuse(what, id, "has a position that is not a finite number.");
+        auto const field = "'" + outOfBounds.field + "'";
+        if (!std::isfinite(outOfBounds.value)) {
+            return "has a value in " + field + " that is not a finite number.";
         }
-        pos = space.correctPosition(pos);
+        return "has a value of " + ValueBounds::format(outOfBounds.value) + " in " + field + ", which " + ValueBounds::describeRule(outOfBounds.range) + ".";
     }
 
-    std::string formatNumber(float value)
+    template <typename Desc>
+    void checkValues(Desc const& desc, std::string const& what, uint64_t id)
     {
-        std::ostringstream stream;
-        stream << value;
-        return stream.str();
+        if (auto const outOfBounds = findValueOutOfBounds(desc)) {
+            refuse(what, id, describeProblem(*outOfBounds));
+        }
     }
 
-    // The angles of one connection list sum to 360 degrees; the margin leaves room for rounding.
-    bool isConnectionAngle(float angle)
+    // Positions wrap around the world, so a finite position far outside stands for one inside.
+    class PositionWrapping
     {
-        return angle >= -1.0f && angle <= 361.0f;
-    }
+    public:
+        explicit PositionWrapping(IntVector2D const& worldSize)
+            : _space(worldSize)
+        {}
 
-    void repairObjectEnergies(ObjectDesc& object)
-    {
-        std::visit(
-            [](auto& type) {
-                using Type = std::decay_t<decltype(type)>;
-                if constexpr (std::is_same_v<Type, CellDesc>) {
-                    repairEnergy(type._usableEnergy);
-                    repairEnergy(type._rawEnergy);
-                } else {
-                    repairEnergy(type._energy);
-                }
-            },
-            object._type);
-    }
+        void wrap(RealVector2D& pos, std::string const& what, uint64_t id)
+        {
+            if (!isFinite(pos)) {
+                refuse(what, id, "has a position that is not a finite number.");
+            }
+            auto const corrected = _space.correctPosition(pos);
+            if (corrected != pos) {
+                pos = corrected;
+                ++_numWrapped;
+            }
+        }
+
+        std::vector<std::string> getCorrections() const
+        {
+            if (_numWrapped == 0) {
+                return {};
+            }
+            return {
+                std::to_string(_numWrapped) + (_numWrapped == 1 ? " position outside the world was" : " positions outside the world were")
+                + " moved to the same place inside it, as the world wraps around."};
+        }
+
+    private:
+        WorldSpace _space;
+        uint64_t _numWrapped = 0;
+    };
 
     using IdSet = std::unordered_set<uint64_t>;
 
-    void checkObject(ObjectDesc& object, WorldSpace const& space, IdSet const& objectIds, IdSet const& creatureIds)
+    void checkConnection(ObjectDesc const& object, ConnectionDesc const& connection, IdSet const& objectIds)
     {
-        wrapPosition(object._pos, space, "Object", object._id);
-        repairVelocity(object._vel);
-        repairObjectEnergies(object);
+        if (!objectIds.contains(connection._objectId)) {
+            refuse("Object", object._id, "connects to object " + std::to_string(connection._objectId) + ", which the file does not hold.");
+        }
+        if (!std::isfinite(connection._distance) || !std::isfinite(connection._angleFromPrevious)) {
+            refuse("Object", object._id, "has a connection whose distance or angle is not a finite number.");
+        }
+        if (!ValueBounds::ConnectionAngle.contains(connection._angleFromPrevious)) {
+            refuse(
+                "Object",
+                object._id,
+                "has a connection angle of " + ValueBounds::format(connection._angleFromPrevious) + " degrees; connection angles lie between 0 and 360.");
+        }
+        if (!ValueBounds::ConnectionDistance.contains(connection._distance)) {
+            refuse(
+                "Object",
+                object._id,
+                "has a connection distance of " + ValueBounds::format(connection._distance) + "; it "
+                    + ValueBounds::describeRule(ValueBounds::ConnectionDistance) + ".");
+        }
+    }
+
+    void checkObject(ObjectDesc& object, PositionWrapping& wrapping, IdSet const& objectIds, IdSet const& creatureIds)
+    {
+        wrapping.wrap(object._pos, "Object", object._id);
+        checkValues(object, "Object", object._id);
         if (object._connections.size() > MAX_OBJECT_CONNECTIONS) {
             refuse(
                 "Object",
@@ -88,22 +110,23 @@ namespace
                 "has " + std::to_string(object._connections.size()) + " connections; at most " + std::to_string(MAX_OBJECT_CONNECTIONS) + " are possible.");
         }
         for (auto const& connection : object._connections) {
-            if (!objectIds.contains(connection._objectId)) {
-                refuse("Object", object._id, "connects to object " + std::to_string(connection._objectId) + ", which the file does not hold.");
-            }
-            if (!std::isfinite(connection._distance) || !std::isfinite(connection._angleFromPrevious)) {
-                refuse("Object", object._id, "has a connection whose distance or angle is not a finite number.");
-            }
-            if (!isConnectionAngle(connection._angleFromPrevious)) {
-                refuse(
-                    "Object",
-                    object._id,
-                    "has a connection angle of " + formatNumber(connection._angleFromPrevious) + " degrees; connection angles lie between 0 and 360.");
-            }
+            checkConnection(object, connection, objectIds);
         }
         if (auto cell = std::get_if<CellDesc>(&object._type); cell && !creatureIds.contains(cell->_creatureId)) {
             refuse("Object", object._id, "belongs to creature " + std::to_string(cell->_creatureId) + ", which the file does not hold.");
         }
+    }
+
+    void checkView(SimulationDesc const& simulation)
+    {
+        auto refuseView = [](std::string const& field, float value, ValueRange const& range) {
+            if (!range.contains(value)) {
+                throw std::runtime_error("The view " + describeProblem(ValueOutOfBounds{.field = field, .value = value, .range = range}));
+            }
+        };
+        refuseView("zoom", simulation._zoom, ValueBounds::Zoom);
+        refuseView("center", simulation._center.x, ValueBounds::ViewCoordinate);
+        refuseView("center", simulation._center.y, ValueBounds::ViewCoordinate);
     }
 
     template <typename Desc>
@@ -129,41 +152,55 @@ namespace
     }
 }
 
-void checkLoadedSimulation(SimulationDesc& simulation)
+std::vector<std::string> checkLoadedSimulation(SimulationDesc& simulation)
 {
     if (!WorldSizeBounds::contains(simulation._worldSize)) {
         throw std::runtime_error(
             "The world size " + std::to_string(simulation._worldSize.x) + " x " + std::to_string(simulation._worldSize.y) + " is outside the range of "
             + std::to_string(WorldSizeBounds::MinExtent) + " to " + std::to_string(WorldSizeBounds::MaxExtent) + " for width and height.");
     }
-    checkLoadedContent(simulation._content, simulation._worldSize);
+    checkView(simulation);
+    return checkLoadedContent(simulation._content, simulation._worldSize);
 }
 
-void checkLoadedContent(ContentDesc& content, IntVector2D const& worldSize)
+std::vector<std::string> checkLoadedContent(ContentDesc& content, IntVector2D const& worldSize)
 {
-    WorldSpace const space(worldSize);
     checkUniqueIds(content._objects, "Object");
     checkUniqueIds(content._energies, "Energy particle");
     checkUniqueIds(content._creatures, "Creature");
     checkUniqueIds(content._genomes, "Genome");
     checkUniqueIds(content._spawningPoints, "Spawning point");
+    PositionWrapping wrapping(worldSize);
     auto const objectIds = collectIds(content._objects);
     auto const creatureIds = collectIds(content._creatures);
     auto const genomeIds = collectIds(content._genomes);
     for (auto& object : content._objects) {
-        checkObject(object, space, objectIds, creatureIds);
+        checkObject(object, wrapping, objectIds, creatureIds);
     }
     for (auto const& creature : content._creatures) {
         if (!genomeIds.contains(creature._genomeId)) {
             refuse("Creature", creature._id, "has genome " + std::to_string(creature._genomeId) + ", which the file does not hold.");
         }
+        checkValues(creature, "Creature", creature._id);
+    }
+    for (auto const& genome : content._genomes) {
+        checkLoadedGenome(genome);
     }
     for (auto& energy : content._energies) {
-        wrapPosition(energy._pos, space, "Energy particle", energy._id);
-        repairVelocity(energy._vel);
-        repairEnergy(energy._energy);
+        wrapping.wrap(energy._pos, "Energy particle", energy._id);
+        checkValues(energy, "Energy particle", energy._id);
     }
     for (auto& point : content._spawningPoints) {
-        wrapPosition(point._pos, space, "Spawning point", point._id);
+        wrapping.wrap(point._pos, "Spawning point", point._id);
+        checkValues(point, "Spawning point", point._id);
+        for (auto const& entry : point._genomes) {
+            checkLoadedGenome(entry._genome);
+        }
     }
+    return wrapping.getCorrections();
+}
+
+void checkLoadedGenome(GenomeDesc const& genome)
+{
+    checkValues(genome, "Genome", genome._id);
 }

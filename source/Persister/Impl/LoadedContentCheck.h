@@ -1,11 +1,16 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "Data/Description/SimulationDesc.h"
 
 // What a loaded file must satisfy before the engine sees it. The engine indexes its grids by the world size
-// and its records by the ids that connections, cells and creatures name, so a damaged file would crash it:
-// such files are refused with a message naming the value. Values the engine would repair on an edit are
-// repaired the same way: a velocity or energy that is not a finite number becomes 0, and a finite position
-// outside the world moves to its periodic image inside.
-void checkLoadedSimulation(SimulationDesc& simulation);
-void checkLoadedContent(ContentDesc& content, IntVector2D const& worldSize);
+// and its records by the ids that connections, cells and creatures name, and conserves energy only within
+// the ranges of ValueBounds, so a damaged file would crash it or run as another world: such files are refused
+// with a message naming the object and the field. A finite position outside the world is moved to its
+// periodic image inside, as the engine moves any position; each such correction is returned as a sentence
+// for the load's message.
+std::vector<std::string> checkLoadedSimulation(SimulationDesc& simulation);
+std::vector<std::string> checkLoadedContent(ContentDesc& content, IntVector2D const& worldSize);
+void checkLoadedGenome(GenomeDesc const& genome);

@@ -73,6 +73,7 @@ PersisterRequestOutcome _PersisterWorker::readSimulation(Lock& lock, ConcreteReq
         if (!SerializerService::get().deserializeSimulationFromFile(simulation, data.filename)) {
             return makeError(*request, SerializerService::getLastErrorMessage());
         }
+        auto corrections = SerializerService::getLastLoadCorrections();
         if (data.applyToSimulation) {
             auto facade = getSimulationFacade();
             facade->closeSimulation();
@@ -81,7 +82,7 @@ PersisterRequestOutcome _PersisterWorker::readSimulation(Lock& lock, ConcreteReq
             facade->setStatisticsHistory(simulation._statistics);
             facade->setRealTime(simulation._realTime);
         }
-        return makeResult(*request, ReadSimulationResultData{data.filename.filename(), std::move(simulation)});
+        return makeResult(*request, ReadSimulationResultData{data.filename.filename(), std::move(simulation), std::move(corrections)});
     } catch (CudaMemoryAllocationException const& exception) {
         return makeError(*request, exception.what());
     } catch (std::exception const& exception) {

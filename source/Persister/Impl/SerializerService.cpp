@@ -16,11 +16,11 @@
 #include "Base/RegularFile.h"
 #include "Base/VersionCheckService.h"
 #include "Data/Parameters/ParametersParser.h"
-#include "Data/Parameters/ParametersValidationService.h"
 
 #include "AtomicFileWriter.h"
 #include "LoadBudget.h"
 #include "LoadedContentCheck.h"
+#include "ParameterCorrections.h"
 #include "RecordFunctions.h"
 #include "SimulationRecordKeys.h"
 #include "ZstdStreams.h"
@@ -42,6 +42,7 @@ namespace
     constexpr uint64_t MaxParametersFileBytes = 8 * cereal::MiB;
 
     thread_local std::string lastErrorMessage;
+    thread_local std::vector<std::string> lastLoadCorrections;
 
     cereal::LoadLimits fitToStoredSize(cereal::LoadLimits limits, uint64_t storedBytes)
     {
@@ -79,6 +80,7 @@ namespace
     bool reportFailure(std::string const& what, Operation&& operation)
     {
         lastErrorMessage.clear();
+        lastLoadCorrections.clear();
         try {
             operation();
             return true;
@@ -161,6 +163,12 @@ namespace
         if (!isReadableVersion(version, reason)) {
             throw std::runtime_error(reason);
         }
+        // A newer writer may store fields or meanings this program does not know; reading them as far as
+        // they are known would run another world than the one saved.
+        if (VersionCheckService::get().isVersionNewer(version)) {
+            throw std::runtime_error(
+                "The file was written by the newer version " + version + ", which this program (version " + Const::ProgramVersion + ") cannot read.");
+        }
         cereal::clearScopeReadFailure();
         cereal::serializeDesc(cereal::ScopeMode::Load, archive, topRecord);
         if (cereal::scopeReadFailed) {
@@ -183,9 +191,15 @@ namespace
     {
         auto result = data;
         readContainer(stream, result, fitToStoredSize(cereal::SimulationLoadLimits, storedBytes));
-        checkLoadedSimulation(result);
-        ParametersValidationService::get().clampToSpec(result._worldSize, result._parameters);
+        auto corrections = checkLoadedSimulation(result);
+        for (auto& correction : clampLoadedParameters(result._worldSize, result._parameters)) {
+            corrections.emplace_back(std::move(correction));
+        }
         data = std::move(result);
+        for (auto const& correction : corrections) {
+            LoggingService::get()->log(LogPriority::Important, "corrected while loading: " + correction);
+        }
+        lastLoadCorrections = std::move(corrections);
     }
 
     ContentDesc createGenomeContainerContent(GenomeDesc const& genome)
@@ -206,6 +220,7 @@ namespace
         if (content._genomes.size() != 1) {
             throw std::runtime_error("Expected exactly one genome, found " + std::to_string(content._genomes.size()) + ".");
         }
+        checkLoadedGenome(content._genomes.front());
         genome = std::move(content._genomes.front());
     }
 
@@ -350,4 +365,9 @@ bool SerializerService::deserializeSimulationSummaryFromFile(SimulationFileSumma
 std::string SerializerService::getLastErrorMessage()
 {
     return lastErrorMessage;
+}
+
+std::vector<std::string> SerializerService::getLastLoadCorrections()
+{
+    return lastLoadCorrections;
 }

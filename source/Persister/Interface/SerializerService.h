@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
@@ -21,7 +22,8 @@
 // written to a temporary file in the same folder and renamed over the target). The reason of the
 // last failure on the calling thread, naming the file, is kept for getLastErrorMessage(). Loads refuse
 // what would harm the engine or the machine: data expanding beyond the load limits (named in the message),
-// worlds outside the world size bounds, ids that name nothing, positions that are not finite numbers.
+// worlds outside the world size bounds, ids that name nothing, numbers that are not finite or lie outside
+// their ranges (ValueBounds), files of a newer program version.
 class SerializerService
 {
 public:
@@ -69,6 +71,9 @@ public:
 
     // Why the last operation on this thread returned false; empty after a success.
     static std::string getLastErrorMessage();
+    // What the last successful simulation load on this thread changed to make the file fit the world and the
+    // parameters' bounds, one sentence each; also logged. Empty when the file loaded as stored.
+    static std::vector<std::string> getLastLoadCorrections();
 
 private:
     SerializerService() = default;

@@ -41,6 +41,7 @@ struct ReadSimulationResultData
 {
     std::filesystem::path filename;  // the file name without its folders
     SimulationDesc simulation;
+    std::vector<std::string> corrections;  // what the load changed to fit the file into its bounds, one sentence each
 };
 
 struct GetPeakSimulationRequestData

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -296,6 +297,7 @@ TEST_F(KivoCliProgramTests, plainRunWithStepLimitWritesTheAdvancedWorld)
     EXPECT_NE(std::string::npos, result.output.find("simulated: 5 time steps")) << result.output;
     EXPECT_EQ(std::string::npos, result.output.find("Press Q")) << "a plain run with a limit is a single run";
     EXPECT_EQ(std::string::npos, result.output.find('\x1b')) << "no colour sequences without a terminal";
+    EXPECT_EQ(std::string::npos, result.output.find("Corrected while loading")) << "a sound file loads as stored";
     EXPECT_TRUE(fs::exists(_folder / "log.txt"));
 }
 
@@ -333,6 +335,35 @@ TEST_F(KivoCliProgramTests, failuresEndWithTheirMessageAndExitCode1)
         EXPECT_NE(std::string::npos, result.output.find(testCase.message)) << result.output;
         EXPECT_FALSE(fs::exists(_folder / "out.sim")) << testCase.message;
     }
+}
+
+// A value the load corrects is named on the console; a value no world can hold ends the run before it starts.
+TEST_F(KivoCliProgramTests, loadCorrectionsAreShownAndDamagedValuesRefused)
+{
+    SimulationDesc corrected;
+    corrected._worldSize = {60, 60};
+    corrected._parameters.maxVelocity.baseValue = 99;
+    ASSERT_TRUE(SerializerService::get().serializeSimulationToFile(_folder / "fast.sim", corrected));
+    auto result = runKivoCli({"--plain", "--no-count-as-active", "-i", "fast.sim", "-o", "out.sim", "-t", "1"}, _folder);
+    ASSERT_EQ(0, result.exitCode) << result.output;
+    EXPECT_NE(
+        std::string::npos,
+        result.output.find("Corrected while loading: A parameter outside its range was brought into it: 'Simulation parameters.Physics: Thresholds.Maximum "
+                           "velocity.Base.Value' from 99.00000000 to 6.00000000."))
+        << result.output;
+
+    auto damaged = corrected;
+    ObjectDesc solid;
+    solid._id = 4;
+    solid._pos = {10, 10};
+    solid._type = SolidDesc{std::numeric_limits<float>::quiet_NaN()};
+    damaged._content._objects = {solid};
+    ASSERT_TRUE(SerializerService::get().serializeSimulationToFile(_folder / "damaged.sim", damaged));
+    fs::remove(_folder / "out.sim");
+    result = runKivoCli({"--plain", "--no-count-as-active", "-i", "damaged.sim", "-o", "out.sim", "-t", "1"}, _folder);
+    EXPECT_EQ(1, result.exitCode) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("Object 4 has a value in 'type.solid.energy' that is not a finite number.")) << result.output;
+    EXPECT_FALSE(fs::exists(_folder / "out.sim"));
 }
 
 TEST_F(KivoCliProgramTests, parseErrorsAndHelpUseTheParsersExitCodes)

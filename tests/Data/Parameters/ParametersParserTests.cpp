@@ -6,6 +6,7 @@
 #include <boost/property_tree/json_parser.hpp>
 #include <gtest/gtest.h>
 
+#include "Base/Const.h"
 #include "Base/StringHelper.h"
 #include "Data/Parameters/ParametersParser.h"
 #include "Data/Parameters/SpecificationService.h"
@@ -346,7 +347,7 @@ TEST(ParametersParserTests, aTextBeyondTheBudgetOfAParametersTextIsRefusedBefore
 }
 
 // Order numbers that do not name each location once would mix up the values of different locations.
-TEST(ParametersParserTests, brokenCountsAndOrderNumbersAreRepaired)
+TEST(ParametersParserTests, brokenOrderNumbersAreRepaired)
 {
     auto parameters = ParametersParser::get().decodeFromJsonString(R"({"Simulation parameters": {
         "Number of layers": "2", "Number of sources": "1",
@@ -357,8 +358,39 @@ TEST(ParametersParserTests, brokenCountsAndOrderNumbersAreRepaired)
     EXPECT_STREQ("First", parameters.layerName.layerValues[0]);
     EXPECT_STREQ("Second", parameters.layerName.layerValues[1]);
     EXPECT_STREQ("<unnamed simulation>", parameters.projectName.baseValue);
+}
 
-    auto tooMany = ParametersParser::get().decodeFromJsonString(R"({"Simulation parameters": {"Number of layers": "99", "Number of sources": "-3"}})");
-    EXPECT_EQ(MAX_LAYERS, tooMany.numLayers);
-    EXPECT_EQ(0, tooMany.numSources);
+// A count beyond the capacity or a foreign version would run other parameters than the stored ones.
+TEST(ParametersParserTests, countsBeyondTheCapacitiesAndForeignVersionsAreRefused)
+{
+    struct Case
+    {
+        std::string text;
+        std::string expectedMessage;
+    };
+    auto const withCounts = [](std::string const& layers, std::string const& sources) {
+        return R"({"Simulation parameters": {"Number of layers": ")" + layers + R"(", "Number of sources": ")" + sources + R"("}})";
+    };
+    auto const withVersion = [](std::string const& version) {
+        return R"({"General": {"Version": ")" + version + R"("}, "Simulation parameters": {"Number of layers": "0"}})";
+    };
+    for (auto const& [text, expectedMessage] : {
+             Case{withCounts("99", "0"), "The parameters give 99 as 'Number of layers'; it must be between 0 and 20."},
+             Case{withCounts("1000000", "0"), "The parameters give 1000000 as 'Number of layers'; it must be between 0 and 20."},
+             Case{withCounts("-1", "0"), "The parameters give -1 as 'Number of layers'; it must be between 0 and 20."},
+             Case{withCounts("0", "99"), "The parameters give 99 as 'Number of sources'; it must be between 0 and 40."},
+             Case{withCounts("0", "-1"), "The parameters give -1 as 'Number of sources'; it must be between 0 and 40."},
+             Case{withVersion("banana"), "The parameters give 'banana' as their version, which is no version of this program."},
+             Case{withVersion("99.0.0"), "The parameters were written by the newer version 99.0.0, which this program (version 5.0.0-beta.10) cannot read."},
+         }) {
+        try {
+            ParametersParser::get().decodeFromJsonString(text);
+            ADD_FAILURE() << text;
+        } catch (std::runtime_error const& error) {
+            EXPECT_EQ(expectedMessage, error.what()) << text;
+        }
+    }
+    for (auto const& text : {withCounts("20", "40"), withVersion("4.9.0"), withVersion(Const::ProgramVersion)}) {
+        EXPECT_NO_THROW(ParametersParser::get().decodeFromJsonString(text)) << text;
+    }
 }

@@ -9,6 +9,7 @@
 #include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Core/SimulationOriginService.h"
 #include "LibraryTestSupport.h"
+#include "Persister/Interface/SerializerService.h"
 
 namespace
 {
@@ -105,6 +106,20 @@ TEST_F(LocalLibraryControllerTests, invalidNamesAndUnreadableFilesAreReportedAnd
     controller.loadSimulation(libraryFolder / "broken.sim");
     runFramesUntil([&] { return !controller.isBusy(libraryFolder / "broken.sim"); }, "the failed load");
     EXPECT_THAT(GenericMessageDialog::get().getMessage(), ::testing::StartsWith("Could not load the simulation from '"));
+}
+
+// What the load changed to fit the file into the parameters' bounds is shown, not done silently.
+TEST_F(LocalLibraryControllerTests, aLoadThatCorrectsTheFileSaysSo)
+{
+    SimulationDesc stored;
+    stored._parameters.maxVelocity.baseValue = 99;
+    ASSERT_TRUE(SerializerService::get().serializeSimulationToFile(libraryFolder / "fast.sim", stored));
+
+    controller.loadSimulation(libraryFolder / "fast.sim");
+    runFramesUntil([&] { return !controller.isBusy(libraryFolder / "fast.sim"); }, "the load");
+    EXPECT_THAT(
+        GenericMessageDialog::get().getMessage(),
+        ::testing::HasSubstr("'Simulation parameters.Physics: Thresholds.Maximum velocity.Base.Value' from 99.00000000 to 6.00000000."));
 }
 
 TEST_F(LocalLibraryControllerTests, autosavesComeEveryIntervalAndArePrunedToTheNumberOfFiles)

@@ -92,6 +92,7 @@ TEST_F(PersisterTest, readSimulationAppliesTheFileOnlyWhenAsked)
     auto result = _persister->fetchReadSimulationData(id);
     EXPECT_EQ(std::filesystem::path("world.sim"), result.filename);
     EXPECT_EQ(77u, result.simulation._timestep);
+    EXPECT_TRUE(result.corrections.empty());
     EXPECT_TRUE(_simulation->getCalls().empty());
 
     id = _persister->scheduleReadSimulation(sender(), {file, true});
@@ -101,6 +102,21 @@ TEST_F(PersisterTest, readSimulationAppliesTheFileOnlyWhenAsked)
     EXPECT_EQ(77u, _simulation->world._timestep);
     EXPECT_EQ(3u, _simulation->world._content._energies.size());
     EXPECT_EQ(std::chrono::milliseconds(4321), _simulation->world._realTime);
+}
+
+// The load runs on the worker thread; what it corrected travels with the result to the caller.
+TEST_F(PersisterTest, readSimulationHandsOnWhatTheLoadCorrected)
+{
+    auto file = _folder / "corrected.sim";
+    auto world = createWorld(3);
+    world._parameters.maxVelocity.baseValue = 99;
+    ASSERT_TRUE(SerializerService::get().serializeSimulationToFile(file, world));
+
+    auto id = _persister->scheduleReadSimulation(sender(), {file, false});
+    ASSERT_EQ(PersisterRequestStatus::Done, waitForOutcome(id));
+    auto result = _persister->fetchReadSimulationData(id);
+    ASSERT_EQ(1u, result.corrections.size());
+    EXPECT_THAT(result.corrections[0], ::testing::HasSubstr("'Simulation parameters.Physics: Thresholds.Maximum velocity.Base.Value' from 99"));
 }
 
 TEST_F(PersisterTest, readSimulationFailures)

@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "Base/NumberGenerator.h"
+#include "Data/Description/ValueBoundsCheck.h"
 #include "Data/DescriptionServices/DescValidationService.h"
 
 #include "ErrorContext.h"
@@ -130,6 +131,13 @@ GenomeMassEditResult GenomeMassEditService::apply(ContentDesc& content, GenomeFi
             continue;
         }
 
+        if (auto const outOfBounds = findValueOutOfBounds(edited)) {
+            throw std::invalid_argument(formatMessage(
+                "The edits would leave genome {} with a value outside its range in '{}': it {}. Nothing was changed.",
+                unedited._id,
+                outOfBounds->field,
+                ValueBounds::describeRule(outOfBounds->range)));
+        }
         auto beforeCorrection = edited;
         DescValidationService::get().correctGenome(edited);
         if (!(edited == beforeCorrection)) {

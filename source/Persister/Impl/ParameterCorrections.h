@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Data/Parameters/SimulationParameters.h"
+
+// Brings the loaded parameters into the bounds of their specification and says which values that changed,
+// as a sentence for the load's message (none when nothing changed).
+std::vector<std::string> clampLoadedParameters(IntVector2D const& worldSize, SimulationParameters& parameters);
