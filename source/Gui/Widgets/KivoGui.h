@@ -80,6 +80,8 @@ public:
 
     static void HelpMarker(std::string const& text);
     static void Tooltip(TooltipParameters const& parameters);
+    // Dear ImGui's BeginTooltip, refused for a window behind an open modal dialog; call EndTooltip when true.
+    static bool BeginTooltip();
     static bool RevertButton(std::string const& id);
     static void ParameterLabel(std::string const& name, std::optional<std::string> const& note, std::optional<std::string> const& highlight);
     static void BasicText(TextParameters const& parameters);
