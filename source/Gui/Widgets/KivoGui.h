@@ -38,10 +38,9 @@ class KivoGui
     , public KivoGuiTableRows
 {
 public:
-    // Background opacity of the tool windows: enough of the world shows through, but not the text of a
-    // window behind, which would mix with the front window's text.
-    static constexpr float WindowBackgroundAlpha = 0.97f;
-    static constexpr float MaximizedWindowBackgroundAlpha = 0.98f;
+    // Background opacity of the tool windows, whatever their state: opaque, because the presented picture
+    // blends in linear light, where a few percent of a bright text behind already show as readable ghosts.
+    static constexpr float WindowBackgroundAlpha = 1.0f;
 
     // --- Foundations ---
 
