@@ -8,6 +8,8 @@ namespace
     constexpr float Margin = 8.0f;
     constexpr float MenuBarAllowance = 30.0f;
     constexpr float CollapsedBarAllowance = 26.0f;
+    // The edit mode toggle in the lower left corner: 44 high, its bottom 30 above the view's.
+    constexpr float EditToggleAllowance = 74.0f;
     constexpr float ControlWidth = 341.0f;
     constexpr float SpatialControlHeight = 397.0f;
     constexpr float TemporalControlHeight = 393.0f;
@@ -35,12 +37,15 @@ FirstStartLayout calcFirstStartLayout(RealVector2D const& viewSize, float conten
     auto temporalInColumn = spatialHeight + margin + temporalHeight <= availableHeight;
     result.spatialControl = {.pos = {controlX, top}, .size = {controlWidth, spatialHeight}};
     auto temporalPos = temporalInColumn ? RealVector2D{controlX, top + spatialHeight + margin}
-                                        : RealVector2D{std::max(0.0f, controlX - margin - controlWidth), top};
+                                        : RealVector2D{margin, std::max(top, viewSize.y - EditToggleAllowance * contentScale - margin - temporalHeight)};
     result.temporalControl = {.pos = temporalPos, .size = {controlWidth, temporalHeight}};
 
-    auto leftWidth = std::min({DocumentationWidth * contentScale, DocumentationWidthShare * viewSize.x, temporalPos.x - 2 * margin});
+    auto leftWidth = std::min({DocumentationWidth * contentScale, DocumentationWidthShare * viewSize.x, controlX - 2 * margin});
     auto documentationTop = top + CollapsedBarAllowance * contentScale + margin;
     auto documentationHeight = std::min(DocumentationHeight * contentScale, DocumentationHeightShare * (viewSize.y - documentationTop));
+    if (!temporalInColumn) {
+        documentationHeight = std::max(0.0f, std::min(documentationHeight, temporalPos.y - margin - documentationTop));
+    }
     result.browser = {.pos = {margin, top}, .size = {leftWidth, std::min(BrowserHeight * contentScale, availableHeight)}, .collapsed = true};
     result.documentation = {.pos = {margin, documentationTop}, .size = {leftWidth, documentationHeight}};
     return result;

@@ -6,8 +6,8 @@
 // and leave most of the world in view also on a small screen: spatial and temporal control one above the
 // other at the right edge, the documentation at the upper left and the browser as a collapsed bar above it
 // (a person opens it with one click; offline it has nothing to show). The control windows keep the heights
-// their rows need: where the right edge is too short for both, temporal control stands left of spatial control
-// (the lower left corner belongs to the editing tools).
+// their rows need: where the right edge is too short for both, temporal control goes to the lower left, above
+// the edit mode toggle, and the documentation ends above it; the middle of the world stays in view.
 struct WindowPlacement
 {
     RealVector2D pos;
