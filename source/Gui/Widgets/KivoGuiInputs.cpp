@@ -1,7 +1,6 @@
 #include "KivoGuiInputs.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include <imgui_internal.h>
