@@ -100,10 +100,13 @@ namespace
         return clicked;
     }
 
-    void beginTooltip()
+    bool beginTooltip()
     {
-        ImGui::BeginTooltip();
+        if (!KivoGui::BeginTooltip()) {
+            return false;
+        }
         ImGui::PushStyleColor(ImGuiCol_Text, GuiStyleService::get().colors().tooltipTextColor.Value);
+        return true;
     }
 
     void endTooltip()
@@ -212,8 +215,7 @@ void _MenuBarInfoWidget::processServerResource(NetworkResourceRawTO const& resou
     auto nameWidth = buttonWidth(*fitted, suffix);
     alignRight(nameWidth + spacing + heartWidth);
     auto nameClicked = drawNameButton(*fitted, suffix, nameWidth);
-    if (ImGui::IsItemHovered()) {
-        beginTooltip();
+    if (ImGui::IsItemHovered() && beginTooltip()) {
         tooltipTitle(displayName);
         tooltipSecondLine(resource->resourceName);
         ImGui::Separator();
@@ -235,8 +237,7 @@ void _MenuBarInfoWidget::processServerResource(NetworkResourceRawTO const& resou
     auto heartClicked = ImGui::Button((heartLabel + "###currentSimulationHeart").c_str());
     ImGui::PopStyleColor();
     popButtonStyle();
-    if (ImGui::IsItemHovered()) {
-        beginTooltip();
+    if (ImGui::IsItemHovered() && beginTooltip()) {
         if (hasOwnReaction) {
             tooltipTitle("You reacted to " + displayName);
             ImGui::TextUnformatted("Click to take your reaction back.");
@@ -268,8 +269,7 @@ void _MenuBarInfoWidget::processLibraryEntry(LocalLibraryEntry const& entry)
     alignRight(width);
     auto clicked = drawNameButton(*fitted, "", width);
     auto isAutosave = entry.kind != LocalLibraryEntryKind::Regular;
-    if (ImGui::IsItemHovered()) {
-        beginTooltip();
+    if (ImGui::IsItemHovered() && beginTooltip()) {
         auto lastPart = NetworkResourceService::get().removeFoldersFromName(entry.name);
         tooltipTitle(lastPart);
         if (lastPart != entry.name) {
@@ -302,8 +302,7 @@ void _MenuBarInfoWidget::processProjectName()
     auto width = buttonWidth(*fitted);
     alignRight(width);
     auto clicked = drawNameButton(*fitted, "", width);
-    if (ImGui::IsItemHovered()) {
-        beginTooltip();
+    if (ImGui::IsItemHovered() && beginTooltip()) {
         tooltipTitle(name);
         ImGui::TextUnformatted("Click to open the browser.");
         endTooltip();

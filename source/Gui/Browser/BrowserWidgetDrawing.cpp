@@ -90,7 +90,9 @@ void BrowserWidgetHelper::processHeartButton(BrowserData const& browserData, Net
 
 void BrowserWidgetHelper::processReactionsTooltip(BrowserData const& browserData, NetworkResourceRawTO const& rawTO, bool showReactionList)
 {
-    ImGui::BeginTooltip();
+    if (!KivoGui::BeginTooltip()) {
+        return;
+    }
     ImGui::PushStyleColor(ImGuiCol_Text, BrowserColors::TooltipText.getU32());
     if (showReactionList && !rawTO->numLikesByEmojiType.empty()) {
         for (auto const& [emojiType, count] : rawTO->numLikesByEmojiType) {

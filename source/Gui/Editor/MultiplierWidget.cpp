@@ -12,6 +12,7 @@
 #include "Gui/Core/Viewport.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Widgets/KivoGui.h"
+#include "Gui/Widgets/NumberField.h"
 
 namespace
 {
@@ -35,10 +36,10 @@ namespace
         ImGui::TextUnformatted(label);
         ImGui::TableSetColumnIndex(1);
         ImGui::SetNextItemWidth(-FLT_MIN);
-        ImGui::InputInt("##horizontal", &horizontal, 0, 100);
+        NumberField::editInteger("##horizontal", horizontal);
         ImGui::TableSetColumnIndex(2);
         ImGui::SetNextItemWidth(-FLT_MIN);
-        ImGui::InputInt("##vertical", &vertical, 0, 100);
+        NumberField::editInteger("##vertical", vertical);
         ImGui::PopID();
     }
 
@@ -51,10 +52,10 @@ namespace
         ImGui::TextUnformatted(label);
         ImGui::TableSetColumnIndex(1);
         ImGui::SetNextItemWidth(-FLT_MIN);
-        ImGui::InputFloat("##horizontal", &horizontal, 0, 0, format);
+        NumberField::editReal("##horizontal", horizontal, format);
         ImGui::TableSetColumnIndex(2);
         ImGui::SetNextItemWidth(-FLT_MIN);
-        ImGui::InputFloat("##vertical", &vertical, 0, 0, format);
+        NumberField::editReal("##vertical", vertical, format);
         ImGui::PopID();
     }
 }

@@ -38,10 +38,9 @@ class KivoGui
     , public KivoGuiTableRows
 {
 public:
-    // Background opacity of the tool windows: enough of the world shows through, but not the text of a
-    // window behind, which would mix with the front window's text.
-    static constexpr float WindowBackgroundAlpha = 0.97f;
-    static constexpr float MaximizedWindowBackgroundAlpha = 0.98f;
+    // Background opacity of the tool windows, whatever their state: opaque, because the presented picture
+    // blends in linear light, where a few percent of a bright text behind already show as readable ghosts.
+    static constexpr float WindowBackgroundAlpha = 1.0f;
 
     // --- Foundations ---
 
@@ -80,6 +79,8 @@ public:
 
     static void HelpMarker(std::string const& text);
     static void Tooltip(TooltipParameters const& parameters);
+    // Dear ImGui's BeginTooltip, refused for a window behind an open modal dialog; call EndTooltip when true.
+    static bool BeginTooltip();
     static bool RevertButton(std::string const& id);
     static void ParameterLabel(std::string const& name, std::optional<std::string> const& note, std::optional<std::string> const& highlight);
     static void BasicText(TextParameters const& parameters);

@@ -145,8 +145,9 @@ void KivoGuiColorPickers::ColorVectorPicker(ColorVectorPickerParameters const& p
         if (ImGui::ColorButton("##color", editedColor, ImGuiColorEditFlags_NoBorder, {swatchWidth, swatchHeight})) {
             ImGui::OpenPopup(PopupId);
         }
-        if (ImGui::IsItemHovered()) {
-            ImGui::SetTooltip("Color %d", index + 1);
+        if (ImGui::IsItemHovered() && KivoGui::BeginTooltip()) {
+            ImGui::Text("Color %d", index + 1);
+            ImGui::EndTooltip();
         }
         if (ImGui::BeginPopup(PopupId)) {
             ImGui::TextUnformatted("Please choose a color");

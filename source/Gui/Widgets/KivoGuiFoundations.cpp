@@ -51,11 +51,23 @@ void KivoGui::HelpMarker(std::string const& text)
     ImGui::PushStyleColor(ImGuiCol_Text, colors().helpMarkerColor.Value);
     ImGui::TextUnformatted(IconQuestionCircle);
     ImGui::PopStyleColor();
-    if (ImGui::IsItemHovered()) {
-        ImGui::BeginTooltip();
+    if (ImGui::IsItemHovered() && BeginTooltip()) {
         drawWrappedTooltipText(text);
         ImGui::EndTooltip();
     }
+}
+
+// In the frame in which a modal dialog first appears, Dear ImGui still takes the items behind it for hovered;
+// a tooltip begun then would be a new window outside the modal, which Dear ImGui cannot yet stack behind it
+// and stops the program for. Behind a modal a tooltip is of no use in any frame.
+bool KivoGui::BeginTooltip()
+{
+    auto modal = ImGui::GetTopMostPopupModal();
+    if (modal && !ImGui::IsWindowWithinBeginStackOf(ImGui::GetCurrentWindow(), modal)) {
+        return false;
+    }
+    ImGui::BeginTooltip();
+    return true;
 }
 
 void KivoGui::Tooltip(TooltipParameters const& parameters)
@@ -66,7 +78,9 @@ void KivoGui::Tooltip(TooltipParameters const& parameters)
     if (parameters.delayed && ImGui::GetCurrentContext()->HoveredIdTimer <= TooltipDelaySeconds) {
         return;
     }
-    ImGui::BeginTooltip();
+    if (!BeginTooltip()) {
+        return;
+    }
     ImGui::PushStyleColor(ImGuiCol_Text, colors().tooltipTextColor.Value);
     if (parameters.content) {
         (*parameters.content)();

@@ -1,7 +1,6 @@
 #include "KivoGuiInputs.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include <imgui_internal.h>
@@ -11,19 +10,12 @@
 
 #include "FileDialogArea.h"
 #include "KivoGui.h"
+#include "NumberField.h"
 #include "ParameterLine.h"
 
 namespace
 {
     auto constexpr Infinite = std::numeric_limits<int>::max();
-
-    // A typed number beyond the int range (1e30) saturates instead of overflowing the conversion; it stays
-    // below the infinite value, which only the infinity toggle sets.
-    int toTypedInt(float value)
-    {
-        auto bounded = std::clamp(static_cast<double>(value), static_cast<double>(std::numeric_limits<int>::min()), static_cast<double>(Infinite - 1));
-        return static_cast<int>(bounded);
-    }
     auto constexpr InfinityIcon = "\uF534";
     auto constexpr FolderIcon = "\uF07C";
     auto constexpr DiceIcon = "\uF522";
@@ -34,7 +26,6 @@ namespace
     // Main thread only: shared by all calls, holding a text only during one call.
     char stringBuffer[1024];
     char multilineBuffer[16384];
-    float float2Buffer[2];
     std::string pendingDirectory;
 
     float scale(float value)
@@ -89,12 +80,8 @@ bool KivoGuiInputs::InputInt(InputIntParameters const& parameters, int& value, b
         std::string infinityText = "Infinity";
         InputTextForString({.width = GuiStyleService::get().scaleInverse(fieldWidth), .textWidth = 0, .readOnly = true}, infinityText);
     } else {
-        auto floatValue = static_cast<float>(value);
         ImGui::SetNextItemWidth(fieldWidth);
-        if (ImGui::InputFloat("###input", &floatValue, 0, 0, "%.0f") && !std::isnan(floatValue)) {
-            value = toTypedInt(floatValue);
-            result = true;
-        }
+        result |= NumberField::editInteger("###input", value);
     }
 
     if (showInfinityToggle) {
@@ -151,12 +138,11 @@ namespace
     {
         ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - scale(parameters.textWidth));
         ImGui::BeginDisabled(readOnly);
-        auto result = ImGui::InputFloat(
+        auto result = NumberField::editReal(
             ("##" + parameters.name).c_str(),
-            &value,
-            parameters.step,
-            0,
+            value,
             parameters.format.c_str(),
+            parameters.step,
             readOnly ? ImGuiInputTextFlags_ReadOnly : ImGuiInputTextFlags_None);
         ImGui::EndDisabled();
         ImGui::SameLine();
@@ -199,18 +185,18 @@ bool KivoGuiInputs::InputOptionalFloat(InputFloatParameters const& parameters, s
 
 void KivoGuiInputs::InputFloat2(InputFloat2Parameters const& parameters, float& x, float& y)
 {
-    float2Buffer[0] = x;
-    float2Buffer[1] = y;
-    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - scale(parameters.textWidth));
+    auto spacing = ImGui::GetStyle().ItemInnerSpacing.x;
+    auto fieldWidth = std::max(1.0f, (ImGui::GetContentRegionAvail().x - scale(parameters.textWidth) - spacing) / 2);
+    auto flags = parameters.disabled ? ImGuiInputTextFlags_ReadOnly : ImGuiInputTextFlags_None;
     ImGui::BeginDisabled(parameters.disabled);
-    ImGui::InputFloat2(
-        ("##" + parameters.name).c_str(),
-        float2Buffer,
-        parameters.format.c_str(),
-        parameters.disabled ? ImGuiInputTextFlags_ReadOnly : ImGuiInputTextFlags_None);
+    ImGui::PushID(parameters.name.c_str());
+    ImGui::SetNextItemWidth(fieldWidth);
+    NumberField::editReal("##x", x, parameters.format.c_str(), 0, flags);
+    ImGui::SameLine(0, spacing);
+    ImGui::SetNextItemWidth(fieldWidth);
+    NumberField::editReal("##y", y, parameters.format.c_str(), 0, flags);
+    ImGui::PopID();
     ImGui::EndDisabled();
-    x = float2Buffer[0];
-    y = float2Buffer[1];
     ImGui::SameLine();
     if (parameters.defaultValueX && parameters.defaultValueY) {
         if (ParameterLine::revertButton(parameters.name, x == *parameters.defaultValueX && y == *parameters.defaultValueY)) {

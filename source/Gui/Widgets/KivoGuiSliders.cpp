@@ -10,6 +10,7 @@
 #include "Gui/Core/NotificationOverlay.h"
 
 #include "KivoGui.h"
+#include "NumberField.h"
 #include "ParameterLine.h"
 #include "PerColorForm.h"
 
@@ -255,7 +256,7 @@ void KivoGuiSliders::SliderInputFloat(SliderInputFloatParameters const& paramete
     ImGui::SliderFloat(("##slider" + parameters.name).c_str(), &value, parameters.min, parameters.max, parameters.format.c_str());
     ImGui::SameLine();
     ImGui::SetNextItemWidth(scale(parameters.inputWidth));
-    ImGui::InputFloat(("##input" + parameters.name).c_str(), &value, 0, 0, parameters.format.c_str());
+    NumberField::editReal(("##input" + parameters.name).c_str(), value, parameters.format.c_str());
     ImGui::SameLine();
     KivoGui::BasicText({.text = parameters.name, .highlightText = {}});
     ImGui::PopID();

@@ -465,8 +465,9 @@ void MarkdownView::drawSpans(MarkdownSpans const& spans, MarkdownTextStyle const
                 if (windowHovered && mouse.x >= x && mouse.x <= x + word.width && mouse.y >= y && mouse.y <= y + lineHeight) {
                     _hoveredLinkNext = span.link;
                     ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-                    if (span.link->size() > 3 && span.link->starts_with("http")) {
-                        ImGui::SetTooltip("%s", span.link->c_str());
+                    if (span.link->size() > 3 && span.link->starts_with("http") && KivoGui::BeginTooltip()) {
+                        ImGui::TextUnformatted(span.link->c_str());
+                        ImGui::EndTooltip();
                     }
                     if (ImGui::IsMouseClicked(ImGuiMouseButton_Left, false)) {
                         _clickedLink = span.link;

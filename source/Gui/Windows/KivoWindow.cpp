@@ -93,14 +93,11 @@ void KivoWindow::init()
     initIntern();
 }
 
-// The default position is moved left or up so that the window fits the view, but never below 0.
 WindowPlacement KivoWindow::getDefaultPlacement() const
 {
     auto viewSize = Viewport::get().getViewSize();
-    auto fitted = [](float view, float size, float position) { return std::max(0.0f, std::min(view - size, position)); };
-    return {
-        .pos = {fitted(static_cast<float>(viewSize.x), _defaultSize.x, _defaultPos.x), fitted(static_cast<float>(viewSize.y), _defaultSize.y, _defaultPos.y)},
-        .size = _defaultSize};
+    return fitIntoView(
+        {.pos = _defaultPos, .size = _defaultSize}, {static_cast<float>(viewSize.x), static_cast<float>(viewSize.y)}, GuiStyleService::get().scale(1.0f));
 }
 
 void KivoWindow::shutdown()
@@ -167,10 +164,9 @@ void KivoWindow::process()
         ImGui::SetNextWindowFocus();
     }
 
-    float backgroundAlpha = 0;
     int flags = 0;
-    prepareNextWindow(backgroundAlpha, flags);
-    ImGui::SetNextWindowBgAlpha(backgroundAlpha);
+    prepareNextWindow(flags);
+    ImGui::SetNextWindowBgAlpha(KivoGui::WindowBackgroundAlpha * style.Alpha);
     if (ImGui::Begin(_title.c_str(), nullptr, flags)) {
         if (_state == State::Normal) {
             auto position = ImGui::GetWindowPos();
@@ -192,20 +188,18 @@ void KivoWindow::process()
     ImGui::PopID();
 }
 
-void KivoWindow::prepareNextWindow(float& backgroundAlpha, int& flags)
+void KivoWindow::prepareNextWindow(int& flags)
 {
     auto& style = ImGui::GetStyle();
     auto lineHeight = ImGui::GetTextLineHeightWithSpacing();
     switch (_state) {
     case State::Normal:
-        backgroundAlpha = KivoGui::WindowBackgroundAlpha * style.Alpha;
         ImGui::SetNextWindowPos(toImVec2(_savedPos), ImGuiCond_Once);
         ImGui::SetNextWindowSize(toImVec2(_savedSize), ImGuiCond_Once);
         style.WindowMinSize = toImVec2(_minSize);
         flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoScrollbar;
         break;
     case State::Maximized: {
-        backgroundAlpha = KivoGui::MaximizedWindowBackgroundAlpha * style.Alpha;
         auto viewSize = Viewport::get().getViewSize();
         auto frameHeight = ImGui::GetFrameHeight();
         ImGui::SetNextWindowPos({0, frameHeight}, ImGuiCond_Always, {0, 0});
@@ -214,7 +208,6 @@ void KivoWindow::prepareNextWindow(float& backgroundAlpha, int& flags)
         break;
     }
     case State::Collapsed:
-        backgroundAlpha = KivoGui::WindowBackgroundAlpha * style.Alpha;
         ImGui::SetNextWindowPos(toImVec2(_savedPos), ImGuiCond_Once);
         ImGui::SetNextWindowSize({_savedSize.x, lineHeight}, ImGuiCond_Always);
         style.WindowMinSize = {_minSize.x, lineHeight + 1};

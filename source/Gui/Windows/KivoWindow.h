@@ -61,7 +61,7 @@ private:
     void drawTitleBar();
     bool drawCollapseButton();
     void restoreStackingOrder();
-    void prepareNextWindow(float& backgroundAlpha, int& flags);
+    void prepareNextWindow(int& flags);
 
     static std::vector<KivoWindow*>& allWindows();
     static bool& stackingOrderRestored();

@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #define GLFW_INCLUDE_NONE
@@ -193,12 +196,39 @@ TEST_F(UtilityDialogsTests, resizingKeepsTheWorldOrScalesItsContent)
     EXPECT_EQ(simulation->getSimulationData()._objects.size(), 6) << "the content is adapted to the doubled width";
 }
 
+TEST_F(UtilityDialogsTests, afterResizingTheViewLiesInsideTheNewWorld)
+{
+    auto& dialog = ResizeWorldDialog::get();
+    struct ViewCase
+    {
+        RealVector2D centerBefore;
+        std::string typedWidth;
+        RealVector2D centerAfter;
+    };
+    for (auto const& [centerBefore, typedWidth, centerAfter] : std::vector<ViewCase>{{{150, 50}, "100", {50, 50}}, {{40, 30}, "100", {40, 30}}}) {
+        SimulationFacade::get()->newSimulation(0, {200, 100}, SimulationParameters());
+        Viewport::get().setCenterInWorldPos(centerBefore);
+        dialog.open();
+        runFrames(3);
+        auto widthLabel = findTextCenter("Width");
+        ASSERT_TRUE(widthLabel);
+        clickAt({widthLabel->x - 150, widthLabel->y});
+        pressKey(GLFW_KEY_A, true);
+        typeCharacters(typedWidth);
+        pressKey(GLFW_KEY_ENTER);
+        clickText("OK");
+        runFrames(3);
+        EXPECT_EQ(IntVector2D(100, 100), SimulationFacade::get()->getWorldSize());
+        EXPECT_EQ(centerAfter, Viewport::get().getCenterInWorldPos()) << centerBefore.x;
+    }
+}
+
 TEST_F(UtilityDialogsTests, aSizeOutsideTheLoadersRangeIsRefusedAndKeepsTheWorld)
 {
     auto simulation = SimulationFacade::get();
     simulation->setSimulationData(threeSolids());
     auto& dialog = ResizeWorldDialog::get();
-    for (auto const& typed : {"-5", "0", "10001"}) {
+    for (auto const& typed : {"-5", "0", "10001", "1e30"}) {
         dialog.open();
         runFrames(3);
         auto widthLabel = findTextCenter("Width");

@@ -1,7 +1,11 @@
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include "Gui/Core/GuiStyleService.h"
@@ -138,4 +142,63 @@ TEST_F(InputsAndFramesTests, maximizedPopupIsRestoredMaximizedByANewPopupWithThe
     EXPECT_EQ(WindowHeight, window->size.y);
     second.close();
     runFrames(2);
+}
+
+namespace
+{
+    struct TypedNumber
+    {
+        std::string typed;
+        bool intoInteger;
+        std::optional<std::string> refusal;  // shown below the field while the text stays
+        int expectedInteger = 7;
+        float expectedReal = 1.25f;
+    };
+}
+
+TEST_F(InputsAndFramesTests, aNumberFieldTakesOnlyATextThatSpellsANumberAndSaysWhyItRefusesAnyOther)
+{
+    std::vector<TypedNumber> const cases = {
+        {"1e3", true, std::nullopt, 1000},
+        {"-42", true, std::nullopt, -42},
+        {" +12 ", true, std::nullopt, 12},
+        {"1e30", true, std::nullopt, LargestInt - 1},
+        {"1.5", true, "Not a whole number"},
+        {"12abc", true, "Not a number"},
+        {"1-2", true, "Not a number"},
+        {"", true, "Not a number"},
+        {"2.5", false, std::nullopt, 7, 2.5f},
+        {"1e30", false, std::nullopt, 7, 1e30f},
+        {"-.5", false, std::nullopt, 7, -0.5f},
+        {"1e39", false, "Too large a number"},
+        {"1,5", false, "Not a number"},
+        {"inf", false, "Not a number"},
+        {"*2", false, "Not a number"},
+    };
+    int integer = 7;
+    float real = 1.25f;
+    drawInWindow([&] {
+        KivoGui::InputInt({.name = "Count"}, integer);
+        KivoGui::InputFloat({.name = "Amount", .format = "%.2f"}, real);
+    });
+    for (auto const& typedNumber : cases) {
+        SCOPED_TRACE("'" + typedNumber.typed + "' into the " + (typedNumber.intoInteger ? "integer" : "real") + " field");
+        integer = 7;
+        real = 1.25f;
+        runFrame();
+        clickText(typedNumber.intoInteger ? "7" : "1.25");
+        pressKey(GLFW_KEY_A, true);
+        pressKey(GLFW_KEY_DELETE);
+        typeCharacters(typedNumber.typed);
+        runFrame();
+        EXPECT_EQ(typedNumber.expectedInteger, integer);
+        EXPECT_EQ(typedNumber.expectedReal, real);
+        for (auto const& refusal : {"Not a number", "Not a whole number", "Too large a number"}) {
+            EXPECT_EQ(typedNumber.refusal == refusal, drawnText().contains(refusal)) << refusal << " in " << drawnText().describe();
+        }
+        pressKey(GLFW_KEY_ENTER);
+        runFrame();
+        EXPECT_EQ(typedNumber.expectedInteger, integer) << "leaving the field keeps the value";
+        EXPECT_FALSE(drawnText().contains("Not a")) << "leaving the field shows the value again";
+    }
 }

@@ -93,3 +93,44 @@ TEST(FirstStartLayoutSizeTests, aLargeScreenKeepsTheWindowsAtTheirOwnSizes)
     EXPECT_EQ(RealVector2D(1000, 700), layout.documentation.size);
     EXPECT_EQ(3000 - 8 - 341, layout.spatialControl.pos.x);
 }
+
+TEST_P(FirstStartLayoutTests, theControlWindowsGetTheHeightsTheirRowsNeed)
+{
+    auto [screen, contentScale] = GetParam();
+    auto layout = calcFirstStartLayout(screen, contentScale);
+    EXPECT_FLOAT_EQ(397 * contentScale, layout.spatialControl.size.y);
+    EXPECT_FLOAT_EQ(393 * contentScale, layout.temporalControl.size.y);
+}
+
+namespace
+{
+    struct FitCase
+    {
+        std::string name;
+        WindowPlacement given;
+        RealVector2D viewSize;
+        WindowPlacement expected;
+    };
+
+    class FitIntoViewTests : public testing::TestWithParam<FitCase>
+    {};
+}
+
+TEST_P(FitIntoViewTests, aFirstPlacementLiesBelowTheMenuBarAndInsideTheView)
+{
+    auto const& fitCase = GetParam();
+    auto fitted = fitIntoView(fitCase.given, fitCase.viewSize, 1.0f);
+    EXPECT_EQ(fitCase.expected.pos, fitted.pos);
+    EXPECT_EQ(fitCase.expected.size, fitted.size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows,
+    FitIntoViewTests,
+    testing::Values(
+        FitCase{"tallerThanTheView", {.pos = {60, 60}, .size = {700, 910}}, {1280, 800}, {.pos = {60, 30}, .size = {700, 770}}},
+        FitCase{"largerThanTheView", {.pos = {345, 80}, .size = {1320, 900}}, {1280, 800}, {.pos = {0, 30}, .size = {1280, 770}}},
+        FitCase{"reachingBeyondTheLowerRight", {.pos = {934, 636}, .size = {652, 414}}, {1280, 800}, {.pos = {628, 386}, .size = {652, 414}}},
+        FitCase{"overTheMenuBar", {.pos = {-20, 0}, .size = {300, 200}}, {1280, 800}, {.pos = {0, 30}, .size = {300, 200}}},
+        FitCase{"alreadyInside", {.pos = {100, 100}, .size = {300, 200}}, {1920, 1080}, {.pos = {100, 100}, .size = {300, 200}}}),
+    [](auto const& info) { return info.param.name; });

@@ -94,7 +94,7 @@ TEST_F(KivoWindowTests, closeButtonSwitchesTheWindowOffWithoutActivationAndBackg
     EXPECT_EQ(1, window.numActivations);
 }
 
-TEST_F(KivoWindowTests, defaultPositionIsMovedIntoTheViewButNeverBelowZero)
+TEST_F(KivoWindowTests, defaultPositionIsMovedIntoTheViewAndBelowTheMenuBar)
 {
     SampleWindow farRight("Far right window", "windows.far right", {5000, 50});
     SampleWindow tooLarge("Wide window", "windows.wide", {-50, -50});
@@ -110,7 +110,7 @@ TEST_F(KivoWindowTests, defaultPositionIsMovedIntoTheViewButNeverBelowZero)
     EXPECT_FLOAT_EQ(GuiStyleService::get().scale(50), position.y);
     auto widePosition = findWindow("Wide window")->pos;
     EXPECT_FLOAT_EQ(0, widePosition.x);
-    EXPECT_FLOAT_EQ(0, widePosition.y);
+    EXPECT_FLOAT_EQ(GuiStyleService::get().scale(30), widePosition.y);
 }
 
 TEST_F(KivoWindowTests, styleMinimumWindowSizeIsRestoredAfterDrawing)

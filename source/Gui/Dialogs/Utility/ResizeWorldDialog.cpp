@@ -6,8 +6,14 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationSessionService.h"
+#include "Gui/Core/Viewport.h"
 #include "Gui/Dialogs/WorldSizeInput.h"
 #include "Gui/Widgets/KivoGui.h"
+
+namespace
+{
+    constexpr float TextWidth = 80;
+}
 
 ResizeWorldDialog& ResizeWorldDialog::get()
 {
@@ -29,20 +35,8 @@ void ResizeWorldDialog::open()
 
 void ResizeWorldDialog::processIntern()
 {
-    if (ImGui::BeginTable("##", 2, ImGuiTableFlags_SizingStretchProp)) {
-        auto row = [](char const* id, char const* label, int& value) {
-            ImGui::TableNextRow();
-            ImGui::TableSetColumnIndex(0);
-            ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x);
-            ImGui::InputInt(id, &value, 1, 100);
-            ImGui::PopItemWidth();
-            ImGui::TableSetColumnIndex(1);
-            ImGui::TextUnformatted(label);
-        };
-        row("##width", "Width", _width);
-        row("##height", "Height", _height);
-        ImGui::EndTable();
-    }
+    KivoGui::InputInt({.name = "Width", .textWidth = TextWidth}, _width);
+    KivoGui::InputInt({.name = "Height", .textWidth = TextWidth}, _height);
     KivoGui::ToggleButton(KivoGui::ToggleButtonParameters{.name = "Scale content"}, _scaleContent);
     auto valid = WorldSizeInput::processCheck(getNewSize());
     KivoGui::Separator();
@@ -85,4 +79,16 @@ void ResizeWorldDialog::onResizing()
         simulation->setRealTime(realTime);
     });
     SimulationFlashbackService::get().createFlashback();
+    keepViewInside(newSize);
+}
+
+// A shrunk world could leave the view centred on nothing.
+void ResizeWorldDialog::keepViewInside(IntVector2D const& worldSize)
+{
+    auto& viewport = Viewport::get();
+    auto center = viewport.getCenterInWorldPos();
+    RealVector2D size{static_cast<float>(worldSize.x), static_cast<float>(worldSize.y)};
+    if (center.x < 0 || center.y < 0 || center.x > size.x || center.y > size.y) {
+        viewport.setCenterInWorldPos({size.x / 2, size.y / 2});
+    }
 }

@@ -20,6 +20,7 @@ private:
     ResizeWorldDialog();
 
     void processIntern() override;
+    void keepViewInside(IntVector2D const& worldSize);
 
     bool _scaleContent = false;
     int _width = 0;

@@ -117,8 +117,7 @@ void McpWindow::processGuideHelp()
     ImGui::PushStyleColor(ImGuiCol_Text, static_cast<ImVec4>(GuiStyleService::get().colors().helpMarkerColor));
     ImGui::TextUnformatted(Icons::Question);
     ImGui::PopStyleColor();
-    if (ImGui::IsItemHovered()) {
-        ImGui::BeginTooltip();
+    if (ImGui::IsItemHovered() && KivoGui::BeginTooltip()) {
         ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35);
         ImGui::TextUnformatted(buildGuideHelpText().c_str());
         ImGui::PopTextWrapPos();
@@ -214,8 +213,9 @@ void McpWindow::processCommandCell(McpToolCallEntry const& entry)
             ImGui::TextUnformatted(KivoGui::cutTextToWidth(entry.arguments, ImGui::GetContentRegionAvail().x).c_str());
             ImGui::PopStyleColor();
         }
-        if (ImGui::IsItemHovered()) {
-            ImGui::SetTooltip("%s", entry.arguments.c_str());
+        if (ImGui::IsItemHovered() && KivoGui::BeginTooltip()) {
+            ImGui::TextUnformatted(entry.arguments.c_str());
+            ImGui::EndTooltip();
         }
     }
     ImGui::PopFont();
@@ -227,7 +227,8 @@ void McpWindow::processResultCell(McpToolCallEntry const& entry)
     ImGui::PushStyleColor(ImGuiCol_Text, static_cast<ImVec4>(entry.isError ? colors.warningTextColor : colors.primaryTextColor));
     ImGui::TextUnformatted(KivoGui::cutTextToWidth(entry.result, ImGui::GetContentRegionAvail().x).c_str());
     ImGui::PopStyleColor();
-    if (ImGui::IsItemHovered()) {
-        ImGui::SetTooltip("%s", entry.result.c_str());
+    if (ImGui::IsItemHovered() && KivoGui::BeginTooltip()) {
+        ImGui::TextUnformatted(entry.result.c_str());
+        ImGui::EndTooltip();
     }
 }

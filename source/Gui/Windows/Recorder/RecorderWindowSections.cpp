@@ -5,6 +5,7 @@
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/ThemeColors.h"
 #include "Gui/Widgets/KivoGui.h"
+#include "Gui/Widgets/NumberField.h"
 #include "Gui/Windows/SimulationView.h"
 
 #include "RecorderWindow.h"
@@ -124,7 +125,7 @@ void RecorderWindow::processWaypointTable()
             auto field = [&](int column, char const* id, float& value, char const* format) {
                 ImGui::TableSetColumnIndex(column);
                 ImGui::PushItemWidth(-1);
-                changed |= ImGui::InputFloat(id, &value, 0, 0, format);
+                changed |= NumberField::editReal(id, value, format);
                 activated |= ImGui::IsItemActivated();
                 ImGui::PopItemWidth();
             };

@@ -1,0 +1,169 @@
+#include "NumberField.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include <imgui_internal.h>
+
+#include "Gui/Core/GuiStyleService.h"
+
+#include "KivoGui.h"
+
+namespace
+{
+    // Below the infinite value of the integer inputs, which only their infinity toggle sets.
+    auto constexpr LargestTypedInt = std::numeric_limits<int>::max() - 1;
+
+    std::string trimmed(std::string const& text)
+    {
+        auto begin = text.find_first_not_of(" \t");
+        if (begin == std::string::npos) {
+            return {};
+        }
+        return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
+    }
+
+    // A field shows its value through the format, "%.1f s" for instance; the " s" is no part of the number.
+    std::string withoutDecorations(std::string const& text, std::string const& format)
+    {
+        auto start = ImParseFormatFindStart(format.c_str());
+        auto prefix = trimmed(std::string(format.c_str(), start));
+        auto suffix = trimmed(std::string(ImParseFormatFindEnd(start)));
+        auto result = trimmed(text);
+        if (!prefix.empty() && result.starts_with(prefix)) {
+            result = trimmed(result.substr(prefix.size()));
+        }
+        if (!suffix.empty() && result.ends_with(suffix)) {
+            result = trimmed(result.substr(0, result.size() - suffix.size()));
+        }
+        return result;
+    }
+
+    std::optional<double> parseNumber(std::string const& text)
+    {
+        auto begin = text.data();
+        auto end = text.data() + text.size();
+        if (begin != end && *begin == '+') {
+            ++begin;
+        }
+        double result = 0;
+        auto [rest, error] = std::from_chars(begin, end, result);
+        if (begin == end || error != std::errc() || rest != end || !std::isfinite(result)) {
+            return std::nullopt;
+        }
+        return result;
+    }
+
+    int receiveText(ImGuiInputTextCallbackData* data)
+    {
+        *static_cast<std::string*>(data->UserData) = std::string(data->Buf, data->BufTextLen);
+        return 0;
+    }
+
+    void showRefusal(std::string const& reason)
+    {
+        auto min = ImGui::GetItemRectMin();
+        auto max = ImGui::GetItemRectMax();
+        auto warningColor = GuiStyleService::get().colors().warningTextColor;
+        ImGui::GetWindowDrawList()->AddRect(min, max, warningColor, ImGui::GetStyle().FrameRounding, ImDrawFlags_None, 2.0f);
+        ImGui::SetNextWindowPos({min.x, max.y + ImGui::GetStyle().ItemInnerSpacing.y});
+        if (KivoGui::BeginTooltip()) {
+            ImGui::PushStyleColor(ImGuiCol_Text, warningColor.Value);
+            ImGui::TextUnformatted(reason.c_str());
+            ImGui::PopStyleColor();
+            ImGui::EndTooltip();
+        }
+    }
+
+    // The field itself: while it has the keyboard, the text typed so far is judged in every frame.
+    template <typename T, typename Judge>
+    bool editText(char const* id, T& value, std::string const& shownText, ImGuiInputTextFlags flags, Judge const& judge)
+    {
+        char buffer[64];
+        std::snprintf(buffer, sizeof(buffer), "%s", shownText.c_str());
+        std::string typedText = shownText;
+        auto edited = ImGui::InputText(
+            id, buffer, sizeof(buffer), flags | ImGuiInputTextFlags_AutoSelectAll | ImGuiInputTextFlags_CallbackAlways, receiveText, &typedText);
+        if (!ImGui::IsItemActive()) {
+            return false;
+        }
+        auto candidate = value;
+        if (auto reason = judge(typedText, candidate)) {
+            showRefusal(*reason);
+            return false;
+        }
+        if (edited && candidate != value) {
+            value = candidate;
+            return true;
+        }
+        return false;
+    }
+}
+
+std::optional<std::string> NumberField::judgeInteger(std::string const& text, std::string const& format, int& value)
+{
+    auto number = parseNumber(withoutDecorations(text, format));
+    if (!number) {
+        return "Not a number";
+    }
+    if (std::trunc(*number) != *number) {
+        return "Not a whole number";
+    }
+    value = static_cast<int>(std::clamp(*number, static_cast<double>(std::numeric_limits<int>::min()), static_cast<double>(LargestTypedInt)));
+    return std::nullopt;
+}
+
+std::optional<std::string> NumberField::judgeReal(std::string const& text, std::string const& format, float& value)
+{
+    auto number = parseNumber(withoutDecorations(text, format));
+    if (!number) {
+        return "Not a number";
+    }
+    if (std::abs(*number) > std::numeric_limits<float>::max()) {
+        return "Too large a number";
+    }
+    value = static_cast<float>(*number);
+    return std::nullopt;
+}
+
+bool NumberField::editInteger(char const* id, int& value, ImGuiInputTextFlags flags)
+{
+    return editText(id, value, std::to_string(value), flags, [](std::string const& text, int& candidate) { return judgeInteger(text, "%d", candidate); });
+}
+
+bool NumberField::editReal(char const* id, float& value, char const* format, float step, ImGuiInputTextFlags flags)
+{
+    char shown[64];
+    std::snprintf(shown, sizeof(shown), format, value);
+    auto judge = [format](std::string const& text, float& candidate) { return judgeReal(text, format, candidate); };
+    if (step <= 0) {
+        return editText(id, value, shown, flags, judge);
+    }
+    auto const& style = ImGui::GetStyle();
+    auto buttonSize = ImGui::GetFrameHeight();
+    auto changed = false;
+    ImGui::BeginGroup();
+    ImGui::PushID(id);
+    ImGui::SetNextItemWidth(std::max(1.0f, ImGui::CalcItemWidth() - 2 * (buttonSize + style.ItemInnerSpacing.x)));
+    changed |= editText(id, value, shown, flags, judge);
+    ImGui::BeginDisabled((flags & ImGuiInputTextFlags_ReadOnly) != 0);
+    ImGui::PushButtonRepeat(true);
+    ImGui::SameLine(0, style.ItemInnerSpacing.x);
+    if (ImGui::Button("-", {buttonSize, buttonSize})) {
+        value -= step;
+        changed = true;
+    }
+    ImGui::SameLine(0, style.ItemInnerSpacing.x);
+    if (ImGui::Button("+", {buttonSize, buttonSize})) {
+        value += step;
+        changed = true;
+    }
+    ImGui::PopButtonRepeat();
+    ImGui::EndDisabled();
+    ImGui::PopID();
+    ImGui::EndGroup();
+    return changed;
+}

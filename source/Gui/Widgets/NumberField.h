@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <imgui.h>
+
+// The text field under every number input: it keeps what was typed and takes a number only when the whole
+// text spells one (blanks and the format's own prefix and suffix aside). Any other text stays as typed,
+// framed in the warning colour with the reason below the field, and leaves the value as it was; leaving the
+// field then shows the value again. Width: the next item width.
+namespace NumberField
+{
+    // The reason why a text is not taken; none for a number. A whole number may be written with an exponent
+    // (1e3); one beyond the int range saturates, so that the caller's range check can name the range.
+    std::optional<std::string> judgeInteger(std::string const& text, std::string const& format, int& value);
+    std::optional<std::string> judgeReal(std::string const& text, std::string const& format, float& value);
+
+    // True when the value changed in this frame. step > 0 adds Dear ImGui's minus and plus buttons.
+    bool editInteger(char const* id, int& value, ImGuiInputTextFlags flags = ImGuiInputTextFlags_None);
+    bool editReal(char const* id, float& value, char const* format, float step = 0, ImGuiInputTextFlags flags = ImGuiInputTextFlags_None);
+}
