@@ -94,6 +94,10 @@ std::string KivoProgram::getTroubleshootingHint()
 int KivoProgram::run(int argc, char const* const* argv)
 {
     auto arguments = KivoArguments::parse(argc, argv);
+    if (!arguments.error.empty()) {
+        std::cerr << "kivo: " << arguments.error << ".\n\n" << KivoArguments::getUsage() << std::flush;
+        return KivoProgram::UsageExitCode;
+    }
     if (arguments.help) {
         std::cout << KivoArguments::getUsage() << std::flush;
         return 0;

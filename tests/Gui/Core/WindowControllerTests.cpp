@@ -1,11 +1,13 @@
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include "Base/KivoException.h"
+#include "Gui/Core/StoredDisplaySettings.h"
 #include "Gui/Core/WindowController.h"
 
 TEST(WindowControllerTests, modeTextHoldsSixNumbersInTheOrderOfAVideoMode)
@@ -28,14 +30,26 @@ TEST(WindowControllerTests, malformedModeTextsFailAsTheStoredTextDeserves)
     EXPECT_THROW(WindowController::parseVideoMode("1920 1080 8 8 8 99999999999"), std::out_of_range);
 }
 
-TEST(WindowControllerTests, anUnreadableStoredModeFallsBackToTheDesktopMode)
+TEST(WindowControllerTests, aStoredModeThatIsUnreadableOrNotOfferedFallsBackToTheDesktopMode)
 {
-    for (auto const& text : {"window", "desktop", "1920 1080 8 8 8 60"}) {
-        EXPECT_EQ(text, WindowController::toUsableMode(text));
+    std::vector<GLFWvidmode> const offered = {{1280, 800, 8, 8, 8, 60}, {1920, 1080, 8, 8, 8, 60}};
+    for (auto const& text : {"window", "desktop", "1920 1080 8 8 8 60", "1280 800 8 8 8 60"}) {
+        EXPECT_EQ(text, StoredDisplaySettings::toUsableMode(text, offered));
     }
-    for (auto const& text : {"banana", "", "1920 1080 8 8 8", "1920 1080 8 8 8 x", "1920 1080 8 8 8 99999999999"}) {
-        EXPECT_EQ("desktop", WindowController::toUsableMode(text)) << "'" << text << "'";
+    for (auto const& text :
+         {"banana",
+          "",
+          "7",
+          "1920 1080 8 8 8",
+          "1920 1080 8 8 8 x",
+          "1920 1080 8 8 8 99999999999",
+          "-5 -5 8 8 8 60",
+          "99999 99999 8 8 8 60",
+          "1920 1080 8 8 8 144",
+          "0 0 0 0 0 0"}) {
+        EXPECT_EQ("desktop", StoredDisplaySettings::toUsableMode(text, offered)) << "'" << text << "'";
     }
+    EXPECT_EQ("desktop", StoredDisplaySettings::toUsableMode("1920 1080 8 8 8 60", {})) << "a monitor that offers no mode";
 }
 
 TEST(WindowControllerTests, userDefinedContentScaleIsKeptBetweenOneAndFour)

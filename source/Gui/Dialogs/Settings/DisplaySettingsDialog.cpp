@@ -71,8 +71,8 @@ void DisplaySettingsDialog::processIntern()
     KivoGui::SliderInt(
         KivoGui::SliderIntParameters{
             .name = "Frames per second",
-            .min = 20,
-            .max = 100,
+            .min = WindowController::MinFps,
+            .max = WindowController::MaxFps,
             .format = "%d",
             .textWidth = LabelWidth,
             .defaultValue = &_fpsAtOpen,
@@ -88,8 +88,8 @@ void DisplaySettingsDialog::processIntern()
     KivoGui::SliderFloat(
         KivoGui::SliderFloatParameters{
             .name = "Content scaling",
-            .min = 1.0f,
-            .max = 4.0f,
+            .min = WindowController::MinContentScaleFactor,
+            .max = WindowController::MaxContentScaleFactor,
             .format = "%.2f",
             .textWidth = LabelWidth,
             .disabled = _autoContentScale,
