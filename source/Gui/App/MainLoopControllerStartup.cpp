@@ -5,6 +5,7 @@
 
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
+#include "Base/SettingsFile.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
 #include "Gui/Browser/BrowserWindow.h"
@@ -190,6 +191,9 @@ void MainLoopController::finishStartup(SimulationDesc const& simulation)
     if (!_autosaveProblem.empty()) {
         GenericMessageDialog::get().information("Autosave", _autosaveProblem);
         _autosaveProblem.clear();
+    }
+    if (auto settingsProblem = SettingsFile::takeDamageNotice()) {
+        GenericMessageDialog::get().information("Settings", *settingsProblem);
     }
     _startupRequestDeadlineNs.reset();
     Viewport::get().setCenterInWorldPos(simulation._center);
