@@ -6,6 +6,7 @@
 
 #include "Apps/Kivo/KivoArguments.h"
 #include "Apps/Kivo/KivoProgram.h"
+#include "Base/Resources.h"
 #include "Base/SettingsFile.h"
 #include "TestCaseName.h"
 
@@ -95,7 +96,8 @@ TEST(KivoProgramTests, troubleshootingHintNamesWhatCanBeWrongOnThisMachineAndEnd
          {std::string("\"resources\" lies beside the program"),
           SettingsFile::getFolder().string(),
           std::string("lavapipe"),
-          " where " + (workingFolder / "log.txt").string() + " and " + (workingFolder / "trace.txt").string() + " are attached.\n\n"}) {
+          Resources::getUserDataFolder().string(),
+          " where " + (Resources::getUserDataFolder() / "log.txt").string() + " and " + (workingFolder / "trace.txt").string() + " are attached.\n\n"}) {
         EXPECT_NE(std::string::npos, hint.find(expected)) << expected;
     }
     for (auto absent : {"NVIDIA", "CUDA", "Windows", "kivo.exe", "github"}) {

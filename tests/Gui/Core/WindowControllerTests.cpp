@@ -154,5 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
             0.0f,
             true},
         StoredDisplayCase{
-            R"({"settings.display.window width": -5, "settings.display.window height": 99})", "desktop", {100, 100}, 40, std::nullopt, 0.0f, true}),
+            R"({"settings.display.window width": -5, "settings.display.window height": 99})",
+            "desktop",
+            {100, 100},
+            40,
+            std::nullopt,
+            0.0f,
+            true}),
     [](auto const& info) { return TestCaseName::numbered(info.index, info.param.mode); });
