@@ -93,7 +93,7 @@ void _MainWindow::initGlfwAndRendering()
 }
 
 // A frame on a window that is gone may fail anywhere (the presenter, GLFW): whatever ends the loop then, the
-// world is saved before the error is reported.
+// world is saved, and the loss of the window is what the user is told.
 void _MainWindow::mainLoop()
 {
     auto& controller = MainLoopController::get();
@@ -107,10 +107,12 @@ void _MainWindow::mainLoop()
             }
         }
     } catch (...) {
-        if (DisplayConnectionGuard::getWindowLoss()) {
-            controller.saveOnExitWithoutDisplay();
+        auto loss = DisplayConnectionGuard::getWindowLoss();
+        if (!loss) {
+            throw;
         }
-        throw;
+        controller.saveOnExitWithoutDisplay();
+        throw std::runtime_error(*loss);
     }
 }
 
