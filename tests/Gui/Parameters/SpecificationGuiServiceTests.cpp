@@ -14,6 +14,7 @@
 #include "Gui/Windows/Parameters/SpecificationGuiService.h"
 #include "ParameterDifferences.h"
 #include "ParametersEditorTest.h"
+#include "Rendering/Interface/RenderingFacade.h"
 
 namespace
 {
@@ -333,4 +334,24 @@ TEST_F(SpecificationGuiServiceTests, anExpertGroupIsShownWithItsPrefixOnlyWhileI
     drawLocationEditor(base, ParametersFilter{"Object color transition rules"});
     runFrame();
     EXPECT_TRUE(drawnText().contains("Expert settings: Object color transition rules"));
+}
+
+// The tests' renderer (lavapipe) cannot trace rays: the switch is shown off, neither it nor a revert button can
+// change anything, and the stored value is kept for a device that can trace rays.
+TEST_F(SpecificationGuiServiceTests, hardwareRayTracingIsShownOffAndDisabledWhereTheDeviceCannotTraceRays)
+{
+    ASSERT_FALSE(RenderingFacade::get()->isRayTracingSupported());
+    facade->parameters.hardwareRayTracing.baseValue = true;
+    facade->writes.clear();
+    drawLocationEditor(createWidget(Locations[0]), ParametersFilter{"Hardware ray tracing"});
+    runFrames(2);
+    auto labelRect = drawnText().find("Hardware ray tracing");
+    ASSERT_TRUE(labelRect) << drawnText().describe();
+    EXPECT_FALSE(drawnText().contains(RevertIcon));
+
+    auto const& style = ImGui::GetStyle();
+    clickAt({labelRect->first.x - style.ItemSpacing.x - ImGui::GetFrameHeight() / 2, (labelRect->first.y + labelRect->second.y) / 2});
+    runFrames(2);
+    EXPECT_TRUE(facade->writes.empty());
+    EXPECT_TRUE(facade->parameters.hardwareRayTracing.baseValue);
 }
