@@ -29,6 +29,13 @@ namespace
     };
     std::vector<Location> const Locations = {{"base", 0, LocationType::Base}, {"layer", 1, LocationType::Layer}, {"source", 2, LocationType::Source}};
 
+    // Such an entry is shown disabled, without a revert button (its own test below).
+    bool isDisabledOnThisDevice(ParameterSpec const& entry)
+    {
+        auto boolSpec = std::get_if<BoolSpec>(&entry.valueSpec);
+        return boolSpec && boolSpec->requiresRayTracing && !RenderingFacade::get()->isRayTracingSupported();
+    }
+
     void switchAllExpertGroupsOn(SimulationParameters& parameters)
     {
         for (auto const& group : SimulationParameters::getSpec().groups) {
@@ -253,7 +260,8 @@ TEST_F(SpecificationGuiServiceTests, revertingAnEntryOfEachValueKindWritesBackEx
             for (auto const& entry : group.parameters) {
                 auto kind = entry.valueSpec.index();
                 kindExists[kind] = kindExists[kind] || specService.isAvailable(entry, location.type);
-                if (kindDone[kind] || group.expertToggle || !specService.isAvailable(entry, location.type) || !isOnlyEntryOfItsName(entry, location.type)) {
+                if (kindDone[kind] || group.expertToggle || !specService.isAvailable(entry, location.type) || !isOnlyEntryOfItsName(entry, location.type)
+                    || isDisabledOnThisDevice(entry)) {
                     continue;
                 }
                 // Not every widget's revert switches an override back off: the reference has it on as well.
