@@ -24,12 +24,6 @@ namespace
         LoggingService::get()->log(LogPriority::Important, message);
     }
 
-    bool isSameMode(GLFWvidmode const& a, GLFWvidmode const& b)
-    {
-        return a.width == b.width && a.height == b.height && a.redBits == b.redBits && a.greenBits == b.greenBits && a.blueBits == b.blueBits
-            && a.refreshRate == b.refreshRate;
-    }
-
     // A window larger than the screen would put its title bar or its lower part where nobody can reach them.
     int readWindowExtent(char const* key, int defaultValue, int screenExtent)
     {
@@ -81,7 +75,7 @@ std::string StoredDisplaySettings::toUsableMode(std::string const& storedText, s
     auto const quoted = StringHelper::quoteStart(storedText, MaxQuotedLength);
     try {
         auto videoMode = WindowController::parseVideoMode(storedText);
-        if (std::any_of(offeredModes.begin(), offeredModes.end(), [&](auto const& offered) { return isSameMode(offered, videoMode); })) {
+        if (std::any_of(offeredModes.begin(), offeredModes.end(), [&](auto const& offered) { return WindowController::isSameMode(offered, videoMode); })) {
             return storedText;
         }
         logImportant("The display mode " + quoted + " in the settings is not offered by the monitor; the full screen mode of the desktop is used instead.");

@@ -74,7 +74,7 @@ void WindowController::init()
     if (_mode != WindowedMode && _mode != DesktopMode) {
         auto videoMode = parseVideoMode(_mode);
         _startupSize = {videoMode.width, videoMode.height};
-        logImportant("switching to " + createLogText(videoMode));
+        logImportant("switching to  " + createLogText(videoMode));
         glfwSetWindowMonitor(_window, primaryMonitor, 0, 0, videoMode.width, videoMode.height, videoMode.refreshRate);
     }
 
@@ -215,6 +215,12 @@ GLFWvidmode WindowController::parseVideoMode(std::string const& modeText)
     result.blueBits = std::stoi(modeParts[4]);
     result.refreshRate = std::stoi(modeParts[5]);
     return result;
+}
+
+bool WindowController::isSameMode(GLFWvidmode const& left, GLFWvidmode const& right)
+{
+    return left.width == right.width && left.height == right.height && left.redBits == right.redBits && left.greenBits == right.greenBits
+        && left.blueBits == right.blueBits && left.refreshRate == right.refreshRate;
 }
 
 std::string WindowController::createModeText(GLFWvidmode const& videoMode)

@@ -68,6 +68,8 @@ public:
     void restoreWindow();
 
     static GLFWvidmode parseVideoMode(std::string const& modeText);
+    // All six fields equal.
+    static bool isSameMode(GLFWvidmode const& left, GLFWvidmode const& right);
     static std::string createModeText(GLFWvidmode const& videoMode);
     static std::string createLogText(GLFWvidmode const& videoMode);
 
