@@ -8,7 +8,6 @@
 #include <GLFW/glfw3.h>
 #include <stb_image.h>
 
-#include "Base/GlobalSettings.h"
 #include "Base/KivoException.h"
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
