@@ -12,7 +12,7 @@ kivo_prepare_session() {
   chmod 700 "$folder/runtime"
   cp "$demo_world" "$folder/autosave/autosave.sim"
   cat > "$folder/settings/settings.json" <<'JSON'
-{"settings.server url": "127.0.0.1:1", "settings.display.mode": "desktop", "settings.display.fps": "40", "windows.documentation.active": "0", "windows.browser.active": "0", "windows.browser.first start": "0"}
+{"settings.server url": "127.0.0.1:1", "settings.display.mode": "desktop", "settings.display.fps": 40, "windows.documentation.active": "0", "windows.browser.active": "0", "windows.browser.first start": "0"}
 JSON
   export KIVO_SETTINGS_DIR="$folder/settings"
   export KIVO_DATA_DIR="$folder"
