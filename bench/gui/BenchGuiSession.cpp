@@ -9,6 +9,7 @@
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "Gui/App/GuiFacadeImpl.h"
 #include "Gui/App/MainLoopController.h"
+#include "Gui/Core/WindowController.h"
 #include "McpTools/Impl/McpToolsFacadeImpl.h"
 #include "Persister/Impl/PersisterFacadeImpl.h"
 #include "Rendering/Impl/RenderingFacadeImpl.h"
@@ -17,16 +18,16 @@ BenchGuiSession::BenchGuiSession(std::filesystem::path const& world, std::string
 {
     auto worldFile = std::filesystem::absolute(world);
     _folder = std::filesystem::temp_directory_path() / (folderPrefix + std::to_string(getpid()));
-    std::filesystem::create_directories(_folder / "resources" / "autosave");
+    std::filesystem::create_directories(_folder / "autosave");
     std::filesystem::create_directories(_folder / "settings");
-    std::filesystem::copy_file(worldFile, _folder / "resources" / "autosave" / "autosave.sim");
+    std::filesystem::copy_file(worldFile, _folder / "autosave" / "autosave.sim");
     std::filesystem::current_path(_folder);
     setenv("KIVO_SETTINGS_DIR", (_folder / "settings").c_str(), 1);
+    setenv("KIVO_DATA_DIR", _folder.c_str(), 1);
 
     auto& settings = GlobalSettings::get();
     settings.setString("settings.server url", "127.0.0.1:1");
     settings.setString("settings.display.mode", "desktop");
-    settings.setInt("settings.display.fps", 100000);
     settings.setBool("controllers.main loop.save on exit", false);
     _fileLogger = std::make_shared<_FileLogger>();
 
@@ -36,6 +37,8 @@ BenchGuiSession::BenchGuiSession(std::filesystem::path const& world, std::string
     RenderingFacade::setInstance(std::make_shared<_RenderingFacadeImpl>());
     _gui = std::make_shared<_GuiFacadeImpl>();
     _gui->init();
+    // Beyond the rates the display settings offer, which a stored value is bounded to: no frame-rate limit.
+    WindowController::get().setFps(100000);
 
     auto& controller = MainLoopController::get();
     while (!controller.isOperating()) {

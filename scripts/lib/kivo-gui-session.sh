@@ -1,19 +1,21 @@
 # Helpers for driving the real kivo binary on an X server as a person would (sourced by the end-to-end test
 # and the picture script). Needs DISPLAY, xdotool and ImageMagick.
 
-# Working folder with the demo world as the autosave, so that kivo starts without a server; the settings
+# Working folder, also kivo's data folder, with the demo world as the autosave, so that kivo starts without a
+# server; the settings
 # point the server client at a closed local port, so nothing leaves the machine, and keep the documentation
 # window, which a first start shows in the middle of the screen, closed.
 kivo_prepare_session() {
   local folder="$1" demo_world="$2"
   rm -rf "$folder"
-  mkdir -p "$folder/resources/autosave" "$folder/settings" "$folder/runtime"
+  mkdir -p "$folder/autosave" "$folder/settings" "$folder/runtime"
   chmod 700 "$folder/runtime"
-  cp "$demo_world" "$folder/resources/autosave/autosave.sim"
+  cp "$demo_world" "$folder/autosave/autosave.sim"
   cat > "$folder/settings/settings.json" <<'JSON'
-{"settings.server url": "127.0.0.1:1", "settings.display.mode": "desktop", "settings.display.fps": "40", "windows.documentation.active": "0", "windows.browser.active": "0", "windows.browser.first start": "0"}
+{"settings.server url": "127.0.0.1:1", "settings.display.mode": "desktop", "settings.display.fps": 40, "windows.documentation.active": "0", "windows.browser.active": "0", "windows.browser.first start": "0"}
 JSON
   export KIVO_SETTINGS_DIR="$folder/settings"
+  export KIVO_DATA_DIR="$folder"
   export XDG_RUNTIME_DIR="$folder/runtime"
   export VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json
 }

@@ -417,7 +417,7 @@ namespace
     }
 }
 
-_CrashLogger::_CrashLogger()
+_CrashLogger::_CrashLogger(std::filesystem::path const& logFilePath)
 {
     // The first backtrace loads the unwinder library, which must not happen inside a signal handler.
     std::array<void*, 1> frame;
@@ -426,7 +426,7 @@ _CrashLogger::_CrashLogger()
     numModules = 0;
     dl_iterate_phdr(addModule, nullptr);
     utcOffsetSeconds = findUtcOffsetSeconds();
-    logFile = open(Resources::LogFilename.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    logFile = open(logFilePath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     startReportThread();
 
     stack_t stack{};

@@ -5,15 +5,15 @@
 #include "LoggingService.h"
 #include "Resources.h"
 
-_FileLogger::_FileLogger()
+_FileLogger::_FileLogger(std::filesystem::path const& logFile)
 {
     LoggingService::get()->registerCallBack(this);
     std::error_code error;
-    std::filesystem::remove(Resources::LogFilename, error);
+    std::filesystem::remove(logFile, error);
     if (error) {
         return;
     }
-    _stream.open(Resources::LogFilename, std::ios::out | std::ios::app);
+    _stream.open(logFile, std::ios::out | std::ios::app);
 }
 
 _FileLogger::~_FileLogger()

@@ -1,5 +1,6 @@
 #include "GlobalSettings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "GlobalSettingsImpl.h"
 #include "LoggingService.h"
 #include "SettingsFile.h"
+#include "StringHelper.h"
 
 namespace
 {
@@ -52,6 +54,45 @@ namespace
             result.emplace_back(text.substr(start, end - start));
             start = end + 1;
         }
+    }
+
+    constexpr size_t MaxQuotedLength = 40;
+
+    void logUnusableValue(std::string const& key, std::string const& storedText, char const* expected, std::string const& defaultText)
+    {
+        LoggingService::get()->log(
+            LogPriority::Important,
+            "The setting '" + key + "' holds " + storedText.substr(0, MaxQuotedLength) + ", which is no " + expected + "; its default " + defaultText
+                + " is used.");
+    }
+
+    // The default is the caller's own choice and may lie outside the range on purpose ("not chosen yet").
+    template <typename Value, typename Format>
+    Value keepInRange(std::string const& key, Value value, Value defaultValue, Value minimum, Value maximum, Format const& format)
+    {
+        if (value == defaultValue) {
+            return value;
+        }
+        auto bounded = std::clamp(value, minimum, maximum);
+        if (bounded != value) {
+            LoggingService::get()->log(
+                LogPriority::Important,
+                "The setting '" + key + "' holds " + format(value) + ", outside the range " + format(minimum) + " to " + format(maximum) + "; "
+                    + format(bounded) + " is used.");
+        }
+        return bounded;
+    }
+
+    std::string formatInt(int value)
+    {
+        return std::to_string(value);
+    }
+
+    std::string formatShortFloat(float value)
+    {
+        char buffer[64];
+        std::snprintf(buffer, sizeof(buffer), "%g", static_cast<double>(value));
+        return buffer;
     }
 
     void writeValue(std::string const& key, boost::json::value const& value, char const* failurePrefix)
@@ -118,6 +159,7 @@ int GlobalSettings::getInt(std::string const& key, int defaultValue) const
         if (value->is_uint64() && value->as_uint64() <= UINT32_MAX) {
             return static_cast<int>(static_cast<uint32_t>(value->as_uint64()));
         }
+        logUnusableValue(key, boost::json::serialize(*value), "whole number", std::to_string(defaultValue));
         return defaultValue;
     } catch (std::exception const& exception) {
         logFailure(exception);
@@ -137,11 +179,7 @@ float GlobalSettings::getFloat(std::string const& key, float defaultValue) const
     char* end = nullptr;
     auto const value = std::strtof(text.c_str(), &end);
     if (end == text.c_str() || errno == ERANGE || !std::isfinite(value)) {
-        constexpr size_t MaxQuotedLength = 40;
-        LoggingService::get()->log(
-            LogPriority::Important,
-            "The setting '" + key + "' holds '" + text.substr(0, MaxQuotedLength) + "', which is no number; its default " + formatFloat(defaultValue)
-                + " is used.");
+        logUnusableValue(key, StringHelper::quoteStart(text, MaxQuotedLength), "number", formatFloat(defaultValue));
         return defaultValue;
     }
     return value;
@@ -152,11 +190,25 @@ void GlobalSettings::setFloat(std::string const& key, float value)
     setString(key, formatFloat(value));
 }
 
+int GlobalSettings::getIntInRange(std::string const& key, int defaultValue, int minimum, int maximum) const
+{
+    return keepInRange(key, getInt(key, defaultValue), defaultValue, minimum, maximum, formatInt);
+}
+
+float GlobalSettings::getFloatInRange(std::string const& key, float defaultValue, float minimum, float maximum) const
+{
+    return keepInRange(key, getFloat(key, defaultValue), defaultValue, minimum, maximum, formatShortFloat);
+}
+
 std::string GlobalSettings::getString(std::string const& key, std::string const& defaultValue) const
 {
     try {
         auto value = SettingsFile::readValue(key);
-        if (!value || !value->is_string()) {
+        if (!value) {
+            return defaultValue;
+        }
+        if (!value->is_string()) {
+            logUnusableValue(key, boost::json::serialize(*value), "text", StringHelper::quoteStart(defaultValue, MaxQuotedLength));
             return defaultValue;
         }
         return std::string(value->as_string());

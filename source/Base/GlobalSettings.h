@@ -8,8 +8,8 @@ struct GlobalSettingsImpl;
 
 // The user's settings under dotted keys ("windows.log.verbose"), each read with a default, plus the two
 // process-wide switches set from the command line. A failure of the store is logged and yields the default
-// (getters) or no change (setters); a missing or differently typed value yields the default silently, a float
-// text that cannot be read yields it with a log line.
+// (getters) or no change (setters); a missing value yields the default silently, a differently typed value or a
+// float text that cannot be read yields it with a log line.
 class GlobalSettings
 {
 public:
@@ -34,6 +34,12 @@ public:
     // Stored as "%f" text. A stored text that is no finite float is logged and yields the default.
     float getFloat(std::string const& key, float defaultValue) const;
     void setFloat(std::string const& key, float value);
+
+    // A stored value outside [minimum, maximum], the range the value's dialog offers, is moved to the nearer
+    // end with a log line, so that a damaged or hand-edited file cannot bring a value the program never
+    // offers. A missing value, and one equal to the default, yields the default unchanged.
+    int getIntInRange(std::string const& key, int defaultValue, int minimum, int maximum) const;
+    float getFloatInRange(std::string const& key, float defaultValue, float minimum, float maximum) const;
 
     std::string getString(std::string const& key, std::string const& defaultValue) const;
     void setString(std::string const& key, std::string const& value);

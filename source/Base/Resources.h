@@ -9,8 +9,9 @@
 //
 // The files shipped with a program (pictures, manual, demo world, certificates) are read from "resources"
 // beside the executable, where the build and an installation put them, so that the program starts from any
-// folder; a working folder's "resources" serves when there is none beside the executable. The autosave is
-// the user's own and stays below the working folder.
+// folder; a working folder's "resources" serves when there is none beside the executable. What the graphical
+// program writes for the user (its log, the autosave, the local library) lies in the user's data folder, so
+// that it does not depend on where the program was started and does not fill that folder.
 namespace Resources
 {
     // Deployment data: set by whoever operates the community server.
@@ -29,9 +30,15 @@ namespace Resources
     std::filesystem::path findResourcesFolder(std::filesystem::path const& executableFolder);
     inline std::filesystem::path const ResourcesFolder = findResourcesFolder(ExecutableFolder);
 
-    inline std::filesystem::path const AutosaveFolder = ResourcesFolderName / "autosave";
-    // Beside "resources", not inside it.
-    inline std::filesystem::path const SimulationsFolder = "simulations";
+    // KIVO_DATA_DIR, else $XDG_DATA_HOME/kivo, else ~/.local/share/kivo; read anew at each call. Throws
+    // KivoException when none of the three variables is set.
+    std::filesystem::path getUserDataFolder();
+    std::filesystem::path getAutosaveFolder();
+    std::filesystem::path getAutosaveFile();
+    std::filesystem::path getSimulationsFolder();
+    // The graphical program's log; kivo-cli writes Resources::LogFilename into the working folder.
+    std::filesystem::path getUserLogFile();
+
     inline std::filesystem::path const ImagesFolder = ResourcesFolder / "images";
     inline std::filesystem::path const DocsFolder = ResourcesFolder / "docs";
     inline std::filesystem::path const DemoWorldFile = ResourcesFolder / "demo" / "demo-world.sim";
@@ -40,7 +47,6 @@ namespace Resources
     inline std::filesystem::path const ProfileFilename = "profile.txt";
     inline std::filesystem::path const TraceFilename = "trace.txt";
     inline std::filesystem::path const AutosaveFilename = "autosave.sim";
-    inline std::filesystem::path const AutosaveFile = AutosaveFolder / AutosaveFilename;
     inline std::filesystem::path const LogoCoreFile = ImagesFolder / "logoCore.png";
     inline std::filesystem::path const LogoGlowFile = ImagesFolder / "logoGlow.png";
     // 16, 32, 48 and 256 pixels

@@ -6,7 +6,10 @@
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,23 +72,47 @@ namespace
         return std::move(value.as_object());
     }
 
+    // Set when a damaged store was kept aside; taken once by the program that tells its user.
+    std::optional<std::string> damageNotice;
+
+    std::string asSentence(std::string const& text)
+    {
+        return !text.empty() && text.back() == '.' ? text : text + ".";
+    }
+
+    // "settings.json.damaged", then "settings.json.damaged-2" and so on: a later damage never replaces the
+    // file kept of an earlier one, which may hold the user's settings. The rename refuses an existing target,
+    // so that two program instances cannot pick the same name.
+    std::filesystem::path moveAsideUnderFreeName(std::filesystem::path const& path)
+    {
+        constexpr int MaxKeptFiles = 1000;
+        for (int number = 1; number <= MaxKeptFiles; ++number) {
+            auto candidate = path;
+            candidate += ".damaged" + (number == 1 ? std::string() : "-" + std::to_string(number));
+            if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) {
+                return candidate;
+            }
+            if (errno != EEXIST) {
+                throw std::runtime_error("It could not be kept as '" + candidate.string() + "': " + std::strerror(errno) + ".");
+            }
+        }
+        throw std::runtime_error("It could not be kept: " + std::to_string(MaxKeptFiles) + " damaged settings files are kept already beside it.");
+    }
+
     // The damaged file is kept beside the store for the user to repair, and the store starts empty, so that
     // the next write does not destroy what could still be rescued from it.
     void keepDamagedFile(std::filesystem::path const& path, std::string const& reason)
     {
-        auto damagedPath = path;
-        damagedPath += ".damaged";
-        std::error_code error;
-        std::filesystem::rename(path, damagedPath, error);
-        if (error) {
-            throw KivoException(
-                "Could not read the settings file '" + path.string() + "': " + reason + "; it could not be kept as '" + damagedPath.string()
-                + "': " + error.message() + ".");
+        auto const problem = "Could not read the settings file '" + path.string() + "': " + asSentence(reason);
+        std::filesystem::path keptPath;
+        try {
+            keptPath = moveAsideUnderFreeName(path);
+        } catch (std::runtime_error const& error) {
+            throw KivoException(problem + " " + error.what());
         }
-        LoggingService::get()->log(
-            LogPriority::Important,
-            "Could not read the settings file '" + path.string() + "': " + reason + ". It has been kept as '" + damagedPath.string()
-                + "' and the settings start from their defaults.");
+        auto message = problem + " It has been kept as '" + keptPath.string() + "' and the settings start from their defaults.";
+        LoggingService::get()->log(LogPriority::Important, message);
+        damageNotice = message;
     }
 
     boost::json::object const& readObject(std::filesystem::path const& path)
@@ -194,4 +221,10 @@ void SettingsFile::writeValue(std::string const& key, boost::json::value const& 
     object[key] = value;
     replaceFile(path, boost::json::serialize(object));
     rememberWrittenStore(path, std::move(object));
+}
+
+std::optional<std::string> SettingsFile::takeDamageNotice()
+{
+    std::lock_guard lock(fileMutex);
+    return std::exchange(damageNotice, std::nullopt);
 }

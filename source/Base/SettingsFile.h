@@ -9,8 +9,9 @@
 // The per-user settings store on disk: one JSON object in "settings.json", a member per dotted key.
 // The file is parsed once and again only when it changed on disk; every write replaces the whole file
 // atomically (temporary file + rename), so a crash never leaves a half-written store. A file that is no
-// store (damaged, too large, too deeply nested, no object) is renamed to "settings.json.damaged" with a log
-// line, and the store starts empty. Other failures throw KivoException.
+// store (damaged, too large, too deeply nested, no object) is renamed to "settings.json.damaged" (or, when that
+// exists, "settings.json.damaged-2" and so on) with a log line, and the store starts empty. Other failures
+// throw KivoException.
 class SettingsFile
 {
 public:
@@ -21,4 +22,7 @@ public:
     // Empty when the file or the key does not exist.
     static std::optional<boost::json::value> readValue(std::string const& key);
     static void writeValue(std::string const& key, boost::json::value const& value);
+
+    // The message of the last damaged store that was kept aside, once; empty when there was none since.
+    static std::optional<std::string> takeDamageNotice();
 };

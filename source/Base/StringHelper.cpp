@@ -441,3 +441,12 @@ std::string StringHelper::toLowerAscii(std::string text)
     }
     return text;
 }
+
+// Appended piece by piece: GCC 12 warns wrongly about overlapping copies in "'" + text.substr(...) + "'".
+std::string StringHelper::quoteStart(std::string const& text, size_t maxLength)
+{
+    std::string result = "'";
+    result.append(text, 0, maxLength);
+    result += '\'';
+    return result;
+}

@@ -34,6 +34,9 @@ public:
     // "YYYY-MM-DD hh:mm:ss" in UTC.
     static std::string formatUtcTimestamp(TimePoint const& timePoint);
 
+    // The text's first maxLength bytes between single quotes, for quoting a stored value in a message.
+    static std::string quoteStart(std::string const& text, size_t maxLength);
+
     // "0x" and upper-case hexadecimal digits.
     static std::string formatHex(uint64_t value);
     // "#rrggbb" with the channels clamped to 0 ... 1.

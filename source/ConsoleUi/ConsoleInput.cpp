@@ -86,3 +86,8 @@ bool ConsoleInput::isStopRequested()
 {
     return stopRequested.load();
 }
+
+bool ConsoleInput::canReadKeys()
+{
+    return TerminalKeyMode::isForegroundTerminal();
+}

@@ -23,4 +23,7 @@ namespace ConsoleInput
     std::optional<int> pollKey();
 
     bool isStopRequested();
+
+    // Whether pollKey can see keys at all: stdin is a terminal and this process is its foreground job.
+    bool canReadKeys();
 }

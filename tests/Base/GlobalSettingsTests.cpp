@@ -141,18 +141,68 @@ TEST_F(GlobalSettingsTests, missingValuesGiveTheirDefaults)
     EXPECT_TRUE(recorder.messages.empty());
 }
 
-TEST_F(GlobalSettingsTests, valuesOfAnotherTypeGiveTheDefaultSilently)
+TEST_F(GlobalSettingsTests, valuesOfAnotherTypeGiveTheDefaultWithALogLine)
 {
     settings.setString("text", "12");
     settings.setInt("number", 12);
     settings.setString("word", "yes");
     settings.setString("two digits", "01");
+    recorder.messages.clear();
     EXPECT_EQ(3, settings.getInt("text", 3));
     EXPECT_EQ("default", settings.getString("number", "default"));
     EXPECT_TRUE(settings.getBool("number", true));
     EXPECT_FALSE(settings.getBool("word", true));
     EXPECT_FALSE(settings.getBool("two digits", true));
-    EXPECT_TRUE(recorder.messages.empty());
+    std::vector<std::string> messages;
+    for (auto const& message : recorder.messages) {
+        messages.emplace_back(message.message);
+    }
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "The setting 'text' holds \"12\", which is no whole number; its default 3 is used.",
+            "The setting 'number' holds 12, which is no text; its default 'default' is used.",
+            "The setting 'number' holds 12, which is no text; its default '1' is used."}),
+        messages);
+}
+
+struct RangeCase
+{
+    std::string stored;
+    int storedInt;
+    float expected;
+    bool logged;
+};
+
+// Ints and floats outside the range a dialog offers move to the nearer end; a missing value or the default
+// itself, even outside the range, stays as the caller gave it.
+TEST_F(GlobalSettingsTests, valuesOutsideTheirRangeMoveToTheNearerEndWithALogLine)
+{
+    for (auto const& [stored, storedInt, expected, logged] :
+         {RangeCase{"2.500000", 2, 2.5f, false},
+          RangeCase{"1000.000000", 1000, 4.0f, true},
+          RangeCase{"-3.000000", -3, 1.0f, true},
+          RangeCase{"1.000000", 1, 1.0f, false},
+          RangeCase{"4.000000", 4, 4.0f, false},
+          RangeCase{"0.000000", 0, 0.0f, false}}) {
+        settings.setString("float", stored);
+        settings.setInt("int", storedInt);
+        recorder.messages.clear();
+        EXPECT_FLOAT_EQ(expected, settings.getFloatInRange("float", 0.0f, 1.0f, 4.0f)) << stored;
+        EXPECT_EQ(static_cast<int>(expected), settings.getIntInRange("int", 0, 1, 4)) << storedInt;
+        ASSERT_EQ(logged ? 2u : 0u, recorder.messages.size()) << stored;
+        if (logged) {
+            EXPECT_EQ(LogPriority::Important, recorder.messages[0].priority);
+        }
+    }
+    settings.setInt("fps", 0);
+    settings.setString("scale", "1000.000000");
+    recorder.messages.clear();
+    EXPECT_EQ(20, settings.getIntInRange("fps", 40, 20, 100));
+    EXPECT_FLOAT_EQ(4.0f, settings.getFloatInRange("scale", 0.0f, 1.0f, 4.0f));
+    EXPECT_FLOAT_EQ(0.0f, settings.getFloatInRange("missing", 0.0f, 1.0f, 4.0f));
+    ASSERT_EQ(2u, recorder.messages.size());
+    EXPECT_EQ("The setting 'fps' holds 0, outside the range 20 to 100; 20 is used.", recorder.messages[0].message);
+    EXPECT_EQ("The setting 'scale' holds 1000, outside the range 1 to 4; 4 is used.", recorder.messages[1].message);
 }
 
 TEST_F(GlobalSettingsTests, floatTextThatIsNoNumberGivesTheDefaultWithALogLine)
@@ -204,6 +254,30 @@ TEST_F(GlobalSettingsTests, damagedFileGivesDefaultsIsKeptBesideAndTheNextWriteS
         EXPECT_EQ(1u, object.size());
         EXPECT_EQ(9, settings.getInt("b", 0));
         EXPECT_EQ(damaged, readFile(settingsFile.string() + ".damaged"));
+    }
+}
+
+// Each damage keeps its own file, so that the settings kept of an earlier damage are never lost, and the
+// message is told once to whoever shows it to the user.
+TEST_F(GlobalSettingsTests, everyDamagedFileIsKeptUnderANameOfItsOwnWithOneMessageEach)
+{
+    SettingsFile::takeDamageNotice();
+    std::vector<std::string> const damagedTexts = {"{\"first\": ", "[\"second\"]", "{\"third\""};
+    std::vector<std::string> const keptNames = {"settings.json.damaged", "settings.json.damaged-2", "settings.json.damaged-3"};
+    for (size_t i = 0; i < damagedTexts.size(); ++i) {
+        writeFile(settingsFile, damagedTexts[i]);
+        recorder.messages.clear();
+        EXPECT_EQ(4, settings.getInt("a", 4));
+        ASSERT_EQ(1u, recorder.messages.size());
+        auto const& message = recorder.messages[0].message;
+        EXPECT_NE(std::string::npos, message.find("It has been kept as '" + (folder.path() / keptNames[i]).string() + "'")) << message;
+        EXPECT_EQ(std::string::npos, message.find("..")) << message;
+        EXPECT_EQ(std::string::npos, message.find(". .")) << message;
+        EXPECT_EQ(message, SettingsFile::takeDamageNotice());
+        EXPECT_EQ(std::nullopt, SettingsFile::takeDamageNotice()) << "told once";
+    }
+    for (size_t i = 0; i < damagedTexts.size(); ++i) {
+        EXPECT_EQ(damagedTexts[i], readFile(folder.path() / keptNames[i]));
     }
 }
 

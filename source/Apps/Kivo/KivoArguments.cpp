@@ -7,9 +7,16 @@ KivoArguments KivoArguments::parse(int argc, char const* const* argv)
     KivoArguments result;
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
-        result.debug |= argument == "-d";
-        result.noInterop |= argument == "--no-interop";
-        result.help |= argument == "-h" || argument == "--help";
+        if (argument == "-d") {
+            result.debug = true;
+        } else if (argument == "--no-interop") {
+            result.noInterop = true;
+        } else if (argument == "-h" || argument == "--help") {
+            result.help = true;
+        } else if (result.error.empty()) {
+            result.error = argument.starts_with("-") ? "unknown option '" + std::string(argument) + "'"
+                                                     : "unexpected argument '" + std::string(argument) + "': kivo opens simulation files from its menu";
+        }
     }
     return result;
 }

@@ -52,6 +52,18 @@ namespace
         return 0;
     }
 
+    // The log is the first file written there; the autosave and the library follow.
+    std::filesystem::path prepareUserDataFolder()
+    {
+        auto folder = Resources::getUserDataFolder();
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            throw KivoException("Could not create the data folder '" + folder.string() + "': " + error.message() + ".");
+        }
+        return Resources::getUserLogFile();
+    }
+
     int reportError()
     {
         std::cerr << LoggingService::get()->getMessagesAsText() << "\n\n" << KivoProgram::getTroubleshootingHint() << "\n" << std::flush;
@@ -69,20 +81,29 @@ std::string KivoProgram::getTroubleshootingHint()
     } catch (KivoException const&) {
         settingsFolder = "KIVO_SETTINGS_DIR, $XDG_CONFIG_HOME/kivo or ~/.config/kivo";
     }
+    std::string dataFolder;
+    std::string logFile;
+    try {
+        dataFolder = Resources::getUserDataFolder().string();
+        logFile = Resources::getUserLogFile().string();
+    } catch (KivoException const&) {
+        dataFolder = "KIVO_DATA_DIR, $XDG_DATA_HOME/kivo or ~/.local/share/kivo";
+        logFile = Resources::LogFilename.string();
+    }
     std::string const paragraphs[] = {
         "Please make sure that:",
         "1) The folder \"" + Resources::ResourcesFolderName.string() + "\" lies beside the program ("
             + (Resources::ExecutableFolder / Resources::ResourcesFolderName).string()
             + ", where the build puts it) or in the working folder. It holds the pictures, the manual and the demo world.",
-        "2) KIVO may write to its settings folder " + settingsFolder + " and to the working folder " + workingFolder.string() + ", which receives "
-            + Resources::LogFilename.string() + " and the autosave.",
+        "2) KIVO may write to its settings folder " + settingsFolder + " and to its data folder " + dataFolder + ", which receives "
+            + Resources::LogFilename.string() + ", the autosave and the local library.",
         "3) A Vulkan driver is installed: Mesa's software driver lavapipe (Debian package mesa-vulkan-drivers) or the driver of a graphics "
         "card. 'vulkaninfo --summary' lists the devices it finds; VK_ICD_FILENAMES may name the driver to use.",
         "4) The program runs on a display: DISPLAY names a reachable X server.",
         "If these conditions are not met, KIVO may crash unexpectedly.",
         "If the conditions are met and the error still occurs, please enable Settings -> Debug mode in the menu bar, try to reproduce the "
         "error and then report it to whoever provided this build, where "
-            + (workingFolder / Resources::LogFilename).string() + " and " + (workingFolder / Resources::TraceFilename).string() + " are attached.",
+            + logFile + " and " + (workingFolder / Resources::TraceFilename).string() + " are attached.",
     };
     std::string result;
     for (auto const& paragraph : paragraphs) {
@@ -94,6 +115,10 @@ std::string KivoProgram::getTroubleshootingHint()
 int KivoProgram::run(int argc, char const* const* argv)
 {
     auto arguments = KivoArguments::parse(argc, argv);
+    if (!arguments.error.empty()) {
+        std::cerr << "kivo: " << arguments.error << ".\n\n" << KivoArguments::getUsage() << std::flush;
+        return KivoProgram::UsageExitCode;
+    }
     if (arguments.help) {
         std::cout << KivoArguments::getUsage() << std::flush;
         return 0;
@@ -101,8 +126,15 @@ int KivoProgram::run(int argc, char const* const* argv)
     GlobalSettings::get().setDebugMode(arguments.debug);
     GlobalSettings::get().setInteropEnabled(!arguments.noInterop);
 
-    auto fileLogger = std::make_shared<_FileLogger>();
-    auto crashLogger = std::make_shared<_CrashLogger>();
+    std::filesystem::path logFile;
+    try {
+        logFile = prepareUserDataFolder();
+    } catch (std::exception const& exception) {
+        std::cerr << "kivo: " << exception.what() << "\n" << std::flush;
+        return 1;
+    }
+    auto fileLogger = std::make_shared<_FileLogger>(logFile);
+    auto crashLogger = std::make_shared<_CrashLogger>(logFile);
     int exitCode = 1;
     try {
         exitCode = runGuarded(arguments);

@@ -109,8 +109,16 @@ struct FloatGetterSetter
 struct BoolSpec
 {
     BoolMember member;
+    // The value takes effect only where the renderer's device can trace rays; elsewhere the editor shows it
+    // off and disabled.
+    bool requiresRayTracing = false;
 
     KIVO_SPEC_MEMBER_SETTER(BoolSpec)
+    BoolSpec& setRequiresRayTracing(bool value)
+    {
+        requiresRayTracing = value;
+        return *this;
+    }
     bool operator==(BoolSpec const&) const = default;
 };
 

@@ -77,7 +77,7 @@ namespace
                     .setTooltip("Controls the bloom effect intensity. At 0, no glow is applied. At 1, maximum glow is applied."),
                 ParameterSpec()
                     .setName("Hardware ray tracing")
-                    .setValueSpec(BoolSpec().setMember(&P::hardwareRayTracing))
+                    .setValueSpec(BoolSpec().setMember(&P::hardwareRayTracing).setRequiresRayTracing(true))
                     .setTooltip("If activated and supported by the GPU, the simulation is rendered with hardware ray tracing. The cells and the "
                                 "radiation sources then light the fluids and cast shadows. If deactivated, the simulation is rasterized, which requires "
                                 "less GPU time."),

@@ -15,6 +15,7 @@
 #include "Gui/Controllers/McpController.h"
 #include "Gui/Core/SteadyClock.h"
 #include "Gui/Core/WindowController.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
 #include "MainLoopController.h"
 #include "McpTools/Interface/McpToolsFacade.h"
 
@@ -24,6 +25,9 @@ namespace
     constexpr int EscapeKey = 27;
     constexpr ConsoleColor SavedColor{120, 220, 130};
     constexpr auto WorkWaitTimeout = std::chrono::milliseconds(100);
+    auto const NoTerminalMessage =
+        "Console mode is not available: KIVO was not started from a terminal in the foreground, so no key could bring the user interface "
+        "back (ESC) or end the program (Q) once the window is hidden. Start kivo from a terminal to use console mode.";
 
     void writeLine(std::string const& line)
     {
@@ -45,6 +49,11 @@ ConsoleModeController& ConsoleModeController::get()
 void ConsoleModeController::activate()
 {
     if (_on) {
+        return;
+    }
+    // Without a terminal nobody could press ESC or Q: the hidden window would never come back.
+    if (!ConsoleInput::canReadKeys()) {
+        GenericMessageDialog::get().information("Console mode", NoTerminalMessage);
         return;
     }
     _on = true;

@@ -11,7 +11,7 @@
 
 // Keeps the program simulating with its window hidden and only a live status in the console. While it is on,
 // every frame of the main loop runs process instead of drawing. ESC returns to the interface; Q or Ctrl+C
-// end the program through the save on exit.
+// end the program through the save on exit. Refused with a message when no terminal can deliver those keys.
 class ConsoleModeController : public _ConsoleModeArea
 {
 public:

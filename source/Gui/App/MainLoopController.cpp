@@ -286,15 +286,55 @@ void MainLoopController::processSavingOnExit()
     _exitSaveRequestId.reset();
     if (_saveOnExit) {
         NotificationOverlay::get().showMessage("Saving on exit ...", false);
-        SimulationOriginService::get().saveExitOrigin();
-        SaveSimulationRequestData request;
-        request.filename = Resources::AutosaveFile;
-        request.zoom = Viewport::get().getZoomFactor();
-        request.center = Viewport::get().getCenterInWorldPos();
-        _exitSaveRequestId = getPersisterFacade()->scheduleSaveSimulation(RequestSender{SenderId{"Startup"}, true, true}, request);
+        _exitSaveRequestId = scheduleExitSave();
     }
     _screenState = ScreenState::Exiting;
     processExiting();
+}
+
+PersisterRequestId MainLoopController::scheduleExitSave()
+{
+    SimulationOriginService::get().saveExitOrigin();
+    SaveSimulationRequestData request;
+    request.filename = Resources::getAutosaveFile();
+    request.zoom = Viewport::get().getZoomFactor();
+    request.center = Viewport::get().getCenterInWorldPos();
+    return getPersisterFacade()->scheduleSaveSimulation(RequestSender{SenderId{"Startup"}, true, true}, request);
+}
+
+void MainLoopController::finishExitSave(PersisterRequestStatus status)
+{
+    auto persister = getPersisterFacade();
+    if (status == PersisterRequestStatus::Done) {
+        persister->fetchSaveSimulationData(*_exitSaveRequestId);
+    } else {
+        LoggingService::get()->log(LogPriority::Important, "saving on exit failed: " + persister->fetchError(*_exitSaveRequestId).message);
+    }
+    _exitSaveRequestId.reset();
+}
+
+void MainLoopController::saveOnExitWithoutDisplay()
+{
+    auto worldLoaded = _screenState != ScreenState::Start && _screenState != ScreenState::Loading && _screenState != ScreenState::Closed;
+    if (!worldLoaded || (!_saveOnExit && !_exitSaveRequestId)) {
+        return;
+    }
+    if (!_exitSaveRequestId) {
+        LoggingService::get()->log(LogPriority::Important, "saving on exit without the display");
+        _exitSaveRequestId = scheduleExitSave();
+    }
+    constexpr auto PollInterval = std::chrono::milliseconds(20);
+    constexpr auto MaxWait = std::chrono::minutes(2);
+    auto const deadline = std::chrono::steady_clock::now() + MaxWait;
+    while (std::chrono::steady_clock::now() < deadline) {
+        auto state = getPersisterFacade()->getRequestState(*_exitSaveRequestId);
+        if (state == PersisterRequestStatus::Done || state == PersisterRequestStatus::Failed) {
+            finishExitSave(*state);
+            return;
+        }
+        std::this_thread::sleep_for(PollInterval);
+    }
+    LoggingService::get()->log(LogPriority::Important, "saving on exit did not finish within two minutes");
 }
 
 void MainLoopController::processExiting()
@@ -306,14 +346,9 @@ void MainLoopController::processExiting()
     }
     FrameRateLimiter::get().limit(WindowController::get().getFps());
     if (_exitSaveRequestId) {
-        auto persister = getPersisterFacade();
-        auto state = persister->getRequestState(*_exitSaveRequestId);
-        if (state == PersisterRequestStatus::Done) {
-            persister->fetchSaveSimulationData(*_exitSaveRequestId);
-            _exitSaveRequestId.reset();
-        } else if (state == PersisterRequestStatus::Failed) {
-            LoggingService::get()->log(LogPriority::Important, "saving on exit failed: " + persister->fetchError(*_exitSaveRequestId).message);
-            _exitSaveRequestId.reset();
+        auto state = getPersisterFacade()->getRequestState(*_exitSaveRequestId);
+        if (state == PersisterRequestStatus::Done || state == PersisterRequestStatus::Failed) {
+            finishExitSave(*state);
         }
     }
     if (!_exitSaveRequestId && !LocalLibraryController::get().isSaving()) {

@@ -11,6 +11,7 @@
 #include "MenuBarInfoWidget.h"
 #include "Network/NetworkResourceRawTO.h"
 #include "Persister/Interface/PersisterRequestId.h"
+#include "Persister/Interface/PersisterRequestStatus.h"
 #include "Persister/Interface/TaskProcessor.h"
 #include "Rendering/Interface/TextureService.h"
 
@@ -45,6 +46,9 @@ public:
     void onExit() override;
     bool isSaveOnExit() const { return _saveOnExit; }
     void setSaveOnExit(bool value) { _saveOnExit = value; }
+    // The save on exit when no frame can follow (the display is gone): written at once, waiting for the
+    // persister, when a world is loaded and the save on exit is on.
+    void saveOnExitWithoutDisplay();
 
     // The platform backend's part of a new frame (Dear ImGui's GLFW backend); tests wrap it to set input.
     void setPlatformNewFrame(std::function<void()> const& platformNewFrame) { _platformNewFrame = platformNewFrame; }
@@ -65,6 +69,8 @@ private:
     void processFadeInUi();
     void processOperatingScreen();
     void processSavingOnExit();
+    PersisterRequestId scheduleExitSave();
+    void finishExitSave(PersisterRequestStatus status);
     void processExiting();
     void processUserInterface();
     void processMenubar();

@@ -5,6 +5,7 @@
 
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
+#include "Base/SettingsFile.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
 #include "Gui/Browser/BrowserWindow.h"
@@ -53,7 +54,7 @@ namespace
 void MainLoopController::processStartScreen()
 {
     processLogoScreen();
-    if (std::filesystem::exists(Resources::AutosaveFile)) {
+    if (std::filesystem::exists(Resources::getAutosaveFile())) {
         scheduleReadingAutosave();
     } else {
         scheduleSearchingStartupSimulation();
@@ -66,7 +67,7 @@ void MainLoopController::processStartScreen()
 void MainLoopController::scheduleReadingAutosave()
 {
     _autosaveReader->executeTask(
-        readSimulationTask(Resources::AutosaveFile),
+        readSimulationTask(Resources::getAutosaveFile()),
         [this](PersisterRequestId const& requestId) {
             auto result = getPersisterFacade()->fetchReadSimulationData(requestId);
             _startMessage = Resources::AutosaveFilename.string();
@@ -83,11 +84,11 @@ void MainLoopController::scheduleReadingAutosave()
 // writes the autosave file anew.
 void MainLoopController::onAutosaveUnreadable(std::string const& reason)
 {
-    auto copyPath = Resources::AutosaveFile;
+    auto copyPath = Resources::getAutosaveFile();
     copyPath += UnreadableAutosaveSuffix;
     std::error_code error;
-    std::filesystem::copy_file(Resources::AutosaveFile, copyPath, std::filesystem::copy_options::overwrite_existing, error);
-    _autosaveProblem = "The autosave file " + Resources::AutosaveFile.string() + " could not be read: " + reason + "\n";
+    std::filesystem::copy_file(Resources::getAutosaveFile(), copyPath, std::filesystem::copy_options::overwrite_existing, error);
+    _autosaveProblem = "The autosave file " + Resources::getAutosaveFile().string() + " could not be read: " + reason + "\n";
     _autosaveProblem += error ? "It could not be copied aside: " + error.message() + "." : "It is kept as " + copyPath.string() + ".";
     LoggingService::get()->log(LogPriority::Important, _autosaveProblem);
 }
@@ -190,6 +191,9 @@ void MainLoopController::finishStartup(SimulationDesc const& simulation)
     if (!_autosaveProblem.empty()) {
         GenericMessageDialog::get().information("Autosave", _autosaveProblem);
         _autosaveProblem.clear();
+    }
+    if (auto settingsProblem = SettingsFile::takeDamageNotice()) {
+        GenericMessageDialog::get().information("Settings", *settingsProblem);
     }
     _startupRequestDeadlineNs.reset();
     Viewport::get().setCenterInWorldPos(simulation._center);

@@ -10,6 +10,7 @@
 #include <imgui.h>
 
 #include "Base/LoggingService.h"
+#include "DisplayConnectionGuard.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/KeyEventQueue.h"
@@ -91,12 +92,27 @@ void _MainWindow::initGlfwAndRendering()
     rendering->init(window);
 }
 
+// A frame on a window that is gone may fail anywhere (the presenter, GLFW): whatever ends the loop then, the
+// world is saved, and the loss of the window is what the user is told.
 void _MainWindow::mainLoop()
 {
     auto& controller = MainLoopController::get();
-    while (!controller.shouldClose()) {
-        controller.process();
-        rethrowPendingGlfwError();
+    try {
+        while (!controller.shouldClose()) {
+            DisplayConnectionGuard::install([&controller] { controller.saveOnExitWithoutDisplay(); });
+            controller.process();
+            rethrowPendingGlfwError();
+            if (auto loss = DisplayConnectionGuard::getWindowLoss()) {
+                throw std::runtime_error(*loss);
+            }
+        }
+    } catch (...) {
+        auto loss = DisplayConnectionGuard::getWindowLoss();
+        if (!loss) {
+            throw;
+        }
+        controller.saveOnExitWithoutDisplay();
+        throw std::runtime_error(*loss);
     }
 }
 

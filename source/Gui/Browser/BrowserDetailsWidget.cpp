@@ -101,7 +101,7 @@ namespace
             return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
         });
         std::error_code error;
-        auto same = sameName && std::filesystem::equivalent(std::filesystem::current_path(error) / Resources::AutosaveFile, path, error);
+        auto same = sameName && std::filesystem::equivalent(Resources::getAutosaveFile(), path, error);
         return same && !error;
     }
 

@@ -69,7 +69,8 @@ std::vector<std::filesystem::path> LocalLibraryController::getLegacyAutosaveFold
     if (!legacyDirectory.empty()) {
         result.emplace_back(std::filesystem::path(legacyDirectory));
     }
-    result.emplace_back(workingFolderEntry(Resources::AutosaveFolder));
+    // Where earlier versions kept the save on exit, below the working folder.
+    result.emplace_back(workingFolderEntry(Resources::ResourcesFolderName / "autosave"));
     return result;
 }
 
@@ -79,7 +80,7 @@ void LocalLibraryController::initMainFolder()
     auto text = GlobalSettings::get().getString(MainFolderKey, "");
     std::filesystem::path folder = std::filesystem::path(text);
     if (text.empty()) {
-        folder = workingFolderEntry(Resources::SimulationsFolder);
+        folder = Resources::getSimulationsFolder();
         auto resourcesFolder = service.normalizePath(workingFolderEntry(Resources::ResourcesFolderName));
         for (auto const& candidate : getLegacyAutosaveFolders()) {
             auto normalized = service.normalizePath(candidate);

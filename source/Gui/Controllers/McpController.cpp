@@ -26,6 +26,8 @@ namespace
     auto const PortKey = "settings.mcp server.port";
     auto const EnabledKey = "settings.mcp server.enabled";
     constexpr int DefaultPort = 8765;
+    constexpr int MinPort = 1;
+    constexpr int MaxPort = 65535;
     constexpr int PngFormat = 1;
 }
 
@@ -46,7 +48,7 @@ void McpController::init()
         McpToolsFacade::setInstance(createMcpToolsFacade());
     }
     McpToolsFacade::get()->init(*this);
-    setPort(GlobalSettings::get().getInt(PortKey, DefaultPort));
+    setPort(GlobalSettings::get().getIntInRange(PortKey, DefaultPort, MinPort, MaxPort));
     _serverEnabled = GlobalSettings::get().getBool(EnabledKey, false);
     if (_serverEnabled) {
         tryStartServer();
@@ -105,7 +107,7 @@ void McpController::tryStartServer()
 
 void McpController::setPort(int value)
 {
-    auto port = std::clamp(value, 1, 65535);
+    auto port = std::clamp(value, MinPort, MaxPort);
     if (port == _port) {
         return;
     }

@@ -55,17 +55,17 @@ void RecorderController::setSmoothing(float value)
 
 void RecorderController::setFps(int value)
 {
-    _fps = std::clamp(value, 1, 240);
+    _fps = std::clamp(value, MinFps, MaxFps);
 }
 
 void RecorderController::setBitRate(int value)
 {
-    _bitRate = std::clamp(value, 1, 1000);
+    _bitRate = std::clamp(value, MinBitRate, MaxBitRate);
 }
 
 void RecorderController::setTimestepsPerSecond(int value)
 {
-    _timestepsPerSecond = std::clamp(value, 1, 100000);
+    _timestepsPerSecond = std::clamp(value, MinTimestepsPerSecond, MaxTimestepsPerSecond);
 }
 
 Waypoint RecorderController::createWaypointFromView() const

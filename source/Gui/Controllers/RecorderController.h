@@ -27,6 +27,16 @@ struct VideoRecordingProgress
 class RecorderController : public MainLoopEntity
 {
 public:
+    static constexpr int MinFps = 1;
+    static constexpr int MaxFps = 240;
+    static constexpr int MinBitRate = 1;
+    static constexpr int MaxBitRate = 1000;
+    static constexpr int MinTimestepsPerSecond = 1;
+    static constexpr int MaxTimestepsPerSecond = 100000;
+    // A camera path of more points is no path a person edits; the bound keeps a damaged count from reading
+    // billions of keys at start.
+    static constexpr int MaxStoredWaypoints = 10000;
+
     static RecorderController& get();
 
     std::vector<Waypoint> const& getWaypoints() const { return _waypoints; }

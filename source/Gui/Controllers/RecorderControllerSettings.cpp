@@ -14,14 +14,15 @@ void RecorderController::init()
 {
     auto& settings = GlobalSettings::get();
     setSmoothing(settings.getFloat("controllers.recorder.smoothing", _smoothing));
-    setFps(settings.getInt("controllers.recorder.fps", _fps));
-    setBitRate(settings.getInt("controllers.recorder.bit rate", _bitRate));
-    setTimestepsPerSecond(settings.getInt("controllers.recorder.time steps per second", _timestepsPerSecond));
+    setFps(settings.getIntInRange("controllers.recorder.fps", _fps, MinFps, MaxFps));
+    setBitRate(settings.getIntInRange("controllers.recorder.bit rate", _bitRate, MinBitRate, MaxBitRate));
+    setTimestepsPerSecond(
+        settings.getIntInRange("controllers.recorder.time steps per second", _timestepsPerSecond, MinTimestepsPerSecond, MaxTimestepsPerSecond));
     _showTimeLapseAndZoom = settings.getBool("controllers.recorder.show time-lapse and zoom", _showTimeLapseAndZoom);
     _runSimulationDuringFlight = settings.getBool("controllers.recorder.start simulation", _runSimulationDuringFlight);
     _loopFlight = settings.getBool("controllers.recorder.loop flight", _loopFlight);
 
-    auto count = settings.getInt("controllers.recorder.number of waypoints", 0);
+    auto count = settings.getIntInRange("controllers.recorder.number of waypoints", 0, 0, MaxStoredWaypoints);
     std::vector<Waypoint> waypoints;
     for (int i = 0; i < count; ++i) {
         Waypoint defaults;

@@ -1,5 +1,7 @@
 #include "GuiStyleService.h"
 
+#include <algorithm>
+
 #include <imgui.h>
 #include <imgui_freetype.h>
 
@@ -16,10 +18,22 @@ namespace
     ImWchar const IconRange[] = {0xf000, 0xf897, 0};
     ImWchar const LogoIconRange[] = {0xf04e, 0xf04e, 0};
 
+    // Dear ImGui 1.86's FreeType builder copies each glyph into 256 KB chunks of 4 bytes per pixel without
+    // checking the glyph's size: a glyph beyond 256 x 256 pixels overruns the chunk (the large fonts from a
+    // content scale of 3 on). Larger fonts are therefore rasterized at this size and drawn scaled up.
+    constexpr float MaxRasterizedPixels = 192;
+
+    float rasterizedSize(float sizePixels)
+    {
+        return std::min(sizePixels, MaxRasterizedPixels);
+    }
+
     ImFont* addFont(EmbeddedFont const& font, float sizePixels)
     {
         ImFontConfig config;
-        return ImGui::GetIO().Fonts->AddFontFromMemoryCompressedTTF(font.data, static_cast<int>(font.sizeBytes), sizePixels, &config);
+        auto result = ImGui::GetIO().Fonts->AddFontFromMemoryCompressedTTF(font.data, static_cast<int>(font.sizeBytes), rasterizedSize(sizePixels), &config);
+        result->Scale = sizePixels / rasterizedSize(sizePixels);
+        return result;
     }
 
     void mergeIcons(float sizePixels, ImWchar const* ranges)
@@ -28,7 +42,7 @@ namespace
         config.MergeMode = true;
         config.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
         ImGui::GetIO().Fonts->AddFontFromMemoryCompressedTTF(
-            EmbeddedFonts::FontAwesomeSolid.data, static_cast<int>(EmbeddedFonts::FontAwesomeSolid.sizeBytes), sizePixels, &config, ranges);
+            EmbeddedFonts::FontAwesomeSolid.data, static_cast<int>(EmbeddedFonts::FontAwesomeSolid.sizeBytes), rasterizedSize(sizePixels), &config, ranges);
     }
 }
 

@@ -70,7 +70,7 @@ std::optional<std::string> SimulationOriginService::loadSimulation(
 
 std::string SimulationOriginService::getExitOriginKeyBase()
 {
-    auto path = LocalLibraryService::get().normalizePath(std::filesystem::absolute(Resources::AutosaveFile));
+    auto path = LocalLibraryService::get().normalizePath(std::filesystem::absolute(Resources::getAutosaveFile()));
     char hash[24];
     std::snprintf(hash, sizeof(hash), "%llX", static_cast<unsigned long long>(fnv1a(toString(path))));
     return std::string("services.new simulation.exit save origin.0x") + hash;

@@ -8,27 +8,26 @@
 #include <GLFW/glfw3.h>
 #include <stb_image.h>
 
-#include "Base/GlobalSettings.h"
 #include "Base/KivoException.h"
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
+#include "StoredDisplaySettings.h"
 
 namespace
 {
-    auto const WindowedMode = "window";
-    auto const DesktopMode = "desktop";
-    auto const ModeKey = "settings.display.mode";
-    auto const WindowWidthKey = "settings.display.window width";
-    auto const WindowHeightKey = "settings.display.window height";
-    auto const FpsKey = "settings.display.fps";
-    auto const ContentScaleFactorKey = "settings.display.content scale factor";
-    auto const AutoContentScaleFactorKey = "settings.display.auto content scale factor";
-    auto const UserDefinedContentScaleFactorKey = "settings.display.user defined content scale factor";
-    constexpr int MinStoredWindowSize = 100;
+    auto const WindowedMode = StoredDisplaySettings::WindowedMode;
+    auto const DesktopMode = StoredDisplaySettings::DesktopMode;
 
     void logImportant(std::string const& message)
     {
         LoggingService::get()->log(LogPriority::Important, message);
+    }
+
+    std::vector<GLFWvidmode> getOfferedModes(GLFWmonitor* monitor)
+    {
+        int count = 0;
+        auto modes = glfwGetVideoModes(monitor, &count);
+        return modes ? std::vector<GLFWvidmode>(modes, modes + count) : std::vector<GLFWvidmode>();
     }
 }
 
@@ -40,25 +39,21 @@ WindowController& WindowController::get()
 
 void WindowController::init()
 {
-    auto& settings = GlobalSettings::get();
-    _mode = toUsableMode(settings.getString(ModeKey, DesktopMode));
-    auto width = settings.getInt(WindowWidthKey, _windowSize.x);
-    auto height = settings.getInt(WindowHeightKey, _windowSize.y);
-    if (width >= MinStoredWindowSize && height >= MinStoredWindowSize) {
-        _windowSize = {width, height};
-    }
-    _fps = settings.getInt(FpsKey, _fps);
-    auto lastFactor = settings.getFloat(ContentScaleFactorKey, 0.0f);
-    if (lastFactor > 0.0f) {
-        _lastContentScaleFactor = lastFactor;
-        _lastContentScaleFactorKnown = true;
-    }
-    _autoContentScaleFactor = settings.getBool(AutoContentScaleFactorKey, _autoContentScaleFactor);
-    _userDefinedContentScaleFactor = settings.getFloat(UserDefinedContentScaleFactorKey, _userDefinedContentScaleFactor);
-
     auto primaryMonitor = glfwGetPrimaryMonitor();
     _desktopVideoMode = std::make_shared<GLFWvidmode>(*glfwGetVideoMode(primaryMonitor));
     _videoMode = _desktopVideoMode.get();
+
+    StoredDisplaySettings defaults{.mode = DesktopMode, .windowSize = _windowSize, .fps = _fps, .lastContentScaleFactor = std::nullopt};
+    auto stored = StoredDisplaySettings::read(defaults, *_desktopVideoMode, getOfferedModes(primaryMonitor));
+    _mode = stored.mode;
+    _windowSize = stored.windowSize;
+    _fps = stored.fps;
+    if (stored.lastContentScaleFactor) {
+        _lastContentScaleFactor = *stored.lastContentScaleFactor;
+        _lastContentScaleFactorKnown = true;
+    }
+    _autoContentScaleFactor = stored.autoContentScaleFactor;
+    _userDefinedContentScaleFactor = stored.userDefinedContentScaleFactor;
 
     if (_mode == WindowedMode) {
         logImportant("set windowed mode");
@@ -85,22 +80,22 @@ void WindowController::init()
     float scaleY = 1.0f;
     glfwGetMonitorContentScale(primaryMonitor, &_monitorContentScaleFactor, &scaleY);
     if (_userDefinedContentScaleFactor <= 0.0f) {
-        _userDefinedContentScaleFactor = _monitorContentScaleFactor;
+        _userDefinedContentScaleFactor = std::clamp(_monitorContentScaleFactor, MinContentScaleFactor, MaxContentScaleFactor);
     }
-    _contentScaleFactor = _autoContentScaleFactor ? _monitorContentScaleFactor : _userDefinedContentScaleFactor;
+    _contentScaleFactor = getSelectedContentScaleFactor();
 }
 
 void WindowController::shutdown()
 {
     rememberWindowedSize();
-    auto& settings = GlobalSettings::get();
-    settings.setString(ModeKey, _mode);
-    settings.setInt(WindowWidthKey, _windowSize.x);
-    settings.setInt(WindowHeightKey, _windowSize.y);
-    settings.setInt(FpsKey, _fps);
-    settings.setFloat(ContentScaleFactorKey, _contentScaleFactor);
-    settings.setBool(AutoContentScaleFactorKey, _autoContentScaleFactor);
-    settings.setFloat(UserDefinedContentScaleFactorKey, _userDefinedContentScaleFactor);
+    StoredDisplaySettings{
+        .mode = _mode,
+        .windowSize = _windowSize,
+        .fps = _fps,
+        .lastContentScaleFactor = _contentScaleFactor,
+        .autoContentScaleFactor = _autoContentScaleFactor,
+        .userDefinedContentScaleFactor = _userDefinedContentScaleFactor}
+        .write();
 }
 
 WindowData WindowController::getWindow() const
@@ -162,9 +157,11 @@ void WindowController::setWindowTitle(std::string const& name)
     glfwSetWindowTitle(_window, ("Kivo - Simulation: " + name).c_str());
 }
 
+// A monitor may report any factor (X11 derives it from the screen's dots per inch): the interface is drawn
+// only within the range the display settings offer.
 float WindowController::getSelectedContentScaleFactor() const
 {
-    return _autoContentScaleFactor ? _monitorContentScaleFactor : _userDefinedContentScaleFactor;
+    return std::clamp(_autoContentScaleFactor ? _monitorContentScaleFactor : _userDefinedContentScaleFactor, MinContentScaleFactor, MaxContentScaleFactor);
 }
 
 float WindowController::getContentScaleChange() const
@@ -174,7 +171,7 @@ float WindowController::getContentScaleChange() const
 
 void WindowController::setUserDefinedContentScaleFactor(float value)
 {
-    _userDefinedContentScaleFactor = std::clamp(value, 1.0f, 4.0f);
+    _userDefinedContentScaleFactor = std::clamp(value, MinContentScaleFactor, MaxContentScaleFactor);
 }
 
 void WindowController::hideWindow()
@@ -219,21 +216,10 @@ GLFWvidmode WindowController::parseVideoMode(std::string const& modeText)
     return result;
 }
 
-std::string WindowController::toUsableMode(std::string const& storedText)
+bool WindowController::isSameMode(GLFWvidmode const& left, GLFWvidmode const& right)
 {
-    if (storedText == WindowedMode || storedText == DesktopMode) {
-        return storedText;
-    }
-    try {
-        parseVideoMode(storedText);
-        return storedText;
-    } catch (std::exception const&) {
-        constexpr size_t MaxQuotedLength = 64;
-        logImportant(
-            "The display mode '" + storedText.substr(0, MaxQuotedLength)
-            + "' in the settings cannot be read; the full screen mode of the desktop is used instead.");
-        return DesktopMode;
-    }
+    return left.width == right.width && left.height == right.height && left.redBits == right.redBits && left.greenBits == right.greenBits
+        && left.blueBits == right.blueBits && left.refreshRate == right.refreshRate;
 }
 
 std::string WindowController::createModeText(GLFWvidmode const& videoMode)

@@ -22,6 +22,11 @@ struct WindowData
 class WindowController : public MainLoopEntity
 {
 public:
+    static constexpr float MinContentScaleFactor = 1.0f;
+    static constexpr float MaxContentScaleFactor = 4.0f;
+    static constexpr int MinFps = 20;
+    static constexpr int MaxFps = 100;
+
     static WindowController& get();
 
     void process() override {}
@@ -63,8 +68,8 @@ public:
     void restoreWindow();
 
     static GLFWvidmode parseVideoMode(std::string const& modeText);
-    // A stored mode that names no mode (a damaged settings file) falls back to the desktop mode, with a log line.
-    static std::string toUsableMode(std::string const& storedText);
+    // All six fields equal.
+    static bool isSameMode(GLFWvidmode const& left, GLFWvidmode const& right);
     static std::string createModeText(GLFWvidmode const& videoMode);
     static std::string createLogText(GLFWvidmode const& videoMode);
 

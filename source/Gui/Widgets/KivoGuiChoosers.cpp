@@ -301,6 +301,7 @@ bool KivoGuiChoosers::Checkbox(CheckboxParameters const& parameters, bool* value
         PerColorForm::beginRow(row, rowStartX, expanded, parameters.colors.values[row]);
         drawHatchedPlaceholder(ImGui::GetContentRegionAvail().x - scale(parameters.textWidth) - scale(26.0f));
 
+        ImGui::BeginDisabled(parameters.disabled);
         // The mixed mark is a dash; one click then makes all values true.
         ImGui::PushItemFlag(ImGuiItemFlags_MixedValue, mixed);
         auto value = values[row];
@@ -314,14 +315,15 @@ bool KivoGuiChoosers::Checkbox(CheckboxParameters const& parameters, bool* value
         }
         ImGui::PopItemFlag();
 
-        if (row == 0) {
-            if (parameters.defaultValue) {
-                ImGui::SameLine();
-                if (ParameterLine::revertButton(parameters.name, std::equal(values, values + numValues, parameters.defaultValue))) {
-                    std::copy_n(parameters.defaultValue, numValues, values);
-                    result = true;
-                }
+        if (row == 0 && parameters.defaultValue) {
+            ImGui::SameLine();
+            if (ParameterLine::revertButton(parameters.name, std::equal(values, values + numValues, parameters.defaultValue))) {
+                std::copy_n(parameters.defaultValue, numValues, values);
+                result = true;
             }
+        }
+        ImGui::EndDisabled();
+        if (row == 0) {
             ImGui::SameLine();
             ParameterLine::labelAndHelp(parameters.name, parameters.highlightText, parameters.tooltip);
         }

@@ -81,6 +81,7 @@ public:
         bool const* defaultValue = nullptr;  // one value, or ten with colorDependence
         std::optional<std::string> highlightText{};
         std::optional<std::string> tooltip{};
+        bool disabled = false;  // the box and its revert button; the label's help stays readable
     };
     static bool Checkbox(CheckboxParameters const& parameters, bool* values);
 

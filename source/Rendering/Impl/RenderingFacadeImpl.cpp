@@ -179,3 +179,8 @@ void _RenderingFacadeImpl::deleteTextureData(TextureData const& textureData)
 {
     TextureService::get().deleteTexture(textureData.id);
 }
+
+bool _RenderingFacadeImpl::isRayTracingSupported() const
+{
+    return VulkanContext::get().isRayTracingSupported();
+}

@@ -31,6 +31,8 @@ public:
     void deleteTexture(uint64_t id) override;
     void deleteTextureData(TextureData const& textureData) override;
 
+    bool isRayTracingSupported() const override;
+
 private:
     void testInterop();
 };

@@ -53,6 +53,9 @@ public:
     virtual TextureData createTexture(uint8_t const* pixels, int width, int height, TextureFormat format, TextureFilter filter) = 0;
     virtual void deleteTexture(uint64_t id) = 0;
     virtual void deleteTextureData(TextureData const& textureData) = 0;
+
+    // Whether the Vulkan device can trace rays (ray queries); false before init.
+    virtual bool isRayTracingSupported() const = 0;
 };
 using RenderingFacadePtr = std::shared_ptr<_RenderingFacade>;
 

@@ -48,6 +48,7 @@ namespace
         TextureData createTexture(uint8_t const*, int, int, TextureFormat, TextureFilter) override { return {}; }
         void deleteTexture(uint64_t) override {}
         void deleteTextureData(TextureData const&) override {}
+        bool isRayTracingSupported() const override { return false; }
 
         std::optional<std::string> startError;
         int numStartAttempts = 0;

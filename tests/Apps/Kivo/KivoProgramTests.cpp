@@ -6,6 +6,7 @@
 
 #include "Apps/Kivo/KivoArguments.h"
 #include "Apps/Kivo/KivoProgram.h"
+#include "Base/Resources.h"
 #include "Base/SettingsFile.h"
 #include "TestCaseName.h"
 
@@ -17,6 +18,7 @@ namespace
         bool debug;
         bool noInterop;
         bool help = false;
+        std::string error = {};
     };
 
     class KivoArgumentsTests : public testing::TestWithParam<ArgumentsCase>
@@ -31,6 +33,7 @@ TEST_P(KivoArgumentsTests, matchesEachOptionExactlyAtAnyPosition)
     EXPECT_EQ(GetParam().debug, parsed.debug);
     EXPECT_EQ(GetParam().noInterop, parsed.noInterop);
     EXPECT_EQ(GetParam().help, parsed.help);
+    EXPECT_EQ(GetParam().error, parsed.error);
 }
 
 TEST(KivoArgumentsUsageTests, namesEveryOption)
@@ -47,15 +50,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ArgumentsCase{{}, false, false},
         ArgumentsCase{{"-d"}, true, false},
-        ArgumentsCase{{"-dx"}, false, false},
-        ArgumentsCase{{"-D"}, false, false},
         ArgumentsCase{{"--no-interop"}, false, true},
         ArgumentsCase{{"--no-interop", "-d"}, true, true},
-        ArgumentsCase{{"-d", "other", "--no-interop", "-d"}, true, true},
-        ArgumentsCase{{"--no-interop=1", "d"}, false, false},
+        ArgumentsCase{{"-d", "--no-interop", "-d"}, true, true},
         ArgumentsCase{{"-h"}, false, false, true},
         ArgumentsCase{{"-d", "--help"}, true, false, true},
-        ArgumentsCase{{"--helpme", "help"}, false, false}),
+        ArgumentsCase{{"-dx"}, false, false, false, "unknown option '-dx'"},
+        ArgumentsCase{{"-D"}, false, false, false, "unknown option '-D'"},
+        ArgumentsCase{{"--foo", "-d"}, true, false, false, "unknown option '--foo'"},
+        ArgumentsCase{{"--no-interop=1", "d"}, false, false, false, "unknown option '--no-interop=1'"},
+        ArgumentsCase{{"--helpme", "help"}, false, false, false, "unknown option '--helpme'"},
+        ArgumentsCase{{"mysave.sim"}, false, false, false, "unexpected argument 'mysave.sim': kivo opens simulation files from its menu"},
+        ArgumentsCase{{"-d", "other", "--no-interop"}, true, true, false, "unexpected argument 'other': kivo opens simulation files from its menu"}),
     [](auto const& info) {
         std::string arguments = "none";
         for (size_t i = 0; i < info.param.arguments.size(); ++i) {
@@ -63,6 +69,23 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return TestCaseName::numbered(info.index, arguments);
     });
+
+TEST(KivoProgramTests, refusesAnArgumentItDoesNotTakeWithTheUsageOnStandardErrorAndExitCode2)
+{
+    for (auto argument : {"--foo", "mysave.sim"}) {
+        std::vector<char const*> arguments = {"kivo", argument};
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        auto exitCode = KivoProgram::run(static_cast<int>(arguments.size()), arguments.data());
+        auto standardOutput = testing::internal::GetCapturedStdout();
+        auto standardError = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(2, exitCode) << argument;
+        EXPECT_EQ("", standardOutput) << argument;
+        EXPECT_EQ(0u, standardError.find(std::string("kivo: ") + (argument[0] == '-' ? "unknown option '" : "unexpected argument '") + argument + "'"))
+            << standardError;
+        EXPECT_NE(std::string::npos, standardError.find(KivoArguments::getUsage())) << argument;
+    }
+}
 
 TEST(KivoProgramTests, troubleshootingHintNamesWhatCanBeWrongOnThisMachineAndEndsWithTwoLineFeeds)
 {
@@ -73,7 +96,8 @@ TEST(KivoProgramTests, troubleshootingHintNamesWhatCanBeWrongOnThisMachineAndEnd
          {std::string("\"resources\" lies beside the program"),
           SettingsFile::getFolder().string(),
           std::string("lavapipe"),
-          " where " + (workingFolder / "log.txt").string() + " and " + (workingFolder / "trace.txt").string() + " are attached.\n\n"}) {
+          Resources::getUserDataFolder().string(),
+          " where " + (Resources::getUserDataFolder() / "log.txt").string() + " and " + (workingFolder / "trace.txt").string() + " are attached.\n\n"}) {
         EXPECT_NE(std::string::npos, hint.find(expected)) << expected;
     }
     for (auto absent : {"NVIDIA", "CUDA", "Windows", "kivo.exe", "github"}) {

@@ -8,7 +8,7 @@ kivo="$1" send_close="$2" demo_world="$3" library="$4" work="$5"
 source "$library/kivo-gui-session.sh"
 kivo_prepare_session "$work" "$demo_world"
 cd "$work"
-autosave=resources/autosave/autosave.sim
+autosave=autosave/autosave.sim
 touch -d "2000-01-01" "$autosave"
 menu_area="1280x22+0+0"
 dialog_area="450x150+415+325"

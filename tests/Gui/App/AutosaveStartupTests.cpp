@@ -25,7 +25,7 @@ namespace
 
     std::filesystem::path autosaveFile()
     {
-        return MainLoopTest::workingFolderForTests() / "resources" / "autosave" / "autosave.sim";
+        return MainLoopTest::workingFolderForTests() / "autosave" / "autosave.sim";
     }
 
     auto const CorruptContent = std::string("this is no simulation file");
@@ -36,8 +36,8 @@ namespace
         static void SetUpTestSuite()
         {
             setUpProgram([](std::filesystem::path const& folder) {
-                std::filesystem::create_directories(folder / "resources" / "autosave");
-                std::filesystem::copy_file(KIVO_DEMO_WORLD, folder / "resources" / "autosave" / "autosave.sim");
+                std::filesystem::create_directories(folder / "autosave");
+                std::filesystem::copy_file(KIVO_DEMO_WORLD, folder / "autosave" / "autosave.sim");
             });
             SimulationView::get().setRenderSimulation(false);
         }
@@ -64,8 +64,8 @@ namespace
         static void SetUpTestSuite()
         {
             setUpProgram([](std::filesystem::path const& folder) {
-                std::filesystem::create_directories(folder / "resources" / "autosave");
-                std::ofstream(folder / "resources" / "autosave" / "autosave.sim", std::ios::binary) << CorruptContent;
+                std::filesystem::create_directories(folder / "autosave");
+                std::ofstream(folder / "autosave" / "autosave.sim", std::ios::binary) << CorruptContent;
             });
             SimulationView::get().setRenderSimulation(false);
         }

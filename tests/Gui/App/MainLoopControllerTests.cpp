@@ -308,5 +308,5 @@ TEST_F(MainLoopControllerTests, closingTheWindowAsksAndConfirmingSavesOnExitAndE
     ASSERT_TRUE(drawnText().contains("Do you really want to terminate the program?"));
     clickText("OK");
     ASSERT_TRUE(runFramesUntil([] { return controller().shouldClose(); }, 20));
-    EXPECT_TRUE(std::filesystem::exists(workingFolder() / "resources" / "autosave" / "autosave.sim"));
+    EXPECT_TRUE(std::filesystem::exists(workingFolder() / "autosave" / "autosave.sim"));
 }

@@ -46,6 +46,8 @@ void MainLoopTest::setUpProgram(std::function<void(std::filesystem::path const&)
     std::filesystem::current_path(workingFolderPath());
 
     GuiTest::SetUpTestSuite();
+    // The program's own files (autosave, library) lie in the working folder of the test.
+    setenv("KIVO_DATA_DIR", workingFolderPath().c_str(), 1);
     GlobalSettings::get().setString("settings.server url", "127.0.0.1:1");
     // On at a first start, the documentation window would cover the menu bar of the small test window.
     GlobalSettings::get().setBool("windows.documentation.active", false);

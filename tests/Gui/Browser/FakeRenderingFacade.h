@@ -29,6 +29,7 @@ public:
             throw std::logic_error("texture deleted twice or never created");
         }
     }
+    bool isRayTracingSupported() const override { return false; }
 
     void setWindowHints() override { unexpected(); }
     void init(GLFWwindow*) override { unexpected(); }

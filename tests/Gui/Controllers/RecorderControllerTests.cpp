@@ -1,3 +1,6 @@
+#include <cstdlib>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "Base/KivoException.h"
@@ -95,4 +98,18 @@ TEST_F(RecorderControllerTests, loadedFlightIsClampedAndAFailedLoadKeepsTheFligh
     EXPECT_FALSE(_controller.loadFlight(path));
     EXPECT_EQ(_controller.getWaypoints().size(), 2);
     EXPECT_EQ(_controller.getSmoothing(), 0);
+}
+
+// A damaged settings file neither sticks outside the ranges nor makes the start read billions of waypoints.
+TEST_F(RecorderControllerTests, settingsOutsideTheirRangesAreBoundedAtInit)
+{
+    setenv("KIVO_SETTINGS_DIR", _folder.path().c_str(), 1);
+    std::ofstream(_folder.path() / "settings.json") << R"({"controllers.recorder.fps": 0, "controllers.recorder.bit rate": 99999,
+        "controllers.recorder.time steps per second": -4, "controllers.recorder.number of waypoints": 2147483647})";
+    _controller.init();
+    EXPECT_EQ(1, _controller.getFps());
+    EXPECT_EQ(1000, _controller.getBitRate());
+    EXPECT_EQ(1, _controller.getTimestepsPerSecond());
+    EXPECT_EQ(static_cast<size_t>(RecorderController::MaxStoredWaypoints), _controller.getWaypoints().size());
+    unsetenv("KIVO_SETTINGS_DIR");
 }

@@ -25,6 +25,7 @@ namespace
     struct SuiteState
     {
         std::filesystem::path settingsFolder;
+        std::filesystem::path dataFolder;
         std::unique_ptr<X11ScreenReader> screen;
     };
     SuiteState& suite()
@@ -55,6 +56,9 @@ void GuiTest::SetUpTestSuite()
     setenv("XDG_RUNTIME_DIR", createPrivateFolder("kivo-gui-runtime").c_str(), 1);
     suite().settingsFolder = createPrivateFolder("kivo-gui-settings");
     setenv("KIVO_SETTINGS_DIR", suite().settingsFolder.c_str(), 1);
+    // The library and the autosave of the tests, never the user's own.
+    suite().dataFolder = createPrivateFolder("kivo-gui-data");
+    setenv("KIVO_DATA_DIR", suite().dataFolder.c_str(), 1);
 
     auto& settings = GlobalSettings::get();
     settings.setString("settings.display.mode", "window");

@@ -14,6 +14,7 @@
 #include "Gui/Windows/Parameters/SpecificationGuiService.h"
 #include "ParameterDifferences.h"
 #include "ParametersEditorTest.h"
+#include "Rendering/Interface/RenderingFacade.h"
 
 namespace
 {
@@ -27,6 +28,13 @@ namespace
         LocationType type;
     };
     std::vector<Location> const Locations = {{"base", 0, LocationType::Base}, {"layer", 1, LocationType::Layer}, {"source", 2, LocationType::Source}};
+
+    // Such an entry is shown disabled, without a revert button (its own test below).
+    bool isDisabledOnThisDevice(ParameterSpec const& entry)
+    {
+        auto boolSpec = std::get_if<BoolSpec>(&entry.valueSpec);
+        return boolSpec && boolSpec->requiresRayTracing && !RenderingFacade::get()->isRayTracingSupported();
+    }
 
     void switchAllExpertGroupsOn(SimulationParameters& parameters)
     {
@@ -252,7 +260,8 @@ TEST_F(SpecificationGuiServiceTests, revertingAnEntryOfEachValueKindWritesBackEx
             for (auto const& entry : group.parameters) {
                 auto kind = entry.valueSpec.index();
                 kindExists[kind] = kindExists[kind] || specService.isAvailable(entry, location.type);
-                if (kindDone[kind] || group.expertToggle || !specService.isAvailable(entry, location.type) || !isOnlyEntryOfItsName(entry, location.type)) {
+                if (kindDone[kind] || group.expertToggle || !specService.isAvailable(entry, location.type) || !isOnlyEntryOfItsName(entry, location.type)
+                    || isDisabledOnThisDevice(entry)) {
                     continue;
                 }
                 // Not every widget's revert switches an override back off: the reference has it on as well.
@@ -333,4 +342,24 @@ TEST_F(SpecificationGuiServiceTests, anExpertGroupIsShownWithItsPrefixOnlyWhileI
     drawLocationEditor(base, ParametersFilter{"Object color transition rules"});
     runFrame();
     EXPECT_TRUE(drawnText().contains("Expert settings: Object color transition rules"));
+}
+
+// The tests' renderer (lavapipe) cannot trace rays: the switch is shown off, neither it nor a revert button can
+// change anything, and the stored value is kept for a device that can trace rays.
+TEST_F(SpecificationGuiServiceTests, hardwareRayTracingIsShownOffAndDisabledWhereTheDeviceCannotTraceRays)
+{
+    ASSERT_FALSE(RenderingFacade::get()->isRayTracingSupported());
+    facade->parameters.hardwareRayTracing.baseValue = true;
+    facade->writes.clear();
+    drawLocationEditor(createWidget(Locations[0]), ParametersFilter{"Hardware ray tracing"});
+    runFrames(2);
+    auto labelRect = drawnText().find("Hardware ray tracing");
+    ASSERT_TRUE(labelRect) << drawnText().describe();
+    EXPECT_FALSE(drawnText().contains(RevertIcon));
+
+    auto const& style = ImGui::GetStyle();
+    clickAt({labelRect->first.x - style.ItemSpacing.x - ImGui::GetFrameHeight() / 2, (labelRect->first.y + labelRect->second.y) / 2});
+    runFrames(2);
+    EXPECT_TRUE(facade->writes.empty());
+    EXPECT_TRUE(facade->parameters.hardwareRayTracing.baseValue);
 }

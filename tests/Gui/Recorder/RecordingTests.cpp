@@ -25,8 +25,8 @@ protected:
     static void SetUpTestSuite()
     {
         setUpProgram([](std::filesystem::path const& folder) {
-            std::filesystem::create_directories(folder / "resources" / "autosave");
-            std::filesystem::copy_file(KIVO_DEMO_WORLD, folder / "resources" / "autosave" / "autosave.sim");
+            std::filesystem::create_directories(folder / "autosave");
+            std::filesystem::copy_file(KIVO_DEMO_WORLD, folder / "autosave" / "autosave.sim");
         });
     }
     static void TearDownTestSuite() { tearDownProgram(); }

@@ -12,12 +12,6 @@
 namespace
 {
     constexpr float LabelWidth = 270;
-
-    bool isSameMode(GLFWvidmode const& a, GLFWvidmode const& b)
-    {
-        return a.width == b.width && a.height == b.height && a.redBits == b.redBits && a.greenBits == b.greenBits && a.blueBits == b.blueBits
-            && a.refreshRate == b.refreshRate;
-    }
 }
 
 DisplaySettingsDialog& DisplaySettingsDialog::get()
@@ -48,7 +42,7 @@ void DisplaySettingsDialog::openIntern()
     if (!window.isWindowedMode() && !window.isDesktopMode()) {
         auto current = window.getVideoMode();
         for (size_t index = 0; index < _videoModes.size(); ++index) {
-            if (isSameMode(_videoModes[index], current)) {
+            if (WindowController::isSameMode(_videoModes[index], current)) {
                 _resolution = static_cast<int>(index) + 1;
                 break;
             }
@@ -71,8 +65,8 @@ void DisplaySettingsDialog::processIntern()
     KivoGui::SliderInt(
         KivoGui::SliderIntParameters{
             .name = "Frames per second",
-            .min = 20,
-            .max = 100,
+            .min = WindowController::MinFps,
+            .max = WindowController::MaxFps,
             .format = "%d",
             .textWidth = LabelWidth,
             .defaultValue = &_fpsAtOpen,
@@ -88,8 +82,8 @@ void DisplaySettingsDialog::processIntern()
     KivoGui::SliderFloat(
         KivoGui::SliderFloatParameters{
             .name = "Content scaling",
-            .min = 1.0f,
-            .max = 4.0f,
+            .min = WindowController::MinContentScaleFactor,
+            .max = WindowController::MaxContentScaleFactor,
             .format = "%.2f",
             .textWidth = LabelWidth,
             .disabled = _autoContentScale,

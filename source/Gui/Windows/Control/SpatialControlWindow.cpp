@@ -18,6 +18,8 @@ namespace
     auto const IconResize = "\uf565";
 
     auto const ZoomSensitivityKey = "windows.spatial control.zoom sensitivity";
+    constexpr float MinZoomSensitivity = 1.0f;
+    constexpr float MaxZoomSensitivity = 1.1f;
 
     void mutedText(char const* text)
     {
@@ -60,7 +62,8 @@ std::optional<WindowPlacement> SpatialControlWindow::getFirstStartPlacement(Real
 void SpatialControlWindow::initIntern()
 {
     auto& viewport = Viewport::get();
-    viewport.setZoomSensitivity(GlobalSettings::get().getFloat(ZoomSensitivityKey, viewport.getZoomSensitivity()));
+    viewport.setZoomSensitivity(
+        GlobalSettings::get().getFloatInRange(ZoomSensitivityKey, viewport.getZoomSensitivity(), MinZoomSensitivity, MaxZoomSensitivity));
 }
 
 void SpatialControlWindow::shutdownIntern()
@@ -101,8 +104,8 @@ void SpatialControlWindow::processIntern()
         auto sensitivity = viewport.getZoomSensitivity();
         KivoGui::SliderFloatParameters parameters;
         parameters.name = "Zoom sensitivity";
-        parameters.min = 1.0f;
-        parameters.max = 1.1f;
+        parameters.min = MinZoomSensitivity;
+        parameters.max = MaxZoomSensitivity;
         parameters.format = "";
         parameters.textWidth = 130;
         if (KivoGui::SliderFloat(parameters, &sensitivity)) {

@@ -7,6 +7,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Areas/EditorArea.h"
 #include "Gui/Widgets/KivoGui.h"
+#include "Rendering/Interface/RenderingFacade.h"
 
 #include "SpecificationGuiService.h"
 
@@ -15,6 +16,16 @@
 
 namespace
 {
+    auto const RayTracingUnavailableReason =
+        "Not available here: the Vulkan device of this computer cannot trace rays (it offers no ray queries, as Mesa's software driver "
+        "lavapipe does not), so the simulation is rasterized.";
+
+    bool isRayTracingSupported()
+    {
+        auto rendering = RenderingFacade::get();
+        return rendering && rendering->isRayTracingSupported();
+    }
+
     auto constexpr TextWidth = 287.0f;
     auto constexpr MatrixDialogIdName = "colorMatrix";
     auto constexpr MinTransitionDuration = 1;
@@ -79,6 +90,18 @@ void SpecificationGuiService::createWidgetsForBoolSpec(
             .columnLabel = "[target customization]",
             .hideDiagonal = true};
         KivoGui::CheckboxColorMatrix(matrixParameters, asMatrix(value.value), getMatrixDialog(_boolMatrixDialogs));
+        return;
+    }
+    // Shown off rather than as stored: the stored value is kept for a device that can trace rays.
+    if (boolSpec.requiresRayTracing && !isRayTracingSupported()) {
+        bool off = false;
+        KivoGui::Checkbox(
+            {.name = entry.name,
+             .textWidth = TextWidth,
+             .highlightText = filter.text,
+             .tooltip = entry.tooltip.value_or("") + "\n\n" + RayTracingUnavailableReason,
+             .disabled = true},
+            &off);
         return;
     }
     KivoGui::CheckboxParameters checkboxParameters{

@@ -88,7 +88,7 @@ TEST_F(SpatialControlWindowTests, theStoredZoomSensitivityIsClampedWhenLoaded)
     GlobalSettings::get().setFloat("windows.spatial control.zoom sensitivity", 25);
     SpatialControlWindow window;
     window.init();
-    EXPECT_FLOAT_EQ(10.0f, Viewport::get().getZoomSensitivity());
+    EXPECT_FLOAT_EQ(1.1f, Viewport::get().getZoomSensitivity()) << "the largest sensitivity the window's slider offers";
     Viewport::get().setZoomSensitivity(1.05f);
     window.shutdown();
     EXPECT_FLOAT_EQ(1.05f, GlobalSettings::get().getFloat("windows.spatial control.zoom sensitivity", 0));

@@ -1,0 +1,64 @@
+#include "DisplayConnectionGuard.h"
+
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+
+#include "Base/LoggingService.h"
+
+// Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
+#include <X11/Xlib.h>
+
+namespace
+{
+    std::function<void()> saveFunction;
+    std::optional<std::string> windowLoss;
+
+    void logImportant(std::string const& message)
+    {
+        LoggingService::get()->log(LogPriority::Important, message);
+    }
+
+    int onXError(Display* display, XErrorEvent* event)
+    {
+        char description[256] = {};
+        XGetErrorText(display, event->error_code, description, sizeof(description));
+        auto text = std::string(description) + " (request " + std::to_string(event->request_code) + ")";
+        if (event->error_code == BadWindow || event->error_code == BadDrawable) {
+            if (!windowLoss) {
+                windowLoss = "The window of KIVO was destroyed by another program or by the X server: " + text + ".";
+                logImportant(*windowLoss);
+            }
+        } else {
+            logImportant("X error ignored: " + text);
+        }
+        return 0;
+    }
+
+    [[noreturn]] int onConnectionLost(Display* display)
+    {
+        auto message = std::string("The connection to the X server ") + (display ? DisplayString(display) : "") + " was lost.";
+        logImportant(message);
+        try {
+            if (saveFunction) {
+                saveFunction();
+            }
+        } catch (std::exception const& exception) {
+            logImportant(std::string("saving after the loss of the display failed: ") + exception.what());
+        }
+        std::cerr << "kivo: " << message << "\n" << std::flush;
+        std::_Exit(1);
+    }
+}
+
+void DisplayConnectionGuard::install(std::function<void()> const& saveAtOnce)
+{
+    saveFunction = saveAtOnce;
+    XSetErrorHandler(onXError);
+    XSetIOErrorHandler(onConnectionLost);
+}
+
+std::optional<std::string> DisplayConnectionGuard::getWindowLoss()
+{
+    return windowLoss;
+}

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The real kivo binary started as a person would, from a folder that is not the repository and without a
+# terminal on standard input, with settings that a damaged or hand-edited file may hold: every start reaches
+# the world in a window no larger than the screen, with a log line for each setting it did not take. ALT+C
+# refuses console mode with a message and leaves the window shown. A window destroyed from outside, and an X
+# server that goes away, end the program with exit code 1, a message and the save on exit.
+# Arguments: kivo binary, demo world, scripts/lib folder, work folder.
+set -euo pipefail
+kivo="$1" demo_world="$2" library="$3" work="$4"
+source "$library/kivo-gui-session.sh"
+screen_size="1280x800"
+kivo_pid=
+
+fail() {
+  echo "FAILED: $*" >&2
+  import -window root "$work/failure.png" 2>/dev/null || true
+  tail -n 30 "$work/run/log.txt" >&2 || true
+  [ -z "$kivo_pid" ] || kill "$kivo_pid" 2>/dev/null || true
+  exit 1
+}
+
+# Starts kivo on fresh settings with the given members added; prints nothing, sets kivo_pid and window.
+start_kivo() {
+  local members="$1"
+  kivo_prepare_session "$work/run" "$demo_world"
+  sed -i "s/}\$/, $members}/" "$work/run/settings/settings.json"
+  mkdir -p "$work/run/started-here"
+  (cd "$work/run/started-here" && exec "$kivo" > "$work/run/stdout.txt" 2> "$work/run/stderr.txt" < /dev/null) &
+  kivo_pid=$!
+  window=$(kivo_wait_for_window "Kivo - Simulation" 90) || fail "no world appeared with $members; standard error: $(cat "$work/run/stderr.txt")"
+}
+
+stop_kivo() {
+  kill "$kivo_pid" 2>/dev/null || true
+  wait "$kivo_pid" 2>/dev/null || true
+  kivo_pid=
+}
+
+expect_window_within_screen() {
+  local WIDTH HEIGHT X Y SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [ "${WIDTH}x${HEIGHT}" = "$screen_size" ] || fail "the window is ${WIDTH}x${HEIGHT} on a $screen_size screen"
+}
+
+expect_log() {
+  grep -qF "$1" "$work/run/log.txt" || fail "the log does not say: $1"
+}
+
+# Waits until the program has ended and sets exit_code.
+wait_for_end() {
+  for _ in $(seq 600); do
+    kill -0 "$kivo_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$kivo_pid" 2>/dev/null && fail "the program did not end"
+  exit_code=0
+  wait "$kivo_pid" || exit_code=$?
+  kivo_pid=
+}
+
+expect_ended_with_save_on_exit() {
+  local message="$1"
+  wait_for_end
+  [ "$exit_code" -eq 1 ] || fail "exit code $exit_code instead of 1; standard error: $(cat "$work/run/stderr.txt")"
+  grep -qF "$message" "$work/run/stderr.txt" || fail "standard error does not say: $message"
+  [ "$(stat -c %Y "$work/run/autosave/autosave.sim")" -gt 946684800 ] || fail "the save on exit was not written"
+  ! grep -q "KIVO crashed" "$work/run/log.txt" || fail "the program crashed: $(grep -A3 "KIVO crashed" "$work/run/log.txt")"
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+
+while IFS='|' read -r members expected; do
+  start_kivo "$members"
+  expect_window_within_screen
+  expect_log "$expected"
+  stop_kivo
+done <<'CASES'
+"settings.display.mode": "-5 -5 8 8 8 60"|The display mode '-5 -5 8 8 8 60' in the settings is not offered by the monitor
+"settings.display.mode": "99999 99999 8 8 8 60"|The display mode '99999 99999 8 8 8 60' in the settings is not offered by the monitor
+"settings.display.mode": 7|The setting 'settings.display.mode' holds 7, which is no text
+"settings.display.mode": "window", "settings.display.window width": 1440, "settings.display.window height": 810|The setting 'settings.display.window width' holds 1440, outside the range 100 to 1280
+"settings.display.user defined content scale factor": "1000.000000", "settings.display.auto content scale factor": "0", "settings.display.fps": 0|The setting 'settings.display.user defined content scale factor' holds 1000, outside the range 1 to 4
+CASES
+
+# Console mode without a terminal: ALT+C, held a little longer each time until a frame sees it.
+start_kivo '"settings.display.mode": "window"'
+touch -d "2000-01-01" "$work/run/autosave/autosave.sim"
+refused=false
+for hold in 0.2 0.4 0.6 0.8 0.2 0.4 0.6 0.8; do
+  xdotool keydown alt+c
+  sleep "$hold"
+  xdotool keyup alt+c
+  for _ in $(seq 16); do
+    sleep 0.5
+    if grep -qF "Console mode is not available" "$work/run/log.txt"; then
+      refused=true
+      break 2
+    fi
+  done
+done
+[ "$refused" = true ] || fail "ALT+C without a terminal was not refused with a message"
+sleep 1
+import -window root "$work/console-mode-refused.png"
+[ -n "$(xdotool search --onlyvisible --name "Kivo - Simulation" 2>/dev/null)" ] || fail "the window was hidden"
+expect_window_within_screen
+
+xdotool windowclose "$window"
+expect_ended_with_save_on_exit "An exception occurred: The window of KIVO was destroyed by another program or by the X server"
+
+# An X server of its own, which goes away while the world runs: on a free display it picks itself, or on
+# KIVO_TEST_SECOND_DISPLAY where displays are shared out by number.
+mkfifo "$work/display"
+if [ -n "${KIVO_TEST_SECOND_DISPLAY:-}" ]; then
+  Xvfb ":$KIVO_TEST_SECOND_DISPLAY" -screen 0 "${screen_size}x24" -nolisten tcp -noreset 2> "$work/own-xvfb.log" &
+  own_xvfb_pid=$!
+  own_display="$KIVO_TEST_SECOND_DISPLAY"
+  for _ in $(seq 100); do
+    DISPLAY=":$own_display" xdotool getdisplaygeometry > /dev/null 2>&1 && break
+    sleep 0.1
+  done
+else
+  Xvfb -displayfd 3 -screen 0 "${screen_size}x24" -nolisten tcp -noreset 3> "$work/display" 2> "$work/own-xvfb.log" &
+  own_xvfb_pid=$!
+  read -r -t 120 own_display < "$work/display" || fail "the X server of its own did not start"
+fi
+outer_display="$DISPLAY"
+export DISPLAY=":$own_display"
+start_kivo '"settings.display.mode": "desktop"'
+touch -d "2000-01-01" "$work/run/autosave/autosave.sim"
+kill "$own_xvfb_pid"
+wait "$own_xvfb_pid" 2>/dev/null || true
+export DISPLAY="$outer_display"
+expect_ended_with_save_on_exit "kivo: The connection to the X server :$own_display was lost."
+
+[ -z "$(ls -A "$work/run/started-here")" ] || fail "the program wrote into the folder it was started from: $(ls -A "$work/run/started-here")"
+echo "damaged start passed"
