@@ -279,8 +279,10 @@ int CliProgram::run(int argc, char** argv)
     desc._statistics = simulationFacade->getStatisticsHistory().getCopy();
     desc._realTime = simulationFacade->getRealTime();
     if (!SerializerService::get().serializeSimulationToFile(arguments.outputFile, desc)) {
-        LoggingService::get()->log(LogPriority::Important, SerializerService::getLastErrorMessage());
+        auto const reason = SerializerService::getLastErrorMessage();
+        LoggingService::get()->log(LogPriority::Important, reason);
         ConsoleOutput::printError("Could not write to output files.");
+        ConsoleOutput::printError(reason);
         return 1;
     }
     ConsoleOutput::printItem("output", arguments.outputFile, formatMilliseconds(millisecondsSince(writeStart)));

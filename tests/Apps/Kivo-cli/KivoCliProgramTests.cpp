@@ -13,6 +13,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,8 +66,8 @@ namespace
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // Output redirected to a pipe, so kivo-cli sees no terminal.
-    ProcessResult runKivoCli(std::vector<std::string> const& arguments, fs::path const& workingFolder)
+    // Output redirected to a pipe, so kivo-cli sees no terminal. The preparation runs in the child before kivo-cli starts.
+    ProcessResult runKivoCli(std::vector<std::string> const& arguments, fs::path const& workingFolder, std::function<void()> const& prepareChild = {})
     {
         std::array<int, 2> pipeEnds{};
         if (pipe(pipeEnds.data()) != 0) {
@@ -78,6 +80,9 @@ namespace
             dup2(pipeEnds[1], STDERR_FILENO);
             auto devNull = open("/dev/null", O_RDONLY);
             dup2(devNull, STDIN_FILENO);
+            if (prepareChild) {
+                prepareChild();
+            }
             execKivoCli(arguments, workingFolder);
         }
         close(pipeEnds[1]);
@@ -333,6 +338,50 @@ TEST_F(KivoCliProgramTests, failuresEndWithTheirMessageAndExitCode1)
         EXPECT_NE(std::string::npos, result.output.find(testCase.message)) << result.output;
         EXPECT_FALSE(fs::exists(_folder / "out.sim")) << testCase.message;
     }
+}
+
+TEST_F(KivoCliProgramTests, anOutputThatCannotBeWrittenIsRefusedWithItsReasonAndLeftAsItIs)
+{
+    writeInputWorld();
+    ASSERT_EQ(0, mkfifo((_folder / "pipe.sim").c_str(), 0600));
+    fs::create_directory(_folder / "folder.sim");
+    fs::create_directory(_folder / "saves");
+    fs::create_symlink(fs::path("saves") / "world.sim", _folder / "link.sim");
+    auto const limitFileSize = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit const limit{1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    struct OutputCase
+    {
+        std::string output;
+        std::function<void()> prepareChild;
+        std::string reason;  // empty: the output is written
+    };
+    std::vector<OutputCase> const cases = {
+        {"pipe.sim", {}, "'pipe.sim' is not a regular file (it is a FIFO), so nothing was saved to it."},
+        {"folder.sim", {}, "'folder.sim' is not a regular file (it is a folder), so nothing was saved to it."},
+        {"out.sim", limitFileSize, "': File too large"},
+        {"link.sim", {}, ""},
+    };
+    for (auto const& testCase : cases) {
+        auto result = runKivoCli({"--plain", "--no-count-as-active", "-i", "in.sim", "-o", testCase.output, "-t", "1"}, _folder, testCase.prepareChild);
+
+        if (testCase.reason.empty()) {
+            EXPECT_EQ(0, result.exitCode) << result.output;
+            continue;
+        }
+        EXPECT_EQ(1, result.exitCode) << testCase.output;
+        EXPECT_NE(std::string::npos, result.output.find("Could not write to output files.")) << result.output;
+        EXPECT_NE(std::string::npos, result.output.find(testCase.reason)) << result.output;
+    }
+    EXPECT_TRUE(fs::is_fifo(_folder / "pipe.sim"));
+    EXPECT_TRUE(fs::is_empty(_folder / "folder.sim"));
+    EXPECT_FALSE(fs::exists(_folder / "out.sim"));
+    EXPECT_TRUE(fs::is_symlink(_folder / "link.sim"));
+    SimulationDesc written;
+    EXPECT_TRUE(SerializerService::get().deserializeSimulationFromFile(written, _folder / "saves" / "world.sim"));
+    EXPECT_EQ(StartTimestep + 1, written._timestep);
 }
 
 TEST_F(KivoCliProgramTests, parseErrorsAndHelpUseTheParsersExitCodes)
