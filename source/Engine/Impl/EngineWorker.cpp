@@ -1,5 +1,6 @@
 #include "EngineWorker.h"
 
+#include <new>
 #include <stdexcept>
 
 #include "Base/KivoException.h"
@@ -108,6 +109,7 @@ void EngineWorker::newSimulation(uint64_t timestep, SimulationSettings const& se
         // A failed simulation must not keep the engine failing after it was replaced.
         std::lock_guard lock(_errorMutex);
         _exceptionMessage.reset();
+        _memoryRanShort = false;
     }
     _settings = settings;
     auto previousFacade = std::move(_gpuFacade);
@@ -119,6 +121,10 @@ void EngineWorker::runThreadLoop()
     try {
         selectDevice();
         runLoopPasses();
+    } catch (std::bad_alloc const&) {
+        storeMemoryShortage("The main memory ran out while the GPU worker thread computed the world.");
+    } catch (CudaMemoryAllocationException const& exception) {
+        storeMemoryShortage(exception.what());
     } catch (KivoException const& exception) {
         storeError(std::string(exception.what()) + "\nCallstack:\n" + exception.getCallstack());
     } catch (std::exception const& exception) {
@@ -332,6 +338,9 @@ void EngineWorker::pauseSimulation()
 void EngineWorker::throwIfErrorStored()
 {
     std::lock_guard lock(_errorMutex);
+    if (_memoryRanShort) {
+        throw CudaMemoryAllocationException(_exceptionMessage.value_or(""));
+    }
     if (_exceptionMessage) {
         throw std::runtime_error(*_exceptionMessage);
     }
@@ -445,4 +454,15 @@ void EngineWorker::storeError(std::string const& message)
 {
     std::lock_guard lock(_errorMutex);
     _exceptionMessage = message;
+}
+
+// Kept even when the message finds no memory: the next caller learns that the memory ran short.
+void EngineWorker::storeMemoryShortage(char const* message) noexcept
+{
+    std::lock_guard lock(_errorMutex);
+    _memoryRanShort = true;
+    try {
+        _exceptionMessage = message;
+    } catch (std::bad_alloc const&) {
+    }
 }

@@ -384,6 +384,28 @@ TEST_F(KivoCliProgramTests, anOutputThatCannotBeWrittenIsRefusedWithItsReasonAnd
     EXPECT_EQ(StartTimestep + 1, written._timestep);
 }
 
+// The largest world under an address-space limit far below what it needs: the limit holds only in the child,
+// so the machine is not exhausted.
+TEST_F(KivoCliProgramTests, aWorldLargerThanTheMemoryEndsWithWhatRanShortAndExitCode1)
+{
+    SimulationDesc desc;
+    desc._worldSize = {10000, 10000};
+    desc._content = DescCreationService::get().createRectangle({}, {30, 30}, {4, 4}, 1.0f);
+    ASSERT_TRUE(SerializerService::get().serializeSimulationToFile(_folder / "large.sim", desc));
+
+    auto result = runKivoCli({"--plain", "--no-count-as-active", "-i", "large.sim", "-o", "out.sim", "-t", "5"}, _folder, [] {
+        rlimit const limit{1500ull << 20, 1500ull << 20};
+        setrlimit(RLIMIT_AS, &limit);
+    });
+
+    EXPECT_EQ(1, result.exitCode) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("The simulation was aborted: there was not enough memory for a world of 10000 x 10000.")) << result.output;
+    for (auto const& text : {"terminate", "Callstack", "bad_alloc"}) {
+        EXPECT_EQ(std::string::npos, result.output.find(text)) << result.output;
+    }
+    EXPECT_FALSE(fs::exists(_folder / "out.sim"));
+}
+
 TEST_F(KivoCliProgramTests, parseErrorsAndHelpUseTheParsersExitCodes)
 {
     auto help = runKivoCli({"--help"}, _folder);
