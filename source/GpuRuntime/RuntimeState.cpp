@@ -55,7 +55,12 @@ RuntimeState& RuntimeState::get()
 
 RuntimeState::RuntimeState()
 {
-    _capacityBytes = static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) * static_cast<uint64_t>(sysconf(_SC_PAGE_SIZE));
+    setCapacityBytes(0);
+}
+
+void RuntimeState::setCapacityBytes(uint64_t capacityBytes)
+{
+    _capacityBytes = capacityBytes != 0 ? capacityBytes : static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) * static_cast<uint64_t>(sysconf(_SC_PAGE_SIZE));
 }
 
 GpuError RuntimeState::fail(GpuError error)

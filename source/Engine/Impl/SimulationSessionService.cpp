@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <optional>
+#include <stdexcept>
 
+#include "Base/KivoException.h"
+#include "Base/LoggingService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
 
@@ -13,6 +18,69 @@ SimulationSessionService& SimulationSessionService::get()
     std::lock_guard lock(creationMutex);
     static SimulationSessionService instance;
     return instance;
+}
+
+namespace
+{
+    std::string const MemoryShortageMessage = "The world could not be created: there was not enough memory for it. The previous world is kept.";
+
+    struct RunningWorld
+    {
+        SimulationDesc desc;
+        bool running = false;
+    };
+
+    // A copy in host memory of the world that a replacement may have to bring back. A world that cannot be
+    // read (there is none, or the device failed) cannot be kept; a copy without the memory for it refuses the
+    // replacement, which has not touched anything yet.
+    std::optional<RunningWorld> copyRunningWorld(_SimulationFacade& facade)
+    {
+        try {
+            RunningWorld result;
+            result.desc._content = facade.getSimulationData();
+            result.desc._timestep = facade.getCurrentTimestep();
+            result.desc._realTime = facade.getRealTime();
+            result.desc._worldSize = facade.getWorldSize();
+            result.desc._parameters = facade.getSimulationParameters();
+            result.desc._statistics = facade.getStatisticsHistory().getCopy();
+            result.running = facade.isSimulationRunning();
+            return result;
+        } catch (std::bad_alloc const&) {
+            throw KivoException(MemoryShortageMessage);
+        } catch (CudaMemoryAllocationException const&) {
+            throw KivoException(MemoryShortageMessage);
+        } catch (std::exception const&) {
+            return std::nullopt;
+        }
+    }
+
+    void restoreRunningWorld(_SimulationFacade& facade, RunningWorld const& world)
+    {
+        facade.closeSimulation();
+        facade.newSimulation(world.desc._timestep, world.desc._worldSize, world.desc._parameters);
+        facade.setRealTime(world.desc._realTime);
+        facade.setSimulationData(world.desc._content);
+        facade.setStatisticsHistory(world.desc._statistics);
+        if (world.running) {
+            facade.runSimulation();
+        }
+    }
+
+    // The world that the creation failed on has been given up; the previous one runs on as it was.
+    [[noreturn]] void restoreAndRethrow(_SimulationFacade& facade, std::optional<RunningWorld> const& previous)
+    {
+        if (previous) {
+            restoreRunningWorld(facade, *previous);
+        }
+        try {
+            throw;
+        } catch (std::bad_alloc const&) {
+            throw KivoException(MemoryShortageMessage);
+        } catch (CudaMemoryAllocationException const& exception) {
+            LoggingService::get()->log(LogPriority::Important, exception.what());
+            throw KivoException(MemoryShortageMessage);
+        }
+    }
 }
 
 void SimulationSessionService::replaceSimulation(std::function<void()> const& create)
@@ -27,8 +95,14 @@ void SimulationSessionService::replaceSimulation(std::function<void()> const& cr
         }
     };
     try {
-        SimulationFacade::get()->closeSimulation();
-        create();
+        auto facade = SimulationFacade::get();
+        auto const previous = copyRunningWorld(*facade);
+        try {
+            facade->closeSimulation();
+            create();
+        } catch (...) {
+            restoreAndRethrow(*facade, previous);
+        }
     } catch (...) {
         restartBackgroundUser();
         throw;
@@ -53,35 +127,18 @@ void SimulationSessionService::createSimulation(NewSimulationParameters const& n
 std::optional<std::string> SimulationSessionService::loadSimulation(SimulationDesc desc)
 {
     auto facade = SimulationFacade::get();
-    std::optional<std::string> error;
-    replaceSimulation([&] {
-        auto const steps = std::vector<std::function<void()>>{
-            [&] { facade->newSimulation(desc._timestep, desc._worldSize, desc._parameters); },
-            [&] { facade->setRealTime(desc._realTime); },
-            [&] { facade->setSimulationData(desc._content); },
-            [&] { facade->setStatisticsHistory(desc._statistics); },
-        };
-        for (auto const& step : steps) {
-            try {
-                step();
-            } catch (std::exception const& exception) {
-                error = exception.what();
-            } catch (...) {
-                error = "Failed to load simulation.";
-            }
-            if (error) {
-                break;
-            }
-        }
-        if (error) {
-            facade->closeSimulation();
+    try {
+        replaceSimulation([&] {
             facade->newSimulation(desc._timestep, desc._worldSize, desc._parameters);
-        }
-    });
-    if (error) {
-        SimulationFlashbackService::get().createFlashback();
-    } else {
-        SimulationFlashbackService::get().createFlashbackFromContent(desc._content);
+            facade->setRealTime(desc._realTime);
+            facade->setSimulationData(desc._content);
+            facade->setStatisticsHistory(desc._statistics);
+        });
+    } catch (std::exception const& exception) {
+        return exception.what();
+    } catch (...) {
+        return "Failed to load simulation.";
     }
-    return error;
+    SimulationFlashbackService::get().createFlashbackFromContent(desc._content);
+    return std::nullopt;
 }

@@ -1,11 +1,14 @@
 #include "ResizeWorldDialog.h"
 
+#include <exception>
+
 #include <imgui.h>
 
 #include "Data/DescriptionServices/DescEditService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationSessionService.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Dialogs/WorldSizeInput.h"
 #include "Gui/Widgets/KivoGui.h"
 
@@ -75,14 +78,20 @@ void ResizeWorldDialog::onResizing()
     auto statistics = simulation->getStatisticsHistory().getCopy();
     IntVector2D newSize{_width, _height};
 
-    SimulationSessionService::get().replaceSimulation([&] {
-        simulation->newSimulation(timestep, newSize, parameters);
-        if (_scaleContent) {
-            DescEditService::get().resizeWorld(content, oldSize, newSize);
-        }
-        simulation->setSimulationData(content);
-        simulation->setStatisticsHistory(statistics);
-        simulation->setRealTime(realTime);
-    });
+    // A size that does not fit the memory is refused; the world runs on in its old size.
+    try {
+        SimulationSessionService::get().replaceSimulation([&] {
+            simulation->newSimulation(timestep, newSize, parameters);
+            if (_scaleContent) {
+                DescEditService::get().resizeWorld(content, oldSize, newSize);
+            }
+            simulation->setSimulationData(content);
+            simulation->setStatisticsHistory(statistics);
+            simulation->setRealTime(realTime);
+        });
+    } catch (std::exception const& exception) {
+        GenericMessageDialog::get().information("Resize world", exception.what());
+        return;
+    }
     SimulationFlashbackService::get().createFlashback();
 }
