@@ -6,11 +6,16 @@
 #include "Base/KivoException.h"
 #include "Engine/Impl/DescConverterService.h"
 #include "Engine/Impl/GpuDeviceSelection.h"
+#include "GpuRuntime/CudaErrorState.h"
 #include "GpuRuntime/GpuRuntime.h"
 
 namespace
 {
     using Clock = std::chrono::steady_clock;
+
+    // The error check resets the device after a fault: the world's device memory is gone, and a kernel on it
+    // would touch freed memory.
+    char const* const DeviceLostMessage = "The GPU failed and the world on it is lost. Create or load a simulation to go on.";
 
     template <typename Duration>
     int64_t elapsed(Clock::time_point since, Clock::time_point now)
@@ -52,6 +57,9 @@ AccessGuard::AccessGuard(EngineWorker& worker, std::optional<int> limitMs)
         worker.throwIfErrorStored();
         if (!worker._gpuFacade) {
             throw std::runtime_error("No simulation exists.");
+        }
+        if (CudaErrorState::get()) {
+            throw std::runtime_error(DeviceLostMessage);
         }
         auto const timeout = limitMs ? std::chrono::milliseconds(*limitMs) : worker._accessTimeout;
         auto const deadline = Clock::now() + timeout;
@@ -142,6 +150,9 @@ void EngineWorker::runThreadLoop()
 void EngineWorker::runLoopPasses()
 {
     while (!_exitRequested) {
+        if (CudaErrorState::get()) {
+            throw std::runtime_error(DeviceLostMessage);
+        }
         if (!_syncSimulationWithRendering && _accessState == AccessState_None) {
             std::function<void()> hook;
             {

@@ -66,11 +66,36 @@ namespace
         }
     }
 
-    // The world that the creation failed on has been given up; the previous one runs on as it was.
+    // The world that the creation failed on has been given up; the previous one runs on as it was. Without the
+    // memory even for that, an empty world of its size is the last resort, and no world at all after that:
+    // a world whose creation failed half way must not stay.
+    void restoreOrGiveUp(_SimulationFacade& facade, RunningWorld const& previous)
+    {
+        std::string reason;
+        try {
+            restoreRunningWorld(facade, previous);
+            return;
+        } catch (std::bad_alloc const&) {
+            reason = "there was not enough memory for it";
+        } catch (CudaMemoryAllocationException const&) {
+            reason = "there was not enough memory for it";
+        } catch (std::exception const& exception) {
+            reason = exception.what();
+        }
+        try {
+            facade.closeSimulation();
+            facade.newSimulation(previous.desc._timestep, previous.desc._worldSize, previous.desc._parameters);
+            reason += "; an empty world of its size takes its place";
+        } catch (std::exception const&) {
+            facade.closeSimulation();
+        }
+        throw KivoException("The world could not be created, and the previous world could not be brought back: " + reason + ".");
+    }
+
     [[noreturn]] void restoreAndRethrow(_SimulationFacade& facade, std::optional<RunningWorld> const& previous)
     {
         if (previous) {
-            restoreRunningWorld(facade, *previous);
+            restoreOrGiveUp(facade, *previous);
         }
         try {
             throw;

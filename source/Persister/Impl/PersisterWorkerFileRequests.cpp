@@ -90,6 +90,8 @@ PersisterRequestOutcome _PersisterWorker::readSimulation(Lock& lock, ConcreteReq
         return makeResult(*request, ReadSimulationResultData{data.filename.filename(), std::move(simulation)});
     } catch (CudaMemoryAllocationException const& exception) {
         return makeError(*request, exception.what());
+    } catch (std::bad_alloc const&) {
+        return makeError(*request, "Could not load the simulation: there was not enough memory for it.");
     } catch (std::exception const& exception) {
         return makeError(*request, std::string("Could not load the simulation: ") + exception.what());
     } catch (...) {
