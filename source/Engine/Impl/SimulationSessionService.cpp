@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
 
 #include "Base/KivoException.h"
-#include "Base/LoggingService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
 
@@ -23,6 +23,20 @@ SimulationSessionService& SimulationSessionService::get()
 namespace
 {
     std::string const MemoryShortageMessage = "The world could not be created: there was not enough memory for it. The previous world is kept.";
+
+    // True for the failures that mean that the memory ran short, of the host or of the device.
+    bool isMemoryShortage(std::exception_ptr const& failure)
+    {
+        try {
+            std::rethrow_exception(failure);
+        } catch (std::bad_alloc const&) {
+            return true;
+        } catch (CudaMemoryAllocationException const&) {
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
 
     struct RunningWorld
     {
@@ -45,11 +59,10 @@ namespace
             result.desc._statistics = facade.getStatisticsHistory().getCopy();
             result.running = facade.isSimulationRunning();
             return result;
-        } catch (std::bad_alloc const&) {
-            throw KivoException(MemoryShortageMessage);
-        } catch (CudaMemoryAllocationException const&) {
-            throw KivoException(MemoryShortageMessage);
         } catch (std::exception const&) {
+            if (isMemoryShortage(std::current_exception())) {
+                throw KivoException(MemoryShortageMessage);
+            }
             return std::nullopt;
         }
     }
@@ -75,12 +88,8 @@ namespace
         try {
             restoreRunningWorld(facade, previous);
             return;
-        } catch (std::bad_alloc const&) {
-            reason = "there was not enough memory for it";
-        } catch (CudaMemoryAllocationException const&) {
-            reason = "there was not enough memory for it";
         } catch (std::exception const& exception) {
-            reason = exception.what();
+            reason = isMemoryShortage(std::current_exception()) ? "there was not enough memory for it" : exception.what();
         }
         try {
             facade.closeSimulation();
@@ -97,14 +106,10 @@ namespace
         if (previous) {
             restoreOrGiveUp(facade, *previous);
         }
-        try {
-            throw;
-        } catch (std::bad_alloc const&) {
-            throw KivoException(MemoryShortageMessage);
-        } catch (CudaMemoryAllocationException const& exception) {
-            LoggingService::get()->log(LogPriority::Important, exception.what());
+        if (isMemoryShortage(std::current_exception())) {
             throw KivoException(MemoryShortageMessage);
         }
+        throw;
     }
 }
 

@@ -165,7 +165,7 @@ McpToolResult McpGenomeTools::saveGenome(boost::json::object const& arguments)
     }
     auto genome = getGenomeFromArguments(arguments);
     if (!SerializerService::get().serializeGenomeToFile(path, genome)) {
-        throw std::runtime_error("The genome could not be saved to '" + text + "'.");
+        throw std::runtime_error("The genome could not be saved to '" + text + "'. " + SerializerService::getLastErrorMessage());
     }
     return textResult("Saved the genome with " + std::to_string(genome._genes.size()) + " genes to '" + text + "'.");
 }
