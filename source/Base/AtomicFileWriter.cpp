@@ -2,13 +2,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include <charconv>
 #include <optional>
 #include <string_view>
 
-#include <climits>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
