@@ -1,13 +1,13 @@
 #include "PictureService.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include <stb_image_resize.h>
 #include <stb_image_write.h>
 
+#include "AtomicFileWriter.h"
 #include "KivoException.h"
 
 // Implemented in libstb but only declared in the implementation part of its header.
@@ -117,15 +117,7 @@ void PictureService::writePngFile(PictureData const& picture, std::filesystem::p
     int length;
     auto buffer = encodePngToBuffer(picture, length);
     if (!buffer) {
-        throw KivoException("The file could not be written.");
+        throw KivoException("The picture could not be encoded.");
     }
-    auto file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        throw KivoException("The file could not be written.");
-    }
-    auto written = std::fwrite(buffer.get(), 1, static_cast<size_t>(length), file);
-    auto closed = std::fclose(file);
-    if (written != static_cast<size_t>(length) || closed != 0) {
-        throw KivoException("The file could not be written.");
-    }
+    writeFileAtomically(path, std::string(reinterpret_cast<char const*>(buffer.get()), static_cast<size_t>(length)));
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 #include <immintrin.h>
+#include <new>
 
 #include "BlockPrefixTable.h"
 
@@ -84,6 +85,10 @@ bool BlockExecutor::runBlock(unsigned int blockIndex)
             runFiberScheduler();
         }
     } else {
+        _runningThread = 0;
+        if (!tryProvideFibers(_blockSize)) {
+            return false;
+        }
         _fiberPerThread = true;
         resetThreadStates();
         for (unsigned int thread = 0; thread < _blockSize; ++thread) {
@@ -141,6 +146,9 @@ ThreadFiber& BlockExecutor::provideFiber(unsigned int index)
 // The waiting thread stays on the worker's stack; the later threads get fibers.
 void BlockExecutor::switchToFiberPerThread(unsigned int waitingThread)
 {
+    if (!tryProvideFibers(_blockSize - waitingThread - 1)) {
+        throw ThreadAbort();
+    }
     _fiberPerThread = true;
     _sequentialEnd = waitingThread + 1;
     _fiberOfThread[waitingThread] = nullptr;
@@ -242,8 +250,10 @@ GPU_RUNTIME_SWITCH_PATH void BlockExecutor::runThreads(unsigned int first, unsig
     try {
         _launch->_ops->runThreads(_launch->_call, first, end, _runningThread);
     } catch (ThreadAbort const&) {
+    } catch (std::bad_alloc const&) {
+        abortBlockForLackOfMemory(_runningThread);
     } catch (std::exception const& exception) {
-        abortBlock(_runningThread, std::string("exception: ") + exception.what());
+        abortBlock(_runningThread, "exception: ", exception.what());
     }
 }
 
@@ -292,11 +302,49 @@ GPU_RUNTIME_SWITCH_PATH void BlockExecutor::throwIfAborted() const
     }
 }
 
-void BlockExecutor::abortBlock(unsigned int thread, std::string reason)
+void BlockExecutor::abortBlock(unsigned int thread, char const* reason, char const* detail) noexcept
 {
     _aborted = true;
-    if (!_failure) {
-        _failure = KernelFailureDesc{_launch->_kernel->_name, blockIdx.x, thread, std::move(reason)};
+    if (_failure) {
+        return;
+    }
+    try {
+        _failure = KernelFailureDesc{_launch->_kernel->_name, blockIdx.x, thread, std::string(reason) + detail};
+    } catch (std::bad_alloc const&) {
+        abortBlockForLackOfMemory(thread);
+    }
+}
+
+void BlockExecutor::abortBlockForLackOfMemory(unsigned int thread) noexcept
+{
+    _aborted = true;
+    if (_failure) {
+        return;
+    }
+    // Empty texts take no memory; the names are only filled in when the memory allows it.
+    _failure.emplace();
+    _failure->_block = blockIdx.x;
+    _failure->_thread = thread;
+    _failure->_memoryRanOut = true;
+    try {
+        _failure->_kernelName = _launch->_kernel->_name;
+        _failure->_reason = "the memory for the threads ran out";
+    } catch (std::bad_alloc const&) {
+    }
+}
+
+// The fibers are made before the block's threads depend on them: a block that gets no memory for them
+// aborts before any thread has run, or from the thread that waits for them, which then unwinds.
+bool BlockExecutor::tryProvideFibers(unsigned int count)
+{
+    try {
+        if (count > 0) {
+            provideFiber(count - 1);
+        }
+        return true;
+    } catch (std::bad_alloc const&) {
+        abortBlockForLackOfMemory(_runningThread);
+        return false;
     }
 }
 

@@ -103,7 +103,10 @@ private:
     void finishThread(unsigned int thread);
     void suspendRunningThread();
     void throwIfAborted() const;
-    void abortBlock(unsigned int thread, std::string reason);
+    // Never throw: a failure is recorded even when the memory ran out, which may be its very cause.
+    void abortBlock(unsigned int thread, char const* reason, char const* detail = "") noexcept;
+    void abortBlockForLackOfMemory(unsigned int thread) noexcept;
+    bool tryProvideFibers(unsigned int count);
 
     void completeBarrier();
     bool tryCompleteWarpOperation(unsigned int warp, unsigned int mask);

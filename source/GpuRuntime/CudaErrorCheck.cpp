@@ -26,6 +26,8 @@ namespace
         case 304:
             return "An operating system call within the CUDA API failed. Please check if your monitor is plugged to the correct graphics "
                    "card.";
+        case 701:
+            return "A CUDA error occurred while a kernel ran: there was not enough memory for its threads (cudaErrorLaunchOutOfResources).";
         case 700:
             return "A CUDA error occurred (cudaErrorIllegalAddress).";
         case 719:
@@ -55,5 +57,9 @@ void checkForCudaError(int32_t code, std::string const& detail)
     CudaErrorState::get() = true;
     LoggingService::get()->log(LogPriority::Important, message);
     GpuRuntime::resetDevice();
+    // A kernel that got no memory is out of memory as well, but the data it worked on is lost with the device.
+    if (code == GpuErrorLaunchOutOfResources) {
+        throw CudaMemoryAllocationException(message);
+    }
     throw KivoException(message);
 }

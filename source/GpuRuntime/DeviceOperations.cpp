@@ -58,6 +58,13 @@ GpuError GpuRuntime::setDevice(int device)
     return device == 0 ? GpuSuccess : state.fail(GpuErrorInvalidDevice);
 }
 
+void GpuRuntime::testOnly_setMemoryCapacity(uint64_t capacityBytes)
+{
+    auto& state = RuntimeState::get();
+    std::lock_guard lock(state.getMutex());
+    state.setCapacityBytes(capacityBytes);
+}
+
 GpuError GpuRuntime::getDeviceDesc(GpuDeviceDesc* desc, int device)
 {
     auto& state = RuntimeState::get();

@@ -14,6 +14,7 @@ enum GpuError : int32_t
     GpuErrorInvalidDevice = 101,
     GpuErrorInvalidResourceHandle = 400,
     GpuErrorIllegalState = 401,
+    GpuErrorLaunchOutOfResources = 701,
     GpuErrorLaunchFailure = 719,
     GpuErrorStreamCaptureUnsupported = 900,
     GpuErrorStreamCaptureInvalidated = 901,

@@ -76,6 +76,9 @@ namespace GpuRuntime
     GpuError setDevice(int device);
     GpuError getDeviceDesc(GpuDeviceDesc* desc, int device);
     GpuError getMemoryInfo(uint64_t* freeBytes, uint64_t* totalBytes);
+    // Lets tests meet a device that is full without filling the host: the device memory becomes the given
+    // size (its real size again with 0).
+    void testOnly_setMemoryCapacity(uint64_t capacityBytes);
     int getNumWorkerThreads();
     // Launches from the next one on use at most this many worker threads (at least one), however idle the host.
     GpuError setWorkerLimit(int numWorkers);

@@ -34,4 +34,5 @@ struct KernelFailureDesc
     unsigned int _block = 0;
     unsigned int _thread = 0;
     std::string _reason;
+    bool _memoryRanOut = false;  // the block could not get the memory for its threads
 };

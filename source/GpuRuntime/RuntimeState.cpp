@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <sys/mman.h>
 #include <thread>
@@ -54,7 +55,12 @@ RuntimeState& RuntimeState::get()
 
 RuntimeState::RuntimeState()
 {
-    _capacityBytes = static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) * static_cast<uint64_t>(sysconf(_SC_PAGE_SIZE));
+    setCapacityBytes(0);
+}
+
+void RuntimeState::setCapacityBytes(uint64_t capacityBytes)
+{
+    _capacityBytes = capacityBytes != 0 ? capacityBytes : static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) * static_cast<uint64_t>(sysconf(_SC_PAGE_SIZE));
 }
 
 GpuError RuntimeState::fail(GpuError error)
@@ -180,7 +186,12 @@ GpuError RuntimeState::provideWorkerPool(WorkerPool*& pool)
         if (numWorkers == 0) {
             return fail(GpuErrorInitialization);
         }
-        _workerPool = std::make_unique<WorkerPool>(numWorkers);
+        // The workers' stacks are memory as well: a pool that cannot start them all is not made.
+        try {
+            _workerPool = std::make_unique<WorkerPool>(numWorkers);
+        } catch (std::exception const&) {
+            return fail(GpuErrorLaunchOutOfResources);
+        }
     }
     pool = _workerPool.get();
     return GpuSuccess;
@@ -230,6 +241,10 @@ GpuError RuntimeState::executeLaunch(LaunchDesc const& launch)
 {
     WorkerPool* pool = nullptr;
     if (auto error = provideWorkerPool(pool)) {
+        // The kernels after this one would work on data that it left unchanged.
+        if (error == GpuErrorLaunchOutOfResources) {
+            _stickyError = error;
+        }
         return error;
     }
     if (auto failure = pool->run(launch)) {
@@ -240,7 +255,7 @@ GpuError RuntimeState::executeLaunch(LaunchDesc const& launch)
             failure->_block,
             failure->_thread,
             failure->_reason.c_str());
-        _stickyError = GpuErrorLaunchFailure;
+        _stickyError = failure->_memoryRanOut ? GpuErrorLaunchOutOfResources : GpuErrorLaunchFailure;
     }
     return GpuSuccess;
 }

@@ -41,6 +41,7 @@ public:
     bool isDeviceRange(void const* pointer, size_t sizeBytes) const;
     uint64_t getAllocatedBytes() const { return _allocatedBytes; }
     uint64_t getCapacityBytes() const { return _capacityBytes; }
+    void setCapacityBytes(uint64_t capacityBytes);
 
     KernelRecord* provideKernelRecord(void const* kernelAddress, char const* kernelName);
     GpuError provideWorkerPool(WorkerPool*& pool);

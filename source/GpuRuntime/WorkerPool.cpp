@@ -50,12 +50,24 @@ WorkerPool::WorkerPool(int numWorkers, HostLoadReader readLoad)
     , _activeWorkerPolicy(numWorkers)
     , _numActiveWorkers(static_cast<unsigned int>(numWorkers))
 {
-    for (int index = 1; index < numWorkers; ++index) {
-        _helpers.emplace_back([this, index] { runHelper(index); });
+    // A helper that cannot be started (no memory for its stack) fails the pool; the started ones must end
+    // first, as a running thread may not be destroyed.
+    try {
+        for (int index = 1; index < numWorkers; ++index) {
+            _helpers.emplace_back([this, index] { runHelper(index); });
+        }
+    } catch (...) {
+        stopHelpers();
+        throw;
     }
 }
 
 WorkerPool::~WorkerPool()
+{
+    stopHelpers();
+}
+
+void WorkerPool::stopHelpers()
 {
     _stopping.store(true);
     _generation.fetch_add(1);

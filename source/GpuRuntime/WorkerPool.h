@@ -55,6 +55,8 @@ public:
     int getWorkerLimit() const { return _activeWorkerPolicy.getLimit(); }
 
 private:
+    void stopHelpers();
+
     // The blocks next ... end - 1 left of a worker's share (next << 32 | end), on a cache line of its own.
     struct alignas(64) ShareSlot
     {

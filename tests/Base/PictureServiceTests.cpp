@@ -131,7 +131,13 @@ TEST(PictureServiceTests, writePngFile)
     EXPECT_EQ(picture, decode(readFile(path)));
 
     auto missing = folder.path() / "missing" / "picture.png";
-    expectKivoException([&] { service.writePngFile(picture, missing); }, "The file could not be written.");
+    try {
+        service.writePngFile(picture, missing);
+        ADD_FAILURE() << "no exception";
+    } catch (KivoException const& exception) {
+        std::string const message = exception.what();
+        EXPECT_NE(std::string::npos, message.find("'" + missing.string() + "': No such file or directory")) << message;
+    }
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
 

@@ -12,6 +12,7 @@ namespace
         int32_t code;
         bool allocationException;
         char const* message;
+        bool faultsDevice = !allocationException;
     };
 
     ErrorCase const ErrorCases[] = {
@@ -29,6 +30,10 @@ namespace
          "An operating system call within the CUDA API failed. Please check if your monitor is plugged to the correct graphics card. Error code: 304"},
         {700, false, "A CUDA error occurred (cudaErrorIllegalAddress). Error code: 700"},
         {719, false, "A CUDA error occurred (cudaErrorLaunchFailure). Error code: 719"},
+        {701,
+         true,
+         "A CUDA error occurred while a kernel ran: there was not enough memory for its threads (cudaErrorLaunchOutOfResources). Error code: 701",
+         true},
         {1, false, "CUDA error. Error code: 1"},
         {-5, false, "CUDA error. Error code: -5"},
     };
@@ -41,7 +46,8 @@ protected:
     void TearDown() override { CudaErrorState::get() = false; }
 };
 
-// Only a failed allocation leaves the device usable: nothing on it was faulted.
+// Only a failed allocation leaves the device usable: nothing on it was faulted. A kernel that ran out of memory
+// is out of memory too, but left its data half done.
 TEST_P(CudaErrorCheckTest, failureIsLoggedFlaggedAndThrownWithItsText)
 {
     auto const& errorCase = GetParam();
@@ -55,7 +61,7 @@ TEST_P(CudaErrorCheckTest, failureIsLoggedFlaggedAndThrownWithItsText)
         EXPECT_FALSE(errorCase.allocationException);
         EXPECT_STREQ(errorCase.message, exception.what());
     }
-    EXPECT_EQ(!errorCase.allocationException, CudaErrorState::get());
+    EXPECT_EQ(errorCase.faultsDevice, CudaErrorState::get());
     EXPECT_NE(std::string::npos, LoggingService::get()->getMessagesAsText().find(errorCase.message));
 }
 

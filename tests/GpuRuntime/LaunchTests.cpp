@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <new>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -48,6 +49,25 @@ namespace
 
     __global__ void cudaNothing()
     {}
+
+    // The memory a thread needs (the stack of a fiber, say) is not there.
+    __global__ void cudaRunOutOfMemoryInFirstBlock(int* passedBarrier)
+    {
+        if (blockIdx.x == 0 && threadIdx.x == 5) {
+            throw std::bad_alloc();
+        }
+        atomicAdd(passedBarrier, 1);
+    }
+
+    __global__ void cudaRunOutOfMemoryBetweenBarriers(int* passedBarrier)
+    {
+        __syncthreads();
+        if (blockIdx.x == 0 && threadIdx.x == 5) {
+            throw std::bad_alloc();
+        }
+        __syncthreads();
+        atomicAdd(passedBarrier, 1);
+    }
 
     // Block 0 waits (at most a few seconds) until every other block has run, as a worker that is preempted in
     // the middle of a block holds it; it notes whether they all ran meanwhile. Every other block takes far
@@ -312,6 +332,31 @@ TEST_F(LaunchTest, trapAbortsTheBlockAndFailsTheNextSynchronisation)
     }
     EXPECT_EQ(GpuSuccess, GpuRuntime::allocate(&memory, 64)) << "the check resets the device";
     EXPECT_EQ(GpuSuccess, GpuRuntime::free(memory));
+}
+
+// The data of a kernel that could not finish is lost, as after a trap, but the error says that the memory ran
+// out, and no worker thread ends the process.
+TEST_F(LaunchTest, aKernelThreadWithoutMemoryFailsTheLaunchAsOutOfMemory)
+{
+    for (auto kernel : {cudaRunOutOfMemoryInFirstBlock, cudaRunOutOfMemoryBetweenBarriers}) {
+        int passedBarrier = 0;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(GpuSuccess, GpuRuntime::launch("cudaRunOutOfMemory", kernel, 4, 64, nullptr, &passedBarrier));
+        EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("failed in block 0, thread 5: the memory for the threads ran out"));
+
+        EXPECT_EQ(GpuErrorLaunchOutOfResources, GpuRuntime::synchronizeDevice());
+        try {
+            checkForCudaError(GpuRuntime::synchronizeDevice());
+            FAIL() << "no exception";
+        } catch (CudaMemoryAllocationException const& exception) {
+            EXPECT_STREQ(
+                "A CUDA error occurred while a kernel ran: there was not enough memory for its threads (cudaErrorLaunchOutOfResources). Error code: 701",
+                exception.what());
+        }
+        void* memory = nullptr;
+        EXPECT_EQ(GpuSuccess, GpuRuntime::allocate(&memory, 64)) << "the check resets the device";
+        EXPECT_EQ(GpuSuccess, GpuRuntime::free(memory));
+    }
 }
 
 TEST_F(LaunchTest, trapSkipsTheBlocksNotYetStarted)

@@ -1,5 +1,8 @@
+#include <array>
 #include <atomic>
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <thread>
 
 #include <sys/stat.h>
@@ -253,6 +256,61 @@ TEST_F(SerializerServiceTests, onlyRegularFilesAreOpenedByEveryReader)
     EXPECT_FALSE(_serializer.deserializeSimulationParametersFromFile(parameters, large));
     EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find("more than the limit of 8 MiB for a parameters file"))
         << SerializerService::getLastErrorMessage();
+}
+
+// Root reads any file, so the readers run as an unprivileged user in a child when the test runs as root.
+TEST_F(SerializerServiceTests, aFileWithoutReadPermissionIsRefusedWithTheSystemsReason)
+{
+    auto const simulationFile = _folder.get() / "locked.sim";
+    auto const genomeFile = _folder.get() / "locked.genome";
+    auto const parametersFile = _folder.get() / "locked.settings.json";
+    ASSERT_TRUE(_serializer.serializeSimulationToFile(simulationFile, SimulationDesc()));
+    ASSERT_TRUE(_serializer.serializeGenomeToFile(genomeFile, GenomeDesc()));
+    ASSERT_TRUE(_serializer.serializeSimulationParametersToFile(parametersFile, SimulationParameters()));
+    for (auto const& path : {simulationFile, genomeFile, parametersFile}) {
+        ::chmod(path.c_str(), 0);
+    }
+    ::chmod(_folder.get().c_str(), 0755);
+
+    std::array<int, 2> pipeEnds{};
+    ASSERT_EQ(0, ::pipe(pipeEnds.data()));
+    auto const child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(1);
+        }
+        SimulationDesc simulation;
+        GenomeDesc genome;
+        SimulationParameters parameters;
+        std::string messages;
+        for (auto const& read : std::vector<std::function<bool()>>{
+                 [&] { return _serializer.deserializeSimulationFromFile(simulation, simulationFile); },
+                 [&] { return _serializer.deserializeGenomeFromFile(genome, genomeFile); },
+                 [&] { return _serializer.deserializeSimulationParametersFromFile(parameters, parametersFile); },
+             }) {
+            messages += (read() ? std::string("read") : SerializerService::getLastErrorMessage()) + "\n";
+        }
+        [[maybe_unused]] auto const written = ::write(pipeEnds[1], messages.data(), messages.size());
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string messages;
+    std::array<char, 1024> buffer{};
+    for (ssize_t count = 0; (count = ::read(pipeEnds[0], buffer.data(), buffer.size())) > 0;) {
+        messages.append(buffer.data(), static_cast<size_t>(count));
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not give up its privileges";
+
+    std::istringstream lines(messages);
+    for (auto const& path : {simulationFile, genomeFile, parametersFile}) {
+        std::string message;
+        std::getline(lines, message);
+        EXPECT_NE(std::string::npos, message.find("The file '" + path.string() + "' could not be opened: Permission denied.")) << message;
+    }
 }
 
 // A few kilobytes may not expand to the full limit of a simulation: the limit follows the stored size.

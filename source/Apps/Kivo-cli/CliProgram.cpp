@@ -3,7 +3,9 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "Apps/Kivo-cli/CommandLineParser.h"
@@ -11,6 +13,7 @@
 #include "Base/GlobalSettings.h"
 #include "Base/KernelProfiler.h"
 #include "Base/KernelTracer.h"
+#include "Base/KivoException.h"
 #include "Base/LoggingService.h"
 #include "Base/StringHelper.h"
 #include "ConsoleUi/ConsoleStatusPanel.h"
@@ -40,6 +43,32 @@
 namespace
 {
     using Clock = std::chrono::steady_clock;
+
+    // A world or a run larger than the memory is no fault of the program: it ends with what ran short
+    // instead of a log and a call stack.
+    class MemoryShortage : public std::runtime_error
+    {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    template <typename Phase>
+    void runWithMemoryFor(std::string const& subject, Phase&& phase)
+    {
+        try {
+            phase();
+        } catch (std::bad_alloc const&) {
+            throw MemoryShortage("The simulation was aborted: there was not enough memory for " + subject + ".");
+        } catch (CudaMemoryAllocationException const& exception) {
+            LoggingService::get()->log(LogPriority::Important, exception.what());
+            throw MemoryShortage("The simulation was aborted: there was not enough memory for " + subject + ".");
+        }
+    }
+
+    std::string describeWorld(IntVector2D const& worldSize)
+    {
+        return "a world of " + std::to_string(worldSize.x) + " x " + std::to_string(worldSize.y);
+    }
 
     int64_t millisecondsSince(Clock::time_point start)
     {
@@ -156,137 +185,157 @@ namespace
     }
 }
 
-int CliProgram::run(int argc, char** argv)
+namespace
 {
-    CommandLineArguments arguments;
-    arguments.mcpPort = 8765;
-    auto parseResult = CommandLineParser::parse(argc, argv, arguments);
-    if (parseResult.failed) {
-        return parseResult.exitCode;
-    }
+    int runSteps(int argc, char** argv)
+    {
+        CommandLineArguments arguments;
+        arguments.mcpPort = 8765;
+        auto parseResult = CommandLineParser::parse(argc, argv, arguments);
+        if (parseResult.failed) {
+            return parseResult.exitCode;
+        }
 
-    ConsoleStyle::init(arguments.plain);
-    ConsoleOutput::installInterruptHandler();
-    ConsoleOutput::clearScreen();
-    ConsoleOutput::printBanner();
+        ConsoleStyle::init(arguments.plain);
+        ConsoleOutput::installInterruptHandler();
+        ConsoleOutput::clearScreen();
+        ConsoleOutput::printBanner();
 
-    if (arguments.debug) {
-        startDebugTools();
-    }
+        if (arguments.debug) {
+            startDebugTools();
+        }
 
-    // Rendering starts only with the first picture an agent asks for; it is shut down after the simulation is closed.
-    RenderingFacade::setInstance(std::make_shared<_RenderingFacadeImpl>());
-    ScopeGuard renderingGuard([] { RenderingFacade::get()->shutdown(); });
-    SimulationFacade::setInstance(std::make_shared<_SimulationFacadeImpl>());
-    ScopeGuard simulationGuard([] { SimulationFacade::get()->closeSimulation(); });
-    auto simulationFacade = SimulationFacade::get();
+        // Rendering starts only with the first picture an agent asks for; it is shut down after the simulation is closed.
+        RenderingFacade::setInstance(std::make_shared<_RenderingFacadeImpl>());
+        ScopeGuard renderingGuard([] { RenderingFacade::get()->shutdown(); });
+        SimulationFacade::setInstance(std::make_shared<_SimulationFacadeImpl>());
+        ScopeGuard simulationGuard([] { SimulationFacade::get()->closeSimulation(); });
+        auto simulationFacade = SimulationFacade::get();
 
-    auto gpuName = simulationFacade->getGpuName();
+        auto gpuName = simulationFacade->getGpuName();
 
-    if (!arguments.user.empty() && arguments.password.empty()) {
-        ConsoleOutput::printError("No password given. A login requires the user name via -u and the password via -p.");
-        return 1;
-    }
-
-    std::optional<ServerSession> serverSession;
-    serverSession.emplace(arguments.user, arguments.password, gpuName, !arguments.noCountAsActive);
-    if (auto const& loginError = serverSession->getLoginError()) {
-        ConsoleOutput::printError(*loginError);
-        return 1;
-    }
-    if (serverSession->isLoggedIn()) {
-        ConsoleOutput::printItem("user", arguments.user, NetworkService::get().getServerAddress());
-    }
-
-    auto isUploadConfigured = !arguments.uploadName.empty() || arguments.uploadIntervalMinutes.has_value();
-    if (isUploadConfigured) {
-        if (auto uploadError = checkUploadOptions(arguments, *serverSession)) {
-            ConsoleOutput::printError(*uploadError);
+        if (!arguments.user.empty() && arguments.password.empty()) {
+            ConsoleOutput::printError("No password given. A login requires the user name via -u and the password via -p.");
             return 1;
         }
-    }
-    if (arguments.mcp || isUploadConfigured) {
-        auto persister = std::make_shared<_PersisterFacadeImpl>();
-        setPersisterFacade(persister);
-        persister->init();
-    }
-    ScopeGuard persisterGuard(shutdownPersister);
 
-    ConsoleStatusPanel panel;
-
-    std::optional<McpSession> mcpSession;
-    if (arguments.mcp) {
-        McpToolsFacade::setInstance(std::make_shared<_McpToolsFacadeImpl>());
-        mcpSession.emplace(panel, arguments.mcpPort);
-        if (auto const& startError = mcpSession->getStartError()) {
-            ConsoleOutput::printError(*startError);
+        std::optional<ServerSession> serverSession;
+        serverSession.emplace(arguments.user, arguments.password, gpuName, !arguments.noCountAsActive);
+        if (auto const& loginError = serverSession->getLoginError()) {
+            ConsoleOutput::printError(*loginError);
             return 1;
         }
-        ConsoleOutput::printItem("mcp", McpServer::getUrl(arguments.mcpPort), "");
-    }
+        if (serverSession->isLoggedIn()) {
+            ConsoleOutput::printItem("user", arguments.user, NetworkService::get().getServerAddress());
+        }
 
-    SimulationDesc desc;
-    if (!arguments.inputFile.empty()) {
-        auto readStart = Clock::now();
-        if (!SerializerService::get().deserializeSimulationFromFile(desc, arguments.inputFile)) {
+        auto isUploadConfigured = !arguments.uploadName.empty() || arguments.uploadIntervalMinutes.has_value();
+        if (isUploadConfigured) {
+            if (auto uploadError = checkUploadOptions(arguments, *serverSession)) {
+                ConsoleOutput::printError(*uploadError);
+                return 1;
+            }
+        }
+        if (arguments.mcp || isUploadConfigured) {
+            auto persister = std::make_shared<_PersisterFacadeImpl>();
+            setPersisterFacade(persister);
+            persister->init();
+        }
+        ScopeGuard persisterGuard(shutdownPersister);
+
+        ConsoleStatusPanel panel;
+
+        std::optional<McpSession> mcpSession;
+        if (arguments.mcp) {
+            McpToolsFacade::setInstance(std::make_shared<_McpToolsFacadeImpl>());
+            mcpSession.emplace(panel, arguments.mcpPort);
+            if (auto const& startError = mcpSession->getStartError()) {
+                ConsoleOutput::printError(*startError);
+                return 1;
+            }
+            ConsoleOutput::printItem("mcp", McpServer::getUrl(arguments.mcpPort), "");
+        }
+
+        SimulationDesc desc;
+        if (!arguments.inputFile.empty()) {
+            auto readStart = Clock::now();
+            if (!SerializerService::get().deserializeSimulationFromFile(desc, arguments.inputFile)) {
+                auto const reason = SerializerService::getLastErrorMessage();
+                LoggingService::get()->log(LogPriority::Important, reason);
+                ConsoleOutput::printError("Could not read from input files.");
+                ConsoleOutput::printError(reason);
+                return 1;
+            }
+            ConsoleOutput::printItem("input", arguments.inputFile, formatMilliseconds(millisecondsSince(readStart)));
+            for (auto const& correction : SerializerService::getLastLoadCorrections()) {
+                ConsoleOutput::printInfo("Corrected while loading: " + correction);
+            }
+        } else if (arguments.mcp) {
+            desc._worldSize = {1000, 500};
+            desc._center = {500.0f, 250.0f};
+        } else {
+            ConsoleOutput::printError("No input file given.");
+            return 1;
+        }
+
+        runWithMemoryFor(describeWorld(desc._worldSize), [&] { createSimulation(*simulationFacade, desc); });
+        ConsoleOutput::printItem("device", simulationFacade->getGpuName(), "");
+        ConsoleOutput::printItem(
+            "world",
+            std::to_string(desc._worldSize.x) + " x " + std::to_string(desc._worldSize.y),
+            arguments.timesteps ? StringHelper::formatInteger(*arguments.timesteps) + " time steps to calculate" : "no limit on the time steps");
+
+        std::optional<PeriodicUploader> uploader;
+        runWithMemoryFor("the time steps of " + describeWorld(desc._worldSize), [&] {
+            if (mcpSession) {
+                runMcpSession(*mcpSession, uploader, panel, desc, arguments);
+                mcpSession.reset();
+            } else {
+                runBatch(uploader, panel, desc, arguments);
+            }
+        });
+
+        shutdownPersister();
+        if (arguments.debug) {
+            ConsoleOutput::printPlain(KernelProfiler::get().getReport());
+        }
+
+        if (arguments.mcp && arguments.outputFile.empty()) {
+            ConsoleOutput::printNewline();
+            return 0;
+        }
+        if (arguments.outputFile.empty()) {
+            ConsoleOutput::printError("No output file given.");
+            return 1;
+        }
+        auto writeStart = Clock::now();
+        runWithMemoryFor("the output file", [&] {
+            desc._timestep = simulationFacade->getCurrentTimestep();
+            desc._content = simulationFacade->getSimulationData();
+            desc._parameters = simulationFacade->getSimulationParameters();
+            desc._statistics = simulationFacade->getStatisticsHistory().getCopy();
+            desc._realTime = simulationFacade->getRealTime();
+        });
+        if (!SerializerService::get().serializeSimulationToFile(arguments.outputFile, desc)) {
             auto const reason = SerializerService::getLastErrorMessage();
             LoggingService::get()->log(LogPriority::Important, reason);
-            ConsoleOutput::printError("Could not read from input files.");
+            ConsoleOutput::printError("Could not write to output files.");
             ConsoleOutput::printError(reason);
             return 1;
         }
-        ConsoleOutput::printItem("input", arguments.inputFile, formatMilliseconds(millisecondsSince(readStart)));
-        for (auto const& correction : SerializerService::getLastLoadCorrections()) {
-            ConsoleOutput::printInfo("Corrected while loading: " + correction);
-        }
-    } else if (arguments.mcp) {
-        desc._worldSize = {1000, 500};
-        desc._center = {500.0f, 250.0f};
-    } else {
-        ConsoleOutput::printError("No input file given.");
-        return 1;
-    }
-
-    createSimulation(*simulationFacade, desc);
-    ConsoleOutput::printItem("device", simulationFacade->getGpuName(), "");
-    ConsoleOutput::printItem(
-        "world",
-        std::to_string(desc._worldSize.x) + " x " + std::to_string(desc._worldSize.y),
-        arguments.timesteps ? StringHelper::formatInteger(*arguments.timesteps) + " time steps to calculate" : "no limit on the time steps");
-
-    std::optional<PeriodicUploader> uploader;
-    if (mcpSession) {
-        runMcpSession(*mcpSession, uploader, panel, desc, arguments);
-        mcpSession.reset();
-    } else {
-        runBatch(uploader, panel, desc, arguments);
-    }
-
-    shutdownPersister();
-    if (arguments.debug) {
-        ConsoleOutput::printPlain(KernelProfiler::get().getReport());
-    }
-
-    if (arguments.mcp && arguments.outputFile.empty()) {
+        ConsoleOutput::printItem("output", arguments.outputFile, formatMilliseconds(millisecondsSince(writeStart)));
         ConsoleOutput::printNewline();
         return 0;
     }
-    if (arguments.outputFile.empty()) {
-        ConsoleOutput::printError("No output file given.");
+}
+
+int CliProgram::run(int argc, char** argv)
+{
+    try {
+        return runSteps(argc, argv);
+    } catch (MemoryShortage const& shortage) {
+        LoggingService::get()->log(LogPriority::Important, shortage.what());
+        ConsoleOutput::printError(shortage.what());
         return 1;
     }
-    auto writeStart = Clock::now();
-    desc._timestep = simulationFacade->getCurrentTimestep();
-    desc._content = simulationFacade->getSimulationData();
-    desc._parameters = simulationFacade->getSimulationParameters();
-    desc._statistics = simulationFacade->getStatisticsHistory().getCopy();
-    desc._realTime = simulationFacade->getRealTime();
-    if (!SerializerService::get().serializeSimulationToFile(arguments.outputFile, desc)) {
-        LoggingService::get()->log(LogPriority::Important, SerializerService::getLastErrorMessage());
-        ConsoleOutput::printError("Could not write to output files.");
-        return 1;
-    }
-    ConsoleOutput::printItem("output", arguments.outputFile, formatMilliseconds(millisecondsSince(writeStart)));
-    ConsoleOutput::printNewline();
-    return 0;
 }

@@ -80,11 +80,11 @@ void McpSession::newSimulation(std::string const& name, IntVector2D const& world
 
 void McpSession::loadSimulation(SimulationDesc const& simulation)
 {
-    auto error = SimulationSessionService::get().loadSimulation(simulation);
-    setView(simulation._center, simulation._zoom);
-    if (error) {
+    // After a failed load the previous world runs on, seen as before.
+    if (auto error = SimulationSessionService::get().loadSimulation(simulation)) {
         throw std::runtime_error(*error);
     }
+    setView(simulation._center, simulation._zoom);
 }
 
 std::string McpSession::renderPicture(IntVector2D const& size, int format)

@@ -1,15 +1,21 @@
 #include "EngineWorker.h"
 
+#include <new>
 #include <stdexcept>
 
 #include "Base/KivoException.h"
 #include "Engine/Impl/DescConverterService.h"
 #include "Engine/Impl/GpuDeviceSelection.h"
+#include "GpuRuntime/CudaErrorState.h"
 #include "GpuRuntime/GpuRuntime.h"
 
 namespace
 {
     using Clock = std::chrono::steady_clock;
+
+    // The error check resets the device after a fault: the world's device memory is gone, and a kernel on it
+    // would touch freed memory.
+    char const* const DeviceLostMessage = "The GPU failed and the world on it is lost. Create or load a simulation to go on.";
 
     template <typename Duration>
     int64_t elapsed(Clock::time_point since, Clock::time_point now)
@@ -51,6 +57,9 @@ AccessGuard::AccessGuard(EngineWorker& worker, std::optional<int> limitMs)
         worker.throwIfErrorStored();
         if (!worker._gpuFacade) {
             throw std::runtime_error("No simulation exists.");
+        }
+        if (CudaErrorState::get()) {
+            throw std::runtime_error(DeviceLostMessage);
         }
         auto const timeout = limitMs ? std::chrono::milliseconds(*limitMs) : worker._accessTimeout;
         auto const deadline = Clock::now() + timeout;
@@ -108,6 +117,7 @@ void EngineWorker::newSimulation(uint64_t timestep, SimulationSettings const& se
         // A failed simulation must not keep the engine failing after it was replaced.
         std::lock_guard lock(_errorMutex);
         _exceptionMessage.reset();
+        _memoryRanShort = false;
     }
     _settings = settings;
     auto previousFacade = std::move(_gpuFacade);
@@ -119,6 +129,10 @@ void EngineWorker::runThreadLoop()
     try {
         selectDevice();
         runLoopPasses();
+    } catch (std::bad_alloc const&) {
+        storeMemoryShortage("The main memory ran out while the GPU worker thread computed the world.");
+    } catch (CudaMemoryAllocationException const& exception) {
+        storeMemoryShortage(exception.what());
     } catch (KivoException const& exception) {
         storeError(std::string(exception.what()) + "\nCallstack:\n" + exception.getCallstack());
     } catch (std::exception const& exception) {
@@ -136,6 +150,9 @@ void EngineWorker::runThreadLoop()
 void EngineWorker::runLoopPasses()
 {
     while (!_exitRequested) {
+        if (CudaErrorState::get()) {
+            throw std::runtime_error(DeviceLostMessage);
+        }
         if (!_syncSimulationWithRendering && _accessState == AccessState_None) {
             std::function<void()> hook;
             {
@@ -332,6 +349,9 @@ void EngineWorker::pauseSimulation()
 void EngineWorker::throwIfErrorStored()
 {
     std::lock_guard lock(_errorMutex);
+    if (_memoryRanShort) {
+        throw CudaMemoryAllocationException(_exceptionMessage.value_or(""));
+    }
     if (_exceptionMessage) {
         throw std::runtime_error(*_exceptionMessage);
     }
@@ -445,4 +465,15 @@ void EngineWorker::storeError(std::string const& message)
 {
     std::lock_guard lock(_errorMutex);
     _exceptionMessage = message;
+}
+
+// Kept even when the message finds no memory: the next caller learns that the memory ran short.
+void EngineWorker::storeMemoryShortage(char const* message) noexcept
+{
+    std::lock_guard lock(_errorMutex);
+    _memoryRanShort = true;
+    try {
+        _exceptionMessage = message;
+    } catch (std::bad_alloc const&) {
+    }
 }

@@ -113,6 +113,7 @@ private:
     void waitForWork();
     void signalStateChange();
     void storeError(std::string const& message);
+    void storeMemoryShortage(char const* message) noexcept;
 
     SimulationCudaFacade _gpuFacade;
     SimulationSettings _settings{.worldSize = {}, .simulationParameters = {}, .gpuSettings = {16384, 1}};
@@ -124,6 +125,7 @@ private:
 
     std::mutex _errorMutex;
     std::optional<std::string> _exceptionMessage;
+    bool _memoryRanShort = false;  // the stored error is a lack of memory; under _errorMutex
 
     std::recursive_mutex _accessMutex;
     std::thread::id _accessHolder;  // written and read only under _accessMutex

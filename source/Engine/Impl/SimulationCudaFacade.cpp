@@ -65,7 +65,20 @@ _SimulationCudaFacade::_SimulationCudaFacade(uint64_t timestep, SimulationSettin
     log(LogPriority::Important, "device " + std::to_string(_deviceInfo.index) + " selected");
 
     CudaMemoryManager::getInstance().reset();
+    try {
+        initDevice(timestep, settings);
+    } catch (...) {
+        // No destructor runs for a facade that was not made: what it holds on the device is released here,
+        // so that the memory is there again for the world that the caller creates next.
+        GpuRuntime::resetDevice();
+        CudaMemoryManager::getInstance().reset();
+        log(LogPriority::Important, "simulation not created");
+        throw;
+    }
+}
 
+void _SimulationCudaFacade::initDevice(uint64_t timestep, SimulationSettings const& settings)
+{
     _settings = settings;
     {
         std::lock_guard lock(_parameterMutex);

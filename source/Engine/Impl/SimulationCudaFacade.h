@@ -121,6 +121,7 @@ public:
     void testOnly_resizeArrays(ArraySizesForGpuEntities const& sizes);
 
 private:
+    void initDevice(uint64_t timestep, SimulationSettings const& settings);
     void calcTimestepIntern(uint64_t count, bool updateStatisticsAtEnd, bool forceCellFunctions);
     StatisticsRawData collectStatisticsRawData();
     void takeUpGenomesIfDue();

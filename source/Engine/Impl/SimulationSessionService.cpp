@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <new>
+#include <optional>
+#include <stdexcept>
 
+#include "Base/KivoException.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
 
@@ -13,6 +18,99 @@ SimulationSessionService& SimulationSessionService::get()
     std::lock_guard lock(creationMutex);
     static SimulationSessionService instance;
     return instance;
+}
+
+namespace
+{
+    std::string const MemoryShortageMessage = "The world could not be created: there was not enough memory for it. The previous world is kept.";
+
+    // True for the failures that mean that the memory ran short, of the host or of the device.
+    bool isMemoryShortage(std::exception_ptr const& failure)
+    {
+        try {
+            std::rethrow_exception(failure);
+        } catch (std::bad_alloc const&) {
+            return true;
+        } catch (CudaMemoryAllocationException const&) {
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    struct RunningWorld
+    {
+        SimulationDesc desc;
+        bool running = false;
+    };
+
+    // A copy in host memory of the world that a replacement may have to bring back. A world that cannot be
+    // read (there is none, or the device failed) cannot be kept; a copy without the memory for it refuses the
+    // replacement, which has not touched anything yet.
+    std::optional<RunningWorld> copyRunningWorld(_SimulationFacade& facade)
+    {
+        try {
+            RunningWorld result;
+            result.desc._content = facade.getSimulationData();
+            result.desc._timestep = facade.getCurrentTimestep();
+            result.desc._realTime = facade.getRealTime();
+            result.desc._worldSize = facade.getWorldSize();
+            result.desc._parameters = facade.getSimulationParameters();
+            result.desc._statistics = facade.getStatisticsHistory().getCopy();
+            result.running = facade.isSimulationRunning();
+            return result;
+        } catch (std::exception const&) {
+            if (isMemoryShortage(std::current_exception())) {
+                throw KivoException(MemoryShortageMessage);
+            }
+            return std::nullopt;
+        }
+    }
+
+    void restoreRunningWorld(_SimulationFacade& facade, RunningWorld const& world)
+    {
+        facade.closeSimulation();
+        facade.newSimulation(world.desc._timestep, world.desc._worldSize, world.desc._parameters);
+        facade.setRealTime(world.desc._realTime);
+        facade.setSimulationData(world.desc._content);
+        facade.setStatisticsHistory(world.desc._statistics);
+        if (world.running) {
+            facade.runSimulation();
+        }
+    }
+
+    // The world that the creation failed on has been given up; the previous one runs on as it was. Without the
+    // memory even for that, an empty world of its size is the last resort, and no world at all after that:
+    // a world whose creation failed half way must not stay.
+    void restoreOrGiveUp(_SimulationFacade& facade, RunningWorld const& previous)
+    {
+        std::string reason;
+        try {
+            restoreRunningWorld(facade, previous);
+            return;
+        } catch (std::exception const& exception) {
+            reason = isMemoryShortage(std::current_exception()) ? "there was not enough memory for it" : exception.what();
+        }
+        try {
+            facade.closeSimulation();
+            facade.newSimulation(previous.desc._timestep, previous.desc._worldSize, previous.desc._parameters);
+            reason += "; an empty world of its size takes its place";
+        } catch (std::exception const&) {
+            facade.closeSimulation();
+        }
+        throw KivoException("The world could not be created, and the previous world could not be brought back: " + reason + ".");
+    }
+
+    [[noreturn]] void restoreAndRethrow(_SimulationFacade& facade, std::optional<RunningWorld> const& previous)
+    {
+        if (previous) {
+            restoreOrGiveUp(facade, *previous);
+        }
+        if (isMemoryShortage(std::current_exception())) {
+            throw KivoException(MemoryShortageMessage);
+        }
+        throw;
+    }
 }
 
 void SimulationSessionService::replaceSimulation(std::function<void()> const& create)
@@ -27,8 +125,14 @@ void SimulationSessionService::replaceSimulation(std::function<void()> const& cr
         }
     };
     try {
-        SimulationFacade::get()->closeSimulation();
-        create();
+        auto facade = SimulationFacade::get();
+        auto const previous = copyRunningWorld(*facade);
+        try {
+            facade->closeSimulation();
+            create();
+        } catch (...) {
+            restoreAndRethrow(*facade, previous);
+        }
     } catch (...) {
         restartBackgroundUser();
         throw;
@@ -53,35 +157,18 @@ void SimulationSessionService::createSimulation(NewSimulationParameters const& n
 std::optional<std::string> SimulationSessionService::loadSimulation(SimulationDesc desc)
 {
     auto facade = SimulationFacade::get();
-    std::optional<std::string> error;
-    replaceSimulation([&] {
-        auto const steps = std::vector<std::function<void()>>{
-            [&] { facade->newSimulation(desc._timestep, desc._worldSize, desc._parameters); },
-            [&] { facade->setRealTime(desc._realTime); },
-            [&] { facade->setSimulationData(desc._content); },
-            [&] { facade->setStatisticsHistory(desc._statistics); },
-        };
-        for (auto const& step : steps) {
-            try {
-                step();
-            } catch (std::exception const& exception) {
-                error = exception.what();
-            } catch (...) {
-                error = "Failed to load simulation.";
-            }
-            if (error) {
-                break;
-            }
-        }
-        if (error) {
-            facade->closeSimulation();
+    try {
+        replaceSimulation([&] {
             facade->newSimulation(desc._timestep, desc._worldSize, desc._parameters);
-        }
-    });
-    if (error) {
-        SimulationFlashbackService::get().createFlashback();
-    } else {
-        SimulationFlashbackService::get().createFlashbackFromContent(desc._content);
+            facade->setRealTime(desc._realTime);
+            facade->setSimulationData(desc._content);
+            facade->setStatisticsHistory(desc._statistics);
+        });
+    } catch (std::exception const& exception) {
+        return exception.what();
+    } catch (...) {
+        return "Failed to load simulation.";
     }
-    return error;
+    SimulationFlashbackService::get().createFlashbackFromContent(desc._content);
+    return std::nullopt;
 }

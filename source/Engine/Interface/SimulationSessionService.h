@@ -30,10 +30,11 @@ public:
     // keeps the user and decides when it ends.
     void setBackgroundFacadeUser(BackgroundFacadeUser const& user) { _backgroundFacadeUser = user; }
 
+    // When the creation fails, the world that ran before runs on as it was (a copy of it is kept meanwhile)
+    // and the error passes on; a lack of memory says so in its message.
     void replaceSimulation(std::function<void()> const& create);
     void createSimulation(NewSimulationParameters const& parameters);
-    // Empty on success, else the error; on an error an empty, paused world of the described time step, size
-    // and parameters exists.
+    // Empty on success, else the error; on an error the previous world runs on.
     std::optional<std::string> loadSimulation(SimulationDesc desc);
 
 private:

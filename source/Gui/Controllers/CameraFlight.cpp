@@ -1,9 +1,10 @@
 #include "CameraFlight.h"
 
-#include <fstream>
+#include <sstream>
 
 #include <boost/property_tree/json_parser.hpp>
 
+#include "Base/AtomicFileWriter.h"
 #include "Base/JsonTreeReader.h"
 #include "Base/RegularFile.h"
 
@@ -60,13 +61,10 @@ bool CameraFlightFile::save(std::filesystem::path const& path, CameraFlight flig
     try {
         boost::property_tree::ptree tree;
         encodeFlight(tree, flight, ParserTask::Encode);
-        std::ofstream file(path, std::ios::out | std::ios::binary | std::ios::trunc);
-        if (!file) {
-            return false;
-        }
-        boost::property_tree::write_json(file, tree, true);
-        file.close();
-        return static_cast<bool>(file);
+        std::ostringstream text(std::ios::binary);
+        boost::property_tree::write_json(text, tree, true);
+        writeFileAtomically(path, text.str());
+        return true;
     } catch (std::exception const&) {
         return false;
     }

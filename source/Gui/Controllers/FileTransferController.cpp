@@ -74,7 +74,7 @@ void FileTransferController::onSaveGenomeDialog(GenomeDesc const& genome, std::f
     GenericFileDialog::get().showSaveFileDialog("Save genome", GenomeFilter, _referencePath, [this, genome, onSaved](std::filesystem::path const& path) {
         updateReferencePath(path);
         if (!SerializerService::get().serializeGenomeToFile(path, genome)) {
-            GenericMessageDialog::get().information("Save genome", "The selected file could not be saved.");
+            GenericMessageDialog::get().information("Save genome", "The selected file could not be saved.\n\n" + SerializerService::getLastErrorMessage());
             return;
         }
         LocalLibraryController::get().scheduleRescan();

@@ -165,7 +165,7 @@ std::optional<std::string> LocalLibraryController::saveGenomeToLibrary(
     auto path = service.getGenomePath(_mainFolder, name);
     createFolders(path.parent_path());
     if (!SerializerService::get().serializeGenomeToFile(path, genome)) {
-        return "The genome could not be saved in " + path.string() + ".";
+        return "The genome could not be saved in " + path.string() + ".\n\n" + SerializerService::getLastErrorMessage();
     }
     if (!picture.empty()) {
         service.savePicture(path, picture);

@@ -55,11 +55,10 @@ std::optional<std::string> SimulationOriginService::loadSimulation(
     auto zoom = description._zoom;
     auto center = description._center;
     auto error = SimulationSessionService::get().loadSimulation(std::move(description));
-    Viewport::get().setCenterInWorldPos(center);
-    Viewport::get().setZoomFactor(zoom);
-    if (error) {
-        forgetOrigin();
-    } else {
+    // After a failed load the previous world runs on, seen as before.
+    if (!error) {
+        Viewport::get().setCenterInWorldPos(center);
+        Viewport::get().setZoomFactor(zoom);
         _origin = origin;
         _nameInLibrary = nameInLibrary;
         _localFile = localFile;

@@ -169,7 +169,7 @@ McpToolResult McpGenomeTools::saveGenome(boost::json::object const& arguments)
         throw std::invalid_argument("The file '" + text + "' already exists. Set 'overwrite' to replace it.");
     }
     if (!SerializerService::get().serializeGenomeToFile(path, genome)) {
-        throw std::runtime_error("The genome could not be saved to '" + text + "'.");
+        throw std::runtime_error("The genome could not be saved to '" + text + "'. " + SerializerService::getLastErrorMessage());
     }
     return textResult("Saved the genome with " + std::to_string(genome._genes.size()) + " genes to '" + text + "'.");
 }

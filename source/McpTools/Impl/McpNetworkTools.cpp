@@ -244,7 +244,7 @@ void McpNetworkTools::downloadResource(boost::json::object const& arguments, Mcp
             }
             if (result.resourceType != 0) {
                 if (!SerializerService::get().serializeGenomeToFile(path, std::get<GenomeDesc>(result.resourceData))) {
-                    throw std::runtime_error("The genome could not be saved to '" + pathText + "'.");
+                    throw std::runtime_error("The genome could not be saved to '" + pathText + "'. " + SerializerService::getLastErrorMessage());
                 }
                 _context->showMessage("Genome downloaded");
                 return textResult("Downloaded the genome '" + result.resourceName + "' and saved it to '" + pathText + "'." + warning);

@@ -294,7 +294,7 @@ McpToolResult McpParameterTools::saveParameters(boost::json::object const& argum
     }
     auto parameters = SimulationFacade::get()->getSimulationParameters();
     if (!SerializerService::get().serializeSimulationParametersToFile(path, parameters)) {
-        fail("The file '" + pathText + "' could not be saved.");
+        fail("The file '" + pathText + "' could not be saved. " + SerializerService::getLastErrorMessage());
     }
     return textResult("Saved the simulation parameters to '" + pathText + "'.");
 }

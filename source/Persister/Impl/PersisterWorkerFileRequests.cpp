@@ -15,6 +15,12 @@ namespace
     std::string const SavingReadError = "The simulation could not be saved because no valid data could be obtained from the GPU.";
     std::string const SavingWriteError = "The simulation could not be saved because an error occurred when writing the data to the specified file.";
 
+    // The writer's reason follows, so that a user learns what to change (a full disk, a read-only folder).
+    std::string describeWriteFailure()
+    {
+        return SavingWriteError + " " + SerializerService::getLastErrorMessage();
+    }
+
     std::string getProjectName(SimulationParameters const& parameters)
     {
         auto const& name = parameters.projectName.baseValue;
@@ -56,7 +62,7 @@ PersisterRequestOutcome _PersisterWorker::saveSimulation(Lock& lock, ConcreteReq
     try {
         auto path = data.generateName ? makeUniqueSimulationPath(data.filename, data.namePrefix, simulation._timestep) : data.filename;
         if (!SerializerService::get().serializeSimulationToFile(path, simulation)) {
-            return makeError(*request, SavingWriteError);
+            return makeError(*request, describeWriteFailure());
         }
         return makeResult(*request, SaveSimulationResultData{path, getProjectName(simulation._parameters), simulation._timestep, timestamp});
     } catch (...) {
@@ -85,6 +91,8 @@ PersisterRequestOutcome _PersisterWorker::readSimulation(Lock& lock, ConcreteReq
         return makeResult(*request, ReadSimulationResultData{data.filename.filename(), std::move(simulation), std::move(corrections)});
     } catch (CudaMemoryAllocationException const& exception) {
         return makeError(*request, exception.what());
+    } catch (std::bad_alloc const&) {
+        return makeError(*request, "Could not load the simulation: there was not enough memory for it.");
     } catch (std::exception const& exception) {
         return makeError(*request, std::string("Could not load the simulation: ") + exception.what());
     } catch (...) {
@@ -101,7 +109,7 @@ PersisterRequestOutcome _PersisterWorker::saveDeserializedSimulation(Lock& lock,
         auto simulation = data.simulationHolder->getSimulation();
         auto path = data.generateName ? makeUniqueSimulationPath(data.filename, "save_", simulation._timestep) : data.filename;
         if (!SerializerService::get().serializeSimulationToFile(path, simulation)) {
-            return makeError(*request, SavingWriteError);
+            return makeError(*request, describeWriteFailure());
         }
         SaveDeserializedSimulationResultData result{path, getProjectName(simulation._parameters), simulation._timestep, data.simulationHolder->getTimestamp()};
         if (data.resetHolder) {

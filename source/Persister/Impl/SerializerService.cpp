@@ -1,6 +1,8 @@
 #include "Persister/Interface/SerializerService.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -10,6 +12,7 @@
 
 #include <boost/property_tree/json_parser.hpp>
 
+#include "Base/AtomicFileWriter.h"
 #include "Base/Const.h"
 #include "Base/KivoException.h"
 #include "Base/LoggingService.h"
@@ -17,7 +20,6 @@
 #include "Base/VersionCheckService.h"
 #include "Data/Parameters/ParametersParser.h"
 
-#include "AtomicFileWriter.h"
 #include "LoadBudget.h"
 #include "LoadedContentCheck.h"
 #include "ParameterCorrections.h"
@@ -224,10 +226,11 @@ namespace
         genome = std::move(content._genomes.front());
     }
 
-    void checkOpened(zstd::ifstream const& stream)
+    // Called right after the stream was opened, while errno still holds the system's reason of a failure.
+    void checkOpened(zstd::ifstream const& stream, std::filesystem::path const& path)
     {
         if (!stream) {
-            throw std::runtime_error("The file could not be opened.");
+            throw std::runtime_error("The file '" + toUtf8(path) + "' could not be opened: " + std::strerror(errno) + ".");
         }
     }
 }
@@ -243,7 +246,11 @@ bool SerializerService::serializeSimulationToFile(std::filesystem::path const& f
     logStart("save simulation to " + toUtf8(filename));
     return reportFailure("Could not save the simulation to '" + toUtf8(filename) + "'", [&] {
         if (filename.has_parent_path()) {
-            std::filesystem::create_directories(filename.parent_path());
+            std::error_code error;
+            std::filesystem::create_directories(filename.parent_path(), error);
+            if (error) {
+                throw std::runtime_error("The folder '" + toUtf8(filename.parent_path()) + "' could not be created: " + error.message() + ".");
+            }
         }
         // Saving only reads through the reference.
         writeFileAtomically(filename, writeCompressedContainer(const_cast<SimulationDesc&>(data), getSimulationCompressionWorkers()));
@@ -256,7 +263,7 @@ bool SerializerService::deserializeSimulationFromFile(SimulationDesc& data, std:
     return reportFailure("Could not load the simulation from '" + toUtf8(filename) + "'", [&] {
         auto const storedBytes = checkStoredFile(filename, cereal::SimulationLoadLimits);
         zstd::ifstream stream(filename, std::ios::in);
-        checkOpened(stream);
+        checkOpened(stream, filename);
         readSimulation(stream, data, storedBytes);
     });
 }
@@ -291,7 +298,7 @@ bool SerializerService::deserializeGenomeFromFile(GenomeDesc& genome, std::files
     return reportFailure("Could not load the genome from '" + toUtf8(filename) + "'", [&] {
         auto const storedBytes = checkStoredFile(filename, cereal::GenomeLoadLimits);
         zstd::ifstream stream(filename, std::ios::in);
-        checkOpened(stream);
+        checkOpened(stream, filename);
         readGenome(stream, genome, storedBytes);
     });
 }
@@ -336,7 +343,7 @@ bool SerializerService::deserializeSimulationSummaryFromFile(SimulationFileSumma
     return reportFailure("Could not read the summary of '" + toUtf8(filename) + "'", [&] {
         auto const limits = fitToStoredSize(cereal::SimulationLoadLimits, checkStoredFile(filename, cereal::SimulationLoadLimits));
         zstd::ifstream stream(filename, std::ios::in);
-        checkOpened(stream);
+        checkOpened(stream, filename);
         stream.limitOutput(limits.maxDataBytes, cereal::describeDataLimit(limits));
         cereal::LoadBudgetScope budget(limits, stream.getOutputBytes());
         cereal::PortableBinaryInputArchive archive(stream);

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <limits>
 
+#include "Base/AtomicFileWriter.h"
+
 namespace fs = std::filesystem;
 
 namespace
@@ -39,12 +41,8 @@ namespace
 bool LocalLibraryService::savePicture(fs::path const& path, std::string const& pictureBytes) const
 {
     try {
-        std::ofstream stream(getPicturePath(path), std::ios::binary | std::ios::trunc);
-        if (!stream) {
-            return false;
-        }
-        stream.write(pictureBytes.data(), static_cast<std::streamsize>(pictureBytes.size()));
-        return static_cast<bool>(stream);
+        writeFileAtomically(getPicturePath(path), pictureBytes);
+        return true;
     } catch (...) {
         return false;
     }
@@ -76,22 +74,9 @@ bool LocalLibraryService::saveDescription(fs::path const& path, std::string cons
             fs::remove(descriptionPath, error);
             return !error;
         }
-        auto temporaryPath = descriptionPath;
-        temporaryPath += ".tmp";
-        {
-            std::ofstream stream(temporaryPath, std::ios::binary | std::ios::trunc);
-            if (!stream) {
-                return false;
-            }
-            stream.write(text.data(), static_cast<std::streamsize>(text.size()));
-            stream.close();
-            if (!stream) {
-                return false;
-            }
-        }
         // A scan reading at the same time sees the old or the new description, never a partial one.
-        fs::rename(temporaryPath, descriptionPath, error);
-        return !error;
+        writeFileAtomically(descriptionPath, text);
+        return true;
     } catch (...) {
         return false;
     }

@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,8 +67,8 @@ namespace
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // Output redirected to a pipe, so kivo-cli sees no terminal.
-    ProcessResult runKivoCli(std::vector<std::string> const& arguments, fs::path const& workingFolder)
+    // Output redirected to a pipe, so kivo-cli sees no terminal. The preparation runs in the child before kivo-cli starts.
+    ProcessResult runKivoCli(std::vector<std::string> const& arguments, fs::path const& workingFolder, std::function<void()> const& prepareChild = {})
     {
         std::array<int, 2> pipeEnds{};
         if (pipe(pipeEnds.data()) != 0) {
@@ -79,6 +81,9 @@ namespace
             dup2(pipeEnds[1], STDERR_FILENO);
             auto devNull = open("/dev/null", O_RDONLY);
             dup2(devNull, STDIN_FILENO);
+            if (prepareChild) {
+                prepareChild();
+            }
             execKivoCli(arguments, workingFolder);
         }
         close(pipeEnds[1]);
@@ -363,6 +368,72 @@ TEST_F(KivoCliProgramTests, loadCorrectionsAreShownAndDamagedValuesRefused)
     result = runKivoCli({"--plain", "--no-count-as-active", "-i", "damaged.sim", "-o", "out.sim", "-t", "1"}, _folder);
     EXPECT_EQ(1, result.exitCode) << result.output;
     EXPECT_NE(std::string::npos, result.output.find("Object 4 has a value in 'type.solid.energy' that is not a finite number.")) << result.output;
+    EXPECT_FALSE(fs::exists(_folder / "out.sim"));
+}
+
+TEST_F(KivoCliProgramTests, anOutputThatCannotBeWrittenIsRefusedWithItsReasonAndLeftAsItIs)
+{
+    writeInputWorld();
+    ASSERT_EQ(0, mkfifo((_folder / "pipe.sim").c_str(), 0600));
+    fs::create_directory(_folder / "folder.sim");
+    fs::create_directory(_folder / "saves");
+    fs::create_symlink(fs::path("saves") / "world.sim", _folder / "link.sim");
+    auto const limitFileSize = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit const limit{1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    struct OutputCase
+    {
+        std::string output;
+        std::function<void()> prepareChild;
+        std::string reason;  // empty: the output is written
+    };
+    std::vector<OutputCase> const cases = {
+        {"pipe.sim", {}, "'pipe.sim' is not a regular file (it is a FIFO), so nothing was saved to it."},
+        {"folder.sim", {}, "'folder.sim' is not a regular file (it is a folder), so nothing was saved to it."},
+        {"out.sim", limitFileSize, "': File too large"},
+        {"link.sim", {}, ""},
+    };
+    for (auto const& testCase : cases) {
+        auto result = runKivoCli({"--plain", "--no-count-as-active", "-i", "in.sim", "-o", testCase.output, "-t", "1"}, _folder, testCase.prepareChild);
+
+        if (testCase.reason.empty()) {
+            EXPECT_EQ(0, result.exitCode) << result.output;
+            continue;
+        }
+        EXPECT_EQ(1, result.exitCode) << testCase.output;
+        EXPECT_NE(std::string::npos, result.output.find("Could not write to output files.")) << result.output;
+        EXPECT_NE(std::string::npos, result.output.find(testCase.reason)) << result.output;
+    }
+    EXPECT_TRUE(fs::is_fifo(_folder / "pipe.sim"));
+    EXPECT_TRUE(fs::is_empty(_folder / "folder.sim"));
+    EXPECT_FALSE(fs::exists(_folder / "out.sim"));
+    EXPECT_TRUE(fs::is_symlink(_folder / "link.sim"));
+    SimulationDesc written;
+    EXPECT_TRUE(SerializerService::get().deserializeSimulationFromFile(written, _folder / "saves" / "world.sim"));
+    EXPECT_EQ(StartTimestep + 1, written._timestep);
+}
+
+// The largest world under an address-space limit far below what it needs: the limit holds only in the child,
+// so the machine is not exhausted.
+TEST_F(KivoCliProgramTests, aWorldLargerThanTheMemoryEndsWithWhatRanShortAndExitCode1)
+{
+    SimulationDesc desc;
+    desc._worldSize = {10000, 10000};
+    desc._content = DescCreationService::get().createRectangle({}, {30, 30}, {4, 4}, 1.0f);
+    ASSERT_TRUE(SerializerService::get().serializeSimulationToFile(_folder / "large.sim", desc));
+
+    auto result = runKivoCli({"--plain", "--no-count-as-active", "-i", "large.sim", "-o", "out.sim", "-t", "5"}, _folder, [] {
+        rlimit const limit{1500ull << 20, 1500ull << 20};
+        setrlimit(RLIMIT_AS, &limit);
+    });
+
+    EXPECT_EQ(1, result.exitCode) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("The simulation was aborted: there was not enough memory for a world of 10000 x 10000.")) << result.output;
+    for (auto const& text : {"terminate", "Callstack", "bad_alloc"}) {
+        EXPECT_EQ(std::string::npos, result.output.find(text)) << result.output;
+    }
     EXPECT_FALSE(fs::exists(_folder / "out.sim"));
 }
 

@@ -1,9 +1,14 @@
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "../DataAccess/RichWorld.h"
 #include "Base/KivoException.h"
 #include "Engine/Impl/CudaMemoryManager.h"
 #include "FacadeTestWorld.h"
+#include "GpuRuntime/CudaErrorCheck.h"
 #include "GpuRuntime/CudaErrorState.h"
 #include "GpuRuntime/GpuRuntime.h"
 
@@ -68,3 +73,30 @@ INSTANTIATE_TEST_SUITE_P(
     OutOfMemoryTests,
     ::testing::Values(OutOfMemoryCase{"spare_arrays", 4}, OutOfMemoryCase{"world_arrays_and_scratch", 1000}),
     [](auto const& info) { return info.param.name; });
+
+// After a fault the error check has reset the device, so the world's device memory is freed: no call may run
+// a kernel on it any more, until a new world exists.
+TEST_F(FacadeTestWorld, aWorldLostWithTheDeviceRefusesEveryAccessUntilANewOneIsCreated)
+{
+    _facade->setSimulationData(createSmallWorld());
+    EXPECT_THROW(checkForCudaError(GpuErrorLaunchOutOfResources), CudaMemoryAllocationException);
+
+    for (auto const& access : std::vector<std::function<void()>>{
+             [&] { _facade->calcTimesteps(1); },
+             [&] { _facade->getSimulationData(); },
+             [&] { _facade->setSimulationData(createSmallWorld()); },
+         }) {
+        try {
+            access();
+            ADD_FAILURE() << "no exception";
+        } catch (std::runtime_error const& error) {
+            EXPECT_STREQ("The GPU failed and the world on it is lost. Create or load a simulation to go on.", error.what());
+        }
+    }
+
+    _facade->newSimulation(0, WorldSize, SimulationParameters());
+    _facade->setSimulationData(createSmallWorld());
+    _facade->calcTimesteps(2);
+    EXPECT_EQ(2u, _facade->getCurrentTimestep());
+    EXPECT_EQ(createSmallWorld()._objects.size(), _facade->getSimulationData()._objects.size());
+}

@@ -1,4 +1,6 @@
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -6,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "../DataAccess/RichWorld.h"
+#include "Base/KivoException.h"
 #include "Engine/Interface/BackgroundFacadeUser.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationSessionService.h"
 #include "FacadeTestWorld.h"
+#include "GpuRuntime/GpuRuntime.h"
 
 class SimulationSessionTests : public FacadeTestWorld
 {
@@ -64,20 +68,71 @@ TEST_F(SimulationSessionTests, loadedSimulationBecomesTheFlashback)
     EXPECT_EQ(std::chrono::milliseconds(1234), _facade->getRealTime());
 }
 
-TEST_F(SimulationSessionTests, failedLoadLeavesAnEmptyWorldOfTheDescribedShape)
+TEST_F(SimulationSessionTests, failedLoadKeepsThePreviousWorld)
 {
+    auto const previous = createDescription();
+    ASSERT_EQ(std::nullopt, _service.loadSimulation(previous));
     auto desc = createDescription();
+    desc._timestep = 7;
+    desc._worldSize = {200, 200};
     desc._content._objects.push_back(createSolid(10, {5, 5}));
 
     EXPECT_EQ("Object ids are not unique.", _service.loadSimulation(desc));
-    EXPECT_EQ(ContentDesc(), _facade->getSimulationData());
+    EXPECT_EQ(sortedById(previous._content), sortedById(_facade->getSimulationData()));
     EXPECT_EQ(40, _facade->getCurrentTimestep());
     EXPECT_EQ((IntVector2D{120, 90}), _facade->getWorldSize());
     EXPECT_EQ(0.2f, _facade->getSimulationParameters().friction.baseValue);
 
-    _facade->setSimulationData(createSmallWorld());
+    _facade->clear();
     SimulationFlashbackService::get().loadFlashback();
-    EXPECT_EQ(ContentDesc(), _facade->getSimulationData()) << "the flashback holds the empty world";
+    EXPECT_EQ(sortedById(previous._content), sortedById(_facade->getSimulationData())) << "the flashback still holds the previous world";
+}
+
+// The device is made smaller than the largest world needs, so that its creation fails without filling the host.
+TEST_F(SimulationSessionTests, aWorldWithoutEnoughMemoryIsRefusedAndThePreviousOneRunsOn)
+{
+    auto const previous = createDescription();
+    ASSERT_EQ(std::nullopt, _service.loadSimulation(previous));
+    uint64_t freeBytes = 0;
+    uint64_t totalBytes = 0;
+    ASSERT_EQ(GpuSuccess, GpuRuntime::getMemoryInfo(&freeBytes, &totalBytes));
+    auto const heldBytes = totalBytes - freeBytes;
+
+    SimulationDesc large;
+    large._worldSize = {10000, 10000};
+    large._content = createSmallWorld();
+    struct Case
+    {
+        std::string name;
+        std::function<std::optional<std::string>()> replace;
+    };
+    std::vector<Case> const cases = {
+        {"create",
+         [&]() -> std::optional<std::string> {
+             try {
+                 _service.createSimulation({.projectName = "large", .worldSize = large._worldSize, .energy = 0, .adoptSimulationParameters = false});
+             } catch (KivoException const& exception) {
+                 return exception.what();
+             }
+             return std::nullopt;
+         }},
+        {"load", [&] { return _service.loadSimulation(large); }},
+    };
+    for (auto const& testCase : cases) {
+        _facade->runSimulation();
+        GpuRuntime::testOnly_setMemoryCapacity(2 * heldBytes);
+        auto const error = testCase.replace();
+        GpuRuntime::testOnly_setMemoryCapacity(0);
+        auto const running = _facade->isSimulationRunning();
+        _facade->pauseSimulation();
+
+        EXPECT_EQ("The world could not be created: there was not enough memory for it. The previous world is kept.", error.value_or("none")) << testCase.name;
+        EXPECT_TRUE(running) << testCase.name;
+        EXPECT_EQ((IntVector2D{120, 90}), _facade->getWorldSize()) << testCase.name;
+        EXPECT_LE(40u, _facade->getCurrentTimestep()) << testCase.name;
+        EXPECT_EQ(previous._content._objects.size(), _facade->getSimulationData()._objects.size()) << testCase.name;
+        EXPECT_EQ(0.2f, _facade->getSimulationParameters().friction.baseValue) << testCase.name;
+    }
 }
 
 namespace

@@ -112,7 +112,9 @@ TEST_F(RecordingTests, picturesAreSavedAsPngUnderTheChosenName)
     EXPECT_EQ(dialog.getReferencePath(), folder.string() + "/");
 
     dialog.onPictureFileChosen(folder / "missing folder" / "shot.png");
-    EXPECT_EQ(GenericMessageDialog::get().getMessage(), "The picture could not be saved.\n\nThe file could not be written.");
+    auto const message = GenericMessageDialog::get().getMessage();
+    EXPECT_TRUE(message.starts_with("The picture could not be saved.\n\nCould not create '")) << message;
+    EXPECT_TRUE(message.ends_with("shot.png': No such file or directory")) << message;
     runFrames(2);
     clickText("OK");
     runFrames(3);

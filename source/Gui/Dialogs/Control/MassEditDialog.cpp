@@ -1,6 +1,7 @@
 #include "MassEditDialog.h"
 
 #include <algorithm>
+#include <exception>
 
 #include <imgui.h>
 
@@ -10,6 +11,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationSessionService.h"
 #include "Gui/Core/GuiStyleService.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Widgets/FlowTableLayout.h"
 #include "Gui/Widgets/KivoGui.h"
 
@@ -287,10 +289,14 @@ void MassEditDialog::onExecute()
         facade->removeSelectedObjects(true);
         facade->addAndSelectSimulationData(content);
     } else {
-        SimulationSessionService::get().replaceSimulation([&] {
-            facade->newSimulation(timestep, worldSize, parameters);
-            facade->setSimulationData(content);
-        });
+        try {
+            SimulationSessionService::get().replaceSimulation([&] {
+                facade->newSimulation(timestep, worldSize, parameters);
+                facade->setSimulationData(content);
+            });
+        } catch (std::exception const& exception) {
+            GenericMessageDialog::get().information("Mass operations", exception.what());
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "NewSimulationDialog.h"
 
 #include <algorithm>
+#include <exception>
 
 #include <imgui.h>
 
@@ -10,6 +11,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/SimulationOriginService.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Dialogs/WorldSizeInput.h"
 #include "Gui/Widgets/KivoGui.h"
 
@@ -86,11 +88,16 @@ void NewSimulationDialog::createSimulation()
     if (WorldSizeInput::getRefusal({_worldWidth, _worldHeight})) {
         return;
     }
-    SimulationOriginService::get().createSimulation(SimulationSessionService::NewSimulationParameters{
-        .projectName = std::string(_projectName),
-        .worldSize = {_worldWidth, _worldHeight},
-        .energy = _energy,
-        .adoptSimulationParameters = _adoptSimulationParameters});
+    // A world that does not fit the memory is refused; the previous one runs on.
+    try {
+        SimulationOriginService::get().createSimulation(SimulationSessionService::NewSimulationParameters{
+            .projectName = std::string(_projectName),
+            .worldSize = {_worldWidth, _worldHeight},
+            .energy = _energy,
+            .adoptSimulationParameters = _adoptSimulationParameters});
+    } catch (std::exception const& exception) {
+        GenericMessageDialog::get().information("New simulation", exception.what());
+    }
 }
 
 void NewSimulationDialog::correctValues()

@@ -1,5 +1,7 @@
 #include "ResizeWorldDialog.h"
 
+#include <exception>
+
 #include <imgui.h>
 
 #include "Data/DescriptionServices/DescEditService.h"
@@ -7,6 +9,7 @@
 #include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationSessionService.h"
 #include "Gui/Core/Viewport.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Dialogs/WorldSizeInput.h"
 #include "Gui/Widgets/KivoGui.h"
 
@@ -69,15 +72,21 @@ void ResizeWorldDialog::onResizing()
     auto statistics = simulation->getStatisticsHistory().getCopy();
     IntVector2D newSize{_width, _height};
 
-    SimulationSessionService::get().replaceSimulation([&] {
-        simulation->newSimulation(timestep, newSize, parameters);
-        if (_scaleContent) {
-            DescEditService::get().resizeWorld(content, oldSize, newSize);
-        }
-        simulation->setSimulationData(content);
-        simulation->setStatisticsHistory(statistics);
-        simulation->setRealTime(realTime);
-    });
+    // A size that does not fit the memory is refused; the world runs on in its old size.
+    try {
+        SimulationSessionService::get().replaceSimulation([&] {
+            simulation->newSimulation(timestep, newSize, parameters);
+            if (_scaleContent) {
+                DescEditService::get().resizeWorld(content, oldSize, newSize);
+            }
+            simulation->setSimulationData(content);
+            simulation->setStatisticsHistory(statistics);
+            simulation->setRealTime(realTime);
+        });
+    } catch (std::exception const& exception) {
+        GenericMessageDialog::get().information("Resize world", exception.what());
+        return;
+    }
     SimulationFlashbackService::get().createFlashback();
     keepViewInside(newSize);
 }

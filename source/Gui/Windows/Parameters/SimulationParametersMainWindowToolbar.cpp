@@ -137,7 +137,8 @@ void SimulationParametersMainWindow::saveParametersFile(std::string const& path)
     rememberStartingPath(path);
     auto parameters = SimulationFacade::get()->getSimulationParameters();
     if (!SerializerService::get().serializeSimulationParametersToFile(path, parameters)) {
-        GenericMessageDialog::get().information("Save simulation parameters", "The selected file could not be saved.");
+        GenericMessageDialog::get().information(
+            "Save simulation parameters", "The selected file could not be saved.\n\n" + SerializerService::getLastErrorMessage());
     }
 }
 

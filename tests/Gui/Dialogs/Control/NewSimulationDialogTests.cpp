@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "Base/GlobalSettings.h"
+#include "GpuRuntime/GpuRuntime.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Dialogs/Control/NewSimulationDialog.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
 #include "SimulationGuiTest.h"
 
 class NewSimulationDialogTests : public SimulationGuiTest
@@ -72,6 +74,27 @@ TEST_F(NewSimulationDialogTests, aSizeOutsideTheLoadersRangeIsRefusedWithTheRang
         clickText("Cancel");
         runFrames(3);
     }
+}
+
+// The device is made smaller than the largest world needs, so that its creation fails without filling the host.
+TEST_F(NewSimulationDialogTests, aWorldThatDoesNotFitTheMemoryIsRefusedWithAMessageAndTheRunningWorldStays)
+{
+    NewSimulationDialog dialog;
+    showDialog(dialog);
+    typeInto("80", "10000");
+    typeInto("40", "10000");
+    uint64_t freeBytes = 0;
+    uint64_t totalBytes = 0;
+    ASSERT_EQ(GpuSuccess, GpuRuntime::getMemoryInfo(&freeBytes, &totalBytes));
+    GpuRuntime::testOnly_setMemoryCapacity(2 * (totalBytes - freeBytes));
+    clickText("OK");
+    runFrames(3);
+    GpuRuntime::testOnly_setMemoryCapacity(0);
+
+    EXPECT_EQ("The world could not be created: there was not enough memory for it. The previous world is kept.", GenericMessageDialog::get().getMessage());
+    EXPECT_EQ((IntVector2D{80, 40}), _facade->getWorldSize());
+    EXPECT_EQ(17u, _facade->getCurrentTimestep());
+    EXPECT_FLOAT_EQ(1234.0f, _facade->getSimulationParameters().externalEnergyAmount.baseValue);
 }
 
 TEST_F(NewSimulationDialogTests, aNegativeEnergyBecomesZeroAndDefaultParametersAreTakenWithoutAdopting)

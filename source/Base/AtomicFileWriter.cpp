@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include <charconv>
@@ -10,6 +11,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Base/KivoException.h"
@@ -21,17 +23,72 @@ namespace
         return std::strerror(errno);
     }
 
+    // Links are counted as the system does, so a loop of links ends as it would for open().
+    constexpr int MaxLinksFollowed = 40;
+
+    std::string quoted(std::filesystem::path const& path)
+    {
+        return "'" + path.string() + "'";
+    }
+
+    char const* describeFileType(mode_t mode)
+    {
+        if (S_ISDIR(mode)) {
+            return "a folder";
+        }
+        if (S_ISCHR(mode) || S_ISBLK(mode)) {
+            return "a device";
+        }
+        if (S_ISFIFO(mode)) {
+            return "a FIFO";
+        }
+        if (S_ISSOCK(mode)) {
+            return "a socket";
+        }
+        return "no regular file";
+    }
+
+    // The file that a save to the path replaces: the end of its chain of symbolic links, which may not
+    // exist yet. Throws when that file exists and is no regular file.
+    std::filesystem::path resolveTarget(std::filesystem::path const& filename)
+    {
+        auto target = filename;
+        for (int followed = 0;; ++followed) {
+            struct stat status
+            {};
+            if (::lstat(target.c_str(), &status) != 0) {
+                if (errno == ENOENT) {
+                    return target;
+                }
+                throw KivoException("Could not save to " + quoted(filename) + ": " + describeErrno());
+            }
+            if (S_ISREG(status.st_mode)) {
+                return target;
+            }
+            if (!S_ISLNK(status.st_mode)) {
+                throw KivoException(quoted(filename) + " is not a regular file (it is " + describeFileType(status.st_mode) + "), so nothing was saved to it.");
+            }
+            if (followed == MaxLinksFollowed) {
+                throw KivoException("Could not save to " + quoted(filename) + ": " + std::strerror(ELOOP));
+            }
+            std::error_code error;
+            auto const linked = std::filesystem::read_symlink(target, error);
+            if (error) {
+                throw KivoException("Could not save to " + quoted(filename) + ": " + error.message());
+            }
+            target = linked.is_absolute() ? linked : target.parent_path() / linked;
+        }
+    }
+
     std::filesystem::path makeTemporaryPath(std::filesystem::path const& filename)
     {
         static std::atomic<uint64_t> counter = 0;
         // Hidden, and unique per process and call, so concurrent saves never share a temporary file.
-        std::string name(1, '.');
-        name.append(filename.filename().string());
-        name.append(".tmp-");
-        name.append(std::to_string(::getpid()));
-        name.append("-");
-        name.append(std::to_string(counter++));
-        return filename.parent_path() / name;
+        auto suffix = ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        // A name that the folder takes must not fail for its longer temporary name: the name is shortened.
+        auto base = filename.filename().string();
+        base.resize(std::min(base.size(), static_cast<size_t>(NAME_MAX) - 1 - suffix.size()));
+        return filename.parent_path() / ("." + base + suffix);
     }
 
     // The writing process of ".NAME.tmp-PID-N", or none for other names.
@@ -92,8 +149,9 @@ namespace
     }
 }
 
-void writeFileAtomically(std::filesystem::path const& filename, std::string const& bytes)
+void writeFileAtomically(std::filesystem::path const& path, std::string const& bytes)
 {
+    auto const filename = resolveTarget(path);
     removeStaleTemporaryFiles(filename.parent_path());
     auto const temporaryPath = makeTemporaryPath(filename);
     // 0666 lets the umask decide the permissions, as for any newly created file.

@@ -6,5 +6,7 @@
 // Replaces a file as a whole: the bytes go to a temporary file beside the target, are flushed to
 // the disk and then renamed over the target, so a failed or interrupted save never destroys the
 // previous file. Temporary files that killed saves of this program left in the folder are removed.
-// Throws a KivoException naming the file on failure.
+// A symbolic link is followed, so the link stays and the file it names is replaced; a target that exists
+// and is no regular file (a folder, device, FIFO or socket) is refused and left as it is.
+// Throws a KivoException naming the file and the system's reason on failure.
 void writeFileAtomically(std::filesystem::path const& filename, std::string const& bytes);

@@ -1,0 +1,189 @@
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Base/AtomicFileWriter.h"
+#include "Base/KivoException.h"
+
+#include "TemporaryFolder.h"
+
+namespace
+{
+    namespace fs = std::filesystem;
+
+    // The message of the exception that the save throws; empty when it succeeds.
+    std::string saveAndTakeError(fs::path const& path, std::string const& bytes)
+    {
+        try {
+            writeFileAtomically(path, bytes);
+            return {};
+        } catch (KivoException const& exception) {
+            return exception.what();
+        }
+    }
+
+    bool makeSocket(fs::path const& path)
+    {
+        auto const socketHandle = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+        auto const bound = ::bind(socketHandle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+        ::close(socketHandle);
+        return bound;
+    }
+
+    // The file type bits of what the path names itself, links not followed.
+    mode_t getOwnFileType(fs::path const& path)
+    {
+        struct stat status
+        {};
+        return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+    }
+
+    std::vector<std::string> listFolder(fs::path const& folder)
+    {
+        std::vector<std::string> result;
+        for (auto const& entry : fs::directory_iterator(folder)) {
+            result.emplace_back(entry.path().filename().string());
+        }
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+}
+
+TEST(AtomicFileWriterTests, aTargetThatIsNoRegularFileIsRefusedAndLeftAsItIs)
+{
+    TemporaryFolder folder;
+    struct Case
+    {
+        std::string name;
+        std::function<bool(fs::path const&)> make;  // false when this machine cannot make it
+        std::string kind;
+    };
+    std::vector<Case> const cases = {
+        {"fifo", [](fs::path const& path) { return ::mkfifo(path.c_str(), 0666) == 0; }, "a FIFO"},
+        {"folder", [](fs::path const& path) { return fs::create_directory(path); }, "a folder"},
+        {"socket", makeSocket, "a socket"},
+        // The node of the null device: only root may make one, and only this copy is at stake.
+        {"device", [](fs::path const& path) { return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }, "a device"},
+    };
+    for (auto const& testCase : cases) {
+        auto const target = folder.path() / testCase.name;
+        if (!testCase.make(target)) {
+            continue;
+        }
+        auto const typeBefore = getOwnFileType(target);
+        auto const link = fs::path(target).concat("-link");
+        fs::create_symlink(target, link);
+
+        for (auto const& path : {target, link}) {
+            std::string expected = "'";
+            expected += path.string() + "' is not a regular file (it is " + testCase.kind + "), so nothing was saved to it.";
+            EXPECT_EQ(expected, saveAndTakeError(path, "new")) << testCase.name;
+        }
+        EXPECT_EQ(typeBefore, getOwnFileType(target)) << testCase.name;
+        EXPECT_EQ(S_IFLNK, getOwnFileType(link)) << testCase.name;
+    }
+    EXPECT_EQ(
+        (std::vector<std::string>{"device", "device-link", "fifo", "fifo-link", "folder", "folder-link", "socket", "socket-link"}), listFolder(folder.path()))
+        << "no temporary file is left";
+}
+
+TEST(AtomicFileWriterTests, aSaveThroughASymbolicLinkReplacesTheFileItNamesAndKeepsTheLink)
+{
+    TemporaryFolder folder;
+    auto const files = folder.path() / "files";
+    auto const links = folder.path() / "links";
+    fs::create_directories(files);
+    fs::create_directories(links);
+    writeFile(files / "existing.sim", "old");
+    struct Case
+    {
+        std::string name;
+        fs::path linkTarget;  // as written into the link
+        fs::path replacedFile;
+    };
+    std::vector<Case> const cases = {
+        {"absolute", files / "existing.sim", files / "existing.sim"},
+        {"relative", fs::path("..") / "files" / "existing.sim", files / "existing.sim"},
+        {"to a file not there yet", files / "new.sim", files / "new.sim"},
+        {"to another link", links / "absolute", files / "existing.sim"},
+    };
+    for (auto const& testCase : cases) {
+        auto const link = links / testCase.name;
+        fs::create_symlink(testCase.linkTarget, link);
+        auto const content = "saved through " + testCase.name;
+
+        EXPECT_EQ("", saveAndTakeError(link, content)) << testCase.name;
+
+        EXPECT_EQ(S_IFLNK, getOwnFileType(link)) << testCase.name;
+        EXPECT_EQ(testCase.linkTarget, fs::read_symlink(link)) << testCase.name;
+        EXPECT_EQ(S_IFREG, getOwnFileType(testCase.replacedFile)) << testCase.name;
+        EXPECT_EQ(content, readFile(testCase.replacedFile)) << testCase.name;
+    }
+    EXPECT_EQ((std::vector<std::string>{"existing.sim", "new.sim"}), listFolder(files)) << "no temporary file is left";
+
+    fs::create_symlink("loop-b", links / "loop-a");
+    fs::create_symlink("loop-a", links / "loop-b");
+    EXPECT_EQ("Could not save to '" + (links / "loop-a").string() + "': Too many levels of symbolic links", saveAndTakeError(links / "loop-a", "x"));
+}
+
+TEST(AtomicFileWriterTests, aNameAsLongAsTheFolderAllowsIsSaved)
+{
+    TemporaryFolder folder;
+    auto const path = folder.path() / (std::string(251, 'n') + ".sim");
+
+    EXPECT_EQ("", saveAndTakeError(path, "content"));
+    EXPECT_EQ("content", readFile(path));
+
+    auto const tooLong = folder.path() / (std::string(256, 'n') + ".sim");
+    EXPECT_NE(std::string::npos, saveAndTakeError(tooLong, "content").find(": File name too long"));
+}
+
+// A write that the system refuses half way carries the system's reason and keeps the previous file.
+TEST(AtomicFileWriterTests, aFailedWriteSaysWhyAndKeepsThePreviousFile)
+{
+    TemporaryFolder folder;
+    auto const path = folder.path() / "world.sim";
+    writeFile(path, "previous");
+    std::array<int, 2> pipeEnds{};
+    ASSERT_EQ(0, ::pipe(pipeEnds.data()));
+
+    auto const child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit const limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        auto const message = saveAndTakeError(path, std::string(1 << 20, 'x'));
+        [[maybe_unused]] auto const written = ::write(pipeEnds[1], message.data(), message.size());
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string message;
+    std::array<char, 512> buffer{};
+    for (ssize_t count = 0; (count = ::read(pipeEnds[0], buffer.data(), buffer.size())) > 0;) {
+        message.append(buffer.data(), static_cast<size_t>(count));
+    }
+    ::close(pipeEnds[0]);
+    ::waitpid(child, nullptr, 0);
+
+    EXPECT_TRUE(message.starts_with("Could not write '" + (folder.path() / ".world.sim.tmp-").string())) << message;
+    EXPECT_TRUE(message.ends_with("': File too large")) << message;
+    EXPECT_EQ("previous", readFile(path));
+    EXPECT_EQ((std::vector<std::string>{"world.sim"}), listFolder(folder.path()));
+}
