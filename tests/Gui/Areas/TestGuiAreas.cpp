@@ -46,6 +46,13 @@ void TestGenomeEditorArea::openGenomeTab(GenomeDesc const& genome, std::optional
     }
 }
 
+void TestGenomeEditorArea::openGenomeInNewTab(GenomeDesc const& genome)
+{
+    if (onOpenGenomeInNewTab) {
+        onOpenGenomeInNewTab(genome);
+    }
+}
+
 void TestBrowserHandlers::download(DownloadNetworkResourceRequestData const& request)
 {
     if (onDownload) {
