@@ -16,7 +16,6 @@ protected:
     }
 };
 
-// Declared first: the clipboard lasts as long as the process.
 TEST_F(McpEditToolsTests, pastingBeforeAnyCopyFails)
 {
     createRectangle(2, 1, {50, 40});

@@ -54,7 +54,7 @@ void McpSessionTest::SetUp()
     _simulationFacade = std::make_shared<_SimulationFacadeImpl>();
     SimulationFacade::setInstance(_simulationFacade);
     _simulationFacade->newSimulation(0, {100, 80}, SimulationParameters());
-    SimulationFlashbackService::get().clearHistory();
+    SimulationFlashbackService::get().clear();
 
     _toolsFacade = std::make_unique<_McpToolsFacadeImpl>();
     _toolsFacade->init(_context);

@@ -39,6 +39,12 @@ public:
     int getHistorySize();
     void stepBackward();
     void clearHistory() { _history.clear(); }
+    // Neither a flashback nor a history, as at the start of the run.
+    void clear()
+    {
+        _flashback.reset();
+        _history.clear();
+    }
 
 private:
     SimulationFlashbackService() = default;

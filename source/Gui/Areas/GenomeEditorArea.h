@@ -19,6 +19,9 @@ public:
     // Selects a tab holding an equal genome or opens one, marks it with the lineage and brings the editor to
     // the front.
     virtual void openGenomeTab(GenomeDesc const& genome, std::optional<int> const& lineageId) = 0;
+    // Opens a tab even when an equal genome is open already, and brings the editor to the front: a genome the
+    // user opened from a file is worked on apart from the tabs that hold its like.
+    virtual void openGenomeInNewTab(GenomeDesc const& genome) = 0;
     virtual GenomeDesc getCurrentGenome() const = 0;
     virtual void markCurrentGenomeAsSaved() = 0;
     // The creatures of the preview of the selected genome, for its preview picture.

@@ -74,8 +74,7 @@ void BrowserWindow::processToolbar()
                 if (simulation) {
                     FileTransferController::get().onOpenSimulationDialog();
                 } else {
-                    FileTransferController::get().onOpenGenomeDialog(
-                        [](GenomeDesc const& genome) { GenomeEditorArea::get().openGenomeTab(genome, std::nullopt); });
+                    FileTransferController::get().onOpenGenomeDialog([](GenomeDesc const& genome) { GenomeEditorArea::get().openGenomeInNewTab(genome); });
                 }
             },
     });

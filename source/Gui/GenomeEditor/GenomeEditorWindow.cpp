@@ -94,6 +94,11 @@ void GenomeEditorWindow::openGenomeTab(GenomeDesc const& genome, std::optional<i
     openTab(genome, false, true, lineageId);
 }
 
+void GenomeEditorWindow::openGenomeInNewTab(GenomeDesc const& genome)
+{
+    openTab(genome, true, true, std::nullopt);
+}
+
 GenomeDesc GenomeEditorWindow::getCurrentGenome() const
 {
     return getSelectedTab()->getGenome();

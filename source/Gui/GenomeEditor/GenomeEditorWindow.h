@@ -27,6 +27,7 @@ public:
     // its colour marker.
     void openTab(GenomeDesc const& genome, bool forceNewTab, bool activateWindow, std::optional<int> const& lineageId);
     void openGenomeTab(GenomeDesc const& genome, std::optional<int> const& lineageId) override;
+    void openGenomeInNewTab(GenomeDesc const& genome) override;
     GenomeDesc getCurrentGenome() const override;
     void markCurrentGenomeAsSaved() override;
     std::vector<PreviewDesc> getCurrentPreviewDescs() const override;

@@ -164,6 +164,13 @@ void KivoGuiSections::EndTreeNode()
     ImGui::PopID();
 }
 
+void KivoGuiSections::forgetOpenStates()
+{
+    CHECK(_treeNodeIdStack.empty());
+    _treeNodeInfos.clear();
+    _treeNodeOpenStateByText.clear();
+}
+
 bool KivoGuiSections::BeginTabBar(TabBarParameters const& parameters)
 {
     auto flat = parameters.style == FlatTabBarStyle;

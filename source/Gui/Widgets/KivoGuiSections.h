@@ -33,6 +33,8 @@ public:
     // separate window. EndTreeNode must follow every BeginTreeNode, open or not.
     static bool BeginTreeNode(TreeNodeParameters const& parameters, bool* detachClicked = nullptr);
     static void EndTreeNode();
+    // Every section opens as at the start of the run: with its default state.
+    static void forgetOpenStates();
 
     struct TabBarParameters
     {

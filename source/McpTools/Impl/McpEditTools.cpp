@@ -57,7 +57,9 @@ McpEditTools& McpEditTools::get()
 
 std::vector<McpTool> McpEditTools::getTools(McpToolContext& context)
 {
+    // A new context is a new session, which has copied nothing yet.
     _context = &context;
+    _clipboard.reset();
 
     McpToolFactory factory(*this);
 

@@ -37,6 +37,6 @@ private:
     void setSelectionMotion(boost::json::object const& arguments, std::optional<RealVector2D> const& velocity, std::optional<float> const& angularVelocity);
 
     McpToolContext* _context = nullptr;
-    // The last copied content; it outlives new and loaded simulations.
+    // The last content copied in this session; it outlives new and loaded simulations.
     std::optional<ContentDesc> _clipboard;
 };

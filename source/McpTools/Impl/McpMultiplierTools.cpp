@@ -46,7 +46,9 @@ McpMultiplierTools& McpMultiplierTools::get()
 
 std::vector<McpTool> McpMultiplierTools::getTools(McpToolContext& context)
 {
+    // A new context is a new session, which has multiplied nothing yet.
     _context = &context;
+    _undoContent.reset();
 
     McpToolFactory factory(*this);
 

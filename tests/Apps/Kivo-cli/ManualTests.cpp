@@ -2,6 +2,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -21,12 +22,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "Base/StringHelper.h"
 #include "DistinctGenomes.h"
 #include "Persister/Interface/SerializerService.h"
 
 // The manual shipped beside kivo-cli must stay true: every chapter of its table of contents is readable through
-// read_documentation, every link between chapters leads to a chapter and a heading, and the recipe of
-// "how-life-works.md" gives a world in which creatures multiply and evolve. Both talk to a real kivo-cli over HTTP, started
+// read_documentation, every link between chapters leads to a chapter and a heading, the recipe of
+// "how-life-works.md" gives a world in which creatures multiply and evolve, and what it says of the tools, the
+// parameters and the demo world can be checked against them. All talk to a real kivo-cli over HTTP, started
 // in an empty working folder, so the manual is found beside the program.
 namespace
 {
@@ -100,20 +103,24 @@ namespace
         // The text of the tool's answer; a tool error fails the test with its text.
         std::string call(std::string const& tool, boost::json::object const& arguments = {})
         {
-            boost::json::object request{
-                {"jsonrpc", "2.0"}, {"id", ++_requestId}, {"method", "tools/call"}, {"params", {{"name", tool}, {"arguments", arguments}}}};
-            httplib::Client client("127.0.0.1", _port);
-            client.set_read_timeout(std::chrono::seconds(300));
-            auto reply = client.Post("/mcp", boost::json::serialize(request), "application/json");
-            if (!reply || reply->status != 200) {
-                ADD_FAILURE() << tool << ": no answer from kivo-cli";
+            auto result = post(tool, arguments);
+            if (!result) {
                 return {};
             }
-            auto const answer = boost::json::parse(reply->body);
-            auto const& result = answer.at("result");
-            auto text = std::string(result.at("content").at(0).at("text").as_string());
-            EXPECT_FALSE(result.at("isError").as_bool()) << tool << ": " << text;
+            auto text = std::string(result->at("content").at(0).at("text").as_string());
+            EXPECT_FALSE(result->at("isError").as_bool()) << tool << ": " << text;
             return text;
+        }
+
+        // The text of the tool's refusal; an answer that is no refusal fails the test.
+        std::string callRefused(std::string const& tool, boost::json::object const& arguments)
+        {
+            auto result = post(tool, arguments);
+            if (!result) {
+                return {};
+            }
+            EXPECT_TRUE(result->at("isError").as_bool()) << tool << " was not refused";
+            return std::string(result->at("content").at(0).at("text").as_string());
         }
 
         boost::json::value callJson(std::string const& tool, boost::json::object const& arguments = {})
@@ -133,6 +140,21 @@ namespace
         }
 
     private:
+        // The result of the tool call; none (and a failed test) when kivo-cli does not answer.
+        std::optional<boost::json::object> post(std::string const& tool, boost::json::object const& arguments)
+        {
+            boost::json::object request{
+                {"jsonrpc", "2.0"}, {"id", ++_requestId}, {"method", "tools/call"}, {"params", {{"name", tool}, {"arguments", arguments}}}};
+            httplib::Client client("127.0.0.1", _port);
+            client.set_read_timeout(std::chrono::seconds(300));
+            auto reply = client.Post("/mcp", boost::json::serialize(request), "application/json");
+            if (!reply || reply->status != 200) {
+                ADD_FAILURE() << tool << ": no answer from kivo-cli";
+                return std::nullopt;
+            }
+            return boost::json::parse(reply->body).at("result").as_object();
+        }
+
         void waitUntilServing()
         {
             auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -288,4 +310,85 @@ TEST(ManualTests, recipeOfHowLifeWorksMakesCreaturesMultiplyAndEvolveAfterTheDem
     auto const grown = program.readWorld();
     EXPECT_GE(DistinctGenomes::getMaxGeneration(grown), 2);
     EXPECT_GE(DistinctGenomes::ofCreatures(grown).size(), 2) << "distinct genomes among " << grown._creatures.size() << " creatures";
+}
+
+TEST(ManualTests, activationCodesAreKeptOrRefusedAsTheNeuralNetworkChapterSays)
+{
+    McpProgram program;
+    auto chapter = program.call("read_documentation", {{"chapter", "neural-networks.md"}});
+    auto const refusal = std::string("must be an integer between 0 and 255");
+    EXPECT_NE(std::string::npos, chapter.find("(\"" + refusal + "\")")) << "the chapter quotes the refusal";
+
+    auto genomeWithCode = [](int code) {
+        boost::json::array codes(12, boost::json::value(2));
+        codes[0] = code;
+        return boost::json::object{
+            {"genes", {{{"nodes", {{{"cellType", {{"base", boost::json::object()}}}, {"neuralNetwork", {{"activationFunctions", codes}}}}}}}}}};
+    };
+    struct Case
+    {
+        int code;
+        int stored;
+    };
+    for (auto [code, stored] : {Case{4, 4}, Case{5, 5}, Case{6, 5}, Case{255, 5}}) {
+        program.call("create_simulation", {{"width", 50}, {"height", 50}});
+        auto created = program.call("create_seed", {{"x", 25}, {"y", 25}, {"genome", genomeWithCode(code)}});
+        std::smatch id;
+        ASSERT_TRUE(std::regex_search(created, id, std::regex("id (\\d+)"))) << created;
+        auto genome = program.callJson("get_genome", {{"object_id", std::stoll(id[1].str())}});
+        auto const& node = genome.at("genes").at(0).at("nodes").at(0);
+        EXPECT_EQ(stored, node.at("neuralNetwork").at("activationFunctions").at(0).to_number<int>()) << "code " << code;
+    }
+    for (auto code : {-1, 256}) {
+        auto answer = program.callRefused("create_seed", {{"x", 25}, {"y", 25}, {"genome", genomeWithCode(code)}});
+        EXPECT_NE(std::string::npos, answer.find(refusal)) << "code " << code << ": " << answer;
+    }
+}
+
+TEST(ManualTests, everyParameterGroupOfARadiationSourceIsNamedWhereTheManualDescribesTheSources)
+{
+    McpProgram program;
+    auto chapter = program.call("read_documentation", {{"chapter", "simulation-parameters.md"}});
+    auto start = chapter.find("A **radiation source**");
+    ASSERT_NE(std::string::npos, start);
+    auto description = chapter.substr(start, chapter.find("\n\n", start) - start);
+
+    program.call("add_radiation_source");
+    auto groups = program.callJson("list_parameter_groups", {{"location", 1}}).at("groups").as_array();
+    ASSERT_FALSE(groups.empty());
+    for (auto const& group : groups) {
+        auto name = std::string(group.at("name").as_string());
+        EXPECT_NE(std::string::npos, description.find("\"" + name + "\"")) << name << " is missing from: " << description;
+    }
+}
+
+// The numbers in which the bundled demo world differs from the recipe, as the chapter gives them.
+TEST(ManualTests, howLifeWorksGivesTheNumbersOfTheBundledDemoWorld)
+{
+    McpProgram program;
+    auto chapter = program.call("read_documentation", {{"chapter", "how-life-works.md"}});
+    auto start = chapter.find("The bundled demo world");
+    ASSERT_NE(std::string::npos, start);
+    auto description = chapter.substr(start);
+
+    program.call("load_simulation", {{"file_path", KIVO_DEMO_WORLD}});
+    auto parameter = [&](std::string const& group, int location = 0) {
+        return program.callJson("get_parameters", {{"group", group}, {"location", location}}).at("parameters").as_array();
+    };
+    auto const info = program.callJson("get_simulation_info");
+    auto pool = parameter("Guided energy supply").at(0).at("value").to_number<int>();
+    auto maximumAge = parameter("Cell life cycle").at(0).at("value").at(0).to_number<int>();
+    auto sourceSize = parameter("Shape", 1).at(1).at("value").as_array();
+    auto seeds = program.callJson("get_statistics").at("cells").to_number<int>();
+    std::map<std::string, std::string> const expected = {
+        {"world size", std::to_string(info.at("world_width").to_number<int>()) + " x " + std::to_string(info.at("world_height").to_number<int>())},
+        {"pool", StringHelper::formatInteger(pool, ',')},
+        {"maximum age", "\"Maximum age\" is " + StringHelper::formatInteger(maximumAge, ',')},
+        {"seeds", std::vector<std::string>{"no", "one", "two", "three", "four", "five", "six", "seven", "eight"}.at(seeds) + " seeds"},
+        {"source", std::to_string(sourceSize.at(0).to_number<int>()) + " x " + std::to_string(sourceSize.at(1).to_number<int>())},
+    };
+    auto flattened = std::regex_replace(description, std::regex("\\s+"), " ");
+    for (auto const& [what, text] : expected) {
+        EXPECT_NE(std::string::npos, flattened.find(text)) << what << ": '" << text << "' in " << description;
+    }
 }

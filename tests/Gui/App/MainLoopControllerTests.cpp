@@ -29,8 +29,9 @@
 #include "Gui/Windows/SimulationView.h"
 #include "MainLoopTest.h"
 
-// One program run without an autosave and without a reachable server, from the logo screen to the end.
-// The tests follow each other in this order.
+// The program without an autosave and without a reachable server. Each suite is one program run, so ctest
+// starts each in a process of its own (see CMakeLists.txt): the logo screen shows only at the start of a run,
+// and the exit ends it.
 namespace
 {
     using State = MainLoopController::ScreenState;
@@ -67,7 +68,7 @@ namespace
         char _folder[1024] = {};
     };
 
-    class MainLoopControllerTests : public MainLoopTest
+    class MainLoopRunTest : public MainLoopTest
     {
     protected:
         static void SetUpTestSuite()
@@ -90,9 +91,32 @@ namespace
             return instance;
         }
     };
+
+    class MainLoopStartTests : public MainLoopRunTest
+    {};
+
+    // Each test finds the interface shown, past the logo screen and the message that no simulation was loaded.
+    class MainLoopControllerTests : public MainLoopRunTest
+    {
+    protected:
+        void SetUp() override
+        {
+            MainLoopRunTest::SetUp();
+            ASSERT_TRUE(runFramesUntil([] { return controller().isOperating(); }));
+            runFrame();
+            if (GenericMessageDialog::get().isOpen()) {
+                clickText("OK");
+                runFrames(3);
+            }
+            ASSERT_FALSE(GenericMessageDialog::get().isOpen());
+        }
+    };
+
+    class MainLoopExitTests : public MainLoopControllerTests
+    {};
 }
 
-TEST_F(MainLoopControllerTests, logoScreenIgnoresShortcutsAndEndsWithAnEmptyWorldWhenNoServerAnswers)
+TEST_F(MainLoopStartTests, logoScreenIgnoresShortcutsAndEndsWithAnEmptyWorldWhenNoServerAnswers)
 {
     runFrame();
     EXPECT_EQ(State::Loading, controller().getScreenState());
@@ -300,7 +324,7 @@ TEST_F(MainLoopControllerTests, altESwitchesEditModeAndAClickIntoTheViewEndsAPar
     EXPECT_FALSE(interaction.isEditMode());
 }
 
-TEST_F(MainLoopControllerTests, closingTheWindowAsksAndConfirmingSavesOnExitAndEnds)
+TEST_F(MainLoopExitTests, closingTheWindowAsksAndConfirmingSavesOnExitAndEnds)
 {
     glfwSetWindowShouldClose(WindowController::get().getWindow().window, GLFW_TRUE);
     runFrames(3);

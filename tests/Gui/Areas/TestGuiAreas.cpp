@@ -81,6 +81,13 @@ void TestGenomeEditorServices::openPreviewSettings(
     }
 }
 
+void TestGenomeEditorArea::openGenomeInNewTab(GenomeDesc const& genome)
+{
+    if (onOpenGenomeInNewTab) {
+        onOpenGenomeInNewTab(genome);
+    }
+}
+
 void TestBrowserHandlers::download(DownloadNetworkResourceRequestData const& request)
 {
     if (onDownload) {

@@ -48,10 +48,12 @@ class TestGenomeEditorArea : public _GenomeEditorArea
 {
 public:
     std::function<void(GenomeDesc const&, std::optional<int> const&)> onOpenGenomeTab;
+    std::function<void(GenomeDesc const&)> onOpenGenomeInNewTab;
     GenomeDesc currentGenome;
     std::vector<PreviewDesc> currentPreviewDescs;
 
     void openGenomeTab(GenomeDesc const& genome, std::optional<int> const& lineageId) override;
+    void openGenomeInNewTab(GenomeDesc const& genome) override;
     GenomeDesc getCurrentGenome() const override { return currentGenome; }
     void markCurrentGenomeAsSaved() override {}
     std::vector<PreviewDesc> getCurrentPreviewDescs() const override { return currentPreviewDescs; }

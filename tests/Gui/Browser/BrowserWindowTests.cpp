@@ -1,8 +1,12 @@
 #include <algorithm>
 
 #include "Base/Const.h"
+#include "Gui/Controllers/FileTransferController.h"
+#include "Gui/Dialogs/GenericFileDialog.h"
 #include "Gui/Dialogs/Library/SaveSimulationDialog.h"
 #include "Network/NetworkResourceService.h"
+#include "Persister/Interface/SerializerService.h"
+#include "TestGuiAreas.h"
 
 #include "BrowserWindowTest.h"
 
@@ -12,6 +16,7 @@ namespace
     auto constexpr TableViewIcon = "\xef\x80\xba";
     auto constexpr CollapseAllIcon = "\xef\x9e\x8c";
     auto constexpr SaveIcon = "\xef\x83\x87";
+    auto constexpr OpenIcon = "\xef\x81\xbc";
     auto constexpr LogInButton = "\xef\x8b\xb6  Log in";
     auto constexpr AnnAccountButton = "\xef\x80\x87  ann  \xef\x83\x97";
     auto constexpr RefreshFailed = "Refresh failed: Failed to retrieve browser data. Please try again.";
@@ -357,6 +362,51 @@ TEST_F(BrowserWindowTests, saveProposesTheSelectionAndTheTargetOfTheCurrentWorks
     EXPECT_EQ("../../outside", SaveSimulationDialog::get().getName());
     EXPECT_EQ(Target::SaveTarget_ThisComputer, SaveSimulationDialog::get().getTarget());
     EXPECT_FALSE(SaveSimulationDialog::get().computeOutcome().canConfirm);
+}
+
+TEST_F(BrowserWindowTests, openGenomeOpensTheChosenFileInANewTabOfTheGenomeEditor)
+{
+    auto genomeFolder = _environment._folder / "genomes elsewhere";
+    std::filesystem::create_directories(genomeFolder);
+    GenomeDesc genome;
+    genome._name = "opened genome";
+    ASSERT_TRUE(SerializerService::get().serializeGenomeToFile(genomeFolder / "opened.genome", genome));
+    GlobalSettings::get().setString("dialogs.directory.reference path", genomeFolder.string() + "/");
+    FileTransferController::get().init();
+
+    struct AreasReset
+    {
+        ~AreasReset() { TestGuiAreas::reset(); }
+    } areasReset;
+    std::vector<std::string> newTabs;
+    int tabsThatMaySelectAnOpenOne = 0;
+    auto& genomeEditor = TestGuiAreas::get().genomeEditor;
+    genomeEditor.onOpenGenomeInNewTab = [&](GenomeDesc const& opened) { newTabs.emplace_back(opened._name); };
+    genomeEditor.onOpenGenomeTab = [&](GenomeDesc const&, std::optional<int> const&) { ++tabsThatMaySelectAnOpenOne; };
+    setContent([] {
+        BrowserController::get().process();
+        BrowserWindow::get().process();
+        GenericFileDialog::get().process();
+        DelayedExecutionController::get().process();
+    });
+    data()->setCurrentWorkspace(LocalGenomes);
+    runFrames(2);
+
+    // The same file twice: an equal genome that is open already is no reason to reuse its tab.
+    for (int time = 1; time <= 2; ++time) {
+        // The toolbar comes first; the folder bar below it shows the same icon.
+        auto openButtons = drawnText().findAll(OpenIcon);
+        ASSERT_FALSE(openButtons.empty()) << drawnText().describe();
+        auto const& [buttonMin, buttonMax] = openButtons.front();
+        clickAt({(buttonMin.x + buttonMax.x) / 2, (buttonMin.y + buttonMax.y) / 2});
+        runFrames(2);
+        ASSERT_TRUE(shows("opened.genome")) << drawnText().describe();
+        clickText("opened.genome");
+        clickText("Open");
+        runFrames(2);
+        EXPECT_EQ(std::vector<std::string>(time, "opened genome"), newTabs);
+    }
+    EXPECT_EQ(0, tabsThatMaySelectAnOpenOne);
 }
 
 TEST_F(BrowserWindowTests, saveWithoutASimulationIsReportedAndTheWindowGoesOn)

@@ -80,6 +80,14 @@ TEST_F(GenomeEditorWindowTests, openingAnEqualGenomeSelectsTheLastTabHoldingItUn
     runFrames(3);
     EXPECT_EQ(5u, tabs().size());
     EXPECT_EQ(4, window().getSelectedTabIndex());
+
+    // A genome opened from a file always gets a tab of its own, in the editor brought to the front.
+    window().setOn(false);
+    window().openGenomeInNewTab(copy);
+    runFrames(3);
+    EXPECT_EQ(6u, tabs().size());
+    EXPECT_EQ(5, window().getSelectedTabIndex());
+    EXPECT_TRUE(window().isOn());
 }
 
 TEST_F(GenomeEditorWindowTests, editsShowAsUnsavedUntilASavePointOrARevert)

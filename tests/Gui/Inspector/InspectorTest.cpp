@@ -12,6 +12,7 @@
 #include "Gui/Editor/EditorController.h"
 #include "Gui/Editor/EditorState.h"
 #include "Gui/Widgets/KivoGui.h"
+#include "Gui/Widgets/KivoGuiSections.h"
 
 namespace
 {
@@ -24,6 +25,8 @@ namespace
 void InspectorTest::SetUp()
 {
     SimulationGuiTest::SetUp();
+    // Sections remember their open state for the run; each test opens them as it needs from the defaults.
+    KivoGuiSections::forgetOpenStates();
     _idBase = 10000 * ++testCount;
     startSimulation(0, {100, 100});
     auto& viewport = Viewport::get();

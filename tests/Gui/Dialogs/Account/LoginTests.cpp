@@ -40,7 +40,13 @@ namespace
             setPersisterFacade(_persister);
             _persister->init();
             server.setReply("/login", {.body = LoginAccepted});
+            // The controller lives as long as the process: an earlier test may have left a typed user name, or
+            // "Remember" switched off by a refused login.
             GlobalSettings::get().setString("dialogs.login.user name", "");
+            GlobalSettings::get().setBool("controller.login.remember", true);
+            LoginController::get().setRemember(true);
+            LoginController::get().setUserName("");
+            LoginController::get().setPassword("");
             LoginController::get().init();
             setContent([] {
                 LoginController::get().process();

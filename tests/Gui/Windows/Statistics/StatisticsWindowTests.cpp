@@ -109,7 +109,14 @@ TEST_F(StatisticsWindowTests, headerClicksSortByTheColumnAndFlipTheDirection)
         {"Customizations", 1, true},
     };
     for (auto const& [header, expectedColumn, expectedAscending] : steps) {
-        clickText(header);
+        // In the row of the table's headers: the counts above it and the plot below it may name the same words.
+        auto headerRow = drawnText().find("Customizations");
+        ASSERT_TRUE(headerRow) << drawnText().describe();
+        auto rowY = (headerRow->first.y + headerRow->second.y) / 2;
+        auto shown = drawnText().findAll(header);
+        auto inRow = std::ranges::find_if(shown, [&](auto const& rect) { return rect.first.y <= rowY && rowY <= rect.second.y; });
+        ASSERT_NE(shown.end(), inRow) << header << " in " << drawnText().describe();
+        clickAt({(inRow->first.x + inRow->second.x) / 2, rowY});
         EXPECT_EQ(expectedColumn, window.getSortColumn()) << header;
         EXPECT_EQ(expectedAscending, window.getSortAscending()) << header;
     }
