@@ -14,6 +14,8 @@ protected:
     void SetUp() override
     {
         SimulationGuiTest::SetUp();
+        // The choice is stored when the dialog closes; an earlier test may have unticked it.
+        GlobalSettings::get().setBool("dialogs.new simulation.adopt simulation parameters", true);
         auto parameters = SimulationParameters();
         parameters.externalEnergyAmount.baseValue = 1234;
         parameters.customizationSigma.baseValue = 0.25f;

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "Base/GlobalSettings.h"
 #include "Gui/Windows/Documentation/DocumentationWindow.h"
 #include "GuiTestHarness.h"
 
@@ -21,6 +22,8 @@ protected:
         _folder = std::filesystem::temp_directory_path() / ("kivo-documentation-window-" + std::to_string(getpid()));
         std::filesystem::create_directories(_folder);
         std::filesystem::current_path(_folder);
+        // A chapter stored by an earlier test would open instead of the first.
+        GlobalSettings::get().setString("windows.documentation.chapter", "");
     }
 
     void TearDown() override
