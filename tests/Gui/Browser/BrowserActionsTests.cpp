@@ -314,6 +314,9 @@ TEST_F(BrowserActionsTest, localDeleteQuestionCountsWithoutPluralForOne)
 TEST_F(BrowserActionsTest, reactionPopupOffersFiveThenAllAndTogglesTheReactionOnTheServer)
 {
     selectResource(CommunitySimulations, "18");
+    // The popup opens at the mouse: where an earlier test left it, the lower rows could lie off screen.
+    moveMouse({200, 200});
+    runFrame();
     data()->setReactionPopupTreeTO(data()->getSelectedTreeTO());
     data()->setReactionPopupRequested(true);
     runFrames(2);
