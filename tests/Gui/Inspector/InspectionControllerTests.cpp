@@ -185,7 +185,8 @@ TEST_F(InspectionControllerTests, windowsFollowTheSimulationAndCloseWhenTheirEnt
 
     _facade->setSelectionInArea({75, 75}, {85, 85});
     _facade->removeSelectedObjects(false);
-    runFrames(InspectionController::RefreshPeriod);
+    // The refresh that drops the window may fall on the last of these frames, which still drew it.
+    runFrames(InspectionController::RefreshPeriod + 1);
     EXPECT_EQ(ids({1}), windowIds(_controller));
     EXPECT_FALSE(EditorState::get().isEntityInspected(id(2)));
     EXPECT_FALSE(drawnText().contains("Cell with id " + std::to_string(id(2))));
