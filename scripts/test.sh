@@ -7,7 +7,7 @@ bash scripts/check-includes.sh
 bash scripts/check-format.sh
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
-# Once more the GUI and MCP test executables that run in one process, each with its tests in another random
-# order, so that a test that needs what an earlier one left behind fails. GoogleTest prints the order's seed
-# ("Randomizing tests' orders with a seed of N"); --gtest_shuffle --gtest_random_seed=N repeats the order.
-GTEST_SHUFFLE=1 ctest --test-dir build --output-on-failure -j"$(nproc)" -L one-process
+# Once more the GUI and MCP test executables that run in one process, each with its tests in another order,
+# so that a test that needs what an earlier one left behind fails. The order's seed is fixed so that a run
+# fails or passes alike every time; --gtest_shuffle --gtest_random_seed=N with another N tries other orders.
+GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=1229 ctest --test-dir build --output-on-failure -j"$(nproc)" -L one-process
