@@ -74,6 +74,17 @@ protected:
         }
     }
 
+    // Replaces the text of the resize dialog's width field, as a person does: click, select all, type, enter.
+    void typeIntoWidthField(std::string const& text)
+    {
+        auto widthLabel = findTextCenter("Width");
+        ASSERT_TRUE(widthLabel);
+        clickAt({widthLabel->x - 150, widthLabel->y});
+        pressKey(GLFW_KEY_A, true);
+        typeCharacters(text);
+        pressKey(GLFW_KEY_ENTER);
+    }
+
     TemporaryFolder _folder;
 };
 
@@ -182,12 +193,7 @@ TEST_F(UtilityDialogsTests, resizingKeepsTheWorldOrScalesItsContent)
     ASSERT_TRUE(switchLabel);
     clickAt({switchLabel->first.x - 20, (switchLabel->first.y + switchLabel->second.y) / 2});
     EXPECT_TRUE(dialog.isScaleContent());
-    auto widthLabel = findTextCenter("Width");
-    ASSERT_TRUE(widthLabel);
-    clickAt({widthLabel->x - 150, widthLabel->y});
-    pressKey(GLFW_KEY_A, true);
-    typeCharacters("400");
-    pressKey(GLFW_KEY_ENTER);
+    typeIntoWidthField("400");
     runFrame();
     EXPECT_EQ(dialog.getNewSize(), IntVector2D(400, 100));
     clickText("OK");
@@ -210,12 +216,7 @@ TEST_F(UtilityDialogsTests, afterResizingTheViewLiesInsideTheNewWorld)
         Viewport::get().setCenterInWorldPos(centerBefore);
         dialog.open();
         runFrames(3);
-        auto widthLabel = findTextCenter("Width");
-        ASSERT_TRUE(widthLabel);
-        clickAt({widthLabel->x - 150, widthLabel->y});
-        pressKey(GLFW_KEY_A, true);
-        typeCharacters(typedWidth);
-        pressKey(GLFW_KEY_ENTER);
+        typeIntoWidthField(typedWidth);
         clickText("OK");
         runFrames(3);
         EXPECT_EQ(IntVector2D(100, 100), SimulationFacade::get()->getWorldSize());
@@ -231,12 +232,7 @@ TEST_F(UtilityDialogsTests, aSizeOutsideTheLoadersRangeIsRefusedAndKeepsTheWorld
     for (auto const& typed : {"-5", "0", "10001", "1e30"}) {
         dialog.open();
         runFrames(3);
-        auto widthLabel = findTextCenter("Width");
-        ASSERT_TRUE(widthLabel);
-        clickAt({widthLabel->x - 150, widthLabel->y});
-        pressKey(GLFW_KEY_A, true);
-        typeCharacters(typed);
-        pressKey(GLFW_KEY_ENTER);
+        typeIntoWidthField(typed);
         runFrame();
         EXPECT_TRUE(drawnText().contains("Width and height must lie between 1 and 10000.")) << typed << ": " << drawnText().describe();
         clickText("OK");
