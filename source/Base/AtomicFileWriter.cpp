@@ -48,38 +48,6 @@ namespace
         return "no regular file";
     }
 
-    // The file that a save to the path replaces: the end of its chain of symbolic links, which may not
-    // exist yet. Throws when that file exists and is no regular file.
-    std::filesystem::path resolveTarget(std::filesystem::path const& filename)
-    {
-        auto target = filename;
-        for (int followed = 0;; ++followed) {
-            struct stat status
-            {};
-            if (::lstat(target.c_str(), &status) != 0) {
-                if (errno == ENOENT) {
-                    return target;
-                }
-                throw KivoException("Could not save to " + quoted(filename) + ": " + describeErrno());
-            }
-            if (S_ISREG(status.st_mode)) {
-                return target;
-            }
-            if (!S_ISLNK(status.st_mode)) {
-                throw KivoException(quoted(filename) + " is not a regular file (it is " + describeFileType(status.st_mode) + "), so nothing was saved to it.");
-            }
-            if (followed == MaxLinksFollowed) {
-                throw KivoException("Could not save to " + quoted(filename) + ": " + std::strerror(ELOOP));
-            }
-            std::error_code error;
-            auto const linked = std::filesystem::read_symlink(target, error);
-            if (error) {
-                throw KivoException("Could not save to " + quoted(filename) + ": " + error.message());
-            }
-            target = linked.is_absolute() ? linked : target.parent_path() / linked;
-        }
-    }
-
     std::filesystem::path makeTemporaryPath(std::filesystem::path const& filename)
     {
         static std::atomic<uint64_t> counter = 0;
@@ -149,9 +117,39 @@ namespace
     }
 }
 
+std::filesystem::path resolveSaveTarget(std::filesystem::path const& filename)
+{
+    auto target = filename;
+    for (int followed = 0;; ++followed) {
+        struct stat status
+        {};
+        if (::lstat(target.c_str(), &status) != 0) {
+            if (errno == ENOENT) {
+                return target;
+            }
+            throw KivoException("Could not save to " + quoted(filename) + ": " + describeErrno());
+        }
+        if (S_ISREG(status.st_mode)) {
+            return target;
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            throw KivoException(quoted(filename) + " is not a regular file (it is " + describeFileType(status.st_mode) + "), so nothing was saved to it.");
+        }
+        if (followed == MaxLinksFollowed) {
+            throw KivoException("Could not save to " + quoted(filename) + ": " + std::strerror(ELOOP));
+        }
+        std::error_code error;
+        auto const linked = std::filesystem::read_symlink(target, error);
+        if (error) {
+            throw KivoException("Could not save to " + quoted(filename) + ": " + error.message());
+        }
+        target = linked.is_absolute() ? linked : target.parent_path() / linked;
+    }
+}
+
 void writeFileAtomically(std::filesystem::path const& path, std::string const& bytes)
 {
-    auto const filename = resolveTarget(path);
+    auto const filename = resolveSaveTarget(path);
     removeStaleTemporaryFiles(filename.parent_path());
     auto const temporaryPath = makeTemporaryPath(filename);
     // 0666 lets the umask decide the permissions, as for any newly created file.

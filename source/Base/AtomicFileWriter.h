@@ -10,3 +10,7 @@
 // and is no regular file (a folder, device, FIFO or socket) is refused and left as it is.
 // Throws a KivoException naming the file and the system's reason on failure.
 void writeFileAtomically(std::filesystem::path const& filename, std::string const& bytes);
+
+// The file that a save to the path replaces: the end of its chain of symbolic links, which may not exist
+// yet. Throws a KivoException when that file exists and is no regular file.
+std::filesystem::path resolveSaveTarget(std::filesystem::path const& filename);

@@ -15,6 +15,7 @@
 
 #include <boost/json.hpp>
 
+#include "AtomicFileWriter.h"
 #include "JsonTreeReader.h"
 #include "KivoException.h"
 #include "LoggingService.h"
@@ -162,7 +163,10 @@ namespace
         if (error) {
             throw KivoException("Could not create the settings folder '" + path.parent_path().string() + "': " + error.message() + ".");
         }
-        auto temporaryPath = path;
+        // Written on every change, so not flushed to the disk as user files are. A link, as dotfile managers
+        // make, stays and the file it names is replaced.
+        auto const target = resolveSaveTarget(path);
+        auto temporaryPath = target;
         temporaryPath += ".tmp" + std::to_string(getpid());
         {
             std::ofstream stream(temporaryPath, std::ios::binary | std::ios::trunc);
@@ -174,11 +178,11 @@ namespace
                 throw KivoException("Could not write the settings file '" + temporaryPath.string() + "'.");
             }
         }
-        std::filesystem::rename(temporaryPath, path, error);
+        std::filesystem::rename(temporaryPath, target, error);
         if (error) {
             std::error_code ignored;
             std::filesystem::remove(temporaryPath, ignored);
-            throw KivoException("Could not replace the settings file '" + path.string() + "': " + error.message() + ".");
+            throw KivoException("Could not replace the settings file '" + target.string() + "': " + error.message() + ".");
         }
     }
 }

@@ -289,6 +289,19 @@ TEST_F(GlobalSettingsTests, aChangeOfTheFileOnDiskIsSeenByTheNextRead)
     EXPECT_EQ(2, settings.getInt("a", 0));
 }
 
+// A settings file kept elsewhere behind a link, as dotfile managers do, stays linked.
+TEST_F(GlobalSettingsTests, aLinkedSettingsFileStaysLinkedAndTheFileItNamesIsReplaced)
+{
+    std::filesystem::create_directory(folder.path() / "dotfiles");
+    writeFile(folder.path() / "dotfiles" / "kivo.json", "{\"a\": 1}");
+    std::filesystem::create_symlink(std::filesystem::path("dotfiles") / "kivo.json", settingsFile);
+    settings.setInt("b", 2);
+    EXPECT_TRUE(std::filesystem::is_symlink(settingsFile));
+    auto const linked = boost::json::parse(readFile(folder.path() / "dotfiles" / "kivo.json")).as_object();
+    EXPECT_EQ(1, linked.at("a").as_int64());
+    EXPECT_EQ(2, linked.at("b").as_int64());
+}
+
 TEST_F(GlobalSettingsTests, unwritableStoreLogsOneMessagePerSetterAndChangesNothing)
 {
     // A regular file where the settings folder should be: not even root can create the folder.
