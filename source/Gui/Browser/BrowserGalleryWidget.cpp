@@ -20,6 +20,15 @@ namespace
     auto constexpr SortingKey = "windows.browser.gallery sorting";
     auto constexpr LocalSortingKey = "windows.browser.gallery local sorting";
 
+    // The switcher offers these in this order; a stored sorting is an index into them.
+    std::vector<std::string> const ServerSortings = {"Most reactions", "Newest", "Most downloads"};
+    std::vector<std::string> const LocalSortings = {"Newest", "Name"};
+
+    int lastIndex(std::vector<std::string> const& values)
+    {
+        return static_cast<int>(values.size()) - 1;
+    }
+
     BrowserColor const TileBackground{{0.583f, 0.025f, 0.985f, 1}, {0.583f, 0.323f, 0.122f, 1}};
     BrowserColor const FolderPathText{{0.58f, 0.6f, 0.45f, 1}, {0.58f, 0.2f, 1.0f, 1}};
     BrowserColor const NameText{{0.583f, 0.3f, 0.08f, 1}, {0, 0, 1, 1}};
@@ -62,8 +71,8 @@ _BrowserGalleryWidget::_BrowserGalleryWidget(BrowserData const& browserData, Bro
     : _browserData(browserData)
     , _pictureCache(pictureCache)
 {
-    _sorting = GlobalSettings::get().getInt(SortingKey, 0);
-    _localSorting = GlobalSettings::get().getInt(LocalSortingKey, 0);
+    _sorting = GlobalSettings::get().getIntInRange(SortingKey, 0, 0, lastIndex(ServerSortings));
+    _localSorting = GlobalSettings::get().getIntInRange(LocalSortingKey, 0, 0, lastIndex(LocalSortings));
 }
 
 void _BrowserGalleryWidget::shutdown()
@@ -146,7 +155,7 @@ void _BrowserGalleryWidget::processSortingSwitcher()
     parameters.width = 230;
     parameters.textWidth = 55;
     auto local = isLocalWorkspace();
-    parameters.values = local ? std::vector<std::string>{"Newest", "Name"} : std::vector<std::string>{"Most reactions", "Newest", "Most downloads"};
+    parameters.values = local ? LocalSortings : ServerSortings;
     if (KivoGui::Switcher(parameters, local ? &_localSorting : &_sorting)) {
         _page = 0;
     }

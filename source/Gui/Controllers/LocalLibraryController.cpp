@@ -102,11 +102,11 @@ void LocalLibraryController::initAutosaveSettings()
     auto& settings = GlobalSettings::get();
     auto const& service = LocalLibraryService::get();
 
-    auto interval = settings.getInt(IntervalKey, settings.getInt(LegacyIntervalKey, 40));
-    _autosaveInterval = interval < 2 ? 1 : interval;
-    _saveMode = settings.getInt(SaveModeKey, settings.getInt(LegacySaveModeKey, 0)) == 1 ? 1 : 0;
-    auto numberOfFiles = settings.getInt(NumberOfFilesKey, settings.getInt(LegacyNumberOfFilesKey, 20));
-    _numberOfAutosaveFiles = numberOfFiles < 2 ? 1 : numberOfFiles;
+    _autosaveInterval = settings.getIntInRange(
+        IntervalKey, settings.getIntInRange(LegacyIntervalKey, 40, MinAutosaveInterval, MaxAutosaveInterval), MinAutosaveInterval, MaxAutosaveInterval);
+    _saveMode = settings.getIntInRange(SaveModeKey, settings.getIntInRange(LegacySaveModeKey, 0, 0, 1), 0, 1);
+    _numberOfAutosaveFiles = settings.getIntInRange(
+        NumberOfFilesKey, settings.getIntInRange(LegacyNumberOfFilesKey, 20, MinAutosaveFiles, MaxAutosaveFiles), MinAutosaveFiles, MaxAutosaveFiles);
 
     std::string defaultFolder = DefaultAutosaveFolder;
     for (auto const& candidate : getLegacyAutosaveFolders()) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -47,7 +48,11 @@ public:
     bool isSaving() const { return !_pendingSaves.empty(); }
     bool isBusy(std::filesystem::path const& path) const;
 
-    // Autosave
+    // Autosave. The interval ends at a week so that it stays far from overflowing once counted in nanoseconds.
+    static int constexpr MinAutosaveInterval = 1;
+    static int constexpr MaxAutosaveInterval = 7 * 24 * 60;
+    static int constexpr MinAutosaveFiles = 1;
+    static int constexpr MaxAutosaveFiles = std::numeric_limits<int>::max();
     bool isAutosaveEnabled() const { return _autosaveEnabled; }
     void setAutosaveEnabled(bool on);
     int getAutosaveInterval() const { return _autosaveInterval; }

@@ -31,7 +31,7 @@ void LocalLibraryController::setAutosaveEnabled(bool on)
 
 void LocalLibraryController::setAutosaveInterval(int minutes)
 {
-    auto value = minutes < 2 ? 1 : minutes;
+    auto value = std::clamp(minutes, MinAutosaveInterval, MaxAutosaveInterval);
     if (value != _autosaveInterval) {
         restartAutosaveTimer();
     }
@@ -40,7 +40,7 @@ void LocalLibraryController::setAutosaveInterval(int minutes)
 
 void LocalLibraryController::setNumberOfAutosaveFiles(int value)
 {
-    _numberOfAutosaveFiles = value < 2 ? 1 : value;
+    _numberOfAutosaveFiles = std::clamp(value, MinAutosaveFiles, MaxAutosaveFiles);
 }
 
 std::optional<std::string> LocalLibraryController::normalizeAutosaveFolder(std::string const& text)

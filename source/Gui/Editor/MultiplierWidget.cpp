@@ -1,6 +1,7 @@
 #include "MultiplierWidget.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <imgui.h>
 
@@ -21,6 +22,10 @@ namespace
     float constexpr RandomTextWidth = 170.0f;
 
     std::vector<char const*> const ModeNames = {"Grid multiplier", "Random multiplier"};
+
+    // The number fields offer at least one copy and set no upper end.
+    int constexpr MinNumber = 1;
+    int constexpr MaxNumber = std::numeric_limits<int>::max();
 
     float scale(float value)
     {
@@ -81,20 +86,20 @@ void MultiplierWidget::init()
     auto& settings = GlobalSettings::get();
     auto& grid = _gridParameters;
     auto& random = _randomParameters;
-    _mode = settings.getInt("editors.multiplier.mode", _mode);
-    grid._horizontalNumber = settings.getInt("editors.multiplier.grid.horizontal number", grid._horizontalNumber);
+    _mode = settings.getIntInRange("editors.multiplier.mode", _mode, 0, static_cast<int>(ModeNames.size()) - 1);
+    grid._horizontalNumber = settings.getIntInRange("editors.multiplier.grid.horizontal number", grid._horizontalNumber, MinNumber, MaxNumber);
     grid._horizontalDistance = settings.getFloat("editors.multiplier.grid.horizontal distance", grid._horizontalDistance);
     grid._horizontalAngleInc = settings.getFloat("editors.multiplier.grid.horizontal angle inc", grid._horizontalAngleInc);
     grid._horizontalVelXinc = settings.getFloat("editors.multiplier.grid.horizontal vel x inc", grid._horizontalVelXinc);
     grid._horizontalVelYinc = settings.getFloat("editors.multiplier.grid.horizontal vel y inc", grid._horizontalVelYinc);
     grid._horizontalAngularVelInc = settings.getFloat("editors.multiplier.grid.horizontal angular vel inc", grid._horizontalAngularVelInc);
-    grid._verticalNumber = settings.getInt("editors.multiplier.grid.vertical number", grid._verticalNumber);
+    grid._verticalNumber = settings.getIntInRange("editors.multiplier.grid.vertical number", grid._verticalNumber, MinNumber, MaxNumber);
     grid._verticalDistance = settings.getFloat("editors.multiplier.grid.vertical distance", grid._verticalDistance);
     grid._verticalAngleInc = settings.getFloat("editors.multiplier.grid.vertical angle inc", grid._verticalAngleInc);
     grid._verticalVelXinc = settings.getFloat("editors.multiplier.grid.vertical vel x inc", grid._verticalVelXinc);
     grid._verticalVelYinc = settings.getFloat("editors.multiplier.grid.vertical vel y inc", grid._verticalVelYinc);
     grid._verticalAngularVelInc = settings.getFloat("editors.multiplier.grid.vertical angular vel inc", grid._verticalAngularVelInc);
-    random._number = settings.getInt("editors.multiplier.random.number", random._number);
+    random._number = settings.getIntInRange("editors.multiplier.random.number", random._number, MinNumber, MaxNumber);
     random._minAngle = settings.getFloat("editors.multiplier.random.min angle", random._minAngle);
     random._maxAngle = settings.getFloat("editors.multiplier.random.max angle", random._maxAngle);
     random._minVelX = settings.getFloat("editors.multiplier.random.min vel x", random._minVelX);
@@ -273,11 +278,11 @@ void MultiplierWidget::clampParameters()
 {
     auto& grid = _gridParameters;
     auto& random = _randomParameters;
-    grid._horizontalNumber = std::max(grid._horizontalNumber, 1);
+    grid._horizontalNumber = std::max(grid._horizontalNumber, MinNumber);
     grid._horizontalDistance = std::max(grid._horizontalDistance, 0.0f);
-    grid._verticalNumber = std::max(grid._verticalNumber, 1);
+    grid._verticalNumber = std::max(grid._verticalNumber, MinNumber);
     grid._verticalDistance = std::max(grid._verticalDistance, 0.0f);
-    random._number = std::max(random._number, 1);
+    random._number = std::max(random._number, MinNumber);
     random._maxAngle = std::max(random._maxAngle, random._minAngle);
     random._maxVelX = std::max(random._maxVelX, random._minVelX);
     random._maxVelY = std::max(random._maxVelY, random._minVelY);

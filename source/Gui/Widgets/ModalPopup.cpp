@@ -91,7 +91,7 @@ void ModalPopup::loadGeometry()
         return;
     }
     auto& settings = GlobalSettings::get();
-    _maximized = settings.getInt(_settingsKey + ".state", _maximized);
+    _maximized = settings.getIntInRange(_settingsKey + ".state", _maximized, 0, 1);
     _savedPos.x = settings.getFloat(_settingsKey + ".saved pos.x", _savedPos.x);
     _savedPos.y = settings.getFloat(_settingsKey + ".saved pos.y", _savedPos.y);
     auto scaleChange = WindowController::get().getContentScaleChange();

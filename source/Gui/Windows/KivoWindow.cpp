@@ -79,7 +79,8 @@ void KivoWindow::init()
     auto& settings = GlobalSettings::get();
     _on = settings.getBool(_settingsNode + ".active", _defaultOn);
     auto defaultState = placement.collapsed ? State::Collapsed : _state;
-    _state = static_cast<State>(settings.getInt(_settingsNode + ".state", static_cast<int>(defaultState)));
+    _state = static_cast<State>(
+        settings.getIntInRange(_settingsNode + ".state", static_cast<int>(defaultState), static_cast<int>(State::Normal), static_cast<int>(State::Collapsed)));
     _isFocused = settings.getBool(_settingsNode + ".is focused", _isFocused);
     _savedPos.x = settings.getFloat(_settingsNode + ".saved pos.x", placement.pos.x);
     _savedPos.y = settings.getFloat(_settingsNode + ".saved pos.y", placement.pos.y);

@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include "Base/GlobalSettings.h"
 #include "Gui/Browser/BrowserGalleryWidget.h"
 #include "Gui/Browser/BrowserWidgetHelper.h"
 
@@ -155,6 +158,33 @@ TEST_F(BrowserGalleryTest, tilesAreOrderedByReactionsAndOpenedByDoubleClick)
     clickAt(name);
     ASSERT_EQ(1u, _environment._downloads.size()) << "a double click downloads the server resource";
     EXPECT_EQ("2", _environment._downloads[0].resourceId);
+}
+
+TEST_F(BrowserGalleryTest, aStoredSortingOutsideTheOfferedOnesIsMovedToTheNearestOne)
+{
+    struct Case
+    {
+        int stored;
+        std::string shown;
+    };
+    data()->setRawTOs(PublicSimulations, makeResources(2));
+    for (auto const& [stored, shown] : std::vector<Case>{{-3, "Most reactions"}, {1, "Newest"}, {7, "Most downloads"}}) {
+        GlobalSettings::get().setInt("windows.browser.gallery sorting", stored);
+        auto gallery = _BrowserGalleryWidget::create(data(), _pictureCache);
+        setContent([&gallery] {
+            ImGui::SetNextWindowPos(ImVec2(20, 20));
+            ImGui::SetNextWindowSize(ImVec2(700, 560));
+            ImGui::Begin("Gallery test");
+            gallery->processSortingSwitcher();
+            gallery->process();
+            ImGui::End();
+        });
+        runFrames(2);
+        EXPECT_TRUE(drawnText().contains(shown)) << stored << "\n" << drawnText().describe();
+        EXPECT_TRUE(drawnText().contains("sim1")) << stored;
+        setContent({});
+    }
+    GlobalSettings::get().setInt("windows.browser.gallery sorting", 0);
 }
 
 TEST_F(BrowserGalleryTest, arrowKeysMoveTheSelectionWithinThePage)

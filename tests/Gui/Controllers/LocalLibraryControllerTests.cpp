@@ -1,11 +1,13 @@
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Base/GlobalSettings.h"
 #include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Core/SimulationOriginService.h"
 #include "LibraryTestSupport.h"
@@ -167,6 +169,40 @@ TEST_F(LocalLibraryControllerTests, theTimerRestartsOnlyWhenSwitchedOnOrTheInter
     EXPECT_EQ(60, controller.getSecondsUntilNextAutosave());
     controller.setNumberOfAutosaveFiles(0);
     EXPECT_EQ(1, controller.getNumberOfAutosaveFiles());
+}
+
+TEST_F(LocalLibraryControllerTests, storedAutosaveSettingsAreHeldToWhatTheDialogOffers)
+{
+    struct Case
+    {
+        int storedInterval;
+        int storedSaveMode;
+        int storedNumberOfFiles;
+        int interval;
+        int saveMode;
+        int numberOfFiles;
+    };
+    auto& settings = GlobalSettings::get();
+    for (auto const& c : std::vector<Case>{
+             {0, -1, 0, 1, 0, 1},
+             {-40, 7, -3, 1, 1, 1},
+             {std::numeric_limits<int>::max(), 1, std::numeric_limits<int>::max(), 7 * 24 * 60, 1, std::numeric_limits<int>::max()},
+             {30, 0, 5, 30, 0, 5},
+         }) {
+        settings.setInt("controllers.simulation library.autosave interval", c.storedInterval);
+        settings.setInt("controllers.simulation library.save mode", c.storedSaveMode);
+        settings.setInt("controllers.simulation library.number of files", c.storedNumberOfFiles);
+        LocalLibraryController reader{[this] { return nowNs; }};
+        reader.init();
+        EXPECT_EQ(c.interval, reader.getAutosaveInterval()) << c.storedInterval;
+        EXPECT_EQ(c.saveMode, reader.getSaveMode()) << c.storedSaveMode;
+        EXPECT_EQ(c.numberOfFiles, reader.getNumberOfAutosaveFiles()) << c.storedNumberOfFiles;
+        // The longest interval still counts down in whole seconds instead of overflowing.
+        EXPECT_EQ(static_cast<int64_t>(c.interval) * 60, reader.getSecondsUntilNextAutosave());
+    }
+    settings.setInt("controllers.simulation library.autosave interval", 40);
+    settings.setInt("controllers.simulation library.save mode", 0);
+    settings.setInt("controllers.simulation library.number of files", 20);
 }
 
 TEST(AutosaveFolderTests, subfolderTextsAreNormalizedOrRejected)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Base/GlobalSettings.h"
 #include "EditorTest.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Editor/EditorIcons.h"
@@ -129,6 +130,33 @@ TEST_F(MultiplierTests, thePanelRepairsOutOfRangeInputsAtTheEndOfTheFrame)
     EXPECT_EQ(1, random._number);
     EXPECT_TRUE(drawnText().contains("Grid multiplier"));
     EXPECT_TRUE(drawnText().contains("Build"));
+}
+
+TEST_F(MultiplierTests, storedModeAndNumbersOutsideWhatThePanelOffersAreMovedIntoIt)
+{
+    struct Case
+    {
+        int storedMode;
+        int storedNumber;
+        int mode;
+        int number;
+    };
+    auto& settings = GlobalSettings::get();
+    for (auto const& c : std::vector<Case>{
+             {5, -3, 1, 1},
+             {-2, 0, 0, 1},
+             {1, 7, 1, 7},
+         }) {
+        settings.setInt("editors.multiplier.mode", c.storedMode);
+        for (auto const& key : {"editors.multiplier.grid.horizontal number", "editors.multiplier.grid.vertical number", "editors.multiplier.random.number"}) {
+            settings.setInt(key, c.storedNumber);
+        }
+        multiplier().init();
+        EXPECT_EQ(c.mode, multiplier().getMode()) << c.storedMode;
+        EXPECT_EQ(c.number, multiplier().getGridParameters()._horizontalNumber) << c.storedNumber;
+        EXPECT_EQ(c.number, multiplier().getGridParameters()._verticalNumber) << c.storedNumber;
+        EXPECT_EQ(c.number, multiplier().getRandomParameters()._number) << c.storedNumber;
+    }
 }
 
 TEST_F(MultiplierTests, theModeTabsShowTheirPictogramsOfTheIconFont)

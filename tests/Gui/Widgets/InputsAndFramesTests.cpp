@@ -8,6 +8,7 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include "Base/GlobalSettings.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "Gui/Widgets/ModalPopup.h"
@@ -142,6 +143,28 @@ TEST_F(InputsAndFramesTests, maximizedPopupIsRestoredMaximizedByANewPopupWithThe
     EXPECT_EQ(WindowHeight, window->size.y);
     second.close();
     runFrames(2);
+}
+
+TEST_F(InputsAndFramesTests, aStoredPopupStateOutsideNormalAndMaximizedIsMovedToTheNearerOne)
+{
+    struct Case
+    {
+        int stored;
+        bool maximized;
+    };
+    for (auto const& [stored, maximized] : std::vector<Case>{{-4, false}, {0, false}, {9, true}}) {
+        GlobalSettings::get().setInt("dialogs.damaged popup.state", stored);
+        ModalPopup popup("Damaged popup", {400, 200}, true, "dialogs.damaged popup");
+        setContent([&popup] { popup.process([] { ImGui::TextUnformatted("Popup content"); }); });
+        popup.open();
+        runFrames(3);
+        auto window = findWindow("Damaged popup");
+        ASSERT_TRUE(window) << stored;
+        EXPECT_EQ(maximized, window->size.x == WindowWidth) << stored;
+        popup.close();
+        runFrames(2);
+        setContent({});
+    }
 }
 
 namespace

@@ -1,6 +1,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -174,4 +175,28 @@ TEST_F(KivoWindowTests, stateAndGeometrySurviveARestartThroughTheSettingsFile)
     EXPECT_TRUE(restarted.isOn());
     EXPECT_FLOAT_EQ(GuiStyleService::get().scale(120), GlobalSettings::get().getFloat("windows.restarted.saved pos.x", 0));
     EXPECT_FLOAT_EQ(GuiStyleService::get().scale(300), GlobalSettings::get().getFloat("windows.restarted.saved size.x", 0));
+}
+
+TEST_F(KivoWindowTests, aStoredStateOutsideTheKnownStatesIsMovedToTheNearestOne)
+{
+    struct Case
+    {
+        int stored;
+        KivoWindow::State state;
+    };
+    for (auto const& [stored, state] : std::vector<Case>{
+             {-1, KivoWindow::State::Normal},
+             {1, KivoWindow::State::Maximized},
+             {3, KivoWindow::State::Collapsed},
+             {1000000, KivoWindow::State::Collapsed},
+         }) {
+        GlobalSettings::get().setInt("windows.damaged.state", stored);
+        SampleWindow window("Damaged window", "windows.damaged");
+        window.init();
+        EXPECT_EQ(state, window.getState()) << stored;
+        setContent([&] { window.process(); });
+        runFrame();
+        EXPECT_TRUE(findWindow("Damaged window")) << stored;
+        setContent({});
+    }
 }

@@ -85,7 +85,7 @@ void AutosaveDialog::processIntern()
 void AutosaveDialog::processSettings(bool valid)
 {
     KivoGui::InputInt(KivoGui::InputIntParameters{.name = "Interval (min)", .textWidth = LabelWidth}, _interval);
-    _interval = std::max(1, _interval);
+    _interval = std::clamp(_interval, LocalLibraryController::MinAutosaveInterval, LocalLibraryController::MaxAutosaveInterval);
     KivoGui::InputTextForString(
         KivoGui::InputTextParameters{
             .name = "Subfolder",
@@ -101,7 +101,7 @@ void AutosaveDialog::processSettings(bool valid)
     KivoGui::Switcher(
         KivoGui::SwitcherParameters{.name = "Mode", .textWidth = LabelWidth, .values = {"Limited save files", "Unlimited save files"}}, &_saveMode);
     KivoGui::InputInt(KivoGui::InputIntParameters{.name = "Number of files", .textWidth = LabelWidth, .disabled = _saveMode == 1}, _numberOfFiles);
-    _numberOfFiles = std::max(1, _numberOfFiles);
+    _numberOfFiles = std::clamp(_numberOfFiles, LocalLibraryController::MinAutosaveFiles, LocalLibraryController::MaxAutosaveFiles);
 }
 
 void AutosaveDialog::onActivate()

@@ -42,11 +42,11 @@ void StatisticsWindow::initIntern()
 {
     auto& settings = GlobalSettings::get();
     _timelinesHeight = settings.getFloat(TimelinesHeightKey, scaled(380)) * WindowController::get().getContentScaleChange();
-    _timelineMode = settings.getInt(TimelineModeKey, _timelineMode);
-    _lastSteps = settings.getInt(LastStepsKey, _lastSteps);
-    _plotHeight = settings.getFloat(PlotHeightKey, _plotHeight);
+    _timelineMode = settings.getIntInRange(TimelineModeKey, _timelineMode, LineageTimelines::LastTimesteps, LineageTimelines::EntireHistory);
+    _lastSteps = settings.getIntInRange(LastStepsKey, _lastSteps, MinLastSteps, MaxLastSteps);
+    _plotHeight = settings.getFloatInRange(PlotHeightKey, _plotHeight, MinPlotHeight, MaxPlotHeight);
     _colorFilter = static_cast<uint32_t>(settings.getInt(ColorFilterKey, static_cast<int>(_colorFilter)));
-    _sortColumn = settings.getInt(SortColumnKey, _sortColumn);
+    _sortColumn = settings.getIntInRange(SortColumnKey, _sortColumn, 0, LineageTableData::NumColumns - 1);
     _sortAscending = settings.getBool(SortAscendingKey, _sortAscending);
     if (_colorFilter == 0) {
         _colorFilter = AllCustomizationColors;
@@ -113,8 +113,8 @@ void StatisticsWindow::correctSettings()
 {
     _timelinesHeight = std::max(_timelinesHeight, scaled(100));
     _timelineMode = _timelineMode > 0 ? LineageTimelines::EntireHistory : LineageTimelines::LastTimesteps;
-    _lastSteps = std::clamp(_lastSteps, 1000, 100000);
-    _plotHeight = std::clamp(_plotHeight, 40.0f, 300.0f);
+    _lastSteps = std::clamp(_lastSteps, MinLastSteps, MaxLastSteps);
+    _plotHeight = std::clamp(_plotHeight, MinPlotHeight, MaxPlotHeight);
     _sortColumn = std::clamp(_sortColumn, 0, LineageTableData::NumColumns - 1);
     _colorFilter &= AllCustomizationColors;
 }

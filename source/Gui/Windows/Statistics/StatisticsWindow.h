@@ -63,6 +63,12 @@ private:
     void processTimeAxis(std::vector<LineageDisplayData const*> const& records, float scrollbarWidth);
     std::pair<double, double> calcTimeRange(std::vector<LineageDisplayData const*> const& records) const;
 
+    // The ranges the timeline controls offer; stored settings are held to them as well.
+    static int constexpr MinLastSteps = 1000;
+    static int constexpr MaxLastSteps = 100000;
+    static float constexpr MinPlotHeight = 40.0f;
+    static float constexpr MaxPlotHeight = 300.0f;
+
     LineageTableData _lineageTable;
     LineageTimelines _lineageTimelines;
     std::array<uint32_t, NumCustomizationColors> _colorPalette{};  // 0xRRGGBB, refreshed every frame

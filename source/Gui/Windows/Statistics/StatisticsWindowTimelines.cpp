@@ -133,8 +133,8 @@ void StatisticsWindow::processTimelineControls()
         if (ImGui::BeginChild("##lastSteps", ImVec2(controlWidth, ImGui::GetFrameHeight()))) {
             KivoGui::SliderIntParameters parameters;
             parameters.name = "Steps";
-            parameters.min = 1000;
-            parameters.max = 100000;
+            parameters.min = MinLastSteps;
+            parameters.max = MaxLastSteps;
             parameters.logarithmic = true;
             parameters.format = "%d";
             parameters.textWidth = 100;
@@ -149,8 +149,8 @@ void StatisticsWindow::processTimelineControls()
     if (ImGui::BeginChild("##plotHeight", ImVec2(controlWidth, ImGui::GetFrameHeight()))) {
         KivoGui::SliderFloatParameters parameters;
         parameters.name = "Plot height";
-        parameters.min = 40;
-        parameters.max = 300;
+        parameters.min = MinPlotHeight;
+        parameters.max = MaxPlotHeight;
         parameters.format = "%.0f";
         parameters.textWidth = 100;
         KivoGui::SliderFloat(parameters, &_plotHeight);
