@@ -3,6 +3,7 @@
 
 #include "Base/StringHelper.h"
 #include "Gui/Widgets/KivoGui.h"
+#include "Gui/Widgets/SliderField.h"
 
 #include "GenomeViewIcons.h"
 #include "Gui/Areas/GenomeEditorServices.h"
@@ -79,8 +80,7 @@ void _PreviewWidget::processToolbar()
     }
     ImGui::SameLine();
     ImGui::SetNextItemWidth(scaled(90.0f));
-    ImGui::SliderInt("##TPSRestriction", &tab.previewSpeed, 1, 100, "%d%% speed");
-    tab.previewSpeed = std::clamp(tab.previewSpeed, 1, 100);
+    SliderField::editInteger("##TPSRestriction", tab.previewSpeed, 1, 100, "%d%% speed");
 
     separator();
     KivoGui::Text("TPS: " + StringHelper::formatInteger(static_cast<uint64_t>(std::max(measureTps(), 0)), ','));

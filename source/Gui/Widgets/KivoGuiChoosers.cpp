@@ -13,6 +13,7 @@
 #include "KivoGui.h"
 #include "ParameterLine.h"
 #include "PerColorForm.h"
+#include "SliderField.h"
 
 namespace
 {
@@ -259,9 +260,9 @@ void KivoGuiChoosers::InputColorTransition(InputColorTransitionParameters const&
         format = "Infinity";
         *duration = parameters.max;
     }
-    ImGui::SliderInt(
+    SliderField::editInteger(
         ("##" + parameters.name).c_str(),
-        duration,
+        *duration,
         parameters.min,
         parameters.max,
         format.c_str(),

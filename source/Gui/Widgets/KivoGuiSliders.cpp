@@ -13,6 +13,7 @@
 #include "NumberField.h"
 #include "ParameterLine.h"
 #include "PerColorForm.h"
+#include "SliderField.h"
 
 namespace
 {
@@ -53,11 +54,11 @@ namespace
 
     bool drawSlider(float* value, float min, float max, std::string const& text, bool logarithmic)
     {
-        return ImGui::SliderFloat("##slider", value, min, max, text.c_str(), logarithmic ? ImGuiSliderFlags_Logarithmic : 0);
+        return SliderField::editReal("##slider", *value, min, max, text.c_str(), logarithmic ? ImGuiSliderFlags_Logarithmic : 0);
     }
     bool drawSlider(int* value, int min, int max, std::string const& text, bool logarithmic)
     {
-        return ImGui::SliderInt("##slider", value, min, max, text.c_str(), logarithmic ? ImGuiSliderFlags_Logarithmic : 0);
+        return SliderField::editInteger("##slider", *value, min, max, text.c_str(), logarithmic ? ImGuiSliderFlags_Logarithmic : 0);
     }
 }
 
@@ -211,7 +212,7 @@ bool KivoGuiSliders::SliderFloat2(SliderFloat2Parameters const& parameters, floa
     auto sliderWidth = ImGui::GetContentRegionAvail().x - scale(parameters.textWidth) - pickWidth;
 
     ImGui::SetNextItemWidth(sliderWidth);
-    result |= ImGui::SliderFloat("##sliderX", &x, parameters.min.x, parameters.max.x, parameters.format.c_str());
+    result |= SliderField::editReal("##sliderX", x, parameters.min.x, parameters.max.x, parameters.format.c_str());
 
     if (hasPicker) {
         ImGui::SameLine();
@@ -243,7 +244,7 @@ bool KivoGuiSliders::SliderFloat2(SliderFloat2Parameters const& parameters, floa
     ParameterLine::optionalLabelAndHelp(parameters.name, parameters.highlightText, parameters.tooltip);
 
     ImGui::SetNextItemWidth(sliderWidth);
-    result |= ImGui::SliderFloat("##sliderY", &y, parameters.min.y, parameters.max.y, parameters.format.c_str());
+    result |= SliderField::editReal("##sliderY", y, parameters.min.y, parameters.max.y, parameters.format.c_str());
     ImGui::PopID();
     return result;
 }
@@ -253,7 +254,7 @@ void KivoGuiSliders::SliderInputFloat(SliderInputFloatParameters const& paramete
     auto const& style = ImGui::GetStyle();
     ImGui::PushID(parameters.id.c_str());
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - scale(parameters.textWidth) - scale(parameters.inputWidth) - 2 * style.FramePadding.x);
-    ImGui::SliderFloat(("##slider" + parameters.name).c_str(), &value, parameters.min, parameters.max, parameters.format.c_str());
+    SliderField::editReal(("##slider" + parameters.name).c_str(), value, parameters.min, parameters.max, parameters.format.c_str());
     ImGui::SameLine();
     ImGui::SetNextItemWidth(scale(parameters.inputWidth));
     NumberField::editReal(("##input" + parameters.name).c_str(), value, parameters.format.c_str());

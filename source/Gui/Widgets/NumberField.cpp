@@ -78,9 +78,17 @@ namespace
         }
     }
 
-    // The field itself: while it has the keyboard, the text typed so far is judged in every frame.
+    template <typename T>
+    struct Range
+    {
+        T min;
+        T max;
+    };
+
+    // The field itself: while it has the keyboard, the text typed so far is judged in every frame. A number
+    // beyond the range is taken at its nearer end, and the field says so.
     template <typename T, typename Judge>
-    bool editText(char const* id, T& value, std::string const& shownText, ImGuiInputTextFlags flags, Judge const& judge)
+    bool editText(char const* id, T& value, std::string const& shownText, ImGuiInputTextFlags flags, Judge const& judge, std::optional<Range<T>> range = {})
     {
         char buffer[64];
         std::snprintf(buffer, sizeof(buffer), "%s", shownText.c_str());
@@ -95,12 +103,30 @@ namespace
             showRefusal(*reason);
             return false;
         }
+        if (range && (candidate < range->min || candidate > range->max)) {
+            candidate = std::clamp(candidate, range->min, range->max);
+            showRefusal(
+                "Must lie between " + NumberField::plainText(range->min) + " and " + NumberField::plainText(range->max) + ", taken as "
+                + NumberField::plainText(candidate));
+        }
         if (edited && candidate != value) {
             value = candidate;
             return true;
         }
         return false;
     }
+}
+
+std::string NumberField::plainText(int value)
+{
+    return std::to_string(value);
+}
+
+std::string NumberField::plainText(float value)
+{
+    char text[64];  // room for the largest float written out in full
+    auto end = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed).ptr;
+    return std::string(text, end);
 }
 
 std::optional<std::string> NumberField::judgeInteger(std::string const& text, std::string const& format, int& value)
@@ -166,4 +192,16 @@ bool NumberField::editReal(char const* id, float& value, char const* format, flo
     ImGui::PopID();
     ImGui::EndGroup();
     return changed;
+}
+
+bool NumberField::editIntegerInRange(char const* id, int& value, int min, int max, char const* format)
+{
+    auto judge = [format](std::string const& text, int& candidate) { return judgeInteger(text, format, candidate); };
+    return editText(id, value, std::to_string(value), ImGuiInputTextFlags_None, judge, std::optional(Range<int>{min, max}));
+}
+
+bool NumberField::editRealInRange(char const* id, float& value, float min, float max, char const* format)
+{
+    auto judge = [format](std::string const& text, float& candidate) { return judgeReal(text, format, candidate); };
+    return editText(id, value, plainText(value), ImGuiInputTextFlags_None, judge, std::optional(Range<float>{min, max}));
 }

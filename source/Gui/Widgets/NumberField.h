@@ -16,7 +16,16 @@ namespace NumberField
     std::optional<std::string> judgeInteger(std::string const& text, std::string const& format, int& value);
     std::optional<std::string> judgeReal(std::string const& text, std::string const& format, float& value);
 
+    // The shortest text without an exponent that reads back as the value.
+    std::string plainText(int value);
+    std::string plainText(float value);
+
     // True when the value changed in this frame. step > 0 adds Dear ImGui's minus and plus buttons.
     bool editInteger(char const* id, int& value, ImGuiInputTextFlags flags = ImGuiInputTextFlags_None);
     bool editReal(char const* id, float& value, char const* format, float step = 0, ImGuiInputTextFlags flags = ImGuiInputTextFlags_None);
+
+    // The same field bounded to a range, as a slider is: a number beyond it is taken at the nearer end, and the
+    // field says so while it is typed into.
+    bool editIntegerInRange(char const* id, int& value, int min, int max, char const* format);
+    bool editRealInRange(char const* id, float& value, float min, float max, char const* format);
 }

@@ -225,3 +225,79 @@ TEST_F(InputsAndFramesTests, aNumberFieldTakesOnlyATextThatSpellsANumberAndSaysW
         EXPECT_FALSE(drawnText().contains("Not a")) << "leaving the field shows the value again";
     }
 }
+
+namespace
+{
+    struct TypedIntoSlider
+    {
+        std::string typed;
+        bool intoInteger;
+        std::optional<std::string> message;  // shown below the field while it is typed into
+        int expectedInteger = 50;
+        float expectedReal = 0.25f;
+    };
+}
+
+TEST_F(InputsAndFramesTests, aSliderTypedIntoKeepsTheTextAndTakesANumberBeyondItsRangeAtTheNearerEndWithAWord)
+{
+    std::vector<TypedIntoSlider> const cases = {
+        {"42", true, std::nullopt, 42},
+        {"1e30", true, "Must lie between 0 and 100, taken as 100", 100},
+        {"-5", true, "Must lie between 0 and 100, taken as 0", 0},
+        {"1.5", true, "Not a whole number"},
+        {"12abc", true, "Not a number"},
+        {"0.5", false, std::nullopt, 50, 0.5f},
+        {"1e30", false, "Must lie between 0 and 1, taken as 1", 50, 1.0f},
+        {"-2", false, "Must lie between 0 and 1, taken as 0", 50, 0.0f},
+        {"nan", false, "Not a number"},
+    };
+    int integer = 50;
+    float real = 0.25f;
+    drawInWindow([&] {
+        KivoGui::SliderInt({.name = "Count", .min = 0, .max = 100}, &integer);
+        KivoGui::SliderFloat({.name = "Amount", .min = 0, .max = 1, .format = "%.2f"}, &real);
+    });
+    for (auto const& typedIntoSlider : cases) {
+        SCOPED_TRACE("'" + typedIntoSlider.typed + "' into the " + (typedIntoSlider.intoInteger ? "integer" : "real") + " slider");
+        integer = 50;
+        real = 0.25f;
+        runFrame();
+        auto slider = centerOf(typedIntoSlider.intoInteger ? "50" : "0.25");
+        setModifiers(true);
+        clickAt(slider);
+        setModifiers(false);
+        pressKey(GLFW_KEY_A, true);
+        typeCharacters(typedIntoSlider.typed);
+        runFrame();
+        EXPECT_TRUE(drawnText().contains(typedIntoSlider.typed)) << "the field keeps the typed text: " << drawnText().describe();
+        EXPECT_EQ(typedIntoSlider.expectedInteger, integer);
+        EXPECT_EQ(typedIntoSlider.expectedReal, real);
+        for (auto const& message : {"Must lie between", "Not a number", "Not a whole number"}) {
+            auto expected = typedIntoSlider.message && typedIntoSlider.message->starts_with(message);
+            EXPECT_EQ(expected, drawnText().contains(message)) << message << " in " << drawnText().describe();
+        }
+        if (typedIntoSlider.message) {
+            EXPECT_TRUE(drawnText().contains(*typedIntoSlider.message)) << drawnText().describe();
+        }
+        pressKey(GLFW_KEY_ENTER);
+        runFrame();
+        EXPECT_EQ(typedIntoSlider.expectedInteger, integer) << "leaving the field keeps the value";
+        EXPECT_EQ(typedIntoSlider.expectedReal, real) << "leaving the field keeps the value";
+        EXPECT_FALSE(drawnText().contains("Must lie") || drawnText().contains("Not a")) << "leaving the field shows the slider again";
+    }
+
+    integer = 50;
+    runFrame();
+    drag(centerOf("50"), {-400, 0});
+    EXPECT_LT(integer, 50) << "a slider typed into before is still dragged";
+
+    int large = 300000;
+    drawInWindow([&] { KivoGui::SliderInt({.name = "Large", .min = 0, .max = 1000000}, &large); });
+    setModifiers(true);
+    clickAt(centerOf("300,000"));
+    setModifiers(false);
+    runFrame();
+    EXPECT_TRUE(drawnText().contains("300000")) << "the field starts with the plain number: " << drawnText().describe();
+    EXPECT_FALSE(drawnText().contains("Not a number"));
+    EXPECT_EQ(300000, large) << "the Ctrl+click does not move the slider";
+}

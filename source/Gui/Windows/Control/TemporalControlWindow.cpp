@@ -9,6 +9,7 @@
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Widgets/KivoGui.h"
+#include "Gui/Widgets/SliderField.h"
 
 namespace
 {
@@ -167,9 +168,7 @@ void TemporalControlWindow::processTpsRestriction()
     sameLineAtSliderColumn();
     ImGui::BeginDisabled(!slowDown);
     ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x);
-    // Clamped also when a value is typed in (Ctrl+click): 0 would mean no limit, a negative one nothing sensible.
-    auto flags = ImGuiSliderFlags_Logarithmic | ImGuiSliderFlags_AlwaysClamp;
-    if (ImGui::SliderInt("##TPSRestriction", &_tpsRestriction, 1, 1000, "%d TPS", flags) && slowDown) {
+    if (SliderField::editInteger("##TPSRestriction", _tpsRestriction, 1, 1000, "%d TPS", ImGuiSliderFlags_Logarithmic) && slowDown) {
         facade->setTpsRestriction(_tpsRestriction);
     }
     ImGui::PopItemWidth();
