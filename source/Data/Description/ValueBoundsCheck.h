@@ -29,3 +29,10 @@ std::optional<ValueOutOfBounds> findValueOutOfBounds(EnergyDesc const& energy);
 std::optional<ValueOutOfBounds> findValueOutOfBounds(CreatureDesc const& creature);
 std::optional<ValueOutOfBounds> findValueOutOfBounds(GenomeDesc const& genome);
 std::optional<ValueOutOfBounds> findValueOutOfBounds(SpawningPointDesc const& point);
+
+// Moves the same fields into their ranges, for the editors that correct what was typed rather than refuse it;
+// the paths of the fields that were moved.
+std::vector<std::string> clampIntoValueBounds(ObjectDesc& object);
+std::vector<std::string> clampIntoValueBounds(EnergyDesc& energy);
+std::vector<std::string> clampIntoValueBounds(CreatureDesc& creature);
+std::vector<std::string> clampIntoValueBounds(SpawningPointDesc& point);

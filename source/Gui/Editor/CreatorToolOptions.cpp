@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "CreatorController.h"
+#include "Data/Description/ValueBounds.h"
 #include "EditorState.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Widgets/HelpTextTable.h"
@@ -82,7 +83,12 @@ void CreatorToolOptions::processMaterialSection(CreatorParameters& parameters)
         {.name = "Material", .textWidth = TextWidth, .values = {"Solid", "Fluid", "Free cells", "Energy particles"}, .tooltip = MaterialTooltip},
         &parameters.material);
     KivoGui::InputFloat(
-        {.name = "Energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = std::string("Energy of each created object or energy particle.")},
+        {.name = "Energy",
+         .step = 1.0f,
+         .format = "%.2f",
+         .textWidth = TextWidth,
+         .tooltip = std::string("Energy of each created object or energy particle."),
+         .range = ValueBounds::Energy},
         parameters.energy);
     if (parameters.material == 1) {
         KivoGui::SliderFloat(

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "Base/GlobalSettings.h"
+#include "Data/Description/ValueBounds.h"
 #include "EditorIcons.h"
 #include "EditorState.h"
 #include "Engine/Interface/SelectionReplacement.h"
@@ -265,10 +266,11 @@ void MultiplierWidget::processRandomPanel()
     KivoGui::InputInt({.name = "Number of copies", .textWidth = RandomTextWidth}, random._number);
     KivoGui::InputFloat({.name = "Min angle", .step = 1.0f, .format = "%.1f", .textWidth = RandomTextWidth}, random._minAngle);
     KivoGui::InputFloat({.name = "Max angle", .step = 1.0f, .format = "%.1f", .textWidth = RandomTextWidth}, random._maxAngle);
-    KivoGui::InputFloat({.name = "Min velocity X", .step = 0.05f, .format = "%.2f", .textWidth = RandomTextWidth}, random._minVelX);
-    KivoGui::InputFloat({.name = "Max velocity X", .step = 0.05f, .format = "%.2f", .textWidth = RandomTextWidth}, random._maxVelX);
-    KivoGui::InputFloat({.name = "Min velocity Y", .step = 0.05f, .format = "%.2f", .textWidth = RandomTextWidth}, random._minVelY);
-    KivoGui::InputFloat({.name = "Max velocity Y", .step = 0.05f, .format = "%.2f", .textWidth = RandomTextWidth}, random._maxVelY);
+    auto const& velocityRange = ValueBounds::VelocityComponent;
+    KivoGui::InputFloat({.name = "Min velocity X", .step = 0.05f, .format = "%.2f", .textWidth = RandomTextWidth, .range = velocityRange}, random._minVelX);
+    KivoGui::InputFloat({.name = "Max velocity X", .step = 0.05f, .format = "%.2f", .textWidth = RandomTextWidth, .range = velocityRange}, random._maxVelX);
+    KivoGui::InputFloat({.name = "Min velocity Y", .step = 0.05f, .format = "%.2f", .textWidth = RandomTextWidth, .range = velocityRange}, random._minVelY);
+    KivoGui::InputFloat({.name = "Max velocity Y", .step = 0.05f, .format = "%.2f", .textWidth = RandomTextWidth, .range = velocityRange}, random._maxVelY);
     KivoGui::InputFloat({.name = "Min angular velocity", .step = 0.1f, .format = "%.1f", .textWidth = RandomTextWidth}, random._minAngularVel);
     KivoGui::InputFloat({.name = "Max angular velocity", .step = 0.1f, .format = "%.1f", .textWidth = RandomTextWidth}, random._maxAngularVel);
     KivoGui::Checkbox({.name = "Overlapping check", .textWidth = RandomTextWidth}, &random._overlappingCheck);

@@ -1,6 +1,7 @@
 #include <imgui.h>
 
 #include "Base/Math.h"
+#include "Data/Description/ValueBounds.h"
 #include "EditorController.h"
 #include "EditorState.h"
 #include "Engine/Interface/SimulationFacade.h"
@@ -134,8 +135,9 @@ void SelectionWidget::processTransformPopup()
         _pendingActions.emplace_back([delta = position - geometry.centerPosition] { EditorController::get().moveSelection(delta); });
     }
     auto velocity = geometry.centerVelocity;
-    KivoGui::InputFloat({.name = "Velocity X", .step = 0.1f, .format = "%.3f", .textWidth = TransformTextWidth}, velocity.x);
-    KivoGui::InputFloat({.name = "Velocity Y", .step = 0.1f, .format = "%.3f", .textWidth = TransformTextWidth}, velocity.y);
+    auto const& velocityRange = ValueBounds::VelocityComponent;
+    KivoGui::InputFloat({.name = "Velocity X", .step = 0.1f, .format = "%.3f", .textWidth = TransformTextWidth, .range = velocityRange}, velocity.x);
+    KivoGui::InputFloat({.name = "Velocity Y", .step = 0.1f, .format = "%.3f", .textWidth = TransformTextWidth, .range = velocityRange}, velocity.y);
     if (velocity != geometry.centerVelocity) {
         _pendingActions.emplace_back([velocity] { EditorController::get().setSelectionVelocity(velocity); });
     }

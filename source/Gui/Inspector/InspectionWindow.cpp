@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include "Data/Description/ValueBoundsCheck.h"
 #include "Data/DescriptionServices/DescEditService.h"
 #include "Data/DescriptionServices/DescValidationService.h"
 #include "Engine/Interface/SimulationFacade.h"
@@ -31,19 +32,6 @@ namespace
     float scaled(float value)
     {
         return GuiStyleService::get().scale(value);
-    }
-
-    // The validation service leaves the energies of solids, fluids and free cells alone; a negative energy
-    // typed into the inspector would reach the engine unchecked.
-    void raiseEnergiesToZero(ObjectDesc& object)
-    {
-        std::visit(
-            [](auto& type) {
-                if constexpr (!std::is_same_v<std::decay_t<decltype(type)>, CellDesc>) {
-                    type._energy = std::max(0.0f, type._energy);
-                }
-            },
-            object._type);
     }
 
     bool containsEntity(ContentDesc const& content, uint64_t id)
@@ -192,7 +180,8 @@ void _InspectionWindow::processObjectWindow(ObjectEntityDesc& entity)
     }
 
     DescValidationService::get().correctObject(entity);
-    raiseEnergiesToZero(entity._object);
+    // The validation service leaves velocities and the energies of solids, fluids and free cells alone.
+    clampIntoValueBounds(entity._object);
     applyPendingSignalEntries(entity._object);
     if (!(entity._object == origObject) || !(entity._creature == origCreature)) {
         _pendingChange = entity;
@@ -210,6 +199,7 @@ void _InspectionWindow::processSpawningPointWindow(SpawningPointDesc& spawningPo
         layout.next();
         layout.end();
     }
+    clampIntoValueBounds(spawningPoint);
     if (!(spawningPoint == origSpawningPoint)) {
         _pendingChange = spawningPoint;
     }
@@ -230,11 +220,20 @@ void _InspectionWindow::processEnergyParticleWindow(EnergyDesc& energy)
                     energy._pos.x,
                     energy._pos.y);
                 KivoGui::InputFloat2(
-                    {.name = "Velocity", .format = "%.3f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::ObjectVelocity)},
+                    {.name = "Velocity",
+                     .format = "%.3f",
+                     .textWidth = TextWidth,
+                     .tooltip = getTooltipText(HelpTextId::ObjectVelocity),
+                     .componentRange = ValueBounds::VelocityComponent},
                     energy._vel.x,
                     energy._vel.y);
                 KivoGui::InputFloat(
-                    {.name = "Energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = "Energy of the particle. Cells can absorb it."},
+                    {.name = "Energy",
+                     .step = 1.0f,
+                     .format = "%.2f",
+                     .textWidth = TextWidth,
+                     .tooltip = "Energy of the particle. Cells can absorb it.",
+                     .range = ValueBounds::Energy},
                     energy._energy);
                 KivoGui::ComboColor(
                     {.name = "Customization color", .textWidth = TextWidth, .colors = _colors, .tooltip = getTooltipText(HelpTextId::ObjectCustomizationColor)},
@@ -247,7 +246,7 @@ void _InspectionWindow::processEnergyParticleWindow(EnergyDesc& energy)
         layout.end();
     }
     // The validation service knows no energy particles.
-    energy._energy = std::max(0.0f, energy._energy);
+    clampIntoValueBounds(energy);
     energy._color = std::clamp(energy._color, 0, MAX_COLORS - 1);
     if (!(energy == origEnergy)) {
         _pendingChange = energy;

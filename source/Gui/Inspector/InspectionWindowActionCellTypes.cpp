@@ -1,6 +1,7 @@
 #include <array>
 
 #include "Data/Description/DisplayNames.h"
+#include "Data/Description/ValueBounds.h"
 #include "Gui/Widgets/HelpTextTable.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "InspectionRows.h"
@@ -54,7 +55,12 @@ void _InspectionWindow::processDepot(DepotDesc& depot)
         {.name = "Storage limit", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::DepotCapacity)},
         depot._storageLimit);
     KivoGui::InputFloat(
-        {.name = "Stored usable energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::DepotStoredEnergy)},
+        {.name = "Stored usable energy",
+         .step = 1.0f,
+         .format = "%.2f",
+         .textWidth = TextWidth,
+         .tooltip = getTooltipText(HelpTextId::DepotStoredEnergy),
+         .range = ValueBounds::Energy},
         depot._storedUsableEnergy);
 }
 

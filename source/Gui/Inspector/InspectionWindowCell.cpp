@@ -1,6 +1,7 @@
 #include <array>
 
 #include "Data/Description/DisplayNames.h"
+#include "Data/Description/ValueBounds.h"
 #include "Gui/Widgets/HelpTextTable.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "InspectionRows.h"
@@ -74,10 +75,21 @@ void _InspectionWindow::processCell(ObjectEntityDesc& entity, std::optional<Geno
 void _InspectionWindow::processCellProperties(CellDesc& cell)
 {
     KivoGui::InputFloat(
-        {.name = "Usable energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::CellUsableEnergy)},
+        {.name = "Usable energy",
+         .step = 1.0f,
+         .format = "%.2f",
+         .textWidth = TextWidth,
+         .tooltip = getTooltipText(HelpTextId::CellUsableEnergy),
+         .range = ValueBounds::Energy},
         cell._usableEnergy);
     KivoGui::InputFloat(
-        {.name = "Raw energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::CellRawEnergy)}, cell._rawEnergy);
+        {.name = "Raw energy",
+         .step = 1.0f,
+         .format = "%.2f",
+         .textWidth = TextWidth,
+         .tooltip = getTooltipText(HelpTextId::CellRawEnergy),
+         .range = ValueBounds::Energy},
+        cell._rawEnergy);
     KivoGui::InputOptionalFloat(
         {.name = "Front angle", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::CellFrontAngle)},
         cell._frontAngle);

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "Data/Description/DisplayNames.h"
+#include "Data/Description/ValueBounds.h"
 #include "Gui/Areas/GenomeEditorArea.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Widgets/HelpTextTable.h"
@@ -56,7 +57,11 @@ void _InspectionWindow::processObjectProperties(ObjectEntityDesc& entity)
                 object._pos.x,
                 object._pos.y);
             KivoGui::InputFloat2(
-                {.name = "Velocity", .format = "%.3f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::ObjectVelocity)},
+                {.name = "Velocity",
+                 .format = "%.3f",
+                 .textWidth = TextWidth,
+                 .tooltip = getTooltipText(HelpTextId::ObjectVelocity),
+                 .componentRange = ValueBounds::VelocityComponent},
                 object._vel.x,
                 object._vel.y);
             KivoGui::InputFloat(
@@ -134,7 +139,12 @@ void _InspectionWindow::processSolid(ObjectEntityDesc& entity)
     if (KivoGui::BeginTreeNode({.text = "Solid", .rank = 2, .defaultOpen = false})) {
         if (KivoGui::BeginTreeNode({.text = "Properties##Solid", .rank = 1})) {
             KivoGui::InputFloat(
-                {.name = "Energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::SolidEnergy)},
+                {.name = "Energy",
+                 .step = 1.0f,
+                 .format = "%.2f",
+                 .textWidth = TextWidth,
+                 .tooltip = getTooltipText(HelpTextId::SolidEnergy),
+                 .range = ValueBounds::Energy},
                 entity._object.getSolidRef()._energy);
         }
         KivoGui::EndTreeNode();
@@ -148,7 +158,13 @@ void _InspectionWindow::processFluid(ObjectEntityDesc& entity)
     if (KivoGui::BeginTreeNode({.text = "Fluid", .rank = 2, .defaultOpen = false})) {
         if (KivoGui::BeginTreeNode({.text = "Properties##Fluid", .rank = 1})) {
             KivoGui::InputFloat(
-                {.name = "Energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::FluidEnergy)}, fluid._energy);
+                {.name = "Energy",
+                 .step = 1.0f,
+                 .format = "%.2f",
+                 .textWidth = TextWidth,
+                 .tooltip = getTooltipText(HelpTextId::FluidEnergy),
+                 .range = ValueBounds::Energy},
+                fluid._energy);
             KivoGui::SliderFloat(
                 {.name = "Glow", .min = 0.0f, .max = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::FluidGlow)},
                 &fluid._glow);
@@ -164,7 +180,12 @@ void _InspectionWindow::processFreeCell(ObjectEntityDesc& entity)
     if (KivoGui::BeginTreeNode({.text = "Free cell", .rank = 2, .defaultOpen = false})) {
         if (KivoGui::BeginTreeNode({.text = "Properties##Free cell", .rank = 1})) {
             KivoGui::InputFloat(
-                {.name = "Energy", .step = 1.0f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::FreeCellEnergy)},
+                {.name = "Energy",
+                 .step = 1.0f,
+                 .format = "%.2f",
+                 .textWidth = TextWidth,
+                 .tooltip = getTooltipText(HelpTextId::FreeCellEnergy),
+                 .range = ValueBounds::Energy},
                 freeCell._energy);
             KivoGui::InputInt({.name = "Age", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::FreeCellAge)}, freeCell._age);
         }

@@ -4,6 +4,7 @@
 
 #include "Base/NumberGenerator.h"
 #include "Data/Description/DisplayNames.h"
+#include "Data/Description/ValueBounds.h"
 #include "Gui/Areas/GenomeEditorArea.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/GenomeEditor/GenomeTabWidget.h"
@@ -58,7 +59,11 @@ void _InspectionWindow::processSpawningPointProperties(SpawningPointDesc& spawni
             spawningPoint._pos.x,
             spawningPoint._pos.y);
         KivoGui::InputFloat2(
-            {.name = "Velocity", .format = "%.3f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::SpawningPointVelocity)},
+            {.name = "Velocity",
+             .format = "%.3f",
+             .textWidth = TextWidth,
+             .tooltip = getTooltipText(HelpTextId::SpawningPointVelocity),
+             .componentRange = ValueBounds::VelocityComponent},
             spawningPoint._vel.x,
             spawningPoint._vel.y);
         KivoGui::ComboColor(

@@ -143,7 +143,8 @@ namespace
             value,
             parameters.format.c_str(),
             parameters.step,
-            readOnly ? ImGuiInputTextFlags_ReadOnly : ImGuiInputTextFlags_None);
+            readOnly ? ImGuiInputTextFlags_ReadOnly : ImGuiInputTextFlags_None,
+            parameters.range);
         ImGui::EndDisabled();
         ImGui::SameLine();
         return result;
@@ -191,10 +192,10 @@ void KivoGuiInputs::InputFloat2(InputFloat2Parameters const& parameters, float& 
     ImGui::BeginDisabled(parameters.disabled);
     ImGui::PushID(parameters.name.c_str());
     ImGui::SetNextItemWidth(fieldWidth);
-    NumberField::editReal("##x", x, parameters.format.c_str(), 0, flags);
+    NumberField::editReal("##x", x, parameters.format.c_str(), 0, flags, parameters.componentRange);
     ImGui::SameLine(0, spacing);
     ImGui::SetNextItemWidth(fieldWidth);
-    NumberField::editReal("##y", y, parameters.format.c_str(), 0, flags);
+    NumberField::editReal("##y", y, parameters.format.c_str(), 0, flags, parameters.componentRange);
     ImGui::PopID();
     ImGui::EndDisabled();
     ImGui::SameLine();

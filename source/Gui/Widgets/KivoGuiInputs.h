@@ -6,6 +6,8 @@
 
 #include <imgui.h>
 
+#include "Data/Description/ValueBounds.h"
+
 // Numeric and text inputs of the widget layer: numbers with step buttons and an "infinite" state, optional
 // numbers, pairs, texts over a caller's buffer or a string, multi-line texts and the search field.
 class KivoGuiInputs
@@ -37,6 +39,7 @@ public:
         std::optional<std::string> tooltip{};
         bool disabled = false;
         std::optional<std::string> note{};
+        std::optional<ValueRange> range{};  // for a value of the world: a typed number beyond it is taken at its end
     };
     static bool InputFloat(InputFloatParameters const& parameters, float& value);
     // Only an edit of the number is reported; ticking the checkbox is not.
@@ -51,6 +54,7 @@ public:
         std::optional<float> defaultValueY{};
         std::optional<std::string> tooltip{};
         bool disabled = false;
+        std::optional<ValueRange> componentRange{};
     };
     static void InputFloat2(InputFloat2Parameters const& parameters, float& x, float& y);
 

@@ -160,13 +160,14 @@ bool NumberField::editInteger(char const* id, int& value, ImGuiInputTextFlags fl
     return editText(id, value, std::to_string(value), flags, [](std::string const& text, int& candidate) { return judgeInteger(text, "%d", candidate); });
 }
 
-bool NumberField::editReal(char const* id, float& value, char const* format, float step, ImGuiInputTextFlags flags)
+bool NumberField::editReal(char const* id, float& value, char const* format, float step, ImGuiInputTextFlags flags, std::optional<ValueRange> range)
 {
     char shown[64];
     std::snprintf(shown, sizeof(shown), format, value);
     auto judge = [format](std::string const& text, float& candidate) { return judgeReal(text, format, candidate); };
+    auto textRange = range ? std::optional(Range<float>{range->min, range->max}) : std::nullopt;
     if (step <= 0) {
-        return editText(id, value, shown, flags, judge);
+        return editText(id, value, shown, flags, judge, textRange);
     }
     auto const& style = ImGui::GetStyle();
     auto buttonSize = ImGui::GetFrameHeight();
@@ -174,7 +175,7 @@ bool NumberField::editReal(char const* id, float& value, char const* format, flo
     ImGui::BeginGroup();
     ImGui::PushID(id);
     ImGui::SetNextItemWidth(std::max(1.0f, ImGui::CalcItemWidth() - 2 * (buttonSize + style.ItemInnerSpacing.x)));
-    changed |= editText(id, value, shown, flags, judge);
+    changed |= editText(id, value, shown, flags, judge, textRange);
     ImGui::BeginDisabled((flags & ImGuiInputTextFlags_ReadOnly) != 0);
     ImGui::PushButtonRepeat(true);
     ImGui::SameLine(0, style.ItemInnerSpacing.x);
@@ -191,6 +192,9 @@ bool NumberField::editReal(char const* id, float& value, char const* format, flo
     ImGui::EndDisabled();
     ImGui::PopID();
     ImGui::EndGroup();
+    if (range) {
+        value = std::clamp(value, range->min, range->max);
+    }
     return changed;
 }
 
@@ -198,10 +202,4 @@ bool NumberField::editIntegerInRange(char const* id, int& value, int min, int ma
 {
     auto judge = [format](std::string const& text, int& candidate) { return judgeInteger(text, format, candidate); };
     return editText(id, value, std::to_string(value), ImGuiInputTextFlags_None, judge, std::optional(Range<int>{min, max}));
-}
-
-bool NumberField::editRealInRange(char const* id, float& value, float min, float max, char const* format)
-{
-    auto judge = [format](std::string const& text, float& candidate) { return judgeReal(text, format, candidate); };
-    return editText(id, value, plainText(value), ImGuiInputTextFlags_None, judge, std::optional(Range<float>{min, max}));
 }

@@ -5,6 +5,8 @@
 
 #include <imgui.h>
 
+#include "Data/Description/ValueBounds.h"
+
 // The text field under every number input: it keeps what was typed and takes a number only when the whole
 // text spells one (blanks and the format's own prefix and suffix aside). Any other text stays as typed,
 // framed in the warning colour with the reason below the field, and leaves the value as it was; leaving the
@@ -22,10 +24,14 @@ namespace NumberField
 
     // True when the value changed in this frame. step > 0 adds Dear ImGui's minus and plus buttons.
     bool editInteger(char const* id, int& value, ImGuiInputTextFlags flags = ImGuiInputTextFlags_None);
-    bool editReal(char const* id, float& value, char const* format, float step = 0, ImGuiInputTextFlags flags = ImGuiInputTextFlags_None);
-
-    // The same field bounded to a range, as a slider is: a number beyond it is taken at the nearer end, and the
-    // field says so while it is typed into.
+    // With a range, as a slider or a value of the world has: a number beyond it is taken at the nearer end, and
+    // the field says so while it is typed into.
+    bool editReal(
+        char const* id,
+        float& value,
+        char const* format,
+        float step = 0,
+        ImGuiInputTextFlags flags = ImGuiInputTextFlags_None,
+        std::optional<ValueRange> range = std::nullopt);
     bool editIntegerInRange(char const* id, int& value, int min, int max, char const* format);
-    bool editRealInRange(char const* id, float& value, float min, float max, char const* format);
 }

@@ -66,5 +66,7 @@ bool SliderField::editReal(char const* label, float& value, float min, float max
         value,
         text,
         [&](float& slid) { return ImGui::SliderFloat(label, &slid, min, max, text, flags | ImGuiSliderFlags_NoInput); },
-        [&](char const* format) { return NumberField::editRealInRange(label, value, min, max, format); });
+        [&](char const* format) {
+            return NumberField::editReal(label, value, format, 0, ImGuiInputTextFlags_None, ValueRange{min, max});
+        });
 }

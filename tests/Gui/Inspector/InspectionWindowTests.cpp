@@ -1,5 +1,7 @@
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include "Data/Description/ValueBounds.h"
 #include "Data/DescriptionServices/DescEditService.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Editor/EditorState.h"
@@ -33,6 +35,10 @@ TEST_F(InspectionWindowTests, objectEditsReachTheSimulationCorrected)
     EXPECT_FLOAT_EQ(0.0f, getObject(1)._stiffness);
     typeIntoRow("Energy", "-20");
     EXPECT_FLOAT_EQ(0.0f, getObject(1).getSolidRef()._energy);
+    typeIntoRow("Energy", "1e30");
+    EXPECT_FLOAT_EQ(ValueBounds::MaxEnergy, getObject(1).getSolidRef()._energy);
+    typeIntoRow("Velocity", "1e30");
+    EXPECT_FLOAT_EQ(ValueBounds::VelocityComponent.max, getObject(1)._vel.x);
     typeIntoRow("Position", "33");
     EXPECT_FLOAT_EQ(33.0f, getObject(1)._pos.x);
     EXPECT_EQ(3u, getObject(1)._connections.size());
@@ -104,6 +110,15 @@ TEST_F(InspectionWindowTests, energyParticleEditsAreWrittenAndKeptInRange)
     EXPECT_FLOAT_EQ(0.0f, _facade->getSimulationData()._energies.at(0)._energy);
     typeIntoRow("Velocity", "0.5");
     EXPECT_FLOAT_EQ(0.5f, _facade->getSimulationData()._energies.at(0)._vel.x);
+
+    // While typed, the field says what it takes instead; afterwards the world holds no more than that.
+    startTypingIntoRow("Energy", "1e30");
+    EXPECT_TRUE(drawnText().contains("Must lie between 0 and 16777216, taken as 16777216")) << drawnText().describe();
+    pressKey(GLFW_KEY_ENTER);
+    runFrames(2);
+    EXPECT_FLOAT_EQ(ValueBounds::MaxEnergy, _facade->getSimulationData()._energies.at(0)._energy);
+    typeIntoRow("Velocity", "-1e30");
+    EXPECT_FLOAT_EQ(-100.0f, _facade->getSimulationData()._energies.at(0)._vel.x);
 }
 
 TEST_F(InspectionWindowTests, cellPropertiesAreEditedAndCorrected)

@@ -103,13 +103,19 @@ void InspectorTest::setSectionOpen(std::string const& headerText, bool open)
 
 void InspectorTest::typeIntoRow(std::string const& label, std::string const& text)
 {
+    startTypingIntoRow(label, text);
+    pressKey(GLFW_KEY_ENTER);
+    runFrames(2);
+}
+
+void InspectorTest::startTypingIntoRow(std::string const& label, std::string const& text)
+{
     auto labelRect = drawnText().find(label);
     ASSERT_TRUE(labelRect) << label << " in " << drawnText().describe();
     clickAt({FieldX, (labelRect->first.y + labelRect->second.y) / 2});
     pressKey(GLFW_KEY_A, true);
     typeCharacters(text);
-    pressKey(GLFW_KEY_ENTER);
-    runFrames(2);
+    runFrame();
 }
 
 void InspectorTest::clickRowControl(std::string const& label)

@@ -31,6 +31,8 @@ protected:
 
     // Clicks into the input field of the row with that label, replaces its text and confirms.
     void typeIntoRow(std::string const& label, std::string const& text);
+    // The same, but the field keeps the keyboard: what it shows while typed into can be looked at.
+    void startTypingIntoRow(std::string const& label, std::string const& text);
     // Clicks the control of the row, such as its button.
     void clickRowControl(std::string const& label);
     void pickComboItem(std::string const& label, std::string const& newItem);

@@ -7,6 +7,7 @@
 
 #include "Base/GlobalSettings.h"
 #include "Base/Math.h"
+#include "Data/Description/ValueBounds.h"
 #include "Data/DescriptionServices/MassOperationService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationSessionService.h"
@@ -321,8 +322,8 @@ void MassEditDialog::correctValues()
     _maxAge = std::max(_maxAge, 0);
     _minCountdown = std::max(_minCountdown, 0);
     _maxCountdown = std::max(_maxCountdown, 0);
-    _minEnergy = std::max(_minEnergy, 0.0f);
-    _maxEnergy = std::max(_maxEnergy, 0.0f);
+    _minEnergy = std::clamp(_minEnergy, ValueBounds::Energy.min, ValueBounds::Energy.max);
+    _maxEnergy = std::clamp(_maxEnergy, ValueBounds::Energy.min, ValueBounds::Energy.max);
     _minGlow = std::clamp(_minGlow, 0.0f, 1.0f);
     _maxGlow = std::clamp(_maxGlow, 0.0f, 1.0f);
     _maxAge = std::max(_maxAge, _minAge);
