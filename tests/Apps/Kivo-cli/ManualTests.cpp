@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -243,6 +244,43 @@ namespace
         }
         return result;
     }
+
+    // Chapter text with every run of blanks and line breaks as one blank, as a statement may wrap anywhere.
+    std::string flatten(std::string const& text)
+    {
+        return std::regex_replace(text, std::regex("\\s+"), " ");
+    }
+
+    // A number as the manual writes it: thousands separated by commas, fractions without trailing zeros.
+    std::string formatAsInManual(double number)
+    {
+        if (number == std::trunc(number) && std::abs(number) >= 1000) {
+            return StringHelper::formatInteger(static_cast<uint64_t>(number), ',');
+        }
+        std::ostringstream stream;
+        stream << number;
+        return stream.str();
+    }
+
+    // A parameter value as the manual gives it; one value per colour or a colour matrix counts when all are equal.
+    std::string formatAsInManual(boost::json::value const& value)
+    {
+        if (value.is_array()) {
+            auto const& elements = value.as_array();
+            std::set<std::string> distinct;
+            for (auto const& element : elements) {
+                distinct.insert(formatAsInManual(element));
+            }
+            return distinct.size() == 1 ? *distinct.begin() : boost::json::serialize(value);
+        }
+        if (value.is_bool()) {
+            return value.as_bool() ? "on" : "off";
+        }
+        if (value.is_string()) {
+            return std::string(value.as_string());
+        }
+        return formatAsInManual(value.to_number<double>());
+    }
 }
 
 TEST(ManualTests, everyChapterOfTheContentsIsReadableAndEveryLinkLeadsToAChapterAndAHeading)
@@ -391,4 +429,146 @@ TEST(ManualTests, howLifeWorksGivesTheNumbersOfTheBundledDemoWorld)
     for (auto const& [what, text] : expected) {
         EXPECT_NE(std::string::npos, flattened.find(text)) << what << ": '" << text << "' in " << description;
     }
+}
+
+// The defaults that the parameter chapter gives in brackets, each within the bullet that names it, against the
+// values of a newly started kivo-cli.
+TEST(ManualTests, simulationParametersChapterGivesTheDefaultsOfANewWorld)
+{
+    McpProgram program;
+    auto chapter = program.call("read_documentation", {{"chapter", "simulation-parameters.md"}});
+    auto groups = chapter.find("## The groups");
+    ASSERT_NE(std::string::npos, groups);
+
+    struct Case
+    {
+        std::string path;
+        std::string bullet;     // the start of the bullet that gives the default
+        std::string statement;  // {} stands for the default
+    };
+    std::vector<Case> const cases = {
+        {"Guided energy supply.External energy amount", "- \"External energy amount\"", "\"External energy amount\" ({})"},
+        {"Guided energy supply.Inflow for sources", "- \"Inflow for sources\"", "\"Inflow for sources\" ({} per colour)"},
+        {"Guided energy supply.Inflow for constructors", "- \"Inflow for constructors\"", "\"Inflow for constructors\" ({})"},
+        {"Guided energy supply.Inflow threshold factor", "- \"Inflow for constructors\"", "\"Inflow threshold factor\" ({})"},
+        {"Guided energy supply.Inflow only for first offspring", "- \"Inflow for constructors\"", "\"Inflow only for first offspring\" ({})"},
+        {"Guided energy supply.Inflow for spawning points", "- \"Inflow for spawning points\"", "\"Inflow for spawning points\" ({})"},
+        {"Guided energy supply.Backflow", "- \"Backflow\"", "\"Backflow\" ({})"},
+        {"Guided energy supply.Backflow limit", "- \"Backflow\"", "\"Backflow limit\" ({})"},
+        {"Cell life cycle.Normal energy", "- \"Normal energy\"", "\"Normal energy\" ({})"},
+        {"Cell life cycle.Minimum energy", "- \"Minimum energy\"", "\"Minimum energy\" ({})"},
+        {"Cell life cycle.Maximum age", "- \"Maximum age\"", "\"Maximum age\" ({})"},
+        {"Cell life cycle.Maximum free cell age", "- \"Maximum age\"", "\"Maximum free cell age\" ({})"},
+        {"Cell life cycle.Decay rate of dying cells", "- \"Decay rate of dying cells\"", "\"Decay rate of dying cells\" ({})"},
+        {"Cell life cycle.Energy to cell free transformation", "- \"Energy to cell free transformation\"", "\"Energy to cell free transformation\" ({})"},
+        {"Radiation.Absorption factor", "- \"Absorption factor\"", "\"Absorption factor\" ({})"},
+        {"Radiation.Radiation type I: Strength", "- \"Radiation type I: Strength\"", "\"Radiation type I: Strength\" ({})"},
+        {"Radiation.Radiation type I: Minimum age", "- \"Radiation type I: Strength\"", "\"Radiation type I: Minimum age\" ({})"},
+        {"Radiation.Radiation type II: Strength", "- \"Radiation type II: Strength\"", "\"Radiation type II: Strength\" ({})"},
+        {"Radiation.Radiation type II: Threshold", "- \"Radiation type II: Strength\"", "\"Radiation type II: Threshold\" ({})"},
+        {"Radiation.Minimum split energy", "- \"Minimum split energy\"", "\"Minimum split energy\" ({})"},
+        {"Cell type: Digestor.Max raw energy conversion", "- \"Cell type: Digestor\"", "\"Max raw energy conversion\" ({},"},
+        {"Cell type: Digestor.Max raw energy conductivity", "- \"Cell type: Digestor\"", "\"Max raw energy conductivity\" ({})"},
+        {"Cell type: Attacker.Attack strength", "- \"Cell type: Attacker\"", "\"Attack strength\" ({})"},
+        {"Cell type: Attacker.Attack radius", "- \"Cell type: Attacker\"", "\"Attack radius\" ({})"},
+        {"Cell type: Attacker.Energy cost", "- \"Cell type: Attacker\"", "\"Energy cost\" ({})"},
+        {"Cell type: Attacker.Food chain color matrix", "- \"Cell type: Attacker\"", "\"Food chain color matrix\" (all {})"},
+        {"Cell type: Attacker.Same lineage protection", "- \"Cell type: Attacker\"", "\"Same lineage protection\" ({})"},
+        {"Cell type: Attacker.Size protection", "- \"Cell type: Attacker\"", "\"Size protection\" ({})"},
+        {"Cell type: Defender.Anti-attacker strength", "- \"Cell type: Defender\"", "\"Anti-attacker strength\" ({})"},
+        {"Cell type: Defender.Anti-injector strength", "- \"Cell type: Defender\"", "\"Anti-injector strength\" ({})"},
+        {"Cell type: Injector.Energy cost", "- \"Cell type: Injector\"", "\"Energy cost\" ({})"},
+        {"Cell type: Injector.Injection radius", "- \"Cell type: Injector\"", "\"Injection radius\" ({})"},
+        {"Cell type: Muscle.Energy cost", "- \"Cell type: Muscle\"", "\"Energy cost\" ({})"},
+        {"Cell type: Muscle.Movement acceleration", "- \"Cell type: Muscle\"", "movement, crawling and bending ({})"},
+        {"Cell type: Muscle.Crawling acceleration", "- \"Cell type: Muscle\"", "movement, crawling and bending ({})"},
+        {"Cell type: Muscle.Bending acceleration", "- \"Cell type: Muscle\"", "movement, crawling and bending ({})"},
+        {"Cell type: Sensor.Radius", "- \"Cell type: Sensor\"", "\"Radius\" ({})"},
+        {"Cell type: Reconnector.Radius", "- \"Cell type: Reconnector\"", "\"Radius\" ({})"},
+        {"Cell type: Detonator.Blast radius", "- \"Cell type: Detonator\"", "\"Blast radius\" ({})"},
+        {"Cell type: Detonator.Chain explosion probability", "- \"Cell type: Detonator\"", "\"Chain explosion probability\" ({})"},
+        {"Cell construction.Connection distance", "- \"Cell construction.Connection distance\"", "\"Cell construction.Connection distance\" ({})"},
+        {"Spawning points.Genome uptake interval", "- \"Spawning points.Genome uptake interval\"", "\"Spawning points.Genome uptake interval\" ({})"},
+        {"Mutations.New lineage threshold", "- \"Mutations.New lineage threshold\"", "\"Mutations.New lineage threshold\" ({})"},
+        {"Physics: Motion.Time step size", "- \"Physics: Motion\"", "\"Time step size\" ({})"},
+        {"Physics: Motion.Smoothing length", "- \"Physics: Motion\"", "\"Smoothing length\" ({})"},
+        {"Physics: Motion.Pressure", "- \"Physics: Motion\"", "\"Pressure\" and \"Viscosity\" of fluids ({})"},
+        {"Physics: Motion.Viscosity", "- \"Physics: Motion\"", "\"Pressure\" and \"Viscosity\" of fluids ({})"},
+        {"Physics: Motion.Friction", "- \"Physics: Motion\"", "\"Friction\" ({})"},
+        {"Physics: Motion.Rigidity of solids", "- \"Physics: Motion\"", "\"Rigidity of solids\" ({})"},
+        {"Physics: Thresholds.Maximum velocity", "- \"Physics: Thresholds\"", "\"Maximum velocity\" ({})"},
+        {"Physics: Thresholds.Maximum force", "- \"Physics: Thresholds\"", "\"Maximum force\" ({})"},
+        {"Physics: Thresholds.Minimum distance", "- \"Physics: Thresholds\"", "\"Minimum distance\" ({})"},
+        {"Physics: Thresholds.Maximum distance", "- \"Physics: Thresholds\"", "\"Maximum distance\" ({}) of connections"},
+        {"Physics: Thresholds.Fusion velocity", "- \"Physics: Thresholds\"", "\"Fusion velocity\" ({})"},
+    };
+
+    std::map<std::string, boost::json::value> values;
+    for (auto const& [path, bullet, statement] : cases) {
+        auto group = path.substr(0, path.find('.'));
+        if (!values.contains(path)) {
+            auto const answer = program.callJson("get_parameters", {{"group", group}});
+            for (auto const& parameter : answer.at("parameters").as_array()) {
+                values[std::string(parameter.at("path").as_string())] = parameter.at("value");
+            }
+        }
+        ASSERT_TRUE(values.contains(path)) << path << " is no parameter";
+
+        auto start = chapter.find(bullet, groups);
+        ASSERT_NE(std::string::npos, start) << "no bullet " << bullet;
+        auto end = chapter.find("\n- ", start + 1);
+        auto text = flatten(chapter.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        auto expected = std::regex_replace(statement, std::regex("\\{\\}"), formatAsInManual(values.at(path)));
+        EXPECT_NE(std::string::npos, text.find(expected)) << path << ": '" << expected << "' in " << text;
+    }
+}
+
+// The defaults that the cell-type chapter quotes with the JSON key of a type of one property.
+TEST(ManualTests, cellTypesChapterQuotesTheDefaultPropertyOfTheTypesWithOne)
+{
+    McpProgram program;
+    auto chapter = program.call("read_documentation", {{"chapter", "cell-types.md"}});
+    auto const format = program.callJson("get_json_format", {{"kind", "genome"}});
+    auto const& cellTypes = format.at("genes").at(0).at("nodes").at(0).at("cellType").at("oneOf").as_object();
+
+    for (auto type : {"digestor", "depot", "defender", "injector", "detonator"}) {
+        ASSERT_TRUE(cellTypes.contains(type)) << type;
+        auto const& properties = cellTypes.at(type).as_object();
+        ASSERT_EQ(1, properties.size()) << type;
+        auto const& [key, value] = *properties.begin();
+        auto expected = "`\"" + std::string(type) + "\": {\"" + std::string(key) + "\": " + formatAsInManual(value) + "}`";
+        EXPECT_NE(std::string::npos, chapter.find(expected)) << expected;
+    }
+}
+
+// A genome takes the energy provisions up to "transitive cells"; free construction is for seeds alone.
+TEST(ManualTests, constructorEnergyProvisionInAGenomeIsStoredAsTheGenomesChapterSays)
+{
+    McpProgram program;
+    auto chapter = flatten(program.call("read_documentation", {{"chapter", "genomes.md"}}));
+
+    struct Case
+    {
+        int given;
+        int stored;
+    };
+    int largestStored = 0;
+    for (auto [given, stored] : {Case{0, 0}, Case{1, 1}, Case{2, 1}, Case{7, 1}}) {
+        program.call("create_simulation", {{"width", 50}, {"height", 50}});
+        boost::json::object constructor{{"geneIndex", 0}, {"provideEnergy", given}};
+        boost::json::object genome{
+            {"genes",
+             {{{"nodes",
+                {{{"cellType", {{"base", boost::json::object()}}}, {"constructor", constructor}}, {{"cellType", {{"base", boost::json::object()}}}}}}}}}};
+        auto created = program.call("create_seed", {{"x", 25}, {"y", 25}, {"free_energy", true}, {"genome", genome}});
+        std::smatch id;
+        ASSERT_TRUE(std::regex_search(created, id, std::regex("id (\\d+)"))) << created;
+        auto read = program.callJson("get_genome", {{"object_id", id[1].str()}, {"complete", true}});
+        auto const& node = read.at("genes").at(0).at("nodes").at(0);
+        auto actual = node.at("constructor").at("provideEnergy").to_number<int>();
+        EXPECT_EQ(stored, actual) << "provideEnergy " << given;
+        largestStored = std::max(largestStored, actual);
+    }
+    auto expected = "a genome takes no other value and stores a larger one as " + std::to_string(largestStored);
+    EXPECT_NE(std::string::npos, chapter.find(expected)) << expected;
 }
