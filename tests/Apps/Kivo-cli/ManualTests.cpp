@@ -571,4 +571,8 @@ TEST(ManualTests, constructorEnergyProvisionInAGenomeIsStoredAsTheGenomesChapter
     }
     auto expected = "a genome takes no other value and stores a larger one as " + std::to_string(largestStored);
     EXPECT_NE(std::string::npos, chapter.find(expected)) << expected;
+
+    constexpr int FreeConstruction = 2;
+    auto energyChapter = flatten(program.call("read_documentation", {{"chapter", "energy.md"}}));
+    EXPECT_EQ(largestStored < FreeConstruction, energyChapter.find("A genome cannot ask for free construction") != std::string::npos);
 }
