@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -14,7 +15,11 @@ public:
     ImageLoaderService(ImageLoaderService const&) = delete;
     ImageLoaderService& operator=(ImageLoaderService const&) = delete;
 
-    // Empty when the file cannot be opened or decoded; never throws for a bad file.
+    // Far above any picture whose pixels could become objects of a world within the object limit.
+    static constexpr uint64_t MaxFileBytes = 256 * 1024 * 1024;
+
+    // Empty when the path names no regular file of at most MaxFileBytes or the file cannot be decoded; never
+    // throws for a bad file and never waits on a FIFO.
     std::optional<PictureData> loadImage(std::filesystem::path const& path) const;
 
 private:

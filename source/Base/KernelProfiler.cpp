@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <iomanip>
 #include <locale>
 #include <sstream>
+
+#include "AtomicFileWriter.h"
+#include "KivoException.h"
 
 namespace
 {
@@ -150,9 +152,12 @@ KernelProfiler::ScopedCategory::~ScopedCategory()
 
 void KernelProfiler::writeReport() const
 {
-    std::ofstream stream(_reportPath, std::ios::out | std::ios::trunc);
-    if (stream) {
-        stream << createReport();
+    // Replaced as a whole, so a reader never sees half a report, and never written into a FIFO that
+    // nobody reads (which would block the kernel that triggered the write). A report that cannot be
+    // written is skipped: profiling must not stop the simulation.
+    try {
+        writeFileAtomically(_reportPath, createReport());
+    } catch (KivoException const&) {
     }
 }
 

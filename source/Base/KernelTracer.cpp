@@ -1,9 +1,12 @@
 #include "KernelTracer.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iomanip>
 #include <locale>
 #include <sstream>
 
+#include "AtomicFileWriter.h"
 #include "KivoException.h"
 
 namespace
@@ -44,9 +47,17 @@ void KernelTracer::start(std::filesystem::path const& path)
     }
     _callCount = 0;
     _kernelName = nullptr;
-    _file = std::fopen(path.c_str(), "w+b");
+    // The trace is rewritten in place while kernels run; a FIFO would fill up and stop the engine, so only a
+    // regular file (or a new one) is opened, with the save rule of every other file this program writes.
+    std::filesystem::path target;
+    try {
+        target = resolveSaveTarget(path);
+    } catch (KivoException const& exception) {
+        throw KivoException("Could not open kernel trace file '" + path.string() + "': " + exception.what());
+    }
+    _file = std::fopen(target.c_str(), "w+b");
     if (!_file) {
-        throw KivoException("Could not open kernel trace file '" + path.string() + "'.");
+        throw KivoException("Could not open kernel trace file '" + path.string() + "': " + std::strerror(errno) + ".");
     }
     std::setvbuf(_file, nullptr, _IONBF, 0);
 

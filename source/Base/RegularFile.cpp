@@ -1,5 +1,6 @@
 #include "RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -25,7 +26,7 @@ namespace
         throw std::runtime_error("The file " + quoted(path) + " could not be opened: " + std::strerror(error) + ".");
     }
 
-    void checkStatus(std::filesystem::path const& path, struct stat const& status, uint64_t maxBytes, std::string const& subject)
+    void checkType(std::filesystem::path const& path, struct stat const& status, std::string const& subject)
     {
         if (S_ISDIR(status.st_mode)) {
             throw std::runtime_error(quoted(path) + " is a folder, not a file.");
@@ -33,6 +34,11 @@ namespace
         if (!S_ISREG(status.st_mode)) {
             throw std::runtime_error(quoted(path) + " is not a regular file (a device, pipe or socket cannot be read as " + subject + ").");
         }
+    }
+
+    void checkStatus(std::filesystem::path const& path, struct stat const& status, uint64_t maxBytes, std::string const& subject)
+    {
+        checkType(path, status, subject);
         if (static_cast<uint64_t>(status.st_size) > maxBytes) {
             throw std::runtime_error(
                 "The file " + quoted(path) + " has " + RegularFile::describeSize(status.st_size) + ", more than the limit of "
@@ -60,6 +66,50 @@ namespace
     private:
         int _descriptor;
     };
+
+    enum class ReadMode
+    {
+        WholeFile,
+        Start
+    };
+
+    std::string readOpened(std::filesystem::path const& path, uint64_t maxBytes, std::string const& subject, ReadMode mode)
+    {
+        // Non-blocking, so that opening a FIFO returns at once; the type is then checked on the opened file.
+        FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (file.get() < 0) {
+            throwSystemError(path, errno);
+        }
+        struct stat status
+        {};
+        if (::fstat(file.get(), &status) != 0) {
+            throwSystemError(path, errno);
+        }
+        if (mode == ReadMode::WholeFile) {
+            checkStatus(path, status, maxBytes, subject);
+        } else {
+            checkType(path, status, subject);
+        }
+
+        std::string result(static_cast<size_t>(std::min(static_cast<uint64_t>(status.st_size), maxBytes)), '\0');
+        size_t filled = 0;
+        while (filled < result.size()) {
+            auto const count = ::read(file.get(), result.data() + filled, result.size() - filled);
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            if (count < 0) {
+                throw std::runtime_error("The file " + quoted(path) + " could not be read: " + std::strerror(errno) + ".");
+            }
+            if (count == 0) {
+                break;
+            }
+            filled += static_cast<size_t>(count);
+        }
+        // A file that shrank meanwhile is read as it is now; one that grew is cut at the size that was checked.
+        result.resize(filled);
+        return result;
+    }
 }
 
 void RegularFile::check(std::filesystem::path const& path, uint64_t maxBytes, std::string const& subject)
@@ -74,36 +124,12 @@ void RegularFile::check(std::filesystem::path const& path, uint64_t maxBytes, st
 
 std::string RegularFile::read(std::filesystem::path const& path, uint64_t maxBytes, std::string const& subject)
 {
-    // Non-blocking, so that opening a FIFO returns at once; the type is then checked on the opened file.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0) {
-        throwSystemError(path, errno);
-    }
-    struct stat status
-    {};
-    if (::fstat(file.get(), &status) != 0) {
-        throwSystemError(path, errno);
-    }
-    checkStatus(path, status, maxBytes, subject);
+    return readOpened(path, maxBytes, subject, ReadMode::WholeFile);
+}
 
-    std::string result(static_cast<size_t>(status.st_size), '\0');
-    size_t filled = 0;
-    while (filled < result.size()) {
-        auto const count = ::read(file.get(), result.data() + filled, result.size() - filled);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            throw std::runtime_error("The file " + quoted(path) + " could not be read: " + std::strerror(errno) + ".");
-        }
-        if (count == 0) {
-            break;
-        }
-        filled += static_cast<size_t>(count);
-    }
-    // A file that shrank meanwhile is read as it is now; one that grew is cut at the size that was checked.
-    result.resize(filled);
-    return result;
+std::string RegularFile::readStart(std::filesystem::path const& path, uint64_t maxBytes, std::string const& subject)
+{
+    return readOpened(path, maxBytes, subject, ReadMode::Start);
 }
 
 std::string RegularFile::describeSize(uint64_t bytes)

@@ -16,6 +16,9 @@ namespace RegularFile
     // The whole content, read without ever blocking on a non-regular file.
     std::string read(std::filesystem::path const& path, uint64_t maxBytes, std::string const& subject);
 
+    // At most the first maxBytes of a regular file of any size, for readers that cut what they show.
+    std::string readStart(std::filesystem::path const& path, uint64_t maxBytes, std::string const& subject);
+
     // "12 MiB" for whole mebibytes, else the bytes.
     std::string describeSize(uint64_t bytes);
 }

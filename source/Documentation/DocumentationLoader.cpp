@@ -1,22 +1,25 @@
 #include "DocumentationLoader.h"
 
-#include <fstream>
-#include <sstream>
+#include <cstdint>
+#include <stdexcept>
 
+#include "Base/RegularFile.h"
 #include "Base/Resources.h"
 #include "Documentation/MarkdownParser.h"
 
 namespace
 {
+    // The whole documentation has a few hundred kilobytes.
+    uint64_t constexpr MaxChapterBytes = 16 * 1024 * 1024;
+
     std::string readTextFile(std::filesystem::path const& path)
     {
-        std::ifstream stream(path, std::ios::binary);
-        if (!stream) {
+        std::string text;
+        try {
+            text = RegularFile::read(path, MaxChapterBytes, "a documentation chapter");
+        } catch (std::runtime_error const&) {
             return {};
         }
-        std::stringstream buffer;
-        buffer << stream.rdbuf();
-        auto text = buffer.str();
         std::string result;
         result.reserve(text.size());
         for (size_t i = 0; i < text.size(); ++i) {

@@ -24,5 +24,6 @@ std::vector<DocumentationChapter> loadDocumentation(std::filesystem::path const&
 // Headings name the parts; a list item's first paragraph with a link names a chapter (its first link).
 std::vector<DocumentationChapter> parseDocumentationChapters(std::string const& contentsText);
 
-// The whole file below the documentation folder, "\r\n" read as "\n"; empty when it cannot be opened.
+// The whole file below the documentation folder, "\r\n" read as "\n"; empty when it cannot be opened, is no
+// regular file (a FIFO is never waited on) or is far larger than any chapter.
 std::string readDocumentationFile(std::filesystem::path const& relativePath, std::filesystem::path const& folder = getDocumentationFolder());

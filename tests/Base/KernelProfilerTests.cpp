@@ -1,5 +1,7 @@
 #include <thread>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "Base/KernelProfiler.h"
@@ -142,4 +144,21 @@ TEST_F(KernelProfilerTests, unwritableReportIsSkipped)
     profiler.recordKernel("cudaKernel", 1000, 1, 1);
     profiler.stop();
     EXPECT_FALSE(std::filesystem::exists(missingFolder));
+}
+
+// Opening a FIFO that nobody reads for writing would block the kernel that triggers the report.
+TEST_F(KernelProfilerTests, aReportTargetThatIsNoRegularFileIsSkippedWithoutBlockingAndLeftAsItIs)
+{
+    profiler.stop();
+    std::filesystem::create_directories(folder.path() / "folder");
+    ASSERT_EQ(0, ::mkfifo((folder.path() / "pipe").c_str(), 0600));
+    for (auto const& path : {folder.path() / "folder", folder.path() / "pipe", std::filesystem::path("/dev/null")}) {
+        profiler.start(path);
+        profiler.recordKernel("cudaKernel", 1000, 1, 1);
+        profiler.stop();
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "folder"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "folder"));
+    EXPECT_TRUE(std::filesystem::is_fifo(folder.path() / "pipe"));
+    profiler.start(reportPath);
 }

@@ -1,4 +1,7 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include "Base/KernelTracer.h"
 #include "Base/KivoException.h"
@@ -125,10 +128,48 @@ TEST_F(KernelTracerTests, unopenableFileThrowsAndLeavesTracerClosed)
         tracer.start(missing);
         FAIL();
     } catch (KivoException const& exception) {
-        EXPECT_EQ("Could not open kernel trace file '" + missing.string() + "'.", exception.what());
+        EXPECT_EQ("Could not open kernel trace file '" + missing.string() + "': No such file or directory.", exception.what());
     }
     auto before = readFile(tracePath);
     tracer.traceKernelStart("k1");
     tracer.traceKernelEnd(1);
     EXPECT_EQ(before, readFile(tracePath));
+}
+
+TEST_F(KernelTracerTests, aTargetThatIsNoRegularFileIsRefusedWithTheReasonAndLeftAsItIs)
+{
+    std::filesystem::create_directories(folder.path() / "folder");
+    ASSERT_EQ(0, ::mkfifo((folder.path() / "pipe").c_str(), 0600));
+    struct Case
+    {
+        std::filesystem::path path;
+        std::string expectedReason;
+    };
+    for (auto const& [path, expectedReason] : std::vector<Case>{
+             {folder.path() / "folder", "(it is a folder)"},
+             {folder.path() / "pipe", "(it is a FIFO)"},
+             {"/dev/null", "(it is a device)"},
+         }) {
+        try {
+            tracer.start(path);
+            ADD_FAILURE() << path;
+        } catch (KivoException const& exception) {
+            EXPECT_THAT(exception.what(), ::testing::StartsWith("Could not open kernel trace file '" + path.string() + "': ")) << path;
+            EXPECT_THAT(exception.what(), ::testing::HasSubstr(expectedReason)) << path;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "folder"));
+    EXPECT_TRUE(std::filesystem::is_fifo(folder.path() / "pipe"));
+}
+
+TEST_F(KernelTracerTests, aLinkedTraceFileStaysLinked)
+{
+    tracer.close();
+    auto const linked = folder.path() / "linked.txt";
+    writeFile(linked, "old");
+    std::filesystem::create_symlink(linked, folder.path() / "link.txt");
+    tracer.start(folder.path() / "link.txt");
+    tracer.close();
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "link.txt"));
+    EXPECT_EQ(2080u, readFile(linked).size());
 }

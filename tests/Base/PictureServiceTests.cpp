@@ -1,5 +1,8 @@
 #include <cstdlib>
 #include <memory>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -166,4 +169,34 @@ TEST(ImageLoaderServiceTests, loadsWrittenPicturesAndRejectsOthers)
     writeFile(folder.path() / "broken.png", "not a picture");
     EXPECT_FALSE(ImageLoaderService::get().loadImage(folder.path() / "broken.png").has_value());
     EXPECT_FALSE(ImageLoaderService::get().loadImage(folder.path() / "missing.png").has_value());
+}
+
+// A FIFO that nobody writes would hold the caller (the GUI's main thread) for ever.
+TEST(ImageLoaderServiceTests, pathsThatNameNoRegularFileOrATooLargeOneGiveNoPicture)
+{
+    TemporaryFolder folder;
+    auto const root = folder.path();
+    service.writePngFile(gradientPicture({3, 5}), root / "picture.png");
+    std::filesystem::create_directories(root / "folder.png");
+    ASSERT_EQ(0, ::mkfifo((root / "pipe.png").c_str(), 0600));
+    std::filesystem::create_symlink(root / "nowhere.png", root / "dangling.png");
+    std::filesystem::create_symlink(root / "picture.png", root / "link.png");
+    std::filesystem::copy_file(root / "picture.png", root / "huge.png");
+    std::filesystem::resize_file(root / "huge.png", ImageLoaderService::MaxFileBytes + 1);
+    struct Case
+    {
+        std::filesystem::path path;
+        bool loads;
+    };
+    for (auto const& [path, loads] : std::vector<Case>{
+             {root / "link.png", true},
+             {root / "folder.png", false},
+             {root / "pipe.png", false},
+             {root / "dangling.png", false},
+             {root / "huge.png", false},
+             {"/dev/zero", false},
+             {"/dev/null", false},
+         }) {
+        EXPECT_EQ(loads, ImageLoaderService::get().loadImage(path).has_value()) << path;
+    }
 }

@@ -1,8 +1,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "Documentation/DocumentationLoader.h"
 
@@ -60,5 +62,22 @@ TEST_F(DocumentationLoaderTests, aMissingFolderOrFileReadsAsNothing)
     EXPECT_TRUE(loadDocumentation().empty());
     EXPECT_EQ("", readDocumentationFile("cells.md"));
     write("contents.md", "");
+    EXPECT_TRUE(loadDocumentation().empty());
+}
+
+TEST_F(DocumentationLoaderTests, aChapterThatIsNoRegularFileOrHugeReadsAsNothingWithoutBlocking)
+{
+    write("contents.md", "- [Cells](cells.md)\n");
+    auto const docs = _folder / "resources" / "docs";
+    std::filesystem::create_directories(docs / "folder.md");
+    ASSERT_EQ(0, ::mkfifo((docs / "pipe.md").c_str(), 0600));
+    std::filesystem::create_symlink(docs / "nowhere.md", docs / "dangling.md");
+    write("huge.md", "# Huge");
+    std::filesystem::resize_file(docs / "huge.md", 64 * 1024 * 1024);
+    for (auto const* name : {"folder.md", "pipe.md", "dangling.md", "huge.md"}) {
+        EXPECT_EQ("", readDocumentationFile(name)) << name;
+    }
+    std::filesystem::remove(docs / "contents.md");
+    ASSERT_EQ(0, ::mkfifo((docs / "contents.md").c_str(), 0600));
     EXPECT_TRUE(loadDocumentation().empty());
 }

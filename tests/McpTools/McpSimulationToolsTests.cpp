@@ -266,16 +266,17 @@ TEST_F(McpSimulationToolsTests, filesThatAreNoSimulationAreRefusedAndKeepTheCurr
         std::string path;
         std::string expected;
     };
-    auto notASimulation = [&](std::string const& name) {
-        return "The file '" + file(name) + "' is not a simulation file. The current simulation is unchanged.";
+    auto notASimulation = [&](std::string const& name, std::string const& reason) {
+        return "The file '" + file(name) + "' is not a simulation file. Could not read the summary of '" + file(name) + "': " + reason
+            + " The current simulation is unchanged.";
     };
     for (auto const& [path, expected] : std::vector<Case>{
              {file("missing.sim"), "The file '" + file("missing.sim") + "' does not exist."},
-             {file("creature.genome"), notASimulation("creature.genome")},
-             {file("creature.sim"), notASimulation("creature.sim")},
-             {file("passwd"), notASimulation("passwd")},
-             {file("empty.sim"), notASimulation("empty.sim")},
-             {file("zstd-start.sim"), notASimulation("zstd-start.sim")},
+             {file("creature.genome"), notASimulation("creature.genome", "The file holds no simulation.")},
+             {file("creature.sim"), notASimulation("creature.sim", "The file holds no simulation.")},
+             {file("passwd"), notASimulation("passwd", "The data is not in the compressed form of kivo files (zstd: Unknown frame descriptor).")},
+             {file("empty.sim"), notASimulation("empty.sim", "The data ends early.")},
+             {file("zstd-start.sim"), notASimulation("zstd-start.sim", "The compressed data is damaged (zstd: Data corruption detected).")},
          }) {
         EXPECT_EQ(expected, callError("load_simulation", {{"file_path", path}})) << path;
         EXPECT_EQ((IntVector2D{100, 80}), _simulationFacade->getWorldSize()) << path;
@@ -302,6 +303,8 @@ TEST_F(McpSimulationToolsTests, seedsFromFilesThatAreNoGenomeAreRefused)
     callText("save_simulation", {{"file_path", file("world.sim")}});
     std::ofstream(file("passwd")) << "root:x:0:0:root:/root:/bin/bash\n";
     std::ofstream(file("broken.genome")) << "\x28\xb5\x2f\xfd garbage";
+    std::filesystem::create_directories(file("folder.genome"));
+    ASSERT_EQ(0, ::mkfifo(file("pipe.genome").c_str(), 0600));
     struct Case
     {
         std::string path;
@@ -310,8 +313,18 @@ TEST_F(McpSimulationToolsTests, seedsFromFilesThatAreNoGenomeAreRefused)
     for (auto const& [path, expected] : std::vector<Case>{
              {file("passwd"), "The file '" + file("passwd") + "' is not a genome file."},
              {file("world.sim"), "The file '" + file("world.sim") + "' is a simulation file, not a genome file."},
-             {file("broken.genome"), "The genome file '" + file("broken.genome") + "' could not be read."},
-             {file("missing.genome"), "The genome file '" + file("missing.genome") + "' could not be read."},
+             {file("broken.genome"),
+              "The genome file '" + file("broken.genome") + "' could not be read. Could not load the genome from '" + file("broken.genome")
+                  + "': The compressed data is damaged (zstd: Data corruption detected)."},
+             {file("missing.genome"),
+              "The genome file '" + file("missing.genome") + "' could not be read. Could not load the genome from '" + file("missing.genome") + "': The file '"
+                  + file("missing.genome") + "' does not exist."},
+             {file("folder.genome"),
+              "The genome file '" + file("folder.genome") + "' could not be read. Could not load the genome from '" + file("folder.genome") + "': '"
+                  + file("folder.genome") + "' is a folder, not a file."},
+             {file("pipe.genome"),
+              "The genome file '" + file("pipe.genome") + "' could not be read. Could not load the genome from '" + file("pipe.genome") + "': '"
+                  + file("pipe.genome") + "' is not a regular file (a device, pipe or socket cannot be read as a genome file)."},
          }) {
         EXPECT_EQ(expected, callError("create_seed", {{"x", 5}, {"y", 5}, {"genome_file_path", path}})) << path;
     }

@@ -19,7 +19,7 @@ void _BrowserData::onOpenResource(NetworkResourceTreeTO const& treeTO)
     if (rawTO->resourceType == NetworkResourceType_Genome) {
         GenomeDesc genome;
         if (!SerializerService::get().deserializeGenomeFromFile(genome, path)) {
-            handlers.showInformation("Open genome", "The selected file could not be opened.");
+            handlers.showInformation("Open genome", "The selected file could not be opened.\n\n" + SerializerService::getLastErrorMessage());
             return;
         }
         handlers.openGenome(genome);

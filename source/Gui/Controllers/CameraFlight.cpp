@@ -1,6 +1,7 @@
 #include "CameraFlight.h"
 
 #include <sstream>
+#include <stdexcept>
 
 #include <boost/property_tree/json_parser.hpp>
 
@@ -56,28 +57,22 @@ void CameraFlightFile::encodeDecodeWaypoint(boost::property_tree::ptree& tree, W
     JsonParser::encodeDecode(tree, waypoint.timeLapse, defaults.timeLapse, "time-lapse", task, UnreadableValue::TakeDefault);
 }
 
-bool CameraFlightFile::save(std::filesystem::path const& path, CameraFlight flight)
+void CameraFlightFile::save(std::filesystem::path const& path, CameraFlight flight)
 {
-    try {
-        boost::property_tree::ptree tree;
-        encodeFlight(tree, flight, ParserTask::Encode);
-        std::ostringstream text(std::ios::binary);
-        boost::property_tree::write_json(text, tree, true);
-        writeFileAtomically(path, text.str());
-        return true;
-    } catch (std::exception const&) {
-        return false;
-    }
+    boost::property_tree::ptree tree;
+    encodeFlight(tree, flight, ParserTask::Encode);
+    std::ostringstream text(std::ios::binary);
+    boost::property_tree::write_json(text, tree, true);
+    writeFileAtomically(path, text.str());
 }
 
-std::optional<CameraFlight> CameraFlightFile::load(std::filesystem::path const& path)
+CameraFlight CameraFlightFile::load(std::filesystem::path const& path)
 {
-    try {
-        auto tree = JsonTreeReader::read(RegularFile::read(path, FlightBudget.maxBytes, FlightBudget.subject), FlightBudget);
-        CameraFlight result;
-        encodeFlight(tree, result, ParserTask::Decode);
-        return result;
-    } catch (std::exception const&) {
-        return std::nullopt;
+    auto tree = JsonTreeReader::read(RegularFile::read(path, FlightBudget.maxBytes, FlightBudget.subject), FlightBudget);
+    if (!tree.get_child_optional(WaypointsKey)) {
+        throw std::runtime_error("The file '" + path.string() + "' holds no waypoints, so it is no camera flight.");
     }
+    CameraFlight result;
+    encodeFlight(tree, result, ParserTask::Decode);
+    return result;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <vector>
 
 #include <boost/property_tree/ptree.hpp>
@@ -34,9 +33,9 @@ public:
     static void encodeFlight(boost::property_tree::ptree& tree, CameraFlight& flight, ParserTask task);
     static void encodeDecodeWaypoint(boost::property_tree::ptree& tree, Waypoint& waypoint, ParserTask task);
 
-    // False when the file cannot be written.
-    static bool save(std::filesystem::path const& path, CameraFlight flight);
-
-    // Empty when the file cannot be read, is no JSON (or nests too deeply) or lacks "waypoints".
-    static std::optional<CameraFlight> load(std::filesystem::path const& path);
+    // Both throw a std::exception naming the file and the reason: for a save, when the file cannot be
+    // written (the previous file stays); for a load, when the file cannot be read, is no JSON (or nests too
+    // deeply) or lacks "waypoints".
+    static void save(std::filesystem::path const& path, CameraFlight flight);
+    static CameraFlight load(std::filesystem::path const& path);
 };

@@ -1,5 +1,8 @@
 #include "FileTransferController.h"
 
+#include <exception>
+#include <string>
+
 #include "Base/GlobalSettings.h"
 #include "Base/StringHelper.h"
 #include "Gui/Core/NotificationOverlay.h"
@@ -62,7 +65,7 @@ void FileTransferController::onOpenGenomeDialog(std::function<void(GenomeDesc co
         updateReferencePath(path);
         GenomeDesc genome;
         if (!SerializerService::get().deserializeGenomeFromFile(genome, path)) {
-            GenericMessageDialog::get().information("Open genome", "The selected file could not be opened.");
+            GenericMessageDialog::get().information("Open genome", "The selected file could not be opened.\n\n" + SerializerService::getLastErrorMessage());
             return;
         }
         onLoaded(genome);
@@ -88,8 +91,10 @@ void FileTransferController::onOpenCameraFlightDialog(std::function<void()> cons
 {
     GenericFileDialog::get().showOpenFileDialog("Open camera flight", CameraFlightFilter, _referencePath, [this, onLoaded](std::filesystem::path const& path) {
         updateReferencePath(path);
-        if (!RecorderController::get().loadFlight(path)) {
-            GenericMessageDialog::get().information("Open camera flight", "The selected file could not be opened.");
+        try {
+            RecorderController::get().loadFlight(path);
+        } catch (std::exception const& exception) {
+            GenericMessageDialog::get().information("Open camera flight", std::string("The selected file could not be opened.\n\n") + exception.what());
             return;
         }
         if (onLoaded) {
@@ -104,8 +109,10 @@ void FileTransferController::onSaveCameraFlightDialog()
     GenericFileDialog::get().showSaveFileDialog("Save camera flight", CameraFlightFilter, _referencePath, [this](std::filesystem::path const& chosenPath) {
         auto path = withCameraFlightExtension(chosenPath);
         updateReferencePath(path);
-        if (!RecorderController::get().saveFlight(path)) {
-            GenericMessageDialog::get().information("Save camera flight", "The camera flight could not be saved.");
+        try {
+            RecorderController::get().saveFlight(path);
+        } catch (std::exception const& exception) {
+            GenericMessageDialog::get().information("Save camera flight", std::string("The camera flight could not be saved.\n\n") + exception.what());
             return;
         }
         NotificationOverlay::get().showMessage("Camera flight saved as " + path.filename().string(), false);

@@ -1,6 +1,11 @@
 #include "LocalLibraryController.h"
 
+#include <string>
 #include <system_error>
+#include <vector>
+
+#include "Base/LoggingService.h"
+#include "Base/StringHelper.h"
 
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Areas/ConsoleModeArea.h"
@@ -39,6 +44,16 @@ namespace
     {
         std::error_code error;
         std::filesystem::create_directories(folder, error);
+    }
+
+    // The file itself was saved; a picture or description beside it that could not be written is said, not lost silently.
+    std::string describeUnsavedCompanions(std::string const& kind, std::filesystem::path const& file, std::vector<std::filesystem::path> const& companions)
+    {
+        std::vector<std::string> names;
+        for (auto const& companion : companions) {
+            names.emplace_back(companion.string());
+        }
+        return "The " + kind + " was saved in " + file.string() + ", but " + StringHelper::joinWithAnd(names) + " could not be saved.";
     }
 }
 
@@ -131,12 +146,13 @@ void LocalLibraryController::processPendingSaves()
 void LocalLibraryController::onSaveFinished(LibrarySaveRequest const& save, std::filesystem::path const& writtenPath)
 {
     auto const& service = LocalLibraryService::get();
-    if (save.picture) {
-        service.savePicture(writtenPath, *save.picture);
+    std::vector<std::filesystem::path> unsavedCompanions;
+    if (save.picture && !service.savePicture(writtenPath, *save.picture)) {
+        unsavedCompanions.emplace_back(service.getPicturePath(writtenPath));
     }
     if (save.nameInLibrary) {
-        if (save.description) {
-            service.saveDescription(writtenPath, *save.description);
+        if (save.description && !service.saveDescription(writtenPath, *save.description)) {
+            unsavedCompanions.emplace_back(service.getDescriptionPath(writtenPath));
         }
         // A save that finishes after another simulation was loaded leaves the new simulation's origin alone.
         if (save.sessionId == currentSessionId()) {
@@ -150,6 +166,14 @@ void LocalLibraryController::onSaveFinished(LibrarySaveRequest const& save, std:
     }
     ConsoleModeArea::get().onSimulationSaved(writtenPath.string());
     _rescanRequested = true;
+    if (!unsavedCompanions.empty()) {
+        auto const message = describeUnsavedCompanions("simulation", writtenPath, unsavedCompanions);
+        LoggingService::get()->log(LogPriority::Important, message);
+        // An autosave comes back every few minutes; its log line is enough.
+        if (!save.autosave) {
+            GenericMessageDialog::get().information("Error", message);
+        }
+    }
 }
 
 std::optional<std::string> LocalLibraryController::saveGenomeToLibrary(
@@ -167,16 +191,22 @@ std::optional<std::string> LocalLibraryController::saveGenomeToLibrary(
     if (!SerializerService::get().serializeGenomeToFile(path, genome)) {
         return "The genome could not be saved in " + path.string() + ".\n\n" + SerializerService::getLastErrorMessage();
     }
+    std::vector<std::filesystem::path> unsavedCompanions;
     if (!picture.empty()) {
-        service.savePicture(path, picture);
+        if (!service.savePicture(path, picture)) {
+            unsavedCompanions.emplace_back(service.getPicturePath(path));
+        }
     } else {
         std::error_code error;
         std::filesystem::remove(service.getPicturePath(path), error);
     }
-    if (description) {
-        service.saveDescription(path, *description);
+    if (description && !service.saveDescription(path, *description)) {
+        unsavedCompanions.emplace_back(service.getDescriptionPath(path));
     }
     _rescanRequested = true;
+    if (!unsavedCompanions.empty()) {
+        return describeUnsavedCompanions("genome", path, unsavedCompanions);
+    }
     return std::nullopt;
 }
 

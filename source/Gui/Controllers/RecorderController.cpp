@@ -395,7 +395,7 @@ std::string RecorderController::formatOverlayText(CameraPathSample const& sample
     return "temporal: " + padded(formatSpeedFactor(sample.timeLapse)) + "\nspatial:  " + padded(formatSpeedFactor(sample.zoom));
 }
 
-bool RecorderController::saveFlight(std::filesystem::path const& path) const
+void RecorderController::saveFlight(std::filesystem::path const& path) const
 {
     CameraFlight flight{
         .waypoints = _waypoints,
@@ -406,27 +406,20 @@ bool RecorderController::saveFlight(std::filesystem::path const& path) const
         .showTimeLapseAndZoom = _showTimeLapseAndZoom,
         .runSimulationDuringFlight = _runSimulationDuringFlight,
         .loopFlight = _loopFlight};
-    if (!CameraFlightFile::save(path, flight)) {
-        return false;
-    }
+    CameraFlightFile::save(path, flight);
     LoggingService::get()->log(LogPriority::Important, "camera flight saved to " + path.string());
-    return true;
 }
 
-bool RecorderController::loadFlight(std::filesystem::path const& path)
+void RecorderController::loadFlight(std::filesystem::path const& path)
 {
-    auto flight = CameraFlightFile::load(path);
-    if (!flight) {
-        return false;
-    }
+    auto const flight = CameraFlightFile::load(path);
     LoggingService::get()->log(LogPriority::Important, "camera flight loaded from " + path.string());
-    setWaypoints(flight->waypoints);
-    setSmoothing(flight->smoothing);
-    setFps(flight->fps);
-    setBitRate(flight->bitRate);
-    setTimestepsPerSecond(flight->timestepsPerSecond);
-    _showTimeLapseAndZoom = flight->showTimeLapseAndZoom;
-    _runSimulationDuringFlight = flight->runSimulationDuringFlight;
-    _loopFlight = flight->loopFlight;
-    return true;
+    setWaypoints(flight.waypoints);
+    setSmoothing(flight.smoothing);
+    setFps(flight.fps);
+    setBitRate(flight.bitRate);
+    setTimestepsPerSecond(flight.timestepsPerSecond);
+    _showTimeLapseAndZoom = flight.showTimeLapseAndZoom;
+    _runSimulationDuringFlight = flight.runSimulationDuringFlight;
+    _loopFlight = flight.loopFlight;
 }

@@ -74,8 +74,9 @@ public:
     void startVideoRecording(std::filesystem::path const& outputPath);
     std::optional<VideoRecordingProgress> getVideoRecordingState() const;
 
-    bool saveFlight(std::filesystem::path const& path) const;
-    bool loadFlight(std::filesystem::path const& path);
+    // Throw a std::exception naming the file and the reason; a failed load keeps the current flight.
+    void saveFlight(std::filesystem::path const& path) const;
+    void loadFlight(std::filesystem::path const& path);
 
     void processFrame();
 

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <stdexcept>
 #include <variant>
 #include <vector>
 
 #include <imgui_internal.h>
 #include <stb_image.h>
 
+#include "Base/ImageLoaderService.h"
+#include "Base/RegularFile.h"
 #include "Documentation/MarkdownParser.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Rendering/Interface/RenderingFacade.h"
@@ -18,6 +19,17 @@
 
 namespace
 {
+    // Pictures are looked into only when they are regular files: opening a FIFO would hold the frame for ever.
+    bool isReadableImageFile(std::filesystem::path const& path)
+    {
+        try {
+            RegularFile::check(path, ImageLoaderService::MaxFileBytes, "an image");
+            return true;
+        } catch (std::runtime_error const&) {
+            return false;
+        }
+    }
+
     float scale(float value)
     {
         return GuiStyleService::get().scale(value);
@@ -347,17 +359,11 @@ void MarkdownView::drawImage(MarkdownImage const& image)
     if (!entry.loaded && !_imageLoadedThisFrame && ImGui::IsRectVisible({width, height})) {
         _imageLoadedThisFrame = true;
         auto fullPath = (_basePath / std::filesystem::path(image.source)).lexically_normal();
-        std::ifstream file(fullPath, std::ios::binary);
-        if (!file) {
+        try {
+            entry.texture = RenderingFacade::get()->loadTextureFromMemory(RegularFile::read(fullPath, ImageLoaderService::MaxFileBytes, "an image"));
+            entry.loaded = true;
+        } catch (std::exception const&) {
             entry.exists = false;
-        } else {
-            try {
-                std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-                entry.texture = RenderingFacade::get()->loadTextureFromMemory(bytes);
-                entry.loaded = true;
-            } catch (std::exception const&) {
-                entry.exists = false;
-            }
         }
     }
     if (entry.loaded) {
@@ -383,7 +389,7 @@ MarkdownImageEntry& MarkdownView::getImageEntry(std::filesystem::path const& ful
     if (isNew) {
         // Only the header is read, so the layout is stable before the texture exists.
         int width = 0, height = 0, channels = 0;
-        if (stbi_info(key.string().c_str(), &width, &height, &channels) && width > 0 && height > 0) {
+        if (isReadableImageFile(key) && stbi_info(key.string().c_str(), &width, &height, &channels) && width > 0 && height > 0) {
             entry.width = width;
             entry.height = height;
             entry.exists = true;

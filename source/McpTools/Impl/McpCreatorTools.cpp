@@ -22,8 +22,6 @@ namespace
     float constexpr LargestFloat = std::numeric_limits<float>::max();
     int constexpr LargestInt = std::numeric_limits<int>::max();
     int constexpr MaxColorIndex = 9;
-    // Far above any picture whose pixels could become objects of a world within the object limit.
-    uint64_t constexpr MaxImageFileBytes = 256 * 1024 * 1024;
     float constexpr DefaultObjectDistance = 1.0f;
     float constexpr MinObjectDistance = 0.5f;
     float constexpr MaxObjectDistance = 10.0f;
@@ -374,7 +372,7 @@ McpToolResult McpCreatorTools::createPatternFromImage(boost::json::object const&
     auto path = McpArguments::getFilePath(arguments, "file_path");
     auto center = readCenter(arguments);
     try {
-        RegularFile::check(path, MaxImageFileBytes, "an image");
+        RegularFile::check(path, ImageLoaderService::MaxFileBytes, "an image");
     } catch (std::runtime_error const& error) {
         throw std::invalid_argument(error.what());
     }

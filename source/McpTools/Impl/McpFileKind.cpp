@@ -43,12 +43,15 @@ namespace
 void requireSimulationFile(std::filesystem::path const& path, std::string const& text)
 {
     if (isRegularFile(path) && !holdsSimulation(path)) {
-        throw std::invalid_argument("The file '" + text + "' is not a simulation file. The current simulation is unchanged.");
+        throw std::invalid_argument(
+            "The file '" + text + "' is not a simulation file. " + SerializerService::getLastErrorMessage() + " The current simulation is unchanged.");
     }
 }
 
 std::string describeUnreadableGenomeFile(std::filesystem::path const& path, std::string const& text)
 {
+    // Taken first: looking into the file below reads with the serializer, which replaces its last reason.
+    auto const reason = SerializerService::getLastErrorMessage();
     if (isRegularFile(path)) {
         if (!startsWithZstdFrame(path)) {
             return "The file '" + text + "' is not a genome file.";
@@ -57,5 +60,5 @@ std::string describeUnreadableGenomeFile(std::filesystem::path const& path, std:
             return "The file '" + text + "' is a simulation file, not a genome file.";
         }
     }
-    return "The genome file '" + text + "' could not be read.";
+    return "The genome file '" + text + "' could not be read. " + reason;
 }

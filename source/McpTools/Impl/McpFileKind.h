@@ -11,5 +11,5 @@
 // Fails unless the file is a simulation file.
 void requireSimulationFile(std::filesystem::path const& path, std::string const& text);
 
-// Why a genome could not be read from the file.
+// Why a genome could not be read from the file; called right after the failed read, whose reason it names.
 std::string describeUnreadableGenomeFile(std::filesystem::path const& path, std::string const& text);

@@ -19,9 +19,10 @@ fs::path makeUniqueSimulationPath(fs::path const& folder, std::string const& pre
         }
         name += ".sim";
         auto path = folder / fs::path(name);
+        // Any entry takes the name: a dangling link too, which a save would follow to a file elsewhere.
         std::error_code error;
-        auto exists = fs::exists(path, error);
-        if (error) {
+        auto exists = fs::exists(fs::symlink_status(path, error));
+        if (error && error != std::errc::no_such_file_or_directory) {
             throw fs::filesystem_error("exists", path, error);
         }
         if (!exists) {

@@ -1,17 +1,18 @@
 #include "LocalLibraryService.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "Base/AtomicFileWriter.h"
+#include "Base/RegularFile.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
     size_t const MaxDescriptionBytes = 4000;
+    // Previews are JPEGs of a few hundred kilobytes; a larger file beside a simulation is no preview of ours.
+    uint64_t const MaxPictureBytes = 64 * 1024 * 1024;
 
     bool isContinuationByte(char c)
     {
@@ -51,15 +52,7 @@ bool LocalLibraryService::savePicture(fs::path const& path, std::string const& p
 std::optional<std::string> LocalLibraryService::loadPicture(fs::path const& path) const
 {
     try {
-        std::ifstream stream(getPicturePath(path), std::ios::binary);
-        if (!stream) {
-            return std::nullopt;
-        }
-        std::string result{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-        if (stream.bad()) {
-            return std::nullopt;
-        }
-        return result;
+        return RegularFile::read(getPicturePath(path), MaxPictureBytes, "a preview picture");
     } catch (...) {
         return std::nullopt;
     }
@@ -91,16 +84,8 @@ DescriptionText LocalLibraryService::readDescription(fs::path const& description
 {
     try {
         DescriptionText result;
-        std::ifstream stream(descriptionPath, std::ios::binary);
-        if (!stream) {
-            return result;
-        }
-        std::string bytes(MaxDescriptionBytes + 1, '\0');
-        stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (stream.bad()) {
-            return {};
-        }
-        bytes.resize(static_cast<size_t>(stream.gcount()));
+        // One byte beyond the limit tells a cut description from one that fits exactly.
+        auto bytes = RegularFile::readStart(descriptionPath, MaxDescriptionBytes + 1, "a description");
         if (bytes.size() > MaxDescriptionBytes) {
             // A character straddling the limit is dropped whole.
             size_t end = MaxDescriptionBytes;

@@ -1,5 +1,6 @@
 #include <fstream>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "Base/KivoException.h"
@@ -285,7 +286,10 @@ TEST_F(BrowserRefreshTest, openingServerAndLocalResources)
     EXPECT_TRUE(_shownErrors.empty());
     data()->onOpenResource(BrowserWidgetHelper::createLeafTreeTO(localGenome(brokenGenomePath)));
     EXPECT_EQ(1, _numOpenedGenomes);
-    EXPECT_EQ((std::vector<std::string>{"Open genome: The selected file could not be opened."}), _shownErrors);
+    ASSERT_EQ(1u, _shownErrors.size());
+    EXPECT_THAT(
+        _shownErrors.front(),
+        ::testing::StartsWith("Open genome: The selected file could not be opened.\n\nCould not load the genome from '" + brokenGenomePath.string() + "': "));
 
     auto simulationPath = _folder / "pond.sim";
     data()->onOpenResource(BrowserWidgetHelper::createLeafTreeTO(makeResource(simulationPath.string(), "pond", WorkspaceType_Autosave)));

@@ -1,4 +1,7 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include "Base/TemporaryFolder.h"
 #include "Gui/Controllers/CameraFlight.h"
@@ -6,9 +9,9 @@
 class CameraFlightTests : public testing::Test
 {
 protected:
-    std::filesystem::path writeFlightFile(std::string const& content)
+    std::filesystem::path writeFlightFile(std::string const& content, std::string const& name = "test")
     {
-        auto path = _folder.path() / "test.flight.json";
+        auto path = _folder.path() / (name + ".flight.json");
         writeFile(path, content);
         return path;
     }
@@ -28,7 +31,7 @@ TEST_F(CameraFlightTests, savedFlightLoadsWithTheSameWaypointsAndSettings)
         .runSimulationDuringFlight = false,
         .loopFlight = true};
     auto path = _folder.path() / "flight.flight.json";
-    ASSERT_TRUE(CameraFlightFile::save(path, flight));
+    CameraFlightFile::save(path, flight);
     EXPECT_EQ(CameraFlightFile::load(path), flight);
 
     auto text = readFile(path);
@@ -41,7 +44,7 @@ TEST_F(CameraFlightTests, savedFlightLoadsWithTheSameWaypointsAndSettings)
 TEST_F(CameraFlightTests, flightWithoutWaypointsRoundTrips)
 {
     auto path = _folder.path() / "empty.flight.json";
-    ASSERT_TRUE(CameraFlightFile::save(path, CameraFlight{}));
+    CameraFlightFile::save(path, CameraFlight{});
     EXPECT_EQ(CameraFlightFile::load(path), CameraFlight{});
 }
 
@@ -52,28 +55,77 @@ TEST_F(CameraFlightTests, missingAndUnreadableValuesTakeTheDefaults)
         "run simulation during flight": "false",
         "waypoints": [ {"center x": "7.5 ", "zoom": 0}, {"duration": "12", "time-lapse": "x"} ]
     })"));
-    ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->smoothing, 1);
-    EXPECT_EQ(loaded->fps, 1000);
-    EXPECT_EQ(loaded->bitRate, 30);
-    EXPECT_FALSE(loaded->showTimeLapseAndZoom);
-    EXPECT_FALSE(loaded->runSimulationDuringFlight);
-    EXPECT_TRUE(loaded->loopFlight);
-    ASSERT_EQ(loaded->waypoints.size(), 2);
-    EXPECT_EQ(loaded->waypoints[0], (Waypoint{7.5f, 0, 0, 5, 1}));
-    EXPECT_EQ(loaded->waypoints[1], (Waypoint{0, 0, 1, 12, 1}));
+    EXPECT_EQ(loaded.smoothing, 1);
+    EXPECT_EQ(loaded.fps, 1000);
+    EXPECT_EQ(loaded.bitRate, 30);
+    EXPECT_FALSE(loaded.showTimeLapseAndZoom);
+    EXPECT_FALSE(loaded.runSimulationDuringFlight);
+    EXPECT_TRUE(loaded.loopFlight);
+    ASSERT_EQ(loaded.waypoints.size(), 2);
+    EXPECT_EQ(loaded.waypoints[0], (Waypoint{7.5f, 0, 0, 5, 1}));
+    EXPECT_EQ(loaded.waypoints[1], (Waypoint{0, 0, 1, 12, 1}));
 
-    auto onlyWaypoints = CameraFlightFile::load(writeFlightFile(R"({"waypoints": []})"));
-    ASSERT_TRUE(onlyWaypoints);
-    EXPECT_EQ(*onlyWaypoints, CameraFlight{});
+    EXPECT_EQ(CameraFlightFile::load(writeFlightFile(R"({"waypoints": []})")), CameraFlight{});
 }
 
-TEST_F(CameraFlightTests, filesThatAreNoFlightAreRefused)
+TEST_F(CameraFlightTests, filesThatAreNoFlightAreRefusedWithTheReason)
 {
+    auto const folder = _folder.path();
+    std::filesystem::create_directories(folder / "folder.flight.json");
+    ASSERT_EQ(0, ::mkfifo((folder / "pipe.flight.json").c_str(), 0600));
+    std::filesystem::create_symlink(folder / "nowhere", folder / "dangling.flight.json");
     std::string deeplyNested = R"({"waypoints": [], "smoothing": )" + std::string(10000, '[') + std::string(10000, ']') + "}";
-    for (auto const& content : {std::string(R"({"smoothing": "1"})"), std::string("no json"), std::string(R"({"waypoints": [)"), deeplyNested}) {
-        EXPECT_FALSE(CameraFlightFile::load(writeFlightFile(content))) << content.substr(0, 40);
+    struct Case
+    {
+        std::string name;
+        std::filesystem::path path;
+        std::string expectedReason;
+    };
+    for (auto const& [name, path, expectedReason] : std::vector<Case>{
+             {"no waypoints", writeFlightFile(R"({"smoothing": "1"})", "no-waypoints"), "holds no waypoints"},
+             {"no JSON", writeFlightFile("no json", "no-JSON"), "no valid JSON"},
+             {"cut off", writeFlightFile(R"({"waypoints": [)", "cut-off"), "no valid JSON"},
+             {"empty", writeFlightFile("", "empty"), "no valid JSON"},
+             {"nested too deeply", writeFlightFile(deeplyNested, "nested-too-deeply"), "deeper than"},
+             {"missing", folder / "missing.flight.json", "does not exist"},
+             {"dangling link", folder / "dangling.flight.json", "does not exist"},
+             {"folder", folder / "folder.flight.json", "is a folder"},
+             {"FIFO", folder / "pipe.flight.json", "is not a regular file"},
+             {"device", "/dev/zero", "is not a regular file"},
+         }) {
+        try {
+            CameraFlightFile::load(path);
+            ADD_FAILURE() << name << " loaded";
+        } catch (std::exception const& exception) {
+            EXPECT_THAT(exception.what(), ::testing::HasSubstr(expectedReason)) << name;
+        }
     }
-    EXPECT_FALSE(CameraFlightFile::load(_folder.path() / "missing.flight.json"));
-    EXPECT_FALSE(CameraFlightFile::save(_folder.path() / "no folder" / "x.flight.json", CameraFlight{}));
+}
+
+TEST_F(CameraFlightTests, savesToWhatIsNoRegularFileAreRefusedWithTheReasonAndReplaceNothing)
+{
+    auto const folder = _folder.path();
+    std::filesystem::create_directories(folder / "folder.flight.json");
+    ASSERT_EQ(0, ::mkfifo((folder / "pipe.flight.json").c_str(), 0600));
+    struct Case
+    {
+        std::string name;
+        std::filesystem::path path;
+        std::string expectedReason;
+    };
+    for (auto const& [name, path, expectedReason] : std::vector<Case>{
+             {"missing folder", folder / "no folder" / "x.flight.json", "No such file or directory"},
+             {"folder", folder / "folder.flight.json", "it is a folder"},
+             {"FIFO", folder / "pipe.flight.json", "it is a FIFO"},
+             {"device", "/dev/null", "it is a device"},
+         }) {
+        try {
+            CameraFlightFile::save(path, CameraFlight{});
+            ADD_FAILURE() << name << " saved";
+        } catch (std::exception const& exception) {
+            EXPECT_THAT(exception.what(), ::testing::HasSubstr(expectedReason)) << name;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "folder.flight.json"));
+    EXPECT_TRUE(std::filesystem::is_fifo(folder / "pipe.flight.json"));
 }

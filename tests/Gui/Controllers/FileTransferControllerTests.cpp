@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "Gui/Controllers/FileTransferController.h"
@@ -96,7 +97,9 @@ TEST_F(FileTransferControllerTests, genomesAreWrittenAndReadAtOnceAndFailuresAre
     clickText("Open");
     runFrames(2);
     EXPECT_FALSE(loaded.has_value());
-    EXPECT_EQ("The selected file could not be opened.", GenericMessageDialog::get().getMessage());
+    EXPECT_THAT(
+        GenericMessageDialog::get().getMessage(),
+        ::testing::StartsWith("The selected file could not be opened.\n\nCould not load the genome from '" + (otherFolder / "broken.genome").string() + "': "));
 }
 
 TEST_F(FileTransferControllerTests, aCameraFlightSavedUnderAPlainNameGetsItsExtensionAndLoadsBackWhileABrokenFileKeepsTheWaypoints)
@@ -127,7 +130,7 @@ TEST_F(FileTransferControllerTests, aCameraFlightSavedUnderAPlainNameGetsItsExte
     runFrames(2);
     EXPECT_EQ(1, loadedCount);
     EXPECT_EQ(flight, recorder.getWaypoints());
-    EXPECT_EQ("The selected file could not be opened.", GenericMessageDialog::get().getMessage());
+    EXPECT_THAT(GenericMessageDialog::get().getMessage(), ::testing::StartsWith("The selected file could not be opened.\n\nThe text is no valid JSON"));
 }
 
 TEST(FileTransferControllerNames, cameraFlightsGetTheirExtensionUnlessTheNameEndsInJson)

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -279,4 +281,31 @@ TEST_F(LocalLibraryControllerTests, aGenomeSavedWithoutAPictureRemovesTheOldPict
     EXPECT_FALSE(std::filesystem::exists(libraryFolder / "genomes" / "g.genome.jpg"));
     EXPECT_TRUE(std::filesystem::exists(libraryFolder / "genomes" / "g.genome.txt"));
     EXPECT_EQ(std::optional<std::string>("The name is not valid."), controller.saveGenomeToLibrary("bad?", GenomeDesc(), std::nullopt, ""));
+}
+
+TEST_F(LocalLibraryControllerTests, aPictureOrDescriptionThatCannotBeSavedBesideTheFileIsReported)
+{
+    std::filesystem::create_directories(libraryFolder / "g.genome.txt");
+    ASSERT_EQ(0, ::mkfifo((libraryFolder / "g.genome.jpg").c_str(), 0600));
+    auto const genome = libraryFolder / "g.genome";
+    EXPECT_EQ(
+        std::optional<std::string>(
+            "The genome was saved in " + genome.string() + ", but " + (libraryFolder / "g.genome.jpg").string() + " and "
+            + (libraryFolder / "g.genome.txt").string() + " could not be saved."),
+        controller.saveGenomeToLibrary("g", GenomeDesc(), std::string("about g"), "picture bytes"));
+    EXPECT_TRUE(std::filesystem::exists(genome));
+    EXPECT_TRUE(std::filesystem::is_fifo(libraryFolder / "g.genome.jpg"));
+    EXPECT_TRUE(std::filesystem::is_directory(libraryFolder / "g.genome.txt"));
+
+    std::filesystem::create_directories(libraryFolder / "run.txt");
+    controller.saveSimulationToLibrary("run", std::string("about the run"), "");
+    waitUntilSaved();
+    EXPECT_TRUE(std::filesystem::exists(libraryFolder / "run.sim"));
+    EXPECT_EQ(
+        "The simulation was saved in " + (libraryFolder / "run.sim").string() + ", but " + (libraryFolder / "run.txt").string() + " could not be saved.",
+        GenericMessageDialog::get().getMessage());
+    EXPECT_TRUE(std::filesystem::is_directory(libraryFolder / "run.txt"));
+    runFrames(2);
+    clickText("OK");
+    runFrames(3);
 }

@@ -85,7 +85,7 @@ TEST_F(RecorderControllerTests, loadedFlightIsClampedAndAFailedLoadKeepsTheFligh
     auto path = _folder.path() / "flight.flight.json";
     writeFile(path, R"({"frames per second": "1000", "smoothing": "-1",
         "waypoints": [{"zoom": "0"}, {"duration": "0"}]})");
-    ASSERT_TRUE(_controller.loadFlight(path));
+    _controller.loadFlight(path);
     EXPECT_EQ(_controller.getFps(), 240);
     EXPECT_EQ(_controller.getSmoothing(), 0);
     ASSERT_EQ(_controller.getWaypoints().size(), 2);
@@ -93,9 +93,9 @@ TEST_F(RecorderControllerTests, loadedFlightIsClampedAndAFailedLoadKeepsTheFligh
     EXPECT_EQ(_controller.getWaypoints()[1].duration, 0.1f);
 
     auto saved = _folder.path() / "saved.flight.json";
-    ASSERT_TRUE(_controller.saveFlight(saved));
+    _controller.saveFlight(saved);
     writeFile(path, R"({"smoothing": "3"})");
-    EXPECT_FALSE(_controller.loadFlight(path));
+    EXPECT_THROW(_controller.loadFlight(path), std::runtime_error);
     EXPECT_EQ(_controller.getWaypoints().size(), 2);
     EXPECT_EQ(_controller.getSmoothing(), 0);
 }

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "Gui/Core/DelayedExecutionController.h"
@@ -90,7 +91,9 @@ TEST_F(SimulationParametersMainWindowTests, savedParametersLoadBackEqualAndABrok
     runFrames(2);
     EXPECT_TRUE(facade->writes.empty());
     EXPECT_TRUE(facade->parameters == saved);
-    EXPECT_EQ("The selected file could not be opened.", GenericMessageDialog::get().getMessage());
+    EXPECT_THAT(
+        GenericMessageDialog::get().getMessage(),
+        ::testing::StartsWith("The selected file could not be opened.\n\nCould not load the simulation parameters from '" + broken.string() + "': "));
 }
 
 TEST_F(SimulationParametersMainWindowTests, toolbarEditsChangeCurrentAndReferenceTogetherAndKeepTheSelectionOnTheEditedLocation)

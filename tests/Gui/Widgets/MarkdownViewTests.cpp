@@ -2,6 +2,8 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "Base/PictureData.h"
@@ -110,6 +112,20 @@ TEST_F(MarkdownViewTests, fixtureDocumentShowsEveryBlockKind)
     EXPECT_LT(pixel[1], 50);
     auto beyondHalfWidth = pixelAt(picture, static_cast<int>(pictureCenter.x + 110), static_cast<int>(pictureCenter.y));
     EXPECT_LT(beyondHalfWidth[0], 200) << "400 pixels wide is shown 200 wide";
+}
+
+// A FIFO that nobody writes would hold the frame for ever.
+TEST_F(MarkdownViewTests, picturesThatAreNoRegularFilesShowAsNotFound)
+{
+    std::filesystem::create_directories(_folder / "folder.png");
+    ASSERT_EQ(0, ::mkfifo((_folder / "pipe.png").c_str(), 0600));
+    std::filesystem::create_symlink(_folder / "nowhere.png", _folder / "dangling.png");
+    auto const document = parseMarkdown("![A](folder.png)\n\n![B](pipe.png)\n\n![C](dangling.png)\n");
+    drawDocument(document);
+    runFrame();
+    for (auto text : {"Imagenotfound:folder.png", "Imagenotfound:pipe.png", "Imagenotfound:dangling.png"}) {
+        EXPECT_TRUE(drawnText().contains(text)) << "'" << text << "' missing from\n" << drawnText().describe();
+    }
 }
 
 TEST_F(MarkdownViewTests, clickOnALinkIsReportedToTheOwner)

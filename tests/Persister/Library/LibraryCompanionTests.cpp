@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
+
 #include "LibraryTestFolder.h"
 
 namespace fs = std::filesystem;
@@ -77,6 +81,44 @@ TEST_F(LibraryTest, picturesAreStoredAndLoadedWhole)
     EXPECT_EQ(bytes, read(_root / "a.jpg"));
     EXPECT_EQ(bytes, library().loadPicture(simulation));
     EXPECT_FALSE(library().savePicture(_root / "missing" / "b.sim", bytes));
+}
+
+TEST_F(LibraryTest, companionsThatAreNoRegularFilesOrTooLargeReadAsAbsentWithoutBlocking)
+{
+    auto folder = [&](std::string const& name) { fs::create_directories(_root / name); };
+    // A FIFO that nobody writes would block the scan or the browser for ever.
+    auto fifo = [&](std::string const& name) { ASSERT_EQ(0, ::mkfifo((_root / name).c_str(), 0600)); };
+    auto danglingLink = [&](std::string const& name) { fs::create_symlink(_base / "nowhere", _root / name); };
+    // Sparse, so the file is large without taking the disk.
+    auto hugeFile = [&](std::string const& name) { fs::resize_file(write(name, ""), 100 * 1024 * 1024); };
+    struct Case
+    {
+        std::string name;
+        std::function<void(std::string const&)> create;
+    };
+    for (auto const& [name, create] : std::vector<Case>{
+             {"folder", folder},
+             {"fifo", fifo},
+             {"dangling", danglingLink},
+             {"huge", hugeFile},
+         }) {
+        SCOPED_TRACE(name);
+        create(name + ".jpg");
+        EXPECT_EQ(std::nullopt, library().loadPicture(_root / (name + ".sim")));
+        if (name != "huge") {
+            create(name + ".txt");
+            EXPECT_EQ((DescriptionText{"", true}), library().loadDescription(_root / (name + ".sim")));
+        }
+    }
+}
+
+TEST_F(LibraryTest, aHugeDescriptionIsReadOnlyUpToItsLimit)
+{
+    auto path = write("huge.txt", "start of a long text");
+    fs::resize_file(path, 100 * 1024 * 1024);
+    auto text = library().readDescription(path);
+    EXPECT_EQ("start of a long text", text.text);
+    EXPECT_FALSE(text.isComplete);
 }
 
 TEST_F(LibraryTest, pruneSavepointsDeletesTheOldestWithCompanions)

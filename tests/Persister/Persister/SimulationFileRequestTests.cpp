@@ -1,5 +1,7 @@
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -70,6 +72,21 @@ TEST_F(PersisterTest, generatedSaveNamesNeverReplaceAFile)
     id = _persister->scheduleSaveSimulation(sender(), {_folder / "sub", 4.0f, {}, true, "../escaped_"});
     EXPECT_EQ("The simulation could not be saved because an error occurred when writing the data to the specified file.", waitForError(id));
     EXPECT_FALSE(std::filesystem::exists(_folder / "escaped_1_234_567.sim"));
+}
+
+TEST_F(PersisterTest, generatedSaveNamesPassOverEntriesThatAreNoRegularFile)
+{
+    _simulation->world = createWorld(7);
+    auto const outside = _folder / "outside.sim";
+    std::filesystem::create_symlink(outside, _folder / "save_7.sim");
+    std::filesystem::create_directories(_folder / "save_7-1.sim");
+    ASSERT_EQ(0, ::mkfifo((_folder / "save_7-2.sim").c_str(), 0600));
+
+    auto id = _persister->scheduleSaveSimulation(sender(), {_folder, 4.0f, {}, true, "save_"});
+    ASSERT_EQ(PersisterRequestStatus::Done, waitForOutcome(id));
+    EXPECT_EQ("save_7-3.sim", _persister->fetchSaveSimulationData(id).filename.filename().string());
+    EXPECT_FALSE(std::filesystem::exists(outside));
+    EXPECT_TRUE(std::filesystem::is_symlink(_folder / "save_7.sim"));
 }
 
 TEST_F(PersisterTest, failedWriteKeepsThePreviousFile)

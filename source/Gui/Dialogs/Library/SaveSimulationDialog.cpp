@@ -128,7 +128,7 @@ void SaveSimulationDialog::openToShare(int kind, std::filesystem::path const& fi
     if (kind == GenomeKind) {
         GenomeDesc genome;
         if (!SerializerService::get().deserializeGenomeFromFile(genome, filePath)) {
-            GenericMessageDialog::get().information("Share genome", "The selected file could not be opened.");
+            GenericMessageDialog::get().information("Share genome", "The selected file could not be opened.\n\n" + SerializerService::getLastErrorMessage());
             return;
         }
         _sharedGenome = genome;

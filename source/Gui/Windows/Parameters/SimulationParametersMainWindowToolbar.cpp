@@ -126,7 +126,8 @@ void SimulationParametersMainWindow::openParametersFile(std::string const& path)
     rememberStartingPath(path);
     SimulationParameters parameters;
     if (!SerializerService::get().deserializeSimulationParametersFromFile(parameters, path)) {
-        GenericMessageDialog::get().information("Open simulation parameters", "The selected file could not be opened.");
+        GenericMessageDialog::get().information(
+            "Open simulation parameters", "The selected file could not be opened.\n\n" + SerializerService::getLastErrorMessage());
         return;
     }
     adoptLoadedParameters(parameters);
