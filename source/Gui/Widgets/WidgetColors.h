@@ -29,8 +29,8 @@ namespace WidgetColors
     inline constexpr WidgetColor ToolbarGroupBackground{{0.583f, 0.3f, 0.2f, 0.06f}, {0.583f, 0.1f, 1.0f, 0.05f}};
     inline constexpr WidgetColor ToolbarIcon{{0.56f, 0.65f, 0.5f}, {0.53f, 0.32f, 0.95f}};
 
-    // Floating panels
-    inline constexpr WidgetColor FloatingPanel{{0.583f, 0.025f, 0.985f, 0.95f}, {0.583f, 0.323f, 0.122f, 0.95f}};
+    // Floating panels, opaque as the windows: a few percent of a bright text behind show as readable ghosts.
+    inline constexpr WidgetColor FloatingPanel{{0.583f, 0.025f, 0.985f}, {0.583f, 0.323f, 0.122f}};
     inline constexpr WidgetColor FloatingPanelBorder{{0.574f, 0.12f, 0.74f}, {0.574f, 0.31f, 0.227f}};
 
     // Tree node headers by rank

@@ -1,5 +1,6 @@
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -96,7 +97,12 @@ namespace
         PictureData captureGallery(bool darkMode)
         {
             GuiStyleService::get().setDarkMode(darkMode);
-            drawInWindow([this] { drawGallery(); });
+            return capture([this] { drawGallery(); });
+        }
+
+        PictureData capture(std::function<void()> const& widgets)
+        {
+            drawInWindow(widgets);
             runFrames(2);
             auto previous = readWindow();
             // The server shows presented frames a little later: take the picture once two reads agree.
@@ -137,4 +143,29 @@ TEST_F(WidgetGalleryTests, everyWidgetKindLooksAsReviewedInTheDarkAndTheLightSty
 {
     expectMatchesReferencePicture(captureGallery(true), ReferenceFolder / "widgets-dark.png", ChannelTolerance);
     expectMatchesReferencePicture(captureGallery(false), ReferenceFolder / "widgets-light.png", ChannelTolerance);
+}
+
+TEST_F(WidgetGalleryTests, aFloatingPanelHidesTheTextBehindItInTheDarkAndTheLightStyle)
+{
+    for (auto darkMode : {true, false}) {
+        SCOPED_TRACE(darkMode ? "dark" : "light");
+        GuiStyleService::get().setDarkMode(darkMode);
+        auto picture = capture([] {
+            for (int row = 0; row < 20; ++row) {
+                ImGui::TextUnformatted("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+            }
+            ImGui::SetNextWindowPos({20, 20});
+            ImGui::SetNextWindowSize({300, 200});
+            KivoGui::PushFloatingPanelStyle(10);
+            ImGui::Begin("##panel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+            ImGui::End();
+            KivoGui::PopFloatingPanelStyle();
+        });
+        auto const background = pixelAt(picture, 170, 120);
+        for (int y = 50; y < 190; y += 3) {
+            for (int x = 50; x < 290; x += 3) {
+                ASSERT_EQ(background, pixelAt(picture, x, y)) << "the text behind shows through at " << x << ", " << y;
+            }
+        }
+    }
 }
