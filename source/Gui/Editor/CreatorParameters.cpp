@@ -21,9 +21,9 @@ void CreatorParameters::validate()
     stiffness = clamped(stiffness, 0, 1.0f);
     material = std::clamp(material, 0, 3);
     objectDistance = clamped(objectDistance, 0.5f, 10.0f);
-    horizontalObjects = std::max(horizontalObjects, 1);
-    verticalObjects = std::max(verticalObjects, 1);
-    layers = std::max(layers, 1);
+    horizontalObjects = std::clamp(horizontalObjects, 1, MaxShapeObjects);
+    verticalObjects = std::clamp(verticalObjects, 1, MaxShapeObjects / horizontalObjects);
+    layers = std::clamp(layers, 1, MaxHexagonLayers);
     innerRadius = atLeast(innerRadius, 0);
     outerRadius = atLeast(outerRadius, innerRadius);
 }
