@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -24,6 +25,8 @@ void CreatorParameters::validate()
     horizontalObjects = std::clamp(horizontalObjects, 1, MaxShapeObjects);
     verticalObjects = std::clamp(verticalObjects, 1, MaxShapeObjects / horizontalObjects);
     layers = std::clamp(layers, 1, MaxHexagonLayers);
-    innerRadius = atLeast(innerRadius, 0);
-    outerRadius = atLeast(outerRadius, innerRadius);
+    // A disc holds about pi * (outer radius / object distance)^2 objects.
+    auto maxRadius = objectDistance * std::sqrt(static_cast<float>(MaxShapeObjects) / std::numbers::pi_v<float>);
+    innerRadius = clamped(innerRadius, 0, maxRadius);
+    outerRadius = clamped(outerRadius, innerRadius, maxRadius);
 }

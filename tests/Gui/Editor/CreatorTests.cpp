@@ -269,6 +269,16 @@ TEST_F(CreatorTests, settingsAreCorrectedIntoTheirRanges)
          [](auto const& p) { EXPECT_EQ(333, p.verticalObjects); }},
         {"hexagon beyond the largest shape", [](auto& p) { p.layers = 100000; }, [](auto const& p) { EXPECT_EQ(183, p.layers); }},
         {"no layers", [](auto& p) { p.layers = -3; }, [](auto const& p) { EXPECT_EQ(1, p.layers); }},
+        {"disc beyond the largest shape",
+         [](auto& p) {
+             p.objectDistance = 2;
+             p.innerRadius = 1e30f;
+             p.outerRadius = 1e30f;
+         },
+         [](auto const& p) {
+             EXPECT_NEAR(356.8f, p.outerRadius, 0.1f);
+             EXPECT_NEAR(356.8f, p.innerRadius, 0.1f);
+         }},
         {"object distance too large", [](auto& p) { p.objectDistance = 20; }, [](auto const& p) { EXPECT_FLOAT_EQ(10, p.objectDistance); }},
         {"object distance too small", [](auto& p) { p.objectDistance = 0.2f; }, [](auto const& p) { EXPECT_FLOAT_EQ(0.5f, p.objectDistance); }},
         {"negative energy", [](auto& p) { p.energy = -5; }, [](auto const& p) { EXPECT_FLOAT_EQ(0, p.energy); }},
@@ -290,18 +300,18 @@ TEST_F(CreatorTests, storedShapeSizesBeyondTheLargestShapeAreBoundedBeforeThePre
     {
         char const* name;
         int tool;
-        char const* key;
-        int stored;
+        std::function<void(GlobalSettings&)> store;
     };
     std::vector<Case> const cases = {
-        {"rectangle", EditTool_Rectangle, "editors.creator.rect vertical objects", 2147483647},
-        {"hexagon", EditTool_Hexagon, "editors.creator.layers", 100000},
+        {"rectangle", EditTool_Rectangle, [](auto& settings) { settings.setInt("editors.creator.rect vertical objects", 2147483647); }},
+        {"hexagon", EditTool_Hexagon, [](auto& settings) { settings.setInt("editors.creator.layers", 100000); }},
+        {"disc", EditTool_Disc, [](auto& settings) { settings.setString("editors.creator.outer radius", "1e30"); }},
     };
     auto& settings = GlobalSettings::get();
     for (auto const& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         settings.setInt("editors.creator.rect horizontal objects", 100);
-        settings.setInt(testCase.key, testCase.stored);
+        testCase.store(settings);
         creator().init();
         EditorState::get().setTool(testCase.tool);
         moveMouse(toView({100, 50}));
@@ -309,6 +319,7 @@ TEST_F(CreatorTests, storedShapeSizesBeyondTheLargestShapeAreBoundedBeforeThePre
         auto const& p = creator().getParameters();
         EXPECT_LE(static_cast<int64_t>(p.horizontalObjects) * p.verticalObjects, CreatorParameters::MaxShapeObjects);
         EXPECT_LE(p.layers, CreatorParameters::MaxHexagonLayers);
+        EXPECT_LE(p.outerRadius, 200.0f);
         EditorState::get().setTool(EditTool_Select);
         moveMouse({-FLT_MAX, -FLT_MAX});
         runFrame();
