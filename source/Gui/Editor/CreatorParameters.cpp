@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -21,9 +22,11 @@ void CreatorParameters::validate()
     stiffness = clamped(stiffness, 0, 1.0f);
     material = std::clamp(material, 0, 3);
     objectDistance = clamped(objectDistance, 0.5f, 10.0f);
-    horizontalObjects = std::max(horizontalObjects, 1);
-    verticalObjects = std::max(verticalObjects, 1);
-    layers = std::max(layers, 1);
-    innerRadius = atLeast(innerRadius, 0);
-    outerRadius = atLeast(outerRadius, innerRadius);
+    horizontalObjects = std::clamp(horizontalObjects, 1, MaxShapeObjects);
+    verticalObjects = std::clamp(verticalObjects, 1, MaxShapeObjects / horizontalObjects);
+    layers = std::clamp(layers, 1, MaxHexagonLayers);
+    // A disc holds about pi * (outer radius / object distance)^2 objects.
+    auto maxRadius = objectDistance * std::sqrt(static_cast<float>(MaxShapeObjects) / std::numbers::pi_v<float>);
+    innerRadius = clamped(innerRadius, 0, maxRadius);
+    outerRadius = clamped(outerRadius, innerRadius, maxRadius);
 }

@@ -17,6 +17,12 @@ struct CreatorParameters
     float outerRadius = 10.0f;
     float innerRadius = 5.0f;
 
+    // The shapes are built whole within a frame for the preview under the mouse: a stored or typed size of
+    // many millions of objects exhausted the memory, and this many already take about a second.
+    static constexpr int MaxShapeObjects = 100000;
+    // A hexagon of n layers holds 3n(n-1)+1 objects.
+    static constexpr int MaxHexagonLayers = 183;
+
     // A float that is not a number becomes the lower bound of its rule.
     void validate();
 

@@ -77,6 +77,9 @@ void _InspectionWindow::process()
     ImGui::SetNextWindowSize({scaled(size.x), scaled(size.y)}, ImGuiCond_Appearing);
     ImGui::SetNextWindowPos({_initialPos.x, _initialPos.y}, ImGuiCond_Appearing);
     auto title = processTitle(entity);
+    if (KivoGui::MustWaitForOpeningModal(title)) {
+        return;
+    }
     if (ImGui::Begin(title.c_str(), &_on, ImGuiWindowFlags_HorizontalScrollbar)) {
         if (_firstFrame && sharedScrollOffset.value) {
             ImGui::SetScrollY(*sharedScrollOffset.value);

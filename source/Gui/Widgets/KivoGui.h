@@ -81,6 +81,10 @@ public:
     static void Tooltip(TooltipParameters const& parameters);
     // Dear ImGui's BeginTooltip, refused for a window behind an open modal dialog; call EndTooltip when true.
     static bool BeginTooltip();
+    // True while a modal dialog is in its first frame and the window of this name was not shown in the last
+    // frame: begun now, it would appear outside the modal, which Dear ImGui stops the program for. Such a
+    // window waits one frame and then appears behind the modal.
+    static bool MustWaitForOpeningModal(std::string const& windowName);
     static bool RevertButton(std::string const& id);
     static void ParameterLabel(std::string const& name, std::optional<std::string> const& note, std::optional<std::string> const& highlight);
     static void BasicText(TextParameters const& parameters);

@@ -70,6 +70,16 @@ bool KivoGui::BeginTooltip()
     return true;
 }
 
+bool KivoGui::MustWaitForOpeningModal(std::string const& windowName)
+{
+    auto modal = ImGui::GetTopMostPopupModal();
+    if (!modal || modal->WasActive) {
+        return false;
+    }
+    auto window = ImGui::FindWindowByName(windowName.c_str());
+    return !window || window->LastFrameActive < ImGui::GetFrameCount() - 1;
+}
+
 void KivoGui::Tooltip(TooltipParameters const& parameters)
 {
     if (!ImGui::IsItemHovered(parameters.hoverFlags)) {

@@ -35,13 +35,16 @@ void LocationWindow::process()
     }
     _widget->setLocationIndex(*orderNumber);
 
+    // The part after "###" keeps the window's identity when its title changes.
+    auto title = _widget->getTitle() + "###" + std::to_string(_windowNumber);
+    if (KivoGui::MustWaitForOpeningModal(title)) {
+        return;
+    }
     auto const& styleService = GuiStyleService::get();
     ImGui::PushID(_windowNumber);
     ImGui::SetNextWindowBgAlpha(KivoGui::WindowBackgroundAlpha * ImGui::GetStyle().Alpha);
     ImGui::SetNextWindowSize({styleService.scale(650.0f), styleService.scale(350.0f)}, ImGuiCond_Once);
     ImGui::SetNextWindowPos(_initialPosition, ImGuiCond_Once, {0, 0});
-    // The part after "###" keeps the window's identity when its title changes.
-    auto title = _widget->getTitle() + "###" + std::to_string(_windowNumber);
     if (ImGui::Begin(title.c_str(), &_open)) {
         _widget->process(ParametersFilter());
     }

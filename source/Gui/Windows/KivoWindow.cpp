@@ -145,7 +145,7 @@ void KivoWindow::bringToFront()
 void KivoWindow::process()
 {
     processBackground();
-    if (!isOn()) {
+    if (!isOn() || KivoGui::MustWaitForOpeningModal(_title)) {
         return;
     }
     ImGui::PushID(_title.c_str());

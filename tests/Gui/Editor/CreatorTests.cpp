@@ -237,6 +237,48 @@ TEST_F(CreatorTests, settingsAreCorrectedIntoTheirRanges)
              EXPECT_FLOAT_EQ(0, p.outerRadius);
          }},
         {"no horizontal objects", [](auto& p) { p.horizontalObjects = 0; }, [](auto const& p) { EXPECT_EQ(1, p.horizontalObjects); }},
+        {"rectangle beyond the largest shape",
+         [](auto& p) {
+             p.horizontalObjects = 100000;
+             p.verticalObjects = 100000;
+         },
+         [](auto const& p) {
+             EXPECT_EQ(100000, p.horizontalObjects);
+             EXPECT_EQ(1, p.verticalObjects);
+         }},
+        {"rectangle of the largest stored numbers",
+         [](auto& p) {
+             p.horizontalObjects = 2147483647;
+             p.verticalObjects = 2147483647;
+         },
+         [](auto const& p) {
+             EXPECT_EQ(100000, p.horizontalObjects);
+             EXPECT_EQ(1, p.verticalObjects);
+         }},
+        {"a long line of objects stays",
+         [](auto& p) {
+             p.horizontalObjects = 2;
+             p.verticalObjects = 50000;
+         },
+         [](auto const& p) { EXPECT_EQ(50000, p.verticalObjects); }},
+        {"rectangle just beyond the largest shape",
+         [](auto& p) {
+             p.horizontalObjects = 300;
+             p.verticalObjects = 334;
+         },
+         [](auto const& p) { EXPECT_EQ(333, p.verticalObjects); }},
+        {"hexagon beyond the largest shape", [](auto& p) { p.layers = 100000; }, [](auto const& p) { EXPECT_EQ(183, p.layers); }},
+        {"no layers", [](auto& p) { p.layers = -3; }, [](auto const& p) { EXPECT_EQ(1, p.layers); }},
+        {"disc beyond the largest shape",
+         [](auto& p) {
+             p.objectDistance = 2;
+             p.innerRadius = 1e30f;
+             p.outerRadius = 1e30f;
+         },
+         [](auto const& p) {
+             EXPECT_NEAR(356.8f, p.outerRadius, 0.1f);
+             EXPECT_NEAR(356.8f, p.innerRadius, 0.1f);
+         }},
         {"object distance too large", [](auto& p) { p.objectDistance = 20; }, [](auto const& p) { EXPECT_FLOAT_EQ(10, p.objectDistance); }},
         {"object distance too small", [](auto& p) { p.objectDistance = 0.2f; }, [](auto const& p) { EXPECT_FLOAT_EQ(0.5f, p.objectDistance); }},
         {"negative energy", [](auto& p) { p.energy = -5; }, [](auto const& p) { EXPECT_FLOAT_EQ(0, p.energy); }},
@@ -249,6 +291,38 @@ TEST_F(CreatorTests, settingsAreCorrectedIntoTheirRanges)
         creator().setParameters(parameters);
         SCOPED_TRACE(testCase.name);
         testCase.check(creator().getParameters());
+    }
+}
+
+TEST_F(CreatorTests, storedShapeSizesBeyondTheLargestShapeAreBoundedBeforeThePreviewUnderTheMouseIsBuilt)
+{
+    struct Case
+    {
+        char const* name;
+        int tool;
+        std::function<void(GlobalSettings&)> store;
+    };
+    std::vector<Case> const cases = {
+        {"rectangle", EditTool_Rectangle, [](auto& settings) { settings.setInt("editors.creator.rect vertical objects", 2147483647); }},
+        {"hexagon", EditTool_Hexagon, [](auto& settings) { settings.setInt("editors.creator.layers", 100000); }},
+        {"disc", EditTool_Disc, [](auto& settings) { settings.setString("editors.creator.outer radius", "1e30"); }},
+    };
+    auto& settings = GlobalSettings::get();
+    for (auto const& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        settings.setInt("editors.creator.rect horizontal objects", 100);
+        testCase.store(settings);
+        creator().init();
+        EditorState::get().setTool(testCase.tool);
+        moveMouse(toView({100, 50}));
+        runFrames(2);
+        auto const& p = creator().getParameters();
+        EXPECT_LE(static_cast<int64_t>(p.horizontalObjects) * p.verticalObjects, CreatorParameters::MaxShapeObjects);
+        EXPECT_LE(p.layers, CreatorParameters::MaxHexagonLayers);
+        EXPECT_LE(p.outerRadius, 200.0f);
+        EditorState::get().setTool(EditTool_Select);
+        moveMouse({-FLT_MAX, -FLT_MAX});
+        runFrame();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "Base/GlobalSettings.h"
 #include "Gui/Core/GuiStyleService.h"
@@ -198,5 +199,49 @@ TEST_F(KivoWindowTests, aStoredStateOutsideTheKnownStatesIsMovedToTheNearestOne)
         runFrame();
         EXPECT_TRUE(findWindow("Damaged window")) << stored;
         setContent({});
+    }
+}
+
+TEST_F(KivoWindowTests, aWindowShownInTheFrameInWhichAModalDialogOpensAppearsBehindTheDialog)
+{
+    struct Case
+    {
+        std::string title;
+        bool shownBefore;
+    };
+    for (auto const& [title, shownBefore] : std::vector<Case>{
+             {"Window shown for the first time", false},
+             {"Window shown again", true},
+         }) {
+        SampleWindow window(title, "windows.behind modal");
+        window.init();
+        window.setOn(shownBefore);
+        auto modalWanted = false;
+        setContent([&] {
+            if (modalWanted && !ImGui::IsPopupOpen("Opening dialog")) {
+                ImGui::OpenPopup("Opening dialog");
+            }
+            if (ImGui::BeginPopupModal("Opening dialog")) {
+                ImGui::TextUnformatted("Dialog content");
+                ImGui::EndPopup();
+            }
+            window.process();
+        });
+        runFrames(2);
+        window.setOn(false);
+        runFrames(2);
+
+        modalWanted = true;
+        window.setOn(true);
+        runFrames(3);
+        EXPECT_TRUE(drawnText().contains("Dialog content")) << title;
+        EXPECT_TRUE(drawnText().contains(title)) << title;
+        auto windows = ImGui::GetCurrentContext()->Windows;
+        EXPECT_EQ(std::string("Opening dialog"), windows.back()->Name) << title;
+
+        modalWanted = false;
+        ImGui::ClosePopupToLevel(0, true);
+        setContent({});
+        runFrame();
     }
 }
