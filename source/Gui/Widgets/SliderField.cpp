@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include <imgui_internal.h>
 
@@ -28,16 +29,27 @@ namespace
         ImGui::TempInputText(frame, id, label, buffer, sizeof(buffer), ImGuiInputTextFlags_AutoSelectAll);
     }
 
-    template <typename T, typename Slider, typename Field>
-    bool edit(char const* label, T& value, char const* text, Slider const& slider, Field const& field)
+    // The typed text, judged against the slider's range.
+    bool editTyped(char const* label, int& value, int min, int max, char const* format)
+    {
+        return NumberField::editIntegerInRange(label, value, min, max, format);
+    }
+    bool editTyped(char const* label, float& value, float min, float max, char const* format)
+    {
+        return NumberField::editReal(label, value, format, 0, ImGuiInputTextFlags_None, ValueRange{min, max});
+    }
+
+    template <typename T>
+    bool edit(char const* label, T& value, T min, T max, char const* text, ImGuiSliderFlags flags)
     {
         auto id = ImGui::GetID(label);
         if (ImGui::TempInputIsActive(id)) {
-            return field(numberFormat(text));
+            return editTyped(label, value, min, max, numberFormat(text));
         }
         // The slider moves its copy to where the Ctrl+click went; the typed value replaces that.
         auto slid = value;
-        auto changed = slider(slid);
+        auto dataType = std::is_same_v<T, int> ? ImGuiDataType_S32 : ImGuiDataType_Float;
+        auto changed = ImGui::SliderScalar(label, dataType, &slid, &min, &max, text, flags | ImGuiSliderFlags_NoInput);
         if (ImGui::IsItemActivated() && ImGui::GetIO().KeyCtrl && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
             startTyping(id, label, NumberField::plainText(value));
             return false;
@@ -51,22 +63,10 @@ namespace
 
 bool SliderField::editInteger(char const* label, int& value, int min, int max, char const* text, ImGuiSliderFlags flags)
 {
-    return edit(
-        label,
-        value,
-        text,
-        [&](int& slid) { return ImGui::SliderInt(label, &slid, min, max, text, flags | ImGuiSliderFlags_NoInput); },
-        [&](char const* format) { return NumberField::editIntegerInRange(label, value, min, max, format); });
+    return edit(label, value, min, max, text, flags);
 }
 
 bool SliderField::editReal(char const* label, float& value, float min, float max, char const* text, ImGuiSliderFlags flags)
 {
-    return edit(
-        label,
-        value,
-        text,
-        [&](float& slid) { return ImGui::SliderFloat(label, &slid, min, max, text, flags | ImGuiSliderFlags_NoInput); },
-        [&](char const* format) {
-            return NumberField::editReal(label, value, format, 0, ImGuiInputTextFlags_None, ValueRange{min, max});
-        });
+    return edit(label, value, min, max, text, flags);
 }
