@@ -4,12 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "Data/Description/ValueBounds.h"
+
 namespace
 {
-    float atLeast(float value, float lowerBound)
-    {
-        return std::isnan(value) ? lowerBound : std::max(value, lowerBound);
-    }
     float clamped(float value, float lowerBound, float upperBound)
     {
         return std::isnan(value) ? lowerBound : std::clamp(value, lowerBound, upperBound);
@@ -18,15 +16,29 @@ namespace
 
 void CreatorParameters::validate()
 {
-    energy = atLeast(energy, 0);
+    energy = clamped(energy, ValueBounds::Energy.min, ValueBounds::Energy.max);
     stiffness = clamped(stiffness, 0, 1.0f);
     material = std::clamp(material, 0, 3);
-    objectDistance = clamped(objectDistance, 0.5f, 10.0f);
+    objectDistance = clamped(objectDistance, MinObjectDistance, MaxObjectDistance);
     horizontalObjects = std::clamp(horizontalObjects, 1, MaxShapeObjects);
     verticalObjects = std::clamp(verticalObjects, 1, MaxShapeObjects / horizontalObjects);
     layers = std::clamp(layers, 1, MaxHexagonLayers);
+    innerRadius = clamped(innerRadius, 0, maxRadius());
+    outerRadius = clamped(outerRadius, innerRadius, maxRadius());
+}
+
+int CreatorParameters::maxHorizontalObjects() const
+{
+    return MaxShapeObjects / std::max(verticalObjects, 1);
+}
+
+int CreatorParameters::maxVerticalObjects() const
+{
+    return MaxShapeObjects / std::max(horizontalObjects, 1);
+}
+
+float CreatorParameters::maxRadius() const
+{
     // A disc holds about pi * (outer radius / object distance)^2 objects.
-    auto maxRadius = objectDistance * std::sqrt(static_cast<float>(MaxShapeObjects) / std::numbers::pi_v<float>);
-    innerRadius = clamped(innerRadius, 0, maxRadius);
-    outerRadius = clamped(outerRadius, innerRadius, maxRadius);
+    return objectDistance * std::sqrt(static_cast<float>(MaxShapeObjects) / std::numbers::pi_v<float>);
 }

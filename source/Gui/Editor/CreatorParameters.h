@@ -22,9 +22,17 @@ struct CreatorParameters
     static constexpr int MaxShapeObjects = 100000;
     // A hexagon of n layers holds 3n(n-1)+1 objects.
     static constexpr int MaxHexagonLayers = 183;
+    static constexpr float MinObjectDistance = 0.5f;
+    static constexpr float MaxObjectDistance = 10.0f;
 
     // A float that is not a number becomes the lower bound of its rule.
     void validate();
+
+    // The bounds that the fields show while typed into: a rectangle within the object limit for the other
+    // count, a disc within it for the object distance.
+    int maxHorizontalObjects() const;
+    int maxVerticalObjects() const;
+    float maxRadius() const;
 
     bool operator==(CreatorParameters const&) const = default;
 };

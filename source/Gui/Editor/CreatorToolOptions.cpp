@@ -55,7 +55,8 @@ void CreatorToolOptions::process(std::vector<std::function<void()>>& actions)
                  .step = 0.1f,
                  .format = "%.2f",
                  .textWidth = TextWidth,
-                 .tooltip = std::string("The distance between two neighboring objects.")},
+                 .tooltip = std::string("The distance between two neighboring objects."),
+                 .range = ValueRange{CreatorParameters::MinObjectDistance, CreatorParameters::MaxObjectDistance}},
                 parameters.objectDistance);
             KivoGui::Checkbox({.name = "Sticky", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::ObjectSticky)}, &parameters.sticky);
         }
@@ -106,26 +107,42 @@ void CreatorToolOptions::processShapeSection(CreatorParameters& parameters, int 
 {
     if (tool == EditTool_Rectangle) {
         KivoGui::InputInt(
-            {.name = "Horizontal objects", .textWidth = TextWidth, .tooltip = std::string("The number of objects in the horizontal direction.")},
+            {.name = "Horizontal objects",
+             .textWidth = TextWidth,
+             .tooltip = std::string("The number of objects in the horizontal direction."),
+             .range = std::pair{1, parameters.maxHorizontalObjects()}},
             parameters.horizontalObjects);
         KivoGui::InputInt(
-            {.name = "Vertical objects", .textWidth = TextWidth, .tooltip = std::string("The number of objects in the vertical direction.")},
+            {.name = "Vertical objects",
+             .textWidth = TextWidth,
+             .tooltip = std::string("The number of objects in the vertical direction."),
+             .range = std::pair{1, parameters.maxVerticalObjects()}},
             parameters.verticalObjects);
     }
     if (tool == EditTool_Hexagon) {
         KivoGui::InputInt(
-            {.name = "Layers", .textWidth = TextWidth, .tooltip = std::string("The number of object layers, counted from the center.")}, parameters.layers);
+            {.name = "Layers",
+             .textWidth = TextWidth,
+             .tooltip = std::string("The number of object layers, counted from the center."),
+             .range = std::pair{1, CreatorParameters::MaxHexagonLayers}},
+            parameters.layers);
     }
     if (tool == EditTool_Disc) {
         KivoGui::InputFloat(
-            {.name = "Outer radius", .step = 1.0f, .format = "%.0f", .textWidth = TextWidth, .tooltip = std::string("The outer radius of the disc.")},
+            {.name = "Outer radius",
+             .step = 1.0f,
+             .format = "%.0f",
+             .textWidth = TextWidth,
+             .tooltip = std::string("The outer radius of the disc."),
+             .range = ValueRange{parameters.innerRadius, parameters.maxRadius()}},
             parameters.outerRadius);
         KivoGui::InputFloat(
             {.name = "Inner radius",
              .step = 1.0f,
              .format = "%.0f",
              .textWidth = TextWidth,
-             .tooltip = std::string("The inner radius of the disc. Objects are only created between the inner and the outer radius.")},
+             .tooltip = std::string("The inner radius of the disc. Objects are only created between the inner and the outer radius."),
+             .range = ValueRange{0, parameters.maxRadius()}},
             parameters.innerRadius);
     }
 }

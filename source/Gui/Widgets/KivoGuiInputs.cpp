@@ -81,7 +81,8 @@ bool KivoGuiInputs::InputInt(InputIntParameters const& parameters, int& value, b
         InputTextForString({.width = GuiStyleService::get().scaleInverse(fieldWidth), .textWidth = 0, .readOnly = true}, infinityText);
     } else {
         ImGui::SetNextItemWidth(fieldWidth);
-        result |= NumberField::editInteger("###input", value);
+        result |= parameters.range ? NumberField::editIntegerInRange("###input", value, parameters.range->first, parameters.range->second, "%d")
+                                   : NumberField::editInteger("###input", value);
     }
 
     if (showInfinityToggle) {
@@ -104,6 +105,9 @@ bool KivoGuiInputs::InputInt(InputIntParameters const& parameters, int& value, b
     if (stepButton("+", buttonWidth)) {
         ++value;
         result = true;
+    }
+    if (parameters.range) {
+        value = std::clamp(value, parameters.range->first, parameters.range->second);
     }
     ImGui::EndDisabled();
     ImGui::EndDisabled();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <imgui.h>
 
@@ -23,6 +24,7 @@ public:
         std::optional<int> disabledValue{};
         bool disabled = false;
         std::optional<std::string> note{};
+        std::optional<std::pair<int, int>> range{};  // a typed number beyond it is taken at its nearer end
     };
     // True when the value or the enable flag changed.
     static bool InputInt(InputIntParameters const& parameters, int& value, bool* enabled = nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Base/GlobalSettings.h"
+#include "Data/Description/ValueBounds.h"
 #include "EditorTest.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Editor/CreatorController.h"
@@ -282,6 +283,7 @@ TEST_F(CreatorTests, settingsAreCorrectedIntoTheirRanges)
         {"object distance too large", [](auto& p) { p.objectDistance = 20; }, [](auto const& p) { EXPECT_FLOAT_EQ(10, p.objectDistance); }},
         {"object distance too small", [](auto& p) { p.objectDistance = 0.2f; }, [](auto const& p) { EXPECT_FLOAT_EQ(0.5f, p.objectDistance); }},
         {"negative energy", [](auto& p) { p.energy = -5; }, [](auto const& p) { EXPECT_FLOAT_EQ(0, p.energy); }},
+        {"energy beyond what a world holds", [](auto& p) { p.energy = 1e30f; }, [](auto const& p) { EXPECT_FLOAT_EQ(ValueBounds::MaxEnergy, p.energy); }},
         {"energy not a number", [](auto& p) { p.energy = std::nanf(""); }, [](auto const& p) { EXPECT_FLOAT_EQ(0, p.energy); }},
         {"unknown material", [](auto& p) { p.material = 7; }, [](auto const& p) { EXPECT_EQ(3, p.material); }},
     };

@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include "Data/Description/ValueBounds.h"
 #include "EditorTest.h"
 #include "Gui/Editor/CreatorController.h"
 #include "Gui/Editor/EditorState.h"
@@ -160,4 +162,46 @@ TEST_F(EditorWidgetTests, finishCreatesTheLineOnlyWhenEnoughPointsArePendingAndE
     auto world = getWorld();
     EXPECT_GE(world._objects.size(), 20u);
     EXPECT_FALSE(CreatorController::get().hasPoints());
+}
+
+TEST_F(EditorWidgetTests, aTypedSizeOrEnergyBeyondWhatTheToolBuildsIsTakenAtItsBoundAndTheFieldSaysSo)
+{
+    struct Case
+    {
+        int tool;
+        char const* label;
+        char const* typed;
+        char const* message;
+        std::function<void(CreatorParameters const&)> check;
+    };
+    std::vector<Case> const cases = {
+        {EditTool_Rectangle,
+         "Horizontal objects",
+         "1e30",
+         "Must lie between 1 and 10000, taken as 10000",
+         [](auto const& p) { EXPECT_EQ(10000, p.horizontalObjects); }},
+        {EditTool_Hexagon, "Layers", "500", "Must lie between 1 and 183, taken as 183", [](auto const& p) { EXPECT_EQ(183, p.layers); }},
+        {EditTool_Disc, "Outer radius", "1e30", "Must lie between 5 and 178.4", [](auto const& p) { EXPECT_NEAR(178.4f, p.outerRadius, 0.1f); }},
+        {EditTool_Rectangle,
+         "Energy",
+         "1e30",
+         "Must lie between 0 and 16777216, taken as 16777216",
+         [](auto const& p) { EXPECT_FLOAT_EQ(ValueBounds::MaxEnergy, p.energy); }},
+    };
+    for (auto const& testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        showTool(testCase.tool);
+        auto label = drawnText().find(testCase.label);
+        auto options = findWindow("##editToolOptions");
+        ASSERT_TRUE(label && options) << drawnText().describe();
+        clickAt({options->pos.x + 40, (label->first.y + label->second.y) / 2});
+        pressKey(GLFW_KEY_A, true);
+        typeCharacters(testCase.typed);
+        runFrame();
+        EXPECT_TRUE(drawnText().contains(testCase.message)) << drawnText().describe();
+        pressKey(GLFW_KEY_ENTER);
+        runFrame();
+        testCase.check(CreatorController::get().getParameters());
+        EXPECT_FALSE(drawnText().contains("Must lie between"));
+    }
 }
