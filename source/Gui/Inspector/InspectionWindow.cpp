@@ -222,14 +222,7 @@ void _InspectionWindow::processEnergyParticleWindow(EnergyDesc& energy)
                     {.name = "Position", .format = "%.3f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::ObjectPosition)},
                     energy._pos.x,
                     energy._pos.y);
-                KivoGui::InputFloat2(
-                    {.name = "Velocity",
-                     .format = "%.3f",
-                     .textWidth = TextWidth,
-                     .tooltip = getTooltipText(HelpTextId::ObjectVelocity),
-                     .componentRange = ValueBounds::VelocityComponent},
-                    energy._vel.x,
-                    energy._vel.y);
+                processVelocity(energy._vel, HelpTextId::ObjectVelocity);
                 KivoGui::InputFloat(
                     {.name = "Energy",
                      .step = 1.0f,

@@ -78,6 +78,7 @@ private:
     // Shared rows
     void processGeneIndex(std::optional<GenomeDesc> const& genome, int32_t& geneIndex, HelpTextId helpTextId);
     void processReadOnlyId(std::string const& label, uint64_t id, HelpTextId helpTextId);
+    void processVelocity(RealVector2D& velocity, HelpTextId helpTextId);
     void processReadOnlyText(std::string const& label, std::string const& text, HelpTextId helpTextId);
     void processColorMask(std::string const& label, int32_t& mask, HelpTextId helpTextId);
     void processLineageRestriction(std::string const& label, int32_t& restriction, HelpTextId helpTextId);

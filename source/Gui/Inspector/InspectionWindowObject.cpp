@@ -56,14 +56,7 @@ void _InspectionWindow::processObjectProperties(ObjectEntityDesc& entity)
                 {.name = "Position", .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::ObjectPosition)},
                 object._pos.x,
                 object._pos.y);
-            KivoGui::InputFloat2(
-                {.name = "Velocity",
-                 .format = "%.3f",
-                 .textWidth = TextWidth,
-                 .tooltip = getTooltipText(HelpTextId::ObjectVelocity),
-                 .componentRange = ValueBounds::VelocityComponent},
-                object._vel.x,
-                object._vel.y);
+            processVelocity(object._vel, HelpTextId::ObjectVelocity);
             KivoGui::InputFloat(
                 {.name = "Stiffness", .step = 0.05f, .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::ObjectStiffness)},
                 object._stiffness);

@@ -1,3 +1,4 @@
+#include "Data/Description/ValueBounds.h"
 #include "Gui/Widgets/HelpTextTable.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "InspectionRows.h"
@@ -21,6 +22,14 @@ void _InspectionWindow::processGeneIndex(std::optional<GenomeDesc> const& genome
 void _InspectionWindow::processReadOnlyId(std::string const& label, uint64_t id, HelpTextId helpTextId)
 {
     processReadOnlyText(label, std::to_string(id), helpTextId);
+}
+
+void _InspectionWindow::processVelocity(RealVector2D& velocity, HelpTextId helpTextId)
+{
+    KivoGui::InputFloat2(
+        {.name = "Velocity", .format = "%.3f", .textWidth = TextWidth, .tooltip = getTooltipText(helpTextId), .componentRange = ValueBounds::VelocityComponent},
+        velocity.x,
+        velocity.y);
 }
 
 void _InspectionWindow::processReadOnlyText(std::string const& label, std::string const& text, HelpTextId helpTextId)

@@ -4,7 +4,6 @@
 
 #include "Base/NumberGenerator.h"
 #include "Data/Description/DisplayNames.h"
-#include "Data/Description/ValueBounds.h"
 #include "Gui/Areas/GenomeEditorArea.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/GenomeEditor/GenomeTabWidget.h"
@@ -58,14 +57,7 @@ void _InspectionWindow::processSpawningPointProperties(SpawningPointDesc& spawni
             {.name = "Position", .format = "%.2f", .textWidth = TextWidth, .tooltip = getTooltipText(HelpTextId::SpawningPointPosition)},
             spawningPoint._pos.x,
             spawningPoint._pos.y);
-        KivoGui::InputFloat2(
-            {.name = "Velocity",
-             .format = "%.3f",
-             .textWidth = TextWidth,
-             .tooltip = getTooltipText(HelpTextId::SpawningPointVelocity),
-             .componentRange = ValueBounds::VelocityComponent},
-            spawningPoint._vel.x,
-            spawningPoint._vel.y);
+        processVelocity(spawningPoint._vel, HelpTextId::SpawningPointVelocity);
         KivoGui::ComboColor(
             {.name = "Customization color", .textWidth = TextWidth, .colors = _colors, .tooltip = getTooltipText(HelpTextId::SpawningPointColor)},
             spawningPoint._color);
