@@ -147,7 +147,7 @@ std::filesystem::path resolveSaveTarget(std::filesystem::path const& filename)
     }
 }
 
-void writeFileAtomically(std::filesystem::path const& path, std::string const& bytes)
+void writeFileAtomically(std::filesystem::path const& path, std::string const& bytes, FileFlush flush)
 {
     auto const filename = resolveSaveTarget(path);
     removeStaleTemporaryFiles(filename.parent_path());
@@ -159,7 +159,7 @@ void writeFileAtomically(std::filesystem::path const& path, std::string const& b
     }
     try {
         writeAll(fileDescriptor, bytes, temporaryPath);
-        if (::fsync(fileDescriptor) != 0) {
+        if (flush == FileFlush::ToDisk && ::fsync(fileDescriptor) != 0) {
             throw KivoException("Could not flush '" + temporaryPath.string() + "': " + describeErrno());
         }
     } catch (...) {

@@ -9,7 +9,13 @@
 // A symbolic link is followed, so the link stays and the file it names is replaced; a target that exists
 // and is no regular file (a folder, device, FIFO or socket) is refused and left as it is.
 // Throws a KivoException naming the file and the system's reason on failure.
-void writeFileAtomically(std::filesystem::path const& filename, std::string const& bytes);
+enum class FileFlush
+{
+    ToDisk,
+    // For files rewritten on every change or every second, such as the settings or the debug profile.
+    Skipped,
+};
+void writeFileAtomically(std::filesystem::path const& filename, std::string const& bytes, FileFlush flush = FileFlush::ToDisk);
 
 // The file that a save to the path replaces: the end of its chain of symbolic links, which may not exist
 // yet. Throws a KivoException when that file exists and is no regular file.

@@ -156,7 +156,7 @@ void KernelProfiler::writeReport() const
     // nobody reads (which would block the kernel that triggered the write). A report that cannot be
     // written is skipped: profiling must not stop the simulation.
     try {
-        writeFileAtomically(_reportPath, createReport());
+        writeFileAtomically(_reportPath, createReport(), FileFlush::Skipped);
     } catch (KivoException const&) {
     }
 }

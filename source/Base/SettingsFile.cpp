@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
@@ -165,25 +164,7 @@ namespace
         }
         // Written on every change, so not flushed to the disk as user files are. A link, as dotfile managers
         // make, stays and the file it names is replaced.
-        auto const target = resolveSaveTarget(path);
-        auto temporaryPath = target;
-        temporaryPath += ".tmp" + std::to_string(getpid());
-        {
-            std::ofstream stream(temporaryPath, std::ios::binary | std::ios::trunc);
-            stream << content;
-            stream.flush();
-            if (!stream) {
-                stream.close();
-                std::filesystem::remove(temporaryPath, error);
-                throw KivoException("Could not write the settings file '" + temporaryPath.string() + "'.");
-            }
-        }
-        std::filesystem::rename(temporaryPath, target, error);
-        if (error) {
-            std::error_code ignored;
-            std::filesystem::remove(temporaryPath, ignored);
-            throw KivoException("Could not replace the settings file '" + target.string() + "': " + error.message() + ".");
-        }
+        writeFileAtomically(path, content, FileFlush::Skipped);
     }
 }
 

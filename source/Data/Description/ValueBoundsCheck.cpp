@@ -208,11 +208,6 @@ std::vector<std::string> clampIntoValueBounds(EnergyDesc& energy)
     return walkWith<ClampingWalk>(energy, [](auto& walk, auto& desc) { walkEnergy(walk, desc); });
 }
 
-std::vector<std::string> clampIntoValueBounds(CreatureDesc& creature)
-{
-    return walkWith<ClampingWalk>(creature, [](auto& walk, auto& desc) { walkCreature(walk, desc); });
-}
-
 std::vector<std::string> clampIntoValueBounds(SpawningPointDesc& point)
 {
     return walkWith<ClampingWalk>(point, [](auto& walk, auto& desc) { walkSpawningPoint(walk, desc); });

@@ -34,5 +34,4 @@ std::optional<ValueOutOfBounds> findValueOutOfBounds(SpawningPointDesc const& po
 // the paths of the fields that were moved.
 std::vector<std::string> clampIntoValueBounds(ObjectDesc& object);
 std::vector<std::string> clampIntoValueBounds(EnergyDesc& energy);
-std::vector<std::string> clampIntoValueBounds(CreatureDesc& creature);
 std::vector<std::string> clampIntoValueBounds(SpawningPointDesc& point);

@@ -22,10 +22,10 @@ namespace NumberField
     std::string plainText(int value);
     std::string plainText(float value);
 
-    // True when the value changed in this frame. step > 0 adds Dear ImGui's minus and plus buttons.
+    // True when the value changed in this frame.
     bool editInteger(char const* id, int& value, ImGuiInputTextFlags flags = ImGuiInputTextFlags_None);
-    // With a range, as a slider or a value of the world has: a number beyond it is taken at the nearer end, and
-    // the field says so while it is typed into.
+    // step > 0 adds Dear ImGui's minus and plus buttons. With a range, as a slider or a value of the world has: a
+    // number beyond it is taken at the nearer end, and the field says so while it is typed into.
     bool editReal(
         char const* id,
         float& value,

@@ -129,19 +129,9 @@ namespace
         refuseView("center", simulation._center.y, ValueBounds::ViewCoordinate);
     }
 
-    template <typename Desc>
-    std::unordered_set<uint64_t> collectIds(std::vector<Desc> const& descs)
-    {
-        std::unordered_set<uint64_t> result;
-        for (auto const& desc : descs) {
-            result.insert(desc._id);
-        }
-        return result;
-    }
-
     // The engine takes no list with a repeated id: the world would be aborted after it had replaced the current one.
     template <typename Desc>
-    void checkUniqueIds(std::vector<Desc> const& descs, std::string const& what)
+    std::unordered_set<uint64_t> collectUniqueIds(std::vector<Desc> const& descs, std::string const& what)
     {
         std::unordered_set<uint64_t> ids;
         for (auto const& desc : descs) {
@@ -149,6 +139,7 @@ namespace
                 throw std::runtime_error(what + " id " + std::to_string(desc._id) + " occurs twice.");
             }
         }
+        return ids;
     }
 }
 
@@ -165,15 +156,12 @@ std::vector<std::string> checkLoadedSimulation(SimulationDesc& simulation)
 
 std::vector<std::string> checkLoadedContent(ContentDesc& content, IntVector2D const& worldSize)
 {
-    checkUniqueIds(content._objects, "Object");
-    checkUniqueIds(content._energies, "Energy particle");
-    checkUniqueIds(content._creatures, "Creature");
-    checkUniqueIds(content._genomes, "Genome");
-    checkUniqueIds(content._spawningPoints, "Spawning point");
+    auto const objectIds = collectUniqueIds(content._objects, "Object");
+    collectUniqueIds(content._energies, "Energy particle");
+    auto const creatureIds = collectUniqueIds(content._creatures, "Creature");
+    auto const genomeIds = collectUniqueIds(content._genomes, "Genome");
+    collectUniqueIds(content._spawningPoints, "Spawning point");
     PositionWrapping wrapping(worldSize);
-    auto const objectIds = collectIds(content._objects);
-    auto const creatureIds = collectIds(content._creatures);
-    auto const genomeIds = collectIds(content._genomes);
     for (auto& object : content._objects) {
         checkObject(object, wrapping, objectIds, creatureIds);
     }
