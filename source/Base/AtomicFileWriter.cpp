@@ -147,6 +147,30 @@ std::filesystem::path resolveSaveTarget(std::filesystem::path const& filename)
     }
 }
 
+void checkSaveTargetWritable(std::filesystem::path const& path)
+{
+    auto const filename = resolveSaveTarget(path);
+    auto folder = filename.parent_path();
+    struct stat status
+    {};
+    while (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0) {
+        if (errno != ENOENT || !folder.has_relative_path()) {
+            throw KivoException("Could not save to " + quoted(path) + ": " + describeErrno());
+        }
+        folder = folder.parent_path();
+    }
+    // Only creating a file shows what the folder allows: its mode bits do not tell for root, read-only file
+    // systems or access control lists.
+    auto const probe = makeTemporaryPath(folder / filename.filename());
+    int const fileDescriptor = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fileDescriptor < 0) {
+        auto const shownFolder = folder.empty() ? std::filesystem::path(".") : folder;
+        throw KivoException("Could not save to " + quoted(path) + ": the folder " + quoted(shownFolder) + " takes no new file: " + describeErrno());
+    }
+    ::close(fileDescriptor);
+    ::unlink(probe.c_str());
+}
+
 void writeFileAtomically(std::filesystem::path const& path, std::string const& bytes, FileFlush flush)
 {
     auto const filename = resolveSaveTarget(path);

@@ -20,3 +20,8 @@ void writeFileAtomically(std::filesystem::path const& filename, std::string cons
 // The file that a save to the path replaces: the end of its chain of symbolic links, which may not exist
 // yet. Throws a KivoException when that file exists and is no regular file.
 std::filesystem::path resolveSaveTarget(std::filesystem::path const& filename);
+
+// Throws a KivoException with the system's reason when a save to the path would fail for its place, before
+// any work is spent on what to save: the target is no regular file, or the folder that would hold it (or the
+// nearest existing folder above, in which the save creates the rest) takes no new file.
+void checkSaveTargetWritable(std::filesystem::path const& filename);

@@ -10,6 +10,7 @@
 
 #include "Apps/Kivo-cli/CommandLineParser.h"
 #include "Apps/Kivo-cli/ConsoleOutput.h"
+#include "Base/AtomicFileWriter.h"
 #include "Base/GlobalSettings.h"
 #include "Base/KernelProfiler.h"
 #include "Base/KernelTracer.h"
@@ -108,6 +109,20 @@ namespace
         return std::nullopt;
     }
 
+    // A run of hours must not end in a save that was bound to fail, so the output's place is checked before it starts.
+    std::optional<std::string> checkOutputFile(CommandLineArguments const& arguments)
+    {
+        if (arguments.outputFile.empty()) {
+            return std::nullopt;
+        }
+        try {
+            checkSaveTargetWritable(arguments.outputFile);
+        } catch (KivoException const& exception) {
+            return exception.what();
+        }
+        return std::nullopt;
+    }
+
     // Harmless when no persister was registered or it is already shut down.
     void shutdownPersister()
     {
@@ -201,6 +216,11 @@ namespace
         ConsoleOutput::clearScreen();
         ConsoleOutput::printBanner();
 
+        if (auto const outputError = checkOutputFile(arguments)) {
+            ConsoleOutput::printError("The output file cannot be written, so the simulation was not started.");
+            ConsoleOutput::printError(*outputError);
+            return 1;
+        }
         if (arguments.debug) {
             startDebugTools();
         }

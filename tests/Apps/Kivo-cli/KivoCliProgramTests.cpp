@@ -383,33 +383,60 @@ TEST_F(KivoCliProgramTests, anOutputThatCannotBeWrittenIsRefusedWithItsReasonAnd
         rlimit const limit{1024, 1024};
         setrlimit(RLIMIT_FSIZE, &limit);
     };
+    enum class Outcome
+    {
+        RefusedBeforeTheRun,
+        RefusedAfterTheRun,
+        Written,
+    };
     struct OutputCase
     {
         std::string output;
         std::function<void()> prepareChild;
-        std::string reason;  // empty: the output is written
+        Outcome outcome;
+        std::string reason;
     };
+    // /sys takes no new file, even from root.
     std::vector<OutputCase> const cases = {
-        {"pipe.sim", {}, "'pipe.sim' is not a regular file (it is a FIFO), so nothing was saved to it."},
-        {"folder.sim", {}, "'folder.sim' is not a regular file (it is a folder), so nothing was saved to it."},
-        {"out.sim", limitFileSize, "': File too large"},
-        {"link.sim", {}, ""},
+        {"pipe.sim", {}, Outcome::RefusedBeforeTheRun, "'pipe.sim' is not a regular file (it is a FIFO), so nothing was saved to it."},
+        {"folder.sim", {}, Outcome::RefusedBeforeTheRun, "'folder.sim' is not a regular file (it is a folder), so nothing was saved to it."},
+        {"in.sim/out.sim", {}, Outcome::RefusedBeforeTheRun, "Could not save to 'in.sim/out.sim': Not a directory"},
+        {"/sys/out.sim", {}, Outcome::RefusedBeforeTheRun, "Could not save to '/sys/out.sim': the folder '/sys' takes no new file: Permission denied"},
+        {"/sys/kivo/runs/out.sim", {}, Outcome::RefusedBeforeTheRun, "the folder '/sys' takes no new file: Permission denied"},
+        {"out.sim", limitFileSize, Outcome::RefusedAfterTheRun, "': File too large"},
+        {"link.sim", {}, Outcome::Written, ""},
+        {"new/runs/out.sim", {}, Outcome::Written, ""},
     };
     for (auto const& testCase : cases) {
-        auto result = runKivoCli({"--plain", "--no-count-as-active", "-i", "in.sim", "-o", testCase.output, "-t", "1"}, _folder, testCase.prepareChild);
+        // A run refused before it starts would otherwise take far longer than the test.
+        auto const steps = testCase.outcome == Outcome::RefusedBeforeTheRun ? "100000000" : "1";
+        auto result = runKivoCli({"--plain", "--no-count-as-active", "-i", "in.sim", "-o", testCase.output, "-t", steps}, _folder, testCase.prepareChild);
 
-        if (testCase.reason.empty()) {
+        if (testCase.outcome == Outcome::Written) {
             EXPECT_EQ(0, result.exitCode) << result.output;
             continue;
         }
         EXPECT_EQ(1, result.exitCode) << testCase.output;
-        EXPECT_NE(std::string::npos, result.output.find("Could not write to output files.")) << result.output;
         EXPECT_NE(std::string::npos, result.output.find(testCase.reason)) << result.output;
+        if (testCase.outcome == Outcome::RefusedBeforeTheRun) {
+            EXPECT_NE(std::string::npos, result.output.find("The output file cannot be written, so the simulation was not started.")) << result.output;
+            EXPECT_EQ(std::string::npos, result.output.find("simulated:")) << result.output;
+        } else {
+            EXPECT_NE(std::string::npos, result.output.find("Could not write to output files.")) << result.output;
+        }
     }
     EXPECT_TRUE(fs::is_fifo(_folder / "pipe.sim"));
     EXPECT_TRUE(fs::is_empty(_folder / "folder.sim"));
     EXPECT_FALSE(fs::exists(_folder / "out.sim"));
     EXPECT_TRUE(fs::is_symlink(_folder / "link.sim"));
+    EXPECT_TRUE(fs::is_regular_file(_folder / "new" / "runs" / "out.sim"));
+    std::vector<fs::path> leftBehind;
+    for (auto const& entry : fs::recursive_directory_iterator(_folder)) {
+        if (entry.path().filename().string().find(".tmp-") != std::string::npos) {
+            leftBehind.push_back(entry.path());
+        }
+    }
+    EXPECT_TRUE(leftBehind.empty()) << "the check leaves no file behind";
     SimulationDesc written;
     EXPECT_TRUE(SerializerService::get().deserializeSimulationFromFile(written, _folder / "saves" / "world.sim"));
     EXPECT_EQ(StartTimestep + 1, written._timestep);
@@ -419,6 +446,9 @@ TEST_F(KivoCliProgramTests, anOutputThatCannotBeWrittenIsRefusedWithItsReasonAnd
 // so the machine is not exhausted.
 TEST_F(KivoCliProgramTests, aWorldLargerThanTheMemoryEndsWithWhatRanShortAndExitCode1)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves its shadow memory beyond any address-space limit that this test could set";
+#endif
     SimulationDesc desc;
     desc._worldSize = {10000, 10000};
     desc._content = DescCreationService::get().createRectangle({}, {30, 30}, {4, 4}, 1.0f);

@@ -576,3 +576,88 @@ TEST(ManualTests, constructorEnergyProvisionInAGenomeIsStoredAsTheGenomesChapter
     auto energyChapter = flatten(program.call("read_documentation", {{"chapter", "energy.md"}}));
     EXPECT_EQ(largestStored < FreeConstruction, energyChapter.find("A genome cannot ask for free construction") != std::string::npos);
 }
+
+// Every parameter that a layer or a source has and the base lacks is named where the chapter says what the base
+// holds: its group where the base lacks the whole group, else the parameter.
+TEST(ManualTests, parametersThatTheBaseLacksAreNamedWhereTheManualSaysWhatTheBaseHolds)
+{
+    McpProgram program;
+    auto chapter = program.call("read_documentation", {{"chapter", "simulation-parameters.md"}});
+    auto start = chapter.find("Location 0 is the **base**");
+    ASSERT_NE(std::string::npos, start);
+    auto description = flatten(chapter.substr(start, chapter.find("\n\n", start) - start));
+
+    program.call("add_layer");
+    program.call("add_radiation_source");
+    auto parameterPaths = [&](int location) {
+        std::map<std::string, std::set<std::string>> result;
+        auto const groups = program.callJson("list_parameter_groups", {{"location", location}});
+        for (auto const& group : groups.at("groups").as_array()) {
+            auto name = std::string(group.at("name").as_string());
+            auto const parameters = program.callJson("get_parameters", {{"group", name}, {"location", location}});
+            for (auto const& parameter : parameters.at("parameters").as_array()) {
+                result[name].insert(std::string(parameter.at("path").as_string()));
+            }
+        }
+        return result;
+    };
+    auto const base = parameterPaths(0);
+    for (int location : {1, 2}) {
+        for (auto const& [group, paths] : parameterPaths(location)) {
+            if (!base.contains(group)) {
+                EXPECT_NE(std::string::npos, description.find("\"" + group + "\"")) << "group " << group << " in: " << description;
+                continue;
+            }
+            for (auto const& path : paths) {
+                if (!base.at(group).contains(path)) {
+                    auto name = path.substr(path.rfind('.') + 1);
+                    EXPECT_NE(std::string::npos, description.find("\"" + name + "\"")) << path << " in: " << description;
+                }
+            }
+        }
+    }
+}
+
+// Two sources that together ask for more than the pool holds: the first is served in full and the second gets
+// the rest, as the energy chapter says, not both the same fraction.
+TEST(ManualTests, sourcesAreServedOneAfterAnotherWhenTheirInflowExceedsThePoolAsTheEnergyChapterSays)
+{
+    McpProgram program;
+    auto chapter = flatten(program.call("read_documentation", {{"chapter", "energy.md"}}));
+    EXPECT_NE(std::string::npos, chapter.find("The sources are served one after another instead: each takes its whole inflow while the pool lasts"));
+
+    constexpr double Pool = 60;
+    constexpr double Inflow = 100;
+    std::vector<double> const positions = {200, 800};
+    program.call("add_radiation_source");
+    program.call("add_radiation_source");
+    program.call(
+        "set_parameters",
+        {{"changes",
+          {{{"location", 1}, {"path", "Location.Position (x,y)"}, {"value", {positions[0], 250}}},
+           {{"location", 2}, {"path", "Location.Position (x,y)"}, {"value", {positions[1], 250}}},
+           {{"path", "Guided energy supply.External energy amount"}, {"value", Pool}},
+           {{"path", "Guided energy supply.Inflow for sources"}, {"value", {Inflow, 0, 0, 0, 0, 0, 0, 0, 0, 0}}}}}});
+    auto locations = program.callJson("list_locations").at("locations").as_array();
+    std::vector<double> demands;
+    for (size_t source : {1, 2}) {
+        demands.push_back(Inflow * locations.at(source).at("relative_strength").to_number<double>());
+    }
+    ASSERT_GT(demands[0] + demands[1], Pool);
+    ASSERT_LT(std::max(demands[0], demands[1]), Pool);
+
+    program.call("step_forward");
+    std::vector<double> received;
+    for (auto x : positions) {
+        double energy = 0;
+        auto const found = program.callJson("find_objects", {{"x", x}, {"y", 250}, {"radius", 30}});
+        for (auto const& particle : found.at("results").as_array()) {
+            energy += particle.at("energy").to_number<double>();
+        }
+        received.push_back(energy);
+    }
+    EXPECT_NEAR(Pool, received[0] + received[1], 0.01);
+    auto const servedInFull = std::abs(received[0] - demands[0]) < 0.01 ? 0 : 1;
+    EXPECT_NEAR(demands[servedInFull], received[servedInFull], 0.01) << "one source gets its whole inflow";
+    EXPECT_NEAR(Pool - demands[servedInFull], received[1 - servedInFull], 0.01) << "the other gets the rest";
+}
