@@ -340,6 +340,25 @@ namespace
         {"connection to a missing object",
          [] { return save(worldWith([](auto& content) { content._objects[0]._connections[0]._objectId = 456; })); },
          "Object 1 connects to object 456, which the file does not hold."},
+        {"object connected to itself",
+         [] {
+             return save(worldWith([](auto& content) {
+                 content._objects[0]._connections = {ConnectionDesc{1, 1.0f, 0.0f}};
+                 content._objects[1]._connections.clear();
+             }));
+         },
+         "Object 1 connects to itself."},
+        {"object connected twice to one partner",
+         [] {
+             return save(worldWith([](auto& content) {
+                 content._objects[0]._connections = {ConnectionDesc{2, 1.0f, 0.0f}, ConnectionDesc{2, 1.0f, 180.0f}};
+                 content._objects[1]._connections = {ConnectionDesc{1, 1.0f, 0.0f}, ConnectionDesc{1, 1.0f, 180.0f}};
+             }));
+         },
+         "Object 1 connects to object 2 more than once."},
+        {"connection on one side only",
+         [] { return save(worldWith([](auto& content) { content._objects[1]._connections.clear(); })); },
+         "Object 1 connects to object 2, which does not connect back."},
         {"cell of a missing creature",
          [] {
              return save(worldWith([](auto& content) {
