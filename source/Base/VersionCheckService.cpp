@@ -1,5 +1,7 @@
 #include "VersionCheckService.h"
 
+#include <algorithm>
+#include <charconv>
 #include <stdexcept>
 #include <vector>
 
@@ -23,10 +25,25 @@ namespace
         }
     }
 
+    // Only decimal digits, the whole part: a sign, white space or characters after the digits make text
+    // such as "5.0.0-beta.10junk" no version.
+    int parseNumber(std::string const& part)
+    {
+        if (part.empty() || !std::ranges::all_of(part, [](char c) { return c >= '0' && c <= '9'; })) {
+            throw std::invalid_argument("'" + part + "' is not a version number.");
+        }
+        int result = 0;
+        auto const [end, error] = std::from_chars(part.data(), part.data() + part.size(), result);
+        if (error != std::errc()) {
+            throw std::out_of_range("The version number " + part + " is too large.");
+        }
+        return result;
+    }
+
     bool isNumber(std::string const& part)
     {
         try {
-            std::stoi(part);
+            parseNumber(part);
             return true;
         } catch (...) {
             return false;
@@ -63,10 +80,10 @@ VersionInfo VersionCheckService::parseVersion(std::string const& version) const
         return result;
     }
     auto parts = splitVersion(version);
-    result.major = std::stoi(parts.at(0));
-    result.minor = std::stoi(parts.at(1));
+    result.major = parseNumber(parts.at(0));
+    result.minor = parseNumber(parts.at(1));
     if (parts.size() == 3) {
-        result.patch = std::stoi(parts[2]);
+        result.patch = parseNumber(parts[2]);
     }
     if (parts.size() == 5) {
         if (parts[3] == "beta") {
@@ -76,7 +93,7 @@ VersionInfo VersionCheckService::parseVersion(std::string const& version) const
         } else {
             throw std::runtime_error("Unexpected version number.");
         }
-        result.preReleaseNumber = std::stoi(parts[4]);
+        result.preReleaseNumber = parseNumber(parts[4]);
     }
     return result;
 }

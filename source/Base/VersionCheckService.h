@@ -21,7 +21,8 @@ struct VersionInfo
     bool operator==(VersionInfo const&) const = default;
 };
 
-// Valid version texts: "5.0.0" and "5.0.0-beta.10" / "5.0.0-alpha.3"; compared with the program's version.
+// Valid version texts: "5.0.0" and "5.0.0-beta.10" / "5.0.0-alpha.3", each number nothing but decimal digits;
+// compared with the program's version.
 class VersionCheckService
 {
 public:
@@ -32,8 +33,8 @@ public:
 
     // Never throws.
     bool isVersionValid(std::string const& version) const;
-    // Throws on malformed text (the conversion's std::invalid_argument / std::out_of_range, or
-    // std::runtime_error "Unexpected version number.").
+    // Throws on malformed text: std::invalid_argument for a part that is not all digits, std::out_of_range
+    // for a number beyond int, std::runtime_error "Unexpected version number." for another pre-release word.
     VersionInfo parseVersion(std::string const& version) const;
     // Too old to be read: a major version below the program's.
     bool isVersionOutdated(std::string const& version) const;

@@ -1,4 +1,5 @@
 #include <stdexcept>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ TEST(VersionCheckServiceTests, validForms)
 {
     struct Case
     {
-        const char* version;
+        std::string version;
         bool valid;
     };
     for (auto const& [version, valid] : {
@@ -29,6 +30,14 @@ TEST(VersionCheckServiceTests, validForms)
              Case{"", false},
              Case{"a.b.c", false},
              Case{"5.0.99999999999", false},
+             // A number is the whole part: no sign, no white space, nothing after the digits.
+             Case{"5.0.0-beta.10junk", false},
+             Case{" 5.0.0-beta.10", false},
+             Case{"+5.0.0-beta.10", false},
+             Case{"5.-0.0", false},
+             Case{"5.0.0-beta. 10", false},
+             Case{std::string("5.0.0-beta.10\0", 14), false},
+             Case{"05.0.0", true},
          }) {
         EXPECT_EQ(valid, service.isVersionValid(version)) << version;
     }
@@ -56,6 +65,8 @@ TEST(VersionCheckServiceTests, parseVersion)
 TEST(VersionCheckServiceTests, parseVersionThrowsOnMalformedText)
 {
     EXPECT_THROW(service.parseVersion("x.1.0"), std::invalid_argument);
+    EXPECT_THROW(service.parseVersion("5junk.1.0"), std::invalid_argument);
+    EXPECT_THROW(service.parseVersion("5.0.0-beta.10junk"), std::invalid_argument);
     EXPECT_THROW(service.parseVersion("5.99999999999.0"), std::out_of_range);
     EXPECT_THROW(service.parseVersion("5"), std::out_of_range);
     try {

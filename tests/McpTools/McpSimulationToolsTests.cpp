@@ -260,6 +260,8 @@ TEST_F(McpSimulationToolsTests, filesThatAreNoSimulationAreRefusedAndKeepTheCurr
     std::ofstream(file("empty.sim"));
     std::ofstream(file("zstd-start.sim")) << "\x28\xb5\x2f\xfd garbage";
     std::filesystem::create_directories(file("folder.sim"));
+    std::filesystem::create_symlink(file("loop-b.sim"), file("loop-a.sim"));
+    std::filesystem::create_symlink(file("loop-a.sim"), file("loop-b.sim"));
 
     struct Case
     {
@@ -277,6 +279,7 @@ TEST_F(McpSimulationToolsTests, filesThatAreNoSimulationAreRefusedAndKeepTheCurr
              {file("passwd"), notASimulation("passwd", "The data is not in the compressed form of kivo files (zstd: Unknown frame descriptor).")},
              {file("empty.sim"), notASimulation("empty.sim", "The data ends early.")},
              {file("zstd-start.sim"), notASimulation("zstd-start.sim", "The compressed data is damaged (zstd: Data corruption detected).")},
+             {file("loop-a.sim"), "The file '" + file("loop-a.sim") + "' could not be opened: Too many levels of symbolic links."},
          }) {
         EXPECT_EQ(expected, callError("load_simulation", {{"file_path", path}})) << path;
         EXPECT_EQ((IntVector2D{100, 80}), _simulationFacade->getWorldSize()) << path;

@@ -259,6 +259,29 @@ namespace
         return containerWithTopScope(withBlob(goodSimulationScope(), 107, content));
     }
 
+    // A stored list whose count says count, followed by the records; a sound list counts exactly its records.
+    template <typename Record>
+    std::string listCounting(uint64_t count, std::vector<Record> records)
+    {
+        return archiveBytes([&](auto& archive) {
+            cereal::writeCount(archive, count);
+            for (auto& record : records) {
+                cereal::serializeDesc(cereal::ScopeMode::Save, archive, record);
+            }
+        });
+    }
+
+    std::string simulationWithContentList(int32_t key, std::string const& list)
+    {
+        RawScope content{.scalars = {}, .blobs = {{0, EmptyList}, {1, EmptyList}, {2, EmptyList}, {3, EmptyList}, {4, EmptyList}}};
+        return containerWithTopScope(withBlob(goodSimulationScope(), 107, scopeBlob(withBlob(content, key, list))));
+    }
+
+    std::vector<EnergyDesc> twoEnergyParticles()
+    {
+        return {EnergyDesc().id(21), EnergyDesc().id(22)};
+    }
+
     struct DamagedCase
     {
         std::string name;
@@ -298,9 +321,44 @@ namespace
              return save(worldOfSize({10001, 10}));
          },
          "The world size 10001 x 10 is outside the range"},
+        {"object list counting none of its records",
+         [] { return simulationWithContentList(0, listCounting(0, worldWith([](auto&) {})._content._objects)); },
+         "The file has an object list that counts 0 but holds more records ("},
+        {"object list counting one record less",
+         [] { return simulationWithContentList(0, listCounting(1, worldWith([](auto&) {})._content._objects)); },
+         "The file has an object list that counts 1 but holds more records ("},
+        {"energy particle list counting one record less",
+         [] { return simulationWithContentList(1, listCounting(1, twoEnergyParticles())); },
+         "The file has an energy particle list that counts 1 but holds more records ("},
+        {"connection list counting none of its records",
+         [] {
+             namespace Key = SerializationKeys::Object;
+             auto const connections = listCounting(0, std::vector{ConnectionDesc{4, 1.0f, 0.0f}});
+             return simulationWithObjectRecords({withBlob(solidRecord(3, {}), Key::Connections.id, connections), solidRecord(4, {})});
+         },
+         "Object 3 has a connection list that counts 0 but holds more records ("},
         {"connection to a missing object",
          [] { return save(worldWith([](auto& content) { content._objects[0]._connections[0]._objectId = 456; })); },
          "Object 1 connects to object 456, which the file does not hold."},
+        {"object connected to itself",
+         [] {
+             return save(worldWith([](auto& content) {
+                 content._objects[0]._connections = {ConnectionDesc{1, 1.0f, 0.0f}};
+                 content._objects[1]._connections.clear();
+             }));
+         },
+         "Object 1 connects to itself."},
+        {"object connected twice to one partner",
+         [] {
+             return save(worldWith([](auto& content) {
+                 content._objects[0]._connections = {ConnectionDesc{2, 1.0f, 0.0f}, ConnectionDesc{2, 1.0f, 180.0f}};
+                 content._objects[1]._connections = {ConnectionDesc{1, 1.0f, 0.0f}, ConnectionDesc{1, 1.0f, 180.0f}};
+             }));
+         },
+         "Object 1 connects to object 2 more than once."},
+        {"connection on one side only",
+         [] { return save(worldWith([](auto& content) { content._objects[1]._connections.clear(); })); },
+         "Object 1 connects to object 2, which does not connect back."},
         {"cell of a missing creature",
          [] {
              return save(worldWith([](auto& content) {
@@ -699,6 +757,9 @@ TEST(DamagedSimulationFileTests, theGoodRecordTheCasesStartFromLoads)
     ASSERT_TRUE(SerializerService::get().deserializeSimulationFromString(loaded, simulationWithObjectRecords({solidRecord(3, {}), solidRecord(4, {})})))
         << SerializerService::getLastErrorMessage();
     EXPECT_EQ(2u, loaded._content._objects.size());
+    ASSERT_TRUE(SerializerService::get().deserializeSimulationFromString(loaded, simulationWithContentList(1, listCounting(2, twoEnergyParticles()))))
+        << SerializerService::getLastErrorMessage();
+    EXPECT_EQ(2u, loaded._content._energies.size());
 }
 
 TEST(DamagedGenomeFileTests, dataExpandingBeyondTheLimitIsRefusedWhileReading)

@@ -160,6 +160,10 @@ TEST_F(SerializerServiceTests, versionDecidesWhetherAContainerIsRead)
         {"4.9.0", "Version not supported."},
         {"nonsense", "No version detected."},
         {"", "No version detected."},
+        {"5.0.0-beta.10junk", "No version detected."},
+        {" 5.0.0-beta.10", "No version detected."},
+        {"+5.0.0-beta.10", "No version detected."},
+        {std::string("5.0.0-beta.10\0", 14), "No version detected."},
     };
     for (auto const& testCase : cases) {
         SimulationDesc stored;

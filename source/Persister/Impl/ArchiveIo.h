@@ -119,12 +119,19 @@ namespace cereal
         auto const count = readCount(archive);
         checkCountFits(archive, count, sizeof(T));
         values.clear();
+        // Inside a blob the count fits the bytes at hand and is taken at once; elsewhere the vector grows in
+        // chunks while the data arrives. Either way the capacity allocated is the capacity charged.
+        auto const inBlob = findBlobBuffer(archive) != nullptr;
         size_t const chunkElements = std::max<size_t>(1, ReadChunkBytes / sizeof(T));
         uint64_t remaining = count;
         while (remaining > 0) {
-            auto const chunk = static_cast<size_t>(std::min<uint64_t>(remaining, chunkElements));
-            chargeLoadMemory(chunk, sizeof(T));
+            auto const chunk = static_cast<size_t>(inBlob ? remaining : std::min<uint64_t>(remaining, chunkElements));
             auto const offset = values.size();
+            if (offset + chunk > values.capacity()) {
+                auto const capacity = static_cast<size_t>(std::min<uint64_t>(count, std::max(offset + chunk, 2 * values.capacity())));
+                chargeLoadMemory(capacity - values.capacity(), sizeof(T));
+                values.reserve(capacity);
+            }
             values.resize(offset + chunk);
             loadExactly<ElementSize>(archive, values.data() + offset, static_cast<std::streamsize>(chunk * sizeof(T)));
             remaining -= chunk;

@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "ListReading.h"
 #include "LoadBudget.h"
 #include "SerializationScope.h"
 #include "SerializationTypeTraits.h"
@@ -33,6 +34,14 @@ namespace cereal
             bool const found = ((index == Index ? (variant.template emplace<Index>(), true) : false) || ...);
             if (!found) {
                 throwUnknownTypeId(index);
+            }
+        }
+
+        // After a failure the scopes stop reading, so the bytes they leave are no sign of a wrong count.
+        inline void requireReadToItsEnd(PortableBinaryInputArchive const& archive, char const* elementName, uint64_t count)
+        {
+            if (!scopeReadFailed) {
+                requireListReadToItsEnd(archive, elementName, count);
             }
         }
     }
@@ -79,30 +88,37 @@ namespace cereal
         using namespace data_forms;
         if constexpr (IsRawNumberVector<T>::value) {
             readElements<sizeof(typename T::value_type)>(archive, value);
+            requireReadToItsEnd(archive, "number", value.size());
         } else if constexpr (IsNestedVector<T>::value) {
             auto const count = readCount(archive);
             checkCountFits(archive, count, sizeof(uint64_t));
+            // Reserved at once, so that the memory taken is the memory charged, not twice that by growth.
             chargeLoadMemory(count, sizeof(typename T::value_type));
             value.clear();
+            value.reserve(static_cast<size_t>(count));
             for (uint64_t i = 0; i < count; ++i) {
                 readElements<sizeof(uint32_t)>(archive, value.emplace_back());
             }
+            requireReadToItsEnd(archive, "number", count);
         } else if constexpr (IsVector<T>::value) {
-            // Elements are appended one at a time as they are read, so a damaged count fails on the
-            // missing data instead of allocating its elements first. Every record takes at least a
-            // byte in the file but far more in memory, hence the charge.
+            // Every record takes at least a byte in the blob, so the count is bounded by the blob before
+            // anything is reserved; a record takes far more in memory than in the file, hence the charge.
+            using Element = typename T::value_type;
             auto const count = readCount(archive);
             checkCountFits(archive, count, 1);
-            chargeLoadMemory(count, sizeof(typename T::value_type));
+            chargeLoadMemory(count, sizeof(Element));
             if (count < value.size()) {
                 value.erase(value.begin() + static_cast<std::ptrdiff_t>(count), value.end());
             }
+            value.reserve(static_cast<size_t>(count));
             for (uint64_t i = 0; i < count; ++i) {
                 if (i == value.size()) {
                     value.emplace_back();
                 }
+                RecordInReadingScope<Element> reading(value[i]);
                 serializeDesc(ScopeMode::Load, archive, value[i]);
             }
+            requireReadToItsEnd(archive, RecordName<Element>, count);
         } else if constexpr (IsOptional<T>::value) {
             if (readValue<uint8_t>(archive) == 1) {
                 value.reset();
@@ -125,6 +141,7 @@ namespace cereal
                 serializeDesc(ScopeMode::Load, archive, record);
                 value.try_emplace(key, std::move(record));
             }
+            requireReadToItsEnd(archive, RecordName<typename T::mapped_type>, count);
         } else {
             serializeDesc(ScopeMode::Load, archive, value);
         }

@@ -1,8 +1,10 @@
 #include "LoadedContentCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Data/Description/DescriptionConstants.h"
@@ -75,12 +77,35 @@ namespace
     };
 
     using IdSet = std::unordered_set<uint64_t>;
+    using ObjectsById = std::unordered_map<uint64_t, ObjectDesc const*>;
 
-    void checkConnection(ObjectDesc const& object, ConnectionDesc const& connection, IdSet const& objectIds)
+    bool connectsTo(ObjectDesc const& object, uint64_t partnerId)
     {
-        if (!objectIds.contains(connection._objectId)) {
-            refuse("Object", object._id, "connects to object " + std::to_string(connection._objectId) + ", which the file does not hold.");
+        return std::ranges::any_of(object._connections, [&](ConnectionDesc const& connection) { return connection._objectId == partnerId; });
+    }
+
+    // The engine stores a connection once on each of its two objects and finds one side from the other.
+    void checkConnectionPartner(ObjectDesc const& object, ConnectionDesc const& connection, ObjectsById const& objectsById, IdSet& partnerIds)
+    {
+        auto const partnerId = connection._objectId;
+        auto const partner = objectsById.find(partnerId);
+        if (partner == objectsById.end()) {
+            refuse("Object", object._id, "connects to object " + std::to_string(partnerId) + ", which the file does not hold.");
         }
+        if (partnerId == object._id) {
+            refuse("Object", object._id, "connects to itself.");
+        }
+        if (!partnerIds.insert(partnerId).second) {
+            refuse("Object", object._id, "connects to object " + std::to_string(partnerId) + " more than once.");
+        }
+        if (!connectsTo(*partner->second, object._id)) {
+            refuse("Object", object._id, "connects to object " + std::to_string(partnerId) + ", which does not connect back.");
+        }
+    }
+
+    void checkConnection(ObjectDesc const& object, ConnectionDesc const& connection, ObjectsById const& objectsById, IdSet& partnerIds)
+    {
+        checkConnectionPartner(object, connection, objectsById, partnerIds);
         if (!std::isfinite(connection._distance) || !std::isfinite(connection._angleFromPrevious)) {
             refuse("Object", object._id, "has a connection whose distance or angle is not a finite number.");
         }
@@ -99,7 +124,7 @@ namespace
         }
     }
 
-    void checkObject(ObjectDesc& object, PositionWrapping& wrapping, IdSet const& objectIds, IdSet const& creatureIds)
+    void checkObject(ObjectDesc& object, PositionWrapping& wrapping, ObjectsById const& objectsById, IdSet const& creatureIds)
     {
         wrapping.wrap(object._pos, "Object", object._id);
         checkValues(object, "Object", object._id);
@@ -109,8 +134,9 @@ namespace
                 object._id,
                 "has " + std::to_string(object._connections.size()) + " connections; at most " + std::to_string(MAX_OBJECT_CONNECTIONS) + " are possible.");
         }
+        IdSet partnerIds;
         for (auto const& connection : object._connections) {
-            checkConnection(object, connection, objectIds);
+            checkConnection(object, connection, objectsById, partnerIds);
         }
         if (auto cell = std::get_if<CellDesc>(&object._type); cell && !creatureIds.contains(cell->_creatureId)) {
             refuse("Object", object._id, "belongs to creature " + std::to_string(cell->_creatureId) + ", which the file does not hold.");
@@ -156,14 +182,18 @@ std::vector<std::string> checkLoadedSimulation(SimulationDesc& simulation)
 
 std::vector<std::string> checkLoadedContent(ContentDesc& content, IntVector2D const& worldSize)
 {
-    auto const objectIds = collectUniqueIds(content._objects, "Object");
+    collectUniqueIds(content._objects, "Object");
+    ObjectsById objectsById;
+    for (auto const& object : content._objects) {
+        objectsById.emplace(object._id, &object);
+    }
     collectUniqueIds(content._energies, "Energy particle");
     auto const creatureIds = collectUniqueIds(content._creatures, "Creature");
     auto const genomeIds = collectUniqueIds(content._genomes, "Genome");
     collectUniqueIds(content._spawningPoints, "Spawning point");
     PositionWrapping wrapping(worldSize);
     for (auto& object : content._objects) {
-        checkObject(object, wrapping, objectIds, creatureIds);
+        checkObject(object, wrapping, objectsById, creatureIds);
     }
     for (auto const& creature : content._creatures) {
         if (!genomeIds.contains(creature._genomeId)) {

@@ -98,9 +98,11 @@ namespace cereal
             } else if constexpr (IsNestedVector<T>::value) {
                 auto const count = readCount(archive);
                 checkCountFits(archive, count, sizeof(uint64_t));
-                // An empty inner vector takes 8 bytes in the data but three times that in memory.
+                // An empty inner vector takes 8 bytes in the data but three times that in memory. Reserved at
+                // once, so that the memory taken is the memory charged, not up to three times that while growing.
                 chargeLoadMemory(count, sizeof(typename T::value_type));
                 T result;
+                result.reserve(static_cast<size_t>(count));
                 for (uint64_t i = 0; i < count; ++i) {
                     result.emplace_back(readPlain<typename T::value_type>(archive));
                 }

@@ -4,6 +4,7 @@ namespace cereal
 {
     constinit thread_local bool scopeReadFailed = false;
     constinit thread_local ActiveBlob* innermostBlob = nullptr;
+    constinit thread_local RecordInReading const* recordInReading = nullptr;
 
     namespace
     {

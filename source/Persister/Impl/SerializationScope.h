@@ -73,9 +73,9 @@ namespace cereal
         ActiveBlob _entry;
     };
 
-    // Reads a data blob; bytes that the content leaves unread are dropped with the blob, so the
-    // parent archive never loses its place. A blob inside a blob is read where it lies: only the
-    // outermost ones are copied out of the stream.
+    // Reads a data blob; the parent archive goes on after the blob's stored length, so it never loses
+    // its place (a list refuses bytes it leaves unread, ListReading.h). A blob inside a blob is read
+    // where it lies: only the outermost ones are copied out of the stream.
     template <typename ReadContent>
     void readBlob(PortableBinaryInputArchive& parent, ReadContent&& readContent)
     {
