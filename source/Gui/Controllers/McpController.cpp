@@ -26,8 +26,6 @@ namespace
     auto const PortKey = "settings.mcp server.port";
     auto const EnabledKey = "settings.mcp server.enabled";
     constexpr int DefaultPort = 8765;
-    constexpr int MinPort = 1;
-    constexpr int MaxPort = 65535;
     constexpr int PngFormat = 1;
 }
 

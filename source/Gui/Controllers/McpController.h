@@ -16,6 +16,10 @@ class McpController
     , public McpToolContext
 {
 public:
+    // The ports setPort takes; the settings dialog offers the same.
+    static constexpr int MinPort = 1;
+    static constexpr int MaxPort = 65535;
+
     static McpController& get();
 
     // Tool calls run only while the main loop is operating; tests pass a condition of their own.

@@ -1,9 +1,9 @@
 #include "WorldSizeInput.h"
 
-#include <imgui.h>
+#include <utility>
 
 #include "Data/Description/WorldSizeBounds.h"
-#include "Gui/Core/GuiStyleService.h"
+#include "Gui/Widgets/KivoGui.h"
 
 std::optional<std::string> WorldSizeInput::getRefusal(IntVector2D const& size)
 {
@@ -13,13 +13,7 @@ std::optional<std::string> WorldSizeInput::getRefusal(IntVector2D const& size)
     return "Width and height must lie between " + std::to_string(WorldSizeBounds::MinExtent) + " and " + std::to_string(WorldSizeBounds::MaxExtent) + ".";
 }
 
-bool WorldSizeInput::processCheck(IntVector2D const& size)
+bool WorldSizeInput::processExtent(std::string const& name, float textWidth, int& extent)
 {
-    auto refusal = getRefusal(size);
-    if (refusal) {
-        ImGui::PushStyleColor(ImGuiCol_Text, GuiStyleService::get().colors().warningTextColor.Value);
-        ImGui::TextUnformatted(refusal->c_str());
-        ImGui::PopStyleColor();
-    }
-    return !refusal;
+    return KivoGui::InputInt({.name = name, .textWidth = textWidth, .range = std::pair{WorldSizeBounds::MinExtent, WorldSizeBounds::MaxExtent}}, extent);
 }

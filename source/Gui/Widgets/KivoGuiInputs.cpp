@@ -1,6 +1,7 @@
 #include "KivoGuiInputs.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include <imgui_internal.h>
@@ -75,14 +76,14 @@ bool KivoGuiInputs::InputInt(InputIntParameters const& parameters, int& value, b
     auto buttonWidth = scale(22.0f);
     ImGui::BeginDisabled(parameters.disabled);
 
+    auto [min, max] = parameters.range.value_or(std::pair{NumberField::SmallestTypedInt, NumberField::LargestTypedInt});
     auto fieldWidth = width - 2 * style.FramePadding.x - 2 * buttonWidth;
     if (value == Infinite) {
         std::string infinityText = "Infinity";
         InputTextForString({.width = GuiStyleService::get().scaleInverse(fieldWidth), .textWidth = 0, .readOnly = true}, infinityText);
     } else {
         ImGui::SetNextItemWidth(fieldWidth);
-        result |= parameters.range ? NumberField::editIntegerInRange("###input", value, parameters.range->first, parameters.range->second, "%d")
-                                   : NumberField::editInteger("###input", value);
+        result |= NumberField::editInteger("###input", value, min, max);
     }
 
     if (showInfinityToggle) {
@@ -97,17 +98,18 @@ bool KivoGuiInputs::InputInt(InputIntParameters const& parameters, int& value, b
         ImGui::EndDisabled();
     }
 
+    // The steps stop at the range's ends: one beyond the largest typed number would be the infinite value.
+    auto stepTo = [&](int64_t stepped) {
+        auto bounded = static_cast<int>(std::clamp(stepped, static_cast<int64_t>(min), static_cast<int64_t>(max)));
+        result |= bounded != value;
+        value = bounded;
+    };
     ImGui::BeginDisabled(value == Infinite);
     if (stepButton("-", buttonWidth)) {
-        --value;
-        result = true;
+        stepTo(static_cast<int64_t>(value) - 1);
     }
     if (stepButton("+", buttonWidth)) {
-        ++value;
-        result = true;
-    }
-    if (parameters.range) {
-        value = std::clamp(value, parameters.range->first, parameters.range->second);
+        stepTo(static_cast<int64_t>(value) + 1);
     }
     ImGui::EndDisabled();
     ImGui::EndDisabled();

@@ -24,7 +24,8 @@ public:
         std::optional<int> disabledValue{};
         bool disabled = false;
         std::optional<std::string> note{};
-        std::optional<std::pair<int, int>> range{};  // a typed number beyond it is taken at its nearer end
+        // A number typed or stepped beyond it is taken at its nearer end; without one, any int below the infinite value.
+        std::optional<std::pair<int, int>> range{};
     };
     // True when the value or the enable flag changed.
     static bool InputInt(InputIntParameters const& parameters, int& value, bool* enabled = nullptr);

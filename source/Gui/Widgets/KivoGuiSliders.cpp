@@ -257,7 +257,8 @@ void KivoGuiSliders::SliderInputFloat(SliderInputFloatParameters const& paramete
     SliderField::editReal(("##slider" + parameters.name).c_str(), value, parameters.min, parameters.max, parameters.format.c_str());
     ImGui::SameLine();
     ImGui::SetNextItemWidth(scale(parameters.inputWidth));
-    NumberField::editReal(("##input" + parameters.name).c_str(), value, parameters.format.c_str());
+    NumberField::editReal(
+        ("##input" + parameters.name).c_str(), value, parameters.format.c_str(), 0, ImGuiInputTextFlags_None, ValueRange{parameters.min, parameters.max});
     ImGui::SameLine();
     KivoGui::BasicText({.text = parameters.name, .highlightText = {}});
     ImGui::PopID();

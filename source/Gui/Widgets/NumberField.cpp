@@ -14,8 +14,20 @@
 
 namespace
 {
-    // Below the infinite value of the integer inputs, which only their infinity toggle sets.
-    auto constexpr LargestTypedInt = std::numeric_limits<int>::max() - 1;
+    // The value of the field that has the keyboard, as it was before the typing began; kept while the field
+    // stays active from one frame to the next. Main thread only; one field has the keyboard at a time.
+    struct TypingStart
+    {
+        ImGuiID id = 0;
+        int lastActiveFrame = -1;
+        double value = 0;  // holds every int and float exactly
+    };
+    TypingStart typingStart;
+
+    bool isTypingContinued(ImGuiID id)
+    {
+        return typingStart.id == id && typingStart.lastActiveFrame == ImGui::GetFrameCount() - 1;
+    }
 
     std::string trimmed(std::string const& text)
     {
@@ -88,25 +100,39 @@ namespace
     // The field itself: while it has the keyboard, the text typed so far is judged in every frame. A number
     // beyond the range is taken at its nearer end, and the field says so.
     template <typename T, typename Judge>
-    bool editText(char const* id, T& value, std::string const& shownText, ImGuiInputTextFlags flags, Judge const& judge, std::optional<Range<T>> range = {})
+    bool editText(char const* id, T& value, std::string const& shownText, ImGuiInputTextFlags flags, Judge const& judge, Range<T> const& range)
     {
         char buffer[64];
         std::snprintf(buffer, sizeof(buffer), "%s", shownText.c_str());
         std::string typedText = shownText;
         auto edited = ImGui::InputText(
             id, buffer, sizeof(buffer), flags | ImGuiInputTextFlags_AutoSelectAll | ImGuiInputTextFlags_CallbackAlways, receiveText, &typedText);
+        auto itemId = ImGui::GetItemID();
+        if (ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)) && isTypingContinued(itemId)) {
+            auto before = static_cast<T>(typingStart.value);
+            typingStart = {};
+            auto changed = before != value;
+            value = before;
+            return changed;
+        }
         if (!ImGui::IsItemActive()) {
             return false;
         }
+        if (!isTypingContinued(itemId)) {
+            typingStart.id = itemId;
+            typingStart.value = static_cast<double>(value);
+        }
+        typingStart.lastActiveFrame = ImGui::GetFrameCount();
+
         auto candidate = value;
         if (auto reason = judge(typedText, candidate)) {
             showRefusal(*reason);
             return false;
         }
-        if (range && (candidate < range->min || candidate > range->max)) {
-            candidate = std::clamp(candidate, range->min, range->max);
+        if (candidate < range.min || candidate > range.max) {
+            candidate = std::clamp(candidate, range.min, range.max);
             showRefusal(
-                "Must lie between " + NumberField::plainText(range->min) + " and " + NumberField::plainText(range->max) + ", taken as "
+                "Must lie between " + NumberField::plainText(range.min) + " and " + NumberField::plainText(range.max) + ", taken as "
                 + NumberField::plainText(candidate));
         }
         if (edited && candidate != value) {
@@ -138,7 +164,7 @@ std::optional<std::string> NumberField::judgeInteger(std::string const& text, st
     if (std::trunc(*number) != *number) {
         return "Not a whole number";
     }
-    value = static_cast<int>(std::clamp(*number, static_cast<double>(std::numeric_limits<int>::min()), static_cast<double>(LargestTypedInt)));
+    value = static_cast<int>(std::clamp(*number, static_cast<double>(std::numeric_limits<int>::min()), static_cast<double>(std::numeric_limits<int>::max())));
     return std::nullopt;
 }
 
@@ -155,9 +181,10 @@ std::optional<std::string> NumberField::judgeReal(std::string const& text, std::
     return std::nullopt;
 }
 
-bool NumberField::editInteger(char const* id, int& value, ImGuiInputTextFlags flags)
+bool NumberField::editInteger(char const* id, int& value, int min, int max, char const* format)
 {
-    return editText(id, value, std::to_string(value), flags, [](std::string const& text, int& candidate) { return judgeInteger(text, "%d", candidate); });
+    auto judge = [format](std::string const& text, int& candidate) { return judgeInteger(text, format, candidate); };
+    return editText(id, value, std::to_string(value), ImGuiInputTextFlags_None, judge, Range<int>{min, max});
 }
 
 bool NumberField::editReal(char const* id, float& value, char const* format, float step, ImGuiInputTextFlags flags, std::optional<ValueRange> range)
@@ -165,7 +192,8 @@ bool NumberField::editReal(char const* id, float& value, char const* format, flo
     char shown[64];
     std::snprintf(shown, sizeof(shown), format, value);
     auto judge = [format](std::string const& text, float& candidate) { return judgeReal(text, format, candidate); };
-    auto textRange = range ? std::optional(Range<float>{range->min, range->max}) : std::nullopt;
+    auto largest = std::numeric_limits<float>::max();
+    auto textRange = range ? Range<float>{range->min, range->max} : Range<float>{-largest, largest};
     if (step <= 0) {
         return editText(id, value, shown, flags, judge, textRange);
     }
@@ -176,30 +204,25 @@ bool NumberField::editReal(char const* id, float& value, char const* format, flo
     ImGui::PushID(id);
     ImGui::SetNextItemWidth(std::max(1.0f, ImGui::CalcItemWidth() - 2 * (buttonSize + style.ItemInnerSpacing.x)));
     changed |= editText(id, value, shown, flags, judge, textRange);
+    // A step from a value that lies beyond the range, set from elsewhere, lands on the range's end.
+    auto stepTo = [&](float stepped) {
+        auto bounded = std::clamp(stepped, textRange.min, textRange.max);
+        changed |= bounded != value;
+        value = bounded;
+    };
     ImGui::BeginDisabled((flags & ImGuiInputTextFlags_ReadOnly) != 0);
     ImGui::PushButtonRepeat(true);
     ImGui::SameLine(0, style.ItemInnerSpacing.x);
     if (ImGui::Button("-", {buttonSize, buttonSize})) {
-        value -= step;
-        changed = true;
+        stepTo(value - step);
     }
     ImGui::SameLine(0, style.ItemInnerSpacing.x);
     if (ImGui::Button("+", {buttonSize, buttonSize})) {
-        value += step;
-        changed = true;
+        stepTo(value + step);
     }
     ImGui::PopButtonRepeat();
     ImGui::EndDisabled();
     ImGui::PopID();
     ImGui::EndGroup();
-    if (range) {
-        value = std::clamp(value, range->min, range->max);
-    }
     return changed;
-}
-
-bool NumberField::editIntegerInRange(char const* id, int& value, int min, int max, char const* format)
-{
-    auto judge = [format](std::string const& text, int& candidate) { return judgeInteger(text, format, candidate); };
-    return editText(id, value, std::to_string(value), ImGuiInputTextFlags_None, judge, std::optional(Range<int>{min, max}));
 }

@@ -32,7 +32,7 @@ namespace
     // The typed text, judged against the slider's range.
     bool editTyped(char const* label, int& value, int min, int max, char const* format)
     {
-        return NumberField::editIntegerInRange(label, value, min, max, format);
+        return NumberField::editInteger(label, value, min, max, format);
     }
     bool editTyped(char const* label, float& value, float min, float max, char const* format)
     {

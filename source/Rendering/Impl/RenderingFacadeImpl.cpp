@@ -135,6 +135,11 @@ std::optional<PictureData> _RenderingFacadeImpl::fetchCapturedFrame()
     return VulkanPresenter::get().fetchCapturedFrame();
 }
 
+int _RenderingFacadeImpl::getMaxPictureExtent() const
+{
+    return SimulationRenderer::getMaxPictureExtent();
+}
+
 PictureData _RenderingFacadeImpl::renderSimulationPicture(RenderView const& view)
 {
     // Outside a window frame nobody presents, so the picture's temporary objects are destroyed and its

@@ -22,6 +22,7 @@ public:
     void requestFrameCapture(int numFramesToSkip) override;
     std::optional<PictureData> fetchCapturedFrame() override;
 
+    int getMaxPictureExtent() const override;
     PictureData renderSimulationPicture(RenderView const& view) override;
     PictureData renderDrawList(ImDrawList* drawList, IntVector2D const& size, ImColor const& background, int scale) override;
 

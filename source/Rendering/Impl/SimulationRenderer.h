@@ -32,6 +32,8 @@ public:
     // Returns at once; the world is drawn in the next presented frame.
     void draw(RenderView const& view);
 
+    // The device's limit per dimension; 0 before the device is set up.
+    static int getMaxPictureExtent();
     // Synchronous; a picture of exactly the view's size, or a KivoException.
     PictureData renderPicture(RenderView const& view);
     PictureData renderPictureInternal(RenderView const& view);

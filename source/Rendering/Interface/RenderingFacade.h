@@ -44,6 +44,8 @@ public:
     // Each capture is handed out once.
     virtual std::optional<PictureData> fetchCapturedFrame() = 0;
 
+    // Larger pictures are refused; pixels per dimension, 0 before init.
+    virtual int getMaxPictureExtent() const = 0;
     virtual PictureData renderSimulationPicture(RenderView const& view) = 0;
     // A picture of size x scale pixels on an opaque background; needs the program window.
     virtual PictureData renderDrawList(ImDrawList* drawList, IntVector2D const& size, ImColor const& background, int scale) = 0;

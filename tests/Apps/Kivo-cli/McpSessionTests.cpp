@@ -49,6 +49,7 @@ namespace
         void deleteTexture(uint64_t) override {}
         void deleteTextureData(TextureData const&) override {}
         bool isRayTracingSupported() const override { return false; }
+        int getMaxPictureExtent() const override { return 16384; }
 
         std::optional<std::string> startError;
         int numStartAttempts = 0;

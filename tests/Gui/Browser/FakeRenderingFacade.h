@@ -30,6 +30,7 @@ public:
         }
     }
     bool isRayTracingSupported() const override { return false; }
+    int getMaxPictureExtent() const override { return 16384; }
 
     void setWindowHints() override { unexpected(); }
     void init(GLFWwindow*) override { unexpected(); }

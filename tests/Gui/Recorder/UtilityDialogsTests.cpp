@@ -15,8 +15,10 @@
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Dialogs/Utility/ImageToPatternDialog.h"
 #include "Gui/Dialogs/Utility/ResizeWorldDialog.h"
+#include "Gui/Dialogs/Utility/SavePictureDialog.h"
 #include "Gui/Dialogs/Utility/SignalsBufferDialog.h"
 #include "GuiTestHarness.h"
+#include "Rendering/Interface/RenderingFacade.h"
 
 namespace
 {
@@ -55,6 +57,7 @@ protected:
             static_cast<MainLoopEntity&>(GenericMessageDialog::get()).process();
             static_cast<MainLoopEntity&>(SignalsBufferDialog::get()).process();
             static_cast<MainLoopEntity&>(ResizeWorldDialog::get()).process();
+            static_cast<MainLoopEntity&>(SavePictureDialog::get()).process();
         });
     }
 
@@ -224,23 +227,75 @@ TEST_F(UtilityDialogsTests, afterResizingTheViewLiesInsideTheNewWorld)
     }
 }
 
-TEST_F(UtilityDialogsTests, aSizeOutsideTheLoadersRangeIsRefusedAndKeepsTheWorld)
+TEST_F(UtilityDialogsTests, aSizeOutsideTheLoadersRangeIsTakenAtItsEndWithAWordAndStaysEditable)
 {
+    struct Case
+    {
+        std::string typed;
+        std::string message;
+        int taken;
+        int afterPlus;
+    };
     auto simulation = SimulationFacade::get();
     simulation->setSimulationData(threeSolids());
     auto& dialog = ResizeWorldDialog::get();
-    for (auto const& typed : {"-5", "0", "10001", "1e30"}) {
+    for (auto const& [typed, message, taken, afterPlus] : std::vector<Case>{
+             {"-5", "Must lie between 1 and 10000, taken as 1", 1, 2},
+             {"0", "Must lie between 1 and 10000, taken as 1", 1, 2},
+             {"10001", "Must lie between 1 and 10000, taken as 10000", 10000, 10000},
+             {"1e30", "Must lie between 1 and 10000, taken as 10000", 10000, 10000}}) {
+        SCOPED_TRACE(typed);
         dialog.open();
         runFrames(3);
-        typeIntoWidthField(typed);
+        auto widthLabel = findTextCenter("Width");
+        ASSERT_TRUE(widthLabel);
+        clickAt({widthLabel->x - 150, widthLabel->y});
+        pressKey(GLFW_KEY_A, true);
+        typeCharacters(typed);
         runFrame();
-        EXPECT_TRUE(drawnText().contains("Width and height must lie between 1 and 10000.")) << typed << ": " << drawnText().describe();
-        clickText("OK");
+        EXPECT_TRUE(drawnText().contains(message)) << drawnText().describe();
+        pressKey(GLFW_KEY_ENTER);
+        runFrame();
+        EXPECT_EQ(taken, dialog.getNewSize().x);
+
+        auto plusButtons = drawnText().findAll("+");
+        ASSERT_EQ(2, plusButtons.size()) << "width and height each have their step buttons";
+        clickAt({(plusButtons[0].first.x + plusButtons[0].second.x) / 2, (plusButtons[0].first.y + plusButtons[0].second.y) / 2});
+        EXPECT_EQ(afterPlus, dialog.getNewSize().x);
+        EXPECT_FALSE(drawnText().contains("Infinity")) << drawnText().describe();
+        clickText("Cancel");
         runFrames(3);
-        EXPECT_TRUE(dialog.isOpen()) << typed;
-        EXPECT_EQ(simulation->getWorldSize(), IntVector2D(200, 100)) << typed;
+        EXPECT_EQ(simulation->getWorldSize(), IntVector2D(200, 100));
+    }
+    EXPECT_EQ(simulation->getSimulationData()._objects.size(), 3);
+}
+
+TEST_F(UtilityDialogsTests, aPictureSizeBeyondWhatTheGpuRendersIsTakenAtItsEndWithAWordInTheDialog)
+{
+    auto maxExtent = RenderingFacade::get()->getMaxPictureExtent();
+    ASSERT_GT(maxExtent, 1);
+    auto& dialog = SavePictureDialog::get();
+    struct Case
+    {
+        std::string typed;
+        int taken;
+    };
+    for (auto const& [typed, taken] : std::vector<Case>{{"1e30", maxExtent}, {std::to_string(maxExtent + 1), maxExtent}, {"0", 1}, {"-7", 1}}) {
+        SCOPED_TRACE(typed);
+        dialog.open();
+        runFrames(3);
+        auto widthLabel = findTextCenter("Width");
+        ASSERT_TRUE(widthLabel);
+        clickAt({widthLabel->x - 150, widthLabel->y});
+        pressKey(GLFW_KEY_A, true);
+        typeCharacters(typed);
+        runFrame();
+        auto message = "Must lie between 1 and " + std::to_string(maxExtent) + ", taken as " + std::to_string(taken);
+        EXPECT_TRUE(drawnText().contains(message)) << drawnText().describe();
+        pressKey(GLFW_KEY_ENTER);
+        runFrame();
+        EXPECT_EQ(taken, dialog.getWidth());
         clickText("Cancel");
         runFrames(3);
     }
-    EXPECT_EQ(simulation->getSimulationData()._objects.size(), 3);
 }

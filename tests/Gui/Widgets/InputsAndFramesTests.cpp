@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -300,4 +301,184 @@ TEST_F(InputsAndFramesTests, aSliderTypedIntoKeepsTheTextAndTakesANumberBeyondIt
     EXPECT_TRUE(drawnText().contains("300000")) << "the field starts with the plain number: " << drawnText().describe();
     EXPECT_FALSE(drawnText().contains("Not a number"));
     EXPECT_EQ(300000, large) << "the Ctrl+click does not move the slider";
+}
+
+namespace
+{
+    // A field drawn alone, so that the last "-" and "+" drawn are its step buttons.
+    struct BoundedField
+    {
+        std::string description;
+        std::function<void()> draw;
+        std::function<double()> value;
+        std::string shown;  // the text of the field before the typing
+        std::string typed;
+        std::optional<std::string> message;
+        double taken;
+        double afterPlus;
+        double afterMinus;  // one step down from afterPlus
+    };
+}
+
+TEST_F(InputsAndFramesTests, aBoundedFieldSaysWhereItTakesANumberBeyondItsBoundAndItsStepsStopAtTheBound)
+{
+    auto constexpr LargestFloat = std::numeric_limits<float>::max();
+    int integer = 5;
+    float real = 5;
+    auto integerValue = [&] { return static_cast<double>(integer); };
+    auto realValue = [&] { return static_cast<double>(real); };
+    std::vector<BoundedField> const cases = {
+        {"integer with a range",
+         [&] {
+             KivoGui::InputInt({.name = "Count", .range = std::pair{1, 10000}}, integer);
+         },
+         integerValue,
+         "5",
+         "1e30",
+         "Must lie between 1 and 10000, taken as 10000",
+         10000,
+         10000,
+         9999},
+        {"integer with a range, below it",
+         [&] {
+             KivoGui::InputInt({.name = "Count", .range = std::pair{1, 10000}}, integer);
+         },
+         integerValue,
+         "5",
+         "-3",
+         "Must lie between 1 and 10000, taken as 1",
+         1,
+         2,
+         1},
+        {"integer without a range",
+         [&] { KivoGui::InputInt({.name = "Count"}, integer); },
+         integerValue,
+         "5",
+         "1e30",
+         "Must lie between -2147483647 and 2147483646, taken as 2147483646",
+         LargestInt - 1,
+         LargestInt - 1,
+         LargestInt - 2},
+        {"integer with an infinity toggle",
+         [&] { KivoGui::InputInt({.name = "Count", .infinity = true}, integer); },
+         integerValue,
+         "5",
+         "1e30",
+         "Must lie between -2147483647 and 2147483646, taken as 2147483646",
+         LargestInt - 1,
+         LargestInt - 1,
+         LargestInt - 2},
+        {"integer without a range, at its lower end",
+         [&] { KivoGui::InputInt({.name = "Count"}, integer); },
+         integerValue,
+         "5",
+         "-1e30",
+         "taken as -2147483647",
+         -LargestInt,
+         -LargestInt + 1,
+         -LargestInt},
+        {"real with a range and steps",
+         [&] {
+             KivoGui::InputFloat({.name = "Energy", .step = 1000, .format = "%.0f", .range = ValueRange{0, 5000}}, real);
+         },
+         realValue,
+         "5",
+         "1e30",
+         "Must lie between 0 and 5000, taken as 5000",
+         5000,
+         5000,
+         4000},
+        {"real without a range",
+         [&] { KivoGui::InputFloat({.name = "Energy", .step = 1e38f, .format = "%.0f"}, real); },
+         realValue,
+         "5",
+         "3e38",
+         std::nullopt,
+         3e38f,
+         LargestFloat,
+         LargestFloat - 1e38f},
+    };
+    for (auto const& field : cases) {
+        SCOPED_TRACE(field.description);
+        integer = 5;
+        real = 5;
+        drawInWindow(field.draw);
+        clickText(field.shown);
+        pressKey(GLFW_KEY_A, true);
+        typeCharacters(field.typed);
+        runFrame();
+        if (field.message) {
+            EXPECT_TRUE(drawnText().contains(*field.message)) << drawnText().describe();
+        } else {
+            EXPECT_FALSE(drawnText().contains("Must lie")) << drawnText().describe();
+        }
+        pressKey(GLFW_KEY_ENTER);
+        runFrame();
+        EXPECT_EQ(field.taken, field.value());
+
+        clickText("+");
+        EXPECT_EQ(field.afterPlus, field.value());
+        EXPECT_FALSE(drawnText().contains("Infinity")) << "a step never makes the value infinite";
+        clickText("-");
+        EXPECT_EQ(field.afterMinus, field.value()) << "the field stays editable at its bound";
+    }
+}
+
+TEST_F(InputsAndFramesTests, escapeInATypedFieldGivesBackTheValueFromBeforeTheTyping)
+{
+    int fieldInteger = 50;
+    float fieldReal = 0.25f;
+    int sliderInteger = 60;
+    float sliderReal = 0.35f;
+    struct Field
+    {
+        std::string description;
+        bool slider;
+        std::string shown;
+        std::string typed;
+        std::function<double()> value;
+    };
+    std::vector<Field> const cases = {
+        {"integer field", false, "50", "70", [&] { return fieldInteger; }},
+        {"real field", false, "0.25", "0.75", [&] { return fieldReal; }},
+        {"integer slider", true, "60", "70", [&] { return sliderInteger; }},
+        {"real slider", true, "0.35", "0.75", [&] { return sliderReal; }},
+    };
+    drawInWindow([&] {
+        KivoGui::InputInt({.name = "Count"}, fieldInteger);
+        KivoGui::InputFloat({.name = "Amount", .format = "%.2f"}, fieldReal);
+        KivoGui::SliderInt({.name = "Slider count", .min = 0, .max = 100}, &sliderInteger);
+        KivoGui::SliderFloat({.name = "Slider amount", .min = 0, .max = 1, .format = "%.2f"}, &sliderReal);
+    });
+    auto startTyping = [&](bool slider, std::string const& shown) {
+        auto position = centerOf(shown);
+        setModifiers(slider);
+        clickAt(position);
+        setModifiers(false);
+        pressKey(GLFW_KEY_A, true);
+    };
+    for (auto const& field : cases) {
+        SCOPED_TRACE(field.description);
+        auto before = field.value();
+        startTyping(field.slider, field.shown);
+        typeCharacters(field.typed);
+        runFrame();
+        EXPECT_NE(before, field.value()) << "the typed number is taken while it is typed";
+        pressKey(GLFW_KEY_ESCAPE);
+        runFrame();
+        EXPECT_EQ(before, field.value());
+        EXPECT_TRUE(drawnText().contains(field.shown)) << drawnText().describe();
+
+        // A number taken with Enter stays when a later Escape ends a typing that changed nothing.
+        startTyping(field.slider, field.shown);
+        typeCharacters(field.typed);
+        pressKey(GLFW_KEY_ENTER);
+        runFrame();
+        auto taken = field.value();
+        EXPECT_NE(before, taken);
+        startTyping(field.slider, field.typed);
+        pressKey(GLFW_KEY_ESCAPE);
+        runFrame();
+        EXPECT_EQ(taken, field.value());
+    }
 }

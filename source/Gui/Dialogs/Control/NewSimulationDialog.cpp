@@ -57,22 +57,18 @@ void NewSimulationDialog::processIntern()
         {.name = "Project name", .textWidth = TextWidth, .randomNameGenerator = [] { return NameGeneratorService::get().createSimulationName(); }},
         _projectName,
         sizeof(_projectName));
-    KivoGui::InputInt({.name = "Width", .textWidth = TextWidth}, _worldWidth);
-    KivoGui::InputInt({.name = "Height", .textWidth = TextWidth}, _worldHeight);
+    WorldSizeInput::processExtent("Width", TextWidth, _worldWidth);
+    WorldSizeInput::processExtent("Height", TextWidth, _worldHeight);
     KivoGui::InputFloat({.name = "Energy", .step = 1000, .format = "%.0f", .textWidth = TextWidth}, _energy);
     KivoGui::Checkbox({.name = "Adopt parameters", .textWidth = TextWidth}, &_adoptSimulationParameters);
 
-    auto valid = WorldSizeInput::processCheck({_worldWidth, _worldHeight});
-
     ImGui::Dummy(ImVec2(0, ImGui::GetContentRegionAvail().y - GuiStyleService::get().scale(50)));
     KivoGui::Separator();
-    ImGui::BeginDisabled(!valid);
     if (KivoGui::Button("OK")) {
         ImGui::CloseCurrentPopup();
         createSimulation();
         close();
     }
-    ImGui::EndDisabled();
     ImGui::SetItemDefaultFocus();
     ImGui::SameLine();
     if (KivoGui::Button("Cancel")) {

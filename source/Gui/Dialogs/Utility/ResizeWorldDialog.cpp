@@ -38,17 +38,14 @@ void ResizeWorldDialog::open()
 
 void ResizeWorldDialog::processIntern()
 {
-    KivoGui::InputInt({.name = "Width", .textWidth = TextWidth}, _width);
-    KivoGui::InputInt({.name = "Height", .textWidth = TextWidth}, _height);
+    WorldSizeInput::processExtent("Width", TextWidth, _width);
+    WorldSizeInput::processExtent("Height", TextWidth, _height);
     KivoGui::ToggleButton(KivoGui::ToggleButtonParameters{.name = "Scale content"}, _scaleContent);
-    auto valid = WorldSizeInput::processCheck(getNewSize());
     KivoGui::Separator();
-    ImGui::BeginDisabled(!valid);
     if (KivoGui::Button("OK")) {
         onResizing();
         close();
     }
-    ImGui::EndDisabled();
     ImGui::SetItemDefaultFocus();
     ImGui::SameLine();
     if (KivoGui::Button("Cancel")) {

@@ -1,5 +1,8 @@
 #include "SavePictureDialog.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <imgui.h>
 
 #include "Base/GlobalSettings.h"
@@ -12,6 +15,7 @@
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "Gui/Windows/SimulationView.h"
+#include "Rendering/Interface/RenderingFacade.h"
 
 #include "FolderOfPath.h"
 
@@ -20,6 +24,12 @@ namespace
     auto const WidthKey = "dialogs.save picture.width";
     auto const HeightKey = "dialogs.save picture.height";
     auto const ReferencePathKey = "dialogs.save picture.reference path";
+
+    // The extents the GPU renders a picture in.
+    std::pair<int, int> extentRange()
+    {
+        return {1, std::max(1, RenderingFacade::get()->getMaxPictureExtent())};
+    }
 }
 
 SavePictureDialog& SavePictureDialog::get()
@@ -48,6 +58,7 @@ void SavePictureDialog::shutdownIntern()
     settings.setString(ReferencePathKey, _referencePath);
 }
 
+// A size from the settings file may lie beyond what this GPU renders.
 void SavePictureDialog::openIntern()
 {
     if (_width <= 0 || _height <= 0) {
@@ -55,19 +66,21 @@ void SavePictureDialog::openIntern()
         _width = viewSize.x;
         _height = viewSize.y;
     }
+    auto [min, max] = extentRange();
+    _width = std::clamp(_width, min, max);
+    _height = std::clamp(_height, min, max);
 }
 
 void SavePictureDialog::processIntern()
 {
-    KivoGui::InputInt(KivoGui::InputIntParameters{.name = "Width", .textWidth = 130}, _width);
-    KivoGui::InputInt(KivoGui::InputIntParameters{.name = "Height", .textWidth = 130}, _height);
+    auto range = extentRange();
+    KivoGui::InputInt(KivoGui::InputIntParameters{.name = "Width", .textWidth = 130, .range = range}, _width);
+    KivoGui::InputInt(KivoGui::InputIntParameters{.name = "Height", .textWidth = 130, .range = range}, _height);
     if (KivoGui::Button("Adopt view size")) {
         auto viewSize = Viewport::get().getViewSize();
-        _width = viewSize.x;
-        _height = viewSize.y;
+        _width = std::clamp(viewSize.x, range.first, range.second);
+        _height = std::clamp(viewSize.y, range.first, range.second);
     }
-    _width = std::max(_width, 1);
-    _height = std::max(_height, 1);
 
     ImGui::Dummy({ImGui::GetContentRegionAvail().x, ImGui::GetContentRegionAvail().y - GuiStyleService::get().scale(50)});
     KivoGui::Separator();

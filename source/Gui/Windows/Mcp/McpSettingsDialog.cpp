@@ -1,5 +1,7 @@
 #include "McpSettingsDialog.h"
 
+#include <utility>
+
 #include <imgui.h>
 
 #include "Gui/Controllers/McpController.h"
@@ -28,7 +30,8 @@ void McpSettingsDialog::processIntern()
             .name = "Port",
             .textWidth = 150,
             .defaultValue = 8765,
-            .tooltip = "Local port on which the MCP server accepts connections. A running server is restarted on the new port."},
+            .tooltip = "Local port on which the MCP server accepts connections. A running server is restarted on the new port.",
+            .range = std::pair{McpController::MinPort, McpController::MaxPort}},
         _port);
     auto choice = DialogLayout::adoptOrCancelRow();
     if (choice == DialogLayout::Choice::Adopt) {

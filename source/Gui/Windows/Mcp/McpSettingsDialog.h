@@ -2,7 +2,8 @@
 
 #include "Gui/Dialogs/KivoDialog.h"
 
-// Changes the port of the MCP server; the controller clamps it and restarts a running server.
+// Changes the port of the MCP server; the field takes only the ports the controller accepts, and a running
+// server is restarted on the new one.
 class McpSettingsDialog : public KivoDialog
 {
 public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <string>
 
@@ -201,10 +202,16 @@ void SimulationRenderer::draw(RenderView const& view)
         });
 }
 
+int SimulationRenderer::getMaxPictureExtent()
+{
+    auto limit = VulkanContext::get().getDeviceProperties().limits.maxImageDimension2D;
+    return static_cast<int>(std::min<uint32_t>(limit, std::numeric_limits<int>::max()));
+}
+
 PictureData SimulationRenderer::renderPicture(RenderView const& view)
 {
-    auto maxDimension = VulkanContext::get().getDeviceProperties().limits.maxImageDimension2D;
-    if (std::max(view.viewSize.x, view.viewSize.y) > static_cast<int64_t>(maxDimension)) {
+    auto maxDimension = getMaxPictureExtent();
+    if (std::max(view.viewSize.x, view.viewSize.y) > maxDimension) {
         throw KivoException("The resolution must not exceed " + std::to_string(maxDimension) + " pixels per dimension on this GPU.");
     }
     try {

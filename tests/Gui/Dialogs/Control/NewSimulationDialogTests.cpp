@@ -56,25 +56,32 @@ TEST_F(NewSimulationDialogTests, opensWithTheRunningWorldsSizeAndEnergyAndCreate
     EXPECT_EQ((RealVector2D{60, 3}), Viewport::get().getCenterInWorldPos());
 }
 
-TEST_F(NewSimulationDialogTests, aSizeOutsideTheLoadersRangeIsRefusedWithTheRangeAndBuildsNothing)
+TEST_F(NewSimulationDialogTests, aSizeOutsideTheLoadersRangeIsTakenAtItsEndWithTheRange)
 {
     struct Case
     {
         std::string shown;
         std::string typed;
+        IntVector2D taken;
     };
-    for (auto const& [shown, typed] : std::vector<Case>{{"80", "-5"}, {"80", "1e30"}, {"40", "0"}, {"40", "10001"}}) {
+    for (auto const& [shown, typed, taken] :
+         std::vector<Case>{{"80", "-5", {1, 40}}, {"80", "1e30", {10000, 40}}, {"40", "0", {80, 1}}, {"40", "10001", {80, 10000}}}) {
+        SCOPED_TRACE(typed);
         NewSimulationDialog dialog;
         showDialog(dialog);
-        typeInto(shown, typed);
-        EXPECT_TRUE(drawnText().contains("Width and height must lie between 1 and 10000.")) << typed << ": " << drawnText().describe();
+        clickText(shown);
+        pressKey(GLFW_KEY_A, true);
+        typeCharacters(typed);
+        runFrame();
+        auto end = std::to_string(std::max(taken.x, taken.y) == 10000 ? 10000 : 1);
+        EXPECT_TRUE(drawnText().contains("Must lie between 1 and 10000, taken as " + end)) << drawnText().describe();
+        pressKey(GLFW_KEY_ENTER);
+        runFrame();
         clickText("OK");
         runFrames(3);
-        EXPECT_TRUE(dialog.isOpen()) << typed;
-        EXPECT_EQ((IntVector2D{80, 40}), _facade->getWorldSize()) << typed;
-        EXPECT_EQ(17u, _facade->getCurrentTimestep()) << typed;
-        clickText("Cancel");
-        runFrames(3);
+        EXPECT_FALSE(dialog.isOpen());
+        EXPECT_EQ(taken, _facade->getWorldSize());
+        startSimulation(17, {80, 40}, SimulationParameters());
     }
 }
 

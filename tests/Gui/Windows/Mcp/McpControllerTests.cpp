@@ -5,7 +5,10 @@
 #include <chrono>
 #include <future>
 #include <string>
+#include <vector>
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -16,6 +19,7 @@
 #include "Gui/Core/DelayedExecutionController.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Windows/Mcp/McpSettingsDialog.h"
 #include "Gui/Windows/Mcp/McpWindow.h"
 #include "GuiTestHarness.h"
 #include "McpTools/Impl/McpToolsFacadeImpl.h"
@@ -257,4 +261,33 @@ TEST_F(McpControllerTests, aPortChangeRestartsARunningServerOnTheNewPortAndPorts
     controller.setPort(70000);
     EXPECT_EQ(65535, controller.getPort());
     EXPECT_EQ("http://127.0.0.1:65535/mcp", controller.getUrl());
+}
+
+TEST_F(McpControllerTests, theSettingsDialogSaysWhereItTakesAPortBeyondTheRangeAndAdoptsWhatItShows)
+{
+    struct Case
+    {
+        std::string typed;
+        std::string message;
+        int adopted;
+    };
+    setContent([] { static_cast<MainLoopEntity&>(McpSettingsDialog::get()).process(); });
+    for (auto const& [typed, message, adopted] :
+         std::vector<Case>{{"70000", "Must lie between 1 and 65535, taken as 65535", 65535}, {"0", "Must lie between 1 and 65535, taken as 1", 1}}) {
+        SCOPED_TRACE(typed);
+        McpController::get().setPort(8800);
+        McpSettingsDialog::get().open();
+        runFrames(3);
+        clickText("8800");
+        pressKey(GLFW_KEY_A, true);
+        typeCharacters(typed);
+        runFrame();
+        EXPECT_TRUE(drawnText().contains(message)) << drawnText().describe();
+        pressKey(GLFW_KEY_ENTER);
+        runFrame();
+        EXPECT_TRUE(drawnText().contains(std::to_string(adopted))) << drawnText().describe();
+        clickText("Adopt");
+        runFrames(3);
+        EXPECT_EQ(adopted, McpController::get().getPort());
+    }
 }
