@@ -35,6 +35,7 @@ public:
     bool isContinueExpected() const { return _continueExpected; }
     // The most body bytes the request may bring: what the deadline for the body is scaled to.
     uint64_t getBodyAllowanceBytes() const;
+    size_t getKeptBytes() const { return _head.size() + _decoded.size(); }
 
     // What has arrived so far, also of a request that is not whole: the HTTP layer then finds it cut short.
     McpReceivedRequest takeRequest();

@@ -82,8 +82,13 @@ void McpRequestReception::run()
         entries.assign(1, pollfd{.fd = _wakeEvent, .events = POLLIN, .revents = 0});
         auto now = std::chrono::steady_clock::now();
         auto wait = MaxPollWait;
+        size_t keptBytes = 0;
         for (auto const& arrival : _arrivals) {
-            entries.push_back(pollfd{.fd = arrival.socket, .events = POLLIN, .revents = 0});
+            keptBytes += arrival.framing.getKeptBytes();
+        }
+        for (auto const& arrival : _arrivals) {
+            auto reading = keptBytes < _limits.maxKeptBytes || !arrival.framing.isHeaderComplete();
+            entries.push_back(pollfd{.fd = arrival.socket, .events = static_cast<short>(reading ? POLLIN : 0), .revents = 0});
             wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(std::max(arrival.deadline - now, std::chrono::steady_clock::duration::zero())));
         }
         int ready = ::poll(entries.data(), entries.size(), static_cast<int>(wait.count()));
@@ -100,7 +105,9 @@ void McpRequestReception::run()
         waiting.reserve(_arrivals.size());
         for (size_t index = 0; index < _arrivals.size(); ++index) {
             auto& arrival = _arrivals[index];
-            auto readable = ready > 0 && (entries[index + 1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+            auto const& entry = entries[index + 1];
+            // A connection that is gone reports it also while it is not read; left there, poll would not wait.
+            auto readable = ready > 0 && (entry.revents & (POLLHUP | POLLERR | (entry.events & POLLIN))) != 0;
             switch (read(arrival, readable, now)) {
             case ReadOutcome::Waiting:
                 waiting.emplace_back(std::move(arrival));

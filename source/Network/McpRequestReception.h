@@ -22,6 +22,9 @@ struct McpReceptionLimits
     size_t maxDiscardedBodyBytes;
     // Connections beyond this are closed as they come.
     size_t maxConnections;
+    // While the requests being received keep this much, no more body bytes are read: the clients wait, their
+    // deadlines run on. Headers are read all the same, so a small request still comes in with its header.
+    size_t maxKeptBytes;
 };
 
 // Reads every request of the MCP endpoint whole on one thread, all connections at once, before a thread of

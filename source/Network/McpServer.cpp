@@ -43,7 +43,8 @@ namespace
         .minBodyBytesPerSecond = 1024 * 1024,
         .maxBodyBytes = MaxBodySizeBytes,
         .maxDiscardedBodyBytes = MaxDiscardedBodySizeBytes,
-        .maxConnections = 1024};
+        .maxConnections = 1024,
+        .maxKeptBytes = 16 * MaxBodySizeBytes};
 
     // Runs each task where it is given: the accept loop only hands the connection to the reception.
     class ImmediateTaskQueue : public httplib::TaskQueue

@@ -24,7 +24,8 @@ namespace
         .minBodyBytesPerSecond = 100,
         .maxBodyBytes = 20,
         .maxDiscardedBodyBytes = 40,
-        .maxConnections = 64};
+        .maxConnections = 64,
+        .maxKeptBytes = 1024};
 
     struct HandedOver
     {
@@ -56,6 +57,24 @@ namespace
         std::mutex _mutex;
         std::map<int, HandedOver> _bySocket;
     };
+
+    struct SocketPair
+    {
+        int client;
+        int server;
+    };
+
+    SocketPair createSocketPair()
+    {
+        int pair[2];
+        EXPECT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, pair));
+        return {pair[0], pair[1]};
+    }
+
+    void send(int socket, std::string const& bytes)
+    {
+        ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
 
     std::string receiveAll(int socket)
     {
@@ -138,4 +157,48 @@ TEST(McpRequestReceptionTests, eachRequestIsHandedOnWhenWholeOrAtItsDeadline)
         }
         ::close(clients[i]);
     }
+}
+
+// Bodies that fill the reception's budget hold up the bodies of others until they are gone, but not their
+// headers: a small request still arrives whole with its header.
+TEST(McpRequestReceptionTests, keptBodiesHoldBackOnlyTheBodiesOfOthers)
+{
+    auto limits = Limits;
+    limits.minBodyBytesPerSecond = 10000;
+    limits.maxBodyBytes = 4000;
+    limits.maxDiscardedBodyBytes = 8000;
+    auto header = [](size_t contentLength) { return "POST / HTTP/1.1\r\nContent-Length: " + std::to_string(contentLength) + "\r\n\r\n"; };
+    Handovers handovers;
+    McpRequestReception reception(limits, [&](int socket, McpReceivedRequest request) { handovers.add(socket, request); });
+    auto start = std::chrono::steady_clock::now();
+
+    // Handed on cut short at its deadline: the base, plus 1100 bytes at 10000 bytes a second.
+    auto filling = createSocketPair();
+    reception.add(filling.server);
+    send(filling.client, header(1100) + std::string(1050, 'a'));
+    std::this_thread::sleep_for(50ms);
+
+    auto small = createSocketPair();
+    reception.add(small.server);
+    send(small.client, header(2) + "ab");
+    // Its deadline comes after the filling one's: its body is read once that has gone.
+    auto held = createSocketPair();
+    reception.add(held.server);
+    send(held.client, header(3000));
+    std::this_thread::sleep_for(50ms);
+    send(held.client, std::string(3000, 'b'));
+
+    for (auto const& pair : {small, filling, held}) {
+        receiveAll(pair.client);
+        ::close(pair.client);
+    }
+    auto smallHandover = handovers.find(small.server);
+    auto fillingHandover = handovers.find(filling.server);
+    auto heldHandover = handovers.find(held.server);
+    ASSERT_TRUE(smallHandover && fillingHandover && heldHandover);
+    EXPECT_EQ(header(2) + "ab", smallHandover->head);
+    EXPECT_LT(smallHandover->at - start, 200ms);
+    EXPECT_GE(fillingHandover->at - start, 410ms - 20ms);
+    EXPECT_GE(heldHandover->at, fillingHandover->at);
+    EXPECT_EQ(header(3000) + std::string(3000, 'b'), heldHandover->head);
 }
