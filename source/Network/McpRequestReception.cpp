@@ -15,6 +15,7 @@ namespace
     size_t constexpr ReadChunkBytes = 64 * 1024;
     // Also the longest wait of the thread, so that a missed wake-up costs no more than this.
     auto constexpr MaxPollWait = std::chrono::milliseconds(1000);
+    auto constexpr PollRetryWait = std::chrono::milliseconds(10);
     auto constexpr ContinueAnswer = std::string_view("HTTP/1.1 100 Continue\r\n\r\n");
 
     void closeSocket(int socket)
@@ -41,14 +42,15 @@ McpRequestReception::~McpRequestReception()
 
 void McpRequestReception::add(int socket)
 {
+    auto taken = false;
     {
         std::lock_guard lock(_mutex);
         if (!_stopping) {
             _added.push_back(socket);
-            socket = -1;
+            taken = true;
         }
     }
-    if (socket >= 0) {
+    if (!taken) {
         closeSocket(socket);
         return;
     }
@@ -92,8 +94,12 @@ void McpRequestReception::run()
             wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(std::max(arrival.deadline - now, std::chrono::steady_clock::duration::zero())));
         }
         int ready = ::poll(entries.data(), entries.size(), static_cast<int>(wait.count()));
-        if (ready < 0 && errno != EINTR) {
-            break;
+        if (ready < 0) {
+            // Interrupted, or short of memory for a moment: the deadlines still hold, the next turn polls again.
+            if (errno != EINTR) {
+                std::this_thread::sleep_for(PollRetryWait);
+            }
+            ready = 0;
         }
         if ((entries.front().revents & POLLIN) != 0) {
             uint64_t count = 0;
