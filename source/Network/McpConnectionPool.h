@@ -9,10 +9,9 @@
 
 #include <httplib.h>
 
-// Serves every connection of the MCP endpoint on a thread of its own, up to a bound, so that clients that send
-// slowly hold only their own thread while the others go on; connections beyond the bound wait for a thread
-// that becomes free. Threads start on demand and stay until shutdown. The mutex guards the queue, the thread
-// list and the counters.
+// Serves the requests of the MCP endpoint that have arrived whole on threads of their own, up to a bound; a
+// request beyond the bound waits for a thread that becomes free. Threads start on demand and stay until
+// shutdown. The mutex guards the queue, the thread list and the counters.
 class McpConnectionPool : public httplib::TaskQueue
 {
 public:

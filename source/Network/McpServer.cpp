@@ -14,6 +14,7 @@
 #include "Base/StringHelper.h"
 #include "McpConnectionPool.h"
 #include "McpProtocol.h"
+#include "McpRequestReception.h"
 #include "McpSocketStream.h"
 
 namespace
@@ -29,43 +30,66 @@ namespace
     // before it reads gets to see the 413; a client announcing more than this is refused without reading, a
     // chunked body that grows beyond it is cut off.
     size_t constexpr MaxDiscardedBodySizeBytes = 64 * 1024 * 1024;
-    // Every connection has a thread of its own up to this bound; a client that stops sending in the middle of
-    // a request gives its thread back after the read time-out.
+    int constexpr KeepAliveTimeoutSeconds = 1;
+    // Requests that have arrived whole are served on threads of their own up to this bound; the others wait
+    // for a thread that becomes free.
     size_t constexpr MaxConnectionThreads = 64;
-    auto constexpr ReadTimeout = std::chrono::seconds(2);
+    // A request must arrive whole by its deadline: its header within a few seconds of connecting, then its
+    // body within a time scaled to the bytes it may bring, at a rate far below that of any local client.
+    McpReceptionLimits constexpr ReceptionLimits{
+        .silenceTimeout = std::chrono::seconds(KeepAliveTimeoutSeconds),
+        .headerTimeout = std::chrono::seconds(4),
+        .bodyBaseTimeout = std::chrono::seconds(2),
+        .minBodyBytesPerSecond = 1024 * 1024,
+        .maxBodyBytes = MaxBodySizeBytes,
+        .maxDiscardedBodyBytes = MaxDiscardedBodySizeBytes,
+        .maxConnections = 1024,
+        .maxKeptBytes = 16 * MaxBodySizeBytes};
+
+    // Runs each task where it is given: the accept loop only hands the connection to the reception.
+    class ImmediateTaskQueue : public httplib::TaskQueue
+    {
+    public:
+        void enqueue(std::function<void()> task) override { task(); }
+        void shutdown() override {}
+    };
 
     class McpHttpServer : public httplib::Server
     {
     public:
+        McpHttpServer()
+            : _reception(ReceptionLimits, [this](int socket, McpReceivedRequest request) { serve(socket, std::move(request)); })
+        {
+            new_task_queue = [] { return new ImmediateTaskQueue(); };
+        }
+
         // The HTTP layer listens with a backlog of 5: a burst of connections beyond it waits for the client's
         // SYN retries, a second and more. Listening again on the bound socket only widens the queue.
         void widenListenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
 
     private:
-        // One request per connection, read and answered through a stream that keeps serving a client that
-        // half-closed after its request; the layer's own stream would drop the answer.
         bool process_and_close_socket(socket_t socket) override
         {
-            auto result = false;
-            if (svr_sock_ != INVALID_SOCKET && waitForRequest(socket)) {
-                McpSocketStream stream(
-                    socket,
-                    std::chrono::seconds(read_timeout_sec_) + std::chrono::microseconds(read_timeout_usec_),
-                    std::chrono::seconds(write_timeout_sec_) + std::chrono::microseconds(write_timeout_usec_));
-                auto connectionClosed = false;
-                result = process_request(stream, true, connectionClosed, nullptr);
-            }
-            ::shutdown(socket, SHUT_RDWR);
-            ::close(socket);
-            return result;
+            _reception.add(socket);
+            return true;
         }
 
-        // A connection that sends nothing within the keep-alive time-out is closed unanswered.
-        bool waitForRequest(socket_t socket) const
+        // One request per connection, answered through a stream that keeps serving a client that half-closed
+        // after its request.
+        void serve(int socket, McpReceivedRequest request)
         {
-            McpSocketStream stream(socket, std::chrono::seconds(keep_alive_timeout_sec_), {});
-            return stream.is_readable();
+            _connectionPool.enqueue([this, socket, request = std::move(request)]() mutable {
+                McpSocketStream stream(socket, std::move(request), std::chrono::seconds(write_timeout_sec_) + std::chrono::microseconds(write_timeout_usec_));
+                auto connectionClosed = false;
+                process_request(stream, true, connectionClosed, nullptr);
+                ::shutdown(socket, SHUT_RDWR);
+                ::close(socket);
+            });
         }
+
+        // In this order, so that destruction first drops the requests still arriving, then finishes those served.
+        McpConnectionPool _connectionPool{MaxConnectionThreads};
+        McpRequestReception _reception;
     };
 
     bool isDecimal(std::string_view text)
@@ -198,10 +222,8 @@ bool McpServer::start(int port)
         int enabled = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &enabled, sizeof(enabled));
     });
-    server->new_task_queue = [] { return new McpConnectionPool(MaxConnectionThreads); };
-    server->set_read_timeout(ReadTimeout);
     server->set_keep_alive_max_count(1);
-    server->set_keep_alive_timeout(1);
+    server->set_keep_alive_timeout(KeepAliveTimeoutSeconds);
     server->set_payload_max_length(MaxBodySizeBytes);
 
     // Runs before the body is read.

@@ -38,15 +38,15 @@ namespace
     }
 }
 
-McpSocketStream::McpSocketStream(socket_t socket, std::chrono::microseconds readTimeout, std::chrono::microseconds writeTimeout)
+McpSocketStream::McpSocketStream(socket_t socket, McpReceivedRequest request, std::chrono::microseconds writeTimeout)
     : _socket(socket)
-    , _readTimeout(readTimeout)
+    , _request(std::move(request))
     , _writeTimeout(writeTimeout)
 {}
 
 bool McpSocketStream::is_readable() const
 {
-    return _readBufferStart < _readBufferEnd || waitFor(_socket, POLLIN, _readTimeout);
+    return _readBytes < _request.head.size() + _request.fillerBytes + _request.tail.size();
 }
 
 bool McpSocketStream::is_writable() const
@@ -54,25 +54,23 @@ bool McpSocketStream::is_writable() const
     return waitFor(_socket, POLLOUT, _writeTimeout);
 }
 
+// The end of the request reads as the end of the stream.
 ssize_t McpSocketStream::read(char* buffer, size_t size)
 {
-    if (_readBufferStart == _readBufferEnd) {
-        if (!is_readable()) {
-            return -1;
-        }
-        if (size >= _readBuffer.size()) {
-            return receive(buffer, size);
-        }
-        auto received = receive(_readBuffer.data(), _readBuffer.size());
-        if (received <= 0) {
-            return received;
-        }
-        _readBufferStart = 0;
-        _readBufferEnd = static_cast<size_t>(received);
+    auto const fillerEnd = _request.head.size() + _request.fillerBytes;
+    size_t count = 0;
+    if (_readBytes < _request.head.size()) {
+        count = std::min<size_t>(size, _request.head.size() - _readBytes);
+        std::memcpy(buffer, _request.head.data() + _readBytes, count);
+    } else if (_readBytes < fillerEnd) {
+        count = static_cast<size_t>(std::min<uint64_t>(size, fillerEnd - _readBytes));
+        std::memset(buffer, ' ', count);
+    } else if (_readBytes < fillerEnd + _request.tail.size()) {
+        auto tailRead = static_cast<size_t>(_readBytes - fillerEnd);
+        count = std::min(size, _request.tail.size() - tailRead);
+        std::memcpy(buffer, _request.tail.data() + tailRead, count);
     }
-    auto count = std::min(size, _readBufferEnd - _readBufferStart);
-    std::memcpy(buffer, _readBuffer.data() + _readBufferStart, count);
-    _readBufferStart += count;
+    _readBytes += count;
     return static_cast<ssize_t>(count);
 }
 
@@ -104,15 +102,6 @@ void McpSocketStream::get_local_ip_and_port(std::string& ip, int& port) const
     if (::getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
         readAddress(address, ip, port);
     }
-}
-
-ssize_t McpSocketStream::receive(char* buffer, size_t size)
-{
-    ssize_t result = 0;
-    do {
-        result = ::recv(_socket, buffer, size, 0);
-    } while (result < 0 && errno == EINTR);
-    return result;
 }
 
 socket_t McpSocketStream::socket() const

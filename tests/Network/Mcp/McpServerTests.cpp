@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <future>
 #include <stdexcept>
@@ -58,12 +59,17 @@ namespace
             while ((count = ::recv(_socket, buffer, sizeof(buffer), 0)) > 0) {
                 result.append(buffer, static_cast<size_t>(count));
             }
+            _closedByServer = count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
             return result;
         }
+
+        // Whether the last receive ended because the server closed the connection, not by the time-out.
+        bool isClosedByServer() const { return _closedByServer; }
 
     private:
         int _socket;
         bool _connected = false;
+        bool _closedByServer = false;
     };
 
     std::string postHeader(std::string const& contentLength)
@@ -437,6 +443,73 @@ TEST_F(McpServerTests, slowClientsDoNotHoldUpThePing)
     auto answer = slowClients.front()->receive();
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 400 ")) << answer;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2900));
+}
+
+// Hundreds of clients that send a byte a second, or nothing, hold neither a thread nor the others up: each is
+// closed by its deadline, counted from connecting (for the body, from the end of the header sent at once).
+TEST_F(McpServerTests, tricklingAndSilentClientsAreClosedByTheirDeadlineWhileOthersAreAnswered)
+{
+    struct Case
+    {
+        std::string name;
+        int connections;
+        std::string sentAtOnce;
+        std::string trickled;  // a byte a second
+        std::string answerStart;
+        std::chrono::milliseconds closedBy;
+    };
+    auto const header = postHeader("100");
+    std::vector<Case> const cases = {
+        {"silent", 70, "", "", "", std::chrono::milliseconds(1000)},
+        {"body", 70, header, std::string(100, ' '), "HTTP/1.1 400 ", std::chrono::milliseconds(2000)},
+        {"header", 200, header.substr(0, 1), header.substr(1), "HTTP/1.1 400 ", std::chrono::milliseconds(4000)},
+    };
+    auto const slack = std::chrono::milliseconds(1000);
+
+    auto start = std::chrono::steady_clock::now();
+    std::vector<std::vector<std::unique_ptr<RawConnection>>> connections(cases.size());
+    for (size_t caseIndex = 0; caseIndex < cases.size(); ++caseIndex) {
+        for (int i = 0; i < cases[caseIndex].connections; ++i) {
+            connections[caseIndex].emplace_back(std::make_unique<RawConnection>(_server.getPort()));
+            if (!cases[caseIndex].sentAtOnce.empty()) {
+                ASSERT_TRUE(connections[caseIndex].back()->send(cases[caseIndex].sentAtOnce)) << cases[caseIndex].name;
+            }
+        }
+    }
+    std::atomic<bool> stopTrickling = false;
+    std::thread trickling([&] {
+        for (size_t byte = 0; byte < 8 && !stopTrickling; ++byte) {
+            for (int slice = 0; slice < 20 && !stopTrickling; ++slice) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            for (size_t caseIndex = 0; caseIndex < cases.size(); ++caseIndex) {
+                if (byte < cases[caseIndex].trickled.size()) {
+                    for (auto const& connection : connections[caseIndex]) {
+                        connection->send(cases[caseIndex].trickled.substr(byte, 1));
+                    }
+                }
+            }
+        }
+    });
+
+    for (int i = 0; i < 3; ++i) {
+        auto pingStart = std::chrono::steady_clock::now();
+        EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", reply(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
+        EXPECT_LT(std::chrono::steady_clock::now() - pingStart, std::chrono::milliseconds(1000));
+    }
+
+    // In the order of the deadlines, so that a connection is looked at no later than it closes.
+    for (size_t caseIndex = 0; caseIndex < cases.size(); ++caseIndex) {
+        auto const& testCase = cases[caseIndex];
+        for (auto const& connection : connections[caseIndex]) {
+            auto answer = connection->receive();
+            EXPECT_TRUE(connection->isClosedByServer()) << testCase.name;
+            EXPECT_TRUE(answer.starts_with(testCase.answerStart) && (!testCase.answerStart.empty() || answer.empty())) << testCase.name << ": " << answer;
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, testCase.closedBy + slack) << testCase.name;
+    }
+    stopTrickling = true;
+    trickling.join();
 }
 
 namespace

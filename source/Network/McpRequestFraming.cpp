@@ -1,0 +1,287 @@
+#include "McpRequestFraming.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "Base/StringHelper.h"
+
+namespace
+{
+    // The HTTP layer takes header lines of up to 8 KiB; a header beyond this is handed over as it is and refused.
+    size_t constexpr MaxHeaderBytes = 64 * 1024;
+    size_t constexpr MaxChunkLineBytes = 4096;
+    // 15 hex digits stay below 2^60: no overflow, and far beyond any limit.
+    size_t constexpr MaxChunkSizeDigits = 15;
+
+    bool isSpaceOrTab(char c)
+    {
+        return c == ' ' || c == '\t';
+    }
+
+    std::string_view trimSpacesAndTabs(std::string_view text)
+    {
+        while (!text.empty() && isSpaceOrTab(text.front())) {
+            text.remove_prefix(1);
+        }
+        while (!text.empty() && isSpaceOrTab(text.back())) {
+            text.remove_suffix(1);
+        }
+        return text;
+    }
+
+    std::string_view withoutLineEnd(std::string_view line)
+    {
+        if (line.ends_with('\n')) {
+            line.remove_suffix(1);
+        }
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        return line;
+    }
+
+    bool equalsIgnoringCase(std::string_view text, std::string_view lowerCase)
+    {
+        return StringHelper::toLowerAscii(std::string(text)) == lowerCase;
+    }
+
+    // A decimal number of at most 12 significant digits, as the endpoint's length check reads it.
+    std::optional<uint64_t> parseContentLength(std::string_view text)
+    {
+        if (text.empty() || !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) {
+            return std::nullopt;
+        }
+        auto significant = text.substr(std::min(text.find_first_not_of('0'), text.size()));
+        if (significant.size() > 12) {
+            return std::nullopt;
+        }
+        uint64_t result = 0;
+        for (auto c : significant) {
+            result = result * 10 + static_cast<uint64_t>(c - '0');
+        }
+        return result;
+    }
+
+    int hexDigitValue(char c)
+    {
+        if (c >= '0' && c <= '9') {
+            return c - '0';
+        }
+        if (c >= 'a' && c <= 'f') {
+            return c - 'a' + 10;
+        }
+        if (c >= 'A' && c <= 'F') {
+            return c - 'A' + 10;
+        }
+        return -1;
+    }
+
+    std::string toHex(uint64_t value)
+    {
+        char buffer[17];
+        std::snprintf(buffer, sizeof(buffer), "%llx", static_cast<unsigned long long>(value));
+        return buffer;
+    }
+}
+
+McpRequestFraming::McpRequestFraming(size_t maxBodyBytes, size_t maxDiscardedBodyBytes)
+    : _maxBodyBytes(maxBodyBytes)
+    , _maxDiscardedBodyBytes(maxDiscardedBodyBytes)
+{}
+
+void McpRequestFraming::receive(std::string_view bytes)
+{
+    _receivedAnything = _receivedAnything || !bytes.empty();
+    while (!bytes.empty() && _state != State::Complete) {
+        if (_state == State::Header) {
+            receiveHeader(bytes);
+        } else if (_state == State::LengthBody) {
+            receiveLengthBody(bytes);
+        } else {
+            receiveChunked(bytes);
+        }
+    }
+}
+
+uint64_t McpRequestFraming::getBodyAllowanceBytes() const
+{
+    return _chunked ? _maxBodyBytes : _bodyLength;
+}
+
+McpReceivedRequest McpRequestFraming::takeRequest()
+{
+    McpReceivedRequest result;
+    result.head = std::move(_head);
+    if (_chunked) {
+        if (_bodyBytes > 0) {
+            result.head += toHex(_bodyBytes) + "\r\n";
+            if (_bodyBytes <= _maxBodyBytes) {
+                result.head += _decoded;
+            } else {
+                result.fillerBytes = _bodyBytes;
+            }
+            if (_chunkedEnded) {
+                result.tail = "\r\n";
+            }
+        }
+        if (_chunkedEnded) {
+            result.tail += "0\r\n\r\n";
+        }
+    } else if (_bodyLength > _maxBodyBytes) {
+        result.fillerBytes = _bodyBytes;
+    }
+    return result;
+}
+
+// The header ends at the first empty line, "\r\n" after a line feed; a line that ends in a bare line feed is
+// one the HTTP layer skips.
+void McpRequestFraming::receiveHeader(std::string_view& bytes)
+{
+    auto searchFrom = _head.size() >= 2 ? _head.size() - 2 : 0;
+    auto taken = bytes.substr(0, MaxHeaderBytes - _head.size());
+    _head.append(taken);
+    auto end = _head.find("\n\r\n", searchFrom);
+    if (end == std::string::npos) {
+        bytes.remove_prefix(taken.size());
+        if (_head.size() >= MaxHeaderBytes) {
+            _state = State::Complete;
+        }
+        return;
+    }
+    auto headerEnd = end + 3;
+    bytes.remove_prefix(taken.size() - (_head.size() - headerEnd));
+    _head.resize(headerEnd);
+    startBody();
+}
+
+// The first value of a field counts, and a field without a value is none, as in the HTTP layer.
+void McpRequestFraming::startBody()
+{
+    std::optional<std::string_view> transferEncoding;
+    std::optional<std::string_view> contentLength;
+    std::optional<std::string_view> expect;
+    std::pair<size_t, size_t> expectLine;  // start and length, with its line end
+    std::string_view header(_head);
+    for (auto lineStart = header.find('\n') + 1; lineStart < header.size();) {
+        auto lineEnd = header.find('\n', lineStart) + 1;
+        auto line = trimSpacesAndTabs(withoutLineEnd(header.substr(lineStart, lineEnd - lineStart)));
+        if (auto colon = line.find(':'); colon != std::string_view::npos) {
+            auto name = line.substr(0, colon);
+            auto value = trimSpacesAndTabs(line.substr(colon + 1));
+            if (!value.empty()) {
+                if (!transferEncoding && equalsIgnoringCase(name, "transfer-encoding")) {
+                    transferEncoding = value;
+                } else if (!contentLength && equalsIgnoringCase(name, "content-length")) {
+                    contentLength = value;
+                } else if (!expect && equalsIgnoringCase(name, "expect")) {
+                    expect = value;
+                    expectLine = {lineStart, lineEnd - lineStart};
+                }
+            }
+        }
+        lineStart = lineEnd;
+    }
+
+    _state = State::Complete;
+    if (transferEncoding && equalsIgnoringCase(*transferEncoding, "chunked")) {
+        _chunked = true;
+        _state = State::ChunkSizeLine;
+    } else if (auto length = contentLength ? parseContentLength(*contentLength) : std::nullopt; length && *length <= _maxDiscardedBodyBytes) {
+        _bodyLength = *length;
+        _state = _bodyLength > 0 ? State::LengthBody : State::Complete;
+    }
+    if (_state != State::Complete && expect == "100-continue") {
+        _continueExpected = true;
+        _head.erase(expectLine.first, expectLine.second);
+    }
+}
+
+void McpRequestFraming::receiveLengthBody(std::string_view& bytes)
+{
+    auto count = static_cast<size_t>(std::min<uint64_t>(bytes.size(), _bodyLength - _bodyBytes));
+    if (_bodyLength <= _maxBodyBytes) {
+        _head.append(bytes.substr(0, count));
+    }
+    _bodyBytes += count;
+    bytes.remove_prefix(count);
+    if (_bodyBytes == _bodyLength) {
+        _state = State::Complete;
+    }
+}
+
+// A malformed chunk ends the request where it is: the HTTP layer finds the body cut short.
+void McpRequestFraming::receiveChunked(std::string_view& bytes)
+{
+    if (_state == State::ChunkData) {
+        auto count = static_cast<size_t>(std::min<uint64_t>(bytes.size(), _chunkRemaining));
+        appendDecoded(bytes.substr(0, count));
+        bytes.remove_prefix(count);
+        _chunkRemaining -= count;
+        if (_chunkRemaining == 0 && _state == State::ChunkData) {
+            _state = State::ChunkDataEnd;
+        }
+        return;
+    }
+    if (!readLine(bytes)) {
+        return;
+    }
+    if (_state == State::ChunkSizeLine) {
+        onChunkSizeLine();
+    } else if (_state == State::ChunkDataEnd) {
+        _state = _line == "\r\n" ? State::ChunkSizeLine : State::Complete;
+    } else {
+        _trailerBytes += _line.size();
+        if (_line == "\r\n") {
+            _chunkedEnded = true;
+            _state = State::Complete;
+        } else if (_trailerBytes > MaxHeaderBytes) {
+            _state = State::Complete;
+        }
+    }
+    _line.clear();
+}
+
+bool McpRequestFraming::readLine(std::string_view& bytes)
+{
+    auto lineEnd = bytes.find('\n');
+    auto taken = bytes.substr(0, lineEnd == std::string_view::npos ? bytes.size() : lineEnd + 1);
+    _line.append(taken);
+    bytes.remove_prefix(taken.size());
+    if (_line.size() > MaxChunkLineBytes) {
+        _state = State::Complete;
+        return false;
+    }
+    return lineEnd != std::string_view::npos;
+}
+
+void McpRequestFraming::onChunkSizeLine()
+{
+    std::string_view line = withoutLineEnd(_line);
+    uint64_t size = 0;
+    size_t digits = 0;
+    for (; digits < line.size() && hexDigitValue(line[digits]) >= 0; ++digits) {
+        size = size * 16 + static_cast<uint64_t>(hexDigitValue(line[digits]));
+    }
+    auto rest = line.substr(digits);
+    if (digits == 0 || digits > MaxChunkSizeDigits || (!rest.empty() && rest.front() != ';' && !isSpaceOrTab(rest.front()))) {
+        _state = State::Complete;
+        return;
+    }
+    _chunkRemaining = size;
+    _state = size > 0 ? State::ChunkData : State::Trailer;
+}
+
+// Beyond the limit the decoded bytes are only counted; beyond the discard limit the body is cut off.
+void McpRequestFraming::appendDecoded(std::string_view data)
+{
+    _bodyBytes += data.size();
+    if (_bodyBytes <= _maxBodyBytes) {
+        _decoded.append(data);
+    } else if (!_decoded.empty()) {
+        std::string().swap(_decoded);
+    }
+    if (_bodyBytes > _maxDiscardedBodyBytes) {
+        _state = State::Complete;
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// One request of the MCP endpoint as it arrives, in the form the HTTP layer reads back once it is whole: the
+// header as sent (less an expectation of "100 Continue" that the reception has met), then the body: as sent
+// when it has a length, decoded and sent again as one chunk when it came in chunks (extensions and trailers
+// are dropped, so that a client cannot make the kept bytes outgrow the body). A body beyond the size limit is
+// only counted: the HTTP layer reads as many filler bytes in its place and refuses the request as too large.
+struct McpReceivedRequest
+{
+    std::string head;
+    uint64_t fillerBytes = 0;
+    std::string tail;
+};
+
+// Finds where a request ends, following the HTTP layer's rules: the header ends at the first empty line; a
+// body is chunked when the first "Transfer-Encoding" is "chunked", else it has the first "Content-Length"
+// when that is a decimal number within the discard limit. Without either, or with a length the HTTP layer
+// refuses unread, the request is whole with its header. Used by one thread.
+class McpRequestFraming
+{
+public:
+    McpRequestFraming(size_t maxBodyBytes, size_t maxDiscardedBodyBytes);
+
+    void receive(std::string_view bytes);
+
+    bool hasReceivedAnything() const { return _receivedAnything; }
+    bool isHeaderComplete() const { return _state != State::Header; }
+    bool isComplete() const { return _state == State::Complete; }
+    // The header asked for "100 Continue" before a body that is read.
+    bool isContinueExpected() const { return _continueExpected; }
+    // The most body bytes the request may bring: what the deadline for the body is scaled to.
+    uint64_t getBodyAllowanceBytes() const;
+    size_t getKeptBytes() const { return _head.size() + _decoded.size(); }
+
+    // What has arrived so far, also of a request that is not whole: the HTTP layer then finds it cut short.
+    McpReceivedRequest takeRequest();
+
+private:
+    enum class State
+    {
+        Header,
+        LengthBody,
+        ChunkSizeLine,
+        ChunkData,
+        ChunkDataEnd,
+        Trailer,
+        Complete
+    };
+
+    void receiveHeader(std::string_view& bytes);
+    void startBody();
+    void receiveLengthBody(std::string_view& bytes);
+    void receiveChunked(std::string_view& bytes);
+    bool readLine(std::string_view& bytes);
+    void onChunkSizeLine();
+    void appendDecoded(std::string_view data);
+
+    size_t const _maxBodyBytes;
+    size_t const _maxDiscardedBodyBytes;
+    State _state = State::Header;
+    bool _receivedAnything = false;
+    bool _continueExpected = false;
+    bool _chunked = false;
+    bool _chunkedEnded = false;
+
+    std::string _head;
+    uint64_t _bodyLength = 0;  // with a length: the announced one
+    uint64_t _bodyBytes = 0;   // received (with a length) or decoded (chunked)
+    uint64_t _chunkRemaining = 0;
+    std::string _line;  // the chunk line being read
+    size_t _trailerBytes = 0;
+    std::string _decoded;  // a chunked body while it stays within the limit
+};

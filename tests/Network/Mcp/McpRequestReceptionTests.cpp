@@ -1,0 +1,204 @@
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Network/McpRequestReception.h"
+
+namespace
+{
+    using namespace std::chrono_literals;
+
+    McpReceptionLimits constexpr Limits{
+        .silenceTimeout = 300ms,
+        .headerTimeout = 600ms,
+        .bodyBaseTimeout = 300ms,
+        .minBodyBytesPerSecond = 100,
+        .maxBodyBytes = 20,
+        .maxDiscardedBodyBytes = 40,
+        .maxConnections = 64,
+        .maxKeptBytes = 1024};
+
+    struct HandedOver
+    {
+        std::chrono::steady_clock::time_point at;
+        std::string head;
+    };
+
+    // What the reception hands on, by the client's end of each connection's socket pair.
+    class Handovers
+    {
+    public:
+        void add(int socket, McpReceivedRequest const& request)
+        {
+            {
+                std::lock_guard lock(_mutex);
+                _bySocket[socket] = HandedOver{std::chrono::steady_clock::now(), request.head};
+            }
+            ::close(socket);
+        }
+
+        std::optional<HandedOver> find(int socket)
+        {
+            std::lock_guard lock(_mutex);
+            auto iter = _bySocket.find(socket);
+            return iter != _bySocket.end() ? std::make_optional(iter->second) : std::nullopt;
+        }
+
+    private:
+        std::mutex _mutex;
+        std::map<int, HandedOver> _bySocket;
+    };
+
+    struct SocketPair
+    {
+        int client;
+        int server;
+    };
+
+    SocketPair createSocketPair()
+    {
+        int pair[2];
+        EXPECT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, pair));
+        return {pair[0], pair[1]};
+    }
+
+    void send(int socket, std::string const& bytes)
+    {
+        ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
+
+    std::string receiveAll(int socket)
+    {
+        timeval timeout{.tv_sec = 3, .tv_usec = 0};
+        setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+        std::string result;
+        char buffer[256];
+        ssize_t count = 0;
+        while ((count = ::recv(socket, buffer, sizeof(buffer), 0)) > 0) {
+            result.append(buffer, static_cast<size_t>(count));
+        }
+        return result;
+    }
+}
+
+// All kinds of clients at once on one reception thread: each is handed on (or closed) at its own deadline,
+// not later because of the others and not before it is due.
+TEST(McpRequestReceptionTests, eachRequestIsHandedOnWhenWholeOrAtItsDeadline)
+{
+    struct Case
+    {
+        std::string name;
+        std::string sentAtOnce;
+        std::string trickled;  // a byte every 100 ms
+        bool halfClose;
+        std::optional<std::string> handedOverHead;  // none: closed unanswered
+        std::chrono::milliseconds handedOverAfter;
+        std::string answer;  // what the reception itself writes
+    };
+    auto const lengthHeader = std::string("POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\n");
+    auto const chunkedHeader = std::string("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n");
+    auto const continueHeader = std::string("POST / HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n");
+    // The body deadline: the base, plus the allowance at 100 bytes a second.
+    std::vector<Case> const cases = {
+        {"whole", lengthHeader + "0123456789", "", false, lengthHeader + "0123456789", 0ms, ""},
+        {"silent", "", "", false, std::nullopt, 300ms, ""},
+        {"closed at once", "", "", true, std::nullopt, 0ms, ""},
+        {"half-closed after a part", "POST / HT", "", true, "POST / HT", 0ms, ""},
+        {"header trickled", "P", "OST / HTTP/1.1\r\n\r\n", false, "POST", 600ms, ""},
+        {"body trickled", lengthHeader, "0123456789", false, lengthHeader + "0", 300ms + 100ms, ""},
+        {"chunks trickled", chunkedHeader, "5\r\nabcde\r\n0\r\n\r\n", false, chunkedHeader, 300ms + 200ms, ""},
+        {"continue", continueHeader, "", false, "POST / HTTP/1.1\r\nContent-Length: 2\r\n\r\n", 300ms + 20ms, "HTTP/1.1 100 Continue\r\n\r\n"},
+    };
+
+    Handovers handovers;
+    McpRequestReception reception(Limits, [&](int socket, McpReceivedRequest request) { handovers.add(socket, request); });
+    std::vector<int> clients;
+    std::vector<int> servers;
+    auto start = std::chrono::steady_clock::now();
+    for (auto const& testCase : cases) {
+        int pair[2];
+        ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, pair));
+        clients.push_back(pair[0]);
+        servers.push_back(pair[1]);
+        ::send(pair[0], testCase.sentAtOnce.data(), testCase.sentAtOnce.size(), MSG_NOSIGNAL);
+        if (testCase.halfClose) {
+            ::shutdown(pair[0], SHUT_WR);
+        }
+        reception.add(pair[1]);
+    }
+    for (size_t byte = 0; byte < 10; ++byte) {
+        std::this_thread::sleep_for(100ms);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            if (byte < cases[i].trickled.size()) {
+                ::send(clients[i], cases[i].trickled.data() + byte, 1, MSG_NOSIGNAL);
+            }
+        }
+    }
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        auto const& testCase = cases[i];
+        EXPECT_EQ(testCase.answer, receiveAll(clients[i])) << testCase.name;
+        auto handedOver = handovers.find(servers[i]);
+        EXPECT_EQ(testCase.handedOverHead.has_value(), handedOver.has_value()) << testCase.name;
+        if (handedOver && testCase.handedOverHead) {
+            EXPECT_TRUE(handedOver->head.starts_with(*testCase.handedOverHead)) << testCase.name << ": " << handedOver->head;
+            auto after = handedOver->at - start;
+            EXPECT_GE(after, testCase.handedOverAfter - 20ms) << testCase.name;
+            EXPECT_LT(after, testCase.handedOverAfter + 150ms) << testCase.name;
+        }
+        ::close(clients[i]);
+    }
+}
+
+// Bodies that fill the reception's budget hold up the bodies of others until they are gone, but not their
+// headers: a small request still arrives whole with its header.
+TEST(McpRequestReceptionTests, keptBodiesHoldBackOnlyTheBodiesOfOthers)
+{
+    auto limits = Limits;
+    limits.minBodyBytesPerSecond = 10000;
+    limits.maxBodyBytes = 4000;
+    limits.maxDiscardedBodyBytes = 8000;
+    auto header = [](size_t contentLength) { return "POST / HTTP/1.1\r\nContent-Length: " + std::to_string(contentLength) + "\r\n\r\n"; };
+    Handovers handovers;
+    McpRequestReception reception(limits, [&](int socket, McpReceivedRequest request) { handovers.add(socket, request); });
+    auto start = std::chrono::steady_clock::now();
+
+    // Handed on cut short at its deadline: the base, plus 1100 bytes at 10000 bytes a second.
+    auto filling = createSocketPair();
+    reception.add(filling.server);
+    send(filling.client, header(1100) + std::string(1050, 'a'));
+    std::this_thread::sleep_for(50ms);
+
+    auto small = createSocketPair();
+    reception.add(small.server);
+    send(small.client, header(2) + "ab");
+    // Its deadline comes after the filling one's: its body is read once that has gone.
+    auto held = createSocketPair();
+    reception.add(held.server);
+    send(held.client, header(3000));
+    std::this_thread::sleep_for(50ms);
+    send(held.client, std::string(3000, 'b'));
+
+    for (auto const& pair : {small, filling, held}) {
+        receiveAll(pair.client);
+        ::close(pair.client);
+    }
+    auto smallHandover = handovers.find(small.server);
+    auto fillingHandover = handovers.find(filling.server);
+    auto heldHandover = handovers.find(held.server);
+    ASSERT_TRUE(smallHandover && fillingHandover && heldHandover);
+    EXPECT_EQ(header(2) + "ab", smallHandover->head);
+    EXPECT_LT(smallHandover->at - start, 200ms);
+    EXPECT_GE(fillingHandover->at - start, 410ms - 20ms);
+    EXPECT_GE(heldHandover->at, fillingHandover->at);
+    EXPECT_EQ(header(3000) + std::string(3000, 'b'), heldHandover->head);
+}
