@@ -234,6 +234,7 @@ bool KivoWindow::moveIntoScreen()
         .menuBarHeight = ImGui::GetFrameHeight(),
         .titleBarHeight = ImGui::GetTextLineHeightWithSpacing() + 1,
         .grabbableWidth = scaled(GrabbableTitleBarWidth),
+        .draggedStripSize = std::min(ImGui::GetStyle().DisplayWindowPadding.x, ImGui::GetStyle().DisplayWindowPadding.y),
     };
     auto reachable = makeReachable({.pos = position, .size = _savedSize}, getDefaultPlacement(), _minSize, room);
     auto moved = reachable.pos != position;
@@ -242,8 +243,8 @@ bool KivoWindow::moveIntoScreen()
     if (moved) {
         logger.log(
             LogPriority::Important,
-            "Moved window '" + _title + "' from " + formatPoint(position) + " to " + formatPoint(reachable.pos)
-                + ", so that its title bar lies on the screen of " + formatSize(room.screenSize) + " below the menu bar");
+            "Moved window '" + _title + "' from " + formatPoint(position) + " to " + formatPoint(reachable.pos) + " on the screen of "
+                + formatSize(room.screenSize) + ", where its title bar can be grabbed below the menu bar");
     }
     if (resized) {
         logger.log(

@@ -12,10 +12,13 @@ struct ScreenRoom
     float titleBarHeight = 0;
     // The width of the title bar that a hand needs to grab it; less for a narrower window.
     float grabbableWidth = 0;
+    // Dragging keeps this much of a window on the screen in both directions (Dear ImGui's display padding).
+    float draggedStripSize = 0;
 };
 
-// A stored place moved as little as needed: the title bar lies below the menu bar and inside the screen over the
-// grabbable width, so that a window that a person put partly off-screen stays so. Each side of the size ends
-// between minSize and the room below the menu bar; a side below minSize, which no resizing gives, takes the
-// fallback's. A coordinate that is no number takes the fallback's too.
+// A window that shows at least the dragged strip below the menu bar is one that a person may have put partly
+// off-screen: it is moved only as far as its title bar needs to lie below the menu bar and on the screen over the
+// grabbable width. A window that shows less (stored on a larger monitor, or hand-edited) is moved wholly onto the
+// screen. Each side of the size ends between minSize and the room below the menu bar; a side below minSize, which
+// no resizing gives, takes the fallback's, and so does a coordinate that is no number.
 WindowPlacement makeReachable(WindowPlacement const& stored, WindowPlacement const& fallback, RealVector2D const& minSize, ScreenRoom const& room);

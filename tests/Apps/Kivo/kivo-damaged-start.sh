@@ -92,7 +92,7 @@ done <<'CASES'
 CASES
 
 # Tool windows stored far off the screen, as a sliver over the menu bar and with a negative height.
-start_kivo '"windows.statistics.active": "1", "windows.statistics.state": "0", "windows.statistics.saved pos.x": "5000", "windows.statistics.saved pos.y": "3000", "windows.temporal control.active": "1", "windows.temporal control.state": "0", "windows.temporal control.saved pos.x": "-290", "windows.temporal control.saved pos.y": "-190", "windows.spatial control.active": "1", "windows.spatial control.state": "0", "windows.spatial control.saved pos.x": "400", "windows.spatial control.saved pos.y": "200", "windows.spatial control.saved size.y": "-5"'
+start_kivo '"windows.statistics.active": "1", "windows.statistics.saved pos.x": "5000", "windows.statistics.saved pos.y": "3000", "windows.temporal control.active": "1", "windows.temporal control.saved pos.x": "-290", "windows.temporal control.saved pos.y": "-190", "windows.spatial control.active": "1", "windows.spatial control.saved pos.x": "400", "windows.spatial control.saved pos.y": "200", "windows.spatial control.saved size.y": "-5"'
 for _ in $(seq 100); do
   grep -qF "Resized window 'Spatial control'" "$work/run/log.txt" && break
   sleep 0.2

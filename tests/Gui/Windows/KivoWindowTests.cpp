@@ -64,6 +64,15 @@ namespace
             EXPECT_GE(rect.size.x, GuiStyleService::get().scale(100)) << what;
             EXPECT_GE(rect.size.y, GuiStyleService::get().scale(60)) << what;
         }
+
+        // Where a window goes that showed nothing of itself.
+        static void expectWhollyOnTheScreen(WindowRect const& rect, std::string const& what)
+        {
+            expectReachable(rect, what);
+            EXPECT_GE(rect.pos.x, 0) << what;
+            EXPECT_LE(rect.pos.x + rect.size.x, static_cast<float>(WindowWidth)) << what;
+            EXPECT_LE(rect.pos.y + rect.size.y, static_cast<float>(WindowHeight)) << what;
+        }
     };
 }
 
@@ -274,7 +283,7 @@ namespace
 
 }
 
-TEST_F(KivoWindowTests, aStoredPlaceOffTheScreenIsMovedIntoItWithALogLineAndOnePartlyOffStays)
+TEST_F(KivoWindowTests, aStoredPlaceOffTheScreenIsMovedOntoItWithALogLineAndOnePartlyOffStays)
 {
     struct Case
     {
@@ -299,7 +308,9 @@ TEST_F(KivoWindowTests, aStoredPlaceOffTheScreenIsMovedIntoItWithALogLineAndOneP
         auto rect = findWindow(title);
         ASSERT_TRUE(rect) << title;
         expectReachable(*rect, title);
-        if (!moved) {
+        if (moved) {
+            expectWhollyOnTheScreen(*rect, title);
+        } else {
             EXPECT_EQ(pos.x, rect->pos.x) << title;
             EXPECT_EQ(pos.y, rect->pos.y) << title;
         }
