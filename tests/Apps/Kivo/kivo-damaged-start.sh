@@ -115,12 +115,18 @@ for signal in TERM INT HUP; do
   expect_log "Received SIG$signal: closing kivo as if its window were closed"
   expect_save_on_exit_written
 done
+# The second signal once the first is taken: the save on exit and the shutdown that follow take longer than
+# the look at the log.
 start_kivo '"settings.display.mode": "window"'
 kill -s TERM "$kivo_pid"
-sleep 0.2
+for _ in $(seq 500); do
+  grep -qF "Received SIGTERM" "$work/run/log.txt" && break
+  sleep 0.02
+done
 kill -s TERM "$kivo_pid"
 wait_for_end
 [ "$exit_code" -eq 143 ] || fail "a second SIGTERM during the save on exit: exit code $exit_code instead of 143 (ended by the signal)"
+! grep -qF "user interface shut down" "$work/run/log.txt" || fail "the second SIGTERM did not end the program at once"
 
 # Console mode without a terminal: ALT+C, held a little longer each time until a frame sees it.
 start_kivo '"settings.display.mode": "window"'
