@@ -16,6 +16,7 @@
 #include "Base/Resources.h"
 #include "Base/SettingsFile.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
+#include "Gui/App/CloseSignals.h"
 #include "Gui/App/GuiFacadeImpl.h"
 #include "KivoArguments.h"
 #include "McpTools/Impl/McpToolsFacadeImpl.h"
@@ -135,6 +136,8 @@ int KivoProgram::run(int argc, char const* const* argv)
     }
     auto fileLogger = std::make_shared<_FileLogger>(logFile);
     auto crashLogger = std::make_shared<_CrashLogger>(logFile);
+    // Before the interface starts, so that a signal during the start-up also ends the program in order.
+    CloseSignals::install();
     int exitCode = 1;
     try {
         exitCode = runGuarded(arguments);
@@ -153,6 +156,7 @@ int KivoProgram::run(int argc, char const* const* argv)
         logImportant("An unknown exception occurred.");
         exitCode = reportError();
     }
+    CloseSignals::remove();
     crashLogger.reset();
     fileLogger.reset();
     return exitCode;

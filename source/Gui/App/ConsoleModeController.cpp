@@ -1,9 +1,11 @@
 #include "ConsoleModeController.h"
 
+#include <csignal>
 #include <iostream>
 #include <thread>
 
 #include "Base/Const.h"
+#include "CloseSignals.h"
 #include "ConsoleUi/ConsoleColor.h"
 #include "ConsoleUi/ConsoleInput.h"
 #include "ConsoleUi/ConsoleStyle.h"
@@ -92,8 +94,12 @@ void ConsoleModeController::process()
     McpController::get().process();
     updateStatus();
     auto key = ConsoleInput::pollKey();
+    if (ConsoleInput::isStopRequested()) {
+        // Like a Ctrl+C outside console mode: logged, and a second close signal ends the program at once.
+        CloseSignals::noteReceived(SIGINT);
+    }
     if (ConsoleInput::isStopRequested() || key == 'Q' || key == 'q') {
-        exit();
+        quit();
         return;
     }
     if (key == EscapeKey) {
@@ -165,7 +171,7 @@ void ConsoleModeController::restore()
     _on = false;
 }
 
-void ConsoleModeController::exit()
+void ConsoleModeController::quit()
 {
     restore();
     writeLine("");

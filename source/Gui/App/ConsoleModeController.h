@@ -20,6 +20,8 @@ public:
     bool isOn() const override { return _on; }
     void activate();
     void process();
+    // Gives the terminal back and ends the program through the save on exit, as Q does.
+    void quit();
 
     // Lines above the status panel.
     void onSimulationSaved(std::string const& path) override;
@@ -28,7 +30,6 @@ public:
 
 private:
     void updateStatus();
-    void exit();
     void deactivate();
     void restore();
 

@@ -15,6 +15,7 @@
 #include "Base/GlobalSettings.h"
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
+#include "CloseSignals.h"
 #include "ConsoleModeController.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "FrameRateLimiter.h"
@@ -111,6 +112,7 @@ void MainLoopController::process()
 {
     glfwPollEvents();
     SimulationFacade::get()->rethrowWorkerException();
+    processCloseSignal();
     if (ConsoleModeController::get().isOn()) {
         ConsoleModeController::get().process();
         return;
@@ -154,6 +156,37 @@ void MainLoopController::process()
     }
     rendering->presentFrame(ImGui::GetDrawData());
     GlobalSettings::get().saveImGuiSettingsIfNeeded();
+}
+
+// Nobody is there to answer the exit question: the signal closes at once, with the save on exit as set.
+void MainLoopController::processCloseSignal()
+{
+    auto signalNumber = CloseSignals::takeReceived();
+    if (!signalNumber) {
+        return;
+    }
+    LoggingService::get()->log(LogPriority::Important, "Received " + CloseSignals::getName(*signalNumber) + ": closing kivo as if its window were closed");
+    if (ConsoleModeController::get().isOn()) {
+        ConsoleModeController::get().quit();
+        return;
+    }
+    switch (_screenState) {
+    case ScreenState::Start:
+    case ScreenState::Loading:
+        // The world being loaded is not in place yet: saving would put an empty one over the last autosave.
+        LoggingService::get()->log(LogPriority::Important, "no world is loaded yet: nothing is saved on exit");
+        _screenState = ScreenState::Closed;
+        break;
+    case ScreenState::FadeOutLogo:
+    case ScreenState::FadeInUi:
+    case ScreenState::Operating:
+        onExit();
+        break;
+    case ScreenState::SavingOnExit:
+    case ScreenState::Exiting:
+    case ScreenState::Closed:
+        break;
+    }
 }
 
 void MainLoopController::processLoadingScreen()

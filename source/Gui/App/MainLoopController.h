@@ -62,6 +62,7 @@ public:
 private:
     MainLoopController() = default;
 
+    void processCloseSignal();
     void processStartScreen();
     void processLoadingScreen();
     void processLogoScreen();

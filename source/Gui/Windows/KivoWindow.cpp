@@ -1,19 +1,24 @@
 #include "KivoWindow.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include "Base/GlobalSettings.h"
+#include "Base/LoggingService.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Core/WindowController.h"
 #include "Gui/Widgets/KivoGui.h"
+#include "ReachablePlacement.h"
 
 namespace
 {
     constexpr float TitleBarButtonSpacing = 24.0f;
+    // At content scale 1: beside the collapse button, or beside the maximize and close buttons, room for a hand.
+    constexpr float GrabbableTitleBarWidth = 120.0f;
 
     float scaled(float value)
     {
@@ -31,6 +36,21 @@ namespace
     bool wasActiveRecently(ImGuiWindow const* window)
     {
         return window && (window->Active || window->WasActive);
+    }
+
+    std::string formatPair(RealVector2D const& value, std::string const& separator)
+    {
+        return std::to_string(std::lround(value.x)) + separator + std::to_string(std::lround(value.y));
+    }
+    // Takes a named string: "(" + a temporary string makes GCC 12 report a false -Wrestrict overlap.
+    std::string formatPoint(RealVector2D const& point)
+    {
+        auto coordinates = formatPair(point, ", ");
+        return "(" + coordinates + ")";
+    }
+    std::string formatSize(RealVector2D const& size)
+    {
+        return formatPair(size, " x ");
     }
 }
 
@@ -145,7 +165,11 @@ void KivoWindow::bringToFront()
 void KivoWindow::process()
 {
     processBackground();
-    if (!isOn() || KivoGui::MustWaitForOpeningModal(_title)) {
+    if (!isOn()) {
+        _openingPlacementCheckPending = true;
+        return;
+    }
+    if (KivoGui::MustWaitForOpeningModal(_title)) {
         return;
     }
     ImGui::PushID(_title.c_str());
@@ -165,8 +189,9 @@ void KivoWindow::process()
         ImGui::SetNextWindowFocus();
     }
 
+    auto moved = _openingPlacementCheckPending && moveIntoScreen();
     int flags = 0;
-    prepareNextWindow(flags);
+    prepareNextWindow(flags, moved ? ImGuiCond_Always : ImGuiCond_Once);
     ImGui::SetNextWindowBgAlpha(KivoGui::WindowBackgroundAlpha * style.Alpha);
     if (ImGui::Begin(_title.c_str(), nullptr, flags)) {
         if (_state == State::Normal) {
@@ -189,14 +214,57 @@ void KivoWindow::process()
     ImGui::PopID();
 }
 
-void KivoWindow::prepareNextWindow(int& flags)
+// Stored places come from another screen, an older run or a hand-edited file: one that the title bar cannot be
+// grabbed at is moved, and the move is logged. Returns whether the saved place changed.
+bool KivoWindow::moveIntoScreen()
+{
+    auto screenSize = ImGui::GetMainViewport()->Size;
+    if (screenSize.x <= 0 || screenSize.y <= 0) {
+        return false;
+    }
+    _openingPlacementCheckPending = false;
+
+    // A window dragged while collapsed is where Dear ImGui has it; a maximized one comes back to the saved place.
+    auto position = _savedPos;
+    if (auto window = ImGui::FindWindowByName(_title.c_str()); window && _state != State::Maximized) {
+        position = {window->Pos.x, window->Pos.y};
+    }
+    ScreenRoom room{
+        .screenSize = {screenSize.x, screenSize.y},
+        .menuBarHeight = ImGui::GetFrameHeight(),
+        .titleBarHeight = ImGui::GetTextLineHeightWithSpacing() + 1,
+        .grabbableWidth = scaled(GrabbableTitleBarWidth),
+        .draggedStripSize = std::min(ImGui::GetStyle().DisplayWindowPadding.x, ImGui::GetStyle().DisplayWindowPadding.y),
+    };
+    auto reachable = makeReachable({.pos = position, .size = _savedSize}, getDefaultPlacement(), _minSize, room);
+    auto moved = reachable.pos != position;
+    auto resized = reachable.size != _savedSize;
+    auto& logger = *LoggingService::get();
+    if (moved) {
+        logger.log(
+            LogPriority::Important,
+            "Moved window '" + _title + "' from " + formatPoint(position) + " to " + formatPoint(reachable.pos) + " on the screen of "
+                + formatSize(room.screenSize) + ", where its title bar can be grabbed below the menu bar");
+    }
+    if (resized) {
+        logger.log(
+            LogPriority::Important,
+            "Resized window '" + _title + "' from " + formatSize(_savedSize) + " to " + formatSize(reachable.size) + ": it is at least " + formatSize(_minSize)
+                + " and at most the " + formatSize({room.screenSize.x, room.screenSize.y - room.menuBarHeight}) + " below the menu bar");
+    }
+    _savedPos = reachable.pos;
+    _savedSize = reachable.size;
+    return moved || resized;
+}
+
+void KivoWindow::prepareNextWindow(int& flags, int placementCondition)
 {
     auto& style = ImGui::GetStyle();
     auto lineHeight = ImGui::GetTextLineHeightWithSpacing();
     switch (_state) {
     case State::Normal:
-        ImGui::SetNextWindowPos(toImVec2(_savedPos), ImGuiCond_Once);
-        ImGui::SetNextWindowSize(toImVec2(_savedSize), ImGuiCond_Once);
+        ImGui::SetNextWindowPos(toImVec2(_savedPos), placementCondition);
+        ImGui::SetNextWindowSize(toImVec2(_savedSize), placementCondition);
         style.WindowMinSize = toImVec2(_minSize);
         flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoScrollbar;
         break;
@@ -209,7 +277,7 @@ void KivoWindow::prepareNextWindow(int& flags)
         break;
     }
     case State::Collapsed:
-        ImGui::SetNextWindowPos(toImVec2(_savedPos), ImGuiCond_Once);
+        ImGui::SetNextWindowPos(toImVec2(_savedPos), placementCondition);
         ImGui::SetNextWindowSize({_savedSize.x, lineHeight}, ImGuiCond_Always);
         style.WindowMinSize = {_minSize.x, lineHeight + 1};
         flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar;

@@ -58,10 +58,12 @@ protected:
 
 private:
     WindowPlacement getDefaultPlacement() const;
+    bool moveIntoScreen();
     void drawTitleBar();
     bool drawCollapseButton();
     void restoreStackingOrder();
-    void prepareNextWindow(int& flags);
+    // placementCondition: the Dear ImGui condition under which the saved position and size are applied.
+    void prepareNextWindow(int& flags, int placementCondition);
 
     static std::vector<KivoWindow*>& allWindows();
     static bool& stackingOrderRestored();
@@ -77,6 +79,8 @@ private:
     RealVector2D _minSize;
     bool _isFocused = false;
     bool _bringToFrontRequested = false;
+    // Checked when the window opens, not while it is shown, so that a person may drag it partly off-screen.
+    bool _openingPlacementCheckPending = true;
     RealVector2D _savedPos;
     RealVector2D _savedSize;
     RealVector2D _savedStyleMinSize;

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The real kivo binary started as a person would, from a folder that is not the repository and without a
 # terminal on standard input, with settings that a damaged or hand-edited file may hold: every start reaches
-# the world in a window no larger than the screen, with a log line for each setting it did not take. ALT+C
-# refuses console mode with a message and leaves the window shown. A window destroyed from outside, and an X
-# server that goes away, end the program with exit code 1, a message and the save on exit.
+# the world in a window no larger than the screen, with a log line for each setting it did not take, and tool
+# windows stored off the screen or with an impossible size open where they can be grabbed. ALT+C refuses console
+# mode with a message and leaves the window shown. SIGTERM, SIGINT and SIGHUP (a shutdown, a logout, Ctrl+C in
+# the terminal) close it like its window: the save on exit, a log line and exit code 0; a second signal during
+# the save ends it at once. A window destroyed from outside, and an X server that goes away, end the program
+# with exit code 1, a message and the save on exit.
 # Arguments: kivo binary, demo world, scripts/lib folder, work folder.
 set -euo pipefail
 kivo="$1" demo_world="$2" library="$3" work="$4"
@@ -25,7 +28,8 @@ start_kivo() {
   kivo_prepare_session "$work/run" "$demo_world"
   sed -i "s/}\$/, $members}/" "$work/run/settings/settings.json"
   mkdir -p "$work/run/started-here"
-  (cd "$work/run/started-here" && exec "$kivo" > "$work/run/stdout.txt" 2> "$work/run/stderr.txt" < /dev/null) &
+  # As from a terminal: a background job of a script would ignore SIGINT.
+  (cd "$work/run/started-here" && exec env --default-signal=INT "$kivo" > "$work/run/stdout.txt" 2> "$work/run/stderr.txt" < /dev/null) &
   kivo_pid=$!
   window=$(kivo_wait_for_window "Kivo - Simulation" 90) || fail "no world appeared with $members; standard error: $(cat "$work/run/stderr.txt")"
 }
@@ -58,13 +62,17 @@ wait_for_end() {
   kivo_pid=
 }
 
+expect_save_on_exit_written() {
+  [ "$(stat -c %Y "$work/run/autosave/autosave.sim")" -gt 946684800 ] || fail "the save on exit was not written"
+  ! grep -q "KIVO crashed" "$work/run/log.txt" || fail "the program crashed: $(grep -A3 "KIVO crashed" "$work/run/log.txt")"
+}
+
 expect_ended_with_save_on_exit() {
   local message="$1"
   wait_for_end
   [ "$exit_code" -eq 1 ] || fail "exit code $exit_code instead of 1; standard error: $(cat "$work/run/stderr.txt")"
   grep -qF "$message" "$work/run/stderr.txt" || fail "standard error does not say: $message"
-  [ "$(stat -c %Y "$work/run/autosave/autosave.sim")" -gt 946684800 ] || fail "the save on exit was not written"
-  ! grep -q "KIVO crashed" "$work/run/log.txt" || fail "the program crashed: $(grep -A3 "KIVO crashed" "$work/run/log.txt")"
+  expect_save_on_exit_written
 }
 
 rm -rf "$work"
@@ -82,6 +90,43 @@ done <<'CASES'
 "settings.display.mode": "window", "settings.display.window width": 1440, "settings.display.window height": 810|The setting 'settings.display.window width' holds 1440, outside the range 100 to 1280
 "settings.display.user defined content scale factor": "1000.000000", "settings.display.auto content scale factor": "0", "settings.display.fps": 0|The setting 'settings.display.user defined content scale factor' holds 1000, outside the range 1 to 4
 CASES
+
+# Tool windows stored far off the screen, as a sliver over the menu bar and with a negative height.
+start_kivo '"windows.statistics.active": "1", "windows.statistics.saved pos.x": "5000", "windows.statistics.saved pos.y": "3000", "windows.temporal control.active": "1", "windows.temporal control.saved pos.x": "-290", "windows.temporal control.saved pos.y": "-190", "windows.spatial control.active": "1", "windows.spatial control.saved pos.x": "400", "windows.spatial control.saved pos.y": "200", "windows.spatial control.saved size.y": "-5"'
+for _ in $(seq 100); do
+  grep -qF "Resized window 'Spatial control'" "$work/run/log.txt" && break
+  sleep 0.2
+done
+expect_log "Moved window 'Statistics' from (5000, 3000) to ("
+expect_log "Moved window 'Temporal control' from (-290, -190) to ("
+expect_log "Resized window 'Spatial control' from "
+sleep 2
+import -window root "$work/stored-windows-moved-into-the-screen.png"
+stop_kivo
+
+# Signals from outside close it like its window, without asking.
+for signal in TERM INT HUP; do
+  start_kivo '"settings.display.mode": "window"'
+  touch -d "2000-01-01" "$work/run/autosave/autosave.sim"
+  sleep 2
+  kill -s "$signal" "$kivo_pid"
+  wait_for_end
+  [ "$exit_code" -eq 0 ] || fail "SIG$signal: exit code $exit_code instead of 0; standard error: $(cat "$work/run/stderr.txt")"
+  expect_log "Received SIG$signal: closing kivo as if its window were closed"
+  expect_save_on_exit_written
+done
+# The second signal once the first is taken: the save on exit and the shutdown that follow take longer than
+# the look at the log.
+start_kivo '"settings.display.mode": "window"'
+kill -s TERM "$kivo_pid"
+for _ in $(seq 500); do
+  grep -qF "Received SIGTERM" "$work/run/log.txt" && break
+  sleep 0.02
+done
+kill -s TERM "$kivo_pid"
+wait_for_end
+[ "$exit_code" -eq 143 ] || fail "a second SIGTERM during the save on exit: exit code $exit_code instead of 143 (ended by the signal)"
+! grep -qF "user interface shut down" "$work/run/log.txt" || fail "the second SIGTERM did not end the program at once"
 
 # Console mode without a terminal: ALT+C, held a little longer each time until a frame sees it.
 start_kivo '"settings.display.mode": "window"'

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -6,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include "Base/LoggingService.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "Gui/App/CloseSignals.h"
 #include "Gui/App/ConsoleModeController.h"
 #include "Gui/App/MainLoopController.h"
 #include "Gui/Browser/BrowserController.h"
@@ -95,6 +98,9 @@ namespace
     class MainLoopStartTests : public MainLoopRunTest
     {};
 
+    class MainLoopEarlySignalTests : public MainLoopRunTest
+    {};
+
     // Each test finds the interface shown, past the logo screen and the message that no simulation was loaded.
     class MainLoopControllerTests : public MainLoopRunTest
     {
@@ -114,6 +120,14 @@ namespace
 
     class MainLoopExitTests : public MainLoopControllerTests
     {};
+
+    class MainLoopSignalTests : public MainLoopControllerTests
+    {};
+
+    bool logSays(std::string const& text)
+    {
+        return LoggingService::get()->getMessagesAsText().find(text) != std::string::npos;
+    }
 }
 
 TEST_F(MainLoopStartTests, logoScreenIgnoresShortcutsAndEndsWithAnEmptyWorldWhenNoServerAnswers)
@@ -333,4 +347,29 @@ TEST_F(MainLoopExitTests, closingTheWindowAsksAndConfirmingSavesOnExitAndEnds)
     clickText("OK");
     ASSERT_TRUE(runFramesUntil([] { return controller().shouldClose(); }, 20));
     EXPECT_TRUE(std::filesystem::exists(workingFolder() / "autosave" / "autosave.sim"));
+}
+
+// A logout, a shutdown or Ctrl+C in the terminal: nobody is asked, the world is saved on exit.
+TEST_F(MainLoopSignalTests, aTermSignalClosesWithoutAskingAndSavesOnExit)
+{
+    CloseSignals::install();
+    raise(SIGTERM);
+    ASSERT_TRUE(runFramesUntil([] { return controller().shouldClose(); }, 20));
+    EXPECT_FALSE(drawnText().contains("Do you really want to terminate the program?"));
+    EXPECT_TRUE(std::filesystem::exists(workingFolder() / "autosave" / "autosave.sim"));
+    EXPECT_TRUE(logSays("Received SIGTERM: closing kivo as if its window were closed"));
+    CloseSignals::remove();
+}
+
+TEST_F(MainLoopEarlySignalTests, aSignalBeforeAWorldIsLoadedClosesWithoutWritingAnAutosave)
+{
+    CloseSignals::install();
+    runFrame();
+    ASSERT_EQ(State::Loading, controller().getScreenState());
+    raise(SIGINT);
+    runFrame();
+    EXPECT_TRUE(controller().shouldClose());
+    EXPECT_TRUE(logSays("Received SIGINT: closing kivo as if its window were closed"));
+    EXPECT_FALSE(std::filesystem::exists(workingFolder() / "autosave" / "autosave.sim"));
+    CloseSignals::remove();
 }

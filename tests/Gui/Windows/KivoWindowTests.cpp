@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -8,6 +9,7 @@
 #include <imgui_internal.h>
 
 #include "Base/GlobalSettings.h"
+#include "Base/LoggingService.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Windows/KivoWindow.h"
 #include "GuiTestHarness.h"
@@ -45,7 +47,33 @@ namespace
     };
 
     class KivoWindowTests : public GuiTest
-    {};
+    {
+    protected:
+        // What a person needs of an opened window: the title bar below the menu bar, on the screen over a width
+        // that a hand can grab, and a size between the window's minimum and the screen.
+        static void expectReachable(WindowRect const& rect, std::string const& what)
+        {
+            auto titleBarHeight = ImGui::GetTextLineHeightWithSpacing() + 1;
+            auto grabbable = std::min(GuiStyleService::get().scale(120), rect.size.x);
+            auto visibleWidth = std::min(rect.pos.x + rect.size.x, static_cast<float>(WindowWidth)) - std::max(rect.pos.x, 0.0f);
+            EXPECT_GE(visibleWidth, grabbable) << what;
+            EXPECT_GE(rect.pos.y, ImGui::GetFrameHeight()) << what;
+            EXPECT_LE(rect.pos.y + titleBarHeight, static_cast<float>(WindowHeight)) << what;
+            EXPECT_LE(rect.size.x, static_cast<float>(WindowWidth)) << what;
+            EXPECT_LE(rect.size.y, static_cast<float>(WindowHeight)) << what;
+            EXPECT_GE(rect.size.x, GuiStyleService::get().scale(100)) << what;
+            EXPECT_GE(rect.size.y, GuiStyleService::get().scale(60)) << what;
+        }
+
+        // Where a window goes that showed nothing of itself.
+        static void expectWhollyOnTheScreen(WindowRect const& rect, std::string const& what)
+        {
+            expectReachable(rect, what);
+            EXPECT_GE(rect.pos.x, 0) << what;
+            EXPECT_LE(rect.pos.x + rect.size.x, static_cast<float>(WindowWidth)) << what;
+            EXPECT_LE(rect.pos.y + rect.size.y, static_cast<float>(WindowHeight)) << what;
+        }
+    };
 }
 
 TEST_F(KivoWindowTests, showsItsTitleAndContentAndReactsToClicksAndTyping)
@@ -244,4 +272,97 @@ TEST_F(KivoWindowTests, aWindowShownInTheFrameInWhichAModalDialogOpensAppearsBeh
         setContent({});
         runFrame();
     }
+}
+
+namespace
+{
+    bool logSays(std::string const& text)
+    {
+        return LoggingService::get()->getMessagesAsText().find(text) != std::string::npos;
+    }
+
+}
+
+TEST_F(KivoWindowTests, aStoredPlaceOffTheScreenIsMovedOntoItWithALogLineAndOnePartlyOffStays)
+{
+    struct Case
+    {
+        std::string title;
+        ImVec2 pos;
+        ImVec2 size;
+        bool moved;
+        bool resized;
+    };
+    for (auto const& [title, pos, size, moved, resized] : std::vector<Case>{
+             {"Far away window", {5000, 3000}, {300, 200}, true, false},
+             {"Sliver over the menu", {-290, -190}, {300, 200}, true, false},
+             {"Negative height window", {200, 200}, {300, -5}, false, true},
+             {"Larger monitor window", {100, 100}, {2560, 1440}, false, true},
+             {"Partly off window", {-150, 300}, {300, 200}, false, false},
+         }) {
+        storeWindowPlacement("windows.stored place", pos, size);
+        SampleWindow window(title, "windows.stored place");
+        window.init();
+        setContent([&] { window.process(); });
+        runFrames(2);
+        auto rect = findWindow(title);
+        ASSERT_TRUE(rect) << title;
+        expectReachable(*rect, title);
+        if (moved) {
+            expectWhollyOnTheScreen(*rect, title);
+        } else {
+            EXPECT_EQ(pos.x, rect->pos.x) << title;
+            EXPECT_EQ(pos.y, rect->pos.y) << title;
+        }
+        if (!resized) {
+            EXPECT_EQ(size.x, rect->size.x) << title;
+            EXPECT_EQ(size.y, rect->size.y) << title;
+        }
+        EXPECT_EQ(moved, logSays("Moved window '" + title + "'")) << title;
+        EXPECT_EQ(resized, logSays("Resized window '" + title + "'")) << title;
+        setContent({});
+        runFrame();
+    }
+}
+
+TEST_F(KivoWindowTests, aWindowStaysWhereAPersonDragsItAndComesBackIntoTheScreenWhenOpenedAgain)
+{
+    storeWindowPlacement("windows.dragged", {300, 200}, {300, 200});
+    SampleWindow window("Dragged window", "windows.dragged");
+    window.init();
+    setContent([&] { window.process(); });
+    runFrames(2);
+
+    // The caption is no item: a press there grabs the window.
+    auto caption = findTextCenter("Dragged window");
+    ASSERT_TRUE(caption);
+    moveMouse(*caption);
+    runFrame();
+    setMouseButton(0, true);
+    runFrame();
+    for (int step = 1; step <= 5; ++step) {
+        moveMouse({caption->x - 90.0f * static_cast<float>(step), caption->y});
+        runFrame();
+    }
+    setMouseButton(0, false);
+    runFrames(3);
+    auto dragged = findWindow("Dragged window")->pos;
+    EXPECT_FLOAT_EQ(300 - 450, dragged.x) << "partly off the screen, where the person put it";
+
+    window.setOn(false);
+    runFrames(2);
+    window.setOn(true);
+    runFrames(2);
+    EXPECT_FLOAT_EQ(dragged.x, findWindow("Dragged window")->pos.x) << "its title bar can still be grabbed";
+    EXPECT_FALSE(logSays("Moved window 'Dragged window'"));
+
+    // As after the screen got smaller while the window was shown.
+    ImGui::SetWindowPos("Dragged window", {3000, 2000});
+    runFrames(2);
+    window.setOn(false);
+    runFrames(2);
+    window.setOn(true);
+    runFrames(2);
+    expectReachable(*findWindow("Dragged window"), "opened again");
+    EXPECT_TRUE(logSays("Moved window 'Dragged window'"));
 }

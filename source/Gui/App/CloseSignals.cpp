@@ -1,0 +1,89 @@
+#include "CloseSignals.h"
+
+#include <array>
+#include <atomic>
+#include <csignal>
+
+namespace
+{
+    constexpr std::array Signals = {SIGTERM, SIGINT, SIGHUP};
+    constexpr std::array<char const*, Signals.size()> SignalNames = {"SIGTERM", "SIGINT", "SIGHUP"};
+
+    // The only state shared with the handler, which may run on any thread of the process.
+    std::atomic<int> receivedSignal = 0;
+    static_assert(std::atomic<int>::is_always_lock_free);
+
+    bool reported = false;
+    std::array<bool, Signals.size()> taken{};
+    std::array<struct sigaction, Signals.size()> previousActions{};
+
+    // Only async-signal-safe calls. The second signal is blocked while its handler runs, so the raised one is
+    // delivered with the default action once the handler returns.
+    void onCloseSignal(int signalNumber)
+    {
+        int none = 0;
+        if (receivedSignal.compare_exchange_strong(none, signalNumber)) {
+            return;
+        }
+        struct sigaction defaultAction
+        {};
+        defaultAction.sa_handler = SIG_DFL;
+        sigemptyset(&defaultAction.sa_mask);
+        sigaction(signalNumber, &defaultAction, nullptr);
+        raise(signalNumber);
+    }
+}
+
+// A signal ignored when kivo started stays ignored, as whoever started it asked (nohup, a background job of a
+// script, which ignores SIGINT).
+void CloseSignals::install()
+{
+    struct sigaction action
+    {};
+    action.sa_handler = onCloseSignal;
+    // Other threads (engine, persister, driver) may be the ones interrupted: their system calls go on.
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < Signals.size(); ++i) {
+        if (taken[i] || sigaction(Signals[i], nullptr, &previousActions[i]) != 0 || previousActions[i].sa_handler == SIG_IGN) {
+            continue;
+        }
+        taken[i] = sigaction(Signals[i], &action, nullptr) == 0;
+    }
+}
+
+void CloseSignals::remove()
+{
+    for (size_t i = 0; i < Signals.size(); ++i) {
+        if (taken[i]) {
+            sigaction(Signals[i], &previousActions[i], nullptr);
+            taken[i] = false;
+        }
+    }
+}
+
+std::optional<int> CloseSignals::takeReceived()
+{
+    auto signalNumber = receivedSignal.load();
+    if (signalNumber == 0 || reported) {
+        return std::nullopt;
+    }
+    reported = true;
+    return signalNumber;
+}
+
+void CloseSignals::noteReceived(int signalNumber)
+{
+    int none = 0;
+    receivedSignal.compare_exchange_strong(none, signalNumber);
+}
+
+std::string CloseSignals::getName(int signalNumber)
+{
+    for (size_t i = 0; i < Signals.size(); ++i) {
+        if (Signals[i] == signalNumber) {
+            return SignalNames[i];
+        }
+    }
+    return "signal " + std::to_string(signalNumber);
+}
