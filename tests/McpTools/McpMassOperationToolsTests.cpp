@@ -66,7 +66,7 @@ TEST_F(McpMassOperationToolsTests, theSelectionReachesWholeCreatures)
 {
     callText("select_at", {{"x", 50}, {"y", 40}, {"radius", 0.5}});
     EXPECT_EQ(
-        "Modified ages, lineage ids of 2 objects and 1 genomes in the selection.",
+        "Modified ages, lineage ids of 2 objects and 1 genome in the selection.",
         callText("apply_mass_operations", {{"min_age", 7}, {"max_age", 7}, {"randomize_lineage_ids", true}}));
 
     auto content = world();
@@ -84,7 +84,7 @@ TEST_F(McpMassOperationToolsTests, theSelectionReachesWholeCreatures)
 
     callText("select_at", {{"x", 60}, {"y", 40}, {"radius", 0.5}});
     EXPECT_EQ(
-        "Modified detonator countdowns of 2 objects and 1 genomes in the selection.",
+        "Modified detonator countdowns of 2 objects and 1 genome in the selection.",
         callText("apply_mass_operations", {{"min_countdown", 5}, {"max_countdown", 5}}));
     auto detonators = 0;
     for (auto const& object : world()._objects) {
