@@ -73,14 +73,15 @@ namespace
         return result;
     }
 
-    // Full-height teeth: every edge crosses every row of the fill, as many as the crossing limit allows.
+    // Up and down one line over the whole height: every edge crosses every row of the fill, as many as the
+    // crossing limit allows, and no point lies inside, so the time is the scan alone.
     std::vector<RealVector2D> zigZagAtCrossingLimit(float distance)
     {
         auto const rows = (WorldExtent - 1) / (0.8660254f * distance);
         auto const numEdges = static_cast<size_t>(2000000.0f / rows);
         std::vector<RealVector2D> result;
         for (size_t index = 0; index < numEdges; ++index) {
-            result.push_back({static_cast<float>(index / 2) * 2.0f + (index % 4 < 2 ? 0.0f : 1.0f), index % 2 == 0 ? 0.0f : WorldExtent - 1});
+            result.push_back({5000.0f + (index % 4 == 1 ? 0.001f : 0.0f), index % 2 == 0 ? 0.0f : WorldExtent - 1});
         }
         return result;
     }

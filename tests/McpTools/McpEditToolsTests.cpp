@@ -2,6 +2,7 @@
 #include <cmath>
 #include <thread>
 
+#include "Base/StringHelper.h"
 #include "McpWorldEditingTestSupport.h"
 
 class McpEditToolsTests : public McpWorldEditingTest
@@ -11,8 +12,8 @@ protected:
 
     std::string selectionCounts(int objects, int particles, int spawningPoints) const
     {
-        return "The selection contains " + std::to_string(objects) + " objects, " + std::to_string(particles) + " energy particles and "
-            + std::to_string(spawningPoints) + " spawning points.";
+        return "The selection contains " + StringHelper::formatCount(objects, "object") + ", " + StringHelper::formatCount(particles, "energy particle")
+            + " and " + StringHelper::formatCount(spawningPoints, "spawning point") + ".";
     }
 };
 

@@ -233,7 +233,7 @@ TEST_F(McpInspectionToolsTests, badArgumentsAndUnknownIdsChangeNothing)
         {"find_objects", R"({"x":50,"y":40,"radius":250})", "'radius' must be between 0.1 and 200."},
         {"find_objects", R"({"x":50,"y":40,"max_results":0})", "'max_results' must be between 1 and 500."},
         {"find_objects", R"({"x":50,"y":40,"max_results":501})", "'max_results' must be between 1 and 500."},
-        {"inspect_objects", R"({"ids":[]})", "'ids' needs at least 1 ids."},
+        {"inspect_objects", R"({"ids":[]})", "'ids' needs at least 1 id."},
         {"inspect_objects", R"({"ids":["12a"]})", "'ids' must be an id given as a string of decimal digits."},
         {"inspect_objects", R"({"ids":")" + solid + R"("})", "'ids' must be an array of ids."},
         {"inspect_objects",

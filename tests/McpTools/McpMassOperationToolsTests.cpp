@@ -143,7 +143,7 @@ TEST_F(McpMassOperationToolsTests, badArgumentsAndEmptySelectionsChangeNothing)
         {"apply_mass_operations", "{}", "No operation given."},
         {"apply_mass_operations", R"({"randomize_lineage_ids":false})", "No operation given."},
         {"apply_mass_operations", R"({"restrict_to_selection":"no","object_colors":[1]})", "'restrict_to_selection' must be a boolean."},
-        {"apply_mass_operations", R"({"object_colors":[]})", "'object_colors' needs at least 1 integers."},
+        {"apply_mass_operations", R"({"object_colors":[]})", "'object_colors' needs at least 1 integer."},
         {"apply_mass_operations", R"({"object_colors":[10]})", "'object_colors' must be between 0 and 9."},
         {"apply_mass_operations", R"({"genome_colors":3})", "'genome_colors' must be an array of integers."},
         {"apply_mass_operations", R"({"min_energy":5})", "'min_energy' and 'max_energy' must be given together."},

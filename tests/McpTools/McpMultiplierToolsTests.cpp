@@ -151,7 +151,7 @@ TEST_F(McpMultiplierToolsTests, badArgumentsAndEmptySelectionsChangeNothing)
         // The farthest copy's offsets are checked against the arguments, before they overflow into its fields.
         {"multiply_selection_grid",
          R"({"horizontal_copies":2,"vertical_copies":1,"horizontal_distance":3e38})",
-         "'horizontal_distance' with 2 horizontal copies and 1 vertical copy would change the position of the farthest copy by 3e+38, but at most 1e+06 is "
+         "'horizontal_distance' with 2 horizontal copies and 1 vertical copy would change the position of the farthest copy by 3e+38, but at most 1000000 is "
          "allowed."},
         {"multiply_selection_grid",
          R"({"horizontal_copies":3,"vertical_copies":2,"horizontal_velocity_x_increment":60,"vertical_velocity_x_increment":-90})",

@@ -1,12 +1,12 @@
 #include "McpWorldPosition.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 
 #include "Base/StringHelper.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "McpNumberText.h"
 #include "Network/McpArguments.h"
 
 namespace
@@ -19,7 +19,9 @@ namespace
         if (std::abs(value) < LargestGroupedCoordinate) {
             return StringHelper::formatFloat(value, 1);
         }
-        return formatShortest(value);
+        char buffer[32];
+        auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value);
+        return std::string(buffer, end);
     }
 }
 
