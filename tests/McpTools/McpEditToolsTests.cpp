@@ -190,7 +190,7 @@ TEST_F(McpEditToolsTests, badArgumentsAndEmptySelectionsChangeNothing)
     callText("copy_selection");
     expectRefusedWithoutChange({
         {"paste_selection", R"({"x":"1"})", "'x' must be a number."},
-        {"paste_selection", R"({"x":1e30,"y":10})", "The position (1e+30, 10.0) in 'x' and 'y' lies outside the world of size 100 x 80."},
-        {"paste_selection", R"({"x":10,"y":80})", "The position (10.0, 80.0) in 'x' and 'y' lies outside the world of size 100 x 80."},
+        {"paste_selection", R"({"x":1e30,"y":10})", "The position (1e+30, 10.0) of 'x' and 'y' lies outside the world of size 100 x 80."},
+        {"paste_selection", R"({"x":10,"y":80})", "The position (10.0, 80.0) of 'x' and 'y' lies outside the world of size 100 x 80."},
     });
 }

@@ -481,10 +481,10 @@ TEST_F(McpGenomeToolsTest, seedsAreCreatedAndGenomesInjected)
         {"inject_genome", R"({"genome": {"genes": [{"nodes": [{}]}]}})", "No creature is selected. Select creatures with select_area or select_at first."},
         {"create_seed",
          R"({"x": 100, "y": 5, "genome": {"genes": [{"nodes": [{}]}]}})",
-         "The position (100.0, 5.0) in 'x' and 'y' lies outside the world of size 100 x 80."},
+         "The position (100.0, 5.0) of 'x' and 'y' lies outside the world of size 100 x 80."},
         {"create_seed",
          R"({"x": 5, "y": -0.5, "genome": {"genes": [{"nodes": [{}]}]}})",
-         "The position (5.0, -0.5) in 'x' and 'y' lies outside the world of size 100 x 80."},
+         "The position (5.0, -0.5) of 'x' and 'y' lies outside the world of size 100 x 80."},
         {"create_seed", R"({"x": 5, "y": 5, "genome": {"genes": []}})", "The genome has no genes."},
         {"create_seed", R"({"x": 5, "y": 5, "color": 10, "genome": {}})", "'color' must be between 0 and 9."},
     });

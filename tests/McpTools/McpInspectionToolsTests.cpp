@@ -320,9 +320,7 @@ TEST_F(McpInspectionToolsTests, positionsOutsideTheWorldAreRefused)
     auto solid = std::to_string(_solidId);
     auto cell = std::to_string(_cellIds[0]);
     auto energy = std::to_string(_energyId);
-    auto outside = [](std::string const& position) {
-        return "The position " + position + " in the field 'pos' of 'object' lies outside the world of size 100 x 80.";
-    };
+    auto outside = [](std::string const& position) { return "The position " + position + " of 'pos' in 'object' lies outside the world of size 100 x 80."; };
     expectRefusedWithoutChange({
         {"change_object", R"({"id":")" + solid + R"(","object":{"pos":[1e12,40]}})", outside("(1e+12, 40.0)")},
         {"change_object", R"({"id":")" + solid + R"(","object":{"pos":[50,-3.4e38]}})", outside("(50.0, -3.4e+38)")},

@@ -24,7 +24,7 @@
 namespace
 {
     float constexpr LargestFloat = std::numeric_limits<float>::max();
-    auto constexpr PositionField = "the field 'pos' of 'object'";
+    auto constexpr PositionField = "'pos' in 'object'";
     float constexpr DefaultRadius = 5.0f;
     float constexpr MinRadius = 0.1f;
     float constexpr MaxRadius = 200.0f;

@@ -41,7 +41,7 @@ void checkPositionInWorld(RealVector2D const& position, std::string const& sourc
     auto inside = position.x >= 0 && position.x < static_cast<float>(worldSize.x) && position.y >= 0 && position.y < static_cast<float>(worldSize.y);
     if (!inside) {
         throw std::invalid_argument(
-            "The position " + formatPosition(position) + " in " + source + " lies outside the world of size " + std::to_string(worldSize.x) + " x "
+            "The position " + formatPosition(position) + " of " + source + " lies outside the world of size " + std::to_string(worldSize.x) + " x "
             + std::to_string(worldSize.y) + ".");
     }
 }
