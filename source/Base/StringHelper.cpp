@@ -292,7 +292,12 @@ std::string StringHelper::formatByteSize(uint64_t bytes)
 
 std::string StringHelper::formatCount(uint64_t count, std::string const& noun)
 {
-    return formatInteger(count, ',') + " " + noun + (count == 1 ? "" : "s");
+    return formatCount(count, noun, noun + "s");
+}
+
+std::string StringHelper::formatCount(uint64_t count, std::string const& singular, std::string const& plural)
+{
+    return formatInteger(count, ',') + " " + (count == 1 ? singular : plural);
 }
 
 std::string StringHelper::formatSeconds(double value)

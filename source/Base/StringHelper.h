@@ -50,6 +50,7 @@ public:
     static std::string formatByteSize(uint64_t bytes);
     // Grouped count, blank, noun, plural "s" unless the count is 1.
     static std::string formatCount(uint64_t count, std::string const& noun);
+    static std::string formatCount(uint64_t count, std::string const& singular, std::string const& plural);
     // Value in thousands with up to 3 decimals and "K" ("0" for exactly 0), for time-axis labels.
     static std::string formatSeconds(double value);
     // Decimal texts joined by ", ".

@@ -122,6 +122,27 @@ namespace
             || (value.is_double() && std::isfinite(value.get_double()) && value.get_double() == std::trunc(value.get_double()));
     }
 
+    // A number beyond the float range would turn into an infinity that the client never sent: the message
+    // names the number as it was sent instead.
+    std::string describeRange(std::string const& place, double given, float minimum, float maximum)
+    {
+        auto text = place + " must be between " + shortest(minimum) + " and " + shortest(maximum);
+        if (!std::isfinite(static_cast<float>(given))) {
+            text += ", but is " + JsonText::writeShortestDouble(given);
+        }
+        return text + ".";
+    }
+
+    float toFloat(boost::json::value const& value, std::string const& place, float minimum, float maximum)
+    {
+        auto number = toDouble(value);
+        auto result = static_cast<float>(number);
+        if (!(result >= minimum && result <= maximum)) {
+            fail(describeRange(place, number, minimum, maximum));
+        }
+        return result;
+    }
+
     template <typename Getter>
     auto optional(Arguments const& arguments, std::string_view name, Getter const& getter) -> std::optional<decltype(getter())>
     {
@@ -223,7 +244,7 @@ boost::json::object McpArguments::createArrayProperty(std::string const& descrip
     return result;
 }
 
-boost::json::object McpArguments::createPointArrayProperty(std::string const& description, size_t minItems)
+boost::json::object McpArguments::createPointArrayProperty(std::string const& description, size_t minItems, size_t maxItems)
 {
     boost::json::object number;
     number["type"] = "number";
@@ -237,6 +258,7 @@ boost::json::object McpArguments::createPointArrayProperty(std::string const& de
     result["type"] = "array";
     result["description"] = description;
     result["minItems"] = minItems;
+    result["maxItems"] = maxItems;
     result["items"] = std::move(pair);
     return result;
 }
@@ -279,11 +301,7 @@ float McpArguments::getFloat(Arguments const& arguments, std::string_view name, 
     if (!isNumber(value)) {
         fail(quoted(name) + " must be a number.");
     }
-    auto result = static_cast<float>(toDouble(value));
-    if (!(result >= minimum && result <= maximum)) {
-        fail(quoted(name) + " must be between " + shortest(minimum) + " and " + shortest(maximum) + ".");
-    }
-    return result;
+    return toFloat(value, quoted(name), minimum, maximum);
 }
 
 std::optional<float> McpArguments::getOptionalFloat(Arguments const& arguments, std::string_view name, float minimum, float maximum)
@@ -324,7 +342,7 @@ std::vector<int> McpArguments::getInts(Arguments const& arguments, std::string_v
         result.emplace_back(toInt(element, name, minimum, maximum));
     }
     if (result.size() < minCount) {
-        fail(quoted(name) + " needs at least " + std::to_string(minCount) + " integers.");
+        fail(quoted(name) + " needs at least " + StringHelper::formatCount(minCount, "integer") + ".");
     }
     return result;
 }
@@ -439,30 +457,44 @@ std::vector<uint64_t> McpArguments::getIds(Arguments const& arguments, std::stri
         result.emplace_back(toId(element, name));
     }
     if (result.size() < minCount) {
-        fail(quoted(name) + " needs at least " + std::to_string(minCount) + " ids.");
+        fail(quoted(name) + " needs at least " + StringHelper::formatCount(minCount, "id") + ".");
     }
     return result;
 }
 
-std::vector<RealVector2D> McpArguments::getPoints(Arguments const& arguments, std::string_view name, size_t minCount)
+std::vector<RealVector2D> McpArguments::getPoints(Arguments const& arguments, std::string_view name, size_t minCount, size_t maxCount)
 {
     auto const& value = require(arguments, name);
-    auto notPairs = [&] { fail(quoted(name) + " must be an array of [x, y] pairs."); };
     if (!value.is_array()) {
-        notPairs();
+        fail(quoted(name) + " must be an array of [x, y] pairs.");
+    }
+    auto const& elements = value.get_array();
+    if (elements.size() > maxCount) {
+        fail(
+            quoted(name) + " holds " + StringHelper::formatCount(elements.size(), "point") + ", but at most " + StringHelper::formatInteger(maxCount, ',')
+            + " are allowed.");
     }
     std::vector<RealVector2D> result;
-    for (auto const& element : value.get_array()) {
+    result.reserve(elements.size());
+    for (size_t index = 0; index < elements.size(); ++index) {
+        auto const& element = elements[index];
+        auto place = describeElement(name, index);
         if (!element.is_array() || element.get_array().size() != 2 || !isNumber(element.get_array()[0]) || !isNumber(element.get_array()[1])) {
-            notPairs();
+            fail(place + " must be an [x, y] pair of numbers.");
         }
         auto const& pair = element.get_array();
-        result.emplace_back(RealVector2D{static_cast<float>(toDouble(pair[0])), static_cast<float>(toDouble(pair[1]))});
+        auto constexpr largest = std::numeric_limits<float>::max();
+        result.emplace_back(RealVector2D{toFloat(pair[0], place + "[0]", -largest, largest), toFloat(pair[1], place + "[1]", -largest, largest)});
     }
     if (result.size() < minCount) {
-        fail(quoted(name) + " needs at least " + std::to_string(minCount) + " points.");
+        fail(quoted(name) + " needs at least " + StringHelper::formatCount(minCount, "point") + ".");
     }
     return result;
+}
+
+std::string McpArguments::describeElement(std::string_view name, size_t index)
+{
+    return quoted(name) + "[" + std::to_string(index) + "]";
 }
 
 std::vector<boost::json::object> McpArguments::getObjects(Arguments const& arguments, std::string_view name, size_t minCount)
@@ -479,7 +511,7 @@ std::vector<boost::json::object> McpArguments::getObjects(Arguments const& argum
         result.emplace_back(element.get_object());
     }
     if (result.size() < minCount) {
-        fail(quoted(name) + " needs at least " + std::to_string(minCount) + " entries.");
+        fail(quoted(name) + " needs at least " + StringHelper::formatCount(minCount, "entry", "entries") + ".");
     }
     return result;
 }

@@ -30,7 +30,7 @@ public:
     static boost::json::object createStringProperty(std::string const& description);
     static boost::json::object createEnumProperty(std::string const& description, std::vector<std::string> const& values);
     static boost::json::object createArrayProperty(std::string const& description, boost::json::object items, size_t minItems = 0);
-    static boost::json::object createPointArrayProperty(std::string const& description, size_t minItems);
+    static boost::json::object createPointArrayProperty(std::string const& description, size_t minItems, size_t maxItems);
     static boost::json::object createIdProperty(std::string const& description);
     static boost::json::object createIdArrayProperty(std::string const& description, size_t minItems = 0);
     static boost::json::object createObjectProperty(std::string const& description);
@@ -55,7 +55,10 @@ public:
     static uint64_t getId(Arguments const& arguments, std::string_view name);
     static std::optional<uint64_t> getOptionalId(Arguments const& arguments, std::string_view name);
     static std::vector<uint64_t> getIds(Arguments const& arguments, std::string_view name, size_t minCount);
-    static std::vector<RealVector2D> getPoints(Arguments const& arguments, std::string_view name, size_t minCount);
+    // Every point is named by its index in messages: "'points'[3] must be an [x, y] pair of numbers."
+    static std::vector<RealVector2D> getPoints(Arguments const& arguments, std::string_view name, size_t minCount, size_t maxCount);
+    // How messages name an element of an array argument: 'points'[3].
+    static std::string describeElement(std::string_view name, size_t index);
     static std::vector<boost::json::object> getObjects(Arguments const& arguments, std::string_view name, size_t minCount);
     // A reference into the arguments; the optional form gives null when the member is absent.
     static boost::json::object const& getObject(Arguments const& arguments, std::string_view name);

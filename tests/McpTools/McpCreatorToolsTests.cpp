@@ -214,11 +214,11 @@ TEST_F(McpCreatorToolsTests, badArgumentsAreRefusedWithoutChangingTheWorld)
         {"create_object", R"({"material":"Solid"})", "'material' must be one of solid, fluid, free_cell, energy_particle."},
         {"create_object", R"({"material":3})", "'material' must be a string."},
         {"create_object", R"({"y":5})", "Specify both 'x' and 'y' or neither."},
-        {"create_object", R"({"x":100,"y":5})", "The position (100.0, 5.0) lies outside the world of size 100 x 80."},
-        {"create_object", R"({"x":5,"y":80})", "The position (5.0, 80.0) lies outside the world of size 100 x 80."},
-        {"create_object", R"({"x":-0.5,"y":5})", "The position (-0.5, 5.0) lies outside the world of size 100 x 80."},
-        {"create_object", R"({"x":1234.5,"y":5})", "The position (1,234.5, 5.0) lies outside the world of size 100 x 80."},
-        {"create_object", R"({"x":1e18,"y":5})", "The position (999,999,984,306,749,440.0, 5.0) lies outside the world of size 100 x 80."},
+        {"create_object", R"({"x":100,"y":5})", "The position (100.0, 5.0) of 'x' and 'y' lies outside the world of size 100 x 80."},
+        {"create_object", R"({"x":5,"y":80})", "The position (5.0, 80.0) of 'x' and 'y' lies outside the world of size 100 x 80."},
+        {"create_object", R"({"x":-0.5,"y":5})", "The position (-0.5, 5.0) of 'x' and 'y' lies outside the world of size 100 x 80."},
+        {"create_object", R"({"x":1234.5,"y":5})", "The position (1,234.5, 5.0) of 'x' and 'y' lies outside the world of size 100 x 80."},
+        {"create_object", R"({"x":1e18,"y":5})", "The position (1e+18, 5.0) of 'x' and 'y' lies outside the world of size 100 x 80."},
         {"create_object", R"({"x":"1","y":5})", "'x' must be a number."},
         {"create_object", R"({"color":10})", "'color' must be between 0 and 9."},
         {"create_object", R"({"energy":-1})", "'energy' must be between 0 and 16777216."},
@@ -247,16 +247,44 @@ TEST_F(McpCreatorToolsTests, badArgumentsAreRefusedWithoutChangingTheWorld)
         {"create_disc",
          R"({"outer_radius":1e30,"inner_radius":1e30,"center_x":50,"center_y":40})",
          "This would create about 6.28e+30 objects, but at most 1,000,000 are allowed per command. Reduce the size or increase 'object_distance'."},
-        {"draw_freehand", R"({"points":[]})", "'points' needs at least 1 points."},
-        {"draw_freehand", R"({"points":[[10,10],[10,90]]})", "The position (10.0, 90.0) lies outside the world of size 100 x 80."},
+        {"draw_freehand", R"({"points":[]})", "'points' needs at least 1 point."},
+        {"draw_freehand", R"({"points":[[10,10],[10,90]]})", "The position (10.0, 90.0) of 'points'[1] lies outside the world of size 100 x 80."},
         {"draw_freehand", R"({"points":[[10,10]],"pencil_radius":9})", "'pencil_radius' must be between 1 and 8."},
         {"create_line", R"({"points":[[1,1]]})", "'points' needs at least 2 points."},
-        {"create_line", R"({"points":[[1,1],[2]]})", "'points' must be an array of [x, y] pairs."},
+        {"create_line", R"({"points":[[1,1],[2]]})", "'points'[1] must be an [x, y] pair of numbers."},
         {"create_curve",
          R"({"points":[[1,1],[2,2]]})",
          "Unknown argument 'points', allowed are: control_points, object_distance, material, color, energy, stiffness, glow, is_static and sticky."},
         {"create_polygon", R"({"points":[[10,10],[20,10],[30,10]]})", "No objects were created. Check the size and position parameters."},
         {"create_polygon", R"({"points":[[10,10],[20,10]]})", "'points' needs at least 3 points."},
+        {"create_rectangle",
+         R"({"horizontal_objects":2,"vertical_objects":2,"center_x":50,"center_y":-1e30})",
+         "The position (50.0, -1e+30) of 'center_x' and 'center_y' lies outside the world of size 100 x 80."},
+        {"create_polygon", R"({"points":[[10,10],[20,10],[20,80]]})", "The position (20.0, 80.0) of 'points'[2] lies outside the world of size 100 x 80."},
+    });
+
+    // A number beyond the float range is named as sent, not as the infinity it would become.
+    std::vector<RefusedCall> overflows;
+    for (auto const& [tool, key] : {std::pair{"draw_freehand", "points"}, {"create_line", "points"}, {"create_curve", "control_points"}}) {
+        auto arguments = std::string(R"({")").append(key).append(R"(":[[10,10],[20,3.5e38]]})");
+        auto message = std::string("'").append(key).append("'[1][1] must be between -3.4028235e+38 and 3.4028235e+38, but is 3.5e+38.");
+        overflows.push_back({tool, arguments, message});
+    }
+    expectRefusedWithoutChange(overflows);
+
+    // Each point costs work, a control point of a curve quadratically: the counts are limited.
+    auto pointList = [](size_t count) {
+        boost::json::array result;
+        for (size_t index = 0; index < count; ++index) {
+            result.push_back(boost::json::array{10 + index % 50, 10});
+        }
+        return boost::json::serialize(result);
+    };
+    expectRefusedWithoutChange({
+        {"create_curve", R"({"control_points":)" + pointList(101) + "}", "'control_points' holds 101 points, but at most 100 are allowed."},
+        {"create_line", R"({"points":)" + pointList(10001) + "}", "'points' holds 10,001 points, but at most 10,000 are allowed."},
+        {"draw_freehand", R"({"points":)" + pointList(10001) + "}", "'points' holds 10,001 points, but at most 10,000 are allowed."},
+        {"create_polygon", R"({"points":)" + pointList(10001) + "}", "'points' holds 10,001 points, but at most 10,000 are allowed."},
     });
 }
 

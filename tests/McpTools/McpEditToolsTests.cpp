@@ -2,6 +2,7 @@
 #include <cmath>
 #include <thread>
 
+#include "Base/StringHelper.h"
 #include "McpWorldEditingTestSupport.h"
 
 class McpEditToolsTests : public McpWorldEditingTest
@@ -11,8 +12,8 @@ protected:
 
     std::string selectionCounts(int objects, int particles, int spawningPoints) const
     {
-        return "The selection contains " + std::to_string(objects) + " objects, " + std::to_string(particles) + " energy particles and "
-            + std::to_string(spawningPoints) + " spawning points.";
+        return "The selection contains " + StringHelper::formatCount(objects, "object") + ", " + StringHelper::formatCount(particles, "energy particle")
+            + " and " + StringHelper::formatCount(spawningPoints, "spawning point") + ".";
     }
 };
 
@@ -101,7 +102,7 @@ TEST_F(McpEditToolsTests, copiedContentIsPastedWithFreshIdsAsTheSelection)
     createRectangle(4, 1, {50, 40});
     callText("create_object", {{"x", 50}, {"y", 45}, {"material", "energy_particle"}});
     callText("select_area", {{"x1", 45}, {"y1", 35}, {"x2", 55}, {"y2", 46}});
-    EXPECT_EQ("Copied 4 objects and 1 energy particles.", callText("copy_selection"));
+    EXPECT_EQ("Copied 4 objects and 1 energy particle.", callText("copy_selection"));
 
     EXPECT_EQ("Pasted the copied content at (20, 20.5). It is selected now.", callText("paste_selection", {{"x", 20}, {"y", 20.5}}));
     EXPECT_EQ(8u, world()._objects.size());
@@ -119,7 +120,7 @@ TEST_F(McpEditToolsTests, copiedContentIsPastedWithFreshIdsAsTheSelection)
     EXPECT_TRUE(content.hasUniqueIds());
 
     callText("select_at", {{"x", 48.5}, {"y", 40}, {"radius", 0.5}});
-    EXPECT_EQ("Copied 1 objects and 0 energy particles.", callText("copy_selection"));
+    EXPECT_EQ("Copied 1 object and 0 energy particles.", callText("copy_selection"));
     EXPECT_EQ("Copied 4 objects and 0 energy particles.", callText("copy_selection", {{"include_clusters", true}}));
 }
 
@@ -189,9 +190,7 @@ TEST_F(McpEditToolsTests, badArgumentsAndEmptySelectionsChangeNothing)
     callText("copy_selection");
     expectRefusedWithoutChange({
         {"paste_selection", R"({"x":"1"})", "'x' must be a number."},
-        {"paste_selection",
-         R"({"x":1e30,"y":10})",
-         "The position (1,000,000,015,047,466,219,876,688,855,040.0, 10.0) lies outside the world of size 100 x 80."},
-        {"paste_selection", R"({"x":10,"y":80})", "The position (10.0, 80.0) lies outside the world of size 100 x 80."},
+        {"paste_selection", R"({"x":1e30,"y":10})", "The position (1e+30, 10.0) of 'x' and 'y' lies outside the world of size 100 x 80."},
+        {"paste_selection", R"({"x":10,"y":80})", "The position (10.0, 80.0) of 'x' and 'y' lies outside the world of size 100 x 80."},
     });
 }

@@ -171,7 +171,7 @@ TEST_F(McpGenomeToolsTest, summaryOfAKnownWorld)
         ]})"));
     EXPECT_EQ(
         "3 creatures with 2 genomes in 2 lineages match the filter in the whole world. Each genome counts once in the following statistics."
-        "\nLargest lineages: 5 (2 creatures), 6 (1 creatures)"
+        "\nLargest lineages: 5 (2 creatures), 6 (1 creature)"
         "\nGenes per genome: 1 to 2, mean 1.5"
         "\nNodes per genome: 3 to 3, mean 3"
         "\nNodes per cell type: base 4, muscle 1, sensor 1"
@@ -190,7 +190,7 @@ TEST_F(McpGenomeToolsTest, summaryOfAKnownWorld)
     EXPECT_EQ(
         "3 creatures with 2 genomes in 2 lineages match the filter in the whole world. Each creature counts once in the following statistics, i.e. "
         "a genome counts as often as creatures share it."
-        "\nLargest lineages: 5 (2 creatures), 6 (1 creatures)"
+        "\nLargest lineages: 5 (2 creatures), 6 (1 creature)"
         "\nGenes per genome: 1 to 2, mean 1.667"
         "\nNodes per genome: 3 to 3, mean 3"
         "\nNodes per cell type: base 5, muscle 2, sensor 2"
@@ -318,7 +318,7 @@ TEST_F(McpGenomeToolsTest, badArgumentsAreReportedWithTheirPlace)
         {"mass_edit_genomes",
          R"({"dry_run": true, "edits": [{"level": "genome", "op": "set", "path": "name", "value": "x"}]})",
          "Nothing is selected. Select creatures with select_area or select_at first, or set restrict_to_selection to false."},
-        {"mass_edit_genomes", R"({"edits": []})", "'edits' needs at least 1 entries."},
+        {"mass_edit_genomes", R"({"edits": []})", "'edits' needs at least 1 entry."},
         {"mass_edit_genomes", R"({"where": [], "edits": [{}]})", "where: 'where' must be an object."},
         {"mass_edit_genomes",
          R"({"where": {"creature_id": 1}, "edits": [{}]})",
@@ -373,7 +373,7 @@ TEST_F(McpGenomeToolsTest, badArgumentsAreReportedWithTheirPlace)
         {"mass_edit_genomes",
          R"({"edits": [{"level": "node", "op": "jitter", "path": "color", "sigma": 1, "per": "Node"}]})",
          "edits[0]: Unknown value 'Node' of 'per', allowed are: value, node, gene and genome."},
-        {"mass_edit_genomes", R"({"edits": [{"level": "node", "op": "remap", "path": "color", "map": []}]})", "edits[0]: 'map' needs at least 1 entries."},
+        {"mass_edit_genomes", R"({"edits": [{"level": "node", "op": "remap", "path": "color", "map": []}]})", "edits[0]: 'map' needs at least 1 entry."},
         {"mass_edit_genomes",
          R"({"edits": [{"level": "node", "op": "remap", "path": "color", "map": [{"from": 2, "to": 5, "by": 1}]}]})",
          "edits[0]: Unknown argument 'by', allowed are: from and to."},
@@ -449,7 +449,7 @@ TEST_F(McpGenomeToolsTest, saveGenomeWritesFilesOnlyWhereAllowed)
         callText("save_genome", arguments(R"({"file_path": ")" + path + R"(", "genome_of_object_id": ")" + cell + "\"}")));
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(
-        "Saved the genome with 1 genes to '" + path + "'.",
+        "Saved the genome with 1 gene to '" + path + "'.",
         callText("save_genome", arguments(R"({"file_path": ")" + path + R"(", "overwrite": true, "genome": {"genes": [{}]}})")));
 
     expectRefused({
@@ -479,8 +479,12 @@ TEST_F(McpGenomeToolsTest, seedsAreCreatedAndGenomesInjected)
     expectRefused({
         {"inject_genome", R"({"genome": 5})", "'genome' must be an object."},
         {"inject_genome", R"({"genome": {"genes": [{"nodes": [{}]}]}})", "No creature is selected. Select creatures with select_area or select_at first."},
-        {"create_seed", R"({"x": 100, "y": 5, "genome": {"genes": [{"nodes": [{}]}]}})", "The position (100, 5) lies outside the world."},
-        {"create_seed", R"({"x": 5, "y": -0.5, "genome": {"genes": [{"nodes": [{}]}]}})", "The position (5, -0.5) lies outside the world."},
+        {"create_seed",
+         R"({"x": 100, "y": 5, "genome": {"genes": [{"nodes": [{}]}]}})",
+         "The position (100.0, 5.0) of 'x' and 'y' lies outside the world of size 100 x 80."},
+        {"create_seed",
+         R"({"x": 5, "y": -0.5, "genome": {"genes": [{"nodes": [{}]}]}})",
+         "The position (5.0, -0.5) of 'x' and 'y' lies outside the world of size 100 x 80."},
         {"create_seed", R"({"x": 5, "y": 5, "genome": {"genes": []}})", "The genome has no genes."},
         {"create_seed", R"({"x": 5, "y": 5, "color": 10, "genome": {}})", "'color' must be between 0 and 9."},
     });
@@ -491,14 +495,14 @@ TEST_F(McpGenomeToolsTest, seedsAreCreatedAndGenomesInjected)
     ASSERT_NE(content._objects.end(), seed);
     EXPECT_EQ(
         "Created the seed with id " + std::to_string(seed->_id)
-            + " at (0, 0). Its genome has 1 genes and 2 nodes, the resulting creature will have 2 cells. The seed is selected.",
+            + " at (0, 0). Its genome has 1 gene and 2 nodes, the resulting creature will have 2 cells. The seed is selected.",
         text);
     EXPECT_EQ(std::vector<std::string>{"Seed created"}, _context.messages);
 
-    EXPECT_EQ("Injected the genome into 1 creatures.", callText("inject_genome", arguments(R"({"genome": {"name": "injected", "genes": [{}]}})")));
+    EXPECT_EQ("Injected the genome into 1 creature.", callText("inject_genome", arguments(R"({"genome": {"name": "injected", "genes": [{}]}})")));
     auto injected = world();
     auto creature = std::ranges::find_if(injected._creatures, [&](auto const& each) { return each._id == seed->getCellRef()._creatureId; });
     ASSERT_NE(injected._creatures.end(), creature);
     EXPECT_EQ("injected", injected.getGenomeRef(creature->_genomeId)._name);
-    EXPECT_EQ("Genome injected to 1 creatures", _context.messages.back());
+    EXPECT_EQ("Genome injected to 1 creature", _context.messages.back());
 }

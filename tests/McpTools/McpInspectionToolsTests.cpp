@@ -233,7 +233,7 @@ TEST_F(McpInspectionToolsTests, badArgumentsAndUnknownIdsChangeNothing)
         {"find_objects", R"({"x":50,"y":40,"radius":250})", "'radius' must be between 0.1 and 200."},
         {"find_objects", R"({"x":50,"y":40,"max_results":0})", "'max_results' must be between 1 and 500."},
         {"find_objects", R"({"x":50,"y":40,"max_results":501})", "'max_results' must be between 1 and 500."},
-        {"inspect_objects", R"({"ids":[]})", "'ids' needs at least 1 ids."},
+        {"inspect_objects", R"({"ids":[]})", "'ids' needs at least 1 id."},
         {"inspect_objects", R"({"ids":["12a"]})", "'ids' must be an id given as a string of decimal digits."},
         {"inspect_objects", R"({"ids":")" + solid + R"("})", "'ids' must be an array of ids."},
         {"inspect_objects",
@@ -320,16 +320,14 @@ TEST_F(McpInspectionToolsTests, positionsOutsideTheWorldAreRefused)
     auto solid = std::to_string(_solidId);
     auto cell = std::to_string(_cellIds[0]);
     auto energy = std::to_string(_energyId);
-    auto outside = [](std::string const& position) { return "The position " + position + " lies outside the world of size 100 x 80."; };
+    auto outside = [](std::string const& position) { return "The position " + position + " of 'pos' in 'object' lies outside the world of size 100 x 80."; };
     expectRefusedWithoutChange({
-        {"change_object", R"({"id":")" + solid + R"(","object":{"pos":[1e12,40]}})", outside("(999,999,995,904.0, 40.0)")},
-        {"change_object",
-         R"({"id":")" + solid + R"(","object":{"pos":[50,-3.4e38]}})",
-         outside("(50.0, -339,999,995,214,436,424,907,732,413,799,364,296,704.0)")},
+        {"change_object", R"({"id":")" + solid + R"(","object":{"pos":[1e12,40]}})", outside("(1e+12, 40.0)")},
+        {"change_object", R"({"id":")" + solid + R"(","object":{"pos":[50,-3.4e38]}})", outside("(50.0, -3.4e+38)")},
         {"change_object", R"({"id":")" + solid + R"(","object":{"pos":[100,40]}})", outside("(100.0, 40.0)")},
         {"change_object", R"({"id":")" + cell + R"(","object":{"pos":[-0.5,40]}})", outside("(-0.5, 40.0)")},
         {"change_object", R"({"id":")" + energy + R"(","object":{"pos":[50,80]}})", outside("(50.0, 80.0)")},
-        {"change_object", R"({"id":")" + energy + R"(","object":{"pos":[1e30,1]}})", outside("(1,000,000,015,047,466,219,876,688,855,040.0, 1.0)")},
+        {"change_object", R"({"id":")" + energy + R"(","object":{"pos":[1e30,1]}})", outside("(1e+30, 1.0)")},
     });
 
     auto moved = callJson("change_object", R"({"id":")" + solid + R"(","object":{"pos":[99.5,0]}})");

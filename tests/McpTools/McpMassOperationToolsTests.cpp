@@ -66,7 +66,7 @@ TEST_F(McpMassOperationToolsTests, theSelectionReachesWholeCreatures)
 {
     callText("select_at", {{"x", 50}, {"y", 40}, {"radius", 0.5}});
     EXPECT_EQ(
-        "Modified ages, lineage ids of 2 objects and 1 genomes in the selection.",
+        "Modified ages, lineage ids of 2 objects and 1 genome in the selection.",
         callText("apply_mass_operations", {{"min_age", 7}, {"max_age", 7}, {"randomize_lineage_ids", true}}));
 
     auto content = world();
@@ -84,7 +84,7 @@ TEST_F(McpMassOperationToolsTests, theSelectionReachesWholeCreatures)
 
     callText("select_at", {{"x", 60}, {"y", 40}, {"radius", 0.5}});
     EXPECT_EQ(
-        "Modified detonator countdowns of 2 objects and 1 genomes in the selection.",
+        "Modified detonator countdowns of 2 objects and 1 genome in the selection.",
         callText("apply_mass_operations", {{"min_countdown", 5}, {"max_countdown", 5}}));
     auto detonators = 0;
     for (auto const& object : world()._objects) {
@@ -143,7 +143,7 @@ TEST_F(McpMassOperationToolsTests, badArgumentsAndEmptySelectionsChangeNothing)
         {"apply_mass_operations", "{}", "No operation given."},
         {"apply_mass_operations", R"({"randomize_lineage_ids":false})", "No operation given."},
         {"apply_mass_operations", R"({"restrict_to_selection":"no","object_colors":[1]})", "'restrict_to_selection' must be a boolean."},
-        {"apply_mass_operations", R"({"object_colors":[]})", "'object_colors' needs at least 1 integers."},
+        {"apply_mass_operations", R"({"object_colors":[]})", "'object_colors' needs at least 1 integer."},
         {"apply_mass_operations", R"({"object_colors":[10]})", "'object_colors' must be between 0 and 9."},
         {"apply_mass_operations", R"({"genome_colors":3})", "'genome_colors' must be an array of integers."},
         {"apply_mass_operations", R"({"min_energy":5})", "'min_energy' and 'max_energy' must be given together."},

@@ -33,13 +33,13 @@ TEST_F(McpMultiplierToolsTests, gridCopiesReplaceTheSelectionUntilUndone)
     }
     EXPECT_EQ(6u, selection().numObjects);
 
-    EXPECT_EQ("Reverted the last multiplication. The selection now contains 1 objects and 0 energy particles.", callText("undo_multiplication"));
+    EXPECT_EQ("Reverted the last multiplication. The selection now contains 1 object and 0 energy particles.", callText("undo_multiplication"));
     ASSERT_EQ(1u, world()._objects.size());
     EXPECT_EQ((RealVector2D{20, 20}), world()._objects[0]._pos);
     EXPECT_EQ("There is no multiplication to undo.", callError("undo_multiplication"));
 
     EXPECT_EQ(
-        "Arranged the selection in a 1 x 1 grid. The selection now contains 1 objects and 0 energy particles.",
+        "Arranged the selection in a 1 x 1 grid. The selection now contains 1 object and 0 energy particles.",
         callText("multiply_selection_grid", {{"horizontal_copies", 1}, {"vertical_copies", 1}}));
     EXPECT_EQ(1u, world()._objects.size());
 }
@@ -82,7 +82,7 @@ TEST_F(McpMultiplierToolsTests, randomCopiesThatCannotAvoidOverlapsAreReported)
     createRectangle(90, 70, {50, 40});
     auto text = callText("multiply_selection_random", {{"copies", 1}, {"overlapping_check", true}});
     EXPECT_EQ(
-        "Added 1 copies at random positions. The selection now contains 12,600 objects and 0 energy particles. Not all copies could be placed "
+        "Added 1 copy at random positions. The selection now contains 12,600 objects and 0 energy particles. Not all copies could be placed "
         "without overlapping the original selection or each other.",
         text);
 
@@ -148,6 +148,19 @@ TEST_F(McpMultiplierToolsTests, badArgumentsAndEmptySelectionsChangeNothing)
         {"multiply_selection_grid",
          R"({"horizontal_copies":2,"vertical_copies":2,"vertical_angle_increment":"5"})",
          "'vertical_angle_increment' must be a number."},
+        // The farthest copy's offsets are checked against the arguments, before they overflow into its fields.
+        {"multiply_selection_grid",
+         R"({"horizontal_copies":2,"vertical_copies":1,"horizontal_distance":3e38})",
+         "'horizontal_distance' with 2 horizontal copies and 1 vertical copy would change the position of the farthest copy by 3e+38, but at most 1000000 is "
+         "allowed."},
+        {"multiply_selection_grid",
+         R"({"horizontal_copies":3,"vertical_copies":2,"horizontal_velocity_x_increment":60,"vertical_velocity_x_increment":-90})",
+         "'horizontal_velocity_x_increment' and 'vertical_velocity_x_increment' with 3 horizontal copies and 2 vertical copies would change the x velocity of "
+         "the farthest copy by 210, but at most 200 is allowed."},
+        {"multiply_selection_grid",
+         R"({"horizontal_copies":1,"vertical_copies":3,"vertical_angular_velocity_increment":3e38})",
+         "'vertical_angular_velocity_increment' with 1 horizontal copy and 3 vertical copies would change the angular velocity of the farthest copy by "
+         "3.4028235e+38, but at most 3.4028235e+38 is allowed."},
         {"multiply_selection_random", R"({"copies":2,"min_angle":90,"max_angle":45})", "'min_angle' must not be greater than 'max_angle'."},
         {"multiply_selection_random", R"({"copies":2,"min_angular_velocity":1})", "'min_angular_velocity' must not be greater than 'max_angular_velocity'."},
         {"multiply_selection_random", R"({"copies":2,"overlapping_check":1})", "'overlapping_check' must be a boolean."},

@@ -101,7 +101,7 @@ TEST_F(McpParameterToolsTests, aRejectedChangeLeavesAllParametersUnchanged)
              {{boost::json::object{{"path", "Physics: Motion.Friction"}, {"value", 0.5}, {"target_color", 2}}},
               "'target_color' requires 'color' and a color matrix parameter ('Physics: Motion.Friction')."},
              {{boost::json::object{{"path", "Physics: Motion.Friction"}, {"value", 0.5}, {"location", 3}}}, "'location' must be between 0 and 0."},
-             {{}, "'changes' needs at least 1 entries."},
+             {{}, "'changes' needs at least 1 entry."},
          }) {
         EXPECT_EQ(expected, setParametersError(changes));
     }

@@ -170,7 +170,7 @@ TEST_F(McpSelectionToolsTests, deletingCountsTheNetworksOnlyWithIncludeClusters)
     createRectangle(4, 1, {50, 20});
     callText("create_object", {{"x", 60}, {"y", 20}, {"material", "energy_particle"}});
     callText("select_area", {{"x1", 51}, {"y1", 19}, {"x2", 61}, {"y2", 21}});
-    EXPECT_EQ("Deleted 4 objects, 1 energy particles and 0 spawning points.", callText("delete_selection", {{"include_clusters", true}}));
+    EXPECT_EQ("Deleted 4 objects, 1 energy particle and 0 spawning points.", callText("delete_selection", {{"include_clusters", true}}));
     EXPECT_EQ(1u, world()._objects.size());
     EXPECT_TRUE(world()._energies.empty());
 }

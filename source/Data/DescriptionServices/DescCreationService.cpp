@@ -6,6 +6,7 @@
 
 #include "DescEditService.h"
 #include "OccupancyMap.h"
+#include "PolygonLattice.h"
 
 namespace
 {
@@ -88,6 +89,44 @@ namespace
                 remaining += distance;
             }
             remaining -= length;
+        }
+        return result;
+    }
+
+    // A path that runs over itself would stack objects on each other, which the physics cannot hold apart and
+    // which makes the connecting step quadratic. A position closer than half the distance to a kept one is
+    // dropped; a grid of cells of that size keeps the test to the neighbouring cells.
+    std::vector<RealVector2D> dropCrowdedPositions(std::vector<RealVector2D> const& positions, float distance)
+    {
+        auto const minDistance = 0.5f * distance;
+        std::unordered_map<IntVector2D, std::vector<RealVector2D>, IntVector2DHash> grid;
+        auto toCell = [&](RealVector2D const& position) {
+            return IntVector2D{static_cast<int32_t>(std::floor(position.x / minDistance)), static_cast<int32_t>(std::floor(position.y / minDistance))};
+        };
+        auto isCrowded = [&](RealVector2D const& position) {
+            auto const cell = toCell(position);
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                for (int32_t dy = -1; dy <= 1; ++dy) {
+                    auto const found = grid.find({cell.x + dx, cell.y + dy});
+                    if (found == grid.end()) {
+                        continue;
+                    }
+                    for (auto const& kept : found->second) {
+                        if (Math::length(kept - position) < minDistance) {
+                            return true;
+                        }
+                    }
+                }
+            }
+            return false;
+        };
+        std::vector<RealVector2D> result;
+        result.reserve(positions.size());
+        for (auto const& position : positions) {
+            if (!isCrowded(position)) {
+                grid[toCell(position)].emplace_back(position);
+                result.emplace_back(position);
+            }
         }
         return result;
     }
@@ -236,7 +275,7 @@ DescCreationService::createDisc(CreationParameters const& parameters, RealVector
 
 ContentDesc DescCreationService::createLine(CreationParameters const& parameters, std::vector<RealVector2D> const& points, float distance) const
 {
-    return createFromPositions(parameters, samplePolyline(points, distance), 1.5f * distance);
+    return createFromPositions(parameters, dropCrowdedPositions(samplePolyline(points, distance), distance), 1.5f * distance);
 }
 
 std::vector<RealVector2D> DescCreationService::calcBezierCurve(std::vector<RealVector2D> const& controlPoints, float distance) const
@@ -275,45 +314,12 @@ std::vector<RealVector2D> DescCreationService::calcBezierCurve(std::vector<RealV
 
 ContentDesc DescCreationService::createCurve(CreationParameters const& parameters, std::vector<RealVector2D> const& controlPoints, float distance) const
 {
-    return createFromPositions(parameters, samplePolyline(calcBezierCurve(controlPoints, distance), distance), 1.5f * distance);
+    return createFromPositions(parameters, dropCrowdedPositions(samplePolyline(calcBezierCurve(controlPoints, distance), distance), distance), 1.5f * distance);
 }
 
 ContentDesc DescCreationService::createPolygon(CreationParameters const& parameters, std::vector<RealVector2D> const& vertices, float distance) const
 {
-    std::vector<RealVector2D> positions;
-    if (distance >= 0.0001f && vertices.size() >= 3) {
-        auto minPos = vertices.front();
-        auto maxPos = vertices.front();
-        for (auto const& vertex : vertices) {
-            minPos = {std::min(minPos.x, vertex.x), std::min(minPos.y, vertex.y)};
-            maxPos = {std::max(maxPos.x, vertex.x), std::max(maxPos.y, vertex.y)};
-        }
-        auto isInside = [&](float x, float y) {
-            bool inside = false;
-            for (size_t k = 0; k < vertices.size(); ++k) {
-                auto const& from = vertices[k];
-                auto const& to = vertices[(k + 1) % vertices.size()];
-                if ((y < from.y) != (y < to.y)) {
-                    auto const crossingX = (to.x - from.x) * ((y - from.y) / (to.y - from.y)) + from.x;
-                    if (crossingX > x) {
-                        inside = !inside;
-                    }
-                }
-            }
-            return inside;
-        };
-        auto const rowDistance = 1.7320508f * distance * 0.5f;
-        int32_t row = 0;
-        for (auto y = minPos.y; y < maxPos.y + 0.0001f && positions.size() < MaxGeneratedEntities; y += rowDistance, ++row) {
-            auto const startX = row % 2 == 1 ? minPos.x + 0.5f * distance : minPos.x;
-            for (auto x = startX; x < maxPos.x + 0.0001f && positions.size() < MaxGeneratedEntities; x += distance) {
-                if (isInside(x, y)) {
-                    positions.push_back({x, y});
-                }
-            }
-        }
-    }
-    return createFromPositions(parameters, positions, 1.7f * distance);
+    return createFromPositions(parameters, PolygonLattice(vertices, distance).fill(MaxGeneratedEntities), 1.7f * distance);
 }
 
 ContentDesc DescCreationService::createPencilDot(CreationParameters const& parameters, RealVector2D const& position, float radius) const

@@ -10,6 +10,7 @@
 #include "Base/RegularFile.h"
 #include "Base/StringHelper.h"
 #include "Data/Description/ValueBounds.h"
+#include "Data/DescriptionServices/PolygonLattice.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "McpNumberText.h"
 #include "McpTextResult.h"
@@ -27,6 +28,14 @@ namespace
     float constexpr MaxObjectDistance = 10.0f;
     float constexpr DefaultPencilRadius = 1.0f;
     float constexpr MaxPencilRadius = 8.0f;
+    // Every point of a stroke, line or outline costs the call its work (a pencil stamp of up to 200 objects for
+    // the stroke); the limit keeps the call within a second of the main loop.
+    size_t constexpr MaxPoints = 10000;
+    // A Bezier curve is evaluated at up to 10,001 steps, each one quadratic in its control points.
+    size_t constexpr MaxControlPoints = 100;
+    // The polygon fill looks at every row of its lattice that an edge crosses; an outline of the whole world
+    // crosses about 50,000, a zig-zag of thousands of corners over it hundreds of millions.
+    uint64_t constexpr MaxPolygonRowCrossings = 2000000;
     // Triangular lattices hold about 1.15 objects per squared distance of area; the margin covers them.
     double constexpr AreaEstimateMargin = 1.2;
     double constexpr Pi = 3.141592653589793;
@@ -47,11 +56,9 @@ namespace
         }
     }
 
-    void checkPositions(std::vector<RealVector2D> const& points)
+    std::string describeMaxPoints(size_t maxCount)
     {
-        for (auto const& point : points) {
-            checkPositionInWorld(point);
-        }
+        return "at most " + StringHelper::formatInteger(maxCount, ',');
     }
 
     float getPolylineLength(std::vector<RealVector2D> const& points)
@@ -121,24 +128,28 @@ std::vector<McpTool> McpCreatorTools::getTools(McpToolContext& context)
     rectangleProperties["vertical_objects"] = McpArguments::createIntegerProperty("Number of objects in y direction", 1);
 
     boost::json::object hexagonProperties;
-    hexagonProperties["layers"] = McpArguments::createIntegerProperty("Number of layers around the center", 1);
+    hexagonProperties["layers"] = McpArguments::createIntegerProperty(
+        "Number of rings of the hexagon, the center object counting as the first: 1 gives a single object, 2 a hexagon of 7, n one of 3n^2 - 3n + 1", 1);
 
     boost::json::object discProperties;
     discProperties["outer_radius"] = McpArguments::createNumberProperty("Outer radius", 0.0);
     discProperties["inner_radius"] = McpArguments::createNumberProperty("Inner radius. Default: 0", 0.0);
 
     boost::json::object freehandProperties;
-    freehandProperties["points"] = McpArguments::createPointArrayProperty("Points of the stroke as [x, y] pairs", 1);
+    freehandProperties["points"] = McpArguments::createPointArrayProperty(
+        "Points of the stroke as [x, y] pairs, " + describeMaxPoints(MaxPoints), 1, MaxPoints);
     freehandProperties["pencil_radius"] = McpArguments::createNumberProperty("Radius of the pencil. Default: 1", 1.0, 8.0);
 
     boost::json::object lineProperties;
-    lineProperties["points"] = McpArguments::createPointArrayProperty("Points of the polyline as [x, y] pairs", 2);
+    lineProperties["points"] = McpArguments::createPointArrayProperty("Points of the polyline as [x, y] pairs, " + describeMaxPoints(MaxPoints), 2, MaxPoints);
 
     boost::json::object curveProperties;
-    curveProperties["control_points"] = McpArguments::createPointArrayProperty("Control points of the Bezier curve as [x, y] pairs", 2);
+    curveProperties["control_points"] = McpArguments::createPointArrayProperty(
+        "Control points of the Bezier curve as [x, y] pairs, " + describeMaxPoints(MaxControlPoints), 2, MaxControlPoints);
 
     boost::json::object polygonProperties;
-    polygonProperties["points"] = McpArguments::createPointArrayProperty("Corners of the polygon as [x, y] pairs", 3);
+    polygonProperties["points"] = McpArguments::createPointArrayProperty(
+        "Corners of the polygon as [x, y] pairs, " + describeMaxPoints(MaxPoints), 3, MaxPoints);
 
     boost::json::object patternProperties;
     patternProperties["file_path"] = McpArguments::createStringProperty("Absolute path of the image file");
@@ -188,7 +199,11 @@ std::vector<McpTool> McpCreatorTools::getTools(McpToolContext& context)
             &McpCreatorTools::createCurve),
         factory.createSyncTool(
             "create_polygon",
-            "Fills a polygon with a network of connected objects.",
+            "Fills a polygon with a network of connected objects. Its edges may cross the rows of the fill (one row every 0.87 x "
+            "'object_distance') at most "
+                + StringHelper::formatInteger(MaxPolygonRowCrossings, ',')
+                + " times in all, which an outline of the "
+                  "whole world stays far below.",
             addMaterialProperties(addObjectDistanceProperty(std::move(polygonProperties))),
             {"points"},
             &McpCreatorTools::createPolygon),
@@ -222,14 +237,7 @@ McpCreatorTools::CreationParameters McpCreatorTools::readCreationParameters(boos
 
 RealVector2D McpCreatorTools::readCenter(boost::json::object const& arguments) const
 {
-    auto x = McpArguments::getOptionalFloat(arguments, "center_x", -LargestFloat, LargestFloat);
-    auto y = McpArguments::getOptionalFloat(arguments, "center_y", -LargestFloat, LargestFloat);
-    if (x.has_value() != y.has_value()) {
-        throw std::invalid_argument("Specify both 'center_x' and 'center_y' or neither.");
-    }
-    auto result = x ? RealVector2D{*x, *y} : _context->getViewCenter();
-    checkPositionInWorld(result);
-    return result;
+    return readPositionInWorld(arguments, "center_x", "center_y", _context->getViewCenter());
 }
 
 void McpCreatorTools::checkObjectCount(double estimate)
@@ -241,12 +249,16 @@ void McpCreatorTools::checkObjectCount(double estimate)
     }
 }
 
-McpToolResult
-McpCreatorTools::addAlongPoints(boost::json::object const& arguments, std::string const& pointsKey, CreateAlongPoints create, std::string const& description)
+McpToolResult McpCreatorTools::addAlongPoints(
+    boost::json::object const& arguments,
+    std::string const& pointsKey,
+    size_t maxPoints,
+    CreateAlongPoints create,
+    std::string const& description)
 {
     auto parameters = readCreationParameters(arguments);
-    auto points = McpArguments::getPoints(arguments, pointsKey, 2);
-    checkPositions(points);
+    auto points = McpArguments::getPoints(arguments, pointsKey, 2, maxPoints);
+    checkPointsInWorld(points, pointsKey);
     auto distance = readObjectDistance(arguments);
     checkObjectCount(getPolylineLength(points) / distance);
     return addContent((DescCreationService::get().*create)(parameters, points, distance), parameters, description);
@@ -262,23 +274,13 @@ McpToolResult McpCreatorTools::addContent(ContentDesc const& content, CreationPa
     SimulationFacade::get()->addAndSelectSimulationData(content);
     _context->onSelectionChanged();
     return textResult(
-        "Created " + description + " with " + StringHelper::formatInteger(count, ',') + " " + getKindWord(parameters._material) + (count == 1 ? "" : "s")
-        + ". The new objects are selected.");
+        "Created " + description + " with " + StringHelper::formatCount(count, getKindWord(parameters._material)) + ". The new objects are selected.");
 }
 
 McpToolResult McpCreatorTools::createObject(boost::json::object const& arguments)
 {
     auto parameters = readCreationParameters(arguments);
-    auto position = _context->getViewCenter();
-    auto x = McpArguments::getOptionalFloat(arguments, "x", -LargestFloat, LargestFloat);
-    auto y = McpArguments::getOptionalFloat(arguments, "y", -LargestFloat, LargestFloat);
-    if (x.has_value() != y.has_value()) {
-        throw std::invalid_argument("Specify both 'x' and 'y' or neither.");
-    }
-    if (x) {
-        position = {*x, *y};
-    }
-    checkPositionInWorld(position);
+    auto position = readPositionInWorld(arguments, "x", "y", _context->getViewCenter());
     auto description = "a single object at " + formatPosition(position);
     return addContent(DescCreationService::get().createObject(parameters, position), parameters, description);
 }
@@ -330,8 +332,8 @@ McpToolResult McpCreatorTools::createDisc(boost::json::object const& arguments)
 McpToolResult McpCreatorTools::drawFreehand(boost::json::object const& arguments)
 {
     auto parameters = readCreationParameters(arguments);
-    auto points = McpArguments::getPoints(arguments, "points", 1);
-    checkPositions(points);
+    auto points = McpArguments::getPoints(arguments, "points", 1, MaxPoints);
+    checkPointsInWorld(points, "points");
     auto radius = McpArguments::getOptionalFloat(arguments, "pencil_radius", DefaultPencilRadius, MaxPencilRadius).value_or(DefaultPencilRadius);
     auto stampWidth = 2.0f * radius + 1.0f;
     checkObjectCount((getPolylineLength(points) + 1.0f) * stampWidth * stampWidth);
@@ -341,28 +343,28 @@ McpToolResult McpCreatorTools::drawFreehand(boost::json::object const& arguments
 
 McpToolResult McpCreatorTools::createLine(boost::json::object const& arguments)
 {
-    return addAlongPoints(arguments, "points", &DescCreationService::createLine, "a line");
+    return addAlongPoints(arguments, "points", MaxPoints, &DescCreationService::createLine, "a line");
 }
 
 McpToolResult McpCreatorTools::createCurve(boost::json::object const& arguments)
 {
-    return addAlongPoints(arguments, "control_points", &DescCreationService::createCurve, "a curve");
+    return addAlongPoints(arguments, "control_points", MaxControlPoints, &DescCreationService::createCurve, "a curve");
 }
 
 McpToolResult McpCreatorTools::createPolygon(boost::json::object const& arguments)
 {
     auto parameters = readCreationParameters(arguments);
-    auto corners = McpArguments::getPoints(arguments, "points", 3);
-    checkPositions(corners);
+    auto corners = McpArguments::getPoints(arguments, "points", 3, MaxPoints);
+    checkPointsInWorld(corners, "points");
     auto distance = readObjectDistance(arguments);
-    double doubleArea = 0;
-    for (size_t i = 0; i < corners.size(); ++i) {
-        auto const& corner = corners[i];
-        auto const& next = corners[(i + 1) % corners.size()];
-        doubleArea += static_cast<double>(corner.x) * next.y - static_cast<double>(next.x) * corner.y;
+    // The fill is counted exactly before it is built; the outline bounds the work of counting.
+    PolygonLattice lattice(corners, distance);
+    if (lattice.getNumRowCrossings() > MaxPolygonRowCrossings) {
+        throw std::invalid_argument(
+            "The edges of the polygon cross the rows of its fill " + StringHelper::formatInteger(lattice.getNumRowCrossings(), ',') + " times, but at most "
+            + StringHelper::formatInteger(MaxPolygonRowCrossings, ',') + " are allowed per command. Use fewer corners or increase 'object_distance'.");
     }
-    double spacing = distance;
-    checkObjectCount(std::abs(doubleArea) * 0.5 / (spacing * spacing) * AreaEstimateMargin);
+    checkObjectCount(static_cast<double>(lattice.countPoints()));
     return addContent(DescCreationService::get().createPolygon(parameters, corners, distance), parameters, "a polygon");
 }
 

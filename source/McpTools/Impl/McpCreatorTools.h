@@ -42,7 +42,12 @@ private:
     // Objects along the points under the key, with the distance of the arguments between them.
     using CreateAlongPoints =
         ContentDesc (DescCreationService::*)(CreationParameters const& parameters, std::vector<RealVector2D> const& points, float distance) const;
-    McpToolResult addAlongPoints(boost::json::object const& arguments, std::string const& pointsKey, CreateAlongPoints create, std::string const& description);
+    McpToolResult addAlongPoints(
+        boost::json::object const& arguments,
+        std::string const& pointsKey,
+        size_t maxPoints,
+        CreateAlongPoints create,
+        std::string const& description);
 
     McpToolContext* _context = nullptr;
 };

@@ -188,9 +188,9 @@ McpToolResult McpEditTools::selectAt(boost::json::object const& arguments)
     _context->onSelectionChanged();
     auto selection = simulationFacade->getSelectionShallowData();
     return textResult(
-        "The selection contains " + StringHelper::formatInteger(selection.numObjects, ',') + " objects, "
-        + StringHelper::formatInteger(selection.numParticles, ',') + " energy particles and " + StringHelper::formatInteger(selection.numSpawningPoints, ',')
-        + " spawning points.");
+        "The selection contains " + StringHelper::formatCount(selection.numObjects, "object") + ", "
+        + StringHelper::formatCount(selection.numParticles, "energy particle") + " and "
+        + StringHelper::formatCount(selection.numSpawningPoints, "spawning point") + ".");
 }
 
 McpToolResult McpEditTools::glueSelection(boost::json::object const& arguments)
@@ -275,8 +275,8 @@ McpToolResult McpEditTools::copySelection(boost::json::object const& arguments)
     requireSelection();
     _clipboard = SimulationFacade::get()->getSelectedSimulationData(includeClusters);
     return textResult(
-        "Copied " + StringHelper::formatInteger(_clipboard->_objects.size(), ',') + " objects and "
-        + StringHelper::formatInteger(_clipboard->_energies.size(), ',') + " energy particles.");
+        "Copied " + StringHelper::formatCount(_clipboard->_objects.size(), "object") + " and "
+        + StringHelper::formatCount(_clipboard->_energies.size(), "energy particle") + ".");
 }
 
 McpToolResult McpEditTools::pasteSelection(boost::json::object const& arguments)
@@ -287,7 +287,7 @@ McpToolResult McpEditTools::pasteSelection(boost::json::object const& arguments)
     if (!_clipboard) {
         throw std::runtime_error("Nothing has been copied. Call copy_selection first.");
     }
-    checkPositionInWorld({x, y});
+    checkPositionInWorld({x, y}, "'x' and 'y'");
 
     auto content = *_clipboard;
     DescEditService::get().setCenter(content, {x, y});

@@ -104,8 +104,9 @@ namespace
         if (summary.numGenomes == 0) {
             return text;
         }
-        text += "\nLargest lineages: "
-            + joinOrNone(summary.largestLineages, [](auto const& entry) { return formatMessage("{} ({} creatures)", entry.first, formatCount(entry.second)); });
+        text += "\nLargest lineages: " + joinOrNone(summary.largestLineages, [](auto const& entry) {
+                    return formatMessage("{} ({})", entry.first, formatQuantity(entry.second, "creature"));
+                });
         text += formatMessage("\nGenes per genome: {} to {}, mean {}", summary.minGenes, summary.maxGenes, formatMean(summary.meanGenes));
         text += formatMessage("\nNodes per genome: {} to {}, mean {}", summary.minNodes, summary.maxNodes, formatMean(summary.meanNodes));
         text += "\nNodes per cell type: "

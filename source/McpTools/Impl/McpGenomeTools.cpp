@@ -1,11 +1,13 @@
 #include "McpGenomeTools.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
 
+#include "Base/StringHelper.h"
 #include "Data/Description/GenomeDescInfoService.h"
 #include "Data/DescriptionServices/DescEditService.h"
 #include "Data/DescriptionServices/DescValidationService.h"
@@ -16,6 +18,7 @@
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
 #include "McpValueBounds.h"
+#include "McpWorldPosition.h"
 #include "Network/McpArguments.h"
 #include "Persister/Interface/SerializerService.h"
 
@@ -171,7 +174,7 @@ McpToolResult McpGenomeTools::saveGenome(boost::json::object const& arguments)
     if (!SerializerService::get().serializeGenomeToFile(path, genome)) {
         throw std::runtime_error("The genome could not be saved to '" + text + "'. " + SerializerService::getLastErrorMessage());
     }
-    return textResult("Saved the genome with " + std::to_string(genome._genes.size()) + " genes to '" + text + "'.");
+    return textResult("Saved the genome with " + StringHelper::formatCount(genome._genes.size(), "gene") + " to '" + text + "'.");
 }
 
 McpToolResult McpGenomeTools::createSeed(boost::json::object const& arguments)
@@ -187,10 +190,7 @@ McpToolResult McpGenomeTools::createSeed(boost::json::object const& arguments)
         throw std::invalid_argument("The genome has no genes.");
     }
     auto facade = SimulationFacade::get();
-    auto worldSize = facade->getWorldSize();
-    if (x < 0 || y < 0 || x >= static_cast<float>(worldSize.x) || y >= static_cast<float>(worldSize.y)) {
-        throw std::invalid_argument("The position (" + formatCoordinate(x) + ", " + formatCoordinate(y) + ") lies outside the world.");
-    }
+    checkPositionInWorld({x, y}, "'x' and 'y'");
 
     facade->addAndSelectSimulationData(GenomeDescEditService::get().createSeed(genome, {x, y}, color, freeEnergy));
     _context->onSelectionChanged();
@@ -199,11 +199,12 @@ McpToolResult McpGenomeTools::createSeed(boost::json::object const& arguments)
     auto selection = facade->getSelectedSimulationData(false);
     auto seedId = selection._objects.empty() ? std::string("unknown") : std::to_string(selection._objects.front()._id);
     auto numCells = GenomeDescInfoService::get().getNumCells(genome, 0);
-    auto cellsText = numCells < 0 ? std::string("infinitely many") : std::to_string(numCells);
+    auto cellsText = numCells < 0 ? std::string("infinitely many cells") : StringHelper::formatCount(static_cast<uint64_t>(numCells), "cell");
     return textResult(
         "Created the seed with id " + seedId + " at (" + formatCoordinate(x) + ", " + formatCoordinate(y) + "). Its genome has "
-        + std::to_string(genome._genes.size()) + " genes and " + std::to_string(GenomeDescInfoService::get().getNumNodes(genome))
-        + " nodes, the resulting creature will have " + cellsText + " cells. The seed is selected.");
+        + StringHelper::formatCount(genome._genes.size(), "gene") + " and "
+        + StringHelper::formatCount(GenomeDescInfoService::get().getNumNodes(genome), "node") + ", the resulting creature will have " + cellsText
+        + ". The seed is selected.");
 }
 
 McpToolResult McpGenomeTools::injectGenome(boost::json::object const& arguments)
@@ -215,6 +216,7 @@ McpToolResult McpGenomeTools::injectGenome(boost::json::object const& arguments)
     }
     auto numCreatures = facade->injectGenomeToSelectedCreatures(genome);
     _context->onSelectionChanged();
-    _context->showMessage("Genome injected to " + std::to_string(numCreatures) + " creatures");
-    return textResult("Injected the genome into " + std::to_string(numCreatures) + " creatures.");
+    auto creatures = StringHelper::formatCount(static_cast<uint64_t>(std::max(numCreatures, 0)), "creature");
+    _context->showMessage("Genome injected to " + creatures);
+    return textResult("Injected the genome into " + creatures + ".");
 }

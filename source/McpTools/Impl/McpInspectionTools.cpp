@@ -24,6 +24,7 @@
 namespace
 {
     float constexpr LargestFloat = std::numeric_limits<float>::max();
+    auto constexpr PositionField = "'pos' in 'object'";
     float constexpr DefaultRadius = 5.0f;
     float constexpr MinRadius = 0.1f;
     float constexpr MaxRadius = 200.0f;
@@ -392,7 +393,7 @@ McpToolResult McpInspectionTools::changeObject(boost::json::object const& argume
         if (energy->_id != id) {
             throw std::invalid_argument("The id cannot be changed.");
         }
-        checkPositionInWorld(energy->_pos);
+        checkPositionInWorld(energy->_pos, PositionField);
         checkGivenValues(*energy);
         simulationFacade->changeEnergyParticle(*energy);
     } else {
@@ -416,7 +417,7 @@ McpToolResult McpInspectionTools::changeObject(boost::json::object const& argume
         if (objectEntity._object._id != id) {
             throw std::invalid_argument("The id cannot be changed.");
         }
-        checkPositionInWorld(objectEntity._object._pos);
+        checkPositionInWorld(objectEntity._object._pos, PositionField);
         checkGivenValues(objectEntity._object);
         if (objectEntity._creature) {
             checkGivenValues(*objectEntity._creature);

@@ -213,6 +213,6 @@ McpToolResult McpMassOperationTools::applyMassOperations(boost::json::object con
     }
     _context->onSelectionChanged();
     return textResult(
-        "Modified " + joinLabels(labels) + " of " + StringHelper::formatInteger(numObjects, ',') + " objects and "
-        + StringHelper::formatInteger(numGenomes, ',') + " genomes in the " + (restrict ? "selection" : "whole world") + ".");
+        "Modified " + joinLabels(labels) + " of " + StringHelper::formatCount(numObjects, "object") + " and " + StringHelper::formatCount(numGenomes, "genome")
+        + " in the " + (restrict ? "selection" : "whole world") + ".");
 }

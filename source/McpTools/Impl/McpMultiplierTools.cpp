@@ -1,5 +1,7 @@
 #include "McpMultiplierTools.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -30,6 +32,64 @@ namespace
         return McpArguments::getOptionalFloat(arguments, name, range.min, range.max).value_or(0);
     }
 
+    // Beyond it a float position is coarser than a sixteenth of a unit, and a copy would lose its shape.
+    double constexpr MaxGridReach = 1000000.0;
+
+    struct GridDirection
+    {
+        std::string name;
+        int copies;
+    };
+
+    // What the farthest copy of the grid gets from the increments of both directions, checked before any copy
+    // is built, so that the message names the arguments instead of a field of the copies.
+    void checkGridTotal(
+        GridDirection const& horizontal,
+        float horizontalIncrement,
+        GridDirection const& vertical,
+        float verticalIncrement,
+        std::string const& suffix,
+        std::string const& quantity,
+        double limit)
+    {
+        auto horizontalTotal = static_cast<double>(horizontal.copies - 1) * std::abs(horizontalIncrement);
+        auto verticalTotal = static_cast<double>(vertical.copies - 1) * std::abs(verticalIncrement);
+        auto total = horizontalTotal + verticalTotal;
+        if (total > limit) {
+            std::vector<std::string> names;
+            if (horizontalTotal > 0) {
+                names.emplace_back("'" + horizontal.name + suffix + "'");
+            }
+            if (verticalTotal > 0) {
+                names.emplace_back("'" + vertical.name + suffix + "'");
+            }
+            throw std::invalid_argument(
+                StringHelper::joinWithAnd(names) + " with " + StringHelper::formatCount(horizontal.copies, "horizontal copy", "horizontal copies") + " and "
+                + StringHelper::formatCount(vertical.copies, "vertical copy", "vertical copies") + " would change the " + quantity + " of the farthest copy by "
+                + formatShortest(static_cast<float>(std::min(total, static_cast<double>(LargestFloat)))) + ", but at most "
+                + formatShortest(static_cast<float>(limit)) + " is allowed.");
+        }
+    }
+
+    void checkGridTotals(DescMultiplierService::GridMultiplyParameters const& parameters)
+    {
+        GridDirection horizontal{"horizontal", parameters._horizontalNumber};
+        GridDirection vertical{"vertical", parameters._verticalNumber};
+        auto const velocityLimit = static_cast<double>(ValueBounds::VelocityComponent.max) - ValueBounds::VelocityComponent.min;
+        checkGridTotal(horizontal, parameters._horizontalDistance, vertical, parameters._verticalDistance, "_distance", "position", MaxGridReach);
+        checkGridTotal(horizontal, parameters._horizontalAngleInc, vertical, parameters._verticalAngleInc, "_angle_increment", "angle", LargestFloat);
+        checkGridTotal(horizontal, parameters._horizontalVelXinc, vertical, parameters._verticalVelXinc, "_velocity_x_increment", "x velocity", velocityLimit);
+        checkGridTotal(horizontal, parameters._horizontalVelYinc, vertical, parameters._verticalVelYinc, "_velocity_y_increment", "y velocity", velocityLimit);
+        checkGridTotal(
+            horizontal,
+            parameters._horizontalAngularVelInc,
+            vertical,
+            parameters._verticalAngularVelInc,
+            "_angular_velocity_increment",
+            "angular velocity",
+            LargestFloat);
+    }
+
     void checkRange(float minimum, float maximum, std::string const& minimumName, std::string const& maximumName)
     {
         if (minimum > maximum) {
@@ -58,7 +118,9 @@ std::vector<McpTool> McpMultiplierTools::getTools(McpToolContext& context)
         gridProperties[prefix + "_copies"] = McpArguments::createIntegerProperty(
             "Number of copies in " + std::string(axis) + " direction, including the original", 1);
         gridProperties[prefix + "_distance"] = McpArguments::createNumberProperty(
-            "Distance between neighboring copies in " + std::string(axis) + " direction. Default: " + formatShortest(DefaultCopyDistance), 0.0);
+            "Distance between neighboring copies in " + std::string(axis) + " direction; the farthest copy may lie at most "
+                + StringHelper::formatInteger(static_cast<uint64_t>(MaxGridReach), ',') + " away. Default: " + formatShortest(DefaultCopyDistance),
+            0.0);
         gridProperties[prefix + "_angle_increment"] = McpArguments::createNumberProperty("Rotation added per copy in degrees. Default: 0");
         gridProperties[prefix + "_velocity_x_increment"] = McpArguments::createNumberProperty("Velocity in x direction added per copy. Default: 0");
         gridProperties[prefix + "_velocity_y_increment"] = McpArguments::createNumberProperty("Velocity in y direction added per copy. Default: 0");
@@ -132,8 +194,8 @@ void McpMultiplierTools::rememberForUndo(ContentDesc source)
 std::string McpMultiplierTools::describeSelection() const
 {
     auto selection = SimulationFacade::get()->getSelectionShallowData();
-    return "The selection now contains " + StringHelper::formatInteger(selection.numClusterObjects, ',') + " objects and "
-        + StringHelper::formatInteger(selection.numParticles, ',') + " energy particles.";
+    return "The selection now contains " + StringHelper::formatCount(selection.numClusterObjects, "object") + " and "
+        + StringHelper::formatCount(selection.numParticles, "energy particle") + ".";
 }
 
 McpToolResult McpMultiplierTools::multiplySelectionGrid(boost::json::object const& arguments)
@@ -152,6 +214,7 @@ McpToolResult McpMultiplierTools::multiplySelectionGrid(boost::json::object cons
     parameters._verticalVelYinc = getOptionalFloat(arguments, "vertical_velocity_y_increment", 0);
     parameters._verticalAngularVelInc = getOptionalFloat(arguments, "vertical_angular_velocity_increment", 0);
 
+    checkGridTotals(parameters);
     checkMultiplicationSize(static_cast<float>(parameters._horizontalNumber) * static_cast<float>(parameters._verticalNumber));
     auto source = SimulationFacade::get()->getSelectedSimulationData(true);
     auto copies = DescMultiplierService::get().createGridCopies(source, parameters);
@@ -192,7 +255,7 @@ McpToolResult McpMultiplierTools::multiplySelectionRandom(boost::json::object co
     rememberForUndo(std::move(source));
     _context->onSelectionChanged();
 
-    auto text = "Added " + std::to_string(parameters._number) + " copies at random positions. " + describeSelection();
+    auto text = "Added " + StringHelper::formatCount(parameters._number, "copy", "copies") + " at random positions. " + describeSelection();
     if (!result._overlapFree) {
         text += " Not all copies could be placed without overlapping the original selection or each other.";
     }

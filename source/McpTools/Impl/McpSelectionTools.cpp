@@ -15,17 +15,14 @@ namespace
     int constexpr MaxColorIndex = 9;
     float constexpr MaxAngle = 360.0f;
 
-    std::string formatCount(uint32_t count)
-    {
-        return StringHelper::formatInteger(count, ',');
-    }
-
     std::string formatSelectionReport(SelectionShallowData const& selection)
     {
-        auto result = "Selected " + formatCount(selection.numObjects) + " objects, " + formatCount(selection.numParticles) + " energy particles and "
-            + formatCount(selection.numSpawningPoints) + " spawning points.";
+        auto result = "Selected " + StringHelper::formatCount(selection.numObjects, "object") + ", "
+            + StringHelper::formatCount(selection.numParticles, "energy particle") + " and "
+            + StringHelper::formatCount(selection.numSpawningPoints, "spawning point") + ".";
         if (selection.numClusterObjects > selection.numObjects) {
-            result += " With include_clusters, " + formatCount(selection.numClusterObjects) + " objects of connected cell networks are affected.";
+            result += " With include_clusters, " + StringHelper::formatCount(selection.numClusterObjects, "object") + " of connected cell networks "
+                + (selection.numClusterObjects == 1 ? "is" : "are") + " affected.";
         }
         return result;
     }
@@ -194,8 +191,8 @@ McpToolResult McpSelectionTools::deleteSelection(boost::json::object const& argu
     _context->onSelectionChanged();
     auto numObjects = includeClusters ? selection.numClusterObjects : selection.numObjects;
     return textResult(
-        "Deleted " + formatCount(numObjects) + " objects, " + formatCount(selection.numParticles) + " energy particles and "
-        + formatCount(selection.numSpawningPoints) + " spawning points.");
+        "Deleted " + StringHelper::formatCount(numObjects, "object") + ", " + StringHelper::formatCount(selection.numParticles, "energy particle") + " and "
+        + StringHelper::formatCount(selection.numSpawningPoints, "spawning point") + ".");
 }
 
 McpToolResult McpSelectionTools::fixSelection(boost::json::object const& arguments)

@@ -150,6 +150,23 @@ TEST_F(DescCreationServiceTests, discRingsStartStraightAboveTheCentre)
     expectNear(content._objects[8]._pos, Math::unitVectorOfAngle(30) * 2);
 }
 
+// Stacked objects could not be held apart by the physics, and connecting them would take quadratic time.
+TEST_F(DescCreationServiceTests, pathsThatRunOverThemselvesStackNoObjects)
+{
+    std::vector<RealVector2D> retracing;
+    for (int pass = 0; pass < 50; ++pass) {
+        retracing.push_back({pass % 2 == 0 ? 0.0f : 10.0f, 0});
+    }
+    auto const line = _service.createLine(solidParameters(), retracing, 1);
+    EXPECT_EQ(11, line._objects.size());
+    EXPECT_GT(minimalDistance(line), 0.5f);
+    EXPECT_TRUE(isConsistent(line));
+
+    auto const curve = _service.createCurve(solidParameters(), {{0, 0}, {10, 0}, {0, 0}, {10, 0}, {0, 0}}, 0.5f);
+    EXPECT_GT(minimalDistance(curve), 0.25f);
+    EXPECT_TRUE(isConsistent(curve));
+}
+
 TEST_F(DescCreationServiceTests, lineSpacingRunsAroundCorners)
 {
     auto const straight = _service.createLine(solidParameters(), {{0, 0}, {10, 0}}, 1);

@@ -47,8 +47,8 @@ TEST(McpArgumentsTests, schemasKeepTheirMemberOrder)
              {A::createArrayProperty("d", A::createStringProperty("s"), 0),
               R"({"type":"array","description":"d","items":{"type":"string","description":"s"}})"},
              {A::createIdArrayProperty("d", 2), R"({"type":"array","description":"d","items":{"type":"string","pattern":"^[0-9]+$"},"minItems":2})"},
-             {A::createPointArrayProperty("d", 0),
-              R"({"type":"array","description":"d","minItems":0,"items":{"type":"array","items":{"type":"number"},"minItems":2,"maxItems":2}})"},
+             {A::createPointArrayProperty("d", 0, 5),
+              R"({"type":"array","description":"d","minItems":0,"maxItems":5,"items":{"type":"array","items":{"type":"number"},"minItems":2,"maxItems":2}})"},
              {A::createIdProperty("d"), R"({"type":"string","description":"d","pattern":"^[0-9]+$"})"},
              {A::createObjectProperty("d"), R"({"type":"object","description":"d"})"},
              {A::createAnyProperty("d"), R"({"description":"d"})"},
@@ -111,11 +111,22 @@ TEST(McpArgumentsTests, gettersRejectWhatDoesNotFit)
              {R"({"x":"1"})", [](auto const& a) { A::getIds(a, "x", 1); }, "'x' must be an array of ids."},
              {R"({"x":["1","x"]})", [](auto const& a) { A::getIds(a, "x", 3); }, "'x' must be an id given as a string of decimal digits."},
              {R"({"x":["1"]})", [](auto const& a) { A::getIds(a, "x", 3); }, "'x' needs at least 3 ids."},
-             {R"({"x":[[0,1,2]]})", [](auto const& a) { A::getPoints(a, "x", 1); }, "'x' must be an array of [x, y] pairs."},
-             {R"({"x":[[0,"1"]]})", [](auto const& a) { A::getPoints(a, "x", 1); }, "'x' must be an array of [x, y] pairs."},
-             {R"({"x":[[0,1]]})", [](auto const& a) { A::getPoints(a, "x", 2); }, "'x' needs at least 2 points."},
+             {R"({"x":{}})", [](auto const& a) { A::getPoints(a, "x", 1, 5); }, "'x' must be an array of [x, y] pairs."},
+             {R"({"x":[[0,1],[0,1,2]]})", [](auto const& a) { A::getPoints(a, "x", 1, 5); }, "'x'[1] must be an [x, y] pair of numbers."},
+             {R"({"x":[[0,"1"]]})", [](auto const& a) { A::getPoints(a, "x", 1, 5); }, "'x'[0] must be an [x, y] pair of numbers."},
+             {R"({"x":[[0,1]]})", [](auto const& a) { A::getPoints(a, "x", 2, 5); }, "'x' needs at least 2 points."},
+             {R"({"x":[]})", [](auto const& a) { A::getPoints(a, "x", 1, 5); }, "'x' needs at least 1 point."},
+             {R"({"x":[[0,1],[0,1],[0,1]]})", [](auto const& a) { A::getPoints(a, "x", 1, 2); }, "'x' holds 3 points, but at most 2 are allowed."},
+             // Beyond the float range a coordinate would become an infinity the client never sent.
+             {R"({"x":[[0,1],[2,3.5e38]]})",
+              [](auto const& a) { A::getPoints(a, "x", 1, 5); },
+              "'x'[1][1] must be between -3.4028235e+38 and 3.4028235e+38, but is 3.5e+38."},
+             {R"({"x":[[-1e39,0]]})",
+              [](auto const& a) { A::getPoints(a, "x", 1, 5); },
+              "'x'[0][0] must be between -3.4028235e+38 and 3.4028235e+38, but is -1e+39."},
+             {R"({"x":3.5e38})", [](auto const& a) { A::getFloat(a, "x", 0, 16777216); }, "'x' must be between 0 and 16777216, but is 3.5e+38."},
              {R"({"x":[{},1]})", [](auto const& a) { A::getObjects(a, "x", 1); }, "'x' must be an array of objects."},
-             {R"({"x":[]})", [](auto const& a) { A::getObjects(a, "x", 1); }, "'x' needs at least 1 entries."},
+             {R"({"x":[]})", [](auto const& a) { A::getObjects(a, "x", 1); }, "'x' needs at least 1 entry."},
              {R"({"y":1})", [](auto const& a) { A::getRequiredValue(a, "x"); }, "Missing argument 'x'."},
              {R"({"x":"x"})", [](auto const& a) { A::getObject(a, "x"); }, "'x' must be an object."},
              {R"({"x":[1,2]})", [](auto const& a) { A::getOptionalObject(a, "x"); }, "'x' must be an object."},
@@ -140,7 +151,7 @@ TEST(McpArgumentsTests, gettersAcceptEveryAllowedForm)
     EXPECT_EQ(42u, A::getId(args, "id1"));
     EXPECT_EQ(42u, A::getId(args, "id2"));
     EXPECT_EQ((std::vector<uint64_t>{1, 2}), A::getIds(args, "ids", 2));
-    EXPECT_EQ((std::vector<RealVector2D>{{0, 1}, {2.5f, 3}}), A::getPoints(args, "points", 2));
+    EXPECT_EQ((std::vector<RealVector2D>{{0, 1}, {2.5f, 3}}), A::getPoints(args, "points", 2, 2));
     EXPECT_EQ(1, A::getObjects(args, "objects", 1).at(0).at("a"));
     EXPECT_TRUE(A::getRequiredValue(args, "n").is_null());
     EXPECT_FALSE(A::getOptionalInt(args, "missing", 0, 1));
