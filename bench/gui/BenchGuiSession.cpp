@@ -14,7 +14,7 @@
 #include "Persister/Impl/PersisterFacadeImpl.h"
 #include "Rendering/Impl/RenderingFacadeImpl.h"
 
-BenchGuiSession::BenchGuiSession(std::filesystem::path const& world, std::string const& folderPrefix)
+BenchGuiSession::BenchGuiSession(std::filesystem::path const& world, std::string const& folderPrefix, bool interop)
 {
     auto worldFile = std::filesystem::absolute(world);
     _folder = std::filesystem::temp_directory_path() / (folderPrefix + std::to_string(getpid()));
@@ -26,6 +26,7 @@ BenchGuiSession::BenchGuiSession(std::filesystem::path const& world, std::string
     setenv("KIVO_DATA_DIR", _folder.c_str(), 1);
 
     auto& settings = GlobalSettings::get();
+    settings.setInteropEnabled(interop);
     settings.setString("settings.server url", "127.0.0.1:1");
     settings.setString("settings.display.mode", "desktop");
     settings.setBool("controllers.main loop.save on exit", false);

@@ -3,9 +3,11 @@
 #include <iomanip>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 
+#include "Base/GlobalSettings.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/App/MainLoopController.h"
 #include "Gui/Core/WindowController.h"
@@ -19,7 +21,8 @@
 // an X server of 1280 x 800 (see scripts/bench-gui.sh). Arguments: world file, seconds to measure,
 // optionally "paused" to measure with the world standing still or "interface-only" with the world's rendering
 // switched off (View > Render simulation), which tells the world renderer's share; "per-pass" at the end adds the
-// wall time of every pass of the world's render graph (timestamps, which cost some frame rate themselves).
+// wall time of every pass of the world's render graph (timestamps, which cost some frame rate themselves);
+// "--no-interop", as kivo takes it, sends the world's geometry over host memory.
 namespace
 {
     // CPU time of all threads of the process: on a shared host it varies far less with the load than the frame rate.
@@ -49,19 +52,28 @@ namespace
 
 int main(int argc, char** argv)
 {
-    auto perPass = argc >= 4 && std::string(argv[argc - 1]) == "per-pass";
-    auto numArguments = perPass ? argc - 1 : argc;
-    if (numArguments != 3 && numArguments != 4) {
-        std::cerr << "usage: " << argv[0] << " <world.sim> <seconds> [running | paused | interface-only] [per-pass]" << std::endl;
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    auto takeFlag = [&](std::string const& flag) {
+        auto found = std::find(arguments.begin(), arguments.end(), flag);
+        if (found == arguments.end()) {
+            return false;
+        }
+        arguments.erase(found);
+        return true;
+    };
+    auto perPass = takeFlag("per-pass");
+    auto noInterop = takeFlag("--no-interop");
+    if (arguments.size() != 2 && arguments.size() != 3) {
+        std::cerr << "usage: " << argv[0] << " <world.sim> <seconds> [running | paused | interface-only] [per-pass] [--no-interop]" << std::endl;
         return 1;
     }
-    auto mode = std::string(numArguments == 4 ? argv[3] : "running");
+    auto mode = arguments.size() == 3 ? arguments[2] : std::string("running");
     auto paused = mode == "paused";
     if (perPass) {
         RenderPassTimer::get().enable();
     }
-    auto seconds = std::stod(argv[2]);
-    BenchGuiSession session(argv[1], "kivo-frame-rate-");
+    auto seconds = std::stod(arguments[1]);
+    BenchGuiSession session(arguments[0], "kivo-frame-rate-", !noInterop);
     auto& controller = MainLoopController::get();
     auto simulation = SimulationFacade::get();
     if (!paused) {
@@ -83,7 +95,8 @@ int main(int argc, char** argv)
     auto size = WindowController::get().getStartupSize();
     std::cout << mode << ": operating screen at " << size.x << " x " << size.y << ": " << frames / elapsed << " frames per second (" << frames << " frames in "
               << elapsed << " s), engine " << static_cast<double>(timesteps) / elapsed << " time steps per second meanwhile, "
-              << 1000.0 * cpuSeconds / std::max(frames, 1) << " ms of CPU per frame (all threads)" << std::endl;
+              << 1000.0 * cpuSeconds / std::max(frames, 1) << " ms of CPU per frame (all threads), geometry "
+              << (GlobalSettings::get().isInteropEnabled() ? "shared with the engine (interop)" : "over host memory") << std::endl;
     if (perPass) {
         printPassCosts();
     }

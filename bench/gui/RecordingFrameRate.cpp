@@ -20,7 +20,7 @@ int main(int argc, char** argv)
         return 1;
     }
     auto videoSeconds = std::stof(argv[2]);
-    BenchGuiSession session(argv[1], "kivo-recording-");
+    BenchGuiSession session(argv[1], "kivo-recording-", true);
     auto& controller = MainLoopController::get();
     auto& recorder = RecorderController::get();
     auto worldSize = SimulationFacade::get()->getWorldSize();

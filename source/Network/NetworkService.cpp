@@ -235,7 +235,9 @@ NetworkService::executeAttempts(httplib::Client& client, std::string const& path
             return result;
         }
         if (!withRetry || attempt == MaxAttempts) {
-            throw NetworkNoReplyError("Error connecting to the server.");
+            throw NetworkNoReplyError(
+                "no reply to " + path + " after " + std::to_string(attempt) + (attempt == 1 ? " attempt: " : " attempts: ")
+                + httplib::to_string(result.error()));
         }
         std::this_thread::sleep_for(PauseBetweenAttempts);
     }
@@ -250,15 +252,10 @@ bool NetworkService::parseBoolResult(std::string const& body) const
     return result;
 }
 
-void NetworkService::logNetworkError() const
+void NetworkService::logNetworkError(std::exception const& error) const
 {
-    log("network: an error occurred");
-}
-
-void NetworkService::logTransferError(std::exception const& error) const
-{
-    log(std::string("network: ") + error.what());
-    logNetworkError();
+    auto noReply = dynamic_cast<NetworkNoReplyError const*>(&error);
+    log("network: the request to " + getServerAddress() + " failed: " + (noReply ? noReply->getReason() : std::string(error.what())));
 }
 
 std::string NetworkService::addCredentialsToParams(

@@ -119,12 +119,12 @@ private:
     std::unique_ptr<httplib::Client> createClient(std::string const& baseUrl) const;
     // Redirections are followed to HTTPS targets only, so form fields never travel in the clear.
     httplib::Result executeRequest(httplib::Client& client, std::string const& path, NetworkRequestFunction const& requestFunction, bool withRetry) const;
-    // Up to 5 attempts with retry, else one; throws "Error connecting to the server." when none got a reply.
+    // Up to 5 attempts with retry, else one; throws NetworkNoReplyError ("Error connecting to the server.") when none got a reply.
     httplib::Result executeAttempts(httplib::Client& client, std::string const& path, NetworkRequestFunction const& requestFunction, bool withRetry) const;
     bool parseBoolResult(std::string const& body) const;
-    void logNetworkError() const;
-    // Logs why a transfer failed; a failed status (not 2xx) reads "the server answered <path> with HTTP status <n>: <reply>".
-    void logTransferError(std::exception const& error) const;
+    // Logs the server and why the request failed; a failed transfer status (not 2xx) reads "the server answered
+    // <path> with HTTP status <n>: <reply>".
+    void logNetworkError(std::exception const& error) const;
     std::string addCredentialsToParams(
         httplib::Params& params,
         std::optional<std::string> const& userName,

@@ -37,8 +37,8 @@ bool NetworkService::createUser(std::string const& userName, std::string const& 
         httplib::Params params{{"userName", userName}, {"password", password}, {"email", email}};
         auto result = executeRequest(*client, "/createuser", postForm(params), true);
         return parseBoolResult(result->body);
-    } catch (std::exception const&) {
-        logNetworkError();
+    } catch (std::exception const& error) {
+        logNetworkError(error);
         return false;
     }
 }
@@ -54,8 +54,8 @@ bool NetworkService::activateUser(std::string const& userName, std::string const
         }
         auto result = executeRequest(*client, "/activateuser", postForm(params), true);
         return parseBoolResult(result->body);
-    } catch (std::exception const&) {
-        logNetworkError();
+    } catch (std::exception const& error) {
+        logNetworkError(error);
         return false;
     }
 }
@@ -85,12 +85,12 @@ bool NetworkService::login(int& errorCode, std::string const& userName, std::str
         }
         errorCode = tree.get<int>("errorCode");
         return loggedIn;
-    } catch (NetworkNoReplyError const&) {
-        logNetworkError();
+    } catch (NetworkNoReplyError const& error) {
+        logNetworkError(error);
         errorCode = NoReplyErrorCode;
         return false;
-    } catch (std::exception const&) {
-        logNetworkError();
+    } catch (std::exception const& error) {
+        logNetworkError(error);
         errorCode = 1;
         return false;
     }
@@ -106,8 +106,8 @@ bool NetworkService::logout()
             auto client = createClient();
             httplib::Params params{{"userName", *credentials.userName}, {"password", *credentials.password}};
             executeRequest(*client, "/logout", postForm(params), true);
-        } catch (std::exception const&) {
-            logNetworkError();
+        } catch (std::exception const& error) {
+            logNetworkError(error);
             result = false;
         }
     }
@@ -153,8 +153,8 @@ bool NetworkService::deleteUser()
             return logout();
         }
         return false;
-    } catch (std::exception const&) {
-        logNetworkError();
+    } catch (std::exception const& error) {
+        logNetworkError(error);
         return false;
     }
 }
@@ -167,8 +167,8 @@ bool NetworkService::resetPassword(std::string const& userName, std::string cons
         httplib::Params params{{"userName", userName}, {"email", email}};
         auto result = executeRequest(*client, "/resetpw", postForm(params), true);
         return parseBoolResult(result->body);
-    } catch (std::exception const&) {
-        logNetworkError();
+    } catch (std::exception const& error) {
+        logNetworkError(error);
         return false;
     }
 }
@@ -181,8 +181,8 @@ bool NetworkService::setNewPassword(std::string const& userName, std::string con
         httplib::Params params{{"userName", userName}, {"newPassword", newPassword}, {"activationCode", activationCode}};
         auto result = executeRequest(*client, "/setnewpw", postForm(params), true);
         return parseBoolResult(result->body);
-    } catch (std::exception const&) {
-        logNetworkError();
+    } catch (std::exception const& error) {
+        logNetworkError(error);
         return false;
     }
 }

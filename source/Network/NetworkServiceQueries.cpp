@@ -93,8 +93,8 @@ bool NetworkService::getNetworkResourceList(std::vector<NetworkResourceRawTO>& r
         auto reply = executeRequest(*client, "/getversionedsimulationlist", postForm(params), withRetry);
         result = ReplyParserService::get().parseResourceList(readJson(reply));
         return true;
-    } catch (std::exception const&) {
-        logNetworkError();
+    } catch (std::exception const& error) {
+        logNetworkError(error);
         return false;
     }
 }
@@ -110,8 +110,8 @@ bool NetworkService::getResourcePictures(std::map<std::string, std::string>& res
         auto reply = executeRequest(*client, "/getsimulationpictures", postForm(params), true);
         status = reply->status;
         body = std::move(reply->body);
-    } catch (std::exception const&) {
-        logNetworkError();
+    } catch (std::exception const& error) {
+        logNetworkError(error);
         return false;
     }
     if (status != 200) {
@@ -153,8 +153,8 @@ bool NetworkService::getUserList(std::vector<UserTO>& result, bool withRetry)
         result.clear();
         result = ReplyParserService::get().parseUserList(tree);
         return true;
-    } catch (std::exception const&) {
-        logNetworkError();
+    } catch (std::exception const& error) {
+        logNetworkError(error);
         return false;
     }
 }
@@ -221,8 +221,8 @@ bool NetworkService::getEmojiTypeByResourceId(std::map<std::string, int>& result
             result.emplace(entry.get<std::string>("id"), emojiType);
         }
         return true;
-    } catch (std::exception const&) {
-        logNetworkError();
+    } catch (std::exception const& error) {
+        logNetworkError(error);
         return false;
     }
 }
@@ -240,8 +240,8 @@ bool NetworkService::getUserNamesForResourceAndEmojiType(std::set<std::string>& 
             result.insert(entry.get<std::string>("userName"));
         }
         return true;
-    } catch (std::exception const&) {
-        logNetworkError();
+    } catch (std::exception const& error) {
+        logNetworkError(error);
         return false;
     }
 }
@@ -265,8 +265,8 @@ bool NetworkService::toggleReactionForResource(std::string const& resourceId, in
         params.emplace("likeType", std::to_string(emojiType));
         auto reply = executeRequest(*client, path, postForm(params), true);
         return parseBoolResult(reply->body);
-    } catch (std::exception const&) {
-        logNetworkError();
+    } catch (std::exception const& error) {
+        logNetworkError(error);
         return false;
     }
 }

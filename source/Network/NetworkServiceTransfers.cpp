@@ -85,7 +85,7 @@ bool NetworkService::uploadResource(
         _downloadCache.insert(resourceId, content);
         return true;
     } catch (std::exception const& error) {
-        logTransferError(error);
+        logNetworkError(error);
         return false;
     }
 }
@@ -124,7 +124,7 @@ bool NetworkService::replaceResource(
         _downloadCache.insert(resourceId, content);
         return true;
     } catch (std::exception const& error) {
-        logTransferError(error);
+        logNetworkError(error);
         return false;
     }
 }
@@ -155,7 +155,7 @@ bool NetworkService::downloadResource(std::string& content, std::string const& r
         _downloadCache.insert(resourceId, content);
         return true;
     } catch (std::exception const& error) {
-        logTransferError(error);
+        logNetworkError(error);
         return false;
     }
 }
@@ -186,7 +186,7 @@ bool NetworkService::editResource(std::string const& resourceId, std::string con
         auto reply = checkTransferStatus(executeRequest(*client, "/editsimulation", postForm(params), true), "/editsimulation");
         return parseBoolResult(reply->body);
     } catch (std::exception const& error) {
-        logTransferError(error);
+        logNetworkError(error);
         return false;
     }
 }
@@ -205,7 +205,7 @@ bool NetworkService::moveResource(std::string const& resourceId, int targetWorks
         auto reply = checkTransferStatus(executeRequest(*client, "/movesimulation", postForm(params), true), "/movesimulation");
         return parseBoolResult(reply->body);
     } catch (std::exception const& error) {
-        logTransferError(error);
+        logNetworkError(error);
         return false;
     }
 }
@@ -220,7 +220,7 @@ bool NetworkService::deleteResource(std::string const& resourceId)
         auto reply = checkTransferStatus(executeRequest(*client, "/deletesimulation", postForm(params), true), "/deletesimulation");
         return parseBoolResult(reply->body);
     } catch (std::exception const& error) {
-        logTransferError(error);
+        logNetworkError(error);
         return false;
     }
 }

@@ -60,8 +60,8 @@ TEST_F(AccountRequestsTest, boolRequestsSendTheirFieldsAndReturnTheServersAnswer
     std::vector<ReplyCase> replyCases = {
         {R"({"result": true})", true, nullptr},
         {R"({"result": false})", false, "network: negative response received from server"},
-        {R"({"result": "maybe"})", false, "network: an error occurred"},
-        {"not json", false, "network: an error occurred"},
+        {R"({"result": "maybe"})", false, "network: the request to "},
+        {"not json", false, "network: the request to "},
     };
     for (auto const& testCase : cases) {
         for (auto const& replyCase : replyCases) {
@@ -77,7 +77,7 @@ TEST_F(AccountRequestsTest, boolRequestsSendTheirFieldsAndReturnTheServersAnswer
             EXPECT_EQ(testCase.fields, request.fields) << testCase.name;
             EXPECT_EQ(testCase.logText, _logs.getMessages().front());
             if (replyCase.extraLogText) {
-                EXPECT_TRUE(_logs.contains(replyCase.extraLogText)) << testCase.name << " / " << replyCase.body;
+                EXPECT_TRUE(_logs.containsPart(replyCase.extraLogText)) << testCase.name << " / " << replyCase.body;
             }
             EXPECT_FALSE(service().isLoggedIn());
             EXPECT_FALSE(_logs.containsPart("pw1") || _logs.containsPart("pw2"));
@@ -163,7 +163,7 @@ TEST_F(AccountRequestsTest, loginAgainstUnreachableServerGivesTheNoReplyErrorCod
 
     EXPECT_EQ(NetworkService::NoReplyErrorCode, errorCode);
     EXPECT_FALSE(service().isLoggedIn());
-    EXPECT_TRUE(_logs.contains("network: an error occurred"));
+    EXPECT_TRUE(_logs.containsPart("network: the request to "));
 }
 
 TEST_F(AccountRequestsTest, logoutSendsTheStoredCredentialsAndClearsTheLogin)

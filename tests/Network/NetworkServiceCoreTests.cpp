@@ -146,7 +146,10 @@ TEST_F(NetworkServiceCoreTest, requestFailsAfterFiveAttemptsWithRetryAndAfterOne
         EXPECT_FALSE(service().getUserList(users, withRetry));
 
         EXPECT_EQ(expectedAttempts, _server.getNumHandshakes() - handshakesBefore);
-        EXPECT_TRUE(_logs.contains("network: an error occurred"));
+        // The log names the server, the request, the attempts and why none got a reply.
+        auto const expected = "network: the request to " + _server.getAddress() + " failed: no reply to /getuserlist after " + std::to_string(expectedAttempts)
+            + (expectedAttempts == 1 ? " attempt: " : " attempts: ");
+        EXPECT_TRUE(_logs.containsPart(expected)) << expected;
         _server.dropConnections(0);
     }
     EXPECT_TRUE(_server.getRequests().empty());
@@ -211,7 +214,9 @@ TEST_F(NetworkServiceCoreTest, errorStatusOrMalformedRepliesFailWithoutThrowing)
 
         EXPECT_EQ(1u, resources.size());
         auto messages = _logs.getMessages();
-        EXPECT_EQ(5, std::count(messages.begin(), messages.end(), "network: an error occurred")) << reply.body;
+        auto const prefix = "network: the request to " + _server.getAddress() + " failed: ";
+        EXPECT_EQ(5, std::count_if(messages.begin(), messages.end(), [&](auto const& m) { return m.starts_with(prefix) && m.size() > prefix.size(); }))
+            << reply.body;
     }
 }
 
@@ -222,7 +227,7 @@ TEST_F(NetworkServiceCoreTest, negativeBoolReplyIsLoggedAndGivesFalse)
     EXPECT_FALSE(service().createUser("user", "secret", "user@example.org"));
 
     EXPECT_TRUE(_logs.contains("network: negative response received from server"));
-    EXPECT_FALSE(_logs.contains("network: an error occurred"));
+    EXPECT_FALSE(_logs.containsPart(" failed: "));
 }
 
 TEST_F(NetworkServiceCoreTest, formFieldsTravelSortedByNameWithPercentEncodedValues)
@@ -249,7 +254,7 @@ TEST_F(NetworkServiceCoreTest, setServerAddressEndsLoggedOutAlsoWhenTheLogoutFai
 
     EXPECT_FALSE(service().isLoggedIn());
     EXPECT_FALSE(service().getPassword());
-    EXPECT_TRUE(_logs.contains("network: an error occurred"));
+    EXPECT_TRUE(_logs.containsPart(" failed: no reply to /logout after "));
 }
 
 TEST_F(NetworkServiceCoreTest, countAsActiveIsStoredAtOnce)
@@ -315,7 +320,7 @@ TEST_F(NetworkServiceCoreTest, redirectionsAreFollowedToHttpsTargetsOnly)
             EXPECT_EQ((Fields{{"email", "ann@example.org"}, {"password", "pw"}, {"userName", "ann"}}), requests[0].fields);
         } else {
             EXPECT_TRUE(_logs.contains("network: redirection to '" + location + "' not followed: only HTTPS targets are allowed"));
-            EXPECT_TRUE(_logs.contains("network: an error occurred"));
+            EXPECT_TRUE(_logs.containsPart("network: the request to "));
         }
     }
     EXPECT_EQ(0, plainServer.getNumRequests());

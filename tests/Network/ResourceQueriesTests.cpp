@@ -78,7 +78,7 @@ TEST_F(ResourceQueriesTest, failedResourceListLeavesTheCallersListUnchanged)
     EXPECT_FALSE(service().getNetworkResourceList(resources, false));
 
     EXPECT_EQ((std::vector<NetworkResourceRawTO>{kept}), resources);
-    EXPECT_TRUE(_logs.contains("network: an error occurred"));
+    EXPECT_TRUE(_logs.containsPart("network: the request to "));
 }
 
 TEST_F(ResourceQueriesTest, userListIsParsedAndEmptiedWhenTheParserFails)

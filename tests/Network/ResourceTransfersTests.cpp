@@ -106,8 +106,8 @@ TEST_F(ResourceTransfersTest, failedUploadReturnsNoIdAndCachesNothing)
     };
     std::vector<Case> cases = {
         {R"({"result": false, "simId": ")" + newId + R"("})", "network: negative response received from server"},
-        {R"({"result": true})", "network: an error occurred"},
-        {"Service Unavailable", "network: an error occurred"},
+        {R"({"result": true})", "network: the request to "},
+        {"Service Unavailable", "network: the request to "},
     };
     for (auto const& [body, logText] : cases) {
         _server.setReply("/uploadsimulation", {.body = body});
@@ -117,7 +117,7 @@ TEST_F(ResourceTransfersTest, failedUploadReturnsNoIdAndCachesNothing)
         EXPECT_FALSE(service().uploadResource(uploadedId, "name", "", {1, 1}, 1, "content", "", 0, 0)) << body;
 
         EXPECT_EQ("", uploadedId);
-        EXPECT_TRUE(_logs.contains(logText)) << body;
+        EXPECT_TRUE(_logs.containsPart(logText)) << body;
     }
     _server.clearRequests();
     _server.setReply("/downloadcontent", {.body = "from server"});
@@ -183,7 +183,7 @@ TEST_F(ResourceTransfersTest, downloadIsFetchedOnceAndThenServedFromTheCache)
     EXPECT_EQ((Fields{{"id", id}}), downloads[0].fields);
     EXPECT_EQ(2u, _server.getRequests("/incdownloadcount").size());
     EXPECT_EQ("network: download resource with id=" + id, _logs.getMessages().front());
-    EXPECT_FALSE(_logs.contains("network: an error occurred"));
+    EXPECT_FALSE(_logs.containsPart("network: the request to "));
 }
 
 // A failed status means the transfer failed, also when the body looks like a success.
@@ -218,7 +218,7 @@ TEST_F(ResourceTransfersTest, failedStatusFailsEveryTransferAndLogsTheServersErr
             _server.setReply(path, {.status = status, .body = R"({"result": true, "simId": "x"} quota exceeded)"});
             EXPECT_FALSE(transfer());
             EXPECT_TRUE(_logs.contains(
-                std::string("network: the server answered ") + path + " with HTTP status " + std::to_string(status)
+                "network: the request to " + _server.getAddress() + " failed: the server answered " + path + " with HTTP status " + std::to_string(status)
                 + R"(: {"result": true, "simId": "x"} quota exceeded)"));
         }
     }
@@ -270,7 +270,7 @@ TEST_F(ResourceTransfersTest, failedDownloadReturnsFalseAndCachesNothing)
 
     EXPECT_FALSE(service().downloadResource(downloaded, id));
     EXPECT_EQ("unchanged", downloaded);
-    EXPECT_TRUE(_logs.contains("network: an error occurred"));
+    EXPECT_TRUE(_logs.containsPart("network: the request to "));
 
     service().setServerAddress(address);
     _server.setReply("/downloadcontent", {.body = "content"});
@@ -315,7 +315,7 @@ TEST_F(ResourceTransfersTest, editMoveAndDeleteSendTheirFields)
         for (auto const& [body, result, logText] : std::vector<std::tuple<std::string, bool, std::string>>{
                  {R"({"result": true})", true, ""},
                  {R"({"result": false})", false, "network: negative response received from server"},
-                 {"<html></html>", false, "network: an error occurred"}}) {
+                 {"<html></html>", false, "network: the request to "}}) {
             _server.setReply(testCase.path, {.body = body});
             _server.clearRequests();
             _logs.clear();
@@ -328,7 +328,7 @@ TEST_F(ResourceTransfersTest, editMoveAndDeleteSendTheirFields)
             EXPECT_EQ(testCase.fields, request.fields) << testCase.name;
             EXPECT_EQ(testCase.logText, _logs.getMessages().front());
             if (!logText.empty()) {
-                EXPECT_TRUE(_logs.contains(logText)) << testCase.name << " / " << body;
+                EXPECT_TRUE(_logs.containsPart(logText)) << testCase.name << " / " << body;
             }
         }
     }

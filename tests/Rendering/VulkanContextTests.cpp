@@ -50,7 +50,7 @@ TEST_F(VulkanContextTests, offscreenContextOnLavapipeHasNoSurfaceAndNoRayTracing
     EXPECT_EQ(256u, _context.getScratchAlignment());
     EXPECT_FALSE(_context.isInteropSupported());  // no engine device named
     auto log = LoggingService::get()->getMessagesAsText();
-    EXPECT_THAT(log, testing::HasSubstr("the Vulkan device differs from the CUDA device, rendering data takes the detour over host memory"));
+    EXPECT_THAT(log, testing::HasSubstr("the Vulkan device differs from the engine's device, rendering data takes the detour over host memory"));
     EXPECT_THAT(log, testing::HasSubstr("hardware ray tracing is not available"));
 }
 

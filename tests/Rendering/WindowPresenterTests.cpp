@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -41,6 +42,7 @@ namespace
         Working,
         NotWorking,
         Throws,
+        Engines,  // the engine's own check, without a world
     };
 
     // The real engine, with the device identifier and the interop check under the test's control.
@@ -62,6 +64,9 @@ namespace
             if (answer == InteropAnswer::Throws) {
                 throw std::runtime_error("import failed");
             }
+            if (answer == InteropAnswer::Engines) {
+                return _SimulationFacadeImpl::testGeometryBufferInterop(geometryBuffers);
+            }
             return answer == InteropAnswer::Working;
         }
 
@@ -79,6 +84,11 @@ namespace
         int countStartingWith(std::string const& text) const
         {
             return static_cast<int>(std::count_if(messages.begin(), messages.end(), [&](auto const& m) { return m.rfind(text, 0) == 0; }));
+        }
+
+        int countEndingWith(std::string const& text) const
+        {
+            return static_cast<int>(std::count_if(messages.begin(), messages.end(), [&](auto const& m) { return m.ends_with(text); }));
         }
 
         std::vector<std::string> messages;
@@ -208,9 +218,9 @@ namespace
     GLFWwindow* WindowPresenterTests::_window = nullptr;
     X11ScreenReader* WindowPresenterTests::_screen = nullptr;
 
-    std::string const WorkingLine = "CUDA-Vulkan interop is working";
-    std::string const NotWorkingLine = "CUDA-Vulkan interop is not working on this system, falling back to the transfer over host memory";
-    std::string const CheckFailedLine = "CUDA-Vulkan interop check failed: ";
+    std::string const WorkingLine = "interop is working: the Vulkan device ";
+    std::string const NotWorkingLine = "interop is not working: the Vulkan device ";
+    std::string const CheckFailedLine = "interop check of the Vulkan device ";
 }
 
 TEST_F(WindowPresenterTests, startUpTestsInteropOnlyWhenSwitchedOnAndSupported)
@@ -230,6 +240,7 @@ TEST_F(WindowPresenterTests, startUpTestsInteropOnlyWhenSwitchedOnAndSupported)
     };
     std::vector<Case> cases = {
         {"working", true, false, InteropAnswer::Working, 1, true, 1, 0, 0, true},
+        {"the engine's check before any world exists", true, false, InteropAnswer::Engines, 1, true, 1, 0, 0, true},
         {"not working", true, false, InteropAnswer::NotWorking, 1, false, 0, 1, 0, false},
         {"check throws", true, false, InteropAnswer::Throws, 1, false, 0, 1, 1, false},
         {"--no-interop", false, false, InteropAnswer::Working, 0, false, 0, 0, 0, false},
@@ -247,10 +258,20 @@ TEST_F(WindowPresenterTests, startUpTestsInteropOnlyWhenSwitchedOnAndSupported)
 
         EXPECT_EQ(c.expectedTests, _engine->numInteropTests);
         EXPECT_EQ(c.expectedSettingAfterwards, GlobalSettings::get().isInteropEnabled());
-        EXPECT_EQ(c.expectedWorkingLines, _log.count(WorkingLine));
-        EXPECT_EQ(c.expectedNotWorkingLines, _log.count(NotWorkingLine));
-        EXPECT_EQ(c.expectedCheckFailedLines, _log.count(CheckFailedLine + "import failed"));
+        EXPECT_EQ(c.expectedWorkingLines, _log.countStartingWith(WorkingLine));
+        EXPECT_EQ(c.expectedNotWorkingLines, _log.countStartingWith(NotWorkingLine));
         EXPECT_EQ(c.expectedCheckFailedLines, _log.countStartingWith(CheckFailedLine));
+        // Each line names what was tested: the Vulkan device and the engine's device, and the reason of a failure.
+        std::string const vulkanDevice = VulkanContext::get().getDeviceProperties().deviceName;
+        for (auto const& line : {WorkingLine, NotWorkingLine, CheckFailedLine}) {
+            for (auto const& message : _log.messages) {
+                if (message.starts_with(line)) {
+                    EXPECT_THAT(message, testing::HasSubstr(vulkanDevice + " "));
+                    EXPECT_THAT(message, testing::HasSubstr(" kivo CPU device "));
+                }
+            }
+        }
+        EXPECT_EQ(c.expectedCheckFailedLines, _log.countEndingWith(" failed: import failed"));
         if (c.expectedTests > 0) {
             EXPECT_EQ(getInitialCapacity(GeometryBufferType_Objects), _engine->capacityOfTestedObjects);
         }

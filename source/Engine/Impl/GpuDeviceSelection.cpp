@@ -32,10 +32,10 @@ namespace
         int numDevices = 0;
         checkForCudaError(GpuRuntime::getDeviceCount(&numDevices));
         if (numDevices <= 0) {
-            throw std::runtime_error("No CUDA device found.");
+            throw std::runtime_error("No compute device found.");
         }
         auto logger = LoggingService::get();
-        logger->log(LogPriority::Important, numDevices == 1 ? std::string("1 CUDA device found") : std::to_string(numDevices) + " CUDA devices found");
+        logger->log(LogPriority::Important, numDevices == 1 ? std::string("1 compute device found") : std::to_string(numDevices) + " compute devices found");
 
         int bestIndex = 0;
         GpuDeviceDesc bestDesc;
@@ -71,7 +71,7 @@ void selectDevice()
     auto const index = getDeviceInfo().index;
     if (auto result = GpuRuntime::setDevice(index); result != GpuSuccess) {
         GpuRuntime::getLastError();
-        auto message = "CUDA device could not be selected. Error code: " + std::to_string(result);
+        auto message = "The compute device could not be selected. Error code: " + std::to_string(result);
         LoggingService::get()->log(LogPriority::Important, message);
         throw KivoException(message);
     }

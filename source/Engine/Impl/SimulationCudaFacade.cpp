@@ -55,14 +55,14 @@ _SimulationCudaFacade::_SimulationCudaFacade(uint64_t timestep, SimulationSettin
 {
     initPreviewSettings();
 
-    log(LogPriority::Important, "initialize CUDA");
     _deviceInfo = ::getDeviceInfo();
+    log(LogPriority::Important, "initialize the compute device " + _deviceInfo.name);
     if (GpuRuntime::setDevice(_deviceInfo.index) != GpuSuccess) {
-        throw std::runtime_error("CUDA device could not be initialized.");
+        throw std::runtime_error("The compute device " + _deviceInfo.name + " could not be initialized.");
     }
     GpuRuntime::getLastError();
     CudaErrorState::get() = false;
-    log(LogPriority::Important, "device " + std::to_string(_deviceInfo.index) + " selected");
+    log(LogPriority::Important, "device " + std::to_string(_deviceInfo.index) + " selected: " + _deviceInfo.name);
 
     CudaMemoryManager::getInstance().reset();
     try {

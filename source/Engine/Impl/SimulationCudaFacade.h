@@ -96,7 +96,8 @@ public:
     void setStatisticsHistory(StatisticsHistoryData const& data);
 
     void updateGeometryBuffers(GeometryBuffers const& geometryBuffers, GeometryView const& view);
-    bool testGeometryBufferInterop(GeometryBuffers const& geometryBuffers);
+    // Needs the device only, no world.
+    static bool testGeometryBufferInterop(GeometryBuffers const& geometryBuffers);
 
     // Preview world
     DataTO getPreviewData();

@@ -51,9 +51,10 @@ void _SimulationFacadeImpl::clear()
     _changed = true;
 }
 
+// The renderer asks at start-up, before any world exists.
 bool _SimulationFacadeImpl::testGeometryBufferInterop(GeometryBuffers const& geometryBuffers)
 {
-    return requireGpuFacade().testGeometryBufferInterop(geometryBuffers);
+    return _SimulationCudaFacade::testGeometryBufferInterop(geometryBuffers);
 }
 
 void _SimulationFacadeImpl::tryUpdateGeometryBuffers(GeometryBuffers const& geometryBuffers, GeometryView const& view)

@@ -24,6 +24,6 @@ void InitialChecker::check()
             "The resource folder has not been found: neither " + besideProgram.string() + " beside the program nor " + inWorkingFolder.string()
             + " in the working folder exists.");
     }
-    LoggingService::get()->log(LogPriority::Important, "check if cuda device exist");
+    LoggingService::get()->log(LogPriority::Important, "check if the compute device exists");
     SimulationFacade::get()->getGpuName();
 }

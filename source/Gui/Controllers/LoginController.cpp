@@ -107,7 +107,8 @@ void LoginController::onAutomaticLoginFailed(std::string const& userName, std::v
             + "' could not be logged in: the server refused the user name or the password. Please log in again through Network > Login.");
 }
 
-// Without "remember" nothing of the credentials is written, so what an earlier run remembered stays.
+// Without "remember" nothing of the credentials is written, so what an earlier run remembered stays. Without a
+// user name there is no login to remember a password for, so the credential store is not asked.
 void LoginController::saveSettings()
 {
     auto& settings = GlobalSettings::get();
@@ -115,7 +116,9 @@ void LoginController::saveSettings()
     settings.setBool(ShareGpuInfoKey, _shareGpuInfo);
     if (_remember) {
         settings.setString(UserNameKey, _userName);
-        CredentialStore::store(PasswordEntry, _password);
+        if (!_userName.empty()) {
+            CredentialStore::store(PasswordEntry, _password);
+        }
     }
 }
 

@@ -53,26 +53,35 @@ void _RenderingFacadeImpl::init(GLFWwindow* window)
     VulkanPresenter::get().init(window);
 }
 
+// The engine writes into freshly made, shared geometry buffers and the renderer reads them back; the log names
+// both devices, so that it tells what was tested.
 void _RenderingFacadeImpl::testInterop()
 {
-    auto switchOff = [] {
+    std::string const vulkanDevice = VulkanContext::get().getDeviceProperties().deviceName;
+    std::string engineDevice = "the engine's device";
+    auto switchOff = [&] {
         GlobalSettings::get().setInteropEnabled(false);
-        logImportant("CUDA-Vulkan interop is not working on this system, falling back to the transfer over host memory");
+        logImportant(
+            "interop is not working: the Vulkan device " + vulkanDevice + " did not read back what " + engineDevice
+            + " wrote into its shared geometry buffer, falling back to the transfer over host memory");
     };
     try {
         auto simulationFacade = SimulationFacade::get();
         if (!simulationFacade) {
             throw std::runtime_error("no simulation facade is registered");
         }
+        engineDevice = simulationFacade->getGpuName();
         GeometryBuffers buffers = _VulkanGeometryBuffers::create();
         buffers->ensureCapacity(NumRenderObjects(), ShadowGridDescription());
         if (simulationFacade->testGeometryBufferInterop(buffers)) {
-            logImportant("CUDA-Vulkan interop is working");
+            logImportant(
+                "interop is working: the Vulkan device " + vulkanDevice + " read back what " + engineDevice
+                + " wrote into its shared geometry buffer, rendering data is shared without a copy");
         } else {
             switchOff();
         }
     } catch (std::exception const& exception) {
-        logImportant(std::string("CUDA-Vulkan interop check failed: ") + exception.what());
+        logImportant("interop check of the Vulkan device " + vulkanDevice + " and " + engineDevice + " failed: " + exception.what());
         switchOff();
     }
 }

@@ -257,7 +257,7 @@ void VulkanContext::pickPhysicalDevice(std::optional<GpuIdentifier> const& gpuId
 
     logImportant(std::string("Vulkan device ") + _deviceProperties.deviceName + " selected");
     if (!engineDevice) {
-        logImportant("the Vulkan device differs from the CUDA device, rendering data takes the detour over host memory");
+        logImportant("the Vulkan device differs from the engine's device, rendering data takes the detour over host memory");
     }
     logImportant(std::string("hardware ray tracing is ") + (_rayTracingSupported ? "available" : "not available"));
 }

@@ -34,15 +34,20 @@ TEST_F(GeometryThroughFacadeTests, updateFillsTheRenderersBuffersThroughEitherPa
     EXPECT_EQ(update(false)->readBytes(GeometryBufferType_Objects), update(true)->readBytes(GeometryBufferType_Objects));
 }
 
-TEST_F(GeometryThroughFacadeTests, interopTestAnswersForTheGivenBuffers)
+// The renderer asks at start-up, before any world exists: the answer depends on the buffers, not on a world.
+TEST_F(GeometryThroughFacadeTests, interopTestAnswersForTheGivenBuffersWithAndWithoutAWorld)
 {
-    auto importable = std::make_shared<HostGeometryBuffers>(true);
-    importable->ensureCapacity({}, {});
-    EXPECT_TRUE(_facade->testGeometryBufferInterop(importable));
+    auto withoutWorld = std::make_shared<_SimulationFacadeImpl>();
+    for (auto const& facade : {_facade, withoutWorld}) {
+        SCOPED_TRACE(facade == _facade ? "with a world" : "without a world");
+        auto importable = std::make_shared<HostGeometryBuffers>(true);
+        importable->ensureCapacity({}, {});
+        EXPECT_TRUE(facade->testGeometryBufferInterop(importable));
 
-    auto notImportable = std::make_shared<HostGeometryBuffers>(true, false);
-    notImportable->ensureCapacity({}, {});
-    EXPECT_FALSE(_facade->testGeometryBufferInterop(notImportable));
+        auto notImportable = std::make_shared<HostGeometryBuffers>(true, false);
+        notImportable->ensureCapacity({}, {});
+        EXPECT_FALSE(facade->testGeometryBufferInterop(notImportable));
+    }
 
     _facade->setSimulationData(createSmallWorld());
     EXPECT_EQ(10u, update(true)->getNumRenderObjects().objects);

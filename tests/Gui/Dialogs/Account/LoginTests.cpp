@@ -1,9 +1,12 @@
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +151,32 @@ TEST_F(LoginTests, aRememberedUserIsLoggedInAtStartWithoutAPasswordWhereNoCreden
     ASSERT_EQ(1, requests.size());
     EXPECT_EQ("ann", requests.front().fields.find("userName")->second);
     EXPECT_EQ("", requests.front().fields.find("password")->second);
+}
+
+// Without a user name there is nothing to remember, so an exit asks no credential store and logs nothing of one.
+TEST_F(LoginTests, exitAsksTheCredentialStoreOnlyWhenThereIsAUserToRemember)
+{
+    auto const busAddress = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    std::string const savedBusAddress = busAddress ? busAddress : "";
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    auto countStoreLines = [] {
+        auto log = LoggingService::get()->getMessagesAsText();
+        int result = 0;
+        for (auto position = log.find("credential store: "); position != std::string::npos; position = log.find("credential store: ", position + 1)) {
+            ++result;
+        }
+        return result;
+    };
+    for (auto const& [userName, expectedLines] : std::vector<std::pair<std::string, int>>{{"", 0}, {"ann", 1}}) {
+        SCOPED_TRACE("user name '" + userName + "'");
+        LoginController::get().setUserName(userName);
+        auto before = countStoreLines();
+        LoginController::get().shutdown();
+        EXPECT_EQ(expectedLines, countStoreLines() - before);
+    }
+    if (!savedBusAddress.empty()) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", savedBusAddress.c_str(), 1);
+    }
 }
 
 TEST_F(LoginTests, aWrongPasswordShowsLoginFailedAndNothingIsSaved)
