@@ -1,7 +1,8 @@
 #include "MultiplierWidget.h"
 
 #include <algorithm>
-#include <limits>
+#include <optional>
+#include <utility>
 
 #include <imgui.h>
 
@@ -24,9 +25,11 @@ namespace
 
     std::vector<char const*> const ModeNames = {"Grid multiplier", "Random multiplier"};
 
-    // The number fields offer at least one copy and set no upper end.
+    // The number fields offer at least one copy and set no upper end below the largest number they take; the
+    // distances are not negative.
     int constexpr MinNumber = 1;
-    int constexpr MaxNumber = std::numeric_limits<int>::max();
+    int constexpr MaxNumber = NumberField::LargestTypedInt;
+    ValueRange constexpr DistanceRange{0, ValueBounds::LargestFloat};
 
     float scale(float value)
     {
@@ -42,14 +45,14 @@ namespace
         ImGui::TextUnformatted(label);
         ImGui::TableSetColumnIndex(1);
         ImGui::SetNextItemWidth(-FLT_MIN);
-        NumberField::editInteger("##horizontal", horizontal);
+        NumberField::editInteger("##horizontal", horizontal, MinNumber, MaxNumber);
         ImGui::TableSetColumnIndex(2);
         ImGui::SetNextItemWidth(-FLT_MIN);
-        NumberField::editInteger("##vertical", vertical);
+        NumberField::editInteger("##vertical", vertical, MinNumber, MaxNumber);
         ImGui::PopID();
     }
 
-    void floatField(char const* label, char const* format, float& horizontal, float& vertical)
+    void floatField(char const* label, char const* format, float& horizontal, float& vertical, std::optional<ValueRange> const& range = std::nullopt)
     {
         ImGui::PushID(label);
         ImGui::TableNextRow();
@@ -58,10 +61,10 @@ namespace
         ImGui::TextUnformatted(label);
         ImGui::TableSetColumnIndex(1);
         ImGui::SetNextItemWidth(-FLT_MIN);
-        NumberField::editReal("##horizontal", horizontal, format);
+        NumberField::editReal("##horizontal", horizontal, format, 0, ImGuiInputTextFlags_None, range);
         ImGui::TableSetColumnIndex(2);
         ImGui::SetNextItemWidth(-FLT_MIN);
-        NumberField::editReal("##vertical", vertical, format);
+        NumberField::editReal("##vertical", vertical, format, 0, ImGuiInputTextFlags_None, range);
         ImGui::PopID();
     }
 }
@@ -225,7 +228,7 @@ void MultiplierWidget::processGridPanel()
     ImGui::TableHeadersRow();
     auto& grid = _gridParameters;
     intField("Number of copies", grid._horizontalNumber, grid._verticalNumber);
-    floatField("Distance", "%.1f", grid._horizontalDistance, grid._verticalDistance);
+    floatField("Distance", "%.1f", grid._horizontalDistance, grid._verticalDistance, DistanceRange);
     floatField("Angle increment", "%.1f", grid._horizontalAngleInc, grid._verticalAngleInc);
     floatField("Velocity X increment", "%.2f", grid._horizontalVelXinc, grid._verticalVelXinc);
     floatField("Velocity Y increment", "%.2f", grid._horizontalVelYinc, grid._verticalVelYinc);
@@ -263,7 +266,7 @@ void MultiplierWidget::processGridPreview() const
 void MultiplierWidget::processRandomPanel()
 {
     auto& random = _randomParameters;
-    KivoGui::InputInt({.name = "Number of copies", .textWidth = RandomTextWidth}, random._number);
+    KivoGui::InputInt({.name = "Number of copies", .textWidth = RandomTextWidth, .range = std::pair{MinNumber, MaxNumber}}, random._number);
     KivoGui::InputFloat({.name = "Min angle", .step = 1.0f, .format = "%.1f", .textWidth = RandomTextWidth}, random._minAngle);
     KivoGui::InputFloat({.name = "Max angle", .step = 1.0f, .format = "%.1f", .textWidth = RandomTextWidth}, random._maxAngle);
     auto const& velocityRange = ValueBounds::VelocityComponent;
@@ -276,6 +279,8 @@ void MultiplierWidget::processRandomPanel()
     KivoGui::Checkbox({.name = "Overlapping check", .textWidth = RandomTextWidth}, &random._overlappingCheck);
 }
 
+// The fields say their own bounds while typed into; this guards the values read from the settings, and keeps
+// each random maximum at least its minimum.
 void MultiplierWidget::clampParameters()
 {
     auto& grid = _gridParameters;

@@ -1,6 +1,7 @@
 #include "CreateSpawningPointDialog.h"
 
-#include <algorithm>
+#include <limits>
+#include <utility>
 
 #include <imgui.h>
 
@@ -20,10 +21,12 @@ namespace
 {
     constexpr float TextWidth = 190;
 
+    // At least one; no upper end.
+    auto const CountRange = std::pair{1, std::numeric_limits<int>::max()};
+
     void countInput(std::string const& name, int& value, std::string const& tooltip, bool infinity = false, bool disabled = false)
     {
-        KivoGui::InputInt({.name = name, .textWidth = TextWidth, .infinity = infinity, .tooltip = tooltip, .disabled = disabled}, value);
-        value = std::max(value, 1);
+        KivoGui::InputInt({.name = name, .textWidth = TextWidth, .infinity = infinity, .tooltip = tooltip, .disabled = disabled, .range = CountRange}, value);
     }
 }
 

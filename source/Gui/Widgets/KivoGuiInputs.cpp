@@ -76,7 +76,10 @@ bool KivoGuiInputs::InputInt(InputIntParameters const& parameters, int& value, b
     auto buttonWidth = scale(22.0f);
     ImGui::BeginDisabled(parameters.disabled);
 
+    // A range up to the largest int ends just below it: that is the infinite value, which only the toggle sets.
     auto [min, max] = parameters.range.value_or(std::pair{NumberField::SmallestTypedInt, NumberField::LargestTypedInt});
+    min = std::max(min, NumberField::SmallestTypedInt);
+    max = std::min(max, NumberField::LargestTypedInt);
     auto fieldWidth = width - 2 * style.FramePadding.x - 2 * buttonWidth;
     if (value == Infinite) {
         std::string infinityText = "Infinity";

@@ -24,7 +24,7 @@ public:
         std::optional<int> disabledValue{};
         bool disabled = false;
         std::optional<std::string> note{};
-        // A number typed or stepped beyond it is taken at its nearer end; without one, any int below the infinite value.
+        // A number typed or stepped beyond it is taken at its nearer end; it never reaches the infinite value.
         std::optional<std::pair<int, int>> range{};
     };
     // True when the value or the enable flag changed.

@@ -97,6 +97,33 @@ namespace
         T max;
     };
 
+    // The ends of a range that leave a side open: the extremes a field takes at all.
+    constexpr Range<int> OpenIntRange{NumberField::SmallestTypedInt, NumberField::LargestTypedInt};
+    constexpr Range<float> OpenRealRange{-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+
+    Range<int> openRange(int)
+    {
+        return OpenIntRange;
+    }
+    Range<float> openRange(float)
+    {
+        return OpenRealRange;
+    }
+
+    // A range open on one side names only its other end: an extreme of 39 digits tells nobody anything.
+    template <typename T>
+    std::string boundText(Range<T> const& range, T candidate)
+    {
+        auto open = openRange(candidate);
+        if (candidate < range.min && range.max == open.max && range.min != open.min) {
+            return "Must be at least " + NumberField::plainText(range.min);
+        }
+        if (candidate > range.max && range.min == open.min && range.max != open.max) {
+            return "Must be at most " + NumberField::plainText(range.max);
+        }
+        return "Must lie between " + NumberField::plainText(range.min) + " and " + NumberField::plainText(range.max);
+    }
+
     // The field itself: while it has the keyboard, the text typed so far is judged in every frame. A number
     // beyond the range is taken at its nearer end, and the field says so.
     template <typename T, typename Judge>
@@ -130,10 +157,9 @@ namespace
             return false;
         }
         if (candidate < range.min || candidate > range.max) {
+            auto bound = boundText(range, candidate);
             candidate = std::clamp(candidate, range.min, range.max);
-            showRefusal(
-                "Must lie between " + NumberField::plainText(range.min) + " and " + NumberField::plainText(range.max) + ", taken as "
-                + NumberField::plainText(candidate));
+            showRefusal(bound + ", taken as " + NumberField::plainText(candidate));
         }
         if (edited && candidate != value) {
             value = candidate;
@@ -192,8 +218,7 @@ bool NumberField::editReal(char const* id, float& value, char const* format, flo
     char shown[64];
     std::snprintf(shown, sizeof(shown), format, value);
     auto judge = [format](std::string const& text, float& candidate) { return judgeReal(text, format, candidate); };
-    auto largest = std::numeric_limits<float>::max();
-    auto textRange = range ? Range<float>{range->min, range->max} : Range<float>{-largest, largest};
+    auto textRange = range ? Range<float>{range->min, range->max} : OpenRealRange;
     if (step <= 0) {
         return editText(id, value, shown, flags, judge, textRange);
     }

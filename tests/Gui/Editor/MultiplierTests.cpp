@@ -1,4 +1,9 @@
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <GLFW/glfw3.h>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +135,65 @@ TEST_F(MultiplierTests, thePanelRepairsOutOfRangeInputsAtTheEndOfTheFrame)
     EXPECT_EQ(1, random._number);
     EXPECT_TRUE(drawnText().contains("Grid multiplier"));
     EXPECT_TRUE(drawnText().contains("Build"));
+}
+
+TEST_F(MultiplierTests, aTypedNumberOfCopiesOrDistanceBeyondItsBoundIsTakenAtItWithAWord)
+{
+    struct Case
+    {
+        int mode;
+        std::string row;
+        std::string column;  // the grid's column; empty for the random panel, whose field stands left of its label
+        std::string typed;
+        std::string message;
+        std::function<double()> value;
+        double taken;
+    };
+    setUpPair();
+    auto& grid = multiplier().getGridParameters();
+    auto& random = multiplier().getRandomParameters();
+    setExtraContent([] {
+        std::vector<std::function<void()>> actions;
+        ImGui::SetNextWindowSize({600, 500});
+        ImGui::Begin("Multiplier test");
+        MultiplierWidget::get().processContent(actions);
+        ImGui::End();
+    });
+    for (auto const& c : std::vector<Case>{
+             {0, "Number of copies", "Horizontal", "0", "Must be at least 1, taken as 1", [&] { return grid._horizontalNumber; }, 1},
+             {0,
+              "Number of copies",
+              "Vertical",
+              "1e30",
+              "Must lie between 1 and 2147483646, taken as 2147483646",
+              [&] { return grid._verticalNumber; },
+              2147483646},
+             {0, "Distance", "Vertical", "-4", "Must be at least 0, taken as 0", [&] { return grid._verticalDistance; }, 0},
+             {1, "Number of copies", "", "-2", "Must be at least 1, taken as 1", [&] { return random._number; }, 1},
+         }) {
+        SCOPED_TRACE(c.row + " " + c.column + ": " + c.typed);
+        grid = _grid;
+        random = _random;
+        multiplier().setMode(c.mode);
+        runFrames(2);
+        auto row = drawnText().find(c.row);
+        ASSERT_TRUE(row) << drawnText().describe();
+        auto y = (row->first.y + row->second.y) / 2;
+        if (c.column.empty()) {
+            clickAt({row->first.x - 90, y});
+        } else {
+            auto column = findTextCenter(c.column);
+            ASSERT_TRUE(column);
+            clickAt({column->x, y});
+        }
+        pressKey(GLFW_KEY_A, true);
+        typeCharacters(c.typed);
+        runFrame();
+        EXPECT_TRUE(drawnText().contains(c.message)) << drawnText().describe();
+        pressKey(GLFW_KEY_ENTER);
+        runFrame();
+        EXPECT_EQ(c.taken, c.value());
+    }
 }
 
 TEST_F(MultiplierTests, storedModeAndNumbersOutsideWhatThePanelOffersAreMovedIntoIt)

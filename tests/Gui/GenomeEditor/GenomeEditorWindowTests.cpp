@@ -1,5 +1,8 @@
 #include <fstream>
+#include <functional>
+#include <limits>
 
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include "Base/GlobalSettings.h"
@@ -212,6 +215,54 @@ TEST_F(GenomeEditorWindowTests, spawningPointsGetTheGenomeWithFreshIdsAtTheViewC
     EXPECT_EQ(50, first._autoTriggerInterval);
     EXPECT_EQ(10, first._maxNumGenomes);
     EXPECT_EQ(1023, first._restrictToColors);
+}
+
+TEST_F(GenomeEditorWindowTests, aSpawningPointCountBeyondItsBoundIsTakenAtItWithAWord)
+{
+    struct Case
+    {
+        std::string label;
+        std::string typed;
+        std::string message;
+        std::function<int(SpawningPointDesc const&)> value;
+        int taken;
+        std::string restored;  // the dialog keeps its values; the next test finds the defaults
+    };
+    auto concatenations = [](SpawningPointDesc const& point) { return point._numConcatenations; };
+    auto spawnInterval = [](SpawningPointDesc const& point) { return point._interval; };
+    auto buildInterval = [](SpawningPointDesc const& point) { return point._autoTriggerInterval; };
+    auto const largest = std::numeric_limits<int>::max() - 1;
+    auto genome = genomeWithGenes({1});
+    for (auto const& [label, typed, message, value, taken, restored] : std::vector<Case>{
+             {"Concatenations", "0", "Must be at least 1, taken as 1", concatenations, 1, "1"},
+             {"Concatenations", "1e30", "Must lie between 1 and 2147483646, taken as 2147483646", concatenations, largest, "1"},
+             {"Spawn interval", "-5", "Must be at least 1, taken as 1", spawnInterval, 1, "2000"},
+             {"Build interval", "0", "Must be at least 1, taken as 1", buildInterval, 1, "50"},
+         }) {
+        SCOPED_TRACE(label + ": " + typed);
+        auto typeIntoField = [&](std::string const& text, bool checkMessage) {
+            CreateSpawningPointDialog::get().open(genome);
+            runFrames(3);
+            auto labelRect = drawnText().find(label);
+            ASSERT_TRUE(labelRect) << drawnText().describe();
+            clickAt({labelRect->first.x - 150, (labelRect->first.y + labelRect->second.y) / 2});
+            pressKey(GLFW_KEY_A, true);
+            typeCharacters(text);
+            runFrame();
+            if (checkMessage) {
+                EXPECT_TRUE(drawnText().contains(message)) << drawnText().describe();
+            }
+            pressKey(GLFW_KEY_ENTER);
+            runFrame();
+            clickText("OK");
+            runFrames(3);
+        };
+        typeIntoField(typed, true);
+        auto spawningPoints = _facade->getSimulationData()._spawningPoints;
+        ASSERT_FALSE(spawningPoints.empty());
+        EXPECT_EQ(taken, value(spawningPoints.back()));
+        typeIntoField(restored, false);
+    }
 }
 
 TEST_F(GenomeEditorWindowTests, adoptedPreviewSettingsChangeTheirTabAndNewTabsButNotOtherTabs)

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,38 @@ TEST_F(UtilityDialogsTests, signalCountIsLimitedAndAdoptHandsBackEveryEntry)
     EXPECT_EQ(adopted[1]._channels, (std::vector<float>{0.5f}));
     EXPECT_EQ(adopted[2]._channels, std::vector<float>(8, 0.0f));
     EXPECT_FALSE(dialog.isOpen());
+}
+
+TEST_F(UtilityDialogsTests, aTypedSignalCountBeyondItsBoundIsTakenAtItWithAWord)
+{
+    struct Case
+    {
+        std::string typed;
+        std::string message;
+        size_t taken;
+    };
+    auto& dialog = SignalsBufferDialog::get();
+    for (auto const& [typed, message, taken] : std::vector<Case>{
+             {"40", "Must lie between 0 and 32, taken as 32", 32},
+             {"-3", "Must lie between 0 and 32, taken as 0", 0},
+         }) {
+        SCOPED_TRACE(typed);
+        std::optional<size_t> adoptedCount;
+        dialog.open(std::vector<SignalEntryDesc>(2), [&](std::vector<SignalEntryDesc> const& result) { adoptedCount = result.size(); });
+        runFrames(3);
+        auto label = drawnText().find("Number of signals");
+        ASSERT_TRUE(label) << drawnText().describe();
+        clickAt({label->first.x - 90, (label->first.y + label->second.y) / 2});
+        pressKey(GLFW_KEY_A, true);
+        typeCharacters(typed);
+        runFrame();
+        EXPECT_TRUE(drawnText().contains(message)) << drawnText().describe();
+        pressKey(GLFW_KEY_ENTER);
+        runFrame();
+        clickText("Adopt");
+        runFrames(3);
+        EXPECT_EQ(adoptedCount, taken);
+    }
 }
 
 TEST_F(UtilityDialogsTests, reopenedSignalDialogReplacesTheCallbackAndEmptyListsAreAdopted)

@@ -377,6 +377,50 @@ TEST_F(InputsAndFramesTests, aBoundedFieldSaysWhereItTakesANumberBeyondItsBoundA
          -LargestInt,
          -LargestInt + 1,
          -LargestInt},
+        {"integer with a range open above, below it",
+         [&] {
+             KivoGui::InputInt({.name = "Count", .range = std::pair{1, LargestInt}}, integer);
+         },
+         integerValue,
+         "5",
+         "-3",
+         "Must be at least 1, taken as 1",
+         1,
+         2,
+         1},
+        {"integer with a range up to the infinite value",
+         [&] {
+             KivoGui::InputInt({.name = "Count", .range = std::pair{1, LargestInt}}, integer);
+         },
+         integerValue,
+         "5",
+         "1e30",
+         "Must lie between 1 and 2147483646, taken as 2147483646",
+         LargestInt - 1,
+         LargestInt - 1,
+         LargestInt - 2},
+        {"real with a range open above, below it",
+         [&] {
+             KivoGui::InputFloat({.name = "Energy", .step = 1000, .format = "%.0f", .range = ValueRange{0, LargestFloat}}, real);
+         },
+         realValue,
+         "5",
+         "-300",
+         "Must be at least 0, taken as 0",
+         0,
+         1000,
+         0},
+        {"real with a range open below, above it",
+         [&] {
+             KivoGui::InputFloat({.name = "Energy", .step = 1000, .format = "%.0f", .range = ValueRange{-LargestFloat, 3000}}, real);
+         },
+         realValue,
+         "5",
+         "4000",
+         "Must be at most 3000, taken as 3000",
+         3000,
+         3000,
+         2000},
         {"real with a range and steps",
          [&] {
              KivoGui::InputFloat({.name = "Energy", .step = 1000, .format = "%.0f", .range = ValueRange{0, 5000}}, real);

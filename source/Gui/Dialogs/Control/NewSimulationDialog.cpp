@@ -8,6 +8,7 @@
 #include "Base/GlobalSettings.h"
 #include "Base/NameGeneratorService.h"
 #include "Base/StringHelper.h"
+#include "Data/Description/ValueBounds.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/SimulationOriginService.h"
@@ -19,6 +20,8 @@ namespace
 {
     auto const AdoptParametersKey = "dialogs.new simulation.adopt simulation parameters";
     constexpr float TextWidth = 130;
+    // No upper end: the external energy pool may be infinite.
+    constexpr ValueRange EnergyRange{0, ValueBounds::LargestFloat};
 }
 
 NewSimulationDialog& NewSimulationDialog::get()
@@ -59,7 +62,7 @@ void NewSimulationDialog::processIntern()
         sizeof(_projectName));
     WorldSizeInput::processExtent("Width", TextWidth, _worldWidth);
     WorldSizeInput::processExtent("Height", TextWidth, _worldHeight);
-    KivoGui::InputFloat({.name = "Energy", .step = 1000, .format = "%.0f", .textWidth = TextWidth}, _energy);
+    KivoGui::InputFloat({.name = "Energy", .step = 1000, .format = "%.0f", .textWidth = TextWidth, .range = EnergyRange}, _energy);
     KivoGui::Checkbox({.name = "Adopt parameters", .textWidth = TextWidth}, &_adoptSimulationParameters);
 
     ImGui::Dummy(ImVec2(0, ImGui::GetContentRegionAvail().y - GuiStyleService::get().scale(50)));
@@ -75,7 +78,6 @@ void NewSimulationDialog::processIntern()
         ImGui::CloseCurrentPopup();
         close();
     }
-    correctValues();
 }
 
 void NewSimulationDialog::createSimulation()

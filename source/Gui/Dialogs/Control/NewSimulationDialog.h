@@ -18,7 +18,7 @@ private:
     void processIntern() override;
 
     void createSimulation();
-    // A negative energy becomes 0; a world size out of range is refused, not corrected.
+    // Guards what the fields did not see: a negative energy becomes 0; a world size out of range is refused.
     void correctValues();
 
     bool _adoptSimulationParameters = true;

@@ -1,6 +1,7 @@
 #include "AutosaveDialog.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <imgui.h>
 
@@ -84,8 +85,12 @@ void AutosaveDialog::processIntern()
 
 void AutosaveDialog::processSettings(bool valid)
 {
-    KivoGui::InputInt(KivoGui::InputIntParameters{.name = "Interval (min)", .textWidth = LabelWidth}, _interval);
-    _interval = std::clamp(_interval, LocalLibraryController::MinAutosaveInterval, LocalLibraryController::MaxAutosaveInterval);
+    KivoGui::InputInt(
+        KivoGui::InputIntParameters{
+            .name = "Interval (min)",
+            .textWidth = LabelWidth,
+            .range = std::pair{LocalLibraryController::MinAutosaveInterval, LocalLibraryController::MaxAutosaveInterval}},
+        _interval);
     KivoGui::InputTextForString(
         KivoGui::InputTextParameters{
             .name = "Subfolder",
@@ -100,8 +105,13 @@ void AutosaveDialog::processSettings(bool valid)
     }
     KivoGui::Switcher(
         KivoGui::SwitcherParameters{.name = "Mode", .textWidth = LabelWidth, .values = {"Limited save files", "Unlimited save files"}}, &_saveMode);
-    KivoGui::InputInt(KivoGui::InputIntParameters{.name = "Number of files", .textWidth = LabelWidth, .disabled = _saveMode == 1}, _numberOfFiles);
-    _numberOfFiles = std::clamp(_numberOfFiles, LocalLibraryController::MinAutosaveFiles, LocalLibraryController::MaxAutosaveFiles);
+    KivoGui::InputInt(
+        KivoGui::InputIntParameters{
+            .name = "Number of files",
+            .textWidth = LabelWidth,
+            .disabled = _saveMode == 1,
+            .range = std::pair{LocalLibraryController::MinAutosaveFiles, LocalLibraryController::MaxAutosaveFiles}},
+        _numberOfFiles);
 }
 
 void AutosaveDialog::onActivate()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include <imgui.h>
 
@@ -69,7 +70,7 @@ void SignalsBufferDialog::processIntern()
 void SignalsBufferDialog::processSignalCount()
 {
     auto count = static_cast<int>(_signals.size());
-    if (KivoGui::InputInt(KivoGui::InputIntParameters{.name = "Number of signals", .textWidth = LabelWidth}, count)) {
+    if (KivoGui::InputInt(KivoGui::InputIntParameters{.name = "Number of signals", .textWidth = LabelWidth, .range = std::pair{0, MaxSignals}}, count)) {
         setSignalCount(count);
     }
 }

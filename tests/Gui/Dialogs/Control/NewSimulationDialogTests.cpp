@@ -106,11 +106,17 @@ TEST_F(NewSimulationDialogTests, aWorldThatDoesNotFitTheMemoryIsRefusedWithAMess
     EXPECT_FLOAT_EQ(1234.0f, _facade->getSimulationParameters().externalEnergyAmount.baseValue);
 }
 
-TEST_F(NewSimulationDialogTests, aNegativeEnergyBecomesZeroAndDefaultParametersAreTakenWithoutAdopting)
+TEST_F(NewSimulationDialogTests, aNegativeEnergyIsTakenAsZeroWithAWordAndDefaultParametersAreTakenWithoutAdopting)
 {
     NewSimulationDialog dialog;
     showDialog(dialog);
-    typeInto("1234", "-300");
+    clickText("1234");
+    pressKey(GLFW_KEY_A, true);
+    typeCharacters("-300");
+    runFrame();
+    EXPECT_TRUE(drawnText().contains("Must be at least 0, taken as 0")) << drawnText().describe();
+    pressKey(GLFW_KEY_ENTER);
+    runFrame();
     clickCheckbox("Adopt parameters");
     clickText("OK");
     runFrames(3);

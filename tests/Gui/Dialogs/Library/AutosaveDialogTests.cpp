@@ -90,3 +90,41 @@ TEST_F(AutosaveDialogTests, activateStoresTheNormalizedSubfolderAndSwitchesTheAu
     EXPECT_EQ("runs/first", controller.getAutosaveFolder());
     EXPECT_EQ(libraryFolder / "runs" / "first", controller.getAutosaveFolderPath());
 }
+
+TEST_F(AutosaveDialogTests, anIntervalOrNumberOfFilesBeyondItsBoundIsTakenAtItWithAWord)
+{
+    struct Case
+    {
+        std::string label;
+        std::string typed;
+        std::string message;
+        int interval;
+        int numberOfFiles;
+    };
+    auto& controller = LocalLibraryController::get();
+    for (auto const& [label, typed, message, interval, numberOfFiles] : std::vector<Case>{
+             {"Interval (min)", "0", "Must lie between 1 and 10080, taken as 1", 1, 20},
+             {"Interval (min)", "1e30", "Must lie between 1 and 10080, taken as 10080", 10080, 20},
+             {"Number of files", "-4", "Must be at least 1, taken as 1", 40, 1},
+             {"Number of files", "1e30", "Must lie between 1 and 2147483646, taken as 2147483646", 40, 2147483646},
+         }) {
+        SCOPED_TRACE(label + ": " + typed);
+        controller.setAutosaveInterval(40);
+        controller.setNumberOfAutosaveFiles(20);
+        AutosaveDialog::get().open();
+        runFrames(2);
+        auto labelRect = drawnText().find(label);
+        ASSERT_TRUE(labelRect);
+        clickAt({labelRect->first.x - 90, (labelRect->first.y + labelRect->second.y) / 2});
+        pressKey(GLFW_KEY_A, true);
+        typeCharacters(typed);
+        runFrame();
+        EXPECT_TRUE(drawnText().contains(message)) << drawnText().describe();
+        pressKey(GLFW_KEY_ENTER);
+        runFrame();
+        clickText("Activate");
+        runFrames(3);
+        EXPECT_EQ(interval, controller.getAutosaveInterval());
+        EXPECT_EQ(numberOfFiles, controller.getNumberOfAutosaveFiles());
+    }
+}
