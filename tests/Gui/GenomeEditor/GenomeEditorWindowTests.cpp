@@ -4,11 +4,14 @@
 
 #include "Base/GlobalSettings.h"
 #include "Base/TemporaryFolder.h"
+#include "Data/DescriptionServices/GenomeDescEditService.h"
 #include "GenomeEditorTest.h"
 #include "Gui/Controllers/FileTransferController.h"
 #include "Gui/GenomeEditor/CreateSpawningPointDialog.h"
 #include "Gui/GenomeEditor/GenomeEditorIcons.h"
 #include "Gui/GenomeEditor/PreviewSettingsDialog.h"
+#include "Gui/GenomeViews/GenomeWithConstructors.h"
+#include "Gui/Inspector/InspectionController.h"
 #include "TestGuiAreas.h"
 
 class GenomeEditorWindowTests : public GenomeEditorTest
@@ -109,6 +112,38 @@ TEST_F(GenomeEditorWindowTests, editsShowAsUnsavedUntilASavePointOrARevert)
     EXPECT_EQ("Edited", genome()._name);
     EXPECT_FALSE(selectedTab().hasUnsavedChanges());
     EXPECT_EQ("Edited", selectedTab().getTitle());
+}
+
+// "Inspect genomes" (ALT+F) opens the genome of a creature of the world, which has been through the engine.
+TEST_F(GenomeEditorWindowTests, aGenomeInspectedFromTheWorldOpensWithoutUnsavedChanges)
+{
+    TestGuiAreas::get().genomeEditor.onOpenGenomeTab = [this](GenomeDesc const& genome, std::optional<int> const& lineageId) {
+        window().openGenomeTab(genome, lineageId);
+    };
+    auto shaped = genomeWithGenes({4, 3});
+    shaped._genes.at(0)._shape = GeneShape_Triangle;
+    shaped._genes.at(1)._shape = GeneShape_Zigzag;
+    struct Case
+    {
+        std::string name;
+        GenomeDesc genome;
+    };
+    std::vector<Case> const cases = {
+        {"the genome of the starting tab", tabs().front()->getGenome()},
+        {"plain genes", genomeWithGenes({2, 1})},
+        {"shaped genes", shaped},
+        {"a grown creature", createGenomeWithConstructors({{{.node = 5, .gene = 1}}, {{.node = 2, .gene = 2}}, {}})}};
+    for (auto const& [name, genome] : cases) {
+        _facade->clear();
+        _facade->addAndSelectSimulationData(GenomeDescEditService::get().createSeed(genome, {100, 50}, 0, true));
+        _facade->calcTimesteps(300);
+        _facade->setSelectionInArea({0, 0}, {200, 100});
+        InspectionController::get().inspectSelectedGenomes();
+        runFrames(3);
+        EXPECT_FALSE(selectedTab().hasUnsavedChanges()) << name;
+        EXPECT_FALSE(drawnText().contains("Unsaved changes")) << name;
+        EXPECT_EQ(std::string::npos, selectedTab().getTitle().find("* ")) << name;
+    }
 }
 
 TEST_F(GenomeEditorWindowTests, aCopyPastedIntoAnotherTabKeepsItsIdAndIsThatTabsSavePoint)
