@@ -68,6 +68,7 @@ void _PreviewWidget::processToolbar()
 {
     auto& tab = *_tabEditData;
     std::function<void()> action;
+    auto top = ImGui::GetCursorPosY();
 
     KivoGui::Separator();
     if (KivoGui::SelectableButton(
@@ -118,6 +119,7 @@ void _PreviewWidget::processToolbar()
     auto tpsText = "TPS: " + StringHelper::formatInteger(static_cast<uint64_t>(std::max(measureTps(), 0)), ',');
     startGroup(ImGui::CalcTextSize(tpsText.c_str()).x);
     KivoGui::Text(tpsText);
+    _toolbarHeight = ImGui::GetCursorPosY() - top;
 
     if (action) {
         action();
