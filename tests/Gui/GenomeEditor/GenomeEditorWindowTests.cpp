@@ -1,12 +1,14 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include "Base/GlobalSettings.h"
 #include "Base/TemporaryFolder.h"
 #include "Data/DescriptionServices/GenomeDescEditService.h"
 #include "GenomeEditorTest.h"
 #include "Gui/Controllers/FileTransferController.h"
+#include "Gui/GenomeEditor/ChangeColorDialog.h"
 #include "Gui/GenomeEditor/CreateSpawningPointDialog.h"
 #include "Gui/GenomeEditor/GenomeEditorIcons.h"
 #include "Gui/GenomeEditor/PreviewSettingsDialog.h"
@@ -24,6 +26,20 @@ protected:
     }
 
     std::vector<GenomeTabWidget> const& tabs() { return window().getTabs(); }
+
+    void expectShownInside(std::string const& windowName, std::vector<std::string> const& texts)
+    {
+        auto window = findWindow(windowName);
+        ASSERT_TRUE(window) << windowName;
+        for (auto const& text : texts) {
+            auto rect = drawnText().find(text);
+            ASSERT_TRUE(rect) << text << " is cut or missing; the frame drew:\n" << drawnText().describe();
+            EXPECT_GE(rect->first.x, window->pos.x) << text;
+            EXPECT_GE(rect->first.y, window->pos.y) << text;
+            EXPECT_LE(rect->second.x, window->pos.x + window->size.x) << text;
+            EXPECT_LE(rect->second.y, window->pos.y + window->size.y) << text;
+        }
+    }
 };
 
 TEST_F(GenomeEditorWindowTests, aNewWindowShowsOneGeneratedGenomeWithItsCountsAndDefaults)
@@ -143,6 +159,28 @@ TEST_F(GenomeEditorWindowTests, aGenomeInspectedFromTheWorldOpensWithoutUnsavedC
         EXPECT_FALSE(selectedTab().hasUnsavedChanges()) << name;
         EXPECT_FALSE(drawnText().contains("Unsaved changes")) << name;
         EXPECT_EQ(std::string::npos, selectedTab().getTitle().find("* ")) << name;
+    }
+}
+
+TEST_F(GenomeEditorWindowTests, theSandboxToolbarWrapsInsideTheWindowWhenTheViewAreaIsNarrow)
+{
+    auto defaultWidth = selectedTab().getLayoutData()->_inspectorWidth;
+    for (auto inspectorWidth : {defaultWidth, defaultWidth + 150, defaultWidth + 300}) {
+        selectedTab().getLayoutData()->_inspectorWidth = inspectorWidth;
+        runFrames(3);
+        expectShownInside("Genome editor", {"% speed", "TPS:"});
+    }
+}
+
+TEST_F(GenomeEditorWindowTests, changeColorOpensUnscrolledWithAllItsRowsShown)
+{
+    for (int opening = 0; opening < 2; ++opening) {
+        ChangeColorDialog::get().open(selectedTab().getEditData());
+        runFrames(3);
+        expectShownInside("Change color", {"Filter", "Restrict to selected gene", "Color transition rule", "OK", "Cancel"});
+        EXPECT_EQ(0.0f, ImGui::FindWindowByName("Change color")->Scroll.y) << opening;
+        clickText("Cancel");
+        runFrames(2);
     }
 }
 
