@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "Base/GlobalSettings.h"
 #include "Gui/Controllers/LocalLibraryController.h"
@@ -31,7 +32,11 @@ namespace
     // Heights below the two panels: the status bar.
     float constexpr StatusBarHeight = 41;
     float constexpr WorkspaceListWidth = 196;
+    auto constexpr WindowTitle = "Browser";
     float constexpr DetailsWidth = 320;
+    float constexpr FilterWidth = 230;
+    float constexpr MinSimulatorsWidth = 120;
+    std::string const FilterHint = "Filter (case insensitive)";
 
     float scaled(float value)
     {
@@ -51,7 +56,7 @@ BrowserWindow& BrowserWindow::get()
 }
 
 BrowserWindow::BrowserWindow()
-    : KivoWindow("Browser", "windows.browser", true, true, {172, 78}, {1440, 860}, {300, 100})
+    : KivoWindow(WindowTitle, "windows.browser", true, true, {172, 78}, {1440, 860}, {300, 100})
 {
     _stackingPriority = 3;
 }
@@ -141,6 +146,7 @@ void BrowserWindow::shutdownIntern()
 
 void BrowserWindow::processIntern()
 {
+    widenToContent();
     syncLocalResources();
     auto workspaceType = _browserData->getCurrentWorkspaceId().workspaceType;
     if (isServerWorkspaceType(workspaceType)) {
@@ -234,12 +240,35 @@ void BrowserWindow::saveSimulation()
     }
 }
 
+// A first start shows the browser as a collapsed bar as wide as the documentation below it; whenever it is
+// opened narrower than its columns need, it takes their width, as far as the view allows, so that no text is cut.
+void BrowserWindow::widenToContent()
+{
+    auto frame = ImGui::GetFrameCount();
+    auto opened = _lastContentFrame != frame - 1;
+    _lastContentFrame = frame;
+    auto window = ImGui::FindWindowByName(WindowTitle);
+    if (!opened || !window) {
+        return;
+    }
+    auto const& style = ImGui::GetStyle();
+    auto filterWidth = KivoGui::CalcInputFilterWidth({.width = FilterWidth, .hint = FilterHint});
+    auto columnsWidth = scaled(WorkspaceListWidth) + filterWidth + scaled(DetailsWidth) + scaled(MinSimulatorsWidth);
+    // Spacing between the four columns and the separator, the padding of the window and of its child.
+    auto neededWidth = columnsWidth + 5 * style.ItemSpacing.x + 4 * style.WindowPadding.x;
+    auto viewWidth = ImGui::GetMainViewport()->Size.x;
+    auto width = std::min(neededWidth, viewWidth - window->Pos.x);
+    if (window->Size.x < width) {
+        ImGui::SetWindowSize(window, {width, window->Size.y});
+    }
+}
+
 void BrowserWindow::processWorkspaceAndUserList()
 {
     if (ImGui::BeginChild("##workspaceAndUserList", ImVec2(0, -scaled(5)), false, ImGuiWindowFlags_NoScrollbar)) {
         auto available = ImGui::GetContentRegionAvail();
-        auto maxWidth = std::max(available.x - scaled(640), scaled(120));
-        _simulatorsWidth = _simulatorsWidth > maxWidth ? maxWidth : std::max(_simulatorsWidth, scaled(120));
+        auto maxWidth = std::max(available.x - scaled(640), scaled(MinSimulatorsWidth));
+        _simulatorsWidth = _simulatorsWidth > maxWidth ? maxWidth : std::max(_simulatorsWidth, scaled(MinSimulatorsWidth));
 
         processResourceArea();
         ImGui::SameLine();
@@ -316,8 +345,8 @@ void BrowserWindow::processFilterRow()
     auto reserved = local ? scaled(20) + _folderBarWidget->getMinFolderWidth() : 0.0f;
 
     KivoGui::InputFilterParameters filterParameters{
-        .width = std::clamp(GuiStyleService::get().scaleInverse(availableX - reserved), 100.0f, 230.0f),
-        .hint = "Filter (case insensitive)",
+        .width = std::clamp(GuiStyleService::get().scaleInverse(availableX - reserved), 100.0f, FilterWidth),
+        .hint = FilterHint,
     };
     auto filterWidth = KivoGui::CalcInputFilterWidth(filterParameters);
     auto rightAlignedX = std::max(availableX - filterWidth, 0.0f) + startX;

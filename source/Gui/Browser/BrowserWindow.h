@@ -54,6 +54,7 @@ private:
     void initIntern() override;
     void shutdownIntern() override;
     void processIntern() override;
+    void widenToContent();
     void processBackground() override;
     void activatedIntern() override;
 
@@ -100,6 +101,7 @@ private:
 
     bool _galleryView = true;
     float _simulatorsWidth = 0;  // pixels at the current content scale
+    int _lastContentFrame = -1;  // the last frame in which the window's content was drawn
     std::optional<std::string> _pendingResourceId;
     WorkspaceType _lastServerWorkspaceType = WorkspaceType_Featured;
     std::optional<int32_t> _lastLocalLibraryChangeCounter;

@@ -9,6 +9,12 @@
 #include "CustomizationColors.h"
 #include "GenomeEditorIcons.h"
 
+namespace
+{
+    // The room the separator and the OK and Cancel buttons take below the rows.
+    constexpr float ButtonRowHeight = 50.0f;
+}
+
 ChangeColorDialog& ChangeColorDialog::get()
 {
     static ChangeColorDialog instance;
@@ -51,12 +57,26 @@ void ChangeColorDialog::processIntern()
         ImGui::EndTable();
     }
 
+    fitHeightToContent();
     auto choice = DialogLayout::okOrCancelRow();
     if (choice == DialogLayout::Choice::Ok) {
         onChangeColors();
         close();
     } else if (choice == DialogLayout::Choice::Cancel) {
         close();
+    }
+}
+
+// The default height is too small for the rows at larger fonts; the focus on OK would then open the dialog
+// scrolled down with its first row half hidden.
+void ChangeColorDialog::fitHeightToContent()
+{
+    auto neededHeight = ImGui::GetCursorPosY() + GuiStyleService::get().scale(ButtonRowHeight) + ImGui::GetStyle().WindowPadding.y;
+    if (ImGui::GetWindowHeight() < neededHeight) {
+        ImGui::SetWindowSize({ImGui::GetWindowWidth(), neededHeight});
+    }
+    if (ImGui::IsWindowAppearing()) {
+        ImGui::SetScrollY(0);
     }
 }
 

@@ -23,6 +23,7 @@ private:
     ChangeColorDialog();
 
     void processIntern() override;
+    void fitHeightToContent();
     void onChangeColors();
 
     GenomeTabEditData _editData;

@@ -13,6 +13,8 @@
 namespace
 {
     int const StepForwardTimesteps = 6;
+    // The toolbar on one line, with its separator above.
+    float const MinToolbarHeight = 47.0f;
 }
 
 std::shared_ptr<_PreviewWidget>
@@ -148,7 +150,8 @@ void _PreviewWidget::processSandboxes()
 {
     auto contents = getSandboxContents();
     auto changed = false;
-    if (ImGui::BeginChild("Sandboxes", {0, ImGui::GetContentRegionAvail().y - scaled(47.0f)}, false, 0) && !_sandboxes.empty()) {
+    auto toolbarHeight = std::max(_toolbarHeight, scaled(MinToolbarHeight));
+    if (ImGui::BeginChild("Sandboxes", {0, ImGui::GetContentRegionAvail().y - toolbarHeight}, false, 0) && !_sandboxes.empty()) {
         auto height = std::max(ImGui::GetContentRegionAvail().y / static_cast<float>(_sandboxes.size()) - scaled(7.0f), scaled(400.0f));
         auto numSandboxes = std::min(_sandboxes.size(), contents.size());
         for (size_t index = 0; index < numSandboxes; ++index) {

@@ -58,6 +58,7 @@ private:
     GenomeWindowEditData _windowEditData;
     GenomeTabEditData _tabEditData;
     std::vector<HistoryEntry> _history;  // newest last
+    float _toolbarHeight = 0;            // of the last frame; the toolbar wraps when the view area is narrow
     std::optional<GenomeDesc> _lastGenome;
     std::optional<uint32_t> _lastSessionId;
     std::optional<uint64_t> _tpsTimestep;

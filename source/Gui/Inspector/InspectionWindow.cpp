@@ -1,10 +1,12 @@
 #include "InspectionWindow.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 
 #include <imgui.h>
 
+#include "Data/Description/DisplayNames.h"
 #include "Data/Description/ValueBoundsCheck.h"
 #include "Data/DescriptionServices/DescEditService.h"
 #include "Data/DescriptionServices/DescValidationService.h"
@@ -21,6 +23,10 @@ namespace
 {
     constexpr float SectionColumnWidth = 410.0f;
     constexpr float TextWidth = 190.0f;
+
+    // Indexed by ObjectType, like ObjectTypeNames, whose short names suit the type combo but not a title.
+    constexpr std::array<char const*, 4> ObjectKindTitles = {"Solid object", "Fluid particle", "Free cell", "Cell"};
+    static_assert(ObjectKindTitles.size() == ObjectTypeNames.size());
 
     // A newly opened window starts at the scroll offset of the window whose content was drawn last.
     struct SharedScrollOffset
@@ -76,10 +82,13 @@ void _InspectionWindow::process()
     ImGui::SetNextWindowBgAlpha(KivoGui::WindowBackgroundAlpha * ImGui::GetStyle().Alpha);
     ImGui::SetNextWindowSize({scaled(size.x), scaled(size.y)}, ImGuiCond_Appearing);
     ImGui::SetNextWindowPos({_initialPos.x, _initialPos.y}, ImGuiCond_Appearing);
-    auto title = processTitle(entity);
-    if (KivoGui::MustWaitForOpeningModal(title)) {
+    // The shown title follows the object's type, which the window may change; the window keeps its place,
+    // size and scroll because Dear ImGui knows it by the entity id alone.
+    auto name = getWindowName(_entityId);
+    if (KivoGui::MustWaitForOpeningModal(name)) {
         return;
     }
+    auto title = processTitle(entity) + name;
     if (ImGui::Begin(title.c_str(), &_on, ImGuiWindowFlags_HorizontalScrollbar)) {
         if (_firstFrame && sharedScrollOffset.value) {
             ImGui::SetScrollY(*sharedScrollOffset.value);
@@ -118,7 +127,13 @@ std::string _InspectionWindow::processTitle(EntityDesc const& entity) const
         auto const& creature = std::get<ObjectEntityDesc>(entity)._creature;
         return "Creature with id " + std::to_string(creature ? creature->_id : _entityId);
     }
-    return "Cell with id " + std::to_string(_entityId);
+    auto objectType = std::get<ObjectEntityDesc>(entity)._object.getObjectType();
+    return std::string(ObjectKindTitles.at(objectType)) + " with id " + std::to_string(_entityId);
+}
+
+std::string _InspectionWindow::getWindowName(uint64_t entityId)
+{
+    return "###inspection " + std::to_string(entityId);
 }
 
 void _InspectionWindow::processContent(EntityDesc& entity)

@@ -27,6 +27,8 @@ public:
     bool isClosed() const { return !_on; }
     RealVector2D getInitialPos() const { return _initialPos; }
     uint64_t getEntityId() const { return _entityId; }
+    // The Dear ImGui name of the window of an entity, whatever title it shows.
+    static std::string getWindowName(uint64_t entityId);
 
 private:
     // Frame

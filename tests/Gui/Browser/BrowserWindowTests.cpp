@@ -122,6 +122,28 @@ TEST_F(BrowserWindowTests, workspaceListAndStatusBarFollowTheServerListsAndTheLo
     EXPECT_FALSE(shows("Join the KIVO community")) << "the banner is only for users who are not logged in";
 }
 
+// A first start gives the browser the width of the documentation below it, too narrow for its columns.
+TEST_F(BrowserWindowTests, aBrowserOpenedNarrowerThanItsColumnsWidensSoThatNoTextIsCut)
+{
+    stopWindow();
+    runFrame();
+    ImGui::SetWindowSize("Browser", {537, static_cast<float>(WindowHeight)});
+    startWindow();
+    auto window = findWindow("Browser");
+    ASSERT_TRUE(window);
+    for (auto const& text : std::vector<std::string>{"Filter (case insensitive)", "Simulators", "Server: " + _server().getAddress(), "Not logged in"}) {
+        auto rect = drawnText().find(text);
+        ASSERT_TRUE(rect) << text << " is cut or missing; the frame drew:\n" << drawnText().describe();
+        EXPECT_LE(rect->second.x, window->pos.x + window->size.x) << text;
+    }
+    for (auto const& rect : drawnText().findAll("Featured")) {
+        EXPECT_LE(rect.second.x, window->pos.x + window->size.x);
+    }
+    EXPECT_EQ(2u, drawnText().findAll("Featured").size()) << "in the workspace list and as the title of the details";
+    // Dear ImGui keeps the window across tests; the others expect the whole test screen.
+    ImGui::SetWindowSize("Browser", {static_cast<float>(WindowWidth), static_cast<float>(WindowHeight)});
+}
+
 TEST_F(BrowserWindowTests, filesOfTheLibraryFolderAreListedAndAnAutosaveInBothLocalWorkspaces)
 {
     EXPECT_EQ(3u, resourceIds(LocalSimulations).size());

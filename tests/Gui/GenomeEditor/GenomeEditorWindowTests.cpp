@@ -4,14 +4,19 @@
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include "Base/GlobalSettings.h"
 #include "Base/TemporaryFolder.h"
+#include "Data/DescriptionServices/GenomeDescEditService.h"
 #include "GenomeEditorTest.h"
 #include "Gui/Controllers/FileTransferController.h"
+#include "Gui/GenomeEditor/ChangeColorDialog.h"
 #include "Gui/GenomeEditor/CreateSpawningPointDialog.h"
 #include "Gui/GenomeEditor/GenomeEditorIcons.h"
 #include "Gui/GenomeEditor/PreviewSettingsDialog.h"
+#include "Gui/GenomeViews/GenomeWithConstructors.h"
+#include "Gui/Inspector/InspectionController.h"
 #include "TestGuiAreas.h"
 
 class GenomeEditorWindowTests : public GenomeEditorTest
@@ -24,6 +29,20 @@ protected:
     }
 
     std::vector<GenomeTabWidget> const& tabs() { return window().getTabs(); }
+
+    void expectShownInside(std::string const& windowName, std::vector<std::string> const& texts)
+    {
+        auto window = findWindow(windowName);
+        ASSERT_TRUE(window) << windowName;
+        for (auto const& text : texts) {
+            auto rect = drawnText().find(text);
+            ASSERT_TRUE(rect) << text << " is cut or missing; the frame drew:\n" << drawnText().describe();
+            EXPECT_GE(rect->first.x, window->pos.x) << text;
+            EXPECT_GE(rect->first.y, window->pos.y) << text;
+            EXPECT_LE(rect->second.x, window->pos.x + window->size.x) << text;
+            EXPECT_LE(rect->second.y, window->pos.y + window->size.y) << text;
+        }
+    }
 };
 
 TEST_F(GenomeEditorWindowTests, aNewWindowShowsOneGeneratedGenomeWithItsCountsAndDefaults)
@@ -112,6 +131,60 @@ TEST_F(GenomeEditorWindowTests, editsShowAsUnsavedUntilASavePointOrARevert)
     EXPECT_EQ("Edited", genome()._name);
     EXPECT_FALSE(selectedTab().hasUnsavedChanges());
     EXPECT_EQ("Edited", selectedTab().getTitle());
+}
+
+// "Inspect genomes" (ALT+F) opens the genome of a creature of the world, which has been through the engine.
+TEST_F(GenomeEditorWindowTests, aGenomeInspectedFromTheWorldOpensWithoutUnsavedChanges)
+{
+    TestGuiAreas::get().genomeEditor.onOpenGenomeTab = [this](GenomeDesc const& genome, std::optional<int> const& lineageId) {
+        window().openGenomeTab(genome, lineageId);
+    };
+    auto shaped = genomeWithGenes({4, 3});
+    shaped._genes.at(0)._shape = GeneShape_Triangle;
+    shaped._genes.at(1)._shape = GeneShape_Zigzag;
+    struct Case
+    {
+        std::string name;
+        GenomeDesc genome;
+    };
+    std::vector<Case> const cases = {
+        {"the genome of the starting tab", tabs().front()->getGenome()},
+        {"plain genes", genomeWithGenes({2, 1})},
+        {"shaped genes", shaped},
+        {"a grown creature", createGenomeWithConstructors({{{.node = 5, .gene = 1}}, {{.node = 2, .gene = 2}}, {}})}};
+    for (auto const& [name, genome] : cases) {
+        _facade->clear();
+        _facade->addAndSelectSimulationData(GenomeDescEditService::get().createSeed(genome, {100, 50}, 0, true));
+        _facade->calcTimesteps(300);
+        _facade->setSelectionInArea({0, 0}, {200, 100});
+        InspectionController::get().inspectSelectedGenomes();
+        runFrames(3);
+        EXPECT_FALSE(selectedTab().hasUnsavedChanges()) << name;
+        EXPECT_FALSE(drawnText().contains("Unsaved changes")) << name;
+        EXPECT_EQ(std::string::npos, selectedTab().getTitle().find("* ")) << name;
+    }
+}
+
+TEST_F(GenomeEditorWindowTests, theSandboxToolbarWrapsInsideTheWindowWhenTheViewAreaIsNarrow)
+{
+    auto defaultWidth = selectedTab().getLayoutData()->_inspectorWidth;
+    for (auto inspectorWidth : {defaultWidth, defaultWidth + 150, defaultWidth + 300}) {
+        selectedTab().getLayoutData()->_inspectorWidth = inspectorWidth;
+        runFrames(3);
+        expectShownInside("Genome editor", {"% speed", "TPS:"});
+    }
+}
+
+TEST_F(GenomeEditorWindowTests, changeColorOpensUnscrolledWithAllItsRowsShown)
+{
+    for (int opening = 0; opening < 2; ++opening) {
+        ChangeColorDialog::get().open(selectedTab().getEditData());
+        runFrames(3);
+        expectShownInside("Change color", {"Filter", "Restrict to selected gene", "Color transition rule", "OK", "Cancel"});
+        EXPECT_EQ(0.0f, ImGui::FindWindowByName("Change color")->Scroll.y) << opening;
+        clickText("Cancel");
+        runFrames(2);
+    }
 }
 
 TEST_F(GenomeEditorWindowTests, aCopyPastedIntoAnotherTabKeepsItsIdAndIsThatTabsSavePoint)

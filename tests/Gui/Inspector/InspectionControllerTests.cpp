@@ -8,6 +8,7 @@
 #include "Gui/Editor/EditorController.h"
 #include "Gui/Editor/EditorState.h"
 #include "Gui/Inspector/InspectedGenomes.h"
+#include "Gui/Inspector/InspectionWindow.h"
 #include "InspectorTest.h"
 #include "TestGuiAreas.h"
 
@@ -160,7 +161,7 @@ TEST_F(InspectionControllerTests, newWindowsArePlacedNearTheirEntitiesInsideTheV
     EXPECT_EQ((RealVector2D{100, 40}), windows.at(1)->getInitialPos());
     EXPECT_EQ((RealVector2D{140, 80}), windows.at(2)->getInitialPos());
 
-    auto window = findWindow("Energy particle with id " + std::to_string(id(2)));
+    auto window = findWindow(_InspectionWindow::getWindowName(id(2)));
     ASSERT_TRUE(window);
     EXPECT_FLOAT_EQ(1024 - 450, window->pos.x);
     EXPECT_FLOAT_EQ(640 - 500, window->pos.y);
@@ -189,7 +190,7 @@ TEST_F(InspectionControllerTests, windowsFollowTheSimulationAndCloseWhenTheirEnt
     runFrames(InspectionController::RefreshPeriod + 1);
     EXPECT_EQ(ids({1}), windowIds(_controller));
     EXPECT_FALSE(EditorState::get().isEntityInspected(id(2)));
-    EXPECT_FALSE(drawnText().contains("Cell with id " + std::to_string(id(2))));
+    EXPECT_FALSE(drawnText().contains("Solid object with id " + std::to_string(id(2))));
 }
 
 TEST_F(InspectionControllerTests, outsideEditModeWindowsAreNeitherDrawnNorRefreshed)
@@ -198,7 +199,7 @@ TEST_F(InspectionControllerTests, outsideEditModeWindowsAreNeitherDrawnNorRefres
     content._objects = {createSolid(1, {20, 20})};
     setWorld(content);
     inspectObject(1);
-    auto title = "Cell with id " + std::to_string(id(1));
+    auto title = "Solid object with id " + std::to_string(id(1));
     EXPECT_TRUE(drawnText().contains(title));
 
     EditorController::get().setEditMode(false);
@@ -237,7 +238,7 @@ TEST_F(InspectionControllerTests, inspectCreaturesOpensOneWindowPerCreatureAtIts
     _controller.inspectSelectedCreatures();
     EXPECT_EQ(ids({3}), windowIds(_controller));
     runFrame();
-    auto window = findWindow("Creature with id " + std::to_string(id(500)));
+    auto window = findWindow(_InspectionWindow::getWindowName(id(3)));
     ASSERT_TRUE(window);
     EXPECT_FLOAT_EQ(330, window->size.x);
     EXPECT_FLOAT_EQ(295, window->size.y);

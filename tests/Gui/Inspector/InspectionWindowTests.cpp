@@ -63,6 +63,43 @@ TEST_F(InspectionWindowTests, anObjectWithoutCreatureCannotBecomeACell)
     EXPECT_FALSE(GenericMessageDialog::get().isOpen());
 }
 
+TEST_F(InspectionWindowTests, theTitleNamesTheKindOfTheEntityAndFollowsAChangedObjectType)
+{
+    auto content = createCreatureWorld(createCell(4, {50, 50}));
+    auto fluid = createSolid(2, {40, 20});
+    fluid._type = FluidDesc();
+    auto freeCell = createSolid(3, {60, 20});
+    freeCell._type = FreeCellDesc();
+    content._objects.insert(content._objects.end(), {createSolid(1, {20, 20}), fluid, freeCell});
+    content._energies = {createEnergy(5, {20, 80})};
+    auto spawningPoint = SpawningPointDesc().id(id(6));
+    spawningPoint._pos = {80, 80};
+    content._spawningPoints = {spawningPoint};
+    setWorld(content);
+
+    struct Case
+    {
+        uint64_t number;
+        std::string kind;
+    };
+    std::vector<Case> const cases = {{1, "Solid object"}, {2, "Fluid particle"}, {3, "Free cell"}, {4, "Cell"}, {5, "Energy particle"}, {6, "Spawning point"}};
+    for (auto const& [number, kind] : cases) {
+        inspectObject(number);
+        EXPECT_TRUE(drawnText().contains(kind + " with id " + std::to_string(id(number)))) << kind;
+        _controller.closeInspectionWindows();
+        runFrame();
+    }
+
+    inspectObject(1);
+    pickComboItem("Object type", "Fluid");
+    EXPECT_EQ(ObjectType_Fluid, getObject(1).getObjectType());
+    EXPECT_TRUE(drawnText().contains("Fluid particle with id " + std::to_string(id(1))));
+    EXPECT_FALSE(drawnText().contains("Solid object with id " + std::to_string(id(1))));
+    auto window = findWindow(_InspectionWindow::getWindowName(id(1)));
+    ASSERT_TRUE(window);
+    EXPECT_FLOAT_EQ(static_cast<float>(WindowHeight), window->size.y);
+}
+
 TEST_F(InspectionWindowTests, anUnchangedWindowLeavesTheSimulationToItself)
 {
     ContentDesc content;
@@ -100,7 +137,7 @@ TEST_F(InspectionWindowTests, energyParticleEditsAreWrittenAndKeptInRange)
     content._energies = {createEnergy(7, {30, 30})};
     setWorld(content);
     inspect(DescEditService::get().toEntities(_facade->getInspectedSimulationData({id(7)})));
-    fitWindow("Energy particle with id " + std::to_string(id(7)));
+    fitWindow(7);
     EXPECT_TRUE(drawnText().contains("Particle id"));
 
     typeIntoRow("Energy", "42");
@@ -189,7 +226,7 @@ TEST_F(InspectionWindowTests, theCreatureWindowWritesTheWholeObjectWithACorrecte
     world._genomes.front()._resistanceToInjection = true;
     setWorld(world);
     inspect(DescEditService::get().toEntities(_facade->getInspectedSimulationData({id(1)})), true);
-    fitWindow("Creature with id " + std::to_string(id(500)), 600);
+    fitWindow(1, 600);
     EXPECT_TRUE(drawnText().contains("2.500000"));
     EXPECT_TRUE(drawnText().contains("Yes"));
 
@@ -225,7 +262,7 @@ TEST_F(InspectionWindowTests, spawningPointEditsAreClampedAndItsGenomeListIsEdit
     auto& currentGenome = TestGuiAreas::get().genomeEditor.currentGenome;
     currentGenome = genomeOf(700, "First");
     inspect(DescEditService::get().toEntities(_facade->getInspectedSimulationData({id(1)})));
-    fitWindow("Spawning point with id " + std::to_string(id(1)));
+    fitWindow(1);
     auto written = [this] { return _facade->getSimulationData()._spawningPoints.at(0); };
 
     typeIntoRow("Radius", "25");

@@ -84,12 +84,12 @@ void InspectorTest::inspectObject(uint64_t number)
     std::erase_if(entities, [&](auto const& entity) { return DescEditService::get().getEntityId(entity) != id(number); });
     ASSERT_EQ(1u, entities.size());
     inspect(entities);
-    fitWindow("Cell with id " + std::to_string(id(number)));
+    fitWindow(number);
 }
 
-void InspectorTest::fitWindow(std::string const& title, float width)
+void InspectorTest::fitWindow(uint64_t number, float width)
 {
-    _fittedWindows.emplace_back(title);
+    _fittedWindows.emplace_back(_InspectionWindow::getWindowName(id(number)));
     _fittedWidth = width;
     runFrames(2);
 }

@@ -25,7 +25,8 @@ protected:
     // Opens windows for the entities as the selection's inspection does and runs two frames.
     void inspect(std::vector<EntityDesc> const& entities, bool creatureWindows = false);
     void inspectObject(uint64_t number);
-    void fitWindow(std::string const& title, float width = 450);
+    // The window of the entity with that number.
+    void fitWindow(uint64_t number, float width = 450);
     // The state a section header takes when a window first shows it.
     void setSectionOpen(std::string const& headerText, bool open);
 
