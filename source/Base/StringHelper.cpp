@@ -223,6 +223,20 @@ std::string StringHelper::formatUtcTimestamp(TimePoint const& timePoint)
     return buffer;
 }
 
+int StringHelper::parseHexDigit(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
 std::string StringHelper::formatHex(uint64_t value)
 {
     char buffer[24];

@@ -39,6 +39,8 @@ public:
 
     // "0x" and upper-case hexadecimal digits.
     static std::string formatHex(uint64_t value);
+    // 0 to 15 for a hexadecimal digit of either case, -1 for any other character.
+    static int parseHexDigit(char c);
     // "#rrggbb" with the channels clamped to 0 ... 1.
     static std::string formatColor(FloatColorRGB const& color);
     // Standard Base64 with "=" padding and no line breaks.

@@ -63,20 +63,6 @@ namespace
         return result;
     }
 
-    int hexDigitValue(char c)
-    {
-        if (c >= '0' && c <= '9') {
-            return c - '0';
-        }
-        if (c >= 'a' && c <= 'f') {
-            return c - 'a' + 10;
-        }
-        if (c >= 'A' && c <= 'F') {
-            return c - 'A' + 10;
-        }
-        return -1;
-    }
-
     std::string toHex(uint64_t value)
     {
         char buffer[17];
@@ -260,8 +246,8 @@ void McpRequestFraming::onChunkSizeLine()
     std::string_view line = withoutLineEnd(_line);
     uint64_t size = 0;
     size_t digits = 0;
-    for (; digits < line.size() && hexDigitValue(line[digits]) >= 0; ++digits) {
-        size = size * 16 + static_cast<uint64_t>(hexDigitValue(line[digits]));
+    for (; digits < line.size() && StringHelper::parseHexDigit(line[digits]) >= 0; ++digits) {
+        size = size * 16 + static_cast<uint64_t>(StringHelper::parseHexDigit(line[digits]));
     }
     auto rest = line.substr(digits);
     if (digits == 0 || digits > MaxChunkSizeDigits || (!rest.empty() && rest.front() != ';' && !isSpaceOrTab(rest.front()))) {

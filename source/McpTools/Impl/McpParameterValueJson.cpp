@@ -56,20 +56,6 @@ namespace
         return static_cast<int>(number);
     }
 
-    int hexDigit(char c)
-    {
-        if (c >= '0' && c <= '9') {
-            return c - '0';
-        }
-        if (c >= 'a' && c <= 'f') {
-            return c - 'a' + 10;
-        }
-        if (c >= 'A' && c <= 'F') {
-            return c - 'A' + 10;
-        }
-        return -1;
-    }
-
     FloatColorRGB toColor(boost::json::value const& json, ParameterEntry const& entry)
     {
         auto fail = [&] { failValue(entry, "a color of the form \"#rrggbb\""); };
@@ -82,8 +68,8 @@ namespace
         }
         float channels[3];
         for (int i = 0; i < 3; ++i) {
-            auto high = hexDigit(text[1 + 2 * i]);
-            auto low = hexDigit(text[2 + 2 * i]);
+            auto high = StringHelper::parseHexDigit(text[1 + 2 * i]);
+            auto low = StringHelper::parseHexDigit(text[2 + 2 * i]);
             if (high < 0 || low < 0) {
                 fail();
             }

@@ -194,9 +194,7 @@ TEST_F(EditorWidgetTests, aTypedSizeOrEnergyBeyondWhatTheToolBuildsIsTakenAtItsB
         auto label = drawnText().find(testCase.label);
         auto options = findWindow("##editToolOptions");
         ASSERT_TRUE(label && options) << drawnText().describe();
-        clickAt({options->pos.x + 40, (label->first.y + label->second.y) / 2});
-        pressKey(GLFW_KEY_A, true);
-        typeCharacters(testCase.typed);
+        typeOver({options->pos.x + 40, (label->first.y + label->second.y) / 2}, testCase.typed);
         runFrame();
         EXPECT_TRUE(drawnText().contains(testCase.message)) << drawnText().describe();
         pressKey(GLFW_KEY_ENTER);

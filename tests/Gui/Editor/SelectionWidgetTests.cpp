@@ -210,9 +210,7 @@ TEST_F(SelectionWidgetTests, theTransformPopupMovesAndTurnsTheSelectionByTheType
     auto label = drawnText().find("Position X");
     // The number field is left of the "-" and "+" buttons, which stand left of the label.
     ImVec2 field{label->first.x - 120, (label->first.y + label->second.y) / 2};
-    clickAt(field);
-    pressKey(GLFW_KEY_A, true);
-    typeCharacters("120");
+    typeOver(field, "120");
     pressKey(GLFW_KEY_ENTER);
     runFrames(2);
     auto center = EditorState::get().getSelectionGeometry(true).centerPosition;

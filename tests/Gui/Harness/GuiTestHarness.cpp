@@ -277,6 +277,13 @@ void GuiTest::typeCharacters(std::string const& text)
     runFrame();
 }
 
+void GuiTest::typeOver(ImVec2 const& fieldPosition, std::string const& text)
+{
+    clickAt(fieldPosition);
+    pressKey(GLFW_KEY_A, true);
+    typeCharacters(text);
+}
+
 PictureData GuiTest::readWindow()
 {
     int left = 0;

@@ -56,6 +56,8 @@ protected:
     void pressKey(int glfwKey, bool ctrl = false, bool alt = false, bool shift = false);
     // Frame: the characters arrive as typed text.
     void typeCharacters(std::string const& text);
+    // Frames: clicks into the field, selects its text and types the text over it, not yet entered.
+    void typeOver(ImVec2 const& fieldPosition, std::string const& text);
 
     // What the last frame drew.
     DrawnText const& drawnText() const { return _drawnText; }

@@ -83,9 +83,7 @@ protected:
     {
         auto widthLabel = findTextCenter("Width");
         ASSERT_TRUE(widthLabel);
-        clickAt({widthLabel->x - 150, widthLabel->y});
-        pressKey(GLFW_KEY_A, true);
-        typeCharacters(text);
+        typeOver({widthLabel->x - 150, widthLabel->y}, text);
         pressKey(GLFW_KEY_ENTER);
     }
 
@@ -171,9 +169,7 @@ TEST_F(UtilityDialogsTests, aTypedSignalCountBeyondItsBoundIsTakenAtItWithAWord)
         runFrames(3);
         auto label = drawnText().find("Number of signals");
         ASSERT_TRUE(label) << drawnText().describe();
-        clickAt({label->first.x - 90, (label->first.y + label->second.y) / 2});
-        pressKey(GLFW_KEY_A, true);
-        typeCharacters(typed);
+        typeOver({label->first.x - 90, (label->first.y + label->second.y) / 2}, typed);
         runFrame();
         EXPECT_TRUE(drawnText().contains(message)) << drawnText().describe();
         pressKey(GLFW_KEY_ENTER);
@@ -282,9 +278,7 @@ TEST_F(UtilityDialogsTests, aSizeOutsideTheLoadersRangeIsTakenAtItsEndWithAWordA
         runFrames(3);
         auto widthLabel = findTextCenter("Width");
         ASSERT_TRUE(widthLabel);
-        clickAt({widthLabel->x - 150, widthLabel->y});
-        pressKey(GLFW_KEY_A, true);
-        typeCharacters(typed);
+        typeOver({widthLabel->x - 150, widthLabel->y}, typed);
         runFrame();
         EXPECT_TRUE(drawnText().contains(message)) << drawnText().describe();
         pressKey(GLFW_KEY_ENTER);
@@ -319,9 +313,7 @@ TEST_F(UtilityDialogsTests, aPictureSizeBeyondWhatTheGpuRendersIsTakenAtItsEndWi
         runFrames(3);
         auto widthLabel = findTextCenter("Width");
         ASSERT_TRUE(widthLabel);
-        clickAt({widthLabel->x - 150, widthLabel->y});
-        pressKey(GLFW_KEY_A, true);
-        typeCharacters(typed);
+        typeOver({widthLabel->x - 150, widthLabel->y}, typed);
         runFrame();
         auto message = "Must lie between 1 and " + std::to_string(maxExtent) + ", taken as " + std::to_string(taken);
         EXPECT_TRUE(drawnText().contains(message)) << drawnText().describe();

@@ -115,9 +115,7 @@ TEST_F(AutosaveDialogTests, anIntervalOrNumberOfFilesBeyondItsBoundIsTakenAtItWi
         runFrames(2);
         auto labelRect = drawnText().find(label);
         ASSERT_TRUE(labelRect);
-        clickAt({labelRect->first.x - 90, (labelRect->first.y + labelRect->second.y) / 2});
-        pressKey(GLFW_KEY_A, true);
-        typeCharacters(typed);
+        typeOver({labelRect->first.x - 90, (labelRect->first.y + labelRect->second.y) / 2}, typed);
         runFrame();
         EXPECT_TRUE(drawnText().contains(message)) << drawnText().describe();
         pressKey(GLFW_KEY_ENTER);
