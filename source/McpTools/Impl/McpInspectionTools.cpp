@@ -397,6 +397,7 @@ McpToolResult McpInspectionTools::changeObject(boost::json::object const& argume
         simulationFacade->changeEnergyParticle(*energy);
     } else {
         auto& objectEntity = std::get<ObjectEntityDesc>(entity);
+        auto const originalEntity = objectEntity;
         if (objectValue) {
             auto original = objectEntity._object;
             serializer.deserializeObjectFromJson(objectEntity._object, *objectValue, true);
@@ -416,6 +417,7 @@ McpToolResult McpInspectionTools::changeObject(boost::json::object const& argume
         if (objectEntity._object._id != id) {
             throw std::invalid_argument("The id cannot be changed.");
         }
+        McpObjectChangeCheck::checkReferences(originalEntity, objectEntity);
         checkPositionInWorld(objectEntity._object._pos);
         checkGivenValues(objectEntity._object);
         if (objectEntity._creature) {

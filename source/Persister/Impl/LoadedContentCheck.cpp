@@ -28,7 +28,7 @@ namespace
         if (!std::isfinite(outOfBounds.value)) {
             return "has a value in " + field + " that is not a finite number.";
         }
-        return "has a value of " + ValueBounds::format(outOfBounds.value) + " in " + field + ", which " + ValueBounds::describeRule(outOfBounds.range) + ".";
+        return "has a value of " + outOfBounds.formatValue() + " in " + field + ", which " + outOfBounds.describeBound() + ".";
     }
 
     template <typename Desc>
@@ -50,7 +50,7 @@ namespace
         void wrap(RealVector2D& pos, std::string const& what, uint64_t id)
         {
             if (!isFinite(pos)) {
-                refuse(what, id, "has a position that is not a finite number.");
+                refuse(what, id, "has a value in 'pos' that is not a finite number.");
             }
             auto const corrected = _space.correctPosition(pos);
             if (corrected != pos) {
@@ -81,22 +81,6 @@ namespace
         if (!objectIds.contains(connection._objectId)) {
             refuse("Object", object._id, "connects to object " + std::to_string(connection._objectId) + ", which the file does not hold.");
         }
-        if (!std::isfinite(connection._distance) || !std::isfinite(connection._angleFromPrevious)) {
-            refuse("Object", object._id, "has a connection whose distance or angle is not a finite number.");
-        }
-        if (!ValueBounds::ConnectionAngle.contains(connection._angleFromPrevious)) {
-            refuse(
-                "Object",
-                object._id,
-                "has a connection angle of " + ValueBounds::format(connection._angleFromPrevious) + " degrees; connection angles lie between 0 and 360.");
-        }
-        if (!ValueBounds::ConnectionDistance.contains(connection._distance)) {
-            refuse(
-                "Object",
-                object._id,
-                "has a connection distance of " + ValueBounds::format(connection._distance) + "; it "
-                    + ValueBounds::describeRule(ValueBounds::ConnectionDistance) + ".");
-        }
     }
 
     void checkObject(ObjectDesc& object, PositionWrapping& wrapping, IdSet const& objectIds, IdSet const& creatureIds)
@@ -121,7 +105,7 @@ namespace
     {
         auto refuseView = [](std::string const& field, float value, ValueRange const& range) {
             if (!range.contains(value)) {
-                throw std::runtime_error("The view " + describeProblem(ValueOutOfBounds{.field = field, .value = value, .range = range}));
+                throw std::runtime_error("The view " + describeProblem(ValueOutOfBounds{.field = field, .value = value, .bound = range}));
             }
         };
         refuseView("zoom", simulation._zoom, ValueBounds::Zoom);

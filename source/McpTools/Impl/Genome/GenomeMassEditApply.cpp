@@ -136,7 +136,7 @@ GenomeMassEditResult GenomeMassEditService::apply(ContentDesc& content, GenomeFi
                 "The edits would leave genome {} with a value outside its range in '{}': it {}. Nothing was changed.",
                 unedited._id,
                 outOfBounds->field,
-                ValueBounds::describeRule(outOfBounds->range)));
+                outOfBounds->describeBound()));
         }
         auto beforeCorrection = edited;
         DescValidationService::get().correctGenome(edited);
