@@ -199,11 +199,16 @@ TEST_F(McpInspectionToolsTests, changingWritesTheGivenFieldsAndCorrectsObjects)
     EXPECT_FALSE(answer.contains("creature"));
     EXPECT_EQ(_context.selectionChanges, 1);
 
-    // A value the validation corrects is written corrected, and the reply says so.
-    answer = callJson("change_object", {{"id", std::to_string(_solidId)}, {"object", {{"color", 12}}}});
-    EXPECT_EQ(9, readObject(_solidId)._object._color);
-    EXPECT_EQ(9, answer.at("object").at("color").as_int64());
-    EXPECT_EQ(boost::json::parse(R"([{"field":"object.color","given":12,"written":9}])"), answer.at("corrected"));
+    // A colour beyond the last one lies outside the bound of its field: refused, as it would be in a file.
+    EXPECT_EQ("'color' must be between 0 and 9.", callError("change_object", {{"id", std::to_string(_solidId)}, {"object", {{"color", 12}}}}));
+    EXPECT_EQ(2, readObject(_solidId)._object._color);
+
+    // A value within its bound that the validation corrects is written corrected, and the reply says so.
+    answer = callJson(
+        "change_object",
+        R"({"id":")" + std::to_string(_cellIds[0]) + R"(","object":{"type":{"cell":{"neuralNetwork":{"biases":[5,0,0,0,0,0,0,0,0,0,0,0]}}}}})");
+    EXPECT_EQ(2.0f, readObject(_cellIds[0])._object.getCellRef()._neuralNetwork._biases[0]);
+    EXPECT_TRUE(answer.contains("corrected"));
     answer = callJson("change_object", {{"id", std::to_string(_solidId)}, {"object", {{"color", 3}}}});
     EXPECT_FALSE(answer.contains("corrected"));
 
@@ -215,7 +220,7 @@ TEST_F(McpInspectionToolsTests, changingWritesTheGivenFieldsAndCorrectsObjects)
     EXPECT_EQ(5, readObject(_cellIds[0])._creature->_generation);
     EXPECT_EQ(0, readObject(_cellIds[0])._object._color);
 
-    answer = callJson("change_object", {{"id", std::to_string(_energyId)}, {"object", {{"energy", 40}, {"color", 12}}}});
+    answer = callJson("change_object", {{"id", std::to_string(_energyId)}, {"object", {{"energy", 40}, {"color", 3}}}});
     auto energy = _simulationFacade->getInspectedSimulationData({_energyId})._energies.at(0);
     EXPECT_FLOAT_EQ(40.0f, energy._energy);
     EXPECT_EQ(compact(SerializerService::get().serializeEnergyToJson(energy, true)), compact(answer.at("energy_particle")));
@@ -303,11 +308,27 @@ TEST_F(McpInspectionToolsTests, valuesOutsideTheirBoundsAreRefused)
         {"change_object", R"({"id":")" + solid + R"(","object":{"stiffness":5}})", "'stiffness' must be between 0 and 1."},
         {"change_object", R"({"id":")" + solid + R"(","object":{"stiffness":-0.5}})", "'stiffness' must be between 0 and 1."},
         {"change_object", R"({"id":")" + cell + R"(","object":{"type":{"cell":{"usableEnergy":-1}}}})", "'type.cell.usableEnergy'" + energyRule},
-        {"change_object", R"({"id":")" + cell + R"(","creature":{"accumulatedMutations":-2}})", "'accumulatedMutations' must be between 0 and 3.4028235e+38."},
+        {"change_object", R"({"id":")" + cell + R"(","creature":{"accumulatedMutations":-2}})", "'accumulatedMutations' must be at least 0."},
+        {"change_object", R"({"id":")" + cell + R"(","object":{"type":{"cell":{"eventPos":[3.5e38,1e30]}}}})", "'type.cell.eventPos' must be a finite number."},
+        {"change_object", R"({"id":")" + cell + R"(","object":{"type":{"cell":{"nodeIndex":1000000}}}})", "'type.cell.nodeIndex' must be between 0 and 65535."},
+        {"change_object", R"({"id":")" + cell + R"(","object":{"type":{"cell":{"geneIndex":100000}}}})", "'type.cell.geneIndex' must be between 0 and 65535."},
+        {"change_object", R"({"id":")" + cell + R"(","object":{"type":{"cell":{"cellState":2147483647}}}})", "'type.cell.cellState' must be between 0 and 4."},
+        {"change_object", R"({"id":")" + cell + R"(","creature":{"generation":-1}})", "'generation' must be between 0 and 2147483647."},
+        {"change_object", R"({"id":")" + cell + R"(","creature":{"numCells":-5}})", "'numCells' must be between 0 and 2147483647."},
+        {"change_object", R"({"id":")" + energy + R"(","object":{"color":99}})", "'color' must be between 0 and 9."},
         {"change_object", R"({"id":")" + energy + R"(","object":{"energy":-1}})", "'energy'" + energyRule},
         {"change_object", R"({"id":")" + energy + R"(","object":{"energy":2e7}})", "'energy'" + energyRule},
         {"change_object", R"({"id":")" + energy + R"(","object":{"vel":[0,500]}})", "'vel' must be between -100 and 100."},
     });
+
+    // The engine writes a cell back only with its own creature, and a creature only with its own genome.
+    EXPECT_NE(
+        std::string::npos,
+        callError("change_object", boost::json::parse(R"({"id":")" + cell + R"(","object":{"type":{"cell":{"creatureId":"987654"}}}})").as_object())
+            .find("'object.type.cell.creatureId'"));
+    EXPECT_NE(
+        std::string::npos,
+        callError("change_object", boost::json::parse(R"({"id":")" + cell + R"(","creature":{"genomeId":"987654"}})").as_object()).find("'creature.genomeId'"));
 
     auto largest = callJson("change_object", R"({"id":")" + solid + R"(","object":{"type":{"solid":{"energy":16777216}}}})");
     EXPECT_EQ(16777216.0f, readObject(_solidId)._object.getSolidRef()._energy);

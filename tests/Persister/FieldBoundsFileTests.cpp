@@ -164,3 +164,64 @@ TEST(FieldBoundsFileTests, everyWrittenNumberOutsideItsBoundIsRefusedNamingTheRe
             checkedFields);
     }
 }
+
+namespace
+{
+    struct IndexCase
+    {
+        std::string name;
+        std::function<void(SimulationDesc&)> damage;
+        std::string expectedMessage;
+    };
+
+    CellDesc& firstCellOf(SimulationDesc& simulation)
+    {
+        for (auto& object : simulation._content._objects) {
+            if (auto* cell = std::get_if<CellDesc>(&object._type)) {
+                return *cell;
+            }
+        }
+        throw std::logic_error("no cell");
+    }
+
+    uint64_t firstCellId(SimulationDesc const& simulation)
+    {
+        for (auto const& object : simulation._content._objects) {
+            if (std::holds_alternative<CellDesc>(object._type)) {
+                return object._id;
+            }
+        }
+        return 0;
+    }
+}
+
+// Indices within the own range of their field but beyond the genome they count in.
+TEST(FieldBoundsFileTests, indicesBeyondTheGenomeTheyCountInAreRefused)
+{
+    auto const sound = createRichSimulation();
+    auto const& genome = sound._content._genomes.front();
+    auto const genomeText = "genome " + std::to_string(genome._id);
+    auto const cellText = "Object " + std::to_string(firstCellId(sound));
+    std::vector<IndexCase> const cases = {
+        {"gene index of a cell",
+         [](auto& simulation) { firstCellOf(simulation)._geneIndex = 1000; },
+         cellText + " has 1000 in 'type.cell.geneIndex', but " + genomeText + " has " + std::to_string(genome._genes.size()) + " genes."},
+        {"node index of a cell",
+         [](auto& simulation) { firstCellOf(simulation)._nodeIndex = 1000; },
+         cellText + " has 1000 in 'type.cell.nodeIndex', but gene 1 of " + genomeText + " has " + std::to_string(genome._genes[1]._nodes.size()) + " nodes."},
+        {"gene index of a node's constructor",
+         [](auto& simulation) { simulation._content._genomes.front()._genes[0]._nodes[0]._constructor->_geneIndex = 99; },
+         "Genome " + std::to_string(genome._id) + " has 99 in 'genes[0].nodes[0].constructor.geneIndex', but " + genomeText + " has "
+             + std::to_string(genome._genes.size()) + " genes."},
+    };
+    for (auto const& [name, damage, expectedMessage] : cases) {
+        SCOPED_TRACE(name);
+        auto damaged = sound;
+        damage(damaged);
+        std::string file;
+        ASSERT_TRUE(SerializerService::get().serializeSimulationToString(file, damaged));
+        SimulationDesc loaded;
+        EXPECT_FALSE(SerializerService::get().deserializeSimulationFromString(loaded, file));
+        EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find(expectedMessage)) << SerializerService::getLastErrorMessage();
+    }
+}

@@ -181,7 +181,8 @@ std::vector<McpTool> McpInspectionTools::getTools(McpToolContext& context)
                 "energy below 0 or above "
                 + ValueBounds::format(ValueBounds::MaxEnergy)
                 + ") is refused and nothing changes. Values the engine restricts further (colors, ages, cell type settings) are corrected; the "
-                  "reply lists each correction under 'corrected' and shows the object as written. Ids cannot be changed. ")
+                  "reply lists each correction under 'corrected' and shows the object as written. Ids cannot be changed, nor the creature of a cell or the "
+                  "genome of a creature. ")
                 + JsonConventions,
             std::move(changeProperties),
             {"id"},

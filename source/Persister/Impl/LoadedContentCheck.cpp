@@ -3,9 +3,11 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Data/Description/DescriptionConstants.h"
+#include "Data/Description/GenomeIndexCheck.h"
 #include "Data/Description/ValueBoundsCheck.h"
 #include "Data/Description/WorldSizeBounds.h"
 #include "Data/Description/WorldSpace.h"
@@ -113,6 +115,26 @@ namespace
         refuseView("center", simulation._center.y, ValueBounds::ViewCoordinate);
     }
 
+    // Runs after the references have been checked: every cell has its creature and every creature its genome.
+    void checkCellIndicesWithinGenomes(ContentDesc const& content)
+    {
+        std::unordered_map<uint64_t, GenomeDesc const*> genomeById;
+        for (auto const& genome : content._genomes) {
+            genomeById.emplace(genome._id, &genome);
+        }
+        std::unordered_map<uint64_t, GenomeDesc const*> genomeByCreatureId;
+        for (auto const& creature : content._creatures) {
+            genomeByCreatureId.emplace(creature._id, genomeById.at(creature._genomeId));
+        }
+        for (auto const& object : content._objects) {
+            if (auto const* cell = std::get_if<CellDesc>(&object._type)) {
+                if (auto const problem = findIndexOutsideGenome(object, *genomeByCreatureId.at(cell->_creatureId))) {
+                    refuse("Object", object._id, *problem);
+                }
+            }
+        }
+    }
+
     // The engine takes no list with a repeated id: the world would be aborted after it had replaced the current one.
     template <typename Desc>
     std::unordered_set<uint64_t> collectUniqueIds(std::vector<Desc> const& descs, std::string const& what)
@@ -169,10 +191,14 @@ std::vector<std::string> checkLoadedContent(ContentDesc& content, IntVector2D co
             checkLoadedGenome(entry._genome);
         }
     }
+    checkCellIndicesWithinGenomes(content);
     return wrapping.getCorrections();
 }
 
 void checkLoadedGenome(GenomeDesc const& genome)
 {
     checkValues(genome, "Genome", genome._id);
+    if (auto const problem = findIndexOutsideGenome(genome)) {
+        refuse("Genome", genome._id, *problem);
+    }
 }

@@ -92,7 +92,8 @@ namespace cereal
     void describe(Scope& scope, Desc& desc)
     {
         Desc defaults;
-        scope.add(SerializationKeys::Injector::GeneIndex, desc._geneIndex, defaults._geneIndex, FieldBounds::GeneIndex);
+        // The gene it injects belongs to the genome of the creature it injects into, not to its own.
+        scope.add(SerializationKeys::Injector::GeneIndex, desc._geneIndex, defaults._geneIndex, FieldBounds::InjectedGeneIndex);
     }
 
     template <class Scope>

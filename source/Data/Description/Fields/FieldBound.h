@@ -97,6 +97,7 @@ namespace FieldBounds
 
     // The engine keeps node and gene indices in 16 bits and branch indices in 8.
     constexpr FieldBound GeneIndex{0, std::numeric_limits<uint16_t>::max(), IndexOf::Gene};
+    constexpr FieldBound InjectedGeneIndex{0, std::numeric_limits<uint16_t>::max()};
     constexpr FieldBound NodeIndex{0, std::numeric_limits<uint16_t>::max(), IndexOf::Node};
     constexpr FieldBound ConcatenationIndex{0, std::numeric_limits<int32_t>::max(), IndexOf::Concatenation};
     constexpr FieldBound BranchIndex{0, std::numeric_limits<uint8_t>::max(), IndexOf::Branch};
