@@ -424,6 +424,11 @@ McpToolResult McpInspectionTools::changeObject(boost::json::object const& argume
         if (objectEntity._creature) {
             checkGivenValues(*objectEntity._creature);
         }
+        if (objectEntity._genome) {
+            if (auto const problem = findIndexOutsideGenome(objectEntity._object, *objectEntity._genome)) {
+                throw std::invalid_argument("The object " + *problem);
+            }
+        }
         auto const given = describeObjectEntity(objectEntity, false);
         DescValidationService::get().correctObject(objectEntity);
         corrections = listCorrections(given, describeObjectEntity(objectEntity, false));

@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "Base/NumberGenerator.h"
+#include "Data/Description/GenomeIndexCheck.h"
 #include "Data/Description/ValueBoundsCheck.h"
 #include "Data/DescriptionServices/DescValidationService.h"
 
@@ -137,6 +138,9 @@ GenomeMassEditResult GenomeMassEditService::apply(ContentDesc& content, GenomeFi
                 unedited._id,
                 outOfBounds->field,
                 outOfBounds->describeBound()));
+        }
+        if (auto const problem = findIndexOutsideGenome(edited)) {
+            throw std::invalid_argument(formatMessage("The edits would leave genome {} that {} Nothing was changed.", unedited._id, *problem));
         }
         auto beforeCorrection = edited;
         DescValidationService::get().correctGenome(edited);
