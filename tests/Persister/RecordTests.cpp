@@ -1,3 +1,7 @@
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Data/Description/Fields/SerializationKeys.h"
@@ -346,4 +350,45 @@ TEST(RecordTests, aWorldSizeStoredAsAnotherTypeIsRefused)
     expectRefusal(RealVector2D{1, 2});
     expectRefusal(int32_t(500));
     expectRefusal(std::string("500 x 500"));
+}
+
+// A value of another type would read as the default: the object at (0, 0), a new id, a time of 0. It is
+// refused naming the field; a field left out still takes its default (see above).
+TEST(RecordTests, aFieldStoredAsAnotherTypeIsRefusedNamingTheField)
+{
+    struct StoredTypeCase
+    {
+        std::string name;
+        std::function<bool()> load;
+        std::string field;
+    };
+    auto const objectWith = [](int32_t key, auto value) {
+        return [key, value] {
+            ObjectDesc object;
+            return loadFromBytes(ScopeWriter().scalar(key, value).bytes(), object);
+        };
+    };
+    std::vector<StoredTypeCase> const cases = {
+        {"object position as integers", objectWith(SerializationKeys::Object::Pos.id, IntVector2D{3, 4}), "pos"},
+        {"object id as a string", objectWith(SerializationKeys::Object::Id.id, std::string("17")), "id"},
+        {"object colour as a position", objectWith(SerializationKeys::Object::Color.id, RealVector2D{1, 2}), "color"},
+        {"creature generation as a string",
+         [] {
+             CreatureDesc creature;
+             return loadFromBytes(ScopeWriter().scalar(SerializationKeys::Creature::Generation.id, std::string("3")).bytes(), creature);
+         },
+         "generation"},
+        {"time step as a string",
+         [] {
+             SimulationDesc simulation;
+             return loadFromBytes(ScopeWriter().scalar(100, std::string("7")).bytes(), simulation);
+         },
+         "timestep"},
+    };
+    for (auto const& [name, load, field] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(load());
+        EXPECT_EQ("The stored field '" + field + "' holds a value of another type.", cereal::getScopeReadFailureReason());
+        cereal::clearScopeReadFailure();
+    }
 }
