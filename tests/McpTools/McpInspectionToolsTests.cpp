@@ -1,3 +1,9 @@
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+#include "Data/Description/Fields/FieldBoundsWalk.h"
+#include "Data/Description/ValueBoundsCheck.h"
 #include "McpWorldEditingTestSupport.h"
 #include "Persister/Interface/SerializerService.h"
 
@@ -365,4 +371,89 @@ TEST_F(McpInspectionToolsTests, jsonFormatsAreTheExampleDocuments)
     EXPECT_TRUE(object.at("type").as_object().contains("oneOf"));
     auto genome = callJson("get_json_format", {{"kind", "genome"}});
     EXPECT_EQ(compact(withoutId(SerializerService::get().getGenomeJsonSchema())), compact(withoutId(genome)));
+}
+
+namespace
+{
+    // Every number of a record with a finite value beyond its bound (3.5e38 stands for a float overflow).
+    class BeyondBoundCollector
+    {
+    public:
+        template <typename Number>
+        void visit(std::string const& path, Number&, FieldBound const& bound)
+        {
+            using Arithmetic = std::conditional_t<std::is_enum_v<Number>, int64_t, Number>;
+            if (std::is_floating_point_v<Arithmetic>) {
+                _values.emplace_back(path, 3.5e38);
+            }
+            // Far enough beyond for a float to keep it beyond.
+            auto const step = std::is_floating_point_v<Arithmetic> ? 1 + std::abs(bound.max - bound.min) : 1;
+            if (bound.max < static_cast<double>(std::numeric_limits<Arithmetic>::max()) && bound.max + step < 1e15) {
+                _values.emplace_back(path, bound.max + step);
+            }
+            if (bound.min > static_cast<double>(std::numeric_limits<Arithmetic>::lowest()) && bound.min - step > -1e15) {
+                _values.emplace_back(path, bound.min - step);
+            }
+        }
+
+        std::vector<std::pair<std::string, double>> const& getValues() const { return _values; }
+
+    private:
+        std::vector<std::pair<std::string, double>> _values;
+    };
+
+    // Sets the number at a path of the JSON form ("type.cell.eventPos" sets x of the vector).
+    void setAtPath(boost::json::value& document, std::string const& path, double number)
+    {
+        auto* current = &document;
+        size_t start = 0;
+        while (start <= path.size()) {
+            auto end = path.find('.', start);
+            auto part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            auto bracket = part.find('[');
+            current = &current->as_object()[part.substr(0, bracket)];
+            if (bracket != std::string::npos) {
+                current = &current->as_array().at(std::stoul(part.substr(bracket + 1)));
+            }
+            if (end == std::string::npos) {
+                break;
+            }
+            start = end + 1;
+        }
+        if (current->is_array()) {
+            current = &current->as_array().at(0);
+        }
+        *current = number == std::trunc(number) && std::abs(number) < 1e15 ? boost::json::value(static_cast<int64_t>(number)) : boost::json::value(number);
+    }
+}
+
+// The same declarations as the reader's: a number beyond the bound of its field is refused naming it, or
+// corrected and listed, and the cell in the world lies within every bound afterwards.
+TEST_F(McpInspectionToolsTests, everyNumberOfACellBeyondItsBoundIsRefusedOrCorrected)
+{
+    auto const cellId = _cellIds[0];
+    auto cell = readObject(cellId)._object;
+    BeyondBoundCollector collector;
+    walkFieldBounds(collector, cell, {});
+    ASSERT_FALSE(collector.getValues().empty());
+    for (auto const& [path, number] : collector.getValues()) {
+        // Positions are checked against the world first (positionsOutsideTheWorldAreRefused), and change_object
+        // changes no connections (connectionsAndCellsThatCannotBeWrittenAreRefused).
+        if (path == "pos" || path.starts_with("connections")) {
+            continue;
+        }
+        SCOPED_TRACE(path + " = " + std::to_string(number));
+        boost::json::value document = SerializerService::get().serializeObjectToJson(readObject(cellId)._object, false);
+        document.as_object().erase("connections");
+        ASSERT_NO_THROW(setAtPath(document, path, number)) << boost::json::serialize(document);
+        auto result = callTool("change_object", {{"id", std::to_string(cellId)}, {"object", document}});
+        auto text = std::string(result.at("content").at(0).at("text").as_string());
+        if (result.at("isError").as_bool()) {
+            EXPECT_NE(std::string::npos, text.find("'" + path + "'")) << text;
+        } else {
+            EXPECT_NE(std::string::npos, text.find("\"corrected\"")) << text;
+            EXPECT_NE(std::string::npos, text.find("object." + path)) << text;
+        }
+        EXPECT_FALSE(findValueOutOfBounds(readObject(cellId)._object));
+    }
 }
