@@ -105,6 +105,7 @@ inline std::string scalarOnlyScope(std::vector<std::pair<int32_t, cereal::Scalar
 template <typename T>
 bool readScalarInto(cereal::ScalarValue const& stored, T const& defaultValue, T& result)
 {
+    cereal::clearScopeReadFailure();
     auto const bytes = scalarOnlyScope({{0, stored}});
     std::istringstream stream(bytes, std::ios::binary);
     cereal::PortableBinaryInputArchive archive(stream);
