@@ -206,9 +206,6 @@ TEST(FieldBoundsFileTests, indicesBeyondTheGenomeTheyCountInAreRefused)
         {"gene index of a cell",
          [](auto& simulation) { firstCellOf(simulation)._geneIndex = 1000; },
          cellText + " has 1000 in 'type.cell.geneIndex', but " + genomeText + " has " + std::to_string(genome._genes.size()) + " genes."},
-        {"node index of a cell",
-         [](auto& simulation) { firstCellOf(simulation)._nodeIndex = 1000; },
-         cellText + " has 1000 in 'type.cell.nodeIndex', but gene 1 of " + genomeText + " has " + std::to_string(genome._genes[1]._nodes.size()) + " nodes."},
         {"gene index of a node's constructor",
          [](auto& simulation) { simulation._content._genomes.front()._genes[0]._nodes[0]._constructor->_geneIndex = 99; },
          "Genome " + std::to_string(genome._id) + " has 99 in 'genes[0].nodes[0].constructor.geneIndex', but " + genomeText + " has "

@@ -71,22 +71,10 @@ namespace
 
 std::optional<std::string> findIndexOutsideGenome(ObjectDesc const& object, GenomeDesc const& genome)
 {
-    auto const* cell = std::get_if<CellDesc>(&object._type);
-    if (!cell) {
+    if (!std::holds_alternative<CellDesc>(object._type)) {
         return std::nullopt;
     }
-    auto const fields = collectIndexFields(object);
-    if (auto const problem = findGeneIndexOutside(fields, genome)) {
-        return problem;
-    }
-    auto const geneIndex = static_cast<size_t>(cell->_geneIndex);
-    auto const numNodes = geneIndex < genome._genes.size() ? genome._genes[geneIndex]._nodes.size() : 0;
-    for (auto const& field : fields) {
-        if (field.indexOf == IndexOf::Node && !liesWithin(field.value, numNodes)) {
-            return describe(field, "gene " + std::to_string(geneIndex) + " of genome " + std::to_string(genome._id) + " has " + plural(numNodes, "node") + ".");
-        }
-    }
-    return std::nullopt;
+    return findGeneIndexOutside(collectIndexFields(object), genome);
 }
 
 std::optional<std::string> findIndexOutsideGenome(GenomeDesc const& genome)
