@@ -154,6 +154,17 @@ TEST_F(GenomeMassEditTest, anEditLeavingAValueNoGenomeCanHoldIsRefused)
     EXPECT_EQ(original, _content);
 }
 
+// A gene index within the range of its field but beyond the genes of its genome is refused, not moved.
+TEST_F(GenomeMassEditTest, anEditLeavingAGeneIndexBeyondTheGenomeIsRefused)
+{
+    auto const original = _content;
+    auto farGene = edit(GenomeEditLevel_Node, GenomeSetOperation{.path = JsonPath::parse("constructor.geneIndex"), .value = 99});
+    auto message = getErrorMessage([&] { GenomeMassEditService::get().apply(_content, {}, {farGene}); });
+    EXPECT_NE(std::string::npos, message.find(".constructor.geneIndex', but genome ")) << message;
+    EXPECT_NE(std::string::npos, message.find("Nothing was changed.")) << message;
+    EXPECT_EQ(original, _content);
+}
+
 TEST_F(GenomeMassEditTest, theValidationCorrectsEditedGenomes)
 {
     auto setDistance = edit(GenomeEditLevel_Gene, GenomeSetOperation{.path = JsonPath::parse("connectionDistance"), .value = 3.0});

@@ -1,3 +1,9 @@
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+#include "Data/Description/Fields/FieldBoundsWalk.h"
+#include "Data/Description/ValueBoundsCheck.h"
 #include "McpWorldEditingTestSupport.h"
 #include "Persister/Interface/SerializerService.h"
 
@@ -199,11 +205,16 @@ TEST_F(McpInspectionToolsTests, changingWritesTheGivenFieldsAndCorrectsObjects)
     EXPECT_FALSE(answer.contains("creature"));
     EXPECT_EQ(_context.selectionChanges, 1);
 
-    // A value the validation corrects is written corrected, and the reply says so.
-    answer = callJson("change_object", {{"id", std::to_string(_solidId)}, {"object", {{"color", 12}}}});
-    EXPECT_EQ(9, readObject(_solidId)._object._color);
-    EXPECT_EQ(9, answer.at("object").at("color").as_int64());
-    EXPECT_EQ(boost::json::parse(R"([{"field":"object.color","given":12,"written":9}])"), answer.at("corrected"));
+    // A colour beyond the last one lies outside the bound of its field: refused, as it would be in a file.
+    EXPECT_EQ("'color' must be between 0 and 9.", callError("change_object", {{"id", std::to_string(_solidId)}, {"object", {{"color", 12}}}}));
+    EXPECT_EQ(2, readObject(_solidId)._object._color);
+
+    // A value within its bound that the validation corrects is written corrected, and the reply says so.
+    answer = callJson(
+        "change_object",
+        R"({"id":")" + std::to_string(_cellIds[0]) + R"(","object":{"type":{"cell":{"neuralNetwork":{"biases":[5,0,0,0,0,0,0,0,0,0,0,0]}}}}})");
+    EXPECT_EQ(2.0f, readObject(_cellIds[0])._object.getCellRef()._neuralNetwork._biases[0]);
+    EXPECT_TRUE(answer.contains("corrected"));
     answer = callJson("change_object", {{"id", std::to_string(_solidId)}, {"object", {{"color", 3}}}});
     EXPECT_FALSE(answer.contains("corrected"));
 
@@ -215,7 +226,7 @@ TEST_F(McpInspectionToolsTests, changingWritesTheGivenFieldsAndCorrectsObjects)
     EXPECT_EQ(5, readObject(_cellIds[0])._creature->_generation);
     EXPECT_EQ(0, readObject(_cellIds[0])._object._color);
 
-    answer = callJson("change_object", {{"id", std::to_string(_energyId)}, {"object", {{"energy", 40}, {"color", 12}}}});
+    answer = callJson("change_object", {{"id", std::to_string(_energyId)}, {"object", {{"energy", 40}, {"color", 3}}}});
     auto energy = _simulationFacade->getInspectedSimulationData({_energyId})._energies.at(0);
     EXPECT_FLOAT_EQ(40.0f, energy._energy);
     EXPECT_EQ(compact(SerializerService::get().serializeEnergyToJson(energy, true)), compact(answer.at("energy_particle")));
@@ -303,11 +314,27 @@ TEST_F(McpInspectionToolsTests, valuesOutsideTheirBoundsAreRefused)
         {"change_object", R"({"id":")" + solid + R"(","object":{"stiffness":5}})", "'stiffness' must be between 0 and 1."},
         {"change_object", R"({"id":")" + solid + R"(","object":{"stiffness":-0.5}})", "'stiffness' must be between 0 and 1."},
         {"change_object", R"({"id":")" + cell + R"(","object":{"type":{"cell":{"usableEnergy":-1}}}})", "'type.cell.usableEnergy'" + energyRule},
-        {"change_object", R"({"id":")" + cell + R"(","creature":{"accumulatedMutations":-2}})", "'accumulatedMutations' must be between 0 and 3.4028235e+38."},
+        {"change_object", R"({"id":")" + cell + R"(","creature":{"accumulatedMutations":-2}})", "'accumulatedMutations' must be at least 0."},
+        {"change_object", R"({"id":")" + cell + R"(","object":{"type":{"cell":{"eventPos":[3.5e38,1e30]}}}})", "'type.cell.eventPos' must be a finite number."},
+        {"change_object", R"({"id":")" + cell + R"(","object":{"type":{"cell":{"nodeIndex":1000000}}}})", "'type.cell.nodeIndex' must be between 0 and 65535."},
+        {"change_object", R"({"id":")" + cell + R"(","object":{"type":{"cell":{"geneIndex":100000}}}})", "'type.cell.geneIndex' must be between 0 and 65535."},
+        {"change_object", R"({"id":")" + cell + R"(","object":{"type":{"cell":{"cellState":2147483647}}}})", "'type.cell.cellState' must be between 0 and 4."},
+        {"change_object", R"({"id":")" + cell + R"(","creature":{"generation":-1}})", "'generation' must be between 0 and 2147483647."},
+        {"change_object", R"({"id":")" + cell + R"(","creature":{"numCells":-5}})", "'numCells' must be between 0 and 2147483647."},
+        {"change_object", R"({"id":")" + energy + R"(","object":{"color":99}})", "'color' must be between 0 and 9."},
         {"change_object", R"({"id":")" + energy + R"(","object":{"energy":-1}})", "'energy'" + energyRule},
         {"change_object", R"({"id":")" + energy + R"(","object":{"energy":2e7}})", "'energy'" + energyRule},
         {"change_object", R"({"id":")" + energy + R"(","object":{"vel":[0,500]}})", "'vel' must be between -100 and 100."},
     });
+
+    // The engine writes a cell back only with its own creature, and a creature only with its own genome.
+    EXPECT_NE(
+        std::string::npos,
+        callError("change_object", boost::json::parse(R"({"id":")" + cell + R"(","object":{"type":{"cell":{"creatureId":"987654"}}}})").as_object())
+            .find("'object.type.cell.creatureId'"));
+    EXPECT_NE(
+        std::string::npos,
+        callError("change_object", boost::json::parse(R"({"id":")" + cell + R"(","creature":{"genomeId":"987654"}})").as_object()).find("'creature.genomeId'"));
 
     auto largest = callJson("change_object", R"({"id":")" + solid + R"(","object":{"type":{"solid":{"energy":16777216}}}})");
     EXPECT_EQ(16777216.0f, readObject(_solidId)._object.getSolidRef()._energy);
@@ -342,4 +369,89 @@ TEST_F(McpInspectionToolsTests, jsonFormatsAreTheExampleDocuments)
     EXPECT_TRUE(object.at("type").as_object().contains("oneOf"));
     auto genome = callJson("get_json_format", {{"kind", "genome"}});
     EXPECT_EQ(compact(withoutId(SerializerService::get().getGenomeJsonSchema())), compact(withoutId(genome)));
+}
+
+namespace
+{
+    // Every number of a record with a finite value beyond its bound (3.5e38 stands for a float overflow).
+    class BeyondBoundCollector
+    {
+    public:
+        template <typename Number>
+        void visit(std::string const& path, Number&, FieldBound const& bound)
+        {
+            using Arithmetic = std::conditional_t<std::is_enum_v<Number>, int64_t, Number>;
+            if (std::is_floating_point_v<Arithmetic>) {
+                _values.emplace_back(path, 3.5e38);
+            }
+            // Far enough beyond for a float to keep it beyond.
+            auto const step = std::is_floating_point_v<Arithmetic> ? 1 + std::abs(bound.max - bound.min) : 1;
+            if (bound.max < static_cast<double>(std::numeric_limits<Arithmetic>::max()) && bound.max + step < 1e15) {
+                _values.emplace_back(path, bound.max + step);
+            }
+            if (bound.min > static_cast<double>(std::numeric_limits<Arithmetic>::lowest()) && bound.min - step > -1e15) {
+                _values.emplace_back(path, bound.min - step);
+            }
+        }
+
+        std::vector<std::pair<std::string, double>> const& getValues() const { return _values; }
+
+    private:
+        std::vector<std::pair<std::string, double>> _values;
+    };
+
+    // Sets the number at a path of the JSON form ("type.cell.eventPos" sets x of the vector).
+    void setAtPath(boost::json::value& document, std::string const& path, double number)
+    {
+        auto* current = &document;
+        size_t start = 0;
+        while (start <= path.size()) {
+            auto end = path.find('.', start);
+            auto part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            auto bracket = part.find('[');
+            current = &current->as_object()[part.substr(0, bracket)];
+            if (bracket != std::string::npos) {
+                current = &current->as_array().at(std::stoul(part.substr(bracket + 1)));
+            }
+            if (end == std::string::npos) {
+                break;
+            }
+            start = end + 1;
+        }
+        if (current->is_array()) {
+            current = &current->as_array().at(0);
+        }
+        *current = number == std::trunc(number) && std::abs(number) < 1e15 ? boost::json::value(static_cast<int64_t>(number)) : boost::json::value(number);
+    }
+}
+
+// The same declarations as the reader's: a number beyond the bound of its field is refused naming it, or
+// corrected and listed, and the cell in the world lies within every bound afterwards.
+TEST_F(McpInspectionToolsTests, everyNumberOfACellBeyondItsBoundIsRefusedOrCorrected)
+{
+    auto const cellId = _cellIds[0];
+    auto cell = readObject(cellId)._object;
+    BeyondBoundCollector collector;
+    walkFieldBounds(collector, cell, {});
+    ASSERT_FALSE(collector.getValues().empty());
+    for (auto const& [path, number] : collector.getValues()) {
+        // Positions are checked against the world first (positionsOutsideTheWorldAreRefused), and change_object
+        // changes no connections (connectionsAndCellsThatCannotBeWrittenAreRefused).
+        if (path == "pos" || path.starts_with("connections")) {
+            continue;
+        }
+        SCOPED_TRACE(path + " = " + std::to_string(number));
+        boost::json::value document = SerializerService::get().serializeObjectToJson(readObject(cellId)._object, false);
+        document.as_object().erase("connections");
+        ASSERT_NO_THROW(setAtPath(document, path, number)) << boost::json::serialize(document);
+        auto result = callTool("change_object", {{"id", std::to_string(cellId)}, {"object", document}});
+        auto text = std::string(result.at("content").at(0).at("text").as_string());
+        if (result.at("isError").as_bool()) {
+            EXPECT_NE(std::string::npos, text.find("'" + path + "'")) << text;
+        } else {
+            EXPECT_NE(std::string::npos, text.find("\"corrected\"")) << text;
+            EXPECT_NE(std::string::npos, text.find("object." + path)) << text;
+        }
+        EXPECT_FALSE(findValueOutOfBounds(readObject(cellId)._object));
+    }
 }

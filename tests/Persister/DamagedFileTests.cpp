@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Data/Description/Fields/SerializationKeys.h"
 #include "Data/Parameters/ParametersParser.h"
-#include "Persister/Impl/SerializationKeys.h"
 #include "Persister/Interface/SerializerService.h"
 
 #include "SerializerTestSupport.h"
@@ -385,7 +385,7 @@ namespace
          "Object 1 has 7 connections; at most 6 are possible."},
         {"position not a number",
          [] { return save(worldWith([](auto& content) { content._objects[1]._pos.y = NaN; })); },
-         "Object 2 has a position that is not a finite number."},
+         "Object 2 has a value in 'pos' that is not a finite number."},
         {"energy particle at infinity",
          [] {
              return save(worldWith([](auto& content) {
@@ -394,10 +394,10 @@ namespace
                  content._energies[0]._pos.x = std::numeric_limits<float>::infinity();
              }));
          },
-         "Energy particle 8 has a position that is not a finite number."},
+         "Energy particle 8 has a value in 'pos' that is not a finite number."},
         {"connection distance not a number",
          [] { return save(worldWith([](auto& content) { content._objects[0]._connections[0]._distance = NaN; })); },
-         "Object 1 has a connection whose distance or angle is not a finite number."},
+         "Object 1 has a value in 'connections[0].distance' that is not a finite number."},
         {"data after the end of the archive",
          [] {
              return compressRaw(decompress(save(worldOfSize({100, 100}))) + "x");
@@ -596,7 +596,7 @@ namespace
          "Object 6 has a value in 'type.cell.constructor.reservedEnergy' that is not a finite number."},
         {"connection distance negative",
          [] { return allKindsWith([](auto& simulation) { simulation._content._objects[0]._connections[0]._distance = -1; }); },
-         "Object 1 has a connection distance of -1; it must be between 0 and 14."},
+         "Object 1 has a value of -1 in 'connections[0].distance', which must be between 0 and 14."},
         {"energy particle energy minus infinity",
          [] { return allKindsWith([](auto& simulation) { simulation._content._energies[0]._energy = -Infinity; }); },
          "Energy particle 8 has a value in 'energy' that is not a finite number."},

@@ -107,7 +107,7 @@ TEST(FarPositionFileTests, positionOfASpawningPointThatIsNotANumberIsRefused)
     content._spawningPoints[0]._pos.y = std::numeric_limits<float>::infinity();
     SimulationDesc loaded;
     EXPECT_FALSE(SerializerService::get().deserializeSimulationFromString(loaded, save(content)));
-    expectErrorNaming("Spawning point 3 has a position that is not a finite number.");
+    expectErrorNaming("Spawning point 3 has a value in 'pos' that is not a finite number.");
 }
 
 class ConnectionAngleFileTests : public ::testing::TestWithParam<std::pair<float, std::string>>
@@ -118,7 +118,7 @@ TEST_P(ConnectionAngleFileTests, angleOutsideAnyConnectionListIsRefused)
     auto const& [angle, text] = GetParam();
     SimulationDesc loaded;
     EXPECT_FALSE(SerializerService::get().deserializeSimulationFromString(loaded, save(connectedPairWithAngle(angle))));
-    expectErrorNaming("Object 1 has a connection angle of " + text + " degrees; connection angles lie between 0 and 360.");
+    expectErrorNaming("Object 1 has a value of " + text + " in 'connections[0].angleFromPrevious', which must be between -1 and 361.");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,11 @@
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "Data/Description/Fields/SerializationKeys.h"
 #include "Persister/Impl/RecordFunctions.h"
-#include "Persister/Impl/SerializationKeys.h"
 
 #include "RichDescriptions.h"
 #include "ScopeTestSupport.h"
@@ -318,7 +322,7 @@ TEST(RecordTests, simulationRecordLackingARecordItsWriterAlwaysStoresIsRefused)
     EXPECT_EQ(std::chrono::milliseconds(7), simulation._realTime);
     EXPECT_EQ(StatisticsHistoryData(), simulation._statistics);
 
-    // A real time stored under another alternative is stored, but not converted.
+    // A real time stored under another alternative would read as 0; it is refused naming the field.
     auto const otherRealTime = ScopeWriter()
                                    .scalar(100, uint64_t(5))
                                    .scalar(101, int64_t(7))
@@ -329,23 +333,62 @@ TEST(RecordTests, simulationRecordLackingARecordItsWriterAlwaysStoresIsRefused)
                                    .rawData(106, parameters)
                                    .rawData(107, content)
                                    .bytes();
-    ASSERT_TRUE(loadFromBytes(otherRealTime, simulation)) << cereal::getScopeReadFailureReason();
-    EXPECT_EQ(std::chrono::milliseconds(0), simulation._realTime);
+    EXPECT_FALSE(loadFromBytes(otherRealTime, simulation));
+    EXPECT_EQ("The stored field 'realTime' holds a value of another type.", cereal::getScopeReadFailureReason());
+    cereal::clearScopeReadFailure();
 }
 
-// The default size would give another world than the saved one and pass for a successful load.
+// The default would give another world, place or time than the saved one and pass for a successful load.
 TEST(RecordTests, aWorldSizeStoredAsAnotherTypeIsRefused)
 {
     auto expectRefusal = [](auto const& worldSize) {
         auto simulation = createRichSimulation();
-        try {
-            loadFromBytes(ScopeWriter().scalar(104, worldSize).bytes(), simulation);
-            ADD_FAILURE() << "accepted";
-        } catch (std::runtime_error const& error) {
-            EXPECT_STREQ("The world size is stored as a value of another type than width and height.", error.what());
-        }
+        EXPECT_FALSE(loadFromBytes(ScopeWriter().scalar(104, worldSize).bytes(), simulation));
+        EXPECT_EQ("The stored field 'worldSize' holds a value of another type.", cereal::getScopeReadFailureReason());
+        cereal::clearScopeReadFailure();
     };
     expectRefusal(RealVector2D{1, 2});
     expectRefusal(int32_t(500));
     expectRefusal(std::string("500 x 500"));
+}
+
+// A value of another type would read as the default: the object at (0, 0), a new id, a time of 0. It is
+// refused naming the field; a field left out still takes its default (see above).
+TEST(RecordTests, aFieldStoredAsAnotherTypeIsRefusedNamingTheField)
+{
+    struct StoredTypeCase
+    {
+        std::string name;
+        std::function<bool()> load;
+        std::string field;
+    };
+    auto const objectWith = [](int32_t key, auto value) {
+        return [key, value] {
+            ObjectDesc object;
+            return loadFromBytes(ScopeWriter().scalar(key, value).bytes(), object);
+        };
+    };
+    std::vector<StoredTypeCase> const cases = {
+        {"object position as integers", objectWith(SerializationKeys::Object::Pos.id, IntVector2D{3, 4}), "pos"},
+        {"object id as a string", objectWith(SerializationKeys::Object::Id.id, std::string("17")), "id"},
+        {"object colour as a position", objectWith(SerializationKeys::Object::Color.id, RealVector2D{1, 2}), "color"},
+        {"creature generation as a string",
+         [] {
+             CreatureDesc creature;
+             return loadFromBytes(ScopeWriter().scalar(SerializationKeys::Creature::Generation.id, std::string("3")).bytes(), creature);
+         },
+         "generation"},
+        {"time step as a string",
+         [] {
+             SimulationDesc simulation;
+             return loadFromBytes(ScopeWriter().scalar(100, std::string("7")).bytes(), simulation);
+         },
+         "timestep"},
+    };
+    for (auto const& [name, load, field] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(load());
+        EXPECT_EQ("The stored field '" + field + "' holds a value of another type.", cereal::getScopeReadFailureReason());
+        cereal::clearScopeReadFailure();
+    }
 }

@@ -286,7 +286,7 @@ SimulationDesc createRichSimulation()
     defaultGenome._id = genome._id + 1;
     content._genomes = {genome, defaultGenome};
 
-    // Cells belong to creatures 1000 and 1001.
+    // Cells belong to creatures 1000 and 1001, both of the genome whose gene and node indices they hold.
     CreatureDesc creature;
     creature._id = 1000;
     creature._ancestorId = 99;
@@ -301,7 +301,7 @@ SimulationDesc createRichSimulation()
     creature._nextConstructionId = 4000000000u;
     CreatureDesc defaultCreature;
     defaultCreature._id = 1001;
-    defaultCreature._genomeId = defaultGenome._id;
+    defaultCreature._genomeId = genome._id;
     content._creatures = {creature, defaultCreature};
 
     SpawningPointDesc spawningPoint;

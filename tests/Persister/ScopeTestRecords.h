@@ -49,10 +49,10 @@ namespace cereal
     {
         ScalarRecord defaults;
         SerializationScope<Archive> scope(mode, archive);
-        scope.add(SerializationKey{0, "intValue"}, record.intValue, defaults.intValue);
-        scope.add(SerializationKey{1, "floatValue"}, record.floatValue, defaults.floatValue);
-        scope.add(SerializationKey{2, "optionalInt"}, record.optionalInt, defaults.optionalInt);
-        scope.add(SerializationKey{3, "floats"}, record.floats, defaults.floats);
+        scope.add(SerializationKey{0, "intValue"}, record.intValue, defaults.intValue, FieldBounds::Unrestricted);
+        scope.add(SerializationKey{1, "floatValue"}, record.floatValue, defaults.floatValue, FieldBounds::Unrestricted);
+        scope.add(SerializationKey{2, "optionalInt"}, record.optionalInt, defaults.optionalInt, FieldBounds::Unrestricted);
+        scope.add(SerializationKey{3, "floats"}, record.floats, defaults.floats, FieldBounds::Unrestricted);
         scope.add(SerializationKey{4, "text"}, record.text, defaults.text);
     }
 
@@ -61,7 +61,7 @@ namespace cereal
     {
         NestedRecord defaults;
         SerializationScope<Archive> scope(mode, archive);
-        scope.add(SerializationKey{0, "after"}, record.after, defaults.after);
+        scope.add(SerializationKey{0, "after"}, record.after, defaults.after, FieldBounds::Unrestricted);
         scope.addDesc(SerializationKey{3, "inner"}, record.inner);
         scope.addDesc(SerializationKey{1, "list"}, record.list);
         scope.addDesc(SerializationKey{2, "optionalInner"}, record.optionalInner);

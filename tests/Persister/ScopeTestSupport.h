@@ -41,7 +41,11 @@ public:
     template <typename T>
     ScopeWriter& scalar(int32_t key, T value)
     {
-        _scope->add(SerializationKey{key, nullptr}, value, value);
+        if constexpr (BoundedField<T>) {
+            _scope->add(SerializationKey{key, nullptr}, value, value, FieldBounds::Unrestricted);
+        } else {
+            _scope->add(SerializationKey{key, nullptr}, value, value);
+        }
         return *this;
     }
 
@@ -96,19 +100,43 @@ inline std::string scalarOnlyScope(std::vector<std::pair<int32_t, cereal::Scalar
     return stream.str();
 }
 
-// Reads key 0 of a stored scope into a field of type T registered with the given default.
+// Reads key 0 of a stored scope into a field of type T registered with the given default; whether the scope
+// refused the stored value.
 template <typename T>
-T readScalarAs(cereal::ScalarValue const& stored, T const& defaultValue)
+bool readScalarInto(cereal::ScalarValue const& stored, T const& defaultValue, T& result)
 {
+    cereal::clearScopeReadFailure();
     auto const bytes = scalarOnlyScope({{0, stored}});
     std::istringstream stream(bytes, std::ios::binary);
     cereal::PortableBinaryInputArchive archive(stream);
-    T result{};
     {
         cereal::SerializationScope<cereal::PortableBinaryInputArchive> scope(cereal::ScopeMode::Load, archive);
-        scope.add(SerializationKey{0, nullptr}, result, defaultValue);
+        if constexpr (BoundedField<T>) {
+            scope.add(SerializationKey{0, nullptr}, result, defaultValue, FieldBounds::Unrestricted);
+        } else {
+            scope.add(SerializationKey{0, nullptr}, result, defaultValue);
+        }
     }
+    auto const refused = cereal::scopeReadFailed;
+    cereal::clearScopeReadFailure();
+    return refused;
+}
+
+// The value that key 0 of a stored scope gives a field of type T; a refused value fails the test.
+template <typename T>
+T readScalarAs(cereal::ScalarValue const& stored, T const& defaultValue)
+{
+    T result{};
+    EXPECT_FALSE(readScalarInto(stored, defaultValue, result)) << "the stored value was refused";
     return result;
+}
+
+// Whether a field of type T refuses the stored value, as one of another type.
+template <typename T>
+bool refusesScalar(cereal::ScalarValue const& stored, T const& defaultValue)
+{
+    T result{};
+    return readScalarInto(stored, defaultValue, result);
 }
 
 // The stored scalars and data keys of a record's scope (bytes as saveToBytes writes them).

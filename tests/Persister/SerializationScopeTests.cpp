@@ -176,8 +176,8 @@ TEST(SerializationScopeTests, firstOccurrenceOfAKeyWins)
             cereal::PortableBinaryOutputArchive archive(stream);
             cereal::SerializationScope<cereal::PortableBinaryOutputArchive> scope(cereal::ScopeMode::Save, archive);
             int32_t first = 1, second = 2;
-            scope.add(SerializationKey{0, nullptr}, first, first);
-            scope.add(SerializationKey{0, nullptr}, second, second);
+            scope.add(SerializationKey{0, nullptr}, first, first, FieldBounds::Unrestricted);
+            scope.add(SerializationKey{0, nullptr}, second, second, FieldBounds::Unrestricted);
         }
         ASSERT_TRUE(loadFromBytes(stream.str(), record));
         EXPECT_EQ(1, record.intValue);
@@ -200,12 +200,12 @@ TEST(SerializationScopeTests, readRuleConvertsNumbers)
     EXPECT_FALSE(readScalarAs<bool>(ScalarValue(0.0f), true));
     EXPECT_EQ(9u, readScalarAs<uint64_t>(ScalarValue(std::optional<int32_t>(9)), 0));
     EXPECT_EQ(0, readScalarAs<int32_t>(ScalarValue(std::numeric_limits<float>::quiet_NaN()), 5));
-    // rejected: the default
-    EXPECT_EQ(4, readScalarAs<int32_t>(ScalarValue(std::optional<int32_t>()), 4));
-    EXPECT_EQ(4.5f, readScalarAs(ScalarValue(std::string("1.0")), 4.5f));
-    EXPECT_EQ(4, readScalarAs<int32_t>(ScalarValue(RealVector2D{1, 1}), 4));
-    EXPECT_EQ(4, readScalarAs<int32_t>(ScalarValue(std::vector<int32_t>{1}), 4));
-    EXPECT_EQ(4, readScalarAs<int32_t>(ScalarValue(std::optional<RealVector2D>(RealVector2D{})), 4));
+    // of another type: refused, not taken as the default
+    EXPECT_TRUE(refusesScalar<int32_t>(ScalarValue(std::optional<int32_t>()), 4));
+    EXPECT_TRUE(refusesScalar(ScalarValue(std::string("1.0")), 4.5f));
+    EXPECT_TRUE(refusesScalar<int32_t>(ScalarValue(RealVector2D{1, 1}), 4));
+    EXPECT_TRUE(refusesScalar<int32_t>(ScalarValue(std::vector<int32_t>{1}), 4));
+    EXPECT_TRUE(refusesScalar<int32_t>(ScalarValue(std::optional<RealVector2D>(RealVector2D{})), 4));
 }
 
 TEST(SerializationScopeTests, readRuleForOptionalNumbers)
@@ -216,8 +216,8 @@ TEST(SerializationScopeTests, readRuleForOptionalNumbers)
     EXPECT_EQ(OptionalFloat(), readScalarAs(ScalarValue(std::optional<int32_t>()), OptionalFloat(1.0f)));
     EXPECT_EQ(OptionalFloat(2.0f), readScalarAs(ScalarValue(std::optional<uint8_t>(2)), OptionalFloat()));
     EXPECT_EQ(OptionalFloat(), readScalarAs(ScalarValue(std::optional<RealVector2D>()), OptionalFloat(1.0f)));
-    EXPECT_EQ(OptionalFloat(1.0f), readScalarAs(ScalarValue(std::optional<RealVector2D>(RealVector2D{})), OptionalFloat(1.0f)));
-    EXPECT_EQ(OptionalFloat(), readScalarAs(ScalarValue(std::string("x")), OptionalFloat()));
+    EXPECT_TRUE(refusesScalar(ScalarValue(std::optional<RealVector2D>(RealVector2D{})), OptionalFloat(1.0f)));
+    EXPECT_TRUE(refusesScalar(ScalarValue(std::string("x")), OptionalFloat()));
     EXPECT_EQ(std::optional<uint64_t>(), readScalarAs(ScalarValue(std::optional<int32_t>()), std::optional<uint64_t>(8)));
     EXPECT_EQ(std::optional<int32_t>(7), readScalarAs(ScalarValue(int32_t(7)), std::optional<int32_t>()));
 }
@@ -227,17 +227,17 @@ TEST(SerializationScopeTests, readRuleForVectorsStringsAndTypedValues)
     RealVector2D const defaultVector{9, 9};
     EXPECT_EQ((RealVector2D{1, 2}), readScalarAs(ScalarValue(RealVector2D{1, 2}), defaultVector));
     EXPECT_EQ((RealVector2D{1, 2}), readScalarAs(ScalarValue(std::optional<RealVector2D>(RealVector2D{1, 2})), defaultVector));
-    EXPECT_EQ(defaultVector, readScalarAs(ScalarValue(IntVector2D{1, 2}), defaultVector));
-    EXPECT_EQ((IntVector2D{1000, 1000}), readScalarAs(ScalarValue(RealVector2D{5, 5}), IntVector2D{1000, 1000}));
-    EXPECT_EQ(std::chrono::milliseconds(0), readScalarAs(ScalarValue(int64_t(77)), std::chrono::milliseconds(0)));
-    EXPECT_EQ(std::string(), readScalarAs(ScalarValue(int32_t(1)), std::string()));
+    EXPECT_TRUE(refusesScalar(ScalarValue(IntVector2D{1, 2}), defaultVector));
+    EXPECT_TRUE(refusesScalar(ScalarValue(RealVector2D{5, 5}), IntVector2D{1000, 1000}));
+    EXPECT_TRUE(refusesScalar(ScalarValue(int64_t(77)), std::chrono::milliseconds(0)));
+    EXPECT_TRUE(refusesScalar(ScalarValue(int32_t(1)), std::string()));
 
     std::vector<float> const eightZeros(8, 0.0f);
     EXPECT_EQ((std::vector<float>{1, 2, 0, 0, 0, 0, 0, 0}), readScalarAs(ScalarValue(std::vector<int32_t>{1, 2}), eightZeros));
     EXPECT_EQ((std::vector<float>{1, 0, 1, 0, 0, 0, 0, 0}), readScalarAs(ScalarValue(std::vector<bool>{true, false, true}), eightZeros));
-    EXPECT_EQ(eightZeros, readScalarAs(ScalarValue(std::vector<RealVector2D>{{1, 1}}), eightZeros));
+    EXPECT_TRUE(refusesScalar(ScalarValue(std::vector<RealVector2D>{{1, 1}}), eightZeros));
     EXPECT_EQ(eightZeros, readScalarAs(ScalarValue(std::vector<RealVector2D>{}), eightZeros));
-    EXPECT_EQ(eightZeros, readScalarAs(ScalarValue(1.0f), eightZeros));
+    EXPECT_TRUE(refusesScalar(ScalarValue(1.0f), eightZeros));
 
     std::vector<float> const ascending = {1, 2, 3, 4, 5, 6, 7, 8};
     EXPECT_EQ((std::vector<float>{9, 9, 9, 9, 9, 6, 7, 8}), readScalarAs(ScalarValue(std::vector<float>(5, 9.0f)), ascending));

@@ -2,19 +2,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
-#include <variant>
+
+#include "Fields/FieldBoundsWalk.h"
 
 namespace
 {
-    // Checks fields in the order of the description and keeps the first one out of its range.
-    class CheckingWalk
+    template <typename Number>
+    using ArithmeticOf = typename std::conditional_t<std::is_enum_v<Number>, std::underlying_type<Number>, std::type_identity<Number>>::type;
+
+    template <typename Number>
+    double toDouble(Number value)
+    {
+        return static_cast<double>(static_cast<ArithmeticOf<Number>>(value));
+    }
+
+    // Keeps the first field outside its bound, in the order of the field lists.
+    class CheckingVisitor
     {
     public:
-        void visit(std::string const& field, float const& value, ValueRange const& range)
+        template <typename Number>
+        void visit(std::string const& path, Number const& value, FieldBound const& bound)
         {
-            if (!_found && !range.contains(value)) {
-                _found = ValueOutOfBounds{.field = field, .value = value, .range = range};
+            auto const number = toDouble(value);
+            if (!_found && !bound.contains(number)) {
+                _found = ValueOutOfBounds{.field = path, .value = number, .bound = bound, .isInteger = std::is_integral_v<ArithmeticOf<Number>>};
             }
         }
 
@@ -24,18 +37,24 @@ namespace
         std::optional<ValueOutOfBounds> _found;
     };
 
-    // Moves every field into its range, a value that is not a number to the range's end nearer to zero, and
-    // keeps the names of the fields it moved.
-    class ClampingWalk
+    // Moves every field into its bound, a value that is not a number to the end of the bound nearer to zero,
+    // and keeps the paths of the fields it moved.
+    class ClampingVisitor
     {
     public:
-        void visit(std::string const& field, float& value, ValueRange const& range)
+        template <typename Number>
+        void visit(std::string const& path, Number& value, FieldBound const& bound)
         {
-            if (range.contains(value)) {
+            auto const number = toDouble(value);
+            if (bound.contains(number)) {
                 return;
             }
-            value = std::isnan(value) ? std::clamp(0.0f, range.min, range.max) : std::clamp(value, range.min, range.max);
-            _correctedFields.emplace_back(field);
+            using Arithmetic = ArithmeticOf<Number>;
+            auto const lowest = std::max(bound.min, static_cast<double>(std::numeric_limits<Arithmetic>::lowest()));
+            auto const highest = std::min(bound.max, static_cast<double>(std::numeric_limits<Arithmetic>::max()));
+            auto const clamped = std::isnan(number) ? std::clamp(0.0, lowest, highest) : std::clamp(number, lowest, highest);
+            value = static_cast<Number>(static_cast<Arithmetic>(clamped));
+            _correctedFields.emplace_back(path);
         }
 
         std::vector<std::string> const& getResult() const { return _correctedFields; }
@@ -44,171 +63,100 @@ namespace
         std::vector<std::string> _correctedFields;
     };
 
-    // The walks over a description, for a const one (checking) and a mutable one (clamping) alike.
-    template <typename Walk, typename Float>
-    void visitField(Walk& walk, std::string const& field, Float& value, ValueRange const& range)
+    template <typename Desc>
+    std::optional<ValueOutOfBounds> findFirst(Desc const& desc)
     {
-        walk.visit(field, value, range);
+        CheckingVisitor visitor;
+        walkFieldBounds(visitor, const_cast<Desc&>(desc), {});
+        return visitor.getResult();
     }
 
-    template <typename Walk, typename Vector>
-        requires std::is_same_v<std::remove_const_t<Vector>, RealVector2D>
-    void visitField(Walk& walk, std::string const& field, Vector& value, ValueRange const& componentRange)
+    template <typename Desc>
+    std::vector<std::string> clampAll(Desc& desc)
     {
-        walk.visit(field, value.x, componentRange);
-        walk.visit(field, value.y, componentRange);
+        ClampingVisitor visitor;
+        walkFieldBounds(visitor, desc, {});
+        return visitor.getResult();
     }
 
-    template <typename Walk, typename Optional>
-        requires std::is_same_v<std::remove_const_t<Optional>, std::optional<float>>
-    void visitField(Walk& walk, std::string const& field, Optional& value, ValueRange const& range)
+    // The numbers of integer fields as such, others as the shortest decimal that reads back as the same float:
+    // 0.5, 1e-06.
+    std::string formatNumber(double value, bool isInteger)
     {
-        if (value) {
-            walk.visit(field, *value, range);
+        if (isInteger && std::abs(value) < 9.007199254740992e15) {
+            return std::to_string(static_cast<int64_t>(value));
         }
-    }
-
-    template <typename Walk, typename Vector>
-        requires std::is_same_v<std::remove_const_t<Vector>, std::vector<float>>
-    void visitField(Walk& walk, std::string const& field, Vector& values, ValueRange const& range)
-    {
-        for (size_t i = 0; i < values.size(); ++i) {
-            walk.visit(field + "[" + std::to_string(i) + "]", values[i], range);
-        }
-    }
-
-    // Cells and genome nodes hold networks of the same layout.
-    template <typename Walk, typename NeuralNet>
-    void walkNeuralNetwork(Walk& walk, std::string const& path, NeuralNet& neuralNet)
-    {
-        visitField(walk, path + ".biases", neuralNet._biases, ValueBounds::Finite);
-        visitField(walk, path + ".connectionWeights", neuralNet._connectionWeights, ValueBounds::Finite);
-    }
-
-    template <typename Walk, typename Cell>
-    void walkCell(Walk& walk, Cell& cell)
-    {
-        visitField(walk, "type.cell.usableEnergy", cell._usableEnergy, ValueBounds::Energy);
-        visitField(walk, "type.cell.rawEnergy", cell._rawEnergy, ValueBounds::Energy);
-        visitField(walk, "type.cell.frontAngle", cell._frontAngle, ValueBounds::Angle);
-        if (auto depot = std::get_if<DepotDesc>(&cell._cellType)) {
-            visitField(walk, "type.cell.cellType.depot.storageLimit", depot->_storageLimit, ValueBounds::DepotStorageLimit);
-            visitField(walk, "type.cell.cellType.depot.storedUsableEnergy", depot->_storedUsableEnergy, ValueBounds::Energy);
-        }
-        if (cell._constructor) {
-            visitField(walk, "type.cell.constructor.constructionAngle", cell._constructor->_constructionAngle, ValueBounds::Angle);
-            visitField(walk, "type.cell.constructor.reservedEnergy", cell._constructor->_reservedEnergy, ValueBounds::Energy);
-        }
-        walkNeuralNetwork(walk, "type.cell.neuralNetwork", cell._neuralNetwork);
-    }
-
-    template <typename Walk, typename Object>
-    void walkObject(Walk& walk, Object& object)
-    {
-        visitField(walk, "vel", object._vel, ValueBounds::VelocityComponent);
-        visitField(walk, "stiffness", object._stiffness, ValueBounds::Stiffness);
-        std::visit(
-            [&](auto& type) {
-                using Type = std::decay_t<decltype(type)>;
-                if constexpr (std::is_same_v<Type, SolidDesc>) {
-                    visitField(walk, "type.solid.energy", type._energy, ValueBounds::Energy);
-                } else if constexpr (std::is_same_v<Type, FluidDesc>) {
-                    visitField(walk, "type.fluid.energy", type._energy, ValueBounds::Energy);
-                    visitField(walk, "type.fluid.glow", type._glow, ValueBounds::Glow);
-                } else if constexpr (std::is_same_v<Type, FreeCellDesc>) {
-                    visitField(walk, "type.freeCell.energy", type._energy, ValueBounds::Energy);
-                } else {
-                    walkCell(walk, type);
-                }
-            },
-            object._type);
-    }
-
-    template <typename Walk, typename Energy>
-    void walkEnergy(Walk& walk, Energy& energy)
-    {
-        visitField(walk, "vel", energy._vel, ValueBounds::VelocityComponent);
-        visitField(walk, "energy", energy._energy, ValueBounds::Energy);
-    }
-
-    template <typename Walk, typename Creature>
-    void walkCreature(Walk& walk, Creature& creature)
-    {
-        visitField(walk, "accumulatedMutations", creature._accumulatedMutations, ValueBounds::MutationCount);
-        visitField(walk, "accumulatedMutationsInLineage", creature._accumulatedMutationsInLineage, ValueBounds::MutationCount);
-    }
-
-    template <typename Walk, typename Point>
-    void walkSpawningPoint(Walk& walk, Point& point)
-    {
-        visitField(walk, "vel", point._vel, ValueBounds::VelocityComponent);
-        visitField(walk, "radius", point._radius, ValueBounds::SpawningPointRadius);
-    }
-
-    template <typename Walk, typename Desc, typename WalkFunction>
-    auto walkWith(Desc& desc, WalkFunction const& walkFunction)
-    {
-        Walk walk;
-        walkFunction(walk, desc);
-        return walk.getResult();
+        return ValueBounds::format(static_cast<float>(value));
     }
 }
 
 std::string ValueOutOfBounds::describeRule() const
 {
-    return "'" + field + "' " + ValueBounds::describeRule(range) + ".";
+    return "'" + field + "' " + describeBound() + ".";
+}
+
+std::string ValueOutOfBounds::describeBound() const
+{
+    if (bound.min <= -ValueBounds::LargestFloat && bound.max >= ValueBounds::LargestFloat) {
+        return "must be a finite number";
+    }
+    if (bound.max >= ValueBounds::LargestFloat) {
+        return "must be at least " + formatNumber(bound.min, isInteger);
+    }
+    return "must be between " + formatNumber(bound.min, isInteger) + " and " + formatNumber(bound.max, isInteger);
+}
+
+std::string ValueOutOfBounds::formatValue() const
+{
+    return formatNumber(value, isInteger);
 }
 
 std::optional<ValueOutOfBounds> findValueOutOfBounds(ObjectDesc const& object)
 {
-    return walkWith<CheckingWalk>(object, [](auto& walk, auto& desc) { walkObject(walk, desc); });
+    return findFirst(object);
 }
 
 std::optional<ValueOutOfBounds> findValueOutOfBounds(EnergyDesc const& energy)
 {
-    return walkWith<CheckingWalk>(energy, [](auto& walk, auto& desc) { walkEnergy(walk, desc); });
+    return findFirst(energy);
 }
 
 std::optional<ValueOutOfBounds> findValueOutOfBounds(CreatureDesc const& creature)
 {
-    return walkWith<CheckingWalk>(creature, [](auto& walk, auto& desc) { walkCreature(walk, desc); });
+    return findFirst(creature);
 }
 
 std::optional<ValueOutOfBounds> findValueOutOfBounds(GenomeDesc const& genome)
 {
-    CheckingWalk walk;
-    visitField(walk, "frontAngle", genome._frontAngle, ValueBounds::Angle);
-    for (size_t geneIndex = 0; geneIndex < genome._genes.size(); ++geneIndex) {
-        auto const& gene = genome._genes[geneIndex];
-        auto const genePath = "genes[" + std::to_string(geneIndex) + "]";
-        visitField(walk, genePath + ".stiffness", gene._stiffness, ValueBounds::Finite);
-        visitField(walk, genePath + ".connectionDistance", gene._connectionDistance, ValueBounds::Finite);
-        for (size_t nodeIndex = 0; nodeIndex < gene._nodes.size(); ++nodeIndex) {
-            auto const& node = gene._nodes[nodeIndex];
-            auto const nodePath = genePath + ".nodes[" + std::to_string(nodeIndex) + "]";
-            visitField(walk, nodePath + ".referenceAngle", node._referenceAngle, ValueBounds::Angle);
-            walkNeuralNetwork(walk, nodePath + ".neuralNetwork", node._neuralNetwork);
-        }
-    }
-    return walk.getResult();
+    return findFirst(genome);
 }
 
 std::optional<ValueOutOfBounds> findValueOutOfBounds(SpawningPointDesc const& point)
 {
-    return walkWith<CheckingWalk>(point, [](auto& walk, auto& desc) { walkSpawningPoint(walk, desc); });
+    return findFirst(point);
 }
 
 std::vector<std::string> clampIntoValueBounds(ObjectDesc& object)
 {
-    return walkWith<ClampingWalk>(object, [](auto& walk, auto& desc) { walkObject(walk, desc); });
+    return clampAll(object);
 }
 
 std::vector<std::string> clampIntoValueBounds(EnergyDesc& energy)
 {
-    return walkWith<ClampingWalk>(energy, [](auto& walk, auto& desc) { walkEnergy(walk, desc); });
+    return clampAll(energy);
+}
+
+std::vector<std::string> clampIntoValueBounds(CreatureDesc& creature)
+{
+    return clampAll(creature);
+}
+
+std::vector<std::string> clampIntoValueBounds(GenomeDesc& genome)
+{
+    return clampAll(genome);
 }
 
 std::vector<std::string> clampIntoValueBounds(SpawningPointDesc& point)
 {
-    return walkWith<ClampingWalk>(point, [](auto& walk, auto& desc) { walkSpawningPoint(walk, desc); });
+    return clampAll(point);
 }

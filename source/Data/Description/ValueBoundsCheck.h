@@ -6,22 +6,25 @@
 
 #include "CreatureDesc.h"
 #include "EnergyDesc.h"
+#include "Fields/FieldBound.h"
 #include "GenomeDesc.h"
 #include "ObjectDesc.h"
 #include "SpawningPointDesc.h"
-#include "ValueBounds.h"
 
-// The first number of a description outside its range in ValueBounds, for the file reader and the agent
-// tools alike. Positions and connections are left to their callers: the reader wraps positions into the world
-// and names connections by their partners.
+// The first number of a description outside the bound that its field declares in its describe function, for
+// the file reader and the agent tools alike.
 struct ValueOutOfBounds
 {
     std::string field;  // the path of the field in the description's JSON form, e.g. "type.solid.energy"
-    float value = 0;
-    ValueRange range;
+    double value = 0;
+    FieldBound bound = FieldBounds::Unrestricted;
+    bool isInteger = false;  // the field holds whole numbers, shown as such
 
     // "'type.solid.energy' must be between 0 and 16777216."
     std::string describeRule() const;
+    // "must be between 0 and 16777216", or "must be a finite number".
+    std::string describeBound() const;
+    std::string formatValue() const;
 };
 
 std::optional<ValueOutOfBounds> findValueOutOfBounds(ObjectDesc const& object);
@@ -30,8 +33,10 @@ std::optional<ValueOutOfBounds> findValueOutOfBounds(CreatureDesc const& creatur
 std::optional<ValueOutOfBounds> findValueOutOfBounds(GenomeDesc const& genome);
 std::optional<ValueOutOfBounds> findValueOutOfBounds(SpawningPointDesc const& point);
 
-// Moves the same fields into their ranges, for the editors that correct what was typed rather than refuse it;
+// Moves the same fields into their bounds, for the editors that correct what was typed rather than refuse it;
 // the paths of the fields that were moved.
 std::vector<std::string> clampIntoValueBounds(ObjectDesc& object);
 std::vector<std::string> clampIntoValueBounds(EnergyDesc& energy);
+std::vector<std::string> clampIntoValueBounds(CreatureDesc& creature);
+std::vector<std::string> clampIntoValueBounds(GenomeDesc& genome);
 std::vector<std::string> clampIntoValueBounds(SpawningPointDesc& point);

@@ -182,7 +182,8 @@ std::vector<McpTool> McpInspectionTools::getTools(McpToolContext& context)
                 "energy below 0 or above "
                 + ValueBounds::format(ValueBounds::MaxEnergy)
                 + ") is refused and nothing changes. Values the engine restricts further (colors, ages, cell type settings) are corrected; the "
-                  "reply lists each correction under 'corrected' and shows the object as written. Ids cannot be changed. ")
+                  "reply lists each correction under 'corrected' and shows the object as written. Ids cannot be changed, nor the creature of a cell or the "
+                  "genome of a creature. ")
                 + JsonConventions,
             std::move(changeProperties),
             {"id"},
@@ -398,6 +399,7 @@ McpToolResult McpInspectionTools::changeObject(boost::json::object const& argume
         simulationFacade->changeEnergyParticle(*energy);
     } else {
         auto& objectEntity = std::get<ObjectEntityDesc>(entity);
+        auto const originalEntity = objectEntity;
         if (objectValue) {
             auto original = objectEntity._object;
             serializer.deserializeObjectFromJson(objectEntity._object, *objectValue, true);
@@ -417,10 +419,16 @@ McpToolResult McpInspectionTools::changeObject(boost::json::object const& argume
         if (objectEntity._object._id != id) {
             throw std::invalid_argument("The id cannot be changed.");
         }
+        McpObjectChangeCheck::checkReferences(originalEntity, objectEntity);
         checkPositionInWorld(objectEntity._object._pos, PositionField);
         checkGivenValues(objectEntity._object);
         if (objectEntity._creature) {
             checkGivenValues(*objectEntity._creature);
+        }
+        if (objectEntity._genome) {
+            if (auto const problem = findIndexOutsideGenome(objectEntity._object, *objectEntity._genome)) {
+                throw std::invalid_argument("The object " + *problem);
+            }
         }
         auto const given = describeObjectEntity(objectEntity, false);
         DescValidationService::get().correctObject(objectEntity);

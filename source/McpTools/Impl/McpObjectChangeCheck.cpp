@@ -55,3 +55,20 @@ void McpObjectChangeCheck::checkConnections(ObjectDesc const& original, ObjectDe
         "change_object does not change connections. Connect objects with glue_selection or connect_selection_to_surroundings and separate "
         "them with cut_connections.");
 }
+
+void McpObjectChangeCheck::checkReferences(ObjectEntityDesc const& original, ObjectEntityDesc const& changed)
+{
+    auto const* originalCell = std::get_if<CellDesc>(&original._object._type);
+    auto const* changedCell = std::get_if<CellDesc>(&changed._object._type);
+    if (changedCell && changed._creature && changedCell->_creatureId != changed._creature->_id
+        && !(originalCell && originalCell->_creatureId == changedCell->_creatureId)) {
+        fail(
+            "object.type.cell.creatureId",
+            "the cell belongs to creature " + std::to_string(changed._creature->_id) + "; change_object does not move a cell to another creature.");
+    }
+    if (original._creature && changed._creature && changed._creature->_genomeId != original._creature->_genomeId) {
+        fail(
+            "creature.genomeId",
+            "the creature has genome " + std::to_string(original._creature->_genomeId) + "; change_object does not give a creature another genome.");
+    }
+}

@@ -13,4 +13,8 @@ namespace McpObjectChangeCheck
     // world would be dropped in silence; a faulty connection is named with its fault, any other change with
     // the tools that make and cut connections.
     void checkConnections(ObjectDesc const& original, ObjectDesc const& changed);
+
+    // A cell stays with its creature and a creature with its genome: the world is written back with only
+    // these, so another id would name a creature or genome that the change does not hold.
+    void checkReferences(ObjectEntityDesc const& original, ObjectEntityDesc const& changed);
 }

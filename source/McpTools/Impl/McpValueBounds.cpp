@@ -10,8 +10,8 @@ namespace
     {
         if (auto const outOfBounds = findValueOutOfBounds(desc)) {
             throw std::invalid_argument(
-                "The result would give " + what + " " + std::to_string(desc._id) + " a value of " + ValueBounds::format(outOfBounds->value) + " in '"
-                + outOfBounds->field + "', which " + ValueBounds::describeRule(outOfBounds->range) + ". Nothing was changed.");
+                "The result would give " + what + " " + std::to_string(desc._id) + " a value of " + outOfBounds->formatValue() + " in '" + outOfBounds->field
+                + "', which " + outOfBounds->describeBound() + ". Nothing was changed.");
         }
     }
 }

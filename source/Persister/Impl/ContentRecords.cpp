@@ -1,7 +1,7 @@
 #include <stdexcept>
 
+#include "Data/Description/Fields/SpawningPointFields.h"
 #include "Data/Parameters/ParametersParser.h"
-#include "Persister/Impl/SerializationKeys.h"
 
 #include "RecordFunctions.h"
 #include "SimulationRecordKeys.h"
@@ -33,7 +33,6 @@ namespace cereal
         if (mode == ScopeMode::Save) {
             statistics = pruneStatisticsForSaving(desc._statistics, desc._content);
         }
-        auto worldSizeReadable = true;
         {
             SerializationScope<Archive> scope(mode, archive);
             // A genome file is a container too, but its record has none of the simulation's fields.
@@ -47,20 +46,16 @@ namespace cereal
             requireStoredOnceInFile(scope, Keys::Parameters, "parameters");
             requireStoredOnceInFile(scope, Keys::Content, "world content");
             requireStoredOnceInFile(scope, Keys::Statistics, "statistics history");
-            scope.add(Keys::Timestep, desc._timestep, defaults._timestep);
+            scope.add(Keys::Timestep, desc._timestep, defaults._timestep, FieldBounds::Unrestricted);
             scope.add(Keys::RealTime, desc._realTime, defaults._realTime);
-            scope.add(Keys::Zoom, desc._zoom, defaults._zoom);
-            scope.add(Keys::Center, desc._center, defaults._center);
-            worldSizeReadable = scope.add(Keys::WorldSize, desc._worldSize, defaults._worldSize);
+            scope.add(Keys::Zoom, desc._zoom, defaults._zoom, ValueBounds::Zoom);
+            scope.add(Keys::Center, desc._center, defaults._center, ValueBounds::ViewCoordinate);
+            scope.add(Keys::WorldSize, desc._worldSize, defaults._worldSize, FieldBound{WorldSizeBounds::MinExtent, WorldSizeBounds::MaxExtent});
             scope.addDesc(Keys::Parameters, desc._parameters);
             scope.addDesc(Keys::Content, desc._content);
             scope.addDesc(Keys::Statistics, statistics);
         }
         if (mode == ScopeMode::Load) {
-            // The default size would silently give another world than the one that was saved.
-            if (!worldSizeReadable) {
-                throw std::runtime_error("The world size is stored as a value of another type than width and height.");
-            }
             desc._statistics = std::move(statistics);
         }
     }
@@ -110,35 +105,17 @@ namespace cereal
     void serializeDesc(ScopeMode mode, Archive& archive, SpawningPointDesc& desc)
     {
         namespace Keys = SerializationKeys::SpawningPoint;
-        SpawningPointDesc defaults;
         SerializationScope<Archive> scope(mode, archive);
         scope.requireStoredOnce(
             Keys::Pos, [&desc](size_t timesStored) { return describeStoredField("Spawning point " + std::to_string(desc._id), "position", timesStored); });
-        scope.add(Keys::Id, desc._id, defaults._id);
-        scope.add(Keys::Pos, desc._pos, defaults._pos);
-        scope.add(Keys::Vel, desc._vel, defaults._vel);
-        scope.add(Keys::Mode, desc._mode, defaults._mode);
-        scope.add(Keys::Separation, desc._separation, defaults._separation);
-        scope.add(Keys::Interval, desc._interval, defaults._interval);
-        scope.add(Keys::NumConcatenations, desc._numConcatenations, defaults._numConcatenations);
-        scope.add(Keys::AutoTriggerInterval, desc._autoTriggerInterval, defaults._autoTriggerInterval);
-        scope.add(Keys::RestrictToColors, desc._restrictToColors, defaults._restrictToColors);
-        scope.add(Keys::MaxNumGenomes, desc._maxNumGenomes, defaults._maxNumGenomes);
-        scope.add(Keys::Color, desc._color, defaults._color);
-        scope.add(Keys::Radius, desc._radius, defaults._radius);
-        scope.add(Keys::TimestepsSinceSpawn, desc._timestepsSinceSpawn, defaults._timestepsSinceSpawn);
-        scope.addDesc(Keys::Genomes, desc._genomes);
+        describe(scope, desc);
     }
 
     template <typename Archive>
     void serializeDesc(ScopeMode mode, Archive& archive, SpawningPointGenomeDesc& desc)
     {
-        namespace Keys = SerializationKeys::SpawningPointGenome;
-        SpawningPointGenomeDesc defaults;
         SerializationScope<Archive> scope(mode, archive);
-        scope.add(Keys::LineageId, desc._lineageId, defaults._lineageId);
-        scope.add(Keys::Generation, desc._generation, defaults._generation);
-        scope.addDesc(Keys::Genome, desc._genome);
+        describe(scope, desc);
     }
 
     KIVO_INSTANTIATE_RECORD(SimulationDesc)

@@ -1,8 +1,8 @@
-#include "CellTypeFields.h"
-#include "CellTypeModeFields.h"
-#include "GenomeFields.h"
-#include "MutationRatesFields.h"
-#include "ObjectFields.h"
+#include "Data/Description/Fields/CellTypeFields.h"
+#include "Data/Description/Fields/CellTypeModeFields.h"
+#include "Data/Description/Fields/GenomeFields.h"
+#include "Data/Description/Fields/MutationRatesFields.h"
+#include "Data/Description/Fields/ObjectFields.h"
 #include "RecordFunctions.h"
 #include "WrittenFieldRequirements.h"
 

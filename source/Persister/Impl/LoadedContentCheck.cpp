@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "Data/Description/DescriptionConstants.h"
+#include "Data/Description/GenomeIndexCheck.h"
 #include "Data/Description/ValueBoundsCheck.h"
 #include "Data/Description/WorldSizeBounds.h"
 #include "Data/Description/WorldSpace.h"
@@ -30,7 +31,7 @@ namespace
         if (!std::isfinite(outOfBounds.value)) {
             return "has a value in " + field + " that is not a finite number.";
         }
-        return "has a value of " + ValueBounds::format(outOfBounds.value) + " in " + field + ", which " + ValueBounds::describeRule(outOfBounds.range) + ".";
+        return "has a value of " + outOfBounds.formatValue() + " in " + field + ", which " + outOfBounds.describeBound() + ".";
     }
 
     template <typename Desc>
@@ -52,7 +53,7 @@ namespace
         void wrap(RealVector2D& pos, std::string const& what, uint64_t id)
         {
             if (!isFinite(pos)) {
-                refuse(what, id, "has a position that is not a finite number.");
+                refuse(what, id, "has a value in 'pos' that is not a finite number.");
             }
             auto const corrected = _space.correctPosition(pos);
             if (corrected != pos) {
@@ -85,7 +86,7 @@ namespace
     }
 
     // The engine stores a connection once on each of its two objects and finds one side from the other.
-    void checkConnectionPartner(ObjectDesc const& object, ConnectionDesc const& connection, ObjectsById const& objectsById, IdSet& partnerIds)
+    void checkConnection(ObjectDesc const& object, ConnectionDesc const& connection, ObjectsById const& objectsById, IdSet& partnerIds)
     {
         auto const partnerId = connection._objectId;
         auto const partner = objectsById.find(partnerId);
@@ -100,27 +101,6 @@ namespace
         }
         if (!connectsTo(*partner->second, object._id)) {
             refuse("Object", object._id, "connects to object " + std::to_string(partnerId) + ", which does not connect back.");
-        }
-    }
-
-    void checkConnection(ObjectDesc const& object, ConnectionDesc const& connection, ObjectsById const& objectsById, IdSet& partnerIds)
-    {
-        checkConnectionPartner(object, connection, objectsById, partnerIds);
-        if (!std::isfinite(connection._distance) || !std::isfinite(connection._angleFromPrevious)) {
-            refuse("Object", object._id, "has a connection whose distance or angle is not a finite number.");
-        }
-        if (!ValueBounds::ConnectionAngle.contains(connection._angleFromPrevious)) {
-            refuse(
-                "Object",
-                object._id,
-                "has a connection angle of " + ValueBounds::format(connection._angleFromPrevious) + " degrees; connection angles lie between 0 and 360.");
-        }
-        if (!ValueBounds::ConnectionDistance.contains(connection._distance)) {
-            refuse(
-                "Object",
-                object._id,
-                "has a connection distance of " + ValueBounds::format(connection._distance) + "; it "
-                    + ValueBounds::describeRule(ValueBounds::ConnectionDistance) + ".");
         }
     }
 
@@ -147,12 +127,32 @@ namespace
     {
         auto refuseView = [](std::string const& field, float value, ValueRange const& range) {
             if (!range.contains(value)) {
-                throw std::runtime_error("The view " + describeProblem(ValueOutOfBounds{.field = field, .value = value, .range = range}));
+                throw std::runtime_error("The view " + describeProblem(ValueOutOfBounds{.field = field, .value = value, .bound = range}));
             }
         };
         refuseView("zoom", simulation._zoom, ValueBounds::Zoom);
         refuseView("center", simulation._center.x, ValueBounds::ViewCoordinate);
         refuseView("center", simulation._center.y, ValueBounds::ViewCoordinate);
+    }
+
+    // Runs after the references have been checked: every cell has its creature and every creature its genome.
+    void checkCellIndicesWithinGenomes(ContentDesc const& content)
+    {
+        std::unordered_map<uint64_t, GenomeDesc const*> genomeById;
+        for (auto const& genome : content._genomes) {
+            genomeById.emplace(genome._id, &genome);
+        }
+        std::unordered_map<uint64_t, GenomeDesc const*> genomeByCreatureId;
+        for (auto const& creature : content._creatures) {
+            genomeByCreatureId.emplace(creature._id, genomeById.at(creature._genomeId));
+        }
+        for (auto const& object : content._objects) {
+            if (auto const* cell = std::get_if<CellDesc>(&object._type)) {
+                if (auto const problem = findIndexOutsideGenome(object, *genomeByCreatureId.at(cell->_creatureId))) {
+                    refuse("Object", object._id, *problem);
+                }
+            }
+        }
     }
 
     // The engine takes no list with a repeated id: the world would be aborted after it had replaced the current one.
@@ -215,10 +215,14 @@ std::vector<std::string> checkLoadedContent(ContentDesc& content, IntVector2D co
             checkLoadedGenome(entry._genome);
         }
     }
+    checkCellIndicesWithinGenomes(content);
     return wrapping.getCorrections();
 }
 
 void checkLoadedGenome(GenomeDesc const& genome)
 {
     checkValues(genome, "Genome", genome._id);
+    if (auto const problem = findIndexOutsideGenome(genome)) {
+        refuse("Genome", genome._id, *problem);
+    }
 }

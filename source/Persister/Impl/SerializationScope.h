@@ -12,7 +12,8 @@
 
 #include <cereal/archives/portable_binary.hpp>
 
-#include "Persister/Impl/SerializationKey.h"
+#include "Data/Description/Fields/FieldBound.h"
+#include "Data/Description/Fields/SerializationKey.h"
 
 #include "ArchiveIo.h"
 #include "MemoryStreamBuffers.h"
@@ -199,26 +200,18 @@ namespace cereal
         SerializationScope(SerializationScope const&) = delete;
         SerializationScope& operator=(SerializationScope const&) = delete;
 
-        // Loading returns false when the key is stored with a value that does not convert to T (it then
-        // takes the default, as a missing key does).
+        // A field that the file leaves out takes its default, as older writers leave out fields added later.
+        // A stored value that does not convert to T fails the load naming the field: taking the default instead
+        // would put the record somewhere else or give it another identity without a word.
         template <typename T>
-        bool add(SerializationKey const& key, T& value, T const& defaultValue)
+            requires(!BoundedField<T>)
+        void add(SerializationKey const& key, T& value, T const& defaultValue) { addField(key, value, defaultValue); }
+
+        // The bound is checked after the whole content is read (LoadedContentCheck), where the record is known.
+        template <BoundedField T>
+        void add(SerializationKey const& key, T& value, T const& defaultValue, FieldBound const&)
         {
-            if constexpr (IsSaving) {
-                auto [iter, inserted] = _scalars.try_emplace(key.id, scalar_conversion::toScalarValue(value));
-                if (inserted) {
-                    _scalarOrder.push_back(key.id);
-                }
-                return true;
-            } else {
-                auto const iter = _scalars.find(key.id);
-                auto const converted = iter != _scalars.end() && scalar_conversion::convertScalar(iter->second, value);
-                if (!converted) {
-                    value = defaultValue;
-                }
-                scalar_conversion::fitToDefaultLength(value, defaultValue);
-                return converted || iter == _scalars.end();
-            }
+            addField(key, value, defaultValue);
         }
 
         template <typename T>
@@ -244,6 +237,31 @@ namespace cereal
         }
 
     private:
+        template <typename T>
+        void addField(SerializationKey const& key, T& value, T const& defaultValue)
+        {
+            if constexpr (IsSaving) {
+                auto [iter, inserted] = _scalars.try_emplace(key.id, scalar_conversion::toScalarValue(value));
+                if (inserted) {
+                    _scalarOrder.push_back(key.id);
+                }
+            } else {
+                auto const iter = _scalars.find(key.id);
+                if (iter == _scalars.end()) {
+                    value = defaultValue;
+                } else if (!scalar_conversion::convertScalar(iter->second, value)) {
+                    value = defaultValue;
+                    recordScopeReadFailure("The stored field '" + describeKey(key) + "' holds a value of another type.");
+                }
+                scalar_conversion::fitToDefaultLength(value, defaultValue);
+            }
+        }
+
+        static std::string describeKey(SerializationKey const& key)
+        {
+            return key.jsonName != nullptr ? std::string(key.jsonName) : "with key " + std::to_string(key.id);
+        }
+
         void sortEntries()
         {
             std::sort(_entries.begin(), _entries.end(), [](DataEntry const& left, DataEntry const& right) { return left.key < right.key; });

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "Data/Description/EnergyDesc.h"
+#include "Data/Description/Fields/SerializationKeys.h"
 #include "Data/Description/ObjectDesc.h"
-#include "Persister/Impl/SerializationKeys.h"
 
 #include "SerializationScope.h"
 

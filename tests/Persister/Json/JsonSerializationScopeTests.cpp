@@ -11,7 +11,7 @@ TEST(JsonSerializationScopeTests, keyWithoutJsonNameIsAFaultOfTheFieldList)
     JsonSerializationScope saveScope(output, JsonSerializationOptions(), "");
     int32_t member = 1;
     try {
-        saveScope.add(SerializationKey{5, nullptr}, member, 0);
+        saveScope.add(SerializationKey{5, nullptr}, member, 0, FieldBounds::Unrestricted);
         FAIL() << "no exception";
     } catch (std::logic_error const& exception) {
         EXPECT_STREQ(exception.what(), "The serialization key 5 has no JSON name.");
@@ -20,7 +20,7 @@ TEST(JsonSerializationScopeTests, keyWithoutJsonNameIsAFaultOfTheFieldList)
 
     boost::json::object const input;
     JsonSerializationScope loadScope(input, "", false);
-    EXPECT_THROW(loadScope.add(SerializationKey{5, nullptr}, member, 0), std::logic_error);
+    EXPECT_THROW(loadScope.add(SerializationKey{5, nullptr}, member, 0, FieldBounds::Unrestricted), std::logic_error);
 }
 
 TEST(JsonSerializationScopeTests, jsonNameUsedTwiceIsAFaultOfTheFieldList)
@@ -28,9 +28,9 @@ TEST(JsonSerializationScopeTests, jsonNameUsedTwiceIsAFaultOfTheFieldList)
     int32_t member = 1;
     boost::json::object output;
     JsonSerializationScope saveScope(output, JsonSerializationOptions(), "cell");
-    saveScope.add(SerializationKey{1, "age"}, member, 0);
+    saveScope.add(SerializationKey{1, "age"}, member, 0, FieldBounds::Unrestricted);
     try {
-        saveScope.add(SerializationKey{2, "age"}, member, 0);
+        saveScope.add(SerializationKey{2, "age"}, member, 0, FieldBounds::Unrestricted);
         FAIL() << "no exception";
     } catch (std::logic_error const& exception) {
         EXPECT_STREQ(exception.what(), "The JSON name 'cell.age' is used twice.");
@@ -38,8 +38,8 @@ TEST(JsonSerializationScopeTests, jsonNameUsedTwiceIsAFaultOfTheFieldList)
 
     boost::json::object const input;
     JsonSerializationScope loadScope(input, "", false);
-    loadScope.add(SerializationKey{1, "age"}, member, 0);
-    EXPECT_THROW(loadScope.add(SerializationKey{2, "age"}, member, 0), std::logic_error);
+    loadScope.add(SerializationKey{1, "age"}, member, 0, FieldBounds::Unrestricted);
+    EXPECT_THROW(loadScope.add(SerializationKey{2, "age"}, member, 0, FieldBounds::Unrestricted), std::logic_error);
 }
 
 TEST(JsonSerializationScopeTests, unknownFieldIsReportedAfterAllFieldsWithTheHandledNamesSorted)
@@ -48,8 +48,8 @@ TEST(JsonSerializationScopeTests, unknownFieldIsReportedAfterAllFieldsWithTheHan
     JsonSerializationScope scope(input, "top", false);
     int32_t b = 0;
     int32_t a = 0;
-    scope.add(SerializationKey{0, "b"}, b, 0);
-    scope.add(SerializationKey{1, "a"}, a, 0);
+    scope.add(SerializationKey{0, "b"}, b, 0, FieldBounds::Unrestricted);
+    scope.add(SerializationKey{1, "a"}, a, 0, FieldBounds::Unrestricted);
     try {
         scope.checkUnknownFields();
         FAIL() << "no exception";

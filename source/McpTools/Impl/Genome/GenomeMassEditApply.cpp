@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "Base/NumberGenerator.h"
+#include "Data/Description/GenomeIndexCheck.h"
 #include "Data/Description/ValueBoundsCheck.h"
 #include "Data/DescriptionServices/DescValidationService.h"
 
@@ -136,7 +137,10 @@ GenomeMassEditResult GenomeMassEditService::apply(ContentDesc& content, GenomeFi
                 "The edits would leave genome {} with a value outside its range in '{}': it {}. Nothing was changed.",
                 unedited._id,
                 outOfBounds->field,
-                ValueBounds::describeRule(outOfBounds->range)));
+                outOfBounds->describeBound()));
+        }
+        if (auto const problem = findIndexOutsideGenome(edited)) {
+            throw std::invalid_argument(formatMessage("The edits would leave genome {} that {} Nothing was changed.", unedited._id, *problem));
         }
         auto beforeCorrection = edited;
         DescValidationService::get().correctGenome(edited);

@@ -7,13 +7,13 @@
 #include "Persister/Impl/Json/JsonPaths.h"
 #include "Persister/Impl/Json/JsonSerializationScope.h"
 
-#include "Persister/Impl/CellTypeFields.h"
-#include "Persister/Impl/CellTypeModeFields.h"
-#include "Persister/Impl/GenomeFields.h"
-#include "Persister/Impl/MutationRatesFields.h"
-#include "Persister/Impl/ObjectFields.h"
+#include "Data/Description/Fields/CellTypeFields.h"
+#include "Data/Description/Fields/CellTypeModeFields.h"
+#include "Data/Description/Fields/GenomeFields.h"
+#include "Data/Description/Fields/MutationRatesFields.h"
+#include "Data/Description/Fields/ObjectFields.h"
 
-#include "JsonVariantAlternatives.h"
+#include "Data/Description/Fields/JsonVariantAlternatives.h"
 
 // The generic part of the JSON form: records through their field lists, arrays of records and variants.
 namespace cereal

@@ -7,11 +7,12 @@
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
+#include "Data/Description/Fields/FieldBound.h"
+#include "Data/Description/Fields/SerializationKey.h"
 #include "JsonDescriptions.h"
 #include "JsonPaths.h"
 #include "JsonSerializationOptions.h"
 #include "JsonValueForms.h"
-#include "Persister/Impl/SerializationKey.h"
 
 namespace cereal
 {
@@ -32,9 +33,17 @@ public:
     JsonSerializationScope(boost::json::object& output, JsonSerializationOptions options, std::string path);
     JsonSerializationScope(boost::json::object const& input, std::string path, bool patch);
 
-    // A field of a scalar form, a fixed-length scalar array or an optional scalar.
+    // A field of a scalar form, a fixed-length scalar array or an optional scalar. The JSON form takes any
+    // value of the field's type; the tools check the bound after reading (FieldBoundsWalk.h), where they may
+    // correct a value instead of refusing it.
     template <typename T>
-    void add(SerializationKey const& key, T& member, T const& defaultValue);
+        requires(!BoundedField<T>)
+    void add(SerializationKey const& key, T& member, T const& defaultValue) { addField(key, member, defaultValue); }
+    template <BoundedField T>
+    void add(SerializationKey const& key, T& member, T const& defaultValue, FieldBound const&)
+    {
+        addField(key, member, defaultValue);
+    }
 
     // A field holding a nested description, a variant, an array of descriptions or an optional description.
     template <typename Desc>
@@ -48,6 +57,9 @@ public:
     void insertField(std::string const& jsonName, boost::json::value value);
 
 private:
+    template <typename T>
+    void addField(SerializationKey const& key, T& member, T const& defaultValue);
+
     bool isOmittingDefaults() const;
     void registerFieldName(std::string const& jsonName);
     boost::json::value const* findInputField(std::string const& jsonName) const;
@@ -62,7 +74,7 @@ private:
 };
 
 template <typename T>
-void JsonSerializationScope::add(SerializationKey const& key, T& member, T const& defaultValue)
+void JsonSerializationScope::addField(SerializationKey const& key, T& member, T const& defaultValue)
 {
     auto jsonName = getJsonName(key);
     auto fieldPath = getFieldPath(jsonName);

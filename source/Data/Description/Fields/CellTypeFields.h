@@ -2,7 +2,7 @@
 
 #include "Data/Description/CellTypeDescs.h"
 #include "Data/Description/CellTypeGenomeDescs.h"
-#include "Persister/Impl/SerializationKeys.h"
+#include "Data/Description/Fields/SerializationKeys.h"
 
 #include "Describe.h"
 
@@ -19,15 +19,15 @@ namespace cereal
     void describe(Scope& scope, DepotDesc& desc)
     {
         DepotDesc defaults;
-        scope.add(SerializationKeys::Depot::StorageLimit, desc._storageLimit, defaults._storageLimit);
-        scope.add(SerializationKeys::Depot::StoredUsableEnergy, desc._storedUsableEnergy, defaults._storedUsableEnergy);
+        scope.add(SerializationKeys::Depot::StorageLimit, desc._storageLimit, defaults._storageLimit, ValueBounds::DepotStorageLimit);
+        scope.add(SerializationKeys::Depot::StoredUsableEnergy, desc._storedUsableEnergy, defaults._storedUsableEnergy, ValueBounds::Energy);
     }
 
     template <class Scope>
     void describe(Scope& scope, DepotGenomeDesc& desc)
     {
         DepotGenomeDesc defaults;
-        scope.add(SerializationKeys::DepotGenome::StorageLimit, desc._storageLimit, defaults._storageLimit);
+        scope.add(SerializationKeys::DepotGenome::StorageLimit, desc._storageLimit, defaults._storageLimit, ValueBounds::DepotStorageLimit);
     }
 
     template <class Scope>
@@ -37,8 +37,8 @@ namespace cereal
         SensorDesc defaults;
         scope.add(Key::AutoTrigger, desc._autoTrigger, defaults._autoTrigger);
         scope.add(Key::TagForAttackers, desc._tagForAttackers, defaults._tagForAttackers);
-        scope.add(Key::MinRange, desc._minRange, defaults._minRange);
-        scope.add(Key::MaxRange, desc._maxRange, defaults._maxRange);
+        scope.add(Key::MinRange, desc._minRange, defaults._minRange, FieldBounds::NonNegativeInteger);
+        scope.add(Key::MaxRange, desc._maxRange, defaults._maxRange, FieldBounds::NonNegativeInteger);
         scope.addDesc(Key::Mode, desc._mode);
         scope.addDesc(Key::LastMatch, desc._lastMatch);
     }
@@ -50,8 +50,8 @@ namespace cereal
         SensorGenomeDesc defaults;
         scope.add(Key::AutoTrigger, desc._autoTrigger, defaults._autoTrigger);
         scope.add(Key::TagForAttackers, desc._tagForAttackers, defaults._tagForAttackers);
-        scope.add(Key::MinRange, desc._minRange, defaults._minRange);
-        scope.add(Key::MaxRange, desc._maxRange, defaults._maxRange);
+        scope.add(Key::MinRange, desc._minRange, defaults._minRange, FieldBounds::NonNegativeInteger);
+        scope.add(Key::MaxRange, desc._maxRange, defaults._maxRange, FieldBounds::NonNegativeInteger);
         scope.addDesc(Key::Mode, desc._mode);
     }
 
@@ -61,10 +61,10 @@ namespace cereal
         namespace Key = SerializationKeys::Generator;
         GeneratorDesc defaults;
         scope.add(Key::Additive, desc._additive, defaults._additive);
-        scope.add(Key::NumPulses, desc._numPulses, defaults._numPulses);
-        scope.add(Key::MinValue, desc._minValue, defaults._minValue);
-        scope.add(Key::MaxValue, desc._maxValue, defaults._maxValue);
-        scope.add(Key::TimeOffset, desc._timeOffset, defaults._timeOffset);
+        scope.add(Key::NumPulses, desc._numPulses, defaults._numPulses, FieldBounds::Unrestricted);
+        scope.add(Key::MinValue, desc._minValue, defaults._minValue, FieldBounds::Finite);
+        scope.add(Key::MaxValue, desc._maxValue, defaults._maxValue, FieldBounds::Finite);
+        scope.add(Key::TimeOffset, desc._timeOffset, defaults._timeOffset, FieldBounds::NonNegativeInteger);
         scope.addDesc(Key::Mode, desc._mode);
     }
 
@@ -74,9 +74,9 @@ namespace cereal
         namespace Key = SerializationKeys::GeneratorGenome;
         GeneratorGenomeDesc defaults;
         scope.add(Key::Additive, desc._additive, defaults._additive);
-        scope.add(Key::MinValue, desc._minValue, defaults._minValue);
-        scope.add(Key::MaxValue, desc._maxValue, defaults._maxValue);
-        scope.add(Key::TimeOffset, desc._timeOffset, defaults._timeOffset);
+        scope.add(Key::MinValue, desc._minValue, defaults._minValue, FieldBounds::Finite);
+        scope.add(Key::MaxValue, desc._maxValue, defaults._maxValue, FieldBounds::Finite);
+        scope.add(Key::TimeOffset, desc._timeOffset, defaults._timeOffset, FieldBounds::NonNegativeInteger);
         scope.addDesc(Key::Mode, desc._mode);
     }
 
@@ -92,7 +92,8 @@ namespace cereal
     void describe(Scope& scope, Desc& desc)
     {
         Desc defaults;
-        scope.add(SerializationKeys::Injector::GeneIndex, desc._geneIndex, defaults._geneIndex);
+        // The gene it injects belongs to the genome of the creature it injects into, not to its own.
+        scope.add(SerializationKeys::Injector::GeneIndex, desc._geneIndex, defaults._geneIndex, FieldBounds::InjectedGeneIndex);
     }
 
     template <class Scope>
@@ -100,8 +101,8 @@ namespace cereal
     {
         namespace Key = SerializationKeys::Muscle;
         MuscleDesc defaults;
-        scope.add(Key::LastMovementX, desc._lastMovementX, defaults._lastMovementX);
-        scope.add(Key::LastMovementY, desc._lastMovementY, defaults._lastMovementY);
+        scope.add(Key::LastMovementX, desc._lastMovementX, defaults._lastMovementX, FieldBounds::Finite);
+        scope.add(Key::LastMovementY, desc._lastMovementY, defaults._lastMovementY, FieldBounds::Finite);
         scope.addDesc(Key::Mode, desc._mode);
     }
 
@@ -116,7 +117,7 @@ namespace cereal
     void describe(Scope& scope, Desc& desc)
     {
         Desc defaults;
-        scope.add(SerializationKeys::Defender::Mode, desc._mode, defaults._mode);
+        scope.add(SerializationKeys::Defender::Mode, desc._mode, defaults._mode, FieldBounds::enumeration(2));
     }
 
     template <class Scope, class Desc>
@@ -130,15 +131,15 @@ namespace cereal
     void describe(Scope& scope, DetonatorDesc& desc)
     {
         DetonatorDesc defaults;
-        scope.add(SerializationKeys::Detonator::State, desc._state, defaults._state);
-        scope.add(SerializationKeys::Detonator::Countdown, desc._countdown, defaults._countdown);
+        scope.add(SerializationKeys::Detonator::State, desc._state, defaults._state, FieldBounds::enumeration(3));
+        scope.add(SerializationKeys::Detonator::Countdown, desc._countdown, defaults._countdown, FieldBounds::Unrestricted);
     }
 
     template <class Scope>
     void describe(Scope& scope, DetonatorGenomeDesc& desc)
     {
         DetonatorGenomeDesc defaults;
-        scope.add(SerializationKeys::DetonatorGenome::Countdown, desc._countdown, defaults._countdown);
+        scope.add(SerializationKeys::DetonatorGenome::Countdown, desc._countdown, defaults._countdown, FieldBounds::Unrestricted);
     }
 
     template <class Scope, class Desc>
@@ -146,7 +147,7 @@ namespace cereal
     void describe(Scope& scope, Desc& desc)
     {
         Desc defaults;
-        scope.add(SerializationKeys::Digestor::RawEnergyConductivity, desc._rawEnergyConductivity, defaults._rawEnergyConductivity);
+        scope.add(SerializationKeys::Digestor::RawEnergyConductivity, desc._rawEnergyConductivity, defaults._rawEnergyConductivity, FieldBounds::Fraction);
     }
 
     template <class Scope, class Desc>
@@ -155,7 +156,7 @@ namespace cereal
     {
         namespace Key = SerializationKeys::Memory;
         Desc defaults;
-        scope.add(Key::ChannelBitMask, desc._channelBitMask, defaults._channelBitMask);
+        scope.add(Key::ChannelBitMask, desc._channelBitMask, defaults._channelBitMask, FieldBounds::Unrestricted);
         scope.addDesc(Key::Mode, desc._mode);
         scope.addDesc(Key::SignalEntries, desc._signalEntries);
     }

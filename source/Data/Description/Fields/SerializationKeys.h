@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Persister/Impl/SerializationKey.h"
+#include "Data/Description/Fields/SerializationKey.h"
 
 // Every field key of the stored description records, grouped by record type. The ids are part of
 // the .sim and .genome formats and must never change; the JSON names are the field names of the
@@ -32,7 +32,7 @@ namespace SerializationKeys
         inline constexpr SerializationKey Color{16, "color"};
         inline constexpr SerializationKey Radius{11, "radius"};
         inline constexpr SerializationKey TimestepsSinceSpawn{7, "timestepsSinceSpawn"};
-        inline constexpr SerializationKey Genomes{6, nullptr};
+        inline constexpr SerializationKey Genomes{6, "genomes"};
     }
 
     namespace Object
@@ -428,7 +428,7 @@ namespace SerializationKeys
     {
         inline constexpr SerializationKey LineageId{1, "lineageId"};
         inline constexpr SerializationKey Generation{2, "generation"};
-        inline constexpr SerializationKey Genome{0, nullptr};
+        inline constexpr SerializationKey Genome{0, "genome"};
     }
 
     namespace NeuronMutation

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Data/Description/Fields/SerializationKeys.h"
 #include "Data/Description/MutationRatesDesc.h"
-#include "Persister/Impl/SerializationKeys.h"
 
 #include "Describe.h"
 
@@ -14,10 +14,10 @@ namespace cereal
     {
         namespace Key = SerializationKeys::NeuronMutation;
         NeuronMutationDesc defaults;
-        scope.add(Key::NodeProbability, desc._nodeProbability, defaults._nodeProbability);
-        scope.add(Key::WeightChangeSigma, desc._weightChangeSigma, defaults._weightChangeSigma);
-        scope.add(Key::BiasChangeSigma, desc._biasChangeSigma, defaults._biasChangeSigma);
-        scope.add(Key::ActfnChangeProbability, desc._actfnChangeProbability, defaults._actfnChangeProbability);
+        scope.add(Key::NodeProbability, desc._nodeProbability, defaults._nodeProbability, FieldBounds::Fraction);
+        scope.add(Key::WeightChangeSigma, desc._weightChangeSigma, defaults._weightChangeSigma, FieldBounds::NonNegative);
+        scope.add(Key::BiasChangeSigma, desc._biasChangeSigma, defaults._biasChangeSigma, FieldBounds::NonNegative);
+        scope.add(Key::ActfnChangeProbability, desc._actfnChangeProbability, defaults._actfnChangeProbability, FieldBounds::Fraction);
     }
 
     template <class Scope>
@@ -25,8 +25,8 @@ namespace cereal
     {
         namespace Key = SerializationKeys::ConnectionMutation;
         ConnectionMutationDesc defaults;
-        scope.add(Key::NodeProbability, desc._nodeProbability, defaults._nodeProbability);
-        scope.add(Key::ValueChangeSigma, desc._valueChangeSigma, defaults._valueChangeSigma);
+        scope.add(Key::NodeProbability, desc._nodeProbability, defaults._nodeProbability, FieldBounds::Fraction);
+        scope.add(Key::ValueChangeSigma, desc._valueChangeSigma, defaults._valueChangeSigma, FieldBounds::NonNegative);
     }
 
     template <class Scope>
@@ -34,9 +34,9 @@ namespace cereal
     {
         namespace Key = SerializationKeys::CellTypePropertiesMutation;
         CellTypePropertiesMutationDesc defaults;
-        scope.add(Key::NodeProbability, desc._nodeProbability, defaults._nodeProbability);
-        scope.add(Key::ValueChangeSigma, desc._valueChangeSigma, defaults._valueChangeSigma);
-        scope.add(Key::EnumChangeProbability, desc._enumChangeProbability, defaults._enumChangeProbability);
+        scope.add(Key::NodeProbability, desc._nodeProbability, defaults._nodeProbability, FieldBounds::Fraction);
+        scope.add(Key::ValueChangeSigma, desc._valueChangeSigma, defaults._valueChangeSigma, FieldBounds::Fraction);
+        scope.add(Key::EnumChangeProbability, desc._enumChangeProbability, defaults._enumChangeProbability, FieldBounds::Fraction);
     }
 
     template <class Scope>
@@ -44,9 +44,9 @@ namespace cereal
     {
         namespace Key = SerializationKeys::GeometryMutation;
         GeometryMutationDesc defaults;
-        scope.add(Key::GeneProbability, desc._geneProbability, defaults._geneProbability);
-        scope.add(Key::ValueChangeSigma, desc._valueChangeSigma, defaults._valueChangeSigma);
-        scope.add(Key::EnumChangeProbability, desc._enumChangeProbability, defaults._enumChangeProbability);
+        scope.add(Key::GeneProbability, desc._geneProbability, defaults._geneProbability, FieldBounds::Fraction);
+        scope.add(Key::ValueChangeSigma, desc._valueChangeSigma, defaults._valueChangeSigma, FieldBounds::Fraction);
+        scope.add(Key::EnumChangeProbability, desc._enumChangeProbability, defaults._enumChangeProbability, FieldBounds::Fraction);
     }
 
     template <class Scope>
@@ -54,8 +54,8 @@ namespace cereal
     {
         namespace Key = SerializationKeys::CustomizationMutation;
         CustomizationMutationDesc defaults;
-        scope.add(Key::GenomeProbability, desc._genomeProbability, defaults._genomeProbability);
-        scope.add(Key::NodeProbability, desc._nodeProbability, defaults._nodeProbability);
+        scope.add(Key::GenomeProbability, desc._genomeProbability, defaults._genomeProbability, FieldBounds::Fraction);
+        scope.add(Key::NodeProbability, desc._nodeProbability, defaults._nodeProbability, FieldBounds::Fraction);
     }
 
     template <class Scope>
@@ -63,10 +63,10 @@ namespace cereal
     {
         namespace Key = SerializationKeys::ConstructorMutation;
         ConstructorMutationDesc defaults;
-        scope.add(Key::NodeProbability, desc._nodeProbability, defaults._nodeProbability);
-        scope.add(Key::ValueChangeSigma, desc._valueChangeSigma, defaults._valueChangeSigma);
-        scope.add(Key::EnumChangeProbability, desc._enumChangeProbability, defaults._enumChangeProbability);
-        scope.add(Key::ConstructorToggleProbability, desc._constructorToggleProbability, defaults._constructorToggleProbability);
+        scope.add(Key::NodeProbability, desc._nodeProbability, defaults._nodeProbability, FieldBounds::Fraction);
+        scope.add(Key::ValueChangeSigma, desc._valueChangeSigma, defaults._valueChangeSigma, FieldBounds::Fraction);
+        scope.add(Key::EnumChangeProbability, desc._enumChangeProbability, defaults._enumChangeProbability, FieldBounds::Fraction);
+        scope.add(Key::ConstructorToggleProbability, desc._constructorToggleProbability, defaults._constructorToggleProbability, FieldBounds::Fraction);
     }
 
     template <class Scope, class Desc>
@@ -74,7 +74,7 @@ namespace cereal
     void describe(Scope& scope, Desc& desc)
     {
         Desc defaults;
-        scope.add(SerializationKeys::NodeMutation::NodeProbability, desc._nodeProbability, defaults._nodeProbability);
+        scope.add(SerializationKeys::NodeMutation::NodeProbability, desc._nodeProbability, defaults._nodeProbability, FieldBounds::Fraction);
     }
 
     template <class Scope, class Desc>
@@ -93,7 +93,7 @@ namespace cereal
     void describe(Scope& scope, Desc& desc)
     {
         Desc defaults;
-        scope.add(SerializationKeys::GeneMutation::GeneProbability, desc._geneProbability, defaults._geneProbability);
+        scope.add(SerializationKeys::GeneMutation::GeneProbability, desc._geneProbability, defaults._geneProbability, FieldBounds::Fraction);
     }
 
     // Written in the order of the JSON form, which lists the gene-structure mutations after deleteNodeMutation.

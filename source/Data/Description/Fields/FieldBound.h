@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+#include "Base/Vector2D.h"
+#include "Data/Description/ValueBounds.h"
+#include "Data/Parameters/ParametersLimits.h"
+
+// What an index field counts in the genome of its creature: the reader and the tools check it against that
+// genome, beyond its own range.
+enum class IndexOf
+{
+    Nothing,
+    Gene,
+    Node,
+    Concatenation,
+    Branch
+};
+
+// What an id field names in the same content.
+enum class RefersTo
+{
+    Nothing,
+    Object,
+    Creature,
+    Genome,
+    SpawningPoint
+};
+
+// The values a numeric field may hold, declared with the field in its describe function. A value that is not
+// a number lies in no range; a vector or an optional holds each of its numbers in the range.
+struct FieldBound
+{
+    double min = 0;
+    double max = 0;
+    IndexOf indexOf = IndexOf::Nothing;
+    RefersTo refersTo = RefersTo::Nothing;
+
+    constexpr FieldBound(double minValue, double maxValue, IndexOf index = IndexOf::Nothing, RefersTo reference = RefersTo::Nothing)
+        : min(minValue)
+        , max(maxValue)
+        , indexOf(index)
+        , refersTo(reference)
+    {}
+    constexpr FieldBound(ValueRange const& range)
+        : min(range.min)
+        , max(range.max)
+    {}
+
+    constexpr bool contains(double value) const { return value >= min && value <= max; }
+};
+
+// The fields that need a bound: every number, and the vectors and optionals of numbers.
+template <typename T>
+struct IsBoundedField : std::bool_constant<(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>>
+{};
+template <typename T>
+struct IsBoundedField<std::optional<T>> : IsBoundedField<T>
+{};
+template <typename T>
+struct IsBoundedField<std::vector<T>> : IsBoundedField<T>
+{};
+template <>
+struct IsBoundedField<RealVector2D> : std::true_type
+{};
+template <>
+struct IsBoundedField<IntVector2D> : std::true_type
+{};
+
+template <typename T>
+concept BoundedField = IsBoundedField<T>::value;
+
+namespace FieldBounds
+{
+    // Any value of the field's type: for a float every finite one.
+    constexpr FieldBound Unrestricted{-std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+    constexpr FieldBound Finite = ValueBounds::Finite;
+    constexpr FieldBound NonNegative{0, ValueBounds::LargestFloat};
+    constexpr FieldBound Fraction{0, 1};
+    constexpr FieldBound NonNegativeInteger{0, std::numeric_limits<int32_t>::max()};
+    constexpr FieldBound PositiveInteger{1, std::numeric_limits<int32_t>::max()};
+    constexpr FieldBound Color{0, MAX_COLORS - 1};
+    // A set of colours, one bit each.
+    constexpr FieldBound ColorSet{0, (1 << MAX_COLORS) - 1};
+    // No restriction, relatives only, or strangers only.
+    constexpr FieldBound LineageRestriction{0, 2};
+
+    // An enumeration of count values, 0 to count - 1.
+    constexpr FieldBound enumeration(int count)
+    {
+        return FieldBound{0, static_cast<double>(count - 1)};
+    }
+
+    // The engine keeps node and gene indices in 16 bits and branch indices in 8.
+    constexpr FieldBound GeneIndex{0, std::numeric_limits<uint16_t>::max(), IndexOf::Gene};
+    constexpr FieldBound InjectedGeneIndex{0, std::numeric_limits<uint16_t>::max()};
+    constexpr FieldBound NodeIndex{0, std::numeric_limits<uint16_t>::max(), IndexOf::Node};
+    constexpr FieldBound ConcatenationIndex{0, std::numeric_limits<int32_t>::max(), IndexOf::Concatenation};
+    constexpr FieldBound BranchIndex{0, std::numeric_limits<uint8_t>::max(), IndexOf::Branch};
+
+    constexpr FieldBound id(RefersTo target)
+    {
+        return FieldBound{0, static_cast<double>(std::numeric_limits<uint64_t>::max()), IndexOf::Nothing, target};
+    }
+}
