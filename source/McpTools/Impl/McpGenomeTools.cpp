@@ -114,7 +114,10 @@ GenomeDesc McpGenomeTools::getGenomeFromArguments(boost::json::object const& arg
     }
     GenomeDesc result;
     if (arguments.contains("genome")) {
+        // What the genome's rules correct (codes and provisions beyond their range) is corrected first; what no rule
+        // covers, such as a number that is not finite, is refused.
         SerializerService::get().deserializeGenomeFromJson(result, McpArguments::getObject(arguments, "genome"), false);
+        DescValidationService::get().correctGenome(result);
         checkGivenValues(result);
     } else if (arguments.contains("genome_file_path")) {
         auto text = McpArguments::getString(arguments, "genome_file_path");
