@@ -4,10 +4,11 @@
 #include <variant>
 #include <vector>
 
+#include "Data/Description/Fields/SerializationTypeTraits.h"
+
 #include "ListReading.h"
 #include "LoadBudget.h"
 #include "SerializationScope.h"
-#include "SerializationTypeTraits.h"
 #include "UnknownTypeIdException.h"
 
 // The content of a data blob, by the form of the field: record, list of records, optional record,

@@ -6,9 +6,10 @@
 #include <optional>
 #include <type_traits>
 
+#include "Data/Description/Fields/SerializationTypeTraits.h"
+
 #include "LoadBudget.h"
 #include "ScalarValue.h"
-#include "SerializationTypeTraits.h"
 
 // The read rule of plain fields: how a stored alternative turns into a field of a given type.
 // A rejected stored value leaves the field to take its default.

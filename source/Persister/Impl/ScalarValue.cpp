@@ -2,9 +2,10 @@
 
 #include <type_traits>
 
+#include "Data/Description/Fields/SerializationTypeTraits.h"
+
 #include "ArchiveIo.h"
 #include "LoadBudget.h"
-#include "SerializationTypeTraits.h"
 #include "UnknownTypeIdException.h"
 
 namespace cereal

@@ -12,31 +12,8 @@
 #include "JsonVariantAlternatives.h"
 #include "MutationRatesFields.h"
 #include "ObjectFields.h"
+#include "SerializationTypeTraits.h"
 #include "SpawningPointFields.h"
-
-namespace field_walk
-{
-    template <typename T>
-    struct IsOptional : std::false_type
-    {};
-    template <typename T>
-    struct IsOptional<std::optional<T>> : std::true_type
-    {};
-
-    template <typename T>
-    struct IsVector : std::false_type
-    {};
-    template <typename T>
-    struct IsVector<std::vector<T>> : std::true_type
-    {};
-
-    template <typename T>
-    struct IsVariant : std::false_type
-    {};
-    template <typename... T>
-    struct IsVariant<std::variant<T...>> : std::true_type
-    {};
-}
 
 template <typename Visitor, typename Desc>
 void walkFieldBounds(Visitor& visitor, Desc& desc, std::string const& path);
@@ -77,11 +54,11 @@ private:
         if constexpr (std::is_same_v<T, RealVector2D> || std::is_same_v<T, IntVector2D>) {
             _visitor.visit(path, value.x, bound);
             _visitor.visit(path, value.y, bound);
-        } else if constexpr (field_walk::IsOptional<T>::value) {
+        } else if constexpr (cereal::type_traits::IsOptional<T>::value) {
             if (value) {
                 visitValue(path, *value, bound);
             }
-        } else if constexpr (field_walk::IsVector<T>::value) {
+        } else if constexpr (cereal::type_traits::IsVector<T>::value) {
             for (size_t index = 0; index < value.size(); ++index) {
                 visitValue(path + "[" + std::to_string(index) + "]", value[index], bound);
             }
@@ -113,15 +90,15 @@ private:
 template <typename Visitor, typename Desc>
 void walkFieldBounds(Visitor& visitor, Desc& desc, std::string const& path)
 {
-    if constexpr (field_walk::IsVector<Desc>::value) {
+    if constexpr (cereal::type_traits::IsVector<Desc>::value) {
         for (size_t index = 0; index < desc.size(); ++index) {
             walkFieldBounds(visitor, desc[index], path + "[" + std::to_string(index) + "]");
         }
-    } else if constexpr (field_walk::IsOptional<Desc>::value) {
+    } else if constexpr (cereal::type_traits::IsOptional<Desc>::value) {
         if (desc) {
             walkFieldBounds(visitor, *desc, path);
         }
-    } else if constexpr (field_walk::IsVariant<Desc>::value) {
+    } else if constexpr (cereal::type_traits::IsVariant<Desc>::value) {
         auto const alternativePath = path + "." + JsonAlternatives<Desc>::names[desc.index()];
         std::visit([&](auto& alternative) { walkFieldBounds(visitor, alternative, alternativePath); }, desc);
     } else {
