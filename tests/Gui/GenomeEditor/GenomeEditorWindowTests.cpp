@@ -175,6 +175,38 @@ TEST_F(GenomeEditorWindowTests, theSandboxToolbarWrapsInsideTheWindowWhenTheView
     }
 }
 
+// A tree pane narrower than its table cuts columns at its right edge; its horizontal scrollbar must reach them whole.
+TEST_F(GenomeEditorWindowTests, theReferencesColumnOfANarrowTreeIsReachedWholeByScrolling)
+{
+    auto genome = createGenomeWithConstructors({{{.node = 5, .gene = 1}}, {{.node = 2, .gene = 2}}, {}});
+    genome._genes.at(1)._name = "Long arm of the creature";
+    openInNewTab(genome);
+    runFrames(3);
+    auto paneRight = findWindow("Genome editor")->pos.x + selectedTab().getLayoutData()->_genomeEditorWidth;
+    ASSERT_FALSE(drawnText().contains("Gene 1: Long arm of the creature")) << "the tree is wide enough to show the column unscrolled";
+
+    auto name = findTextCenter("Name");
+    ASSERT_TRUE(name);
+    moveMouse(*name);
+    auto isColumnWhole = [&] {
+        for (auto const& text : {"References", "Gene 1: Long arm of the creature"}) {
+            auto rect = drawnText().find(text);
+            if (!rect || rect->second.x > paneRight) {
+                return false;
+            }
+        }
+        return true;
+    };
+    setModifiers(false, false, true);
+    auto whole = false;
+    for (int step = 0; step < 100 && !whole; ++step) {
+        addWheel(-0.2f);
+        runFrame();
+        whole = isColumnWhole();
+    }
+    EXPECT_TRUE(whole) << "no scroll position shows the column whole; the last frame drew:\n" << drawnText().describe();
+}
+
 TEST_F(GenomeEditorWindowTests, changeColorOpensUnscrolledWithAllItsRowsShown)
 {
     for (int opening = 0; opening < 2; ++opening) {
