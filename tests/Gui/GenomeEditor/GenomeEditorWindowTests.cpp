@@ -165,6 +165,37 @@ TEST_F(GenomeEditorWindowTests, aGenomeInspectedFromTheWorldOpensWithoutUnsavedC
     }
 }
 
+TEST_F(GenomeEditorWindowTests, aDigestorKeepsItsConductivityWhenShownAndTakesTheComplementOfAnEditedConversion)
+{
+    // Mutated conductivities whose complement does not round-trip in floats, and values that do.
+    for (auto conductivity : {0.1726776f, 0.3f, 0.77f, 0.5f}) {
+        auto digestor = genomeWithGenes({1});
+        digestor._genes.at(0)._nodes.at(0)._cellType = DigestorGenomeDesc{._rawEnergyConductivity = conductivity};
+        openInNewTab(digestor);
+        runFrames(3);
+        ASSERT_TRUE(drawnText().contains("Energy conversion")) << conductivity;
+        EXPECT_FALSE(selectedTab().hasUnsavedChanges()) << conductivity;
+        EXPECT_EQ(conductivity, std::get<DigestorGenomeDesc>(genome()._genes.at(0)._nodes.at(0)._cellType)._rawEnergyConductivity);
+    }
+
+    auto digestor = genomeWithGenes({1});
+    digestor._genes.at(0)._nodes.at(0)._cellType = DigestorGenomeDesc{._rawEnergyConductivity = 0.3f};
+    openInNewTab(digestor);
+    runFrames(3);
+    auto conversion = findTextCenter("0.70");
+    ASSERT_TRUE(conversion);
+    setModifiers(true);
+    clickAt(*conversion);
+    setModifiers(false);
+    runFrame();
+    pressKey(GLFW_KEY_A, true);
+    typeCharacters("0.9");
+    pressKey(GLFW_KEY_ENTER);
+    runFrames(2);
+    EXPECT_NEAR(0.1f, std::get<DigestorGenomeDesc>(genome()._genes.at(0)._nodes.at(0)._cellType)._rawEnergyConductivity, 1e-6f);
+    EXPECT_TRUE(selectedTab().hasUnsavedChanges());
+}
+
 TEST_F(GenomeEditorWindowTests, theSandboxToolbarWrapsInsideTheWindowWhenTheViewAreaIsNarrow)
 {
     auto defaultWidth = selectedTab().getLayoutData()->_inspectorWidth;
