@@ -41,9 +41,9 @@ namespace
         KivoGui::Combo({.name = "Restrict to lineage", .textWidth = textWidth, .values = LineageChoices, .tooltip = tooltip}, lineage);
     }
 
-    void floatSlider(std::string const& name, float& value, float textWidth, std::string const& tooltip)
+    bool floatSlider(std::string const& name, float& value, float textWidth, std::string const& tooltip)
     {
-        KivoGui::SliderFloat({.name = name, .min = 0.0f, .max = 1.0f, .format = "%.2f", .textWidth = textWidth, .tooltip = tooltip}, &value);
+        return KivoGui::SliderFloat({.name = name, .min = 0.0f, .max = 1.0f, .format = "%.2f", .textWidth = textWidth, .tooltip = tooltip}, &value);
     }
 
     std::string const ForwardBackwardTooltip =
@@ -327,14 +327,16 @@ void _NodeEditorWidget::processDigestor(DigestorGenomeDesc& digestor, float text
         textWidth,
         "Determines how much raw energy the cell can take in from connected cells and pass on to connected digestor cells instead of converting it. "
         "It is scaled by the simulation parameter 'Max raw energy conductivity'. Complementary to 'Energy conversion'.");
+    // 1 - (1 - x) is not x in floats: writing back an untouched complement would change the genome when it is only shown.
     auto conversion = 1.0f - digestor._rawEnergyConductivity;
-    floatSlider(
-        "Energy conversion",
-        conversion,
-        textWidth,
-        "Determines how much raw energy the cell converts into usable energy per time step. It is scaled by the simulation parameter 'Max raw energy "
-        "conversion'. Complementary to 'Energy conductivity'.");
-    digestor._rawEnergyConductivity = 1.0f - conversion;
+    if (floatSlider(
+            "Energy conversion",
+            conversion,
+            textWidth,
+            "Determines how much raw energy the cell converts into usable energy per time step. It is scaled by the simulation parameter 'Max raw energy "
+            "conversion'. Complementary to 'Energy conductivity'.")) {
+        digestor._rawEnergyConductivity = 1.0f - conversion;
+    }
 }
 
 void _NodeEditorWidget::processMemory(MemoryGenomeDesc& memory, float textWidth)

@@ -165,6 +165,37 @@ TEST_F(GenomeEditorWindowTests, aGenomeInspectedFromTheWorldOpensWithoutUnsavedC
     }
 }
 
+TEST_F(GenomeEditorWindowTests, aDigestorKeepsItsConductivityWhenShownAndTakesTheComplementOfAnEditedConversion)
+{
+    // Mutated conductivities whose complement does not round-trip in floats, and values that do.
+    for (auto conductivity : {0.1726776f, 0.3f, 0.77f, 0.5f}) {
+        auto digestor = genomeWithGenes({1});
+        digestor._genes.at(0)._nodes.at(0)._cellType = DigestorGenomeDesc{._rawEnergyConductivity = conductivity};
+        openInNewTab(digestor);
+        runFrames(3);
+        ASSERT_TRUE(drawnText().contains("Energy conversion")) << conductivity;
+        EXPECT_FALSE(selectedTab().hasUnsavedChanges()) << conductivity;
+        EXPECT_EQ(conductivity, std::get<DigestorGenomeDesc>(genome()._genes.at(0)._nodes.at(0)._cellType)._rawEnergyConductivity);
+    }
+
+    auto digestor = genomeWithGenes({1});
+    digestor._genes.at(0)._nodes.at(0)._cellType = DigestorGenomeDesc{._rawEnergyConductivity = 0.3f};
+    openInNewTab(digestor);
+    runFrames(3);
+    auto conversion = findTextCenter("0.70");
+    ASSERT_TRUE(conversion);
+    setModifiers(true);
+    clickAt(*conversion);
+    setModifiers(false);
+    runFrame();
+    pressKey(GLFW_KEY_A, true);
+    typeCharacters("0.9");
+    pressKey(GLFW_KEY_ENTER);
+    runFrames(2);
+    EXPECT_NEAR(0.1f, std::get<DigestorGenomeDesc>(genome()._genes.at(0)._nodes.at(0)._cellType)._rawEnergyConductivity, 1e-6f);
+    EXPECT_TRUE(selectedTab().hasUnsavedChanges());
+}
+
 TEST_F(GenomeEditorWindowTests, theSandboxToolbarWrapsInsideTheWindowWhenTheViewAreaIsNarrow)
 {
     auto defaultWidth = selectedTab().getLayoutData()->_inspectorWidth;
@@ -173,6 +204,38 @@ TEST_F(GenomeEditorWindowTests, theSandboxToolbarWrapsInsideTheWindowWhenTheView
         runFrames(3);
         expectShownInside("Genome editor", {"% speed", "TPS:"});
     }
+}
+
+// A tree pane narrower than its table cuts columns at its right edge; its horizontal scrollbar must reach them whole.
+TEST_F(GenomeEditorWindowTests, theReferencesColumnOfANarrowTreeIsReachedWholeByScrolling)
+{
+    auto genome = createGenomeWithConstructors({{{.node = 5, .gene = 1}}, {{.node = 2, .gene = 2}}, {}});
+    genome._genes.at(1)._name = "Long arm of the creature";
+    openInNewTab(genome);
+    runFrames(3);
+    auto paneRight = findWindow("Genome editor")->pos.x + selectedTab().getLayoutData()->_genomeEditorWidth;
+    ASSERT_FALSE(drawnText().contains("Gene 1: Long arm of the creature")) << "the tree is wide enough to show the column unscrolled";
+
+    auto name = findTextCenter("Name");
+    ASSERT_TRUE(name);
+    moveMouse(*name);
+    auto isColumnWhole = [&] {
+        for (auto const& text : {"References", "Gene 1: Long arm of the creature"}) {
+            auto rect = drawnText().find(text);
+            if (!rect || rect->second.x > paneRight) {
+                return false;
+            }
+        }
+        return true;
+    };
+    setModifiers(false, false, true);
+    auto whole = false;
+    for (int step = 0; step < 100 && !whole; ++step) {
+        addWheel(-0.2f);
+        runFrame();
+        whole = isColumnWhole();
+    }
+    EXPECT_TRUE(whole) << "no scroll position shows the column whole; the last frame drew:\n" << drawnText().describe();
 }
 
 TEST_F(GenomeEditorWindowTests, changeColorOpensUnscrolledWithAllItsRowsShown)
