@@ -4,6 +4,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "Base/StringHelper.h"
+
 #include "Fields/FieldBoundsWalk.h"
 
 namespace
@@ -42,11 +44,6 @@ namespace
         return collector.getFields();
     }
 
-    std::string plural(size_t count, std::string const& noun)
-    {
-        return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-    }
-
     // An index counts from 0 below count; an empty list leaves only 0, the index of a record made by hand.
     bool liesWithin(int64_t index, size_t count)
     {
@@ -62,7 +59,7 @@ namespace
     {
         for (auto const& field : fields) {
             if (field.indexOf == IndexOf::Gene && !liesWithin(field.value, genome._genes.size())) {
-                return describe(field, "genome " + std::to_string(genome._id) + " has " + plural(genome._genes.size(), "gene") + ".");
+                return describe(field, "genome " + std::to_string(genome._id) + " has " + StringHelper::formatCount(genome._genes.size(), "gene") + ".");
             }
         }
         return std::nullopt;

@@ -1,7 +1,6 @@
 #include "McpGenomeTools.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
@@ -9,6 +8,7 @@
 
 #include "Base/StringHelper.h"
 #include "Data/Description/GenomeDescInfoService.h"
+#include "Data/Description/ValueBounds.h"
 #include "Data/DescriptionServices/DescEditService.h"
 #include "Data/DescriptionServices/DescValidationService.h"
 #include "Data/DescriptionServices/GenomeDescEditService.h"
@@ -25,14 +25,6 @@
 namespace
 {
     auto constexpr GenomeFileEnding = ".genome";
-
-    // The shortest decimal form that reads back as the same float: 500 has no fraction.
-    std::string formatCoordinate(float value)
-    {
-        char buffer[32];
-        auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value);
-        return std::string(buffer, end);
-    }
 }
 
 McpGenomeTools& McpGenomeTools::get()
@@ -204,7 +196,7 @@ McpToolResult McpGenomeTools::createSeed(boost::json::object const& arguments)
     auto numCells = GenomeDescInfoService::get().getNumCells(genome, 0);
     auto cellsText = numCells < 0 ? std::string("infinitely many cells") : StringHelper::formatCount(static_cast<uint64_t>(numCells), "cell");
     return textResult(
-        "Created the seed with id " + seedId + " at (" + formatCoordinate(x) + ", " + formatCoordinate(y) + "). Its genome has "
+        "Created the seed with id " + seedId + " at (" + ValueBounds::format(x) + ", " + ValueBounds::format(y) + "). Its genome has "
         + StringHelper::formatCount(genome._genes.size(), "gene") + " and "
         + StringHelper::formatCount(GenomeDescInfoService::get().getNumNodes(genome), "node") + ", the resulting creature will have " + cellsText
         + ". The seed is selected.");

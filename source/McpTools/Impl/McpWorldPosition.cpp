@@ -1,11 +1,11 @@
 #include "McpWorldPosition.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 
 #include "Base/StringHelper.h"
+#include "Data/Description/ValueBounds.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Network/McpArguments.h"
 
@@ -19,9 +19,7 @@ namespace
         if (std::abs(value) < LargestGroupedCoordinate) {
             return StringHelper::formatFloat(value, 1);
         }
-        char buffer[32];
-        auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value);
-        return std::string(buffer, end);
+        return ValueBounds::format(value);
     }
 }
 
