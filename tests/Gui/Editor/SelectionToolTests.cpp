@@ -96,6 +96,11 @@ TEST_F(SelectionToolTests, aRunningDragHoldsTheSelectionAtTheCursorAndThrowsItWi
         }
         runFrame();
     }
+    // The throw shows in the position only after a time step; on a busy machine the frames can be faster.
+    auto const releasedAt = _facade->getCurrentTimestep();
+    for (int frame = 0; frame < 500 && _facade->getCurrentTimestep() == releasedAt; ++frame) {
+        runFrame();
+    }
     _facade->pauseSimulation();
 
     auto object = getObject(id);
