@@ -8,8 +8,8 @@
 #include <imgui.h>
 
 #include "Base/LoggingService.h"
+#include "ConsoleUi/CloseSignals.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Gui/App/CloseSignals.h"
 #include "Gui/App/ConsoleModeController.h"
 #include "Gui/App/MainLoopController.h"
 #include "Gui/Browser/BrowserController.h"
