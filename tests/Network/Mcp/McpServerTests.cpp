@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -26,11 +27,15 @@ namespace
     class RawConnection
     {
     public:
-        explicit RawConnection(int port)
+        // A receive buffer of some bytes keeps what the server sends in its own buffers.
+        explicit RawConnection(int port, std::optional<int> receiveBufferBytes = std::nullopt)
             : _socket(::socket(AF_INET, SOCK_STREAM, 0))
         {
             timeval timeout{.tv_sec = 3, .tv_usec = 0};
             setsockopt(_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+            if (receiveBufferBytes) {
+                setsockopt(_socket, SOL_SOCKET, SO_RCVBUF, &*receiveBufferBytes, sizeof(*receiveBufferBytes));
+            }
             sockaddr_in address{};
             address.sin_family = AF_INET;
             address.sin_port = htons(static_cast<uint16_t>(port));
@@ -510,6 +515,35 @@ TEST_F(McpServerTests, tricklingAndSilentClientsAreClosedByTheirDeadlineWhileOth
     }
     stopTrickling = true;
     trickling.join();
+}
+
+// Clients that ask for answers larger than the socket buffers and then read nothing, more of them than there
+// are threads to serve requests, hold no thread: the ping is answered at once.
+TEST_F(McpServerTests, slowReadersOfLargeAnswersDoNotHoldUpThePing)
+{
+    auto const largeText = std::string(5 * 1024 * 1024, 'x');
+    McpServer server(
+        "kivo", "1", "", {syncTool("large", [&](boost::json::object const&) { return McpToolResult{.text = largeText, .images = {}, .isError = false}; })});
+    ASSERT_TRUE(server.start(0));
+    auto const call = std::string(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"large"}})");
+    std::vector<std::unique_ptr<RawConnection>> slowReaders;
+    for (int i = 0; i < 70; ++i) {
+        slowReaders.emplace_back(std::make_unique<RawConnection>(server.getPort(), 4096));
+        ASSERT_TRUE(slowReaders.back()->send(postHeader(std::to_string(call.size())) + call));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    httplib::Client client("127.0.0.1", server.getPort());
+    for (int i = 0; i < 3; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        auto result = client.Post("/mcp", R"({"jsonrpc":"2.0","id":1,"method":"ping"})", "application/json");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", result->body);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    }
+    auto answer = slowReaders.front()->receive();
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 ")) << answer.substr(0, 100);
+    EXPECT_NE(std::string::npos, answer.find(largeText)) << answer.size() << " bytes";
 }
 
 namespace
