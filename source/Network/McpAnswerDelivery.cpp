@@ -89,6 +89,7 @@ bool McpAnswerDelivery::isOpen(ConnectionId id) const
 
 void McpAnswerDelivery::finish(ConnectionId id)
 {
+    auto returnMemory = false;
     {
         std::lock_guard lock(_mutex);
         auto iter = _connections.find(id);
@@ -96,6 +97,10 @@ void McpAnswerDelivery::finish(ConnectionId id)
             return;
         }
         iter->second.finished = true;
+        returnMemory = releaseFinishedConnections();
+    }
+    if (returnMemory) {
+        McpMemoryReturn::handBackFreedMemory();
     }
     wake();
 }

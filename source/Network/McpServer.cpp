@@ -37,7 +37,7 @@ namespace
     // for a thread that becomes free. A thread only computes its answer: the delivery sends it.
     size_t constexpr MaxConnectionThreads = 64;
     // An answer must leave by its deadline: a few seconds plus its bytes at a rate far below that of any local
-    // client. The waiting bytes are bounded per connection beyond the largest answer a tool writes, and in all.
+    // client. The waiting bytes are bounded per connection, far above the answers of the tools, and in all.
     McpDeliveryLimits constexpr DeliveryLimits{
         .baseTimeout = std::chrono::seconds(5),
         .minBytesPerSecond = 1024 * 1024,

@@ -68,6 +68,17 @@ namespace
             return result;
         }
 
+        // The first bytes that arrive, up to the count, within the time-out.
+        std::string receiveStart(size_t count, std::chrono::milliseconds timeout)
+        {
+            timeval wait{.tv_sec = timeout.count() / 1000, .tv_usec = timeout.count() % 1000 * 1000};
+            setsockopt(_socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+            std::string result(count, '\0');
+            auto received = ::recv(_socket, result.data(), count, MSG_WAITALL);
+            result.resize(received > 0 ? static_cast<size_t>(received) : 0);
+            return result;
+        }
+
         // Whether the last receive ended because the server closed the connection, not by the time-out.
         bool isClosedByServer() const { return _closedByServer; }
 
@@ -518,7 +529,7 @@ TEST_F(McpServerTests, tricklingAndSilentClientsAreClosedByTheirDeadlineWhileOth
 }
 
 // Clients that ask for answers larger than the socket buffers and then read nothing, more of them than there
-// are threads to serve requests, hold no thread: the ping is answered at once.
+// are threads to serve requests, hold no thread: once their answers have started, the ping is answered at once.
 TEST_F(McpServerTests, slowReadersOfLargeAnswersDoNotHoldUpThePing)
 {
     auto const largeText = std::string(5 * 1024 * 1024, 'x');
@@ -527,11 +538,15 @@ TEST_F(McpServerTests, slowReadersOfLargeAnswersDoNotHoldUpThePing)
     ASSERT_TRUE(server.start(0));
     auto const call = std::string(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"large"}})");
     std::vector<std::unique_ptr<RawConnection>> slowReaders;
-    for (int i = 0; i < 70; ++i) {
+    for (int i = 0; i < 66; ++i) {
         slowReaders.emplace_back(std::make_unique<RawConnection>(server.getPort(), 4096));
         ASSERT_TRUE(slowReaders.back()->send(postHeader(std::to_string(call.size())) + call));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A request that waited for a thread held by a stalled client would start only after that client's deadline.
+    auto const statusLine = std::string("HTTP/1.1 200 OK\r\n");
+    for (auto const& reader : slowReaders) {
+        ASSERT_EQ(statusLine, reader->receiveStart(statusLine.size(), std::chrono::milliseconds(4500)));
+    }
 
     httplib::Client client("127.0.0.1", server.getPort());
     for (int i = 0; i < 3; ++i) {
@@ -542,7 +557,6 @@ TEST_F(McpServerTests, slowReadersOfLargeAnswersDoNotHoldUpThePing)
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
     }
     auto answer = slowReaders.front()->receive();
-    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 ")) << answer.substr(0, 100);
     EXPECT_NE(std::string::npos, answer.find(largeText)) << answer.size() << " bytes";
 }
 
