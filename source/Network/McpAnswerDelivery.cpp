@@ -1,7 +1,9 @@
 #include "McpAnswerDelivery.h"
 
+#include <linux/sockios.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,6 +22,18 @@ namespace
     // The answers are built and freed on many threads, and the allocator keeps what they freed for reuse;
     // after this much has passed, the memory of an idle server is handed back.
     uint64_t constexpr MemoryReturnAfterBytes = 64 * 1024 * 1024;
+    // The kernel would take megabytes of an answer and keep sending them after the socket is closed, beyond
+    // any deadline; with this (doubled by the kernel) nearly all of it waits here, where the deadline holds.
+    int constexpr KernelSendBufferBytes = 64 * 1024;
+    // How often a connection whose bytes have all been handed to the kernel is checked for their receipt.
+    auto constexpr ReceiptCheckInterval = std::chrono::milliseconds(5);
+
+    // Sent to the client but not yet received by it.
+    size_t getUnreceivedBytes(int socket)
+    {
+        int count = 0;
+        return ::ioctl(socket, SIOCOUTQ, &count) == 0 && count > 0 ? static_cast<size_t>(count) : 0;
+    }
 }
 
 McpAnswerDelivery::McpAnswerDelivery(McpDeliveryLimits const& limits)
@@ -41,6 +55,7 @@ McpAnswerDelivery::ConnectionId McpAnswerDelivery::add(int socket)
     auto id = _nextId++;
     auto& connection = _connections[id];
     connection.socket = socket;
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &KernelSendBufferBytes, sizeof(KernelSendBufferBytes));
     if (_stopping) {
         close(connection);
     }
@@ -62,17 +77,19 @@ bool McpAnswerDelivery::write(ConnectionId id, std::string_view bytes)
         close(connection);
         return false;
     }
-    auto wasIdle = connection.waitingBytes == 0;
+    // Bytes that the client has not received yet are still under way, also when the kernel holds them.
+    auto const nothingToSend = connection.waitingBytes == 0;
+    auto const wasIdle = nothingToSend && getUnreceivedBytes(connection.socket) == 0;
     connection.deadline = (wasIdle ? std::chrono::steady_clock::now() + _limits.baseTimeout : connection.deadline) + getAllowance(bytes.size());
     connection.chunks.emplace_back(bytes);
     connection.waitingBytes += bytes.size();
     _waitingBytes += bytes.size();
     _bytesSinceMemoryReturn += bytes.size();
-    if (!wasIdle) {
+    if (!nothingToSend) {
         return true;
     }
     sendWaiting(connection);
-    auto leftForThread = !connection.closed && connection.waitingBytes > 0;
+    auto leftForThread = !connection.closed;
     lock.unlock();
     if (leftForThread) {
         wake();
@@ -141,12 +158,19 @@ void McpAnswerDelivery::run()
             entries.assign(1, pollfd{.fd = _wakeEvent, .events = POLLIN, .revents = 0});
             polledIds.clear();
             for (auto const& [id, connection] : _connections) {
-                if (!connection.closed && connection.waitingBytes > 0) {
-                    entries.push_back(pollfd{.fd = connection.socket, .events = POLLOUT, .revents = 0});
-                    polledIds.push_back(id);
-                    wait = std::min(
-                        wait, std::chrono::ceil<std::chrono::milliseconds>(std::max(connection.deadline - now, std::chrono::steady_clock::duration::zero())));
+                if (connection.closed) {
+                    continue;
                 }
+                auto const sending = connection.waitingBytes > 0;
+                if (!sending && getUnreceivedBytes(connection.socket) == 0) {
+                    continue;
+                }
+                // Without bytes to send, only a client that is gone shows itself; the receipt is checked anew.
+                entries.push_back(pollfd{.fd = connection.socket, .events = sending ? short(POLLOUT) : short(0), .revents = 0});
+                polledIds.push_back(id);
+                auto untilDeadline = std::chrono::ceil<std::chrono::milliseconds>(
+                    std::max(connection.deadline - now, std::chrono::steady_clock::duration::zero()));
+                wait = std::min({wait, untilDeadline, sending ? MaxPollWait : ReceiptCheckInterval});
             }
         }
         if (returnMemory) {
@@ -175,7 +199,7 @@ void McpAnswerDelivery::run()
             }
             if ((revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
                 close(iter->second);
-            } else {
+            } else if ((revents & POLLOUT) != 0) {
                 sendWaiting(iter->second);
             }
         }
@@ -218,12 +242,15 @@ void McpAnswerDelivery::sendWaiting(Connection& connection)
 }
 
 // The socket stays open until the worker has finished, so that its number is not given to another connection
-// while the worker may still ask for the peer's address.
+// while the worker may still ask for the peer's address. Closing it then resets the connection, so that the kernel
+// drops what it still holds instead of sending it on.
 void McpAnswerDelivery::close(Connection& connection)
 {
     if (connection.closed) {
         return;
     }
+    linger reset{.l_onoff = 1, .l_linger = 0};
+    ::setsockopt(connection.socket, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
     ::shutdown(connection.socket, SHUT_RDWR);
     _waitingBytes -= connection.waitingBytes;
     connection.waitingBytes = 0;
@@ -235,7 +262,7 @@ void McpAnswerDelivery::close(Connection& connection)
 void McpAnswerDelivery::closeLateConnections(std::chrono::steady_clock::time_point now)
 {
     for (auto& [id, connection] : _connections) {
-        if (connection.waitingBytes > 0 && now >= connection.deadline) {
+        if (!connection.closed && now >= connection.deadline && (connection.waitingBytes > 0 || getUnreceivedBytes(connection.socket) > 0)) {
             close(connection);
         }
     }
@@ -246,7 +273,7 @@ bool McpAnswerDelivery::releaseFinishedConnections()
 {
     auto released = std::erase_if(_connections, [](auto const& entry) {
         auto const& connection = entry.second;
-        if (!connection.finished || (!connection.closed && connection.waitingBytes > 0)) {
+        if (!connection.finished || (!connection.closed && (connection.waitingBytes > 0 || getUnreceivedBytes(connection.socket) > 0))) {
             return false;
         }
         ::shutdown(connection.socket, SHUT_RDWR);

@@ -13,8 +13,8 @@
 
 struct McpDeliveryLimits
 {
-    // Bytes that start waiting on an idle connection must be sent within this plus their allowance at the
-    // minimum rate; bytes added while others wait extend the deadline by their own allowance. A client that
+    // Bytes that start waiting on an idle connection must reach the client within this plus their allowance at
+    // the minimum rate; bytes added while others wait extend the deadline by their own allowance. A client that
     // reads more slowly is closed, so that one stream of progress events may run for as long as it is read.
     std::chrono::milliseconds baseTimeout;
     uint64_t minBytesPerSecond;
@@ -25,11 +25,12 @@ struct McpDeliveryLimits
 
 // Sends the answers of the MCP endpoint on one thread for all connections: a worker hands over what it writes
 // and goes on without waiting for the client, so a client that reads slowly holds its socket and its waiting
-// bytes, never a thread. A connection is closed when its bytes are sent and its worker has finished, when its
-// deadline passes, when its client is gone, or when its bytes would go beyond the bounds; a worker sees a
-// closed connection when its next write fails. When the last connection has closed after many bytes, the
-// memory that the answers had taken is handed back to the system. The mutex guards the connections and the
-// count of their waiting bytes; sends run under it, never waiting.
+// bytes, never a thread. A connection is closed when its client has received its bytes and its worker has
+// finished, when its deadline passes (then reset, so that the kernel drops what it still holds), when its
+// client is gone, or when its bytes would go beyond the bounds; a worker sees a closed connection when its next
+// write fails. When the last connection has closed after many bytes, the memory that the answers had taken is
+// handed back to the system. The mutex guards the connections and the count of their waiting bytes; sends run
+// under it, never waiting.
 class McpAnswerDelivery
 {
 public:

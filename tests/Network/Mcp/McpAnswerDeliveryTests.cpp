@@ -1,6 +1,8 @@
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -41,7 +43,7 @@ namespace
             while ((count = ::recv(socket, buffer, sizeof(buffer), 0)) > 0) {
                 reception.bytes.append(buffer, static_cast<size_t>(count));
             }
-            reception.closedByServer = count == 0;
+            reception.closedByServer = count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
         });
     }
 
@@ -65,6 +67,25 @@ namespace
         int pair[2];
         EXPECT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, pair));
         return {pair[0], pair[1]};
+    }
+
+    // Over loopback TCP, whose kernel buffers take megabytes unless they are kept small.
+    SocketPair createTcpPair(int clientReceiveBufferBytes)
+    {
+        auto listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        EXPECT_EQ(0, ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+        EXPECT_EQ(0, ::listen(listener, 1));
+        EXPECT_EQ(0, ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length));
+        auto client = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::setsockopt(client, SOL_SOCKET, SO_RCVBUF, &clientReceiveBufferBytes, sizeof(clientReceiveBufferBytes));
+        EXPECT_EQ(0, ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+        auto server = ::accept(listener, nullptr, nullptr);
+        ::close(listener);
+        return {client, server};
     }
 }
 
@@ -135,6 +156,35 @@ TEST(McpAnswerDeliveryTests, eachAnswerArrivesWholeOrIsClosedByItsDeadlineWhileT
         ::close(clients[i]);
     }
     EXPECT_EQ(0, delivery.getWaitingBytes());
+}
+
+// The kernel would take the whole answer into its buffers and send it on after the socket is closed: the
+// deadline holds for what it keeps too, while a client that reads gets everything and sees the end.
+TEST(McpAnswerDeliveryTests, anAnswerOverTcpArrivesWholeOrIsCutOffByItsDeadline)
+{
+    struct Case
+    {
+        std::string name;
+        std::chrono::milliseconds readDelay;
+        bool arrivesWhole;
+    };
+    // Due after 200 ms plus 100 ms for its bytes.
+    std::vector<Case> const cases = {{"read at once", 0ms, true}, {"read too late", 700ms, false}};
+    auto const payload = createPayload(MiB);
+    for (auto const& testCase : cases) {
+        McpAnswerDelivery delivery(Limits);
+        auto pair = createTcpPair(4096);
+        auto connection = delivery.add(pair.server);
+        Reception reception;
+        auto reader = startReading(pair.client, testCase.readDelay, reception);
+        EXPECT_TRUE(delivery.write(connection, payload)) << testCase.name;
+        delivery.finish(connection);
+        reader.join();
+        EXPECT_TRUE(reception.closedByServer) << testCase.name;
+        EXPECT_EQ(testCase.arrivesWhole, reception.bytes == payload) << testCase.name << ": " << reception.bytes.size() << " bytes";
+        EXPECT_EQ(0, delivery.getWaitingBytes()) << testCase.name;
+        ::close(pair.client);
+    }
 }
 
 // Readers that take nothing hold their bytes until their deadline; while the bytes of all connections are at
