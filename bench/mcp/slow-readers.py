@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Measures how the MCP server of kivo-cli answers while many clients read large answers slowly.
+"""How the MCP server of kivo-cli answers while many clients read large answers slowly.
 
-Each slow reader posts a batch of tools/list calls (about 1.6 MB of answer with 20 calls) and then reads one
-byte a second. Meanwhile a normal client calls get_time_info; the script prints its answer times, and the
+Each of the slow readers posts a batch of tools/list calls (about 1.6 MB of answer with 20 calls), reads one byte
+a second, and connects again once the server has closed its connection. Meanwhile a normal client calls
+get_time_info again and again, and a step_forward call with progress runs as an event stream. Printed: the answer
+times of get_time_info, the longest gap between progress events, how long the slow connections lived, and the
 server's resident memory before, during and after the attack.
 
-Run it alone: flock /tmp/kivo-bench.lock setsid -w scripts/bench-mcp-slow-readers.py build/source/Apps/Kivo-cli/kivo-cli 18310
+Arguments: kivo-cli, world file, port. scripts/bench-mcp.sh starts it with the demo world.
 """
 
 import json
@@ -20,6 +22,9 @@ import time
 READERS = 100
 CALLS_PER_BATCH = 20
 ATTACK_SECONDS = 20
+# More than the attack lasts even on a fast machine; the call is stopped at its end.
+STEPS_OF_THE_LONG_CALL = 100_000
+TCP_ESTABLISHED = 1
 
 
 def resident_megabytes(pid):
@@ -30,64 +35,132 @@ def resident_megabytes(pid):
     return 0.0
 
 
-def post(port, body, timeout=30.0):
+def request_bytes(body):
     data = json.dumps(body).encode()
-    request = (
-        f"POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+    return (
+        "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
         f"Accept: application/json, text/event-stream\r\nContent-Length: {len(data)}\r\n\r\n"
     ).encode() + data
+
+
+def post(port, body, timeout=30.0):
     with socket.create_connection(("127.0.0.1", port), timeout=timeout) as connection:
-        connection.sendall(request)
+        connection.sendall(request_bytes(body))
         answer = b""
-        while True:
-            chunk = connection.recv(65536)
-            if not chunk:
-                break
+        while chunk := connection.recv(65536):
             answer += chunk
     return answer
 
 
+def call_tool(port, name, arguments=None):
+    return post(port, {"jsonrpc": "2.0", "id": 1, "method": "tools/call", "params": {"name": name, "arguments": arguments or {}}})
+
+
 def timed_call(port):
     start = time.monotonic()
-    answer = post(port, {"jsonrpc": "2.0", "id": 1, "method": "tools/call", "params": {"name": "get_time_info", "arguments": {}}})
-    elapsed = time.monotonic() - start
-    return elapsed, answer.startswith(b"HTTP/1.1 200")
+    answer = call_tool(port, "get_time_info")
+    return time.monotonic() - start, answer.startswith(b"HTTP/1.1 200") and b'\\"time_step\\"' in answer
 
 
-def slow_reader(port, stop, received):
-    batch = [{"jsonrpc": "2.0", "id": i, "method": "tools/list"} for i in range(CALLS_PER_BATCH)]
-    data = json.dumps(batch).encode()
-    connection = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    connection.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
-    connection.connect(("127.0.0.1", port))
-    connection.sendall(
-        (f"POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: {len(data)}\r\n\r\n").encode() + data
-    )
-    connection.settimeout(1.0)
-    while not stop.is_set():
-        try:
-            chunk = connection.recv(1)
-        except socket.timeout:
-            continue
-        except OSError:
-            break
-        if not chunk:
-            break
-        received[0] += 1
-        stop.wait(1.0)
-    connection.close()
+def is_established(connection):
+    return connection.getsockopt(socket.IPPROTO_TCP, socket.TCP_INFO, 1)[0] == TCP_ESTABLISHED
+
+
+def batch():
+    return [{"jsonrpc": "2.0", "id": i, "method": "tools/list"} for i in range(CALLS_PER_BATCH)]
+
+
+class SlowReaders:
+    def __init__(self, port):
+        self.port = port
+        self.stop = threading.Event()
+        self.lock = threading.Lock()
+        self.lifetimes = []  # of the connections that the server closed
+        self.received = 0
+        self.threads = [threading.Thread(target=self.read_slowly) for _ in range(READERS)]
+
+    def start(self):
+        for thread in self.threads:
+            thread.start()
+
+    def end(self):
+        self.stop.set()
+        for thread in self.threads:
+            thread.join()
+
+    def read_slowly(self):
+        while not self.stop.is_set():
+            lifetime = self.read_one_answer_slowly()
+            if lifetime is not None:
+                with self.lock:
+                    self.lifetimes.append(lifetime)
+
+    # Seconds until the server closed the connection, or None when the attack ended first.
+    def read_one_answer_slowly(self):
+        with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as connection:
+            connection.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+            connection.settimeout(1.0)
+            start = time.monotonic()
+            try:
+                connection.connect(("127.0.0.1", self.port))
+                connection.sendall(request_bytes(batch()))
+                while not self.stop.is_set():
+                    # What the client's kernel has received is still read after the server has reset the connection.
+                    if not is_established(connection):
+                        return time.monotonic() - start
+                    try:
+                        if not connection.recv(1):
+                            return time.monotonic() - start
+                    except socket.timeout:
+                        continue
+                    with self.lock:
+                        self.received += 1
+                    self.stop.wait(1.0)
+            except OSError:
+                return time.monotonic() - start
+        return None
+
+
+class ProgressStream:
+    """A step_forward call that asks for progress; records when each progress event arrives."""
+
+    def __init__(self, port):
+        self.port = port
+        self.event_times = []
+        self.answered = False
+        self.thread = threading.Thread(target=self.read)
+
+    def read(self):
+        body = {
+            "jsonrpc": "2.0",
+            "id": 7,
+            "method": "tools/call",
+            "params": {"name": "step_forward", "arguments": {"count": STEPS_OF_THE_LONG_CALL}, "_meta": {"progressToken": "long"}},
+        }
+        with socket.create_connection(("127.0.0.1", self.port), timeout=60.0) as connection:
+            connection.sendall(request_bytes(body))
+            answer = b""
+            while chunk := connection.recv(65536):
+                answer += chunk
+                while len(self.event_times) < answer.count(b"notifications/progress"):
+                    self.event_times.append(time.monotonic())
+            self.answered = b'"id":7' in answer
+
+    def longest_gap(self, start, end):
+        times = [start] + [t for t in self.event_times if start <= t <= end] + [end]
+        return max(later - earlier for earlier, later in zip(times, times[1:]))
 
 
 def main():
-    program, port = sys.argv[1], int(sys.argv[2])
+    program, world, port = sys.argv[1], sys.argv[2], int(sys.argv[3])
     with tempfile.TemporaryDirectory() as folder:
         server = subprocess.Popen(
-            [os.path.abspath(program), "--mcp", "--mcp-port", str(port), "--plain", "--no-count-as-active"],
+            [os.path.abspath(program), "--mcp", "--mcp-port", str(port), "--plain", "--no-count-as-active", "-i", os.path.abspath(world)],
             cwd=folder,
             stdin=subprocess.PIPE,
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
-            env=dict(os.environ, KIVO_SETTINGS_DIR=folder),
+            env=dict(os.environ, KIVO_SETTINGS_DIR=folder, KIVO_DATA_DIR=folder),
         )
         try:
             for _ in range(200):
@@ -96,40 +169,54 @@ def main():
                     break
                 except OSError:
                     time.sleep(0.1)
-            batch_size = len(post(port, [{"jsonrpc": "2.0", "id": i, "method": "tools/list"} for i in range(CALLS_PER_BATCH)]))
-            print(f"answer of one batch: {batch_size / 1e6:.2f} MB")
-            print(f"resident before: {resident_megabytes(server.pid):.0f} MB")
-            quiet = [timed_call(port)[0] for _ in range(5)]
+            call_tool(port, "pause_simulation")
+            print(f"answer of one batch of {CALLS_PER_BATCH} tools/list: {len(post(port, batch())) / 1e6:.2f} MB")
+            before = resident_megabytes(server.pid)
+            quiet = [timed_call(port)[0] for _ in range(10)]
             print(f"get_time_info without attack: max {max(quiet) * 1000:.1f} ms")
 
-            stop = threading.Event()
-            received = [0]
-            readers = [threading.Thread(target=slow_reader, args=(port, stop, received)) for _ in range(READERS)]
-            for reader in readers:
-                reader.start()
+            stream = ProgressStream(port)
+            stream.thread.start()
+            readers = SlowReaders(port)
+            readers.start()
             time.sleep(1.0)
             times = []
+            failed = 0
             peak = 0.0
             start = time.monotonic()
             while time.monotonic() - start < ATTACK_SECONDS:
                 elapsed, ok = timed_call(port)
                 times.append(elapsed)
-                if not ok:
-                    print("a call failed")
+                failed += not ok
                 peak = max(peak, resident_megabytes(server.pid))
-                time.sleep(0.2)
+                time.sleep(0.1)
+            end = time.monotonic()
+            readers.end()
+            call_tool(port, "pause_simulation")
+            stream.thread.join()
+
+            times.sort()
             print(
-                f"get_time_info under {READERS} slow readers: {len(times)} calls, max {max(times) * 1000:.1f} ms, "
-                f"median {sorted(times)[len(times) // 2] * 1000:.1f} ms"
+                f"get_time_info under {READERS} slow readers: {len(times)} calls, {failed} failed, "
+                f"max {times[-1] * 1000:.1f} ms, median {times[len(times) // 2] * 1000:.1f} ms"
             )
-            print(f"resident during the attack: up to {peak:.0f} MB; the slow readers received {received[0]} bytes")
-            stop.set()
-            for reader in readers:
-                reader.join()
-            time.sleep(3.0)
-            timed_call(port)
-            time.sleep(2.0)
-            print(f"resident 5 s after the attack: {resident_megabytes(server.pid):.0f} MB")
+            events = sum(start <= t <= end for t in stream.event_times)
+            print(
+                f"progress of step_forward meanwhile: {events} events in {end - start:.0f} s, longest gap {stream.longest_gap(start, end):.1f} s, "
+                f"final answer {'received' if stream.answered else 'missing'}"
+            )
+            lifetimes = sorted(readers.lifetimes)
+            if lifetimes:
+                print(
+                    f"slow connections closed by the server: {len(lifetimes)}, after {lifetimes[0]:.1f} to {lifetimes[-1]:.1f} s "
+                    f"(median {lifetimes[len(lifetimes) // 2]:.1f} s); they received {readers.received} bytes"
+                )
+            else:
+                print("slow connections closed by the server: none")
+            print(f"resident memory: {before:.0f} MB before, up to {peak:.0f} MB during the attack")
+            for seconds in (2, 5, 10):
+                time.sleep(seconds - (time.monotonic() - end))
+                print(f"resident memory {seconds} s after the attack: {resident_megabytes(server.pid):.0f} MB")
         finally:
             server.stdin.write(b"q")
             server.stdin.close()
