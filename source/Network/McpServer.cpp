@@ -12,7 +12,9 @@
 #include <httplib.h>
 
 #include "Base/StringHelper.h"
+#include "McpAnswerDelivery.h"
 #include "McpConnectionPool.h"
+#include "McpMemoryReturn.h"
 #include "McpProtocol.h"
 #include "McpRequestReception.h"
 #include "McpSocketStream.h"
@@ -32,8 +34,15 @@ namespace
     size_t constexpr MaxDiscardedBodySizeBytes = 64 * 1024 * 1024;
     int constexpr KeepAliveTimeoutSeconds = 1;
     // Requests that have arrived whole are served on threads of their own up to this bound; the others wait
-    // for a thread that becomes free.
+    // for a thread that becomes free. A thread only computes its answer: the delivery sends it.
     size_t constexpr MaxConnectionThreads = 64;
+    // An answer must leave by its deadline: a few seconds plus its bytes at a rate far below that of any local
+    // client. The waiting bytes are bounded per connection, far above the answers of the tools, and in all.
+    McpDeliveryLimits constexpr DeliveryLimits{
+        .baseTimeout = std::chrono::seconds(5),
+        .minBytesPerSecond = 1024 * 1024,
+        .maxWaitingBytesPerConnection = 256 * 1024 * 1024,
+        .maxWaitingBytes = 512 * 1024 * 1024};
     // A request must arrive whole by its deadline: its header within a few seconds of connecting, then its
     // body within a time scaled to the bytes it may bring, at a rate far below that of any local client.
     McpReceptionLimits constexpr ReceptionLimits{
@@ -75,19 +84,23 @@ namespace
         }
 
         // One request per connection, answered through a stream that keeps serving a client that half-closed
-        // after its request.
+        // after its request; the delivery closes the connection once the answer is out.
         void serve(int socket, McpReceivedRequest request)
         {
-            _connectionPool.enqueue([this, socket, request = std::move(request)]() mutable {
-                McpSocketStream stream(socket, std::move(request), std::chrono::seconds(write_timeout_sec_) + std::chrono::microseconds(write_timeout_usec_));
-                auto connectionClosed = false;
-                process_request(stream, true, connectionClosed, nullptr);
-                ::shutdown(socket, SHUT_RDWR);
-                ::close(socket);
+            auto connection = _delivery.add(socket);
+            _connectionPool.enqueue([this, socket, connection, request = std::move(request)]() mutable {
+                {
+                    McpSocketStream stream(socket, std::move(request), _delivery, connection);
+                    auto connectionClosed = false;
+                    process_request(stream, true, connectionClosed, nullptr);
+                }
+                _delivery.finish(connection);
             });
         }
 
-        // In this order, so that destruction first drops the requests still arriving, then finishes those served.
+        // In this order, so that destruction first drops the requests still arriving, then finishes those served,
+        // then closes the connections whose answers have not left.
+        McpAnswerDelivery _delivery{DeliveryLimits};
         McpConnectionPool _connectionPool{MaxConnectionThreads};
         McpRequestReception _reception;
     };
@@ -213,6 +226,7 @@ McpServer::~McpServer()
 bool McpServer::start(int port)
 {
     stop();
+    McpMemoryReturn::keepFreedMemoryShort();
 
     auto server = std::make_unique<McpHttpServer>();
 

@@ -25,8 +25,9 @@ namespace httplib
 // carries the progress notifications before the reply; everything else gets one JSON text.
 // Sessions hold no state on the server: "initialize" hands out a random session id, and the id a request
 // carries only groups it with the calls it may cancel, so no client can cancel another's call by its id.
-// Each request is read whole on one reception thread for all connections, under a deadline, and then served
-// on a thread of its own, several at a time; apart from the calls in progress (guarded by their own lock)
+// Each request is read whole on one reception thread for all connections, under a deadline, then served on a
+// thread of its own, several at a time, and its answer is sent on one delivery thread for all connections,
+// also under a deadline; apart from the calls in progress (guarded by their own lock)
 // handleMessage reads only what was fixed at construction. start and stop belong to the owner's thread.
 class McpServer
 {

@@ -2,26 +2,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace
 {
-    bool waitFor(socket_t socket, short events, std::chrono::microseconds timeout)
-    {
-        pollfd entry{.fd = socket, .events = events, .revents = 0};
-        auto timeoutMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(timeout).count());
-        int ready = 0;
-        do {
-            ready = ::poll(&entry, 1, timeoutMs);
-        } while (ready < 0 && errno == EINTR);
-        return ready > 0 && (entry.revents & (events | POLLHUP | POLLERR)) != 0;
-    }
-
     void readAddress(sockaddr_storage const& address, std::string& ip, int& port)
     {
         char text[INET6_ADDRSTRLEN] = {};
@@ -38,10 +25,11 @@ namespace
     }
 }
 
-McpSocketStream::McpSocketStream(socket_t socket, McpReceivedRequest request, std::chrono::microseconds writeTimeout)
+McpSocketStream::McpSocketStream(socket_t socket, McpReceivedRequest request, McpAnswerDelivery& delivery, McpAnswerDelivery::ConnectionId connection)
     : _socket(socket)
     , _request(std::move(request))
-    , _writeTimeout(writeTimeout)
+    , _delivery(delivery)
+    , _connection(connection)
 {}
 
 bool McpSocketStream::is_readable() const
@@ -51,7 +39,7 @@ bool McpSocketStream::is_readable() const
 
 bool McpSocketStream::is_writable() const
 {
-    return waitFor(_socket, POLLOUT, _writeTimeout);
+    return _delivery.isOpen(_connection);
 }
 
 // The end of the request reads as the end of the stream.
@@ -76,14 +64,7 @@ ssize_t McpSocketStream::read(char* buffer, size_t size)
 
 ssize_t McpSocketStream::write(char const* data, size_t size)
 {
-    if (!is_writable()) {
-        return -1;
-    }
-    ssize_t result = 0;
-    do {
-        result = ::send(_socket, data, size, MSG_NOSIGNAL);
-    } while (result < 0 && errno == EINTR);
-    return result;
+    return _delivery.write(_connection, std::string_view(data, size)) ? static_cast<ssize_t>(size) : -1;
 }
 
 void McpSocketStream::get_remote_ip_and_port(std::string& ip, int& port) const

@@ -1,24 +1,23 @@
 #pragma once
 
-#include <chrono>
-
 #include <httplib.h>
 
+#include "McpAnswerDelivery.h"
 #include "McpRequestFraming.h"
 
 // One connection of the MCP endpoint as the HTTP layer reads and writes it: it reads the request that the
-// reception has received whole and never waits on the socket to read, so a client that sends slowly holds no
-// thread; it writes the answer to the socket, also when the client has shut down its sending side after the
-// request, as HTTP allows. A peer that is gone shows itself when a write fails. Used by the one thread that
-// serves the connection.
+// reception has received whole and hands the answer to the delivery, never waiting on the socket either way,
+// so a client that sends or reads slowly holds no thread. The answer reaches also a client that has shut down
+// its sending side after the request, as HTTP allows. A peer that is gone, late or over the bounds of the
+// delivery shows itself when a write fails. Used by the one thread that serves the connection.
 class McpSocketStream : public httplib::Stream
 {
 public:
-    McpSocketStream(socket_t socket, McpReceivedRequest request, std::chrono::microseconds writeTimeout);
+    McpSocketStream(socket_t socket, McpReceivedRequest request, McpAnswerDelivery& delivery, McpAnswerDelivery::ConnectionId connection);
 
     // Bytes of the request remain.
     bool is_readable() const override;
-    // Room to write within the write time-out.
+    // The delivery still takes bytes for the connection.
     bool is_writable() const override;
 
     ssize_t read(char* buffer, size_t size) override;
@@ -30,7 +29,8 @@ public:
 private:
     socket_t _socket;
     McpReceivedRequest _request;
-    std::chrono::microseconds _writeTimeout;
+    McpAnswerDelivery& _delivery;
+    McpAnswerDelivery::ConnectionId _connection;
     // Read so far: of the head, then of the filler, then of the tail.
     uint64_t _readBytes = 0;
 };

@@ -186,6 +186,8 @@ TEST_F(McpCreatorToolsTests, patternsAreMadeFromTheBrightPixelsOfAPicture)
 
     PictureData dark{.size = {2, 2}, .pixels = std::vector<uint8_t>(12, 20)};
     PictureService::get().writePngFile(dark, folder / "dark.png");
+    PictureData large{.size = {1001, 1000}, .pixels = std::vector<uint8_t>(1001 * 1000 * 3, 20)};
+    PictureService::get().writePngFile(large, folder / "large.png");
     std::ofstream(folder / "text.png") << "no picture";
     _simulationFacade->clear();
     auto folderText = folder.string();
@@ -203,6 +205,9 @@ TEST_F(McpCreatorToolsTests, patternsAreMadeFromTheBrightPixelsOfAPicture)
          "No objects were created. Check the size and position parameters."},
         {"create_pattern_from_image", R"({"file_path":")" + folderText + R"(/dark.png","center_x":50})", "Specify both 'center_x' and 'center_y' or neither."},
         {"create_pattern_from_image", R"({"file_path":7})", "'file_path' must be a string."},
+        {"create_pattern_from_image",
+         R"({"file_path":")" + folderText + R"(/large.png"})",
+         "This would create about 1,001,000 objects, but at most 1,000,000 are allowed per command. Use a smaller image."},
     });
     std::filesystem::remove_all(folder);
 }
@@ -210,6 +215,11 @@ TEST_F(McpCreatorToolsTests, patternsAreMadeFromTheBrightPixelsOfAPicture)
 TEST_F(McpCreatorToolsTests, badArgumentsAreRefusedWithoutChangingTheWorld)
 {
     createRectangle(2, 2, {50, 40});
+    // 44 strokes across the world of 80 each, drawn with the widest pencil.
+    std::string zigZag;
+    for (int stroke = 1; stroke <= 44; ++stroke) {
+        zigZag += stroke % 2 == 1 ? ",[90,10]" : ",[10,10]";
+    }
     expectRefusedWithoutChange({
         {"create_object", R"({"material":"Solid"})", "'material' must be one of solid, fluid, free_cell, energy_particle."},
         {"create_object", R"({"material":3})", "'material' must be a string."},
@@ -232,13 +242,13 @@ TEST_F(McpCreatorToolsTests, badArgumentsAreRefusedWithoutChangingTheWorld)
         {"create_rectangle", R"({"horizontal_objects":2,"vertical_objects":2,"center_x":50})", "Specify both 'center_x' and 'center_y' or neither."},
         {"create_rectangle",
          R"({"horizontal_objects":1000,"vertical_objects":1001,"center_x":50,"center_y":40})",
-         "This would create about 1,001,000 objects, but at most 1,000,000 are allowed per command. Reduce the size or increase 'object_distance'."},
+         "This would create about 1,001,000 objects, but at most 1,000,000 are allowed per command. Use fewer 'horizontal_objects' or 'vertical_objects'."},
         {"create_rectangle",
          R"({"horizontal_objects":2,"vertical_objects":2,"center_x":50,"center_y":40,"object_distance":0.4})",
          "'object_distance' must be between 0.5 and 10."},
         {"create_hexagon",
          R"({"layers":578,"center_x":50,"center_y":40})",
-         "This would create about 1,002,252 objects, but at most 1,000,000 are allowed per command. Reduce the size or increase 'object_distance'."},
+         "This would create about 1,002,252 objects, but at most 1,000,000 are allowed per command. Use fewer 'layers'."},
         {"create_disc", R"({"outer_radius":1,"inner_radius":2,"center_x":50,"center_y":40})", "'inner_radius' must not be greater than 'outer_radius'."},
         {"create_disc", R"({"center_x":50,"center_y":40})", "Missing argument 'outer_radius'."},
         {"create_disc",
@@ -250,6 +260,10 @@ TEST_F(McpCreatorToolsTests, badArgumentsAreRefusedWithoutChangingTheWorld)
         {"draw_freehand", R"({"points":[]})", "'points' needs at least 1 point."},
         {"draw_freehand", R"({"points":[[10,10],[10,90]]})", "The position (10.0, 90.0) of 'points'[1] lies outside the world of size 100 x 80."},
         {"draw_freehand", R"({"points":[[10,10]],"pencil_radius":9})", "'pencil_radius' must be between 1 and 8."},
+        {"draw_freehand",
+         R"({"pencil_radius":8,"points":[[10,10])" + zigZag + "]}",
+         "This would create about 1,017,569 objects, but at most 1,000,000 are allowed per command. Draw a shorter stroke or use a smaller "
+         "'pencil_radius'."},
         {"create_line", R"({"points":[[1,1]]})", "'points' needs at least 2 points."},
         {"create_line", R"({"points":[[1,1],[2]]})", "'points'[1] must be an [x, y] pair of numbers."},
         {"create_curve",

@@ -280,6 +280,10 @@ TEST_F(McpSimulationToolsTests, filesThatAreNoSimulationAreRefusedAndKeepTheCurr
              {file("empty.sim"), notASimulation("empty.sim", "The data ends early.")},
              {file("zstd-start.sim"), notASimulation("zstd-start.sim", "The compressed data is damaged (zstd: Data corruption detected).")},
              {file("loop-a.sim"), "The file '" + file("loop-a.sim") + "' could not be opened: Too many levels of symbolic links."},
+             // A regular file whose reading fails.
+             {"/proc/self/mem",
+              "The file '/proc/self/mem' is not a simulation file. Could not read the summary of '/proc/self/mem': The file could not be read "
+              "(Input/output error). The current simulation is unchanged."},
          }) {
         EXPECT_EQ(expected, callError("load_simulation", {{"file_path", path}})) << path;
         EXPECT_EQ((IntVector2D{100, 80}), _simulationFacade->getWorldSize()) << path;

@@ -38,6 +38,12 @@ namespace
     uint64_t constexpr MaxPolygonRowCrossings = 2000000;
     // Triangular lattices hold about 1.15 objects per squared distance of area; the margin covers them.
     double constexpr AreaEstimateMargin = 1.2;
+    // What lowers the count of each kind of shape, named by the arguments the tool has.
+    auto constexpr SpacedShapeRemedy = "Reduce the size or increase 'object_distance'.";
+    auto constexpr RectangleRemedy = "Use fewer 'horizontal_objects' or 'vertical_objects'.";
+    auto constexpr HexagonRemedy = "Use fewer 'layers'.";
+    auto constexpr FreehandRemedy = "Draw a shorter stroke or use a smaller 'pencil_radius'.";
+    auto constexpr PatternRemedy = "Use a smaller image.";
     double constexpr Pi = 3.141592653589793;
 
     std::vector<std::string> const MaterialNames = {"solid", "fluid", "free_cell", "energy_particle"};
@@ -240,12 +246,12 @@ RealVector2D McpCreatorTools::readCenter(boost::json::object const& arguments) c
     return readPositionInWorld(arguments, "center_x", "center_y", _context->getViewCenter());
 }
 
-void McpCreatorTools::checkObjectCount(double estimate)
+void McpCreatorTools::checkObjectCount(double estimate, std::string_view remedy)
 {
     if (!(estimate <= static_cast<double>(MaxObjectsPerCommand))) {
         throw std::invalid_argument(
             "This would create about " + formatEstimatedCount(estimate) + " objects, but at most " + StringHelper::formatInteger(MaxObjectsPerCommand, ',')
-            + " are allowed per command. Reduce the size or increase 'object_distance'.");
+            + " are allowed per command. " + std::string(remedy));
     }
 }
 
@@ -260,17 +266,18 @@ McpToolResult McpCreatorTools::addAlongPoints(
     auto points = McpArguments::getPoints(arguments, pointsKey, 2, maxPoints);
     checkPointsInWorld(points, pointsKey);
     auto distance = readObjectDistance(arguments);
-    checkObjectCount(getPolylineLength(points) / distance);
-    return addContent((DescCreationService::get().*create)(parameters, points, distance), parameters, description);
+    checkObjectCount(getPolylineLength(points) / distance, SpacedShapeRemedy);
+    return addContent((DescCreationService::get().*create)(parameters, points, distance), parameters, description, SpacedShapeRemedy);
 }
 
-McpToolResult McpCreatorTools::addContent(ContentDesc const& content, CreationParameters const& parameters, std::string const& description)
+McpToolResult
+McpCreatorTools::addContent(ContentDesc const& content, CreationParameters const& parameters, std::string const& description, std::string_view remedy)
 {
     auto count = content._objects.size() + content._energies.size();
     if (count == 0) {
         throw std::invalid_argument("No objects were created. Check the size and position parameters.");
     }
-    checkObjectCount(static_cast<double>(count));
+    checkObjectCount(static_cast<double>(count), remedy);
     SimulationFacade::get()->addAndSelectSimulationData(content);
     _context->onSelectionChanged();
     return textResult(
@@ -282,7 +289,8 @@ McpToolResult McpCreatorTools::createObject(boost::json::object const& arguments
     auto parameters = readCreationParameters(arguments);
     auto position = readPositionInWorld(arguments, "x", "y", _context->getViewCenter());
     auto description = "a single object at " + formatPosition(position);
-    return addContent(DescCreationService::get().createObject(parameters, position), parameters, description);
+    // One object is always within the limit.
+    return addContent(DescCreationService::get().createObject(parameters, position), parameters, description, {});
 }
 
 McpToolResult McpCreatorTools::createRectangle(boost::json::object const& arguments)
@@ -291,10 +299,11 @@ McpToolResult McpCreatorTools::createRectangle(boost::json::object const& argume
     auto center = readCenter(arguments);
     auto horizontal = McpArguments::getInt(arguments, "horizontal_objects", 1, LargestInt);
     auto vertical = McpArguments::getInt(arguments, "vertical_objects", 1, LargestInt);
-    checkObjectCount(static_cast<double>(horizontal) * static_cast<double>(vertical));
+    checkObjectCount(static_cast<double>(horizontal) * static_cast<double>(vertical), RectangleRemedy);
     auto description = "a rectangle centered at " + formatPosition(center);
     auto distance = readObjectDistance(arguments);
-    return addContent(DescCreationService::get().createRectangle(parameters, center, {horizontal, vertical}, distance), parameters, description);
+    return addContent(
+        DescCreationService::get().createRectangle(parameters, center, {horizontal, vertical}, distance), parameters, description, RectangleRemedy);
 }
 
 McpToolResult McpCreatorTools::createHexagon(boost::json::object const& arguments)
@@ -303,10 +312,10 @@ McpToolResult McpCreatorTools::createHexagon(boost::json::object const& argument
     auto center = readCenter(arguments);
     auto layers = McpArguments::getInt(arguments, "layers", 1, LargestInt);
     auto layersAsDouble = static_cast<double>(layers);
-    checkObjectCount(3.0 * layersAsDouble * layersAsDouble);
+    checkObjectCount(3.0 * layersAsDouble * layersAsDouble, HexagonRemedy);
     auto description = "a hexagon centered at " + formatPosition(center);
     auto distance = readObjectDistance(arguments);
-    return addContent(DescCreationService::get().createHexagon(parameters, center, layers, distance), parameters, description);
+    return addContent(DescCreationService::get().createHexagon(parameters, center, layers, distance), parameters, description, HexagonRemedy);
 }
 
 McpToolResult McpCreatorTools::createDisc(boost::json::object const& arguments)
@@ -324,9 +333,10 @@ McpToolResult McpCreatorTools::createDisc(boost::json::object const& arguments)
     double outer = outerRadius;
     double inner = innerRadius;
     double spacing = distance;
-    checkObjectCount((outer * outer - inner * inner) * Pi / (spacing * spacing) * AreaEstimateMargin + 2.0 * Pi * outer / spacing);
+    checkObjectCount((outer * outer - inner * inner) * Pi / (spacing * spacing) * AreaEstimateMargin + 2.0 * Pi * outer / spacing, SpacedShapeRemedy);
     auto description = std::string(innerRadius > 0 ? "a ring" : "a disc") + " centered at " + formatPosition(center);
-    return addContent(DescCreationService::get().createDisc(parameters, center, outerRadius, innerRadius, distance), parameters, description);
+    return addContent(
+        DescCreationService::get().createDisc(parameters, center, outerRadius, innerRadius, distance), parameters, description, SpacedShapeRemedy);
 }
 
 McpToolResult McpCreatorTools::drawFreehand(boost::json::object const& arguments)
@@ -336,9 +346,9 @@ McpToolResult McpCreatorTools::drawFreehand(boost::json::object const& arguments
     checkPointsInWorld(points, "points");
     auto radius = McpArguments::getOptionalFloat(arguments, "pencil_radius", DefaultPencilRadius, MaxPencilRadius).value_or(DefaultPencilRadius);
     auto stampWidth = 2.0f * radius + 1.0f;
-    checkObjectCount((getPolylineLength(points) + 1.0f) * stampWidth * stampWidth);
+    checkObjectCount((getPolylineLength(points) + 1.0f) * stampWidth * stampWidth, FreehandRemedy);
     auto worldSize = SimulationFacade::get()->getWorldSize();
-    return addContent(DescCreationService::get().createFreehand(parameters, points, radius, worldSize), parameters, "a freehand stroke");
+    return addContent(DescCreationService::get().createFreehand(parameters, points, radius, worldSize), parameters, "a freehand stroke", FreehandRemedy);
 }
 
 McpToolResult McpCreatorTools::createLine(boost::json::object const& arguments)
@@ -364,8 +374,8 @@ McpToolResult McpCreatorTools::createPolygon(boost::json::object const& argument
             "The edges of the polygon cross the rows of its fill " + StringHelper::formatInteger(lattice.getNumRowCrossings(), ',') + " times, but at most "
             + StringHelper::formatInteger(MaxPolygonRowCrossings, ',') + " are allowed per command. Use fewer corners or increase 'object_distance'.");
     }
-    checkObjectCount(static_cast<double>(lattice.countPoints()));
-    return addContent(DescCreationService::get().createPolygon(parameters, corners, distance), parameters, "a polygon");
+    checkObjectCount(static_cast<double>(lattice.countPoints()), SpacedShapeRemedy);
+    return addContent(DescCreationService::get().createPolygon(parameters, corners, distance), parameters, "a polygon", SpacedShapeRemedy);
 }
 
 McpToolResult McpCreatorTools::createPatternFromImage(boost::json::object const& arguments)
@@ -382,10 +392,10 @@ McpToolResult McpCreatorTools::createPatternFromImage(boost::json::object const&
     if (!picture) {
         throw std::invalid_argument("The file '" + pathText + "' could not be read as an image.");
     }
-    checkObjectCount(static_cast<double>(picture->size.x) * static_cast<double>(picture->size.y));
+    checkObjectCount(static_cast<double>(picture->size.x) * static_cast<double>(picture->size.y), PatternRemedy);
     auto description = "a pattern from the image centered at " + formatPosition(center);
     auto palette = SimulationFacade::get()->getSimulationParameters().customizationColors.baseValue;
     CreationParameters solidParameters;
     solidParameters._material = CreationMaterial_Solid;
-    return addContent(DescCreationService::get().createPatternFromImage(*picture, center, palette), solidParameters, description);
+    return addContent(DescCreationService::get().createPatternFromImage(*picture, center, palette), solidParameters, description, PatternRemedy);
 }

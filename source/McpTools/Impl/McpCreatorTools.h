@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Data/DescriptionServices/DescCreationService.h"
@@ -36,9 +37,10 @@ private:
 
     static CreationParameters readCreationParameters(boost::json::object const& arguments);
     RealVector2D readCenter(boost::json::object const& arguments) const;
-    // The estimate is a float so that huge requests cannot overflow.
-    static void checkObjectCount(double estimate);
-    McpToolResult addContent(ContentDesc const& content, CreationParameters const& parameters, std::string const& description);
+    // The estimate is a float so that huge requests cannot overflow. The remedy names the arguments of the
+    // tool that lower the count.
+    static void checkObjectCount(double estimate, std::string_view remedy);
+    McpToolResult addContent(ContentDesc const& content, CreationParameters const& parameters, std::string const& description, std::string_view remedy);
     // Objects along the points under the key, with the distance of the arguments between them.
     using CreateAlongPoints =
         ContentDesc (DescCreationService::*)(CreationParameters const& parameters, std::vector<RealVector2D> const& points, float distance) const;

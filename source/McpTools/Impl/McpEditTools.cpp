@@ -99,8 +99,10 @@ std::vector<McpTool> McpEditTools::getTools(McpToolContext& context)
     return {
         factory.createSyncTool(
             "select_at",
-            "Selects the object or energy particle closest to a position, like a click in KIVO. By default the previous selection is replaced. With "
-            "toggle, the object is added to or removed from the selection.",
+            "Selects what lies at a position, like a click in KIVO: the objects, energy particles and spawning points closer to it than the "
+            "radius. Without toggle, the selection becomes exactly these, unless one of them is already selected directly: then the whole "
+            "selection stays as it is, so call clear_selection first to select only what is at the position. With nothing there, the selection "
+            "is emptied. With toggle, each of them is added to the selection or removed from it. The answer counts what is selected.",
             std::move(selectProperties),
             {"x", "y"},
             &McpEditTools::selectAt),

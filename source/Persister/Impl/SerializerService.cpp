@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <ios>
 #include <new>
 #include <sstream>
 #include <stdexcept>
@@ -92,6 +93,9 @@ namespace
             // The archive's own texts name its stream, not what happened to the data.
             std::string_view const text = exception.what();
             lastErrorMessage = what + ": " + (text.starts_with("Failed to read ") ? std::string("The data ends early.") : std::string(text));
+        } catch (std::ios_base::failure const& exception) {
+            // The stream's text names its own function; the system's reason is what the user can act on.
+            lastErrorMessage = what + ": The file could not be read (" + exception.code().message() + ").";
         } catch (std::exception const& exception) {
             lastErrorMessage = what + ": " + exception.what();
         } catch (...) {

@@ -354,7 +354,7 @@ TEST(ManualTests, activationCodesAreKeptOrRefusedAsTheNeuralNetworkChapterSays)
 {
     McpProgram program;
     auto chapter = program.call("read_documentation", {{"chapter", "neural-networks.md"}});
-    auto const refusal = std::string("must be an integer between 0 and 255");
+    auto const refusal = std::string("must be an integer between 0 and 5");
     EXPECT_NE(std::string::npos, chapter.find("(\"" + refusal + "\")")) << "the chapter quotes the refusal";
 
     auto genomeWithCode = [](int code) {

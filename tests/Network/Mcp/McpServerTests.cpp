@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -26,11 +27,15 @@ namespace
     class RawConnection
     {
     public:
-        explicit RawConnection(int port)
+        // A receive buffer of some bytes keeps what the server sends in its own buffers.
+        explicit RawConnection(int port, std::optional<int> receiveBufferBytes = std::nullopt)
             : _socket(::socket(AF_INET, SOCK_STREAM, 0))
         {
             timeval timeout{.tv_sec = 3, .tv_usec = 0};
             setsockopt(_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+            if (receiveBufferBytes) {
+                setsockopt(_socket, SOL_SOCKET, SO_RCVBUF, &*receiveBufferBytes, sizeof(*receiveBufferBytes));
+            }
             sockaddr_in address{};
             address.sin_family = AF_INET;
             address.sin_port = htons(static_cast<uint16_t>(port));
@@ -60,6 +65,17 @@ namespace
                 result.append(buffer, static_cast<size_t>(count));
             }
             _closedByServer = count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            return result;
+        }
+
+        // The first bytes that arrive, up to the count, within the time-out.
+        std::string receiveStart(size_t count, std::chrono::milliseconds timeout)
+        {
+            timeval wait{.tv_sec = timeout.count() / 1000, .tv_usec = timeout.count() % 1000 * 1000};
+            setsockopt(_socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+            std::string result(count, '\0');
+            auto received = ::recv(_socket, result.data(), count, MSG_WAITALL);
+            result.resize(received > 0 ? static_cast<size_t>(received) : 0);
             return result;
         }
 
@@ -510,6 +526,38 @@ TEST_F(McpServerTests, tricklingAndSilentClientsAreClosedByTheirDeadlineWhileOth
     }
     stopTrickling = true;
     trickling.join();
+}
+
+// Clients that ask for answers larger than the socket buffers and then read nothing, more of them than there
+// are threads to serve requests, hold no thread: once their answers have started, the ping is answered at once.
+TEST_F(McpServerTests, slowReadersOfLargeAnswersDoNotHoldUpThePing)
+{
+    auto const largeText = std::string(5 * 1024 * 1024, 'x');
+    McpServer server(
+        "kivo", "1", "", {syncTool("large", [&](boost::json::object const&) { return McpToolResult{.text = largeText, .images = {}, .isError = false}; })});
+    ASSERT_TRUE(server.start(0));
+    auto const call = std::string(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"large"}})");
+    std::vector<std::unique_ptr<RawConnection>> slowReaders;
+    for (int i = 0; i < 66; ++i) {
+        slowReaders.emplace_back(std::make_unique<RawConnection>(server.getPort(), 4096));
+        ASSERT_TRUE(slowReaders.back()->send(postHeader(std::to_string(call.size())) + call));
+    }
+    // A request that waited for a thread held by a stalled client would start only after that client's deadline.
+    auto const statusLine = std::string("HTTP/1.1 200 OK\r\n");
+    for (auto const& reader : slowReaders) {
+        ASSERT_EQ(statusLine, reader->receiveStart(statusLine.size(), std::chrono::milliseconds(4500)));
+    }
+
+    httplib::Client client("127.0.0.1", server.getPort());
+    for (int i = 0; i < 3; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        auto result = client.Post("/mcp", R"({"jsonrpc":"2.0","id":1,"method":"ping"})", "application/json");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", result->body);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    }
+    auto answer = slowReaders.front()->receive();
+    EXPECT_NE(std::string::npos, answer.find(largeText)) << answer.size() << " bytes";
 }
 
 namespace

@@ -44,6 +44,8 @@ namespace
     };
 
     std::string const Int32Range = "must be an integer between -2147483648 and 2147483647";
+    // An integer that its type cannot hold is refused naming the field's declared bound.
+    std::string const ColorRange = "must be an integer between 0 and 9";
     std::string const IdMessage = "must be an integer given as a string of decimal digits";
     std::string const ObjectKinds = "solid, fluid, freeCell, cell";
     std::string const CellTypes =
@@ -54,13 +56,14 @@ TEST(JsonInputErrorTests, faultyInputNamesThePathAndTheRule)
 {
     FaultCase const cases[] = {
         {"boolean given as integer", ObjectLoader, R"({"isStatic": 1})", "'isStatic': must be a boolean"},
-        {"int32 with fraction", ObjectLoader, R"({"color": 7.5})", "'color': " + Int32Range},
-        {"int32 given as string", ObjectLoader, R"({"color": "7"})", "'color': " + Int32Range},
-        {"int32 given as boolean", ObjectLoader, R"({"color": true})", "'color': " + Int32Range},
-        {"int32 of 1e15", ObjectLoader, R"({"color": 1e15})", "'color': " + Int32Range},
-        {"int32 above range", ObjectLoader, R"({"color": 2147483648})", "'color': " + Int32Range},
-        {"int32 as huge unsigned", ObjectLoader, R"({"color": 18446744073709551615})", "'color': " + Int32Range},
-        {"uint8 above range", ObjectLoader, inCell(R"({"event": 256})"), "'type.cell.event': must be an integer between 0 and 255"},
+        {"int32 with fraction", ObjectLoader, R"({"color": 7.5})", "'color': " + ColorRange},
+        {"int32 given as string", ObjectLoader, R"({"color": "7"})", "'color': " + ColorRange},
+        {"int32 given as boolean", ObjectLoader, R"({"color": true})", "'color': " + ColorRange},
+        {"int32 of 1e15", ObjectLoader, R"({"color": 1e15})", "'color': " + ColorRange},
+        {"int32 of 1e30", ObjectLoader, R"({"color": 1e30})", "'color': " + ColorRange},
+        {"int32 above range", ObjectLoader, R"({"color": 2147483648})", "'color': " + ColorRange},
+        {"int32 as huge unsigned", ObjectLoader, R"({"color": 18446744073709551615})", "'color': " + ColorRange},
+        {"uint8 above range", ObjectLoader, inCell(R"({"event": 256})"), "'type.cell.event': must be an integer between 0 and 3"},
         {"uint8 below range", ObjectLoader, inCell(R"({"highlightIntensity": -1})"), "'type.cell.highlightIntensity': must be an integer between 0 and 255"},
         {"uint16 above range",
          NodeLoader,
@@ -132,12 +135,12 @@ TEST(JsonInputErrorTests, faultyInputNamesThePathAndTheRule)
         {"activation code above range",
          NodeLoader,
          R"({"neuralNetwork": {"activationFunctions": [2, 2, 2, 256, 2, 2, 2, 2, 2, 2, 2, 2]}})",
-         "'neuralNetwork.activationFunctions[3]': must be an integer between 0 and 255"},
+         "'neuralNetwork.activationFunctions[3]': must be an integer between 0 and 5"},
         {"weights not an array", NodeLoader, R"({"neuralNetwork": {"weights": 1}})", "'neuralNetwork.weights': must be an array"},
         {"element of nested arrays",
          GenomeLoader,
          inThirdGene(R"({"cellType": {"sensor": {"maxRange": "far"}}})"),
-         "'genes[2].nodes[0].cellType.sensor.maxRange': " + Int32Range},
+         "'genes[2].nodes[0].cellType.sensor.maxRange': must be an integer between 0 and 2147483647"},
         {"connection element", ObjectLoader, R"({"connections": [{}, {}, {"distance": "x"}]})", "'connections[2].distance': must be a number"},
         {"genes not an array", GenomeLoader, R"({"genes": {}})", "'genes': must be an array"},
         {"gene not an object", GenomeLoader, R"({"genes": [5]})", "'genes[0]': must be an object"},
@@ -172,7 +175,7 @@ TEST(JsonInputErrorTests, faultyInputNamesThePathAndTheRule)
          GenomeLoader,
          R"({"mutationRates": {"voidMutation": {"nodeProbability": "0.1"}}})",
          "'mutationRates.voidMutation.nodeProbability': must be a number"},
-        {"bad value reported before an extra member", ObjectLoader, R"({"extra": 1, "color": "red"})", "'color': " + Int32Range},
+        {"bad value reported before an extra member", ObjectLoader, R"({"extra": 1, "color": "red"})", "'color': " + ColorRange},
     };
     for (auto const& [label, loader, json, message] : cases) {
         auto value = parseJson(json);

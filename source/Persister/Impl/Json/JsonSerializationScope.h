@@ -35,14 +35,14 @@ public:
 
     // A field of a scalar form, a fixed-length scalar array or an optional scalar. The JSON form takes any
     // value of the field's type; the tools check the bound after reading (FieldBoundsWalk.h), where they may
-    // correct a value instead of refusing it.
+    // correct a value instead of refusing it. A value that the type cannot hold is refused naming the bound.
     template <typename T>
         requires(!BoundedField<T>)
-    void add(SerializationKey const& key, T& member, T const& defaultValue) { addField(key, member, defaultValue); }
+    void add(SerializationKey const& key, T& member, T const& defaultValue) { addField(key, member, defaultValue, FieldBounds::Unrestricted); }
     template <BoundedField T>
-    void add(SerializationKey const& key, T& member, T const& defaultValue, FieldBound const&)
+    void add(SerializationKey const& key, T& member, T const& defaultValue, FieldBound const& bound)
     {
-        addField(key, member, defaultValue);
+        addField(key, member, defaultValue, bound);
     }
 
     // A field holding a nested description, a variant, an array of descriptions or an optional description.
@@ -58,7 +58,7 @@ public:
 
 private:
     template <typename T>
-    void addField(SerializationKey const& key, T& member, T const& defaultValue);
+    void addField(SerializationKey const& key, T& member, T const& defaultValue, FieldBound const& bound);
 
     bool isOmittingDefaults() const;
     void registerFieldName(std::string const& jsonName);
@@ -74,7 +74,7 @@ private:
 };
 
 template <typename T>
-void JsonSerializationScope::addField(SerializationKey const& key, T& member, T const& defaultValue)
+void JsonSerializationScope::addField(SerializationKey const& key, T& member, T const& defaultValue, FieldBound const& bound)
 {
     auto jsonName = getJsonName(key);
     auto fieldPath = getFieldPath(jsonName);
@@ -87,7 +87,7 @@ void JsonSerializationScope::addField(SerializationKey const& key, T& member, T 
 
     registerFieldName(jsonName);
     if (auto value = findInputField(jsonName)) {
-        cereal::fromJsonValue(*value, member, fieldPath);
+        cereal::fromJsonValue(*value, member, fieldPath, bound);
     } else if (!_patch) {
         member = defaultValue;
     }

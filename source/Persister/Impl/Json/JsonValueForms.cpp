@@ -33,13 +33,17 @@ namespace
         return std::nullopt;
     }
 
+    // A value that the type cannot hold is refused naming the bound: the field's declared one within the
+    // type's range, or the type's range for a field read without one.
     template <typename Integer>
-    Integer readInteger(boost::json::value const& value, std::string const& path)
+    Integer readInteger(boost::json::value const& value, std::string const& path, FieldBound const& bound = FieldBounds::Unrestricted)
     {
-        constexpr int64_t min = std::numeric_limits<Integer>::min();
-        constexpr int64_t max = std::numeric_limits<Integer>::max();
+        constexpr int64_t typeMin = std::numeric_limits<Integer>::min();
+        constexpr int64_t typeMax = std::numeric_limits<Integer>::max();
         auto number = readWholeNumber(value);
-        if (!number || *number < min || *number > max) {
+        if (!number || *number < typeMin || *number > typeMax) {
+            auto min = bound.min > static_cast<double>(typeMin) ? static_cast<int64_t>(std::ceil(bound.min)) : typeMin;
+            auto max = bound.max < static_cast<double>(typeMax) ? static_cast<int64_t>(std::floor(bound.max)) : typeMax;
             throwJsonInputError(path, "must be an integer between " + std::to_string(min) + " and " + std::to_string(max));
         }
         return static_cast<Integer>(*number);
@@ -256,6 +260,35 @@ namespace cereal
     void fromJsonValue(boost::json::value const& value, std::vector<uint8_t>& member, std::string const& path)
     {
         fromJsonArray(value, member, path);
+    }
+
+    void fromJsonValue(boost::json::value const& value, int32_t& member, std::string const& path, FieldBound const& bound)
+    {
+        member = readInteger<int32_t>(value, path, bound);
+    }
+
+    void fromJsonValue(boost::json::value const& value, uint8_t& member, std::string const& path, FieldBound const& bound)
+    {
+        member = readInteger<uint8_t>(value, path, bound);
+    }
+
+    void fromJsonValue(boost::json::value const& value, uint16_t& member, std::string const& path, FieldBound const& bound)
+    {
+        member = readInteger<uint16_t>(value, path, bound);
+    }
+
+    void fromJsonValue(boost::json::value const& value, uint32_t& member, std::string const& path, FieldBound const& bound)
+    {
+        member = readInteger<uint32_t>(value, path, bound);
+    }
+
+    void fromJsonValue(boost::json::value const& value, std::vector<uint8_t>& member, std::string const& path, FieldBound const& bound)
+    {
+        auto const& array = getArray(value, path);
+        member.clear();
+        for (size_t index = 0; index < array.size(); ++index) {
+            member.push_back(readInteger<uint8_t>(array[index], getJsonElementPath(path, index), bound));
+        }
     }
 
     void fromJsonValue(boost::json::value const& value, std::vector<NeuralNetWeight>& weights, std::string const& path)

@@ -8,6 +8,7 @@
 #include <boost/json/value.hpp>
 
 #include "Base/Vector2D.h"
+#include "Data/Description/Fields/FieldBound.h"
 #include "Data/Description/NeuralNetWeight.h"
 
 // The scalar value forms of the JSON descriptions. Every uint64 of the descriptions is an id, written as a
@@ -60,6 +61,34 @@ namespace cereal
         }
         T read{};
         fromJsonValue(value, read, path);
+        member = read;
+    }
+
+    // The readers of a field with its declared bound. The bound does not restrict what is read (the tools
+    // check it afterwards and may correct a value); an integer that the field's type cannot hold is refused
+    // naming the bound within the type's range, the values the field takes, instead of the type's range.
+    void fromJsonValue(boost::json::value const& value, int32_t& member, std::string const& path, FieldBound const& bound);
+    void fromJsonValue(boost::json::value const& value, uint8_t& member, std::string const& path, FieldBound const& bound);
+    void fromJsonValue(boost::json::value const& value, uint16_t& member, std::string const& path, FieldBound const& bound);
+    void fromJsonValue(boost::json::value const& value, uint32_t& member, std::string const& path, FieldBound const& bound);
+    void fromJsonValue(boost::json::value const& value, std::vector<uint8_t>& member, std::string const& path, FieldBound const& bound);
+
+    // Numbers of other forms (floats, points, ids) are refused naming their form.
+    template <typename T>
+    void fromJsonValue(boost::json::value const& value, T& member, std::string const& path, FieldBound const&)
+    {
+        fromJsonValue(value, member, path);
+    }
+
+    template <typename T>
+    void fromJsonValue(boost::json::value const& value, std::optional<T>& member, std::string const& path, FieldBound const& bound)
+    {
+        if (value.is_null()) {
+            member.reset();
+            return;
+        }
+        T read{};
+        fromJsonValue(value, read, path, bound);
         member = read;
     }
 }

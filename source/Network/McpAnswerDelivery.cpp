@@ -1,0 +1,300 @@
+#include "McpAnswerDelivery.h"
+
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "McpMemoryReturn.h"
+
+namespace
+{
+    // Also the longest wait of the thread, so that a missed wake-up costs no more than this.
+    auto constexpr MaxPollWait = std::chrono::milliseconds(1000);
+    auto constexpr PollRetryWait = std::chrono::milliseconds(10);
+    // Sent per connection and turn, so that the lock is held briefly and one fast reader does not hold up the others.
+    size_t constexpr MaxBytesPerTurn = 256 * 1024;
+    // The answers are built and freed on many threads, and the allocator keeps what they freed for reuse;
+    // after this much has passed, the memory of an idle server is handed back.
+    uint64_t constexpr MemoryReturnAfterBytes = 64 * 1024 * 1024;
+    // The kernel would take megabytes of an answer and keep sending them after the socket is closed, beyond
+    // any deadline; with this (doubled by the kernel) nearly all of it waits here, where the deadline holds.
+    int constexpr KernelSendBufferBytes = 64 * 1024;
+    // How often a connection whose bytes have all been handed to the kernel is checked for their receipt.
+    auto constexpr ReceiptCheckInterval = std::chrono::milliseconds(5);
+
+    // Sent to the client but not yet received by it.
+    size_t getUnreceivedBytes(int socket)
+    {
+        int count = 0;
+        return ::ioctl(socket, SIOCOUTQ, &count) == 0 && count > 0 ? static_cast<size_t>(count) : 0;
+    }
+}
+
+McpAnswerDelivery::McpAnswerDelivery(McpDeliveryLimits const& limits)
+    : _limits(limits)
+    , _wakeEvent(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+{
+    _thread = std::thread([this] { run(); });
+}
+
+McpAnswerDelivery::~McpAnswerDelivery()
+{
+    stop();
+    ::close(_wakeEvent);
+}
+
+McpAnswerDelivery::ConnectionId McpAnswerDelivery::add(int socket)
+{
+    std::lock_guard lock(_mutex);
+    auto id = _nextId++;
+    auto& connection = _connections[id];
+    connection.socket = socket;
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &KernelSendBufferBytes, sizeof(KernelSendBufferBytes));
+    if (_stopping) {
+        close(connection);
+    }
+    return id;
+}
+
+bool McpAnswerDelivery::write(ConnectionId id, std::string_view bytes)
+{
+    std::unique_lock lock(_mutex);
+    auto iter = _connections.find(id);
+    if (iter == _connections.end() || iter->second.closed) {
+        return false;
+    }
+    auto& connection = iter->second;
+    if (bytes.empty()) {
+        return true;
+    }
+    if (connection.waitingBytes + bytes.size() > _limits.maxWaitingBytesPerConnection || _waitingBytes + bytes.size() > _limits.maxWaitingBytes) {
+        close(connection);
+        return false;
+    }
+    // Bytes that the client has not received yet are still under way, also when the kernel holds them.
+    auto const nothingToSend = connection.waitingBytes == 0;
+    auto const wasIdle = nothingToSend && getUnreceivedBytes(connection.socket) == 0;
+    connection.deadline = (wasIdle ? std::chrono::steady_clock::now() + _limits.baseTimeout : connection.deadline) + getAllowance(bytes.size());
+    connection.chunks.emplace_back(bytes);
+    connection.waitingBytes += bytes.size();
+    _waitingBytes += bytes.size();
+    _bytesSinceMemoryReturn += bytes.size();
+    if (!nothingToSend) {
+        return true;
+    }
+    sendWaiting(connection);
+    auto leftForThread = !connection.closed;
+    lock.unlock();
+    if (leftForThread) {
+        wake();
+    }
+    return true;
+}
+
+bool McpAnswerDelivery::isOpen(ConnectionId id) const
+{
+    std::lock_guard lock(_mutex);
+    auto iter = _connections.find(id);
+    return iter != _connections.end() && !iter->second.closed;
+}
+
+void McpAnswerDelivery::finish(ConnectionId id)
+{
+    auto returnMemory = false;
+    {
+        std::lock_guard lock(_mutex);
+        auto iter = _connections.find(id);
+        if (iter == _connections.end()) {
+            return;
+        }
+        iter->second.finished = true;
+        returnMemory = releaseFinishedConnections();
+    }
+    if (returnMemory) {
+        McpMemoryReturn::handBackFreedMemory();
+    }
+    wake();
+}
+
+void McpAnswerDelivery::stop()
+{
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = true;
+    }
+    wake();
+    if (_thread.joinable()) {
+        _thread.join();
+    }
+}
+
+size_t McpAnswerDelivery::getWaitingBytes() const
+{
+    std::lock_guard lock(_mutex);
+    return _waitingBytes;
+}
+
+void McpAnswerDelivery::run()
+{
+    std::vector<pollfd> entries;
+    std::vector<ConnectionId> polledIds;
+    while (true) {
+        auto wait = MaxPollWait;
+        auto returnMemory = false;
+        {
+            std::lock_guard lock(_mutex);
+            if (_stopping) {
+                break;
+            }
+            auto now = std::chrono::steady_clock::now();
+            closeLateConnections(now);
+            returnMemory = releaseFinishedConnections();
+            entries.assign(1, pollfd{.fd = _wakeEvent, .events = POLLIN, .revents = 0});
+            polledIds.clear();
+            for (auto const& [id, connection] : _connections) {
+                if (connection.closed) {
+                    continue;
+                }
+                auto const sending = connection.waitingBytes > 0;
+                if (!sending && getUnreceivedBytes(connection.socket) == 0) {
+                    continue;
+                }
+                // Without bytes to send, only a client that is gone shows itself; the receipt is checked anew.
+                entries.push_back(pollfd{.fd = connection.socket, .events = sending ? short(POLLOUT) : short(0), .revents = 0});
+                polledIds.push_back(id);
+                auto untilDeadline = std::chrono::ceil<std::chrono::milliseconds>(
+                    std::max(connection.deadline - now, std::chrono::steady_clock::duration::zero()));
+                wait = std::min({wait, untilDeadline, sending ? MaxPollWait : ReceiptCheckInterval});
+            }
+        }
+        if (returnMemory) {
+            McpMemoryReturn::handBackFreedMemory();
+        }
+
+        int ready = ::poll(entries.data(), entries.size(), static_cast<int>(wait.count()));
+        if (ready < 0) {
+            // Interrupted, or short of memory for a moment: the deadlines still hold, the next turn polls again.
+            if (errno != EINTR) {
+                std::this_thread::sleep_for(PollRetryWait);
+            }
+            continue;
+        }
+        if ((entries.front().revents & POLLIN) != 0) {
+            uint64_t count = 0;
+            [[maybe_unused]] auto ignored = ::read(_wakeEvent, &count, sizeof(count));
+        }
+
+        std::lock_guard lock(_mutex);
+        for (size_t index = 0; index < polledIds.size(); ++index) {
+            auto iter = _connections.find(polledIds[index]);
+            auto revents = entries[index + 1].revents;
+            if (iter == _connections.end() || iter->second.closed || revents == 0) {
+                continue;
+            }
+            if ((revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+                close(iter->second);
+            } else if ((revents & POLLOUT) != 0) {
+                sendWaiting(iter->second);
+            }
+        }
+    }
+
+    std::lock_guard lock(_mutex);
+    for (auto& [id, connection] : _connections) {
+        close(connection);
+    }
+    releaseFinishedConnections();
+}
+
+// Never waits: what the socket does not take now stays for the thread.
+void McpAnswerDelivery::sendWaiting(Connection& connection)
+{
+    size_t sentThisTurn = 0;
+    while (!connection.chunks.empty() && sentThisTurn < MaxBytesPerTurn) {
+        auto const& front = connection.chunks.front();
+        auto length = std::min(front.size() - connection.frontSentBytes, MaxBytesPerTurn - sentThisTurn);
+        auto sent = ::send(connection.socket, front.data() + connection.frontSentBytes, length, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                close(connection);
+            }
+            return;
+        }
+        auto sentBytes = static_cast<size_t>(sent);
+        sentThisTurn += sentBytes;
+        connection.frontSentBytes += sentBytes;
+        connection.waitingBytes -= sentBytes;
+        _waitingBytes -= sentBytes;
+        if (connection.frontSentBytes == front.size()) {
+            connection.chunks.pop_front();
+            connection.frontSentBytes = 0;
+        }
+    }
+}
+
+// The socket stays open until the worker has finished, so that its number is not given to another connection
+// while the worker may still ask for the peer's address. Closing it then resets the connection, so that the kernel
+// drops what it still holds instead of sending it on.
+void McpAnswerDelivery::close(Connection& connection)
+{
+    if (connection.closed) {
+        return;
+    }
+    linger reset{.l_onoff = 1, .l_linger = 0};
+    ::setsockopt(connection.socket, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+    ::shutdown(connection.socket, SHUT_RDWR);
+    _waitingBytes -= connection.waitingBytes;
+    connection.waitingBytes = 0;
+    connection.chunks.clear();
+    connection.frontSentBytes = 0;
+    connection.closed = true;
+}
+
+void McpAnswerDelivery::closeLateConnections(std::chrono::steady_clock::time_point now)
+{
+    for (auto& [id, connection] : _connections) {
+        if (!connection.closed && now >= connection.deadline && (connection.waitingBytes > 0 || getUnreceivedBytes(connection.socket) > 0)) {
+            close(connection);
+        }
+    }
+}
+
+// Whether the memory is to be handed back: the last connection is gone after many bytes.
+bool McpAnswerDelivery::releaseFinishedConnections()
+{
+    auto released = std::erase_if(_connections, [](auto const& entry) {
+        auto const& connection = entry.second;
+        if (!connection.finished || (!connection.closed && (connection.waitingBytes > 0 || getUnreceivedBytes(connection.socket) > 0))) {
+            return false;
+        }
+        ::shutdown(connection.socket, SHUT_RDWR);
+        ::close(connection.socket);
+        return true;
+    });
+    if (released == 0 || !_connections.empty() || _bytesSinceMemoryReturn < MemoryReturnAfterBytes) {
+        return false;
+    }
+    _bytesSinceMemoryReturn = 0;
+    return true;
+}
+
+std::chrono::steady_clock::duration McpAnswerDelivery::getAllowance(size_t bytes) const
+{
+    auto seconds = static_cast<double>(bytes) / static_cast<double>(_limits.minBytesPerSecond);
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+void McpAnswerDelivery::wake() const
+{
+    uint64_t one = 1;
+    [[maybe_unused]] auto ignored = ::write(_wakeEvent, &one, sizeof(one));
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+struct McpDeliveryLimits
+{
+    // Bytes that start waiting on an idle connection must reach the client within this plus their allowance at
+    // the minimum rate; bytes added while others wait extend the deadline by their own allowance. A client that
+    // reads more slowly is closed, so that one stream of progress events may run for as long as it is read.
+    std::chrono::milliseconds baseTimeout;
+    uint64_t minBytesPerSecond;
+    // Beyond these the bytes are refused and their connection is closed.
+    size_t maxWaitingBytesPerConnection;
+    size_t maxWaitingBytes;
+};
+
+// Sends the answers of the MCP endpoint on one thread for all connections: a worker hands over what it writes
+// and goes on without waiting for the client, so a client that reads slowly holds its socket and its waiting
+// bytes, never a thread. A connection is closed when its client has received its bytes and its worker has
+// finished, when its deadline passes (then reset, so that the kernel drops what it still holds), when its
+// client is gone, or when its bytes would go beyond the bounds; a worker sees a closed connection when its next
+// write fails. When the last connection has closed after many bytes, the memory that the answers had taken is
+// handed back to the system. The mutex guards the connections and the count of their waiting bytes; sends run
+// under it, never waiting.
+class McpAnswerDelivery
+{
+public:
+    using ConnectionId = uint64_t;
+
+    explicit McpAnswerDelivery(McpDeliveryLimits const& limits);
+    ~McpAnswerDelivery();
+
+    McpAnswerDelivery(McpAnswerDelivery const&) = delete;
+    McpAnswerDelivery& operator=(McpAnswerDelivery const&) = delete;
+
+    // Takes over the socket; from any thread.
+    ConnectionId add(int socket);
+    // Sends what the socket takes at once and keeps the rest; false when the connection is closed.
+    bool write(ConnectionId id, std::string_view bytes);
+    bool isOpen(ConnectionId id) const;
+    // Nothing more is written: the connection closes once its bytes are sent.
+    void finish(ConnectionId id);
+    // Closes every connection, sent or not, and ends the thread.
+    void stop();
+
+    size_t getWaitingBytes() const;
+
+private:
+    struct Connection
+    {
+        int socket = -1;
+        std::deque<std::string> chunks;
+        size_t frontSentBytes = 0;
+        size_t waitingBytes = 0;
+        std::chrono::steady_clock::time_point deadline;
+        bool finished = false;
+        bool closed = false;  // shut down, the socket is released once the worker has finished
+    };
+
+    void run();
+    void sendWaiting(Connection& connection);
+    void close(Connection& connection);
+    void closeLateConnections(std::chrono::steady_clock::time_point now);
+    bool releaseFinishedConnections();
+    std::chrono::steady_clock::duration getAllowance(size_t bytes) const;
+    void wake() const;
+
+    McpDeliveryLimits const _limits;
+    int _wakeEvent;
+    mutable std::mutex _mutex;
+    std::unordered_map<ConnectionId, Connection> _connections;
+    ConnectionId _nextId = 1;
+    size_t _waitingBytes = 0;
+    uint64_t _bytesSinceMemoryReturn = 0;
+    bool _stopping = false;
+    std::thread _thread;
+};

@@ -1,0 +1,249 @@
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Network/McpAnswerDelivery.h"
+
+namespace
+{
+    using namespace std::chrono_literals;
+
+    size_t constexpr MiB = 1024 * 1024;
+
+    // A megabyte leaves in 100 ms at the least.
+    McpDeliveryLimits constexpr Limits{
+        .baseTimeout = 200ms,
+        .minBytesPerSecond = 10 * MiB,
+        .maxWaitingBytesPerConnection = 3 * MiB,
+        .maxWaitingBytes = 64 * MiB};
+
+    struct Reception
+    {
+        std::string bytes;
+        bool closedByServer = false;
+    };
+
+    // The client's end: waits, then reads until the server closes the connection or 3 s pass.
+    std::thread startReading(int socket, std::chrono::milliseconds delay, Reception& reception)
+    {
+        return std::thread([socket, delay, &reception] {
+            std::this_thread::sleep_for(delay);
+            timeval timeout{.tv_sec = 3, .tv_usec = 0};
+            setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+            char buffer[64 * 1024];
+            ssize_t count = 0;
+            while ((count = ::recv(socket, buffer, sizeof(buffer), 0)) > 0) {
+                reception.bytes.append(buffer, static_cast<size_t>(count));
+            }
+            reception.closedByServer = count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        });
+    }
+
+    std::string createPayload(size_t size)
+    {
+        std::string result(size, ' ');
+        for (size_t index = 0; index < size; ++index) {
+            result[index] = static_cast<char>('a' + index % 26);
+        }
+        return result;
+    }
+
+    struct SocketPair
+    {
+        int client;
+        int server;
+    };
+
+    SocketPair createSocketPair()
+    {
+        int pair[2];
+        EXPECT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, pair));
+        return {pair[0], pair[1]};
+    }
+
+    // Over loopback TCP, whose kernel buffers take megabytes unless they are kept small.
+    SocketPair createTcpPair(int clientReceiveBufferBytes)
+    {
+        auto listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        EXPECT_EQ(0, ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+        EXPECT_EQ(0, ::listen(listener, 1));
+        EXPECT_EQ(0, ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length));
+        auto client = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::setsockopt(client, SOL_SOCKET, SO_RCVBUF, &clientReceiveBufferBytes, sizeof(clientReceiveBufferBytes));
+        EXPECT_EQ(0, ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+        auto server = ::accept(listener, nullptr, nullptr);
+        ::close(listener);
+        return {client, server};
+    }
+}
+
+// Every kind of reader at once on one delivery thread: the writer never waits, an answer that is read arrives
+// whole, one that is not read is closed by its deadline, and a stream stays open for as long as it is read.
+TEST(McpAnswerDeliveryTests, eachAnswerArrivesWholeOrIsClosedByItsDeadlineWhileTheWriterGoesOn)
+{
+    struct Case
+    {
+        std::string name;
+        std::chrono::milliseconds readDelay;
+        std::vector<size_t> writes;  // one every 20 ms
+        size_t acceptedWrites;
+        bool arrivesWhole;
+    };
+    auto const streamWrites = std::vector<size_t>(30, 1000);  // 600 ms in all, three times the base time-out
+    std::vector<Case> const cases = {
+        {"read at once", 0ms, {2 * MiB}, 1, true},
+        // Due after 200 ms plus 200 ms for its bytes.
+        {"never read in time", 700ms, {2 * MiB}, 1, false},
+        {"a stream that is read", 0ms, streamWrites, streamWrites.size(), true},
+        {"beyond the connection's bound", 700ms, {2 * MiB, 2 * MiB}, 1, false},
+    };
+
+    McpAnswerDelivery delivery(Limits);
+    std::vector<Reception> receptions(cases.size());
+    std::vector<std::thread> readers;
+    std::vector<McpAnswerDelivery::ConnectionId> connections;
+    std::vector<int> clients;
+    std::vector<std::string> sent(cases.size());
+    std::vector<size_t> acceptedWrites(cases.size(), 0);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        auto pair = createSocketPair();
+        connections.push_back(delivery.add(pair.server));
+        clients.push_back(pair.client);
+        readers.push_back(startReading(pair.client, cases[i].readDelay, receptions[i]));
+    }
+
+    auto longestWrite = std::chrono::steady_clock::duration::zero();
+    for (size_t turn = 0; turn < streamWrites.size(); ++turn) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            if (turn >= cases[i].writes.size()) {
+                continue;
+            }
+            auto payload = createPayload(cases[i].writes[turn]);
+            auto start = std::chrono::steady_clock::now();
+            if (delivery.write(connections[i], payload)) {
+                ++acceptedWrites[i];
+                sent[i] += payload;
+            }
+            longestWrite = std::max(longestWrite, std::chrono::steady_clock::now() - start);
+            if (turn + 1 == cases[i].writes.size()) {
+                delivery.finish(connections[i]);
+            }
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_LT(longestWrite, 100ms);
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        readers[i].join();
+        auto const& testCase = cases[i];
+        auto const& reception = receptions[i];
+        EXPECT_EQ(testCase.acceptedWrites, acceptedWrites[i]) << testCase.name;
+        EXPECT_TRUE(reception.closedByServer) << testCase.name;
+        EXPECT_EQ(testCase.arrivesWhole, reception.bytes == sent[i]) << testCase.name << ": " << reception.bytes.size() << " of " << sent[i].size();
+        EXPECT_TRUE(sent[i].starts_with(reception.bytes)) << testCase.name;
+        ::close(clients[i]);
+    }
+    EXPECT_EQ(0, delivery.getWaitingBytes());
+}
+
+// The kernel would take the whole answer into its buffers and send it on after the socket is closed: the
+// deadline holds for what it keeps too, while a client that reads gets everything and sees the end.
+TEST(McpAnswerDeliveryTests, anAnswerOverTcpArrivesWholeOrIsCutOffByItsDeadline)
+{
+    struct Case
+    {
+        std::string name;
+        std::chrono::milliseconds readDelay;
+        bool arrivesWhole;
+    };
+    // Due after 200 ms plus 100 ms for its bytes.
+    std::vector<Case> const cases = {{"read at once", 0ms, true}, {"read too late", 700ms, false}};
+    auto const payload = createPayload(MiB);
+    for (auto const& testCase : cases) {
+        McpAnswerDelivery delivery(Limits);
+        auto pair = createTcpPair(4096);
+        auto connection = delivery.add(pair.server);
+        Reception reception;
+        auto reader = startReading(pair.client, testCase.readDelay, reception);
+        EXPECT_TRUE(delivery.write(connection, payload)) << testCase.name;
+        delivery.finish(connection);
+        reader.join();
+        EXPECT_TRUE(reception.closedByServer) << testCase.name;
+        EXPECT_EQ(testCase.arrivesWhole, reception.bytes == payload) << testCase.name << ": " << reception.bytes.size() << " bytes";
+        EXPECT_EQ(0, delivery.getWaitingBytes()) << testCase.name;
+        ::close(pair.client);
+    }
+}
+
+// Readers that take nothing hold their bytes until their deadline; while the bytes of all connections are at
+// the bound, an answer that does not fit is refused, a small one still leaves, and after the deadline all fits
+// again.
+TEST(McpAnswerDeliveryTests, theWaitingBytesOfAllConnectionsAreBounded)
+{
+    auto limits = Limits;
+    limits.maxWaitingBytes = 5 * MiB;
+    McpAnswerDelivery delivery(limits);
+    auto const payload = createPayload(5 * MiB / 2);
+
+    std::vector<SocketPair> stalled = {createSocketPair(), createSocketPair(), createSocketPair()};
+    std::vector<bool> accepted;
+    for (auto const& pair : stalled) {
+        auto connection = delivery.add(pair.server);
+        accepted.push_back(delivery.write(connection, payload));
+        delivery.finish(connection);
+    }
+    EXPECT_EQ((std::vector<bool>{true, true, false}), accepted);
+    EXPECT_LE(delivery.getWaitingBytes(), limits.maxWaitingBytes);
+
+    auto small = createSocketPair();
+    Reception smallReception;
+    auto smallConnection = delivery.add(small.server);
+    auto smallReader = startReading(small.client, 0ms, smallReception);
+    EXPECT_TRUE(delivery.write(smallConnection, "answer"));
+    delivery.finish(smallConnection);
+    smallReader.join();
+    EXPECT_EQ("answer", smallReception.bytes);
+
+    // Due after 200 ms plus 250 ms for their bytes.
+    auto const start = std::chrono::steady_clock::now();
+    while (delivery.getWaitingBytes() > 0 && std::chrono::steady_clock::now() - start < 3s) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(0, delivery.getWaitingBytes());
+    auto later = createSocketPair();
+    auto laterConnection = delivery.add(later.server);
+    EXPECT_TRUE(delivery.write(laterConnection, payload));
+    delivery.finish(laterConnection);
+    for (auto const& pair : stalled) {
+        ::close(pair.client);
+    }
+    ::close(small.client);
+    ::close(later.client);
+}
+
+// A client that has gone shows itself to the worker: its next write fails, and nothing of it is kept.
+TEST(McpAnswerDeliveryTests, aClientThatIsGoneClosesItsConnection)
+{
+    McpAnswerDelivery delivery(Limits);
+    auto pair = createSocketPair();
+    auto connection = delivery.add(pair.server);
+    ::close(pair.client);
+    auto const payload = createPayload(MiB);
+    delivery.write(connection, payload);
+    EXPECT_FALSE(delivery.isOpen(connection));
+    EXPECT_FALSE(delivery.write(connection, payload));
+    EXPECT_EQ(0, delivery.getWaitingBytes());
+    delivery.finish(connection);
+}
