@@ -244,8 +244,8 @@ void McpCreatorTools::checkObjectCount(double estimate)
 {
     if (!(estimate <= static_cast<double>(MaxObjectsPerCommand))) {
         throw std::invalid_argument(
-            "This would create about " + formatEstimatedCount(estimate) + " objects, but at most " + StringHelper::formatInteger(MaxObjectsPerCommand, ',')
-            + " are allowed per command. Reduce the size or increase 'object_distance'.");
+            "This would create about " + StringHelper::formatEstimatedCount(estimate) + " objects, but at most "
+            + StringHelper::formatInteger(MaxObjectsPerCommand, ',') + " are allowed per command. Reduce the size or increase 'object_distance'.");
     }
 }
 
