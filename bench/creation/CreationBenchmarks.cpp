@@ -187,7 +187,8 @@ namespace
         return DescMultiplierService::get().createRandomCopies(source, parameters);
     }
 
-    // The input: about 500,000 objects covering a world of 64 x 64, one copy.
+    // About 500,000 objects covering a world of 64 x 64, one copy: refused before any attempt, as no copy has
+    // room, so the time is that of finding out.
     void randomCopyOfASelectionThatFillsTheWorld(benchmark::State& state)
     {
         auto const source = DescCreationService::get().createRectangle(solid(), {32, 32}, {707, 707}, 64.0f / 707.0f);
@@ -206,6 +207,8 @@ namespace
         }
     }
 
+    // 999,999 copies of one object: refused in a world of 64 x 64, which has room for a few thousand; placed
+    // one by one in the largest world.
     void randomCopiesOfOneObject(benchmark::State& state)
     {
         ContentDesc source;

@@ -96,16 +96,16 @@ namespace
 
     // Any two positions in a square of this side are closer than the overlap distance (its diagonal is 1.89).
     // So a copy cannot put an object into a square that holds an object of the source, and no two copies can
-    // share a square: the copies can lie apart only if at least as many squares are free of the source.
-    bool mayAllLieApart(ContentDesc const& source, WorldSpace const& space, IntVector2D const& worldSize, int32_t copies)
+    // share a square: at most as many copies as there are squares free of the source can lie apart. Counts
+    // up to `wanted` only, which spares the count where the world is plainly large enough.
+    uint64_t countRoomForCopies(ContentDesc const& source, WorldSpace const& space, IntVector2D const& worldSize, uint64_t wanted)
     {
         auto const side = OverlapDistance / 1.5f;
         auto const columns = static_cast<uint64_t>(std::ceil(static_cast<float>(worldSize.x) / side));
         auto const rows = static_cast<uint64_t>(std::ceil(static_cast<float>(worldSize.y) / side));
         auto const squares = columns * rows;
-        auto const wanted = static_cast<uint64_t>(copies);
         if (squares >= source._objects.size() + wanted) {
-            return true;
+            return wanted;
         }
         std::vector<uint64_t> occupied;
         occupied.reserve(source._objects.size());
@@ -117,7 +117,19 @@ namespace
         }
         std::sort(occupied.begin(), occupied.end());
         auto const numOccupied = static_cast<uint64_t>(std::unique(occupied.begin(), occupied.end()) - occupied.begin());
-        return squares - numOccupied >= wanted;
+        return std::min(wanted, squares - numOccupied);
+    }
+
+    void checkRoomForCopies(ContentDesc const& source, WorldSpace const& space, IntVector2D const& worldSize, int32_t copies)
+    {
+        auto const wanted = static_cast<uint64_t>(copies);
+        auto const room = countRoomForCopies(source, space, worldSize, wanted);
+        if (room < wanted) {
+            throw std::invalid_argument(
+                "Without overlaps, the world of " + std::to_string(worldSize.x) + " x " + std::to_string(worldSize.y) + " has room for at most "
+                + StringHelper::formatCount(room, "copy", "copies") + " of the selection, not " + StringHelper::formatInteger(wanted, ',')
+                + ". Ask for fewer copies or leave out the overlap check.");
+        }
     }
 
     uint64_t countEntities(ContentDesc const& content)
@@ -192,11 +204,8 @@ DescMultiplierService::createRandomCopies(ContentDesc const& source, RandomMulti
     auto testing = parameters._overlappingCheck && !source._objects.empty();
     std::optional<PlacementGrid> grid;
     uint64_t workLeft = TestWorkPerResultObject * resultObjects + static_cast<uint64_t>(MaxAttemptsPerCopy) * static_cast<uint64_t>(copies);
-    if (testing && !mayAllLieApart(source, space, parameters._worldSize, copies)) {
-        result._overlapFree = false;
-        testing = false;
-    }
     if (testing) {
+        checkRoomForCopies(source, space, parameters._worldSize, copies);
         grid.emplace(parameters._worldSize, OverlapDistance, resultObjects);
         recordObjects(*grid, space, source);
     }

@@ -61,10 +61,10 @@ public:
     // Both refuse a result beyond MaxResultEntities as checkResultSize does.
     // The copy at (0, 0) takes the source's place; the source itself is not part of the result.
     ContentDesc createGridCopies(ContentDesc const& source, GridMultiplyParameters const& parameters) const;
-    // With the overlap check, a copy's place is tested before the copy is built. The tests of one call look
-    // at a number of objects in proportion to the result; once that is spent, or when the copies cannot all
-    // lie apart in the world at all, the remaining copies are placed where their first draw puts them and the
-    // result is not overlap-free.
+    // With the overlap check, copies that cannot all lie apart in the world are refused (std::invalid_argument)
+    // before any is built, and a copy's place is tested before the copy is built. The tests of one call look
+    // at a number of objects in proportion to the result; once that is spent, the remaining copies are placed
+    // where their first draw puts them and the result is not overlap-free.
     RandomMultiplyResult createRandomCopies(ContentDesc const& source, RandomMultiplyParameters const& parameters) const;
 
 private:

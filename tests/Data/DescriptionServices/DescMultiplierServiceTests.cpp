@@ -161,14 +161,15 @@ TEST_F(DescMultiplierServiceTests, randomCopiesWithOverlapCheckKeepTheirDistance
     EXPECT_TRUE(isConsistent(result._content));
 }
 
-TEST_F(DescMultiplierServiceTests, randomCopiesThatCannotAvoidOverlapAreStillPlaced)
+TEST_F(DescMultiplierServiceTests, randomCopiesThatFindNoFreePlaceAreStillPlaced)
 {
+    // Every point of a 2 x 2 world lies closer than 2 to its centre, though the world has room by its area.
     ContentDesc source;
-    source._objects.emplace_back(createSolid({0.5f, 0.5f}));
+    source._objects.emplace_back(createSolid({1, 1}));
     DescMultiplierService::RandomMultiplyParameters parameters;
     parameters._number = 3;
     parameters._overlappingCheck = true;
-    parameters._worldSize = {1, 1};
+    parameters._worldSize = {2, 2};
 
     auto const result = _service.createRandomCopies(source, parameters);
 
@@ -265,29 +266,50 @@ TEST_F(DescMultiplierServiceTests, overlapCheckedCopiesAreRigidCopiesAndFindTheR
     }
 }
 
-TEST_F(DescMultiplierServiceTests, copiesOfASelectionThatFillsTheWorldArePlacedAtOnceAndReported)
+TEST_F(DescMultiplierServiceTests, copiesThatCannotAllLieApartAreRefusedBeforeAnyIsBuilt)
 {
-    // 40,000 objects a third apart cover a world of 64 x 64: no copy has room anywhere.
-    ContentDesc source;
+    // 40,000 objects a third apart cover a world of 64 x 64.
+    ContentDesc filling;
     for (int x = 0; x < 200; ++x) {
         for (int y = 0; y < 200; ++y) {
-            source._objects.emplace_back(createSolid({0.1f + static_cast<float>(x) * 0.32f, 0.1f + static_cast<float>(y) * 0.32f}));
+            filling._objects.emplace_back(createSolid({0.1f + static_cast<float>(x) * 0.32f, 0.1f + static_cast<float>(y) * 0.32f}));
         }
     }
+    ContentDesc single;
+    single._objects.emplace_back(createSolid({0.5f, 0.5f}));
     struct Case
     {
+        ContentDesc const& source;
         int copies;
         IntVector2D worldSize;
+        std::optional<std::string> refusal;
     };
-    for (auto const& [copies, worldSize] : std::vector<Case>{{1, {64, 64}}, {3, {64, 64}}, {1, {65, 300}}}) {
+    std::vector<Case> const cases{
+        {filling, 1, {64, 64}, "Without overlaps, the world of 64 x 64 has room for at most 0 copies of the selection, not 1."},
+        {filling, 1, {65, 300}, std::nullopt},
+        {single, 1, {1, 1}, "Without overlaps, the world of 1 x 1 has room for at most 0 copies of the selection, not 1."},
+        // 3 x 3 squares of 1.33, one of them the source's.
+        {single, 9, {4, 4}, "Without overlaps, the world of 4 x 4 has room for at most 8 copies of the selection, not 9."},
+    };
+    for (auto const& [source, copies, worldSize, refusal] : cases) {
         DescMultiplierService::RandomMultiplyParameters parameters;
         parameters._number = copies;
         parameters._overlappingCheck = true;
         parameters._worldSize = worldSize;
-
-        auto const result = _service.createRandomCopies(source, parameters);
-
-        EXPECT_EQ(source._objects.size() * (copies + 1), result._content._objects.size());
-        EXPECT_EQ(worldSize.y > 64, result._overlapFree) << "a taller world leaves room beside the source";
+        if (!refusal) {
+            auto const result = _service.createRandomCopies(source, parameters);
+            EXPECT_TRUE(result._overlapFree) << "a taller world leaves room beside the source";
+            EXPECT_EQ(source._objects.size() * (copies + 1), result._content._objects.size());
+            continue;
+        }
+        try {
+            _service.createRandomCopies(source, parameters);
+            ADD_FAILURE() << "accepted: " << *refusal;
+        } catch (std::invalid_argument const& exception) {
+            EXPECT_EQ(*refusal + " Ask for fewer copies or leave out the overlap check.", exception.what());
+        }
+        parameters._overlappingCheck = false;
+        EXPECT_EQ(source._objects.size() * (copies + 1), _service.createRandomCopies(source, parameters)._content._objects.size())
+            << "without the check the copies may overlap";
     }
 }
