@@ -34,6 +34,15 @@ namespace
             return [&chosen](std::filesystem::path const& path) { chosen.emplace_back(path); };
         }
 
+        // The folder field lies right of the button "Up". Its text may be cut off at the window's edge, so
+        // it is not found by its text.
+        ImVec2 folderField() const
+        {
+            auto up = findTextCenter("Up");
+            EXPECT_TRUE(up) << drawnText().describe();
+            return up ? ImVec2(up->x + 100, up->y) : ImVec2();
+        }
+
         std::filesystem::path folder;
     };
 }
@@ -191,9 +200,7 @@ TEST_F(FileDialogTests, aFolderTypedWithoutEnterIsTheFolderThatSaveAndOpenUse)
         runFrames(2);
         clickText("File name");
         typeCharacters(fileName);
-        auto field = findTextCenter(folder.string());
-        ASSERT_TRUE(field) << drawnText().describe();
-        typeOver(*field, (folder / "runs").string());
+        typeOver(folderField(), (folder / "runs").string());
         clickText(save ? "Save" : "Open");
         runFrames(2);
         EXPECT_EQ(std::vector<std::filesystem::path>{expected}, chosen) << fileName;
@@ -207,10 +214,9 @@ TEST_F(FileDialogTests, aNameOfNoFolderIsRefusedUntilFixed)
     runFrames(2);
     clickText("File name");
     typeCharacters("new");
-    auto field = findTextCenter(folder.string());
-    ASSERT_TRUE(field) << drawnText().describe();
+    auto const field = folderField();
     auto const missing = (folder / "missing").string();
-    typeOver(*field, missing);
+    typeOver(field, missing);
     for (int click = 0; click < 2; ++click) {
         clickText("Save");
         runFrames(2);
@@ -218,7 +224,7 @@ TEST_F(FileDialogTests, aNameOfNoFolderIsRefusedUntilFixed)
         EXPECT_TRUE(drawnText().contains("There is no folder")) << drawnText().describe();
     }
 
-    typeOver(*field, folder.string());
+    typeOver(field, folder.string());
     clickText("Save");
     runFrames(2);
     EXPECT_EQ(std::vector<std::filesystem::path>{folder / "new.sim"}, chosen);

@@ -1,6 +1,8 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Base/GlobalSettings.h"
 #include "GpuRuntime/GpuRuntime.h"
 #include "Gui/Core/Viewport.h"
@@ -133,6 +135,18 @@ TEST_F(NewSimulationDialogTests, anEnergyBeyondTheParametersRangeIsTakenAtItsEnd
         parameters.externalEnergyAmount.baseValue = 1234;
         startSimulation(17, {80, 40}, parameters);
     }
+}
+
+TEST_F(NewSimulationDialogTests, anInfinitePoolThatIsNotTypedOverIsCarriedOver)
+{
+    auto parameters = SimulationParameters();
+    parameters.externalEnergyAmount.baseValue = std::numeric_limits<float>::infinity();
+    startSimulation(17, {80, 40}, parameters);
+    NewSimulationDialog dialog;
+    showDialog(dialog);
+    clickText("OK");
+    runFrames(3);
+    EXPECT_EQ(std::numeric_limits<float>::infinity(), _facade->getSimulationParameters().externalEnergyAmount.baseValue);
 }
 
 TEST_F(NewSimulationDialogTests, defaultParametersAreTakenWithoutAdopting)
