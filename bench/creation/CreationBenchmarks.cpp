@@ -1,4 +1,6 @@
 #include <cmath>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -177,14 +179,19 @@ namespace
         }
     }
 
-    DescMultiplierService::RandomMultiplyResult multiplyWithOverlapCheck(ContentDesc const& source, int copies, IntVector2D const& worldSize)
+    // Nothing when the copies are refused for want of room.
+    std::optional<DescMultiplierService::RandomMultiplyResult> multiplyWithOverlapCheck(ContentDesc const& source, int copies, IntVector2D const& worldSize)
     {
         DescMultiplierService::RandomMultiplyParameters parameters;
         parameters._number = copies;
         parameters._maxAngle = 360;
         parameters._overlappingCheck = true;
         parameters._worldSize = worldSize;
-        return DescMultiplierService::get().createRandomCopies(source, parameters);
+        try {
+            return DescMultiplierService::get().createRandomCopies(source, parameters);
+        } catch (std::invalid_argument const&) {
+            return std::nullopt;
+        }
     }
 
     // About 500,000 objects covering a world of 64 x 64, one copy: refused before any attempt, as no copy has
