@@ -1,4 +1,6 @@
 #include <cmath>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -6,13 +8,15 @@
 #include <boost/json.hpp>
 
 #include "Data/DescriptionServices/DescCreationService.h"
+#include "Data/DescriptionServices/DescMultiplierService.h"
 #include "Data/DescriptionServices/PolygonLattice.h"
 #include "Data/Parameters/SimulationParameters.h"
 #include "Network/McpArguments.h"
 
 // The largest inputs that the creation tools accept in a world of the largest size (10,000 x 10,000): 10,000
 // points per stroke, line or outline, 100 control points per curve, 2,000,000 row crossings per polygon and
-// 1,000,000 objects per command.
+// 1,000,000 objects per command. The random multiplier with its overlap check at the same 1,000,000 objects of
+// result compares with the rectangle, which builds as many.
 namespace
 {
     float constexpr WorldExtent = 10000.0f;
@@ -175,6 +179,61 @@ namespace
         }
     }
 
+    // Nothing when the copies are refused for want of room.
+    std::optional<DescMultiplierService::RandomMultiplyResult> multiplyWithOverlapCheck(ContentDesc const& source, int copies, IntVector2D const& worldSize)
+    {
+        DescMultiplierService::RandomMultiplyParameters parameters;
+        parameters._number = copies;
+        parameters._maxAngle = 360;
+        parameters._overlappingCheck = true;
+        parameters._worldSize = worldSize;
+        try {
+            return DescMultiplierService::get().createRandomCopies(source, parameters);
+        } catch (std::invalid_argument const&) {
+            return std::nullopt;
+        }
+    }
+
+    // About 500,000 objects covering a world of 64 x 64, one copy: refused before any attempt, as no copy has
+    // room, so the time is that of finding out.
+    void randomCopyOfASelectionThatFillsTheWorld(benchmark::State& state)
+    {
+        auto const source = DescCreationService::get().createRectangle(solid(), {32, 32}, {707, 707}, 64.0f / 707.0f);
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(multiplyWithOverlapCheck(source, 1, {64, 64}));
+        }
+    }
+
+    // 500,000 objects over the left half of the world: a copy's objects are free for a long way before one
+    // overlaps, so each attempt tests many of them.
+    void randomCopyBesideASelectionThatFillsHalfTheWorld(benchmark::State& state)
+    {
+        auto const source = DescCreationService::get().createRectangle(solid(), {16, 32}, {500, 1000}, 0.064f);
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(multiplyWithOverlapCheck(source, 1, {64, 64}));
+        }
+    }
+
+    // 999,999 copies of one object: refused in a world of 64 x 64, which has room for a few thousand; placed
+    // one by one in the largest world.
+    void randomCopiesOfOneObject(benchmark::State& state)
+    {
+        ContentDesc source;
+        source._objects.emplace_back(ObjectDesc());
+        auto const extent = static_cast<int>(state.range(0));
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(multiplyWithOverlapCheck(source, 999999, {extent, extent}));
+        }
+    }
+
+    void randomCopiesOfAThousandObjects(benchmark::State& state)
+    {
+        auto const source = DescCreationService::get().createRectangle(solid(), {5000, 5000}, {40, 25}, 1);
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(multiplyWithOverlapCheck(source, 999, {10000, 10000}));
+        }
+    }
+
     void patternFromImage(benchmark::State& state)
     {
         PictureData picture{.size = {1000, 1000}, .pixels = std::vector<uint8_t>(1000 * 1000 * 3, 200)};
@@ -195,5 +254,9 @@ BENCHMARK(polygonAtCrossingLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(polygonRefusedByItsCrossings)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(polygonOfAMillionObjects)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(patternFromImage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(randomCopyOfASelectionThatFillsTheWorld)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(randomCopyBesideASelectionThatFillsHalfTheWorld)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(randomCopiesOfOneObject)->Arg(64)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(randomCopiesOfAThousandObjects)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

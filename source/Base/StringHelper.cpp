@@ -114,6 +114,16 @@ std::string StringHelper::formatInteger(uint64_t value, char separator)
     return groupDigits(std::to_string(value), separator);
 }
 
+std::string StringHelper::formatEstimatedCount(double count)
+{
+    if (count >= 0 && count < 1e15) {
+        return formatInteger(static_cast<uint64_t>(std::llround(count)), ',');
+    }
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "%.3g", count);
+    return buffer;
+}
+
 std::string StringHelper::formatFloat(float value, int decimals)
 {
     return formatDecimal(static_cast<double>(value), decimals);

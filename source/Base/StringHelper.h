@@ -17,6 +17,9 @@ public:
 
     // Digits in groups of three from the right, joined by the separator.
     static std::string formatInteger(uint64_t value, char separator = ',');
+    // An estimated number of things: grouped digits while they fit the integer, else three digits with the
+    // exponent (1.23e+60).
+    static std::string formatEstimatedCount(double count);
     static std::string formatFloat(float value, int decimals);
     // Sign, grouped integer part, "." and exactly `decimals` digits (none and no "." for 0); every digit of
     // the integer part, however large. "inf", "-inf" or "nan" where the value is not finite. 0 to 18 decimals.

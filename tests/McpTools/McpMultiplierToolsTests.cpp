@@ -77,7 +77,7 @@ TEST_F(McpMultiplierToolsTests, randomCopiesAreAddedBesideTheSource)
     EXPECT_EQ(2u, world()._objects.size());
 }
 
-TEST_F(McpMultiplierToolsTests, randomCopiesThatCannotAvoidOverlapsAreReported)
+TEST_F(McpMultiplierToolsTests, randomCopiesThatCannotAvoidOverlapsAreReportedOrRefused)
 {
     createRectangle(90, 70, {50, 40});
     auto text = callText("multiply_selection_random", {{"copies", 1}, {"overlapping_check", true}});
@@ -93,6 +93,18 @@ TEST_F(McpMultiplierToolsTests, randomCopiesThatCannotAvoidOverlapsAreReported)
     EXPECT_EQ(
         "Added 2 copies at random positions. The selection now contains 6 objects and 0 energy particles.",
         callText("multiply_selection_random", {{"copies", 2}}));
+
+    // A selection that fills the world leaves no room for a copy at all: refused before any attempt. The
+    // engine reads a world this large out in no fixed order.
+    callText("select_area", {{"x1", 0}, {"y1", 0}, {"x2", 99}, {"y2", 79}});
+    callText("delete_selection");
+    createRectangle(100, 80, {50, 40});
+    auto objectsBefore = objectsFromLeft();
+    EXPECT_EQ(
+        "Without overlaps, the world of 100 x 80 has room for at most 0 copies of the selection, not 1. Ask for fewer copies or leave out the overlap check.",
+        callError("multiply_selection_random", {{"copies", 1}, {"overlapping_check", true}}));
+    EXPECT_EQ(objectsBefore, objectsFromLeft());
+    EXPECT_EQ(8000u, selection().numObjects);
 }
 
 TEST_F(McpMultiplierToolsTests, undoIsRefusedOnceTheSelectionChanged)

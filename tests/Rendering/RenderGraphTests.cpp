@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "AddressSpaceCap.h"
 #include "LavapipeContext.h"
 #include "Rendering/Impl/BarrierBatch.h"
 #include "Rendering/Impl/RenderGraph.h"
@@ -315,6 +316,31 @@ TEST_F(RenderGraphTests, pooledTargetsFollowTheViewSizeAndAnOutputTextureLeavesT
     EXPECT_EQ((IntVector2D{6, 3}), pooled->color.size);
     EXPECT_EQ((IntVector2D{4, 2}), graph.getFinalTarget()->color.size);
     EXPECT_EQ(output.get(), _calls[1].target);
+}
+
+TEST_F(RenderGraphTests, aResizeThatFindsNoMemoryLeavesEveryTargetUsableAtTheNextSize)
+{
+    _RenderGraph graph({{RenderSequence{{probe("a")}}, RenderSequence{{probe("b")}}}, {RenderSequence{{probe("merge"), probe("post")}}}}, nullptr);
+    execute(graph);
+    ASSERT_EQ(3u, graph.getPooledTargets().size());
+
+    // At 8192 x 8192 each target takes 512 MiB: the first finds memory, the second does not.
+    _view.viewSize = {8192, 8192};
+    {
+        AddressSpaceCap cap(700ull << 20);
+        EXPECT_THROW(execute(graph), std::exception);
+    }
+    for (auto const& target : graph.getPooledTargets()) {
+        EXPECT_NE(VK_NULL_HANDLE, target->color.image) << "a target keeps an image when its new one finds no memory";
+    }
+
+    _view.viewSize = {4, 2};
+    execute(graph);
+    for (auto const& target : graph.getPooledTargets()) {
+        EXPECT_NE(VK_NULL_HANDLE, target->color.image);
+        EXPECT_EQ(_view.viewSize, target->color.size);
+    }
+    EXPECT_EQ(4u, _calls.size());
 }
 
 TEST_F(RenderGraphTests, inconsistentArrangementsAreRejected)

@@ -1,39 +1,140 @@
 #include "DescMultiplierService.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <stdexcept>
 
+#include "Base/Math.h"
 #include "Base/NumberGenerator.h"
+#include "Base/StringHelper.h"
 
 #include "DescEditService.h"
-#include "OccupancyMap.h"
+#include "PlacementGrid.h"
 
 namespace
 {
-    // Cell and distance of the overlap test: a 5 x 5 neighbourhood of grid cells.
+    // An object of a copy closer than this to an object of the source or of an earlier copy overlaps it.
     constexpr float OverlapDistance = 2.0f;
     constexpr int MaxAttemptsPerCopy = 200;
-
-    void recordObjects(OccupancyMap& occupancyMap, WorldSpace const& space, ContentDesc const& content)
-    {
-        for (auto const& object : content._objects) {
-            auto const wrapped = space.correctPosition(object._pos);
-            occupancyMap[{static_cast<int32_t>(wrapped.x), static_cast<int32_t>(wrapped.y)}].emplace_back(object._pos);
-        }
-    }
-
-    bool overlaps(OccupancyMap const& occupancyMap, WorldSpace const& space, ContentDesc const& content)
-    {
-        for (auto const& object : content._objects) {
-            if (DescEditService::get().isSpaceOccupied(occupancyMap, space, space.correctPosition(object._pos), OverlapDistance)) {
-                return true;
-            }
-        }
-        return false;
-    }
+    // The overlap tests of one call look at up to this many positions per object of the result, plus one
+    // per attempt of the copies, so that a large selection costs a few times what building it costs, not up
+    // to MaxAttemptsPerCopy times.
+    constexpr uint64_t TestWorkPerResultObject = 32;
 
     float drawFloat(double min, double max)
     {
         return static_cast<float>(NumberGenerator::get().getRandomReal(min, max));
+    }
+
+    // Where one draw puts the source: shifted, turned about its shifted centre, with added velocities.
+    struct RandomPlacement
+    {
+        RealVector2D sourceCenter;
+        RealVector2D shift;
+        Matrix2D rotation;
+        RealVector2D velocity;
+        float angularVelocity = 0;
+
+        RealVector2D place(RealVector2D const& position) const { return sourceCenter + shift + Math::applyMatrix(rotation, position - sourceCenter); }
+    };
+
+    RandomPlacement drawPlacement(DescMultiplierService::RandomMultiplyParameters const& parameters, RealVector2D const& sourceCenter)
+    {
+        RandomPlacement result;
+        result.sourceCenter = sourceCenter;
+        auto const x = drawFloat(0, parameters._worldSize.x);
+        auto const y = drawFloat(0, parameters._worldSize.y);
+        result.shift = {x, y};
+        result.rotation = Math::calcRotationMatrix(std::trunc(drawFloat(parameters._minAngle, parameters._maxAngle)));
+        result.angularVelocity = drawFloat(parameters._minAngularVel, parameters._maxAngularVel);
+        auto const velX = drawFloat(parameters._minVelX, parameters._maxVelX);
+        auto const velY = drawFloat(parameters._minVelY, parameters._maxVelY);
+        result.velocity = {velX, velY};
+        return result;
+    }
+
+    ContentDesc createCopy(ContentDesc const& source, RandomPlacement const& placement)
+    {
+        auto result = source;
+        forEachPosition(result, [&](RealVector2D& position) { position = placement.place(position); });
+        DescEditService::get().addVelocity(result, placement.velocity, placement.angularVelocity);
+        return result;
+    }
+
+    enum class PlacementTest
+    {
+        Free,
+        Overlapping,
+        OutOfWork,
+    };
+
+    PlacementTest
+    testPlacement(PlacementGrid const& grid, WorldSpace const& space, ContentDesc const& source, RandomPlacement const& placement, uint64_t& workLeft)
+    {
+        for (auto const& object : source._objects) {
+            uint64_t work = 1;
+            auto const occupied = grid.isOccupied(space.correctPosition(placement.place(object._pos)), work);
+            if (work >= workLeft) {
+                workLeft = 0;
+                return PlacementTest::OutOfWork;
+            }
+            workLeft -= work;
+            if (occupied) {
+                return PlacementTest::Overlapping;
+            }
+        }
+        return PlacementTest::Free;
+    }
+
+    void recordObjects(PlacementGrid& grid, WorldSpace const& space, ContentDesc const& content)
+    {
+        for (auto const& object : content._objects) {
+            grid.record(space.correctPosition(object._pos));
+        }
+    }
+
+    // Any two positions in a square of this side are closer than the overlap distance (its diagonal is 1.89).
+    // So a copy cannot put an object into a square that holds an object of the source, and no two copies can
+    // share a square: at most as many copies as there are squares free of the source can lie apart. Counts
+    // up to `wanted` only, which spares the count where the world is plainly large enough.
+    uint64_t countRoomForCopies(ContentDesc const& source, WorldSpace const& space, IntVector2D const& worldSize, uint64_t wanted)
+    {
+        auto const side = OverlapDistance / 1.5f;
+        auto const columns = static_cast<uint64_t>(std::ceil(static_cast<float>(worldSize.x) / side));
+        auto const rows = static_cast<uint64_t>(std::ceil(static_cast<float>(worldSize.y) / side));
+        auto const squares = columns * rows;
+        if (squares >= source._objects.size() + wanted) {
+            return wanted;
+        }
+        std::vector<uint64_t> occupied;
+        occupied.reserve(source._objects.size());
+        for (auto const& object : source._objects) {
+            auto const wrapped = space.correctPosition(object._pos);
+            auto const column = std::min(columns - 1, static_cast<uint64_t>(wrapped.x / static_cast<float>(worldSize.x) * static_cast<float>(columns)));
+            auto const row = std::min(rows - 1, static_cast<uint64_t>(wrapped.y / static_cast<float>(worldSize.y) * static_cast<float>(rows)));
+            occupied.emplace_back(row * columns + column);
+        }
+        std::sort(occupied.begin(), occupied.end());
+        auto const numOccupied = static_cast<uint64_t>(std::unique(occupied.begin(), occupied.end()) - occupied.begin());
+        return std::min(wanted, squares - numOccupied);
+    }
+
+    void checkRoomForCopies(ContentDesc const& source, WorldSpace const& space, IntVector2D const& worldSize, int32_t copies)
+    {
+        auto const wanted = static_cast<uint64_t>(copies);
+        auto const room = countRoomForCopies(source, space, worldSize, wanted);
+        if (room < wanted) {
+            throw std::invalid_argument(
+                "Without overlaps, the world of " + std::to_string(worldSize.x) + " x " + std::to_string(worldSize.y) + " has room for at most "
+                + StringHelper::formatCount(room, "copy", "copies") + " of the selection, not " + StringHelper::formatInteger(wanted, ',')
+                + ". Ask for fewer copies or leave out the overlap check.");
+        }
+    }
+
+    uint64_t countEntities(ContentDesc const& content)
+    {
+        return content._objects.size() + content._energies.size();
     }
 }
 
@@ -43,8 +144,30 @@ DescMultiplierService& DescMultiplierService::get()
     return instance;
 }
 
+void DescMultiplierService::checkResultSize(uint64_t sourceEntities, GridMultiplyParameters const& parameters) const
+{
+    checkResultSize(sourceEntities, static_cast<float>(parameters._horizontalNumber) * static_cast<float>(parameters._verticalNumber));
+}
+
+void DescMultiplierService::checkResultSize(uint64_t sourceEntities, RandomMultiplyParameters const& parameters) const
+{
+    checkResultSize(sourceEntities, static_cast<float>(parameters._number) + 1.0f);
+}
+
+// The factor is a float so that huge requests cannot overflow.
+void DescMultiplierService::checkResultSize(uint64_t sourceEntities, float factor) const
+{
+    auto const product = static_cast<double>(std::max(factor, 0.0f)) * static_cast<double>(sourceEntities);
+    if (!(product <= static_cast<double>(MaxResultEntities))) {
+        throw std::invalid_argument(
+            "This would result in about " + StringHelper::formatEstimatedCount(product) + " objects, but at most "
+            + StringHelper::formatInteger(MaxResultEntities, ',') + " are allowed per command.");
+    }
+}
+
 ContentDesc DescMultiplierService::createGridCopies(ContentDesc const& source, GridMultiplyParameters const& parameters) const
 {
+    checkResultSize(countEntities(source), parameters);
     auto& editService = DescEditService::get();
     ContentDesc result;
     for (int32_t i = 0; i < parameters._horizontalNumber; ++i) {
@@ -67,41 +190,44 @@ ContentDesc DescMultiplierService::createGridCopies(ContentDesc const& source, G
 DescMultiplierService::RandomMultiplyResult
 DescMultiplierService::createRandomCopies(ContentDesc const& source, RandomMultiplyParameters const& parameters) const
 {
-    auto& editService = DescEditService::get();
-    OccupancyMap occupancyMap;
+    checkResultSize(countEntities(source), parameters);
+    RandomMultiplyResult result{._content = source, ._overlapFree = true};
+    auto const copies = std::max(parameters._number, 0);
+    if (copies == 0) {
+        return result;
+    }
+    auto const numEntities = source._objects.size() + source._energies.size() + source._spawningPoints.size();
+    auto const sourceCenter = numEntities > 0 ? DescEditService::get().getCenter(source) : RealVector2D();
+
     WorldSpace const space(parameters._worldSize);
-    if (parameters._overlappingCheck) {
-        recordObjects(occupancyMap, space, source);
+    auto const resultObjects = source._objects.size() * (static_cast<uint64_t>(copies) + 1);
+    auto testing = parameters._overlappingCheck && !source._objects.empty();
+    std::optional<PlacementGrid> grid;
+    uint64_t workLeft = TestWorkPerResultObject * resultObjects + static_cast<uint64_t>(MaxAttemptsPerCopy) * static_cast<uint64_t>(copies);
+    if (testing) {
+        checkRoomForCopies(source, space, parameters._worldSize, copies);
+        grid.emplace(parameters._worldSize, OverlapDistance, resultObjects);
+        recordObjects(*grid, space, source);
     }
 
-    RandomMultiplyResult result{._content = source, ._overlapFree = true};
-    for (int32_t copyIndex = 0; copyIndex < parameters._number; ++copyIndex) {
-        ContentDesc copy;
-        for (int attempt = 0;; ++attempt) {
-            copy = source;
-            auto const x = drawFloat(0, parameters._worldSize.x);
-            auto const y = drawFloat(0, parameters._worldSize.y);
-            editService.translate(copy, {x, y});
-
-            auto const angle = std::trunc(drawFloat(parameters._minAngle, parameters._maxAngle));
-            editService.rotate(copy, angle);
-
-            auto const angularVelocity = drawFloat(parameters._minAngularVel, parameters._maxAngularVel);
-            auto const velX = drawFloat(parameters._minVelX, parameters._maxVelX);
-            auto const velY = drawFloat(parameters._minVelY, parameters._maxVelY);
-            editService.addVelocity(copy, {velX, velY}, angularVelocity);
-
-            if (!parameters._overlappingCheck || !overlaps(occupancyMap, space, copy)) {
+    for (int32_t copyIndex = 0; copyIndex < copies; ++copyIndex) {
+        auto placement = drawPlacement(parameters, sourceCenter);
+        // Once a copy found no place, later copies are not worth the attempts either.
+        for (int attempt = 1; testing; ++attempt) {
+            auto const outcome = testPlacement(*grid, space, source, placement, workLeft);
+            if (outcome == PlacementTest::Free) {
                 break;
             }
-            // After the first copy that found no place, later copies are not worth the attempts either.
-            if (attempt >= MaxAttemptsPerCopy - 1 || !result._overlapFree) {
+            if (outcome == PlacementTest::OutOfWork || attempt == MaxAttemptsPerCopy) {
                 result._overlapFree = false;
+                testing = false;
                 break;
             }
+            placement = drawPlacement(parameters, sourceCenter);
         }
-        if (parameters._overlappingCheck) {
-            recordObjects(occupancyMap, space, copy);
+        auto copy = createCopy(source, placement);
+        if (testing) {
+            recordObjects(*grid, space, copy);
         }
         result._content.add(std::move(copy), true);
     }

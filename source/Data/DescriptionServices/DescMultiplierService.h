@@ -47,12 +47,28 @@ public:
         bool _overlapFree = true;
     };
 
+    // Larger results would stall the engine for too long and may exhaust its arrays.
+    static uint64_t constexpr MaxResultEntities = 1000000;
+
     static DescMultiplierService& get();
 
+    // Refuse (std::invalid_argument) a multiplication whose result would hold more than MaxResultEntities
+    // objects and energy particles, before anything is built. sourceEntities counts both of the source; the
+    // random multiplier's result holds the source and its copies.
+    void checkResultSize(uint64_t sourceEntities, GridMultiplyParameters const& parameters) const;
+    void checkResultSize(uint64_t sourceEntities, RandomMultiplyParameters const& parameters) const;
+
+    // Both refuse a result beyond MaxResultEntities as checkResultSize does.
     // The copy at (0, 0) takes the source's place; the source itself is not part of the result.
     ContentDesc createGridCopies(ContentDesc const& source, GridMultiplyParameters const& parameters) const;
+    // With the overlap check, copies that cannot all lie apart in the world are refused (std::invalid_argument)
+    // before any is built, and a copy's place is tested before the copy is built. The tests of one call look
+    // at a number of objects in proportion to the result; once that is spent, the remaining copies are placed
+    // where their first draw puts them and the result is not overlap-free.
     RandomMultiplyResult createRandomCopies(ContentDesc const& source, RandomMultiplyParameters const& parameters) const;
 
 private:
     DescMultiplierService() = default;
+
+    void checkResultSize(uint64_t sourceEntities, float factor) const;
 };

@@ -82,6 +82,7 @@ void FileDialogKit::changeFolder(std::filesystem::path const& folder)
     }
     _lastShownFolder = _folder;
     _folderText = _folder.string();
+    _folderRefusal.reset();
     refreshListing();
 }
 
@@ -126,13 +127,36 @@ void FileDialogKit::processFolderBar()
     }
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-1);
-    if (ImGui::InputText("##folder", &_folderText, ImGuiInputTextFlags_EnterReturnsTrue)) {
-        if (isFolder(_folderText)) {
-            changeFolder(_folderText);
-        } else {
-            _folderText = _folder.string();
-        }
+    auto entered = ImGui::InputText("##folder", &_folderText, ImGuiInputTextFlags_EnterReturnsTrue);
+    if (entered || ImGui::IsItemDeactivated()) {
+        takeTypedFolder();
     }
+    if (_folderRefusal) {
+        ImGui::PushTextWrapPos(0);
+        ImGui::TextUnformatted(_folderRefusal->c_str());
+        ImGui::PopTextWrapPos();
+    }
+}
+
+// A typed folder is taken when the field is left, however it is left, so that the listing and every
+// confirmation use the folder that the field shows. A text that names no folder stays, and nothing can be
+// chosen until the field names the listed folder again.
+bool FileDialogKit::takeTypedFolder()
+{
+    if (showsListedFolder()) {
+        return true;
+    }
+    if (isFolder(_folderText)) {
+        changeFolder(_folderText);
+        return true;
+    }
+    _folderRefusal = "There is no folder '" + _folderText + "'.";
+    return false;
+}
+
+bool FileDialogKit::showsListedFolder() const
+{
+    return _folderText == _folder.string();
 }
 
 void FileDialogKit::processListing()
@@ -223,6 +247,9 @@ void FileDialogKit::processFilterChoice()
 
 void FileDialogKit::confirm()
 {
+    if (!takeTypedFolder()) {
+        return;
+    }
     if (auto chosen = getChosenPath()) {
         confirmChosenPath(*chosen);
     }
@@ -248,6 +275,9 @@ void FileDialogKit::finish(std::optional<std::filesystem::path> const& result)
 
 std::optional<std::filesystem::path> FileDialogKit::getChosenPath() const
 {
+    if (!showsListedFolder()) {
+        return std::nullopt;
+    }
     if (_mode == Mode::ChooseFolder) {
         return _folder;
     }

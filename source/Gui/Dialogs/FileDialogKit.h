@@ -41,6 +41,9 @@ private:
 
     bool start(Mode mode, std::string const& key, std::string const& title, std::string const& filter, std::string const& startingFolder);
     void changeFolder(std::filesystem::path const& folder);
+    // False when the folder field holds a text that names no folder; the dialog then says why.
+    bool takeTypedFolder();
+    bool showsListedFolder() const;
     void refreshListing();
 
     void processContent();
@@ -65,6 +68,7 @@ private:
     std::filesystem::path _folder;
     std::filesystem::path _lastShownFolder;
     std::string _folderText;
+    std::optional<std::string> _folderRefusal;
     std::string _fileName;
     FolderListing _listing;
     bool _done = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include <imgui.h>
@@ -180,19 +181,32 @@ bool MultiplierWidget::isUndoAvailable() const
 void MultiplierWidget::onBuild()
 {
     auto facade = SimulationFacade::get();
-    _contentBeforeBuild = facade->getSelectedSimulationData(true);
+    auto source = facade->getSelectedSimulationData(true);
     auto const& multiplier = DescMultiplierService::get();
-    if (_mode != 0) {
-        auto parameters = _randomParameters;
-        parameters._worldSize = facade->getWorldSize();
-        auto result = multiplier.createRandomCopies(_contentBeforeBuild, parameters);
-        SelectionReplacement::replaceSelectedObjects(result._content);
-        if (!result._overlapFree) {
-            GenericMessageDialog::get().information("Random multiplication", "Non-overlapping copies could not be created.");
+    auto const isRandom = _mode != 0;
+    auto const title = isRandom ? "Random multiplication" : "Grid multiplication";
+    ContentDesc copies;
+    auto overlapFree = true;
+    // The multiplier refuses a result beyond its limit before it builds anything; the world stays as it is.
+    try {
+        if (isRandom) {
+            auto parameters = _randomParameters;
+            parameters._worldSize = facade->getWorldSize();
+            auto result = multiplier.createRandomCopies(source, parameters);
+            copies = std::move(result._content);
+            overlapFree = result._overlapFree;
+        } else {
+            copies = multiplier.createGridCopies(source, _gridParameters);
         }
-    } else {
-        SelectionReplacement::replaceSelectedObjects(multiplier.createGridCopies(_contentBeforeBuild, _gridParameters));
+    } catch (std::invalid_argument const& refusal) {
+        GenericMessageDialog::get().information(title, refusal.what());
+        return;
     }
+    SelectionReplacement::replaceSelectedObjects(copies);
+    if (!overlapFree) {
+        GenericMessageDialog::get().information(title, "Non-overlapping copies could not be created.");
+    }
+    _contentBeforeBuild = std::move(source);
     auto& state = EditorState::get();
     state.updateSelection();
     _selectionAfterBuild = state.getSelectionShallowData();

@@ -250,8 +250,8 @@ void McpCreatorTools::checkObjectCount(double estimate, std::string_view remedy)
 {
     if (!(estimate <= static_cast<double>(MaxObjectsPerCommand))) {
         throw std::invalid_argument(
-            "This would create about " + formatEstimatedCount(estimate) + " objects, but at most " + StringHelper::formatInteger(MaxObjectsPerCommand, ',')
-            + " are allowed per command. " + std::string(remedy));
+            "This would create about " + StringHelper::formatEstimatedCount(estimate) + " objects, but at most "
+            + StringHelper::formatInteger(MaxObjectsPerCommand, ',') + " are allowed per command. " + std::string(remedy));
     }
 }
 

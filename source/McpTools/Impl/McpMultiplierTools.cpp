@@ -168,7 +168,8 @@ std::vector<McpTool> McpMultiplierTools::getTools(McpToolContext& context)
     };
 }
 
-void McpMultiplierTools::checkMultiplicationSize(float factor) const
+template <typename Parameters>
+void McpMultiplierTools::checkMultiplicationSize(Parameters const& parameters) const
 {
     auto simulationFacade = SimulationFacade::get();
     simulationFacade->updateSelection();
@@ -177,12 +178,7 @@ void McpMultiplierTools::checkMultiplicationSize(float factor) const
     if (count == 0) {
         throw std::invalid_argument("Nothing is selected. Select an area with select_area first.");
     }
-    auto product = static_cast<double>(factor) * static_cast<double>(count);
-    if (!(product <= static_cast<double>(MaxObjectsPerCommand))) {
-        throw std::invalid_argument(
-            "This would result in about " + formatEstimatedCount(product) + " objects, but at most " + StringHelper::formatInteger(MaxObjectsPerCommand, ',')
-            + " are allowed per command.");
-    }
+    DescMultiplierService::get().checkResultSize(count, parameters);
 }
 
 void McpMultiplierTools::rememberForUndo(ContentDesc source)
@@ -215,7 +211,7 @@ McpToolResult McpMultiplierTools::multiplySelectionGrid(boost::json::object cons
     parameters._verticalAngularVelInc = getOptionalFloat(arguments, "vertical_angular_velocity_increment", 0);
 
     checkGridTotals(parameters);
-    checkMultiplicationSize(static_cast<float>(parameters._horizontalNumber) * static_cast<float>(parameters._verticalNumber));
+    checkMultiplicationSize(parameters);
     auto source = SimulationFacade::get()->getSelectedSimulationData(true);
     auto copies = DescMultiplierService::get().createGridCopies(source, parameters);
     checkResultingValues(copies);
@@ -247,7 +243,7 @@ McpToolResult McpMultiplierTools::multiplySelectionRandom(boost::json::object co
     checkRange(parameters._minVelY, parameters._maxVelY, "min_velocity_y", "max_velocity_y");
     checkRange(parameters._minAngularVel, parameters._maxAngularVel, "min_angular_velocity", "max_angular_velocity");
 
-    checkMultiplicationSize(static_cast<float>(parameters._number) + 1.0f);
+    checkMultiplicationSize(parameters);
     auto source = SimulationFacade::get()->getSelectedSimulationData(true);
     auto result = DescMultiplierService::get().createRandomCopies(source, parameters);
     checkResultingValues(result._content);

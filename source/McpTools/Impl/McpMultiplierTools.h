@@ -14,9 +14,6 @@
 class McpMultiplierTools
 {
 public:
-    // Larger results would stall the engine for too long and may exhaust its arrays.
-    static auto constexpr MaxObjectsPerCommand = 1000000;
-
     static McpMultiplierTools& get();
 
     std::vector<McpTool> getTools(McpToolContext& context);
@@ -28,8 +25,9 @@ public:
 private:
     McpMultiplierTools() = default;
 
-    // The factor is a float so that huge requests cannot overflow.
-    void checkMultiplicationSize(float factor) const;
+    // Refuses an empty selection, and a result beyond the multiplier's limit, before any content is read.
+    template <typename Parameters>
+    void checkMultiplicationSize(Parameters const& parameters) const;
     void rememberForUndo(ContentDesc source);
     std::string describeSelection() const;
 

@@ -76,12 +76,14 @@ _RenderGraph::execute(VkCommandBuffer commandBuffer, RenderView const& view, Sim
 {
     _view = view;
     _outputTarget = outputTexture ? Target(outputTexture) : Target(ScreenTarget());
-    if (!_textureSize || *_textureSize != view.viewSize) {
-        for (auto const& target : _targets) {
+    // Each target is resized by its own size: after a failed allocation some have the new size and the
+    // rest the old one, and the next execution of either size brings them all to it.
+    for (auto const& target : _targets) {
+        if (target->color.size != view.viewSize) {
             target->resize(view.viewSize, IntermediateFormat);
         }
-        _textureSize = view.viewSize;
     }
+    _textureSize = view.viewSize;
     if (!outputTexture && _finalTarget->color.size != view.viewSize) {
         _finalTarget->resize(view.viewSize, FinalFormat);
     }

@@ -32,16 +32,24 @@ _TextureTarget::~_TextureTarget()
     context.destroyImageLater(depth);
 }
 
+// The new images are made before the old ones go: when an allocation fails, the target keeps its images.
 void _TextureTarget::resize(IntVector2D const& size, VkFormat format)
 {
     auto& context = VulkanContext::get();
-    auto hadDepth = depth.image != VK_NULL_HANDLE;
+    auto newColor = context.createImage(size, format, VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT, 1);
+    VulkanImage newDepth;
+    if (depth.image) {
+        try {
+            newDepth = context.createImage(size, DepthFormat, VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT, 1);
+        } catch (...) {
+            context.destroyImage(newColor);
+            throw;
+        }
+    }
     context.destroyImageLater(color);
     context.destroyImageLater(depth);
-    color = context.createImage(size, format, VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT, 1);
-    if (hadDepth) {
-        ensureDepth();
-    }
+    color = newColor;
+    depth = newDepth;
 }
 
 void _TextureTarget::ensureDepth()

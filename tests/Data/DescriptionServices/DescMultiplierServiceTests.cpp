@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <set>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "Base/Math.h"
 #include "Data/Description/WorldSpace.h"
@@ -156,18 +161,155 @@ TEST_F(DescMultiplierServiceTests, randomCopiesWithOverlapCheckKeepTheirDistance
     EXPECT_TRUE(isConsistent(result._content));
 }
 
-TEST_F(DescMultiplierServiceTests, randomCopiesThatCannotAvoidOverlapAreStillPlaced)
+TEST_F(DescMultiplierServiceTests, randomCopiesThatFindNoFreePlaceAreStillPlaced)
 {
+    // Every point of a 2 x 2 world lies closer than 2 to its centre, though the world has room by its area.
     ContentDesc source;
-    source._objects.emplace_back(createSolid({0.5f, 0.5f}));
+    source._objects.emplace_back(createSolid({1, 1}));
     DescMultiplierService::RandomMultiplyParameters parameters;
     parameters._number = 3;
     parameters._overlappingCheck = true;
-    parameters._worldSize = {1, 1};
+    parameters._worldSize = {2, 2};
 
     auto const result = _service.createRandomCopies(source, parameters);
 
     EXPECT_FALSE(result._overlapFree);
     EXPECT_EQ(4, result._content._objects.size());
     EXPECT_TRUE(isConsistent(result._content));
+}
+
+TEST_F(DescMultiplierServiceTests, resultsBeyondAMillionObjectsAndParticlesAreRefusedBeforeAnythingIsBuilt)
+{
+    using Grid = DescMultiplierService::GridMultiplyParameters;
+    using Random = DescMultiplierService::RandomMultiplyParameters;
+    struct Case
+    {
+        uint64_t sourceEntities;
+        std::variant<Grid, Random> parameters;
+        std::optional<std::string> refusal;
+    };
+    auto grid = [](int horizontal, int vertical) {
+        Grid result;
+        result._horizontalNumber = horizontal;
+        result._verticalNumber = vertical;
+        return result;
+    };
+    auto random = [](int copies) {
+        Random result;
+        result._number = copies;
+        return result;
+    };
+    auto tooMany = [](std::string const& count) { return "This would result in about " + count + " objects, but at most 1,000,000 are allowed per command."; };
+    std::vector<Case> const cases{
+        {1, grid(1000, 1000), std::nullopt},
+        {2, grid(1000, 1000), tooMany("2,000,000")},
+        {4291, grid(1000, 1000), tooMany("4,291,000,000")},
+        {4291, grid(2147483647, 2147483647), tooMany("1.98e+22")},
+        {2, random(499999), std::nullopt},
+        {2, random(500000), tooMany("1,000,002")},
+        {1, random(2147483647), tooMany("2,147,483,648")},
+    };
+    auto const& service = _service;
+    for (auto const& [sourceEntities, parameters, refusal] : cases) {
+        auto check = [&] { std::visit([&](auto const& p) { service.checkResultSize(sourceEntities, p); }, parameters); };
+        if (!refusal) {
+            EXPECT_NO_THROW(check()) << sourceEntities;
+            continue;
+        }
+        try {
+            check();
+            ADD_FAILURE() << "accepted: " << *refusal;
+        } catch (std::invalid_argument const& exception) {
+            EXPECT_EQ(*refusal, exception.what());
+        }
+    }
+
+    // The builders apply the same rule to their source, objects and energy particles together.
+    ContentDesc source;
+    source._objects.emplace_back(createSolid({1, 1}));
+    EnergyDesc energy;
+    energy._pos = {3, 3};
+    source._energies.emplace_back(energy);
+    EXPECT_THROW(_service.createGridCopies(source, grid(1000, 1000)), std::invalid_argument);
+    auto overflowing = random(500000);
+    overflowing._worldSize = {100, 100};
+    EXPECT_THROW(_service.createRandomCopies(source, overflowing), std::invalid_argument);
+}
+
+TEST_F(DescMultiplierServiceTests, overlapCheckedCopiesAreRigidCopiesAndFindTheRoomThatIsLeft)
+{
+    // Three objects in a world of 8 x 8: copies have room, though not much of it.
+    auto const source = createSolidChain({{1, 1}, {2, 1}, {2, 2}});
+    DescMultiplierService::RandomMultiplyParameters parameters;
+    parameters._number = 2;
+    parameters._maxAngle = 360;
+    parameters._overlappingCheck = true;
+    parameters._worldSize = {8, 8};
+
+    auto const result = _service.createRandomCopies(source, parameters);
+
+    ASSERT_TRUE(result._overlapFree);
+    ASSERT_EQ(9, result._content._objects.size());
+    WorldSpace const space(parameters._worldSize);
+    auto const& objects = result._content._objects;
+    for (size_t copyIndex = 1; copyIndex <= 2; ++copyIndex) {
+        auto const copy = copyAt(result._content, copyIndex, 3);
+        EXPECT_NEAR(1.0f, Math::length(copy._objects[1]._pos - copy._objects[0]._pos), 1e-4f);
+        EXPECT_NEAR(1.0f, Math::length(copy._objects[2]._pos - copy._objects[1]._pos), 1e-4f);
+        EXPECT_NEAR(std::sqrt(2.0f), Math::length(copy._objects[2]._pos - copy._objects[0]._pos), 1e-4f);
+        for (size_t object = copyIndex * 3; object < copyIndex * 3 + 3; ++object) {
+            for (size_t earlier = 0; earlier < copyIndex * 3; ++earlier) {
+                auto const delta = space.correctPosition(objects[object]._pos) - space.correctPosition(objects[earlier]._pos);
+                EXPECT_GE(Math::length(delta), 2.0f) << object << " " << earlier;
+            }
+        }
+    }
+}
+
+TEST_F(DescMultiplierServiceTests, copiesThatCannotAllLieApartAreRefusedBeforeAnyIsBuilt)
+{
+    // 40,000 objects a third apart cover a world of 64 x 64.
+    ContentDesc filling;
+    for (int x = 0; x < 200; ++x) {
+        for (int y = 0; y < 200; ++y) {
+            filling._objects.emplace_back(createSolid({0.1f + static_cast<float>(x) * 0.32f, 0.1f + static_cast<float>(y) * 0.32f}));
+        }
+    }
+    ContentDesc single;
+    single._objects.emplace_back(createSolid({0.5f, 0.5f}));
+    struct Case
+    {
+        ContentDesc const& source;
+        int copies;
+        IntVector2D worldSize;
+        std::optional<std::string> refusal;
+    };
+    std::vector<Case> const cases{
+        {filling, 1, {64, 64}, "Without overlaps, the world of 64 x 64 has room for at most 0 copies of the selection, not 1."},
+        {filling, 1, {65, 300}, std::nullopt},
+        {single, 1, {1, 1}, "Without overlaps, the world of 1 x 1 has room for at most 0 copies of the selection, not 1."},
+        // 3 x 3 squares of 1.33, one of them the source's.
+        {single, 9, {4, 4}, "Without overlaps, the world of 4 x 4 has room for at most 8 copies of the selection, not 9."},
+    };
+    for (auto const& [source, copies, worldSize, refusal] : cases) {
+        DescMultiplierService::RandomMultiplyParameters parameters;
+        parameters._number = copies;
+        parameters._overlappingCheck = true;
+        parameters._worldSize = worldSize;
+        if (!refusal) {
+            auto const result = _service.createRandomCopies(source, parameters);
+            EXPECT_TRUE(result._overlapFree) << "a taller world leaves room beside the source";
+            EXPECT_EQ(source._objects.size() * (copies + 1), result._content._objects.size());
+            continue;
+        }
+        try {
+            _service.createRandomCopies(source, parameters);
+            ADD_FAILURE() << "accepted: " << *refusal;
+        } catch (std::invalid_argument const& exception) {
+            EXPECT_EQ(*refusal + " Ask for fewer copies or leave out the overlap check.", exception.what());
+        }
+        parameters._overlappingCheck = false;
+        EXPECT_EQ(source._objects.size() * (copies + 1), _service.createRandomCopies(source, parameters)._content._objects.size())
+            << "without the check the copies may overlap";
+    }
 }

@@ -34,6 +34,15 @@ namespace
             return [&chosen](std::filesystem::path const& path) { chosen.emplace_back(path); };
         }
 
+        // The folder field lies right of the button "Up". Its text may be cut off at the window's edge, so
+        // it is not found by its text.
+        ImVec2 folderField() const
+        {
+            auto up = findTextCenter("Up");
+            EXPECT_TRUE(up) << drawnText().describe();
+            return up ? ImVec2(up->x + 100, up->y) : ImVec2();
+        }
+
         std::filesystem::path folder;
     };
 }
@@ -168,4 +177,55 @@ TEST_F(FileDialogTests, aRequestWhileADialogIsShownDoesNotStealItsResult)
     runFrames(2);
     EXPECT_EQ(1, first.size());
     EXPECT_TRUE(second.empty());
+}
+
+TEST_F(FileDialogTests, aFolderTypedWithoutEnterIsTheFolderThatSaveAndOpenUse)
+{
+    std::ofstream(folder / "runs" / "inner.sim") << "x";
+    struct Case
+    {
+        bool save;
+        std::string fileName;
+        std::filesystem::path expected;
+    };
+    for (auto const& [save, fileName, expected] :
+         std::vector<Case>{{true, "new", folder / "runs" / "new.sim"}, {false, "inner.sim", folder / "runs" / "inner.sim"}}) {
+        std::vector<std::filesystem::path> chosen;
+        auto const filter = "Simulation file (*.sim){.sim},.*";
+        if (save) {
+            GenericFileDialog::get().showSaveFileDialog("Save simulation", filter, folder.string(), recordInto(chosen));
+        } else {
+            GenericFileDialog::get().showOpenFileDialog("Open simulation", filter, folder.string(), recordInto(chosen));
+        }
+        runFrames(2);
+        clickText("File name");
+        typeCharacters(fileName);
+        typeOver(folderField(), (folder / "runs").string());
+        clickText(save ? "Save" : "Open");
+        runFrames(2);
+        EXPECT_EQ(std::vector<std::filesystem::path>{expected}, chosen) << fileName;
+    }
+}
+
+TEST_F(FileDialogTests, aNameOfNoFolderIsRefusedUntilFixed)
+{
+    std::vector<std::filesystem::path> chosen;
+    GenericFileDialog::get().showSaveFileDialog("Save simulation", "Simulation file (*.sim){.sim},.*", folder.string(), recordInto(chosen));
+    runFrames(2);
+    clickText("File name");
+    typeCharacters("new");
+    auto const field = folderField();
+    auto const missing = (folder / "missing").string();
+    typeOver(field, missing);
+    for (int click = 0; click < 2; ++click) {
+        clickText("Save");
+        runFrames(2);
+        EXPECT_TRUE(chosen.empty()) << "nothing is saved while the field names no folder";
+        EXPECT_TRUE(drawnText().contains("There is no folder")) << drawnText().describe();
+    }
+
+    typeOver(field, folder.string());
+    clickText("Save");
+    runFrames(2);
+    EXPECT_EQ(std::vector<std::filesystem::path>{folder / "new.sim"}, chosen);
 }

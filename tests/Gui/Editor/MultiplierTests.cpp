@@ -111,6 +111,30 @@ TEST_F(MultiplierTests, aCrowdedRandomBuildPlacesTheCopiesAnywayAndSaysSo)
     EXPECT_TRUE(GenericMessageDialog::get().isOpen());
 }
 
+TEST_F(MultiplierTests, aBuildBeyondTheLimitIsRefusedWithAMessageAndKeepsTheWorld)
+{
+    setUpPair();
+    auto const worldBefore = getWorld();
+    struct Case
+    {
+        int mode;
+        int horizontal;
+        int vertical;
+        int randomCopies;
+    };
+    // Each count is allowed, but not the product: two objects in 1,000 x 1,000 places, or with 500,000 copies.
+    for (auto const& [mode, horizontal, vertical, randomCopies] : std::vector<Case>{{0, 1000, 1000, 1}, {1, 1, 1, 500000}}) {
+        multiplier().setMode(mode);
+        multiplier().getGridParameters()._horizontalNumber = horizontal;
+        multiplier().getGridParameters()._verticalNumber = vertical;
+        multiplier().getRandomParameters()._number = randomCopies;
+        multiplier().onBuild();
+        EXPECT_EQ(worldBefore, getWorld()) << mode;
+        EXPECT_TRUE(GenericMessageDialog::get().isOpen()) << mode;
+        EXPECT_FALSE(multiplier().isUndoAvailable()) << mode;
+    }
+}
+
 TEST_F(MultiplierTests, thePanelRepairsOutOfRangeInputsAtTheEndOfTheFrame)
 {
     setUpPair();

@@ -290,13 +290,23 @@ void MassEditDialog::onExecute()
         facade->removeSelectedObjects(true);
         facade->addAndSelectSimulationData(content);
     } else {
+        // The rebuilt world goes on as the old one did: with its real time and statistics, and running if it ran.
+        auto realTime = facade->getRealTime();
+        auto statistics = facade->getStatisticsHistory().getCopy();
+        auto running = facade->isSimulationRunning();
         try {
             SimulationSessionService::get().replaceSimulation([&] {
                 facade->newSimulation(timestep, worldSize, parameters);
                 facade->setSimulationData(content);
+                facade->setStatisticsHistory(statistics);
+                facade->setRealTime(realTime);
             });
         } catch (std::exception const& exception) {
             GenericMessageDialog::get().information("Mass operations", exception.what());
+            return;
+        }
+        if (running) {
+            facade->runSimulation();
         }
     }
 }

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <exception>
+#include <variant>
 
 #include <imgui.h>
 
 #include "Base/GlobalSettings.h"
+#include "Base/KivoException.h"
 #include "Base/NameGeneratorService.h"
 #include "Base/StringHelper.h"
 #include "Data/Description/ValueBounds.h"
+#include "Data/Parameters/ParametersSpec.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/SimulationOriginService.h"
@@ -20,8 +23,22 @@ namespace
 {
     auto const AdoptParametersKey = "dialogs.new simulation.adopt simulation parameters";
     constexpr float TextWidth = 130;
-    // No upper end: the external energy pool may be infinite.
-    constexpr ValueRange EnergyRange{0, ValueBounds::LargestFloat};
+
+    // What the parameter "External energy amount" offers. Its slider's end stands for an infinite pool, which
+    // the parameters window sets; a running world's infinite pool is carried over as it is.
+    ValueRange getEnergyRange()
+    {
+        for (auto const& group : SimulationParameters::getSpec().groups) {
+            for (auto const& parameter : group.parameters) {
+                auto const* spec = std::get_if<FloatSpec>(&parameter.valueSpec);
+                auto const* member = spec ? std::get_if<MemberRef<BaseParameter<float>>>(&spec->member) : nullptr;
+                if (member && *member && **member == &SimulationParameters::externalEnergyAmount) {
+                    return {std::get<float>(spec->min), std::get<float>(spec->max)};
+                }
+            }
+        }
+        throw KivoException("The parameter 'External energy amount' is not specified.");
+    }
 }
 
 NewSimulationDialog& NewSimulationDialog::get()
@@ -52,6 +69,7 @@ void NewSimulationDialog::openIntern()
     _worldWidth = worldSize.x;
     _worldHeight = worldSize.y;
     _energy = facade->getSimulationParameters().externalEnergyAmount.baseValue;
+    _energyRange = getEnergyRange();
 }
 
 void NewSimulationDialog::processIntern()
@@ -62,7 +80,7 @@ void NewSimulationDialog::processIntern()
         sizeof(_projectName));
     WorldSizeInput::processExtent("Width", TextWidth, _worldWidth);
     WorldSizeInput::processExtent("Height", TextWidth, _worldHeight);
-    KivoGui::InputFloat({.name = "Energy", .step = 1000, .format = "%.0f", .textWidth = TextWidth, .range = EnergyRange}, _energy);
+    KivoGui::InputFloat({.name = "Energy", .step = 1000, .format = "%.0f", .textWidth = TextWidth, .range = _energyRange}, _energy);
     KivoGui::Checkbox({.name = "Adopt parameters", .textWidth = TextWidth}, &_adoptSimulationParameters);
 
     ImGui::Dummy(ImVec2(0, ImGui::GetContentRegionAvail().y - GuiStyleService::get().scale(50)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Data/Description/ValueBounds.h"
 #include "Gui/Dialogs/KivoDialog.h"
 
 // Replaces the running simulation by a new, empty one with a project name, a world size and an external
@@ -26,4 +27,5 @@ private:
     int _worldWidth = 0;
     int _worldHeight = 0;
     float _energy = 0;
+    ValueRange _energyRange;
 };

@@ -240,8 +240,9 @@ void _RayTracingResources::update(
 
     _layout = layout;
     if (!(_view.size == view.viewSize)) {
+        auto resources = createViewResources(view.viewSize);
         destroyViewResources();
-        createViewResources(view.viewSize);
+        _view = resources;
         _frameState.restartHistory();
     }
 }
@@ -357,13 +358,24 @@ void _RayTracingResources::destroySceneResources(RayTracingSceneResources& scene
     scene = RayTracingSceneResources();
 }
 
-void _RayTracingResources::createViewResources(IntVector2D const& size)
+// All or nothing: when an allocation fails, the images made so far are freed and the current ones stay.
+RayTracingViewResources _RayTracingResources::createViewResources(IntVector2D const& size) const
 {
     auto& context = VulkanContext::get();
-    _view.size = size;
-    _view.sceneColor = context.createImage(size, RayTracingImageFormat, RayTracingImageUsage, 1);
-    _view.antiAliased[0] = context.createImage(size, RayTracingImageFormat, RayTracingImageUsage, 1);
-    _view.antiAliased[1] = context.createImage(size, RayTracingImageFormat, RayTracingImageUsage, 1);
+    RayTracingViewResources result;
+    result.size = size;
+    auto images = {&result.sceneColor, &result.antiAliased[0], &result.antiAliased[1]};
+    try {
+        for (auto* image : images) {
+            *image = context.createImage(size, RayTracingImageFormat, RayTracingImageUsage, 1);
+        }
+    } catch (...) {
+        for (auto* image : images) {
+            context.destroyImage(*image);
+        }
+        throw;
+    }
+    return result;
 }
 
 void _RayTracingResources::destroyViewResources()

@@ -96,7 +96,7 @@ private:
     void createFixedResources();
     RayTracingSceneResources createSceneResources(RayTracingSceneCapacities const& capacities) const;
     void destroySceneResources(RayTracingSceneResources& scene, bool deferred) const;
-    void createViewResources(IntVector2D const& size);
+    RayTracingViewResources createViewResources(IntVector2D const& size) const;
     void destroyViewResources();
     VulkanBuffer& getBuffer(RayTracingResource resource);
     VulkanImage& getImage(RayTracingResource resource);

@@ -79,19 +79,29 @@ TEST_F(MassEditDialogTests, theChosenPropertyChangesOnExactlyTheSelectedObjects)
     EXPECT_EQ(2u, _facade->getSelectionShallowData().numObjects);
 }
 
-TEST_F(MassEditDialogTests, theWholeWorldKeepsItsTimestepSizeAndParameters)
+TEST_F(MassEditDialogTests, theWholeWorldKeepsItsTimestepSizeRealTimeAndWhetherItRuns)
 {
-    chooseEnergies(5, false);
-    MassEditDialog dialog;
-    showDialog(dialog);
-    clickText("OK");
-    runFrames(3);
+    for (auto running : {false, true}) {
+        SCOPED_TRACE(running);
+        chooseEnergies(running ? 6.0f : 5.0f, false);
+        _facade->setRealTime(std::chrono::milliseconds(90000));
+        if (running) {
+            _facade->runSimulation();
+        }
+        MassEditDialog dialog;
+        showDialog(dialog);
+        clickText("OK");
+        runFrames(3);
 
-    for (auto const& object : _facade->getSimulationData()._objects) {
-        EXPECT_FLOAT_EQ(5.0f, energyOf(object));
+        EXPECT_EQ(running, _facade->isSimulationRunning());
+        _facade->pauseSimulation();
+        for (auto const& object : _facade->getSimulationData()._objects) {
+            EXPECT_FLOAT_EQ(running ? 6.0f : 5.0f, energyOf(object));
+        }
+        EXPECT_GE(_facade->getRealTime().count(), 90000);
+        EXPECT_GE(_facade->getCurrentTimestep(), 42u);
+        EXPECT_EQ((IntVector2D{100, 50}), _facade->getWorldSize());
     }
-    EXPECT_EQ(42u, _facade->getCurrentTimestep());
-    EXPECT_EQ((IntVector2D{100, 50}), _facade->getWorldSize());
 }
 
 TEST_F(MassEditDialogTests, okStaysDisabledWhileNoOperationWouldDoAnything)

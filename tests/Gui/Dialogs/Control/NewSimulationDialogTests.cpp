@@ -1,6 +1,8 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Base/GlobalSettings.h"
 #include "GpuRuntime/GpuRuntime.h"
 #include "Gui/Core/Viewport.h"
@@ -106,23 +108,57 @@ TEST_F(NewSimulationDialogTests, aWorldThatDoesNotFitTheMemoryIsRefusedWithAMess
     EXPECT_FLOAT_EQ(1234.0f, _facade->getSimulationParameters().externalEnergyAmount.baseValue);
 }
 
-TEST_F(NewSimulationDialogTests, aNegativeEnergyIsTakenAsZeroWithAWordAndDefaultParametersAreTakenWithoutAdopting)
+TEST_F(NewSimulationDialogTests, anEnergyBeyondTheParametersRangeIsTakenAtItsEndWithAWord)
+{
+    struct Case
+    {
+        std::string typed;
+        float taken;
+    };
+    // The range of the parameter "External energy amount".
+    for (auto const& [typed, taken] : std::vector<Case>{{"-300", 0.0f}, {"1e30", 100000000.0f}, {"200000000", 100000000.0f}}) {
+        SCOPED_TRACE(typed);
+        NewSimulationDialog dialog;
+        showDialog(dialog);
+        clickText("1234");
+        pressKey(GLFW_KEY_A, true);
+        typeCharacters(typed);
+        runFrame();
+        EXPECT_TRUE(drawnText().contains("Must lie between 0 and 100000000, taken as " + std::string(taken == 0 ? "0" : "100000000")))
+            << drawnText().describe();
+        pressKey(GLFW_KEY_ENTER);
+        runFrame();
+        clickText("OK");
+        runFrames(3);
+        EXPECT_FLOAT_EQ(taken, _facade->getSimulationParameters().externalEnergyAmount.baseValue);
+        auto parameters = SimulationParameters();
+        parameters.externalEnergyAmount.baseValue = 1234;
+        startSimulation(17, {80, 40}, parameters);
+    }
+}
+
+TEST_F(NewSimulationDialogTests, anInfinitePoolThatIsNotTypedOverIsCarriedOver)
+{
+    auto parameters = SimulationParameters();
+    parameters.externalEnergyAmount.baseValue = std::numeric_limits<float>::infinity();
+    startSimulation(17, {80, 40}, parameters);
+    NewSimulationDialog dialog;
+    showDialog(dialog);
+    clickText("OK");
+    runFrames(3);
+    EXPECT_EQ(std::numeric_limits<float>::infinity(), _facade->getSimulationParameters().externalEnergyAmount.baseValue);
+}
+
+TEST_F(NewSimulationDialogTests, defaultParametersAreTakenWithoutAdopting)
 {
     NewSimulationDialog dialog;
     showDialog(dialog);
-    clickText("1234");
-    pressKey(GLFW_KEY_A, true);
-    typeCharacters("-300");
-    runFrame();
-    EXPECT_TRUE(drawnText().contains("Must be at least 0, taken as 0")) << drawnText().describe();
-    pressKey(GLFW_KEY_ENTER);
-    runFrame();
     clickCheckbox("Adopt parameters");
     clickText("OK");
     runFrames(3);
 
     auto parameters = _facade->getSimulationParameters();
-    EXPECT_FLOAT_EQ(0.0f, parameters.externalEnergyAmount.baseValue);
+    EXPECT_FLOAT_EQ(1234.0f, parameters.externalEnergyAmount.baseValue) << "the energy of the dialog";
     EXPECT_FLOAT_EQ(SimulationParameters().customizationSigma.baseValue, parameters.customizationSigma.baseValue);
 
     dialog.shutdown();

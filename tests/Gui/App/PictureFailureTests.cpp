@@ -1,0 +1,61 @@
+#include <exception>
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "Data/DescriptionServices/DescCreationService.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Gui/App/MainLoopController.h"
+#include "Gui/Core/Viewport.h"
+#include "Gui/Windows/SimulationView.h"
+#include "MainLoopTest.h"
+#include "Rendering/AddressSpaceCap.h"
+
+// A picture larger than the GPU memory fails; the world view must go on showing the world afterwards.
+namespace
+{
+    class PictureFailureTests : public MainLoopTest
+    {
+    protected:
+        static void SetUpTestSuite() { setUpProgram(); }
+        static void TearDownTestSuite() { tearDownProgram(); }
+
+        // The block of solids in the middle of the window is drawn in colour; the view's background is dark.
+        static bool showsTheBlock(PictureData const& picture)
+        {
+            int coloured = 0;
+            for (int y = WindowHeight / 2 - 40; y < WindowHeight / 2 + 40; y += 4) {
+                for (int x = WindowWidth / 2 - 40; x < WindowWidth / 2 + 40; x += 4) {
+                    auto const [red, green, blue] = pixelAt(picture, x, y);
+                    coloured += red + green + blue > 90 ? 1 : 0;
+                }
+            }
+            return coloured > 40;
+        }
+    };
+}
+
+TEST_F(PictureFailureTests, aPictureThatFindsNoMemoryLeavesTheViewAsItWas)
+{
+    ASSERT_TRUE(runFramesUntil([] { return MainLoopController::get().isOperating(); }, 30));
+    if (ImGui::GetTopMostPopupModal()) {
+        ImGui::ClosePopupToLevel(0, true);
+    }
+    auto facade = SimulationFacade::get();
+    auto center = Viewport::get().getCenterInWorldPos();
+    facade->setSimulationData(DescCreationService::get().createRectangle({}, center, {60, 60}, 1));
+    ASSERT_TRUE(showsTheBlock(runFramesUntilWindowShows(showsTheBlock))) << "the block is drawn before the picture";
+
+    // The picture's own target and read-back buffer take 256 MiB each, every intermediate picture of the
+    // render graph 512 MiB: with each cap, another of them finds no memory.
+    for (auto headroomMiB : {700ull, 1200ull, 1700ull, 2200ull}) {
+        {
+            AddressSpaceCap cap(headroomMiB << 20);
+            EXPECT_THROW(SimulationView::get().savePicture({8192, 8192}), std::exception) << headroomMiB;
+        }
+        EXPECT_TRUE(showsTheBlock(runFramesUntilWindowShows(showsTheBlock))) << "the view shows the world again after " << headroomMiB;
+    }
+    auto picture = SimulationView::get().savePicture({400, 300});
+    EXPECT_EQ(400, picture.size.x) << "a picture that fits is made after the failed one";
+}
