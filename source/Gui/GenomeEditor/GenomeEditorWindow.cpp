@@ -205,7 +205,11 @@ void GenomeEditorWindow::processTabs()
         auto closeable = _tabs.size() >= 2;
         auto open = true;
         KivoGui::TabItemParameters parameters{
-            .text = tab->getTitle(), .id = std::to_string(tab->getId()), .setSelected = tabIndexToSelect == index, .open = closeable ? &open : nullptr};
+            .text = tab->getTitle(),
+            .id = std::to_string(tab->getId()),
+            .setSelected = tabIndexToSelect == index,
+            .open = closeable ? &open : nullptr,
+            .closeAsksFirst = tab->hasUnsavedChanges()};
         if (auto colorKey = tab->getColorKey()) {
             parameters.markerColor = ImColor(getLineageTabColor(*colorKey));
         }

@@ -34,7 +34,10 @@ protected:
     // The close button sits at the right end of a tab, after its title; it shows on a hovered tab.
     void clickTabCloseButton(std::string const& title, size_t occurrence = 0)
     {
+        // Tab titles are drawn first in one row; the genome's name field may show the title too, further down.
         auto titles = drawnText().findAll(title);
+        auto rowY = titles.empty() ? 0.0f : titles.front().first.y;
+        std::erase_if(titles, [rowY](auto const& rect) { return rect.first.y != rowY; });
         ASSERT_LT(occurrence, titles.size()) << title << "; the frame drew:\n" << drawnText().describe();
         auto const& [titleMin, titleMax] = titles[occurrence];
         auto fontSize = ImGui::GetFontSize();
@@ -451,21 +454,27 @@ TEST_F(GenomeEditorWindowTests, aTabsCloseButtonClosesASavedTabAtOnceAndAsksBefo
     runFrames(2);
     openInNewTab(genomeWithGenes({3}));
     ASSERT_EQ(3u, tabs().size());
-    ASSERT_EQ(2, window().getSelectedTabIndex());
 
-    clickTabCloseButton("Test genome", 1);
-    EXPECT_FALSE(GenericMessageDialog::get().isOpen());
-    ASSERT_EQ(2u, tabs().size()) << "a saved tab closes without a question";
-
-    for (auto const& [answer, numTabsLeft] : {std::pair{"No", 2u}, {"Yes", 1u}}) {
+    for (auto const& [answer, numTabsLeft] : {std::pair{"No", 3u}, {"Yes", 2u}}) {
         clickTabCloseButton("* Edited");
         ASSERT_TRUE(isMessageShown("unsaved changes")) << drawnText().describe();
         EXPECT_EQ("The genome \"Edited\" has unsaved changes. Do you really want to close its tab?", GenericMessageDialog::get().getMessage());
         this->answer(answer);
         EXPECT_EQ(numTabsLeft, tabs().size()) << answer;
+        if (numTabsLeft == 3u) {
+            auto edited = drawnText().find("* Edited");
+            auto otherTabs = drawnText().findAll("Test genome");
+            ASSERT_TRUE(edited && !otherTabs.empty()) << drawnText().describe();
+            EXPECT_LT(edited->first.x, otherTabs.back().first.x) << "the tab kept its place in the tab bar";
+        }
     }
-    EXPECT_EQ(0, window().getSelectedTabIndex());
+    EXPECT_FALSE(drawnText().contains("Edited"));
+
+    clickTabCloseButton("Test genome", 1);
+    EXPECT_FALSE(GenericMessageDialog::get().isOpen()) << "a saved tab closes without a question";
+    ASSERT_EQ(1u, tabs().size());
     EXPECT_EQ(1u, tabs().front()->getGenome()._genes.size());
+    EXPECT_EQ(0, window().getSelectedTabIndex());
 }
 
 TEST_F(GenomeEditorWindowTests, closeOtherTabsNamesTheOtherTabsWithUnsavedChangesAndClosesNoneOfThemUnlessConfirmed)
