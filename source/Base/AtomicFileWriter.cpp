@@ -117,48 +117,82 @@ namespace
     }
 }
 
-std::filesystem::path resolveSaveTarget(std::filesystem::path const& filename)
+namespace
 {
-    auto target = filename;
-    for (int followed = 0;; ++followed) {
-        struct stat status
-        {};
-        if (::lstat(target.c_str(), &status) != 0) {
-            if (errno == ENOENT) {
+    std::filesystem::path followLinks(std::filesystem::path const& filename)
+    {
+        auto target = filename;
+        for (int followed = 0;; ++followed) {
+            struct stat status
+            {};
+            if (::lstat(target.c_str(), &status) != 0) {
+                if (errno == ENOENT) {
+                    return target;
+                }
+                throw KivoException("Could not save to " + quoted(filename) + ": " + describeErrno());
+            }
+            if (S_ISREG(status.st_mode)) {
                 return target;
             }
-            throw KivoException("Could not save to " + quoted(filename) + ": " + describeErrno());
+            if (!S_ISLNK(status.st_mode)) {
+                throw KivoException(quoted(filename) + " is not a regular file (it is " + describeFileType(status.st_mode) + "), so nothing was saved to it.");
+            }
+            if (followed == MaxLinksFollowed) {
+                throw KivoException("Could not save to " + quoted(filename) + ": " + std::strerror(ELOOP));
+            }
+            std::error_code error;
+            auto const linked = std::filesystem::read_symlink(target, error);
+            if (error) {
+                throw KivoException("Could not save to " + quoted(filename) + ": " + error.message());
+            }
+            target = linked.is_absolute() ? linked : target.parent_path() / linked;
         }
-        if (S_ISREG(status.st_mode)) {
-            return target;
+    }
+
+    std::filesystem::path findExistingFolder(std::filesystem::path const& path, std::filesystem::path const& file)
+    {
+        auto folder = file.parent_path();
+        struct stat status
+        {};
+        while (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0) {
+            if (errno != ENOENT || !folder.has_relative_path()) {
+                throw KivoException("Could not save to " + quoted(path) + ": " + describeErrno());
+            }
+            // No folder can be made where a link points nowhere.
+            if (::lstat(folder.c_str(), &status) == 0) {
+                throw KivoException("Could not save to " + quoted(path) + ": " + quoted(folder) + " is a symbolic link to a folder that does not exist.");
+            }
+            folder = folder.parent_path();
         }
-        if (!S_ISLNK(status.st_mode)) {
-            throw KivoException(quoted(filename) + " is not a regular file (it is " + describeFileType(status.st_mode) + "), so nothing was saved to it.");
-        }
-        if (followed == MaxLinksFollowed) {
-            throw KivoException("Could not save to " + quoted(filename) + ": " + std::strerror(ELOOP));
-        }
-        std::error_code error;
-        auto const linked = std::filesystem::read_symlink(target, error);
-        if (error) {
-            throw KivoException("Could not save to " + quoted(filename) + ": " + error.message());
-        }
-        target = linked.is_absolute() ? linked : target.parent_path() / linked;
+        return folder;
     }
 }
 
-void checkSaveTargetWritable(std::filesystem::path const& path)
+SaveTarget locateSaveTarget(std::filesystem::path const& path, MissingFolders missingFolders)
 {
-    auto const filename = resolveSaveTarget(path);
-    auto folder = filename.parent_path();
-    struct stat status
-    {};
-    while (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0) {
-        if (errno != ENOENT || !folder.has_relative_path()) {
-            throw KivoException("Could not save to " + quoted(path) + ": " + describeErrno());
-        }
-        folder = folder.parent_path();
+    if (!path.has_filename()) {
+        throw KivoException(quoted(path) + " names a folder, not a file, so nothing was saved to it.");
     }
+    auto file = followLinks(path);
+    auto existingFolder = findExistingFolder(path, file);
+    if (existingFolder != file.parent_path() && file != path) {
+        throw KivoException("Could not save to " + quoted(path) + ": it is a symbolic link to " + quoted(file) + ", whose folder does not exist.");
+    }
+    if (existingFolder != file.parent_path() && missingFolders == MissingFolders::Refused) {
+        // The save itself says so with the system's reason; the check refuses it the same way.
+        existingFolder = file.parent_path();
+    }
+    return {std::move(file), std::move(existingFolder)};
+}
+
+std::filesystem::path resolveSaveTarget(std::filesystem::path const& filename)
+{
+    return locateSaveTarget(filename, MissingFolders::Refused).file;
+}
+
+void checkSaveTargetWritable(std::filesystem::path const& path, MissingFolders missingFolders)
+{
+    auto const [filename, folder] = locateSaveTarget(path, missingFolders);
     // Only creating a file shows what the folder allows: its mode bits do not tell for root, read-only file
     // systems or access control lists.
     auto const probe = makeTemporaryPath(folder / filename.filename());
@@ -171,9 +205,16 @@ void checkSaveTargetWritable(std::filesystem::path const& path)
     ::unlink(probe.c_str());
 }
 
-void writeFileAtomically(std::filesystem::path const& path, std::string const& bytes, FileFlush flush)
+void writeFileAtomically(std::filesystem::path const& path, std::string const& bytes, FileFlush flush, MissingFolders missingFolders)
 {
-    auto const filename = resolveSaveTarget(path);
+    auto const [filename, existingFolder] = locateSaveTarget(path, missingFolders);
+    if (existingFolder != filename.parent_path()) {
+        std::error_code error;
+        std::filesystem::create_directories(filename.parent_path(), error);
+        if (error) {
+            throw KivoException("The folder " + quoted(filename.parent_path()) + " could not be created: " + error.message() + ".");
+        }
+    }
     removeStaleTemporaryFiles(filename.parent_path());
     auto const temporaryPath = makeTemporaryPath(filename);
     // 0666 lets the umask decide the permissions, as for any newly created file.

@@ -15,13 +15,39 @@ enum class FileFlush
     // For files rewritten on every change or every second, such as the settings or the debug profile.
     Skipped,
 };
-void writeFileAtomically(std::filesystem::path const& filename, std::string const& bytes, FileFlush flush = FileFlush::ToDisk);
 
-// The file that a save to the path replaces: the end of its chain of symbolic links, which may not exist
-// yet. Throws a KivoException when that file exists and is no regular file.
+// Whether a save creates the folders missing on the way to a file that the path names directly. A file named
+// through a symbolic link must have its folder already: a link into a folder that does not exist is refused.
+enum class MissingFolders
+{
+    Refused,
+    Created,
+};
+
+void writeFileAtomically(
+    std::filesystem::path const& filename,
+    std::string const& bytes,
+    FileFlush flush = FileFlush::ToDisk,
+    MissingFolders missingFolders = MissingFolders::Refused);
+
+// Where a save to the path goes; the save and the check before it both ask this, so they cannot disagree.
+struct SaveTarget
+{
+    // The end of the path's chain of symbolic links, which may not exist yet.
+    std::filesystem::path file;
+    // The nearest existing folder on the way to the file: its folder, or the one in which the save creates the rest.
+    std::filesystem::path existingFolder;
+};
+
+// Throws a KivoException when no save may go to the path: it names a folder (it ends with a separator), the
+// file exists and is no regular file, a link names a file in a folder that does not exist, or the system
+// refuses to look at the way there.
+SaveTarget locateSaveTarget(std::filesystem::path const& filename, MissingFolders missingFolders);
+
+// The file that a save to the path replaces (see locateSaveTarget).
 std::filesystem::path resolveSaveTarget(std::filesystem::path const& filename);
 
 // Throws a KivoException with the system's reason when a save to the path would fail for its place, before
-// any work is spent on what to save: the target is no regular file, or the folder that would hold it (or the
-// nearest existing folder above, in which the save creates the rest) takes no new file.
-void checkSaveTargetWritable(std::filesystem::path const& filename);
+// any work is spent on what to save: locateSaveTarget refuses it, or the nearest existing folder takes no new
+// file.
+void checkSaveTargetWritable(std::filesystem::path const& filename, MissingFolders missingFolders);

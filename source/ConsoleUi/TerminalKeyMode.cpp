@@ -13,7 +13,7 @@ namespace
     termios savedSettings{};
     volatile sig_atomic_t active = 0;
 
-    constexpr std::array<int, 3> RestoringSignals = {SIGTERM, SIGHUP, SIGQUIT};
+    constexpr std::array<int, 4> RestoringSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
     std::array<struct sigaction, RestoringSignals.size()> previousActions{};
 
     bool atExitRegistered = false;
@@ -66,6 +66,10 @@ void TerminalKeyMode::enter()
     sigemptyset(&restoring.sa_mask);
     for (size_t i = 0; i < RestoringSignals.size(); ++i) {
         sigaction(RestoringSignals[i], &restoring, &previousActions[i]);
+        // An ignored signal (a job started with its SIGINT ignored) stays ignored and leaves the keys as they are.
+        if (previousActions[i].sa_handler == SIG_IGN) {
+            sigaction(RestoringSignals[i], &previousActions[i], nullptr);
+        }
     }
     if (!atExitRegistered) {
         std::atexit(restoreSettings);

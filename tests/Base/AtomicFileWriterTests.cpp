@@ -187,3 +187,67 @@ TEST(AtomicFileWriterTests, aFailedWriteSaysWhyAndKeepsThePreviousFile)
     EXPECT_EQ("previous", readFile(path));
     EXPECT_EQ((std::vector<std::string>{"world.sim"}), listFolder(folder.path()));
 }
+
+// The check before a long run and the save after it ask the same question, so what one accepts the other does,
+// and what they refuse leaves no file or folder behind.
+TEST(AtomicFileWriterTests, theCheckAcceptsExactlyWhatTheSaveWrites)
+{
+    TemporaryFolder folder;
+    auto const base = folder.path();
+    fs::create_directories(base / "files");
+    writeFile(base / "plain.txt", "a file");
+    fs::create_symlink(base / "files" / "world.sim", base / "into-folder.sim");
+    fs::create_symlink(base / "missing" / "world.sim", base / "into-missing.sim");
+    fs::create_symlink(base / "nowhere", base / "dangling-folder");
+    struct Case
+    {
+        fs::path path;
+        MissingFolders missingFolders;
+        std::string refusal;  // part of the message; empty when the save goes through
+    };
+    std::vector<Case> const cases = {
+        {base / "new.sim", MissingFolders::Refused, ""},
+        {base / "made" / "deep" / "out.sim", MissingFolders::Created, ""},
+        {base / "not-made" / "out.sim", MissingFolders::Refused, "No such file or directory"},
+        {base / "into-folder.sim", MissingFolders::Created, ""},
+        {base / "newname.sim/", MissingFolders::Created, "names a folder, not a file, so nothing was saved to it."},
+        {base / "files/", MissingFolders::Created, "names a folder, not a file"},
+        {base / "into-missing.sim",
+         MissingFolders::Created,
+         "it is a symbolic link to '" + (base / "missing" / "world.sim").string() + "', whose folder does not exist."},
+        {base / "into-missing.sim", MissingFolders::Refused, "whose folder does not exist."},
+        {base / "dangling-folder" / "out.sim",
+         MissingFolders::Created,
+         "'" + (base / "dangling-folder").string() + "' is a symbolic link to a folder that does not exist."},
+        {base / "plain.txt" / "out.sim", MissingFolders::Created, "Not a directory"},
+    };
+    for (auto const& testCase : cases) {
+        auto const name = testCase.path.string() + (testCase.missingFolders == MissingFolders::Created ? " (creating folders)" : "");
+        auto const entriesBefore = listFolder(base);
+        std::string checkError;
+        try {
+            checkSaveTargetWritable(testCase.path, testCase.missingFolders);
+        } catch (KivoException const& exception) {
+            checkError = exception.what();
+        }
+        EXPECT_EQ(entriesBefore, listFolder(base)) << name << ": the check changes nothing";
+
+        std::string saveError;
+        try {
+            writeFileAtomically(testCase.path, "saved", FileFlush::Skipped, testCase.missingFolders);
+        } catch (KivoException const& exception) {
+            saveError = exception.what();
+        }
+
+        EXPECT_EQ(checkError.empty(), saveError.empty()) << name << ": check '" << checkError << "', save '" << saveError << "'";
+        if (testCase.refusal.empty()) {
+            EXPECT_EQ("", checkError) << name;
+            EXPECT_EQ("saved", readFile(resolveSaveTarget(testCase.path))) << name;
+        } else {
+            EXPECT_NE(std::string::npos, checkError.find(testCase.refusal)) << name << ": " << checkError;
+            EXPECT_EQ(entriesBefore, listFolder(base)) << name << ": a refused save leaves nothing behind";
+        }
+    }
+    EXPECT_FALSE(fs::exists(base / "missing"));
+    EXPECT_FALSE(fs::exists(base / "newname.sim"));
+}

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "ConsoleTestSupport.h"
+#include "ConsoleUi/CloseSignals.h"
 #include "ConsoleUi/ConsoleInput.h"
+#include "ConsoleUi/TerminalKeyMode.h"
 
 namespace
 {
@@ -184,6 +186,46 @@ TEST(ConsoleInputTests, terminalIsRestoredWhenTerminatedBySignal)
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(SIGTERM, WTERMSIG(status));
     EXPECT_TRUE(isEchoOn(terminal.slave()));
+}
+
+// kivo-cli stops on the first close signal and ends on the second: the first already gives the terminal back.
+TEST(ConsoleInputTests, theFirstCloseSignalRestoresTheTerminalAndReachesTheCloseHandler)
+{
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        PseudoTerminal terminal;
+        auto status = runInChild([&] {
+            dup2(terminal.slave(), STDIN_FILENO);
+            CloseSignals::install();
+            TerminalKeyMode::enter();
+            if (isEchoOn(STDIN_FILENO)) {
+                return 2;
+            }
+            raise(signalNumber);
+            if (CloseSignals::getReceived() != signalNumber) {
+                return 3;
+            }
+            return isEchoOn(STDIN_FILENO) ? 0 : 4;
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << signalNumber;
+        EXPECT_EQ(0, WEXITSTATUS(status)) << signalNumber;
+        EXPECT_TRUE(isEchoOn(terminal.slave())) << signalNumber;
+    }
+}
+
+TEST(ConsoleInputTests, anIgnoredSignalKeepsTheKeyMode)
+{
+    PseudoTerminal terminal;
+    auto status = runInChild([&] {
+        dup2(terminal.slave(), STDIN_FILENO);
+        std::signal(SIGINT, SIG_IGN);
+        TerminalKeyMode::enter();
+        raise(SIGINT);
+        auto const keysStillRead = !isEchoOn(STDIN_FILENO);
+        TerminalKeyMode::leave();
+        return keysStillRead && std::signal(SIGINT, SIG_DFL) == SIG_IGN ? 0 : 1;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 TEST(ConsoleInputTests, terminalIsRestoredAtExit)

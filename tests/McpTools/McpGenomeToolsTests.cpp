@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "Network/McpArguments.h"
@@ -296,11 +297,12 @@ TEST_F(McpGenomeToolsTest, editsThatChangeNothingWriteNothing)
 TEST_F(McpGenomeToolsTest, aRefusedMassEditLeavesARunningSimulationRunning)
 {
     _simulationFacade->runSimulation();
-    EXPECT_EQ(
-        "The edits would modify 2 genomes, more than max_genomes (0). Nothing was changed.",
+    // A creature of the running world may die before the call, so the count is left open.
+    EXPECT_THAT(
         callError(
             "mass_edit_genomes",
-            arguments(R"({"restrict_to_selection": false, "max_genomes": 0, "edits": [{"level": "genome", "op": "set", "path": "name", "value": "x"}]})")));
+            arguments(R"({"restrict_to_selection": false, "max_genomes": 0, "edits": [{"level": "genome", "op": "set", "path": "name", "value": "x"}]})")),
+        ::testing::MatchesRegex("The edits would modify [12] genomes?, more than max_genomes \\(0\\)\\. Nothing was changed\\."));
     EXPECT_TRUE(_simulationFacade->isSimulationRunning());
     _simulationFacade->pauseSimulation();
     for (auto const& genome : world()._genomes) {

@@ -20,6 +20,10 @@
 // graph on lavapipe. Reference pictures were reviewed once; KIVO_UPDATE_REFERENCE_PICTURES=1 writes them anew.
 namespace
 {
+    // The geometry kernels hand out vertex slots by atomics, so on several GPU threads the draw order, and with it
+    // the blending of overlapping particles, follows the scheduling. Read once per process, before the first launch.
+    [[maybe_unused]] bool const oneGpuThread = setenv("KIVO_GPU_THREADS", "1", 1) == 0;
+
     constexpr int ChannelTolerance = 3;
 
     std::filesystem::path const ReferenceFolder = KIVO_RENDERING_REFERENCE_FOLDER;

@@ -17,6 +17,7 @@
 #include "Base/KivoException.h"
 #include "Base/LoggingService.h"
 #include "Base/StringHelper.h"
+#include "ConsoleUi/CloseSignals.h"
 #include "ConsoleUi/ConsoleStatusPanel.h"
 #include "ConsoleUi/ConsoleStyle.h"
 #include "ConsoleUi/StatusPanelText.h"
@@ -35,6 +36,7 @@
 #include "Rendering/Impl/RenderingFacadeImpl.h"
 #include "Rendering/Interface/RenderingFacade.h"
 
+#include "ExitCodes.h"
 #include "McpSession.h"
 #include "PeriodicUploader.h"
 #include "ScopeGuard.h"
@@ -116,11 +118,42 @@ namespace
             return std::nullopt;
         }
         try {
-            checkSaveTargetWritable(arguments.outputFile);
+            checkSaveTargetWritable(arguments.outputFile, SerializerService::SimulationFileFolders);
         } catch (KivoException const& exception) {
             return exception.what();
         }
         return std::nullopt;
+    }
+
+    std::optional<std::string> checkTimesteps(CommandLineArguments const& arguments, uint64_t startTimestep)
+    {
+        if (!arguments.timesteps) {
+            return std::nullopt;
+        }
+        try {
+            SimulationRunner::calcTargetTimestep(startTimestep, *arguments.timesteps);
+        } catch (KivoException const& exception) {
+            return exception.what();
+        }
+        return std::nullopt;
+    }
+
+    // The run stops at the next time step after the first close signal; the output is written all the same.
+    bool isCloseSignalReceived()
+    {
+        return CloseSignals::getReceived().has_value();
+    }
+
+    void reportCloseSignal(std::string const& stopped, CommandLineArguments const& arguments)
+    {
+        auto signalNumber = CloseSignals::getReceived();
+        if (!signalNumber) {
+            return;
+        }
+        auto message = "Received " + CloseSignals::getName(*signalNumber) + ": " + stopped
+            + (arguments.outputFile.empty() ? std::string(".") : " and the output file is written. A second signal ends kivo-cli at once.");
+        LoggingService::get()->log(LogPriority::Important, message);
+        ConsoleOutput::printInfo(message);
     }
 
     // Harmless when no persister was registered or it is already shut down.
@@ -156,7 +189,8 @@ namespace
         if (!arguments.inputFile.empty()) {
             facade->runSimulation();
         }
-        SimulationRunner::runMcpLoop(*facade, panel, uploader ? &*uploader : nullptr);
+        SimulationRunner::runMcpLoop(*facade, panel, uploader ? &*uploader : nullptr, isCloseSignalReceived);
+        reportCloseSignal("the MCP server was stopped", arguments);
 
         desc._worldSize = facade->getWorldSize();
         desc._center = session.getViewCenter();
@@ -165,16 +199,19 @@ namespace
         uploader.reset();
     }
 
-    void printSummary(uint64_t timesteps, int64_t milliseconds)
+    // "5 time steps" when all asked steps ran, "3 of 5 time steps" when the run was stopped before.
+    void printSummary(uint64_t timesteps, std::optional<uint64_t> const& askedTimesteps, int64_t milliseconds)
     {
         auto tps = milliseconds >= 1 ? static_cast<float>(static_cast<double>(timesteps) * 1000.0 / static_cast<double>(milliseconds)) : 0.0f;
+        auto of = askedTimesteps && timesteps < *askedTimesteps ? " of " + StringHelper::formatInteger(*askedTimesteps) : std::string();
         ConsoleOutput::printItem(
             "simulated",
-            StringHelper::formatInteger(timesteps) + " time steps",
+            StringHelper::formatInteger(timesteps) + of + " time steps",
             formatMilliseconds(milliseconds) + "  " + StringHelper::formatFloat(tps, 1) + " TPS");
     }
 
-    void runBatch(std::optional<PeriodicUploader>& uploader, ConsoleStatusPanel& panel, SimulationDesc const& desc, CommandLineArguments const& arguments)
+    // Returns the number of time steps computed.
+    uint64_t runBatch(std::optional<PeriodicUploader>& uploader, ConsoleStatusPanel& panel, SimulationDesc const& desc, CommandLineArguments const& arguments)
     {
         auto facade = SimulationFacade::get();
         PeriodicUploader::startPeriodicUploads(uploader, panel, arguments);
@@ -187,16 +224,17 @@ namespace
         auto runStart = Clock::now();
         uint64_t timestepsComputed = 0;
         if (isSingleRun) {
-            facade->calcTimesteps(*arguments.timesteps);
-            timestepsComputed = *arguments.timesteps;
+            timestepsComputed = facade->calcTimestepsUntil(*arguments.timesteps, isCloseSignalReceived);
         } else {
-            timestepsComputed = SimulationRunner::run(*facade, arguments.timesteps, panel, uploader ? &*uploader : nullptr);
+            timestepsComputed = SimulationRunner::run(*facade, arguments.timesteps, panel, uploader ? &*uploader : nullptr, isCloseSignalReceived);
         }
         auto runMilliseconds = millisecondsSince(runStart);
+        reportCloseSignal("the run was stopped", arguments);
         ConsoleOutput::printNewline();
-        printSummary(timestepsComputed, runMilliseconds);
+        printSummary(timestepsComputed, arguments.timesteps, runMilliseconds);
         uploader.reset();
         facade->setRealTime(desc._realTime + std::chrono::milliseconds(runMilliseconds));
+        return timestepsComputed;
     }
 }
 
@@ -212,14 +250,23 @@ namespace
         }
 
         ConsoleStyle::init(arguments.plain);
-        ConsoleOutput::installInterruptHandler();
+        CloseSignals::install(ConsoleOutput::showCursorBeforeEnding);
+        ScopeGuard closeSignalsGuard(CloseSignals::remove);
         ConsoleOutput::clearScreen();
         ConsoleOutput::printBanner();
 
+        if (arguments.inputFile.empty() && !arguments.mcp) {
+            ConsoleOutput::printError("No input file given.");
+            return ExitCodes::Failure;
+        }
+        if (arguments.outputFile.empty() && !arguments.mcp) {
+            ConsoleOutput::printError("No output file given, so the simulation was not started.");
+            return ExitCodes::Failure;
+        }
         if (auto const outputError = checkOutputFile(arguments)) {
             ConsoleOutput::printError("The output file cannot be written, so the simulation was not started.");
             ConsoleOutput::printError(*outputError);
-            return 1;
+            return ExitCodes::Failure;
         }
         if (arguments.debug) {
             startDebugTools();
@@ -236,14 +283,14 @@ namespace
 
         if (!arguments.user.empty() && arguments.password.empty()) {
             ConsoleOutput::printError("No password given. A login requires the user name via -u and the password via -p.");
-            return 1;
+            return ExitCodes::Failure;
         }
 
         std::optional<ServerSession> serverSession;
         serverSession.emplace(arguments.user, arguments.password, gpuName, !arguments.noCountAsActive);
         if (auto const& loginError = serverSession->getLoginError()) {
             ConsoleOutput::printError(*loginError);
-            return 1;
+            return ExitCodes::Failure;
         }
         if (serverSession->isLoggedIn()) {
             ConsoleOutput::printItem("user", arguments.user, NetworkService::get().getServerAddress());
@@ -253,7 +300,7 @@ namespace
         if (isUploadConfigured) {
             if (auto uploadError = checkUploadOptions(arguments, *serverSession)) {
                 ConsoleOutput::printError(*uploadError);
-                return 1;
+                return ExitCodes::Failure;
             }
         }
         if (arguments.mcp || isUploadConfigured) {
@@ -271,7 +318,7 @@ namespace
             mcpSession.emplace(panel, arguments.mcpPort);
             if (auto const& startError = mcpSession->getStartError()) {
                 ConsoleOutput::printError(*startError);
-                return 1;
+                return ExitCodes::Failure;
             }
             ConsoleOutput::printItem("mcp", McpServer::getUrl(arguments.mcpPort), "");
         }
@@ -284,18 +331,19 @@ namespace
                 LoggingService::get()->log(LogPriority::Important, reason);
                 ConsoleOutput::printError("Could not read from input files.");
                 ConsoleOutput::printError(reason);
-                return 1;
+                return ExitCodes::Failure;
             }
             ConsoleOutput::printItem("input", arguments.inputFile, formatMilliseconds(millisecondsSince(readStart)));
             for (auto const& correction : SerializerService::getLastLoadCorrections()) {
                 ConsoleOutput::printInfo("Corrected while loading: " + correction);
             }
-        } else if (arguments.mcp) {
+        } else {
             desc._worldSize = {1000, 500};
             desc._center = {500.0f, 250.0f};
-        } else {
-            ConsoleOutput::printError("No input file given.");
-            return 1;
+        }
+        if (auto const timestepsError = checkTimesteps(arguments, desc._timestep)) {
+            ConsoleOutput::printError(*timestepsError);
+            return ExitCodes::Failure;
         }
 
         runWithMemoryFor(describeWorld(desc._worldSize), [&] { createSimulation(*simulationFacade, desc); });
@@ -306,12 +354,13 @@ namespace
             arguments.timesteps ? StringHelper::formatInteger(*arguments.timesteps) + " time steps to calculate" : "no limit on the time steps");
 
         std::optional<PeriodicUploader> uploader;
+        auto isStoppedEarly = false;
         runWithMemoryFor("the time steps of " + describeWorld(desc._worldSize), [&] {
             if (mcpSession) {
                 runMcpSession(*mcpSession, uploader, panel, desc, arguments);
                 mcpSession.reset();
             } else {
-                runBatch(uploader, panel, desc, arguments);
+                isStoppedEarly = runBatch(uploader, panel, desc, arguments) < arguments.timesteps.value_or(0);
             }
         });
 
@@ -320,13 +369,9 @@ namespace
             ConsoleOutput::printPlain(KernelProfiler::get().getReport());
         }
 
-        if (arguments.mcp && arguments.outputFile.empty()) {
-            ConsoleOutput::printNewline();
-            return 0;
-        }
         if (arguments.outputFile.empty()) {
-            ConsoleOutput::printError("No output file given.");
-            return 1;
+            ConsoleOutput::printNewline();
+            return ExitCodes::Success;
         }
         auto writeStart = Clock::now();
         runWithMemoryFor("the output file", [&] {
@@ -341,11 +386,11 @@ namespace
             LoggingService::get()->log(LogPriority::Important, reason);
             ConsoleOutput::printError("Could not write to output files.");
             ConsoleOutput::printError(reason);
-            return 1;
+            return ExitCodes::Failure;
         }
         ConsoleOutput::printItem("output", arguments.outputFile, formatMilliseconds(millisecondsSince(writeStart)));
         ConsoleOutput::printNewline();
-        return 0;
+        return isStoppedEarly ? ExitCodes::StoppedEarly : ExitCodes::Success;
     }
 }
 
@@ -356,6 +401,6 @@ int CliProgram::run(int argc, char** argv)
     } catch (MemoryShortage const& shortage) {
         LoggingService::get()->log(LogPriority::Important, shortage.what());
         ConsoleOutput::printError(shortage.what());
-        return 1;
+        return ExitCodes::Failure;
     }
 }

@@ -1,9 +1,15 @@
 #include "CommandLineParser.h"
 
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
 #include <CLI/CLI.hpp>
 
 #include "Base/Const.h"
 #include "Base/Resources.h"
+
+#include "ExitCodes.h"
 
 namespace
 {
@@ -12,6 +18,36 @@ namespace
     // The parser's unsigned conversion would wrap a negative count around to a huge one. The empty name keeps
     // the help showing the plain UINT.
     CLI::Validator const NotNegative([](std::string& text) { return text.starts_with('-') ? "The value must not be negative: " + text : std::string(); }, "");
+
+    // The parser would take an empty count as none given (a run without a limit) and clamp one that is too large.
+    CLI::Validator const CountInRange(
+        [](std::string& text) {
+            if (text.empty()) {
+                return std::string("The count of time steps must not be empty");
+            }
+            uint64_t count = 0;
+            auto const end = text.data() + text.size();
+            auto const isDecimal = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (isDecimal && std::from_chars(text.data(), end, count).ec == std::errc::result_out_of_range) {
+                return "The count of time steps must not be larger than " + std::to_string(std::numeric_limits<uint64_t>::max()) + ": " + text;
+            }
+            return std::string();
+        },
+        "");
+
+    std::string getExitCodeText()
+    {
+        return "Exit codes: " + std::to_string(ExitCodes::Success)
+            + " when the run ended as asked (all time steps of -t; without -t or with --mcp, Q, Ctrl+C, SIGTERM or SIGHUP) and the output file, if one "
+              "was given, was written. "
+            + std::to_string(ExitCodes::StoppedEarly)
+            + " when Q, Ctrl+C, SIGTERM or SIGHUP stopped a run with -t before all its time steps; the output file was written with the time "
+              "steps that ran. "
+            + std::to_string(ExitCodes::Failure)
+            + " when the options are wrong, the run cannot start or the output file cannot be written; an output file that was there is kept. "
+              "Any of these signals stops the run at the next time step; a second one ends kivo-cli at once by that signal (a shell shows 128 "
+              "plus its number) and leaves the output file as it was.";
+    }
 
     std::string getDebugHelpText()
     {
@@ -34,7 +70,7 @@ CommandLineParseResult CommandLineParser::parse(int argc, char const* const* arg
         arguments.timesteps,
         "The number of time steps to be calculated. If it is not specified, the simulation runs until it is stopped with Q or Ctrl+C, which "
         "writes the output file as well.");
-    timestepsOption->check(NotNegative);
+    timestepsOption->check(NotNegative)->check(CountInRange);
     app.add_option("-u,--user", arguments.user, "The name of the user to log in to the kivo server with. Requires a password to be given via -p.");
     app.add_option("-p,--password", arguments.password, "The password of the user given via -u.");
     app.add_option(
@@ -67,6 +103,7 @@ CommandLineParseResult CommandLineParser::parse(int argc, char const* const* arg
         "kivo server every 5 minutes, also without a login, unless 'Count me as active' is disabled in the network settings of the "
         "graphical program.");
     mcpFlag->excludes(timestepsOption);
+    app.footer(getExitCodeText());
 
     try {
         app.parse(argc, argv);

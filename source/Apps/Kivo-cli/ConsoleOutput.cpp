@@ -1,6 +1,5 @@
 #include "ConsoleOutput.h"
 
-#include <csignal>
 #include <iostream>
 
 #include <unistd.h>
@@ -24,19 +23,12 @@ namespace
     }
 }
 
-void ConsoleOutput::installInterruptHandler()
-{
-    std::signal(SIGINT, onInterrupt);
-}
-
-void ConsoleOutput::onInterrupt(int signalNumber)
+void ConsoleOutput::showCursorBeforeEnding()
 {
     if (ConsoleStyle::isColored()) {
         char const showCursor[] = "\x1b[?25h";
         [[maybe_unused]] auto written = write(STDOUT_FILENO, showCursor, sizeof(showCursor) - 1);
     }
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
 }
 
 void ConsoleOutput::clearScreen()

@@ -7,10 +7,9 @@
 // line end; with colours off the same calls print plain text.
 namespace ConsoleOutput
 {
-    // Makes SIGINT give the cursor back before it ends the process; installed once right after ConsoleStyle::init.
-    void installInterruptHandler();
-    // Shows the cursor when colours are on (written straight to the descriptor), then lets the default action run.
-    void onInterrupt(int signalNumber);
+    // Shows the cursor when colours are on, written straight to the descriptor: async-signal-safe, for the close
+    // signal that ends the process at once.
+    void showCursorBeforeEnding();
 
     void clearScreen();
     // Nothing in plain output.

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
+#include "Base/KivoException.h"
+#include "Base/StringHelper.h"
 #include "ConsoleUi/ConsoleInput.h"
 #include "ConsoleUi/StatusPanelText.h"
+#include "ConsoleUi/TerminalKeyMode.h"
 #include "McpTools/Interface/McpToolsFacade.h"
 
 namespace
@@ -22,15 +26,26 @@ namespace
         return key == 'q' || key == 'Q';
     }
 
-    // Gives Ctrl+C and the terminal back also when a time step throws.
-    class CtrlHandlerScope
+    // Gives the terminal back also when a time step throws.
+    class KeyModeScope
     {
     public:
-        CtrlHandlerScope() { ConsoleInput::installCtrlHandler(); }
-        ~CtrlHandlerScope() { ConsoleInput::removeCtrlHandler(); }
-        CtrlHandlerScope(CtrlHandlerScope const&) = delete;
-        CtrlHandlerScope& operator=(CtrlHandlerScope const&) = delete;
+        KeyModeScope() { TerminalKeyMode::enter(); }
+        ~KeyModeScope() { TerminalKeyMode::leave(); }
+        KeyModeScope(KeyModeScope const&) = delete;
+        KeyModeScope& operator=(KeyModeScope const&) = delete;
     };
+}
+
+uint64_t SimulationRunner::calcTargetTimestep(uint64_t start, uint64_t timesteps)
+{
+    auto const largest = std::numeric_limits<uint64_t>::max();
+    if (timesteps > largest - start) {
+        throw KivoException(
+            "The world is at time step " + StringHelper::formatInteger(start) + ", so " + StringHelper::formatInteger(timesteps)
+            + " more time steps would pass the largest time step, " + StringHelper::formatInteger(largest) + ".");
+    }
+    return start + timesteps;
 }
 
 uint64_t SimulationRunner::calcNextBatchSize(uint64_t batch, int64_t durationNs)
@@ -45,18 +60,23 @@ uint64_t SimulationRunner::calcNextBatchSize(uint64_t batch, int64_t durationNs)
     return std::max<uint64_t>(speedBoundedSize, 1);
 }
 
-uint64_t SimulationRunner::run(_SimulationFacade& facade, std::optional<uint64_t> const& timesteps, ConsoleStatusPanel& panel, PeriodicUploader* uploader)
+uint64_t SimulationRunner::run(
+    _SimulationFacade& facade,
+    std::optional<uint64_t> const& timesteps,
+    ConsoleStatusPanel& panel,
+    PeriodicUploader* uploader,
+    std::function<bool()> const& isStopRequested)
 {
     auto start = facade.getCurrentTimestep();
     auto current = start;
     std::optional<uint64_t> target;
     if (timesteps) {
-        target = start + *timesteps;
+        target = calcTargetTimestep(start, *timesteps);
     }
     auto realTimeAtStart = facade.getRealTime();
     auto runStart = nowNs();
-    std::optional<CtrlHandlerScope> ctrlHandlerScope;
-    ctrlHandlerScope.emplace();
+    std::optional<KeyModeScope> keyModeScope;
+    keyModeScope.emplace();
 
     ConsoleStatus status;
     status.startTimestep = start;
@@ -66,21 +86,21 @@ uint64_t SimulationRunner::run(_SimulationFacade& facade, std::optional<uint64_t
     uint64_t stepsSinceUpdate = 0;
     auto lastUpdate = runStart;
     while (true) {
-        if (target && current >= *target) {
+        if ((target && current >= *target) || isStopRequested()) {
             break;
         }
         auto count = target ? std::min(*target - current, batch) : batch;
 
         auto t0 = nowNs();
-        facade.calcTimesteps(count);
+        auto computed = facade.calcTimestepsUntil(count, isStopRequested);
         auto t1 = nowNs();
-        current += count;
-        stepsSinceUpdate += count;
+        current += computed;
+        stepsSinceUpdate += computed;
         batch = calcNextBatchSize(batch, t1 - t0);
 
-        // Both are polled on every pass so that a pending key is consumed even when Ctrl+C came first.
+        // Both are polled on every pass so that a pending key is consumed even when a stop request came first.
         auto stopByKey = isStopKey(ConsoleInput::pollKey());
-        auto stopRequested = ConsoleInput::isStopRequested() || stopByKey;
+        auto stopRequested = isStopRequested() || stopByKey;
         auto targetReached = target && current >= *target;
         if (!stopRequested && t1 - lastUpdate < UpdateIntervalNs && !targetReached) {
             continue;
@@ -106,20 +126,24 @@ uint64_t SimulationRunner::run(_SimulationFacade& facade, std::optional<uint64_t
     if (uploader) {
         uploader->waitForPendingUpload();
     }
-    ctrlHandlerScope.reset();
+    keyModeScope.reset();
     panel.finish();
     return current - start;
 }
 
-void SimulationRunner::runMcpLoop(_SimulationFacade& facade, ConsoleStatusPanel& panel, PeriodicUploader* uploader)
+void SimulationRunner::runMcpLoop(
+    _SimulationFacade& facade,
+    ConsoleStatusPanel& panel,
+    PeriodicUploader* uploader,
+    std::function<bool()> const& isStopRequested)
 {
-    CtrlHandlerScope ctrlHandlerScope;
+    KeyModeScope keyModeScope;
     auto tools = McpToolsFacade::get();
     auto first = true;
     int64_t lastUpdate = 0;
     while (true) {
         auto stopByKey = isStopKey(ConsoleInput::pollKey());
-        if (ConsoleInput::isStopRequested() || stopByKey) {
+        if (isStopRequested() || stopByKey) {
             break;
         }
         facade.rethrowWorkerException();

@@ -296,15 +296,16 @@ void EngineWorker::setPreviewData(ContentDesc const& content)
     _gpuFacade->setPreviewData(dataTO);
 }
 
-void EngineWorker::calcTimesteps(uint64_t count)
+uint64_t EngineWorker::calcTimesteps(uint64_t count, std::function<bool()> const& isStopRequested)
 {
     AccessGuard guard(*this);
-    _gpuFacade->calcTimestep(count, true);
+    auto const computed = _gpuFacade->calcTimestep(count, true, isStopRequested);
     if (_isRunning) {
-        measureTps(count);
+        measureTps(computed);
     } else {
         _tps = 0;
     }
+    return computed;
 }
 
 void EngineWorker::tryUpdateGeometryBuffers(GeometryBuffers const& geometryBuffers, GeometryView const& view)
@@ -318,7 +319,7 @@ void EngineWorker::tryUpdateGeometryBuffers(GeometryBuffers const& geometryBuffe
     if (_syncSimulationWithRendering && _isRunning) {
         leaveCoresToRenderer(false);
         for (int i = 0; i < _syncSimulationWithRenderingRatio; ++i) {
-            calcTimesteps(1);
+            calcTimesteps(1, {});
             waitForTpsRestriction();
         }
     }

@@ -71,7 +71,8 @@ public:
     ContentDesc getPreviewData();
     void setPreviewData(ContentDesc const& content);
 
-    void calcTimesteps(uint64_t count);
+    // Returns the number of time steps computed: fewer than `count` when `isStopRequested` (may be empty) said so.
+    uint64_t calcTimesteps(uint64_t count, std::function<bool()> const& isStopRequested);
     void tryUpdateGeometryBuffers(GeometryBuffers const& geometryBuffers, GeometryView const& view);
     void applyForce_async(RealVector2D const& startPos, RealVector2D const& endPos, RealVector2D const& force, float radius);
     void runSimulation();

@@ -155,14 +155,14 @@ _SimulationCudaFacade::~_SimulationCudaFacade()
     log(LogPriority::Important, "simulation closed");
 }
 
-void _SimulationCudaFacade::calcTimestep(uint64_t count, bool updateStatisticsAtEnd)
+uint64_t _SimulationCudaFacade::calcTimestep(uint64_t count, bool updateStatisticsAtEnd, std::function<bool()> const& isStopRequested)
 {
-    calcTimestepIntern(count, updateStatisticsAtEnd, false);
+    return calcTimestepIntern(count, updateStatisticsAtEnd, false, isStopRequested);
 }
 
 void _SimulationCudaFacade::calcTimestepWithForcedCellFunctions()
 {
-    calcTimestepIntern(1, true, true);
+    calcTimestepIntern(1, true, true, {});
 }
 
 SimulationParameters _SimulationCudaFacade::getSimulationParameters() const
@@ -210,10 +210,12 @@ void _SimulationCudaFacade::setCurrentTimestep(uint64_t timestep)
     StatisticsService::get().resetTime(_statisticsHistory, timestep);
 }
 
-void _SimulationCudaFacade::calcTimestepIntern(uint64_t count, bool updateStatisticsAtEnd, bool forceCellFunctions)
+uint64_t
+_SimulationCudaFacade::calcTimestepIntern(uint64_t count, bool updateStatisticsAtEnd, bool forceCellFunctions, std::function<bool()> const& isStopRequested)
 {
     KernelProfiler::ScopedCategory category(KernelCategory::Simulation);
-    for (uint64_t i = 0; i < count; ++i) {
+    uint64_t computed = 0;
+    for (; computed < count && !(isStopRequested && isStopRequested()); ++computed) {
         applyChangedParameters();
         SimulationData data;
         uint64_t timestep;
@@ -251,6 +253,7 @@ void _SimulationCudaFacade::calcTimestepIntern(uint64_t count, bool updateStatis
     if (updateStatisticsAtEnd) {
         updateStatistics();
     }
+    return computed;
 }
 
 void _SimulationCudaFacade::takeUpGenomesIfDue()

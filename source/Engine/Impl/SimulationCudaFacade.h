@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -46,7 +47,8 @@ public:
 
     DeviceInfo const& getDeviceInfo() const { return _deviceInfo; }
 
-    void calcTimestep(uint64_t count, bool updateStatisticsAtEnd);
+    // Stops before a time step once `isStopRequested` (may be empty) says so; returns the number computed.
+    uint64_t calcTimestep(uint64_t count, bool updateStatisticsAtEnd, std::function<bool()> const& isStopRequested = {});
     void calcTimestepWithForcedCellFunctions();
 
     SimulationParameters getSimulationParameters() const;
@@ -123,7 +125,7 @@ public:
 
 private:
     void initDevice(uint64_t timestep, SimulationSettings const& settings);
-    void calcTimestepIntern(uint64_t count, bool updateStatisticsAtEnd, bool forceCellFunctions);
+    uint64_t calcTimestepIntern(uint64_t count, bool updateStatisticsAtEnd, bool forceCellFunctions, std::function<bool()> const& isStopRequested);
     StatisticsRawData collectStatisticsRawData();
     void takeUpGenomesIfDue();
     void resizeArraysIfNecessary(ArraySizesForGpuEntities const& additional = {});

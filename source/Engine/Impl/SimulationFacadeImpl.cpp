@@ -213,8 +213,15 @@ void _SimulationFacadeImpl::applyForce_async(RealVector2D const& startPos, RealV
 
 void _SimulationFacadeImpl::calcTimesteps(uint64_t count)
 {
-    _worker.calcTimesteps(count);
+    _worker.calcTimesteps(count, {});
     _changed = true;
+}
+
+uint64_t _SimulationFacadeImpl::calcTimestepsUntil(uint64_t count, std::function<bool()> const& isStopRequested)
+{
+    auto const computed = _worker.calcTimesteps(count, isStopRequested);
+    _changed = true;
+    return computed;
 }
 
 void _SimulationFacadeImpl::runSimulation()

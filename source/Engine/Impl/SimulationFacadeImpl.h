@@ -58,6 +58,7 @@ public:
     void applyForce_async(RealVector2D const& startPos, RealVector2D const& endPos, RealVector2D const& force, float radius) override;
 
     void calcTimesteps(uint64_t count) override;
+    uint64_t calcTimestepsUntil(uint64_t count, std::function<bool()> const& isStopRequested) override;
     void runSimulation() override;
     void pauseSimulation() override;
     void applyCataclysm(int power) override;

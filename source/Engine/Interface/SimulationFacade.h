@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +80,8 @@ public:
     virtual void applyForce_async(RealVector2D const& startPos, RealVector2D const& endPos, RealVector2D const& force, float radius) = 0;
 
     virtual void calcTimesteps(uint64_t count) = 0;
+    // Asks before each time step and stops once a stop is requested; returns the number of time steps computed.
+    virtual uint64_t calcTimestepsUntil(uint64_t count, std::function<bool()> const& isStopRequested) = 0;
     virtual void runSimulation() = 0;
     virtual void pauseSimulation() = 0;
     virtual void applyCataclysm(int power) = 0;

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "Base/Const.h"
-#include "CloseSignals.h"
+#include "ConsoleUi/CloseSignals.h"
 #include "ConsoleUi/ConsoleColor.h"
 #include "ConsoleUi/ConsoleInput.h"
 #include "ConsoleUi/ConsoleStyle.h"

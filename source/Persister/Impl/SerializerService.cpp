@@ -245,15 +245,9 @@ bool SerializerService::serializeSimulationToFile(std::filesystem::path const& f
 {
     logStart("save simulation to " + toUtf8(filename));
     return reportFailure("Could not save the simulation to '" + toUtf8(filename) + "'", [&] {
-        if (filename.has_parent_path()) {
-            std::error_code error;
-            std::filesystem::create_directories(filename.parent_path(), error);
-            if (error) {
-                throw std::runtime_error("The folder '" + toUtf8(filename.parent_path()) + "' could not be created: " + error.message() + ".");
-            }
-        }
         // Saving only reads through the reference.
-        writeFileAtomically(filename, writeCompressedContainer(const_cast<SimulationDesc&>(data), getSimulationCompressionWorkers()));
+        writeFileAtomically(
+            filename, writeCompressedContainer(const_cast<SimulationDesc&>(data), getSimulationCompressionWorkers()), FileFlush::ToDisk, SimulationFileFolders);
     });
 }
 

@@ -8,6 +8,7 @@
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
+#include "Base/AtomicFileWriter.h"
 #include "Data/Description/GenomeDesc.h"
 #include "Data/Description/SimulationDesc.h"
 #include "Data/Parameters/SimulationParameters.h"
@@ -32,6 +33,8 @@ public:
     SerializerService(SerializerService const&) = delete;
     SerializerService& operator=(SerializerService const&) = delete;
 
+    // A simulation file's missing folders are made; checkSaveTargetWritable with this tells before a save whether it can go there.
+    static constexpr MissingFolders SimulationFileFolders = MissingFolders::Created;
     bool serializeSimulationToFile(std::filesystem::path const& filename, SimulationDesc const& data) const;
     bool deserializeSimulationFromFile(SimulationDesc& data, std::filesystem::path const& filename) const;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Apps/Kivo-cli/ConsoleOutput.h"
+#include "ConsoleUi/CloseSignals.h"
 #include "ConsoleUi/ConsoleStyle.h"
 #include "ConsoleUi/ConsoleTestSupport.h"
 #include "ConsoleUi/ConsoleText.h"
@@ -98,7 +99,8 @@ TEST_F(ConsoleOutputTests, clearScreenWritesSequenceOnlyWithColors)
     EXPECT_EQ(ConsoleStyle::clearScreen(), _output.take());
 }
 
-TEST(ConsoleOutputInterruptTests, interruptShowsCursorOnlyWithColorsAndEndsProcess)
+// The first signal only stops the run; the second ends the process and gives the cursor back on the way.
+TEST(ConsoleOutputInterruptTests, theSignalThatEndsTheProcessShowsTheCursorOnlyWithColors)
 {
     for (bool colored : {false, true}) {
         int pipeEnds[2];
@@ -108,7 +110,11 @@ TEST(ConsoleOutputInterruptTests, interruptShowsCursorOnlyWithColorsAndEndsProce
         if (pid == 0) {
             ScopedColors colors(colored);
             dup2(pipeEnds[1], STDOUT_FILENO);
-            ConsoleOutput::installInterruptHandler();
+            CloseSignals::install(ConsoleOutput::showCursorBeforeEnding);
+            raise(SIGINT);
+            if (write(STDOUT_FILENO, "|", 1) != 1 || CloseSignals::getReceived() != SIGINT) {
+                _exit(3);
+            }
             raise(SIGINT);
             _exit(0);
         }
@@ -125,6 +131,6 @@ TEST(ConsoleOutputInterruptTests, interruptShowsCursorOnlyWithColorsAndEndsProce
 
         ASSERT_TRUE(WIFSIGNALED(status)) << colored;
         EXPECT_EQ(SIGINT, WTERMSIG(status));
-        EXPECT_EQ(colored ? std::string("\x1b[?25h") : std::string(), written);
+        EXPECT_EQ(colored ? std::string("|\x1b[?25h") : std::string("|"), written);
     }
 }

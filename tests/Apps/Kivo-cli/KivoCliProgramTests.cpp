@@ -7,8 +7,10 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -230,11 +232,113 @@ namespace
             return *_exitCode;
         }
 
+        // Reads the terminal until the program ends; its exit code, -1 when a signal ended it.
+        int waitForExit(std::chrono::seconds wait)
+        {
+            auto deadline = std::chrono::steady_clock::now() + wait;
+            while (_isOpen && std::chrono::steady_clock::now() < deadline) {
+                _isOpen = readAvailable(_terminal, _output, std::chrono::milliseconds(100));
+            }
+            if (_isOpen) {
+                kill(_pid, SIGKILL);
+            }
+            close(_terminal);
+            _terminal = -1;
+            _exitCode = waitForExitCode(_pid);
+            return *_exitCode;
+        }
+
+        pid_t getPid() const { return _pid; }
         std::string const& getOutput() const { return _output; }
 
     private:
         pid_t _pid = -1;
         int _terminal = -1;
+        bool _isOpen = true;
+        std::string _output;
+        std::optional<int> _exitCode;
+    };
+
+    // kivo-cli with its output on a pipe, as a script or a service manager starts it, that the test can stop
+    // reading from: a full pipe holds the program at its next line.
+    class RedirectedSession
+    {
+    public:
+        RedirectedSession(std::vector<std::string> const& arguments, fs::path const& workingFolder, std::function<void()> const& prepareChild = {})
+        {
+            if (pipe(_pipeEnds.data()) != 0) {
+                throw std::runtime_error("pipe failed");
+            }
+            _pid = fork();
+            if (_pid == 0) {
+                close(_pipeEnds[0]);
+                dup2(_pipeEnds[1], STDOUT_FILENO);
+                dup2(_pipeEnds[1], STDERR_FILENO);
+                auto devNull = open("/dev/null", O_RDONLY);
+                dup2(devNull, STDIN_FILENO);
+                if (prepareChild) {
+                    prepareChild();
+                }
+                execKivoCli(arguments, workingFolder);
+            }
+        }
+        ~RedirectedSession()
+        {
+            if (!_exitCode) {
+                kill(_pid, SIGKILL);
+                waitpid(_pid, nullptr, 0);
+            }
+            close(_pipeEnds[0]);
+            close(_pipeEnds[1]);
+        }
+
+        pid_t getPid() const { return _pid; }
+
+        bool waitForText(std::string const& text, std::chrono::seconds wait)
+        {
+            auto deadline = std::chrono::steady_clock::now() + wait;
+            while (_isOpen && _output.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+                _isOpen = readAvailable(_pipeEnds[0], _output, std::chrono::milliseconds(100));
+            }
+            return _output.find(text) != std::string::npos;
+        }
+
+        // Fills the pipe to the last byte, so the program blocks on its next line. The writing end is opened anew:
+        // the program's own stays blocking.
+        void fillPipe()
+        {
+            auto const fillingEnd = open(("/proc/self/fd/" + std::to_string(_pipeEnds[1])).c_str(), O_WRONLY | O_NONBLOCK);
+            std::string const filler(4096, '#');
+            for (size_t size : {filler.size(), size_t{1}}) {
+                while (write(fillingEnd, filler.data(), size) > 0) {
+                }
+            }
+            close(fillingEnd);
+        }
+
+        // The wait status of the program; the rest of its output is read meanwhile.
+        int waitForEnd(std::chrono::seconds wait)
+        {
+            close(_pipeEnds[1]);
+            _pipeEnds[1] = -1;
+            auto deadline = std::chrono::steady_clock::now() + wait;
+            while (_isOpen && std::chrono::steady_clock::now() < deadline) {
+                _isOpen = readAvailable(_pipeEnds[0], _output, std::chrono::milliseconds(100));
+            }
+            int status = 0;
+            if (_isOpen) {
+                kill(_pid, SIGKILL);
+            }
+            waitpid(_pid, &status, 0);
+            _exitCode = status;
+            return status;
+        }
+
+        std::string const& getOutput() const { return _output; }
+
+    private:
+        pid_t _pid = -1;
+        std::array<int, 2> _pipeEnds{-1, -1};
         bool _isOpen = true;
         std::string _output;
         std::optional<int> _exitCode;
@@ -323,7 +427,12 @@ TEST_F(KivoCliProgramTests, failuresEndWithTheirMessageAndExitCode1)
         {{"-i", "corrupt.sim", "-o", "out.sim", "-t", "1"}, "Could not read from input files."},
         {{"-i", "corrupt.sim", "-o", "out.sim", "-t", "1"}, "corrupt.sim"},
         {{"-o", "out.sim", "-t", "1"}, "No input file given."},
-        {{"-i", "in.sim", "-t", "1"}, "No output file given."},
+        {{}, "No input file given."},
+        {{"-i", "in.sim", "-t", "100000000"}, "No output file given, so the simulation was not started."},
+        {{"-i", "in.sim", "-o", "out.sim", "-t", ""}, "-t: The count of time steps must not be empty"},
+        {{"-i", "in.sim", "-o", "out.sim", "-t", "18446744073709551616"}, "-t: The count of time steps must not be larger than 18446744073709551615"},
+        {{"-i", "in.sim", "-o", "out.sim", "-t", "18446744073709551615"},
+         "The world is at time step 7, so 18,446,744,073,709,551,615 more time steps would pass the largest time step, 18,446,744,073,709,551,615."},
         {{"-i", "in.sim", "-o", "out.sim", "-u", "someone"}, "No password given. A login requires the user name via -u and the password via -p."},
         {{"-i", "in.sim", "-o", "out.sim", "-u", "ann", "-p", "secret"}, "Could not log in the user 'ann'."},
         {{"-i", "in.sim", "-o", "out.sim", "--upload-name", "run"},
@@ -338,6 +447,7 @@ TEST_F(KivoCliProgramTests, failuresEndWithTheirMessageAndExitCode1)
 
         EXPECT_EQ(1, result.exitCode) << testCase.message;
         EXPECT_NE(std::string::npos, result.output.find(testCase.message)) << result.output;
+        EXPECT_EQ(std::string::npos, result.output.find("simulated:")) << "refused before the run: " << result.output;
         EXPECT_FALSE(fs::exists(_folder / "out.sim")) << testCase.message;
     }
 }
@@ -378,6 +488,7 @@ TEST_F(KivoCliProgramTests, anOutputThatCannotBeWrittenIsRefusedWithItsReasonAnd
     fs::create_directory(_folder / "folder.sim");
     fs::create_directory(_folder / "saves");
     fs::create_symlink(fs::path("saves") / "world.sim", _folder / "link.sim");
+    fs::create_symlink(fs::path("missing") / "world.sim", _folder / "link-into-missing.sim");
     auto const limitFileSize = [] {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit const limit{1024, 1024};
@@ -403,6 +514,11 @@ TEST_F(KivoCliProgramTests, anOutputThatCannotBeWrittenIsRefusedWithItsReasonAnd
         {"in.sim/out.sim", {}, Outcome::RefusedBeforeTheRun, "Could not save to 'in.sim/out.sim': Not a directory"},
         {"/sys/out.sim", {}, Outcome::RefusedBeforeTheRun, "Could not save to '/sys/out.sim': the folder '/sys' takes no new file: Permission denied"},
         {"/sys/kivo/runs/out.sim", {}, Outcome::RefusedBeforeTheRun, "the folder '/sys' takes no new file: Permission denied"},
+        {"newname.sim/", {}, Outcome::RefusedBeforeTheRun, "'newname.sim/' names a folder, not a file, so nothing was saved to it."},
+        {"link-into-missing.sim",
+         {},
+         Outcome::RefusedBeforeTheRun,
+         "Could not save to 'link-into-missing.sim': it is a symbolic link to 'missing/world.sim', whose folder does not exist."},
         {"out.sim", limitFileSize, Outcome::RefusedAfterTheRun, "': File too large"},
         {"link.sim", {}, Outcome::Written, ""},
         {"new/runs/out.sim", {}, Outcome::Written, ""},
@@ -429,6 +545,8 @@ TEST_F(KivoCliProgramTests, anOutputThatCannotBeWrittenIsRefusedWithItsReasonAnd
     EXPECT_TRUE(fs::is_empty(_folder / "folder.sim"));
     EXPECT_FALSE(fs::exists(_folder / "out.sim"));
     EXPECT_TRUE(fs::is_symlink(_folder / "link.sim"));
+    EXPECT_FALSE(fs::exists(_folder / "newname.sim"));
+    EXPECT_FALSE(fs::exists(_folder / "missing"));
     EXPECT_TRUE(fs::is_regular_file(_folder / "new" / "runs" / "out.sim"));
     std::vector<fs::path> leftBehind;
     for (auto const& entry : fs::recursive_directory_iterator(_folder)) {
@@ -490,6 +608,109 @@ TEST_F(KivoCliProgramTests, qOnTheTerminalEndsARunWithoutLimitAndWritesTheOutput
 
     EXPECT_EQ(0, exitCode) << session.getOutput();
     EXPECT_NE(std::string::npos, session.getOutput().find("Press Q to stop the simulation and write the output file.")) << session.getOutput();
+    EXPECT_GT(readOutputWorld()._timestep, StartTimestep);
+}
+
+// A script, a service manager or a closed terminal ends kivo-cli with a signal: the first stops the run at the
+// next time step and writes the output, a second ends the program at once and leaves the file that was there.
+TEST_F(KivoCliProgramTests, aCloseSignalStopsEveryKindOfRunAndWritesTheOutputWhileASecondEndsAtOnce)
+{
+    writeInputWorld();
+    auto const port = [] {
+        auto reserved = reserveLoopbackPort();
+        close(reserved.socket);
+        return std::to_string(reserved.port);
+    }();
+    struct Way
+    {
+        std::string name;
+        std::vector<std::string> arguments;
+        bool onTerminal;
+        std::string runningText;  // shown once the run is on
+        int exitCode;
+        std::string summary;  // on the console after the first signal
+    };
+    std::map<int, std::string> const signalNames = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+    auto const limited = std::vector<std::string>{"-i", "in.sim", "-t", "100000000"};
+    auto const unlimited = std::vector<std::string>{"-i", "in.sim"};
+    std::vector<Way> const ways = {
+        {"single run, output redirected", limited, false, "world: 60 x 60", 2, "of 100,000,000 time steps"},
+        {"run without a limit, output redirected", unlimited, false, "world: 60 x 60", 0, " time steps ("},
+        {"--mcp -o, output redirected",
+         {"--mcp", "--mcp-port", port, "-i", "in.sim"},
+         false,
+         "Press Q to stop the MCP server",
+         0,
+         "the MCP server was stopped"},
+        {"batch run on a terminal", limited, true, "time step", 2, "of 100,000,000 time steps"},
+        {"run without a limit on a terminal", unlimited, true, "time step", 0, "Received "},
+    };
+    for (auto const& way : ways) {
+        for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+            auto const name = way.name + ", signal " + std::to_string(signalNumber);
+            fs::remove(_folder / "out.sim");
+            auto arguments = way.arguments;
+            arguments.insert(arguments.end(), {"--no-count-as-active", "-o", "out.sim"});
+            std::string output;
+            int exitCode = -1;
+            if (way.onTerminal) {
+                TerminalSession session(arguments, _folder);
+                ASSERT_TRUE(session.waitForText(way.runningText, std::chrono::seconds(60))) << name << session.getOutput();
+                kill(session.getPid(), signalNumber);
+                exitCode = session.waitForExit(std::chrono::seconds(60));
+                output = session.getOutput();
+            } else {
+                RedirectedSession session(arguments, _folder);
+                ASSERT_TRUE(session.waitForText(way.runningText, std::chrono::seconds(60))) << name << session.getOutput();
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                kill(session.getPid(), signalNumber);
+                auto status = session.waitForEnd(std::chrono::seconds(60));
+                exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                output = session.getOutput();
+            }
+
+            EXPECT_EQ(way.exitCode, exitCode) << name << "\n" << output;
+            EXPECT_NE(std::string::npos, output.find(way.summary)) << name << "\n" << output;
+            EXPECT_NE(std::string::npos, output.find("Received " + signalNames.at(signalNumber) + ":")) << name << "\n" << output;
+            auto written = readOutputWorld();
+            EXPECT_GE(written._timestep, StartTimestep) << name;
+            EXPECT_LT(written._timestep, StartTimestep + 100'000'000) << name;
+            EXPECT_EQ(_numInputObjects, written._content._objects.size()) << name;
+        }
+    }
+
+    // The second signal comes while the program is held at its next line, after the first stopped the run.
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        auto arguments = limited;
+        arguments.insert(arguments.end(), {"--plain", "--no-count-as-active", "-o", "out.sim"});
+        fs::copy_file(_folder / "in.sim", _folder / "out.sim", fs::copy_options::overwrite_existing);
+        RedirectedSession session(arguments, _folder);
+        ASSERT_TRUE(session.waitForText("world: 60 x 60", std::chrono::seconds(60))) << session.getOutput();
+        session.fillPipe();
+        kill(session.getPid(), signalNumber);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(session.getPid(), signalNumber);
+        auto status = session.waitForEnd(std::chrono::seconds(60));
+
+        ASSERT_TRUE(WIFSIGNALED(status)) << signalNumber << session.getOutput();
+        EXPECT_EQ(signalNumber, WTERMSIG(status));
+        EXPECT_EQ(StartTimestep, readOutputWorld()._timestep) << "the file that was there is kept";
+    }
+
+    // Started with SIGHUP ignored (nohup): a hang-up goes by, SIGTERM still stops the run.
+    fs::remove(_folder / "out.sim");
+    auto arguments = limited;
+    arguments.insert(arguments.end(), {"--plain", "--no-count-as-active", "-o", "out.sim"});
+    RedirectedSession session(arguments, _folder, [] { std::signal(SIGHUP, SIG_IGN); });
+    ASSERT_TRUE(session.waitForText("world: 60 x 60", std::chrono::seconds(60))) << session.getOutput();
+    kill(session.getPid(), SIGHUP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(session.getPid(), SIGTERM);
+    auto status = session.waitForEnd(std::chrono::seconds(60));
+    ASSERT_TRUE(WIFEXITED(status)) << session.getOutput();
+    EXPECT_EQ(2, WEXITSTATUS(status)) << session.getOutput();
+    EXPECT_NE(std::string::npos, session.getOutput().find("Received SIGTERM:")) << session.getOutput();
+    EXPECT_EQ(std::string::npos, session.getOutput().find("SIGHUP")) << session.getOutput();
     EXPECT_GT(readOutputWorld()._timestep, StartTimestep);
 }
 

@@ -1,5 +1,5 @@
-#include <csignal>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -7,28 +7,36 @@
 #include <gtest/gtest.h>
 
 #include "Apps/Kivo-cli/SimulationRunner.h"
-#include "ConsoleUi/ConsoleInput.h"
+#include "Base/KivoException.h"
 #include "ConsoleUi/ConsoleStyle.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
+#include "McpTools/Impl/McpToolsFacadeImpl.h"
+#include "McpTools/Interface/McpToolsFacade.h"
 
 namespace
 {
-    // The real engine, with every batch recorded and an optional hook after each one.
+    // The real engine, with every batch (the steps asked for) recorded and an optional hook after each one.
     class RecordingFacade : public _SimulationFacadeImpl
     {
     public:
-        void calcTimesteps(uint64_t count) override
+        uint64_t calcTimestepsUntil(uint64_t count, std::function<bool()> const& isStopRequested) override
         {
-            _SimulationFacadeImpl::calcTimesteps(count);
+            auto computed = _SimulationFacadeImpl::calcTimestepsUntil(count, isStopRequested);
             batches.push_back(count);
             if (afterBatch) {
                 afterBatch(batches.size());
             }
+            return computed;
         }
 
         std::vector<uint64_t> batches;
         std::function<void(size_t numBatches)> afterBatch;
     };
+
+    bool neverStop()
+    {
+        return false;
+    }
 
     class SimulationRunnerTests : public testing::Test
     {
@@ -75,14 +83,14 @@ TEST(SimulationRunnerBatchSizeTests, growsAtMostFourfoldAndKeepsBatchesNearOneTe
 
 TEST_F(SimulationRunnerTests, zeroStepsComputeNothing)
 {
-    EXPECT_EQ(0u, SimulationRunner::run(_facade, 0, _panel, nullptr));
+    EXPECT_EQ(0u, SimulationRunner::run(_facade, 0, _panel, nullptr, neverStop));
     EXPECT_TRUE(_facade.batches.empty());
     EXPECT_EQ(StartTimestep, _facade.getCurrentTimestep());
 }
 
 TEST_F(SimulationRunnerTests, runsGrowingBatchesUpToTheStepLimit)
 {
-    EXPECT_EQ(100u, SimulationRunner::run(_facade, 100, _panel, nullptr));
+    EXPECT_EQ(100u, SimulationRunner::run(_facade, 100, _panel, nullptr, neverStop));
 
     EXPECT_EQ(StartTimestep + 100, _facade.getCurrentTimestep());
     EXPECT_EQ(100u, sumOfBatches());
@@ -93,27 +101,76 @@ TEST_F(SimulationRunnerTests, runsGrowingBatchesUpToTheStepLimit)
     }
 }
 
-TEST_F(SimulationRunnerTests, ctrlCEndsARunWithoutLimitAfterTheBatchInProgress)
+// A stop request is asked for before every time step, so the batch in progress ends at the next one.
+TEST_F(SimulationRunnerTests, aStopRequestEndsTheRunAtTheNextTimeStep)
 {
-    _facade.afterBatch = [](size_t numBatches) {
-        if (numBatches == 3) {
-            ConsoleInput::ctrlHandler(SIGINT);
-        }
+    struct Case
+    {
+        std::string name;
+        std::optional<uint64_t> timesteps;
+        uint64_t stepsBeforeTheRequest;
     };
+    std::vector<Case> const cases = {
+        {"before the run", 1000, 0},
+        {"inside a batch of a run with a limit", 1'000'000, 30},
+        {"inside a batch of a run without a limit", std::nullopt, 30},
+    };
+    for (auto const& testCase : cases) {
+        auto const start = _facade.getCurrentTimestep();
+        auto const isStopRequested = [&] { return _facade.getCurrentTimestep() >= start + testCase.stepsBeforeTheRequest; };
 
-    auto computed = SimulationRunner::run(_facade, std::nullopt, _panel, nullptr);
+        auto computed = SimulationRunner::run(_facade, testCase.timesteps, _panel, nullptr, isStopRequested);
 
-    EXPECT_EQ(3u, _facade.batches.size());
-    EXPECT_EQ(sumOfBatches(), computed);
-    EXPECT_EQ(StartTimestep + computed, _facade.getCurrentTimestep());
+        EXPECT_EQ(testCase.stepsBeforeTheRequest, computed) << testCase.name;
+        EXPECT_EQ(start + computed, _facade.getCurrentTimestep()) << testCase.name;
+        if (testCase.stepsBeforeTheRequest > 0) {
+            EXPECT_GT(sumOfBatches(), computed) << testCase.name << ": the last batch was cut short";
+        }
+        _facade.batches.clear();
+    }
 }
 
-TEST_F(SimulationRunnerTests, stopFlagOfAnEarlierRunDoesNotEndTheNextOne)
+TEST_F(SimulationRunnerTests, theMcpLoopEndsOnAStopRequestAndPausesTheWorld)
 {
-    ConsoleInput::ctrlHandler(SIGINT);
-    ASSERT_TRUE(ConsoleInput::isStopRequested());
+    McpToolsFacade::setInstance(std::make_shared<_McpToolsFacadeImpl>());
+    _facade.runSimulation();
+    auto passes = 0;
 
-    EXPECT_EQ(20u, SimulationRunner::run(_facade, 20, _panel, nullptr));
+    SimulationRunner::runMcpLoop(_facade, _panel, nullptr, [&] { return ++passes > 2; });
+
+    EXPECT_EQ(3, passes);
+    EXPECT_FALSE(_facade.isSimulationRunning());
+    McpToolsFacade::setInstance(nullptr);
+}
+
+TEST(SimulationRunnerTargetTests, aTargetPastTheLargestTimeStepIsRefused)
+{
+    auto const largest = std::numeric_limits<uint64_t>::max();
+    struct Case
+    {
+        uint64_t start;
+        uint64_t timesteps;
+        std::optional<uint64_t> target;
+    };
+    std::vector<Case> const cases = {
+        {7, 5, 12},
+        {0, largest, largest},
+        {3000, largest - 3000, largest},
+        {3000, largest - 2999, std::nullopt},
+        {3000, largest, std::nullopt},
+        {largest, 0, largest},
+        {largest, 1, std::nullopt},
+    };
+    for (auto const& testCase : cases) {
+        std::optional<uint64_t> target;
+        try {
+            target = SimulationRunner::calcTargetTimestep(testCase.start, testCase.timesteps);
+        } catch (KivoException const& exception) {
+            EXPECT_NE(std::string::npos, std::string(exception.what()).find("would pass the largest time step, 18,446,744,073,709,551,615."))
+                << exception.what();
+        }
+        EXPECT_EQ(testCase.target, target) << testCase.start << " + " << testCase.timesteps;
+    }
 }
 
 TEST_F(SimulationRunnerTests, realTimeAdvancesFromItsValueAtTheStart)
@@ -121,7 +178,7 @@ TEST_F(SimulationRunnerTests, realTimeAdvancesFromItsValueAtTheStart)
     _facade.setRealTime(std::chrono::milliseconds(5'000));
     _facade.afterBatch = [](size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
 
-    SimulationRunner::run(_facade, 5, _panel, nullptr);
+    SimulationRunner::run(_facade, 5, _panel, nullptr, neverStop);
 
     EXPECT_GE(_facade.getRealTime().count(), 5'000 + 20 * static_cast<int64_t>(_facade.batches.size()));
 }

@@ -9,8 +9,8 @@
 #include <imgui_internal.h>
 
 #include "Base/LoggingService.h"
+#include "ConsoleUi/CloseSignals.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Gui/App/CloseSignals.h"
 #include "Gui/App/ConsoleModeController.h"
 #include "Gui/App/MainLoopController.h"
 #include "Gui/Browser/BrowserController.h"

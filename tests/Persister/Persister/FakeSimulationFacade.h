@@ -142,6 +142,7 @@ public:
         throw unexpected("applyForce_async");
     }
     void calcTimesteps(uint64_t count) override { throw unexpected("calcTimesteps"); }
+    uint64_t calcTimestepsUntil(uint64_t, std::function<bool()> const&) override { throw unexpected("calcTimestepsUntil"); }
     void runSimulation() override { throw unexpected("runSimulation"); }
     void pauseSimulation() override { throw unexpected("pauseSimulation"); }
     void applyCataclysm(int power) override { throw unexpected("applyCataclysm"); }

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "Gui/App/CloseSignals.h"
+#include "ConsoleUi/CloseSignals.h"
 
 // The signal state belongs to the process, so each case runs in a child process of its own (a death test)
 // and says on standard error how far it came.
@@ -22,6 +22,12 @@ namespace
         std::fputs(text, stderr);
         std::fflush(stderr);
     }
+
+    void sayLastWords()
+    {
+        char const text[] = "last words\n";
+        [[maybe_unused]] auto written = write(STDERR_FILENO, text, sizeof(text) - 1);
+    }
 }
 
 TEST_P(CloseSignalsTests, theFirstSignalIsReportedOnceByNameAndTheSecondEndsTheProcessWithIt)
@@ -29,13 +35,13 @@ TEST_P(CloseSignalsTests, theFirstSignalIsReportedOnceByNameAndTheSecondEndsTheP
     auto signalNumber = GetParam();
     EXPECT_EXIT(
         {
-            CloseSignals::install();
-            if (CloseSignals::takeReceived()) {
+            CloseSignals::install(sayLastWords);
+            if (CloseSignals::takeReceived() || CloseSignals::getReceived()) {
                 _exit(2);
             }
             raise(signalNumber);
             auto received = CloseSignals::takeReceived();
-            if (received != signalNumber || CloseSignals::takeReceived()) {
+            if (received != signalNumber || CloseSignals::takeReceived() || CloseSignals::getReceived() != signalNumber) {
                 _exit(3);
             }
             say(("first " + CloseSignals::getName(signalNumber) + " noted\n").c_str());
@@ -43,7 +49,7 @@ TEST_P(CloseSignalsTests, theFirstSignalIsReportedOnceByNameAndTheSecondEndsTheP
             _exit(4);
         },
         testing::KilledBySignal(signalNumber),
-        "first " + CloseSignals::getName(signalNumber) + " noted");
+        "first " + CloseSignals::getName(signalNumber) + " noted\nlast words");
 }
 
 INSTANTIATE_TEST_SUITE_P(CloseSignals, CloseSignalsTests, testing::Values(SIGTERM, SIGINT, SIGHUP));

@@ -13,6 +13,9 @@ namespace
     std::atomic<int> receivedSignal = 0;
     static_assert(std::atomic<int>::is_always_lock_free);
 
+    std::atomic<CloseSignals::LastAction> lastAction = nullptr;
+    static_assert(std::atomic<CloseSignals::LastAction>::is_always_lock_free);
+
     bool reported = false;
     std::array<bool, Signals.size()> taken{};
     std::array<struct sigaction, Signals.size()> previousActions{};
@@ -25,6 +28,9 @@ namespace
         if (receivedSignal.compare_exchange_strong(none, signalNumber)) {
             return;
         }
+        if (auto action = lastAction.load()) {
+            action();
+        }
         struct sigaction defaultAction
         {};
         defaultAction.sa_handler = SIG_DFL;
@@ -34,10 +40,11 @@ namespace
     }
 }
 
-// A signal ignored when kivo started stays ignored, as whoever started it asked (nohup, a background job of a
+// A signal ignored when the program started stays ignored, as whoever started it asked (nohup, a background job of a
 // script, which ignores SIGINT).
-void CloseSignals::install()
+void CloseSignals::install(LastAction beforeEnding)
 {
+    lastAction.store(beforeEnding);
     struct sigaction action
     {};
     action.sa_handler = onCloseSignal;
@@ -70,6 +77,12 @@ std::optional<int> CloseSignals::takeReceived()
     }
     reported = true;
     return signalNumber;
+}
+
+std::optional<int> CloseSignals::getReceived()
+{
+    auto signalNumber = receivedSignal.load();
+    return signalNumber == 0 ? std::nullopt : std::optional<int>(signalNumber);
 }
 
 void CloseSignals::noteReceived(int signalNumber)

@@ -1,0 +1,12 @@
+#pragma once
+
+// How kivo-cli ends; the help lists them.
+namespace ExitCodes
+{
+    // The run ended as asked and the output file, if any was asked for, was written.
+    constexpr int Success = 0;
+    // Wrong options, a run that could not start, or an output file that could not be written.
+    constexpr int Failure = 1;
+    // Q or a close signal stopped a run with a step count before its end; the output file holds the steps that ran.
+    constexpr int StoppedEarly = 2;
+}
