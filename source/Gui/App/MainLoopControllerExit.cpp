@@ -67,8 +67,9 @@ std::string MainLoopController::keepUnsavedGenomes()
     try {
         UnsavedGenomeFiles::write(folder, genomes);
         if (!genomes.empty()) {
-            report = StringHelper::formatCount(genomes.size(), "genome") + " with unsaved changes " + (genomes.size() == 1 ? "is" : "are") + " kept in "
-                + folder.string() + " and open again at the next start.";
+            auto one = genomes.size() == 1;
+            report = StringHelper::formatCount(genomes.size(), "genome") + " with unsaved changes " + (one ? "is" : "are") + " kept in " + folder.string()
+                + (one ? " and opens" : " and open") + " again at the next start.";
         }
     } catch (std::exception const& exception) {
         report = "The genomes with unsaved changes could not be kept: " + std::string(exception.what());

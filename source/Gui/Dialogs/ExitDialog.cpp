@@ -27,8 +27,12 @@ namespace
         if (names.size() > MaxNamedGenomes) {
             shown.push_back(StringHelper::formatCount(names.size() - MaxNamedGenomes, "other genome", "other genomes"));
         }
-        auto subject = names.size() == 1 ? "The genome " + shown.front() + " has" : "The genomes " + StringHelper::joinWithAnd(shown) + " have";
-        return subject + " unsaved changes in the genome editor. They are kept and open again at the next start; choose Cancel to save them first.";
+        if (names.size() == 1) {
+            return "The genome " + shown.front()
+                + " has unsaved changes in the genome editor. It is kept and opens again at the next start; choose Cancel to save it first.";
+        }
+        return "The genomes " + StringHelper::joinWithAnd(shown)
+            + " have unsaved changes in the genome editor. They are kept and open again at the next start; choose Cancel to save them first.";
     }
 }
 
