@@ -65,9 +65,31 @@ namespace
         return Resources::getUserLogFile();
     }
 
+    // The error may have left the interface in the middle of a frame; the save goes through the persister and
+    // needs no frame. Whatever it says is the last thing the user reads before the hint.
+    std::string saveBeforeEnding()
+    {
+        auto gui = GuiFacade::get();
+        if (!gui) {
+            return "";
+        }
+        try {
+            return gui->saveBeforeEnding();
+        } catch (std::exception const& exception) {
+            auto report = "Saving before the end failed: " + std::string(exception.what());
+            logImportant(report);
+            return report;
+        }
+    }
+
     int reportError()
     {
-        std::cerr << LoggingService::get()->getMessagesAsText() << "\n\n" << KivoProgram::getTroubleshootingHint() << "\n" << std::flush;
+        auto saved = saveBeforeEnding();
+        std::cerr << LoggingService::get()->getMessagesAsText() << "\n\n";
+        if (!saved.empty()) {
+            std::cerr << "kivo: " << saved << "\n\n";
+        }
+        std::cerr << KivoProgram::getTroubleshootingHint() << "\n" << std::flush;
         return 1;
     }
 }

@@ -11,7 +11,7 @@
 
 namespace
 {
-    std::function<void()> saveFunction;
+    std::function<std::string()> saveFunction;
     std::optional<std::string> windowLoss;
 
     void logImportant(std::string const& message)
@@ -39,19 +39,21 @@ namespace
     {
         auto message = std::string("The connection to the X server ") + (display ? DisplayString(display) : "") + " was lost.";
         logImportant(message);
+        std::string saved;
         try {
             if (saveFunction) {
-                saveFunction();
+                saved = saveFunction();
             }
         } catch (std::exception const& exception) {
-            logImportant(std::string("saving after the loss of the display failed: ") + exception.what());
+            saved = std::string("Saving after the loss of the display failed: ") + exception.what();
+            logImportant(saved);
         }
-        std::cerr << "kivo: " << message << "\n" << std::flush;
+        std::cerr << "kivo: " << message << (saved.empty() ? "" : " " + saved) << "\n" << std::flush;
         std::_Exit(1);
     }
 }
 
-void DisplayConnectionGuard::install(std::function<void()> const& saveAtOnce)
+void DisplayConnectionGuard::install(std::function<std::string()> const& saveAtOnce)
 {
     saveFunction = saveAtOnce;
     XSetErrorHandler(onXError);

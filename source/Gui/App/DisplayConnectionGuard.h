@@ -12,8 +12,8 @@
 namespace DisplayConnectionGuard
 {
     // Installs both handlers; called before every frame, since GLFW 3.3 puts Xlib's default error handler
-    // back after each of its own guarded calls.
-    void install(std::function<void()> const& saveAtOnce);
+    // back after each of its own guarded calls. saveAtOnce says what it saved where.
+    void install(std::function<std::string()> const& saveAtOnce);
 
     // Why the window is gone, once an X error said so.
     std::optional<std::string> getWindowLoss();

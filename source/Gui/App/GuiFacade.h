@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
-// The graphical program's single entry into its user interface: start-up, the main loop, shutdown.
+// The graphical program's single entry into its user interface: start-up, the main loop, shutdown and the
+// save before an error ends the program.
 class _GuiFacade
 {
 public:
@@ -10,6 +12,9 @@ public:
     virtual void init() = 0;
     virtual void mainLoop() = 0;
     virtual void shutdown() = 0;
+    // After an error ended the start-up or the main loop: saves what closing the window saves, as far as the
+    // program got, and says where; empty when nothing was to save.
+    virtual std::string saveBeforeEnding() = 0;
 };
 using GuiFacadePtr = std::shared_ptr<_GuiFacade>;
 

@@ -15,3 +15,8 @@ void _GuiFacadeImpl::shutdown()
     _mainWindow->shutdown();
     _mainWindow.reset();
 }
+
+std::string _GuiFacadeImpl::saveBeforeEnding()
+{
+    return _mainWindow ? _mainWindow->saveBeforeEnding() : "";
+}

@@ -11,6 +11,7 @@ public:
     void init() override;
     void mainLoop() override;
     void shutdown() override;
+    std::string saveBeforeEnding() override;
 
 private:
     std::shared_ptr<_MainWindow> _mainWindow;

@@ -16,18 +16,14 @@
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
 #include "ConsoleModeController.h"
-#include "ConsoleUi/CloseSignals.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "FrameRateLimiter.h"
-#include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Controllers/RecorderController.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/KeyEventQueue.h"
 #include "Gui/Core/MainLoopEntityRegistry.h"
 #include "Gui/Core/NotificationOverlay.h"
-#include "Gui/Core/SimulationOriginService.h"
 #include "Gui/Core/SteadyClock.h"
-#include "Gui/Core/Viewport.h"
 #include "Gui/Core/WindowController.h"
 #include "Gui/Dialogs/ExitDialog.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
@@ -158,37 +154,6 @@ void MainLoopController::process()
     GlobalSettings::get().saveImGuiSettingsIfNeeded();
 }
 
-// Nobody is there to answer the exit question: the signal closes at once, with the save on exit as set.
-void MainLoopController::processCloseSignal()
-{
-    auto signalNumber = CloseSignals::takeReceived();
-    if (!signalNumber) {
-        return;
-    }
-    LoggingService::get()->log(LogPriority::Important, "Received " + CloseSignals::getName(*signalNumber) + ": closing kivo as if its window were closed");
-    if (ConsoleModeController::get().isOn()) {
-        ConsoleModeController::get().quit();
-        return;
-    }
-    switch (_screenState) {
-    case ScreenState::Start:
-    case ScreenState::Loading:
-        // The world being loaded is not in place yet: saving would put an empty one over the last autosave.
-        LoggingService::get()->log(LogPriority::Important, "no world is loaded yet: nothing is saved on exit");
-        _screenState = ScreenState::Closed;
-        break;
-    case ScreenState::FadeOutLogo:
-    case ScreenState::FadeInUi:
-    case ScreenState::Operating:
-        onExit();
-        break;
-    case ScreenState::SavingOnExit:
-    case ScreenState::Exiting:
-    case ScreenState::Closed:
-        break;
-    }
-}
-
 void MainLoopController::processLoadingScreen()
 {
     processLogoScreen();
@@ -312,79 +277,4 @@ void MainLoopController::processUserInterface()
     SimulationView::get().processScrollbars();
     ImGui::PopStyleColor(3);
     ImGui::PopStyleVar(2);
-}
-
-void MainLoopController::processSavingOnExit()
-{
-    _exitSaveRequestId.reset();
-    if (_saveOnExit) {
-        NotificationOverlay::get().showMessage("Saving on exit ...", false);
-        _exitSaveRequestId = scheduleExitSave();
-    }
-    _screenState = ScreenState::Exiting;
-    processExiting();
-}
-
-PersisterRequestId MainLoopController::scheduleExitSave()
-{
-    SimulationOriginService::get().saveExitOrigin();
-    SaveSimulationRequestData request;
-    request.filename = Resources::getAutosaveFile();
-    request.zoom = Viewport::get().getZoomFactor();
-    request.center = Viewport::get().getCenterInWorldPos();
-    return getPersisterFacade()->scheduleSaveSimulation(RequestSender{SenderId{"Startup"}, true, true}, request);
-}
-
-void MainLoopController::finishExitSave(PersisterRequestStatus status)
-{
-    auto persister = getPersisterFacade();
-    if (status == PersisterRequestStatus::Done) {
-        persister->fetchSaveSimulationData(*_exitSaveRequestId);
-    } else {
-        LoggingService::get()->log(LogPriority::Important, "saving on exit failed: " + persister->fetchError(*_exitSaveRequestId).message);
-    }
-    _exitSaveRequestId.reset();
-}
-
-void MainLoopController::saveOnExitWithoutDisplay()
-{
-    auto worldLoaded = _screenState != ScreenState::Start && _screenState != ScreenState::Loading && _screenState != ScreenState::Closed;
-    if (!worldLoaded || (!_saveOnExit && !_exitSaveRequestId)) {
-        return;
-    }
-    if (!_exitSaveRequestId) {
-        LoggingService::get()->log(LogPriority::Important, "saving on exit without the display");
-        _exitSaveRequestId = scheduleExitSave();
-    }
-    constexpr auto PollInterval = std::chrono::milliseconds(20);
-    constexpr auto MaxWait = std::chrono::minutes(2);
-    auto const deadline = std::chrono::steady_clock::now() + MaxWait;
-    while (std::chrono::steady_clock::now() < deadline) {
-        auto state = getPersisterFacade()->getRequestState(*_exitSaveRequestId);
-        if (state == PersisterRequestStatus::Done || state == PersisterRequestStatus::Failed) {
-            finishExitSave(*state);
-            return;
-        }
-        std::this_thread::sleep_for(PollInterval);
-    }
-    LoggingService::get()->log(LogPriority::Important, "saving on exit did not finish within two minutes");
-}
-
-void MainLoopController::processExiting()
-{
-    SimulationView::get().draw();
-    processUserInterface();
-    for (auto const& failure : takeExternalOpenFailures()) {
-        GenericMessageDialog::get().information("Error", failure);
-    }
-    FrameRateLimiter::get().limit(WindowController::get().getFps());
-    if (_exitSaveRequestId) {
-        auto state = getPersisterFacade()->getRequestState(*_exitSaveRequestId);
-        if (state == PersisterRequestStatus::Done || state == PersisterRequestStatus::Failed) {
-            finishExitSave(*state);
-        }
-    }
-    if (!_exitSaveRequestId && !LocalLibraryController::get().isSaving()) {
-        _screenState = ScreenState::Closed;
-    }
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,9 +47,12 @@ public:
     void onExit() override;
     bool isSaveOnExit() const { return _saveOnExit; }
     void setSaveOnExit(bool value) { _saveOnExit = value; }
-    // The save on exit when no frame can follow (the display is gone): written at once, waiting for the
-    // persister, when a world is loaded and the save on exit is on.
-    void saveOnExitWithoutDisplay();
+    // The end when no frame can follow (the display is gone, an error left the main loop): keeps the genomes
+    // with unsaved changes and, when a world is loaded and the save on exit is on, writes the autosave at once,
+    // waiting for the persister. Says what was saved where, one sentence each; empty when nothing was to save.
+    std::string saveBeforeEnding();
+    // Where every ending keeps the genome editor's unsaved genomes and the start opens them from.
+    static std::filesystem::path getUnsavedGenomesFolder();
 
     // The platform backend's part of a new frame (Dear ImGui's GLFW backend); tests wrap it to set input.
     void setPlatformNewFrame(std::function<void()> const& platformNewFrame) { _platformNewFrame = platformNewFrame; }
@@ -71,8 +75,11 @@ private:
     void processOperatingScreen();
     void processSavingOnExit();
     PersisterRequestId scheduleExitSave();
-    void finishExitSave(PersisterRequestStatus status);
+    std::string finishExitSave(PersisterRequestStatus status);
+    std::string saveWorldAtOnce();
     void processExiting();
+    void reopenUnsavedGenomes();
+    std::string keepUnsavedGenomes();
     void processUserInterface();
     void processMenubar();
 
@@ -94,6 +101,8 @@ private:
     TaskProcessor _demoWorldReader;
     std::optional<int64_t> _startupRequestDeadlineNs;
     std::optional<PersisterRequestId> _exitSaveRequestId;
+    bool _exitSaveDone = false;
+    bool _unsavedGenomesReopened = false;
     std::string _startMessage;
     std::string _autosaveProblem;
     MenuBarInfoWidget _menuBarInfoWidget;

@@ -54,6 +54,7 @@ namespace
 void MainLoopController::processStartScreen()
 {
     processLogoScreen();
+    reopenUnsavedGenomes();
     if (std::filesystem::exists(Resources::getAutosaveFile())) {
         scheduleReadingAutosave();
     } else {

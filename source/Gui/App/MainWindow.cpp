@@ -93,13 +93,13 @@ void _MainWindow::initGlfwAndRendering()
 }
 
 // A frame on a window that is gone may fail anywhere (the presenter, GLFW): whatever ends the loop then, the
-// world is saved, and the loss of the window is what the user is told.
+// loss of the window is what the user is told. The program saves before it ends on any error.
 void _MainWindow::mainLoop()
 {
     auto& controller = MainLoopController::get();
     try {
         while (!controller.shouldClose()) {
-            DisplayConnectionGuard::install([&controller] { controller.saveOnExitWithoutDisplay(); });
+            DisplayConnectionGuard::install([&controller] { return controller.saveBeforeEnding(); });
             controller.process();
             rethrowPendingGlfwError();
             if (auto loss = DisplayConnectionGuard::getWindowLoss()) {
@@ -111,9 +111,13 @@ void _MainWindow::mainLoop()
         if (!loss) {
             throw;
         }
-        controller.saveOnExitWithoutDisplay();
         throw std::runtime_error(*loss);
     }
+}
+
+std::string _MainWindow::saveBeforeEnding()
+{
+    return MainLoopController::get().saveBeforeEnding();
 }
 
 void _MainWindow::shutdown()

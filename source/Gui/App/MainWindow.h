@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 struct GLFWwindow;
 
 // Its constructor is the start-up of the whole interface: the environment check, GLFW and the rendering,
@@ -12,6 +14,7 @@ public:
 
     void mainLoop();
     void shutdown();
+    std::string saveBeforeEnding();
 
 private:
     void initGlfwAndRendering();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Data/Description/GenomeDesc.h"
@@ -8,7 +9,8 @@
 
 #include "Gui/Core/AreaInstance.h"
 
-// What the genome editor offers the areas below it: opening genomes in tabs and the selected tab for saving.
+// What the genome editor offers the areas below it: opening genomes in tabs, the selected tab for saving and
+// the unsaved genomes for the exit question.
 class _GenomeEditorArea
 {
 public:
@@ -26,5 +28,7 @@ public:
     virtual void markCurrentGenomeAsSaved() = 0;
     // The creatures of the preview of the selected genome, for its preview picture.
     virtual std::vector<PreviewDesc> getCurrentPreviewDescs() const = 0;
+    // The names of the genomes whose tabs hold unsaved changes, in tab order.
+    virtual std::vector<std::string> getUnsavedGenomeNames() const = 0;
 };
 using GenomeEditorArea = AreaInstance<_GenomeEditorArea>;

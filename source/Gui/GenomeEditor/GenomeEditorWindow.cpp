@@ -1,11 +1,14 @@
 #include "GenomeEditorWindow.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include <imgui.h>
 
 #include "Base/GlobalSettings.h"
 #include "Base/NameGeneratorService.h"
+#include "Base/StringHelper.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Widgets/KivoGui.h"
 
 #include "LineageTabColor.h"
@@ -114,6 +117,41 @@ void GenomeEditorWindow::markCurrentGenomeAsSaved()
     getSelectedTab()->markAsSaved();
 }
 
+std::vector<std::string> GenomeEditorWindow::getUnsavedGenomeNames() const
+{
+    std::vector<std::string> result;
+    for (auto const& unsaved : getUnsavedGenomes()) {
+        result.push_back(unsaved.genome._name);
+    }
+    return result;
+}
+
+std::vector<UnsavedGenome> GenomeEditorWindow::getUnsavedGenomes() const
+{
+    std::vector<UnsavedGenome> result;
+    for (auto const* tabs : {&_tabs, &_tabsToAdd}) {
+        for (auto const& tab : *tabs) {
+            if (tab->hasUnsavedChanges()) {
+                result.push_back({.genome = tab->getGenome(), .savedGenome = tab->getSavedGenome()});
+            }
+        }
+    }
+    return result;
+}
+
+void GenomeEditorWindow::reopenUnsavedGenomes(std::vector<UnsavedGenome> const& genomes)
+{
+    if (genomes.empty()) {
+        return;
+    }
+    _replaceStartingTab = _tabsToAdd.empty() && isUntouchedStartingTabAlone();
+    for (auto const& [genome, savedGenome] : genomes) {
+        addTab(_GenomeTabWidget::prepareGenome(genome), std::nullopt);
+        _tabsToAdd.back()->setSavedGenome(savedGenome);
+    }
+    setOn(true);
+}
+
 GenomeTabWidget const& GenomeEditorWindow::getSelectedTab() const
 {
     return _tabs.at(_selectedTabIndex);
@@ -167,7 +205,11 @@ void GenomeEditorWindow::processTabs()
         auto closeable = _tabs.size() >= 2;
         auto open = true;
         KivoGui::TabItemParameters parameters{
-            .text = tab->getTitle(), .id = std::to_string(tab->getId()), .setSelected = tabIndexToSelect == index, .open = closeable ? &open : nullptr};
+            .text = tab->getTitle(),
+            .id = std::to_string(tab->getId()),
+            .setSelected = tabIndexToSelect == index,
+            .open = closeable ? &open : nullptr,
+            .closeAsksFirst = tab->hasUnsavedChanges()};
         if (auto colorKey = tab->getColorKey()) {
             parameters.markerColor = ImColor(getLineageTabColor(*colorKey));
         }
@@ -181,10 +223,7 @@ void GenomeEditorWindow::processTabs()
         }
     }
     if (tabToClose) {
-        _tabs.erase(_tabs.begin() + *tabToClose);
-        if (_selectedTabIndex == static_cast<int>(_tabs.size())) {
-            --_selectedTabIndex;
-        }
+        requestClosingTabs({_tabs[*tabToClose]});
     }
     if (!_tabsToAdd.empty()) {
         if (_replaceStartingTab && isUntouchedStartingTabAlone()) {
@@ -196,4 +235,39 @@ void GenomeEditorWindow::processTabs()
     }
     _tabs.insert(_tabs.end(), _tabsToAdd.begin(), _tabsToAdd.end());
     _tabsToAdd.clear();
+}
+
+void GenomeEditorWindow::requestClosingTabs(std::vector<GenomeTabWidget> const& tabs)
+{
+    std::vector<std::string> unsavedNames;
+    for (auto const& tab : tabs) {
+        if (tab->hasUnsavedChanges()) {
+            unsavedNames.push_back("\"" + tab->getGenome()._name + "\"");
+        }
+    }
+    if (unsavedNames.empty()) {
+        closeTabs(tabs);
+        return;
+    }
+    auto message = unsavedNames.size() == 1 ? "The genome " + unsavedNames.front() + " has unsaved changes."
+                                            : "The genomes " + StringHelper::joinWithAnd(unsavedNames) + " have unsaved changes.";
+    auto question = tabs.size() == 1 ? " Do you really want to close its tab?" : " Do you really want to close these tabs?";
+    GenericMessageDialog::get().yesNo(tabs.size() == 1 ? "Close tab" : "Close tabs", message + question, [this, tabs] { closeTabs(tabs); });
+}
+
+// The answer to the question may come frames later, when tabs were closed, added or reordered meanwhile:
+// tabs are found by identity.
+void GenomeEditorWindow::closeTabs(std::vector<GenomeTabWidget> const& tabs)
+{
+    for (auto const& tab : tabs) {
+        auto found = std::find(_tabs.begin(), _tabs.end(), tab);
+        if (found == _tabs.end() || _tabs.size() < 2) {
+            continue;
+        }
+        auto index = static_cast<int>(found - _tabs.begin());
+        _tabs.erase(found);
+        if (index < _selectedTabIndex || _selectedTabIndex == static_cast<int>(_tabs.size())) {
+            --_selectedTabIndex;
+        }
+    }
 }

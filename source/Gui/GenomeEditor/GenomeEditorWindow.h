@@ -9,6 +9,7 @@
 
 #include "GenomeTabWidget.h"
 #include "Gui/GenomeViews/GenomeWindowEditData.h"
+#include "UnsavedGenomeFiles.h"
 
 // The window in which genomes are edited, one tab per open genome, below a toolbar that works on the selected
 // tab. Other areas open genomes here through the genome editor area; the save dialog reads the selected tab's
@@ -31,6 +32,12 @@ public:
     GenomeDesc getCurrentGenome() const override;
     void markCurrentGenomeAsSaved() override;
     std::vector<PreviewDesc> getCurrentPreviewDescs() const override;
+    std::vector<std::string> getUnsavedGenomeNames() const override;
+
+    // The tabs with unsaved changes, also those not shown yet, in their order.
+    std::vector<UnsavedGenome> getUnsavedGenomes() const;
+    // Opens each genome in a tab of its own with its save point, so that it shows as unsaved again.
+    void reopenUnsavedGenomes(std::vector<UnsavedGenome> const& genomes);
 
     // Read by tests.
     std::vector<GenomeTabWidget> const& getTabs() const { return _tabs; }
@@ -56,6 +63,9 @@ private:
     void onCopyGenome();
     void onPasteGenome();
     void onCloseOtherTabs();
+    // Asks first when one of the tabs holds unsaved changes; the last tab is never closed.
+    void requestClosingTabs(std::vector<GenomeTabWidget> const& tabs);
+    void closeTabs(std::vector<GenomeTabWidget> const& tabs);
     void onInjectGenome();
     void injectGenome(int tabIndex);
     void onCreateSeed(bool withEnergy);

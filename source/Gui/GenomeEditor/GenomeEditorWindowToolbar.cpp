@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include <imgui.h>
 
@@ -144,9 +146,10 @@ void GenomeEditorWindow::onPasteGenome()
 
 void GenomeEditorWindow::onCloseOtherTabs()
 {
-    auto tab = getSelectedTab();
-    _tabs = {tab};
-    _selectedTabIndex = 0;
+    auto selected = getSelectedTab();
+    std::vector<GenomeTabWidget> others;
+    std::copy_if(_tabs.begin(), _tabs.end(), std::back_inserter(others), [&](auto const& tab) { return tab != selected; });
+    requestClosingTabs(others);
 }
 
 // Offspring of a genome with warnings would be built from a corrected genome, so the user is asked first.

@@ -98,6 +98,12 @@ void _GenomeTabWidget::markAsSaved()
     _editData->hasUnsavedChanges = false;
 }
 
+void _GenomeTabWidget::setSavedGenome(GenomeDesc const& savedGenome)
+{
+    _editData->savedGenome = prepareGenome(savedGenome);
+    _editData->hasUnsavedChanges = !isSameGenomeIgnoringIds(_editData->savedGenome, _editData->genome);
+}
+
 void _GenomeTabWidget::revertToSavedGenome()
 {
     auto& editData = *_editData;

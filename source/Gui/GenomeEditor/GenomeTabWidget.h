@@ -46,7 +46,10 @@ public:
     // Replaces the whole genome; the save point stays.
     void setGenome(GenomeDesc const& genome) { _editData->genome = genome; }
     bool hasUnsavedChanges() const { return _editData->hasUnsavedChanges; }
+    GenomeDesc const& getSavedGenome() const { return _editData->savedGenome; }
     void markAsSaved();
+    // Replaces the save point, as it was before the program ended; the mark follows at once.
+    void setSavedGenome(GenomeDesc const& savedGenome);
     void revertToSavedGenome();
     GenomeView getSelectedView() const { return _selectedView; }
     // The creatures grown in the tab's sandboxes, for the preview picture of a saved genome.

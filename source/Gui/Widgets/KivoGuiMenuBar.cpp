@@ -103,6 +103,11 @@ void KivoGui::BeginMenu(std::string const& name, bool& open, float focus)
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Left, false) && !ImGui::GetIO().WantCaptureMouse) {
         open = false;
     }
+    // Focusing the menu's window would close a modal dialog shown over it (Dear ImGui closes the popups over a
+    // window it focuses), such as the exit question after a close request: the dialog wins.
+    if (ImGui::GetTopMostPopupModal()) {
+        open = false;
+    }
     if (!open) {
         return;
     }

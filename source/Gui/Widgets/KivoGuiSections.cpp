@@ -238,7 +238,8 @@ bool KivoGuiSections::BeginTabItem(TabItemParameters const& parameters)
         "###" + (parameters.id.empty() ? parameters.text : parameters.id),
         tabWidth,
         parameters.open,
-        parameters.setSelected ? ImGuiTabItemFlags_SetSelected : ImGuiTabItemFlags_None);
+        (parameters.setSelected ? ImGuiTabItemFlags_SetSelected : ImGuiTabItemFlags_None)
+            | (parameters.open && parameters.closeAsksFirst ? ImGuiTabItemFlags_UnsavedDocument : ImGuiTabItemFlags_None));
     if (flat) {
         ImGui::PopStyleColor(3);
     }

@@ -60,6 +60,9 @@ public:
         std::string id{};  // replaces text in the tab's ImGui id when not empty
         bool setSelected = false;
         bool* open = nullptr;  // given: the tab has a close button
+        // The close button only reports the click and the tab keeps its place until it is no longer submitted, so
+        // that the caller may ask first; a dot in place of the button marks such a tab.
+        bool closeAsksFirst = false;
         std::optional<ImColor> markerColor{};
         std::vector<TabAnnotation> annotations{};
         std::optional<float> annotationSpacing{};

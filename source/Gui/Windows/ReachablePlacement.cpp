@@ -31,7 +31,10 @@ WindowPlacement makeReachable(WindowPlacement const& stored, WindowPlacement con
     result.size.y = fitLength(stored.size.y, fallback.size.y, minSize.y, screen.y - room.menuBarHeight);
     RealVector2D position{std::isfinite(stored.pos.x) ? stored.pos.x : fallback.pos.x, std::isfinite(stored.pos.y) ? stored.pos.y : fallback.pos.y};
 
-    auto seen = visibleLength(position.x, result.size.x, 0, screen.x) >= room.draggedStripSize
+    // No person leaves a window larger than the room: one that had to shrink comes wholly on the screen, its lower
+    // edge and resize grip with it.
+    auto shrunk = (std::isfinite(stored.size.x) && stored.size.x > result.size.x) || (std::isfinite(stored.size.y) && stored.size.y > result.size.y);
+    auto seen = !shrunk && visibleLength(position.x, result.size.x, 0, screen.x) >= room.draggedStripSize
         && visibleLength(position.y, result.size.y, room.menuBarHeight, screen.y) >= room.draggedStripSize;
     if (seen) {
         auto grabbable = std::max(0.0f, std::min({room.grabbableWidth, result.size.x, screen.x}));

@@ -18,7 +18,7 @@ struct ScreenRoom
 
 // A window that shows at least the dragged strip below the menu bar is one that a person may have put partly
 // off-screen: it is moved only as far as its title bar needs to lie below the menu bar and on the screen over the
-// grabbable width. A window that shows less (stored on a larger monitor, or hand-edited) is moved wholly onto the
-// screen. Each side of the size ends between minSize and the room below the menu bar; a side below minSize, which
+// grabbable width. A window that shows less (stored on a larger monitor, or hand-edited) or that had to shrink to
+// the room is moved wholly onto the screen. Each side of the size ends between minSize and the room below the menu bar; a side below minSize, which
 // no resizing gives, takes the fallback's, and so does a coordinate that is no number.
 WindowPlacement makeReachable(WindowPlacement const& stored, WindowPlacement const& fallback, RealVector2D const& minSize, ScreenRoom const& room);

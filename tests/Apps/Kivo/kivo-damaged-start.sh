@@ -6,7 +6,7 @@
 # mode with a message and leaves the window shown. SIGTERM, SIGINT and SIGHUP (a shutdown, a logout, Ctrl+C in
 # the terminal) close it like its window: the save on exit, a log line and exit code 0; a second signal during
 # the save ends it at once. A window destroyed from outside, and an X server that goes away, end the program
-# with exit code 1, a message and the save on exit.
+# with exit code 1, the save on exit and a message that says where it went.
 # Arguments: kivo binary, demo world, scripts/lib folder, work folder.
 set -euo pipefail
 kivo="$1" demo_world="$2" library="$3" work="$4"
@@ -72,6 +72,8 @@ expect_ended_with_save_on_exit() {
   wait_for_end
   [ "$exit_code" -eq 1 ] || fail "exit code $exit_code instead of 1; standard error: $(cat "$work/run/stderr.txt")"
   grep -qF "$message" "$work/run/stderr.txt" || fail "standard error does not say: $message"
+  local saved="The world is saved in $work/run/autosave/autosave.sim."
+  grep -qF "$saved" "$work/run/stderr.txt" || fail "standard error does not say where the world was saved: $saved"
   expect_save_on_exit_written
 }
 

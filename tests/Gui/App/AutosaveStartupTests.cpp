@@ -8,6 +8,8 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/App/MainLoopController.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/GenomeEditor/GenomeEditorWindow.h"
+#include "Gui/GenomeEditor/UnsavedGenomeFiles.h"
 #include "Gui/Windows/SimulationView.h"
 #include "MainLoopTest.h"
 
@@ -52,6 +54,27 @@ namespace
             setUpProgram([](std::filesystem::path const& folder) {
                 std::filesystem::create_directories(folder / "resources" / "demo");
                 std::filesystem::copy_file(KIVO_DEMO_WORLD, folder / "resources" / "demo" / "demo-world.sim");
+            });
+            SimulationView::get().setRenderSimulation(false);
+        }
+        static void TearDownTestSuite() { tearDownProgram(); }
+    };
+
+    // The last run ended with two genomes that differed from their save points.
+    class UnsavedGenomesStartupTests : public MainLoopTest
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            setUpProgram([](std::filesystem::path const& folder) {
+                std::vector<UnsavedGenome> genomes(2);
+                for (int i = 0; i < 2; ++i) {
+                    genomes[i].genome._name = "Kept " + std::to_string(i);
+                    genomes[i].genome._genes.resize(i + 2);
+                    genomes[i].savedGenome = genomes[i].genome;
+                    genomes[i].savedGenome._genes.resize(1);
+                }
+                UnsavedGenomeFiles::write(folder / "autosave" / "unsaved genomes", genomes);
             });
             SimulationView::get().setRenderSimulation(false);
         }
@@ -105,4 +128,24 @@ TEST_F(DemoWorldStartupTests, withoutAutosaveAndServerTheDemoWorldRunsWithoutAnE
     EXPECT_TRUE(SimulationFacade::get()->isSimulationRunning());
     EXPECT_FALSE(GenericMessageDialog::get().isOpen()) << GenericMessageDialog::get().getMessage();
     EXPECT_TRUE(drawnText().contains("demo-world.sim")) << drawnText().describe();
+}
+
+TEST_F(UnsavedGenomesStartupTests, genomesKeptAtTheLastEndOpenAgainInPlaceOfTheStartingTabWithTheirMark)
+{
+    ASSERT_TRUE(runFramesUntil([] { return MainLoopController::get().isOperating(); }, 30));
+    if (GenericMessageDialog::get().isOpen()) {
+        runFrame();
+        clickText("OK");
+    }
+    runFrames(3);
+    auto& editor = GenomeEditorWindow::get();
+    EXPECT_TRUE(editor.isOn());
+    auto const& tabs = editor.getTabs();
+    ASSERT_EQ(2u, tabs.size()) << drawnText().describe();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ("* Kept " + std::to_string(i), tabs[i]->getTitle());
+        EXPECT_EQ(static_cast<size_t>(i + 2), tabs[i]->getGenome()._genes.size());
+        EXPECT_EQ(1u, tabs[i]->getSavedGenome()._genes.size());
+    }
+    EXPECT_TRUE(drawnText().contains("* Kept 1")) << drawnText().describe();
 }

@@ -6,6 +6,7 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "Base/LoggingService.h"
 #include "ConsoleUi/CloseSignals.h"
@@ -26,11 +27,13 @@
 #include "Gui/Editor/SimulationInteractionController.h"
 #include "Gui/GenomeEditor/GenomeEditorIcons.h"
 #include "Gui/GenomeEditor/GenomeEditorWindow.h"
+#include "Gui/GenomeEditor/UnsavedGenomeFiles.h"
 #include "Gui/Inspector/InspectionController.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "Gui/Windows/KivoWindow.h"
 #include "Gui/Windows/SimulationView.h"
 #include "MainLoopTest.h"
+#include "Persister/Interface/SerializerService.h"
 
 // The program without an autosave and without a reachable server. Each suite is one program run, so ctest
 // starts each in a process of its own (see CMakeLists.txt): the logo screen shows only at the start of a run,
@@ -123,6 +126,60 @@ namespace
 
     class MainLoopSignalTests : public MainLoopControllerTests
     {};
+
+    class MainLoopErrorTests : public MainLoopControllerTests
+    {};
+
+    // Stands in for any part of the interface whose frame fails (the engine refusing an edit, memory running out).
+    class ThrowingEntity : public MainLoopEntity
+    {
+    public:
+        bool armed = false;
+
+    protected:
+        void process() override
+        {
+            if (armed) {
+                armed = false;
+                throw std::bad_alloc();
+            }
+        }
+        void init() override {}
+        void shutdown() override {}
+    };
+
+    // Gives the genome editor's selected tab an edit of its own: a new name and a second gene.
+    std::string editSelectedGenome(std::string const& name)
+    {
+        auto& editor = GenomeEditorWindow::get();
+        auto const& tab = editor.getTabs().at(editor.getSelectedTabIndex());
+        tab->getEditData()->genome._name = name;
+        tab->getEditData()->genome._genes.push_back(tab->getGenome()._genes.front());
+        tab->getEditData()->hasUnsavedChanges = true;
+        return name;
+    }
+
+    std::filesystem::path unsavedGenomesFolder()
+    {
+        return MainLoopTest::workingFolderForTests() / "autosave" / "unsaved genomes";
+    }
+
+    // What the next start would open again.
+    std::vector<std::string> keptGenomeNames()
+    {
+        std::vector<std::string> result;
+        for (auto const& [genome, savedGenome] : UnsavedGenomeFiles::read(unsavedGenomesFolder()).genomes) {
+            EXPECT_NE(genome._genes.size(), savedGenome._genes.size()) << "the save point is kept beside the genome";
+            result.push_back(genome._name);
+        }
+        return result;
+    }
+
+    bool autosaveLoads()
+    {
+        SimulationDesc simulation;
+        return SerializerService::get().deserializeSimulationFromFile(simulation, MainLoopTest::workingFolderForTests() / "autosave" / "autosave.sim");
+    }
 
     bool logSays(std::string const& text)
     {
@@ -264,9 +321,33 @@ TEST_F(MainLoopControllerTests, hoveringAMenuOpensItWithShortcutTextsCheckMarksA
     runFrame();
     EXPECT_TRUE(drawnText().contains("CTRL+N"));
     pressKey(GLFW_KEY_N, true);
-    EXPECT_FALSE(drawnText().contains("New simulation")) << "an item whose dialog is not part of the program is disabled";
-    moveMouse(ImVec2{WindowWidth / 2.0f, WindowHeight / 2.0f});
     runFrames(2);
+    EXPECT_TRUE(drawnText().contains("New simulation")) << "the shortcut's dialog comes in front of the open menu";
+    EXPECT_FALSE(drawnText().contains("CTRL+N")) << "and the menu closes";
+    clickText("Cancel");
+    moveMouse(ImVec2{WindowWidth / 2.0f, WindowHeight / 2.0f});
+    runFrames(3);
+    EXPECT_FALSE(drawnText().contains("New simulation"));
+}
+
+// A person who reaches for the window's close button with a menu open still gets the question.
+TEST_F(MainLoopControllerTests, aCloseRequestWhileAMenuIsOpenAsksTheExitQuestion)
+{
+    for (auto const* menu : {"View", "Simulation", "Settings"}) {
+        runFrame();
+        hoverText(menu);
+        runFrames(2);
+        ASSERT_TRUE(drawnText().contains("Render UI") || drawnText().contains("Save on exit") || drawnText().contains("Save picture")) << menu;
+        glfwSetWindowShouldClose(WindowController::get().getWindow().window, GLFW_TRUE);
+        runFrames(3);
+        ASSERT_TRUE(drawnText().contains("Do you really want to terminate the program?")) << menu << ":\n" << drawnText().describe();
+        clickText("Cancel");
+        runFrames(3);
+        EXPECT_TRUE(controller().isOperating()) << menu;
+        EXPECT_FALSE(drawnText().contains("Do you really want to terminate the program?")) << menu;
+        moveMouse(ImVec2{WindowWidth / 2.0f, WindowHeight / 2.0f});
+        runFrames(2);
+    }
 }
 
 TEST_F(MainLoopControllerTests, altBSwitchesTheBrowserOnAndOffAndItsRefreshFailureIsShown)
@@ -338,27 +419,59 @@ TEST_F(MainLoopControllerTests, altESwitchesEditModeAndAClickIntoTheViewEndsAPar
     EXPECT_FALSE(interaction.isEditMode());
 }
 
-TEST_F(MainLoopExitTests, closingTheWindowAsksAndConfirmingSavesOnExitAndEnds)
+TEST_F(MainLoopExitTests, closingTheWindowAsksNamingTheUnsavedGenomesAndConfirmingKeepsThemAndSavesOnExit)
 {
-    glfwSetWindowShouldClose(WindowController::get().getWindow().window, GLFW_TRUE);
-    runFrames(3);
-    EXPECT_TRUE(controller().isOperating());
-    ASSERT_TRUE(drawnText().contains("Do you really want to terminate the program?"));
-    clickText("OK");
+    auto name = editSelectedGenome("Typed before the exit");
+    for (auto const& answer : {"Cancel", "OK"}) {
+        glfwSetWindowShouldClose(WindowController::get().getWindow().window, GLFW_TRUE);
+        runFrames(3);
+        EXPECT_TRUE(controller().isOperating());
+        ASSERT_TRUE(drawnText().contains("Do you really want to terminate the program?"));
+        EXPECT_TRUE(drawnText().contains("\"" + name + "\"")) << drawnText().describe();
+        EXPECT_TRUE(drawnText().contains("has unsaved changes")) << drawnText().describe();
+        EXPECT_TRUE(drawnText().contains("next start")) << drawnText().describe();
+        clickText(answer);
+        runFrames(3);
+    }
     ASSERT_TRUE(runFramesUntil([] { return controller().shouldClose(); }, 20));
-    EXPECT_TRUE(std::filesystem::exists(workingFolder() / "autosave" / "autosave.sim"));
+    EXPECT_TRUE(autosaveLoads());
+    EXPECT_EQ(std::vector<std::string>{name}, keptGenomeNames());
 }
 
 // A logout, a shutdown or Ctrl+C in the terminal: nobody is asked, the world is saved on exit.
 TEST_F(MainLoopSignalTests, aTermSignalClosesWithoutAskingAndSavesOnExit)
 {
+    auto name = editSelectedGenome("Typed before the signal");
     CloseSignals::install();
     raise(SIGTERM);
     ASSERT_TRUE(runFramesUntil([] { return controller().shouldClose(); }, 20));
     EXPECT_FALSE(drawnText().contains("Do you really want to terminate the program?"));
     EXPECT_TRUE(std::filesystem::exists(workingFolder() / "autosave" / "autosave.sim"));
     EXPECT_TRUE(logSays("Received SIGTERM: closing kivo as if its window were closed"));
+    EXPECT_EQ(std::vector<std::string>{name}, keptGenomeNames());
     CloseSignals::remove();
+}
+
+// The frame ends half-drawn; what closing the window saves is saved all the same, and the report says where.
+TEST_F(MainLoopErrorTests, anErrorThatLeavesTheMainLoopIsFollowedByTheSaveOfTheWorldAndTheGenomes)
+{
+    static ThrowingEntity throwing;
+    MainLoopEntityRegistry::get().add(&throwing);
+    auto name = editSelectedGenome("Typed before the error");
+    throwing.armed = true;
+    EXPECT_THROW(runFrame(), std::bad_alloc);
+    ImGui::ErrorCheckEndFrameRecover(nullptr);
+    ImGui::Render();
+
+    auto report = controller().saveBeforeEnding();
+    EXPECT_NE(std::string::npos, report.find("1 genome with unsaved changes is kept in " + unsavedGenomesFolder().string())) << report;
+    EXPECT_NE(std::string::npos, report.find("The world is saved in " + (workingFolder() / "autosave" / "autosave.sim").string())) << report;
+    EXPECT_TRUE(autosaveLoads());
+    EXPECT_EQ(std::vector<std::string>{name}, keptGenomeNames());
+
+    std::filesystem::remove(workingFolder() / "autosave" / "autosave.sim");
+    EXPECT_EQ(std::string::npos, controller().saveBeforeEnding().find("The world")) << "the world is saved once";
+    EXPECT_FALSE(std::filesystem::exists(workingFolder() / "autosave" / "autosave.sim"));
 }
 
 TEST_F(MainLoopEarlySignalTests, aSignalBeforeAWorldIsLoadedClosesWithoutWritingAnAutosave)

@@ -51,12 +51,14 @@ public:
     std::function<void(GenomeDesc const&)> onOpenGenomeInNewTab;
     GenomeDesc currentGenome;
     std::vector<PreviewDesc> currentPreviewDescs;
+    std::vector<std::string> unsavedGenomeNames;
 
     void openGenomeTab(GenomeDesc const& genome, std::optional<int> const& lineageId) override;
     void openGenomeInNewTab(GenomeDesc const& genome) override;
     GenomeDesc getCurrentGenome() const override { return currentGenome; }
     void markCurrentGenomeAsSaved() override {}
     std::vector<PreviewDesc> getCurrentPreviewDescs() const override { return currentPreviewDescs; }
+    std::vector<std::string> getUnsavedGenomeNames() const override { return unsavedGenomeNames; }
 };
 
 class TestFileDialogArea : public _FileDialogArea

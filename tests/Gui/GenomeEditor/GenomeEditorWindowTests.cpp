@@ -11,6 +11,7 @@
 #include "Data/DescriptionServices/GenomeDescEditService.h"
 #include "GenomeEditorTest.h"
 #include "Gui/Controllers/FileTransferController.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/GenomeEditor/ChangeColorDialog.h"
 #include "Gui/GenomeEditor/CreateSpawningPointDialog.h"
 #include "Gui/GenomeEditor/GenomeEditorIcons.h"
@@ -29,6 +30,23 @@ protected:
     }
 
     std::vector<GenomeTabWidget> const& tabs() { return window().getTabs(); }
+
+    // The close button sits at the right end of a tab, after its title; it shows on a hovered tab.
+    void clickTabCloseButton(std::string const& title, size_t occurrence = 0)
+    {
+        // Tab titles are drawn first in one row; the genome's name field may show the title too, further down.
+        auto titles = drawnText().findAll(title);
+        auto rowY = titles.empty() ? 0.0f : titles.front().first.y;
+        std::erase_if(titles, [rowY](auto const& rect) { return rect.first.y != rowY; });
+        ASSERT_LT(occurrence, titles.size()) << title << "; the frame drew:\n" << drawnText().describe();
+        auto const& [titleMin, titleMax] = titles[occurrence];
+        auto fontSize = ImGui::GetFontSize();
+        ImVec2 button{titleMax.x + ImGui::GetStyle().ItemInnerSpacing.x + fontSize / 2, (titleMin.y + titleMax.y) / 2};
+        moveMouse(button);
+        runFrames(2);
+        clickAt(button);
+        runFrames(2);
+    }
 
     void expectShownInside(std::string const& windowName, std::vector<std::string> const& texts)
     {
@@ -426,4 +444,93 @@ TEST_F(GenomeEditorWindowTests, adoptedPreviewSettingsChangeTheirTabAndNewTabsBu
     EXPECT_FALSE(tabs()[0]->getEditData()->showNodeIndex);
     EXPECT_FALSE(window().getEditData()->showNodeIndex);
     EXPECT_TRUE(tabs()[1]->getEditData()->showNodeIndex);
+}
+
+TEST_F(GenomeEditorWindowTests, aTabsCloseButtonClosesASavedTabAtOnceAndAsksBeforeClosingOneWithUnsavedChanges)
+{
+    openInNewTab(genomeWithGenes({1}));
+    openInNewTab(genomeWithGenes({2}));
+    genome()._name = "Edited";
+    runFrames(2);
+    openInNewTab(genomeWithGenes({3}));
+    ASSERT_EQ(3u, tabs().size());
+
+    for (auto const& [answer, numTabsLeft] : {std::pair{"No", 3u}, {"Yes", 2u}}) {
+        clickTabCloseButton("* Edited");
+        ASSERT_TRUE(isMessageShown("unsaved changes")) << drawnText().describe();
+        EXPECT_EQ("The genome \"Edited\" has unsaved changes. Do you really want to close its tab?", GenericMessageDialog::get().getMessage());
+        this->answer(answer);
+        EXPECT_EQ(numTabsLeft, tabs().size()) << answer;
+        if (numTabsLeft == 3u) {
+            auto edited = drawnText().find("* Edited");
+            auto otherTabs = drawnText().findAll("Test genome");
+            ASSERT_TRUE(edited && !otherTabs.empty()) << drawnText().describe();
+            EXPECT_LT(edited->first.x, otherTabs.back().first.x) << "the tab kept its place in the tab bar";
+        }
+    }
+    EXPECT_FALSE(drawnText().contains("Edited"));
+
+    clickTabCloseButton("Test genome", 1);
+    EXPECT_FALSE(GenericMessageDialog::get().isOpen()) << "a saved tab closes without a question";
+    ASSERT_EQ(1u, tabs().size());
+    EXPECT_EQ(1u, tabs().front()->getGenome()._genes.size());
+    EXPECT_EQ(0, window().getSelectedTabIndex());
+}
+
+TEST_F(GenomeEditorWindowTests, closeOtherTabsNamesTheOtherTabsWithUnsavedChangesAndClosesNoneOfThemUnlessConfirmed)
+{
+    openInNewTab(genomeWithGenes({1}));
+    genome()._name = "First edit";
+    runFrames(2);
+    openInNewTab(genomeWithGenes({2}));
+    genome()._name = "Second edit";
+    runFrames(2);
+    openInNewTab(genomeWithGenes({3}));
+    genome()._name = "Kept";
+    runFrames(2);
+    openInNewTab(genomeWithGenes({4}));
+    ASSERT_EQ(4u, tabs().size());
+    window().openTab(tabs()[2]->getGenome(), false, false, std::nullopt);
+    runFrames(3);
+    ASSERT_EQ(2, window().getSelectedTabIndex());
+
+    for (auto const& [answer, numTabsLeft] : {std::pair{"No", 4u}, {"Yes", 1u}}) {
+        clickText(GenomeEditorIcons::WindowClose);
+        ASSERT_TRUE(isMessageShown("unsaved changes")) << drawnText().describe();
+        EXPECT_EQ(
+            "The genomes \"First edit\" and \"Second edit\" have unsaved changes. Do you really want to close these tabs?",
+            GenericMessageDialog::get().getMessage());
+        this->answer(answer);
+        EXPECT_EQ(numTabsLeft, tabs().size()) << answer;
+    }
+    EXPECT_EQ("Kept", tabs().front()->getGenome()._name);
+    EXPECT_EQ(0, window().getSelectedTabIndex());
+}
+
+TEST_F(GenomeEditorWindowTests, reopenedUnsavedGenomesReplaceTheUntouchedStartingTabAndShowTheirMarkUntilReverted)
+{
+    auto edited = genomeWithGenes({2, 1});
+    edited._name = "Edited";
+    auto savePoint = genomeWithGenes({2});
+    savePoint._name = "Edited";
+    window().setOn(false);
+    window().reopenUnsavedGenomes({{.genome = edited, .savedGenome = savePoint}, {.genome = savePoint, .savedGenome = edited}});
+    EXPECT_TRUE(window().isOn());
+    ASSERT_EQ(2u, window().getUnsavedGenomes().size()) << "tabs not shown yet count as well";
+    runFrames(3);
+    ASSERT_EQ(2u, tabs().size());
+    EXPECT_EQ("* Edited", tabs()[0]->getTitle());
+    EXPECT_EQ((std::vector<std::string>{"Edited", "Edited"}), window().getUnsavedGenomeNames());
+    EXPECT_TRUE(drawnText().contains("Unsaved changes"));
+
+    window().openTab(tabs()[0]->getGenome(), false, false, std::nullopt);
+    runFrames(3);
+    ASSERT_EQ(0, window().getSelectedTabIndex());
+    selectedTab().markAsSaved();
+    EXPECT_EQ(1u, window().getUnsavedGenomes().size());
+    selectedTab().setSavedGenome(savePoint);
+    clickText(GenomeEditorIcons::Undo);
+    runFrames(2);
+    EXPECT_EQ(1u, genome()._genes.size()) << "the save point came back with the genome";
+    EXPECT_FALSE(selectedTab().hasUnsavedChanges());
 }

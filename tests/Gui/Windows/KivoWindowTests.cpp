@@ -297,7 +297,7 @@ TEST_F(KivoWindowTests, aStoredPlaceOffTheScreenIsMovedOntoItWithALogLineAndOneP
              {"Far away window", {5000, 3000}, {300, 200}, true, false},
              {"Sliver over the menu", {-290, -190}, {300, 200}, true, false},
              {"Negative height window", {200, 200}, {300, -5}, false, true},
-             {"Larger monitor window", {100, 100}, {2560, 1440}, false, true},
+             {"Larger monitor window", {100, 100}, {2560, 1440}, true, true},
              {"Partly off window", {-150, 300}, {300, 200}, false, false},
          }) {
         storeWindowPlacement("windows.stored place", pos, size);

@@ -27,7 +27,7 @@ namespace
     };
 }
 
-TEST(ReachablePlacementTests, aWindowPartlyOnTheScreenMovesOnlyAsFarAsItsTitleBarNeedsAWindowOffItMovesWhollyOntoItAndTheSizeFits)
+TEST(ReachablePlacementTests, aWindowPartlyOnTheScreenMovesOnlyAsFarAsItsTitleBarNeedsAWindowOffItOrShrunkToItMovesWhollyOntoIt)
 {
     auto lowScreen = Screen;
     lowScreen.screenSize = {1280, 30};
@@ -49,6 +49,9 @@ TEST(ReachablePlacementTests, aWindowPartlyOnTheScreenMovesOnlyAsFarAsItsTitleBa
         {"below the minimum height", {{200, 200}, {300, 59}}, {{200, 200}, {300, 200}}},
         {"at the minimum size", {{200, 200}, {100, 60}}, {{200, 200}, {100, 60}}},
         {"larger than the screen", {{0, 22}, {2560, 1600}}, {{0, 22}, {1280, 778}}},
+        {"taller than the room, its lower edge off the screen", {{200, 300}, {1000, 1600}}, {{200, 22}, {1000, 778}}},
+        {"wider than the screen, partly off to the left", {{-100, 300}, {2000, 300}}, {{0, 300}, {1280, 300}}},
+        {"taller than the room, from a larger monitor", {{2000, 1200}, {400, 2000}}, {{880, 22}, {400, 778}}},
         {"no numbers", {{NaN, Infinity}, {Infinity, NaN}}, {{100, 100}, {300, 200}}},
         {"on a screen lower than menu and title bar", {{10, 10}, {300, 200}}, {{10, 22}, {300, 8}}, lowScreen},
     };
