@@ -97,7 +97,11 @@ public:
         std::string const& content,
         std::string const& picture,
         bool announceOnDiscord);
-    bool downloadResource(std::string& content, std::string const& resourceId);
+    // Hands the content, from the download cache or the server, to `load`, which returns whether it loaded;
+    // true when it was downloaded and loaded. Only content that loaded is cached, so that a retry after a
+    // damaged download fetches it anew instead of the same bytes.
+    using ContentLoader = std::function<bool(std::string const& content)>;
+    bool downloadResource(std::string const& resourceId, ContentLoader const& load);
     void incDownloadCounter(std::string const& resourceId);
     bool editResource(std::string const& resourceId, std::string const& newName, std::string const& newDescription);
     bool moveResource(std::string const& resourceId, int targetWorkspace);

@@ -28,6 +28,17 @@ namespace
         return reply;
     }
 
+    // The tree reads an object or an array as an empty text: an upload without a plain id has failed, as
+    // nothing could ever find the stored resource again.
+    std::string readResourceId(boost::property_tree::ptree const& reply)
+    {
+        auto id = reply.get_child_optional("simId");
+        if (!id || !id->empty() || id->data().empty()) {
+            throw std::runtime_error("the server's reply to the upload holds no resource id");
+        }
+        return id->data();
+    }
+
     httplib::MultipartFormData formField(std::string const& name, std::string const& value)
     {
         return {.name = name, .content = value, .filename = "", .content_type = ""};
@@ -79,7 +90,7 @@ bool NetworkService::uploadResource(
         if (!parseBoolResult(reply->body)) {
             return false;
         }
-        resourceId = JsonTreeReader::read(reply->body, ServerReplyLimits::JsonReplyBudget).get<std::string>("simId");
+        resourceId = readResourceId(JsonTreeReader::read(reply->body, ServerReplyLimits::JsonReplyBudget));
 
         std::lock_guard lock(_downloadCacheMutex);
         _downloadCache.insert(resourceId, content);
@@ -129,7 +140,7 @@ bool NetworkService::replaceResource(
     }
 }
 
-bool NetworkService::downloadResource(std::string& content, std::string const& resourceId)
+bool NetworkService::downloadResource(std::string const& resourceId, ContentLoader const& load)
 {
     std::optional<std::string> cachedContent;
     {
@@ -138,26 +149,28 @@ bool NetworkService::downloadResource(std::string& content, std::string const& r
     }
     if (cachedContent) {
         log("network: get resource with id=" + resourceId + " from download cache");
-        content = std::move(*cachedContent);
         // The server counts downloads through "/downloadcontent" itself; one served from here must be reported.
         incDownloadCounter(resourceId);
-        return true;
+        return load(*cachedContent);
     }
 
     log("network: download resource with id=" + resourceId);
+    std::string content;
     try {
         auto client = createClient();
         httplib::Params params{{"id", resourceId}};
         auto reply = checkTransferStatus(executeRequest(*client, "/downloadcontent", getWithQuery(params), true), "/downloadcontent");
-        content = reply->body;
-
-        std::lock_guard lock(_downloadCacheMutex);
-        _downloadCache.insert(resourceId, content);
-        return true;
+        content = std::move(reply->body);
     } catch (std::exception const& error) {
         logNetworkError(error);
         return false;
     }
+    if (!load(content)) {
+        return false;
+    }
+    std::lock_guard lock(_downloadCacheMutex);
+    _downloadCache.insert(resourceId, content);
+    return true;
 }
 
 void NetworkService::incDownloadCounter(std::string const& resourceId)
