@@ -71,9 +71,10 @@ bool NetworkService::login(int& errorCode, std::string const& userName, std::str
         }
         auto result = executeRequest(*client, "/login", postForm(params), true);
 
+        // The whole reply is read before anything is stored: a reply that fails to read is no login.
         auto loggedIn = parseBoolResult(result->body);
-        errorCode = 0;
         auto tree = JsonTreeReader::read(result->body, ServerReplyLimits::JsonReplyBudget);
+        errorCode = tree.get<int>("errorCode");
         if (loggedIn) {
             _storageLimit = readStorageLimit(tree);
             {
@@ -83,7 +84,6 @@ bool NetworkService::login(int& errorCode, std::string const& userName, std::str
             }
             setUserInfo(userInfo);
         }
-        errorCode = tree.get<int>("errorCode");
         return loggedIn;
     } catch (NetworkNoReplyError const& error) {
         logNetworkError(error);

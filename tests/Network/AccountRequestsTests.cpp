@@ -138,7 +138,9 @@ TEST_F(AccountRequestsTest, failedLoginsReportTheirErrorCode)
     std::vector<Case> cases = {
         {R"({"result": false, "errorCode": 0})", 0, false},
         {R"({"result": false, "errorCode": 3})", 3, false},
-        {R"({"result": true})", 1, true},
+        {R"({"result": true})", 1, false},
+        {R"({"result": "true", "errorCode": 0})", 1, false},
+        {R"({"result": 1, "errorCode": 0})", 1, false},
         {R"({"errorCode": 0})", 1, false},
         {"<html>Bad Gateway</html>", 1, false},
     };
