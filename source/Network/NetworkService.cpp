@@ -205,7 +205,12 @@ NetworkService::Credentials NetworkService::getCredentials() const
 
 std::unique_ptr<httplib::Client> NetworkService::createClient() const
 {
-    return createClient(toHttpsUrl(getServerAddress()));
+    return createClientForAddress(getServerAddress());
+}
+
+std::unique_ptr<httplib::Client> NetworkService::createClientForAddress(std::string const& serverAddress) const
+{
+    return createClient(toHttpsUrl(serverAddress));
 }
 
 std::unique_ptr<httplib::Client> NetworkService::createClient(std::string const& baseUrl) const

@@ -188,6 +188,25 @@ TEST_F(AccountRequestsTest, logoutSendsTheStoredCredentialsAndClearsTheLogin)
     EXPECT_TRUE(_server.getRequests().empty());
 }
 
+// The logout of an ended login goes to the server of that login, also when the address has changed since.
+TEST_F(AccountRequestsTest, endedLoginIsToldToItsOwnServerLater)
+{
+    loginAs("ann", "s3cret");
+    _server.clearRequests();
+    _server.setReply("/logout", {.body = R"({"result": true})"});
+
+    auto endedLogin = service().endLogin();
+    ASSERT_TRUE(endedLogin);
+    EXPECT_FALSE(service().isLoggedIn());
+    EXPECT_EQ(std::nullopt, service().getStorageLimit());
+    EXPECT_TRUE(_server.getRequests().empty());
+    EXPECT_EQ(std::nullopt, service().endLogin()) << "nobody is logged in any more";
+
+    service().setServerAddress(unreachableAddress());
+    EXPECT_TRUE(service().sendLogout(*endedLogin));
+    EXPECT_EQ((Fields{{"password", "s3cret"}, {"userName", "ann"}}), onlyRequest().fields);
+}
+
 TEST_F(AccountRequestsTest, logoutWithoutLoginSendsNothing)
 {
     EXPECT_TRUE(service().logout());

@@ -10,6 +10,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Browser/BrowserWindow.h"
 #include "Gui/Controllers/FileTransferController.h"
+#include "Gui/Controllers/LoginController.h"
 #include "Gui/Controllers/RecorderController.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/NotificationOverlay.h"
@@ -135,10 +136,7 @@ namespace
             item("Login", true, GLFW_KEY_L, false, true), [] { LoginDialog::get().open(); }, loggedIn);
         auto logout = item("Logout", false);
         logout.disabled = !loggedIn;
-        KivoGui::MenuItem(logout, [&] {
-            NetworkService::get().logout();
-            BrowserWindow::get().requestRefresh();
-        });
+        KivoGui::MenuItem(logout, [&] { LoginController::get().onLogout(); });
         auto uploadSimulation = item("Upload simulation", true, GLFW_KEY_D, false, true);
         uploadSimulation.hidden = true;
         actionItem(

@@ -115,6 +115,11 @@ LoginResultData _PersisterFacadeImpl::fetchLoginData(PersisterRequestId const& i
     return fetchData<LoginResultData>(id);
 }
 
+PersisterRequestId _PersisterFacadeImpl::scheduleLogout(RequestSender const& sender, LogoutRequestData const& data)
+{
+    return scheduleRequest(sender, data);
+}
+
 PersisterRequestId _PersisterFacadeImpl::scheduleGetNetworkResources(RequestSender const& sender, GetNetworkResourcesRequestData const& data)
 {
     return scheduleRequest(sender, data);

@@ -28,6 +28,7 @@ public:
     ReadSimulationResultData fetchReadSimulationData(PersisterRequestId const& id) override;
     PersisterRequestId scheduleLogin(RequestSender const& sender, LoginRequestData const& data) override;
     LoginResultData fetchLoginData(PersisterRequestId const& id) override;
+    PersisterRequestId scheduleLogout(RequestSender const& sender, LogoutRequestData const& data) override;
     PersisterRequestId scheduleGetNetworkResources(RequestSender const& sender, GetNetworkResourcesRequestData const& data) override;
     GetNetworkResourcesResultData fetchGetNetworkResourcesData(PersisterRequestId const& id) override;
     PersisterRequestId scheduleDownloadNetworkResource(RequestSender const& sender, DownloadNetworkResourceRequestData const& data) override;

@@ -155,6 +155,9 @@ PersisterRequestOutcome _PersisterWorker::dispatch(Lock& lock, PersisterRequest 
     if (auto r = asRequest<LoginRequestData>(request)) {
         return login(lock, r);
     }
+    if (auto r = asRequest<LogoutRequestData>(request)) {
+        return logout(lock, r);
+    }
     if (auto r = asRequest<GetNetworkResourcesRequestData>(request)) {
         return getNetworkResources(lock, r);
     }

@@ -44,6 +44,7 @@ private:
     PersisterRequestOutcome saveSimulation(Lock& lock, ConcreteRequest<SaveSimulationRequestData> const& request);
     PersisterRequestOutcome readSimulation(Lock& lock, ConcreteRequest<ReadSimulationRequestData> const& request);
     PersisterRequestOutcome login(Lock& lock, ConcreteRequest<LoginRequestData> const& request);
+    PersisterRequestOutcome logout(Lock& lock, ConcreteRequest<LogoutRequestData> const& request);
     PersisterRequestOutcome getNetworkResources(Lock& lock, ConcreteRequest<GetNetworkResourcesRequestData> const& request);
     PersisterRequestOutcome downloadNetworkResource(Lock& lock, ConcreteRequest<DownloadNetworkResourceRequestData> const& request);
     PersisterRequestOutcome uploadNetworkResource(Lock& lock, ConcreteRequest<UploadNetworkResourceRequestData> const& request);

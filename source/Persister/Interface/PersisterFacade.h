@@ -47,6 +47,7 @@ public:
     virtual ReadSimulationResultData fetchReadSimulationData(PersisterRequestId const& id) = 0;
     virtual PersisterRequestId scheduleLogin(RequestSender const& sender, LoginRequestData const& data) = 0;
     virtual LoginResultData fetchLoginData(PersisterRequestId const& id) = 0;
+    virtual PersisterRequestId scheduleLogout(RequestSender const& sender, LogoutRequestData const& data) = 0;
     virtual PersisterRequestId scheduleGetNetworkResources(RequestSender const& sender, GetNetworkResourcesRequestData const& data) = 0;
     virtual GetNetworkResourcesResultData fetchGetNetworkResourcesData(PersisterRequestId const& id) = 0;
     virtual PersisterRequestId scheduleDownloadNetworkResource(RequestSender const& sender, DownloadNetworkResourceRequestData const& data) = 0;

@@ -21,6 +21,7 @@ public:
     ReadSimulationResultData fetchReadSimulationData(PersisterRequestId const&) override { throw unused(); }
     PersisterRequestId scheduleLogin(RequestSender const&, LoginRequestData const&) override { throw unused(); }
     LoginResultData fetchLoginData(PersisterRequestId const&) override { throw unused(); }
+    PersisterRequestId scheduleLogout(RequestSender const&, LogoutRequestData const&) override { throw unused(); }
     PersisterRequestId scheduleGetNetworkResources(RequestSender const&, GetNetworkResourcesRequestData const&) override { throw unused(); }
     GetNetworkResourcesResultData fetchGetNetworkResourcesData(PersisterRequestId const&) override { throw unused(); }
     PersisterRequestId scheduleDownloadNetworkResource(RequestSender const&, DownloadNetworkResourceRequestData const&) override { throw unused(); }
