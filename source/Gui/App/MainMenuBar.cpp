@@ -136,7 +136,10 @@ namespace
             item("Login", true, GLFW_KEY_L, false, true), [] { LoginDialog::get().open(); }, loggedIn);
         auto logout = item("Logout", false);
         logout.disabled = !loggedIn;
-        KivoGui::MenuItem(logout, [&] { LoginController::get().onLogout(); });
+        KivoGui::MenuItem(logout, [&] {
+            LoginController::get().onLogout();
+            BrowserWindow::get().requestRefresh();
+        });
         auto uploadSimulation = item("Upload simulation", true, GLFW_KEY_D, false, true);
         uploadSimulation.hidden = true;
         actionItem(

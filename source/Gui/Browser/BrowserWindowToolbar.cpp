@@ -190,6 +190,7 @@ void BrowserWindow::processAccountButton()
     if (ImGui::BeginPopup(AccountPopup)) {
         if (ImGui::Selectable((std::string(SignOutIcon) + "  Log out").c_str())) {
             LoginController::get().onLogout();
+            BrowserController::get().refresh(true);
         }
         ImGui::EndPopup();
     }

@@ -59,7 +59,6 @@ void LoginController::onLogin()
 void LoginController::onLogout()
 {
     auto endedLogin = NetworkService::get().endLogin();
-    BrowserArea::get().requestRefresh();
     if (!endedLogin) {
         return;
     }

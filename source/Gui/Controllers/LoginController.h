@@ -24,7 +24,7 @@ public:
     // Nothing happens while the user name is empty.
     void onLogin();
     // The login ends at once; the server is told on a persister worker, so that a slow server cannot stall
-    // the window.
+    // the window. The caller refreshes the browser.
     void onLogout();
     void saveSettings();
 

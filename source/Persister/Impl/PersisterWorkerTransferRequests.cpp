@@ -49,7 +49,8 @@ namespace
         if (content[firstCharacter] == '<') {
             return "Failed to load the " + kindWord + ": the server sent a web page instead of the file.";
         }
-        return "Failed to load the " + kindWord + ": the downloaded file is damaged or of another program version (" + readerError + ").";
+        auto reason = readerError.ends_with(".") ? readerError.substr(0, readerError.size() - 1) : readerError;
+        return "Failed to load the " + kindWord + ": the downloaded file is damaged or of another program version (" + reason + ").";
     }
 }
 

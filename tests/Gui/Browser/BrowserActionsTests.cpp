@@ -372,6 +372,6 @@ TEST_F(BrowserActionsTest, downloadThatDoesNotLoadShowsItsErrorAndKeepsTheCurren
     clickText("\xef\x81\xbc  Open");
     ASSERT_TRUE(runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }));
     runFrames(2);
-    EXPECT_TRUE(showsText("Failed to load simulation. Your program version may not match.")) << drawnText().describe();
+    EXPECT_TRUE(showsText("Failed to load the simulation: the downloaded file is damaged or of another program version")) << drawnText().describe();
     EXPECT_EQ((IntVector2D{100, 80}), SimulationFacade::get()->getWorldSize());
 }

@@ -126,12 +126,12 @@ TEST_F(BrowserRefreshTest, logoutEndsTheLoginAtOnceAndTellsTheServerFromAWorker)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_FALSE(NetworkService::get().isLoggedIn());
 
-    ASSERT_TRUE(processUntil([] {
-        LoginController::get().process();
-        return !controller().isBusy();
-    }));
+    refreshAndWait();
     EXPECT_TRUE(idsOf(PrivateSimulations).empty());
-    ASSERT_TRUE(processUntil([this] { return !_server.getRequests("/logout").empty(); }));
+    ASSERT_TRUE(processUntil([this] {
+        LoginController::get().process();
+        return !_server.getRequests("/logout").empty();
+    }));
     auto logout = _server.getRequests("/logout").front();
     EXPECT_EQ((std::multimap<std::string, std::string>{{"password", "s3cret"}, {"userName", "ann"}}), logout.fields);
     LoginController::get().shutdown();
