@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include <boost/property_tree/ptree.hpp>
+#include <boost/json.hpp>
 #include <httplib.h>
 
 #include "Base/Const.h"
@@ -28,15 +28,22 @@ namespace
         return reply;
     }
 
-    // The tree reads an object or an array as an empty text: an upload without a plain id has failed, as
-    // nothing could ever find the stored resource again.
-    std::string readResourceId(boost::property_tree::ptree const& reply)
+    // An upload whose reply holds no id as a text that is not empty has failed: nothing could ever find the
+    // stored resource again. The property tree would read a number or an object as text, so the kind is taken
+    // from the JSON itself.
+    std::string readResourceId(std::string const& body)
     {
-        auto id = reply.get_child_optional("simId");
-        if (!id || !id->empty() || id->data().empty()) {
+        JsonTreeReader::checkStructure(body, ServerReplyLimits::JsonReplyBudget);
+        boost::json::parse_options options;
+        options.max_depth = JsonTreeReader::MaxNestingDepth;
+        auto reply = boost::json::parse(body, {}, options);
+        auto const* object = reply.if_object();
+        auto const* id = object ? object->if_contains("simId") : nullptr;
+        auto const* text = id ? id->if_string() : nullptr;
+        if (!text || text->empty()) {
             throw std::runtime_error("the server's reply to the upload holds no resource id");
         }
-        return id->data();
+        return std::string(*text);
     }
 
     httplib::MultipartFormData formField(std::string const& name, std::string const& value)
@@ -90,7 +97,7 @@ bool NetworkService::uploadResource(
         if (!parseBoolResult(reply->body)) {
             return false;
         }
-        resourceId = readResourceId(JsonTreeReader::read(reply->body, ServerReplyLimits::JsonReplyBudget));
+        resourceId = readResourceId(reply->body);
 
         std::lock_guard lock(_downloadCacheMutex);
         _downloadCache.insert(resourceId, content);

@@ -118,6 +118,8 @@ TEST_F(ResourceTransfersTest, failedUploadReturnsNoIdAndCachesNothing)
         {R"({"result": true})", "network: the request to "},
         {R"({"result": true, "simId": {"a": [1]}})", "holds no resource id"},
         {R"({"result": true, "simId": ""})", "holds no resource id"},
+        {R"({"result": true, "simId": 17})", "holds no resource id"},
+        {R"({"result": true, "simId": null})", "holds no resource id"},
         {"Service Unavailable", "network: the request to "},
     };
     for (auto const& [body, logText] : cases) {
