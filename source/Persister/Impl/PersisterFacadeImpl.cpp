@@ -65,6 +65,13 @@ PersisterErrorInfo _PersisterFacadeImpl::fetchError(PersisterRequestId const& id
     return PersisterErrorInfo{_worker->fetchError(id)->getMessage()};
 }
 
+void _PersisterFacadeImpl::cancelRequest(PersisterRequestId const& id)
+{
+    if (_worker) {
+        _worker->cancelRequest(id);
+    }
+}
+
 template <typename RequestData>
 PersisterRequestId _PersisterFacadeImpl::scheduleRequest(RequestSender const& sender, RequestData const& data)
 {

@@ -21,6 +21,7 @@ public:
     PersisterRequestResult fetchPersisterRequestResult(PersisterRequestId const& id) override;
     std::vector<PersisterErrorInfo> fetchAllErrorInfos(SenderId const& senderId) override;
     PersisterErrorInfo fetchError(PersisterRequestId const& id) override;
+    void cancelRequest(PersisterRequestId const& id) override;
 
     PersisterRequestId scheduleSaveSimulation(RequestSender const& sender, SaveSimulationRequestData const& data) override;
     SaveSimulationResultData fetchSaveSimulationData(PersisterRequestId const& id) override;

@@ -79,6 +79,11 @@ PersisterRequestOutcome _PersisterWorker::downloadNetworkResource(Lock& lock, Co
 
     std::optional<std::string> loadError;
     auto loaded = network.downloadResource(data.resourceId, [&](std::string const& content) {
+        // Nobody waits for a cancelled download any more: its content is not worth the time to read it.
+        if (isCancelled(request->getRequestId())) {
+            loadError = "The download was cancelled.";
+            return false;
+        }
         auto deserialized = data.resourceType != 0 ? loadGenome(content, result) : loadSimulation(content, result);
         if (!deserialized) {
             loadError = describeUnloadableContent(content, kindWord, SerializerService::getLastErrorMessage());

@@ -40,6 +40,9 @@ public:
     // Removes the held errors of the sender and returns them in the order they were filed.
     virtual std::vector<PersisterErrorInfo> fetchAllErrorInfos(SenderId const& senderId) = 0;
     virtual PersisterErrorInfo fetchError(PersisterRequestId const& id) = 0;
+    // A queued request is dropped. A running one is left to end on its worker (a handler may ask whether it was
+    // cancelled), but it no longer counts as busy and its result and errors are dropped.
+    virtual void cancelRequest(PersisterRequestId const& id) = 0;
 
     virtual PersisterRequestId scheduleSaveSimulation(RequestSender const& sender, SaveSimulationRequestData const& data) = 0;
     virtual SaveSimulationResultData fetchSaveSimulationData(PersisterRequestId const& id) = 0;

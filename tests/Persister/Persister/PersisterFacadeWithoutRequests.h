@@ -14,6 +14,7 @@ public:
     bool isBusy() const override { throw unused(); }
     std::shared_ptr<_PersisterRequestResult> fetchPersisterRequestResult(PersisterRequestId const&) override { throw unused(); }
     PersisterErrorInfo fetchError(PersisterRequestId const&) override { throw unused(); }
+    void cancelRequest(PersisterRequestId const&) override { throw unused(); }
 
     PersisterRequestId scheduleSaveSimulation(RequestSender const&, SaveSimulationRequestData const&) override { throw unused(); }
     SaveSimulationResultData fetchSaveSimulationData(PersisterRequestId const&) override { throw unused(); }
