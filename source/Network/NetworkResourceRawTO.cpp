@@ -63,9 +63,9 @@ int _NetworkResourceRawTO::compare(
     return 0;
 }
 
-int _NetworkResourceRawTO::getTotalReactions() const
+int64_t _NetworkResourceRawTO::getTotalReactions() const
 {
-    int result = 0;
+    int64_t result = 0;
     for (auto const& [emojiType, count] : numLikesByEmojiType) {
         result += count;
     }

@@ -20,13 +20,13 @@ struct _NetworkResourceRawTO
     std::string id;
     std::string timestamp;
     std::string userName;
-    std::string resourceName;  // "/" separates folders from the last part
-    std::map<int, int> numLikesByEmojiType;
+    std::string resourceName;                // "/" separates folders from the last part
+    std::map<int, int> numLikesByEmojiType;  // counts are never negative
     int numDownloads = 0;
     int width = 0;
     int height = 0;
-    int particles = 0;  // objects of a simulation, nodes of a genome
-    int64_t contentSize = 0;
+    int particles = 0;        // objects of a simulation, nodes of a genome
+    int64_t contentSize = 0;  // bytes, never negative
     std::string description;
     std::string version;
     WorkspaceType workspaceType = WorkspaceType_Community;
@@ -38,7 +38,8 @@ struct _NetworkResourceRawTO
         std::shared_ptr<_NetworkResourceRawTO> const& right,
         NetworkResourceSortCriteria const& sortCriteria);
 
-    int getTotalReactions() const;
+    // Wide enough for any number of counts of the largest int.
+    int64_t getTotalReactions() const;
     bool matchWithFilter(std::string const& filter) const;
 };
 using NetworkResourceRawTO = std::shared_ptr<_NetworkResourceRawTO>;

@@ -1,10 +1,9 @@
 #include "NetworkResourceService.h"
 
 #include <algorithm>
-#include <list>
 #include <mutex>
-
-#include "Base/KivoException.h"
+#include <optional>
+#include <unordered_map>
 
 namespace
 {
@@ -30,16 +29,6 @@ namespace
         }
     }
 
-    size_t countEqualLeadingEntries(std::vector<std::string> const& left, std::vector<std::string> const& right)
-    {
-        auto length = std::min(left.size(), right.size());
-        size_t result = 0;
-        while (result < length && left[result] == right[result]) {
-            ++result;
-        }
-        return result;
-    }
-
     bool isLeadingPart(std::vector<std::string> const& part, std::vector<std::string> const& whole)
     {
         return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
@@ -57,133 +46,131 @@ namespace
         return result;
     }
 
-    using TreeRows = std::list<NetworkResourceTreeTO>;
-
-    // Folders are created at the first resource inside them; later resources of a folder go after the last
-    // row that shares the most leading folders with them, so a folder's content stays contiguous.
-    void insertIntoRows(TreeRows& rows, NetworkResourceRawTO const& rawTO)
+    // The tree as folders of items in the order of their first resource. A folder's rows are drawn directly
+    // after it, so emitting the tree depth first gives the row sequence; every step looks only at a record's
+    // own folders, which keeps building linear in the records (a walk back over earlier rows made lists of
+    // 100,000 records take minutes).
+    class ResourceTree
     {
-        auto parts = splitResourceName(rawTO->resourceName);
-        auto leafName = parts.back();
-        std::vector<std::string> folders(parts.begin(), parts.end() - 1);
+    public:
+        ResourceTree() { _folders.emplace_back(); }
 
-        auto insertionPoint = rows.end();
-        int bestCount = -1;
-        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-            auto count = static_cast<int>(countEqualLeadingEntries((*row)->folderNames, folders));
-            if (count > bestCount) {
-                bestCount = count;
-                insertionPoint = row.base();
-            } else if (count < bestCount) {
-                break;
+        void insert(NetworkResourceRawTO const& rawTO)
+        {
+            auto parts = splitResourceName(rawTO->resourceName);
+            auto leafName = parts.back();
+            parts.pop_back();
+
+            auto reactions = rawTO->getTotalReactions();
+            size_t folderIndex = 0;
+            for (size_t level = 0; level < parts.size(); ++level) {
+                folderIndex = findOrAddSubfolder(folderIndex, parts, level, rawTO->resourceType);
+                auto& folderTO = _folders[folderIndex].row->getFolder();
+                ++folderTO.numLeafs;
+                folderTO.numReactions += reactions;
             }
+            auto leafRow = std::make_shared<_NetworkResourceTreeTO>();
+            leafRow->resourceType = rawTO->resourceType;
+            leafRow->folderNames = std::move(parts);
+            leafRow->node = LeafTreeTO{.leafName = leafName, .rawTO = rawTO};
+            _folders[folderIndex].items.emplace_back(Item{.row = leafRow, .folderIndex = std::nullopt});
         }
-        auto existingLevels = static_cast<size_t>(std::max(bestCount, 0));
 
-        for (auto level = existingLevels; level < folders.size(); ++level) {
-            auto folderRow = std::make_shared<_NetworkResourceTreeTO>();
-            folderRow->resourceType = rawTO->resourceType;
-            folderRow->folderNames = std::vector<std::string>(folders.begin(), folders.begin() + level + 1);
-            folderRow->node = FolderTreeTO();
-            rows.insert(insertionPoint, folderRow);
-        }
-        auto leafRow = std::make_shared<_NetworkResourceTreeTO>();
-        leafRow->resourceType = rawTO->resourceType;
-        leafRow->folderNames = folders;
-        leafRow->node = LeafTreeTO{.leafName = leafName, .rawTO = rawTO};
-        rows.insert(insertionPoint, leafRow);
-    }
-
-    void setTreeSymbols(TreeRows& rows)
-    {
-        for (auto row = rows.begin(); row != rows.end(); ++row) {
-            auto const& treeTO = *row;
-            if (row == rows.begin()) {
-                if (!treeTO->isLeaf()) {
-                    treeTO->treeSymbols = {FolderTreeSymbols_Expanded};
+        // Rows inside a collapsed folder are left out; symbols and counts are those of the whole tree.
+        std::vector<NetworkResourceTreeTO> createRows(std::set<std::string> const& collapsedPaths) const
+        {
+            std::vector<NetworkResourceTreeTO> result;
+            // hasLaterSibling[d]: whether the item at depth d (1 = top level) on the current path has a later sibling
+            std::vector<bool> hasLaterSibling = {false};
+            struct Position
+            {
+                size_t folderIndex;
+                size_t itemIndex;
+            };
+            std::vector<Position> path = {{0, 0}};
+            while (!path.empty()) {
+                auto& position = path.back();
+                auto const& items = _folders[position.folderIndex].items;
+                if (position.itemIndex == items.size()) {
+                    path.pop_back();
+                    hasLaterSibling.pop_back();
+                    continue;
                 }
-                continue;
-            }
-            auto prev = std::prev(row);
-            auto numEqualFolders = countEqualLeadingEntries((*prev)->folderNames, treeTO->folderNames);
-            if (treeTO->folderNames.size() > numEqualFolders + 1) {
-                CHECK(numEqualFolders + 1 == treeTO->folderNames.size());
-            }
-            treeTO->treeSymbols = std::vector<FolderTreeSymbols>(treeTO->folderNames.size(), FolderTreeSymbols_None);
-            if (!treeTO->isLeaf() && treeTO->folderNames.size() == numEqualFolders + 1) {
-                treeTO->treeSymbols.back() = FolderTreeSymbols_Expanded;
-            }
-            if (numEqualFolders == 0) {
-                continue;
-            }
-            auto level = numEqualFolders - 1;
-            treeTO->treeSymbols.at(level) = FolderTreeSymbols_End;
-
-            // The rows above lead down to an earlier sibling of this row's item: their line goes on.
-            for (auto earlier = std::make_reverse_iterator(row); earlier != rows.rend(); ++earlier) {
-                auto& symbols = (*earlier)->treeSymbols;
-                if (level >= symbols.size()) {
-                    break;
+                auto const& item = items[position.itemIndex++];
+                hasLaterSibling.emplace_back(position.itemIndex < items.size());
+                setTreeSymbols(*item.row, hasLaterSibling);
+                result.emplace_back(item.row);
+                if (!item.folderIndex) {
+                    hasLaterSibling.pop_back();
+                    continue;
                 }
-                if (symbols[level] == FolderTreeSymbols_None) {
-                    symbols[level] = FolderTreeSymbols_Continue;
-                } else if (symbols[level] == FolderTreeSymbols_End) {
-                    symbols[level] = FolderTreeSymbols_Branch;
-                } else {
-                    break;
+                auto const& folder = _folders[*item.folderIndex];
+                if (collapsedPaths.contains(folder.joinedPath)) {
+                    item.row->treeSymbols.back() = FolderTreeSymbols_Collapsed;
+                    hasLaterSibling.pop_back();
+                    continue;
                 }
+                path.emplace_back(Position{*item.folderIndex, 0});
             }
-        }
-    }
-
-    void countLeafs(TreeRows& rows)
-    {
-        for (auto row = rows.begin(); row != rows.end(); ++row) {
-            auto const& leafRow = *row;
-            if (!leafRow->isLeaf() || leafRow->folderNames.empty()) {
-                continue;
-            }
-            auto reactions = leafRow->getLeaf().rawTO->getTotalReactions();
-
-            // A leaf's folders all stand before it, within the run of rows that share its top-level folder.
-            for (auto earlier = std::make_reverse_iterator(row); earlier != rows.rend(); ++earlier) {
-                auto const& treeTO = *earlier;
-                if (countEqualLeadingEntries(treeTO->folderNames, leafRow->folderNames) == 0) {
-                    break;
-                }
-                if (!treeTO->isLeaf() && isLeadingPart(treeTO->folderNames, leafRow->folderNames)) {
-                    ++treeTO->getFolder().numLeafs;
-                    treeTO->getFolder().numReactions += reactions;
-                }
-            }
-        }
-    }
-
-    std::vector<NetworkResourceTreeTO> collapse(TreeRows const& rows, std::set<FolderPath> const& collapsedFolderPaths)
-    {
-        std::set<std::string> collapsedTexts;
-        for (auto const& path : collapsedFolderPaths) {
-            collapsedTexts.insert(joinFolderNames(path, path.size()));
+            return result;
         }
 
-        std::vector<NetworkResourceTreeTO> result;
-        for (auto const& treeTO : rows) {
-            auto const& folderNames = treeTO->folderNames;
-            auto enclosingLevels = treeTO->isLeaf() ? folderNames.size() : folderNames.size() - 1;
-            auto hidden = false;
-            for (size_t j = 1; j <= enclosingLevels && !hidden; ++j) {
-                hidden = collapsedTexts.contains(joinFolderNames(folderNames, j));
+    private:
+        struct Item
+        {
+            NetworkResourceTreeTO row;
+            std::optional<size_t> folderIndex;  // present for a folder
+        };
+        struct Folder
+        {
+            NetworkResourceTreeTO row;  // none for the root
+            std::string joinedPath;
+            std::vector<Item> items;  // in the order of their first resource
+            std::unordered_map<std::string, size_t> subfolderIndexByName;
+        };
+
+        // A new folder takes the type of the resource whose insertion creates it.
+        size_t findOrAddSubfolder(size_t parentIndex, std::vector<std::string> const& folderNames, size_t level, NetworkResourceType resourceType)
+        {
+            auto const& name = folderNames[level];
+            auto found = _folders[parentIndex].subfolderIndexByName.find(name);
+            if (found != _folders[parentIndex].subfolderIndexByName.end()) {
+                return found->second;
             }
-            if (hidden) {
-                continue;
-            }
-            if (!treeTO->isLeaf() && collapsedTexts.contains(joinFolderNames(folderNames, folderNames.size()))) {
-                treeTO->treeSymbols.back() = FolderTreeSymbols_Collapsed;
-            }
-            result.emplace_back(treeTO);
+            auto row = std::make_shared<_NetworkResourceTreeTO>();
+            row->resourceType = resourceType;
+            row->folderNames = std::vector<std::string>(folderNames.begin(), folderNames.begin() + level + 1);
+            row->node = FolderTreeTO();
+            auto index = _folders.size();
+            auto joinedPath = level == 0 ? name : _folders[parentIndex].joinedPath + "/" + name;
+            _folders.emplace_back(Folder{.row = row, .joinedPath = std::move(joinedPath), .items = {}, .subfolderIndexByName = {}});
+            _folders[parentIndex].subfolderIndexByName.emplace(name, index);
+            _folders[parentIndex].items.emplace_back(Item{.row = row, .folderIndex = index});
+            return index;
         }
-        return result;
-    }
+
+        // Level k of a row draws the item at depth k + 2 on its path: the row's own item gets the branch to it,
+        // an item further out the line that passes down to its later sibling; a folder's own level shows it
+        // expanded. Top-level items draw nothing.
+        static void setTreeSymbols(_NetworkResourceTreeTO& row, std::vector<bool> const& hasLaterSibling)
+        {
+            auto ownDepth = hasLaterSibling.size() - 1;
+            row.treeSymbols.assign(row.folderNames.size(), FolderTreeSymbols_None);
+            for (size_t depth = 2; depth <= ownDepth; ++depth) {
+                auto& symbol = row.treeSymbols[depth - 2];
+                if (depth == ownDepth) {
+                    symbol = hasLaterSibling[depth] ? FolderTreeSymbols_Branch : FolderTreeSymbols_End;
+                } else if (hasLaterSibling[depth]) {
+                    symbol = FolderTreeSymbols_Continue;
+                }
+            }
+            if (!row.isLeaf()) {
+                row.treeSymbols.back() = FolderTreeSymbols_Expanded;
+            }
+        }
+
+        std::vector<Folder> _folders;  // [0] is the root
+    };
 }
 
 NetworkResourceService& NetworkResourceService::get()
@@ -199,13 +186,15 @@ NetworkResourceService::createTreeTOs(std::vector<NetworkResourceRawTO> const& r
 {
     _matchingRawTOsCache.clear();
 
-    TreeRows rows;
+    ResourceTree tree;
     for (auto const& rawTO : rawTOs) {
-        insertIntoRows(rows, rawTO);
+        tree.insert(rawTO);
     }
-    setTreeSymbols(rows);
-    countLeafs(rows);
-    return collapse(rows, collapsedFolderPaths);
+    std::set<std::string> collapsedPaths;
+    for (auto const& path : collapsedFolderPaths) {
+        collapsedPaths.insert(joinFolderNames(path, path.size()));
+    }
+    return tree.createRows(collapsedPaths);
 }
 
 std::vector<NetworkResourceRawTO>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <variant>
@@ -22,8 +23,8 @@ enum FolderTreeSymbols_
 
 struct FolderTreeTO
 {
-    int numLeafs = 0;      // resources anywhere below the folder
-    int numReactions = 0;  // sum of their total reactions
+    int numLeafs = 0;          // resources anywhere below the folder
+    int64_t numReactions = 0;  // sum of their total reactions
 };
 
 struct LeafTreeTO

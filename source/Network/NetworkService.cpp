@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include <boost/json.hpp>
 #include <boost/property_tree/ptree.hpp>
 #include <httplib.h>
 
@@ -72,6 +73,25 @@ namespace
             return RedirectionTarget{.baseUrl = location, .path = "/"};
         }
         return RedirectionTarget{.baseUrl = location.substr(0, pathStart), .path = location.substr(pathStart)};
+    }
+
+    // The property tree keeps every value as text, so "true" and 1 would pass for true there: the kind of the
+    // value is taken from the JSON itself.
+    bool readJsonBoolean(std::string const& body, std::string const& key)
+    {
+        JsonTreeReader::checkStructure(body, ServerReplyLimits::JsonReplyBudget);
+        boost::json::parse_options options;
+        options.max_depth = JsonTreeReader::MaxNestingDepth;
+        auto reply = boost::json::parse(body, {}, options);
+        auto const* object = reply.if_object();
+        auto const* value = object ? object->if_contains(key) : nullptr;
+        if (!value) {
+            throw std::runtime_error("the reply of the server has no \"" + key + "\"");
+        }
+        if (!value->is_bool()) {
+            throw std::runtime_error("\"" + key + "\" in the reply of the server is no JSON boolean: " + boost::json::serialize(*value).substr(0, 40));
+        }
+        return value->get_bool();
     }
 
     std::string toHttpsUrl(std::string const& address)
@@ -185,7 +205,12 @@ NetworkService::Credentials NetworkService::getCredentials() const
 
 std::unique_ptr<httplib::Client> NetworkService::createClient() const
 {
-    return createClient(toHttpsUrl(getServerAddress()));
+    return createClientForAddress(getServerAddress());
+}
+
+std::unique_ptr<httplib::Client> NetworkService::createClientForAddress(std::string const& serverAddress) const
+{
+    return createClient(toHttpsUrl(serverAddress));
 }
 
 std::unique_ptr<httplib::Client> NetworkService::createClient(std::string const& baseUrl) const
@@ -245,7 +270,7 @@ NetworkService::executeAttempts(httplib::Client& client, std::string const& path
 
 bool NetworkService::parseBoolResult(std::string const& body) const
 {
-    auto result = JsonTreeReader::read(body, ServerReplyLimits::JsonReplyBudget).get<bool>("result");
+    auto result = readJsonBoolean(body, "result");
     if (!result) {
         log("network: negative response received from server");
     }

@@ -15,6 +15,7 @@
 
 #include "ActiveSimulatorCountsTO.h"
 #include "Cache.h"
+#include "EndedLogin.h"
 #include "NetworkResourceRawTO.h"
 #include "UserInfo.h"
 #include "UserTO.h"
@@ -63,6 +64,10 @@ public:
     bool login(int& errorCode, std::string const& userName, std::string const& password, UserInfo const& userInfo);
     // Always ends logged out; false only when a logout request got no reply.
     bool logout();
+    // The two halves of logout: ends the login at once, without a request (empty when nobody with a password
+    // was logged in), and tells the login's server; false when no reply came.
+    std::optional<EndedLogin> endLogin();
+    bool sendLogout(EndedLogin const& endedLogin);
     void refreshLogin();
     bool deleteUser();
     bool resetPassword(std::string const& userName, std::string const& email);
@@ -97,7 +102,11 @@ public:
         std::string const& content,
         std::string const& picture,
         bool announceOnDiscord);
-    bool downloadResource(std::string& content, std::string const& resourceId);
+    // Hands the content, from the download cache or the server, to `load`, which returns whether it loaded;
+    // true when it was downloaded and loaded. Only content that loaded is cached, so that a retry after a
+    // damaged download fetches it anew instead of the same bytes.
+    using ContentLoader = std::function<bool(std::string const& content)>;
+    bool downloadResource(std::string const& resourceId, ContentLoader const& load);
     void incDownloadCounter(std::string const& resourceId);
     bool editResource(std::string const& resourceId, std::string const& newName, std::string const& newDescription);
     bool moveResource(std::string const& resourceId, int targetWorkspace);
@@ -116,6 +125,7 @@ private:
     Credentials getCredentials() const;
 
     std::unique_ptr<httplib::Client> createClient() const;
+    std::unique_ptr<httplib::Client> createClientForAddress(std::string const& serverAddress) const;
     std::unique_ptr<httplib::Client> createClient(std::string const& baseUrl) const;
     // Redirections are followed to HTTPS targets only, so form fields never travel in the clear.
     httplib::Result executeRequest(httplib::Client& client, std::string const& path, NetworkRequestFunction const& requestFunction, bool withRetry) const;

@@ -71,9 +71,10 @@ bool NetworkService::login(int& errorCode, std::string const& userName, std::str
         }
         auto result = executeRequest(*client, "/login", postForm(params), true);
 
+        // The whole reply is read before anything is stored: a reply that fails to read is no login.
         auto loggedIn = parseBoolResult(result->body);
-        errorCode = 0;
         auto tree = JsonTreeReader::read(result->body, ServerReplyLimits::JsonReplyBudget);
+        errorCode = tree.get<int>("errorCode");
         if (loggedIn) {
             _storageLimit = readStorageLimit(tree);
             {
@@ -83,7 +84,6 @@ bool NetworkService::login(int& errorCode, std::string const& userName, std::str
             }
             setUserInfo(userInfo);
         }
-        errorCode = tree.get<int>("errorCode");
         return loggedIn;
     } catch (NetworkNoReplyError const& error) {
         logNetworkError(error);
@@ -98,27 +98,38 @@ bool NetworkService::login(int& errorCode, std::string const& userName, std::str
 
 bool NetworkService::logout()
 {
+    auto endedLogin = endLogin();
+    return !endedLogin || sendLogout(*endedLogin);
+}
+
+std::optional<EndedLogin> NetworkService::endLogin()
+{
     log("network: logout");
-    auto result = true;
-    auto credentials = getCredentials();
-    if (credentials.userName && credentials.password) {
-        try {
-            auto client = createClient();
-            httplib::Params params{{"userName", *credentials.userName}, {"password", *credentials.password}};
-            executeRequest(*client, "/logout", postForm(params), true);
-        } catch (std::exception const& error) {
-            logNetworkError(error);
-            result = false;
-        }
-    }
+    std::optional<EndedLogin> result;
     {
         std::lock_guard lock(_loginMutex);
+        if (_loggedInUserName && _password) {
+            result = EndedLogin{.serverAddress = _serverAddress, .userName = *_loggedInUserName, .password = *_password};
+        }
         _loggedInUserName.reset();
         _password.reset();
     }
     _storageLimit = 0;
     setUserInfo(UserInfo());
     return result;
+}
+
+bool NetworkService::sendLogout(EndedLogin const& endedLogin)
+{
+    try {
+        auto client = createClientForAddress(endedLogin.serverAddress);
+        httplib::Params params{{"userName", endedLogin.userName}, {"password", endedLogin.password}};
+        executeRequest(*client, "/logout", postForm(params), true);
+        return true;
+    } catch (std::exception const& error) {
+        logNetworkError(error);
+        return false;
+    }
 }
 
 void NetworkService::refreshLogin()

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include <boost/property_tree/ptree.hpp>
+#include <boost/json.hpp>
 #include <httplib.h>
 
 #include "Base/Const.h"
@@ -26,6 +26,24 @@ namespace
             throw std::runtime_error("the server answered " + path + " with HTTP status " + std::to_string(reply->status) + (body.empty() ? "" : ": " + body));
         }
         return reply;
+    }
+
+    // An upload whose reply holds no id as a text that is not empty has failed: nothing could ever find the
+    // stored resource again. The property tree would read a number or an object as text, so the kind is taken
+    // from the JSON itself.
+    std::string readResourceId(std::string const& body)
+    {
+        JsonTreeReader::checkStructure(body, ServerReplyLimits::JsonReplyBudget);
+        boost::json::parse_options options;
+        options.max_depth = JsonTreeReader::MaxNestingDepth;
+        auto reply = boost::json::parse(body, {}, options);
+        auto const* object = reply.if_object();
+        auto const* id = object ? object->if_contains("simId") : nullptr;
+        auto const* text = id ? id->if_string() : nullptr;
+        if (!text || text->empty()) {
+            throw std::runtime_error("the server's reply to the upload holds no resource id");
+        }
+        return std::string(*text);
     }
 
     httplib::MultipartFormData formField(std::string const& name, std::string const& value)
@@ -79,7 +97,7 @@ bool NetworkService::uploadResource(
         if (!parseBoolResult(reply->body)) {
             return false;
         }
-        resourceId = JsonTreeReader::read(reply->body, ServerReplyLimits::JsonReplyBudget).get<std::string>("simId");
+        resourceId = readResourceId(reply->body);
 
         std::lock_guard lock(_downloadCacheMutex);
         _downloadCache.insert(resourceId, content);
@@ -129,7 +147,7 @@ bool NetworkService::replaceResource(
     }
 }
 
-bool NetworkService::downloadResource(std::string& content, std::string const& resourceId)
+bool NetworkService::downloadResource(std::string const& resourceId, ContentLoader const& load)
 {
     std::optional<std::string> cachedContent;
     {
@@ -138,26 +156,28 @@ bool NetworkService::downloadResource(std::string& content, std::string const& r
     }
     if (cachedContent) {
         log("network: get resource with id=" + resourceId + " from download cache");
-        content = std::move(*cachedContent);
         // The server counts downloads through "/downloadcontent" itself; one served from here must be reported.
         incDownloadCounter(resourceId);
-        return true;
+        return load(*cachedContent);
     }
 
     log("network: download resource with id=" + resourceId);
+    std::string content;
     try {
         auto client = createClient();
         httplib::Params params{{"id", resourceId}};
         auto reply = checkTransferStatus(executeRequest(*client, "/downloadcontent", getWithQuery(params), true), "/downloadcontent");
-        content = reply->body;
-
-        std::lock_guard lock(_downloadCacheMutex);
-        _downloadCache.insert(resourceId, content);
-        return true;
+        content = std::move(reply->body);
     } catch (std::exception const& error) {
         logNetworkError(error);
         return false;
     }
+    if (!load(content)) {
+        return false;
+    }
+    std::lock_guard lock(_downloadCacheMutex);
+    _downloadCache.insert(resourceId, content);
+    return true;
 }
 
 void NetworkService::incDownloadCounter(std::string const& resourceId)

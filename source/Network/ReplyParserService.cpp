@@ -1,6 +1,7 @@
 #include "ReplyParserService.h"
 
 #include <mutex>
+#include <stdexcept>
 #include <string>
 
 namespace
@@ -8,7 +9,18 @@ namespace
     // The server sends texts of up to "YYYY-MM-DD hh:mm:ss" and more; only that much is shown and sorted.
     constexpr size_t TimestampLength = 19;
 
-    std::map<int, int> parseLikesByType(boost::property_tree::ptree const& likesTree)
+    // Sizes and counts below zero have no meaning; shown or added up they would read as garbage.
+    template <typename Value>
+    Value refuseNegative(Value value, std::string const& key, std::string const& resourceId)
+    {
+        if (value < 0) {
+            throw std::runtime_error(
+                "the resource list holds a negative '" + key + "' (" + std::to_string(value) + ") for the resource with id '" + resourceId + "'");
+        }
+        return value;
+    }
+
+    std::map<int, int> parseLikesByType(boost::property_tree::ptree const& likesTree, std::string const& resourceId)
     {
         std::map<int, int> result;
         int index = 0;
@@ -23,7 +35,7 @@ namespace
             if (emojiType < 0) {
                 continue;
             }
-            result[emojiType] = count;
+            result[emojiType] = refuseNegative(count, "likesByType", resourceId);
         }
         return result;
     }
@@ -46,14 +58,14 @@ std::vector<NetworkResourceRawTO> ReplyParserService::parseResourceList(boost::p
         rawTO->userName = entry.get<std::string>("userName");
         rawTO->resourceName = entry.get<std::string>("simulationName");
         rawTO->description = entry.get<std::string>("description");
-        rawTO->width = entry.get<int>("width");
-        rawTO->height = entry.get<int>("height");
-        rawTO->particles = entry.get<int>("particles");
+        rawTO->width = refuseNegative(entry.get<int>("width"), "width", rawTO->id);
+        rawTO->height = refuseNegative(entry.get<int>("height"), "height", rawTO->id);
+        rawTO->particles = refuseNegative(entry.get<int>("particles"), "particles", rawTO->id);
         rawTO->version = entry.get<std::string>("version");
         rawTO->timestamp = entry.get<std::string>("timestamp").substr(0, TimestampLength);
-        rawTO->contentSize = std::stoll(entry.get<std::string>("contentSize"));
-        rawTO->numLikesByEmojiType = parseLikesByType(entry.get_child("likesByType"));
-        rawTO->numDownloads = entry.get<int>("numDownloads");
+        rawTO->contentSize = refuseNegative(std::stoll(entry.get<std::string>("contentSize")), "contentSize", rawTO->id);
+        rawTO->numLikesByEmojiType = parseLikesByType(entry.get_child("likesByType"), rawTO->id);
+        rawTO->numDownloads = refuseNegative(entry.get<int>("numDownloads"), "numDownloads", rawTO->id);
         rawTO->workspaceType = entry.get<int>("workspace");
         rawTO->resourceType = entry.get<int>("type");
         result.emplace_back(rawTO);

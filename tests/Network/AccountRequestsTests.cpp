@@ -138,7 +138,9 @@ TEST_F(AccountRequestsTest, failedLoginsReportTheirErrorCode)
     std::vector<Case> cases = {
         {R"({"result": false, "errorCode": 0})", 0, false},
         {R"({"result": false, "errorCode": 3})", 3, false},
-        {R"({"result": true})", 1, true},
+        {R"({"result": true})", 1, false},
+        {R"({"result": "true", "errorCode": 0})", 1, false},
+        {R"({"result": 1, "errorCode": 0})", 1, false},
         {R"({"errorCode": 0})", 1, false},
         {"<html>Bad Gateway</html>", 1, false},
     };
@@ -184,6 +186,25 @@ TEST_F(AccountRequestsTest, logoutSendsTheStoredCredentialsAndClearsTheLogin)
     _server.setReply("/refreshlogin", {.body = "{}"});
     service().refreshLogin();
     EXPECT_TRUE(_server.getRequests().empty());
+}
+
+// The logout of an ended login goes to the server of that login, also when the address has changed since.
+TEST_F(AccountRequestsTest, endedLoginIsToldToItsOwnServerLater)
+{
+    loginAs("ann", "s3cret");
+    _server.clearRequests();
+    _server.setReply("/logout", {.body = R"({"result": true})"});
+
+    auto endedLogin = service().endLogin();
+    ASSERT_TRUE(endedLogin);
+    EXPECT_FALSE(service().isLoggedIn());
+    EXPECT_EQ(std::nullopt, service().getStorageLimit());
+    EXPECT_TRUE(_server.getRequests().empty());
+    EXPECT_EQ(std::nullopt, service().endLogin()) << "nobody is logged in any more";
+
+    service().setServerAddress(unreachableAddress());
+    EXPECT_TRUE(service().sendLogout(*endedLogin));
+    EXPECT_EQ((Fields{{"password", "s3cret"}, {"userName", "ann"}}), onlyRequest().fields);
 }
 
 TEST_F(AccountRequestsTest, logoutWithoutLoginSendsNothing)

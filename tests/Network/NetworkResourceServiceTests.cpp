@@ -1,6 +1,7 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
-#include "Base/KivoException.h"
 #include "Network/NetworkResourceService.h"
 
 namespace
@@ -117,6 +118,56 @@ TEST_F(NetworkResourceServiceTest, laterResourcesJoinTheirFolderAndKeepTheirOrde
             "leaf top:",
         }),
         describe(service().createTreeTOs(rawTOs, {})));
+}
+
+TEST_F(NetworkResourceServiceTest, foldersScatteredOverTheListGatherTheirRecords)
+{
+    struct Case
+    {
+        std::vector<std::string> names;
+        std::set<FolderPath> collapsed;
+        std::vector<std::string> expected;
+    };
+    std::vector<Case> cases = {
+        {{"a/b/1", "a/c/2", "x", "a/b/3", "a/c/4", "a/5"},
+         {},
+         {"folder a: Expanded [5, 0]",
+          "folder b: Branch Expanded [2, 0]",
+          "leaf 1: Continue Branch",
+          "leaf 3: Continue End",
+          "folder c: Branch Expanded [2, 0]",
+          "leaf 2: Continue Branch",
+          "leaf 4: Continue End",
+          "leaf 5: End",
+          "leaf x:"}},
+        // A leaf and a folder of the same name, and an empty folder name, are items of their own.
+        {{"a", "a/a", "a//b", "a/a/c"},
+         {},
+         {"leaf a:",
+          "folder a: Expanded [3, 0]",
+          "leaf a: Branch",
+          "folder : Branch Expanded [1, 0]",
+          "leaf b: Continue End",
+          "folder a: End Expanded [1, 0]",
+          "leaf c: None End"}},
+        // A collapsed folder inside a collapsed one stays hidden with it.
+        {{"a/b/1", "a/b/c/2", "a/3", "d/4"}, {{"a"}, {"a", "b"}}, {"folder a: Collapsed [3, 0]", "folder d: Expanded [1, 0]", "leaf 4: End"}},
+    };
+    for (auto const& [names, collapsed, expected] : cases) {
+        std::vector<NetworkResourceRawTO> rawTOs;
+        for (auto const& name : names) {
+            rawTOs.emplace_back(createRawTO(name));
+        }
+        EXPECT_EQ(expected, describe(service().createTreeTOs(rawTOs, collapsed))) << names.front();
+    }
+}
+
+TEST_F(NetworkResourceServiceTest, reactionsOfAFolderAddUpBeyondTheRangeOfInt)
+{
+    auto maxCount = std::numeric_limits<int>::max();
+    auto treeTOs = service().createTreeTOs({createRawTO("a/x", {{0, maxCount}, {1, maxCount}}), createRawTO("a/y", {{0, maxCount}})}, {});
+
+    EXPECT_EQ(3 * static_cast<int64_t>(maxCount), treeTOs[0]->getFolder().numReactions);
 }
 
 TEST_F(NetworkResourceServiceTest, namesAreSplitAtSlashesAndTrimmed)

@@ -197,6 +197,9 @@ TEST_F(NetworkServiceCoreTest, errorStatusOrMalformedRepliesFailWithoutThrowing)
         {.status = 200, .body = "{\"result\": "},
         {.status = 200, .body = "{\"other\": true}"},
         {.status = 200, .body = "[1, 2"},
+        {.status = 200, .body = R"({"result": "true"})"},
+        {.status = 200, .body = R"({"result": 1})"},
+        {.status = 200, .body = R"([{"result": true}])"},
     };
     for (auto const& reply : replies) {
         for (auto const& path : {"/createuser", "/getversionedsimulationlist", "/getuserlist", "/editsimulation", "/deletesimulation"}) {

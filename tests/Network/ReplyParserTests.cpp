@@ -69,6 +69,10 @@ TEST(ReplyParserTest, entryWithMissingOrUnconvertibleValuesFailsTheWholeList)
         replaced(resourceEntry("[]"), R"("width": 1)", R"("width": 1.5)"),
         resourceEntry(R"(["many"])"),
         replaced(resourceEntry("[]"), "5368709120", R"("huge")"),
+        replaced(resourceEntry("[]"), "5368709120", "-2147483648"),
+        replaced(resourceEntry("[]"), R"("width": 1)", R"("width": -1)"),
+        replaced(resourceEntry("[]"), R"("numDownloads": 4)", R"("numDownloads": -4)"),
+        resourceEntry("[3, -1]"),
     };
     for (auto const& entry : badEntries) {
         auto tree = readJson("[" + resourceEntry("[]") + "," + entry + "]");

@@ -24,6 +24,15 @@ namespace
         return result;
     }
 
+    // A download whose content always loads.
+    bool download(std::string& content, std::string const& resourceId)
+    {
+        return NetworkService::get().downloadResource(resourceId, [&](std::string const& downloaded) {
+            content = downloaded;
+            return true;
+        });
+    }
+
     std::ostream& operator<<(std::ostream& stream, PartForm const& part)
     {
         return stream << part.name << "=" << part.content << " (" << part.filename << ", " << part.contentType << ")";
@@ -83,7 +92,7 @@ TEST_F(ResourceTransfersTest, uploadSendsTheMultipartFormAndCachesTheContent)
     _logs.clear();
     _server.setReply("/incdownloadcount", {.body = ""});
     std::string downloaded;
-    ASSERT_TRUE(service().downloadResource(downloaded, newId));
+    ASSERT_TRUE(download(downloaded, newId));
 
     EXPECT_EQ(content, downloaded);
     auto request = onlyRequest();
@@ -107,6 +116,10 @@ TEST_F(ResourceTransfersTest, failedUploadReturnsNoIdAndCachesNothing)
     std::vector<Case> cases = {
         {R"({"result": false, "simId": ")" + newId + R"("})", "network: negative response received from server"},
         {R"({"result": true})", "network: the request to "},
+        {R"({"result": true, "simId": {"a": [1]}})", "holds no resource id"},
+        {R"({"result": true, "simId": ""})", "holds no resource id"},
+        {R"({"result": true, "simId": 17})", "holds no resource id"},
+        {R"({"result": true, "simId": null})", "holds no resource id"},
         {"Service Unavailable", "network: the request to "},
     };
     for (auto const& [body, logText] : cases) {
@@ -122,7 +135,7 @@ TEST_F(ResourceTransfersTest, failedUploadReturnsNoIdAndCachesNothing)
     _server.clearRequests();
     _server.setReply("/downloadcontent", {.body = "from server"});
     std::string downloaded;
-    ASSERT_TRUE(service().downloadResource(downloaded, newId));
+    ASSERT_TRUE(download(downloaded, newId));
     EXPECT_EQ("from server", downloaded);
     EXPECT_EQ(1u, _server.getRequests("/downloadcontent").size());
 }
@@ -134,7 +147,7 @@ TEST_F(ResourceTransfersTest, replacementSendsItsFormAndRefreshesTheCache)
     _server.setReply("/downloadcontent", {.body = "old content"});
     _server.setReply("/incdownloadcount", {.body = ""});
     std::string downloaded;
-    ASSERT_TRUE(service().downloadResource(downloaded, id));
+    ASSERT_TRUE(download(downloaded, id));
     _server.clearRequests();
 
     _server.setReply("/replacesimulation", {.body = R"({"result": true})"});
@@ -159,7 +172,7 @@ TEST_F(ResourceTransfersTest, replacementSendsItsFormAndRefreshesTheCache)
     EXPECT_FALSE(service().replaceResource(id, {300, 200}, 77, "rejected content", "", false));
     EXPECT_EQ("false", toPartForms(_server.getRequests("/replacesimulation").back().parts).back().content);
 
-    ASSERT_TRUE(service().downloadResource(downloaded, id));
+    ASSERT_TRUE(download(downloaded, id));
     EXPECT_EQ("new content", downloaded);
     EXPECT_EQ(1u, _server.getRequests("/downloadcontent").size() + _server.getRequests("/incdownloadcount").size());
     EXPECT_TRUE(_server.getRequests("/downloadcontent").empty());
@@ -173,7 +186,7 @@ TEST_F(ResourceTransfersTest, downloadIsFetchedOnceAndThenServedFromTheCache)
 
     for (int i = 0; i < 3; ++i) {
         std::string downloaded;
-        ASSERT_TRUE(service().downloadResource(downloaded, id));
+        ASSERT_TRUE(download(downloaded, id));
         EXPECT_EQ("whatever the server sends", downloaded);
     }
 
@@ -207,7 +220,7 @@ TEST_F(ResourceTransfersTest, failedStatusFailsEveryTransferAndLogsTheServersErr
          [&] {
              return service().replaceResource(id, {10, 10}, 1, "c", "", false);
          }},
-        {"/downloadcontent", [&] { return service().downloadResource(downloaded, id); }},
+        {"/downloadcontent", [&] { return download(downloaded, id); }},
         {"/editsimulation", [&] { return service().editResource(id, "n", "d"); }},
         {"/movesimulation", [&] { return service().moveResource(id, 1); }},
         {"/deletesimulation", [&] { return service().deleteResource(id); }},
@@ -234,10 +247,27 @@ TEST_F(ResourceTransfersTest, emptyDownloadIsCachedToo)
 
     for (int i = 0; i < 2; ++i) {
         std::string downloaded = "stale";
-        ASSERT_TRUE(service().downloadResource(downloaded, id));
+        ASSERT_TRUE(download(downloaded, id));
         EXPECT_EQ("", downloaded);
     }
     EXPECT_EQ(1u, _server.getRequests("/downloadcontent").size());
+}
+
+TEST_F(ResourceTransfersTest, contentThatDidNotLoadIsFetchedAnewNextTime)
+{
+    auto id = resourceId("damaged");
+    _server.setReply("/downloadcontent", {.body = "damaged bytes"});
+    auto refuse = [](std::string const&) { return false; };
+
+    EXPECT_FALSE(service().downloadResource(id, refuse));
+    EXPECT_FALSE(_logs.containsPart("network: the request to "));
+
+    _server.setReply("/downloadcontent", {.body = "mended"});
+    std::string downloaded;
+    ASSERT_TRUE(download(downloaded, id));
+    EXPECT_EQ("mended", downloaded);
+    EXPECT_EQ(2u, _server.getRequests("/downloadcontent").size());
+    EXPECT_FALSE(_logs.containsPart("from download cache"));
 }
 
 TEST_F(ResourceTransfersTest, downloadCacheDropsTheOldestOfTwentyOneEntries)
@@ -246,18 +276,18 @@ TEST_F(ResourceTransfersTest, downloadCacheDropsTheOldestOfTwentyOneEntries)
     _server.setReply("/incdownloadcount", {.body = ""});
     std::string downloaded;
     for (int i = 0; i < 20; ++i) {
-        ASSERT_TRUE(service().downloadResource(downloaded, resourceId(std::to_string(i))));
+        ASSERT_TRUE(download(downloaded, resourceId(std::to_string(i))));
     }
     // A hit does not make the first entry newer.
-    ASSERT_TRUE(service().downloadResource(downloaded, resourceId("0")));
+    ASSERT_TRUE(download(downloaded, resourceId("0")));
     ASSERT_EQ(20u, _server.getRequests("/downloadcontent").size());
 
-    ASSERT_TRUE(service().downloadResource(downloaded, resourceId("20")));
+    ASSERT_TRUE(download(downloaded, resourceId("20")));
     _server.clearRequests();
 
-    ASSERT_TRUE(service().downloadResource(downloaded, resourceId("1")));
+    ASSERT_TRUE(download(downloaded, resourceId("1")));
     EXPECT_TRUE(_server.getRequests("/downloadcontent").empty());
-    ASSERT_TRUE(service().downloadResource(downloaded, resourceId("0")));
+    ASSERT_TRUE(download(downloaded, resourceId("0")));
     EXPECT_EQ(1u, _server.getRequests("/downloadcontent").size());
 }
 
@@ -268,13 +298,13 @@ TEST_F(ResourceTransfersTest, failedDownloadReturnsFalseAndCachesNothing)
     service().setServerAddress(unreachableAddress());
     std::string downloaded = "unchanged";
 
-    EXPECT_FALSE(service().downloadResource(downloaded, id));
+    EXPECT_FALSE(download(downloaded, id));
     EXPECT_EQ("unchanged", downloaded);
     EXPECT_TRUE(_logs.containsPart("network: the request to "));
 
     service().setServerAddress(address);
     _server.setReply("/downloadcontent", {.body = "content"});
-    ASSERT_TRUE(service().downloadResource(downloaded, id));
+    ASSERT_TRUE(download(downloaded, id));
     EXPECT_EQ(1u, _server.getRequests("/downloadcontent").size());
 }
 
@@ -344,7 +374,7 @@ TEST_F(ResourceTransfersTest, parallelDownloadsShareTheCache)
         threads.emplace_back([&, thread] {
             for (int round = 0; round < 3; ++round) {
                 std::string downloaded;
-                if (service().downloadResource(downloaded, resourceId(std::to_string(thread % 4))) && downloaded == "shared content") {
+                if (download(downloaded, resourceId(std::to_string(thread % 4))) && downloaded == "shared content") {
                     ++numCorrect;
                 }
             }

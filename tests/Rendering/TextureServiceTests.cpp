@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "LavapipeContext.h"
 #include "Rendering/Impl/BarrierBatch.h"
@@ -35,6 +38,42 @@ namespace
             return result;
         }
     };
+}
+
+namespace
+{
+    // The signature and the header chunk of a PNG file: enough for the size, no pixels at all.
+    std::string pngHeader(uint32_t width, uint32_t height)
+    {
+        auto bigEndian = [](uint32_t value) {
+            return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8), static_cast<char>(value)};
+        };
+        return std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13) + "IHDR" + bigEndian(width) + bigEndian(height) + std::string("\x08\x06\x00\x00\x00", 5)
+            + bigEndian(0);
+    }
+}
+
+TEST_F(TextureServiceTests, picturesTooLargeAreRefusedFromTheirHeaderBeforeDecoding)
+{
+    auto numTextures = _service.getNumTextures();
+    for (auto [width, height] : std::vector<std::pair<uint32_t, uint32_t>>{{16384, 16384}, {8193, 1}, {1, 8193}, {4097, 4096}}) {
+        try {
+            _service.loadTextureFromMemory(pngHeader(width, height));
+            FAIL() << width << " x " << height;
+        } catch (std::runtime_error const& e) {
+            EXPECT_EQ(
+                "Failed to load texture: the picture of " + std::to_string(width) + " x " + std::to_string(height)
+                    + " pixels is larger than 16 million pixels or 8192 pixels a side",
+                e.what());
+        }
+    }
+    try {
+        _service.loadTextureFromMemory(pngHeader(4096, 4096));
+        FAIL();
+    } catch (std::runtime_error const& e) {
+        EXPECT_STREQ("Failed to load texture", e.what()) << "a picture within the limits is decoded, and this one has no pixels";
+    }
+    EXPECT_EQ(numTextures, _service.getNumTextures());
 }
 
 TEST(TextureMipLevelTests, linearTexturesGetAFullChainAndNearestOneLevel)

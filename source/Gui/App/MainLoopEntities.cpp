@@ -5,6 +5,7 @@
 #include "Gui/Browser/BrowserController.h"
 #include "Gui/Browser/BrowserHandlersImpl.h"
 #include "Gui/Browser/BrowserWindow.h"
+#include "Gui/Browser/DownloadPanel.h"
 #include "Gui/Browser/EditSimulationDialog.h"
 #include "Gui/Controllers/FileTransferController.h"
 #include "Gui/Controllers/LocalLibraryController.h"
@@ -106,6 +107,7 @@ void registerMainLoopEntities()
     registry.add(&BrowserWindow::get());
     registry.add(&FileTransferController::get());
     registry.add(&NetworkTransferController::get());
+    registry.add(&DownloadPanel::get());
     registry.add(&LoginController::get());
     registry.add(&LoginDialog::get());
     registry.add(&CreateUserDialog::get());

@@ -10,6 +10,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Browser/BrowserWindow.h"
 #include "Gui/Controllers/FileTransferController.h"
+#include "Gui/Controllers/LoginController.h"
 #include "Gui/Controllers/RecorderController.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/NotificationOverlay.h"
@@ -136,7 +137,7 @@ namespace
         auto logout = item("Logout", false);
         logout.disabled = !loggedIn;
         KivoGui::MenuItem(logout, [&] {
-            NetworkService::get().logout();
+            LoginController::get().onLogout();
             BrowserWindow::get().requestRefresh();
         });
         auto uploadSimulation = item("Upload simulation", true, GLFW_KEY_D, false, true);

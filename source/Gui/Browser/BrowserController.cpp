@@ -1,6 +1,8 @@
 #include "BrowserController.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
@@ -24,6 +26,26 @@ namespace
             return {};
         }
         return rendering->loadTextureFromFile(path);
+    }
+
+    // Entries that no workspace shows (of a workspace or type that a newer server may know) are told in the
+    // log, so that they are not missing without a word.
+    void logUnknownResources(std::vector<NetworkResourceRawTO> const& resourceTOs)
+    {
+        std::vector<NetworkResourceRawTO> unknown;
+        std::copy_if(resourceTOs.begin(), resourceTOs.end(), std::back_inserter(unknown), [](auto const& rawTO) {
+            auto knownType = rawTO->resourceType == NetworkResourceType_Simulation || rawTO->resourceType == NetworkResourceType_Genome;
+            return !knownType || !isServerWorkspaceType(rawTO->workspaceType);
+        });
+        if (unknown.empty()) {
+            return;
+        }
+        auto const& first = unknown.front();
+        LoggingService::get()->log(
+            LogPriority::Important,
+            "browser: " + std::to_string(unknown.size()) + " of " + std::to_string(resourceTOs.size())
+                + " server entries are of an unknown workspace or type and are not shown, the first with id '" + first->id + "' (workspace "
+                + std::to_string(first->workspaceType) + ", type " + std::to_string(first->resourceType) + ")");
     }
 
     std::vector<NetworkResourceRawTO>
@@ -134,6 +156,7 @@ void BrowserController::onRefreshFinished(PersisterRequestId const& requestId)
     _browserData->setUserTOs(result.userTOs);
     _browserData->setOwnEmojiTypeByResourceId(result.emojiTypeByResourceId);
     _browserData->setActiveSimulatorCounts(result.activeSimulatorCounts);
+    logUnknownResources(result.resourceTOs);
     auto userName = NetworkService::get().getLoggedInUserName();
     for (auto resourceType : {NetworkResourceType_Simulation, NetworkResourceType_Genome}) {
         for (auto workspaceType : {WorkspaceType_Community, WorkspaceType_Featured, WorkspaceType_Private}) {

@@ -8,10 +8,6 @@
 
 namespace
 {
-    bool isServerWorkspaceType(WorkspaceType type)
-    {
-        return type == WorkspaceType_Community || type == WorkspaceType_Featured || type == WorkspaceType_Private;
-    }
 
     std::string getLoggedInUserNameOrEmpty()
     {

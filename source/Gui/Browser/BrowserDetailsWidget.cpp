@@ -83,9 +83,9 @@ namespace
         basicText(value);
     }
 
-    std::string formatCount(int value)
+    std::string formatCount(int64_t value)
     {
-        return StringHelper::formatInteger(static_cast<uint64_t>(std::max(0, value)));
+        return StringHelper::formatInteger(static_cast<uint64_t>(std::max<int64_t>(0, value)));
     }
 
     bool isSavepointFile(NetworkResourceRawTO const& rawTO)

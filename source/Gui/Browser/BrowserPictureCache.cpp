@@ -150,8 +150,8 @@ BrowserPicture _BrowserPictureCache::decodePicture(std::string const& encodedPic
 {
     try {
         return RenderingFacade::get()->loadTextureFromMemory(encodedPicture);
-    } catch (std::exception const&) {
-        LoggingService::get()->log(LogPriority::Important, "browser: preview picture of simulation " + name + " could not be decoded");
+    } catch (std::exception const& error) {
+        LoggingService::get()->log(LogPriority::Important, "browser: preview picture of simulation " + name + " could not be decoded: " + error.what());
         return std::nullopt;
     }
 }

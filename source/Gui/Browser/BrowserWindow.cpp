@@ -43,10 +43,6 @@ namespace
         return GuiStyleService::get().scale(value);
     }
 
-    bool isServerWorkspaceType(int type)
-    {
-        return type == WorkspaceType_Community || type == WorkspaceType_Featured || type == WorkspaceType_Private;
-    }
 }
 
 BrowserWindow& BrowserWindow::get()

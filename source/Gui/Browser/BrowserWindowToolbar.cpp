@@ -7,6 +7,7 @@
 #include "Gui/Areas/GenomeEditorArea.h"
 #include "Gui/Controllers/FileTransferController.h"
 #include "Gui/Controllers/LocalLibraryController.h"
+#include "Gui/Controllers/LoginController.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Dialogs/Account/LoginDialog.h"
 #include "Gui/Dialogs/Library/SaveSimulationDialog.h"
@@ -188,7 +189,7 @@ void BrowserWindow::processAccountButton()
     }
     if (ImGui::BeginPopup(AccountPopup)) {
         if (ImGui::Selectable((std::string(SignOutIcon) + "  Log out").c_str())) {
-            NetworkService::get().logout();
+            LoginController::get().onLogout();
             BrowserController::get().refresh(true);
         }
         ImGui::EndPopup();

@@ -27,6 +27,7 @@ LoginController& LoginController::get()
 void LoginController::init()
 {
     _taskProcessor = _TaskProcessor::createTaskProcessor(getPersisterFacade());
+    _logoutTaskProcessor = _TaskProcessor::createTaskProcessor(getPersisterFacade());
     auto& settings = GlobalSettings::get();
     _remember = settings.getBool(RememberKey, _remember);
     _shareGpuInfo = settings.getBool(ShareGpuInfoKey, true);
@@ -40,6 +41,7 @@ void LoginController::init()
 void LoginController::process()
 {
     _taskProcessor->process();
+    _logoutTaskProcessor->process();
 }
 
 void LoginController::shutdown()
@@ -52,6 +54,24 @@ void LoginController::shutdown()
 void LoginController::onLogin()
 {
     login(LoginKind::Typed);
+}
+
+void LoginController::onLogout()
+{
+    auto endedLogin = NetworkService::get().endLogin();
+    if (!endedLogin) {
+        return;
+    }
+    _logoutTaskProcessor->executeTask(
+        [endedLogin](SenderId const& senderId) {
+            return getPersisterFacade()->scheduleLogout(RequestSender{senderId, false, true}, LogoutRequestData{*endedLogin});
+        },
+        [](PersisterRequestId const&) {},
+        [](std::vector<PersisterErrorInfo> const& errors) {
+            for (auto const& error : errors) {
+                LoggingService::get()->log(LogPriority::Important, error.message);
+            }
+        });
 }
 
 void LoginController::login(LoginKind kind)

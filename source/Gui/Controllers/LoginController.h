@@ -23,6 +23,9 @@ public:
 
     // Nothing happens while the user name is empty.
     void onLogin();
+    // The login ends at once; the server is told on a persister worker, so that a slow server cannot stall
+    // the window. The caller refreshes the browser.
+    void onLogout();
     void saveSettings();
 
     bool isRemember() const { return _remember; }
@@ -47,6 +50,7 @@ private:
     void onAutomaticLoginFailed(std::string const& userName, std::vector<PersisterErrorInfo> const& errors);
 
     TaskProcessor _taskProcessor;
+    TaskProcessor _logoutTaskProcessor;  // a processor keeps one set of handlers: logins and logouts have their own
     bool _shareGpuInfo = true;
     bool _remember = true;
     std::string _userName;

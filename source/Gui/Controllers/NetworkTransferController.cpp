@@ -72,9 +72,21 @@ bool NetworkTransferController::isBusy() const
     return _uploadProcessor->pendingTasks() || _editProcessor->pendingTasks() || _deleteProcessor->pendingTasks();
 }
 
+bool NetworkTransferController::isDownloading() const
+{
+    return _downloadProcessor->pendingTasks();
+}
+
+void NetworkTransferController::cancelDownload()
+{
+    _downloadProcessor->cancelTasks();
+    NotificationOverlay::get().showMessage("Download cancelled");
+}
+
 void NetworkTransferController::onDownload(DownloadNetworkResourceRequestData const& data)
 {
     NotificationOverlay::get().showMessage("Downloading ...");
+    _downloadingName = data.resourceName;
     _downloadProcessor->executeTask(
         [data](SenderId const& senderId) { return getPersisterFacade()->scheduleDownloadNetworkResource(createSender(senderId), data); },
         [this](PersisterRequestId const& requestId) { onDownloaded(getPersisterFacade()->fetchDownloadNetworkResourceData(requestId)); },

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "Gui/Core/MainLoopEntity.h"
 #include "Persister/Interface/ServerRequestData.h"
@@ -31,6 +32,12 @@ public:
     // Uploads, edits and deletes change the list of the user's uploads; downloads, replacements and moves do not.
     bool isBusy() const;
 
+    // A download from a slow server can take until the request's deadline: the user may give up on it, and
+    // whatever arrives later is dropped.
+    bool isDownloading() const;
+    std::string const& getDownloadingName() const { return _downloadingName; }
+    void cancelDownload();
+
 private:
     NetworkTransferController() = default;
 
@@ -43,4 +50,5 @@ private:
     TaskProcessor _deleteProcessor;
     TaskProcessor _editProcessor;
     TaskProcessor _moveProcessor;
+    std::string _downloadingName;
 };

@@ -65,6 +65,13 @@ PersisterErrorInfo _PersisterFacadeImpl::fetchError(PersisterRequestId const& id
     return PersisterErrorInfo{_worker->fetchError(id)->getMessage()};
 }
 
+void _PersisterFacadeImpl::cancelRequest(PersisterRequestId const& id)
+{
+    if (_worker) {
+        _worker->cancelRequest(id);
+    }
+}
+
 template <typename RequestData>
 PersisterRequestId _PersisterFacadeImpl::scheduleRequest(RequestSender const& sender, RequestData const& data)
 {
@@ -113,6 +120,11 @@ PersisterRequestId _PersisterFacadeImpl::scheduleLogin(RequestSender const& send
 LoginResultData _PersisterFacadeImpl::fetchLoginData(PersisterRequestId const& id)
 {
     return fetchData<LoginResultData>(id);
+}
+
+PersisterRequestId _PersisterFacadeImpl::scheduleLogout(RequestSender const& sender, LogoutRequestData const& data)
+{
+    return scheduleRequest(sender, data);
 }
 
 PersisterRequestId _PersisterFacadeImpl::scheduleGetNetworkResources(RequestSender const& sender, GetNetworkResourcesRequestData const& data)

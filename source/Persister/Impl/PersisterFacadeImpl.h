@@ -21,6 +21,7 @@ public:
     PersisterRequestResult fetchPersisterRequestResult(PersisterRequestId const& id) override;
     std::vector<PersisterErrorInfo> fetchAllErrorInfos(SenderId const& senderId) override;
     PersisterErrorInfo fetchError(PersisterRequestId const& id) override;
+    void cancelRequest(PersisterRequestId const& id) override;
 
     PersisterRequestId scheduleSaveSimulation(RequestSender const& sender, SaveSimulationRequestData const& data) override;
     SaveSimulationResultData fetchSaveSimulationData(PersisterRequestId const& id) override;
@@ -28,6 +29,7 @@ public:
     ReadSimulationResultData fetchReadSimulationData(PersisterRequestId const& id) override;
     PersisterRequestId scheduleLogin(RequestSender const& sender, LoginRequestData const& data) override;
     LoginResultData fetchLoginData(PersisterRequestId const& id) override;
+    PersisterRequestId scheduleLogout(RequestSender const& sender, LogoutRequestData const& data) override;
     PersisterRequestId scheduleGetNetworkResources(RequestSender const& sender, GetNetworkResourcesRequestData const& data) override;
     GetNetworkResourcesResultData fetchGetNetworkResourcesData(PersisterRequestId const& id) override;
     PersisterRequestId scheduleDownloadNetworkResource(RequestSender const& sender, DownloadNetworkResourceRequestData const& data) override;

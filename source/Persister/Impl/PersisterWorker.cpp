@@ -55,7 +55,7 @@ void _PersisterWorker::restart()
 bool _PersisterWorker::isBusy() const
 {
     std::lock_guard lock(_mutex);
-    return !_openRequests.empty() || !_requestsInProgress.empty();
+    return !_openRequests.empty() || _requestsInProgress.size() > _cancelledRequestIds.size();
 }
 
 std::optional<PersisterRequestStatus> _PersisterWorker::getRequestState(PersisterRequestId const& id) const
@@ -65,7 +65,7 @@ std::optional<PersisterRequestStatus> _PersisterWorker::getRequestState(Persiste
         return PersisterRequestStatus::Queued;
     }
     if (findById(_requestsInProgress, id) != _requestsInProgress.end()) {
-        return PersisterRequestStatus::Running;
+        return _cancelledRequestIds.contains(id) ? std::nullopt : std::optional(PersisterRequestStatus::Running);
     }
     if (findById(_finishedRequests, id) != _finishedRequests.end()) {
         return PersisterRequestStatus::Done;
@@ -116,6 +116,22 @@ std::vector<PersisterErrorInfo> _PersisterWorker::fetchAllErrorInfos(SenderId co
     return result;
 }
 
+void _PersisterWorker::cancelRequest(PersisterRequestId const& id)
+{
+    std::lock_guard lock(_mutex);
+    if (auto queued = findById(_openRequests, id); queued != _openRequests.end()) {
+        _openRequests.erase(queued);
+    } else if (findById(_requestsInProgress, id) != _requestsInProgress.end()) {
+        _cancelledRequestIds.insert(id);
+    }
+}
+
+bool _PersisterWorker::isCancelled(PersisterRequestId const& id) const
+{
+    std::lock_guard lock(_mutex);
+    return _cancelledRequestIds.contains(id);
+}
+
 void _PersisterWorker::processRequests(Lock& lock)
 {
     while (!_openRequests.empty()) {
@@ -134,6 +150,9 @@ void _PersisterWorker::processRequests(Lock& lock)
         }
 
         _requestsInProgress.erase(findById(_requestsInProgress, request->getRequestId()));
+        if (_cancelledRequestIds.erase(request->getRequestId()) > 0) {
+            continue;
+        }
         if (auto result = std::get_if<PersisterRequestResult>(&outcome)) {
             if (request->isKeepResult() && *result) {
                 _finishedRequests.emplace_back(*result);
@@ -154,6 +173,9 @@ PersisterRequestOutcome _PersisterWorker::dispatch(Lock& lock, PersisterRequest 
     }
     if (auto r = asRequest<LoginRequestData>(request)) {
         return login(lock, r);
+    }
+    if (auto r = asRequest<LogoutRequestData>(request)) {
+        return logout(lock, r);
     }
     if (auto r = asRequest<GetNetworkResourcesRequestData>(request)) {
         return getNetworkResources(lock, r);

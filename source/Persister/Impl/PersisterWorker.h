@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "Persister/Interface/PersisterErrorInfo.h"
@@ -33,17 +34,21 @@ public:
     PersisterRequestResult fetchRequestResult(PersisterRequestId const& id);
     PersisterRequestError fetchError(PersisterRequestId const& id);
     std::vector<PersisterErrorInfo> fetchAllErrorInfos(SenderId const& senderId);
+    void cancelRequest(PersisterRequestId const& id);
 
 private:
     using Lock = std::unique_lock<std::mutex>;
 
     void processRequests(Lock& lock);
     PersisterRequestOutcome dispatch(Lock& lock, PersisterRequest const& request);
+    // For handlers, which run without the lock.
+    bool isCancelled(PersisterRequestId const& id) const;
 
     // Each handler releases the lock while it works and holds it again when it returns, also by an exception.
     PersisterRequestOutcome saveSimulation(Lock& lock, ConcreteRequest<SaveSimulationRequestData> const& request);
     PersisterRequestOutcome readSimulation(Lock& lock, ConcreteRequest<ReadSimulationRequestData> const& request);
     PersisterRequestOutcome login(Lock& lock, ConcreteRequest<LoginRequestData> const& request);
+    PersisterRequestOutcome logout(Lock& lock, ConcreteRequest<LogoutRequestData> const& request);
     PersisterRequestOutcome getNetworkResources(Lock& lock, ConcreteRequest<GetNetworkResourcesRequestData> const& request);
     PersisterRequestOutcome downloadNetworkResource(Lock& lock, ConcreteRequest<DownloadNetworkResourceRequestData> const& request);
     PersisterRequestOutcome uploadNetworkResource(Lock& lock, ConcreteRequest<UploadNetworkResourceRequestData> const& request);
@@ -76,11 +81,12 @@ private:
     std::variant<TransferPayload, std::string> prepareTransferPayload(UploadPayload const& payload, TransferTexts const& texts);
 
     std::atomic<bool> _isShutdown = false;
-    mutable std::mutex _mutex;  // guards the four queues
+    mutable std::mutex _mutex;  // guards the four queues and the cancelled ids
     std::deque<PersisterRequest> _openRequests;
     std::deque<PersisterRequest> _requestsInProgress;
     std::deque<PersisterRequestResult> _finishedRequests;
     std::deque<PersisterRequestError> _requestErrors;
+    std::set<PersisterRequestId> _cancelledRequestIds;  // of requests in progress
     std::condition_variable _conditionVariable;
 };
 using PersisterWorker = std::shared_ptr<_PersisterWorker>;

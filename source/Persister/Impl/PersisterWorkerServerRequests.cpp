@@ -22,6 +22,15 @@ PersisterRequestOutcome _PersisterWorker::login(Lock& lock, ConcreteRequest<Logi
     return makeResult(*request, LoginResultData{true});
 }
 
+PersisterRequestOutcome _PersisterWorker::logout(Lock& lock, ConcreteRequest<LogoutRequestData> const& request)
+{
+    UnlockedScope unlocked(lock);
+    if (!NetworkService::get().sendLogout(request->getData().endedLogin)) {
+        return makeError(*request, "The server did not answer the logout. You are logged out in this program.");
+    }
+    return makeResult(*request, LogoutResultData{});
+}
+
 PersisterRequestOutcome _PersisterWorker::getNetworkResources(Lock& lock, ConcreteRequest<GetNetworkResourcesRequestData> const& request)
 {
     UnlockedScope unlocked(lock);

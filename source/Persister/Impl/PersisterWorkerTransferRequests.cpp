@@ -17,6 +17,41 @@ namespace
     {
         return resourceType == 0 ? "simulation" : "genome";
     }
+
+    bool loadGenome(std::string const& content, DownloadNetworkResourceResultData& result)
+    {
+        GenomeDesc genome;
+        if (!SerializerService::get().deserializeGenomeFromString(genome, content)) {
+            return false;
+        }
+        result.resourceData = std::move(genome);
+        return true;
+    }
+
+    bool loadSimulation(std::string const& content, DownloadNetworkResourceResultData& result)
+    {
+        SimulationDesc simulation;
+        if (!SerializerService::get().deserializeSimulationFromString(simulation, content)) {
+            return false;
+        }
+        result.resourceData = std::move(simulation);
+        return true;
+    }
+
+    // What the server sent instead of a file, in the words a user can act on: an empty reply or a web page
+    // (an error page of a proxy or the server) are told as such, a damaged file with the reader's reason.
+    std::string describeUnloadableContent(std::string const& content, std::string const& kindWord, std::string const& readerError)
+    {
+        auto firstCharacter = content.find_first_not_of(" \t\r\n");
+        if (firstCharacter == std::string::npos) {
+            return "Failed to load the " + kindWord + ": the server sent an empty file.";
+        }
+        if (content[firstCharacter] == '<') {
+            return "Failed to load the " + kindWord + ": the server sent a web page instead of the file.";
+        }
+        auto reason = readerError.ends_with(".") ? readerError.substr(0, readerError.size() - 1) : readerError;
+        return "Failed to load the " + kindWord + ": the downloaded file is damaged or of another program version (" + reason + ").";
+    }
 }
 
 PersisterRequestOutcome _PersisterWorker::downloadNetworkResource(Lock& lock, ConcreteRequest<DownloadNetworkResourceRequestData> const& request)
@@ -30,34 +65,36 @@ PersisterRequestOutcome _PersisterWorker::downloadNetworkResource(Lock& lock, Co
     result.resourceType = data.resourceType;
 
     auto& network = NetworkService::get();
+    auto kindWord = getKindWord(data.resourceType);
     std::optional<SimulationDesc> cachedSimulation;
     if (data.resourceType == 0 && data.downloadCache) {
         cachedSimulation = data.downloadCache->find(data.resourceId);
     }
-    std::string content;
-    if (!cachedSimulation && !network.downloadResource(content, data.resourceId)) {
-        return makeError(*request, "Failed to download " + getKindWord(data.resourceType) + ".");
-    }
-
-    if (data.resourceType != 0) {
-        GenomeDesc genome;
-        if (!SerializerService::get().deserializeGenomeFromString(genome, content)) {
-            return makeError(*request, "Failed to load genome. Your program version may not match.");
-        }
-        result.resourceData = std::move(genome);
-    } else if (cachedSimulation) {
+    if (cachedSimulation) {
         LoggingService::get()->log(LogPriority::Important, "browser: get resource with id=" + data.resourceId + " from simulation cache");
         network.incDownloadCounter(data.resourceId);
         result.resourceData = std::move(*cachedSimulation);
-    } else {
-        SimulationDesc simulation;
-        if (!SerializerService::get().deserializeSimulationFromString(simulation, content)) {
-            return makeError(*request, "Failed to load simulation. Your program version may not match.");
+        return makeResult(*request, std::move(result));
+    }
+
+    std::optional<std::string> loadError;
+    auto loaded = network.downloadResource(data.resourceId, [&](std::string const& content) {
+        // Nobody waits for a cancelled download any more: its content is not worth the time to read it.
+        if (isCancelled(request->getRequestId())) {
+            loadError = "The download was cancelled.";
+            return false;
         }
-        if (data.downloadCache) {
-            data.downloadCache->insert(data.resourceId, simulation);
+        auto deserialized = data.resourceType != 0 ? loadGenome(content, result) : loadSimulation(content, result);
+        if (!deserialized) {
+            loadError = describeUnloadableContent(content, kindWord, SerializerService::getLastErrorMessage());
         }
-        result.resourceData = std::move(simulation);
+        return deserialized;
+    });
+    if (!loaded) {
+        return makeError(*request, loadError.value_or("Failed to download " + kindWord + "."));
+    }
+    if (data.resourceType == 0 && data.downloadCache) {
+        data.downloadCache->insert(data.resourceId, std::get<SimulationDesc>(result.resourceData));
     }
     return makeResult(*request, std::move(result));
 }

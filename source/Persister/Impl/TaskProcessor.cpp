@@ -30,6 +30,14 @@ bool _TaskProcessor::pendingTasks() const
     return !_pendingRequestIds.empty();
 }
 
+void _TaskProcessor::cancelTasks()
+{
+    for (auto const& requestId : _pendingRequestIds) {
+        _persister->cancelRequest(requestId);
+    }
+    _pendingRequestIds.clear();
+}
+
 void _TaskProcessor::process()
 {
     if (_pendingRequestIds.empty()) {

@@ -40,6 +40,9 @@ public:
     // Removes the held errors of the sender and returns them in the order they were filed.
     virtual std::vector<PersisterErrorInfo> fetchAllErrorInfos(SenderId const& senderId) = 0;
     virtual PersisterErrorInfo fetchError(PersisterRequestId const& id) = 0;
+    // A queued request is dropped. A running one is left to end on its worker (a handler may ask whether it was
+    // cancelled), but it no longer counts as busy and its result and errors are dropped.
+    virtual void cancelRequest(PersisterRequestId const& id) = 0;
 
     virtual PersisterRequestId scheduleSaveSimulation(RequestSender const& sender, SaveSimulationRequestData const& data) = 0;
     virtual SaveSimulationResultData fetchSaveSimulationData(PersisterRequestId const& id) = 0;
@@ -47,6 +50,7 @@ public:
     virtual ReadSimulationResultData fetchReadSimulationData(PersisterRequestId const& id) = 0;
     virtual PersisterRequestId scheduleLogin(RequestSender const& sender, LoginRequestData const& data) = 0;
     virtual LoginResultData fetchLoginData(PersisterRequestId const& id) = 0;
+    virtual PersisterRequestId scheduleLogout(RequestSender const& sender, LogoutRequestData const& data) = 0;
     virtual PersisterRequestId scheduleGetNetworkResources(RequestSender const& sender, GetNetworkResourcesRequestData const& data) = 0;
     virtual GetNetworkResourcesResultData fetchGetNetworkResourcesData(PersisterRequestId const& id) = 0;
     virtual PersisterRequestId scheduleDownloadNetworkResource(RequestSender const& sender, DownloadNetworkResourceRequestData const& data) = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Network/ActiveSimulatorCountsTO.h"
+#include "Network/EndedLogin.h"
 #include "Network/NetworkResourceRawTO.h"
 #include "Network/UserTO.h"
 
@@ -23,6 +24,14 @@ struct LoginResultData
 {
     bool activationRequired = false;  // refused without an error code
 };
+
+struct LogoutRequestData
+{
+    EndedLogin endedLogin;
+};
+
+struct LogoutResultData
+{};
 
 // The error of a login whose user name or password the server refused.
 inline auto constexpr LoginRefusedMessage = "Login failed.";

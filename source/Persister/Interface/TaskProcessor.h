@@ -29,6 +29,8 @@ public:
     // The latest pair of handlers serves all pending requests, also those started earlier.
     void executeTask(RequestFunc const& requestFunc, FinishFunc const& finishFunc, ErrorFunc const& errorFunc);
     bool pendingTasks() const;
+    // The pending requests are cancelled in the persister: their handlers are not called.
+    void cancelTasks();
     void process();
 
 private:

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 
 #include <stb/stb_image.h>
 
@@ -17,6 +19,24 @@
 namespace
 {
     using DecodedPixels = std::unique_ptr<stbi_uc, decltype(&stbi_image_free)>;
+
+    // A picture is decoded to four bytes a pixel, and a small file can claim a huge picture (818 KB of PNG
+    // for 16,384 x 16,384 pixels, 1 GiB decoded): the size in the header is checked before decoding. The
+    // limits lie far above preview pictures, icons and the manual's images.
+    constexpr int MaxTextureSide = 8192;
+    constexpr int64_t MaxTexturePixels = 4096ll * 4096;
+
+    void checkPictureSize(bool headerRead, int width, int height)
+    {
+        if (!headerRead || width <= 0 || height <= 0) {
+            throw std::runtime_error("Failed to load texture");
+        }
+        if (width > MaxTextureSide || height > MaxTextureSide || static_cast<int64_t>(width) * height > MaxTexturePixels) {
+            throw std::runtime_error(
+                "Failed to load texture: the picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is larger than "
+                + std::to_string(MaxTexturePixels / 1'000'000) + " million pixels or " + std::to_string(MaxTextureSide) + " pixels a side");
+        }
+    }
 
     void recordMipBarrier(VkCommandBuffer commandBuffer, VkImage image, uint32_t level, VkImageLayout oldLayout, VkImageLayout newLayout)
     {
@@ -134,6 +154,8 @@ TextureData TextureService::loadTextureFromFile(std::filesystem::path const& pat
     int width = 0;
     int height = 0;
     int channels = 0;
+    auto headerRead = stbi_info(path.string().c_str(), &width, &height, &channels) != 0;
+    checkPictureSize(headerRead, width, height);
     DecodedPixels pixels(stbi_load(path.string().c_str(), &width, &height, &channels, 4), &stbi_image_free);
     if (!pixels) {
         throw std::runtime_error("Failed to load texture");
@@ -146,9 +168,11 @@ TextureData TextureService::loadTextureFromMemory(std::string const& encodedPict
     int width = 0;
     int height = 0;
     int channels = 0;
-    DecodedPixels pixels(
-        stbi_load_from_memory(reinterpret_cast<stbi_uc const*>(encodedPicture.data()), static_cast<int>(encodedPicture.size()), &width, &height, &channels, 4),
-        &stbi_image_free);
+    auto const* bytes = reinterpret_cast<stbi_uc const*>(encodedPicture.data());
+    auto numBytes = static_cast<int>(std::min<size_t>(encodedPicture.size(), std::numeric_limits<int>::max()));
+    auto headerRead = stbi_info_from_memory(bytes, numBytes, &width, &height, &channels) != 0;
+    checkPictureSize(headerRead, width, height);
+    DecodedPixels pixels(stbi_load_from_memory(bytes, numBytes, &width, &height, &channels, 4), &stbi_image_free);
     if (!pixels) {
         throw std::runtime_error("Failed to load texture");
     }

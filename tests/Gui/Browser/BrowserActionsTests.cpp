@@ -372,6 +372,35 @@ TEST_F(BrowserActionsTest, downloadThatDoesNotLoadShowsItsErrorAndKeepsTheCurren
     clickText("\xef\x81\xbc  Open");
     ASSERT_TRUE(runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }));
     runFrames(2);
-    EXPECT_TRUE(showsText("Failed to load simulation. Your program version may not match.")) << drawnText().describe();
+    EXPECT_TRUE(showsText("Failed to load the simulation: the downloaded file is damaged or of another program version")) << drawnText().describe();
+    EXPECT_EQ((IntVector2D{100, 80}), SimulationFacade::get()->getWorldSize());
+}
+
+TEST_F(BrowserActionsTest, aSlowDownloadCanBeCancelledAndWhatArrivesLaterIsDropped)
+{
+    TestGuiAreas::get().browserHandlers.onDownload = [](DownloadNetworkResourceRequestData const& request) {
+        NetworkTransferController::get().onDownload(request);
+    };
+    SimulationDesc simulation;
+    simulation._worldSize = {300, 200};
+    std::string content;
+    ASSERT_TRUE(SerializerService::get().serializeSimulationToString(content, simulation));
+    _environment._server.setReply("/downloadcontent", {.body = content, .delayMs = 1500});
+    selectResource(CommunitySimulations, "18");
+    clickText("\xef\x81\xbc  Open");
+    ASSERT_TRUE(runFramesUntil([this] { return !requestsTo("/downloadcontent").empty(); }));
+    runFrames(2);
+    EXPECT_TRUE(showsText("Downloading \"walker\"")) << drawnText().describe();
+
+    clickText("Cancel");
+    runFrames(2);
+    EXPECT_FALSE(NetworkTransferController::get().isDownloading());
+    EXPECT_FALSE(showsText("Downloading \"walker\""));
+    EXPECT_FALSE(getPersisterFacade()->isBusy()) << "the processing indicator ends with the cancel";
+
+    getPersisterFacade()->shutdown();  // waits for the slow reply
+    getPersisterFacade()->restart();
+    runFrames(5);
+    EXPECT_FALSE(GenericMessageDialog::get().isOpen()) << GenericMessageDialog::get().getMessage();
     EXPECT_EQ((IntVector2D{100, 80}), SimulationFacade::get()->getWorldSize());
 }

@@ -1,10 +1,15 @@
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <mutex>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "Base/KivoException.h"
+#include "Base/LoggingService.h"
 #include "Gui/Browser/BrowserWidgetHelper.h"
+#include "Gui/Controllers/LoginController.h"
 #include "Persister/Interface/SerializerService.h"
 
 #include "BrowserServerTest.h"
@@ -40,6 +45,28 @@ namespace
          "lastDayOnline": true, "timeSpent": 120, "gpu": "NVIDIA GeForce RTX 4090"}
     ])";
     std::string const ReactionsReply = R"([{"id": "18", "likeType": 3}])";
+
+    // The log while the object lives.
+    class LogMessages : public LoggingCallBack
+    {
+    public:
+        LogMessages() { LoggingService::get()->registerCallBack(this); }
+        ~LogMessages() override { LoggingService::get()->unregisterCallBack(this); }
+        void newLogMessage(LogMessage const& message) override
+        {
+            std::lock_guard lock(_mutex);
+            _messages.emplace_back(message.message);
+        }
+        bool contains(std::string const& text) const
+        {
+            std::lock_guard lock(_mutex);
+            return std::find(_messages.begin(), _messages.end(), text) != _messages.end();
+        }
+
+    private:
+        mutable std::mutex _mutex;
+        std::vector<std::string> _messages;
+    };
 
     class BrowserRefreshTest : public BrowserServerTest
     {
@@ -85,6 +112,49 @@ TEST_F(BrowserRefreshTest, loggedInUserSeesAllOwnUploadsAndLosesThemAtLogout)
     NetworkService::get().logout();
     refreshAndWait();
     EXPECT_TRUE(idsOf(PrivateSimulations).empty());
+}
+
+// A slow server cannot stall the window: the login ends in the frame of the click, the server is told later.
+TEST_F(BrowserRefreshTest, logoutEndsTheLoginAtOnceAndTellsTheServerFromAWorker)
+{
+    LoginController::get().init();
+    loginAs("ann");
+    _server.setReply("/logout", {.body = R"({"result": true})", .delayMs = 1500});
+
+    auto start = std::chrono::steady_clock::now();
+    LoginController::get().onLogout();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_FALSE(NetworkService::get().isLoggedIn());
+
+    refreshAndWait();
+    EXPECT_TRUE(idsOf(PrivateSimulations).empty());
+    ASSERT_TRUE(processUntil([this] {
+        LoginController::get().process();
+        return !_server.getRequests("/logout").empty();
+    }));
+    auto logout = _server.getRequests("/logout").front();
+    EXPECT_EQ((std::multimap<std::string, std::string>{{"password", "s3cret"}, {"userName", "ann"}}), logout.fields);
+    LoginController::get().shutdown();
+}
+
+// A newer server may know more workspaces or types than this program shows; they are left out, but not silently.
+TEST_F(BrowserRefreshTest, entriesOfAnUnknownWorkspaceOrTypeAreLeftOutAndLogged)
+{
+    auto withUnknown = ResourceListReply;
+    withUnknown.insert(withUnknown.rfind(']'), R"(, {"id": "21", "userName": "bob", "simulationName": "new kind", "timestamp": "2026-12-05 10:00:00",
+         "likesByType": [], "numDownloads": 0, "workspace": 7, "type": 0, "version": "5.0.0", "description": "", "width": 1,
+         "height": 1, "particles": 1, "contentSize": 1},
+        {"id": "22", "userName": "bob", "simulationName": "new type", "timestamp": "2026-12-05 10:00:00",
+         "likesByType": [], "numDownloads": 0, "workspace": 0, "type": 5, "version": "5.0.0", "description": "", "width": 1,
+         "height": 1, "particles": 1, "contentSize": 1})");
+    _server.setReply("/getversionedsimulationlist", {.body = withUnknown});
+    LogMessages logs;
+
+    refreshAndWait();
+
+    EXPECT_EQ((std::vector<std::string>{"17", "18"}), idsOf(PublicSimulations));
+    EXPECT_TRUE(
+        logs.contains("browser: 2 of 6 server entries are of an unknown workspace or type and are not shown, the first with id '21' (workspace 7, type 0)"));
 }
 
 TEST_F(BrowserRefreshTest, failedRefreshLeavesTheDataAndReportsOnlyWhenAsked)

@@ -14,6 +14,7 @@
 #include "Gui/Browser/BrowserReactionPopup.h"
 #include "Gui/Browser/BrowserResourceActions.h"
 #include "Gui/Browser/BrowserWidgetHelper.h"
+#include "Gui/Browser/DownloadPanel.h"
 #include "Gui/Browser/EditSimulationDialog.h"
 #include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Controllers/NetworkTransferController.h"
@@ -27,7 +28,7 @@
 #include "BrowserServerTest.h"
 #include "GuiTestHarness.h"
 
-// The details panel, its actions, the edit and message dialogs and the reaction popup in real frames, over
+// The details panel, its actions, the download panel, the edit and message dialogs and the reaction popup in real frames, over
 // the browser's controller, the transfer and library controllers, the real persister, the test server and a
 // library folder of real files.
 class BrowserViewTest : public GuiTest
@@ -76,6 +77,7 @@ protected:
         ImGui::End();
         BrowserController::get().process();
         NetworkTransferController::get().process();
+        DownloadPanel::get().process();
         LocalLibraryController::get().process();
         DelayedExecutionController::get().process();
         for (MainLoopEntity* dialog : std::initializer_list<MainLoopEntity*>{

@@ -8,6 +8,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Browser/BrowserWindow.h"
 #include "Gui/Controllers/LocalLibraryController.h"
+#include "Gui/Controllers/LoginController.h"
 #include "Gui/Controllers/NetworkTransferController.h"
 #include "Gui/Core/DelayedExecutionController.h"
 
@@ -72,6 +73,7 @@ protected:
         SimulationFacade::get()->newSimulation(0, {100, 80}, SimulationParameters());
         LocalLibraryController::get().init();
         NetworkTransferController::get().init();
+        LoginController::get().init();
         prepareLibrary();
         startWindow();
     }
@@ -90,6 +92,7 @@ protected:
         BrowserWindow::get().init();
         setContent([] {
             LocalLibraryController::get().process();
+            LoginController::get().process();
             BrowserController::get().process();
             BrowserWindow::get().process();
             DelayedExecutionController::get().process();

@@ -14,6 +14,7 @@ public:
     bool isBusy() const override { throw unused(); }
     std::shared_ptr<_PersisterRequestResult> fetchPersisterRequestResult(PersisterRequestId const&) override { throw unused(); }
     PersisterErrorInfo fetchError(PersisterRequestId const&) override { throw unused(); }
+    void cancelRequest(PersisterRequestId const&) override { throw unused(); }
 
     PersisterRequestId scheduleSaveSimulation(RequestSender const&, SaveSimulationRequestData const&) override { throw unused(); }
     SaveSimulationResultData fetchSaveSimulationData(PersisterRequestId const&) override { throw unused(); }
@@ -21,6 +22,7 @@ public:
     ReadSimulationResultData fetchReadSimulationData(PersisterRequestId const&) override { throw unused(); }
     PersisterRequestId scheduleLogin(RequestSender const&, LoginRequestData const&) override { throw unused(); }
     LoginResultData fetchLoginData(PersisterRequestId const&) override { throw unused(); }
+    PersisterRequestId scheduleLogout(RequestSender const&, LogoutRequestData const&) override { throw unused(); }
     PersisterRequestId scheduleGetNetworkResources(RequestSender const&, GetNetworkResourcesRequestData const&) override { throw unused(); }
     GetNetworkResourcesResultData fetchGetNetworkResourcesData(PersisterRequestId const&) override { throw unused(); }
     PersisterRequestId scheduleDownloadNetworkResource(RequestSender const&, DownloadNetworkResourceRequestData const&) override { throw unused(); }

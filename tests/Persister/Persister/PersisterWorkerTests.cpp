@@ -107,6 +107,33 @@ TEST_F(PersisterTest, shutdownServesPendingRequestsAndRestartServesLaterOnes)
     EXPECT_EQ(PersisterRequestStatus::Done, waitForOutcome(later));
 }
 
+TEST_F(PersisterTest, cancelledRequestsLeaveNoOutcomeAndNoLongerCountAsBusy)
+{
+    _simulation->closeGate();
+    std::vector<PersisterRequestId> ids;
+    for (int i = 0; i < 5; ++i) {
+        ids.emplace_back(_persister->scheduleGetPeakSimulation(sender(), {}));
+    }
+    _simulation->waitForWaitingReaders(4);
+    for (auto index : {0, 1, 2, 4}) {
+        _persister->cancelRequest(ids[index]);
+        EXPECT_EQ(std::nullopt, _persister->getRequestState(ids[index]));
+    }
+    EXPECT_TRUE(_persister->isBusy()) << "one request still runs for its sender";
+    EXPECT_EQ(PersisterRequestStatus::Running, _persister->getRequestState(ids[3]));
+    _persister->cancelRequest(ids[3]);
+    EXPECT_FALSE(_persister->isBusy());
+
+    std::thread stopper([&] { _persister->shutdown(); });
+    _simulation->openGate();
+    stopper.join();
+    for (auto const& id : ids) {
+        EXPECT_EQ(std::nullopt, _persister->getRequestState(id));
+    }
+    auto calls = _simulation->getCalls();
+    EXPECT_EQ(4, std::count(calls.begin(), calls.end(), "getStatisticsHistory")) << "the queued request never ran";
+}
+
 TEST_F(PersisterTest, destructionJoinsTheWorkers)
 {
     auto persister = std::make_shared<_PersisterFacadeImpl>();

@@ -153,14 +153,45 @@ TEST_F(ServerRequestTest, downloadDecodesGenomesAndSimulationsFromTheServer)
     EXPECT_EQ(3u, std::get<GenomeDesc>(download.resourceData)._genes[0]._nodes.size());
 
     auto cache = std::make_shared<DownloadCache>();
-    _server.setReply("/downloadcontent", {.body = "not a simulation"});
-    id = _persister->scheduleDownloadNetworkResource(sender(), {"sim-2", "s", "1.0", 0, cache});
-    EXPECT_EQ("Failed to load simulation. Your program version may not match.", waitForError(id));
-    EXPECT_EQ(std::nullopt, cache->find("sim-2"));
-
     _server.dropConnections(1000);
     id = _persister->scheduleDownloadNetworkResource(sender(), {"genome-3", "g", "1.0", 1, cache});
     EXPECT_EQ("Failed to download genome.", waitForError(id));
+}
+
+// A damaged download stays nowhere: after the server is mended the next try downloads and loads it.
+TEST_F(ServerRequestTest, unloadableDownloadsSayWhatIsWrongAndAreFetchedAnewNextTime)
+{
+    struct Case
+    {
+        std::string body;
+        std::string expectedError;
+    };
+    std::vector<Case> const cases = {
+        {"", "Failed to load the genome: the server sent an empty file."},
+        {"\r\n", "Failed to load the genome: the server sent an empty file."},
+        {"<html><body>502 Bad Gateway</body></html>", "Failed to load the genome: the server sent a web page instead of the file."},
+        {"not a genome", "Failed to load the genome: the downloaded file is damaged or of another program version (Could not deserialize the genome"},
+    };
+    for (auto const& [body, expectedError] : cases) {
+        auto resourceId = "damaged-" + std::to_string(body.size());
+        _server.setReply("/downloadcontent", {.body = body});
+        auto id = _persister->scheduleDownloadNetworkResource(sender(), {resourceId, "g", "1.0", 1, std::make_shared<DownloadCache>()});
+        EXPECT_TRUE(waitForError(id).starts_with(expectedError)) << body;
+
+        std::string genomeContent;
+        ASSERT_TRUE(SerializerService::get().serializeGenomeToString(genomeContent, createGenome()));
+        _server.setReply("/downloadcontent", {.body = genomeContent});
+        _server.clearRequests();
+        id = _persister->scheduleDownloadNetworkResource(sender(), {resourceId, "g", "1.0", 1, std::make_shared<DownloadCache>()});
+        ASSERT_EQ(PersisterRequestStatus::Done, waitForOutcome(id)) << body;
+        EXPECT_EQ(1u, _server.getRequests("/downloadcontent").size());
+    }
+
+    auto cache = std::make_shared<DownloadCache>();
+    _server.setReply("/downloadcontent", {.body = "not a simulation"});
+    auto id = _persister->scheduleDownloadNetworkResource(sender(), {"sim-2", "s", "1.0", 0, cache});
+    EXPECT_TRUE(waitForError(id).starts_with("Failed to load the simulation: the downloaded file is damaged"));
+    EXPECT_EQ(std::nullopt, cache->find("sim-2"));
 }
 
 TEST_F(ServerRequestTest, uploadFailures)

@@ -47,7 +47,10 @@ namespace
             return result;
         }
 
+        void cancelRequest(PersisterRequestId const& id) override { cancelled.emplace_back(id); }
+
         std::map<PersisterRequestId, PersisterRequestStatus> states;
+        std::vector<PersisterRequestId> cancelled;
         std::map<PersisterRequestId, SenderId> senders;
         std::vector<std::pair<SenderId, PersisterErrorInfo>> errors;
         int errorFetches = 0;
@@ -132,6 +135,19 @@ TEST_F(TaskProcessorTests, failedRequestsReportAllTheirErrorsInOneCall)
     processor->process();
     EXPECT_EQ(1u, calls.errors.size()) << "no errors: the error handler is not called";
     EXPECT_EQ(1u, calls.finished.size());
+}
+
+TEST_F(TaskProcessorTests, cancelledTasksCallNoHandler)
+{
+    auto first = start("h");
+    auto second = start("h");
+    processor->cancelTasks();
+    EXPECT_EQ((std::vector<PersisterRequestId>{first, second}), fakePersister->cancelled);
+    EXPECT_FALSE(processor->pendingTasks());
+
+    fakePersister->states[first] = PersisterRequestStatus::Done;
+    processor->process();
+    EXPECT_TRUE(calls.finished.empty());
 }
 
 TEST_F(TaskProcessorTests, unknownRequestIsDroppedSilently)

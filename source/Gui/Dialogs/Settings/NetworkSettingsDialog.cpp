@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "Gui/Areas/BrowserArea.h"
+#include "Gui/Controllers/LoginController.h"
 #include "Gui/Core/SimulationOriginService.h"
 #include "Gui/Dialogs/DialogLayout.h"
 #include "Gui/Widgets/KivoGui.h"
@@ -56,6 +57,8 @@ void NetworkSettingsDialog::onAdopt()
     if (_serverAddress != _serverAddressAtOpen) {
         SimulationOriginService::get().setOrigin(std::nullopt);
     }
+    // Ended first, so that the logout goes to the server of the login, from a persister worker.
+    LoginController::get().onLogout();
     NetworkService::get().setServerAddress(_serverAddress);
     NetworkService::get().setCountAsActive(_countAsActive);
     BrowserArea::get().requestRefresh();

@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include "Gui/Controllers/LoginController.h"
 #include "Gui/Core/DelayedExecutionController.h"
 #include "Gui/Core/SimulationOriginService.h"
 #include "Gui/Core/WindowController.h"
@@ -12,6 +13,7 @@
 #include "Gui/Dialogs/Settings/NetworkSettingsDialog.h"
 #include "GuiTestHarness.h"
 #include "Network/NetworkService.h"
+#include "Persister/Impl/PersisterFacadeImpl.h"
 #include "TestGuiAreas.h"
 #include "TestServer/TestServer.h"
 #include "TestServerLogin.h"
@@ -24,6 +26,9 @@ namespace
         void SetUp() override
         {
             GuiTest::SetUp();
+            _persister->init();
+            setPersisterFacade(_persister);
+            LoginController::get().init();
             NetworkService::get().init();
             NetworkService::get().setServerAddress(server.getAddress());
             TestGuiAreas::get().browser.onRequestRefresh = [this] { ++refreshCount; };
@@ -39,11 +44,14 @@ namespace
 
         void TearDown() override
         {
+            _persister->shutdown();
+            setPersisterFacade(nullptr);
             TestGuiAreas::reset();
             GuiTest::TearDown();
         }
 
         TestServer server;
+        std::shared_ptr<_PersisterFacadeImpl> _persister = std::make_shared<_PersisterFacadeImpl>();
         int refreshCount = 0;
     };
 }
@@ -54,10 +62,14 @@ TEST_F(SettingsDialogsTests, adoptingTheNetworkSettingsEndsTheLoginAndKeepsTheOr
     SimulationOriginService::get().setOrigin(std::string("resource-1"));
     NetworkSettingsDialog::get().open();
     runFrames(2);
+    server.setReply("/logout", {.body = R"({"result": true})"});
     clickText("Adopt");
     runFrames(3);
     EXPECT_FALSE(NetworkService::get().isLoggedIn());
     EXPECT_EQ(1, refreshCount);
+    _persister->shutdown();
+    EXPECT_EQ(1u, server.getRequests("/logout").size()) << "sent by a persister worker to the server of the login";
+    _persister->restart();
     EXPECT_EQ(std::optional<std::string>("resource-1"), SimulationOriginService::get().getOrigin());
 
     NetworkSettingsDialog::get().open();
