@@ -354,9 +354,12 @@ bool SerializerService::deserializeSimulationSummaryFromFile(SimulationFileSumma
             throw std::runtime_error(reason);
         }
         // Only the scalars of the simulation record: the world is not read.
-        auto const scalars = cereal::readScalarMap(archive);
+        auto const scalars = cereal::readScalarMap(
+            archive, [](int32_t key) { return key == SimulationRecordKeys::Timestep.id || key == SimulationRecordKeys::WorldSize.id; });
         if (auto const timestep = scalars.find(SimulationRecordKeys::Timestep.id); timestep != scalars.end()) {
-            cereal::scalar_conversion::convertScalar(timestep->second, result.timestep);
+            if (!cereal::scalar_conversion::convertScalar(timestep->second, result.timestep).isDone()) {
+                result.timestep = 0;
+            }
         }
         auto const worldSize = scalars.find(SimulationRecordKeys::WorldSize.id);
         if (worldSize == scalars.end()) {
