@@ -986,8 +986,8 @@ TEST(DamagedSimulationFileTests, aSmallFileCannotMakeTheReaderTakeMoreThanAGibib
     }
 }
 
-// A list of cells is charged with the neural networks that every default cell holds, not only with the records:
-// about 200 bytes of data per cell would otherwise make well over 1 KB of memory each, uncharged.
+// A list of cells is charged with the neural networks that every cell holds, not only with the records: about
+// 100 bytes of data per cell would otherwise make over 1 KB of memory each, uncharged.
 TEST(DamagedSimulationFileTests, aListOfCellsIsChargedWithTheHeapOfItsCells)
 {
     namespace Key = SerializationKeys::Object;
@@ -997,7 +997,10 @@ TEST(DamagedSimulationFileTests, aListOfCellsIsChargedWithTheHeapOfItsCells)
         cereal::writeValue<uint32_t>(archive, cellKindIndex);
         writeScope(archive, {});
     });
-    std::vector<RawScope> objects(200000, RawScope{.scalars = {}, .blobs = {{Key::Type.id, cellKind}}});
+    std::vector<RawScope> objects;
+    for (uint64_t id = 1; id <= 300000; ++id) {
+        objects.push_back(withBlob(solidRecord(id, {}), Key::Type.id, cellKind));
+    }
     SimulationDesc loaded;
     EXPECT_FALSE(SerializerService::get().deserializeSimulationFromString(loaded, simulationWithObjectRecords(objects)));
     EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find("The descriptions would need more than"))

@@ -1,7 +1,6 @@
 #include "DefaultHeapBytes.h"
 
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "Data/Description/Fields/FieldBoundsWalk.h"
@@ -52,7 +51,8 @@ namespace cereal
             } else if constexpr (IsOptional<T>::value) {
                 return value.has_value() ? measureHeapBytes(*value) : 0;
             } else if constexpr (IsVariant<T>::value) {
-                return std::visit([](auto const& alternative) { return measureHeapBytes(alternative); }, value);
+                // The reader charges the alternative it makes in place of the default one (DataEntryForms.h).
+                return 0;
             } else if constexpr (std::is_same_v<T, std::string>) {
                 return value.capacity() > std::string().capacity() ? heapChunkBytes(value.capacity() + 1) : 0;
             } else if constexpr (HasFieldList<T>::value) {

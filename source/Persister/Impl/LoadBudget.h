@@ -48,6 +48,11 @@ namespace cereal
     // Throws LoadLimitExceeded naming the limit when the total passes it.
     void chargeLoadMemory(uint64_t count, uint64_t bytesEach);
 
+    // The memory charged so far on this thread. A value that is freed again once read (the stored form of a
+    // plain field) is charged while it lives and given back after, so that the budget follows what stays.
+    uint64_t getChargedLoadMemory();
+    void releaseLoadMemory(uint64_t bytes);
+
     // What the heap really takes for a block of the given size: a header word, rounded up to 16 bytes, at least
     // 32 (glibc's malloc). A million one-byte vectors take 32 MB, not 1 MB.
     inline constexpr uint64_t heapChunkBytes(uint64_t bytes)

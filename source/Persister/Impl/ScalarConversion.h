@@ -208,8 +208,11 @@ namespace cereal::scalar_conversion
                     using StoredElement = typename Stored::value_type;
                     if constexpr (IsStoredNumber<StoredElement>) {
                         result.clear();
-                        // A stored vector of flags may become one of wider numbers.
-                        chargeHeapAllocation(value.size() * sizeof(Element));
+                        // A stored vector of flags may become one of wider numbers; the field's default mostly has
+                        // the room already.
+                        if (value.size() > result.capacity()) {
+                            chargeHeapAllocation(value.size() * sizeof(Element));
+                        }
                         result.reserve(value.size());
                         for (auto const element : value) {
                             Element converted{};
@@ -294,11 +297,15 @@ namespace cereal::scalar_conversion
             } else {
                 static_assert(IsByteLike<Element>, "unsupported vector field");
                 std::vector<int8_t> bytes;
+                auto const beforeBytes = getChargedLoadMemory();
                 auto conversion = toVector(stored, bytes);
+                releaseLoadMemory(getChargedLoadMemory() - beforeBytes);
                 if (!conversion.isDone()) {
                     return conversion;
                 }
-                chargeHeapAllocation(bytes.size() * sizeof(Element));
+                if (bytes.size() > result.capacity()) {
+                    chargeHeapAllocation(bytes.size() * sizeof(Element));
+                }
                 result.resize(bytes.size());
                 if (!bytes.empty()) {
                     std::memcpy(static_cast<void*>(result.data()), bytes.data(), bytes.size());

@@ -300,9 +300,15 @@ namespace cereal
                 return result;
             }
             auto& value = *static_cast<T*>(field.value);
-            auto const stored = readScalarValue(archive, alternativeIndex);
-            consumed = true;
-            result = scalar_conversion::convertScalar(stored, value);
+            uint64_t storedBytes = 0;
+            {
+                auto const beforeStored = getChargedLoadMemory();
+                auto const stored = readScalarValue(archive, alternativeIndex);
+                storedBytes = getChargedLoadMemory() - beforeStored;
+                consumed = true;
+                result = scalar_conversion::convertScalar(stored, value);
+            }
+            releaseLoadMemory(storedBytes);
             if (result.isDone()) {
                 result = scalar_conversion::requireDefaultLength(value, field.defaultLength);
             }
