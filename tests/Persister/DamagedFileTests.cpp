@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <malloc.h>
 #include <random>
 #include <sstream>
 #include <tuple>
@@ -370,8 +371,8 @@ namespace
         std::reverse(scope.blobs.begin(), scope.blobs.end());
     }
 
-    // The world of all kinds (with a genome of one gene) as stored, taken apart down to the records the cases
-    // damage: objects[4] is the cell object and genomes[0] the genome.
+    // The world of all kinds (with a genome of one gene of two nodes) as stored, taken apart down to the records the
+    // cases damage: objects[4] is the cell object, genomes[0] the genome, genes and nodes its gene and nodes.
     struct StoredWorld
     {
         RawScope simulation;
@@ -382,6 +383,8 @@ namespace
         RawScope neuralNetwork;
         RawScope neuralActivity;
         std::vector<RawScope> genomes;
+        std::vector<RawScope> genes;
+        std::vector<RawScope> nodes;
     };
 
     SimulationDesc worldOfAllKindsWithAGene()
@@ -409,6 +412,8 @@ namespace
         result.neuralNetwork = rawScopeOfBlob(blobOf(result.cell, Keys::Cell::NeuralNetwork));
         result.neuralActivity = rawScopeOfBlob(blobOf(result.cell, Keys::Cell::NeuralActivity));
         result.genomes = rawListOfBlob(blobOf(result.content, Keys::Content::Genomes));
+        result.genes = rawListOfBlob(blobOf(result.genomes[0], Keys::Genome::Genes));
+        result.nodes = rawListOfBlob(blobOf(result.genes[0], Keys::Gene::Nodes));
         return result;
     }
 
@@ -422,6 +427,8 @@ namespace
                     cereal::writeValue<uint32_t>(archive, world.cellKindIndex);
                     writeScope(archive, world.cell);
                 }));
+        setBlob(world.genes[0], Keys::Gene::Nodes, listBlob(world.nodes));
+        setBlob(world.genomes[0], Keys::Genome::Genes, listBlob(world.genes));
         setBlob(world.content, Keys::Content::Objects, listBlob(world.objects));
         setBlob(world.content, Keys::Content::Genomes, listBlob(world.genomes));
         setBlob(world.simulation, SimulationRecordKeys::Content, scopeBlob(world.content));
@@ -452,7 +459,7 @@ namespace
         // Entries in another order than the writer's, or stored twice: skipping or taking one would load another world.
         {"content lists in reverse order",
          [] { return storedWith([](auto& world) { reverseBlobs(world.content); }); },
-         "The file stores its fields out of order: the field with key 3 follows the field with key 4."},
+         "The file stores its fields out of order: the field 'genomes' follows the field 'spawningPoints'."},
         {"top entries in reverse order",
          [] { return storedWith([](auto& world) { reverseBlobs(world.simulation); }); },
          "The file stores its fields out of order: the field 'parameters' follows the field 'content'."},
@@ -465,6 +472,12 @@ namespace
         {"genome entries in reverse order",
          [] { return storedWith([](auto& world) { reverseBlobs(world.genomes[0]); }); },
          "Genome 7 stores its fields out of order: the field 'genes' follows the field 'mutationRates'."},
+        {"node entries in reverse order",
+         [] { return storedWith([](auto& world) { reverseBlobs(world.nodes[1]); }); },
+         "Genome 7 stores its fields out of order: the field 'cellType' follows the field 'constructor'."},
+        {"gene nodes stored twice",
+         [] { return storedWith([](auto& world) { repeatBlob(world.genes[0], SerializationKeys::Gene::Nodes); }); },
+         "Genome 7 holds the field 'nodes' more than once."},
         {"object stiffness stored twice",
          [] {
              return storedWith([](auto& world) { world.objects[0].scalars.emplace_back(SerializationKeys::Object::Stiffness.id, cereal::ScalarValue(0.5f)); });
@@ -484,12 +497,24 @@ namespace
              return storedWith([](auto& world) { setScalar(world.objects[0], SerializationKeys::Object::Color, cereal::ScalarValue(int64_t(-4294967295))); });
          },
          "Object 1 stores -4294967295 in 'color', which that field cannot hold."},
+        {"position of another type stored before the id",
+         [] {
+             return storedWith([](auto& world) {
+                 auto& scalars = world.objects[1].scalars;
+                 setScalar(world.objects[1], SerializationKeys::Object::Pos, cereal::ScalarValue(IntVector2D{3, 4}));
+                 std::stable_partition(scalars.begin(), scalars.end(), [](auto const& entry) { return entry.first != SerializationKeys::Object::Id.id; });
+             });
+         },
+         "Object 2 stores a value of another type (type number 30) in 'pos'."},
         {"colour as a fraction",
          [] { return storedWith([](auto& world) { setScalar(world.objects[0], SerializationKeys::Object::Color, cereal::ScalarValue(2.7f)); }); },
          "Object 1 stores 2.7 in 'color', which that field cannot hold."},
         {"node index as an int64 of 2^32",
          [] { return storedWith([](auto& world) { setScalar(world.cell, SerializationKeys::Cell::NodeIndex, cereal::ScalarValue(int64_t(1) << 32)); }); },
          "Object 6 stores 4294967296 in 'nodeIndex', which that field cannot hold."},
+        {"event as an int32 of 256",
+         [] { return storedWith([](auto& world) { setScalar(world.cell, SerializationKeys::Cell::Event, cereal::ScalarValue(int32_t(256))); }); },
+         "Object 6 stores 256 in 'event', which that field cannot hold."},
         {"event as an int32 of 257",
          [] { return storedWith([](auto& world) { setScalar(world.cell, SerializationKeys::Cell::Event, cereal::ScalarValue(int32_t(257))); }); },
          "Object 6 stores 257 in 'event', which that field cannot hold."},
@@ -501,13 +526,13 @@ namespace
          "The file stores nan in 'timestep', which that field cannot hold."},
         {"id not a number",
          [] { return storedWith([](auto& world) { setScalar(world.objects[1], SerializationKeys::Object::Id, cereal::ScalarValue(NaN)); }); },
-         "stores nan in 'id', which that field cannot hold."},
+         "The object at position 2 of its list stores nan in 'id', which that field cannot hold."},
         {"id of 1e30",
          [] { return storedWith([](auto& world) { setScalar(world.objects[1], SerializationKeys::Object::Id, cereal::ScalarValue(1e30f)); }); },
-         "stores 1e+30 in 'id', which that field cannot hold."},
+         "The object at position 2 of its list stores 1e+30 in 'id', which that field cannot hold."},
         {"id as an int32 of -1",
          [] { return storedWith([](auto& world) { setScalar(world.objects[1], SerializationKeys::Object::Id, cereal::ScalarValue(int32_t(-1))); }); },
-         "stores -1 in 'id', which that field cannot hold."},
+         "The object at position 2 of its list stores -1 in 'id', which that field cannot hold."},
         // Vectors of a fixed length stored with another.
         {"no neural biases",
          [] {
@@ -521,6 +546,12 @@ namespace
                  [](auto& world) { setScalar(world.neuralNetwork, SerializationKeys::NeuralNet::Biases, cereal::ScalarValue(std::vector<float>(3))); });
          },
          "Object 6 stores 3 values in 'biases', which holds 12."},
+        {"20 neural biases",
+         [] {
+             return storedWith(
+                 [](auto& world) { setScalar(world.neuralNetwork, SerializationKeys::NeuralNet::Biases, cereal::ScalarValue(std::vector<float>(20))); });
+         },
+         "Object 6 stores 20 values in 'biases', which holds 12."},
         {"1000 neural biases",
          [] {
              return storedWith(
@@ -967,8 +998,8 @@ TEST(DamagedSimulationFileTests, aSmallFileCannotMakeTheReaderTakeMoreThanAGibib
         int32_t key;
         std::string message;
     };
-    for (auto const& [key, expectedMessage] :
-         std::vector<VectorCase>{{999, "The data expands to more than 1008 MiB"}, {103, "The stored field 'center' holds a value of another type."}}) {
+    for (auto const& [key, expectedMessage] : std::vector<VectorCase>{
+             {999, "The data expands to more than 1008 MiB"}, {103, "The file stores a value of another type (type number 28) in 'center'."}}) {
         auto const file = fileWithVectorOfEmptyVectors(key, uint64_t(1) << 27);
         ASSERT_LT(file.size(), size_t(1) << 20);
         TemporaryFolder folder;
@@ -986,25 +1017,62 @@ TEST(DamagedSimulationFileTests, aSmallFileCannotMakeTheReaderTakeMoreThanAGibib
     }
 }
 
-// A list of cells is charged with the neural networks that every cell holds, not only with the records: about
-// 100 bytes of data per cell would otherwise make over 1 KB of memory each, uncharged.
-TEST(DamagedSimulationFileTests, aListOfCellsIsChargedWithTheHeapOfItsCells)
+namespace
 {
-    namespace Key = SerializationKeys::Object;
-    uint32_t const cellKindIndex = 3;
-    ASSERT_TRUE(std::holds_alternative<CellDesc>(ObjectTypeDesc(std::in_place_index<cellKindIndex>)));
-    auto const cellKind = archiveBytes([&](auto& archive) {
-        cereal::writeValue<uint32_t>(archive, cellKindIndex);
-        writeScope(archive, {});
-    });
-    std::vector<RawScope> objects;
-    for (uint64_t id = 1; id <= 300000; ++id) {
-        objects.push_back(withBlob(solidRecord(id, {}), Key::Type.id, cellKind));
+    uint64_t getHeapInUse()
+    {
+        auto const info = mallinfo2();
+        return info.uordblks + info.hblkhd;
     }
-    SimulationDesc loaded;
-    EXPECT_FALSE(SerializerService::get().deserializeSimulationFromString(loaded, simulationWithObjectRecords(objects)));
-    EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find("The descriptions would need more than"))
-        << SerializerService::getLastErrorMessage();
+}
+
+// The budget follows what the records of a list hold on the heap, whatever their kinds: a default object holds a
+// cell with its neural network, which a solid gives back. Charging less lets a small file take far more memory than
+// its limit; charging much more refuses large sound worlds.
+TEST(DamagedSimulationFileTests, aListIsChargedWithWhatItsRecordsHoldOnTheHeap)
+{
+    std::vector<ObjectDesc> stored(30000);
+    for (size_t i = 0; i < stored.size(); i += 3) {
+        stored[i]._type = SolidDesc();
+    }
+    auto const bytes = archiveBytes([&](auto& archive) { cereal::writeBlob(archive, [&](auto& nested) { cereal::writeDataContent(nested, stored); }); });
+    uint64_t const dataBytes = bytes.size();
+
+    std::vector<ObjectDesc> loaded;
+    uint64_t held = 0;
+    uint64_t charged = 0;
+    {
+        cereal::clearScopeReadFailure();
+        cereal::LoadBudgetScope budget(cereal::SimulationLoadLimits, dataBytes);
+        std::istringstream stream(bytes, std::ios::binary);
+        cereal::PortableBinaryInputArchive archive(stream);
+        auto const heapBefore = getHeapInUse();
+        cereal::readBlob(archive, [&](auto& nested) { cereal::readDataContent(nested, loaded); });
+        held = getHeapInUse() - heapBefore;
+        // The copy of the blob is charged while it lives and freed after.
+        charged = cereal::getChargedLoadMemory() - dataBytes;
+    }
+    ASSERT_FALSE(cereal::scopeReadFailed) << cereal::getScopeReadFailureReason();
+    ASSERT_EQ(stored, loaded);
+    EXPECT_GE(charged, held);
+    EXPECT_LE(charged, held + held / 10);
+}
+
+// The records after a refused one would be made only to be dropped: a small file could fill gigabytes with them.
+TEST(DamagedSimulationFileTests, aRefusedRecordEndsItsList)
+{
+    std::vector<ObjectDesc> stored(1000);
+    std::get<CellDesc>(stored[1]._type)._neuralNetwork._biases.resize(3);
+    auto const bytes = archiveBytes([&](auto& archive) { cereal::writeBlob(archive, [&](auto& nested) { cereal::writeDataContent(nested, stored); }); });
+
+    cereal::clearScopeReadFailure();
+    std::istringstream stream(bytes, std::ios::binary);
+    cereal::PortableBinaryInputArchive archive(stream);
+    std::vector<ObjectDesc> loaded;
+    cereal::readBlob(archive, [&](auto& nested) { cereal::readDataContent(nested, loaded); });
+    EXPECT_TRUE(cereal::scopeReadFailed);
+    EXPECT_EQ(2u, loaded.size());
+    cereal::clearScopeReadFailure();
 }
 
 // The damaged cases above differ from this record only in their damage.

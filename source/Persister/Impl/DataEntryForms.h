@@ -30,11 +30,17 @@ namespace cereal
         struct IsRawNumberVector<std::vector<T>> : std::bool_constant<IsRawNumber<T>>
         {};
 
+        // The variant's own size holds every alternative; only the heap of the alternative changes.
         template <size_t Index, typename Variant>
         void emplaceChargedAlternative(Variant& variant)
         {
-            chargeNewRecords<std::variant_alternative_t<Index, Variant>>(1);
+            auto const heldBytes = std::visit([](auto const& held) { return getDefaultHeapBytesOf<std::decay_t<decltype(held)>>(); }, variant);
+            auto const newBytes = getDefaultHeapBytesOf<std::variant_alternative_t<Index, Variant>>();
+            if (newBytes > heldBytes) {
+                chargeLoadMemory(1, newBytes - heldBytes);
+            }
             variant.template emplace<Index>();
+            releaseLoadMemory(heldBytes > newBytes ? heldBytes - newBytes : 0);
         }
 
         template <size_t... Index, typename Variant>
@@ -115,16 +121,20 @@ namespace cereal
             using Element = typename T::value_type;
             auto const count = readCount(archive);
             checkCountFits(archive, count, 1);
-            chargeNewRecords<Element>(count);
+            // The records are reserved at once; the heap of each is charged when it is made, so that a record whose
+            // kind holds less (a solid in place of the default cell) gives it back before the next one is made.
+            chargeLoadMemory(count, sizeof(Element));
             if (count < value.size()) {
                 value.erase(value.begin() + static_cast<std::ptrdiff_t>(count), value.end());
             }
             value.reserve(static_cast<size_t>(count));
-            for (uint64_t i = 0; i < count; ++i) {
+            // A failed record ends the list: the records after it would be made only to be dropped.
+            for (uint64_t i = 0; i < count && !scopeReadFailed; ++i) {
                 if (i == value.size()) {
+                    chargeLoadMemory(1, getDefaultHeapBytesOf<Element>());
                     value.emplace_back();
                 }
-                RecordInReadingScope<Element> reading(value[i]);
+                RecordInReadingScope<Element> reading(value[i], i + 1);
                 serializeDesc(ScopeMode::Load, archive, value[i]);
             }
             requireReadToItsEnd(archive, RecordName<Element>, count);
@@ -146,7 +156,7 @@ namespace cereal
             checkCountFits(archive, count, sizeof(uint32_t) + 1);
             chargeLoadMemory(count, heapChunkBytes(sizeof(typename T::value_type) + HashNodeOverheadBytes));
             chargeNewRecords<typename T::mapped_type>(count);
-            for (uint64_t i = 0; i < count; ++i) {
+            for (uint64_t i = 0; i < count && !scopeReadFailed; ++i) {
                 auto const key = readValue<uint32_t>(archive);
                 typename T::mapped_type record{};
                 serializeDesc(ScopeMode::Load, archive, record);

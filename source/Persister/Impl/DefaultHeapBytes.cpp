@@ -1,6 +1,7 @@
 #include "DefaultHeapBytes.h"
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "Data/Description/Fields/FieldBoundsWalk.h"
@@ -51,8 +52,8 @@ namespace cereal
             } else if constexpr (IsOptional<T>::value) {
                 return value.has_value() ? measureHeapBytes(*value) : 0;
             } else if constexpr (IsVariant<T>::value) {
-                // The reader charges the alternative it makes in place of the default one (DataEntryForms.h).
-                return 0;
+                // The reader charges the difference when it makes another alternative (DataEntryForms.h).
+                return std::visit([](auto const& held) { return measureHeapBytes(held); }, value);
             } else if constexpr (std::is_same_v<T, std::string>) {
                 return value.capacity() > std::string().capacity() ? heapChunkBytes(value.capacity() + 1) : 0;
             } else if constexpr (HasFieldList<T>::value) {

@@ -9,8 +9,8 @@
 #include "RecordLists.h"
 
 // The heap that a default record holds beside its own size: a default cell holds its neural network's vectors
-// (about half a kilobyte), which a list of a million cells takes on top of the records themselves. The load
-// budget charges it whenever the reader makes a record.
+// (about 400 bytes), and a default object holds a default cell, which a list of a million objects takes on top of
+// the records themselves. The load budget charges it whenever the reader makes a record.
 namespace cereal
 {
     template <typename T>
@@ -29,14 +29,21 @@ namespace cereal
     template <typename T>
     uint64_t getDefaultHeapBytes();
 
+    // The heap of a default T; records without a field list hold none.
+    template <typename T>
+    uint64_t getDefaultHeapBytesOf()
+    {
+        if constexpr (HasFieldList<T>::value) {
+            return getDefaultHeapBytes<T>();
+        } else {
+            return 0;
+        }
+    }
+
     // Counts count records of type T about to be made: their own size and the heap of their defaults.
     template <typename T>
     void chargeNewRecords(uint64_t count)
     {
-        if constexpr (HasFieldList<T>::value) {
-            chargeLoadMemory(count, sizeof(T) + getDefaultHeapBytes<T>());
-        } else {
-            chargeLoadMemory(count, sizeof(T));
-        }
+        chargeLoadMemory(count, sizeof(T) + getDefaultHeapBytesOf<T>());
     }
 }

@@ -146,9 +146,16 @@ namespace cereal
     }
 
     // The record whose fields are being read, for messages: "Object 12", or "The file" outside identified records.
-    inline std::string describeRecordInReading()
+    // A record whose own id is refused is named by its place: "The object at position 3 of its list".
+    inline std::string describeRecordInReading(void const* refusedField = nullptr)
     {
-        return recordInReading ? recordInReading->describe(recordInReading->record) : std::string("The file");
+        if (!recordInReading) {
+            return "The file";
+        }
+        if (refusedField == recordInReading->id) {
+            return std::string("The ") + recordInReading->name + " at position " + std::to_string(recordInReading->position) + " of its list";
+        }
+        return recordInReading->describe(recordInReading->record);
     }
 
     // "'stiffness'", or "with key 7" for keys without a name.
@@ -315,20 +322,21 @@ namespace cereal
             return result;
         }
 
-        // Called once all scalars are read where it can be, so that the record's id names it.
-        [[noreturn]] static void throwRefused(PlainField const& field, scalar_conversion::ConversionResult const& result)
+        // Called once all scalars of an identified record are read, so that its id names it.
+        [[noreturn]] static void throwRefused(PlainField const& field, uint32_t alternativeIndex, scalar_conversion::ConversionResult const& result)
         {
             using scalar_conversion::Conversion;
+            auto const record = describeRecordInReading(field.value);
             if (result.conversion == Conversion::ValueNotHeld) {
-                throw Exception(
-                    describeRecordInReading() + " stores " + result.storedText + " in " + describeFieldKey(field.key) + ", which that field cannot hold.");
+                throw Exception(record + " stores " + result.storedText + " in " + describeFieldKey(field.key) + ", which that field cannot hold.");
             }
             if (result.conversion == Conversion::OtherLength) {
                 throw Exception(
-                    describeRecordInReading() + " stores " + result.storedText + " values in " + describeFieldKey(field.key) + ", which holds "
+                    record + " stores " + result.storedText + " values in " + describeFieldKey(field.key) + ", which holds "
                     + std::to_string(field.defaultLength) + ".");
             }
-            throw Exception("The stored field " + describeFieldKey(field.key) + " holds a value of another type.");
+            throw Exception(
+                record + " stores a value of another type (type number " + std::to_string(alternativeIndex) + ") in " + describeFieldKey(field.key) + ".");
         }
 
         template <typename T>
@@ -402,6 +410,7 @@ namespace cereal
         {
             std::vector<int32_t> unknownKeys;
             PlainField const* refusedField = nullptr;
+            uint32_t refusedAlternative = 0;
             scalar_conversion::ConversionResult refusal;
             size_t cursor = 0;
             readScalarEntries(_archive, [&](int32_t key, uint32_t alternativeIndex) {
@@ -416,18 +425,21 @@ namespace cereal
                 field->stored = true;
                 bool consumed = false;
                 auto result = field->read(_archive, alternativeIndex, *field, consumed);
-                // A value refused unread may be far too large to pass over: the record fails at once.
-                if (!result.isDone() && !consumed) {
-                    throwRefused(*field, result);
+                if (result.isDone() || refusedField) {
+                    return consumed;
                 }
-                if (!result.isDone() && !refusedField) {
-                    refusedField = field;
-                    refusal = std::move(result);
+                // Outside an identified record nothing later names it better, and a value refused unread may be
+                // far too large to pass over. Inside one the rest lies in its blob and is passed over cheaply.
+                if (!recordInReading) {
+                    throwRefused(*field, alternativeIndex, result);
                 }
+                refusedField = field;
+                refusedAlternative = alternativeIndex;
+                refusal = std::move(result);
                 return consumed;
             });
             if (refusedField) {
-                throwRefused(*refusedField, refusal);
+                throwRefused(*refusedField, refusedAlternative, refusal);
             }
             std::sort(unknownKeys.begin(), unknownKeys.end());
             if (auto const twice = std::adjacent_find(unknownKeys.begin(), unknownKeys.end()); twice != unknownKeys.end()) {
