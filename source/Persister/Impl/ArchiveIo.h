@@ -150,6 +150,11 @@ namespace cereal
     {
         checkCountFits(archive, count, 1);
         bytes.clear();
+        // Room for what the data limit lets arrive is taken at once, so that growing does not hold the old and
+        // the new block together; pages take memory only once the chunks are read into them, as they are charged.
+        if (count <= getUnreadDataAllowance()) {
+            bytes.reserve(static_cast<size_t>(count));
+        }
         uint64_t remaining = count;
         while (remaining > 0) {
             auto const chunk = static_cast<size_t>(std::min<uint64_t>(remaining, ReadChunkBytes));

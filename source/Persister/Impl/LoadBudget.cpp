@@ -46,6 +46,12 @@ namespace cereal
         chargedBytes += count * bytesEach;
     }
 
+    uint64_t getUnreadDataAllowance()
+    {
+        auto const dataBytes = currentDataBytesRead ? *currentDataBytesRead : 0;
+        return currentLimits.maxDataBytes > dataBytes ? currentLimits.maxDataBytes - dataBytes : 0;
+    }
+
     uint64_t getChargedLoadMemory()
     {
         return chargedBytes;

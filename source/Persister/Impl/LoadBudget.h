@@ -53,6 +53,9 @@ namespace cereal
     uint64_t getChargedLoadMemory();
     void releaseLoadMemory(uint64_t bytes);
 
+    // How many more decompressed bytes the current load may read before its data limit ends it.
+    uint64_t getUnreadDataAllowance();
+
     // What the heap really takes for a block of the given size: a header word, rounded up to 16 bytes, at least
     // 32 (glibc's malloc). A million one-byte vectors take 32 MB, not 1 MB.
     inline constexpr uint64_t heapChunkBytes(uint64_t bytes)

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <new>
 #include <sstream>
 #include <stdexcept>
@@ -186,11 +187,24 @@ namespace
         }
     }
 
+    // What a load needs only while it reads (the copy of the data, the records of a refused file) is freed in
+    // many small blocks, which the allocator keeps; a long-running server would hold them for good.
+    class ReturnFreedMemoryAtEnd
+    {
+    public:
+        ReturnFreedMemoryAtEnd() = default;
+        ~ReturnFreedMemoryAtEnd() { malloc_trim(0); }
+
+        ReturnFreedMemoryAtEnd(ReturnFreedMemoryAtEnd const&) = delete;
+        ReturnFreedMemoryAtEnd& operator=(ReturnFreedMemoryAtEnd const&) = delete;
+    };
+
     // The stored simulation is read into a copy so that a failed load leaves the caller's untouched;
     // data entries the stored record lacks keep the caller's values, as an in-place read would.
     template <typename DecompressingStream>
     void readSimulation(DecompressingStream& stream, SimulationDesc& data, uint64_t storedBytes)
     {
+        ReturnFreedMemoryAtEnd returnFreedMemory;
         auto result = data;
         readContainer(stream, result, fitToStoredSize(cereal::SimulationLoadLimits, storedBytes));
         auto corrections = checkLoadedSimulation(result);
