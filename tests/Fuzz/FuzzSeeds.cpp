@@ -1,9 +1,11 @@
 // Writes the seed inputs of the fuzzers, made from a real simulation file: fuzz-seeds <file.sim> <folder>.
 // Archive seeds are stored decompressed, as the archive fuzzers take them.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unordered_set>
@@ -13,6 +15,8 @@
 #include "Data/Parameters/ParametersParser.h"
 #include "Persister/Impl/ZstdStreams.h"
 #include "Persister/Interface/SerializerService.h"
+
+#include "WorldRoundTrip.h"
 
 namespace
 {
@@ -30,10 +34,20 @@ namespace
         return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
     }
 
-    std::string toArchive(SimulationDesc const& simulation)
+    // A seed that does not come out of a write and read as it went in would make every input a finding.
+    void requireRoundTrip(std::string const& seedName, std::optional<std::string> const& change)
+    {
+        if (change) {
+            std::fprintf(stderr, "The seed '%s' does not survive a round trip: %s\n", seedName.c_str(), change->c_str());
+            std::exit(1);
+        }
+    }
+
+    std::string toArchive(std::string const& seedName, SimulationDesc const& simulation)
     {
         std::string compressed;
         SerializerService::get().serializeSimulationToString(compressed, simulation);
+        requireRoundTrip(seedName, findSimulationRoundTripChange(compressed));
         return decompress(compressed);
     }
 
@@ -90,16 +104,17 @@ int main(int argc, char** argv)
     if (small._statistics.timeline.size() > 8) {
         small._statistics.timeline.resize(8);
     }
-    writeSeed(folder / "simulation" / "small-world", toArchive(small));
+    writeSeed(folder / "simulation" / "small-world", toArchive("small-world", small));
     auto empty = small;
     empty._content = ContentDesc();
     empty._statistics = StatisticsHistoryData();
-    writeSeed(folder / "simulation" / "empty-world", toArchive(empty));
+    writeSeed(folder / "simulation" / "empty-world", toArchive("empty-world", empty));
 
     if (!small._content._genomes.empty()) {
         auto const& genome = small._content._genomes.front();
         std::string compressed;
         serializer.serializeGenomeToString(compressed, genome);
+        requireRoundTrip("first-genome", findGenomeRoundTripChange(compressed));
         writeSeed(folder / "genome" / "first-genome", decompress(compressed));
         writeSeed(folder / "description" / "genome.json", boost::json::serialize(serializer.serializeGenomeToJson(genome, true)));
         auto const mcpCall = boost::json::object{

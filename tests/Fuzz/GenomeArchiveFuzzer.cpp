@@ -1,10 +1,15 @@
-#include "ArchiveCompression.h"
-#include "Persister/Interface/SerializerService.h"
+#include <cstdio>
+#include <cstdlib>
 
-// Decompressed genome archive bytes.
+#include "ArchiveCompression.h"
+#include "WorldRoundTrip.h"
+
+// Decompressed genome archive bytes; a genome the loader accepts must come out of a second write and read unchanged.
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
-    GenomeDesc genome;
-    SerializerService::get().deserializeGenomeFromString(genome, compressArchive(data, size));
+    if (auto const change = findGenomeRoundTripChange(compressArchive(data, size))) {
+        std::fprintf(stderr, "%s\n", change->c_str());
+        std::abort();
+    }
     return 0;
 }

@@ -1,16 +1,22 @@
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <malloc.h>
 #include <random>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "Data/Description/Fields/SerializationKeys.h"
 #include "Data/Parameters/ParametersParser.h"
+#include "Persister/Impl/SimulationRecordKeys.h"
 #include "Persister/Interface/SerializerService.h"
 
+#include "Fuzz/WorldRoundTrip.h"
 #include "SerializerTestSupport.h"
 #include "TestCaseName.h"
 
@@ -282,6 +288,161 @@ namespace
         return {EnergyDesc().id(21), EnergyDesc().id(22)};
     }
 
+    // The stored form of a record as the writer made it, read back into its parts so that a case can reorder,
+    // repeat or replace them. The order of the scalars is not kept: a reader takes them in any order.
+    RawScope readRawScope(cereal::PortableBinaryInputArchive& archive)
+    {
+        RawScope result;
+        for (auto& [key, value] : cereal::readScalarMap(archive)) {
+            result.scalars.emplace_back(key, std::move(value));
+        }
+        std::vector<int32_t> keys(cereal::readCount(archive));
+        for (auto& key : keys) {
+            key = cereal::readValue<int32_t>(archive);
+        }
+        for (auto const key : keys) {
+            result.blobs.emplace_back(key, cereal::readBytes(archive));
+        }
+        return result;
+    }
+
+    template <typename ReadContent>
+    auto readBlobContent(std::string const& blob, ReadContent&& readContent)
+    {
+        std::istringstream stream(blob, std::ios::binary);
+        cereal::PortableBinaryInputArchive archive(stream);
+        return readContent(archive);
+    }
+
+    RawScope rawScopeOfBlob(std::string const& blob)
+    {
+        return readBlobContent(blob, [](auto& archive) { return readRawScope(archive); });
+    }
+
+    std::vector<RawScope> rawListOfBlob(std::string const& blob)
+    {
+        return readBlobContent(blob, [](auto& archive) {
+            std::vector<RawScope> result(cereal::readCount(archive));
+            for (auto& element : result) {
+                element = readRawScope(archive);
+            }
+            return result;
+        });
+    }
+
+    std::string listBlob(std::vector<RawScope> const& elements)
+    {
+        return archiveBytes([&](auto& archive) {
+            cereal::writeCount(archive, elements.size());
+            for (auto const& element : elements) {
+                writeScope(archive, element);
+            }
+        });
+    }
+
+    std::string& blobOf(RawScope& scope, SerializationKey const& key)
+    {
+        auto const entry = std::find_if(scope.blobs.begin(), scope.blobs.end(), [&](auto const& blob) { return blob.first == key.id; });
+        EXPECT_NE(scope.blobs.end(), entry) << key.id;
+        return entry->second;
+    }
+
+    void setScalar(RawScope& scope, SerializationKey const& key, cereal::ScalarValue const& value)
+    {
+        for (auto& [storedKey, storedValue] : scope.scalars) {
+            if (storedKey == key.id) {
+                storedValue = value;
+                return;
+            }
+        }
+        scope.scalars.emplace_back(key.id, value);
+    }
+
+    void repeatBlob(RawScope& scope, SerializationKey const& key)
+    {
+        auto const entry = std::find_if(scope.blobs.begin(), scope.blobs.end(), [&](auto const& blob) { return blob.first == key.id; });
+        ASSERT_NE(scope.blobs.end(), entry);
+        scope.blobs.insert(entry, *entry);
+    }
+
+    void reverseBlobs(RawScope& scope)
+    {
+        ASSERT_GE(scope.blobs.size(), 2u);
+        std::reverse(scope.blobs.begin(), scope.blobs.end());
+    }
+
+    // The world of all kinds (with a genome of one gene of two nodes) as stored, taken apart down to the records the
+    // cases damage: objects[4] is the cell object, genomes[0] the genome, genes and nodes its gene and nodes.
+    struct StoredWorld
+    {
+        RawScope simulation;
+        RawScope content;
+        std::vector<RawScope> objects;
+        uint32_t cellKindIndex = 0;
+        RawScope cell;
+        RawScope neuralNetwork;
+        RawScope neuralActivity;
+        std::vector<RawScope> genomes;
+        std::vector<RawScope> genes;
+        std::vector<RawScope> nodes;
+    };
+
+    SimulationDesc worldOfAllKindsWithAGene()
+    {
+        auto result = worldOfAllKinds();
+        result._content._genomes[0]._genes.resize(1);
+        result._content._genomes[0]._genes[0]._nodes.resize(2);
+        return result;
+    }
+
+    StoredWorld takeApart(SimulationDesc const& simulation)
+    {
+        namespace Keys = SerializationKeys;
+        StoredWorld result;
+        result.simulation = readBlobContent(decompress(save(simulation)), [](auto& archive) {
+            cereal::readBytes(archive);
+            return readRawScope(archive);
+        });
+        result.content = rawScopeOfBlob(blobOf(result.simulation, SimulationRecordKeys::Content));
+        result.objects = rawListOfBlob(blobOf(result.content, Keys::Content::Objects));
+        std::tie(result.cellKindIndex, result.cell) = readBlobContent(blobOf(result.objects[4], Keys::Object::Type), [](auto& archive) {
+            auto const index = cereal::readValue<uint32_t>(archive);
+            return std::make_pair(index, readRawScope(archive));
+        });
+        result.neuralNetwork = rawScopeOfBlob(blobOf(result.cell, Keys::Cell::NeuralNetwork));
+        result.neuralActivity = rawScopeOfBlob(blobOf(result.cell, Keys::Cell::NeuralActivity));
+        result.genomes = rawListOfBlob(blobOf(result.content, Keys::Content::Genomes));
+        result.genes = rawListOfBlob(blobOf(result.genomes[0], Keys::Genome::Genes));
+        result.nodes = rawListOfBlob(blobOf(result.genes[0], Keys::Gene::Nodes));
+        return result;
+    }
+
+    std::string putTogether(StoredWorld world)
+    {
+        namespace Keys = SerializationKeys;
+        auto const setBlob = [](RawScope& scope, SerializationKey const& key, std::string const& content) { scope = withBlob(scope, key.id, content); };
+        setBlob(world.cell, Keys::Cell::NeuralNetwork, scopeBlob(world.neuralNetwork));
+        setBlob(world.cell, Keys::Cell::NeuralActivity, scopeBlob(world.neuralActivity));
+        setBlob(world.objects[4], Keys::Object::Type, archiveBytes([&](auto& archive) {
+                    cereal::writeValue<uint32_t>(archive, world.cellKindIndex);
+                    writeScope(archive, world.cell);
+                }));
+        setBlob(world.genes[0], Keys::Gene::Nodes, listBlob(world.nodes));
+        setBlob(world.genomes[0], Keys::Genome::Genes, listBlob(world.genes));
+        setBlob(world.content, Keys::Content::Objects, listBlob(world.objects));
+        setBlob(world.content, Keys::Content::Genomes, listBlob(world.genomes));
+        setBlob(world.simulation, SimulationRecordKeys::Content, scopeBlob(world.content));
+        return containerWithTopScope(world.simulation);
+    }
+
+    // The stored world of all kinds with one change made to its stored form.
+    std::string storedWith(std::function<void(StoredWorld&)> const& change)
+    {
+        auto world = takeApart(worldOfAllKindsWithAGene());
+        change(world);
+        return putTogether(world);
+    }
+
     struct DamagedCase
     {
         std::string name;
@@ -295,6 +456,121 @@ namespace
     }
 
     std::vector<DamagedCase> const SimulationCases = {
+        // Entries in another order than the writer's, or stored twice: skipping or taking one would load another world.
+        {"content lists in reverse order",
+         [] { return storedWith([](auto& world) { reverseBlobs(world.content); }); },
+         "The file stores its fields out of order: the field 'genomes' follows the field 'spawningPoints'."},
+        {"top entries in reverse order",
+         [] { return storedWith([](auto& world) { reverseBlobs(world.simulation); }); },
+         "The file stores its fields out of order: the field 'parameters' follows the field 'content'."},
+        {"object storing its kind before its connections",
+         [] { return storedWith([](auto& world) { reverseBlobs(world.objects[0]); }); },
+         "Object 1 stores its fields out of order: the field 'connections' follows the field 'type'."},
+        {"cell entries in reverse order",
+         [] { return storedWith([](auto& world) { reverseBlobs(world.cell); }); },
+         "Object 6 stores its fields out of order: the field 'neuralActivity' follows the field 'neuralNetwork'."},
+        {"genome entries in reverse order",
+         [] { return storedWith([](auto& world) { reverseBlobs(world.genomes[0]); }); },
+         "Genome 7 stores its fields out of order: the field 'genes' follows the field 'mutationRates'."},
+        {"node entries in reverse order",
+         [] { return storedWith([](auto& world) { reverseBlobs(world.nodes[1]); }); },
+         "Genome 7 stores its fields out of order: the field 'cellType' follows the field 'constructor'."},
+        {"gene nodes stored twice",
+         [] { return storedWith([](auto& world) { repeatBlob(world.genes[0], SerializationKeys::Gene::Nodes); }); },
+         "Genome 7 holds the field 'nodes' more than once."},
+        {"object stiffness stored twice",
+         [] {
+             return storedWith([](auto& world) { world.objects[0].scalars.emplace_back(SerializationKeys::Object::Stiffness.id, cereal::ScalarValue(0.5f)); });
+         },
+         "Object 1 holds the field 'stiffness' more than once."},
+        {"cell neural network stored twice",
+         [] { return storedWith([](auto& world) { repeatBlob(world.cell, SerializationKeys::Cell::NeuralNetwork); }); },
+         "Object 6 holds the field 'neuralNetwork' more than once."},
+        // Numbers that their field cannot hold: wrapped, cut or saturated they would be other values.
+        {"colour as an int64 beyond 32 bits",
+         [] {
+             return storedWith([](auto& world) { setScalar(world.objects[0], SerializationKeys::Object::Color, cereal::ScalarValue(int64_t(4294967299))); });
+         },
+         "Object 1 stores 4294967299 in 'color', which that field cannot hold."},
+        {"colour as a negative int64",
+         [] {
+             return storedWith([](auto& world) { setScalar(world.objects[0], SerializationKeys::Object::Color, cereal::ScalarValue(int64_t(-4294967295))); });
+         },
+         "Object 1 stores -4294967295 in 'color', which that field cannot hold."},
+        {"position of another type stored before the id",
+         [] {
+             return storedWith([](auto& world) {
+                 auto& scalars = world.objects[1].scalars;
+                 setScalar(world.objects[1], SerializationKeys::Object::Pos, cereal::ScalarValue(IntVector2D{3, 4}));
+                 std::stable_partition(scalars.begin(), scalars.end(), [](auto const& entry) { return entry.first != SerializationKeys::Object::Id.id; });
+             });
+         },
+         "Object 2 stores a value of another type (type number 30) in 'pos'."},
+        {"colour as a fraction",
+         [] { return storedWith([](auto& world) { setScalar(world.objects[0], SerializationKeys::Object::Color, cereal::ScalarValue(2.7f)); }); },
+         "Object 1 stores 2.7 in 'color', which that field cannot hold."},
+        {"node index as an int64 of 2^32",
+         [] { return storedWith([](auto& world) { setScalar(world.cell, SerializationKeys::Cell::NodeIndex, cereal::ScalarValue(int64_t(1) << 32)); }); },
+         "Object 6 stores 4294967296 in 'nodeIndex', which that field cannot hold."},
+        {"event as an int32 of 256",
+         [] { return storedWith([](auto& world) { setScalar(world.cell, SerializationKeys::Cell::Event, cereal::ScalarValue(int32_t(256))); }); },
+         "Object 6 stores 256 in 'event', which that field cannot hold."},
+        {"event as an int32 of 257",
+         [] { return storedWith([](auto& world) { setScalar(world.cell, SerializationKeys::Cell::Event, cereal::ScalarValue(int32_t(257))); }); },
+         "Object 6 stores 257 in 'event', which that field cannot hold."},
+        {"time step as a negative int32",
+         [] { return storedWith([](auto& world) { setScalar(world.simulation, SimulationRecordKeys::Timestep, cereal::ScalarValue(int32_t(-5))); }); },
+         "The file stores -5 in 'timestep', which that field cannot hold."},
+        {"time step not a number",
+         [] { return storedWith([](auto& world) { setScalar(world.simulation, SimulationRecordKeys::Timestep, cereal::ScalarValue(NaN)); }); },
+         "The file stores nan in 'timestep', which that field cannot hold."},
+        {"id not a number",
+         [] { return storedWith([](auto& world) { setScalar(world.objects[1], SerializationKeys::Object::Id, cereal::ScalarValue(NaN)); }); },
+         "The object at position 2 of its list stores nan in 'id', which that field cannot hold."},
+        {"id of 1e30",
+         [] { return storedWith([](auto& world) { setScalar(world.objects[1], SerializationKeys::Object::Id, cereal::ScalarValue(1e30f)); }); },
+         "The object at position 2 of its list stores 1e+30 in 'id', which that field cannot hold."},
+        {"id as an int32 of -1",
+         [] { return storedWith([](auto& world) { setScalar(world.objects[1], SerializationKeys::Object::Id, cereal::ScalarValue(int32_t(-1))); }); },
+         "The object at position 2 of its list stores -1 in 'id', which that field cannot hold."},
+        // Vectors of a fixed length stored with another.
+        {"no neural biases",
+         [] {
+             return storedWith(
+                 [](auto& world) { setScalar(world.neuralNetwork, SerializationKeys::NeuralNet::Biases, cereal::ScalarValue(std::vector<float>())); });
+         },
+         "Object 6 stores 0 values in 'biases', which holds 12."},
+        {"3 neural biases",
+         [] {
+             return storedWith(
+                 [](auto& world) { setScalar(world.neuralNetwork, SerializationKeys::NeuralNet::Biases, cereal::ScalarValue(std::vector<float>(3))); });
+         },
+         "Object 6 stores 3 values in 'biases', which holds 12."},
+        {"20 neural biases",
+         [] {
+             return storedWith(
+                 [](auto& world) { setScalar(world.neuralNetwork, SerializationKeys::NeuralNet::Biases, cereal::ScalarValue(std::vector<float>(20))); });
+         },
+         "Object 6 stores 20 values in 'biases', which holds 12."},
+        {"1000 neural biases",
+         [] {
+             return storedWith(
+                 [](auto& world) { setScalar(world.neuralNetwork, SerializationKeys::NeuralNet::Biases, cereal::ScalarValue(std::vector<float>(1000))); });
+         },
+         "Object 6 stores 1000 values in 'biases', which holds 12."},
+        {"5 signals",
+         [] {
+             return storedWith(
+                 [](auto& world) { setScalar(world.neuralActivity, SerializationKeys::NeuralActivity::Signals, cereal::ScalarValue(std::vector<float>(5))); });
+         },
+         "Object 6 stores 5 values in 'signals', which holds 8."},
+        {"300 signals",
+         [] {
+             return storedWith([](auto& world) {
+                 setScalar(world.neuralActivity, SerializationKeys::NeuralActivity::Signals, cereal::ScalarValue(std::vector<float>(300)));
+             });
+         },
+         "Object 6 stores 300 values in 'signals', which holds 8."},
         {"parameters nested 50000 arrays deep",
          [] {
              auto const parameters = scopeBlob({.scalars = {{0, cereal::ScalarValue(std::string(50000, '['))}}, .blobs = {}});
@@ -682,7 +958,7 @@ namespace
 {
     // A file of just under 1 MiB whose top-level record begins with a scalar holding a vector of count empty
     // vectors (8 bytes of data each, three times that in memory), followed by incompressible padding.
-    std::string fileWithVectorOfEmptyVectors(uint64_t count)
+    std::string fileWithVectorOfEmptyVectors(int32_t key, uint64_t count)
     {
         std::mt19937 random(7);
         std::string padding(1000000, '\0');
@@ -695,7 +971,7 @@ namespace
             cereal::PortableBinaryOutputArchive archive(stream);
             cereal::writeBytes(archive, Const::ProgramVersion);
             cereal::writeCount(archive, 1);
-            cereal::writeValue<int32_t>(archive, 999);
+            cereal::writeValue<int32_t>(archive, key);
             cereal::writeValue<uint32_t>(archive, 28);
             cereal::writeCount(archive, count);
             std::string const zeros(size_t(1) << 20, '\0');
@@ -710,40 +986,93 @@ namespace
         }
         return target.str();
     }
+}
 
-    uint64_t parseMiB(std::string const& message, std::string const& before)
+// A file under 1 MiB whose first scalar holds a vector of 2^27 empty vectors: under a key the reader does not
+// know, it is passed over unbuilt and the data limit ends the load; under a known key, the alternative is refused
+// before anything is built. Either way the reader takes no gibibytes.
+TEST(DamagedSimulationFileTests, aSmallFileCannotMakeTheReaderTakeMoreThanAGibibyte)
+{
+    struct VectorCase
     {
-        auto const position = message.find(before);
-        return position == std::string::npos ? 0 : std::stoull(message.substr(position + before.size()));
+        int32_t key;
+        std::string message;
+    };
+    for (auto const& [key, expectedMessage] : std::vector<VectorCase>{
+             {999, "The data expands to more than 1008 MiB"}, {103, "The file stores a value of another type (type number 28) in 'center'."}}) {
+        auto const file = fileWithVectorOfEmptyVectors(key, uint64_t(1) << 27);
+        ASSERT_LT(file.size(), size_t(1) << 20);
+        TemporaryFolder folder;
+        auto const path = folder.get() / "vectors.sim";
+        writeFileBytes(path, file);
+
+        SimulationDesc loaded;
+        loaded._timestep = 42;
+        auto const reference = loaded;
+        EXPECT_FALSE(SerializerService::get().deserializeSimulationFromFile(loaded, path));
+        EXPECT_EQ(reference, loaded);
+        EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find(expectedMessage)) << SerializerService::getLastErrorMessage();
+        SimulationFileSummary summary;
+        EXPECT_FALSE(SerializerService::get().deserializeSimulationSummaryFromFile(summary, path));
     }
 }
 
-// The memory a load may take is charged for every container it allocates and bounded by the stored size: a file
-// under 1 MiB that would fill gigabytes with empty inner vectors is refused within 1 GiB of charged memory.
-TEST(DamagedSimulationFileTests, aSmallFileCannotMakeTheReaderTakeMoreThanAGibibyte)
+namespace
 {
-    auto const file = fileWithVectorOfEmptyVectors(uint64_t(1) << 27);
-    ASSERT_LT(file.size(), size_t(1) << 20);
-    TemporaryFolder folder;
-    auto const path = folder.get() / "vectors.sim";
-    writeFileBytes(path, file);
-
-    SimulationDesc loaded;
-    loaded._timestep = 42;
-    auto const reference = loaded;
-    EXPECT_FALSE(SerializerService::get().deserializeSimulationFromFile(loaded, path));
-    EXPECT_EQ(reference, loaded);
-    auto const loadMessage = SerializerService::getLastErrorMessage();
-    SimulationFileSummary summary;
-    EXPECT_FALSE(SerializerService::get().deserializeSimulationSummaryFromFile(summary, path));
-    auto const summaryMessage = SerializerService::getLastErrorMessage();
-
-    for (auto const& message : {loadMessage, summaryMessage}) {
-        EXPECT_NE(std::string::npos, message.find("The descriptions would need more than")) << message;
-        auto const allowedMiB = parseMiB(message, ", at most ");
-        EXPECT_GT(allowedMiB, 0u) << message;
-        EXPECT_LT(allowedMiB, 1024u) << message;
+    uint64_t getHeapInUse()
+    {
+        auto const info = mallinfo2();
+        return info.uordblks + info.hblkhd;
     }
+}
+
+// The budget follows what the records of a list hold on the heap, whatever their kinds: a default object holds a
+// cell with its neural network, which a solid gives back. Charging less lets a small file take far more memory than
+// its limit; charging much more refuses large sound worlds.
+TEST(DamagedSimulationFileTests, aListIsChargedWithWhatItsRecordsHoldOnTheHeap)
+{
+    std::vector<ObjectDesc> stored(30000);
+    for (size_t i = 0; i < stored.size(); i += 3) {
+        stored[i]._type = SolidDesc();
+    }
+    auto const bytes = archiveBytes([&](auto& archive) { cereal::writeBlob(archive, [&](auto& nested) { cereal::writeDataContent(nested, stored); }); });
+    uint64_t const dataBytes = bytes.size();
+
+    std::vector<ObjectDesc> loaded;
+    uint64_t held = 0;
+    uint64_t charged = 0;
+    {
+        cereal::clearScopeReadFailure();
+        cereal::LoadBudgetScope budget(cereal::SimulationLoadLimits, dataBytes);
+        std::istringstream stream(bytes, std::ios::binary);
+        cereal::PortableBinaryInputArchive archive(stream);
+        auto const heapBefore = getHeapInUse();
+        cereal::readBlob(archive, [&](auto& nested) { cereal::readDataContent(nested, loaded); });
+        held = getHeapInUse() - heapBefore;
+        // The copy of the blob is charged while it lives and freed after.
+        charged = cereal::getChargedLoadMemory() - dataBytes;
+    }
+    ASSERT_FALSE(cereal::scopeReadFailed) << cereal::getScopeReadFailureReason();
+    ASSERT_EQ(stored, loaded);
+    EXPECT_GE(charged, held);
+    EXPECT_LE(charged, held + held / 10);
+}
+
+// The records after a refused one would be made only to be dropped: a small file could fill gigabytes with them.
+TEST(DamagedSimulationFileTests, aRefusedRecordEndsItsList)
+{
+    std::vector<ObjectDesc> stored(1000);
+    std::get<CellDesc>(stored[1]._type)._neuralNetwork._biases.resize(3);
+    auto const bytes = archiveBytes([&](auto& archive) { cereal::writeBlob(archive, [&](auto& nested) { cereal::writeDataContent(nested, stored); }); });
+
+    cereal::clearScopeReadFailure();
+    std::istringstream stream(bytes, std::ios::binary);
+    cereal::PortableBinaryInputArchive archive(stream);
+    std::vector<ObjectDesc> loaded;
+    cereal::readBlob(archive, [&](auto& nested) { cereal::readDataContent(nested, loaded); });
+    EXPECT_TRUE(cereal::scopeReadFailed);
+    EXPECT_EQ(2u, loaded.size());
+    cereal::clearScopeReadFailure();
 }
 
 // The damaged cases above differ from this record only in their damage.
@@ -809,8 +1138,9 @@ TEST(DamagedGenomeFileTests, genomeWhoseFrontAngleIsNotANumberIsRefused)
 }
 
 // Found by the genome archive fuzzer: an empty stored list of one-byte values was copied from a null pointer
-// (harmless in practice, reported by the sanitizers). The loaded list takes the length of the default.
-TEST(FuzzFindingTests, emptyListOfActivationFunctionsLoads)
+// (harmless in practice, reported by the sanitizers). A node has an activation function per output, so the list
+// is refused.
+TEST(FuzzFindingTests, emptyListOfActivationFunctionsIsRefused)
 {
     GenomeDesc genome;
     genome._genes.resize(1);
@@ -819,6 +1149,80 @@ TEST(FuzzFindingTests, emptyListOfActivationFunctionsLoads)
     std::string file;
     ASSERT_TRUE(SerializerService::get().serializeGenomeToString(file, genome));
     GenomeDesc loaded;
-    ASSERT_TRUE(SerializerService::get().deserializeGenomeFromString(loaded, file)) << SerializerService::getLastErrorMessage();
-    EXPECT_EQ(NeuralNetGenomeDesc()._activationFunctions.size(), loaded._genes[0]._nodes[0]._neuralNetwork._activationFunctions.size());
+    EXPECT_FALSE(SerializerService::get().deserializeGenomeFromString(loaded, file));
+    EXPECT_NE(
+        std::string::npos,
+        SerializerService::getLastErrorMessage().find("Genome " + std::to_string(genome._id) + " stores 0 values in 'activationFunctions', which holds 12."))
+        << SerializerService::getLastErrorMessage();
+}
+
+namespace
+{
+    struct AcceptedCase
+    {
+        std::string name;
+        std::function<std::string()> createFile;
+    };
+
+    void PrintTo(AcceptedCase const& acceptedCase, std::ostream* stream)
+    {
+        *stream << acceptedCase.name;
+    }
+
+    // Stored forms that other writers may make of the same world, which the reader takes as that world: the
+    // scalars in another order (every case), fields left out by earlier writers, entries of newer ones, and
+    // numbers stored under another alternative that the field holds exactly.
+    std::vector<AcceptedCase> const AcceptedCases = {
+        {"as the writer stores it", [] { return save(worldOfAllKindsWithAGene()); }},
+        {"taken apart and put together again", [] { return storedWith([](auto&) {}); }},
+        {"unknown entries of a newer writer",
+         [] {
+             return storedWith([](auto& world) {
+                 world.cell.scalars.emplace_back(900, cereal::ScalarValue(std::vector<std::vector<int8_t>>(1000, std::vector<int8_t>{1})));
+                 world.cell.blobs.emplace_back(900, std::string(64, 'x'));
+                 world.content.blobs.emplace_back(50, std::string(1000, 'y'));
+                 world.simulation.scalars.emplace_back(999, cereal::ScalarValue(std::string("from a newer version")));
+             });
+         }},
+        {"a field left out by an earlier writer",
+         [] {
+             return storedWith(
+                 [](auto& world) { std::erase_if(world.cell.scalars, [](auto const& entry) { return entry.first == SerializationKeys::Cell::EventPos.id; }); });
+         }},
+        {"numbers under other alternatives that their fields hold",
+         [] {
+             return storedWith([](auto& world) {
+                 namespace Keys = SerializationKeys;
+                 setScalar(world.cell, Keys::Cell::UsableEnergy, cereal::ScalarValue(int32_t(100)));
+                 setScalar(world.cell, Keys::Cell::FrontAngle, cereal::ScalarValue(30.0));
+                 setScalar(world.cell, Keys::Cell::CreatureId, cereal::ScalarValue(int32_t(5)));
+                 setScalar(world.neuralNetwork, Keys::NeuralNet::Biases, cereal::ScalarValue(std::vector<int32_t>(12, 0)));
+                 setScalar(world.simulation, SimulationRecordKeys::Timestep, cereal::ScalarValue(0.0f));
+             });
+         }},
+    };
+}
+
+class AcceptedSimulationFileTests : public ::testing::TestWithParam<AcceptedCase>
+{};
+
+// Each loads, without a correction, as the world it was made from, and comes out of a second write and read the same.
+TEST_P(AcceptedSimulationFileTests, loadsAsTheStoredWorldAndSurvivesARoundTrip)
+{
+    SimulationDesc expected;
+    ASSERT_TRUE(SerializerService::get().deserializeSimulationFromString(expected, save(worldOfAllKindsWithAGene())));
+    auto const file = GetParam().createFile();
+    SimulationDesc loaded;
+    ASSERT_TRUE(SerializerService::get().deserializeSimulationFromString(loaded, file)) << SerializerService::getLastErrorMessage();
+    EXPECT_TRUE(SerializerService::getLastLoadCorrections().empty());
+    EXPECT_EQ(expected, loaded);
+    EXPECT_EQ(std::nullopt, findSimulationRoundTripChange(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AcceptedSimulationFileTests, ::testing::ValuesIn(AcceptedCases), TestCaseName::ByName());
+
+// The bundled demo is the one stored form of its world.
+TEST(AcceptedSimulationFileTests, theDemoWorldSurvivesARoundTrip)
+{
+    EXPECT_EQ(std::nullopt, findSimulationRoundTripChange(readFileBytes(KIVO_DEMO_WORLD)));
 }

@@ -334,22 +334,22 @@ TEST(RecordTests, simulationRecordLackingARecordItsWriterAlwaysStoresIsRefused)
                                    .rawData(107, content)
                                    .bytes();
     EXPECT_FALSE(loadFromBytes(otherRealTime, simulation));
-    EXPECT_EQ("The stored field 'realTime' holds a value of another type.", cereal::getScopeReadFailureReason());
+    EXPECT_EQ("The file stores a value of another type (type number 9) in 'realTime'.", cereal::getScopeReadFailureReason());
     cereal::clearScopeReadFailure();
 }
 
 // The default would give another world, place or time than the saved one and pass for a successful load.
 TEST(RecordTests, aWorldSizeStoredAsAnotherTypeIsRefused)
 {
-    auto expectRefusal = [](auto const& worldSize) {
+    auto expectRefusal = [](auto const& worldSize, std::string const& typeNumber) {
         auto simulation = createRichSimulation();
         EXPECT_FALSE(loadFromBytes(ScopeWriter().scalar(104, worldSize).bytes(), simulation));
-        EXPECT_EQ("The stored field 'worldSize' holds a value of another type.", cereal::getScopeReadFailureReason());
+        EXPECT_EQ("The file stores a value of another type (type number " + typeNumber + ") in 'worldSize'.", cereal::getScopeReadFailureReason());
         cereal::clearScopeReadFailure();
     };
-    expectRefusal(RealVector2D{1, 2});
-    expectRefusal(int32_t(500));
-    expectRefusal(std::string("500 x 500"));
+    expectRefusal(RealVector2D{1, 2}, "12");
+    expectRefusal(int32_t(500), "0");
+    expectRefusal(std::string("500 x 500"), "4");
 }
 
 // A value of another type would read as the default: the object at (0, 0), a new id, a time of 0. It is
@@ -361,6 +361,7 @@ TEST(RecordTests, aFieldStoredAsAnotherTypeIsRefusedNamingTheField)
         std::string name;
         std::function<bool()> load;
         std::string field;
+        std::string typeNumber;
     };
     auto const objectWith = [](int32_t key, auto value) {
         return [key, value] {
@@ -369,26 +370,28 @@ TEST(RecordTests, aFieldStoredAsAnotherTypeIsRefusedNamingTheField)
         };
     };
     std::vector<StoredTypeCase> const cases = {
-        {"object position as integers", objectWith(SerializationKeys::Object::Pos.id, IntVector2D{3, 4}), "pos"},
-        {"object id as a string", objectWith(SerializationKeys::Object::Id.id, std::string("17")), "id"},
-        {"object colour as a position", objectWith(SerializationKeys::Object::Color.id, RealVector2D{1, 2}), "color"},
+        {"object position as integers", objectWith(SerializationKeys::Object::Pos.id, IntVector2D{3, 4}), "pos", "30"},
+        {"object id as a string", objectWith(SerializationKeys::Object::Id.id, std::string("17")), "id", "4"},
+        {"object colour as a position", objectWith(SerializationKeys::Object::Color.id, RealVector2D{1, 2}), "color", "12"},
         {"creature generation as a string",
          [] {
              CreatureDesc creature;
              return loadFromBytes(ScopeWriter().scalar(SerializationKeys::Creature::Generation.id, std::string("3")).bytes(), creature);
          },
-         "generation"},
+         "generation",
+         "4"},
         {"time step as a string",
          [] {
              SimulationDesc simulation;
              return loadFromBytes(ScopeWriter().scalar(100, std::string("7")).bytes(), simulation);
          },
-         "timestep"},
+         "timestep",
+         "4"},
     };
-    for (auto const& [name, load, field] : cases) {
+    for (auto const& [name, load, field, typeNumber] : cases) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(load());
-        EXPECT_EQ("The stored field '" + field + "' holds a value of another type.", cereal::getScopeReadFailureReason());
+        EXPECT_EQ("The file stores a value of another type (type number " + typeNumber + ") in '" + field + "'.", cereal::getScopeReadFailureReason());
         cereal::clearScopeReadFailure();
     }
 }

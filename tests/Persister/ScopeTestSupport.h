@@ -53,7 +53,7 @@ public:
     ScopeWriter& data(int32_t key, T value)
     {
         auto stored = std::make_shared<T>(std::move(value));
-        _scope->addDataEntry(key, [this, stored] {
+        _scope->addDataEntry(SerializationKey{key, nullptr}, [this, stored] {
             cereal::writeBlob(*_archive, [&](cereal::PortableBinaryOutputArchive& nested) { cereal::writeDataContent(nested, *stored); });
         });
         return *this;
@@ -62,7 +62,7 @@ public:
     // A blob whose content (after its endianness byte) is given as raw bytes.
     ScopeWriter& rawData(int32_t key, std::string content)
     {
-        _scope->addDataEntry(key, [this, content] {
+        _scope->addDataEntry(SerializationKey{key, nullptr}, [this, content] {
             cereal::writeBlob(*_archive, [&](cereal::PortableBinaryOutputArchive& nested) {
                 nested.template saveBinary<1>(content.data(), static_cast<std::streamsize>(content.size()));
             });

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -167,7 +168,8 @@ TEST(SerializationScopeTests, unknownScalarsAndBlobsAreSkipped)
     EXPECT_EQ(inner, std::get<ScalarRecord>(loaded.choice));
 }
 
-TEST(SerializationScopeTests, firstOccurrenceOfAKeyWins)
+// A file holds each field once: a second value would be a second record read as the first without a word.
+TEST(SerializationScopeTests, savingKeepsTheFirstValueOfAKeyAndLoadingRefusesAKeyStoredTwice)
 {
     ScalarRecord record;
     {
@@ -182,30 +184,95 @@ TEST(SerializationScopeTests, firstOccurrenceOfAKeyWins)
         ASSERT_TRUE(loadFromBytes(stream.str(), record));
         EXPECT_EQ(1, record.intValue);
     }
-    auto const bytes = scalarOnlyScope({{1, ScalarValue(2.0f)}, {0, ScalarValue(int32_t(5))}, {0, ScalarValue(int32_t(6))}});
-    ASSERT_TRUE(loadFromBytes(bytes, record));
+    auto const inAnyOrder = scalarOnlyScope({{1, ScalarValue(2.0f)}, {0, ScalarValue(int32_t(5))}});
+    ASSERT_TRUE(loadFromBytes(inAnyOrder, record));
     EXPECT_EQ(5, record.intValue);
     EXPECT_EQ(2.0f, record.floatValue);
+
+    EXPECT_FALSE(loadFromBytes(scalarOnlyScope({{1, ScalarValue(2.0f)}, {0, ScalarValue(int32_t(5))}, {0, ScalarValue(int32_t(5))}}), record));
+    EXPECT_EQ("The file holds the field 'intValue' more than once.", cereal::getScopeReadFailureReason());
+    EXPECT_FALSE(loadFromBytes(scalarOnlyScope({{70, ScalarValue(int32_t(1))}, {70, ScalarValue(int32_t(2))}}), record));
+    EXPECT_EQ("The file holds the field with key 70 more than once.", cereal::getScopeReadFailureReason());
+    cereal::clearScopeReadFailure();
 }
 
-TEST(SerializationScopeTests, readRuleConvertsNumbers)
+// A number of another alternative converts when the field holds it exactly, and only then: wrapping, cutting a
+// fraction, saturating or turning NaN into 0 would load another world than the one stored.
+TEST(SerializationScopeTests, readRuleConvertsNumbersThatTheFieldHoldsExactly)
 {
     EXPECT_EQ(7.0f, readScalarAs(ScalarValue(int32_t(7)), 1.0f));
-    EXPECT_EQ(44, readScalarAs<uint8_t>(ScalarValue(int32_t(300)), 0));
-    EXPECT_EQ(2, readScalarAs<int32_t>(ScalarValue(2.9f), 0));
-    EXPECT_EQ(-2, readScalarAs<int32_t>(ScalarValue(-2.9), 0));
-    EXPECT_EQ(255, readScalarAs<uint8_t>(ScalarValue(-1.0f), 0));
-    EXPECT_EQ(1, readScalarAs<uint8_t>(ScalarValue(int32_t(257)), 0));
-    EXPECT_TRUE(readScalarAs<bool>(ScalarValue(int32_t(-3)), false));
-    EXPECT_FALSE(readScalarAs<bool>(ScalarValue(0.0f), true));
+    EXPECT_EQ(16777216.0f, readScalarAs(ScalarValue(int64_t(1) << 24), 1.0f));
+    EXPECT_EQ(0.5f, readScalarAs(ScalarValue(0.5), 1.0f));
+    EXPECT_EQ(0.25, readScalarAs(ScalarValue(0.25f), 1.0));
+    EXPECT_EQ(200, readScalarAs<uint8_t>(ScalarValue(int32_t(200)), 0));
+    EXPECT_EQ(-2, readScalarAs<int32_t>(ScalarValue(-2.0), 0));
     EXPECT_EQ(9u, readScalarAs<uint64_t>(ScalarValue(std::optional<int32_t>(9)), 0));
-    EXPECT_EQ(0, readScalarAs<int32_t>(ScalarValue(std::numeric_limits<float>::quiet_NaN()), 5));
+    EXPECT_EQ(std::numeric_limits<uint64_t>::max(), readScalarAs<uint64_t>(ScalarValue(std::numeric_limits<uint64_t>::max()), 0));
+    EXPECT_EQ(std::numeric_limits<int64_t>::min(), readScalarAs<int64_t>(ScalarValue(-9223372036854775808.0), 0));
+    EXPECT_TRUE(readScalarAs<bool>(ScalarValue(int32_t(1)), false));
+    EXPECT_FALSE(readScalarAs<bool>(ScalarValue(0.0f), true));
+    EXPECT_EQ(1u, readScalarAs<uint32_t>(ScalarValue(true), 0));
+    EXPECT_TRUE(std::isnan(readScalarAs(ScalarValue(std::numeric_limits<double>::quiet_NaN()), 1.0f)));
+    EXPECT_EQ(std::numeric_limits<float>::infinity(), readScalarAs(ScalarValue(std::numeric_limits<double>::infinity()), 1.0f));
+
+    struct NotHeldCase
+    {
+        char const* name;
+        std::function<bool()> refuses;
+    };
+    float const NaN = std::numeric_limits<float>::quiet_NaN();
+    std::vector<NotHeldCase> const notHeld = {
+        {"int64 beyond uint32", [] { return refusesScalar<uint32_t>(ScalarValue(int64_t(4294967299)), 0); }},
+        {"negative int64 into uint32", [] { return refusesScalar<uint32_t>(ScalarValue(int64_t(-4294967295)), 0); }},
+        {"2^32 into int32", [] { return refusesScalar<int32_t>(ScalarValue(int64_t(1) << 32), 0); }},
+        {"256 into uint8", [] { return refusesScalar<uint8_t>(ScalarValue(int32_t(256)), 0); }},
+        {"-5 into uint64", [] { return refusesScalar<uint64_t>(ScalarValue(int32_t(-5)), 0); }},
+        {"-1 into uint64", [] { return refusesScalar<uint64_t>(ScalarValue(int32_t(-1)), 0); }},
+        {"NaN into uint64", [NaN] { return refusesScalar<uint64_t>(ScalarValue(NaN), 0); }},
+        {"1e30 into uint64", [] { return refusesScalar<uint64_t>(ScalarValue(1e30f), 0); }},
+        {"2^64 into uint64", [] { return refusesScalar<uint64_t>(ScalarValue(18446744073709551616.0), 0); }},
+        {"2^63 into int64", [] { return refusesScalar<int64_t>(ScalarValue(9223372036854775808.0), 0); }},
+        {"infinity into int32", [] { return refusesScalar<int32_t>(ScalarValue(std::numeric_limits<float>::infinity()), 0); }},
+        {"fraction into int32", [] { return refusesScalar<int32_t>(ScalarValue(2.7f), 0); }},
+        {"negative fraction into int32", [] { return refusesScalar<int32_t>(ScalarValue(-2.9), 0); }},
+        {"2^24 + 1 into float", [] { return refusesScalar(ScalarValue(int32_t((1 << 24) + 1)), 1.0f); }},
+        {"int64 max into float", [] { return refusesScalar(ScalarValue(std::numeric_limits<int64_t>::max()), 1.0f); }},
+        {"0.1 as double into float", [] { return refusesScalar(ScalarValue(0.1), 1.0f); }},
+        {"1e300 into float", [] { return refusesScalar(ScalarValue(1e300), 1.0f); }},
+        {"2 into bool", [] { return refusesScalar<bool>(ScalarValue(int32_t(2)), false); }},
+        {"-3 into bool", [] { return refusesScalar<bool>(ScalarValue(int32_t(-3)), false); }},
+        {"NaN into bool", [NaN] { return refusesScalar<bool>(ScalarValue(NaN), false); }},
+        {"300 into an optional uint8", [] { return refusesScalar(ScalarValue(int32_t(300)), std::optional<uint8_t>()); }},
+        {"fraction in a vector of bytes",
+         [] {
+             return refusesScalar(ScalarValue(std::vector<float>{1.0f, 1.9f, 2.0f}), std::vector<uint8_t>{2, 2, 2});
+         }},
+    };
+    for (auto const& [name, refuses] : notHeld) {
+        EXPECT_TRUE(refuses()) << name;
+    }
+
+    int32_t result = 0;
+    ASSERT_TRUE(readScalarInto(ScalarValue(2.5f), int32_t(0), result));
+    cereal::clearScopeReadFailure();
+
     // of another type: refused, not taken as the default
     EXPECT_TRUE(refusesScalar<int32_t>(ScalarValue(std::optional<int32_t>()), 4));
     EXPECT_TRUE(refusesScalar(ScalarValue(std::string("1.0")), 4.5f));
     EXPECT_TRUE(refusesScalar<int32_t>(ScalarValue(RealVector2D{1, 1}), 4));
     EXPECT_TRUE(refusesScalar<int32_t>(ScalarValue(std::vector<int32_t>{1}), 4));
     EXPECT_TRUE(refusesScalar<int32_t>(ScalarValue(std::optional<RealVector2D>(RealVector2D{})), 4));
+}
+
+// The message names the stored value and the field.
+TEST(SerializationScopeTests, aNumberTheFieldCannotHoldIsRefusedNamingIt)
+{
+    ScalarRecord record;
+    EXPECT_FALSE(loadFromBytes(scalarOnlyScope({{0, ScalarValue(int64_t(4294967299))}}), record));
+    EXPECT_EQ("The file stores 4294967299 in 'intValue', which that field cannot hold.", cereal::getScopeReadFailureReason());
+    EXPECT_FALSE(loadFromBytes(scalarOnlyScope({{0, ScalarValue(2.7f)}}), record));
+    EXPECT_EQ("The file stores 2.7 in 'intValue', which that field cannot hold.", cereal::getScopeReadFailureReason());
+    cereal::clearScopeReadFailure();
 }
 
 TEST(SerializationScopeTests, readRuleForOptionalNumbers)
@@ -232,17 +299,29 @@ TEST(SerializationScopeTests, readRuleForVectorsStringsAndTypedValues)
     EXPECT_TRUE(refusesScalar(ScalarValue(int64_t(77)), std::chrono::milliseconds(0)));
     EXPECT_TRUE(refusesScalar(ScalarValue(int32_t(1)), std::string()));
 
-    std::vector<float> const eightZeros(8, 0.0f);
-    EXPECT_EQ((std::vector<float>{1, 2, 0, 0, 0, 0, 0, 0}), readScalarAs(ScalarValue(std::vector<int32_t>{1, 2}), eightZeros));
-    EXPECT_EQ((std::vector<float>{1, 0, 1, 0, 0, 0, 0, 0}), readScalarAs(ScalarValue(std::vector<bool>{true, false, true}), eightZeros));
-    EXPECT_TRUE(refusesScalar(ScalarValue(std::vector<RealVector2D>{{1, 1}}), eightZeros));
-    EXPECT_EQ(eightZeros, readScalarAs(ScalarValue(std::vector<RealVector2D>{}), eightZeros));
-    EXPECT_TRUE(refusesScalar(ScalarValue(1.0f), eightZeros));
+    // A vector field has the length of its default: a stored vector of another length is refused, not cut or padded.
+    std::vector<float> const threeZeros(3, 0.0f);
+    EXPECT_EQ((std::vector<float>{1, 2, 3}), readScalarAs(ScalarValue(std::vector<int32_t>{1, 2, 3}), threeZeros));
+    EXPECT_EQ((std::vector<float>{1, 0, 1}), readScalarAs(ScalarValue(std::vector<bool>{true, false, true}), threeZeros));
+    EXPECT_EQ((std::vector<uint8_t>{1, 255, 2}), readScalarAs(ScalarValue(std::vector<float>{1.0f, 255.0f, 2.0f}), std::vector<uint8_t>{2, 2, 2}));
+    EXPECT_EQ(std::vector<float>(), readScalarAs(ScalarValue(std::vector<RealVector2D>{}), std::vector<float>()));
+    EXPECT_TRUE(refusesScalar(ScalarValue(std::vector<RealVector2D>{{1, 1}}), threeZeros));
+    EXPECT_TRUE(refusesScalar(ScalarValue(std::vector<std::vector<float>>{{1}, {2}, {3}}), threeZeros));
+    EXPECT_TRUE(refusesScalar(ScalarValue(1.0f), threeZeros));
+    for (size_t length : {0, 2, 4, 1000}) {
+        EXPECT_TRUE(refusesScalar(ScalarValue(std::vector<float>(length, 9.0f)), threeZeros)) << length;
+    }
+    EXPECT_TRUE(refusesScalar(ScalarValue(std::vector<RealVector2D>{}), threeZeros));
+}
 
-    std::vector<float> const ascending = {1, 2, 3, 4, 5, 6, 7, 8};
-    EXPECT_EQ((std::vector<float>{9, 9, 9, 9, 9, 6, 7, 8}), readScalarAs(ScalarValue(std::vector<float>(5, 9.0f)), ascending));
-    EXPECT_EQ(std::vector<float>(8, 9.0f), readScalarAs(ScalarValue(std::vector<float>(10, 9.0f)), ascending));
-    EXPECT_EQ((std::vector<uint8_t>{1, 255, 2}), readScalarAs(ScalarValue(std::vector<float>{1.9f, -1.0f}), std::vector<uint8_t>{2, 2, 2}));
+TEST(SerializationScopeTests, aVectorOfAnotherLengthIsRefusedNamingItsLength)
+{
+    NestedRecord record;
+    ScalarRecord inner;
+    inner.floats.resize(5);
+    EXPECT_FALSE(loadFromBytes(ScopeWriter().data(3, inner).bytes(), record));
+    EXPECT_EQ("The file stores 5 values in 'floats', which holds 8.", cereal::getScopeReadFailureReason());
+    cereal::clearScopeReadFailure();
 }
 
 TEST(SerializationScopeTests, bigEndianArchiveReadsTheSameValues)
@@ -269,12 +348,9 @@ TEST(SerializationScopeTests, unknownAlternativeIndexFailsTheRead)
     auto bytes = scalarOnlyScope({{0, ScalarValue(int32_t(1))}});
     bytes[1 + 8 + 4] = 32;  // alternative index of the first entry
     ScalarRecord record;
-    try {
-        loadFromBytes(bytes, record);
-        FAIL() << "expected an exception";
-    } catch (cereal::Exception const& exception) {
-        EXPECT_STREQ("The data holds a value of an unknown kind (type number 32): it is damaged or was written by a newer version.", exception.what());
-    }
+    EXPECT_FALSE(loadFromBytes(bytes, record));
+    EXPECT_EQ(
+        "The data holds a value of an unknown kind (type number 32): it is damaged or was written by a newer version.", cereal::getScopeReadFailureReason());
 
     // Inside a blob the failure is absorbed by the parent scope and recorded in the flag.
     NestedRecord nested;
@@ -294,25 +370,51 @@ TEST(SerializationScopeTests, unknownVariantIndexFailsTheRead)
     EXPECT_FALSE(loadFromBytes(bytes, record));
 }
 
-TEST(SerializationScopeTests, dataKeysOutOfOrderLoseTheLaterBlobs)
+// A writer stores its data keys ascending and each once; skipping a key out of order would drop the field unseen.
+TEST(SerializationScopeTests, dataKeysOutOfOrderOrStoredTwiceAreRefused)
 {
     ScalarRecord inner;
     inner.intValue = 5;
-    std::ostringstream stream(std::ios::binary);
+    auto const withDataKeys = [&](std::vector<int32_t> const& keys) {
+        std::ostringstream stream(std::ios::binary);
+        {
+            cereal::PortableBinaryOutputArchive archive(stream);
+            cereal::writeCount(archive, 0);
+            cereal::writeCount(archive, keys.size());
+            for (auto const key : keys) {
+                cereal::writeValue<int32_t>(archive, key);
+            }
+            for (auto const key : keys) {
+                if (key == 1) {
+                    std::vector<ScalarRecord> list(4);
+                    cereal::writeBlob(archive, [&](auto& nested) { cereal::writeDataContent(nested, list); });
+                } else {
+                    cereal::writeBlob(archive, [&](auto& nested) { cereal::writeDataContent(nested, inner); });
+                }
+            }
+        }
+        return stream.str();
+    };
+    struct KeysCase
     {
-        cereal::PortableBinaryOutputArchive archive(stream);
-        cereal::writeCount(archive, 0);
-        cereal::writeCount(archive, 2);
-        cereal::writeValue<int32_t>(archive, 3);
-        cereal::writeValue<int32_t>(archive, 1);
-        cereal::writeBlob(archive, [&](auto& nested) { cereal::writeDataContent(nested, inner); });
-        std::vector<ScalarRecord> list(4);
-        cereal::writeBlob(archive, [&](auto& nested) { cereal::writeDataContent(nested, list); });
+        std::vector<int32_t> keys;
+        std::string message;
+    };
+    std::vector<KeysCase> const cases = {
+        {{3, 1}, "The file stores its fields out of order: the field 'list' follows the field 'inner'."},
+        {{3, 3}, "The file holds the field 'inner' more than once."},
+        {{1, 9, 9}, "The file holds the field with key 9 more than once."},
+        {{1, 9, 3}, "The file stores its fields out of order: the field 'inner' follows the field with key 9."},
+    };
+    for (auto const& [keys, message] : cases) {
+        NestedRecord loaded;
+        EXPECT_FALSE(loadFromBytes(withDataKeys(keys), loaded)) << message;
+        EXPECT_EQ(message, cereal::getScopeReadFailureReason());
     }
     NestedRecord loaded;
-    ASSERT_TRUE(loadFromBytes(stream.str(), loaded));
+    ASSERT_TRUE(loadFromBytes(withDataKeys({1, 3, 9}), loaded));
     EXPECT_EQ(inner, loaded.inner);
-    EXPECT_TRUE(loaded.list.empty());
+    EXPECT_EQ(4u, loaded.list.size());
 }
 
 TEST(SerializationScopeTests, truncatedOrInflatedDataFailsWithoutCrashing)

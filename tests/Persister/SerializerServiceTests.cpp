@@ -320,13 +320,14 @@ TEST_F(SerializerServiceTests, aFileWithoutReadPermissionIsRefusedWithTheSystems
 // A few kilobytes may not expand to the full limit of a simulation: the limit follows the stored size.
 TEST_F(SerializerServiceTests, aSmallFileThatExpandsFarBeyondItsSizeIsRefused)
 {
-    // A valid container start, then a text scalar of 20 MiB of zeros that compresses to a few kilobytes.
+    // A valid container start, then a text scalar of 20 MiB of zeros that compresses to a few kilobytes, under a key
+    // that the reader passes over.
     std::ostringstream plain(std::ios::binary);
     {
         cereal::PortableBinaryOutputArchive archive(plain);
         cereal::writeBytes(archive, Const::ProgramVersion);
     }
-    auto const record = ScopeWriter().scalar(100, std::string(20 * 1024 * 1024, '\0')).bytes().substr(1);
+    auto const record = ScopeWriter().scalar(900, std::string(20 * 1024 * 1024, '\0')).bytes().substr(1);
     std::ostringstream target(std::ios::binary);
     {
         zstd::ostream stream(target, 3, 0);

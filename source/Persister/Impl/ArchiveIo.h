@@ -129,7 +129,7 @@ namespace cereal
             auto const offset = values.size();
             if (offset + chunk > values.capacity()) {
                 auto const capacity = static_cast<size_t>(std::min<uint64_t>(count, std::max(offset + chunk, 2 * values.capacity())));
-                chargeLoadMemory(capacity - values.capacity(), sizeof(T));
+                chargeHeapAllocation((capacity - values.capacity()) * sizeof(T));
                 values.reserve(capacity);
             }
             values.resize(offset + chunk);
@@ -150,14 +150,37 @@ namespace cereal
     {
         checkCountFits(archive, count, 1);
         bytes.clear();
+        // Room for what the data limit lets arrive is taken at once, so that growing does not hold the old and
+        // the new block together; pages take memory only once the chunks are read into them, as they are charged.
+        if (count <= getUnreadDataAllowance()) {
+            bytes.reserve(static_cast<size_t>(count));
+        }
         uint64_t remaining = count;
         while (remaining > 0) {
             auto const chunk = static_cast<size_t>(std::min<uint64_t>(remaining, ReadChunkBytes));
-            chargeLoadMemory(chunk, 1);
+            chargeHeapAllocation(chunk);
             auto const offset = bytes.size();
             bytes.resize(offset + chunk);
             loadExactly<1>(archive, bytes.data() + offset, static_cast<std::streamsize>(chunk));
             remaining -= chunk;
+        }
+    }
+
+    // Passes over count bytes without keeping them: inside a blob by moving its position, elsewhere through one
+    // small chunk, so that skipped data takes no memory of the load budget.
+    inline void skipBytes(PortableBinaryInputArchive& archive, uint64_t count)
+    {
+        if (auto const buffer = findBlobBuffer(archive)) {
+            checkCountFits(archive, count, 1);
+            buffer->skip(static_cast<size_t>(count));
+            return;
+        }
+        constexpr uint64_t SkipChunkBytes = 64 * 1024;
+        std::vector<char> chunk(static_cast<size_t>(std::min(count, SkipChunkBytes)));
+        for (uint64_t remaining = count; remaining > 0;) {
+            auto const size = std::min<uint64_t>(remaining, SkipChunkBytes);
+            loadExactly<1>(archive, chunk.data(), static_cast<std::streamsize>(size));
+            remaining -= size;
         }
     }
 

@@ -6,6 +6,7 @@
 
 #include "Data/Description/Fields/SerializationTypeTraits.h"
 
+#include "DefaultHeapBytes.h"
 #include "ListReading.h"
 #include "LoadBudget.h"
 #include "SerializationScope.h"
@@ -29,10 +30,23 @@ namespace cereal
         struct IsRawNumberVector<std::vector<T>> : std::bool_constant<IsRawNumber<T>>
         {};
 
+        // The variant's own size holds every alternative; only the heap of the alternative changes.
+        template <size_t Index, typename Variant>
+        void emplaceChargedAlternative(Variant& variant)
+        {
+            auto const heldBytes = std::visit([](auto const& held) { return getDefaultHeapBytesOf<std::decay_t<decltype(held)>>(); }, variant);
+            auto const newBytes = getDefaultHeapBytesOf<std::variant_alternative_t<Index, Variant>>();
+            if (newBytes > heldBytes) {
+                chargeLoadMemory(1, newBytes - heldBytes);
+            }
+            variant.template emplace<Index>();
+            releaseLoadMemory(heldBytes > newBytes ? heldBytes - newBytes : 0);
+        }
+
         template <size_t... Index, typename Variant>
         void emplaceAlternative(uint32_t index, Variant& variant, std::index_sequence<Index...>)
         {
-            bool const found = ((index == Index ? (variant.template emplace<Index>(), true) : false) || ...);
+            bool const found = ((index == Index ? (emplaceChargedAlternative<Index>(variant), true) : false) || ...);
             if (!found) {
                 throwUnknownTypeId(index);
             }
@@ -94,7 +108,7 @@ namespace cereal
             auto const count = readCount(archive);
             checkCountFits(archive, count, sizeof(uint64_t));
             // Reserved at once, so that the memory taken is the memory charged, not twice that by growth.
-            chargeLoadMemory(count, sizeof(typename T::value_type));
+            chargeHeapAllocation(count * sizeof(typename T::value_type));
             value.clear();
             value.reserve(static_cast<size_t>(count));
             for (uint64_t i = 0; i < count; ++i) {
@@ -107,16 +121,20 @@ namespace cereal
             using Element = typename T::value_type;
             auto const count = readCount(archive);
             checkCountFits(archive, count, 1);
+            // The records are reserved at once; the heap of each is charged when it is made, so that a record whose
+            // kind holds less (a solid in place of the default cell) gives it back before the next one is made.
             chargeLoadMemory(count, sizeof(Element));
             if (count < value.size()) {
                 value.erase(value.begin() + static_cast<std::ptrdiff_t>(count), value.end());
             }
             value.reserve(static_cast<size_t>(count));
-            for (uint64_t i = 0; i < count; ++i) {
+            // A failed record ends the list: the records after it would be made only to be dropped.
+            for (uint64_t i = 0; i < count && !scopeReadFailed; ++i) {
                 if (i == value.size()) {
+                    chargeLoadMemory(1, getDefaultHeapBytesOf<Element>());
                     value.emplace_back();
                 }
-                RecordInReadingScope<Element> reading(value[i]);
+                RecordInReadingScope<Element> reading(value[i], i + 1);
                 serializeDesc(ScopeMode::Load, archive, value[i]);
             }
             requireReadToItsEnd(archive, RecordName<Element>, count);
@@ -124,6 +142,7 @@ namespace cereal
             if (readValue<uint8_t>(archive) == 1) {
                 value.reset();
             } else {
+                chargeNewRecords<typename T::value_type>(1);
                 value.emplace();
                 serializeDesc(ScopeMode::Load, archive, *value);
             }
@@ -135,12 +154,16 @@ namespace cereal
             value.clear();
             auto const count = readCount(archive);
             checkCountFits(archive, count, sizeof(uint32_t) + 1);
-            chargeLoadMemory(count, sizeof(typename T::value_type) + HashNodeOverheadBytes);
-            for (uint64_t i = 0; i < count; ++i) {
+            chargeLoadMemory(count, heapChunkBytes(sizeof(typename T::value_type) + HashNodeOverheadBytes));
+            chargeNewRecords<typename T::mapped_type>(count);
+            for (uint64_t i = 0; i < count && !scopeReadFailed; ++i) {
                 auto const key = readValue<uint32_t>(archive);
                 typename T::mapped_type record{};
                 serializeDesc(ScopeMode::Load, archive, record);
-                value.try_emplace(key, std::move(record));
+                if (!value.try_emplace(key, std::move(record)).second) {
+                    throw Exception(
+                        describeRecordInReading() + " holds the " + RecordName<typename T::mapped_type> + " " + std::to_string(key) + " more than once.");
+                }
             }
             requireReadToItsEnd(archive, RecordName<typename T::mapped_type>, count);
         } else {

@@ -41,6 +41,9 @@ namespace cereal
     {
         std::string (*describe)(void const* record);
         void const* record;
+        void const* id;  // the record's id field: a record whose id cannot be read is named by its place
+        char const* name;
+        uint64_t position;  // in its list, from 1
         RecordInReading const* outer;
     };
     extern constinit thread_local RecordInReading const* recordInReading;
@@ -65,10 +68,10 @@ namespace cereal
     class RecordInReadingScope
     {
     public:
-        explicit RecordInReadingScope(T const& record)
+        RecordInReadingScope(T const& record, uint64_t position)
         {
             if constexpr (IdentifiedRecord<T>) {
-                _entry = {&describeIdentifiedRecord<T>, &record, recordInReading};
+                _entry = {&describeIdentifiedRecord<T>, &record, &record._id, RecordName<T>, position, recordInReading};
                 recordInReading = &_entry;
             }
         }

@@ -46,6 +46,22 @@ namespace cereal
         chargedBytes += count * bytesEach;
     }
 
+    uint64_t getUnreadDataAllowance()
+    {
+        auto const dataBytes = currentDataBytesRead ? *currentDataBytesRead : 0;
+        return currentLimits.maxDataBytes > dataBytes ? currentLimits.maxDataBytes - dataBytes : 0;
+    }
+
+    uint64_t getChargedLoadMemory()
+    {
+        return chargedBytes;
+    }
+
+    void releaseLoadMemory(uint64_t bytes)
+    {
+        chargedBytes -= std::min(bytes, chargedBytes);
+    }
+
     std::string describeDataLimit(LoadLimits const& limits)
     {
         return "The data expands to more than " + std::to_string(limits.maxDataBytes / MiB) + " MiB, the limit for " + limits.subject + ".";

@@ -48,6 +48,34 @@ namespace cereal
     // Throws LoadLimitExceeded naming the limit when the total passes it.
     void chargeLoadMemory(uint64_t count, uint64_t bytesEach);
 
+    // The memory charged so far on this thread. A value that is freed again once read (the stored form of a
+    // plain field) is charged while it lives and given back after, so that the budget follows what stays.
+    uint64_t getChargedLoadMemory();
+    void releaseLoadMemory(uint64_t bytes);
+
+    // How many more decompressed bytes the current load may read before its data limit ends it.
+    uint64_t getUnreadDataAllowance();
+
+    // What the heap really takes for a block of the given size: a header word, rounded up to 16 bytes, at least
+    // 32 (glibc's malloc). A million one-byte vectors take 32 MB, not 1 MB.
+    inline constexpr uint64_t heapChunkBytes(uint64_t bytes)
+    {
+        if (bytes == 0) {
+            return 0;
+        }
+        constexpr uint64_t MinChunkBytes = 32;
+        constexpr uint64_t MaxRequestBytes = uint64_t(1) << 62;
+        auto const request = bytes < MaxRequestBytes ? bytes : MaxRequestBytes;
+        auto const chunk = (request + sizeof(void*) + 15) / 16 * 16;
+        return chunk < MinChunkBytes ? MinChunkBytes : chunk;
+    }
+
+    // Counts one heap block of the given size that the descriptions of the current load will hold.
+    inline void chargeHeapAllocation(uint64_t bytes)
+    {
+        chargeLoadMemory(1, heapChunkBytes(bytes));
+    }
+
     // Next pointer and cached hash of an unordered_map node, beside the bucket pointer.
     inline constexpr uint64_t HashNodeOverheadBytes = 3 * sizeof(void*);
 

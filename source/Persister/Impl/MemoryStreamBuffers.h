@@ -41,4 +41,6 @@ public:
     char const* getPosition() const { return gptr(); }
     // count must not exceed getRemainingSize().
     void skip(size_t count) { setg(eback(), gptr() + count, egptr()); }
+    // Gives back bytes just read; count must not exceed what was read.
+    void unread(size_t count) { setg(eback(), gptr() - count, egptr()); }
 };

@@ -1,18 +1,22 @@
 #pragma once
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string>
 #include <type_traits>
+#include <utility>
 
 #include "Data/Description/Fields/SerializationTypeTraits.h"
 
 #include "LoadBudget.h"
 #include "ScalarValue.h"
 
-// The read rule of plain fields: how a stored alternative turns into a field of a given type.
-// A rejected stored value leaves the field to take its default.
+// The read rule of plain fields: how a stored alternative turns into a field of a given type. A number of
+// another alternative converts only when the field holds its value exactly, so that a file stores one world
+// only: a colour of 2^32 + 3 is no colour 3, a time step of -5 no time step 2^64 - 5, a NaN no id 0.
 namespace cereal::scalar_conversion
 {
     using type_traits::IsOptional;
@@ -37,115 +41,233 @@ namespace cereal::scalar_conversion
     template <typename Stored>
     inline constexpr bool IsStoredNumber = std::is_arithmetic_v<Stored>;
 
-    template <typename Target, typename Source>
-    Target convertNumber(Source value)
+    enum class Conversion
     {
-        if constexpr (std::is_enum_v<Target>) {
-            return static_cast<Target>(convertNumber<std::underlying_type_t<Target>>(value));
-        } else if constexpr (std::is_same_v<Target, bool>) {
-            return value != 0;
-        } else if constexpr (std::is_floating_point_v<Target> || !std::is_floating_point_v<Source>) {
-            // Integer into a narrower integer keeps its low-order bits.
-            return static_cast<Target>(value);
+        Done,
+        OtherType,     // the stored alternative does not convert to the field's type
+        ValueNotHeld,  // a number that the field cannot hold exactly
+        OtherLength,   // a vector of another length than the field's
+    };
+
+    // What a refused conversion says about the stored value: the number, or the length of the vector.
+    struct ConversionResult
+    {
+        Conversion conversion = Conversion::Done;
+        std::string storedText;
+
+        bool isDone() const { return conversion == Conversion::Done; }
+    };
+
+    template <typename Number>
+    std::string formatNumber(Number value)
+    {
+        if constexpr (std::is_floating_point_v<Number>) {
+            char buffer[64];
+            auto const result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+            return std::string(buffer, result.ptr);
+        } else if constexpr (std::is_same_v<Number, bool>) {
+            return value ? "true" : "false";
         } else {
-            // Truncate toward zero first; values beyond the 64-bit range saturate instead of being undefined.
-            if (std::isnan(value)) {
-                return Target(0);
-            }
-            auto const truncated = std::trunc(static_cast<double>(value));
-            if (truncated >= 9.2233720368547758e18) {
-                return static_cast<Target>(std::numeric_limits<int64_t>::max());
-            }
-            if (truncated <= -9.2233720368547758e18) {
-                return static_cast<Target>(std::numeric_limits<int64_t>::min());
-            }
-            return static_cast<Target>(static_cast<int64_t>(truncated));
+            return std::to_string(value);
         }
     }
 
-    // Each converter returns false when the stored value is rejected; result is then unspecified.
+    // An integer type's range is [min, max + 1), and max + 1 is a power of two that every floating-point
+    // type holds exactly, so the comparison is exact.
+    template <typename Integer, typename Floating>
+    bool holdsIntegerExactly(Floating value)
+    {
+        using Limits = std::numeric_limits<Integer>;
+        return std::isfinite(value) && std::trunc(value) == value && value >= static_cast<Floating>(Limits::min())
+            && value < static_cast<Floating>(Limits::max()) + Floating(1);
+    }
+
+    // Sets result to value when the target type holds it exactly; false otherwise (result unchanged).
+    template <typename Target, typename Source>
+    bool convertNumber(Source value, Target& result)
+    {
+        if constexpr (std::is_same_v<Target, Source>) {
+            result = value;
+            return true;
+        } else if constexpr (std::is_enum_v<Target>) {
+            std::underlying_type_t<Target> underlying{};
+            if (!convertNumber(value, underlying)) {
+                return false;
+            }
+            result = static_cast<Target>(underlying);
+            return true;
+        } else if constexpr (std::is_same_v<Source, bool>) {
+            return convertNumber(static_cast<uint8_t>(value ? 1 : 0), result);
+        } else if constexpr (std::is_same_v<Target, bool>) {
+            if (value != Source(0) && value != Source(1)) {
+                return false;
+            }
+            result = value == Source(1);
+            return true;
+        } else if constexpr (std::is_integral_v<Target> && std::is_integral_v<Source>) {
+            if (!std::in_range<Target>(value)) {
+                return false;
+            }
+            result = static_cast<Target>(value);
+            return true;
+        } else if constexpr (std::is_integral_v<Target>) {
+            if (!holdsIntegerExactly<Target>(value)) {
+                return false;
+            }
+            result = static_cast<Target>(value);
+            return true;
+        } else if constexpr (std::is_integral_v<Source>) {
+            // Every integer type lies within the float range; the value must survive the rounding.
+            auto const converted = static_cast<Target>(value);
+            if (!holdsIntegerExactly<Source>(converted) || static_cast<Source>(converted) != value) {
+                return false;
+            }
+            result = converted;
+            return true;
+        } else {
+            // Not-a-number and the infinities stay what they are; the bounds of the field judge them.
+            if (std::isnan(value)) {
+                result = static_cast<Target>(value);
+                return true;
+            }
+            if (!std::isinf(value) && std::fabs(value) > static_cast<Source>(std::numeric_limits<Target>::max())) {
+                return false;
+            }
+            auto const converted = static_cast<Target>(value);
+            if (static_cast<Source>(converted) != value) {
+                return false;
+            }
+            result = converted;
+            return true;
+        }
+    }
+
+    template <typename Target, typename Source>
+    ConversionResult convertStoredNumber(Source value, Target& result)
+    {
+        if (convertNumber(value, result)) {
+            return {};
+        }
+        return {Conversion::ValueNotHeld, formatNumber(value)};
+    }
+
     template <typename Target>
-    bool toNumber(ScalarValue const& stored, Target& result)
+    ConversionResult toNumber(ScalarValue const& stored, Target& result)
     {
         return std::visit(
-            [&result](auto const& value) {
+            [&result](auto const& value) -> ConversionResult {
                 using Stored = std::decay_t<decltype(value)>;
                 if constexpr (IsStoredNumber<Stored>) {
-                    result = convertNumber<Target>(value);
-                    return true;
+                    return convertStoredNumber(value, result);
                 } else if constexpr (IsOptional<Stored>::value) {
                     if constexpr (IsStoredNumber<typename Stored::value_type>) {
                         if (value.has_value()) {
-                            result = convertNumber<Target>(*value);
-                            return true;
+                            return convertStoredNumber(*value, result);
                         }
                     }
-                    return false;
+                    return {Conversion::OtherType, {}};
                 } else {
-                    return false;
+                    return {Conversion::OtherType, {}};
                 }
             },
             stored);
     }
 
     template <typename Target>
-    bool toOptionalNumber(ScalarValue const& stored, std::optional<Target>& result)
+    ConversionResult toOptionalNumber(ScalarValue const& stored, std::optional<Target>& result)
     {
         return std::visit(
-            [&result](auto const& value) {
+            [&result](auto const& value) -> ConversionResult {
                 using Stored = std::decay_t<decltype(value)>;
                 if constexpr (IsStoredNumber<Stored>) {
-                    result = convertNumber<Target>(value);
-                    return true;
+                    return convertStoredNumber(value, result.emplace());
                 } else if constexpr (IsOptional<Stored>::value) {
                     if (!value.has_value()) {
                         result.reset();
-                        return true;
+                        return {};
                     }
                     if constexpr (IsStoredNumber<typename Stored::value_type>) {
-                        result = convertNumber<Target>(*value);
-                        return true;
+                        return convertStoredNumber(*value, result.emplace());
                     } else {
-                        return false;
+                        return {Conversion::OtherType, {}};
                     }
                 } else {
-                    return false;
+                    return {Conversion::OtherType, {}};
                 }
             },
             stored);
     }
 
     template <typename Element>
-    bool toVector(ScalarValue const& stored, std::vector<Element>& result)
+    ConversionResult toVector(ScalarValue const& stored, std::vector<Element>& result)
     {
         return std::visit(
-            [&result](auto const& value) {
+            [&result](auto const& value) -> ConversionResult {
                 using Stored = std::decay_t<decltype(value)>;
                 if constexpr (IsVector<Stored>::value) {
                     using StoredElement = typename Stored::value_type;
                     if constexpr (IsStoredNumber<StoredElement>) {
                         result.clear();
-                        // A stored vector of flags may become one of wider numbers.
-                        chargeLoadMemory(value.size(), sizeof(Element));
+                        // A stored vector of flags may become one of wider numbers; the field's default mostly has
+                        // the room already.
+                        if (value.size() > result.capacity()) {
+                            chargeHeapAllocation(value.size() * sizeof(Element));
+                        }
                         result.reserve(value.size());
                         for (auto const element : value) {
-                            result.push_back(convertNumber<Element>(static_cast<StoredElement>(element)));
+                            Element converted{};
+                            auto conversion = convertStoredNumber(static_cast<StoredElement>(element), converted);
+                            if (!conversion.isDone()) {
+                                return conversion;
+                            }
+                            result.push_back(converted);
                         }
-                        return true;
+                        return {};
                     } else {
                         result.clear();
-                        return value.empty();
+                        return value.empty() ? ConversionResult{} : ConversionResult{Conversion::OtherType, {}};
                     }
                 } else {
-                    return false;
+                    return {Conversion::OtherType, {}};
                 }
             },
             stored);
     }
 
-    // Sets result from the stored value for a field of type T; false when the value is rejected.
+    // Whether a stored value of the alternative can ever become a field of type T, so that the reader refuses
+    // the others before it builds them (a vector of a hundred million vectors is no position).
     template <typename T>
-    bool convertScalar(ScalarValue const& stored, T& result)
+    constexpr bool mayConvertFrom(uint32_t alternativeIndex)
+    {
+        auto const isPlainNumber = alternativeIndex <= 3 || (alternativeIndex >= 5 && alternativeIndex <= 11);
+        auto const isOptionalNumber = alternativeIndex >= 13 && alternativeIndex <= 18;
+        if constexpr (IsNumber<T>) {
+            return isPlainNumber || isOptionalNumber;
+        } else if constexpr (IsOptional<T>::value) {
+            return isPlainNumber || isOptionalNumber || alternativeIndex == 19;
+        } else if constexpr (std::is_same_v<T, RealVector2D>) {
+            return alternativeIndex == 12 || alternativeIndex == 19;
+        } else if constexpr (std::is_same_v<T, IntVector2D>) {
+            return alternativeIndex == 30;
+        } else if constexpr (std::is_same_v<T, std::chrono::milliseconds>) {
+            return alternativeIndex == 31;
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            return alternativeIndex == 4;
+        } else {
+            static_assert(IsVector<T>::value);
+            return alternativeIndex >= 20 && alternativeIndex <= 29;
+        }
+    }
+
+    // The stored vectors that give a vector field only when empty.
+    inline constexpr bool convertsOnlyWhenEmpty(uint32_t alternativeIndex)
+    {
+        return alternativeIndex >= 25 && alternativeIndex <= 29;
+    }
+
+    // Sets result from the stored value for a field of type T.
+    template <typename T>
+    ConversionResult convertScalar(ScalarValue const& stored, T& result)
     {
         if constexpr (IsNumber<T>) {
             return toNumber(stored, result);
@@ -155,19 +277,19 @@ namespace cereal::scalar_conversion
         } else if constexpr (std::is_same_v<T, RealVector2D>) {
             if (auto vector = std::get_if<RealVector2D>(&stored)) {
                 result = *vector;
-                return true;
+                return {};
             }
             if (auto optionalVector = std::get_if<std::optional<RealVector2D>>(&stored); optionalVector && optionalVector->has_value()) {
                 result = **optionalVector;
-                return true;
+                return {};
             }
-            return false;
+            return {Conversion::OtherType, {}};
         } else if constexpr (std::is_same_v<T, IntVector2D> || std::is_same_v<T, std::chrono::milliseconds> || std::is_same_v<T, std::string>) {
             if (auto value = std::get_if<T>(&stored)) {
                 result = *value;
-                return true;
+                return {};
             }
-            return false;
+            return {Conversion::OtherType, {}};
         } else if constexpr (IsVector<T>::value) {
             using Element = typename T::value_type;
             if constexpr (std::is_same_v<Element, float> || std::is_same_v<Element, uint8_t> || std::is_same_v<Element, int8_t>) {
@@ -175,15 +297,20 @@ namespace cereal::scalar_conversion
             } else {
                 static_assert(IsByteLike<Element>, "unsupported vector field");
                 std::vector<int8_t> bytes;
-                if (!toVector(stored, bytes)) {
-                    return false;
+                auto const beforeBytes = getChargedLoadMemory();
+                auto conversion = toVector(stored, bytes);
+                releaseLoadMemory(getChargedLoadMemory() - beforeBytes);
+                if (!conversion.isDone()) {
+                    return conversion;
                 }
-                chargeLoadMemory(bytes.size(), sizeof(Element));
+                if (bytes.size() > result.capacity()) {
+                    chargeHeapAllocation(bytes.size() * sizeof(Element));
+                }
                 result.resize(bytes.size());
                 if (!bytes.empty()) {
                     std::memcpy(static_cast<void*>(result.data()), bytes.data(), bytes.size());
                 }
-                return true;
+                return {};
             }
         } else {
             static_assert(sizeof(T) == 0, "unsupported plain field");
@@ -205,18 +332,16 @@ namespace cereal::scalar_conversion
         }
     }
 
-    // Vectors stored as plain fields always take the length of their default.
+    // Vectors stored as plain fields have the fixed length of their field's default; a stored vector of
+    // another length is refused rather than cut or padded into another record.
     template <typename T>
-    void fitToDefaultLength(T& value, T const& defaultValue)
+    ConversionResult requireDefaultLength(T const& value, size_t defaultLength)
     {
         if constexpr (IsVector<T>::value) {
-            if (value.size() > defaultValue.size()) {
-                value.resize(defaultValue.size());
-            } else {
-                for (size_t i = value.size(); i < defaultValue.size(); ++i) {
-                    value.push_back(defaultValue[i]);
-                }
+            if (value.size() != defaultLength) {
+                return {Conversion::OtherLength, std::to_string(value.size())};
             }
         }
+        return {};
     }
 }

@@ -1,5 +1,6 @@
 #include "ScalarValue.h"
 
+#include <limits>
 #include <type_traits>
 
 #include "Data/Description/Fields/SerializationTypeTraits.h"
@@ -101,7 +102,7 @@ namespace cereal
                 checkCountFits(archive, count, sizeof(uint64_t));
                 // An empty inner vector takes 8 bytes in the data but three times that in memory. Reserved at
                 // once, so that the memory taken is the memory charged, not up to three times that while growing.
-                chargeLoadMemory(count, sizeof(typename T::value_type));
+                chargeHeapAllocation(count * sizeof(typename T::value_type));
                 T result;
                 result.reserve(static_cast<size_t>(count));
                 for (uint64_t i = 0; i < count; ++i) {
@@ -113,6 +114,53 @@ namespace cereal
                 T result;
                 readElements<sizeof(typename T::value_type)>(archive, result);
                 return result;
+            }
+        }
+
+        // Reads only the counts and lengths that say where the value ends.
+        template <typename T>
+        void skipPlain(PortableBinaryInputArchive& archive)
+        {
+            if constexpr (std::is_same_v<T, bool>) {
+                skipBytes(archive, 1);
+            } else if constexpr (std::is_arithmetic_v<T>) {
+                skipBytes(archive, sizeof(T));
+            } else if constexpr (std::is_same_v<T, RealVector2D> || std::is_same_v<T, IntVector2D>) {
+                skipBytes(archive, 2 * sizeof(float));
+            } else if constexpr (std::is_same_v<T, std::chrono::milliseconds>) {
+                skipBytes(archive, sizeof(int64_t));
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                skipBytes(archive, readCount(archive));
+            } else if constexpr (IsOptional<T>::value) {
+                if (readValue<uint8_t>(archive) != 1) {
+                    skipPlain<typename T::value_type>(archive);
+                }
+            } else if constexpr (IsNestedVector<T>::value) {
+                auto const count = readCount(archive);
+                checkCountFits(archive, count, sizeof(uint64_t));
+                for (uint64_t i = 0; i < count; ++i) {
+                    skipPlain<typename T::value_type>(archive);
+                }
+            } else {
+                static_assert(IsVector<T>::value);
+                using Element = typename T::value_type;
+                auto const count = readCount(archive);
+                constexpr uint64_t ElementBytes = std::is_same_v<Element, bool> ? 1 : sizeof(Element);
+                checkCountFits(archive, count, ElementBytes);
+                // Outside a blob a count is not bounded by what remains; it must not overflow the byte count.
+                if (count > std::numeric_limits<uint64_t>::max() / ElementBytes) {
+                    throw Exception("The data is damaged: a count of " + std::to_string(count) + " is beyond any data.");
+                }
+                skipBytes(archive, count * ElementBytes);
+            }
+        }
+
+        template <size_t... Index>
+        void skipAlternative(PortableBinaryInputArchive& archive, uint32_t alternativeIndex, std::index_sequence<Index...>)
+        {
+            bool const found = ((alternativeIndex == Index ? (skipPlain<std::variant_alternative_t<Index, ScalarValue>>(archive), true) : false) || ...);
+            if (!found) {
+                throwUnknownTypeId(alternativeIndex);
             }
         }
 
@@ -138,5 +186,10 @@ namespace cereal
     ScalarValue readScalarValue(PortableBinaryInputArchive& archive, uint32_t alternativeIndex)
     {
         return readAlternative(archive, alternativeIndex, std::make_index_sequence<NumScalarAlternatives>());
+    }
+
+    void skipScalarValue(PortableBinaryInputArchive& archive, uint32_t alternativeIndex)
+    {
+        skipAlternative(archive, alternativeIndex, std::make_index_sequence<NumScalarAlternatives>());
     }
 }

@@ -57,4 +57,7 @@ namespace cereal
 
     // Reads a value of the given alternative; an index outside the variant throws.
     ScalarValue readScalarValue(PortableBinaryInputArchive& archive, uint32_t alternativeIndex);
+
+    // Passes over a value of the given alternative without building it; an index outside the variant throws.
+    void skipScalarValue(PortableBinaryInputArchive& archive, uint32_t alternativeIndex);
 }

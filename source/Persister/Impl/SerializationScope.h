@@ -16,6 +16,7 @@
 #include "Data/Description/Fields/SerializationKey.h"
 
 #include "ArchiveIo.h"
+#include "ListReading.h"
 #include "MemoryStreamBuffers.h"
 #include "ScalarConversion.h"
 #include "ScalarValue.h"
@@ -39,8 +40,9 @@ namespace cereal
 
     struct DataEntry
     {
-        int32_t key = 0;
+        SerializationKey key;
         std::function<void()> run;
+        bool read = false;  // loading: the stored entry was read into its field
     };
 
     // Writes a data blob: the content goes into a nested archive of its own (with its own endianness
@@ -100,28 +102,16 @@ namespace cereal
 
     inline void skipBlob(PortableBinaryInputArchive& parent)
     {
-        auto const size = readCount(parent);
-        if (auto const parentBuffer = findBlobBuffer(parent)) {
-            checkCountFits(parent, size, 1);
-            parentBuffer->skip(static_cast<size_t>(size));
-            return;
-        }
-        // One chunk is reused for the whole blob, so the skipped bytes take no memory of the load budget.
-        std::string chunk(static_cast<size_t>(std::min<uint64_t>(size, ReadChunkBytes)), '\0');
-        for (uint64_t remaining = size; remaining > 0;) {
-            auto const chunkSize = std::min<uint64_t>(remaining, ReadChunkBytes);
-            loadExactly<1>(parent, chunk.data(), static_cast<std::streamsize>(chunkSize));
-            remaining -= chunkSize;
-        }
+        skipBytes(parent, readCount(parent));
     }
 
     using ScalarMap = std::unordered_map<int32_t, ScalarValue>;
 
-    // The scalar map at the start of a stored scope; the first occurrence of a key wins, the keys of the
-    // later ones go to repeatedKeys.
-    inline ScalarMap readScalarMap(PortableBinaryInputArchive& archive, std::vector<int32_t>& repeatedKeys)
+    // Walks the scalar map at the start of a stored scope: readEntry(key, alternativeIndex) reads the value from
+    // the archive or returns false to have it skipped unbuilt, so an unknown entry takes no memory.
+    template <typename ReadEntry>
+    void readScalarEntries(PortableBinaryInputArchive& archive, ReadEntry&& readEntry)
     {
-        ScalarMap result;
         auto const count = readCount(archive);
         checkFieldCount(count);
         // Key, type index and a value of at least one byte.
@@ -129,18 +119,49 @@ namespace cereal
         for (uint64_t i = 0; i < count; ++i) {
             auto const key = readValue<int32_t>(archive);
             auto const alternativeIndex = readValue<uint32_t>(archive);
-            auto value = readScalarValue(archive, alternativeIndex);
-            if (!result.try_emplace(key, std::move(value)).second) {
-                repeatedKeys.push_back(key);
+            if (!readEntry(key, alternativeIndex)) {
+                skipScalarValue(archive, alternativeIndex);
             }
         }
+    }
+
+    // The scalars of a stored scope whose keys are wanted, as stored; the first occurrence of a key wins.
+    template <typename IsWanted>
+    ScalarMap readScalarMap(PortableBinaryInputArchive& archive, IsWanted&& isWanted)
+    {
+        ScalarMap result;
+        readScalarEntries(archive, [&](int32_t key, uint32_t alternativeIndex) {
+            if (!isWanted(key) || result.contains(key)) {
+                return false;
+            }
+            result.emplace(key, readScalarValue(archive, alternativeIndex));
+            return true;
+        });
         return result;
     }
 
     inline ScalarMap readScalarMap(PortableBinaryInputArchive& archive)
     {
-        std::vector<int32_t> repeatedKeys;
-        return readScalarMap(archive, repeatedKeys);
+        return readScalarMap(archive, [](int32_t) { return true; });
+    }
+
+    // The record whose fields are being read, for messages: "Object 12", or "The file" outside identified records.
+    // A record whose own id is refused is named by its place: "The object at position 3 of its list".
+    inline std::string describeRecordInReading(void const* refusedField = nullptr)
+    {
+        if (!recordInReading) {
+            return "The file";
+        }
+        if (refusedField == recordInReading->id) {
+            return std::string("The ") + recordInReading->name + " at position " + std::to_string(recordInReading->position) + " of its list";
+        }
+        return recordInReading->describe(recordInReading->record);
+    }
+
+    // "'stiffness'", or "with key 7" for keys without a name.
+    inline std::string describeFieldKey(SerializationKey const& key)
+    {
+        return key.jsonName != nullptr ? "'" + std::string(key.jsonName) + "'" : "with key " + std::to_string(key.id);
     }
 
     // The message for a field that a record must hold exactly once, by the number of times it is stored.
@@ -158,10 +179,12 @@ namespace cereal
     void readDataContent(PortableBinaryInputArchive& archive, T& value);
 
     // The keyed block of one record: plain fields in a map from key to tagged value, data fields
-    // (nested records, lists, optionals, variants) as length-prefixed blobs. Readers find fields by
-    // key, so missing fields take defaults and unknown ones are skipped. Nothing is written until
-    // the scope is destroyed; a loading scope reads its scalars at construction and its blobs at
-    // destruction.
+    // (nested records, lists, optionals, variants) as length-prefixed blobs. Nothing is written until the scope
+    // is destroyed; a loading scope registers its fields and reads the stored scope at destruction.
+    // A sound file holds every field of a record at most once, its data entries in ascending key order, and
+    // values the fields hold exactly; each stored entry is read into its field or the record is refused, so a
+    // file loads as the one world it was written from. Fields that a file lacks take their defaults, as older
+    // writers leave out fields added later; entries of fields this reader does not know are skipped unread.
     template <typename Archive>
     class SerializationScope
     {
@@ -174,9 +197,6 @@ namespace cereal
         {
             if ((mode == ScopeMode::Save) != IsSaving) {
                 throw Exception("Serialization scope mode does not match its archive.");
-            }
-            if constexpr (!IsSaving) {
-                _scalars = readScalarMap(archive, _repeatedScalarKeys);
             }
         }
 
@@ -200,9 +220,9 @@ namespace cereal
         SerializationScope(SerializationScope const&) = delete;
         SerializationScope& operator=(SerializationScope const&) = delete;
 
-        // A field that the file leaves out takes its default, as older writers leave out fields added later.
-        // A stored value that does not convert to T fails the load naming the field: taking the default instead
-        // would put the record somewhere else or give it another identity without a word.
+        // A field that the file leaves out takes its default. A stored value that the field cannot hold as it
+        // is fails the load naming the field: taking the default or a near value instead would put the record
+        // somewhere else or give it another identity without a word.
         template <typename T>
             requires(!BoundedField<T>)
         void add(SerializationKey const& key, T& value, T const& defaultValue) { addField(key, value, defaultValue); }
@@ -218,13 +238,13 @@ namespace cereal
         void addDesc(SerializationKey const& key, T& value)
         {
             if constexpr (IsSaving) {
-                addDataEntry(key.id, [this, &value] { writeBlob(_archive, [&](PortableBinaryOutputArchive& nested) { writeDataContent(nested, value); }); });
+                addDataEntry(key, [this, &value] { writeBlob(_archive, [&](PortableBinaryOutputArchive& nested) { writeDataContent(nested, value); }); });
             } else {
-                addDataEntry(key.id, [this, &value] { readBlob(_archive, [&](PortableBinaryInputArchive& nested) { readDataContent(nested, value); }); });
+                addDataEntry(key, [this, &value] { readBlob(_archive, [&](PortableBinaryInputArchive& nested) { readDataContent(nested, value); }); });
             }
         }
 
-        void addDataEntry(int32_t key, std::function<void()> run) { _entries.push_back(DataEntry{key, std::move(run)}); }
+        void addDataEntry(SerializationKey const& key, std::function<void()> run) { _entries.push_back(DataEntry{key, std::move(run)}); }
 
         // Loading: the record fails unless the stored record holds the field (plain or data) exactly once, as
         // every file of this program's writer does. Checked after the data entries have been read, so that
@@ -237,6 +257,88 @@ namespace cereal
         }
 
     private:
+        // Loading: a registered plain field, read when the stored scope is read.
+        struct PlainField
+        {
+            SerializationKey key;
+            void* value;
+            size_t defaultLength;  // of vector fields
+            scalar_conversion::ConversionResult (
+                *read)(PortableBinaryInputArchive& archive, uint32_t alternativeIndex, PlainField const& field, bool& consumed);
+            bool stored = false;
+        };
+
+        // Refuses a stored value by its alternative, and a vector by its count, before anything is allocated for it.
+        template <typename T>
+        static scalar_conversion::ConversionResult checkBeforeBuilding(PortableBinaryInputArchive& archive, uint32_t alternativeIndex, PlainField const& field)
+        {
+            using scalar_conversion::Conversion;
+            if (alternativeIndex >= NumScalarAlternatives) {
+                return {};
+            }
+            if (!scalar_conversion::mayConvertFrom<T>(alternativeIndex)) {
+                return {Conversion::OtherType, {}};
+            }
+            if constexpr (type_traits::IsVector<T>::value) {
+                // Every vector alternative begins with its count; inside a blob it is read ahead and given back.
+                if (auto const buffer = findBlobBuffer(archive)) {
+                    auto const count = readCount(archive);
+                    buffer->unread(sizeof(uint64_t));
+                    if (count != 0 && scalar_conversion::convertsOnlyWhenEmpty(alternativeIndex)) {
+                        return {Conversion::OtherType, {}};
+                    }
+                    if (count != field.defaultLength) {
+                        return {Conversion::OtherLength, std::to_string(count)};
+                    }
+                }
+            }
+            return {};
+        }
+
+        // Reads the stored value into the field, or refuses it; a value refused by its alternative or length is
+        // left unread (consumed stays false).
+        template <typename T>
+        static scalar_conversion::ConversionResult
+        readPlainField(PortableBinaryInputArchive& archive, uint32_t alternativeIndex, PlainField const& field, bool& consumed)
+        {
+            auto result = checkBeforeBuilding<T>(archive, alternativeIndex, field);
+            consumed = false;
+            if (!result.isDone()) {
+                return result;
+            }
+            auto& value = *static_cast<T*>(field.value);
+            uint64_t storedBytes = 0;
+            {
+                auto const beforeStored = getChargedLoadMemory();
+                auto const stored = readScalarValue(archive, alternativeIndex);
+                storedBytes = getChargedLoadMemory() - beforeStored;
+                consumed = true;
+                result = scalar_conversion::convertScalar(stored, value);
+            }
+            releaseLoadMemory(storedBytes);
+            if (result.isDone()) {
+                result = scalar_conversion::requireDefaultLength(value, field.defaultLength);
+            }
+            return result;
+        }
+
+        // Called once all scalars of an identified record are read, so that its id names it.
+        [[noreturn]] static void throwRefused(PlainField const& field, uint32_t alternativeIndex, scalar_conversion::ConversionResult const& result)
+        {
+            using scalar_conversion::Conversion;
+            auto const record = describeRecordInReading(field.value);
+            if (result.conversion == Conversion::ValueNotHeld) {
+                throw Exception(record + " stores " + result.storedText + " in " + describeFieldKey(field.key) + ", which that field cannot hold.");
+            }
+            if (result.conversion == Conversion::OtherLength) {
+                throw Exception(
+                    record + " stores " + result.storedText + " values in " + describeFieldKey(field.key) + ", which holds "
+                    + std::to_string(field.defaultLength) + ".");
+            }
+            throw Exception(
+                record + " stores a value of another type (type number " + std::to_string(alternativeIndex) + ") in " + describeFieldKey(field.key) + ".");
+        }
+
         template <typename T>
         void addField(SerializationKey const& key, T& value, T const& defaultValue)
         {
@@ -246,25 +348,20 @@ namespace cereal
                     _scalarOrder.push_back(key.id);
                 }
             } else {
-                auto const iter = _scalars.find(key.id);
-                if (iter == _scalars.end()) {
-                    value = defaultValue;
-                } else if (!scalar_conversion::convertScalar(iter->second, value)) {
-                    value = defaultValue;
-                    recordScopeReadFailure("The stored field '" + describeKey(key) + "' holds a value of another type.");
+                // The default is set now, as the record function's defaults do not outlive it; a stored value
+                // replaces it when the scope is read.
+                value = defaultValue;
+                size_t defaultLength = 0;
+                if constexpr (type_traits::IsVector<T>::value) {
+                    defaultLength = defaultValue.size();
                 }
-                scalar_conversion::fitToDefaultLength(value, defaultValue);
+                _plainFields.push_back(PlainField{key, &value, defaultLength, &readPlainField<T>});
             }
-        }
-
-        static std::string describeKey(SerializationKey const& key)
-        {
-            return key.jsonName != nullptr ? std::string(key.jsonName) : "with key " + std::to_string(key.id);
         }
 
         void sortEntries()
         {
-            std::sort(_entries.begin(), _entries.end(), [](DataEntry const& left, DataEntry const& right) { return left.key < right.key; });
+            std::sort(_entries.begin(), _entries.end(), [](DataEntry const& left, DataEntry const& right) { return left.key.id < right.key.id; });
         }
 
         void finish()
@@ -279,48 +376,147 @@ namespace cereal
             }
             writeCount(_archive, _entries.size());
             for (auto const& entry : _entries) {
-                writeValue<int32_t>(_archive, entry.key);
+                writeValue<int32_t>(_archive, entry.key.id);
             }
             for (auto const& entry : _entries) {
                 entry.run();
             }
         }
 
-        // Walks the stored keys (ascending) together with the registered entries; a stored key
-        // without a registered entry, or one that breaks the ascending order, is skipped by length.
         void finishLoad()
+        {
+            readPlainFields();
+            readDataEntries();
+            checkRequiredFields();
+        }
+
+        PlainField* findPlainField(int32_t key, size_t& cursor)
+        {
+            // Files of this writer store the plain fields in the order the record registers them.
+            if (cursor < _plainFields.size() && _plainFields[cursor].key.id == key) {
+                return &_plainFields[cursor++];
+            }
+            for (size_t i = 0; i < _plainFields.size(); ++i) {
+                if (_plainFields[i].key.id == key) {
+                    cursor = i + 1;
+                    return &_plainFields[i];
+                }
+            }
+            return nullptr;
+        }
+
+        // Scalars may come in any order, but each key only once.
+        void readPlainFields()
+        {
+            std::vector<int32_t> unknownKeys;
+            PlainField const* refusedField = nullptr;
+            uint32_t refusedAlternative = 0;
+            scalar_conversion::ConversionResult refusal;
+            size_t cursor = 0;
+            readScalarEntries(_archive, [&](int32_t key, uint32_t alternativeIndex) {
+                auto const field = findPlainField(key, cursor);
+                if (!field) {
+                    unknownKeys.push_back(key);
+                    return false;
+                }
+                if (field->stored) {
+                    throwStoredTwice(field->key);
+                }
+                field->stored = true;
+                bool consumed = false;
+                auto result = field->read(_archive, alternativeIndex, *field, consumed);
+                if (result.isDone() || refusedField) {
+                    return consumed;
+                }
+                // Outside an identified record nothing later names it better, and a value refused unread may be
+                // far too large to pass over. Inside one the rest lies in its blob and is passed over cheaply.
+                if (!recordInReading) {
+                    throwRefused(*field, alternativeIndex, result);
+                }
+                refusedField = field;
+                refusedAlternative = alternativeIndex;
+                refusal = std::move(result);
+                return consumed;
+            });
+            if (refusedField) {
+                throwRefused(*refusedField, refusedAlternative, refusal);
+            }
+            std::sort(unknownKeys.begin(), unknownKeys.end());
+            if (auto const twice = std::adjacent_find(unknownKeys.begin(), unknownKeys.end()); twice != unknownKeys.end()) {
+                throwStoredTwice(SerializationKey{*twice, nullptr});
+            }
+        }
+
+        // The stored data keys must ascend strictly: a key out of order or stored twice is damage, not an
+        // entry to skip, since skipping it would drop a field of the record without a word.
+        void readDataEntries()
         {
             sortEntries();
             auto const count = readCount(_archive);
             checkFieldCount(count);
             checkCountFits(_archive, count, sizeof(int32_t));
             std::vector<int32_t> storedKeys;
+            storedKeys.reserve(static_cast<size_t>(count));
             for (uint64_t i = 0; i < count; ++i) {
-                storedKeys.push_back(readValue<int32_t>(_archive));
+                auto const key = readValue<int32_t>(_archive);
+                if (!storedKeys.empty() && key <= storedKeys.back()) {
+                    if (key == storedKeys.back()) {
+                        throwStoredTwice(findDataKey(key));
+                    }
+                    throw Exception(
+                        describeRecordInReading() + " stores its fields out of order: the field " + describeFieldKey(findDataKey(key)) + " follows the field "
+                        + describeFieldKey(findDataKey(storedKeys.back())) + ".");
+                }
+                storedKeys.push_back(key);
             }
             size_t cursor = 0;
             for (auto const storedKey : storedKeys) {
-                while (cursor < _entries.size() && _entries[cursor].key < storedKey) {
+                while (cursor < _entries.size() && _entries[cursor].key.id < storedKey) {
                     ++cursor;
                 }
-                if (cursor < _entries.size() && _entries[cursor].key == storedKey) {
+                if (cursor < _entries.size() && _entries[cursor].key.id == storedKey) {
                     _entries[cursor].run();
+                    _entries[cursor].read = true;
                 } else {
                     skipBlob(_archive);
                 }
             }
-            checkRequiredFields(storedKeys);
         }
 
-        void checkRequiredFields(std::vector<int32_t> const& storedDataKeys) const
+        SerializationKey findDataKey(int32_t key) const
+        {
+            for (auto const& entry : _entries) {
+                if (entry.key.id == key) {
+                    return entry.key;
+                }
+            }
+            return SerializationKey{key, nullptr};
+        }
+
+        [[noreturn]] void throwStoredTwice(SerializationKey const& key) const
         {
             for (auto const& field : _requiredFields) {
-                size_t timesStored = std::count(storedDataKeys.begin(), storedDataKeys.end(), field.key);
-                if (_scalars.contains(field.key)) {
-                    timesStored += 1 + std::count(_repeatedScalarKeys.begin(), _repeatedScalarKeys.end(), field.key);
+                if (field.key == key.id) {
+                    throw Exception(field.message(2));
                 }
-                if (timesStored != 1) {
-                    throw Exception(field.message(timesStored));
+            }
+            throw Exception(describeRecordInReading() + " holds the field " + describeFieldKey(key) + " more than once.");
+        }
+
+        bool wasRead(int32_t key) const
+        {
+            auto const plain = std::find_if(_plainFields.begin(), _plainFields.end(), [key](PlainField const& field) { return field.key.id == key; });
+            if (plain != _plainFields.end() && plain->stored) {
+                return true;
+            }
+            return std::any_of(_entries.begin(), _entries.end(), [key](DataEntry const& entry) { return entry.key.id == key && entry.read; });
+        }
+
+        void checkRequiredFields() const
+        {
+            for (auto const& field : _requiredFields) {
+                if (!wasRead(field.key)) {
+                    throw Exception(field.message(0));
                 }
             }
         }
@@ -332,10 +528,10 @@ namespace cereal
         };
 
         Archive& _archive;
-        ScalarMap _scalars;
-        std::vector<int32_t> _repeatedScalarKeys;    // loading
-        std::vector<RequiredField> _requiredFields;  // loading
+        ScalarMap _scalars;                          // saving
         std::vector<int32_t> _scalarOrder;           // saving: registration order, so files come out the same each time
+        std::vector<PlainField> _plainFields;        // loading
+        std::vector<RequiredField> _requiredFields;  // loading
         std::vector<DataEntry> _entries;
     };
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <ios>
+#include <malloc.h>
 #include <new>
 #include <sstream>
 #include <stdexcept>
@@ -190,11 +191,24 @@ namespace
         }
     }
 
+    // What a load needs only while it reads (the copy of the data, the records of a refused file) is freed in
+    // many small blocks, which the allocator keeps; a long-running server would hold them for good.
+    class ReturnFreedMemoryAtEnd
+    {
+    public:
+        ReturnFreedMemoryAtEnd() = default;
+        ~ReturnFreedMemoryAtEnd() { malloc_trim(0); }
+
+        ReturnFreedMemoryAtEnd(ReturnFreedMemoryAtEnd const&) = delete;
+        ReturnFreedMemoryAtEnd& operator=(ReturnFreedMemoryAtEnd const&) = delete;
+    };
+
     // The stored simulation is read into a copy so that a failed load leaves the caller's untouched;
     // data entries the stored record lacks keep the caller's values, as an in-place read would.
     template <typename DecompressingStream>
     void readSimulation(DecompressingStream& stream, SimulationDesc& data, uint64_t storedBytes)
     {
+        ReturnFreedMemoryAtEnd returnFreedMemory;
         auto result = data;
         readContainer(stream, result, fitToStoredSize(cereal::SimulationLoadLimits, storedBytes));
         auto corrections = checkLoadedSimulation(result);
@@ -352,9 +366,12 @@ bool SerializerService::deserializeSimulationSummaryFromFile(SimulationFileSumma
             throw std::runtime_error(reason);
         }
         // Only the scalars of the simulation record: the world is not read.
-        auto const scalars = cereal::readScalarMap(archive);
+        auto const scalars = cereal::readScalarMap(
+            archive, [](int32_t key) { return key == SimulationRecordKeys::Timestep.id || key == SimulationRecordKeys::WorldSize.id; });
         if (auto const timestep = scalars.find(SimulationRecordKeys::Timestep.id); timestep != scalars.end()) {
-            cereal::scalar_conversion::convertScalar(timestep->second, result.timestep);
+            if (!cereal::scalar_conversion::convertScalar(timestep->second, result.timestep).isDone()) {
+                result.timestep = 0;
+            }
         }
         auto const worldSize = scalars.find(SimulationRecordKeys::WorldSize.id);
         if (worldSize == scalars.end()) {

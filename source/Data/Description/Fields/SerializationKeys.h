@@ -8,13 +8,14 @@
 // its own (e.g. SensorGenome); otherwise one group serves both forms.
 namespace SerializationKeys
 {
+    // The content has no JSON form; its names only name the lists in messages about damaged files.
     namespace Content
     {
-        inline constexpr SerializationKey Objects{0, nullptr};
-        inline constexpr SerializationKey EnergyParticles{1, nullptr};
-        inline constexpr SerializationKey Creatures{2, nullptr};
-        inline constexpr SerializationKey Genomes{3, nullptr};
-        inline constexpr SerializationKey SpawningPoints{4, nullptr};
+        inline constexpr SerializationKey Objects{0, "objects"};
+        inline constexpr SerializationKey EnergyParticles{1, "energyParticles"};
+        inline constexpr SerializationKey Creatures{2, "creatures"};
+        inline constexpr SerializationKey Genomes{3, "genomes"};
+        inline constexpr SerializationKey SpawningPoints{4, "spawningPoints"};
     }
 
     namespace SpawningPoint
