@@ -195,17 +195,42 @@ namespace
     }
 }
 
-// Indices within the own range of their field but beyond the genome they count in.
-TEST(FieldBoundsFileTests, indicesBeyondTheGenomeTheyCountInAreRefused)
+// Indices within the own range of their field but beyond the genome they count in, and records that the
+// engine would drop because nothing holds them.
+TEST(FieldBoundsFileTests, indicesBeyondTheGenomeTheyCountInAndRecordsNothingHoldsAreRefused)
 {
     auto const sound = createRichSimulation();
     auto const& genome = sound._content._genomes.front();
     auto const genomeText = "genome " + std::to_string(genome._id);
     auto const cellText = "Object " + std::to_string(firstCellId(sound));
+    auto const nodesOfGene1 = std::to_string(genome._genes[1]._nodes.size()) + " nodes";
     std::vector<IndexCase> const cases = {
         {"gene index of a cell",
          [](auto& simulation) { firstCellOf(simulation)._geneIndex = 1000; },
          cellText + " has 1000 in 'type.cell.geneIndex', but " + genomeText + " has " + std::to_string(genome._genes.size()) + " genes."},
+        {"node index of a cell",
+         [](auto& simulation) { firstCellOf(simulation)._nodeIndex = 60000; },
+         cellText + " has 60000 in 'type.cell.nodeIndex', but gene 1 of " + genomeText + " has " + nodesOfGene1
+             + ", and no mutation makes a gene longer than 2000 nodes."},
+        {"node index of a cell just beyond what a shrunk gene leaves",
+         [](auto& simulation) { firstCellOf(simulation)._nodeIndex = 2000; },
+         cellText + " has 2000 in 'type.cell.nodeIndex'"},
+        {"creature whose cells were moved to another creature",
+         [](auto& simulation) {
+             for (auto& object : simulation._content._objects) {
+                 if (auto* cell = std::get_if<CellDesc>(&object._type)) {
+                     cell->_creatureId = 1000;
+                 }
+             }
+         },
+         "Creature 1001 has no cell in the file."},
+        {"genome of no creature",
+         [](auto& simulation) {
+             GenomeDesc unused;
+             unused._id = 77;
+             simulation._content._genomes.emplace_back(unused);
+         },
+         "Genome 77 belongs to no creature in the file."},
         {"gene index of a node's constructor",
          [](auto& simulation) { simulation._content._genomes.front()._genes[0]._nodes[0]._constructor->_geneIndex = 99; },
          "Genome " + std::to_string(genome._id) + " has 99 in 'genes[0].nodes[0].constructor.geneIndex', but " + genomeText + " has "
@@ -220,5 +245,22 @@ TEST(FieldBoundsFileTests, indicesBeyondTheGenomeTheyCountInAreRefused)
         SimulationDesc loaded;
         EXPECT_FALSE(SerializerService::get().deserializeSimulationFromString(loaded, file));
         EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find(expectedMessage)) << SerializerService::getLastErrorMessage();
+    }
+}
+
+// Node indices that grown worlds hold: a mutation shrinks a gene while the cells built from its nodes live on.
+TEST(FieldBoundsFileTests, nodeIndicesOfShrunkGenesLoad)
+{
+    auto const sound = createRichSimulation();
+    auto const numNodes = static_cast<int32_t>(sound._content._genomes.front()._genes[1]._nodes.size());
+    for (auto const nodeIndex : {numNodes, 1999}) {
+        SCOPED_TRACE(nodeIndex);
+        auto simulation = sound;
+        firstCellOf(simulation)._nodeIndex = nodeIndex;
+        std::string file;
+        ASSERT_TRUE(SerializerService::get().serializeSimulationToString(file, simulation));
+        SimulationDesc loaded;
+        ASSERT_TRUE(SerializerService::get().deserializeSimulationFromString(loaded, file)) << SerializerService::getLastErrorMessage();
+        EXPECT_EQ(nodeIndex, firstCellOf(loaded)._nodeIndex);
     }
 }

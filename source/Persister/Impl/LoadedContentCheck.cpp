@@ -155,6 +155,30 @@ namespace
         }
     }
 
+    // The engine keeps a creature only through its cells and a genome only through its creatures: one without
+    // them would be dropped in silence, and another world would run than the one stored.
+    void checkEveryCreatureAndGenomeIsHeld(ContentDesc const& content)
+    {
+        IdSet creatureIdsOfCells;
+        for (auto const& object : content._objects) {
+            if (auto const* cell = std::get_if<CellDesc>(&object._type)) {
+                creatureIdsOfCells.insert(cell->_creatureId);
+            }
+        }
+        IdSet genomeIdsOfCreatures;
+        for (auto const& creature : content._creatures) {
+            if (!creatureIdsOfCells.contains(creature._id)) {
+                refuse("Creature", creature._id, "has no cell in the file.");
+            }
+            genomeIdsOfCreatures.insert(creature._genomeId);
+        }
+        for (auto const& genome : content._genomes) {
+            if (!genomeIdsOfCreatures.contains(genome._id)) {
+                refuse("Genome", genome._id, "belongs to no creature in the file.");
+            }
+        }
+    }
+
     // The engine takes no list with a repeated id: the world would be aborted after it had replaced the current one.
     template <typename Desc>
     std::unordered_set<uint64_t> collectUniqueIds(std::vector<Desc> const& descs, std::string const& what)
@@ -215,6 +239,7 @@ std::vector<std::string> checkLoadedContent(ContentDesc& content, IntVector2D co
             checkLoadedGenome(entry._genome);
         }
     }
+    checkEveryCreatureAndGenomeIsHeld(content);
     checkCellIndicesWithinGenomes(content);
     return wrapping.getCorrections();
 }

@@ -210,8 +210,8 @@ namespace cereal
         namespace Key = SerializationKeys::SignalDelay;
         SignalDelayDesc defaults;
         scope.add(Key::Delay, desc._delay, defaults._delay, FieldBound{0, 32});
-        scope.add(Key::NumSignalEntriesInitialized, desc._numSignalEntriesInitialized, defaults._numSignalEntriesInitialized, FieldBounds::NonNegativeInteger);
-        scope.add(Key::RingBufferIndex, desc._ringBufferIndex, defaults._ringBufferIndex, FieldBounds::NonNegativeInteger);
+        scope.add(Key::NumSignalEntriesInitialized, desc._numSignalEntriesInitialized, defaults._numSignalEntriesInitialized, FieldBounds::storedAs<uint8_t>());
+        scope.add(Key::RingBufferIndex, desc._ringBufferIndex, defaults._ringBufferIndex, FieldBounds::storedAs<uint8_t>());
     }
 
     template <class Scope>
@@ -228,8 +228,8 @@ namespace cereal
         SignalRecorderDesc defaults;
         scope.add(Key::ReadOnly, desc._readOnly, defaults._readOnly);
         scope.add(Key::State, desc._state, defaults._state, FieldBounds::Unrestricted);
-        scope.add(Key::NumWrittenSignalEntries, desc._numWrittenSignalEntries, defaults._numWrittenSignalEntries, FieldBounds::NonNegativeInteger);
-        scope.add(Key::NumReadSignalEntries, desc._numReadSignalEntries, defaults._numReadSignalEntries, FieldBounds::NonNegativeInteger);
+        scope.add(Key::NumWrittenSignalEntries, desc._numWrittenSignalEntries, defaults._numWrittenSignalEntries, FieldBounds::storedAs<uint8_t>());
+        scope.add(Key::NumReadSignalEntries, desc._numReadSignalEntries, defaults._numReadSignalEntries, FieldBounds::storedAs<uint8_t>());
     }
 
     template <class Scope>
@@ -238,7 +238,7 @@ namespace cereal
         namespace Key = SerializationKeys::SignalRecorderGenome;
         SignalRecorderGenomeDesc defaults;
         scope.add(Key::ReadOnly, desc._readOnly, defaults._readOnly);
-        scope.add(Key::NumWrittenSignalEntries, desc._numWrittenSignalEntries, defaults._numWrittenSignalEntries, FieldBounds::NonNegativeInteger);
+        scope.add(Key::NumWrittenSignalEntries, desc._numWrittenSignalEntries, defaults._numWrittenSignalEntries, FieldBounds::storedAs<uint8_t>());
     }
 
     template <class Scope, class Desc>
@@ -270,7 +270,7 @@ namespace cereal
     void describe(Scope& scope, Desc& desc)
     {
         Desc defaults;
-        scope.add(SerializationKeys::Sender::Range, desc._range, defaults._range, FieldBounds::NonNegativeInteger);
+        scope.add(SerializationKeys::Sender::Range, desc._range, defaults._range, FieldBounds::storedAs<uint8_t>());
         scope.add(SerializationKeys::Sender::Oneway, desc._oneway, defaults._oneway);
     }
 
