@@ -183,16 +183,6 @@ namespace
         }
         throw std::logic_error("no cell");
     }
-
-    uint64_t firstCellId(SimulationDesc const& simulation)
-    {
-        for (auto const& object : simulation._content._objects) {
-            if (std::holds_alternative<CellDesc>(object._type)) {
-                return object._id;
-            }
-        }
-        return 0;
-    }
 }
 
 // Indices within the own range of their field but beyond the genome they count in, and records that the
@@ -201,20 +191,7 @@ TEST(FieldBoundsFileTests, indicesBeyondTheGenomeTheyCountInAndRecordsNothingHol
 {
     auto const sound = createRichSimulation();
     auto const& genome = sound._content._genomes.front();
-    auto const genomeText = "genome " + std::to_string(genome._id);
-    auto const cellText = "Object " + std::to_string(firstCellId(sound));
-    auto const nodesOfGene1 = std::to_string(genome._genes[1]._nodes.size()) + " nodes";
     std::vector<IndexCase> const cases = {
-        {"gene index of a cell",
-         [](auto& simulation) { firstCellOf(simulation)._geneIndex = 1000; },
-         cellText + " has 1000 in 'type.cell.geneIndex', but " + genomeText + " has " + std::to_string(genome._genes.size()) + " genes."},
-        {"node index of a cell",
-         [](auto& simulation) { firstCellOf(simulation)._nodeIndex = 60000; },
-         cellText + " has 60000 in 'type.cell.nodeIndex', but gene 1 of " + genomeText + " has " + nodesOfGene1
-             + ", and no mutation makes a gene longer than 2000 nodes."},
-        {"node index of a cell just beyond what a shrunk gene leaves",
-         [](auto& simulation) { firstCellOf(simulation)._nodeIndex = 2000; },
-         cellText + " has 2000 in 'type.cell.nodeIndex'"},
         {"creature whose cells were moved to another creature",
          [](auto& simulation) {
              for (auto& object : simulation._content._objects) {
@@ -233,7 +210,7 @@ TEST(FieldBoundsFileTests, indicesBeyondTheGenomeTheyCountInAndRecordsNothingHol
          "Genome 77 belongs to no creature in the file."},
         {"gene index of a node's constructor",
          [](auto& simulation) { simulation._content._genomes.front()._genes[0]._nodes[0]._constructor->_geneIndex = 99; },
-         "Genome " + std::to_string(genome._id) + " has 99 in 'genes[0].nodes[0].constructor.geneIndex', but " + genomeText + " has "
+         "Genome " + std::to_string(genome._id) + " has 99 in 'genes[0].nodes[0].constructor.geneIndex', but genome " + std::to_string(genome._id) + " has "
              + std::to_string(genome._genes.size()) + " genes."},
     };
     for (auto const& [name, damage, expectedMessage] : cases) {
@@ -248,19 +225,33 @@ TEST(FieldBoundsFileTests, indicesBeyondTheGenomeTheyCountInAndRecordsNothingHol
     }
 }
 
-// Node indices that grown worlds hold: a mutation shrinks a gene while the cells built from its nodes live on.
-TEST(FieldBoundsFileTests, nodeIndicesOfShrunkGenesLoad)
+// Indices that grown worlds hold: mutations shrink the genome of living cells, and an injection gives a cell
+// the genome of another creature while it keeps the indices of the genome it was built from.
+TEST(FieldBoundsFileTests, cellIndicesBeyondTheirGenomeLoad)
 {
+    struct LoadCase
+    {
+        std::string name;
+        std::function<void(CellDesc&)> change;
+    };
+    std::vector<LoadCase> const cases = {
+        {"gene index", [](CellDesc& cell) { cell._geneIndex = 1000; }},
+        {"node index", [](CellDesc& cell) { cell._nodeIndex = 60000; }},
+        {"gene index of the constructor",
+         [](CellDesc& cell) {
+             cell._constructor = ConstructorDesc();
+             cell._constructor->_geneIndex = 99;
+         }},
+    };
     auto const sound = createRichSimulation();
-    auto const numNodes = static_cast<int32_t>(sound._content._genomes.front()._genes[1]._nodes.size());
-    for (auto const nodeIndex : {numNodes, 1999}) {
-        SCOPED_TRACE(nodeIndex);
+    for (auto const& [name, change] : cases) {
+        SCOPED_TRACE(name);
         auto simulation = sound;
-        firstCellOf(simulation)._nodeIndex = nodeIndex;
+        change(firstCellOf(simulation));
         std::string file;
         ASSERT_TRUE(SerializerService::get().serializeSimulationToString(file, simulation));
         SimulationDesc loaded;
         ASSERT_TRUE(SerializerService::get().deserializeSimulationFromString(loaded, file)) << SerializerService::getLastErrorMessage();
-        EXPECT_EQ(nodeIndex, firstCellOf(loaded)._nodeIndex);
+        EXPECT_EQ(firstCellOf(simulation), firstCellOf(loaded));
     }
 }

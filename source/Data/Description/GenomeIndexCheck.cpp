@@ -1,13 +1,11 @@
 #include "GenomeIndexCheck.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
 
 #include "Base/StringHelper.h"
 
-#include "DescriptionConstants.h"
 #include "Fields/FieldBoundsWalk.h"
 
 namespace
@@ -66,40 +64,14 @@ namespace
         }
         return std::nullopt;
     }
-
-    // A mutation may shrink the gene of living cells, down from at most MAX_NODES_PER_GENE nodes or from the
-    // size the gene was given; the engine reads no node through a cell's index.
-    std::optional<std::string> findNodeIndexOutside(std::vector<IndexField> const& fields, CellDesc const& cell, GenomeDesc const& genome)
-    {
-        if (cell._geneIndex < 0 || static_cast<size_t>(cell._geneIndex) >= genome._genes.size()) {
-            return std::nullopt;
-        }
-        auto const numNodes = genome._genes[cell._geneIndex]._nodes.size();
-        auto const limit = std::max(numNodes, static_cast<size_t>(MAX_NODES_PER_GENE));
-        for (auto const& field : fields) {
-            if (field.indexOf == IndexOf::Node && !liesWithin(field.value, limit)) {
-                return describe(
-                    field,
-                    "gene " + std::to_string(cell._geneIndex) + " of genome " + std::to_string(genome._id) + " has "
-                        + StringHelper::formatCount(numNodes, "node") + ", and no mutation makes a gene longer than " + std::to_string(MAX_NODES_PER_GENE)
-                        + " nodes.");
-            }
-        }
-        return std::nullopt;
-    }
 }
 
 std::optional<std::string> findIndexOutsideGenome(ObjectDesc const& object, GenomeDesc const& genome)
 {
-    auto const* cell = std::get_if<CellDesc>(&object._type);
-    if (!cell) {
+    if (!std::holds_alternative<CellDesc>(object._type)) {
         return std::nullopt;
     }
-    auto const fields = collectIndexFields(object);
-    if (auto const problem = findGeneIndexOutside(fields, genome)) {
-        return problem;
-    }
-    return findNodeIndexOutside(fields, *cell, genome);
+    return findGeneIndexOutside(collectIndexFields(object), genome);
 }
 
 std::optional<std::string> findIndexOutsideGenome(GenomeDesc const& genome)

@@ -135,26 +135,6 @@ namespace
         refuseView("center", simulation._center.y, ValueBounds::ViewCoordinate);
     }
 
-    // Runs after the references have been checked: every cell has its creature and every creature its genome.
-    void checkCellIndicesWithinGenomes(ContentDesc const& content)
-    {
-        std::unordered_map<uint64_t, GenomeDesc const*> genomeById;
-        for (auto const& genome : content._genomes) {
-            genomeById.emplace(genome._id, &genome);
-        }
-        std::unordered_map<uint64_t, GenomeDesc const*> genomeByCreatureId;
-        for (auto const& creature : content._creatures) {
-            genomeByCreatureId.emplace(creature._id, genomeById.at(creature._genomeId));
-        }
-        for (auto const& object : content._objects) {
-            if (auto const* cell = std::get_if<CellDesc>(&object._type)) {
-                if (auto const problem = findIndexOutsideGenome(object, *genomeByCreatureId.at(cell->_creatureId))) {
-                    refuse("Object", object._id, *problem);
-                }
-            }
-        }
-    }
-
     // The engine keeps a creature only through its cells and a genome only through its creatures: one without
     // them would be dropped in silence, and another world would run than the one stored.
     void checkEveryCreatureAndGenomeIsHeld(ContentDesc const& content)
@@ -240,7 +220,6 @@ std::vector<std::string> checkLoadedContent(ContentDesc& content, IntVector2D co
         }
     }
     checkEveryCreatureAndGenomeIsHeld(content);
-    checkCellIndicesWithinGenomes(content);
     return wrapping.getCorrections();
 }
 

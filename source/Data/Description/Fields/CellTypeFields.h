@@ -92,7 +92,7 @@ namespace cereal
     void describe(Scope& scope, Desc& desc)
     {
         Desc defaults;
-        // The gene it injects belongs to the genome of the creature it injects into, not to its own.
+        // Mutations may shrink the genome below it; the engine builds no gene beyond the genome.
         scope.add(SerializationKeys::Injector::GeneIndex, desc._geneIndex, defaults._geneIndex, FieldBounds::InjectedGeneIndex);
     }
 

@@ -90,7 +90,7 @@ namespace cereal
         AutoBendingDesc defaults;
         scope.add(Key::MaxAngleDeviation, desc._maxAngleDeviation, defaults._maxAngleDeviation, FieldBounds::Finite);
         scope.add(Key::ForwardBackwardRatio, desc._forwardBackwardRatio, defaults._forwardBackwardRatio, FieldBounds::Finite);
-        scope.add(Key::InitialAngle, desc._initialAngle, defaults._initialAngle, FieldBounds::Finite);
+        scope.add(Key::InitialAngle, desc._initialAngle, defaults._initialAngle, ValueBounds::ConnectionAngle);
         scope.add(Key::Forward, desc._forward, defaults._forward);
     }
 
@@ -110,7 +110,7 @@ namespace cereal
         ManualBendingDesc defaults;
         scope.add(Key::MaxAngleDeviation, desc._maxAngleDeviation, defaults._maxAngleDeviation, FieldBounds::Finite);
         scope.add(Key::ForwardBackwardRatio, desc._forwardBackwardRatio, defaults._forwardBackwardRatio, FieldBounds::Finite);
-        scope.add(Key::InitialAngle, desc._initialAngle, defaults._initialAngle, FieldBounds::Finite);
+        scope.add(Key::InitialAngle, desc._initialAngle, defaults._initialAngle, ValueBounds::ConnectionAngle);
         scope.add(Key::LastAngleDelta, desc._lastAngleDelta, defaults._lastAngleDelta, FieldBounds::Finite);
     }
 
@@ -130,7 +130,7 @@ namespace cereal
         AngleBendingDesc defaults;
         scope.add(Key::MaxAngleDeviation, desc._maxAngleDeviation, defaults._maxAngleDeviation, FieldBounds::Finite);
         scope.add(Key::AttractionRepulsionRatio, desc._attractionRepulsionRatio, defaults._attractionRepulsionRatio, FieldBounds::Finite);
-        scope.add(Key::InitialAngle, desc._initialAngle, defaults._initialAngle, FieldBounds::Finite);
+        scope.add(Key::InitialAngle, desc._initialAngle, defaults._initialAngle, ValueBounds::ConnectionAngle);
     }
 
     template <class Scope>
@@ -149,7 +149,7 @@ namespace cereal
         AutoCrawlingDesc defaults;
         scope.add(Key::MaxDistanceDeviation, desc._maxDistanceDeviation, defaults._maxDistanceDeviation, FieldBounds::Finite);
         scope.add(Key::ForwardBackwardRatio, desc._forwardBackwardRatio, defaults._forwardBackwardRatio, FieldBounds::Finite);
-        scope.add(Key::InitialDistance, desc._initialDistance, defaults._initialDistance, FieldBounds::Finite);
+        scope.add(Key::InitialDistance, desc._initialDistance, defaults._initialDistance, ValueBounds::ConnectionDistance);
         scope.add(Key::LastActualDistance, desc._lastActualDistance, defaults._lastActualDistance, FieldBounds::Finite);
         scope.add(Key::Forward, desc._forward, defaults._forward);
     }
@@ -170,7 +170,7 @@ namespace cereal
         ManualCrawlingDesc defaults;
         scope.add(Key::MaxDistanceDeviation, desc._maxDistanceDeviation, defaults._maxDistanceDeviation, FieldBounds::Finite);
         scope.add(Key::ForwardBackwardRatio, desc._forwardBackwardRatio, defaults._forwardBackwardRatio, FieldBounds::Finite);
-        scope.add(Key::InitialDistance, desc._initialDistance, defaults._initialDistance, FieldBounds::Finite);
+        scope.add(Key::InitialDistance, desc._initialDistance, defaults._initialDistance, ValueBounds::ConnectionDistance);
         scope.add(Key::LastActualDistance, desc._lastActualDistance, defaults._lastActualDistance, FieldBounds::Finite);
         scope.add(Key::LastDistanceDelta, desc._lastDistanceDelta, defaults._lastDistanceDelta, FieldBounds::Finite);
     }

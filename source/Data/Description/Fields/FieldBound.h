@@ -16,8 +16,7 @@
 enum class IndexOf
 {
     Nothing,
-    Gene,
-    Node
+    Gene
 };
 
 // What an id field names in the same content.
@@ -108,7 +107,7 @@ namespace FieldBounds
     // constructor starts each offspring at branch 0.
     constexpr FieldBound GeneIndex{0, std::numeric_limits<uint16_t>::max(), IndexOf::Gene};
     constexpr FieldBound InjectedGeneIndex{0, std::numeric_limits<uint16_t>::max()};
-    constexpr FieldBound NodeIndex{0, std::numeric_limits<uint16_t>::max(), IndexOf::Node};
+    constexpr FieldBound NodeIndex{0, std::numeric_limits<uint16_t>::max()};
     constexpr FieldBound ConcatenationIndex{0, std::numeric_limits<int32_t>::max() - 1};
     constexpr FieldBound BranchIndex{0, MAX_BRANCHES - 1};
 

@@ -15,7 +15,7 @@
 class GenomeStructureMutationProcessor
 {
 public:
-    static constexpr int MaxNodesPerGene = MAX_NODES_PER_GENE;
+    static constexpr int MaxNodesPerGene = 2000;
     static constexpr int MaxGenesByAddition = 1000;
     static constexpr int MaxConcatenationsByCompaction = 100;
 
