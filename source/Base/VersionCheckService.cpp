@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 #include "Const.h"
@@ -82,7 +83,7 @@ VersionInfo VersionCheckService::parseVersion(std::string const& version) const
     auto parts = splitVersion(version);
     result.major = parseNumber(parts.at(0));
     result.minor = parseNumber(parts.at(1));
-    if (parts.size() == 3) {
+    if (parts.size() == 3 || parts.size() == 5) {
         result.patch = parseNumber(parts[2]);
     }
     if (parts.size() == 5) {
@@ -107,18 +108,14 @@ bool VersionCheckService::isVersionNewer(std::string const& version) const
 {
     auto other = parseVersion(version);
     auto program = parseVersion(Const::ProgramVersion);
-    if (other.major != program.major) {
-        return other.major > program.major;
+    // A pre-release comes before its release and after every earlier release: 5.0.1-beta.1 follows 5.0.0.
+    auto const numbers = [](VersionInfo const& info) { return std::tie(info.major, info.minor, info.patch); };
+    if (numbers(other) != numbers(program)) {
+        return numbers(other) > numbers(program);
     }
     if (other.kind != program.kind) {
         return other.kind > program.kind;
     }
-    if (other.kind != VersionKind::Release) {
-        // An empty pre-release number counts as below every number, as std::optional orders it.
-        return other.preReleaseNumber > program.preReleaseNumber;
-    }
-    if (other.minor != program.minor) {
-        return other.minor > program.minor;
-    }
-    return other.patch > program.patch;
+    // An empty pre-release number counts as below every number, as std::optional orders it.
+    return other.kind != VersionKind::Release && other.preReleaseNumber > program.preReleaseNumber;
 }

@@ -14,7 +14,7 @@ struct VersionInfo
 {
     int major = 0;
     int minor = 0;
-    int patch = 0;  // 0 for every pre-release
+    int patch = 0;
     VersionKind kind = VersionKind::Release;
     std::optional<int> preReleaseNumber;
 

@@ -51,7 +51,7 @@ TEST(VersionCheckServiceTests, parseVersion)
         VersionInfo expected;
     };
     for (auto const& [version, expected] : {
-             Case{"5.1.7-alpha.3", {5, 1, 0, VersionKind::Alpha, 3}},
+             Case{"5.1.7-alpha.3", {5, 1, 7, VersionKind::Alpha, 3}},
              Case{"5.0.0-beta.10", {5, 0, 0, VersionKind::Beta, 10}},
              Case{"5.2", {5, 2, 0, VersionKind::Release, std::nullopt}},
              Case{"4.9.9", {4, 9, 9, VersionKind::Release, std::nullopt}},
@@ -91,8 +91,15 @@ TEST(VersionCheckServiceTests, outdatedAndNewerComparedWithProgramVersion)
              Case{"5.0.0-alpha.1", false, false},
              Case{"5.0.0-alpha.99", false, false},
              Case{"5.0.0-beta.10", false, false},
-             Case{"5.3.0-beta.9", false, false},
+             Case{"5.0.0-beta.9", false, false},
              Case{"5.0.0-beta.11", false, true},
+             // Major, minor and patch come before the pre-release number.
+             Case{"5.0.1-beta.10", false, true},
+             Case{"5.0.1-alpha.1", false, true},
+             Case{"5.1.0-beta.1", false, true},
+             Case{"5.99.99-beta.1", false, true},
+             Case{"5.3.0-beta.9", false, true},
+             Case{"5.0.1", false, true},
              Case{"5.0.0", false, true},
              Case{"6.0.0-alpha.1", false, true},
              Case{"6.0.0", false, true},

@@ -1,6 +1,8 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "Data/Description/Fields/FieldBoundsWalk.h"
 #include "Data/Description/ValueBoundsCheck.h"
@@ -423,35 +425,83 @@ namespace
         }
         *current = number == std::trunc(number) && std::abs(number) < 1e15 ? boost::json::value(static_cast<int64_t>(number)) : boost::json::value(number);
     }
+
+    boost::json::value const* findAtPath(boost::json::value const& document, std::string const& path)
+    {
+        auto const* current = &document;
+        size_t start = 0;
+        while (current && start <= path.size()) {
+            auto end = path.find('.', start);
+            auto part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            auto bracket = part.find('[');
+            current = current->is_object() ? current->as_object().if_contains(part.substr(0, bracket)) : nullptr;
+            if (current && bracket != std::string::npos) {
+                current = current->is_array() ? current->as_array().if_contains(std::stoul(part.substr(bracket + 1))) : nullptr;
+            }
+            if (end == std::string::npos) {
+                break;
+            }
+            start = end + 1;
+        }
+        return current;
+    }
+
+    template <size_t... Index>
+    std::vector<CellTypeDesc> createEveryCellType(std::index_sequence<Index...>)
+    {
+        return {CellTypeDesc(std::in_place_index<Index>)...};
+    }
 }
 
-// The same declarations as the reader's: a number beyond the bound of its field is refused naming it, or
-// corrected and listed, and the cell in the world lies within every bound afterwards.
+// The same declarations as the reader's, as narrow as what the engine stores: a number beyond the bound of its
+// field is refused naming it, or corrected and listed, and the engine then holds the value the reply names.
 TEST_F(McpInspectionToolsTests, everyNumberOfACellBeyondItsBoundIsRefusedOrCorrected)
 {
     auto const cellId = _cellIds[0];
-    auto cell = readObject(cellId)._object;
-    BeyondBoundCollector collector;
-    walkFieldBounds(collector, cell, {});
-    ASSERT_FALSE(collector.getValues().empty());
-    for (auto const& [path, number] : collector.getValues()) {
-        // Positions are checked against the world first (positionsOutsideTheWorldAreRefused), and change_object
-        // changes no connections (connectionsAndCellsThatCannotBeWrittenAreRefused).
-        if (path == "pos" || path.starts_with("connections")) {
-            continue;
+    for (auto const& cellType : createEveryCellType(std::make_index_sequence<std::variant_size_v<CellTypeDesc>>())) {
+        auto cell = readObject(cellId)._object;
+        cell.getCellRef()._cellType = cellType;
+        cell.getCellRef()._constructor = ConstructorDesc();
+        auto sound = SerializerService::get().serializeObjectToJson(cell, false);
+        sound.erase("connections");
+        ASSERT_FALSE(callTool("change_object", {{"id", std::to_string(cellId)}, {"object", sound}}).at("isError").as_bool());
+        cell = readObject(cellId)._object;
+        BeyondBoundCollector collector;
+        walkFieldBounds(collector, cell, {});
+        for (auto const& [path, number] : collector.getValues()) {
+            // Positions are checked against the world first (positionsOutsideTheWorldAreRefused), and change_object
+            // changes no connections (connectionsAndCellsThatCannotBeWrittenAreRefused).
+            if (path == "pos" || path.starts_with("connections")) {
+                continue;
+            }
+            SCOPED_TRACE(path + " = " + std::to_string(number));
+            boost::json::value document = SerializerService::get().serializeObjectToJson(readObject(cellId)._object, false);
+            document.as_object().erase("connections");
+            ASSERT_NO_THROW(setAtPath(document, path, number)) << boost::json::serialize(document);
+            auto const given = *findAtPath(document, path);
+            auto result = callTool("change_object", {{"id", std::to_string(cellId)}, {"object", document}});
+            auto text = std::string(result.at("content").at(0).at("text").as_string());
+            if (result.at("isError").as_bool()) {
+                EXPECT_NE(std::string::npos, text.find("'" + path + "'")) << text;
+                continue;
+            }
+            auto const reply = boost::json::parse(text);
+            boost::json::value named = given;
+            bool listed = false;
+            if (auto const* corrected = reply.as_object().if_contains("corrected")) {
+                for (auto const& correction : corrected->as_array()) {
+                    if (correction.at("field").as_string() == "object." + path) {
+                        named = correction.at("written");
+                        listed = true;
+                    }
+                }
+            }
+            EXPECT_TRUE(listed) << text;
+            boost::json::value const stored = SerializerService::get().serializeObjectToJson(readObject(cellId)._object, false);
+            auto const* held = findAtPath(stored, path);
+            ASSERT_TRUE(held) << boost::json::serialize(stored);
+            EXPECT_EQ(compact(named), compact(*held)) << text;
+            EXPECT_FALSE(findValueOutOfBounds(readObject(cellId)._object));
         }
-        SCOPED_TRACE(path + " = " + std::to_string(number));
-        boost::json::value document = SerializerService::get().serializeObjectToJson(readObject(cellId)._object, false);
-        document.as_object().erase("connections");
-        ASSERT_NO_THROW(setAtPath(document, path, number)) << boost::json::serialize(document);
-        auto result = callTool("change_object", {{"id", std::to_string(cellId)}, {"object", document}});
-        auto text = std::string(result.at("content").at(0).at("text").as_string());
-        if (result.at("isError").as_bool()) {
-            EXPECT_NE(std::string::npos, text.find("'" + path + "'")) << text;
-        } else {
-            EXPECT_NE(std::string::npos, text.find("\"corrected\"")) << text;
-            EXPECT_NE(std::string::npos, text.find("object." + path)) << text;
-        }
-        EXPECT_FALSE(findValueOutOfBounds(readObject(cellId)._object));
     }
 }

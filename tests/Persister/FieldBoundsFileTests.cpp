@@ -183,32 +183,34 @@ namespace
         }
         throw std::logic_error("no cell");
     }
-
-    uint64_t firstCellId(SimulationDesc const& simulation)
-    {
-        for (auto const& object : simulation._content._objects) {
-            if (std::holds_alternative<CellDesc>(object._type)) {
-                return object._id;
-            }
-        }
-        return 0;
-    }
 }
 
-// Indices within the own range of their field but beyond the genome they count in.
-TEST(FieldBoundsFileTests, indicesBeyondTheGenomeTheyCountInAreRefused)
+// Indices within the own range of their field but beyond the genome they count in, and records that the
+// engine would drop because nothing holds them.
+TEST(FieldBoundsFileTests, indicesBeyondTheGenomeTheyCountInAndRecordsNothingHoldsAreRefused)
 {
     auto const sound = createRichSimulation();
     auto const& genome = sound._content._genomes.front();
-    auto const genomeText = "genome " + std::to_string(genome._id);
-    auto const cellText = "Object " + std::to_string(firstCellId(sound));
     std::vector<IndexCase> const cases = {
-        {"gene index of a cell",
-         [](auto& simulation) { firstCellOf(simulation)._geneIndex = 1000; },
-         cellText + " has 1000 in 'type.cell.geneIndex', but " + genomeText + " has " + std::to_string(genome._genes.size()) + " genes."},
+        {"creature whose cells were moved to another creature",
+         [](auto& simulation) {
+             for (auto& object : simulation._content._objects) {
+                 if (auto* cell = std::get_if<CellDesc>(&object._type)) {
+                     cell->_creatureId = 1000;
+                 }
+             }
+         },
+         "Creature 1001 has no cell in the file."},
+        {"genome of no creature",
+         [](auto& simulation) {
+             GenomeDesc unused;
+             unused._id = 77;
+             simulation._content._genomes.emplace_back(unused);
+         },
+         "Genome 77 belongs to no creature in the file."},
         {"gene index of a node's constructor",
          [](auto& simulation) { simulation._content._genomes.front()._genes[0]._nodes[0]._constructor->_geneIndex = 99; },
-         "Genome " + std::to_string(genome._id) + " has 99 in 'genes[0].nodes[0].constructor.geneIndex', but " + genomeText + " has "
+         "Genome " + std::to_string(genome._id) + " has 99 in 'genes[0].nodes[0].constructor.geneIndex', but genome " + std::to_string(genome._id) + " has "
              + std::to_string(genome._genes.size()) + " genes."},
     };
     for (auto const& [name, damage, expectedMessage] : cases) {
@@ -220,5 +222,36 @@ TEST(FieldBoundsFileTests, indicesBeyondTheGenomeTheyCountInAreRefused)
         SimulationDesc loaded;
         EXPECT_FALSE(SerializerService::get().deserializeSimulationFromString(loaded, file));
         EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find(expectedMessage)) << SerializerService::getLastErrorMessage();
+    }
+}
+
+// Indices that grown worlds hold: mutations shrink the genome of living cells, and an injection gives a cell
+// the genome of another creature while it keeps the indices of the genome it was built from.
+TEST(FieldBoundsFileTests, cellIndicesBeyondTheirGenomeLoad)
+{
+    struct LoadCase
+    {
+        std::string name;
+        std::function<void(CellDesc&)> change;
+    };
+    std::vector<LoadCase> const cases = {
+        {"gene index", [](CellDesc& cell) { cell._geneIndex = 1000; }},
+        {"node index", [](CellDesc& cell) { cell._nodeIndex = 60000; }},
+        {"gene index of the constructor",
+         [](CellDesc& cell) {
+             cell._constructor = ConstructorDesc();
+             cell._constructor->_geneIndex = 99;
+         }},
+    };
+    auto const sound = createRichSimulation();
+    for (auto const& [name, change] : cases) {
+        SCOPED_TRACE(name);
+        auto simulation = sound;
+        change(firstCellOf(simulation));
+        std::string file;
+        ASSERT_TRUE(SerializerService::get().serializeSimulationToString(file, simulation));
+        SimulationDesc loaded;
+        ASSERT_TRUE(SerializerService::get().deserializeSimulationFromString(loaded, file)) << SerializerService::getLastErrorMessage();
+        EXPECT_EQ(firstCellOf(simulation), firstCellOf(loaded));
     }
 }

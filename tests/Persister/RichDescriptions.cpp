@@ -122,7 +122,7 @@ GenomeDesc createGenomeWithAllNodeShapes()
         GeneDesc gene;
         gene._name = "gene " + std::to_string(geneIndex);
         gene._shape = geneIndex + 5;
-        gene._stiffness = 0.5f + geneIndex;
+        gene._stiffness = 0.5f + 0.25f * static_cast<float>(geneIndex);
         gene._connectionDistance = 1.5f;
         gene._homogeneousCellType = geneIndex == 1;
         for (size_t nodeIndex = geneIndex; nodeIndex < cellTypes.size(); nodeIndex += 3) {
@@ -281,10 +281,9 @@ SimulationDesc createRichSimulation()
     energy._color = 2;
     content._energies = {energy, EnergyDesc()};
 
+    // A genome is stored only with a creature of it; the default genome is the spawning point's second entry.
     auto const genome = createGenomeWithAllNodeShapes();
-    GenomeDesc defaultGenome;
-    defaultGenome._id = genome._id + 1;
-    content._genomes = {genome, defaultGenome};
+    content._genomes = {genome};
 
     // Cells belong to creatures 1000 and 1001, both of the genome whose gene and node indices they hold.
     CreatureDesc creature;

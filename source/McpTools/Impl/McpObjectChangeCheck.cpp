@@ -1,6 +1,8 @@
 #include "McpObjectChangeCheck.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -22,6 +24,21 @@ namespace
             }
         }
         return false;
+    }
+
+    std::optional<uint64_t> getSpawningPointId(ObjectDesc const& object)
+    {
+        auto const* cell = std::get_if<CellDesc>(&object._type);
+        if (!cell || !cell->_constructor) {
+            return std::nullopt;
+        }
+        return cell->_constructor->_spawningPointId;
+    }
+
+    bool isSpawningPointInWorld(uint64_t id)
+    {
+        auto const points = SimulationFacade::get()->getSimulationData()._spawningPoints;
+        return std::ranges::any_of(points, [&](SpawningPointDesc const& point) { return point._id == id; });
     }
 }
 
@@ -70,5 +87,10 @@ void McpObjectChangeCheck::checkReferences(ObjectEntityDesc const& original, Obj
         fail(
             "creature.genomeId",
             "the creature has genome " + std::to_string(original._creature->_genomeId) + "; change_object does not give a creature another genome.");
+    }
+    // The engine keeps a seed's spawning point by its place in the world and writes an unknown one as lost.
+    auto const spawningPointId = getSpawningPointId(changed._object);
+    if (spawningPointId && spawningPointId != getSpawningPointId(original._object) && !isSpawningPointInWorld(*spawningPointId)) {
+        fail("object.type.cell.constructor.spawningPointId", "there is no spawning point with id " + std::to_string(*spawningPointId) + ".");
     }
 }

@@ -15,6 +15,7 @@ namespace McpObjectChangeCheck
     void checkConnections(ObjectDesc const& original, ObjectDesc const& changed);
 
     // A cell stays with its creature and a creature with its genome: the world is written back with only
-    // these, so another id would name a creature or genome that the change does not hold.
+    // these, so another id would name a creature or genome that the change does not hold. A seed's spawning
+    // point must exist.
     void checkReferences(ObjectEntityDesc const& original, ObjectEntityDesc const& changed);
 }

@@ -135,22 +135,26 @@ namespace
         refuseView("center", simulation._center.y, ValueBounds::ViewCoordinate);
     }
 
-    // Runs after the references have been checked: every cell has its creature and every creature its genome.
-    void checkCellIndicesWithinGenomes(ContentDesc const& content)
+    // The engine keeps a creature only through its cells and a genome only through its creatures: one without
+    // them would be dropped in silence, and another world would run than the one stored.
+    void checkEveryCreatureAndGenomeIsHeld(ContentDesc const& content)
     {
-        std::unordered_map<uint64_t, GenomeDesc const*> genomeById;
-        for (auto const& genome : content._genomes) {
-            genomeById.emplace(genome._id, &genome);
-        }
-        std::unordered_map<uint64_t, GenomeDesc const*> genomeByCreatureId;
-        for (auto const& creature : content._creatures) {
-            genomeByCreatureId.emplace(creature._id, genomeById.at(creature._genomeId));
-        }
+        IdSet creatureIdsOfCells;
         for (auto const& object : content._objects) {
             if (auto const* cell = std::get_if<CellDesc>(&object._type)) {
-                if (auto const problem = findIndexOutsideGenome(object, *genomeByCreatureId.at(cell->_creatureId))) {
-                    refuse("Object", object._id, *problem);
-                }
+                creatureIdsOfCells.insert(cell->_creatureId);
+            }
+        }
+        IdSet genomeIdsOfCreatures;
+        for (auto const& creature : content._creatures) {
+            if (!creatureIdsOfCells.contains(creature._id)) {
+                refuse("Creature", creature._id, "has no cell in the file.");
+            }
+            genomeIdsOfCreatures.insert(creature._genomeId);
+        }
+        for (auto const& genome : content._genomes) {
+            if (!genomeIdsOfCreatures.contains(genome._id)) {
+                refuse("Genome", genome._id, "belongs to no creature in the file.");
             }
         }
     }
@@ -215,7 +219,7 @@ std::vector<std::string> checkLoadedContent(ContentDesc& content, IntVector2D co
             checkLoadedGenome(entry._genome);
         }
     }
-    checkCellIndicesWithinGenomes(content);
+    checkEveryCreatureAndGenomeIsHeld(content);
     return wrapping.getCorrections();
 }
 

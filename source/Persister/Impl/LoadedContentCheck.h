@@ -9,7 +9,8 @@
 // and its records by the ids that connections, cells and creatures name, keeps each connection on both of its
 // objects (never on one alone, twice, or to the object itself), and conserves energy only within the ranges
 // of ValueBounds, so a damaged file would crash it or run as another world: such files are refused with a
-// message naming the object and the field. A finite position outside the world is moved to its periodic image
+// message naming the object and the field, and so are creatures without cells and genomes without creatures,
+// which the engine would drop. A finite position outside the world is moved to its periodic image
 // inside, as the engine moves any position; each such correction is returned as a sentence for the load's
 // message.
 std::vector<std::string> checkLoadedSimulation(SimulationDesc& simulation);

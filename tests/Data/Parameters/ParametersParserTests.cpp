@@ -382,6 +382,9 @@ TEST(ParametersParserTests, countsBeyondTheCapacitiesAndForeignVersionsAreRefuse
              Case{withCounts("0", "-1"), "The parameters give -1 as 'Number of sources'; it must be between 0 and 40."},
              Case{withVersion("banana"), "The parameters give 'banana' as their version, which is no version of this program."},
              Case{withVersion("99.0.0"), "The parameters were written by the newer version 99.0.0, which this program (version 5.0.0-beta.10) cannot read."},
+             Case{
+                 withVersion("5.1.0-beta.1"),
+                 "The parameters were written by the newer version 5.1.0-beta.1, which this program (version 5.0.0-beta.10) cannot read."},
          }) {
         try {
             ParametersParser::get().decodeFromJsonString(text);
@@ -390,7 +393,7 @@ TEST(ParametersParserTests, countsBeyondTheCapacitiesAndForeignVersionsAreRefuse
             EXPECT_EQ(expectedMessage, error.what()) << text;
         }
     }
-    for (auto const& text : {withCounts("20", "40"), withVersion("4.9.0"), withVersion(Const::ProgramVersion)}) {
+    for (auto const& text : {withCounts("20", "40"), withVersion("4.9.0"), withVersion("5.0.0-beta.9"), withVersion(Const::ProgramVersion)}) {
         EXPECT_NO_THROW(ParametersParser::get().decodeFromJsonString(text)) << text;
     }
 }

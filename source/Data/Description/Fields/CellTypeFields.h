@@ -37,8 +37,8 @@ namespace cereal
         SensorDesc defaults;
         scope.add(Key::AutoTrigger, desc._autoTrigger, defaults._autoTrigger);
         scope.add(Key::TagForAttackers, desc._tagForAttackers, defaults._tagForAttackers);
-        scope.add(Key::MinRange, desc._minRange, defaults._minRange, FieldBounds::NonNegativeInteger);
-        scope.add(Key::MaxRange, desc._maxRange, defaults._maxRange, FieldBounds::NonNegativeInteger);
+        scope.add(Key::MinRange, desc._minRange, defaults._minRange, FieldBounds::storedAs<uint16_t>());
+        scope.add(Key::MaxRange, desc._maxRange, defaults._maxRange, FieldBounds::storedAs<uint16_t>());
         scope.addDesc(Key::Mode, desc._mode);
         scope.addDesc(Key::LastMatch, desc._lastMatch);
     }
@@ -50,8 +50,8 @@ namespace cereal
         SensorGenomeDesc defaults;
         scope.add(Key::AutoTrigger, desc._autoTrigger, defaults._autoTrigger);
         scope.add(Key::TagForAttackers, desc._tagForAttackers, defaults._tagForAttackers);
-        scope.add(Key::MinRange, desc._minRange, defaults._minRange, FieldBounds::NonNegativeInteger);
-        scope.add(Key::MaxRange, desc._maxRange, defaults._maxRange, FieldBounds::NonNegativeInteger);
+        scope.add(Key::MinRange, desc._minRange, defaults._minRange, FieldBounds::storedAs<uint16_t>());
+        scope.add(Key::MaxRange, desc._maxRange, defaults._maxRange, FieldBounds::storedAs<uint16_t>());
         scope.addDesc(Key::Mode, desc._mode);
     }
 
@@ -61,7 +61,7 @@ namespace cereal
         namespace Key = SerializationKeys::Generator;
         GeneratorDesc defaults;
         scope.add(Key::Additive, desc._additive, defaults._additive);
-        scope.add(Key::NumPulses, desc._numPulses, defaults._numPulses, FieldBounds::Unrestricted);
+        scope.add(Key::NumPulses, desc._numPulses, defaults._numPulses, FieldBounds::NonNegativeInteger);
         scope.add(Key::MinValue, desc._minValue, defaults._minValue, FieldBounds::Finite);
         scope.add(Key::MaxValue, desc._maxValue, defaults._maxValue, FieldBounds::Finite);
         scope.add(Key::TimeOffset, desc._timeOffset, defaults._timeOffset, FieldBounds::NonNegativeInteger);
@@ -92,7 +92,7 @@ namespace cereal
     void describe(Scope& scope, Desc& desc)
     {
         Desc defaults;
-        // The gene it injects belongs to the genome of the creature it injects into, not to its own.
+        // Mutations may shrink the genome below it; the engine builds no gene beyond the genome.
         scope.add(SerializationKeys::Injector::GeneIndex, desc._geneIndex, defaults._geneIndex, FieldBounds::InjectedGeneIndex);
     }
 
@@ -132,14 +132,14 @@ namespace cereal
     {
         DetonatorDesc defaults;
         scope.add(SerializationKeys::Detonator::State, desc._state, defaults._state, FieldBounds::enumeration(3));
-        scope.add(SerializationKeys::Detonator::Countdown, desc._countdown, defaults._countdown, FieldBounds::Unrestricted);
+        scope.add(SerializationKeys::Detonator::Countdown, desc._countdown, defaults._countdown, FieldBounds::NonNegativeInteger);
     }
 
     template <class Scope>
     void describe(Scope& scope, DetonatorGenomeDesc& desc)
     {
         DetonatorGenomeDesc defaults;
-        scope.add(SerializationKeys::DetonatorGenome::Countdown, desc._countdown, defaults._countdown, FieldBounds::Unrestricted);
+        scope.add(SerializationKeys::DetonatorGenome::Countdown, desc._countdown, defaults._countdown, FieldBounds::NonNegativeInteger);
     }
 
     template <class Scope, class Desc>

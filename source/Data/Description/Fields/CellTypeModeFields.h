@@ -90,7 +90,7 @@ namespace cereal
         AutoBendingDesc defaults;
         scope.add(Key::MaxAngleDeviation, desc._maxAngleDeviation, defaults._maxAngleDeviation, FieldBounds::Finite);
         scope.add(Key::ForwardBackwardRatio, desc._forwardBackwardRatio, defaults._forwardBackwardRatio, FieldBounds::Finite);
-        scope.add(Key::InitialAngle, desc._initialAngle, defaults._initialAngle, FieldBounds::Finite);
+        scope.add(Key::InitialAngle, desc._initialAngle, defaults._initialAngle, ValueBounds::ConnectionAngle);
         scope.add(Key::Forward, desc._forward, defaults._forward);
     }
 
@@ -110,7 +110,7 @@ namespace cereal
         ManualBendingDesc defaults;
         scope.add(Key::MaxAngleDeviation, desc._maxAngleDeviation, defaults._maxAngleDeviation, FieldBounds::Finite);
         scope.add(Key::ForwardBackwardRatio, desc._forwardBackwardRatio, defaults._forwardBackwardRatio, FieldBounds::Finite);
-        scope.add(Key::InitialAngle, desc._initialAngle, defaults._initialAngle, FieldBounds::Finite);
+        scope.add(Key::InitialAngle, desc._initialAngle, defaults._initialAngle, ValueBounds::ConnectionAngle);
         scope.add(Key::LastAngleDelta, desc._lastAngleDelta, defaults._lastAngleDelta, FieldBounds::Finite);
     }
 
@@ -130,7 +130,7 @@ namespace cereal
         AngleBendingDesc defaults;
         scope.add(Key::MaxAngleDeviation, desc._maxAngleDeviation, defaults._maxAngleDeviation, FieldBounds::Finite);
         scope.add(Key::AttractionRepulsionRatio, desc._attractionRepulsionRatio, defaults._attractionRepulsionRatio, FieldBounds::Finite);
-        scope.add(Key::InitialAngle, desc._initialAngle, defaults._initialAngle, FieldBounds::Finite);
+        scope.add(Key::InitialAngle, desc._initialAngle, defaults._initialAngle, ValueBounds::ConnectionAngle);
     }
 
     template <class Scope>
@@ -149,7 +149,7 @@ namespace cereal
         AutoCrawlingDesc defaults;
         scope.add(Key::MaxDistanceDeviation, desc._maxDistanceDeviation, defaults._maxDistanceDeviation, FieldBounds::Finite);
         scope.add(Key::ForwardBackwardRatio, desc._forwardBackwardRatio, defaults._forwardBackwardRatio, FieldBounds::Finite);
-        scope.add(Key::InitialDistance, desc._initialDistance, defaults._initialDistance, FieldBounds::Finite);
+        scope.add(Key::InitialDistance, desc._initialDistance, defaults._initialDistance, ValueBounds::ConnectionDistance);
         scope.add(Key::LastActualDistance, desc._lastActualDistance, defaults._lastActualDistance, FieldBounds::Finite);
         scope.add(Key::Forward, desc._forward, defaults._forward);
     }
@@ -170,7 +170,7 @@ namespace cereal
         ManualCrawlingDesc defaults;
         scope.add(Key::MaxDistanceDeviation, desc._maxDistanceDeviation, defaults._maxDistanceDeviation, FieldBounds::Finite);
         scope.add(Key::ForwardBackwardRatio, desc._forwardBackwardRatio, defaults._forwardBackwardRatio, FieldBounds::Finite);
-        scope.add(Key::InitialDistance, desc._initialDistance, defaults._initialDistance, FieldBounds::Finite);
+        scope.add(Key::InitialDistance, desc._initialDistance, defaults._initialDistance, ValueBounds::ConnectionDistance);
         scope.add(Key::LastActualDistance, desc._lastActualDistance, defaults._lastActualDistance, FieldBounds::Finite);
         scope.add(Key::LastDistanceDelta, desc._lastDistanceDelta, defaults._lastDistanceDelta, FieldBounds::Finite);
     }
@@ -210,8 +210,8 @@ namespace cereal
         namespace Key = SerializationKeys::SignalDelay;
         SignalDelayDesc defaults;
         scope.add(Key::Delay, desc._delay, defaults._delay, FieldBound{0, 32});
-        scope.add(Key::NumSignalEntriesInitialized, desc._numSignalEntriesInitialized, defaults._numSignalEntriesInitialized, FieldBounds::NonNegativeInteger);
-        scope.add(Key::RingBufferIndex, desc._ringBufferIndex, defaults._ringBufferIndex, FieldBounds::NonNegativeInteger);
+        scope.add(Key::NumSignalEntriesInitialized, desc._numSignalEntriesInitialized, defaults._numSignalEntriesInitialized, FieldBounds::storedAs<uint8_t>());
+        scope.add(Key::RingBufferIndex, desc._ringBufferIndex, defaults._ringBufferIndex, FieldBounds::storedAs<uint8_t>());
     }
 
     template <class Scope>
@@ -228,8 +228,8 @@ namespace cereal
         SignalRecorderDesc defaults;
         scope.add(Key::ReadOnly, desc._readOnly, defaults._readOnly);
         scope.add(Key::State, desc._state, defaults._state, FieldBounds::Unrestricted);
-        scope.add(Key::NumWrittenSignalEntries, desc._numWrittenSignalEntries, defaults._numWrittenSignalEntries, FieldBounds::NonNegativeInteger);
-        scope.add(Key::NumReadSignalEntries, desc._numReadSignalEntries, defaults._numReadSignalEntries, FieldBounds::NonNegativeInteger);
+        scope.add(Key::NumWrittenSignalEntries, desc._numWrittenSignalEntries, defaults._numWrittenSignalEntries, FieldBounds::storedAs<uint8_t>());
+        scope.add(Key::NumReadSignalEntries, desc._numReadSignalEntries, defaults._numReadSignalEntries, FieldBounds::storedAs<uint8_t>());
     }
 
     template <class Scope>
@@ -238,7 +238,7 @@ namespace cereal
         namespace Key = SerializationKeys::SignalRecorderGenome;
         SignalRecorderGenomeDesc defaults;
         scope.add(Key::ReadOnly, desc._readOnly, defaults._readOnly);
-        scope.add(Key::NumWrittenSignalEntries, desc._numWrittenSignalEntries, defaults._numWrittenSignalEntries, FieldBounds::NonNegativeInteger);
+        scope.add(Key::NumWrittenSignalEntries, desc._numWrittenSignalEntries, defaults._numWrittenSignalEntries, FieldBounds::storedAs<uint8_t>());
     }
 
     template <class Scope, class Desc>
@@ -270,7 +270,7 @@ namespace cereal
     void describe(Scope& scope, Desc& desc)
     {
         Desc defaults;
-        scope.add(SerializationKeys::Sender::Range, desc._range, defaults._range, FieldBounds::NonNegativeInteger);
+        scope.add(SerializationKeys::Sender::Range, desc._range, defaults._range, FieldBounds::storedAs<uint8_t>());
         scope.add(SerializationKeys::Sender::Oneway, desc._oneway, defaults._oneway);
     }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Base/Vector2D.h"
+#include "Data/Description/DescriptionConstants.h"
 #include "Data/Description/ValueBounds.h"
 #include "Data/Parameters/ParametersLimits.h"
 
@@ -15,10 +16,7 @@
 enum class IndexOf
 {
     Nothing,
-    Gene,
-    Node,
-    Concatenation,
-    Branch
+    Gene
 };
 
 // What an id field names in the same content.
@@ -89,18 +87,29 @@ namespace FieldBounds
     // No restriction, relatives only, or strangers only.
     constexpr FieldBound LineageRestriction{0, 2};
 
+    // An integer that the engine keeps in a narrower type than the description's: exactly what that type holds.
+    template <typename Stored>
+    constexpr FieldBound storedAs()
+    {
+        return FieldBound{static_cast<double>(std::numeric_limits<Stored>::lowest()), static_cast<double>(std::numeric_limits<Stored>::max())};
+    }
+
     // An enumeration of count values, 0 to count - 1.
     constexpr FieldBound enumeration(int count)
     {
         return FieldBound{0, static_cast<double>(count - 1)};
     }
 
-    // The engine keeps node and gene indices in 16 bits and branch indices in 8.
+    constexpr FieldBound NumBranches{1, MAX_BRANCHES};
+
+    // The engine keeps node and gene indices in 16 bits. A cell's concatenation and branch count below the
+    // number of its constructor, which is at most the endless 2^31 - 1 and MAX_BRANCHES; a separating
+    // constructor starts each offspring at branch 0.
     constexpr FieldBound GeneIndex{0, std::numeric_limits<uint16_t>::max(), IndexOf::Gene};
     constexpr FieldBound InjectedGeneIndex{0, std::numeric_limits<uint16_t>::max()};
-    constexpr FieldBound NodeIndex{0, std::numeric_limits<uint16_t>::max(), IndexOf::Node};
-    constexpr FieldBound ConcatenationIndex{0, std::numeric_limits<int32_t>::max(), IndexOf::Concatenation};
-    constexpr FieldBound BranchIndex{0, std::numeric_limits<uint8_t>::max(), IndexOf::Branch};
+    constexpr FieldBound NodeIndex{0, std::numeric_limits<uint16_t>::max()};
+    constexpr FieldBound ConcatenationIndex{0, std::numeric_limits<int32_t>::max() - 1};
+    constexpr FieldBound BranchIndex{0, MAX_BRANCHES - 1};
 
     constexpr FieldBound id(RefersTo target)
     {

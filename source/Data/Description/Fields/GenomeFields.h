@@ -39,13 +39,13 @@ namespace cereal
         scope.add(Key::ConstructionAngle, desc._constructionAngle, defaults._constructionAngle, ValueBounds::Angle);
         scope.add(Key::GeneIndex, desc._geneIndex, defaults._geneIndex, FieldBounds::GeneIndex);
         scope.add(Key::LastConstructedCellId, desc._lastConstructedCellId, defaults._lastConstructedCellId, FieldBounds::Unrestricted);
-        scope.add(Key::CurrentOffspring, desc._currentOffspring, defaults._currentOffspring, FieldBounds::Unrestricted);
+        scope.add(Key::CurrentOffspring, desc._currentOffspring, defaults._currentOffspring, FieldBounds::storedAs<uint16_t>());
         scope.add(Key::ProvideEnergy, desc._provideEnergy, defaults._provideEnergy, FieldBounds::enumeration(3));
         scope.add(Key::ReservedEnergy, desc._reservedEnergy, defaults._reservedEnergy, ValueBounds::Energy);
         scope.add(Key::Separation, desc._separation, defaults._separation);
-        scope.add(Key::NumBranches, desc._numBranches, defaults._numBranches, FieldBound{1, 6});
+        scope.add(Key::NumBranches, desc._numBranches, defaults._numBranches, FieldBounds::NumBranches);
         scope.add(Key::NumConcatenations, desc._numConcatenations, defaults._numConcatenations, FieldBounds::PositiveInteger);
-        scope.add(Key::SpawningPointId, desc._spawningPointId, defaults._spawningPointId, FieldBounds::Unrestricted);
+        scope.add(Key::SpawningPointId, desc._spawningPointId, defaults._spawningPointId, FieldBounds::id(RefersTo::SpawningPoint));
     }
 
     template <class Scope>
@@ -58,7 +58,7 @@ namespace cereal
         scope.add(Key::ConstructionAngle, desc._constructionAngle, defaults._constructionAngle, ValueBounds::Angle);
         scope.add(Key::ProvideEnergy, desc._provideEnergy, defaults._provideEnergy, FieldBounds::enumeration(2));
         scope.add(Key::Separation, desc._separation, defaults._separation);
-        scope.add(Key::NumBranches, desc._numBranches, defaults._numBranches, FieldBound{1, 6});
+        scope.add(Key::NumBranches, desc._numBranches, defaults._numBranches, FieldBounds::NumBranches);
         scope.add(Key::NumConcatenations, desc._numConcatenations, defaults._numConcatenations, FieldBounds::PositiveInteger);
     }
 
@@ -69,8 +69,9 @@ namespace cereal
         GeneDesc defaults;
         scope.add(Key::Name, desc._name, defaults._name);
         scope.add(Key::Shape, desc._shape, defaults._shape, FieldBounds::enumeration(8));
-        scope.add(Key::Stiffness, desc._stiffness, defaults._stiffness, FieldBounds::Finite);
-        scope.add(Key::ConnectionDistance, desc._connectionDistance, defaults._connectionDistance, FieldBounds::Finite);
+        // The stiffness and connection distance of every cell and connection built from the gene.
+        scope.add(Key::Stiffness, desc._stiffness, defaults._stiffness, ValueBounds::Stiffness);
+        scope.add(Key::ConnectionDistance, desc._connectionDistance, defaults._connectionDistance, ValueBounds::ConnectionDistance);
         scope.add(Key::HomogeneousCellType, desc._homogeneousCellType, defaults._homogeneousCellType);
         scope.addDesc(Key::Nodes, desc._nodes);
     }

@@ -70,20 +70,20 @@ namespace cereal
         scope.add(Key::FrontAngle, desc._frontAngle, defaults._frontAngle, ValueBounds::Angle);
         scope.add(Key::Age, desc._age, defaults._age, FieldBounds::NonNegativeInteger);
         scope.add(Key::CellState, desc._cellState, defaults._cellState, FieldBounds::enumeration(5));
-        scope.add(Key::ActivationTime, desc._activationTime, defaults._activationTime, FieldBounds::Unrestricted);
+        scope.add(Key::ActivationTime, desc._activationTime, defaults._activationTime, FieldBounds::NonNegativeInteger);
         scope.add(Key::NodeIndex, desc._nodeIndex, defaults._nodeIndex, FieldBounds::NodeIndex);
         scope.add(Key::ConcatenationIndex, desc._concatenationIndex, defaults._concatenationIndex, FieldBounds::ConcatenationIndex);
         scope.add(Key::BranchIndex, desc._branchIndex, defaults._branchIndex, FieldBounds::BranchIndex);
         scope.add(Key::GeneIndex, desc._geneIndex, defaults._geneIndex, FieldBounds::GeneIndex);
-        scope.add(Key::ConstructionId, desc._constructionId, defaults._constructionId, FieldBounds::Unrestricted);
-        scope.add(Key::HeadUpdateId, desc._headUpdateId, defaults._headUpdateId, FieldBounds::Unrestricted);
+        scope.add(Key::ConstructionId, desc._constructionId, defaults._constructionId, FieldBounds::storedAs<uint16_t>());
+        scope.add(Key::HeadUpdateId, desc._headUpdateId, defaults._headUpdateId, FieldBounds::NonNegativeInteger);
         scope.add(Key::HeadCell, desc._headCell, defaults._headCell);
         scope.add(Key::CreatureId, desc._creatureId, defaults._creatureId, FieldBounds::id(RefersTo::Creature));
         scope.add(Key::Event, desc._event, defaults._event, FieldBounds::enumeration(4));
         scope.add(Key::EventCounter, desc._eventCounter, defaults._eventCounter, FieldBound{0, 255});
         scope.add(Key::HighlightIntensity, desc._highlightIntensity, defaults._highlightIntensity, FieldBounds::Unrestricted);
         scope.add(Key::EventPos, desc._eventPos, defaults._eventPos, FieldBounds::Finite);
-        scope.add(Key::LastUpdate, desc._lastUpdate, defaults._lastUpdate, FieldBounds::Unrestricted);
+        scope.add(Key::LastUpdate, desc._lastUpdate, defaults._lastUpdate, FieldBounds::storedAs<uint8_t>());
         scope.addDesc(Key::CellType, desc._cellType);
         scope.addDesc(Key::Constructor, desc._constructor);
         scope.addDesc(Key::NeuralActivity, desc._neuralActivity);
@@ -111,11 +111,11 @@ namespace cereal
         scope.add(Key::AncestorId, desc._ancestorId, defaults._ancestorId, FieldBounds::Unrestricted);
         scope.add(Key::Generation, desc._generation, defaults._generation, FieldBounds::NonNegativeInteger);
         scope.add(Key::NumCells, desc._numCells, defaults._numCells, FieldBounds::NonNegativeInteger);
-        scope.add(Key::HeadUpdateId, desc._headUpdateId, defaults._headUpdateId, FieldBounds::Unrestricted);
+        scope.add(Key::HeadUpdateId, desc._headUpdateId, defaults._headUpdateId, FieldBounds::NonNegativeInteger);
         scope.add(Key::NextConstructionId, desc._nextConstructionId, defaults._nextConstructionId, FieldBounds::Unrestricted);
         scope.add(Key::GenomeId, desc._genomeId, defaults._genomeId, FieldBounds::id(RefersTo::Genome));
         scope.add(Key::MutationState, desc._mutationState, defaults._mutationState, FieldBounds::enumeration(3));
-        scope.add(Key::LineageId, desc._lineageId, defaults._lineageId, FieldBounds::Unrestricted);
+        scope.add(Key::LineageId, desc._lineageId, defaults._lineageId, FieldBounds::NonNegativeInteger);
         scope.add(Key::AccumulatedMutations, desc._accumulatedMutations, defaults._accumulatedMutations, ValueBounds::MutationCount);
         scope.add(Key::AccumulatedMutationsInLineage, desc._accumulatedMutationsInLineage, defaults._accumulatedMutationsInLineage, ValueBounds::MutationCount);
     }

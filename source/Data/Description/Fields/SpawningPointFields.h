@@ -34,7 +34,8 @@ namespace cereal
     {
         namespace Keys = SerializationKeys::SpawningPointGenome;
         SpawningPointGenomeDesc defaults;
-        scope.add(Keys::LineageId, desc._lineageId, defaults._lineageId, FieldBounds::Unrestricted);
+        // The lineage of the creatures spawned from the entry.
+        scope.add(Keys::LineageId, desc._lineageId, defaults._lineageId, FieldBounds::NonNegativeInteger);
         scope.add(Keys::Generation, desc._generation, defaults._generation, FieldBounds::NonNegativeInteger);
         scope.addDesc(Keys::Genome, desc._genome);
     }

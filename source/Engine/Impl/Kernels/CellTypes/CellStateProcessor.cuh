@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Data/Description/DescriptionConstants.h"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
@@ -104,7 +105,7 @@ private:
         } else {
             return;
         }
-        ++*age;
+        *age = CudaMath::addUpTo(*age, 1, MAX_DESCRIBED_COUNT);
         if (cudaSimulationParameters.colorTransitionRulesToggle.value) {
             auto const& rule = getColorTransitionRule(data, object);
             if (rule.duration >= 1 && *age > static_cast<uint32_t>(rule.duration)) {
@@ -253,7 +254,7 @@ private:
         auto creature = cell.creature;
         if (timestep % HeadUpdatePeriod == 0) {
             if (kivoAtomicExch64(&creature->tag, 0) == VALUE_NOT_SET_UINT64) {
-                atomicAdd(&creature->headUpdateId, 1u);
+                kivoAtomicIncrementUpTo(&creature->headUpdateId, MAX_DESCRIBED_COUNT);
             }
         }
         if (!cell.headCell) {

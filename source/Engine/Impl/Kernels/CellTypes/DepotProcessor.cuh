@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Data/Description/ValueBounds.h"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
@@ -40,7 +41,8 @@ public:
             depot.storedUsableEnergy += amount;
         }
         if (signal < 0 && depot.storedUsableEnergy > 0) {
-            auto amount = fminf(depot.storedUsableEnergy, MaxTransferPerCycle);
+            // Up to what the usable energy can hold; the rest stays stored.
+            auto amount = fminf(fminf(depot.storedUsableEnergy, MaxTransferPerCycle), fmaxf(ValueBounds::MaxEnergy - cell.usableEnergy, 0.0f));
             cell.usableEnergy += amount;
             depot.storedUsableEnergy -= amount;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Data/Description/ValueBounds.h"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
@@ -25,7 +26,8 @@ private:
         auto& cell = object->getCell();
         auto capacity = (1.0f - cell.cellTypeData.digestor.rawEnergyConductivity)
             * cudaSimulationParameters.digestorMaxRawEnergyConversion.baseValue.values[object->color] * 6;
-        auto converted = fminf(cell.rawEnergy, capacity);
+        // Up to what the usable energy can hold; the rest stays raw.
+        auto converted = fminf(fminf(cell.rawEnergy, capacity), fmaxf(ValueBounds::MaxEnergy - cell.usableEnergy, 0.0f));
         cell.rawEnergy -= converted;
         cell.usableEnergy += converted;
     }

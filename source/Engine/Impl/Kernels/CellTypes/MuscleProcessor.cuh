@@ -154,12 +154,14 @@ private:
         return first->getConnectionIndex(second) < 0;
     }
 
+    // A joint narrower than twice MinJointAngle closes to 0 at most: a negative angle would turn the
+    // connection past the previous one.
     __device__ __inline__ static Limits calcAngleLimits(float span, float initialAngle, float maxAngleDeviation)
     {
         auto deviation = fminf(initialAngle, span - initialAngle) * maxAngleDeviation / 2;
         return {
-            fminf(fmaxf(initialAngle - deviation, MinJointAngle), span - MinJointAngle),
-            fminf(fmaxf(initialAngle + deviation, MinJointAngle), span - MinJointAngle)};
+            fmaxf(fminf(fmaxf(initialAngle - deviation, MinJointAngle), span - MinJointAngle), 0.0f),
+            fmaxf(fminf(fmaxf(initialAngle + deviation, MinJointAngle), span - MinJointAngle), 0.0f)};
     }
 
     __device__ __inline__ static Limits calcDistanceLimits(float initialDistance, float maxDistanceDeviation)

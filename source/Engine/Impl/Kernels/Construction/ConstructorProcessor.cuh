@@ -4,6 +4,7 @@
 
 #include "ConstructorHelper.cuh"
 #include "CudaShapeGenerator.cuh"
+#include "Data/Description/DescriptionConstants.h"
 #include "Engine/Impl/Kernels/CellTypes/MuscleProcessor.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
@@ -310,7 +311,7 @@ private:
             return;
         }
         cell.neuralActivity[ConstructionSignalChannel] = 1;
-        atomicAdd(&offspring->numCells, 1u);
+        kivoAtomicIncrementUpTo(&offspring->numCells, MAX_DESCRIBED_COUNT);
         auto newCreature = ConstructorHelper::createsNewCreature(constructor);
         if (newCreature) {
             offspring->offspringUnconfirmed = 0;
@@ -346,7 +347,7 @@ private:
             return last->typeData.cell.creature;
         }
         auto offspring = factory.cloneCreature(cell.creature);
-        offspring->generation = cell.creature->generation + 1;
+        offspring->generation = CudaMath::addUpTo(cell.creature->generation, 1u, MAX_DESCRIBED_COUNT);
         offspring->numCells = 0;
         statistics.incCreatedCreature(offspring);
         return offspring;
@@ -495,9 +496,12 @@ private:
             }
             removeConnectionTo(object, last);
         } else {
+            // The two angles lie within a full turn only for an angle within a half turn; a node's reference
+            // angle may name its direction by any number of turns.
+            auto angle = CudaMath::getAngleWithinHalfTurn(constructionData.angle);
             newObject->numConnections = 2;
-            newObject->connections[0] = Connection{object, min(1.0f, distance), constructionData.angle + 180.0f};
-            newObject->connections[1] = Connection{last, distance, 180.0f - constructionData.angle};
+            newObject->connections[0] = Connection{object, min(1.0f, distance), angle + 180.0f};
+            newObject->connections[1] = Connection{last, distance, 180.0f - angle};
             if (indexAtLast >= 0) {
                 last->connections[indexAtLast].object = newObject;
                 last->connections[indexAtLast].distance = distance;

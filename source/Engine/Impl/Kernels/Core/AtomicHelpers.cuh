@@ -32,6 +32,35 @@ __device__ __inline__ int32_t kivoAtomicSub32(int32_t* address, int32_t value)
     return atomicSub(reinterpret_cast<int*>(address), value);
 }
 
+// Counters that stop at their ends where a plain atomic addition would wrap; both return the old value.
+__device__ __inline__ uint32_t kivoAtomicIncrementUpTo(uint32_t* address, uint32_t max)
+{
+    auto counter = reinterpret_cast<unsigned int*>(address);
+    auto old = atomicAdd(counter, 0u);
+    while (old < max) {
+        auto const seen = atomicCAS(counter, old, old + 1);
+        if (seen == old) {
+            break;
+        }
+        old = seen;
+    }
+    return old;
+}
+
+__device__ __inline__ uint32_t kivoAtomicDecrementDownToZero(uint32_t* address)
+{
+    auto counter = reinterpret_cast<unsigned int*>(address);
+    auto old = atomicAdd(counter, 0u);
+    while (old > 0) {
+        auto const seen = atomicCAS(counter, old, old - 1);
+        if (seen == old) {
+            break;
+        }
+        old = seen;
+    }
+    return old;
+}
+
 __device__ __inline__ uint32_t kivoAtomicOr32(uint32_t* address, uint32_t value)
 {
     return atomicOr(reinterpret_cast<unsigned int*>(address), value);

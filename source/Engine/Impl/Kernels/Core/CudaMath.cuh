@@ -121,6 +121,29 @@ public:
         return d;
     }
 
+    // value + amount, or max where the sum would pass it.
+    __device__ __inline__ static uint32_t addUpTo(uint32_t value, uint32_t amount, uint32_t max)
+    {
+        return value >= max || amount > max - value ? max : value + amount;
+    }
+
+    // An angle within [-180, 180] as it is, any other finite one turned into [-180, 180). fmodf is exact at
+    // every magnitude, where the floor of the quotient loses the remainder of a large angle.
+    __device__ __inline__ static float getAngleWithinHalfTurn(float angle)
+    {
+        if (angle >= -180.0f && angle <= 180.0f) {
+            return angle;
+        }
+        auto result = fmodf(angle, 360.0f);
+        if (result >= 180.0f) {
+            result -= 360.0f;
+        }
+        if (result < -180.0f) {
+            result += 360.0f;
+        }
+        return result;
+    }
+
     // Base 0 gives [0, 360), base -180 gives [-180, 180).
     __device__ __inline__ static float getNormalizedAngle(float angle, float base)
     {

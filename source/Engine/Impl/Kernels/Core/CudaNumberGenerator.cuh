@@ -6,6 +6,7 @@
 #include "AtomicHelpers.cuh"
 #include "Base.cuh"
 #include "Base/KivoException.h"
+#include "Data/Description/DescriptionConstants.h"
 #include "Engine/Impl/CudaMemoryManager.h"
 #include "Engine/Impl/DeviceCopy.h"
 #include "Engine/Impl/RandomNumberTables.h"
@@ -56,7 +57,8 @@ struct CudaNumberGenerator
     }
 
     __device__ __inline__ uint64_t createEntityId() { return kivoAtomicAdd64(&ids->nextEntityId, 1); }
-    __device__ __inline__ uint32_t createLineageId() { return atomicAdd(&ids->nextLineageId, 1u); }
+    // A loaded world may have raised the next id to just beyond what a description holds.
+    __device__ __inline__ uint32_t createLineageId() { return min(kivoAtomicIncrementUpTo(&ids->nextLineageId, MAX_DESCRIBED_COUNT), MAX_DESCRIBED_COUNT); }
 
     __device__ __inline__ void adaptMaxIds(uint64_t entityId, uint32_t lineageId)
     {

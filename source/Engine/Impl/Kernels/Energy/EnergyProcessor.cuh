@@ -2,6 +2,7 @@
 
 #include <cfloat>
 
+#include "Data/Description/ValueBounds.h"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
@@ -87,6 +88,11 @@ public:
         if (particleEnergy > MinEnergy) {
             EntityFactory factory;
             factory.init(data);
+            // A particle holds no more than a stored energy may; an object's usable and raw energy together can.
+            while (particleEnergy > ValueBounds::MaxEnergy) {
+                factory.createEnergy(pos, vel, ValueBounds::MaxEnergy, static_cast<uint8_t>(color));
+                particleEnergy -= ValueBounds::MaxEnergy;
+            }
             factory.createEnergy(pos, vel, particleEnergy, static_cast<uint8_t>(color));
         }
     }

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Data/Description/DescriptionConstants.h"
 #include "Engine/Impl/Kernels/Construction/GeneGraphProcessor.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
+#include "Engine/Impl/Kernels/Core/CudaMath.cuh"
 #include "Engine/Impl/Kernels/Core/CudaNumberGenerator.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/WorldGeometry.cuh"
@@ -257,7 +259,7 @@ public:
         *creature = *original;
         creature->id = id;
         creature->ancestorId = original->id;
-        creature->generation = original->generation + 1;
+        creature->generation = CudaMath::addUpTo(original->generation, 1, MAX_DESCRIBED_COUNT);
         creature->mutationState = MutationState_NotMutated;
         creature->offspringUnconfirmed = 0;
         creature->inflowClaimCellId = VALUE_NOT_SET_UINT64;

@@ -66,7 +66,7 @@ public:
         }
         auto object = data.entities.objects.at(objectIndex);
         if (object && object->type == ObjectType_Cell && object->getCell().creature) {
-            kivoAtomicSub32(&object->getCell().creature->numCells, 1u);
+            kivoAtomicDecrementDownToZero(&object->getCell().creature->numCells);
         }
     }
 

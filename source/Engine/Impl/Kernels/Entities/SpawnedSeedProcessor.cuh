@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
+#include "Data/Description/DescriptionConstants.h"
 #include "Engine/Impl/Kernels/Construction/ConstructorHelper.cuh"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
+#include "Engine/Impl/Kernels/Core/CudaMath.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
 #include "EntityFactory.cuh"
@@ -74,7 +76,7 @@ private:
             return ConstructorHelper::getSpawningPoint(data, object) == nullptr;
         }
         auto& cell = object->typeData.cell;
-        cell.age += SeedAgingPerCellFunctionStep;
+        cell.age = CudaMath::addUpTo(cell.age, SeedAgingPerCellFunctionStep, MAX_DESCRIBED_COUNT);
         auto const& constructor = cell.constructor;
         if (ConstructorHelper::hasInfiniteConcatenations(constructor.numConcatenations)) {
             return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Data/Description/ValueBounds.h"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
@@ -202,7 +203,8 @@ private:
         if (!lock.tryLock()) {
             return;
         }
-        if (particle->energy > 0.0001f && target->energy > 0.0001f) {
+        // Particles merge only into one that a stored energy can hold.
+        if (particle->energy > 0.0001f && target->energy > 0.0001f && particle->energy + target->energy <= ValueBounds::MaxEnergy) {
             auto weight = particle->energy / (particle->energy + target->energy);
             target->vel = particle->vel * weight + target->vel * (1 - weight);
             target->energy += particle->energy;
@@ -239,6 +241,9 @@ private:
             return;
         }
         auto amount = particle->energy < 0.01f ? particle->energy : particle->energy * factor;
+        // The object takes no more than its stored energy can hold; the rest stays in the particle.
+        auto const stored = isCell ? object->getCell().rawEnergy : object->typeData.freeCell.energy;
+        amount = fminf(amount, fmaxf(ValueBounds::MaxEnergy - stored, 0.0f));
         if (isCell) {
             auto& cell = object->getCell();
             FoodHelper::mixFood(cell, cell.rawEnergy, 0, amount, NO_FOOD_COLOR);
