@@ -211,11 +211,14 @@ namespace
     }
 }
 
-McpServer::McpServer(std::string name, std::string version, std::string instructions, std::vector<McpTool> tools)
+static_assert(2 * McpServer::DefaultMaxBatchAnswerBytes + 1024 * 1024 <= DeliveryLimits.maxWaitingBytesPerConnection);
+
+McpServer::McpServer(std::string name, std::string version, std::string instructions, std::vector<McpTool> tools, size_t maxBatchAnswerBytes)
     : _name(std::move(name))
     , _version(std::move(version))
     , _instructions(std::move(instructions))
     , _tools(std::move(tools))
+    , _maxBatchAnswerBytes(maxBatchAnswerBytes)
 {}
 
 McpServer::~McpServer()
@@ -371,8 +374,10 @@ void McpServer::handleHttpPost(std::string const& body, RequestContext context, 
     if (reply.startsSession) {
         response.set_header(SessionIdHeader, createSessionId());
     }
+    // Moved, not copied: the answer to a batch may take a hundred megabytes.
     if (reply.body) {
-        response.set_content(*reply.body, "application/json");
+        response.body = std::move(*reply.body);
+        response.set_header("Content-Type", "application/json");
     }
 }
 

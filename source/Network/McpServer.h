@@ -32,7 +32,15 @@ namespace httplib
 class McpServer
 {
 public:
-    McpServer(std::string name, std::string version, std::string instructions, std::vector<McpTool> tools);
+    // The answer to a batch stays below twice this, which still fits what the delivery holds for a connection.
+    static size_t constexpr DefaultMaxBatchAnswerBytes = 96 * 1024 * 1024;
+
+    McpServer(
+        std::string name,
+        std::string version,
+        std::string instructions,
+        std::vector<McpTool> tools,
+        size_t maxBatchAnswerBytes = DefaultMaxBatchAnswerBytes);
     ~McpServer();
 
     McpServer(McpServer const&) = delete;
@@ -79,7 +87,12 @@ private:
     void streamReply(boost::json::value message, RequestContext context, httplib::Response& response) const;
     PostReply handlePost(std::optional<boost::json::value> const& parsed, RequestContext const& context) const;
     PostReply handleBatch(boost::json::array const& messages, RequestContext const& context) const;
-    MessageReply handleSingleMessage(boost::json::value const& message, bool inBatch, RequestContext const& context) const;
+    // A request is answered with the refusal, where one is given, instead of being run.
+    MessageReply handleSingleMessage(
+        boost::json::value const& message,
+        bool inBatch,
+        RequestContext const& context,
+        std::optional<std::string> const& refusal = std::nullopt) const;
     boost::json::object
     dispatch(std::string const& method, boost::json::object const& params, boost::json::value const& id, RequestContext const& context) const;
 
@@ -96,6 +109,7 @@ private:
     std::string _version;
     std::string _instructions;
     std::vector<McpTool> _tools;
+    size_t _maxBatchAnswerBytes;
     mutable McpRunningCalls _runningCalls;
     std::unique_ptr<httplib::Server> _server;
     std::thread _thread;

@@ -20,6 +20,8 @@ namespace
     int constexpr InvalidRequest = -32600;
     int constexpr MethodNotFound = -32601;
     int constexpr InvalidParams = -32602;
+    // In the range that JSON-RPC leaves to the server.
+    int constexpr AnswerTooLarge = -32000;
 
     // Thrown inside the dispatcher to end a request with a JSON-RPC error; deliberately not a std::exception,
     // so that the catch of tool failures never takes it.
@@ -131,24 +133,52 @@ McpServer::PostReply McpServer::handlePost(std::optional<boost::json::value> con
     return PostReply{.status = message.invalid ? 400 : 200, .body = serializeReply(std::move(*message.reply)), .startsSession = message.startsSession};
 }
 
+// Written member by member, so that the answer takes only the memory of its text and its size is known before
+// the next member runs. Members run until the answer has reached the bound; a member that ran keeps its answer
+// even past it, since it may have changed the world. The requests after it are refused without being run, and
+// where their refusals would take the answer past twice the bound, one refusal without an id stands for the
+// rest. Notifications up to there are still taken: they add nothing to the answer, and a client would never
+// learn that one was dropped.
 McpServer::PostReply McpServer::handleBatch(boost::json::array const& messages, RequestContext const& context) const
 {
     if (messages.empty()) {
         return PostReply{.status = 400, .body = serializeReply(createErrorResponse(nullptr, InvalidRequest, "Empty batch"))};
     }
-    boost::json::array replies;
-    for (auto const& message : messages) {
-        if (auto reply = handleSingleMessage(message, true, context).reply) {
-            replies.emplace_back(std::move(*reply));
+    auto const reason = "the answer to the batch would be larger than " + StringHelper::formatByteSize(_maxBatchAnswerBytes)
+        + "; send the requests in smaller batches";
+    auto const refusal = "Not run: " + reason;
+    std::string answer = "[";
+    auto append = [&](std::string const& text) {
+        if (answer.size() > 1) {
+            answer += ',';
         }
+        answer += text;
+    };
+    for (size_t index = 0; index < messages.size(); ++index) {
+        auto const runs = answer.size() < _maxBatchAnswerBytes;
+        auto reply = handleSingleMessage(messages[index], true, context, runs ? std::nullopt : std::optional(refusal)).reply;
+        if (!reply) {
+            continue;
+        }
+        auto text = serializeReply(std::move(*reply));
+        if (!runs && answer.size() + text.size() >= 2 * _maxBatchAnswerBytes) {
+            auto const restCount = messages.size() - index;
+            auto const rest = restCount == 1 ? std::string("The last message of the batch was not run: ")
+                                             : "The last " + StringHelper::formatCount(restCount, "message") + " of the batch were not run: ";
+            append(serializeReply(createErrorResponse(nullptr, AnswerTooLarge, rest + reason)));
+            break;
+        }
+        append(text);
     }
-    if (replies.empty()) {
+    if (answer.size() == 1) {
         return PostReply{.status = 202, .body = std::nullopt};
     }
-    return PostReply{.status = 200, .body = serializeReply(std::move(replies))};
+    answer += ']';
+    return PostReply{.status = 200, .body = std::move(answer)};
 }
 
-McpServer::MessageReply McpServer::handleSingleMessage(boost::json::value const& message, bool inBatch, RequestContext const& context) const
+McpServer::MessageReply
+McpServer::handleSingleMessage(boost::json::value const& message, bool inBatch, RequestContext const& context, std::optional<std::string> const& refusal) const
 {
     auto invalid = [](boost::json::value const& id, std::string const& text) {
         return MessageReply{.reply = createErrorResponse(id, InvalidRequest, text), .invalid = true};
@@ -192,6 +222,9 @@ McpServer::MessageReply McpServer::handleSingleMessage(boost::json::value const&
     }
     if (inBatch && method == "initialize") {
         return MessageReply{.reply = createErrorResponse(id, InvalidRequest, "'initialize' must not be part of a batch"), .invalid = false};
+    }
+    if (refusal) {
+        return MessageReply{.reply = createErrorResponse(id, AnswerTooLarge, *refusal), .invalid = false};
     }
     try {
         auto result = dispatch(method, params, id, context);

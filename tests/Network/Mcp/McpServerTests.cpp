@@ -342,6 +342,60 @@ TEST_F(McpServerTests, batchesAreAnsweredOnlyInTheProtocolVersionThatHasThem)
     EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", reply(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
 }
 
+TEST_F(McpServerTests, aBatchStopsRunningWhereItsAnswerWouldBeTooLargeAndKeepsTheAnswersOfWhatRan)
+{
+    std::atomic<int> runs = 0;
+    auto tick = syncTool("tick", [&](boost::json::object const&) {
+        return McpToolResult{.text = "tick " + std::to_string(++runs) + std::string(200, '.'), .images = {}, .isError = false};
+    });
+    McpServer server("kivo", "1", "", {tick}, 500);
+    ASSERT_TRUE(server.start(0));
+
+    auto call = [](int id) { return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"tools/call","params":{"name":"tick"}})"; };
+    std::string batch = "[";
+    for (auto const& member :
+         {call(1),
+          call(2),
+          std::string(R"({"jsonrpc":"2.0","method":"notifications/initialized"})"),
+          std::string(R"({"jsonrpc":"2.0","id":3,"method":"ping"})"),
+          call(4),
+          call(5),
+          call(6)}) {
+        batch += (batch.size() > 1 ? "," : "") + member;
+    }
+    batch += "]";
+    httplib::Client client("127.0.0.1", server.getPort());
+    auto result = client.Post("/mcp", batch, "application/json");
+    ASSERT_TRUE(result);
+    ASSERT_EQ(200, result->status);
+
+    // The second call passes the bound and keeps its answer; the later requests are refused unrun until even
+    // their refusals would pass twice the bound.
+    auto refusal = [](std::string const& id) {
+        return R"({"jsonrpc":"2.0","id":)" + id
+            + R"(,"error":{"code":-32000,"message":"Not run: the answer to the batch would be larger than 500 B; send the requests in smaller batches"}})";
+    };
+    auto answers = boost::json::parse(result->body).as_array();
+    ASSERT_EQ(5, answers.size()) << result->body;
+    EXPECT_EQ(1, answers[0].at("id"));
+    EXPECT_EQ(2, answers[1].at("id"));
+    EXPECT_FALSE(answers[1].at("result").at("isError").as_bool());
+    EXPECT_EQ(refusal("3"), boost::json::serialize(answers[2]));
+    EXPECT_EQ(refusal("4"), boost::json::serialize(answers[3]));
+    EXPECT_EQ(
+        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32000,"message":"The last 2 messages of the batch were not run: the answer to the batch would be larger than 500 B; send the requests in smaller batches"}})",
+        boost::json::serialize(answers[4]));
+    EXPECT_EQ(2, runs);
+
+    auto ping = client.Post("/mcp", R"({"jsonrpc":"2.0","id":7,"method":"ping"})", "application/json");
+    ASSERT_TRUE(ping);
+    EXPECT_EQ(R"({"jsonrpc":"2.0","id":7,"result":{}})", ping->body);
+    auto smallBatch = client.Post("/mcp", std::string("[").append(call(8)).append("]"), "application/json");
+    ASSERT_TRUE(smallBatch);
+    EXPECT_EQ(8, boost::json::parse(smallBatch->body).as_array().at(0).at("id"));
+    EXPECT_EQ(3, runs);
+}
+
 TEST_F(McpServerTests, messagesWithoutIdOrMethodGetNoReply)
 {
     for (auto const& request :
