@@ -15,19 +15,6 @@ using namespace NetworkRequestFunctions;
 
 namespace
 {
-    // As much of an error reply as a log line can hold.
-    constexpr size_t MaxLoggedReplyLength = 200;
-
-    // A transfer whose reply has no success status has failed, whatever its body says.
-    httplib::Result checkTransferStatus(httplib::Result reply, std::string const& path)
-    {
-        if (reply->status < 200 || reply->status >= 300) {
-            auto body = reply->body.substr(0, MaxLoggedReplyLength);
-            throw std::runtime_error("the server answered " + path + " with HTTP status " + std::to_string(reply->status) + (body.empty() ? "" : ": " + body));
-        }
-        return reply;
-    }
-
     httplib::MultipartFormData formField(std::string const& name, std::string const& value)
     {
         return {.name = name, .content = value, .filename = "", .content_type = ""};
@@ -75,7 +62,7 @@ bool NetworkService::uploadResource(
         if (!picture.empty()) {
             items.emplace_back(picturePart(picture));
         }
-        auto reply = checkTransferStatus(executeRequest(*client, "/uploadsimulation", postMultipart(items), true), "/uploadsimulation");
+        auto reply = executeRequest(*client, "/uploadsimulation", postMultipart(items), true);
         if (!parseBoolResult(reply->body)) {
             return false;
         }
@@ -116,7 +103,7 @@ bool NetworkService::replaceResource(
         if (!picture.empty()) {
             items.emplace_back(picturePart(picture));
         }
-        auto reply = checkTransferStatus(executeRequest(*client, "/replacesimulation", postMultipart(items), true), "/replacesimulation");
+        auto reply = executeRequest(*client, "/replacesimulation", postMultipart(items), true);
         if (!parseBoolResult(reply->body)) {
             return false;
         }
@@ -148,7 +135,7 @@ bool NetworkService::downloadResource(std::string& content, std::string const& r
     try {
         auto client = createClient();
         httplib::Params params{{"id", resourceId}};
-        auto reply = checkTransferStatus(executeRequest(*client, "/downloadcontent", getWithQuery(params), true), "/downloadcontent");
+        auto reply = executeRequest(*client, "/downloadcontent", getWithQuery(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::Content), true);
         content = reply->body;
 
         std::lock_guard lock(_downloadCacheMutex);
@@ -183,7 +170,7 @@ bool NetworkService::editResource(std::string const& resourceId, std::string con
             {"simId", resourceId},
             {"newName", newName},
             {"newDescription", newDescription}};
-        auto reply = checkTransferStatus(executeRequest(*client, "/editsimulation", postForm(params), true), "/editsimulation");
+        auto reply = executeRequest(*client, "/editsimulation", postForm(params), true);
         return parseBoolResult(reply->body);
     } catch (std::exception const& error) {
         logNetworkError(error);
@@ -202,7 +189,7 @@ bool NetworkService::moveResource(std::string const& resourceId, int targetWorks
             {"password", credentials.password.value_or("")},
             {"simId", resourceId},
             {"targetWorkspace", std::to_string(targetWorkspace)}};
-        auto reply = checkTransferStatus(executeRequest(*client, "/movesimulation", postForm(params), true), "/movesimulation");
+        auto reply = executeRequest(*client, "/movesimulation", postForm(params), true);
         return parseBoolResult(reply->body);
     } catch (std::exception const& error) {
         logNetworkError(error);
@@ -217,7 +204,7 @@ bool NetworkService::deleteResource(std::string const& resourceId)
         auto client = createClient();
         auto credentials = getCredentials();
         httplib::Params params{{"userName", credentials.userName.value_or("")}, {"password", credentials.password.value_or("")}, {"simId", resourceId}};
-        auto reply = checkTransferStatus(executeRequest(*client, "/deletesimulation", postForm(params), true), "/deletesimulation");
+        auto reply = executeRequest(*client, "/deletesimulation", postForm(params), true);
         return parseBoolResult(reply->body);
     } catch (std::exception const& error) {
         logNetworkError(error);

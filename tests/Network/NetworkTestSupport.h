@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "Base/LoggingService.h"
+#include "Network/NetworkRequestFunctions.h"
 #include "Network/NetworkService.h"
 
 #include "TestServer/TestServer.h"
@@ -27,8 +28,13 @@ struct NetworkServiceTestAccess
     {
         auto& service = NetworkService::get();
         auto client = service.createClient();
-        return service.executeRequest(
-            *client, path, [](httplib::Client& target, std::string const& targetPath) { return target.Get(targetPath); }, withRetry);
+        return service.executeRequest(*client, path, NetworkRequestFunctions::getWithoutQuery(NetworkRequestEffect::ChangesNothing), withRetry);
+    }
+    static void setTransportLimits(NetworkTransportLimits const& limits)
+    {
+        auto& service = NetworkService::get();
+        std::lock_guard lock(service._transportLimitsMutex);
+        service._transportLimits = limits;
     }
     static std::string getInstallId() { return NetworkService::get()._installId; }
 };

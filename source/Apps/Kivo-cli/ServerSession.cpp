@@ -36,12 +36,14 @@ ServerSession::ServerSession(std::string const& userName, std::string const& pas
 
 ServerSession::~ServerSession()
 {
-    if (_reportThread.joinable()) {
-        _reportThread.request_stop();
-        _reportThread.join();
-    }
+    // A report under way ends by its deadline; the logout runs meanwhile, so the exit waits for one request
+    // deadline at most.
+    _reportThread.request_stop();
     if (_loggedIn) {
         NetworkService::get().logout();
+    }
+    if (_reportThread.joinable()) {
+        _reportThread.join();
     }
 }
 
@@ -70,7 +72,7 @@ void ServerSession::reportLoop(std::stop_token const& stopToken, bool countAsAct
             return;
         }
         network.refreshLogin();
-        if (countAsActive) {
+        if (countAsActive && !stopToken.stop_requested()) {
             network.reportActiveSimulator();
         }
     }

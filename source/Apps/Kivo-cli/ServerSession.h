@@ -13,7 +13,7 @@ class ServerSession
 {
 public:
     ServerSession(std::string const& userName, std::string const& password, std::string const& gpuName, bool countAsActive);
-    // Stops and joins the report thread at once, then logs out.
+    // Stops the report thread, logs out and joins the thread; each request under way ends by its deadline.
     ~ServerSession();
 
     ServerSession(ServerSession const&) = delete;

@@ -3,8 +3,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include "Base/GlobalSettings.h"
 #include "Network/NetworkService.h"
 #include "Network/NetworkSettingsKeys.h"
+#include "Network/NetworkTestSupport.h"
 
 namespace
 {
@@ -65,4 +68,49 @@ TEST_F(ServerSessionTests, sessionWithoutUserEndsAtOnceAlsoWithItsReportThread)
         EXPECT_FALSE(session.isLoggedIn());
         EXPECT_FALSE(session.getLoginError().has_value());
     }
+}
+
+// A server whose replies trickle a byte at a time: kivo-cli neither hangs at the login nor at the logout on exit.
+class ServerSessionAgainstTricklingServerTests : public ServerSessionTests
+{
+protected:
+    static constexpr auto Deadline = std::chrono::milliseconds(1000);
+    static constexpr auto TimeBound = Deadline + std::chrono::milliseconds(1500);
+
+    ServerSessionAgainstTricklingServerTests()
+    {
+        GlobalSettings::get().setString(NetworkSettingsKeys::ServerUrl, _server.getAddress());
+        NetworkServiceTestAccess::setTransportLimits({.deadline = Deadline});
+    }
+    ~ServerSessionAgainstTricklingServerTests() override { NetworkServiceTestAccess::setTransportLimits(NetworkTransportLimits()); }
+
+    TestServer _server;
+};
+
+TEST_F(ServerSessionAgainstTricklingServerTests, loginEndsByItsDeadlineWithTheLoginError)
+{
+    _server.setReply("/login", {.body = R"({"result": true, "errorCode": 0})", .stream = TestReplyStream::Trickle});
+    auto start = std::chrono::steady_clock::now();
+
+    ServerSession session("ann", "secret", "kivo CPU device", true);
+
+    EXPECT_LT(std::chrono::steady_clock::now() - start, TimeBound);
+    EXPECT_FALSE(session.isLoggedIn());
+    EXPECT_EQ("Could not log in the user 'ann'.", session.getLoginError().value_or(""));
+}
+
+TEST_F(ServerSessionAgainstTricklingServerTests, endOfTheSessionWaitsForTheLogoutAtMostItsDeadline)
+{
+    _server.setReply("/login", {.body = R"({"result": true, "errorCode": 0})"});
+    _server.setReply("/logout", {.body = "{}", .stream = TestReplyStream::Trickle});
+    std::optional<ServerSession> session;
+    session.emplace("ann", "secret", "kivo CPU device", true);
+    ASSERT_TRUE(session->isLoggedIn());
+    auto start = std::chrono::steady_clock::now();
+
+    session.reset();
+
+    EXPECT_LT(std::chrono::steady_clock::now() - start, TimeBound);
+    EXPECT_FALSE(NetworkService::get().isLoggedIn());
+    EXPECT_EQ(1u, _server.getRequests("/logout").size());
 }

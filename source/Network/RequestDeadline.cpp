@@ -1,0 +1,87 @@
+#include "RequestDeadline.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <httplib.h>
+
+RequestDeadline::RequestDeadline(std::chrono::milliseconds allowance, uint64_t minBytesPerSecond)
+    : _start(std::chrono::steady_clock::now())
+    , _allowance(allowance)
+    , _minBytesPerSecond(std::max<uint64_t>(minBytesPerSecond, 1))
+    , _sockets(std::make_shared<Sockets>())
+    , _watchdog([this](std::stop_token stopToken) { watchUntilExpired(stopToken); })
+{}
+
+RequestDeadline::~RequestDeadline()
+{
+    _watchdog.request_stop();
+    _watchdog.join();
+    endAttempt();
+    std::lock_guard lock(_sockets->mutex);
+    _sockets->finished = true;
+}
+
+void RequestDeadline::watch(httplib::Client& client)
+{
+    client.set_socket_options([sockets = _sockets](int socket) {
+        std::lock_guard lock(sockets->mutex);
+        if (sockets->finished) {
+            return;
+        }
+        if (sockets->expired) {
+            shutdown(socket, SHUT_RDWR);
+            return;
+        }
+        auto duplicate = fcntl(socket, F_DUPFD_CLOEXEC, 0);
+        if (duplicate >= 0) {
+            sockets->descriptors.emplace_back(duplicate);
+        }
+    });
+}
+
+void RequestDeadline::endAttempt()
+{
+    std::lock_guard lock(_sockets->mutex);
+    for (auto descriptor : _sockets->descriptors) {
+        close(descriptor);
+    }
+    _sockets->descriptors.clear();
+}
+
+void RequestDeadline::addMovedBytes(uint64_t count)
+{
+    _movedBytes += count;
+}
+
+bool RequestDeadline::hasExpired() const
+{
+    return _expired;
+}
+
+std::chrono::milliseconds RequestDeadline::getElapsed() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - _start);
+}
+
+void RequestDeadline::watchUntilExpired(std::stop_token const& stopToken)
+{
+    std::unique_lock lock(_watchMutex);
+    while (!stopToken.stop_requested()) {
+        // The moved bytes only ever grow, so waking at an earlier end and looking again is enough.
+        auto end = _start + _allowance + std::chrono::milliseconds(_movedBytes * 1000 / _minBytesPerSecond);
+        if (std::chrono::steady_clock::now() >= end) {
+            _expired = true;
+            std::lock_guard socketsLock(_sockets->mutex);
+            _sockets->expired = true;
+            for (auto descriptor : _sockets->descriptors) {
+                shutdown(descriptor, SHUT_RDWR);
+            }
+            return;
+        }
+        _watchCondition.wait_until(lock, stopToken, end, [] { return false; });
+    }
+}
