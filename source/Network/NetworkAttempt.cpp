@@ -5,6 +5,8 @@
 
 #include "Base/RegularFile.h"
 
+#include "BrokenPipeGuard.h"
+
 namespace
 {
     bool isUncompressed(std::string encoding)
@@ -44,7 +46,10 @@ httplib::Result NetworkAttempt::send(httplib::Client& client, httplib::Request r
     deadline.addMovedBytes(request.body.size());
     client.set_decompress(false);
 
-    auto result = client.send(request);
+    httplib::Result result = [&] {
+        BrokenPipeGuard guard;
+        return client.send(request);
+    }();
     deadline.endAttempt();
     if (refusal) {
         throw std::runtime_error(*refusal);

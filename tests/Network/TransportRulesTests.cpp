@@ -1,4 +1,5 @@
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -358,6 +359,25 @@ TEST_F(TransportRulesTest, attemptsAreRepeatedOnlyWhenThatIsSafe)
         EXPECT_EQ(3, _server.getNumHandshakes() - handshakesBefore);
         EXPECT_EQ(1u, _server.getRequests(operation.path).size());
     }
+}
+
+// Ending a connection at the deadline makes the library's farewell write fail; the program must survive that
+// also where SIGPIPE keeps its default action (the test server ignores it for the whole process).
+TEST_F(TransportRulesTest, connectionEndedByTheDeadlineLeavesTheProgramRunning)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    NetworkServiceTestAccess::setTransportLimits({.deadline = std::chrono::milliseconds(300)});
+    _server.setReply("/login", {.body = " ", .stream = TestReplyStream::Trickle});
+
+    EXPECT_EXIT(
+        {
+            signal(SIGPIPE, SIG_DFL);
+            int errorCode = 0;
+            std::exit(service().login(errorCode, "ann", "s3cret", UserInfo()) ? 1 : 0);
+        },
+        testing::ExitedWithCode(0),
+        "");
+    NetworkServiceTestAccess::setTransportLimits(NetworkTransportLimits());
 }
 
 TEST_F(TransportRulesTest, redirectionLoopIsNamedAsSuch)
