@@ -1,5 +1,6 @@
 #include "NetworkAttempt.h"
 
+#include <cctype>
 #include <optional>
 #include <stdexcept>
 

@@ -16,10 +16,12 @@ enum class NetworkRequestEffect
     ChangesServer,
 };
 
-// Which size limit the reply gets.
+// Which size limit the reply gets. The limit also bounds the time a reply may take (see NetworkTransportLimits),
+// so a request whose answer is small, like the logout at the end of kivo-cli, gets a small one.
 enum class NetworkReplyKind
 {
-    Json,
+    Result,   // the outcome of one operation
+    List,     // entries, users or reactions
     Content,  // downloaded contents and pictures
 };
 
@@ -30,5 +32,5 @@ struct NetworkRequestDesc
 {
     std::function<httplib::Request(std::string const& path)> makeRequest;
     NetworkRequestEffect effect = NetworkRequestEffect::ChangesServer;
-    NetworkReplyKind replyKind = NetworkReplyKind::Json;
+    NetworkReplyKind replyKind = NetworkReplyKind::Result;
 };

@@ -72,13 +72,13 @@ NetworkRequestDesc NetworkRequestFunctions::postMultipart(httplib::MultipartForm
         result.body = serializeMultipart(items, boundary);
         return result;
     };
-    return {.makeRequest = make, .effect = NetworkRequestEffect::ChangesServer, .replyKind = NetworkReplyKind::Json};
+    return {.makeRequest = make, .effect = NetworkRequestEffect::ChangesServer, .replyKind = NetworkReplyKind::Result};
 }
 
 NetworkRequestDesc NetworkRequestFunctions::postWithoutBody()
 {
     auto make = [](std::string const& path) { return makeRequest("POST", path); };
-    return {.makeRequest = make, .effect = NetworkRequestEffect::ChangesServer, .replyKind = NetworkReplyKind::Json};
+    return {.makeRequest = make, .effect = NetworkRequestEffect::ChangesServer, .replyKind = NetworkReplyKind::Result};
 }
 
 NetworkRequestDesc NetworkRequestFunctions::getWithQuery(httplib::Params const& params, NetworkRequestEffect effect, NetworkReplyKind replyKind)
@@ -97,5 +97,5 @@ NetworkRequestDesc NetworkRequestFunctions::getWithQuery(httplib::Params const& 
 NetworkRequestDesc NetworkRequestFunctions::getWithoutQuery(NetworkRequestEffect effect)
 {
     auto make = [](std::string const& path) { return makeRequest("GET", path); };
-    return {.makeRequest = make, .effect = effect, .replyKind = NetworkReplyKind::Json};
+    return {.makeRequest = make, .effect = effect, .replyKind = NetworkReplyKind::Result};
 }

@@ -13,7 +13,7 @@ namespace NetworkRequestFunctions
     NetworkRequestDesc postForm(
         httplib::Params const& params,
         NetworkRequestEffect effect = NetworkRequestEffect::ChangesServer,
-        NetworkReplyKind replyKind = NetworkReplyKind::Json);
+        NetworkReplyKind replyKind = NetworkReplyKind::Result);
 
     NetworkRequestDesc postMultipart(httplib::MultipartFormDataItems const& items);
 
@@ -24,7 +24,7 @@ namespace NetworkRequestFunctions
     NetworkRequestDesc getWithQuery(
         httplib::Params const& params,
         NetworkRequestEffect effect = NetworkRequestEffect::ChangesServer,
-        NetworkReplyKind replyKind = NetworkReplyKind::Json);
+        NetworkReplyKind replyKind = NetworkReplyKind::Result);
 
     NetworkRequestDesc getWithoutQuery(NetworkRequestEffect effect = NetworkRequestEffect::ChangesServer);
 }

@@ -278,15 +278,29 @@ NetworkService::executeAttempts(httplib::Client& client, std::string const& path
     const
 {
     auto limits = getTransportLimits();
-    auto maxReplyBytes = request.replyKind == NetworkReplyKind::Content ? limits.maxContentReplyBytes : limits.maxJsonReplyBytes;
+    auto maxReplyBytes = [&] {
+        switch (request.replyKind) {
+        case NetworkReplyKind::Result:
+            return limits.maxResultReplyBytes;
+        case NetworkReplyKind::List:
+            return limits.maxListReplyBytes;
+        case NetworkReplyKind::Content:
+            return limits.maxContentReplyBytes;
+        }
+        return limits.maxResultReplyBytes;
+    }();
+    auto notInTime = [&] { return "no complete reply to " + path + " within " + describeSeconds(deadline.getElapsed()); };
     for (int attempt = 1;; ++attempt) {
+        if (deadline.hasExpired()) {
+            throw NetworkNoReplyError(notInTime());
+        }
         auto result = NetworkAttempt::send(client, request.makeRequest(path), maxReplyBytes, deadline);
         if (result) {
             return result;
         }
         auto attempts = std::to_string(attempt) + (attempt == 1 ? " attempt" : " attempts");
         if (deadline.hasExpired()) {
-            throw NetworkNoReplyError("no complete reply to " + path + " within " + describeSeconds(deadline.getElapsed()) + " after " + attempts);
+            throw NetworkNoReplyError(notInTime() + " after " + attempts);
         }
         auto mayHaveArrived = !isBeforeSending(result.error());
         auto repeatable = request.effect == NetworkRequestEffect::ChangesNothing || !mayHaveArrived;

@@ -86,7 +86,8 @@ bool NetworkService::getNetworkResourceList(std::vector<NetworkResourceRawTO>& r
             params.emplace("userName", *credentials.userName);
             params.emplace("password", *credentials.password);
         }
-        auto reply = executeRequest(*client, "/getversionedsimulationlist", postForm(params, NetworkRequestEffect::ChangesNothing), withRetry);
+        auto reply = executeRequest(
+            *client, "/getversionedsimulationlist", postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::List), withRetry);
         result = ReplyParserService::get().parseResourceList(readJson(reply));
         return true;
     } catch (std::exception const& error) {
@@ -138,7 +139,7 @@ bool NetworkService::getUserList(std::vector<UserTO>& result, bool withRetry)
     try {
         auto client = createClient();
         httplib::Params params;
-        auto reply = executeRequest(*client, "/getuserlist", postForm(params, NetworkRequestEffect::ChangesNothing), withRetry);
+        auto reply = executeRequest(*client, "/getuserlist", postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::List), withRetry);
         auto tree = readJson(reply);
         result.clear();
         result = ReplyParserService::get().parseUserList(tree);
@@ -203,7 +204,7 @@ bool NetworkService::getEmojiTypeByResourceId(std::map<std::string, int>& result
             reactedWithoutAccount ? std::make_optional(_installId) : std::nullopt,
             "/getlikedsimulations",
             "/getlikedsimulationsanonymously");
-        auto reply = executeRequest(*client, path, postForm(params, NetworkRequestEffect::ChangesNothing), true);
+        auto reply = executeRequest(*client, path, postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::List), true);
         auto tree = readJson(reply);
         result.clear();
         for (auto const& [key, entry] : tree) {
@@ -223,7 +224,7 @@ bool NetworkService::getUserNamesForResourceAndEmojiType(std::set<std::string>& 
     try {
         auto client = createClient();
         httplib::Params params{{"simId", resourceId}, {"likeType", std::to_string(emojiType)}};
-        auto reply = executeRequest(*client, "/getuserlikes", postForm(params, NetworkRequestEffect::ChangesNothing), true);
+        auto reply = executeRequest(*client, "/getuserlikes", postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::List), true);
         auto tree = readJson(reply);
         result.clear();
         for (auto const& [key, entry] : tree) {

@@ -18,8 +18,10 @@ struct NetworkTransportLimits
     // The reply limits below thus also bound the time.
     uint64_t minBytesPerSecond = 64 * 1024;
 
-    // JSON replies (results, lists) stay far below a few megabytes today.
-    uint64_t maxJsonReplyBytes = 64 * MiB;
+    // A result is a few hundred bytes; this leaves room for any error page on the way.
+    uint64_t maxResultReplyBytes = MiB;
+    // Lists stay far below a few megabytes today, one of 100,000 entries at 32 MB.
+    uint64_t maxListReplyBytes = 64 * MiB;
     // Downloaded contents and preview pictures are the largest bodies.
     uint64_t maxContentReplyBytes = 1024 * MiB;
 };

@@ -8,6 +8,11 @@
 
 #include <httplib.h>
 
+namespace
+{
+    constexpr auto RepeatedShutdownInterval = std::chrono::milliseconds(20);
+}
+
 RequestDeadline::RequestDeadline(std::chrono::milliseconds allowance, uint64_t minBytesPerSecond)
     : _start(std::chrono::steady_clock::now())
     , _allowance(allowance)
@@ -30,10 +35,6 @@ void RequestDeadline::watch(httplib::Client& client)
     client.set_socket_options([sockets = _sockets](int socket) {
         std::lock_guard lock(sockets->mutex);
         if (sockets->finished) {
-            return;
-        }
-        if (sockets->expired) {
-            shutdown(socket, SHUT_RDWR);
             return;
         }
         auto duplicate = fcntl(socket, F_DUPFD_CLOEXEC, 0);
@@ -62,6 +63,12 @@ bool RequestDeadline::hasExpired() const
     return _expired;
 }
 
+std::chrono::milliseconds RequestDeadline::getRemaining() const
+{
+    auto remaining = getEnd() - std::chrono::steady_clock::now();
+    return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(remaining));
+}
+
 std::chrono::milliseconds RequestDeadline::getElapsed() const
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - _start);
@@ -71,17 +78,30 @@ void RequestDeadline::watchUntilExpired(std::stop_token const& stopToken)
 {
     std::unique_lock lock(_watchMutex);
     while (!stopToken.stop_requested()) {
-        // The moved bytes only ever grow, so waking at an earlier end and looking again is enough.
-        auto end = _start + _allowance + std::chrono::milliseconds(_movedBytes * 1000 / _minBytesPerSecond);
+        auto end = getEnd();
         if (std::chrono::steady_clock::now() >= end) {
-            _expired = true;
+            break;
+        }
+        // The moved bytes only ever grow, so waking at an earlier end and looking again is enough.
+        _watchCondition.wait_until(lock, stopToken, end, [] { return false; });
+    }
+    if (stopToken.stop_requested()) {
+        return;
+    }
+    _expired = true;
+    // A shutdown does nothing to a socket that is not yet connecting, so it is repeated until the request ends.
+    while (!stopToken.stop_requested()) {
+        {
             std::lock_guard socketsLock(_sockets->mutex);
-            _sockets->expired = true;
             for (auto descriptor : _sockets->descriptors) {
                 shutdown(descriptor, SHUT_RDWR);
             }
-            return;
         }
-        _watchCondition.wait_until(lock, stopToken, end, [] { return false; });
+        _watchCondition.wait_for(lock, stopToken, RepeatedShutdownInterval, [] { return false; });
     }
+}
+
+std::chrono::steady_clock::time_point RequestDeadline::getEnd() const
+{
+    return _start + _allowance + std::chrono::milliseconds(_movedBytes * 1000 / _minBytesPerSecond);
 }

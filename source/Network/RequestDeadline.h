@@ -34,19 +34,20 @@ public:
     void endAttempt();
     void addMovedBytes(uint64_t count);
     bool hasExpired() const;
+    std::chrono::milliseconds getRemaining() const;
     std::chrono::milliseconds getElapsed() const;
 
 private:
     // Shared with the socket callbacks of the clients, which may outlive this object.
     struct Sockets
     {
-        std::mutex mutex;              // guards the descriptors and the flags
+        std::mutex mutex;              // guards the descriptors and the flag
         std::vector<int> descriptors;  // duplicates of the request's sockets: never reused while held here
-        bool expired = false;
         bool finished = false;
     };
 
     void watchUntilExpired(std::stop_token const& stopToken);
+    std::chrono::steady_clock::time_point getEnd() const;
 
     std::chrono::steady_clock::time_point const _start;
     std::chrono::milliseconds const _allowance;

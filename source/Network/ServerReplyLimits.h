@@ -9,6 +9,6 @@ namespace ServerReplyLimits
 {
     inline JsonTextBudget const JsonReplyBudget{
         .subject = "a reply of the server",
-        .maxBytes = NetworkTransportLimits().maxJsonReplyBytes,
+        .maxBytes = NetworkTransportLimits().maxListReplyBytes,
         .maxValues = 2'000'000};
 }

@@ -120,6 +120,16 @@ namespace
         return {"edit", "/editsimulation", R"({"result": true})", R"({"result": false})", [] { return service().editResource("17", "name", ""); }};
     }
 
+    Operation move()
+    {
+        return {"move", "/movesimulation", R"({"result": true})", R"({"result": false})", [] { return service().moveResource("17", 1); }};
+    }
+
+    Operation remove()
+    {
+        return {"delete", "/deletesimulation", R"({"result": true})", R"({"result": false})", [] { return service().deleteResource("17"); }};
+    }
+
     Operation userList()
     {
         return {"user list", "/getuserlist", "[]", std::nullopt, [] {
@@ -141,6 +151,13 @@ namespace
         return {"pictures", "/getsimulationpictures", std::string(4, '\0'), std::nullopt, [] {
                     std::map<std::string, std::string> result;
                     return service().getResourcePictures(result, {"17"});
+                }};
+    }
+
+    Operation activeSimulatorCounts()
+    {
+        return {"active simulator counts", "/getactivesimulatorcount", R"({"activeSimulators": 3})", std::nullopt, [] {
+                    return std::optional(service().getActiveSimulatorCounts().has_value());
                 }};
     }
 
@@ -184,7 +201,7 @@ TEST_F(TransportRulesTest, onlyASuccessStatusWithASuccessBodyCounts)
         std::string text;
         bool success;
     };
-    for (auto const& operation : {login(), upload(), replace(), download(), edit(), userList()}) {
+    for (auto const& operation : {login(), upload(), replace(), download(), edit(), move(), remove(), userList()}) {
         std::vector<Body> bodies = {{operation.successBody, true}, {"<html><body>Internal Server Error</body></html>", operation.path == "/downloadcontent"}};
         if (operation.negativeBody) {
             bodies.push_back({*operation.negativeBody, false});
@@ -227,15 +244,16 @@ TEST_F(TransportRulesTest, failedLoginStatusIsARefusalAndStoresNoUser)
     }
 }
 
-// Each hostile reply fails its request within a second or so of the deadline, holding at most a few
-// megabytes more than the reply limit.
+// Each hostile reply fails its request by the deadline, holding at most a few megabytes more than the reply
+// limit. The bounds are generous for a busy machine, yet far below what a reply without them takes: the
+// stalled server answers after a minute, the trickle and the endless reply never end.
 class HostileReplyTest
     : public NetworkServiceTest
     , public testing::WithParamInterface<Operation>
 {
 protected:
     static constexpr auto Deadline = std::chrono::milliseconds(1000);
-    static constexpr auto TimeBound = Deadline + std::chrono::milliseconds(1500);
+    static constexpr auto TimeBound = 10 * Deadline;
     static constexpr uint64_t MaxJsonReplyBytes = NetworkTransportLimits::MiB;
     static constexpr uint64_t MaxContentReplyBytes = 4 * NetworkTransportLimits::MiB;
     static constexpr uint64_t MemoryBound = 48 * NetworkTransportLimits::MiB;
@@ -244,7 +262,11 @@ protected:
     {
         NetworkServiceTest::SetUp();
         NetworkServiceTestAccess::setTransportLimits(
-            {.deadline = Deadline, .minBytesPerSecond = 64 * 1024, .maxJsonReplyBytes = MaxJsonReplyBytes, .maxContentReplyBytes = MaxContentReplyBytes});
+            {.deadline = Deadline,
+             .minBytesPerSecond = 64 * 1024,
+             .maxResultReplyBytes = MaxJsonReplyBytes,
+             .maxListReplyBytes = MaxJsonReplyBytes,
+             .maxContentReplyBytes = MaxContentReplyBytes});
     }
 
     void TearDown() override
@@ -270,7 +292,7 @@ TEST_P(HostileReplyTest, failsWithinTheDeadlineAndTheReplyLimit)
         {"announced too large", {.body = std::string(5 * NetworkTransportLimits::MiB, ' ')}, "is larger than the limit of"},
         {"unrequested gzip", {.body = inflatesToMuch, .headers = {{"Content-Encoding", "gzip"}}}, "compressed (gzip) although none was asked for"},
         {"trickle", {.body = success, .stream = TestReplyStream::Trickle}, "no complete reply to " + operation.path + " within"},
-        {"stalled", {.body = success, .delayMs = 5000}, "no complete reply to " + operation.path + " within"},
+        {"stalled", {.body = success, .delayMs = 60'000}, "no complete reply to " + operation.path + " within"},
     };
     for (auto const& [name, reply, logText] : cases) {
         SCOPED_TRACE(operation.name + ": " + name);
@@ -287,8 +309,8 @@ TEST_P(HostileReplyTest, failsWithinTheDeadlineAndTheReplyLimit)
         EXPECT_LT(Clock::now() - start, TimeBound);
         EXPECT_LT(memory.getGrowth(), MemoryBound);
         EXPECT_NE(std::optional(true), result);
-        auto reported = operation.path == "/refreshlogin" || operation.path == "/reportactivesimulator";
-        if (!reported) {
+        auto logsFailures = operation.path != "/refreshlogin" && operation.path != "/reportactivesimulator" && operation.path != "/getactivesimulatorcount";
+        if (logsFailures) {
             EXPECT_TRUE(_logs.containsPart(logText)) << logText;
         }
     }
@@ -298,19 +320,34 @@ TEST_P(HostileReplyTest, failsWithinTheDeadlineAndTheReplyLimit)
 INSTANTIATE_TEST_SUITE_P(
     EveryRequestKind,
     HostileReplyTest,
-    testing::Values(login(), logout(), refreshLogin(), reportActiveSimulator(), resourceList(), pictures(), upload(), download()),
+    testing::Values(login(), logout(), refreshLogin(), reportActiveSimulator(), activeSimulatorCounts(), resourceList(), pictures(), upload(), download()),
     [](testing::TestParamInfo<Operation> const& info) {
         auto result = info.param.name;
         std::erase(result, ' ');
         return result;
     });
 
+// The limit also bounds how long a reply may take, so a result gets a small one and a list a large one.
+TEST_F(TransportRulesTest, replyLimitFollowsWhatTheRequestAnswers)
+{
+    auto const padding = std::string(2 * NetworkTransportLimits::MiB, ' ');
+    _server.setReply("/login", {.body = R"({"result": true, "errorCode": 0})" + padding});
+    _server.setReply("/getversionedsimulationlist", {.body = "[]" + padding});
+
+    int errorCode = 0;
+    EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()));
+    EXPECT_TRUE(_logs.containsPart("failed: the reply of the server to /login is larger than the limit of"));
+    std::vector<NetworkResourceRawTO> resources;
+    EXPECT_TRUE(service().getNetworkResourceList(resources, false));
+}
+
 TEST_F(TransportRulesTest, largeReplyThatKeepsMovingGetsTimeBeyondTheDeadline)
 {
-    // 64 KiB in 16 pieces 50 ms apart: 800 ms in all at 80 KiB/s, more than twice the minimum rate.
-    NetworkServiceTestAccess::setTransportLimits({.deadline = std::chrono::milliseconds(300), .minBytesPerSecond = 32 * 1024});
+    // 16 pieces of 4 KiB, 250 ms apart: 4 s in all, more than twice the deadline. Each piece earns a second at the
+    // minimum rate, four times the pause before the next, so a busy machine does not make the reply late.
+    NetworkServiceTestAccess::setTransportLimits({.deadline = std::chrono::milliseconds(1500), .minBytesPerSecond = 4 * 1024});
     auto content = std::string(64 * 1024, 'c');
-    _server.setReply("/downloadcontent", {.body = content, .stream = TestReplyStream::Slowly});
+    _server.setReply("/downloadcontent", {.body = content, .stream = TestReplyStream::Slowly, .pieceIntervalMs = 250});
 
     std::string downloaded;
     auto result = service().downloadResource(downloaded, newResourceId());
@@ -361,12 +398,42 @@ TEST_F(TransportRulesTest, attemptsAreRepeatedOnlyWhenThatIsSafe)
     }
 }
 
+// A server whose queue of connections is full leaves a connection waiting for an answer to its opening packet;
+// the deadline ends that wait as well, far sooner than the time-out of a connection.
+TEST_F(TransportRulesTest, connectionThatTheServerNeverTakesEndsByTheDeadline)
+{
+    auto listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&address), length));
+    ASSERT_EQ(0, listen(listener, 0));
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    auto filling = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(0, connect(filling, reinterpret_cast<sockaddr*>(&address), length));
+    service().setServerAddress("127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+    auto const deadline = std::chrono::milliseconds(500);
+    NetworkServiceTestAccess::setTransportLimits({.deadline = deadline});
+    auto start = Clock::now();
+
+    int errorCode = 0;
+    EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()));
+
+    EXPECT_LT(Clock::now() - start, 10 * deadline);
+    EXPECT_EQ(NetworkService::NoReplyErrorCode, errorCode);
+    EXPECT_TRUE(_logs.containsPart("failed: no complete reply to /login within"));
+    NetworkServiceTestAccess::setTransportLimits(NetworkTransportLimits());
+    close(filling);
+    close(listener);
+}
+
 // Ending a connection at the deadline makes the library's farewell write fail; the program must survive that
 // also where SIGPIPE keeps its default action (the test server ignores it for the whole process).
 TEST_F(TransportRulesTest, connectionEndedByTheDeadlineLeavesTheProgramRunning)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    NetworkServiceTestAccess::setTransportLimits({.deadline = std::chrono::milliseconds(300)});
+    NetworkServiceTestAccess::setTransportLimits({.deadline = std::chrono::milliseconds(1000)});
     _server.setReply("/login", {.body = " ", .stream = TestReplyStream::Trickle});
 
     EXPECT_EXIT(

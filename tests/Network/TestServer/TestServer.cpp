@@ -236,14 +236,15 @@ void TestServer::setStreamedBody(httplib::Response& response, TestReply const& r
 {
     auto stream = reply.stream;
     auto body = reply.body.empty() ? std::string(1, ' ') : reply.body;
-    response.set_chunked_content_provider("application/json", [this, stream, body](size_t, httplib::DataSink& sink) {
+    auto pieceInterval = std::chrono::milliseconds(reply.pieceIntervalMs);
+    response.set_chunked_content_provider("application/json", [this, stream, body, pieceInterval](size_t, httplib::DataSink& sink) {
         if (stream == TestReplyStream::CloseAfterHeaders) {
             return false;
         }
         if (stream == TestReplyStream::Slowly) {
             auto pieceLength = (body.size() + 15) / 16;
             for (size_t start = 0; start < body.size(); start += pieceLength) {
-                pause(std::chrono::milliseconds(50));
+                pause(pieceInterval);
                 auto piece = body.substr(start, pieceLength);
                 if (_stopping || !sink.write(piece.data(), piece.size())) {
                     return false;

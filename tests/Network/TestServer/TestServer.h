@@ -32,7 +32,7 @@ enum class TestReplyStream
     Whole,
     Endless,            // the body again and again, as fast as the client takes it
     Trickle,            // the body again and again, one byte every 20 ms
-    Slowly,             // the body once, in 16 pieces 50 ms apart
+    Slowly,             // the body once, in 16 pieces, each after a pause of pieceIntervalMs
     CloseAfterHeaders,  // the headers, then the connection closes
 };
 
@@ -43,6 +43,7 @@ struct TestReply
     int delayMs = 0;  // a slow server: the answer is sent after this time
     httplib::Headers headers = {};
     TestReplyStream stream = TestReplyStream::Whole;
+    int pieceIntervalMs = 50;
 };
 
 // A stand-in for the community server on 127.0.0.1 and a free port: records every request and answers each
