@@ -5,12 +5,12 @@
 #include "Base/GlobalSettings.h"
 #include "Network/NetworkService.h"
 
-namespace
-{
-    constexpr auto ReportInterval = std::chrono::seconds(300);
-}
-
-ServerSession::ServerSession(std::string const& userName, std::string const& password, std::string const& gpuName, bool countAsActive)
+ServerSession::ServerSession(
+    std::string const& userName,
+    std::string const& password,
+    std::string const& gpuName,
+    bool countAsActive,
+    std::chrono::milliseconds reportInterval)
 {
     auto& network = NetworkService::get();
     network.init();
@@ -31,7 +31,7 @@ ServerSession::ServerSession(std::string const& userName, std::string const& pas
         return;
     }
 
-    _reportThread = std::jthread([this, countAsActive](std::stop_token stopToken) { reportLoop(stopToken, countAsActive); });
+    _reportThread = std::jthread([this, countAsActive, reportInterval](std::stop_token stopToken) { reportLoop(stopToken, countAsActive, reportInterval); });
 }
 
 ServerSession::~ServerSession()
@@ -57,11 +57,11 @@ std::optional<std::string> const& ServerSession::getLoginError() const
     return _loginError;
 }
 
-void ServerSession::reportLoop(std::stop_token const& stopToken, bool countAsActive)
+void ServerSession::reportLoop(std::stop_token const& stopToken, bool countAsActive, std::chrono::milliseconds reportInterval)
 {
     auto& network = NetworkService::get();
     while (true) {
-        auto deadline = std::chrono::steady_clock::now() + ReportInterval;
+        auto deadline = std::chrono::steady_clock::now() + reportInterval;
         {
             std::unique_lock lock(_mutex);
             while (!stopToken.stop_requested() && std::chrono::steady_clock::now() < deadline) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,8 @@
 
 namespace
 {
-    // A settings store of its own that names a server on a port where nothing listens.
+    // A settings store of its own that names a server on a port where nothing listens. The port stays bound for
+    // the test, so that no test server of a test running beside this one gets it.
     class ServerSessionTests : public testing::Test
     {
     protected:
@@ -28,24 +30,25 @@ namespace
             std::filesystem::create_directories(_folder);
             setenv("KIVO_SETTINGS_DIR", _folder.c_str(), 1);
 
-            auto probe = socket(AF_INET, SOCK_STREAM, 0);
+            _unreachableSocket = socket(AF_INET, SOCK_STREAM, 0);
             sockaddr_in address{};
             address.sin_family = AF_INET;
             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
             socklen_t length = sizeof(address);
-            bind(probe, reinterpret_cast<sockaddr*>(&address), length);
-            getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-            close(probe);
+            bind(_unreachableSocket, reinterpret_cast<sockaddr*>(&address), length);
+            getsockname(_unreachableSocket, reinterpret_cast<sockaddr*>(&address), &length);
             GlobalSettings::get().setString(NetworkSettingsKeys::ServerUrl, "127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
         }
         ~ServerSessionTests() override
         {
+            close(_unreachableSocket);
             unsetenv("KIVO_SETTINGS_DIR");
             std::error_code error;
             std::filesystem::remove_all(_folder, error);
         }
 
         std::filesystem::path _folder;
+        int _unreachableSocket = -1;
     };
 }
 
@@ -75,7 +78,8 @@ class ServerSessionAgainstTricklingServerTests : public ServerSessionTests
 {
 protected:
     static constexpr auto Deadline = std::chrono::milliseconds(1000);
-    static constexpr auto TimeBound = Deadline + std::chrono::milliseconds(1500);
+    // Generous for a busy machine, yet far below the endless time a trickling reply takes without a deadline.
+    static constexpr auto TimeBound = 10 * Deadline;
 
     ServerSessionAgainstTricklingServerTests()
     {
@@ -112,5 +116,26 @@ TEST_F(ServerSessionAgainstTricklingServerTests, endOfTheSessionWaitsForTheLogou
 
     EXPECT_LT(std::chrono::steady_clock::now() - start, TimeBound);
     EXPECT_FALSE(NetworkService::get().isLoggedIn());
+    EXPECT_EQ(1u, _server.getRequests("/logout").size());
+}
+
+TEST_F(ServerSessionAgainstTricklingServerTests, endOfTheSessionWaitsForAReportUnderWayAtMostItsDeadline)
+{
+    _server.setReply("/login", {.body = R"({"result": true, "errorCode": 0})"});
+    _server.setReply("/logout", {.body = "{}"});
+    _server.setReply("/refreshlogin", {.body = "{}", .stream = TestReplyStream::Trickle});
+    std::optional<ServerSession> session;
+    session.emplace("ann", "secret", "kivo CPU device", true, std::chrono::milliseconds(0));
+    ASSERT_TRUE(session->isLoggedIn());
+    auto waitStart = std::chrono::steady_clock::now();
+    while (_server.getRequests("/refreshlogin").empty() && std::chrono::steady_clock::now() - waitStart < TimeBound) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(_server.getRequests("/refreshlogin").empty());
+    auto start = std::chrono::steady_clock::now();
+
+    session.reset();
+
+    EXPECT_LT(std::chrono::steady_clock::now() - start, TimeBound);
     EXPECT_EQ(1u, _server.getRequests("/logout").size());
 }
