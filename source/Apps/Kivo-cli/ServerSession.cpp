@@ -5,6 +5,20 @@
 #include "Base/GlobalSettings.h"
 #include "Network/NetworkService.h"
 
+namespace
+{
+    std::string describeLoginError(int errorCode, std::string const& userName, std::string const& serverAddress)
+    {
+        if (errorCode == 0) {
+            return "The user '" + userName + "' is not activated yet.";
+        }
+        if (errorCode == NetworkService::NoReplyErrorCode) {
+            return "Could not log in the user '" + userName + "': the server " + serverAddress + " could not be reached or did not answer in time.";
+        }
+        return "Could not log in the user '" + userName + "'.";
+    }
+}
+
 ServerSession::ServerSession(
     std::string const& userName,
     std::string const& password,
@@ -24,7 +38,7 @@ ServerSession::ServerSession(
         if (network.login(errorCode, userName, password, userInfo)) {
             _loggedIn = true;
         } else {
-            _loginError = errorCode != 0 ? "Could not log in the user '" + userName + "'." : "The user '" + userName + "' is not activated yet.";
+            _loginError = describeLoginError(errorCode, userName, network.getServerAddress());
             return;
         }
     } else if (!countAsActive) {

@@ -58,7 +58,9 @@ TEST_F(ServerSessionTests, unreachableServerRefusesTheLoginWithTheUserName)
 
     EXPECT_FALSE(session.isLoggedIn());
     ASSERT_TRUE(session.getLoginError().has_value());
-    EXPECT_EQ("Could not log in the user 'ann'.", *session.getLoginError());
+    EXPECT_EQ(
+        "Could not log in the user 'ann': the server " + NetworkService::get().getServerAddress() + " could not be reached or did not answer in time.",
+        *session.getLoginError());
     EXPECT_FALSE(NetworkService::get().isLoggedIn());
 }
 
@@ -100,7 +102,9 @@ TEST_F(ServerSessionAgainstTricklingServerTests, loginEndsByItsDeadlineWithTheLo
 
     EXPECT_LT(std::chrono::steady_clock::now() - start, TimeBound);
     EXPECT_FALSE(session.isLoggedIn());
-    EXPECT_EQ("Could not log in the user 'ann'.", session.getLoginError().value_or(""));
+    EXPECT_EQ(
+        "Could not log in the user 'ann': the server " + _server.getAddress() + " could not be reached or did not answer in time.",
+        session.getLoginError().value_or(""));
 }
 
 TEST_F(ServerSessionAgainstTricklingServerTests, endOfTheSessionWaitsForTheLogoutAtMostItsDeadline)
