@@ -20,7 +20,7 @@ struct NetworkTransportLimits
 
     // A result is a few hundred bytes; this leaves room for any error page on the way.
     uint64_t maxResultReplyBytes = MiB;
-    // Lists stay far below a few megabytes today, one of 100,000 entries at 32 MB.
+    // Lists take a few megabytes today; one of 100,000 entries takes 32 MB.
     uint64_t maxListReplyBytes = 64 * MiB;
     // Downloaded contents and preview pictures are the largest bodies.
     uint64_t maxContentReplyBytes = 1024 * MiB;

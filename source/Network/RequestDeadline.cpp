@@ -63,12 +63,6 @@ bool RequestDeadline::hasExpired() const
     return _expired;
 }
 
-std::chrono::milliseconds RequestDeadline::getRemaining() const
-{
-    auto remaining = getEnd() - std::chrono::steady_clock::now();
-    return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(remaining));
-}
-
 std::chrono::milliseconds RequestDeadline::getElapsed() const
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - _start);

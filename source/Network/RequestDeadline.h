@@ -34,7 +34,6 @@ public:
     void endAttempt();
     void addMovedBytes(uint64_t count);
     bool hasExpired() const;
-    std::chrono::milliseconds getRemaining() const;
     std::chrono::milliseconds getElapsed() const;
 
 private:
