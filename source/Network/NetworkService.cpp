@@ -14,8 +14,10 @@
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
 
+#include "NetworkAttempt.h"
 #include "NetworkNoReplyError.h"
 #include "NetworkSettingsKeys.h"
+#include "RequestDeadline.h"
 #include "ServerReplyLimits.h"
 
 namespace
@@ -23,7 +25,10 @@ namespace
     constexpr int MaxAttempts = 5;
     constexpr auto PauseBetweenAttempts = std::chrono::milliseconds(100);
     constexpr auto ConnectionTimeout = std::chrono::seconds(10);
+    // Per read and write; the request as a whole has its deadline (RequestDeadline).
     constexpr auto ReadWriteTimeout = std::chrono::seconds(120);
+    // As much of an error reply as a log line can hold.
+    constexpr size_t MaxLoggedReplyLength = 200;
 
     constexpr char const* HexDigits = "0123456789abcdef";
     constexpr size_t InstallIdLength = 32;
@@ -50,6 +55,33 @@ namespace
     bool isRedirection(int status)
     {
         return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    }
+
+    bool isSuccess(int status)
+    {
+        return status >= 200 && status < 300;
+    }
+
+    // Failures of the connection or the handshake: the request never left.
+    bool isBeforeSending(httplib::Error error)
+    {
+        switch (error) {
+        case httplib::Error::Connection:
+        case httplib::Error::BindIPAddress:
+        case httplib::Error::SSLConnection:
+        case httplib::Error::SSLLoadingCerts:
+        case httplib::Error::SSLServerVerification:
+        case httplib::Error::ConnectionTimeout:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    std::string describeSeconds(std::chrono::milliseconds duration)
+    {
+        auto tenths = (duration.count() + 50) / 100;
+        return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
     }
 
     struct RedirectionTarget
@@ -229,40 +261,78 @@ std::unique_ptr<httplib::Client> NetworkService::createClient(std::string const&
     return result;
 }
 
-httplib::Result
-NetworkService::executeRequest(httplib::Client& client, std::string const& path, NetworkRequestFunction const& requestFunction, bool withRetry) const
+httplib::Result NetworkService::executeRequest(httplib::Client& client, std::string const& path, NetworkRequestDesc const& request, bool withRetry) const
 {
-    auto result = executeAttempts(client, path, requestFunction, withRetry);
+    auto limits = getTransportLimits();
+    RequestDeadline deadline(limits.deadline, limits.minBytesPerSecond);
+    deadline.watch(client);
+    auto result = executeAttempts(client, path, request, withRetry, deadline);
     auto currentClient = &client;
+    auto currentPath = path;
     std::unique_ptr<httplib::Client> redirectionClient;
-    for (int redirection = 0; redirection < MaxRedirections && isRedirection(result->status); ++redirection) {
+    for (int redirection = 0; isRedirection(result->status); ++redirection) {
+        if (redirection == MaxRedirections) {
+            throw std::runtime_error(
+                "the server redirected " + path + " more than " + std::to_string(MaxRedirections) + " times, last to '" + currentPath + "'");
+        }
         auto location = result->get_header_value("Location");
+        if (location.empty()) {
+            throw std::runtime_error("the server redirected " + path + " without naming a target");
+        }
         auto target = parseRedirectionTarget(location);
         if (!target) {
-            log("network: redirection to '" + location + "' not followed: only HTTPS targets are allowed");
-            return result;
+            throw std::runtime_error("redirection of " + path + " to '" + location + "' not followed: only HTTPS targets are allowed");
         }
         if (target->baseUrl) {
             redirectionClient = createClient(*target->baseUrl);
+            deadline.watch(*redirectionClient);
             currentClient = redirectionClient.get();
         }
-        result = executeAttempts(*currentClient, target->path, requestFunction, withRetry);
+        currentPath = target->path;
+        result = executeAttempts(*currentClient, currentPath, request, withRetry, deadline);
+    }
+    if (!isSuccess(result->status)) {
+        auto body = result->body.substr(0, MaxLoggedReplyLength);
+        throw std::runtime_error("the server answered " + path + " with HTTP status " + std::to_string(result->status) + (body.empty() ? "" : ": " + body));
     }
     return result;
 }
 
 httplib::Result
-NetworkService::executeAttempts(httplib::Client& client, std::string const& path, NetworkRequestFunction const& requestFunction, bool withRetry) const
+NetworkService::executeAttempts(httplib::Client& client, std::string const& path, NetworkRequestDesc const& request, bool withRetry, RequestDeadline& deadline)
+    const
 {
+    auto limits = getTransportLimits();
+    auto maxReplyBytes = [&] {
+        switch (request.replyKind) {
+        case NetworkReplyKind::Result:
+            return limits.maxResultReplyBytes;
+        case NetworkReplyKind::List:
+            return limits.maxListReplyBytes;
+        case NetworkReplyKind::Content:
+            return limits.maxContentReplyBytes;
+        }
+        return limits.maxResultReplyBytes;
+    }();
+    auto notInTime = [&] { return "no complete reply to " + path + " within " + describeSeconds(deadline.getElapsed()); };
     for (int attempt = 1;; ++attempt) {
-        auto result = requestFunction(client, path);
+        if (deadline.hasExpired()) {
+            throw NetworkNoReplyError(notInTime());
+        }
+        auto result = NetworkAttempt::send(client, request.makeRequest(path), maxReplyBytes, deadline);
         if (result) {
             return result;
         }
-        if (!withRetry || attempt == MaxAttempts) {
+        auto attempts = std::to_string(attempt) + (attempt == 1 ? " attempt" : " attempts");
+        if (deadline.hasExpired()) {
+            throw NetworkNoReplyError(notInTime() + " after " + attempts);
+        }
+        auto mayHaveArrived = !isBeforeSending(result.error());
+        auto repeatable = request.effect == NetworkRequestEffect::ChangesNothing || !mayHaveArrived;
+        if (!withRetry || attempt == MaxAttempts || !repeatable) {
             throw NetworkNoReplyError(
-                "no reply to " + path + " after " + std::to_string(attempt) + (attempt == 1 ? " attempt: " : " attempts: ")
-                + httplib::to_string(result.error()));
+                "no reply to " + path + " after " + attempts + ": " + httplib::to_string(result.error())
+                + (repeatable ? "" : " (not sent again: the server may have received it)"));
         }
         std::this_thread::sleep_for(PauseBetweenAttempts);
     }
@@ -300,6 +370,12 @@ std::string NetworkService::addCredentialsToParams(
         return loggedInPath;
     }
     return anonymousPath;
+}
+
+NetworkTransportLimits NetworkService::getTransportLimits() const
+{
+    std::lock_guard lock(_transportLimitsMutex);
+    return _transportLimits;
 }
 
 void NetworkService::log(std::string const& message) const

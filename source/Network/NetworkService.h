@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,7 +15,9 @@
 #include "ActiveSimulatorCountsTO.h"
 #include "Cache.h"
 #include "EndedLogin.h"
+#include "NetworkRequestDesc.h"
 #include "NetworkResourceRawTO.h"
+#include "NetworkTransportLimits.h"
 #include "UserInfo.h"
 #include "UserTO.h"
 
@@ -27,8 +28,7 @@ namespace httplib
     using Params = std::multimap<std::string, std::string>;
 }
 
-// One HTTP call of an operation, made with the given client to the given path.
-using NetworkRequestFunction = std::function<httplib::Result(httplib::Client& client, std::string const& path)>;
+class RequestDeadline;
 
 // The client of the community server: one HTTPS request per operation, each with a client of its own. Called
 // from the main thread, the persister's workers and the command-line program's report thread at the same
@@ -62,7 +62,7 @@ public:
     // when no server answered, 1 on any other failed request.
     static constexpr int NoReplyErrorCode = -1;
     bool login(int& errorCode, std::string const& userName, std::string const& password, UserInfo const& userInfo);
-    // Always ends logged out; false only when a logout request got no reply.
+    // Always ends logged out; false only when a logout request failed.
     bool logout();
     // The two halves of logout: ends the login at once, without a request (empty when nobody with a password
     // was logged in), and tells the login's server; false when no reply came.
@@ -127,13 +127,18 @@ private:
     std::unique_ptr<httplib::Client> createClient() const;
     std::unique_ptr<httplib::Client> createClientForAddress(std::string const& serverAddress) const;
     std::unique_ptr<httplib::Client> createClient(std::string const& baseUrl) const;
-    // Redirections are followed to HTTPS targets only, so form fields never travel in the clear.
-    httplib::Result executeRequest(httplib::Client& client, std::string const& path, NetworkRequestFunction const& requestFunction, bool withRetry) const;
-    // Up to 5 attempts with retry, else one; throws NetworkNoReplyError ("Error connecting to the server.") when none got a reply.
-    httplib::Result executeAttempts(httplib::Client& client, std::string const& path, NetworkRequestFunction const& requestFunction, bool withRetry) const;
+    // The one way a request goes out. Within one deadline for the whole request (attempts and redirections
+    // included), each reply bounded as it arrives and uncompressed; redirections are followed to HTTPS targets
+    // only, so form fields never travel in the clear. Returns only a reply with a success status (2xx); throws
+    // otherwise, NetworkNoReplyError ("Error connecting to the server.") when no reply came in time.
+    httplib::Result executeRequest(httplib::Client& client, std::string const& path, NetworkRequestDesc const& request, bool withRetry) const;
+    // Up to 5 attempts with retry, else one. An attempt that failed once the request may have reached the server
+    // is repeated only when the request changes nothing.
+    httplib::Result
+    executeAttempts(httplib::Client& client, std::string const& path, NetworkRequestDesc const& request, bool withRetry, RequestDeadline& deadline) const;
     bool parseBoolResult(std::string const& body) const;
-    // Logs the server and why the request failed; a failed transfer status (not 2xx) reads "the server answered
-    // <path> with HTTP status <n>: <reply>".
+    // Logs the server and why the request failed; a failed status (not 2xx) reads "the server answered <path>
+    // with HTTP status <n>: <reply>".
     void logNetworkError(std::exception const& error) const;
     std::string addCredentialsToParams(
         httplib::Params& params,
@@ -144,7 +149,12 @@ private:
         std::string const& anonymousPath) const;
     void log(std::string const& message) const;
 
+    NetworkTransportLimits getTransportLimits() const;
+
     static constexpr int DownloadCacheSize = 20;
+
+    mutable std::mutex _transportLimitsMutex;  // the tests shorten the limits between requests
+    NetworkTransportLimits _transportLimits;
 
     // Guards _serverAddress, _loggedInUserName and _password: requests on worker threads copy them while a
     // login, logout or address change on another thread writes them.

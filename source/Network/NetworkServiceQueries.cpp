@@ -20,12 +20,8 @@ using namespace NetworkRequestFunctions;
 
 namespace
 {
-    // An error page must not pass for an answer, even when its body happens to be valid JSON.
     boost::property_tree::ptree readJson(httplib::Result const& reply)
     {
-        if (reply->status != 200) {
-            throw std::runtime_error("server responded with status " + std::to_string(reply->status));
-        }
         return JsonTreeReader::read(reply->body, ServerReplyLimits::JsonReplyBudget);
     }
 
@@ -90,7 +86,8 @@ bool NetworkService::getNetworkResourceList(std::vector<NetworkResourceRawTO>& r
             params.emplace("userName", *credentials.userName);
             params.emplace("password", *credentials.password);
         }
-        auto reply = executeRequest(*client, "/getversionedsimulationlist", postForm(params), withRetry);
+        auto reply = executeRequest(
+            *client, "/getversionedsimulationlist", postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::List), withRetry);
         result = ReplyParserService::get().parseResourceList(readJson(reply));
         return true;
     } catch (std::exception const& error) {
@@ -102,20 +99,14 @@ bool NetworkService::getNetworkResourceList(std::vector<NetworkResourceRawTO>& r
 bool NetworkService::getResourcePictures(std::map<std::string, std::string>& result, std::vector<std::string> const& resourceIds)
 {
     log("network: get " + std::to_string(resourceIds.size()) + " simulation picture(s)");
-    int status = 0;
     std::string body;
     try {
         auto client = createClient();
         httplib::Params params{{"simIds", joinIds(resourceIds)}};
-        auto reply = executeRequest(*client, "/getsimulationpictures", postForm(params), true);
-        status = reply->status;
+        auto reply = executeRequest(*client, "/getsimulationpictures", postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::Content), true);
         body = std::move(reply->body);
     } catch (std::exception const& error) {
         logNetworkError(error);
-        return false;
-    }
-    if (status != 200) {
-        log("network: server responded with status " + std::to_string(status) + " for /getsimulationpictures");
         return false;
     }
     result.clear();
@@ -148,7 +139,7 @@ bool NetworkService::getUserList(std::vector<UserTO>& result, bool withRetry)
     try {
         auto client = createClient();
         httplib::Params params;
-        auto reply = executeRequest(*client, "/getuserlist", postForm(params), withRetry);
+        auto reply = executeRequest(*client, "/getuserlist", postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::List), withRetry);
         auto tree = readJson(reply);
         result.clear();
         result = ReplyParserService::get().parseUserList(tree);
@@ -163,7 +154,7 @@ std::optional<ActiveSimulatorCountsTO> NetworkService::getActiveSimulatorCounts(
 {
     try {
         auto client = createClient();
-        auto reply = executeRequest(*client, "/getactivesimulatorcount", getWithoutQuery(), false);
+        auto reply = executeRequest(*client, "/getactivesimulatorcount", getWithoutQuery(NetworkRequestEffect::ChangesNothing), false);
         auto tree = readJson(reply);
         ActiveSimulatorCountsTO result;
         result.activeSimulators = tree.get<int>("activeSimulators");
@@ -213,7 +204,7 @@ bool NetworkService::getEmojiTypeByResourceId(std::map<std::string, int>& result
             reactedWithoutAccount ? std::make_optional(_installId) : std::nullopt,
             "/getlikedsimulations",
             "/getlikedsimulationsanonymously");
-        auto reply = executeRequest(*client, path, postForm(params), true);
+        auto reply = executeRequest(*client, path, postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::List), true);
         auto tree = readJson(reply);
         result.clear();
         for (auto const& [key, entry] : tree) {
@@ -233,7 +224,7 @@ bool NetworkService::getUserNamesForResourceAndEmojiType(std::set<std::string>& 
     try {
         auto client = createClient();
         httplib::Params params{{"simId", resourceId}, {"likeType", std::to_string(emojiType)}};
-        auto reply = executeRequest(*client, "/getuserlikes", postForm(params), true);
+        auto reply = executeRequest(*client, "/getuserlikes", postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::List), true);
         auto tree = readJson(reply);
         result.clear();
         for (auto const& [key, entry] : tree) {

@@ -15,19 +15,6 @@ using namespace NetworkRequestFunctions;
 
 namespace
 {
-    // As much of an error reply as a log line can hold.
-    constexpr size_t MaxLoggedReplyLength = 200;
-
-    // A transfer whose reply has no success status has failed, whatever its body says.
-    httplib::Result checkTransferStatus(httplib::Result reply, std::string const& path)
-    {
-        if (reply->status < 200 || reply->status >= 300) {
-            auto body = reply->body.substr(0, MaxLoggedReplyLength);
-            throw std::runtime_error("the server answered " + path + " with HTTP status " + std::to_string(reply->status) + (body.empty() ? "" : ": " + body));
-        }
-        return reply;
-    }
-
     // An upload whose reply holds no id as a text that is not empty has failed: nothing could ever find the
     // stored resource again. The property tree would read a number or an object as text, so the kind is taken
     // from the JSON itself.
@@ -93,7 +80,7 @@ bool NetworkService::uploadResource(
         if (!picture.empty()) {
             items.emplace_back(picturePart(picture));
         }
-        auto reply = checkTransferStatus(executeRequest(*client, "/uploadsimulation", postMultipart(items), true), "/uploadsimulation");
+        auto reply = executeRequest(*client, "/uploadsimulation", postMultipart(items), true);
         if (!parseBoolResult(reply->body)) {
             return false;
         }
@@ -134,7 +121,7 @@ bool NetworkService::replaceResource(
         if (!picture.empty()) {
             items.emplace_back(picturePart(picture));
         }
-        auto reply = checkTransferStatus(executeRequest(*client, "/replacesimulation", postMultipart(items), true), "/replacesimulation");
+        auto reply = executeRequest(*client, "/replacesimulation", postMultipart(items), true);
         if (!parseBoolResult(reply->body)) {
             return false;
         }
@@ -166,7 +153,7 @@ bool NetworkService::downloadResource(std::string const& resourceId, ContentLoad
     try {
         auto client = createClient();
         httplib::Params params{{"id", resourceId}};
-        auto reply = checkTransferStatus(executeRequest(*client, "/downloadcontent", getWithQuery(params), true), "/downloadcontent");
+        auto reply = executeRequest(*client, "/downloadcontent", getWithQuery(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::Content), true);
         content = std::move(reply->body);
     } catch (std::exception const& error) {
         logNetworkError(error);
@@ -203,7 +190,7 @@ bool NetworkService::editResource(std::string const& resourceId, std::string con
             {"simId", resourceId},
             {"newName", newName},
             {"newDescription", newDescription}};
-        auto reply = checkTransferStatus(executeRequest(*client, "/editsimulation", postForm(params), true), "/editsimulation");
+        auto reply = executeRequest(*client, "/editsimulation", postForm(params), true);
         return parseBoolResult(reply->body);
     } catch (std::exception const& error) {
         logNetworkError(error);
@@ -222,7 +209,7 @@ bool NetworkService::moveResource(std::string const& resourceId, int targetWorks
             {"password", credentials.password.value_or("")},
             {"simId", resourceId},
             {"targetWorkspace", std::to_string(targetWorkspace)}};
-        auto reply = checkTransferStatus(executeRequest(*client, "/movesimulation", postForm(params), true), "/movesimulation");
+        auto reply = executeRequest(*client, "/movesimulation", postForm(params), true);
         return parseBoolResult(reply->body);
     } catch (std::exception const& error) {
         logNetworkError(error);
@@ -237,7 +224,7 @@ bool NetworkService::deleteResource(std::string const& resourceId)
         auto client = createClient();
         auto credentials = getCredentials();
         httplib::Params params{{"userName", credentials.userName.value_or("")}, {"password", credentials.password.value_or("")}, {"simId", resourceId}};
-        auto reply = checkTransferStatus(executeRequest(*client, "/deletesimulation", postForm(params), true), "/deletesimulation");
+        auto reply = executeRequest(*client, "/deletesimulation", postForm(params), true);
         return parseBoolResult(reply->body);
     } catch (std::exception const& error) {
         logNetworkError(error);

@@ -123,6 +123,7 @@ TEST_F(AccountRequestsTest, loginReadsStorageLimitOnlyWhenPositiveAndUnsigned)
         EXPECT_TRUE(service().login(errorCode, "ann", "s3cret", UserInfo()));
         EXPECT_EQ(expected, service().getStorageLimit()) << member;
     }
+    _server.setReply("/logout", {.body = "{}"});
     EXPECT_TRUE(service().logout());
     EXPECT_EQ(std::nullopt, service().getStorageLimit());
 }
@@ -168,24 +169,31 @@ TEST_F(AccountRequestsTest, loginAgainstUnreachableServerGivesTheNoReplyErrorCod
     EXPECT_TRUE(_logs.containsPart("network: the request to "));
 }
 
-TEST_F(AccountRequestsTest, logoutSendsTheStoredCredentialsAndClearsTheLogin)
+TEST_F(AccountRequestsTest, logoutSendsTheStoredCredentialsAndClearsTheLoginAlsoWhenTheServerRefuses)
 {
-    loginAs("ann", "s3cret", withGpu("RTX 4090"));
-    _server.setReply("/logout", {.status = 500, .body = "any reply counts"});
+    struct Case
+    {
+        int status;
+        bool result;
+    };
+    for (auto [status, result] : {Case{200, true}, Case{500, false}}) {
+        loginAs("ann", "s3cret", withGpu("RTX 4090"));
+        _server.setReply("/logout", {.status = status, .body = "{}"});
 
-    EXPECT_TRUE(service().logout());
+        EXPECT_EQ(result, service().logout()) << status;
 
-    auto request = onlyRequest();
-    EXPECT_EQ("/logout", request.path);
-    EXPECT_EQ((Fields{{"password", "s3cret"}, {"userName", "ann"}}), request.fields);
-    EXPECT_FALSE(service().isLoggedIn());
-    EXPECT_FALSE(service().getPassword());
-    EXPECT_EQ((std::vector<std::string>{"network: logout"}), _logs.getMessages());
+        auto request = onlyRequest();
+        EXPECT_EQ("/logout", request.path);
+        EXPECT_EQ((Fields{{"password", "s3cret"}, {"userName", "ann"}}), request.fields);
+        EXPECT_FALSE(service().isLoggedIn());
+        EXPECT_FALSE(service().getPassword());
+        EXPECT_EQ(result, !_logs.containsPart("failed: the server answered /logout with HTTP status 500")) << status;
 
-    _server.clearRequests();
-    _server.setReply("/refreshlogin", {.body = "{}"});
-    service().refreshLogin();
-    EXPECT_TRUE(_server.getRequests().empty());
+        _server.clearRequests();
+        _server.setReply("/refreshlogin", {.body = "{}"});
+        service().refreshLogin();
+        EXPECT_TRUE(_server.getRequests().empty());
+    }
 }
 
 // The logout of an ended login goes to the server of that login, also when the address has changed since.

@@ -322,8 +322,7 @@ TEST_F(NetworkServiceCoreTest, redirectionsAreFollowedToHttpsTargetsOnly)
             ASSERT_EQ(1u, requests.size()) << location;
             EXPECT_EQ((Fields{{"email", "ann@example.org"}, {"password", "pw"}, {"userName", "ann"}}), requests[0].fields);
         } else {
-            EXPECT_TRUE(_logs.contains("network: redirection to '" + location + "' not followed: only HTTPS targets are allowed"));
-            EXPECT_TRUE(_logs.containsPart("network: the request to "));
+            EXPECT_TRUE(_logs.containsPart("failed: redirection of /createuser to '" + location + "' not followed: only HTTPS targets are allowed"));
         }
     }
     EXPECT_EQ(0, plainServer.getNumRequests());

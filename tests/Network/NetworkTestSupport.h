@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "Base/LoggingService.h"
+#include "Network/NetworkRequestFunctions.h"
 #include "Network/NetworkService.h"
 
 #include "TestServer/TestServer.h"
@@ -27,8 +28,13 @@ struct NetworkServiceTestAccess
     {
         auto& service = NetworkService::get();
         auto client = service.createClient();
-        return service.executeRequest(
-            *client, path, [](httplib::Client& target, std::string const& targetPath) { return target.Get(targetPath); }, withRetry);
+        return service.executeRequest(*client, path, NetworkRequestFunctions::getWithoutQuery(NetworkRequestEffect::ChangesNothing), withRetry);
+    }
+    static void setTransportLimits(NetworkTransportLimits const& limits)
+    {
+        auto& service = NetworkService::get();
+        std::lock_guard lock(service._transportLimitsMutex);
+        service._transportLimits = limits;
     }
     static std::string getInstallId() { return NetworkService::get()._installId; }
 };
@@ -93,6 +99,9 @@ protected:
 
     void TearDown() override
     {
+        if (_unreachableSocket >= 0) {
+            close(_unreachableSocket);
+        }
         LoggingService::get()->unregisterCallBack(&_logs);
         std::error_code error;
         std::filesystem::remove_all(_settingsFolder, error);
@@ -116,22 +125,25 @@ protected:
         return requests.empty() ? RecordedRequest() : requests.front();
     }
 
-    // The address of a port on which nothing listens: bound without listening and released again, so
-    // connections are refused at once.
-    static std::string unreachableAddress()
+    // The address of a port on which nothing listens, so connections are refused at once. The port stays bound
+    // until the test ends: released, it could go to a test server of a test running beside this one.
+    std::string unreachableAddress()
     {
-        auto probe = socket(AF_INET, SOCK_STREAM, 0);
+        if (_unreachableSocket < 0) {
+            _unreachableSocket = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            bind(_unreachableSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        }
         sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof(address);
-        bind(probe, reinterpret_cast<sockaddr*>(&address), length);
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-        close(probe);
+        getsockname(_unreachableSocket, reinterpret_cast<sockaddr*>(&address), &length);
         return "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
     }
 
     std::filesystem::path _settingsFolder;
+    int _unreachableSocket = -1;
     TestServer _server;
     LogRecorder _logs;
 };

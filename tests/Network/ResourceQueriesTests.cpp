@@ -133,7 +133,7 @@ TEST_F(ResourceQueriesTest, picturesAreReadFromTheBinaryReply)
         {"fewer entries than counted", 200, oneOfTwoEntries, false, {{"17", picture1}}, malformed},
         {"truncated picture", 200, truncatedPicture, false, {}, malformed},
         {"same id twice", 200, sameIdTwice, true, {{"17", "first"}}, nullptr},
-        {"status 404", 404, std::string(4, '\0'), false, {{"old", "kept"}}, "network: server responded with status 404 for /getsimulationpictures"},
+        {"status 404", 404, std::string(4, '\0'), false, {{"old", "kept"}}, "failed: the server answered /getsimulationpictures with HTTP status 404"},
     };
     for (auto const& testCase : cases) {
         _server.setReply("/getsimulationpictures", {.status = testCase.status, .body = testCase.body});
@@ -147,7 +147,7 @@ TEST_F(ResourceQueriesTest, picturesAreReadFromTheBinaryReply)
         EXPECT_EQ((Fields{{"simIds", "17,18"}}), onlyRequest().fields);
         EXPECT_EQ("network: get 2 simulation picture(s)", _logs.getMessages().front());
         if (testCase.logText) {
-            EXPECT_TRUE(_logs.contains(testCase.logText)) << testCase.name;
+            EXPECT_TRUE(_logs.containsPart(testCase.logText)) << testCase.name;
         }
     }
 }

@@ -7,10 +7,24 @@
 
 namespace
 {
-    constexpr auto ReportInterval = std::chrono::seconds(300);
+    std::string describeLoginError(int errorCode, std::string const& userName, std::string const& serverAddress)
+    {
+        if (errorCode == 0) {
+            return "The user '" + userName + "' is not activated yet.";
+        }
+        if (errorCode == NetworkService::NoReplyErrorCode) {
+            return "Could not log in the user '" + userName + "': the server " + serverAddress + " could not be reached or did not answer in time.";
+        }
+        return "Could not log in the user '" + userName + "'.";
+    }
 }
 
-ServerSession::ServerSession(std::string const& userName, std::string const& password, std::string const& gpuName, bool countAsActive)
+ServerSession::ServerSession(
+    std::string const& userName,
+    std::string const& password,
+    std::string const& gpuName,
+    bool countAsActive,
+    std::chrono::milliseconds reportInterval)
 {
     auto& network = NetworkService::get();
     network.init();
@@ -24,24 +38,26 @@ ServerSession::ServerSession(std::string const& userName, std::string const& pas
         if (network.login(errorCode, userName, password, userInfo)) {
             _loggedIn = true;
         } else {
-            _loginError = errorCode != 0 ? "Could not log in the user '" + userName + "'." : "The user '" + userName + "' is not activated yet.";
+            _loginError = describeLoginError(errorCode, userName, network.getServerAddress());
             return;
         }
     } else if (!countAsActive) {
         return;
     }
 
-    _reportThread = std::jthread([this, countAsActive](std::stop_token stopToken) { reportLoop(stopToken, countAsActive); });
+    _reportThread = std::jthread([this, countAsActive, reportInterval](std::stop_token stopToken) { reportLoop(stopToken, countAsActive, reportInterval); });
 }
 
 ServerSession::~ServerSession()
 {
-    if (_reportThread.joinable()) {
-        _reportThread.request_stop();
-        _reportThread.join();
-    }
+    // A report under way ends by its deadline; the logout runs meanwhile, so the exit waits for one request
+    // deadline at most.
+    _reportThread.request_stop();
     if (_loggedIn) {
         NetworkService::get().logout();
+    }
+    if (_reportThread.joinable()) {
+        _reportThread.join();
     }
 }
 
@@ -55,11 +71,11 @@ std::optional<std::string> const& ServerSession::getLoginError() const
     return _loginError;
 }
 
-void ServerSession::reportLoop(std::stop_token const& stopToken, bool countAsActive)
+void ServerSession::reportLoop(std::stop_token const& stopToken, bool countAsActive, std::chrono::milliseconds reportInterval)
 {
     auto& network = NetworkService::get();
     while (true) {
-        auto deadline = std::chrono::steady_clock::now() + ReportInterval;
+        auto deadline = std::chrono::steady_clock::now() + reportInterval;
         {
             std::unique_lock lock(_mutex);
             while (!stopToken.stop_requested() && std::chrono::steady_clock::now() < deadline) {
@@ -70,7 +86,7 @@ void ServerSession::reportLoop(std::stop_token const& stopToken, bool countAsAct
             return;
         }
         network.refreshLogin();
-        if (countAsActive) {
+        if (countAsActive && !stopToken.stop_requested()) {
             network.reportActiveSimulator();
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -12,8 +13,15 @@
 class ServerSession
 {
 public:
-    ServerSession(std::string const& userName, std::string const& password, std::string const& gpuName, bool countAsActive);
-    // Stops and joins the report thread at once, then logs out.
+    static constexpr std::chrono::milliseconds DefaultReportInterval = std::chrono::minutes(5);
+
+    ServerSession(
+        std::string const& userName,
+        std::string const& password,
+        std::string const& gpuName,
+        bool countAsActive,
+        std::chrono::milliseconds reportInterval = DefaultReportInterval);
+    // Stops the report thread, logs out and joins the thread; each request under way ends by its deadline.
     ~ServerSession();
 
     ServerSession(ServerSession const&) = delete;
@@ -23,7 +31,7 @@ public:
     std::optional<std::string> const& getLoginError() const;
 
 private:
-    void reportLoop(std::stop_token const& stopToken, bool countAsActive);
+    void reportLoop(std::stop_token const& stopToken, bool countAsActive, std::chrono::milliseconds reportInterval);
 
     bool _loggedIn = false;
     std::optional<std::string> _loginError;

@@ -354,14 +354,24 @@ namespace
                 throw std::runtime_error("mkdtemp failed");
             }
             _folder = pattern;
-            // The settings of kivo-cli live in the test folder and name a server that refuses connections.
+            // The settings of kivo-cli live in the test folder and name a server that refuses connections: a port
+            // bound without listening. It stays bound for the test, so that no test server of a test running beside
+            // this one gets it.
             setenv("KIVO_SETTINGS_DIR", _folder.c_str(), 1);
-            auto closedPort = reserveLoopbackPort();
-            close(closedPort.socket);
-            GlobalSettings::get().setString(NetworkSettingsKeys::ServerUrl, "127.0.0.1:" + std::to_string(closedPort.port));
+            _refusingSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t length = sizeof(address);
+            if (bind(_refusingSocket, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+                throw std::runtime_error("no free loopback port");
+            }
+            getsockname(_refusingSocket, reinterpret_cast<sockaddr*>(&address), &length);
+            GlobalSettings::get().setString(NetworkSettingsKeys::ServerUrl, "127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
         }
         ~KivoCliProgramTests() override
         {
+            close(_refusingSocket);
             unsetenv("KIVO_SETTINGS_DIR");
             std::error_code error;
             fs::remove_all(_folder, error);
@@ -388,6 +398,7 @@ namespace
 
         static constexpr uint64_t StartTimestep = 7;
         fs::path _folder;
+        int _refusingSocket = -1;
         size_t _numInputObjects = 0;
     };
 }
@@ -434,7 +445,7 @@ TEST_F(KivoCliProgramTests, failuresEndWithTheirMessageAndExitCode1)
         {{"-i", "in.sim", "-o", "out.sim", "-t", "18446744073709551615"},
          "The world is at time step 7, so 18,446,744,073,709,551,615 more time steps would pass the largest time step, 18,446,744,073,709,551,615."},
         {{"-i", "in.sim", "-o", "out.sim", "-u", "someone"}, "No password given. A login requires the user name via -u and the password via -p."},
-        {{"-i", "in.sim", "-o", "out.sim", "-u", "ann", "-p", "secret"}, "Could not log in the user 'ann'."},
+        {{"-i", "in.sim", "-o", "out.sim", "-u", "ann", "-p", "secret"}, "Could not log in the user 'ann': the server "},
         {{"-i", "in.sim", "-o", "out.sim", "--upload-name", "run"},
          "A periodic upload requires the base name via --upload-name and the interval via --upload-interval."},
         {{"-i", "in.sim", "-o", "out.sim", "--upload-name", "run", "--upload-interval", "5"}, "A periodic upload requires a login via -u and -p."},

@@ -3,8 +3,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -12,10 +15,12 @@
 #include "Base/GlobalSettings.h"
 #include "Network/NetworkService.h"
 #include "Network/NetworkSettingsKeys.h"
+#include "Network/NetworkTestSupport.h"
 
 namespace
 {
-    // A settings store of its own that names a server on a port where nothing listens.
+    // A settings store of its own that names a server on a port where nothing listens. The port stays bound for
+    // the test, so that no test server of a test running beside this one gets it.
     class ServerSessionTests : public testing::Test
     {
     protected:
@@ -25,24 +30,25 @@ namespace
             std::filesystem::create_directories(_folder);
             setenv("KIVO_SETTINGS_DIR", _folder.c_str(), 1);
 
-            auto probe = socket(AF_INET, SOCK_STREAM, 0);
+            _unreachableSocket = socket(AF_INET, SOCK_STREAM, 0);
             sockaddr_in address{};
             address.sin_family = AF_INET;
             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
             socklen_t length = sizeof(address);
-            bind(probe, reinterpret_cast<sockaddr*>(&address), length);
-            getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-            close(probe);
+            bind(_unreachableSocket, reinterpret_cast<sockaddr*>(&address), length);
+            getsockname(_unreachableSocket, reinterpret_cast<sockaddr*>(&address), &length);
             GlobalSettings::get().setString(NetworkSettingsKeys::ServerUrl, "127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
         }
         ~ServerSessionTests() override
         {
+            close(_unreachableSocket);
             unsetenv("KIVO_SETTINGS_DIR");
             std::error_code error;
             std::filesystem::remove_all(_folder, error);
         }
 
         std::filesystem::path _folder;
+        int _unreachableSocket = -1;
     };
 }
 
@@ -52,7 +58,9 @@ TEST_F(ServerSessionTests, unreachableServerRefusesTheLoginWithTheUserName)
 
     EXPECT_FALSE(session.isLoggedIn());
     ASSERT_TRUE(session.getLoginError().has_value());
-    EXPECT_EQ("Could not log in the user 'ann'.", *session.getLoginError());
+    EXPECT_EQ(
+        "Could not log in the user 'ann': the server " + NetworkService::get().getServerAddress() + " could not be reached or did not answer in time.",
+        *session.getLoginError());
     EXPECT_FALSE(NetworkService::get().isLoggedIn());
 }
 
@@ -65,4 +73,73 @@ TEST_F(ServerSessionTests, sessionWithoutUserEndsAtOnceAlsoWithItsReportThread)
         EXPECT_FALSE(session.isLoggedIn());
         EXPECT_FALSE(session.getLoginError().has_value());
     }
+}
+
+// A server whose replies trickle a byte at a time: kivo-cli neither hangs at the login nor at the logout on exit.
+class ServerSessionAgainstTricklingServerTests : public ServerSessionTests
+{
+protected:
+    static constexpr auto Deadline = std::chrono::milliseconds(1000);
+    // Generous for a busy machine, yet far below the endless time a trickling reply takes without a deadline.
+    static constexpr auto TimeBound = 10 * Deadline;
+
+    ServerSessionAgainstTricklingServerTests()
+    {
+        GlobalSettings::get().setString(NetworkSettingsKeys::ServerUrl, _server.getAddress());
+        NetworkServiceTestAccess::setTransportLimits({.deadline = Deadline});
+    }
+    ~ServerSessionAgainstTricklingServerTests() override { NetworkServiceTestAccess::setTransportLimits(NetworkTransportLimits()); }
+
+    TestServer _server;
+};
+
+TEST_F(ServerSessionAgainstTricklingServerTests, loginEndsByItsDeadlineWithTheLoginError)
+{
+    _server.setReply("/login", {.body = R"({"result": true, "errorCode": 0})", .stream = TestReplyStream::Trickle});
+    auto start = std::chrono::steady_clock::now();
+
+    ServerSession session("ann", "secret", "kivo CPU device", true);
+
+    EXPECT_LT(std::chrono::steady_clock::now() - start, TimeBound);
+    EXPECT_FALSE(session.isLoggedIn());
+    EXPECT_EQ(
+        "Could not log in the user 'ann': the server " + _server.getAddress() + " could not be reached or did not answer in time.",
+        session.getLoginError().value_or(""));
+}
+
+TEST_F(ServerSessionAgainstTricklingServerTests, endOfTheSessionWaitsForTheLogoutAtMostItsDeadline)
+{
+    _server.setReply("/login", {.body = R"({"result": true, "errorCode": 0})"});
+    _server.setReply("/logout", {.body = "{}", .stream = TestReplyStream::Trickle});
+    std::optional<ServerSession> session;
+    session.emplace("ann", "secret", "kivo CPU device", true);
+    ASSERT_TRUE(session->isLoggedIn());
+    auto start = std::chrono::steady_clock::now();
+
+    session.reset();
+
+    EXPECT_LT(std::chrono::steady_clock::now() - start, TimeBound);
+    EXPECT_FALSE(NetworkService::get().isLoggedIn());
+    EXPECT_EQ(1u, _server.getRequests("/logout").size());
+}
+
+TEST_F(ServerSessionAgainstTricklingServerTests, endOfTheSessionWaitsForAReportUnderWayAtMostItsDeadline)
+{
+    _server.setReply("/login", {.body = R"({"result": true, "errorCode": 0})"});
+    _server.setReply("/logout", {.body = "{}"});
+    _server.setReply("/refreshlogin", {.body = "{}", .stream = TestReplyStream::Trickle});
+    std::optional<ServerSession> session;
+    session.emplace("ann", "secret", "kivo CPU device", true, std::chrono::milliseconds(0));
+    ASSERT_TRUE(session->isLoggedIn());
+    auto waitStart = std::chrono::steady_clock::now();
+    while (_server.getRequests("/refreshlogin").empty() && std::chrono::steady_clock::now() - waitStart < TimeBound) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(_server.getRequests("/refreshlogin").empty());
+    auto start = std::chrono::steady_clock::now();
+
+    session.reset();
+
+    EXPECT_LT(std::chrono::steady_clock::now() - start, TimeBound);
+    EXPECT_EQ(1u, _server.getRequests("/logout").size());
 }

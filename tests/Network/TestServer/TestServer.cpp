@@ -90,6 +90,7 @@ TestServer::TestServer(TestCertificates::Kind certificateKind)
 
 TestServer::~TestServer()
 {
+    _stopping = true;
     _server->stop();
     _thread.join();
 }
@@ -146,6 +147,19 @@ int TestServer::getNumHandshakes() const
     return _numHandshakes;
 }
 
+uint64_t TestServer::getNumStreamedBytes() const
+{
+    return _numStreamedBytes;
+}
+
+void TestServer::pause(std::chrono::milliseconds duration) const
+{
+    auto end = std::chrono::steady_clock::now() + duration;
+    while (!_stopping && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::min(std::chrono::milliseconds(10), duration));
+    }
+}
+
 int TestServer::onClientHello(SSL* ssl, int* alert, void* argument)
 {
     auto server = static_cast<TestServer*>(argument);
@@ -166,6 +180,7 @@ void TestServer::handle(httplib::Request const& request, httplib::Response& resp
     recorded.method = request.method;
     recorded.path = request.path;
     recorded.contentType = request.get_header_value("Content-Type");
+    recorded.acceptEncoding = request.get_header_value("Accept-Encoding");
     if (!contentReader) {
         recorded.fields = request.params;
     } else if (request.is_multipart_form_data()) {
@@ -201,11 +216,60 @@ void TestServer::handle(httplib::Request const& request, httplib::Response& resp
         }
     }
     if (reply.delayMs > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+        pause(std::chrono::milliseconds(reply.delayMs));
     }
     response.status = reply.status;
-    response.set_content(reply.body, "application/json");
+    for (auto const& [name, value] : reply.headers) {
+        response.set_header(name, value);
+    }
     if (!location.empty()) {
         response.set_header("Location", location);
     }
+    if (reply.stream == TestReplyStream::Whole) {
+        response.set_content(reply.body, "application/json");
+    } else {
+        setStreamedBody(response, reply);
+    }
+}
+
+void TestServer::setStreamedBody(httplib::Response& response, TestReply const& reply)
+{
+    auto stream = reply.stream;
+    auto body = reply.body.empty() ? std::string(1, ' ') : reply.body;
+    auto pieceInterval = std::chrono::milliseconds(reply.pieceIntervalMs);
+    response.set_chunked_content_provider("application/json", [this, stream, body, pieceInterval](size_t, httplib::DataSink& sink) {
+        if (stream == TestReplyStream::CloseAfterHeaders) {
+            return false;
+        }
+        if (stream == TestReplyStream::Slowly) {
+            auto pieceLength = (body.size() + 15) / 16;
+            for (size_t start = 0; start < body.size(); start += pieceLength) {
+                pause(pieceInterval);
+                auto piece = body.substr(start, pieceLength);
+                if (_stopping || !sink.write(piece.data(), piece.size())) {
+                    return false;
+                }
+                _numStreamedBytes += piece.size();
+            }
+            sink.done();
+            return true;
+        }
+        while (!_stopping) {
+            if (stream == TestReplyStream::Endless) {
+                if (!sink.write(body.data(), body.size())) {
+                    return false;
+                }
+                _numStreamedBytes += body.size();
+            } else {
+                for (auto character : body) {
+                    if (_stopping || !sink.write(&character, 1)) {
+                        return false;
+                    }
+                    ++_numStreamedBytes;
+                    pause(std::chrono::milliseconds(20));
+                }
+            }
+        }
+        return false;
+    });
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,9 +20,20 @@ struct RecordedRequest
     std::string method;
     std::string path;
     std::string contentType;                         // empty when the request had none
+    std::string acceptEncoding;                      // empty when the request had none
     std::string body;                                // raw body of form requests
     std::multimap<std::string, std::string> fields;  // decoded form fields, or the query parameters of a GET
     std::vector<httplib::MultipartFormData> parts;   // multipart uploads, in the order sent
+};
+
+// How the body of a reply goes out.
+enum class TestReplyStream
+{
+    Whole,
+    Endless,            // the body again and again, as fast as the client takes it
+    Trickle,            // the body again and again, one byte every 20 ms
+    Slowly,             // the body once, in 16 pieces, each after a pause of pieceIntervalMs
+    CloseAfterHeaders,  // the headers, then the connection closes
 };
 
 struct TestReply
@@ -28,6 +41,9 @@ struct TestReply
     int status = 200;
     std::string body;
     int delayMs = 0;  // a slow server: the answer is sent after this time
+    httplib::Headers headers = {};
+    TestReplyStream stream = TestReplyStream::Whole;
+    int pieceIntervalMs = 50;
 };
 
 // A stand-in for the community server on 127.0.0.1 and a free port: records every request and answers each
@@ -54,9 +70,14 @@ public:
     std::vector<RecordedRequest> getRequests(std::string const& path) const;
     void clearRequests();
     int getNumHandshakes() const;
+    // Body bytes sent by the endless and trickling replies.
+    uint64_t getNumStreamedBytes() const;
 
 private:
     void handle(httplib::Request const& request, httplib::Response& response, httplib::ContentReader const* contentReader);
+    void setStreamedBody(httplib::Response& response, TestReply const& reply);
+    // Waits, but ends early when the server stops.
+    void pause(std::chrono::milliseconds duration) const;
     static int onClientHello(SSL* ssl, int* alert, void* argument);
 
     std::unique_ptr<httplib::SSLServer> _server;
@@ -65,6 +86,8 @@ private:
 
     std::atomic<int> _connectionsToDrop = 0;
     std::atomic<int> _numHandshakes = 0;
+    std::atomic<uint64_t> _numStreamedBytes = 0;
+    std::atomic<bool> _stopping = false;
 
     mutable std::mutex _mutex;  // guards the replies and the recorded requests
     std::map<std::string, TestReply> _replies;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace httplib
+{
+    struct Request;
+}
+
+// Whether the server ends in the same state however often it receives the request: only then may an attempt
+// that failed after the request went out be sent again (an upload sent twice would be stored twice).
+enum class NetworkRequestEffect
+{
+    ChangesNothing,
+    ChangesServer,
+};
+
+// Which size limit the reply gets. The limit also bounds the time a reply may take (see NetworkTransportLimits),
+// so a request whose answer is small, like the logout at the end of kivo-cli, gets a small one.
+enum class NetworkReplyKind
+{
+    Result,   // the outcome of one operation
+    List,     // entries, users or reactions
+    Content,  // downloaded contents and pictures
+};
+
+// One HTTP request of a server operation, for NetworkService::executeRequest. The request is made anew for every
+// attempt and redirection target; the builders of NetworkRequestFunctions capture their fields by reference, so
+// the fields must outlive the request.
+struct NetworkRequestDesc
+{
+    std::function<httplib::Request(std::string const& path)> makeRequest;
+    NetworkRequestEffect effect = NetworkRequestEffect::ChangesServer;
+    NetworkReplyKind replyKind = NetworkReplyKind::Result;
+};
