@@ -110,8 +110,7 @@ namespace
     Operation download()
     {
         return {"download", "/downloadcontent", "content bytes", std::nullopt, [] {
-                    std::string content;
-                    return service().downloadResource(content, newResourceId());
+                    return service().downloadResource(newResourceId(), [](std::string const&) { return true; });
                 }};
     }
 
@@ -350,7 +349,10 @@ TEST_F(TransportRulesTest, largeReplyThatKeepsMovingGetsTimeBeyondTheDeadline)
     _server.setReply("/downloadcontent", {.body = content, .stream = TestReplyStream::Slowly, .pieceIntervalMs = 250});
 
     std::string downloaded;
-    auto result = service().downloadResource(downloaded, newResourceId());
+    auto result = service().downloadResource(newResourceId(), [&](std::string const& loaded) {
+        downloaded = loaded;
+        return true;
+    });
     NetworkServiceTestAccess::setTransportLimits(NetworkTransportLimits());
 
     EXPECT_TRUE(result);
