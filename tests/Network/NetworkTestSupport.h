@@ -19,6 +19,7 @@
 #include "Network/NetworkRequestFunctions.h"
 #include "Network/NetworkService.h"
 
+#include "LogRecorder.h"
 #include "TestServer/TestServer.h"
 
 // Reaches the private request machinery of the service.
@@ -39,44 +40,6 @@ struct NetworkServiceTestAccess
     static std::string getInstallId() { return NetworkService::get()._installId; }
 };
 
-class LogRecorder : public LoggingCallBack
-{
-public:
-    void newLogMessage(LogMessage const& message) override
-    {
-        std::lock_guard lock(_mutex);
-        _messages.emplace_back(message.message);
-    }
-    std::vector<std::string> getMessages() const
-    {
-        std::lock_guard lock(_mutex);
-        return _messages;
-    }
-    bool contains(std::string const& message) const
-    {
-        auto messages = getMessages();
-        return std::find(messages.begin(), messages.end(), message) != messages.end();
-    }
-    bool containsPart(std::string const& part) const
-    {
-        for (auto const& message : getMessages()) {
-            if (message.find(part) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-    void clear()
-    {
-        std::lock_guard lock(_mutex);
-        _messages.clear();
-    }
-
-private:
-    mutable std::mutex _mutex;
-    std::vector<std::string> _messages;
-};
-
 // A fresh settings store per test, the log recorded and the service pointed at a running test server.
 class NetworkServiceTest : public ::testing::Test
 {
@@ -90,7 +53,6 @@ protected:
         std::filesystem::create_directories(_settingsFolder);
         setenv("KIVO_SETTINGS_DIR", _settingsFolder.c_str(), 1);
 
-        LoggingService::get()->registerCallBack(&_logs);
         service().init();
         service().setServerAddress(_server.getAddress());
         _server.clearRequests();
@@ -102,7 +64,6 @@ protected:
         if (_unreachableSocket >= 0) {
             close(_unreachableSocket);
         }
-        LoggingService::get()->unregisterCallBack(&_logs);
         std::error_code error;
         std::filesystem::remove_all(_settingsFolder, error);
     }

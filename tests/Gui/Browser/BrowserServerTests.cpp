@@ -14,6 +14,7 @@
 
 #include "BrowserServerTest.h"
 #include "BrowserTestResources.h"
+#include "LogRecorder.h"
 
 namespace
 {
@@ -45,28 +46,6 @@ namespace
          "lastDayOnline": true, "timeSpent": 120, "gpu": "NVIDIA GeForce RTX 4090"}
     ])";
     std::string const ReactionsReply = R"([{"id": "18", "likeType": 3}])";
-
-    // The log while the object lives.
-    class LogMessages : public LoggingCallBack
-    {
-    public:
-        LogMessages() { LoggingService::get()->registerCallBack(this); }
-        ~LogMessages() override { LoggingService::get()->unregisterCallBack(this); }
-        void newLogMessage(LogMessage const& message) override
-        {
-            std::lock_guard lock(_mutex);
-            _messages.emplace_back(message.message);
-        }
-        bool contains(std::string const& text) const
-        {
-            std::lock_guard lock(_mutex);
-            return std::find(_messages.begin(), _messages.end(), text) != _messages.end();
-        }
-
-    private:
-        mutable std::mutex _mutex;
-        std::vector<std::string> _messages;
-    };
 
     class BrowserRefreshTest : public BrowserServerTest
     {
@@ -148,7 +127,7 @@ TEST_F(BrowserRefreshTest, entriesOfAnUnknownWorkspaceOrTypeAreLeftOutAndLogged)
          "likesByType": [], "numDownloads": 0, "workspace": 0, "type": 5, "version": "5.0.0", "description": "", "width": 1,
          "height": 1, "particles": 1, "contentSize": 1})");
     _server.setReply("/getversionedsimulationlist", {.body = withUnknown});
-    LogMessages logs;
+    LogRecorder logs;
 
     refreshAndWait();
 

@@ -12,6 +12,8 @@
 
 #include "Network/McpAnswerDelivery.h"
 
+#include "SocketPair.h"
+
 namespace
 {
     using namespace std::chrono_literals;
@@ -54,19 +56,6 @@ namespace
             result[index] = static_cast<char>('a' + index % 26);
         }
         return result;
-    }
-
-    struct SocketPair
-    {
-        int client;
-        int server;
-    };
-
-    SocketPair createSocketPair()
-    {
-        int pair[2];
-        EXPECT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, pair));
-        return {pair[0], pair[1]};
     }
 
     // Over loopback TCP, whose kernel buffers take megabytes unless they are kept small.

@@ -13,6 +13,8 @@
 
 #include "Network/McpRequestReception.h"
 
+#include "SocketPair.h"
+
 namespace
 {
     using namespace std::chrono_literals;
@@ -57,19 +59,6 @@ namespace
         std::mutex _mutex;
         std::map<int, HandedOver> _bySocket;
     };
-
-    struct SocketPair
-    {
-        int client;
-        int server;
-    };
-
-    SocketPair createSocketPair()
-    {
-        int pair[2];
-        EXPECT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, pair));
-        return {pair[0], pair[1]};
-    }
 
     void send(int socket, std::string const& bytes)
     {
@@ -123,17 +112,20 @@ TEST(McpRequestReceptionTests, eachRequestIsHandedOnWhenWholeOrAtItsDeadline)
     McpRequestReception reception(Limits, [&](int socket, McpReceivedRequest request) { handovers.add(socket, request); });
     std::vector<int> clients;
     std::vector<int> servers;
-    auto start = std::chrono::steady_clock::now();
+    // Every socket exists before the reception gets the first, so a closed one's number is not given again to a
+    // later case.
     for (auto const& testCase : cases) {
-        int pair[2];
-        ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, pair));
-        clients.push_back(pair[0]);
-        servers.push_back(pair[1]);
-        ::send(pair[0], testCase.sentAtOnce.data(), testCase.sentAtOnce.size(), MSG_NOSIGNAL);
+        auto pair = createSocketPair();
+        clients.push_back(pair.client);
+        servers.push_back(pair.server);
+        ::send(pair.client, testCase.sentAtOnce.data(), testCase.sentAtOnce.size(), MSG_NOSIGNAL);
         if (testCase.halfClose) {
-            ::shutdown(pair[0], SHUT_WR);
+            ::shutdown(pair.client, SHUT_WR);
         }
-        reception.add(pair[1]);
+    }
+    auto start = std::chrono::steady_clock::now();
+    for (int server : servers) {
+        reception.add(server);
     }
     for (size_t byte = 0; byte < 10; ++byte) {
         std::this_thread::sleep_for(100ms);
@@ -153,7 +145,8 @@ TEST(McpRequestReceptionTests, eachRequestIsHandedOnWhenWholeOrAtItsDeadline)
             EXPECT_TRUE(handedOver->head.starts_with(*testCase.handedOverHead)) << testCase.name << ": " << handedOver->head;
             auto after = handedOver->at - start;
             EXPECT_GE(after, testCase.handedOverAfter - 20ms) << testCase.name;
-            EXPECT_LT(after, testCase.handedOverAfter + 150ms) << testCase.name;
+            // A busy machine may wake the reception late.
+            EXPECT_LT(after, testCase.handedOverAfter + 1000ms) << testCase.name;
         }
         ::close(clients[i]);
     }

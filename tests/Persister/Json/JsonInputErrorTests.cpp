@@ -43,7 +43,6 @@ namespace
         std::string message;
     };
 
-    std::string const Int32Range = "must be an integer between -2147483648 and 2147483647";
     // An integer that its type cannot hold is refused naming the field's declared bound.
     std::string const ColorRange = "must be an integer between 0 and 9";
     std::string const IdMessage = "must be an integer given as a string of decimal digits";
@@ -140,7 +139,7 @@ TEST(JsonInputErrorTests, faultyInputNamesThePathAndTheRule)
         {"element of nested arrays",
          GenomeLoader,
          inThirdGene(R"({"cellType": {"sensor": {"maxRange": "far"}}})"),
-         "'genes[2].nodes[0].cellType.sensor.maxRange': must be an integer between 0 and 2147483647"},
+         "'genes[2].nodes[0].cellType.sensor.maxRange': must be an integer between 0 and 65535"},
         {"connection element", ObjectLoader, R"({"connections": [{}, {}, {"distance": "x"}]})", "'connections[2].distance': must be a number"},
         {"genes not an array", GenomeLoader, R"({"genes": {}})", "'genes': must be an array"},
         {"gene not an object", GenomeLoader, R"({"genes": [5]})", "'genes[0]': must be an object"},
@@ -202,7 +201,7 @@ TEST(JsonInputErrorTests, errorsBelowACallersPathCarryThatPath)
     EXPECT_EQ(
         getInvalidArgumentMessage(
             [&] { cereal::loadDescFromJson(parseJson(R"({"detonator": {"countdown": false}})"), cellType, "objects[4].type.cell.cellType", false); }),
-        "'objects[4].type.cell.cellType.detonator.countdown': " + Int32Range);
+        "'objects[4].type.cell.cellType.detonator.countdown': must be an integer between 0 and 2147483647");
     std::vector<NodeDesc> nodes;
     EXPECT_EQ(getInvalidArgumentMessage([&] { cereal::loadDescFromJson(parseJson("{}"), nodes, "", false); }), "must be an array");
 }

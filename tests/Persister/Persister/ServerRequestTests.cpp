@@ -7,29 +7,12 @@
 #include "Network/NetworkService.h"
 #include "Persister/Interface/SerializerService.h"
 
+#include "LogRecorder.h"
 #include "PersisterTestSupport.h"
 #include "TestServer/TestServer.h"
 
 namespace
 {
-    class LogRecorder : public LoggingCallBack
-    {
-    public:
-        void newLogMessage(LogMessage const& message) override
-        {
-            std::lock_guard lock(_mutex);
-            _messages.emplace_back(message.message);
-        }
-        bool contains(std::string const& text) const
-        {
-            std::lock_guard lock(_mutex);
-            return std::find(_messages.begin(), _messages.end(), text) != _messages.end();
-        }
-
-    private:
-        mutable std::mutex _mutex;
-        std::vector<std::string> _messages;
-    };
 
     // The persister's server requests against a local stand-in for the community server.
     class ServerRequestTest : public PersisterTest
@@ -39,17 +22,12 @@ namespace
         {
             PersisterTest::SetUp();
             setenv("KIVO_SETTINGS_DIR", _folder.c_str(), 1);
-            LoggingService::get()->registerCallBack(&_logs);
             NetworkService::get().init();
             NetworkService::get().setServerAddress(_server.getAddress());
             _server.clearRequests();
         }
 
-        void TearDown() override
-        {
-            LoggingService::get()->unregisterCallBack(&_logs);
-            PersisterTest::TearDown();
-        }
+        void TearDown() override { PersisterTest::TearDown(); }
 
         TestServer _server;
         LogRecorder _logs;
