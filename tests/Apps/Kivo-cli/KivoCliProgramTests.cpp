@@ -18,6 +18,7 @@
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -247,6 +248,29 @@ namespace
             _exitCode = waitForExitCode(_pid);
             return *_exitCode;
         }
+
+        // Stops the terminal's output as Ctrl+S does and waits until the program is held in a write to it.
+        bool holdOutput(std::chrono::seconds wait)
+        {
+            if (write(_terminal, "\x13", 1) != 1) {
+                return false;
+            }
+            auto const writeSyscall = std::to_string(SYS_write) + " ";
+            auto deadline = std::chrono::steady_clock::now() + wait;
+            while (std::chrono::steady_clock::now() < deadline) {
+                std::ifstream syscallFile("/proc/" + std::to_string(_pid) + "/syscall");
+                std::string syscall;
+                std::getline(syscallFile, syscall);
+                if (syscall.starts_with(writeSyscall)) {
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            return false;
+        }
+
+        // Lets the output go on, as Ctrl+Q does.
+        void releaseOutput() { ASSERT_EQ(1, write(_terminal, "\x11", 1)); }
 
         pid_t getPid() const { return _pid; }
         std::string const& getOutput() const { return _output; }
@@ -677,6 +701,24 @@ TEST_F(KivoCliProgramTests, aCloseSignalStopsEveryKindOfRunAndWritesTheOutputWhi
             EXPECT_LT(written._timestep, StartTimestep + 100'000'000) << name;
             EXPECT_EQ(_numInputObjects, written._content._objects.size()) << name;
         }
+    }
+
+    // A signal while the terminal holds the output (Ctrl+S): the write it interrupted goes on once the output is released.
+    for (auto const& [arguments, expectedExitCode] : {std::pair{limited, 2}, std::pair{unlimited, 0}}) {
+        fs::remove(_folder / "out.sim");
+        auto heldArguments = arguments;
+        heldArguments.insert(heldArguments.end(), {"--no-count-as-active", "-o", "out.sim"});
+        TerminalSession session(heldArguments, _folder);
+        ASSERT_TRUE(session.waitForText("tps", std::chrono::seconds(60))) << session.getOutput();
+        ASSERT_TRUE(session.holdOutput(std::chrono::seconds(60))) << session.getOutput();
+        kill(session.getPid(), SIGINT);
+        session.releaseOutput();
+        auto exitCode = session.waitForExit(std::chrono::seconds(60));
+
+        EXPECT_EQ(expectedExitCode, exitCode) << session.getOutput();
+        EXPECT_NE(std::string::npos, session.getOutput().find("Received SIGINT:")) << session.getOutput();
+        EXPECT_NE(std::string::npos, session.getOutput().find("out.sim")) << "the written output is named";
+        EXPECT_EQ(_numInputObjects, readOutputWorld()._content._objects.size());
     }
 
     // The second signal comes while the program is held at its next line, after the first stopped the run.
