@@ -269,6 +269,27 @@ namespace
             return false;
         }
 
+        // True once no signal waits for the program any more, so its handler has interrupted what it was doing.
+        bool waitForSignalsDelivered(std::chrono::seconds wait)
+        {
+            auto deadline = std::chrono::steady_clock::now() + wait;
+            while (std::chrono::steady_clock::now() < deadline) {
+                std::ifstream statusFile("/proc/" + std::to_string(_pid) + "/status");
+                std::string line;
+                auto pending = 0;
+                while (std::getline(statusFile, line)) {
+                    if ((line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) && line.find_first_not_of("0\t ", 7) != std::string::npos) {
+                        ++pending;
+                    }
+                }
+                if (pending == 0) {
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            return false;
+        }
+
         // Lets the output go on, as Ctrl+Q does.
         void releaseOutput() { ASSERT_EQ(1, write(_terminal, "\x11", 1)); }
 
@@ -712,6 +733,7 @@ TEST_F(KivoCliProgramTests, aCloseSignalStopsEveryKindOfRunAndWritesTheOutputWhi
         ASSERT_TRUE(session.waitForText("tps", std::chrono::seconds(60))) << session.getOutput();
         ASSERT_TRUE(session.holdOutput(std::chrono::seconds(60))) << session.getOutput();
         kill(session.getPid(), SIGINT);
+        EXPECT_TRUE(session.waitForSignalsDelivered(std::chrono::seconds(60)));
         session.releaseOutput();
         auto exitCode = session.waitForExit(std::chrono::seconds(60));
 
