@@ -47,6 +47,18 @@ namespace
         std::string output;  // stdout and stderr
     };
 
+    // A test run started in the background of a script has SIGINT ignored, and kivo-cli keeps an ignored close
+    // signal ignored: each run starts with the default actions, the preparation of a case sets its own.
+    void resetCloseSignals()
+    {
+        for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+            std::signal(signalNumber, SIG_DFL);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+    }
+
     [[noreturn]] void execKivoCli(std::vector<std::string> const& arguments, fs::path const& workingFolder)
     {
         if (chdir(workingFolder.c_str()) != 0) {
@@ -79,6 +91,7 @@ namespace
         }
         auto pid = fork();
         if (pid == 0) {
+            resetCloseSignals();
             close(pipeEnds[0]);
             dup2(pipeEnds[1], STDOUT_FILENO);
             dup2(pipeEnds[1], STDERR_FILENO);
@@ -174,6 +187,7 @@ namespace
                 throw std::runtime_error("forkpty failed");
             }
             if (_pid == 0) {
+                resetCloseSignals();
                 unsetenv("NO_COLOR");
                 execKivoCli(arguments, workingFolder);
             }
@@ -316,6 +330,7 @@ namespace
             }
             _pid = fork();
             if (_pid == 0) {
+                resetCloseSignals();
                 close(_pipeEnds[0]);
                 dup2(_pipeEnds[1], STDOUT_FILENO);
                 dup2(_pipeEnds[1], STDERR_FILENO);
