@@ -33,6 +33,8 @@ bool ConsoleInput::installCtrlHandler()
     struct sigaction interruptAction
     {};
     interruptAction.sa_handler = ctrlHandler;
+    // Ctrl+C during a write to a full terminal must not fail the write: the stream would drop all later output.
+    interruptAction.sa_flags = SA_RESTART;
     sigemptyset(&interruptAction.sa_mask);
     struct sigaction replaced
     {};

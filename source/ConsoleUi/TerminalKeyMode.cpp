@@ -63,12 +63,22 @@ void TerminalKeyMode::enter()
     struct sigaction restoring
     {};
     restoring.sa_handler = restoreAndPassOn;
+    // A signal that comes while the program writes to a full terminal must not fail that write: the stream
+    // would drop all later output, the closing messages among them.
+    restoring.sa_flags = SA_RESTART;
     sigemptyset(&restoring.sa_mask);
+    for (int signalNumber : RestoringSignals) {
+        sigaddset(&restoring.sa_mask, signalNumber);
+    }
+
+    // All previous actions are saved before the first handler is in place: a signal in between restores them all.
     for (size_t i = 0; i < RestoringSignals.size(); ++i) {
-        sigaction(RestoringSignals[i], &restoring, &previousActions[i]);
+        sigaction(RestoringSignals[i], nullptr, &previousActions[i]);
+    }
+    for (size_t i = 0; i < RestoringSignals.size(); ++i) {
         // An ignored signal (a job started with its SIGINT ignored) stays ignored and leaves the keys as they are.
-        if (previousActions[i].sa_handler == SIG_IGN) {
-            sigaction(RestoringSignals[i], &previousActions[i], nullptr);
+        if (previousActions[i].sa_handler != SIG_IGN) {
+            sigaction(RestoringSignals[i], &restoring, nullptr);
         }
     }
     if (!atExitRegistered) {

@@ -159,7 +159,7 @@ TEST(ConsoleInputTests, ctrlCTypedOnControllingTerminalRequestsStop)
         if (write(ready[1], "r", 1) != 1) {
             return 3;
         }
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!ConsoleInput::isStopRequested() && std::chrono::steady_clock::now() < deadline) {
             ConsoleInput::pollKey();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

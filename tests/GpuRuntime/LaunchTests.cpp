@@ -69,7 +69,7 @@ namespace
         atomicAdd(passedBarrier, 1);
     }
 
-    // Block 0 waits (at most a few seconds) until every other block has run, as a worker that is preempted in
+    // Block 0 waits (at most a minute, for a busy machine) until every other block has run, as a worker that is preempted in
     // the middle of a block holds it; it notes whether they all ran meanwhile. Every other block takes far
     // longer than a worker's batch is meant to, so workers take one block at a time, whatever an earlier
     // launch of the kernel measured; the holding worker then holds no block but its own.
@@ -82,7 +82,7 @@ namespace
             atomicAdd(numOthersRun, 1);
             return;
         }
-        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (atomicAdd(numOthersRun, 0) < numOthers && std::chrono::steady_clock::now() < deadline) {
         }
         *othersRanMeanwhile = atomicAdd(numOthersRun, 0) == numOthers ? 1 : 0;

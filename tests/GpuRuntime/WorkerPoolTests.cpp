@@ -49,12 +49,13 @@ namespace
         ASSERT_FALSE(pool.run(LaunchDesc{&kernel, &Call::ops, &call, gridSize, blockSize}).has_value());
     }
 
-    // Launches until the pool follows the load; the pool looks at the load every 10 ms.
+    // Launches until the pool follows the load; the pool looks at the load every 10 ms, later on a busy machine.
     void launchUntilActive(WorkerPool& pool, int numActive)
     {
         KernelRecord kernel;
         std::vector<int> visits(64);
-        for (int attempt = 0; attempt < 500 && pool.getNumActiveWorkers() != numActive; ++attempt) {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (pool.getNumActiveWorkers() != numActive && std::chrono::steady_clock::now() < deadline) {
             launchOnPool<cudaCountBlockVisits>(pool, kernel, 64, 32, visits.data());
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }

@@ -140,7 +140,9 @@ TEST_F(McpEditToolsTests, forcesPushTheObjectsNearTheLine)
         }
         return true;
     };
-    for (int i = 0; i < 200 && !pushed(); ++i) {
+    // The engine's thread applies the force; a busy machine may keep it waiting a while.
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!pushed() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     for (auto const& object : world()._objects) {

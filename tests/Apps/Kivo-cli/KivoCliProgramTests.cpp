@@ -18,6 +18,7 @@
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +46,18 @@ namespace
         int exitCode = -1;
         std::string output;  // stdout and stderr
     };
+
+    // A test run started in the background of a script has SIGINT ignored, and kivo-cli keeps an ignored close
+    // signal ignored: each run starts with the default actions, the preparation of a case sets its own.
+    void resetCloseSignals()
+    {
+        for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+            std::signal(signalNumber, SIG_DFL);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+    }
 
     [[noreturn]] void execKivoCli(std::vector<std::string> const& arguments, fs::path const& workingFolder)
     {
@@ -78,6 +91,7 @@ namespace
         }
         auto pid = fork();
         if (pid == 0) {
+            resetCloseSignals();
             close(pipeEnds[0]);
             dup2(pipeEnds[1], STDOUT_FILENO);
             dup2(pipeEnds[1], STDERR_FILENO);
@@ -173,6 +187,7 @@ namespace
                 throw std::runtime_error("forkpty failed");
             }
             if (_pid == 0) {
+                resetCloseSignals();
                 unsetenv("NO_COLOR");
                 execKivoCli(arguments, workingFolder);
             }
@@ -248,6 +263,50 @@ namespace
             return *_exitCode;
         }
 
+        // Stops the terminal's output as Ctrl+S does and waits until the program is held in a write to it.
+        bool holdOutput(std::chrono::seconds wait)
+        {
+            if (write(_terminal, "\x13", 1) != 1) {
+                return false;
+            }
+            auto const writeSyscall = std::to_string(SYS_write) + " ";
+            auto deadline = std::chrono::steady_clock::now() + wait;
+            while (std::chrono::steady_clock::now() < deadline) {
+                std::ifstream syscallFile("/proc/" + std::to_string(_pid) + "/syscall");
+                std::string syscall;
+                std::getline(syscallFile, syscall);
+                if (syscall.starts_with(writeSyscall)) {
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            return false;
+        }
+
+        // True once no signal waits for the program any more, so its handler has interrupted what it was doing.
+        bool waitForSignalsDelivered(std::chrono::seconds wait)
+        {
+            auto deadline = std::chrono::steady_clock::now() + wait;
+            while (std::chrono::steady_clock::now() < deadline) {
+                std::ifstream statusFile("/proc/" + std::to_string(_pid) + "/status");
+                std::string line;
+                auto pending = 0;
+                while (std::getline(statusFile, line)) {
+                    if ((line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) && line.find_first_not_of("0\t ", 7) != std::string::npos) {
+                        ++pending;
+                    }
+                }
+                if (pending == 0) {
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            return false;
+        }
+
+        // Lets the output go on, as Ctrl+Q does.
+        void releaseOutput() { ASSERT_EQ(1, write(_terminal, "\x11", 1)); }
+
         pid_t getPid() const { return _pid; }
         std::string const& getOutput() const { return _output; }
 
@@ -271,6 +330,7 @@ namespace
             }
             _pid = fork();
             if (_pid == 0) {
+                resetCloseSignals();
                 close(_pipeEnds[0]);
                 dup2(_pipeEnds[1], STDOUT_FILENO);
                 dup2(_pipeEnds[1], STDERR_FILENO);
@@ -688,6 +748,25 @@ TEST_F(KivoCliProgramTests, aCloseSignalStopsEveryKindOfRunAndWritesTheOutputWhi
             EXPECT_LT(written._timestep, StartTimestep + 100'000'000) << name;
             EXPECT_EQ(_numInputObjects, written._content._objects.size()) << name;
         }
+    }
+
+    // A signal while the terminal holds the output (Ctrl+S): the write it interrupted goes on once the output is released.
+    for (auto const& [arguments, expectedExitCode] : {std::pair{limited, 2}, std::pair{unlimited, 0}}) {
+        fs::remove(_folder / "out.sim");
+        auto heldArguments = arguments;
+        heldArguments.insert(heldArguments.end(), {"--no-count-as-active", "-o", "out.sim"});
+        TerminalSession session(heldArguments, _folder);
+        ASSERT_TRUE(session.waitForText("tps", std::chrono::seconds(60))) << session.getOutput();
+        ASSERT_TRUE(session.holdOutput(std::chrono::seconds(60))) << session.getOutput();
+        kill(session.getPid(), SIGINT);
+        EXPECT_TRUE(session.waitForSignalsDelivered(std::chrono::seconds(60)));
+        session.releaseOutput();
+        auto exitCode = session.waitForExit(std::chrono::seconds(60));
+
+        EXPECT_EQ(expectedExitCode, exitCode) << session.getOutput();
+        EXPECT_NE(std::string::npos, session.getOutput().find("Received SIGINT:")) << session.getOutput();
+        EXPECT_NE(std::string::npos, session.getOutput().find("out.sim")) << "the written output is named";
+        EXPECT_EQ(_numInputObjects, readOutputWorld()._content._objects.size());
     }
 
     // The second signal comes while the program is held at its next line, after the first stopped the run.

@@ -98,6 +98,10 @@ TEST_F(ScissorsAndForceTests, theForceToolPushesAlongTheDragOnlyWhileTheSimulati
     dragWorld(ImGuiMouseButton_Left, {97, 50}, {103, 50});
     EXPECT_FLOAT_EQ(0, getObject(id)._vel.x) << "no force while paused";
 
+    // Without friction the pushed velocity stays, however many time steps pass before the pause.
+    auto parameters = _facade->getSimulationParameters();
+    parameters.friction.baseValue = 0;
+    _facade->setSimulationParameters(parameters, SimulationParametersUpdateConfig_All);
     _facade->runSimulation();
     EditorState::get().setTool(EditTool_Force);
     dragWorld(ImGuiMouseButton_Left, {97, 50}, {103, 50}, 1);

@@ -81,6 +81,11 @@ TEST_F(SelectionToolTests, aPausedDragMovesTheSelectionWithTheMouse)
 
 TEST_F(SelectionToolTests, aRunningDragHoldsTheSelectionAtTheCursorAndThrowsItWithTheLastMovement)
 {
+    // Without friction the thrown velocity stays as it was set, however many time steps the running world computes
+    // before the pause.
+    auto parameters = _facade->getSimulationParameters();
+    parameters.friction.baseValue = 0;
+    _facade->setSimulationParameters(parameters, SimulationParametersUpdateConfig_All);
     auto content = solidObjectsAt({{100, 50}});
     setWorld(content);
     auto id = content._objects[0]._id;
@@ -89,24 +94,25 @@ TEST_F(SelectionToolTests, aRunningDragHoldsTheSelectionAtTheCursorAndThrowsItWi
     runFrame();
     setMouseButton(ImGuiMouseButton_Left, true);
     runFrame();
-    for (int step = 1; step <= 5; ++step) {
+    for (int step = 1; step <= 4; ++step) {
         moveMouse(toView({100.0f + 2.0f * static_cast<float>(step), 50}));
-        if (step == 5) {
-            setMouseButton(ImGuiMouseButton_Left, false);
-        }
         runFrame();
     }
-    // The throw shows in the position only after a time step; on a busy machine the frames can be faster.
-    auto const releasedAt = _facade->getCurrentTimestep();
-    for (int frame = 0; frame < 500 && _facade->getCurrentTimestep() == releasedAt; ++frame) {
-        runFrame();
-    }
+    auto held = getObject(id);
+    EXPECT_NEAR(108, held._pos.x, 0.01f) << "held at the cursor while the world runs";
+    EXPECT_NEAR(0, held._vel.x, 0.01f);
+
+    moveMouse(toView({110, 50}));
+    setMouseButton(ImGuiMouseButton_Left, false);
+    runFrame();
     _facade->pauseSimulation();
 
-    auto object = getObject(id);
-    EXPECT_NEAR(0.2f, object._vel.x, 0.05f) << "thrown with 2 units per frame divided by 10";
-    EXPECT_NEAR(0, object._vel.y, 0.05f);
-    EXPECT_GT(object._pos.x, 108.0f);
+    auto thrown = getObject(id);
+    EXPECT_NEAR(0.2f, thrown._vel.x, 0.01f) << "thrown with 2 units per frame divided by 10";
+    EXPECT_NEAR(0, thrown._vel.y, 0.01f);
+    EXPECT_GE(thrown._pos.x, 108.0f - 0.01f) << "released where it was held";
+    _facade->calcTimesteps(1);
+    EXPECT_NEAR(thrown._pos.x + 0.2f, getObject(id)._pos.x, 0.01f) << "it flies on by its velocity";
 }
 
 TEST_F(SelectionToolTests, aRightDragAcrossMoreThanTheWholeWorldSelectsEverything)

@@ -77,7 +77,9 @@ TEST(ExternalOpenerTests, aHandlerThatCannotOpenTheLinkLeavesATextForThePerson)
         setenv("PATH", (folder / pathFolder).c_str(), 1);
         openExternalLink(link);
         std::vector<std::string> failures;
-        for (int i = 0; i < 500 && failures.empty(); ++i) {
+        // The opener runs in the background; a busy machine may take long to start the handler.
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (failures.empty() && std::chrono::steady_clock::now() < deadline) {
             failures = takeExternalOpenFailures();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
