@@ -7,7 +7,6 @@
 #include "GenericMessageDialog.h"
 #include "Gui/Areas/BrowserArea.h"
 #include "Gui/Widgets/KivoGui.h"
-#include "Network/NetworkService.h"
 
 namespace
 {
@@ -24,6 +23,11 @@ ActivateUserDialog::ActivateUserDialog()
     : KivoDialog("Activate user", {450, 150}, false, "")
 {}
 
+void ActivateUserDialog::initIntern()
+{
+    _taskProcessor = _TaskProcessor::createTaskProcessor(getPersisterFacade());
+}
+
 void ActivateUserDialog::open(std::string const& userName, std::string const& password, UserInfo const& userInfo)
 {
     KivoDialog::open();
@@ -32,54 +36,86 @@ void ActivateUserDialog::open(std::string const& userName, std::string const& pa
     _userInfo = userInfo;
 }
 
+// The answer is polled also while the dialog is closed.
+void ActivateUserDialog::process()
+{
+    _taskProcessor->process();
+    KivoDialog::process();
+}
+
 void ActivateUserDialog::processIntern()
 {
+    auto busy = _taskProcessor->pendingTasks();
     KivoGui::Text("Please enter the confirmation code sent to your email address.");
     KivoGui::HelpMarker(
         std::string("Please check your spam folder if you did not find an email. If you did not receive an email there, try signing up with "
                     "possibly another email address. If this still does not work, please contact ")
         + ContactAddress + ".");
     KivoGui::Separator();
+    ImGui::BeginDisabled(busy);
     DialogLayout::textField("Code (case sensitive)", _confirmationCode);
+    ImGui::EndDisabled();
     KivoGui::Separator();
+    processButtons(busy);
+}
 
+// While the code is checked, the busy text takes the place of the resend buttons.
+void ActivateUserDialog::processButtons(bool busy)
+{
     ImGui::SetItemDefaultFocus();
-    if (DialogLayout::button("OK", !_confirmationCode.empty())) {
-        close();
+    if (DialogLayout::button("OK", !_confirmationCode.empty() && !busy)) {
         onActivateUser();
     }
     ImGui::SameLine();
     KivoGui::VerticalSeparator(23);
     ImGui::SameLine();
-    if (KivoGui::Button("Resend")) {
-        CreateUserDialog::get().onCreateUser();
+    if (!busy) {
+        if (KivoGui::Button("Resend")) {
+            close();
+            CreateUserDialog::get().resend();
+        }
+        ImGui::SameLine();
+        if (KivoGui::Button("Resend to other email address")) {
+            close();
+            CreateUserDialog::get().open(_userName, _password, _userInfo);
+        }
+        ImGui::SameLine();
+        KivoGui::VerticalSeparator(23);
+        ImGui::SameLine();
     }
-    ImGui::SameLine();
-    if (KivoGui::Button("Resend to other email address")) {
-        close();
-        CreateUserDialog::get().open(_userName, _password, _userInfo);
-    }
-    ImGui::SameLine();
-    KivoGui::VerticalSeparator(23);
-    ImGui::SameLine();
     if (KivoGui::Button("Cancel")) {
         close();
     }
+    if (busy) {
+        DialogLayout::busyText("Activating the user ...");
+    }
 }
 
-// The login that follows is not examined: the account exists and is active at this point.
 void ActivateUserDialog::onActivateUser()
 {
-    auto& network = NetworkService::get();
-    if (!network.activateUser(_userName, _password, _userInfo, _confirmationCode)) {
-        GenericMessageDialog::get().information("Error", "An error occurred on the server. Your entered code may be incorrect.\nPlease try to register again.");
-        return;
+    auto userName = _userName;
+    _taskProcessor->executeTask(
+        [&](SenderId const& senderId) {
+            ActivateUserRequestData request{_userName, _password, _userInfo.gpu, _confirmationCode};
+            return getPersisterFacade()->scheduleActivateUser(RequestSender{senderId, true, true}, request);
+        },
+        [this, userName](PersisterRequestId const& requestId) { onActivated(userName, getPersisterFacade()->fetchActivateUserData(requestId).loggedIn); },
+        [this](std::vector<PersisterErrorInfo> const&) {
+            close();
+            GenericMessageDialog::get().information(
+                "Error", "An error occurred on the server. Your entered code may be incorrect.\nPlease try to register again.");
+        });
+}
+
+void ActivateUserDialog::onActivated(std::string const& userName, bool loggedIn)
+{
+    close();
+    auto const created = "The user '" + userName + "' has been successfully created.\n";
+    if (loggedIn) {
+        GenericMessageDialog::get().information(
+            "Information", created + "You are logged in and are now able to upload your own simulations\nor upvote others by likes.");
+    } else {
+        GenericMessageDialog::get().information("Error", created + "The login failed. Please log in through Network > Login.");
     }
-    int errorCode = 0;
-    network.login(errorCode, _userName, _password, _userInfo);
-    GenericMessageDialog::get().information(
-        "Information",
-        "The user '" + _userName
-            + "' has been successfully created.\nYou are logged in and are now able to upload your own simulations\nor upvote others by likes.");
     BrowserArea::get().requestRefresh();
 }

@@ -7,7 +7,6 @@
 #include "GenericMessageDialog.h"
 #include "Gui/Dialogs/IconCodePoints.h"
 #include "Gui/Widgets/KivoGui.h"
-#include "Network/NetworkService.h"
 
 CreateUserDialog& CreateUserDialog::get()
 {
@@ -19,6 +18,11 @@ CreateUserDialog::CreateUserDialog()
     : KivoDialog("Create user", {450, 204}, false, "")
 {}
 
+void CreateUserDialog::initIntern()
+{
+    _taskProcessor = _TaskProcessor::createTaskProcessor(getPersisterFacade());
+}
+
 void CreateUserDialog::open(std::string const& userName, std::string const& password, UserInfo const& userInfo)
 {
     KivoDialog::open();
@@ -28,11 +32,27 @@ void CreateUserDialog::open(std::string const& userName, std::string const& pass
     _email.clear();
 }
 
+void CreateUserDialog::resend()
+{
+    KivoDialog::open();
+    onCreateUser();
+}
+
+// The answer is polled also while the dialog is closed.
+void CreateUserDialog::process()
+{
+    _taskProcessor->process();
+    KivoDialog::process();
+}
+
 void CreateUserDialog::processIntern()
 {
+    auto busy = _taskProcessor->pendingTasks();
     KivoGui::Text("Please enter your email address to receive the\nconfirmation code for the new user.");
     KivoGui::Separator();
+    ImGui::BeginDisabled(busy);
     DialogLayout::textField("Email", _email);
+    ImGui::EndDisabled();
     KivoGui::PrivacyPolicyLink(
         "The data transfer to the server is encrypted via https. On the server side, the email address is not stored in cleartext, but as a "
         "SHA-256 hash value in the database.\n\nThe entered e-mail address will not be passed on to third parties and is used only for the "
@@ -41,24 +61,40 @@ void CreateUserDialog::processIntern()
     DialogLayout::bottomSpacer();
     KivoGui::Separator();
     ImGui::SetItemDefaultFocus();
-    if (DialogLayout::button("Create user", !_email.empty())) {
-        close();
+    if (DialogLayout::button("Create user", !_email.empty() && !busy)) {
         onCreateUser();
     }
     ImGui::SameLine();
     if (KivoGui::Button("Cancel")) {
         close();
     }
+    if (busy) {
+        DialogLayout::busyText("Creating the user ...");
+    }
 }
 
 void CreateUserDialog::onCreateUser()
 {
-    if (NetworkService::get().createUser(_userName, _password, _email)) {
-        ActivateUserDialog::get().open(_userName, _password, _userInfo);
+    if (_taskProcessor->pendingTasks()) {
         return;
     }
-    GenericMessageDialog::get().information(
-        "Error",
-        std::string("An error occurred on the server. This could be related to the fact that\n") + Icons::Caret
-            + " your user name or email address is already in use,\n" + Icons::Caret + " or your user name contains white spaces.");
+    auto userName = _userName;
+    auto password = _password;
+    auto userInfo = _userInfo;
+    _taskProcessor->executeTask(
+        [&](SenderId const& senderId) {
+            return getPersisterFacade()->scheduleCreateUser(RequestSender{senderId, true, true}, CreateUserRequestData{_userName, _password, _email});
+        },
+        [this, userName, password, userInfo](PersisterRequestId const& requestId) {
+            getPersisterFacade()->fetchCreateUserData(requestId);
+            close();
+            ActivateUserDialog::get().open(userName, password, userInfo);
+        },
+        [this](std::vector<PersisterErrorInfo> const&) {
+            close();
+            GenericMessageDialog::get().information(
+                "Error",
+                std::string("An error occurred on the server. This could be related to the fact that\n") + Icons::Caret
+                    + " your user name or email address is already in use,\n" + Icons::Caret + " or your user name contains white spaces.");
+        });
 }

@@ -18,21 +18,37 @@ DeleteUserDialog::DeleteUserDialog()
     : KivoDialog("Delete user", {450, 150}, false, "")
 {}
 
+void DeleteUserDialog::initIntern()
+{
+    _taskProcessor = _TaskProcessor::createTaskProcessor(getPersisterFacade());
+}
+
+// The answer is polled also while the dialog is closed.
+void DeleteUserDialog::process()
+{
+    _taskProcessor->process();
+    KivoDialog::process();
+}
+
 void DeleteUserDialog::processIntern()
 {
-    auto userName = NetworkService::get().getLoggedInUserName().value_or("");
+    auto busy = _taskProcessor->pendingTasks();
+    // The login ends on the worker before the dialog closes: the name stays that of the deleted user.
+    auto userName = busy ? _userNameToDelete : NetworkService::get().getLoggedInUserName().value_or("");
     KivoGui::Text(
         "Warning: All the data of the user '" + userName
         + "' will be deleted on the server side.\nThese include the likes, the simulations and the account data.");
     KivoGui::Separator();
+    ImGui::BeginDisabled(busy);
     DialogLayout::passwordField("Re-enter password", _reenteredPassword);
+    ImGui::EndDisabled();
     KivoGui::Separator();
     ImGui::SetItemDefaultFocus();
-    if (DialogLayout::button("Delete", !_reenteredPassword.empty())) {
-        close();
+    if (DialogLayout::button("Delete", !_reenteredPassword.empty() && !busy)) {
         if (_reenteredPassword == NetworkService::get().getPassword()) {
             onDelete();
         } else {
+            close();
             GenericMessageDialog::get().information("Error", "The password does not match.");
         }
         _reenteredPassword.clear();
@@ -42,15 +58,27 @@ void DeleteUserDialog::processIntern()
         close();
         _reenteredPassword.clear();
     }
+    if (busy) {
+        DialogLayout::busyText("Deleting the user ...");
+    }
 }
 
 void DeleteUserDialog::onDelete()
 {
-    auto userName = NetworkService::get().getLoggedInUserName().value_or("");
-    if (!NetworkService::get().deleteUser()) {
-        GenericMessageDialog::get().information("Error", "An error occurred on the server.");
-        return;
-    }
-    BrowserArea::get().requestRefresh();
-    GenericMessageDialog::get().information("Information", "The user '" + userName + "' has been deleted.\nYou are logged out.");
+    _userNameToDelete = NetworkService::get().getLoggedInUserName().value_or("");
+    auto userName = _userNameToDelete;
+    _taskProcessor->executeTask(
+        [](SenderId const& senderId) {
+            return getPersisterFacade()->scheduleDeleteUser(RequestSender{senderId, true, true}, DeleteUserRequestData{});
+        },
+        [this, userName](PersisterRequestId const& requestId) {
+            getPersisterFacade()->fetchDeleteUserData(requestId);
+            close();
+            BrowserArea::get().requestRefresh();
+            GenericMessageDialog::get().information("Information", "The user '" + userName + "' has been deleted.\nYou are logged out.");
+        },
+        [this](std::vector<PersisterErrorInfo> const&) {
+            close();
+            GenericMessageDialog::get().information("Error", "An error occurred on the server.");
+        });
 }

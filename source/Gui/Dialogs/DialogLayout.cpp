@@ -33,6 +33,12 @@ bool DialogLayout::button(std::string const& label, bool enabled)
     return result;
 }
 
+void DialogLayout::busyText(std::string const& text)
+{
+    ImGui::SameLine();
+    ImGui::TextDisabled("%s", text.c_str());
+}
+
 namespace
 {
     DialogLayout::Choice confirmOrCancelRow(std::string const& confirmLabel, DialogLayout::Choice confirmChoice)

@@ -6,7 +6,6 @@
 #include "GenericMessageDialog.h"
 #include "Gui/Areas/BrowserArea.h"
 #include "Gui/Widgets/KivoGui.h"
-#include "Network/NetworkService.h"
 
 NewPasswordDialog& NewPasswordDialog::get()
 {
@@ -18,6 +17,11 @@ NewPasswordDialog::NewPasswordDialog()
     : KivoDialog("New password", {450, 224}, false, "")
 {}
 
+void NewPasswordDialog::initIntern()
+{
+    _taskProcessor = _TaskProcessor::createTaskProcessor(getPersisterFacade());
+}
+
 void NewPasswordDialog::open(std::string const& userName, UserInfo const& userInfo)
 {
     KivoDialog::open();
@@ -27,38 +31,62 @@ void NewPasswordDialog::open(std::string const& userName, UserInfo const& userIn
     _confirmationCode.clear();
 }
 
+// The answer is polled also while the dialog is closed.
+void NewPasswordDialog::process()
+{
+    _taskProcessor->process();
+    KivoDialog::process();
+}
+
 void NewPasswordDialog::processIntern()
 {
+    auto busy = _taskProcessor->pendingTasks();
     KivoGui::Text("Please enter a new password and the confirmation code\nsent to your email address.");
     KivoGui::Separator();
+    ImGui::BeginDisabled(busy);
     DialogLayout::passwordField("New password", _newPassword);
     DialogLayout::textField("Code (case sensitive)", _confirmationCode);
+    ImGui::EndDisabled();
     KivoGui::PrivacyPolicyLink(
         "The data transfer to the server is encrypted via https. On the server side, the password is not stored in cleartext, but as a salted "
         "SHA-256 hash value in the database.");
     DialogLayout::bottomSpacer();
     KivoGui::Separator();
     ImGui::SetItemDefaultFocus();
-    if (DialogLayout::button("OK", !_confirmationCode.empty())) {
-        close();
+    if (DialogLayout::button("OK", !_confirmationCode.empty() && !busy)) {
         onNewPassword();
     }
     ImGui::SameLine();
     if (KivoGui::Button("Cancel")) {
         close();
     }
+    if (busy) {
+        DialogLayout::busyText("Setting the password ...");
+    }
 }
 
 void NewPasswordDialog::onNewPassword()
 {
-    auto& network = NetworkService::get();
-    if (!network.setNewPassword(_userName, _newPassword, _confirmationCode)) {
-        GenericMessageDialog::get().information(
-            "Error", "An error occurred on the server. Your entered code may be incorrect.\nPlease try to reset the password again.");
-        return;
+    _taskProcessor->executeTask(
+        [&](SenderId const& senderId) {
+            SetNewPasswordRequestData request{_userName, _newPassword, _confirmationCode, _userInfo.gpu};
+            return getPersisterFacade()->scheduleSetNewPassword(RequestSender{senderId, true, true}, request);
+        },
+        [this](PersisterRequestId const& requestId) { onPasswordSet(getPersisterFacade()->fetchSetNewPasswordData(requestId).loggedIn); },
+        [this](std::vector<PersisterErrorInfo> const&) {
+            close();
+            GenericMessageDialog::get().information(
+                "Error", "An error occurred on the server. Your entered code may be incorrect.\nPlease try to reset the password again.");
+        });
+}
+
+void NewPasswordDialog::onPasswordSet(bool loggedIn)
+{
+    close();
+    if (loggedIn) {
+        GenericMessageDialog::get().information("Information", "The password has been successfully set.\nYou are logged in.");
+    } else {
+        GenericMessageDialog::get().information("Error", "The password has been successfully set.\nThe login failed. Please log in through Network > Login.");
     }
-    int errorCode = 0;
-    network.login(errorCode, _userName, _newPassword, _userInfo);
-    GenericMessageDialog::get().information("Information", "The password has been successfully set.\nYou are logged in.");
     BrowserArea::get().requestRefresh();
 }

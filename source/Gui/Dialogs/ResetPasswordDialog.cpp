@@ -5,7 +5,6 @@
 #include "DialogLayout.h"
 #include "GenericMessageDialog.h"
 #include "Gui/Widgets/KivoGui.h"
-#include "Network/NetworkService.h"
 #include "NewPasswordDialog.h"
 
 ResetPasswordDialog& ResetPasswordDialog::get()
@@ -18,6 +17,11 @@ ResetPasswordDialog::ResetPasswordDialog()
     : KivoDialog("Reset password", {450, 204}, false, "")
 {}
 
+void ResetPasswordDialog::initIntern()
+{
+    _taskProcessor = _TaskProcessor::createTaskProcessor(getPersisterFacade());
+}
+
 void ResetPasswordDialog::open(std::string const& userName, UserInfo const& userInfo)
 {
     KivoDialog::open();
@@ -26,11 +30,21 @@ void ResetPasswordDialog::open(std::string const& userName, UserInfo const& user
     _email.clear();
 }
 
+// The answer is polled also while the dialog is closed.
+void ResetPasswordDialog::process()
+{
+    _taskProcessor->process();
+    KivoDialog::process();
+}
+
 void ResetPasswordDialog::processIntern()
 {
+    auto busy = _taskProcessor->pendingTasks();
     KivoGui::Text("Please enter your email address to receive the\nconfirmation code to reset the password.");
     KivoGui::Separator();
+    ImGui::BeginDisabled(busy);
     DialogLayout::textField("Email", _email);
+    ImGui::EndDisabled();
     KivoGui::PrivacyPolicyLink(
         "The data transfer to the server is encrypted via https. On the server side, the email address is not stored in cleartext, but as a "
         "SHA-256 hash value in the database.\n\nThe entered e-mail address will not be passed on to third parties and is used only for the "
@@ -39,21 +53,34 @@ void ResetPasswordDialog::processIntern()
     DialogLayout::bottomSpacer();
     KivoGui::Separator();
     ImGui::SetItemDefaultFocus();
-    if (DialogLayout::button("OK", !_email.empty())) {
-        close();
+    if (DialogLayout::button("OK", !_email.empty() && !busy)) {
         onResetPassword();
     }
     ImGui::SameLine();
     if (KivoGui::Button("Cancel")) {
         close();
     }
+    if (busy) {
+        DialogLayout::busyText("Asking for a code ...");
+    }
 }
 
 void ResetPasswordDialog::onResetPassword()
 {
-    if (NetworkService::get().resetPassword(_userName, _email)) {
-        NewPasswordDialog::get().open(_userName, _userInfo);
-        return;
-    }
-    GenericMessageDialog::get().information("Error", "An error occurred on the server. This could be related to the fact that the\nemail address is wrong.");
+    auto userName = _userName;
+    auto userInfo = _userInfo;
+    _taskProcessor->executeTask(
+        [&](SenderId const& senderId) {
+            return getPersisterFacade()->scheduleResetPassword(RequestSender{senderId, true, true}, ResetPasswordRequestData{_userName, _email});
+        },
+        [this, userName, userInfo](PersisterRequestId const& requestId) {
+            getPersisterFacade()->fetchResetPasswordData(requestId);
+            close();
+            NewPasswordDialog::get().open(userName, userInfo);
+        },
+        [this](std::vector<PersisterErrorInfo> const&) {
+            close();
+            GenericMessageDialog::get().information(
+                "Error", "An error occurred on the server. This could be related to the fact that the\nemail address is wrong.");
+        });
 }

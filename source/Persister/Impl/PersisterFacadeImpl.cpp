@@ -127,6 +127,56 @@ PersisterRequestId _PersisterFacadeImpl::scheduleLogout(RequestSender const& sen
     return scheduleRequest(sender, data);
 }
 
+PersisterRequestId _PersisterFacadeImpl::scheduleCreateUser(RequestSender const& sender, CreateUserRequestData const& data)
+{
+    return scheduleRequest(sender, data);
+}
+
+void _PersisterFacadeImpl::fetchCreateUserData(PersisterRequestId const& id)
+{
+    fetchData<CreateUserResultData>(id);
+}
+
+PersisterRequestId _PersisterFacadeImpl::scheduleActivateUser(RequestSender const& sender, ActivateUserRequestData const& data)
+{
+    return scheduleRequest(sender, data);
+}
+
+ActivateUserResultData _PersisterFacadeImpl::fetchActivateUserData(PersisterRequestId const& id)
+{
+    return fetchData<ActivateUserResultData>(id);
+}
+
+PersisterRequestId _PersisterFacadeImpl::scheduleResetPassword(RequestSender const& sender, ResetPasswordRequestData const& data)
+{
+    return scheduleRequest(sender, data);
+}
+
+void _PersisterFacadeImpl::fetchResetPasswordData(PersisterRequestId const& id)
+{
+    fetchData<ResetPasswordResultData>(id);
+}
+
+PersisterRequestId _PersisterFacadeImpl::scheduleSetNewPassword(RequestSender const& sender, SetNewPasswordRequestData const& data)
+{
+    return scheduleRequest(sender, data);
+}
+
+SetNewPasswordResultData _PersisterFacadeImpl::fetchSetNewPasswordData(PersisterRequestId const& id)
+{
+    return fetchData<SetNewPasswordResultData>(id);
+}
+
+PersisterRequestId _PersisterFacadeImpl::scheduleDeleteUser(RequestSender const& sender, DeleteUserRequestData const& data)
+{
+    return scheduleRequest(sender, data);
+}
+
+void _PersisterFacadeImpl::fetchDeleteUserData(PersisterRequestId const& id)
+{
+    fetchData<DeleteUserResultData>(id);
+}
+
 PersisterRequestId _PersisterFacadeImpl::scheduleGetNetworkResources(RequestSender const& sender, GetNetworkResourcesRequestData const& data)
 {
     return scheduleRequest(sender, data);

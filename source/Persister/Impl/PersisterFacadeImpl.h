@@ -30,6 +30,16 @@ public:
     PersisterRequestId scheduleLogin(RequestSender const& sender, LoginRequestData const& data) override;
     LoginResultData fetchLoginData(PersisterRequestId const& id) override;
     PersisterRequestId scheduleLogout(RequestSender const& sender, LogoutRequestData const& data) override;
+    PersisterRequestId scheduleCreateUser(RequestSender const& sender, CreateUserRequestData const& data) override;
+    void fetchCreateUserData(PersisterRequestId const& id) override;
+    PersisterRequestId scheduleActivateUser(RequestSender const& sender, ActivateUserRequestData const& data) override;
+    ActivateUserResultData fetchActivateUserData(PersisterRequestId const& id) override;
+    PersisterRequestId scheduleResetPassword(RequestSender const& sender, ResetPasswordRequestData const& data) override;
+    void fetchResetPasswordData(PersisterRequestId const& id) override;
+    PersisterRequestId scheduleSetNewPassword(RequestSender const& sender, SetNewPasswordRequestData const& data) override;
+    SetNewPasswordResultData fetchSetNewPasswordData(PersisterRequestId const& id) override;
+    PersisterRequestId scheduleDeleteUser(RequestSender const& sender, DeleteUserRequestData const& data) override;
+    void fetchDeleteUserData(PersisterRequestId const& id) override;
     PersisterRequestId scheduleGetNetworkResources(RequestSender const& sender, GetNetworkResourcesRequestData const& data) override;
     GetNetworkResourcesResultData fetchGetNetworkResourcesData(PersisterRequestId const& id) override;
     PersisterRequestId scheduleDownloadNetworkResource(RequestSender const& sender, DownloadNetworkResourceRequestData const& data) override;

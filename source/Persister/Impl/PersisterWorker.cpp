@@ -177,6 +177,21 @@ PersisterRequestOutcome _PersisterWorker::dispatch(Lock& lock, PersisterRequest 
     if (auto r = asRequest<LogoutRequestData>(request)) {
         return logout(lock, r);
     }
+    if (auto r = asRequest<CreateUserRequestData>(request)) {
+        return createUser(lock, r);
+    }
+    if (auto r = asRequest<ActivateUserRequestData>(request)) {
+        return activateUser(lock, r);
+    }
+    if (auto r = asRequest<ResetPasswordRequestData>(request)) {
+        return resetPassword(lock, r);
+    }
+    if (auto r = asRequest<SetNewPasswordRequestData>(request)) {
+        return setNewPassword(lock, r);
+    }
+    if (auto r = asRequest<DeleteUserRequestData>(request)) {
+        return deleteUser(lock, r);
+    }
     if (auto r = asRequest<GetNetworkResourcesRequestData>(request)) {
         return getNetworkResources(lock, r);
     }

@@ -49,6 +49,11 @@ private:
     PersisterRequestOutcome readSimulation(Lock& lock, ConcreteRequest<ReadSimulationRequestData> const& request);
     PersisterRequestOutcome login(Lock& lock, ConcreteRequest<LoginRequestData> const& request);
     PersisterRequestOutcome logout(Lock& lock, ConcreteRequest<LogoutRequestData> const& request);
+    PersisterRequestOutcome createUser(Lock& lock, ConcreteRequest<CreateUserRequestData> const& request);
+    PersisterRequestOutcome activateUser(Lock& lock, ConcreteRequest<ActivateUserRequestData> const& request);
+    PersisterRequestOutcome resetPassword(Lock& lock, ConcreteRequest<ResetPasswordRequestData> const& request);
+    PersisterRequestOutcome setNewPassword(Lock& lock, ConcreteRequest<SetNewPasswordRequestData> const& request);
+    PersisterRequestOutcome deleteUser(Lock& lock, ConcreteRequest<DeleteUserRequestData> const& request);
     PersisterRequestOutcome getNetworkResources(Lock& lock, ConcreteRequest<GetNetworkResourcesRequestData> const& request);
     PersisterRequestOutcome downloadNetworkResource(Lock& lock, ConcreteRequest<DownloadNetworkResourceRequestData> const& request);
     PersisterRequestOutcome uploadNetworkResource(Lock& lock, ConcreteRequest<UploadNetworkResourceRequestData> const& request);

@@ -51,6 +51,16 @@ public:
     virtual PersisterRequestId scheduleLogin(RequestSender const& sender, LoginRequestData const& data) = 0;
     virtual LoginResultData fetchLoginData(PersisterRequestId const& id) = 0;
     virtual PersisterRequestId scheduleLogout(RequestSender const& sender, LogoutRequestData const& data) = 0;
+    virtual PersisterRequestId scheduleCreateUser(RequestSender const& sender, CreateUserRequestData const& data) = 0;
+    virtual void fetchCreateUserData(PersisterRequestId const& id) = 0;
+    virtual PersisterRequestId scheduleActivateUser(RequestSender const& sender, ActivateUserRequestData const& data) = 0;
+    virtual ActivateUserResultData fetchActivateUserData(PersisterRequestId const& id) = 0;
+    virtual PersisterRequestId scheduleResetPassword(RequestSender const& sender, ResetPasswordRequestData const& data) = 0;
+    virtual void fetchResetPasswordData(PersisterRequestId const& id) = 0;
+    virtual PersisterRequestId scheduleSetNewPassword(RequestSender const& sender, SetNewPasswordRequestData const& data) = 0;
+    virtual SetNewPasswordResultData fetchSetNewPasswordData(PersisterRequestId const& id) = 0;
+    virtual PersisterRequestId scheduleDeleteUser(RequestSender const& sender, DeleteUserRequestData const& data) = 0;
+    virtual void fetchDeleteUserData(PersisterRequestId const& id) = 0;
     virtual PersisterRequestId scheduleGetNetworkResources(RequestSender const& sender, GetNetworkResourcesRequestData const& data) = 0;
     virtual GetNetworkResourcesResultData fetchGetNetworkResourcesData(PersisterRequestId const& id) = 0;
     virtual PersisterRequestId scheduleDownloadNetworkResource(RequestSender const& sender, DownloadNetworkResourceRequestData const& data) = 0;

@@ -36,6 +36,62 @@ struct LogoutResultData
 // The error of a login whose user name or password the server refused.
 inline auto constexpr LoginRefusedMessage = "Login failed.";
 
+// The server sends a confirmation code for the new user to the e-mail address.
+struct CreateUserRequestData
+{
+    std::string userName;
+    std::string password;
+    std::string email;
+};
+
+struct CreateUserResultData
+{};
+
+// The account is activated with the code from the e-mail, then logged in.
+struct ActivateUserRequestData
+{
+    std::string userName;
+    std::string password;
+    std::optional<std::string> gpuModel;
+    std::string confirmationCode;
+};
+
+struct ActivateUserResultData
+{
+    bool loggedIn = false;  // false: the account is active, but the login that followed failed
+};
+
+// The server sends a code for a new password to the account's e-mail address.
+struct ResetPasswordRequestData
+{
+    std::string userName;
+    std::string email;
+};
+
+struct ResetPasswordResultData
+{};
+
+// The new password is set with the code from the e-mail, then logged in with.
+struct SetNewPasswordRequestData
+{
+    std::string userName;
+    std::string newPassword;
+    std::string confirmationCode;
+    std::optional<std::string> gpuModel;
+};
+
+struct SetNewPasswordResultData
+{
+    bool loggedIn = false;  // false: the password is set, but the login that followed failed
+};
+
+// Deletes the logged-in user on the server, which ends the login.
+struct DeleteUserRequestData
+{};
+
+struct DeleteUserResultData
+{};
+
 struct GetNetworkResourcesRequestData
 {};
 

@@ -23,6 +23,16 @@ public:
     PersisterRequestId scheduleLogin(RequestSender const&, LoginRequestData const&) override { throw unused(); }
     LoginResultData fetchLoginData(PersisterRequestId const&) override { throw unused(); }
     PersisterRequestId scheduleLogout(RequestSender const&, LogoutRequestData const&) override { throw unused(); }
+    PersisterRequestId scheduleCreateUser(RequestSender const&, CreateUserRequestData const&) override { throw unused(); }
+    void fetchCreateUserData(PersisterRequestId const&) override { throw unused(); }
+    PersisterRequestId scheduleActivateUser(RequestSender const&, ActivateUserRequestData const&) override { throw unused(); }
+    ActivateUserResultData fetchActivateUserData(PersisterRequestId const&) override { throw unused(); }
+    PersisterRequestId scheduleResetPassword(RequestSender const&, ResetPasswordRequestData const&) override { throw unused(); }
+    void fetchResetPasswordData(PersisterRequestId const&) override { throw unused(); }
+    PersisterRequestId scheduleSetNewPassword(RequestSender const&, SetNewPasswordRequestData const&) override { throw unused(); }
+    SetNewPasswordResultData fetchSetNewPasswordData(PersisterRequestId const&) override { throw unused(); }
+    PersisterRequestId scheduleDeleteUser(RequestSender const&, DeleteUserRequestData const&) override { throw unused(); }
+    void fetchDeleteUserData(PersisterRequestId const&) override { throw unused(); }
     PersisterRequestId scheduleGetNetworkResources(RequestSender const&, GetNetworkResourcesRequestData const&) override { throw unused(); }
     GetNetworkResourcesResultData fetchGetNetworkResourcesData(PersisterRequestId const&) override { throw unused(); }
     PersisterRequestId scheduleDownloadNetworkResource(RequestSender const&, DownloadNetworkResourceRequestData const&) override { throw unused(); }

@@ -1,5 +1,7 @@
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,99 @@ TEST_F(ServerRequestTest, loginOutcomes)
             EXPECT_EQ("Login failed.", waitForError(id));
         }
     }
+}
+
+// Each account request sends its form and fails when the server refuses it; an activation and a new password
+// log in with what they sent, and a deleted user is logged out.
+TEST_F(ServerRequestTest, accountRequestsSendTheirFormAndFollowTheAnswer)
+{
+    using Fields = std::multimap<std::string, std::string>;
+    struct AccountCase
+    {
+        std::string path;
+        std::function<PersisterRequestId()> schedule;
+        Fields fields;
+        std::function<std::optional<bool>(PersisterRequestId const&)> fetchLoggedIn;  // the result's login, empty where it has none
+        bool loggedInAfterwards = false;
+        std::string refusedMessage;
+    };
+    auto noLogin = [](auto fetch) {
+        return [fetch](PersisterRequestId const& id) -> std::optional<bool> {
+            fetch(id);
+            return std::nullopt;
+        };
+    };
+    std::vector<AccountCase> const cases = {
+        {"/createuser",
+         [&] {
+             return _persister->scheduleCreateUser(sender(), {"ann", "s3cret", "ann@example.org"});
+         },
+         {{"email", "ann@example.org"}, {"password", "s3cret"}, {"userName", "ann"}},
+         noLogin([&](auto const& id) { _persister->fetchCreateUserData(id); }),
+         false,
+         "The server did not create the user 'ann'."},
+        {"/activateuser",
+         [&] {
+             return _persister->scheduleActivateUser(sender(), {"ann", "s3cret", "GPU 9", "c0de"});
+         },
+         {{"activationCode", "c0de"}, {"gpu", "GPU 9"}, {"password", "s3cret"}, {"userName", "ann"}},
+         [&](auto const& id) { return std::optional(_persister->fetchActivateUserData(id).loggedIn); },
+         true,
+         "The server did not activate the user 'ann'."},
+        {"/resetpw",
+         [&] {
+             return _persister->scheduleResetPassword(sender(), {"ann", "ann@example.org"});
+         },
+         {{"email", "ann@example.org"}, {"userName", "ann"}},
+         noLogin([&](auto const& id) { _persister->fetchResetPasswordData(id); }),
+         false,
+         "The server did not reset the password of the user 'ann'."},
+        {"/setnewpw",
+         [&] {
+             return _persister->scheduleSetNewPassword(sender(), {"ann", "n3w", "c0de", std::nullopt});
+         },
+         {{"activationCode", "c0de"}, {"newPassword", "n3w"}, {"userName", "ann"}},
+         [&](auto const& id) { return std::optional(_persister->fetchSetNewPasswordData(id).loggedIn); },
+         true,
+         "The server did not set the new password of the user 'ann'."},
+        {"/deleteuser",
+         [&] {
+             int errorCode = 0;
+             EXPECT_TRUE(NetworkService::get().login(errorCode, "ann", "s3cret", {}));
+             return _persister->scheduleDeleteUser(sender(), {});
+         },
+         {{"password", "s3cret"}, {"userName", "ann"}},
+         noLogin([&](auto const& id) { _persister->fetchDeleteUserData(id); }),
+         false,
+         "The server did not delete the user."},
+    };
+    _server.setReply("/login", {.body = R"({"result": true, "errorCode": 0})"});
+    _server.setReply("/logout", {.body = R"({"result": true})"});
+    for (auto const& testCase : cases) {
+        SCOPED_TRACE(testCase.path);
+        _server.setReply(testCase.path, {.body = R"({"result": true})"});
+        _server.clearRequests();
+        auto id = testCase.schedule();
+        ASSERT_EQ(PersisterRequestStatus::Done, waitForOutcome(id));
+        auto reportedLogin = testCase.fetchLoggedIn(id);
+        EXPECT_EQ(testCase.loggedInAfterwards ? std::optional(true) : std::nullopt, reportedLogin);
+        EXPECT_EQ(testCase.loggedInAfterwards, NetworkService::get().isLoggedIn());
+        auto requests = _server.getRequests(testCase.path);
+        ASSERT_EQ(1u, requests.size());
+        EXPECT_EQ(testCase.fields, requests.front().fields);
+        NetworkService::get().endLogin();
+
+        _server.setReply(testCase.path, {.body = R"({"result": false})"});
+        EXPECT_EQ(testCase.refusedMessage, waitForError(testCase.schedule()));
+        EXPECT_EQ(testCase.path == "/deleteuser", NetworkService::get().isLoggedIn()) << "only a deletion starts logged in";
+        NetworkService::get().endLogin();
+    }
+
+    _server.setReply("/activateuser", {.body = R"({"result": true})"});
+    _server.setReply("/login", {.body = R"({"result": false, "errorCode": 1})"});
+    auto id = _persister->scheduleActivateUser(sender(), {"ann", "s3cret", std::nullopt, "c0de"});
+    ASSERT_EQ(PersisterRequestStatus::Done, waitForOutcome(id));
+    EXPECT_FALSE(_persister->fetchActivateUserData(id).loggedIn) << "an active account whose login then failed";
 }
 
 TEST_F(ServerRequestTest, deleteSendsEachResourceAndReportsAFailure)

@@ -19,6 +19,8 @@
 #include "Gui/Dialogs/CreateUserDialog.h"
 #include "Gui/Dialogs/DeleteUserDialog.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Dialogs/NewPasswordDialog.h"
+#include "Gui/Dialogs/ResetPasswordDialog.h"
 #include "GuiTestHarness.h"
 #include "Network/NetworkService.h"
 #include "Persister/Impl/PersisterFacadeImpl.h"
@@ -51,11 +53,16 @@ namespace
             LoginController::get().setUserName("");
             LoginController::get().setPassword("");
             LoginController::get().init();
+            for (MainLoopEntity* dialog : accountDialogs()) {
+                dialog->init();
+            }
             setContent([] {
                 LoginController::get().process();
                 DelayedExecutionController::get().process();
-                for (MainLoopEntity* dialog : std::initializer_list<MainLoopEntity*>{
-                         &LoginDialog::get(), &ActivateUserDialog::get(), &CreateUserDialog::get(), &DeleteUserDialog::get(), &GenericMessageDialog::get()}) {
+                for (MainLoopEntity* dialog : accountDialogs()) {
+                    dialog->process();
+                }
+                for (MainLoopEntity* dialog : std::initializer_list<MainLoopEntity*>{&LoginDialog::get(), &GenericMessageDialog::get()}) {
                     dialog->process();
                 }
             });
@@ -68,6 +75,12 @@ namespace
             _persister->shutdown();
             setPersisterFacade(nullptr);
             GuiTest::TearDown();
+        }
+
+        // They ask the server through the persister given to their init.
+        static std::vector<MainLoopEntity*> accountDialogs()
+        {
+            return {&ActivateUserDialog::get(), &CreateUserDialog::get(), &DeleteUserDialog::get(), &ResetPasswordDialog::get(), &NewPasswordDialog::get()};
         }
 
         void typeInto(std::string const& hint, std::string const& text)
@@ -295,4 +308,101 @@ TEST_F(LoginTests, deletingTheUserNeedsTheSamePasswordAgain)
     EXPECT_EQ("The user 'ann' has been deleted.\nYou are logged out.", GenericMessageDialog::get().getMessage());
     EXPECT_FALSE(NetworkService::get().isLoggedIn());
     closeMessage();
+}
+
+// A slow server holds up no frame: the dialog says that it waits, and the answer comes back also to a dialog that
+// was closed meanwhile.
+TEST_F(LoginTests, aSlowServerLeavesTheAccountDialogsRunningAndTheirAnswerComesBack)
+{
+    struct AccountCase
+    {
+        std::string path;
+        std::function<void()> open;
+        std::vector<std::pair<std::string, std::string>> typed;  // hint and text
+        std::string button;
+        std::string busyText;
+        bool closedMeanwhile = false;
+        std::function<bool()> answered;
+        bool loggedInAfterwards = false;
+    };
+    auto messageIs = [](std::string const& message) {
+        return [message] { return GenericMessageDialog::get().isOpen() && GenericMessageDialog::get().getMessage() == message; };
+    };
+    std::vector<AccountCase> const cases = {
+        {"/createuser",
+         [] { CreateUserDialog::get().open("ann", Password, {}); },
+         {{"Email", "ann@example.org"}},
+         "Create user",
+         "Creating the user ...",
+         false,
+         [] { return ActivateUserDialog::get().isOpen(); }},
+        {"/activateuser",
+         [] { ActivateUserDialog::get().open("ann", Password, {}); },
+         {{"Code (case sensitive)", "c0de"}},
+         "OK",
+         "Activating the user ...",
+         true,
+         messageIs("The user 'ann' has been successfully created.\nYou are logged in and are now able to upload your own simulations\nor upvote "
+                   "others by likes."),
+         true},
+        {"/resetpw",
+         [] { ResetPasswordDialog::get().open("ann", {}); },
+         {{"Email", "ann@example.org"}},
+         "OK",
+         "Asking for a code ...",
+         true,
+         [] { return NewPasswordDialog::get().isOpen(); }},
+        {"/setnewpw",
+         [] { NewPasswordDialog::get().open("ann", {}); },
+         {{"New password", "n3w"}, {"Code (case sensitive)", "c0de"}},
+         "OK",
+         "Setting the password ...",
+         false,
+         messageIs("The password has been successfully set.\nYou are logged in."),
+         true},
+        {"/deleteuser",
+         [] {
+             int errorCode = 0;
+             ASSERT_TRUE(NetworkService::get().login(errorCode, "ann", Password, {}));
+             DeleteUserDialog::get().open();
+         },
+         {{"Re-enter password", Password}},
+         "Delete",
+         "Deleting the user ...",
+         false,
+         messageIs("The user 'ann' has been deleted.\nYou are logged out.")},
+    };
+    server.setReply("/logout", {.body = R"({"result": true})"});
+    for (auto const& testCase : cases) {
+        SCOPED_TRACE(testCase.path);
+        server.setReply(testCase.path, {.body = R"({"result": true})", .delayMs = 3000});
+        server.clearRequests();
+        testCase.open();
+        runFrames(2);
+        // The activation code kept from an earlier test is sent as it is.
+        for (auto const& [hint, text] : testCase.typed) {
+            if (drawnText().contains(hint)) {
+                typeInto(hint, text);
+            }
+        }
+        clickText(testCase.button);
+        runFramesUntil([&] { return !server.getRequests(testCase.path).empty(); }, "the request");
+
+        runFrames(2);
+        EXPECT_TRUE(drawnText().contains(testCase.busyText)) << "the frames go on while the server has not answered";
+        EXPECT_FALSE(testCase.answered());
+        if (testCase.closedMeanwhile) {
+            clickText("Cancel");
+            runFrames(3);
+            EXPECT_FALSE(drawnText().contains(testCase.busyText));
+        }
+
+        runFramesUntil(testCase.answered, "the answer");
+        runFrames(2);
+        EXPECT_FALSE(drawnText().contains(testCase.busyText));
+        EXPECT_EQ(testCase.loggedInAfterwards, NetworkService::get().isLoggedIn());
+        clickText(GenericMessageDialog::get().isOpen() ? "OK" : "Cancel");
+        runFrames(3);
+        NetworkService::get().logout();
+    }
 }
