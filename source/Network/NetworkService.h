@@ -69,6 +69,7 @@ public:
     std::optional<EndedLogin> endLogin();
     bool sendLogout(EndedLogin const& endedLogin);
     void refreshLogin();
+    // True once the server deleted the account; the logout that follows may fail, the login ends anyway.
     bool deleteUser();
     bool resetPassword(std::string const& userName, std::string const& email);
     bool setNewPassword(std::string const& userName, std::string const& newPassword, std::string const& activationCode);

@@ -160,10 +160,12 @@ bool NetworkService::deleteUser()
         auto client = createClient();
         httplib::Params params{{"userName", credentials.userName.value_or("")}, {"password", credentials.password.value_or("")}};
         auto result = executeRequest(*client, "/deleteuser", postForm(params), true);
-        if (parseBoolResult(result->body)) {
-            return logout();
+        if (!parseBoolResult(result->body)) {
+            return false;
         }
-        return false;
+        // The account is gone whatever the server answers to the logout of a user it no longer has.
+        logout();
+        return true;
     } catch (std::exception const& error) {
         logNetworkError(error);
         return false;

@@ -275,3 +275,13 @@ TEST_F(AccountRequestsTest, deleteUserLogsOutOnlyWhenTheServerAgrees)
     EXPECT_TRUE(_logs.contains("network: delete user 'ann'"));
     EXPECT_FALSE(_logs.containsPart("s3cret"));
 }
+
+TEST_F(AccountRequestsTest, aDeletedUserIsReportedDeletedWhenTheLogoutThatFollowsFails)
+{
+    loginAs("ann", "s3cret");
+    _server.setReply("/deleteuser", {.body = R"({"result": true})"});
+    _server.setReply("/logout", {.status = 404, .body = "no such user"});
+
+    EXPECT_TRUE(service().deleteUser());
+    EXPECT_FALSE(service().isLoggedIn());
+}
