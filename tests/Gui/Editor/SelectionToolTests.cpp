@@ -110,7 +110,8 @@ TEST_F(SelectionToolTests, aRunningDragHoldsTheSelectionAtTheCursorAndThrowsItWi
     auto thrown = getObject(id);
     EXPECT_NEAR(0.2f, thrown._vel.x, 0.01f) << "thrown with 2 units per frame divided by 10";
     EXPECT_NEAR(0, thrown._vel.y, 0.01f);
-    EXPECT_GE(thrown._pos.x, 108.0f - 0.01f) << "released where it was held";
+    // How far it flew before the pause (and around the world) depends on the machine, not its line.
+    EXPECT_NEAR(50, thrown._pos.y, 0.01f) << "released on the line where it was held";
     _facade->calcTimesteps(1);
     EXPECT_NEAR(thrown._pos.x + 0.2f, getObject(id)._pos.x, 0.01f) << "it flies on by its velocity";
 }
