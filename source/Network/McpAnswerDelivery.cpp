@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "McpMemoryReturn.h"
+#include "Base/FreedMemory.h"
 
 namespace
 {
@@ -117,7 +117,7 @@ void McpAnswerDelivery::finish(ConnectionId id)
         returnMemory = releaseFinishedConnections();
     }
     if (returnMemory) {
-        McpMemoryReturn::handBackFreedMemory();
+        FreedMemory::handBack();
     }
     wake();
 }
@@ -174,7 +174,7 @@ void McpAnswerDelivery::run()
             }
         }
         if (returnMemory) {
-            McpMemoryReturn::handBackFreedMemory();
+            FreedMemory::handBack();
         }
 
         int ready = ::poll(entries.data(), entries.size(), static_cast<int>(wait.count()));

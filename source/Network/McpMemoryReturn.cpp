@@ -16,8 +16,3 @@ void McpMemoryReturn::keepFreedMemoryShort()
     ::mallopt(M_MMAP_THRESHOLD, MappedBlockBytes);
     ::mallopt(M_TRIM_THRESHOLD, KeptTopBytes);
 }
-
-void McpMemoryReturn::handBackFreedMemory()
-{
-    ::malloc_trim(0);
-}

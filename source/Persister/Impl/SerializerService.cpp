@@ -5,7 +5,6 @@
 #include <cstring>
 #include <fstream>
 #include <ios>
-#include <malloc.h>
 #include <new>
 #include <sstream>
 #include <stdexcept>
@@ -16,6 +15,7 @@
 
 #include "Base/AtomicFileWriter.h"
 #include "Base/Const.h"
+#include "Base/FreedMemory.h"
 #include "Base/KivoException.h"
 #include "Base/LoggingService.h"
 #include "Base/RegularFile.h"
@@ -197,7 +197,7 @@ namespace
     {
     public:
         ReturnFreedMemoryAtEnd() = default;
-        ~ReturnFreedMemoryAtEnd() { malloc_trim(0); }
+        ~ReturnFreedMemoryAtEnd() { FreedMemory::handBack(); }
 
         ReturnFreedMemoryAtEnd(ReturnFreedMemoryAtEnd const&) = delete;
         ReturnFreedMemoryAtEnd& operator=(ReturnFreedMemoryAtEnd const&) = delete;
