@@ -10,7 +10,6 @@
 #include <httplib.h>
 
 #include "Base/GlobalSettings.h"
-#include "Base/JsonTreeReader.h"
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
 
@@ -18,7 +17,7 @@
 #include "NetworkNoReplyError.h"
 #include "NetworkSettingsKeys.h"
 #include "RequestDeadline.h"
-#include "ServerReplyLimits.h"
+#include "ServerJsonReply.h"
 
 namespace
 {
@@ -124,10 +123,7 @@ namespace
     // value is taken from the JSON itself.
     bool readJsonBoolean(std::string const& body, std::string const& key)
     {
-        JsonTreeReader::checkStructure(body, ServerReplyLimits::JsonReplyBudget);
-        boost::json::parse_options options;
-        options.max_depth = JsonTreeReader::MaxNestingDepth;
-        auto reply = boost::json::parse(body, {}, options);
+        auto reply = ServerJsonReply::parse(body);
         auto const* object = reply.if_object();
         auto const* value = object ? object->if_contains(key) : nullptr;
         if (!value) {
