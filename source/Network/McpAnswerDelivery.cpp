@@ -2,7 +2,6 @@
 
 #include <linux/sockios.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -38,7 +37,6 @@ namespace
 
 McpAnswerDelivery::McpAnswerDelivery(McpDeliveryLimits const& limits)
     : _limits(limits)
-    , _wakeEvent(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
     _thread = std::thread([this] { run(); });
 }
@@ -46,7 +44,6 @@ McpAnswerDelivery::McpAnswerDelivery(McpDeliveryLimits const& limits)
 McpAnswerDelivery::~McpAnswerDelivery()
 {
     stop();
-    ::close(_wakeEvent);
 }
 
 McpAnswerDelivery::ConnectionId McpAnswerDelivery::add(int socket)
@@ -92,7 +89,7 @@ bool McpAnswerDelivery::write(ConnectionId id, std::string_view bytes)
     auto leftForThread = !connection.closed;
     lock.unlock();
     if (leftForThread) {
-        wake();
+        _wakeEvent.wake();
     }
     return true;
 }
@@ -119,7 +116,7 @@ void McpAnswerDelivery::finish(ConnectionId id)
     if (returnMemory) {
         FreedMemory::handBack();
     }
-    wake();
+    _wakeEvent.wake();
 }
 
 void McpAnswerDelivery::stop()
@@ -128,7 +125,7 @@ void McpAnswerDelivery::stop()
         std::lock_guard lock(_mutex);
         _stopping = true;
     }
-    wake();
+    _wakeEvent.wake();
     if (_thread.joinable()) {
         _thread.join();
     }
@@ -155,7 +152,7 @@ void McpAnswerDelivery::run()
             auto now = std::chrono::steady_clock::now();
             closeLateConnections(now);
             returnMemory = releaseFinishedConnections();
-            entries.assign(1, pollfd{.fd = _wakeEvent, .events = POLLIN, .revents = 0});
+            entries.assign(1, pollfd{.fd = _wakeEvent.getDescriptor(), .events = POLLIN, .revents = 0});
             polledIds.clear();
             for (auto const& [id, connection] : _connections) {
                 if (connection.closed) {
@@ -186,8 +183,7 @@ void McpAnswerDelivery::run()
             continue;
         }
         if ((entries.front().revents & POLLIN) != 0) {
-            uint64_t count = 0;
-            [[maybe_unused]] auto ignored = ::read(_wakeEvent, &count, sizeof(count));
+            _wakeEvent.takeWakeUps();
         }
 
         std::lock_guard lock(_mutex);
@@ -291,10 +287,4 @@ std::chrono::steady_clock::duration McpAnswerDelivery::getAllowance(size_t bytes
 {
     auto seconds = static_cast<double>(bytes) / static_cast<double>(_limits.minBytesPerSecond);
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
-}
-
-void McpAnswerDelivery::wake() const
-{
-    uint64_t one = 1;
-    [[maybe_unused]] auto ignored = ::write(_wakeEvent, &one, sizeof(one));
 }

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "McpWakeEvent.h"
+
 struct McpDeliveryLimits
 {
     // Bytes that start waiting on an idle connection must reach the client within this plus their allowance at
@@ -72,10 +74,9 @@ private:
     void closeLateConnections(std::chrono::steady_clock::time_point now);
     bool releaseFinishedConnections();
     std::chrono::steady_clock::duration getAllowance(size_t bytes) const;
-    void wake() const;
 
     McpDeliveryLimits const _limits;
-    int _wakeEvent;
+    McpWakeEvent _wakeEvent;
     mutable std::mutex _mutex;
     std::unordered_map<ConnectionId, Connection> _connections;
     ConnectionId _nextId = 1;

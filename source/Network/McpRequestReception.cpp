@@ -1,7 +1,6 @@
 #include "McpRequestReception.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -28,7 +27,6 @@ namespace
 McpRequestReception::McpRequestReception(McpReceptionLimits const& limits, RequestHandler onRequest)
     : _limits(limits)
     , _onRequest(std::move(onRequest))
-    , _wakeEvent(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
     , _readBuffer(ReadChunkBytes)
 {
     _thread = std::thread([this] { run(); });
@@ -37,7 +35,6 @@ McpRequestReception::McpRequestReception(McpReceptionLimits const& limits, Reque
 McpRequestReception::~McpRequestReception()
 {
     stop();
-    ::close(_wakeEvent);
 }
 
 void McpRequestReception::add(int socket)
@@ -54,7 +51,7 @@ void McpRequestReception::add(int socket)
         closeSocket(socket);
         return;
     }
-    wake();
+    _wakeEvent.wake();
 }
 
 void McpRequestReception::stop()
@@ -63,7 +60,7 @@ void McpRequestReception::stop()
         std::lock_guard lock(_mutex);
         _stopping = true;
     }
-    wake();
+    _wakeEvent.wake();
     if (_thread.joinable()) {
         _thread.join();
     }
@@ -81,7 +78,7 @@ void McpRequestReception::run()
         }
         takeUpAdded();
 
-        entries.assign(1, pollfd{.fd = _wakeEvent, .events = POLLIN, .revents = 0});
+        entries.assign(1, pollfd{.fd = _wakeEvent.getDescriptor(), .events = POLLIN, .revents = 0});
         auto now = std::chrono::steady_clock::now();
         auto wait = MaxPollWait;
         size_t keptBytes = 0;
@@ -102,8 +99,7 @@ void McpRequestReception::run()
             ready = 0;
         }
         if ((entries.front().revents & POLLIN) != 0) {
-            uint64_t count = 0;
-            [[maybe_unused]] auto ignored = ::read(_wakeEvent, &count, sizeof(count));
+            _wakeEvent.takeWakeUps();
         }
 
         now = std::chrono::steady_clock::now();
@@ -211,10 +207,4 @@ std::chrono::steady_clock::time_point McpRequestReception::getDeadline(Arrival c
     }
     auto bodySeconds = static_cast<double>(arrival.framing.getBodyAllowanceBytes()) / static_cast<double>(_limits.minBodyBytesPerSecond);
     return now + _limits.bodyBaseTimeout + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(bodySeconds));
-}
-
-void McpRequestReception::wake() const
-{
-    uint64_t one = 1;
-    [[maybe_unused]] auto ignored = ::write(_wakeEvent, &one, sizeof(one));
 }

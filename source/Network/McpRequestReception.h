@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "McpRequestFraming.h"
+#include "McpWakeEvent.h"
 
 struct McpReceptionLimits
 {
@@ -68,11 +69,10 @@ private:
     void takeUpAdded();
     ReadOutcome read(Arrival& arrival, bool readable, std::chrono::steady_clock::time_point now);
     std::chrono::steady_clock::time_point getDeadline(Arrival const& arrival, std::chrono::steady_clock::time_point now) const;
-    void wake() const;
 
     McpReceptionLimits const _limits;
     RequestHandler const _onRequest;
-    int _wakeEvent;
+    McpWakeEvent _wakeEvent;
     std::mutex _mutex;
     std::vector<int> _added;
     bool _stopping = false;

@@ -10,7 +10,6 @@
 #include <httplib.h>
 
 #include "Base/GlobalSettings.h"
-#include "Base/JsonTreeReader.h"
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
 
@@ -18,7 +17,7 @@
 #include "NetworkNoReplyError.h"
 #include "NetworkSettingsKeys.h"
 #include "RequestDeadline.h"
-#include "ServerReplyLimits.h"
+#include "ServerJsonReply.h"
 
 namespace
 {
@@ -78,6 +77,19 @@ namespace
         }
     }
 
+    uint64_t getMaxReplyBytes(NetworkTransportLimits const& limits, NetworkReplyKind replyKind)
+    {
+        switch (replyKind) {
+        case NetworkReplyKind::Result:
+            return limits.maxResultReplyBytes;
+        case NetworkReplyKind::List:
+            return limits.maxListReplyBytes;
+        case NetworkReplyKind::Content:
+            return limits.maxContentReplyBytes;
+        }
+        return limits.maxResultReplyBytes;
+    }
+
     std::string describeSeconds(std::chrono::milliseconds duration)
     {
         auto tenths = (duration.count() + 50) / 100;
@@ -111,10 +123,7 @@ namespace
     // value is taken from the JSON itself.
     bool readJsonBoolean(std::string const& body, std::string const& key)
     {
-        JsonTreeReader::checkStructure(body, ServerReplyLimits::JsonReplyBudget);
-        boost::json::parse_options options;
-        options.max_depth = JsonTreeReader::MaxNestingDepth;
-        auto reply = boost::json::parse(body, {}, options);
+        auto reply = ServerJsonReply::parse(body);
         auto const* object = reply.if_object();
         auto const* value = object ? object->if_contains(key) : nullptr;
         if (!value) {
@@ -264,9 +273,10 @@ std::unique_ptr<httplib::Client> NetworkService::createClient(std::string const&
 httplib::Result NetworkService::executeRequest(httplib::Client& client, std::string const& path, NetworkRequestDesc const& request, bool withRetry) const
 {
     auto limits = getTransportLimits();
+    auto maxReplyBytes = getMaxReplyBytes(limits, request.replyKind);
     RequestDeadline deadline(limits.deadline, limits.minBytesPerSecond);
     deadline.watch(client);
-    auto result = executeAttempts(client, path, request, withRetry, deadline);
+    auto result = executeAttempts(client, path, request, withRetry, maxReplyBytes, deadline);
     auto currentClient = &client;
     auto currentPath = path;
     std::unique_ptr<httplib::Client> redirectionClient;
@@ -289,7 +299,7 @@ httplib::Result NetworkService::executeRequest(httplib::Client& client, std::str
             currentClient = redirectionClient.get();
         }
         currentPath = target->path;
-        result = executeAttempts(*currentClient, currentPath, request, withRetry, deadline);
+        result = executeAttempts(*currentClient, currentPath, request, withRetry, maxReplyBytes, deadline);
     }
     if (!isSuccess(result->status)) {
         auto body = result->body.substr(0, MaxLoggedReplyLength);
@@ -298,22 +308,14 @@ httplib::Result NetworkService::executeRequest(httplib::Client& client, std::str
     return result;
 }
 
-httplib::Result
-NetworkService::executeAttempts(httplib::Client& client, std::string const& path, NetworkRequestDesc const& request, bool withRetry, RequestDeadline& deadline)
-    const
+httplib::Result NetworkService::executeAttempts(
+    httplib::Client& client,
+    std::string const& path,
+    NetworkRequestDesc const& request,
+    bool withRetry,
+    uint64_t maxReplyBytes,
+    RequestDeadline& deadline) const
 {
-    auto limits = getTransportLimits();
-    auto maxReplyBytes = [&] {
-        switch (request.replyKind) {
-        case NetworkReplyKind::Result:
-            return limits.maxResultReplyBytes;
-        case NetworkReplyKind::List:
-            return limits.maxListReplyBytes;
-        case NetworkReplyKind::Content:
-            return limits.maxContentReplyBytes;
-        }
-        return limits.maxResultReplyBytes;
-    }();
     auto notInTime = [&] { return "no complete reply to " + path + " within " + describeSeconds(deadline.getElapsed()); };
     for (int attempt = 1;; ++attempt) {
         if (deadline.hasExpired()) {

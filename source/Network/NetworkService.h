@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -135,8 +136,13 @@ private:
     httplib::Result executeRequest(httplib::Client& client, std::string const& path, NetworkRequestDesc const& request, bool withRetry) const;
     // Up to 5 attempts with retry, else one. An attempt that failed once the request may have reached the server
     // is repeated only when the request changes nothing.
-    httplib::Result
-    executeAttempts(httplib::Client& client, std::string const& path, NetworkRequestDesc const& request, bool withRetry, RequestDeadline& deadline) const;
+    httplib::Result executeAttempts(
+        httplib::Client& client,
+        std::string const& path,
+        NetworkRequestDesc const& request,
+        bool withRetry,
+        uint64_t maxReplyBytes,
+        RequestDeadline& deadline) const;
     bool parseBoolResult(std::string const& body) const;
     // Logs the server and why the request failed; a failed status (not 2xx) reads "the server answered <path>
     // with HTTP status <n>: <reply>".

@@ -6,10 +6,9 @@
 #include <httplib.h>
 
 #include "Base/Const.h"
-#include "Base/JsonTreeReader.h"
 
 #include "NetworkRequestFunctions.h"
-#include "ServerReplyLimits.h"
+#include "ServerJsonReply.h"
 
 using namespace NetworkRequestFunctions;
 
@@ -20,10 +19,7 @@ namespace
     // from the JSON itself.
     std::string readResourceId(std::string const& body)
     {
-        JsonTreeReader::checkStructure(body, ServerReplyLimits::JsonReplyBudget);
-        boost::json::parse_options options;
-        options.max_depth = JsonTreeReader::MaxNestingDepth;
-        auto reply = boost::json::parse(body, {}, options);
+        auto reply = ServerJsonReply::parse(body);
         auto const* object = reply.if_object();
         auto const* id = object ? object->if_contains("simId") : nullptr;
         auto const* text = id ? id->if_string() : nullptr;
