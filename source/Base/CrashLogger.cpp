@@ -20,6 +20,7 @@
 
 #include "Callstack.h"
 #include "CrashReportText.h"
+#include "DefaultSignalAction.h"
 #include "LoggingService.h"
 #include "Resources.h"
 
@@ -357,14 +358,8 @@ namespace
             waitForOtherReport();
         }
 
-        // The default action ends the process once the handler returns (the signal is blocked until then;
-        // a fault would also re-raise itself when the instruction runs again).
-        struct sigaction defaultAction
-        {};
-        defaultAction.sa_handler = SIG_DFL;
-        sigemptyset(&defaultAction.sa_mask);
-        sigaction(signal, &defaultAction, nullptr);
-        raise(signal);
+        // A fault would also re-raise itself when the instruction runs again.
+        DefaultSignalAction::raiseWithDefault(signal);
     }
 
     void installHandler(int signal, void (*handler)(int, siginfo_t*, void*), struct sigaction* previous)

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <csignal>
 
+#include "Base/DefaultSignalAction.h"
+
 namespace
 {
     constexpr std::array Signals = {SIGTERM, SIGINT, SIGHUP};
@@ -20,8 +22,7 @@ namespace
     std::array<bool, Signals.size()> taken{};
     std::array<struct sigaction, Signals.size()> previousActions{};
 
-    // Only async-signal-safe calls. The second signal is blocked while its handler runs, so the raised one is
-    // delivered with the default action once the handler returns.
+    // Only async-signal-safe calls; the second signal ends the process with its default action.
     void onCloseSignal(int signalNumber)
     {
         int none = 0;
@@ -31,12 +32,7 @@ namespace
         if (auto action = lastAction.load()) {
             action();
         }
-        struct sigaction defaultAction
-        {};
-        defaultAction.sa_handler = SIG_DFL;
-        sigemptyset(&defaultAction.sa_mask);
-        sigaction(signalNumber, &defaultAction, nullptr);
-        raise(signalNumber);
+        DefaultSignalAction::raiseWithDefault(signalNumber);
     }
 }
 

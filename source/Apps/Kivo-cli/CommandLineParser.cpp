@@ -13,8 +13,6 @@
 
 namespace
 {
-    int const ParseErrorExitCode = 1;
-
     // The parser's unsigned conversion would wrap a negative count around to a huge one. The empty name keeps
     // the help showing the plain UINT.
     CLI::Validator const NotNegative([](std::string& text) { return text.starts_with('-') ? "The value must not be negative: " + text : std::string(); }, "");
@@ -109,7 +107,7 @@ CommandLineParseResult CommandLineParser::parse(int argc, char const* const* arg
         app.parse(argc, argv);
     } catch (CLI::ParseError const& error) {
         auto exitCode = app.exit(error, std::cout, std::cerr);
-        return {.failed = true, .exitCode = exitCode == 0 ? 0 : ParseErrorExitCode};
+        return {.failed = true, .exitCode = exitCode == 0 ? ExitCodes::Success : ExitCodes::Failure};
     }
-    return {.failed = false, .exitCode = 0};
+    return {.failed = false, .exitCode = ExitCodes::Success};
 }

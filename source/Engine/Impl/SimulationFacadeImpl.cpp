@@ -213,8 +213,7 @@ void _SimulationFacadeImpl::applyForce_async(RealVector2D const& startPos, RealV
 
 void _SimulationFacadeImpl::calcTimesteps(uint64_t count)
 {
-    _worker.calcTimesteps(count, {});
-    _changed = true;
+    calcTimestepsUntil(count, {});
 }
 
 uint64_t _SimulationFacadeImpl::calcTimestepsUntil(uint64_t count, std::function<bool()> const& isStopRequested)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Data/Description/ValueBounds.h"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Energy/EnergyCapacity.cuh"
 #include "Engine/Impl/Kernels/Entities/Object.cuh"
 #include "NeuronProcessor.cuh"
 
@@ -42,7 +42,7 @@ public:
         }
         if (signal < 0 && depot.storedUsableEnergy > 0) {
             // Up to what the usable energy can hold; the rest stays stored.
-            auto amount = fminf(fminf(depot.storedUsableEnergy, MaxTransferPerCycle), fmaxf(ValueBounds::MaxEnergy - cell.usableEnergy, 0.0f));
+            auto amount = fminf(fminf(depot.storedUsableEnergy, MaxTransferPerCycle), EnergyCapacity::getRoom(cell.usableEnergy));
             cell.usableEnergy += amount;
             depot.storedUsableEnergy -= amount;
         }

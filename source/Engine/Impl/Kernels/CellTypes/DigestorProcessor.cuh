@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Data/Description/ValueBounds.h"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Energy/EnergyCapacity.cuh"
 #include "Engine/Impl/Kernels/Entities/Object.cuh"
 
 // Converts raw into usable energy; the share kept for conduction to other digestors is not converted.
@@ -27,7 +27,7 @@ private:
         auto capacity = (1.0f - cell.cellTypeData.digestor.rawEnergyConductivity)
             * cudaSimulationParameters.digestorMaxRawEnergyConversion.baseValue.values[object->color] * 6;
         // Up to what the usable energy can hold; the rest stays raw.
-        auto converted = fminf(fminf(cell.rawEnergy, capacity), fmaxf(ValueBounds::MaxEnergy - cell.usableEnergy, 0.0f));
+        auto converted = fminf(fminf(cell.rawEnergy, capacity), EnergyCapacity::getRoom(cell.usableEnergy));
         cell.rawEnergy -= converted;
         cell.usableEnergy += converted;
     }

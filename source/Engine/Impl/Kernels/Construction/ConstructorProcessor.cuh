@@ -347,7 +347,6 @@ private:
             return last->typeData.cell.creature;
         }
         auto offspring = factory.cloneCreature(cell.creature);
-        offspring->generation = CudaMath::addUpTo(cell.creature->generation, 1u, MAX_DESCRIBED_COUNT);
         offspring->numCells = 0;
         statistics.incCreatedCreature(offspring);
         return offspring;

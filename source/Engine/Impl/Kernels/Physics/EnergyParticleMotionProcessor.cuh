@@ -8,6 +8,7 @@
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/SystemDoubleLock.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Energy/EnergyCapacity.cuh"
 #include "Engine/Impl/Kernels/Energy/FoodHelper.cuh"
 #include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
 #include "WallSegmentTrace.cuh"
@@ -243,7 +244,7 @@ private:
         auto amount = particle->energy < 0.01f ? particle->energy : particle->energy * factor;
         // The object takes no more than its stored energy can hold; the rest stays in the particle.
         auto const stored = isCell ? object->getCell().rawEnergy : object->typeData.freeCell.energy;
-        amount = fminf(amount, fmaxf(ValueBounds::MaxEnergy - stored, 0.0f));
+        amount = fminf(amount, EnergyCapacity::getRoom(stored));
         if (isCell) {
             auto& cell = object->getCell();
             FoodHelper::mixFood(cell, cell.rawEnergy, 0, amount, NO_FOOD_COLOR);
