@@ -152,18 +152,9 @@ std::string MainLoopController::finishExitSave(PersisterRequestStatus status)
 
 std::string MainLoopController::saveBeforeEnding()
 {
-    std::vector<std::string> reports;
-    if (auto genomes = keepUnsavedGenomes(); !genomes.empty()) {
-        reports.push_back(genomes);
-    }
-    if (auto world = saveWorldAtOnce(); !world.empty()) {
-        reports.push_back(world);
-    }
-    std::string result;
-    for (auto const& report : reports) {
-        result += (result.empty() ? "" : " ") + report;
-    }
-    return result;
+    auto genomes = keepUnsavedGenomes();
+    auto world = saveWorldAtOnce();
+    return genomes.empty() || world.empty() ? genomes + world : genomes + " " + world;
 }
 
 std::string MainLoopController::saveWorldAtOnce()

@@ -20,13 +20,8 @@ ActivateUserDialog& ActivateUserDialog::get()
 }
 
 ActivateUserDialog::ActivateUserDialog()
-    : KivoDialog("Activate user", {450, 150}, false, "")
+    : ServerRequestDialog("Activate user", {450, 150}, false, "")
 {}
-
-void ActivateUserDialog::initIntern()
-{
-    _taskProcessor = _TaskProcessor::createTaskProcessor(getPersisterFacade());
-}
 
 void ActivateUserDialog::open(std::string const& userName, std::string const& password, UserInfo const& userInfo)
 {
@@ -36,16 +31,9 @@ void ActivateUserDialog::open(std::string const& userName, std::string const& pa
     _userInfo = userInfo;
 }
 
-// The answer is polled also while the dialog is closed.
-void ActivateUserDialog::process()
-{
-    _taskProcessor->process();
-    KivoDialog::process();
-}
-
 void ActivateUserDialog::processIntern()
 {
-    auto busy = _taskProcessor->pendingTasks();
+    auto busy = isBusy();
     KivoGui::Text("Please enter the confirmation code sent to your email address.");
     KivoGui::HelpMarker(
         std::string("Please check your spam folder if you did not find an email. If you did not receive an email there, try signing up with "

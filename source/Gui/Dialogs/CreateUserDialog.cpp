@@ -15,13 +15,8 @@ CreateUserDialog& CreateUserDialog::get()
 }
 
 CreateUserDialog::CreateUserDialog()
-    : KivoDialog("Create user", {450, 204}, false, "")
+    : ServerRequestDialog("Create user", {450, 204}, false, "")
 {}
-
-void CreateUserDialog::initIntern()
-{
-    _taskProcessor = _TaskProcessor::createTaskProcessor(getPersisterFacade());
-}
 
 void CreateUserDialog::open(std::string const& userName, std::string const& password, UserInfo const& userInfo)
 {
@@ -38,16 +33,9 @@ void CreateUserDialog::resend()
     onCreateUser();
 }
 
-// The answer is polled also while the dialog is closed.
-void CreateUserDialog::process()
-{
-    _taskProcessor->process();
-    KivoDialog::process();
-}
-
 void CreateUserDialog::processIntern()
 {
-    auto busy = _taskProcessor->pendingTasks();
+    auto busy = isBusy();
     KivoGui::Text("Please enter your email address to receive the\nconfirmation code for the new user.");
     KivoGui::Separator();
     ImGui::BeginDisabled(busy);
@@ -75,7 +63,7 @@ void CreateUserDialog::processIntern()
 
 void CreateUserDialog::onCreateUser()
 {
-    if (_taskProcessor->pendingTasks()) {
+    if (isBusy()) {
         return;
     }
     auto userName = _userName;

@@ -2,14 +2,11 @@
 
 #include <string>
 
-#include "KivoDialog.h"
 #include "Network/UserInfo.h"
-#include "Persister/Interface/TaskProcessor.h"
+#include "ServerRequestDialog.h"
 
-// Asks for the e-mail address to which the server sends the confirmation code of a new user. The request runs
-// on a persister worker; the dialog stays open and says so until the server has answered, and a dialog closed
-// meanwhile still tells the answer.
-class CreateUserDialog : public KivoDialog
+// Asks for the e-mail address to which the server sends the confirmation code of a new user.
+class CreateUserDialog : public ServerRequestDialog
 {
 public:
     static CreateUserDialog& get();
@@ -18,16 +15,11 @@ public:
     // The activation dialog's "Resend": opens the dialog again and asks for a new code with the values stored here.
     void resend();
 
-protected:
-    void process() override;
-
 private:
     CreateUserDialog();
-    void initIntern() override;
     void processIntern() override;
     void onCreateUser();
 
-    TaskProcessor _taskProcessor;
     std::string _userName;
     std::string _password;
     std::string _email;

@@ -15,24 +15,12 @@ DeleteUserDialog& DeleteUserDialog::get()
 }
 
 DeleteUserDialog::DeleteUserDialog()
-    : KivoDialog("Delete user", {450, 150}, false, "")
+    : ServerRequestDialog("Delete user", {450, 150}, false, "")
 {}
-
-void DeleteUserDialog::initIntern()
-{
-    _taskProcessor = _TaskProcessor::createTaskProcessor(getPersisterFacade());
-}
-
-// The answer is polled also while the dialog is closed.
-void DeleteUserDialog::process()
-{
-    _taskProcessor->process();
-    KivoDialog::process();
-}
 
 void DeleteUserDialog::processIntern()
 {
-    auto busy = _taskProcessor->pendingTasks();
+    auto busy = isBusy();
     // The login ends on the worker before the dialog closes: the name stays that of the deleted user.
     auto userName = busy ? _userNameToDelete : NetworkService::get().getLoggedInUserName().value_or("");
     KivoGui::Text(

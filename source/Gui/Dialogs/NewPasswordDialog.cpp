@@ -14,13 +14,8 @@ NewPasswordDialog& NewPasswordDialog::get()
 }
 
 NewPasswordDialog::NewPasswordDialog()
-    : KivoDialog("New password", {450, 224}, false, "")
+    : ServerRequestDialog("New password", {450, 224}, false, "")
 {}
-
-void NewPasswordDialog::initIntern()
-{
-    _taskProcessor = _TaskProcessor::createTaskProcessor(getPersisterFacade());
-}
 
 void NewPasswordDialog::open(std::string const& userName, UserInfo const& userInfo)
 {
@@ -31,16 +26,9 @@ void NewPasswordDialog::open(std::string const& userName, UserInfo const& userIn
     _confirmationCode.clear();
 }
 
-// The answer is polled also while the dialog is closed.
-void NewPasswordDialog::process()
-{
-    _taskProcessor->process();
-    KivoDialog::process();
-}
-
 void NewPasswordDialog::processIntern()
 {
-    auto busy = _taskProcessor->pendingTasks();
+    auto busy = isBusy();
     KivoGui::Text("Please enter a new password and the confirmation code\nsent to your email address.");
     KivoGui::Separator();
     ImGui::BeginDisabled(busy);

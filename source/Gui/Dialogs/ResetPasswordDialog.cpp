@@ -14,13 +14,8 @@ ResetPasswordDialog& ResetPasswordDialog::get()
 }
 
 ResetPasswordDialog::ResetPasswordDialog()
-    : KivoDialog("Reset password", {450, 204}, false, "")
+    : ServerRequestDialog("Reset password", {450, 204}, false, "")
 {}
-
-void ResetPasswordDialog::initIntern()
-{
-    _taskProcessor = _TaskProcessor::createTaskProcessor(getPersisterFacade());
-}
 
 void ResetPasswordDialog::open(std::string const& userName, UserInfo const& userInfo)
 {
@@ -30,16 +25,9 @@ void ResetPasswordDialog::open(std::string const& userName, UserInfo const& user
     _email.clear();
 }
 
-// The answer is polled also while the dialog is closed.
-void ResetPasswordDialog::process()
-{
-    _taskProcessor->process();
-    KivoDialog::process();
-}
-
 void ResetPasswordDialog::processIntern()
 {
-    auto busy = _taskProcessor->pendingTasks();
+    auto busy = isBusy();
     KivoGui::Text("Please enter your email address to receive the\nconfirmation code to reset the password.");
     KivoGui::Separator();
     ImGui::BeginDisabled(busy);

@@ -83,7 +83,6 @@ _RenderGraph::execute(VkCommandBuffer commandBuffer, RenderView const& view, Sim
             target->resize(view.viewSize, IntermediateFormat);
         }
     }
-    _textureSize = view.viewSize;
     if (!outputTexture && _finalTarget->color.size != view.viewSize) {
         _finalTarget->resize(view.viewSize, FinalFormat);
     }
@@ -193,9 +192,8 @@ TextureTarget _RenderGraph::allocateTarget(int& allocationCounter)
     if (index < _targets.size()) {
         return _targets[index];
     }
-    CHECK(_textureSize.has_value());
     auto target = createTextureTarget();
-    target->resize(*_textureSize, IntermediateFormat);
+    target->resize(_view.viewSize, IntermediateFormat);
     _targets.push_back(target);
     return target;
 }

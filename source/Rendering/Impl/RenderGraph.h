@@ -64,6 +64,5 @@ private:
     TextureTarget _finalTarget;
     TextureTarget _emptyPicture;
     std::vector<TextureTarget> _targets;
-    std::optional<IntVector2D> _textureSize;
 };
 using RenderGraph = std::shared_ptr<_RenderGraph>;
