@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -12,6 +13,7 @@
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "LavapipeContext.h"
 #include "ReferencePictures.h"
+#include "Rendering/Impl/DetonationFlashes.h"
 #include "Rendering/Impl/SimulationRenderer.h"
 #include "Rendering/Impl/SimulationRenderer/FluidBlock.h"
 #include "ValidationLayerRun.h"
@@ -531,6 +533,9 @@ TEST_F(SimulationRendererTests, freshDetonationFlashMatchesItsReferencePicture)
     _facade->detonationEvents = {{id, {20, 15}, 1.0f, 0}};
 
     expectMatchesReference(render(viewOf({10, 7.5f}, 8, {160, 120})), "detonation-flash");
+
+    // The renderer lives on for the next test, whose picture the flash must not reach.
+    std::this_thread::sleep_for(std::chrono::duration<float>(DetonationFlashes::LifetimeSeconds) + std::chrono::milliseconds(20));
 }
 
 TEST_F(SimulationRendererTests, layerWithItsOwnBackgroundMatchesItsReferencePicture)
