@@ -61,6 +61,8 @@ protected:
 
     void TearDown() override
     {
+        // A login left behind would send its logout to the next test's server, which may get the same port.
+        service().endLogin();
         if (_unreachableSocket >= 0) {
             close(_unreachableSocket);
         }
