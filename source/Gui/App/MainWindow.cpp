@@ -1,6 +1,5 @@
 #include "MainWindow.h"
 
-#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -23,30 +22,13 @@
 #include "Network/NetworkService.h"
 #include "Persister/Interface/PersisterFacade.h"
 #include "Rendering/Interface/RenderingFacade.h"
+#include "WindowSystemErrors.h"
 
 namespace
 {
-    constexpr int GlfwFormatUnavailable = 65545;
-
     void logImportant(std::string const& message)
     {
         LoggingService::get()->log(LogPriority::Important, message);
-    }
-
-    // GLFW calls its error callback from C code, which an exception must not cross: the error is kept here
-    // and thrown after the GLFW call has returned (glfwInit, window creation, each frame's event processing).
-    std::exception_ptr& pendingGlfwError()
-    {
-        static std::exception_ptr instance;
-        return instance;
-    }
-
-    void rethrowPendingGlfwError()
-    {
-        if (auto error = pendingGlfwError()) {
-            pendingGlfwError() = nullptr;
-            std::rethrow_exception(error);
-        }
     }
 }
 
@@ -74,15 +56,15 @@ _MainWindow::_MainWindow()
 
 void _MainWindow::initGlfwAndRendering()
 {
-    glfwSetErrorCallback(glfwErrorCallback);
+    WindowSystemErrors::install();
     if (!glfwInit()) {
-        rethrowPendingGlfwError();
+        WindowSystemErrors::throwStartUpError();
         throw std::runtime_error("Failed to initialize Glfw.");
     }
     auto rendering = RenderingFacade::get();
     rendering->setWindowHints();
     MainLoopEntityRegistry::get().add(&WindowController::get());
-    rethrowPendingGlfwError();
+    WindowSystemErrors::throwStartUpError();
     auto window = WindowController::get().getWindow().window;
     glfwSetFramebufferSizeCallback(window, framebufferSizeCallback);
 
@@ -90,6 +72,7 @@ void _MainWindow::initGlfwAndRendering()
     ImGui_ImplGlfw_InitForVulkan(window, true);
     KeyEventQueue::get().install(window);
     rendering->init(window);
+    WindowSystemErrors::endStartUp();
 }
 
 // A frame on a window that is gone may fail anywhere (the presenter, GLFW): whatever ends the loop then, the
@@ -101,7 +84,6 @@ void _MainWindow::mainLoop()
         while (!controller.shouldClose()) {
             DisplayConnectionGuard::install([&controller] { return controller.saveBeforeEnding(); });
             controller.process();
-            rethrowPendingGlfwError();
             if (auto loss = DisplayConnectionGuard::getWindowLoss()) {
                 throw std::runtime_error(*loss);
             }
@@ -136,18 +118,6 @@ void _MainWindow::shutdown()
     glfwDestroyWindow(window);
     glfwTerminate();
     logImportant("user interface shut down");
-}
-
-void _MainWindow::glfwErrorCallback(int code, char const* description)
-{
-    auto message = "Glfw error " + std::to_string(code) + ": " + (description ? description : "");
-    if (code == GlfwFormatUnavailable) {
-        logImportant(message);
-        return;
-    }
-    if (!pendingGlfwError()) {
-        pendingGlfwError() = std::make_exception_ptr(std::runtime_error(message));
-    }
 }
 
 void _MainWindow::framebufferSizeCallback(GLFWwindow*, int width, int height)

@@ -19,6 +19,5 @@ public:
 private:
     void initGlfwAndRendering();
 
-    static void glfwErrorCallback(int code, char const* description);
     static void framebufferSizeCallback(GLFWwindow* window, int width, int height);
 };
