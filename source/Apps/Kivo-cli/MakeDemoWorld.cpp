@@ -15,8 +15,15 @@
 #include "Data/Parameters/RadiationStrengthsService.h"
 #include "Persister/Interface/SerializerService.h"
 
+#include "ExitCodes.h"
+
 namespace
 {
+    auto constexpr Usage = "Usage: kivo-make-demo <output .sim file>\n"
+                           "Writes the demo world of KIVO into the file; a name that begins with '-' is given as ./-name.\n"
+                           "\n"
+                           "  -h, --help  prints this text and exits\n";
+
     IntVector2D const WorldSize{320, 200};
     float const WallMargin = 20.0f;
     int const NumSeeds = 6;
@@ -165,25 +172,63 @@ namespace
         addRadiationSource(result);
         return result;
     }
+
+    struct Arguments
+    {
+        bool help = false;
+        std::string file;
+        std::string error;  // not empty when the command line is not one output file
+    };
+
+    // Each argument that begins with '-' is an option, so that "--help" never becomes the name of a file.
+    Arguments parseArguments(int argc, char** argv)
+    {
+        Arguments result;
+        int numFiles = 0;
+        for (int index = 1; index < argc; ++index) {
+            std::string argument = argv[index];
+            if (argument == "-h" || argument == "--help") {
+                result.help = true;
+            } else if (argument.starts_with("-")) {
+                if (result.error.empty()) {
+                    result.error = "unknown option '" + argument + "'";
+                }
+            } else {
+                result.file = argument;
+                ++numFiles;
+            }
+        }
+        if (result.error.empty() && !result.help && numFiles != 1) {
+            result.error = numFiles == 0 ? "no output file given" : "more than one output file given";
+        }
+        return result;
+    }
 }
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "Usage: kivo-make-demo <output .sim file>" << std::endl;
-        return 1;
+    auto arguments = parseArguments(argc, argv);
+    if (!arguments.error.empty()) {
+        std::cerr << "kivo-make-demo: " << arguments.error << ".\n\n" << Usage << std::flush;
+        return ExitCodes::Failure;
     }
+    if (arguments.help) {
+        std::cout << Usage << std::flush;
+        return ExitCodes::Success;
+    }
+    auto const& file = arguments.file;
+
     SimulationDesc desc;
     desc._worldSize = WorldSize;
     desc._center = {static_cast<float>(WorldSize.x) / 2, static_cast<float>(WorldSize.y) / 2};
     desc._parameters = createParameters();
     desc._content = createContent();
 
-    if (!SerializerService::get().serializeSimulationToFile(argv[1], desc)) {
-        std::cerr << "Could not write the demo world to '" << argv[1] << "': " << SerializerService::get().getLastErrorMessage() << std::endl;
-        return 1;
+    if (!SerializerService::get().serializeSimulationToFile(file, desc)) {
+        std::cerr << "Could not write the demo world to '" << file << "': " << SerializerService::get().getLastErrorMessage() << std::endl;
+        return ExitCodes::Failure;
     }
-    std::cout << "Demo world written to " << argv[1] << " (" << desc._content._objects.size() << " objects, " << desc._content._creatures.size() << " seeds)"
+    std::cout << "Demo world written to " << file << " (" << desc._content._objects.size() << " objects, " << desc._content._creatures.size() << " seeds)"
               << std::endl;
-    return 0;
+    return ExitCodes::Success;
 }

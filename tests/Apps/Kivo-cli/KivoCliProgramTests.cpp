@@ -59,13 +59,12 @@ namespace
         sigprocmask(SIG_SETMASK, &none, nullptr);
     }
 
-    [[noreturn]] void execKivoCli(std::vector<std::string> const& arguments, fs::path const& workingFolder)
+    [[noreturn]] void execProgram(std::string program, std::vector<std::string> const& arguments, fs::path const& workingFolder)
     {
         if (chdir(workingFolder.c_str()) != 0) {
             _exit(127);
         }
         std::vector<char*> argv;
-        std::string program = KIVO_CLI_PATH;
         argv.push_back(program.data());
         for (auto const& argument : arguments) {
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -75,6 +74,11 @@ namespace
         _exit(127);
     }
 
+    [[noreturn]] void execKivoCli(std::vector<std::string> const& arguments, fs::path const& workingFolder)
+    {
+        execProgram(KIVO_CLI_PATH, arguments, workingFolder);
+    }
+
     int waitForExitCode(pid_t pid)
     {
         int status = 0;
@@ -82,8 +86,12 @@ namespace
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // Output redirected to a pipe, so kivo-cli sees no terminal. The preparation runs in the child before kivo-cli starts.
-    ProcessResult runKivoCli(std::vector<std::string> const& arguments, fs::path const& workingFolder, std::function<void()> const& prepareChild = {})
+    // Output redirected to a pipe, so the program sees no terminal. The preparation runs in the child before the program starts.
+    ProcessResult runProgram(
+        std::string const& program,
+        std::vector<std::string> const& arguments,
+        fs::path const& workingFolder,
+        std::function<void()> const& prepareChild = {})
     {
         std::array<int, 2> pipeEnds{};
         if (pipe(pipeEnds.data()) != 0) {
@@ -100,7 +108,7 @@ namespace
             if (prepareChild) {
                 prepareChild();
             }
-            execKivoCli(arguments, workingFolder);
+            execProgram(program, arguments, workingFolder);
         }
         close(pipeEnds[1]);
         ProcessResult result;
@@ -112,6 +120,11 @@ namespace
         close(pipeEnds[0]);
         result.exitCode = waitForExitCode(pid);
         return result;
+    }
+
+    ProcessResult runKivoCli(std::vector<std::string> const& arguments, fs::path const& workingFolder, std::function<void()> const& prepareChild = {})
+    {
+        return runProgram(KIVO_CLI_PATH, arguments, workingFolder, prepareChild);
     }
 
     // Reads what is available within the wait; false at end of output.
@@ -666,6 +679,48 @@ TEST_F(KivoCliProgramTests, parseErrorsAndHelpUseTheParsersExitCodes)
     auto unknownOption = runKivoCli({"--no-such-option"}, _folder);
     EXPECT_EQ(1, unknownOption.exitCode);
     EXPECT_EQ(std::string::npos, unknownOption.output.find("KIVO - ")) << "no banner for a parse error";
+}
+
+// kivo-make-demo takes one output file; an argument that begins with '-' is an option, never a file's name.
+TEST_F(KivoCliProgramTests, makeDemoWritesOnlyTheOneFileItIsGivenAndTakesEveryDashedArgumentAsAnOption)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string output;
+        std::vector<std::string> filesWritten;
+    };
+    for (auto const& [arguments, exitCode, output, filesWritten] : std::vector<Case>{
+             {{"--help"}, 0, "Usage: kivo-make-demo <output .sim file>", {}},
+             {{"-h"}, 0, "Usage: kivo-make-demo", {}},
+             {{"demo.sim", "--help"}, 0, "Usage: kivo-make-demo", {}},
+             {{"--output"}, 1, "kivo-make-demo: unknown option '--output'.", {}},
+             {{"-"}, 1, "unknown option '-'", {}},
+             {{"demo.sim", "-x"}, 1, "unknown option '-x'", {}},
+             {{"--bogus", "--help"}, 1, "unknown option '--bogus'", {}},
+             {{}, 1, "no output file given", {}},
+             {{"one.sim", "two.sim"}, 1, "more than one output file given", {}},
+             {{"demo.sim"}, 0, "Demo world written to demo.sim", {"demo.sim"}},
+             {{"./-dashed.sim"}, 0, "Demo world written to ./-dashed.sim", {"-dashed.sim"}},
+         }) {
+        auto label = arguments.empty() ? std::string("no arguments") : arguments.front() + (arguments.size() > 1 ? " " + arguments.back() : "");
+        auto folder = _folder / "make-demo";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        auto result = runProgram(KIVO_MAKE_DEMO_PATH, arguments, folder);
+        EXPECT_EQ(exitCode, result.exitCode) << label << ":\n" << result.output;
+        EXPECT_NE(std::string::npos, result.output.find(output)) << label << ":\n" << result.output;
+        std::vector<std::string> written;
+        for (auto const& entry : fs::directory_iterator(folder)) {
+            written.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(filesWritten, written) << label;
+        for (auto const& file : filesWritten) {
+            SimulationDesc demo;
+            EXPECT_TRUE(SerializerService::get().deserializeSimulationFromFile(demo, folder / file)) << label;
+        }
+    }
 }
 
 TEST_F(KivoCliProgramTests, qOnTheTerminalEndsARunWithoutLimitAndWritesTheOutput)
