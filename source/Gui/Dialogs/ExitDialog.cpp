@@ -2,37 +2,26 @@
 
 #include <imgui.h>
 
-#include "Base/StringHelper.h"
 #include "Gui/Areas/GenomeEditorArea.h"
 #include "Gui/Areas/MainLoopArea.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Widgets/KivoGui.h"
+#include "UnsavedGenomesText.h"
 
 namespace
 {
     RealVector2D const DefaultSize = {450, 150};
     // Room for the genome names below the question.
     RealVector2D const SizeWithUnsavedGenomes = {450, 240};
-    constexpr size_t MaxNamedGenomes = 5;
 
     std::string describeUnsavedGenomes(std::vector<std::string> const& names)
     {
         if (names.empty()) {
             return "";
         }
-        std::vector<std::string> shown;
-        for (size_t i = 0; i < names.size() && i < MaxNamedGenomes; ++i) {
-            shown.push_back("\"" + names[i] + "\"");
-        }
-        if (names.size() > MaxNamedGenomes) {
-            shown.push_back(StringHelper::formatCount(names.size() - MaxNamedGenomes, "other genome", "other genomes"));
-        }
-        if (names.size() == 1) {
-            return "The genome " + shown.front()
-                + " has unsaved changes in the genome editor. It is kept and opens again at the next start; choose Cancel to save it first.";
-        }
-        return "The genomes " + StringHelper::joinWithAnd(shown)
-            + " have unsaved changes in the genome editor. They are kept and open again at the next start; choose Cancel to save them first.";
+        auto kept = names.size() == 1 ? " It is kept and opens again at the next start; choose Cancel to save it first."
+                                      : " They are kept and open again at the next start; choose Cancel to save them first.";
+        return UnsavedGenomesText::describe(names, " in the genome editor.") + kept;
     }
 }
 

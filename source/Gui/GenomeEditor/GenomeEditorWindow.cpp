@@ -7,8 +7,8 @@
 
 #include "Base/GlobalSettings.h"
 #include "Base/NameGeneratorService.h"
-#include "Base/StringHelper.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Dialogs/UnsavedGenomesText.h"
 #include "Gui/Widgets/KivoGui.h"
 
 #include "LineageTabColor.h"
@@ -242,15 +242,14 @@ void GenomeEditorWindow::requestClosingTabs(std::vector<GenomeTabWidget> const& 
     std::vector<std::string> unsavedNames;
     for (auto const& tab : tabs) {
         if (tab->hasUnsavedChanges()) {
-            unsavedNames.push_back("\"" + tab->getGenome()._name + "\"");
+            unsavedNames.push_back(tab->getGenome()._name);
         }
     }
     if (unsavedNames.empty()) {
         closeTabs(tabs);
         return;
     }
-    auto message = unsavedNames.size() == 1 ? "The genome " + unsavedNames.front() + " has unsaved changes."
-                                            : "The genomes " + StringHelper::joinWithAnd(unsavedNames) + " have unsaved changes.";
+    auto message = UnsavedGenomesText::describe(unsavedNames, ".");
     auto question = tabs.size() == 1 ? " Do you really want to close its tab?" : " Do you really want to close these tabs?";
     GenericMessageDialog::get().yesNo(tabs.size() == 1 ? "Close tab" : "Close tabs", message + question, [this, tabs] { closeTabs(tabs); });
 }

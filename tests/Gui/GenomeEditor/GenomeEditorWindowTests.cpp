@@ -507,6 +507,27 @@ TEST_F(GenomeEditorWindowTests, closeOtherTabsNamesTheOtherTabsWithUnsavedChange
     EXPECT_EQ(0, window().getSelectedTabIndex());
 }
 
+// As many names as the exit question gives, so that the question keeps its buttons in view.
+TEST_F(GenomeEditorWindowTests, closeOtherTabsNamesFiveUnsavedGenomesAndCountsTheRest)
+{
+    for (int numNodes = 1; numNodes <= 7; ++numNodes) {
+        openInNewTab(genomeWithGenes({numNodes}));
+        genome()._name = "Edit " + std::to_string(numNodes);
+        runFrames(2);
+    }
+    openInNewTab(genomeWithGenes({8}));
+    auto numTabs = tabs().size();
+
+    clickText(GenomeEditorIcons::WindowClose);
+    ASSERT_TRUE(isMessageShown("unsaved changes")) << drawnText().describe();
+    EXPECT_EQ(
+        "The genomes \"Edit 1\", \"Edit 2\", \"Edit 3\", \"Edit 4\", \"Edit 5\" and 2 other genomes have unsaved changes. Do you really want to "
+        "close these tabs?",
+        GenericMessageDialog::get().getMessage());
+    answer("No");
+    EXPECT_EQ(numTabs, tabs().size());
+}
+
 TEST_F(GenomeEditorWindowTests, reopenedUnsavedGenomesReplaceTheUntouchedStartingTabAndShowTheirMarkUntilReverted)
 {
     auto edited = genomeWithGenes({2, 1});
