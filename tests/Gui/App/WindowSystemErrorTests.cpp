@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -12,7 +13,6 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
-#include "Base/LoggingService.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "Gui/App/MainLoopController.h"
 #include "Gui/App/MainWindow.h"
@@ -20,6 +20,7 @@
 #include "Gui/Core/WindowController.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Windows/SimulationView.h"
+#include "LogRecorder.h"
 #include "MainLoopTest.h"
 
 // GLFW's errors on a running window and at the start-up. The X server of the tests has no window manager,
@@ -36,14 +37,11 @@ namespace
         installed(code, description.c_str());
     }
 
-    size_t countLogLinesWith(std::string const& text)
+    size_t countMessagesWith(LogRecorder const& log, std::string const& text)
     {
-        auto log = LoggingService::get()->getMessagesAsText();
-        size_t result = 0;
-        for (auto position = log.find(text); position != std::string::npos; position = log.find(text, position + text.size())) {
-            ++result;
-        }
-        return result;
+        auto messages = log.getMessages();
+        return static_cast<size_t>(
+            std::count_if(messages.begin(), messages.end(), [&](auto const& message) { return message.find(text) != std::string::npos; }));
     }
 
     std::string glfwErrorText(int code, std::string const& description)
@@ -61,13 +59,14 @@ namespace
         {
             setUpProgram();
             SimulationView::get().setRenderSimulation(false);
-            WindowSystemErrors::install();
-            WindowSystemErrors::endStartUp();
         }
         static void TearDownTestSuite() { tearDownProgram(); }
 
+        // The harness has started GLFW and the window: from here on the program runs, with no kind logged yet.
         void SetUp() override
         {
+            WindowSystemErrors::install();
+            WindowSystemErrors::endStartUp();
             MainLoopTest::SetUp();
             ASSERT_TRUE(runFramesUntil([] { return MainLoopController::get().isOperating(); }));
             runFrame();
@@ -86,10 +85,21 @@ namespace
             EXPECT_FALSE(MainLoopController::get().shouldClose()) << label;
             EXPECT_FALSE(glfwWindowShouldClose(window())) << label;
         }
+
+        size_t countLogged(std::string const& text) const { return countMessagesWith(_log, text); }
+
+    private:
+        LogRecorder _log;
     };
 
     class WindowSystemStartUpErrorTests : public testing::Test
-    {};
+    {
+    protected:
+        size_t countLogged(std::string const& text) const { return countMessagesWith(_log, text); }
+
+    private:
+        LogRecorder _log;
+    };
 }
 
 TEST_F(WindowSystemErrorTests, anErrorOfEachKindOnTheRunningWindowIsLoggedOnceAndTheMainLoopGoesOn)
@@ -135,21 +145,20 @@ TEST_F(WindowSystemErrorTests, anErrorOfEachKindOnTheRunningWindowIsLoggedOnceAn
             raise(attempt);
             expectTheMainLoopRuns(name);
         }
-        EXPECT_EQ(1u, countLogLinesWith(logged)) << name << ":\n" << LoggingService::get()->getMessagesAsText();
+        EXPECT_EQ(1u, countLogged(logged)) << name;
     }
-    EXPECT_EQ(cases.size(), countLogLinesWith("the window stays usable; errors of this kind are logged once"));
+    EXPECT_EQ(cases.size(), countLogged("the window stays usable; errors of this kind are logged once"));
 }
 
 TEST_F(WindowSystemErrorTests, theKindsLoggedAreBoundedSoThatErrorsNamingEverChangingNamesCannotFillTheLog)
 {
-    auto before = countLogLinesWith("errors of this kind are logged once");
     for (std::string device = "a"; device.size() < 300; device += "a") {
         raiseThroughTheInstalledCallback(GLFW_PLATFORM_ERROR, "X11: Failed to open the device " + device);
     }
     expectTheMainLoopRuns("many kinds");
-    EXPECT_GT(countLogLinesWith("Failed to open the device"), 10u) << "distinct texts are distinct kinds";
-    EXPECT_LE(before + countLogLinesWith("Failed to open the device"), 100u);
-    EXPECT_EQ(1u, countLogLinesWith("Further kinds of window-system errors are not logged."));
+    EXPECT_GT(countLogged("Failed to open the device"), 10u) << "distinct texts are distinct kinds";
+    EXPECT_LE(countLogged("Failed to open the device"), 100u);
+    EXPECT_EQ(1u, countLogged("Further kinds of window-system errors are not logged."));
 }
 
 TEST_F(WindowSystemStartUpErrorTests, anErrorSayingThatTheWindowSystemCannotServeKivoEndsTheStartUpAndTheOthersAreLogged)
@@ -184,7 +193,7 @@ TEST_F(WindowSystemStartUpErrorTests, anErrorSayingThatTheWindowSystemCannotServ
             thrown = error.what();
         }
         EXPECT_EQ(endsStartUp ? std::optional(text) : std::nullopt, thrown) << text;
-        EXPECT_EQ(1u, countLogLinesWith(text)) << text;
+        EXPECT_EQ(1u, countLogged(text)) << text;
 
         raiseThroughTheInstalledCallback(code, description);
         EXPECT_NO_THROW(WindowSystemErrors::endStartUp()) << text << ": once running, the same error is only logged";
