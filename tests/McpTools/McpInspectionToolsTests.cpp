@@ -377,19 +377,32 @@ TEST_F(McpInspectionToolsTests, jsonFormatsAreTheExampleDocuments)
 
 namespace
 {
-    // Every number of a record with a finite value beyond its bound (3.5e38 stands for a float overflow).
-    class BeyondBoundCollector
+    // Every number of a record, either with finite values beyond its bound (3.5e38 stands for a float overflow)
+    // or with a value within it that no storage coarser than a float holds exactly: a fraction for floats, an
+    // odd step above the lower end for integers.
+    class BoundProbeCollector
     {
     public:
+        explicit BoundProbeCollector(bool withinBounds)
+            : _withinBounds(withinBounds)
+        {}
+
         template <typename Number>
         void visit(std::string const& path, Number&, FieldBound const& bound)
         {
             using Arithmetic = std::conditional_t<std::is_enum_v<Number>, int64_t, Number>;
-            if (std::is_floating_point_v<Arithmetic>) {
+            auto constexpr isFloat = std::is_floating_point_v<Arithmetic>;
+            if (_withinBounds) {
+                auto const lower = std::max(bound.min, -1e6);
+                auto const upper = std::min(bound.max, 1e6);
+                _values.emplace_back(path, isFloat ? lower + (upper - lower) * 0.3183 : std::min(upper, lower + 3));
+                return;
+            }
+            if (isFloat) {
                 _values.emplace_back(path, 3.5e38);
             }
             // Far enough beyond for a float to keep it beyond.
-            auto const step = std::is_floating_point_v<Arithmetic> ? 1 + std::abs(bound.max - bound.min) : 1;
+            auto const step = isFloat ? 1 + std::abs(bound.max - bound.min) : 1;
             if (bound.max < static_cast<double>(std::numeric_limits<Arithmetic>::max()) && bound.max + step < 1e15) {
                 _values.emplace_back(path, bound.max + step);
             }
@@ -401,6 +414,7 @@ namespace
         std::vector<std::pair<std::string, double>> const& getValues() const { return _values; }
 
     private:
+        bool _withinBounds;
         std::vector<std::pair<std::string, double>> _values;
     };
 
@@ -481,33 +495,6 @@ namespace
     }
 }
 
-namespace
-{
-    // A value within the bound of every number, chosen so that no storage coarser than a float holds it
-    // exactly: a fraction for floats, an odd step above the lower end for integers.
-    class WithinBoundCollector
-    {
-    public:
-        template <typename Number>
-        void visit(std::string const& path, Number&, FieldBound const& bound)
-        {
-            using Arithmetic = std::conditional_t<std::is_enum_v<Number>, int64_t, Number>;
-            auto const lower = std::max(bound.min, -1e6);
-            auto const upper = std::min(bound.max, 1e6);
-            if (std::is_floating_point_v<Arithmetic>) {
-                _values.emplace_back(path, lower + (upper - lower) * 0.3183);
-            } else {
-                _values.emplace_back(path, std::min(upper, lower + 3));
-            }
-        }
-
-        std::vector<std::pair<std::string, double>> const& getValues() const { return _values; }
-
-    private:
-        std::vector<std::pair<std::string, double>> _values;
-    };
-}
-
 // Every number given to a cell is refused naming its field, written as given (as the float nearest to it), or
 // listed under 'corrected' with the value that the engine then holds: the reply never says other than what
 // was written.
@@ -565,17 +552,9 @@ TEST_P(McpCellChangeTests, everyNumberOfACellIsRefusedWrittenAsGivenOrListed)
         asRead.erase("connections");
         auto const unchangedReply = callJson("change_object", {{"id", std::to_string(cellId)}, {"object", asRead}});
         EXPECT_FALSE(unchangedReply.contains("corrected")) << "an object given as it is read is written as given: " << unchangedReply;
-        std::vector<std::pair<std::string, double>> values;
-        if (withinBounds) {
-            WithinBoundCollector collector;
-            walkFieldBounds(collector, cell, {});
-            values = collector.getValues();
-        } else {
-            BeyondBoundCollector collector;
-            walkFieldBounds(collector, cell, {});
-            values = collector.getValues();
-        }
-        for (auto const& [path, number] : values) {
+        BoundProbeCollector collector(withinBounds);
+        walkFieldBounds(collector, cell, {});
+        for (auto const& [path, number] : collector.getValues()) {
             // Positions are checked against the world first (positionsOutsideTheWorldAreRefused), and change_object
             // changes no connections (connectionsAndCellsThatCannotBeWrittenAreRefused).
             if (path == "pos" || path.starts_with("connections")) {
