@@ -503,40 +503,52 @@ class McpCellChangeTests
     , public ::testing::WithParamInterface<bool>
 {
 protected:
-    void expectRefusedWrittenAsGivenOrListed(uint64_t cellId, std::string const& path, double number)
+    // The object or the creature of the cell, as change_object takes it.
+    boost::json::value readPart(uint64_t cellId, std::string const& part) const
     {
-        SCOPED_TRACE(path + " = " + std::to_string(number));
-        boost::json::value document = SerializerService::get().serializeObjectToJson(readObject(cellId)._object, false);
-        document.as_object().erase("connections");
+        auto const entity = readObject(cellId);
+        if (part == "creature") {
+            return SerializerService::get().serializeCreatureToJson(*entity._creature, false);
+        }
+        auto result = SerializerService::get().serializeObjectToJson(entity._object, false);
+        result.erase("connections");
+        return result;
+    }
+
+    void expectRefusedWrittenAsGivenOrListed(uint64_t cellId, std::string const& part, std::string const& path, double number)
+    {
+        SCOPED_TRACE(part + "." + path + " = " + std::to_string(number));
+        auto document = readPart(cellId, part);
         ASSERT_NO_THROW(setAtPath(document, path, number)) << boost::json::serialize(document);
         auto const given = *findAtPath(document, path);
-        auto result = callTool("change_object", {{"id", std::to_string(cellId)}, {"object", document}});
+        auto result = callTool("change_object", {{"id", std::to_string(cellId)}, {part, document}});
         auto text = std::string(result.at("content").at(0).at("text").as_string());
         if (result.at("isError").as_bool()) {
-            EXPECT_TRUE(text.find("'" + path + "'") != std::string::npos || text.find("'object." + path + "'") != std::string::npos) << text;
+            EXPECT_TRUE(text.find("'" + path + "'") != std::string::npos || text.find("'" + part + "." + path + "'") != std::string::npos) << text;
             return;
         }
         auto const reply = boost::json::parse(text);
         auto const* named = &given;
         if (auto const* corrected = reply.as_object().if_contains("corrected")) {
             for (auto const& correction : corrected->as_array()) {
-                if (auto const* written = findWrittenAt(correction, "object." + path)) {
+                if (auto const* written = findWrittenAt(correction, part + "." + path)) {
                     named = written;
                 }
             }
         }
-        boost::json::value const stored = SerializerService::get().serializeObjectToJson(readObject(cellId)._object, false);
+        auto const stored = readPart(cellId, part);
         auto const* held = findAtPath(stored, path);
         ASSERT_TRUE(held) << boost::json::serialize(stored);
         EXPECT_TRUE(areSameFloats(*named, *held)) << compact(*named) << " is named, " << compact(*held) << " is held: " << text;
         EXPECT_FALSE(findValueOutOfBounds(readObject(cellId)._object));
+        EXPECT_FALSE(findValueOutOfBounds(*readObject(cellId)._creature));
     }
 };
 
-// The same declarations as the reader's, as narrow as what the engine stores: a number beyond the bound of its
-// field is refused naming it, or corrected and listed (the parameter false); so is a number within it that the
-// storage holds otherwise (true).
-TEST_P(McpCellChangeTests, everyNumberOfACellIsRefusedWrittenAsGivenOrListed)
+// The same declarations as the reader's, as narrow as what the engine stores: a number of a cell or its creature
+// beyond the bound of its field is refused naming it, or corrected and listed (the parameter false); so is a
+// number within it that the storage holds otherwise (true).
+TEST_P(McpCellChangeTests, everyNumberOfACellAndItsCreatureIsRefusedWrittenAsGivenOrListed)
 {
     auto const withinBounds = GetParam();
     auto const cellId = _cellIds[0];
@@ -560,8 +572,15 @@ TEST_P(McpCellChangeTests, everyNumberOfACellIsRefusedWrittenAsGivenOrListed)
             if (path == "pos" || path.starts_with("connections")) {
                 continue;
             }
-            expectRefusedWrittenAsGivenOrListed(cellId, path, number);
+            expectRefusedWrittenAsGivenOrListed(cellId, "object", path, number);
         }
+    }
+
+    auto creature = *readObject(cellId)._creature;
+    BoundProbeCollector collector(withinBounds);
+    walkFieldBounds(collector, creature, {});
+    for (auto const& [path, number] : collector.getValues()) {
+        expectRefusedWrittenAsGivenOrListed(cellId, "creature", path, number);
     }
 }
 
