@@ -41,6 +41,55 @@ TEST_F(McpEditToolsTests, selectingAtAPointReplacesOrTogglesTheSelection)
     EXPECT_EQ(0u, selection().numObjects);
 }
 
+// The world wraps, so a point beyond it stands for the point inside it that lies whole world sizes away, however
+// far: what is there is selected, and with nothing there the selection is emptied.
+TEST_F(McpEditToolsTests, selectingAtAPointBeyondTheWorldSelectsWhatLiesAtItsPlaceInTheWorld)
+{
+    createRectangle(4, 1, {50, 40});
+    struct Case
+    {
+        std::string x;
+        std::string y;
+        int selectedAfterwards;
+    };
+    std::vector<Case> const cases{
+        {"50.5", "40", 4},
+        {"-50", "40", 4},
+        {"-50", "10", 0},
+        {"150.5", "-40", 4},
+        // 1073741952 is 52 beyond a multiple of 100: beside the rectangle's last object.
+        {"1073741952", "40", 4},
+        // 1e30 is 40 beyond a multiple of 100, -3.4e38 is 96 beyond one: nothing lies there.
+        {"1e30", "40", 0},
+        {"-3.4e38", "40", 0},
+        {"50.5", "1e30", 0},
+    };
+    for (auto const& [x, y, selectedAfterwards] : cases) {
+        SCOPED_TRACE(x + ", " + y);
+        callText("select_area", {{"x1", 0}, {"y1", 0}, {"x2", 99}, {"y2", 79}});
+        EXPECT_EQ(selectionCounts(selectedAfterwards, 0, 0), callText("select_at", boost::json::parse(R"({"x":)" + x + R"(,"y":)" + y + "}").as_object()));
+        EXPECT_EQ(static_cast<uint32_t>(selectedAfterwards), selection().numObjects);
+    }
+
+    callText("clear_selection");
+    EXPECT_EQ(selectionCounts(1, 0, 0), callText("select_at", {{"x", 1073741952}, {"y", 40}}));
+    EXPECT_NEAR(51.5f, _simulationFacade->getSelectedSimulationData(false)._objects.at(0)._pos.x, 0.001f);
+    EXPECT_EQ(selectionCounts(2, 0, 0), callText("select_at", {{"x", -151.6}, {"y", 40}, {"toggle", true}}));
+    EXPECT_EQ(selectionCounts(2, 0, 0), callText("select_at", {{"x", 1e30}, {"y", 1e30}, {"toggle", true}})) << "nothing lies at (40, 0) to toggle";
+
+    // Beyond the float range a number would turn into an infinity, as the server reads 1e999: refused as every
+    // tool refuses it.
+    expectRefusedWithoutChange({
+        {"select_at", R"({"x":50,"y":-4e38})", "'y' must be between -3.4028235e+38 and 3.4028235e+38, but is -4e+38."},
+    });
+    auto const selectionBefore = selection().numObjects;
+    auto const reply = boost::json::parse(
+        post(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"select_at","arguments":{"x":1e999,"y":40}}})"));
+    EXPECT_TRUE(reply.at("result").at("isError").as_bool());
+    EXPECT_TRUE(reply.at("result").at("content").at(0).at("text").as_string().starts_with("'x' must be between -3.4028235e+38 and 3.4028235e+38")) << reply;
+    EXPECT_EQ(selectionBefore, selection().numObjects);
+}
+
 TEST_F(McpEditToolsTests, gluingConnectsTouchingSelectedObjectsOnly)
 {
     for (auto x : {50.0f, 51.0f, 52.0f}) {

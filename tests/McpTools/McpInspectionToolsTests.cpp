@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -375,19 +377,32 @@ TEST_F(McpInspectionToolsTests, jsonFormatsAreTheExampleDocuments)
 
 namespace
 {
-    // Every number of a record with a finite value beyond its bound (3.5e38 stands for a float overflow).
-    class BeyondBoundCollector
+    // Every number of a record, either with finite values beyond its bound (3.5e38 stands for a float overflow)
+    // or with a value within it that no storage coarser than a float holds exactly: a fraction for floats, an
+    // odd step above the lower end for integers.
+    class BoundProbeCollector
     {
     public:
+        explicit BoundProbeCollector(bool withinBounds)
+            : _withinBounds(withinBounds)
+        {}
+
         template <typename Number>
         void visit(std::string const& path, Number&, FieldBound const& bound)
         {
             using Arithmetic = std::conditional_t<std::is_enum_v<Number>, int64_t, Number>;
-            if (std::is_floating_point_v<Arithmetic>) {
+            auto constexpr isFloat = std::is_floating_point_v<Arithmetic>;
+            if (_withinBounds) {
+                auto const lower = std::max(bound.min, -1e6);
+                auto const upper = std::min(bound.max, 1e6);
+                _values.emplace_back(path, isFloat ? lower + (upper - lower) * 0.3183 : std::min(upper, lower + 3));
+                return;
+            }
+            if (isFloat) {
                 _values.emplace_back(path, 3.5e38);
             }
             // Far enough beyond for a float to keep it beyond.
-            auto const step = std::is_floating_point_v<Arithmetic> ? 1 + std::abs(bound.max - bound.min) : 1;
+            auto const step = isFloat ? 1 + std::abs(bound.max - bound.min) : 1;
             if (bound.max < static_cast<double>(std::numeric_limits<Arithmetic>::max()) && bound.max + step < 1e15) {
                 _values.emplace_back(path, bound.max + step);
             }
@@ -399,6 +414,7 @@ namespace
         std::vector<std::pair<std::string, double>> const& getValues() const { return _values; }
 
     private:
+        bool _withinBounds;
         std::vector<std::pair<std::string, double>> _values;
     };
 
@@ -446,6 +462,32 @@ namespace
         return current;
     }
 
+    // The value a correction names for a field, or for one element when it lists the field's whole array.
+    boost::json::value const* findWrittenAt(boost::json::value const& correction, std::string const& path)
+    {
+        auto const field = std::string(correction.at("field").as_string());
+        auto const& written = correction.at("written");
+        if (field == path) {
+            return &written;
+        }
+        if (path.starts_with(field + "[") && path.ends_with("]") && written.is_array()) {
+            return written.as_array().if_contains(std::stoul(path.substr(field.size() + 1)));
+        }
+        return nullptr;
+    }
+
+    // Numbers as the floats they are stored as, so that 36.34 given is 36.34 held.
+    bool areSameFloats(boost::json::value const& a, boost::json::value const& b)
+    {
+        if (a.is_number() && b.is_number()) {
+            return static_cast<float>(a.to_number<double>()) == static_cast<float>(b.to_number<double>());
+        }
+        if (a.is_array() && b.is_array()) {
+            return std::ranges::equal(a.get_array(), b.get_array(), areSameFloats);
+        }
+        return a == b;
+    }
+
     template <size_t... Index>
     std::vector<CellTypeDesc> createEveryCellType(std::index_sequence<Index...>)
     {
@@ -453,10 +495,62 @@ namespace
     }
 }
 
-// The same declarations as the reader's, as narrow as what the engine stores: a number beyond the bound of its
-// field is refused naming it, or corrected and listed, and the engine then holds the value the reply names.
-TEST_F(McpInspectionToolsTests, everyNumberOfACellBeyondItsBoundIsRefusedOrCorrected)
+// Every number given to a cell is refused naming its field, written as given (as the float nearest to it), or
+// listed under 'corrected' with the value that the engine then holds: the reply never says other than what
+// was written.
+class McpCellChangeTests
+    : public McpInspectionToolsTests
+    , public ::testing::WithParamInterface<bool>
 {
+protected:
+    // The object or the creature of the cell, as change_object takes it.
+    boost::json::value readPart(uint64_t cellId, std::string const& part) const
+    {
+        auto const entity = readObject(cellId);
+        if (part == "creature") {
+            return SerializerService::get().serializeCreatureToJson(*entity._creature, false);
+        }
+        auto result = SerializerService::get().serializeObjectToJson(entity._object, false);
+        result.erase("connections");
+        return result;
+    }
+
+    void expectRefusedWrittenAsGivenOrListed(uint64_t cellId, std::string const& part, std::string const& path, double number)
+    {
+        SCOPED_TRACE(part + "." + path + " = " + std::to_string(number));
+        auto document = readPart(cellId, part);
+        ASSERT_NO_THROW(setAtPath(document, path, number)) << boost::json::serialize(document);
+        auto const given = *findAtPath(document, path);
+        auto result = callTool("change_object", {{"id", std::to_string(cellId)}, {part, document}});
+        auto text = std::string(result.at("content").at(0).at("text").as_string());
+        if (result.at("isError").as_bool()) {
+            EXPECT_TRUE(text.find("'" + path + "'") != std::string::npos || text.find("'" + part + "." + path + "'") != std::string::npos) << text;
+            return;
+        }
+        auto const reply = boost::json::parse(text);
+        auto const* named = &given;
+        if (auto const* corrected = reply.as_object().if_contains("corrected")) {
+            for (auto const& correction : corrected->as_array()) {
+                if (auto const* written = findWrittenAt(correction, part + "." + path)) {
+                    named = written;
+                }
+            }
+        }
+        auto const stored = readPart(cellId, part);
+        auto const* held = findAtPath(stored, path);
+        ASSERT_TRUE(held) << boost::json::serialize(stored);
+        EXPECT_TRUE(areSameFloats(*named, *held)) << compact(*named) << " is named, " << compact(*held) << " is held: " << text;
+        EXPECT_FALSE(findValueOutOfBounds(readObject(cellId)._object));
+        EXPECT_FALSE(findValueOutOfBounds(*readObject(cellId)._creature));
+    }
+};
+
+// The same declarations as the reader's, as narrow as what the engine stores: a number of a cell or its creature
+// beyond the bound of its field is refused naming it, or corrected and listed (the parameter false); so is a
+// number within it that the storage holds otherwise (true).
+TEST_P(McpCellChangeTests, everyNumberOfACellAndItsCreatureIsRefusedWrittenAsGivenOrListed)
+{
+    auto const withinBounds = GetParam();
     auto const cellId = _cellIds[0];
     for (auto const& cellType : createEveryCellType(std::make_index_sequence<std::variant_size_v<CellTypeDesc>>())) {
         auto cell = readObject(cellId)._object;
@@ -466,7 +560,11 @@ TEST_F(McpInspectionToolsTests, everyNumberOfACellBeyondItsBoundIsRefusedOrCorre
         sound.erase("connections");
         ASSERT_FALSE(callTool("change_object", {{"id", std::to_string(cellId)}, {"object", sound}}).at("isError").as_bool());
         cell = readObject(cellId)._object;
-        BeyondBoundCollector collector;
+        auto asRead = SerializerService::get().serializeObjectToJson(cell, false);
+        asRead.erase("connections");
+        auto const unchangedReply = callJson("change_object", {{"id", std::to_string(cellId)}, {"object", asRead}});
+        EXPECT_FALSE(unchangedReply.contains("corrected")) << "an object given as it is read is written as given: " << unchangedReply;
+        BoundProbeCollector collector(withinBounds);
         walkFieldBounds(collector, cell, {});
         for (auto const& [path, number] : collector.getValues()) {
             // Positions are checked against the world first (positionsOutsideTheWorldAreRefused), and change_object
@@ -474,34 +572,69 @@ TEST_F(McpInspectionToolsTests, everyNumberOfACellBeyondItsBoundIsRefusedOrCorre
             if (path == "pos" || path.starts_with("connections")) {
                 continue;
             }
-            SCOPED_TRACE(path + " = " + std::to_string(number));
-            boost::json::value document = SerializerService::get().serializeObjectToJson(readObject(cellId)._object, false);
-            document.as_object().erase("connections");
-            ASSERT_NO_THROW(setAtPath(document, path, number)) << boost::json::serialize(document);
-            auto const given = *findAtPath(document, path);
-            auto result = callTool("change_object", {{"id", std::to_string(cellId)}, {"object", document}});
-            auto text = std::string(result.at("content").at(0).at("text").as_string());
-            if (result.at("isError").as_bool()) {
-                EXPECT_NE(std::string::npos, text.find("'" + path + "'")) << text;
-                continue;
-            }
-            auto const reply = boost::json::parse(text);
-            boost::json::value named = given;
-            bool listed = false;
-            if (auto const* corrected = reply.as_object().if_contains("corrected")) {
-                for (auto const& correction : corrected->as_array()) {
-                    if (correction.at("field").as_string() == "object." + path) {
-                        named = correction.at("written");
-                        listed = true;
-                    }
-                }
-            }
-            EXPECT_TRUE(listed) << text;
-            boost::json::value const stored = SerializerService::get().serializeObjectToJson(readObject(cellId)._object, false);
-            auto const* held = findAtPath(stored, path);
-            ASSERT_TRUE(held) << boost::json::serialize(stored);
-            EXPECT_EQ(compact(named), compact(*held)) << text;
-            EXPECT_FALSE(findValueOutOfBounds(readObject(cellId)._object));
+            expectRefusedWrittenAsGivenOrListed(cellId, "object", path, number);
         }
     }
+
+    auto creature = *readObject(cellId)._creature;
+    BoundProbeCollector collector(withinBounds);
+    walkFieldBounds(collector, creature, {});
+    for (auto const& [path, number] : collector.getValues()) {
+        expectRefusedWrittenAsGivenOrListed(cellId, "creature", path, number);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BeyondAndWithinBounds, McpCellChangeTests, ::testing::Values(false, true), [](auto const& info) {
+    return info.param ? std::string("withinBounds") : std::string("beyondBounds");
+});
+
+// A weight is stored in steps of 1/32 from -4 to 3.96875: any other value is written as its nearest step and
+// listed, as a bias beyond its bound is.
+TEST_F(McpInspectionToolsTests, numbersTheStorageHoldsOtherwiseAreListedWithTheValueWritten)
+{
+    struct Case
+    {
+        std::string field;
+        double given;
+        std::optional<double> written;  // none: written as given
+    };
+    std::vector<Case> const cases{
+        {"weights", 256, 3.96875},
+        {"weights", -5, -4},
+        {"weights", 0.01, 0},
+        {"weights", 0.1, 0.09375},
+        {"weights", -0.02, -0.03125},
+        {"weights", 0.015, 0},
+        {"weights", 0.5, std::nullopt},
+        {"weights", -4, std::nullopt},
+        {"biases", 5, 2},
+        {"biases", 0.1, std::nullopt},
+    };
+    auto const cellId = std::to_string(_cellIds[0]);
+    for (auto const& [field, given, written] : cases) {
+        SCOPED_TRACE(field + " = " + std::to_string(given));
+        auto const path = "type.cell.neuralNetwork." + field;
+        boost::json::value document = SerializerService::get().serializeObjectToJson(readObject(_cellIds[0])._object, false);
+        auto values = findAtPath(document, path)->as_array();
+        values.at(1) = given;
+        auto const reply = callJson("change_object", {{"id", cellId}, {"object", {{"type", {{"cell", {{"neuralNetwork", {{field, values}}}}}}}}}});
+
+        auto const network = readObject(_cellIds[0])._object.getCellRef()._neuralNetwork;
+        auto const held = field == "weights" ? network._weights.at(1).toFloat() : network._biases.at(1);
+        EXPECT_EQ(static_cast<float>(written.value_or(given)), held);
+        if (!written) {
+            EXPECT_FALSE(reply.contains("corrected")) << reply;
+            continue;
+        }
+        ASSERT_TRUE(reply.contains("corrected")) << reply;
+        auto const& corrections = reply.at("corrected").as_array();
+        ASSERT_EQ(1u, corrections.size()) << reply;
+        EXPECT_EQ("object." + path, corrections[0].at("field").as_string());
+        EXPECT_EQ(given, corrections[0].at("given").at(1).to_number<double>());
+        EXPECT_EQ(*written, corrections[0].at("written").at(1).to_number<double>());
+    }
+
+    // An energy particle lists its own, under the same rule.
+    auto const energyReply = callJson("change_object", {{"id", std::to_string(_energyId)}, {"object", {{"energy", 40.1}, {"color", 3}}}});
+    EXPECT_FALSE(energyReply.contains("corrected")) << energyReply;
 }

@@ -82,8 +82,8 @@ TEST_F(McpMultiplierToolsTests, randomCopiesThatCannotAvoidOverlapsAreReportedOr
     createRectangle(90, 70, {50, 40});
     auto text = callText("multiply_selection_random", {{"copies", 1}, {"overlapping_check", true}});
     EXPECT_EQ(
-        "Added 1 copy at random positions. The selection now contains 12,600 objects and 0 energy particles. Not all copies could be placed "
-        "without overlapping the original selection or each other.",
+        "Added 1 copy at random positions. The selection now contains 12,600 objects and 0 energy particles. The copy found no place without "
+        "overlapping the original selection and overlaps it.",
         text);
 
     callText("undo_multiplication");
@@ -105,6 +105,40 @@ TEST_F(McpMultiplierToolsTests, randomCopiesThatCannotAvoidOverlapsAreReportedOr
         callError("multiply_selection_random", {{"copies", 1}, {"overlapping_check", true}}));
     EXPECT_EQ(objectsBefore, objectsFromLeft());
     EXPECT_EQ(8000u, selection().numObjects);
+}
+
+// A block of 20 x 20 covers at least 100 squares of 1.33 wherever it lies: a world of 64 x 64 has room for at
+// most 20 copies of it, and those that find no place are counted in the reply.
+TEST_F(McpMultiplierToolsTests, randomCopiesOfABlockAreRefusedBeyondTheRoomItsShapeLeavesAndCountedWhenTheyFindNoPlace)
+{
+    _simulationFacade->newSimulation(0, {64, 64}, SimulationParameters());
+    createRectangle(20, 20, {20, 20});
+    // The engine reads a world of this many objects out in no fixed order.
+    auto const objectsBefore = objectsFromLeft();
+    EXPECT_EQ(
+        "Without overlaps, the world of 64 x 64 has room for at most 20 copies of the selection, not 1,000. Ask for fewer copies or leave out the "
+        "overlap check.",
+        callError("multiply_selection_random", {{"copies", 1000}, {"overlapping_check", true}}));
+    EXPECT_EQ(objectsBefore, objectsFromLeft());
+
+    auto const text = callText("multiply_selection_random", {{"copies", 20}, {"overlapping_check", true}});
+    EXPECT_EQ(8400u, world()._objects.size());
+    auto const prefix = std::string("Added 20 copies at random positions. The selection now contains 8,400 objects and 0 energy particles. Placed ");
+    ASSERT_TRUE(text.starts_with(prefix)) << text;
+    auto const numApart = std::stoi(text.substr(prefix.size()));
+    // By their area no more than 8 copies and the block fit into the world.
+    EXPECT_LE(numApart, 8);
+    EXPECT_EQ(
+        prefix + std::to_string(numApart) + " of the 20 copies without overlapping the original selection or each other; " + std::to_string(20 - numApart)
+            + " found no such place and overlap.",
+        text);
+
+    callText("undo_multiplication");
+    _simulationFacade->newSimulation(0, {1000, 1000}, SimulationParameters());
+    createRectangle(20, 20, {20, 20});
+    EXPECT_EQ(
+        "Added 5 copies at random positions. The selection now contains 2,400 objects and 0 energy particles.",
+        callText("multiply_selection_random", {{"copies", 5}, {"overlapping_check", true}}));
 }
 
 TEST_F(McpMultiplierToolsTests, undoIsRefusedOnceTheSelectionChanged)

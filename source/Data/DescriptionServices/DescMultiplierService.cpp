@@ -94,17 +94,54 @@ namespace
         }
     }
 
+    // Objects of the source that lie the overlap distance or more apart never share a square of
+    // countRoomForCopies, wherever a copy lies and however it is turned, as long as none of them can meet
+    // another across the wrap: so they are taken from a part of the source whose diagonal leaves the overlap
+    // distance to the world's narrower side. Every copy covers at least as many squares as such a set holds,
+    // which is found greedily, row by row, so that the count does not depend on the order of the objects.
+    uint64_t countSquaresCoveredByEveryCopy(ContentDesc const& source, IntVector2D const& worldSize)
+    {
+        auto const side = (static_cast<float>(std::min(worldSize.x, worldSize.y)) - OverlapDistance) / std::sqrt(2.0f);
+        if (!(side > 0)) {
+            return 1;
+        }
+        RealVector2D lowest = source._objects.front()._pos;
+        for (auto const& object : source._objects) {
+            lowest = {std::min(lowest.x, object._pos.x), std::min(lowest.y, object._pos.y)};
+        }
+        std::vector<RealVector2D> positions;
+        for (auto const& object : source._objects) {
+            auto const position = object._pos - lowest;
+            if (position.x <= side && position.y <= side) {
+                positions.emplace_back(position);
+            }
+        }
+        std::sort(positions.begin(), positions.end(), [](auto const& a, auto const& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); });
+        auto const gridSide = static_cast<int>(std::ceil(side)) + 1;
+        PlacementGrid apart({gridSide, gridSide}, OverlapDistance, positions.size());
+        uint64_t result = 0;
+        uint64_t work = 0;
+        for (auto const& position : positions) {
+            if (!apart.isOccupied(position, work)) {
+                apart.record(position);
+                ++result;
+            }
+        }
+        return std::max<uint64_t>(result, 1);
+    }
+
     // Any two positions in a square of this side are closer than the overlap distance (its diagonal is 1.89).
     // So a copy cannot put an object into a square that holds an object of the source, and no two copies can
-    // share a square: at most as many copies as there are squares free of the source can lie apart. Counts
-    // up to `wanted` only, which spares the count where the world is plainly large enough.
+    // share a square: the squares free of the source hold at most as many copies as each copy covers squares.
+    // Counts up to `wanted` only, which spares the count where the world is plainly large enough.
     uint64_t countRoomForCopies(ContentDesc const& source, WorldSpace const& space, IntVector2D const& worldSize, uint64_t wanted)
     {
         auto const side = OverlapDistance / 1.5f;
         auto const columns = static_cast<uint64_t>(std::ceil(static_cast<float>(worldSize.x) / side));
         auto const rows = static_cast<uint64_t>(std::ceil(static_cast<float>(worldSize.y) / side));
         auto const squares = columns * rows;
-        if (squares >= source._objects.size() + wanted) {
+        auto const squaresPerCopy = countSquaresCoveredByEveryCopy(source, worldSize);
+        if (squares >= source._objects.size() + wanted * squaresPerCopy) {
             return wanted;
         }
         std::vector<uint64_t> occupied;
@@ -117,7 +154,7 @@ namespace
         }
         std::sort(occupied.begin(), occupied.end());
         auto const numOccupied = static_cast<uint64_t>(std::unique(occupied.begin(), occupied.end()) - occupied.begin());
-        return std::min(wanted, squares - numOccupied);
+        return std::min(wanted, (squares - numOccupied) / squaresPerCopy);
     }
 
     void checkRoomForCopies(ContentDesc const& source, WorldSpace const& space, IntVector2D const& worldSize, int32_t copies)
@@ -136,6 +173,20 @@ namespace
     {
         return content._objects.size() + content._energies.size();
     }
+}
+
+std::string DescMultiplierService::RandomMultiplyResult::describeUnplacedCopies(int32_t copies) const
+{
+    if (isOverlapFree()) {
+        return {};
+    }
+    if (copies == 1) {
+        return "The copy found no place without overlapping the original selection and overlaps it.";
+    }
+    auto const numApart = static_cast<uint64_t>(std::max(copies - _numCopiesWithoutPlace, 0));
+    return "Placed " + StringHelper::formatInteger(numApart, ',') + " of the " + StringHelper::formatCount(copies, "copy", "copies")
+        + " without overlapping the original selection or each other; " + StringHelper::formatInteger(static_cast<uint64_t>(_numCopiesWithoutPlace), ',')
+        + " found no such place and overlap.";
 }
 
 DescMultiplierService& DescMultiplierService::get()
@@ -191,7 +242,7 @@ DescMultiplierService::RandomMultiplyResult
 DescMultiplierService::createRandomCopies(ContentDesc const& source, RandomMultiplyParameters const& parameters) const
 {
     checkResultSize(countEntities(source), parameters);
-    RandomMultiplyResult result{._content = source, ._overlapFree = true};
+    RandomMultiplyResult result{._content = source, ._numCopiesWithoutPlace = 0};
     auto const copies = std::max(parameters._number, 0);
     if (copies == 0) {
         return result;
@@ -201,7 +252,7 @@ DescMultiplierService::createRandomCopies(ContentDesc const& source, RandomMulti
 
     WorldSpace const space(parameters._worldSize);
     auto const resultObjects = source._objects.size() * (static_cast<uint64_t>(copies) + 1);
-    auto testing = parameters._overlappingCheck && !source._objects.empty();
+    auto const testing = parameters._overlappingCheck && !source._objects.empty();
     std::optional<PlacementGrid> grid;
     uint64_t workLeft = TestWorkPerResultObject * resultObjects + static_cast<uint64_t>(MaxAttemptsPerCopy) * static_cast<uint64_t>(copies);
     if (testing) {
@@ -212,18 +263,23 @@ DescMultiplierService::createRandomCopies(ContentDesc const& source, RandomMulti
 
     for (int32_t copyIndex = 0; copyIndex < copies; ++copyIndex) {
         auto placement = drawPlacement(parameters, sourceCenter);
-        // Once a copy found no place, later copies are not worth the attempts either.
-        for (int attempt = 1; testing; ++attempt) {
-            auto const outcome = testPlacement(*grid, space, source, placement, workLeft);
-            if (outcome == PlacementTest::Free) {
-                break;
+        if (testing) {
+            // An equal share of what is left, so that a copy that finds no place leaves the later ones theirs;
+            // what a copy does not spend goes back to them.
+            auto share = workLeft / static_cast<uint64_t>(copies - copyIndex);
+            workLeft -= share;
+            for (int attempt = 1;; ++attempt) {
+                auto const outcome = testPlacement(*grid, space, source, placement, share);
+                if (outcome == PlacementTest::Free) {
+                    break;
+                }
+                if (outcome == PlacementTest::OutOfWork || attempt == MaxAttemptsPerCopy) {
+                    ++result._numCopiesWithoutPlace;
+                    break;
+                }
+                placement = drawPlacement(parameters, sourceCenter);
             }
-            if (outcome == PlacementTest::OutOfWork || attempt == MaxAttemptsPerCopy) {
-                result._overlapFree = false;
-                testing = false;
-                break;
-            }
-            placement = drawPlacement(parameters, sourceCenter);
+            workLeft += share;
         }
         auto copy = createCopy(source, placement);
         if (testing) {

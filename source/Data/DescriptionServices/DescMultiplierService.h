@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Base/Vector2D.h"
 #include "Data/Description/ContentDesc.h"
@@ -44,7 +45,13 @@ public:
     struct RandomMultiplyResult
     {
         ContentDesc _content;  // the source followed by the copies
-        bool _overlapFree = true;
+        // With the overlap check, the copies that found no place apart from the source and the earlier copies;
+        // they lie where their last draw put them.
+        int32_t _numCopiesWithoutPlace = 0;
+
+        bool isOverlapFree() const { return _numCopiesWithoutPlace == 0; }
+        // How many of the copies lie apart and how many found no place; empty when all lie apart.
+        std::string describeUnplacedCopies(int32_t copies) const;
     };
 
     // Larger results would stall the engine for too long and may exhaust its arrays.
@@ -61,10 +68,11 @@ public:
     // Both refuse a result beyond MaxResultEntities as checkResultSize does.
     // The copy at (0, 0) takes the source's place; the source itself is not part of the result.
     ContentDesc createGridCopies(ContentDesc const& source, GridMultiplyParameters const& parameters) const;
-    // With the overlap check, copies that cannot all lie apart in the world are refused (std::invalid_argument)
-    // before any is built, and a copy's place is tested before the copy is built. The tests of one call look
-    // at a number of objects in proportion to the result; once that is spent, the remaining copies are placed
-    // where their first draw puts them and the result is not overlap-free.
+    // With the overlap check, copies that cannot all lie apart in the world, counted by the squares that the
+    // source's shape covers wherever it lies, are refused (std::invalid_argument) before any is built, and each
+    // copy's place is tested before the copy is built. The tests of one call look at a number of objects in
+    // proportion to the result, shared out among the copies so that each is tested; a copy that finds no place
+    // within its attempts and its share lies where its last draw puts it and is counted.
     RandomMultiplyResult createRandomCopies(ContentDesc const& source, RandomMultiplyParameters const& parameters) const;
 
 private:

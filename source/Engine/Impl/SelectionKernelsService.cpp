@@ -11,6 +11,14 @@
 namespace
 {
     constexpr int BlockSize = 8;
+
+    // The kernels take the periodic distance between the point and each entity, whose wrap loses every digit
+    // once the point lies many world sizes away: the point is wrapped into the world first, exactly.
+    PointSelectionData wrapIntoWorld(PointSelectionData pointData, SimulationData const& data)
+    {
+        data.worldGeometry.correctPosition(pointData.pos);
+        return pointData;
+    }
 }
 
 SelectionKernelsService& SelectionKernelsService::get()
@@ -35,8 +43,9 @@ void SelectionKernelsService::shutdown()
     memoryManager.freeMemory(_existsSelection);
 }
 
-void SelectionKernelsService::setSelection(GpuSettings const& settings, SimulationData const& data, PointSelectionData const& pointData)
+void SelectionKernelsService::setSelection(GpuSettings const& settings, SimulationData const& data, PointSelectionData const& givenPointData)
 {
+    auto const pointData = wrapIntoWorld(givenPointData, data);
     writeDeviceValue(_existsSelection, 0);
     KIVO_LAUNCH_KERNEL(cudaExistsSelection, settings.numBlocks, BlockSize, nullptr, pointData, data, _existsSelection);
     checkForCudaError(GpuRuntime::synchronizeDevice());
@@ -47,8 +56,9 @@ void SelectionKernelsService::setSelection(GpuSettings const& settings, Simulati
     rolloutSelection(settings, data);
 }
 
-void SelectionKernelsService::switchSelection(GpuSettings const& settings, SimulationData const& data, PointSelectionData const& pointData)
+void SelectionKernelsService::switchSelection(GpuSettings const& settings, SimulationData const& data, PointSelectionData const& givenPointData)
 {
+    auto const pointData = wrapIntoWorld(givenPointData, data);
     KIVO_LAUNCH_KERNEL(cudaRemoveSelection, settings.numBlocks, BlockSize, nullptr, data, true);
     KIVO_LAUNCH_KERNEL(cudaSwapSelection, settings.numBlocks, BlockSize, nullptr, pointData.pos, pointData.radius, data);
     rolloutSelection(settings, data);

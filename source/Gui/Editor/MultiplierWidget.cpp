@@ -186,7 +186,7 @@ void MultiplierWidget::onBuild()
     auto const isRandom = _mode != 0;
     auto const title = isRandom ? "Random multiplication" : "Grid multiplication";
     ContentDesc copies;
-    auto overlapFree = true;
+    std::string unplacedCopies;
     // The multiplier refuses a result beyond its limit before it builds anything; the world stays as it is.
     try {
         if (isRandom) {
@@ -194,7 +194,7 @@ void MultiplierWidget::onBuild()
             parameters._worldSize = facade->getWorldSize();
             auto result = multiplier.createRandomCopies(source, parameters);
             copies = std::move(result._content);
-            overlapFree = result._overlapFree;
+            unplacedCopies = result.describeUnplacedCopies(parameters._number);
         } else {
             copies = multiplier.createGridCopies(source, _gridParameters);
         }
@@ -203,8 +203,8 @@ void MultiplierWidget::onBuild()
         return;
     }
     SelectionReplacement::replaceSelectedObjects(copies);
-    if (!overlapFree) {
-        GenericMessageDialog::get().information(title, "Non-overlapping copies could not be created.");
+    if (!unplacedCopies.empty()) {
+        GenericMessageDialog::get().information(title, unplacedCopies);
     }
     _contentBeforeBuild = std::move(source);
     auto& state = EditorState::get();

@@ -94,6 +94,26 @@ namespace
         return result;
     }
 
+    bool isWholeNumber(boost::json::value const& value)
+    {
+        return value.is_int64() || value.is_uint64();
+    }
+
+    // A number is written as given when it is stored as the float nearest to it (0.1 stays 0.1); any other
+    // value its storage holds instead (a weight of 256 kept as 3.96875) differs from it.
+    bool isWrittenAsGiven(boost::json::value const& given, boost::json::value const& written)
+    {
+        if (given.is_number() && written.is_number() && !(isWholeNumber(given) && isWholeNumber(written))) {
+            return static_cast<float>(given.to_number<double>()) == static_cast<float>(written.to_number<double>());
+        }
+        if (given.is_array() && written.is_array()) {
+            auto const& givenArray = given.get_array();
+            auto const& writtenArray = written.get_array();
+            return givenArray.size() == writtenArray.size() && std::equal(givenArray.begin(), givenArray.end(), writtenArray.begin(), isWrittenAsGiven);
+        }
+        return given == written;
+    }
+
     void collectCorrections(boost::json::value const& given, boost::json::value const& written, std::string const& path, boost::json::array& result)
     {
         if (given.is_object() && written.is_object()) {
@@ -104,12 +124,13 @@ namespace
             }
             return;
         }
-        if (given != written) {
+        if (!isWrittenAsGiven(given, written)) {
             result.emplace_back(boost::json::object{{"field", path}, {"given", given}, {"written", written}});
         }
     }
 
-    // The fields the validation changed, so that the agent learns what was written instead of what it gave.
+    // Each field the agent gave that is written otherwise, by the validation or because its storage cannot hold
+    // the value, so that the agent learns what was written instead of what it gave.
     boost::json::array listCorrections(boost::json::object const& given, boost::json::object const& written)
     {
         boost::json::array result;
@@ -181,8 +202,9 @@ std::vector<McpTool> McpInspectionTools::getTools(McpToolContext& context)
                 "changed; the JSON has the same structure as returned by inspect_objects. A number outside its valid range (such as an "
                 "energy below 0 or above "
                 + ValueBounds::format(ValueBounds::MaxEnergy)
-                + ") is refused and nothing changes. Values the engine restricts further (colors, ages, cell type settings) are corrected; the "
-                  "reply lists each correction under 'corrected' and shows the object as written. Ids cannot be changed, nor the creature of a cell or the "
+                + ") is refused and nothing changes. Values the engine restricts further (colors, ages, cell type settings) or stores more coarsely "
+                  "(neural network weights in steps of 1/32 from -4 to 3.96875) are corrected; the reply lists each correction under 'corrected' "
+                  "and shows the object as written. Ids cannot be changed, nor the creature of a cell or the "
                   "genome of a creature. ")
                 + JsonConventions,
             std::move(changeProperties),
@@ -382,6 +404,13 @@ McpToolResult McpInspectionTools::changeObject(boost::json::object const& argume
     auto entity = getEntity(id);
     auto const& serializer = SerializerService::get();
     auto simulationFacade = SimulationFacade::get();
+    boost::json::object given;
+    if (objectValue) {
+        given["object"] = *objectValue;
+    }
+    if (creatureValue) {
+        given["creature"] = *creatureValue;
+    }
     boost::json::array corrections;
     if (std::holds_alternative<SpawningPointDesc>(entity)) {
         throw std::invalid_argument("A spawning point cannot be changed with this tool.");
@@ -396,6 +425,7 @@ McpToolResult McpInspectionTools::changeObject(boost::json::object const& argume
         }
         checkPositionInWorld(energy->_pos, PositionField);
         checkGivenValues(*energy);
+        corrections = listCorrections(given, boost::json::object{{"object", serializer.serializeEnergyToJson(*energy, false)}});
         simulationFacade->changeEnergyParticle(*energy);
     } else {
         auto& objectEntity = std::get<ObjectEntityDesc>(entity);
@@ -430,7 +460,6 @@ McpToolResult McpInspectionTools::changeObject(boost::json::object const& argume
                 throw std::invalid_argument("The object " + *problem);
             }
         }
-        auto const given = describeObjectEntity(objectEntity, false);
         DescValidationService::get().correctObject(objectEntity);
         corrections = listCorrections(given, describeObjectEntity(objectEntity, false));
         simulationFacade->changeObject(objectEntity);
@@ -438,10 +467,9 @@ McpToolResult McpInspectionTools::changeObject(boost::json::object const& argume
     _context->onSelectionChanged();
 
     auto changed = getEntity(id);
-    if (auto const* energy = std::get_if<EnergyDesc>(&changed)) {
-        return jsonResult(boost::json::object{{"energy_particle", serializer.serializeEnergyToJson(*energy, true)}});
-    }
-    auto reply = describeObjectEntity(std::get<ObjectEntityDesc>(changed), true);
+    auto reply = std::holds_alternative<EnergyDesc>(changed)
+        ? boost::json::object{{"energy_particle", serializer.serializeEnergyToJson(std::get<EnergyDesc>(changed), true)}}
+        : describeObjectEntity(std::get<ObjectEntityDesc>(changed), true);
     if (!corrections.empty()) {
         reply["corrected"] = std::move(corrections);
     }

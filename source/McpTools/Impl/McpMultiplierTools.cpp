@@ -142,7 +142,8 @@ std::vector<McpTool> McpMultiplierTools::getTools(McpToolContext& context)
     randomProperties["min_angular_velocity"] = McpArguments::createNumberProperty("Minimum angular velocity. Default: 0");
     randomProperties["max_angular_velocity"] = McpArguments::createNumberProperty("Maximum angular velocity. Default: 0");
     randomProperties["overlapping_check"] = McpArguments::createBooleanProperty(
-        "Avoid copies that overlap the original selection or each other. Other objects in the world are not checked. Default: false");
+        "Avoid copies that overlap the original selection or each other; more copies than the world has room for are refused, and the answer "
+        "counts the copies that found no place and overlap. Other objects in the world are not checked. Default: false");
 
     return {
         factory.createSyncTool(
@@ -252,8 +253,8 @@ McpToolResult McpMultiplierTools::multiplySelectionRandom(boost::json::object co
     _context->onSelectionChanged();
 
     auto text = "Added " + StringHelper::formatCount(parameters._number, "copy", "copies") + " at random positions. " + describeSelection();
-    if (!result._overlapFree) {
-        text += " Not all copies could be placed without overlapping the original selection or each other.";
+    if (!result.isOverlapFree()) {
+        text.append(" ").append(result.describeUnplacedCopies(parameters._number));
     }
     return textResult(text);
 }

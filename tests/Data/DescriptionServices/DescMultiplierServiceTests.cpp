@@ -116,7 +116,7 @@ TEST_F(DescMultiplierServiceTests, randomCopiesFollowTheSourceAndTurnByWholeDegr
 
     auto const result = _service.createRandomCopies(source, parameters);
 
-    EXPECT_TRUE(result._overlapFree);
+    EXPECT_TRUE(result.isOverlapFree());
     ASSERT_EQ(42, result._content._objects.size());
     EXPECT_EQ(source._objects[0], result._content._objects[0]);
     EXPECT_EQ(source._objects[1], result._content._objects[1]);
@@ -130,7 +130,7 @@ TEST_F(DescMultiplierServiceTests, randomCopiesFollowTheSourceAndTurnByWholeDegr
     parameters._number = 0;
     auto const unchanged = _service.createRandomCopies(source, parameters);
     EXPECT_EQ(source, unchanged._content);
-    EXPECT_TRUE(unchanged._overlapFree);
+    EXPECT_TRUE(unchanged.isOverlapFree());
 }
 
 TEST_F(DescMultiplierServiceTests, randomCopiesWithOverlapCheckKeepTheirDistance)
@@ -145,7 +145,7 @@ TEST_F(DescMultiplierServiceTests, randomCopiesWithOverlapCheckKeepTheirDistance
 
     auto const result = _service.createRandomCopies(source, parameters);
 
-    ASSERT_TRUE(result._overlapFree);
+    ASSERT_TRUE(result.isOverlapFree());
     WorldSpace const space(parameters._worldSize);
     auto const& objects = result._content._objects;
     ASSERT_EQ(93, objects.size());
@@ -173,9 +173,13 @@ TEST_F(DescMultiplierServiceTests, randomCopiesThatFindNoFreePlaceAreStillPlaced
 
     auto const result = _service.createRandomCopies(source, parameters);
 
-    EXPECT_FALSE(result._overlapFree);
+    EXPECT_FALSE(result.isOverlapFree());
+    EXPECT_EQ(3, result._numCopiesWithoutPlace) << "each copy is tested, also after one found no place";
     EXPECT_EQ(4, result._content._objects.size());
     EXPECT_TRUE(isConsistent(result._content));
+    EXPECT_EQ(
+        "Placed 0 of the 3 copies without overlapping the original selection or each other; 3 found no such place and overlap.",
+        result.describeUnplacedCopies(3));
 }
 
 TEST_F(DescMultiplierServiceTests, resultsBeyondAMillionObjectsAndParticlesAreRefusedBeforeAnythingIsBuilt)
@@ -248,7 +252,7 @@ TEST_F(DescMultiplierServiceTests, overlapCheckedCopiesAreRigidCopiesAndFindTheR
 
     auto const result = _service.createRandomCopies(source, parameters);
 
-    ASSERT_TRUE(result._overlapFree);
+    ASSERT_TRUE(result.isOverlapFree());
     ASSERT_EQ(9, result._content._objects.size());
     WorldSpace const space(parameters._worldSize);
     auto const& objects = result._content._objects;
@@ -298,7 +302,7 @@ TEST_F(DescMultiplierServiceTests, copiesThatCannotAllLieApartAreRefusedBeforeAn
         parameters._worldSize = worldSize;
         if (!refusal) {
             auto const result = _service.createRandomCopies(source, parameters);
-            EXPECT_TRUE(result._overlapFree) << "a taller world leaves room beside the source";
+            EXPECT_TRUE(result.isOverlapFree()) << "a taller world leaves room beside the source";
             EXPECT_EQ(source._objects.size() * (copies + 1), result._content._objects.size());
             continue;
         }
@@ -311,5 +315,91 @@ TEST_F(DescMultiplierServiceTests, copiesThatCannotAllLieApartAreRefusedBeforeAn
         parameters._overlappingCheck = false;
         EXPECT_EQ(source._objects.size() * (copies + 1), _service.createRandomCopies(source, parameters)._content._objects.size())
             << "without the check the copies may overlap";
+    }
+}
+
+namespace
+{
+    ContentDesc createBlock(int columns, int rows, RealVector2D const& corner)
+    {
+        ContentDesc result;
+        for (int x = 0; x < columns; ++x) {
+            for (int y = 0; y < rows; ++y) {
+                result._objects.emplace_back(createSolid({corner.x + static_cast<float>(x), corner.y + static_cast<float>(y)}));
+            }
+        }
+        return result;
+    }
+
+    // The copies, in the order they were placed, that keep the overlap distance from the source and every
+    // earlier copy.
+    int countCopiesApartFromEarlierOnes(ContentDesc const& result, size_t objectsPerCopy, IntVector2D const& worldSize)
+    {
+        WorldSpace const space(worldSize);
+        auto const& objects = result._objects;
+        int count = 0;
+        for (size_t first = objectsPerCopy; first < objects.size(); first += objectsPerCopy) {
+            auto apart = true;
+            for (size_t object = first; apart && object < first + objectsPerCopy; ++object) {
+                for (size_t earlier = 0; apart && earlier < first; ++earlier) {
+                    apart = Math::length(space.correctPosition(objects[object]._pos) - space.correctPosition(objects[earlier]._pos)) >= 2.0f;
+                }
+            }
+            count += apart ? 1 : 0;
+        }
+        return count;
+    }
+}
+
+// A block of 20 x 20 objects covers at least 100 squares wherever a copy of it lies: a world of 64 x 64 has room
+// for at most 20 such copies, however few squares the block itself fills. Each copy is tested, and the result
+// counts exactly those that found no place.
+TEST_F(DescMultiplierServiceTests, theRoomForCopiesCountsTheSelectionsFootprintAndEveryCopyIsTested)
+{
+    auto const block = createBlock(20, 20, {10, 10});
+    struct Case
+    {
+        int copies;
+        IntVector2D worldSize;
+        std::optional<std::string> refusal;
+        bool allApart;
+    };
+    std::vector<Case> const cases{
+        {1000, {64, 64}, "Without overlaps, the world of 64 x 64 has room for at most 20 copies of the selection, not 1,000.", false},
+        {21, {64, 64}, "Without overlaps, the world of 64 x 64 has room for at most 20 copies of the selection, not 21.", false},
+        // By their area no more than 8 copies and the block fit: some of them find no place.
+        {20, {64, 64}, std::nullopt, false},
+        {5, {1000, 1000}, std::nullopt, true},
+        // A block as wide as the world may meet itself across the wrap: only its squares count.
+        {1, {20, 400}, std::nullopt, true},
+    };
+    for (auto const& [copies, worldSize, refusal, allApart] : cases) {
+        SCOPED_TRACE(std::to_string(copies) + " copies in " + std::to_string(worldSize.x) + " x " + std::to_string(worldSize.y));
+        DescMultiplierService::RandomMultiplyParameters parameters;
+        parameters._number = copies;
+        parameters._maxAngle = 360;
+        parameters._overlappingCheck = true;
+        parameters._worldSize = worldSize;
+        if (refusal) {
+            try {
+                _service.createRandomCopies(block, parameters);
+                ADD_FAILURE() << "accepted: " << *refusal;
+            } catch (std::invalid_argument const& exception) {
+                EXPECT_EQ(*refusal + " Ask for fewer copies or leave out the overlap check.", exception.what());
+            }
+            continue;
+        }
+        auto const result = _service.createRandomCopies(block, parameters);
+        ASSERT_EQ(400u * (copies + 1), result._content._objects.size());
+        auto const numApart = countCopiesApartFromEarlierOnes(result._content, 400, worldSize);
+        EXPECT_EQ(copies - numApart, result._numCopiesWithoutPlace);
+        EXPECT_EQ(allApart, result.isOverlapFree());
+        if (!allApart) {
+            EXPECT_LT(numApart, 9);
+            EXPECT_EQ(
+                "Placed " + std::to_string(numApart) + " of the 20 copies without overlapping the original selection or each other; "
+                    + std::to_string(copies - numApart) + " found no such place and overlap.",
+                result.describeUnplacedCopies(copies));
+        }
     }
 }

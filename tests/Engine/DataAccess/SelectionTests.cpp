@@ -104,6 +104,40 @@ TEST_F(SelectionTests, pointSelectionMeasuresAcrossTheWorldBorder)
     EXPECT_EQ((Selection{{1, 5}, {1, 2, 5}, {}}), readSelection());
 }
 
+// The wrap of a distance loses every digit once the point lies many world sizes away; the point is taken at its
+// place in the world instead, however far it lies.
+TEST_F(SelectionTests, pointFarBeyondTheWorldSelectsWhatLiesAtItsPlaceInTheWorld)
+{
+    struct Case
+    {
+        RealVector2D point;
+        Selection expected;
+    };
+    Selection const everything{{1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, {6, 7}};
+    std::vector<Case> const cases{
+        {{150, 120}, everything},
+        // 1073741952 lies 52 beyond a multiple of 100, 1e30 lies 40 and -3.4e38 lies 96 beyond one.
+        {{1073741952, 40}, everything},
+        {{1e30f, 40}, Selection()},
+        {{-3.4e38f, 40}, Selection()},
+        {{50, 1e30f}, Selection()},
+    };
+    for (auto const& [point, expected] : cases) {
+        SCOPED_TRACE(std::to_string(point.x) + ", " + std::to_string(point.y));
+        SelectionKernelsService::get().setSelectionInArea(_settings, _data, {{0, 0}, {99, 79}});
+        synchronize();
+        selectAt(point, 1.5f);
+        EXPECT_EQ(expected, readSelection());
+    }
+
+    SelectionKernelsService::get().removeSelection(_settings, _data);
+    selectAt({1073741952, 40}, 1.5f);
+    EXPECT_EQ((Selection{{4}, {3, 4}, {}}), readSelection());
+    SelectionKernelsService::get().switchSelection(_settings, _data, {{-1e30f, 40}, 1.5f});
+    synchronize();
+    EXPECT_EQ((Selection{{4}, {3, 4}, {}}), readSelection()) << "nothing lies at (60, 40) to toggle";
+}
+
 TEST_F(SelectionTests, areaSelectsEverythingInside)
 {
     SelectionKernelsService::get().setSelectionInArea(_settings, _data, {{40, 30}, {75, 65}});

@@ -109,6 +109,9 @@ TEST_F(MultiplierTests, aCrowdedRandomBuildPlacesTheCopiesAnywayAndSaysSo)
     multiplier().onBuild();
     EXPECT_EQ(objectsBefore * 4, getWorld()._objects.size());
     EXPECT_TRUE(GenericMessageDialog::get().isOpen());
+    auto const& message = GenericMessageDialog::get().getMessage();
+    EXPECT_TRUE(message.starts_with("Placed ")) << message;
+    EXPECT_NE(std::string::npos, message.find(" of the 3 copies without overlapping the original selection or each other; ")) << message;
 }
 
 TEST_F(MultiplierTests, aBuildBeyondTheLimitIsRefusedWithAMessageAndKeepsTheWorld)
