@@ -9,6 +9,7 @@
 #include "Engine/Impl/Kernels/Entities/EditKernels.cuh"
 #include "Engine/Impl/Kernels/Transfer/TOWriteKernels.cuh"
 #include "Engine/Impl/SelectionKernelsService.h"
+#include "Engine/Impl/WorldPointWrap.h"
 #include "GpuRuntime/GpuRuntime.h"
 #include "GpuRuntime/LaunchKernel.h"
 
@@ -191,10 +192,13 @@ void EditKernelsService::cutConnections(
     bool includeClusters)
 {
     auto n = settings.numBlocks;
+    auto cutFrom = toFloat2(from);
+    auto cutTo = toFloat2(to);
+    WorldPointWrap::wrapStroke(data.worldGeometry, cutFrom, cutTo);
     for (int pass = 0; pass < MaxConnectionPasses; ++pass) {
         KIVO_LAUNCH_KERNEL(cudaPrepareForConnectionChanges, 1, 1, nullptr, data);
         writeDeviceValue(_changeFlag, 0);
-        KIVO_LAUNCH_KERNEL(cudaScheduleCutConnections, n, BlockSize, nullptr, data, toFloat2(from), toFloat2(to), onlySelected, includeClusters, _changeFlag);
+        KIVO_LAUNCH_KERNEL(cudaScheduleCutConnections, n, BlockSize, nullptr, data, cutFrom, cutTo, onlySelected, includeClusters, _changeFlag);
         runConnectionChanges(n, data);
         if (!readChangeFlag()) {
             break;
@@ -291,8 +295,10 @@ int EditKernelsService::injectGenome(GpuSettings const& settings, SimulationData
     return readDeviceValue(_injectedCreatures);
 }
 
-void EditKernelsService::applyForce(GpuSettings const& settings, SimulationData const& data, ApplyForceData const& forceData)
+void EditKernelsService::applyForce(GpuSettings const& settings, SimulationData const& data, ApplyForceData const& givenForceData)
 {
+    auto forceData = givenForceData;
+    WorldPointWrap::wrapStroke(data.worldGeometry, forceData.startPos, forceData.endPos);
     KIVO_LAUNCH_KERNEL(cudaApplyForce, settings.numBlocks, BlockSize, nullptr, data, forceData);
 }
 

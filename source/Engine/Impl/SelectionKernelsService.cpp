@@ -5,6 +5,7 @@
 #include "Engine/Impl/CudaMemoryManager.h"
 #include "Engine/Impl/DeviceCopy.h"
 #include "Engine/Impl/Kernels/Entities/SelectionKernels.cuh"
+#include "Engine/Impl/WorldPointWrap.h"
 #include "GpuRuntime/GpuRuntime.h"
 #include "GpuRuntime/LaunchKernel.h"
 
@@ -12,11 +13,9 @@ namespace
 {
     constexpr int BlockSize = 8;
 
-    // The kernels take the periodic distance between the point and each entity, whose wrap loses every digit
-    // once the point lies many world sizes away: the point is wrapped into the world first, exactly.
     PointSelectionData wrapIntoWorld(PointSelectionData pointData, SimulationData const& data)
     {
-        data.worldGeometry.correctPosition(pointData.pos);
+        pointData.pos = WorldPointWrap::wrapPoint(data.worldGeometry, pointData.pos);
         return pointData;
     }
 }

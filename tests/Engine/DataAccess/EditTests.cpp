@@ -354,6 +354,31 @@ TEST_F(EditTests, forceActsOnNonStaticObjectsNearTheStroke)
     EXPECT_EQ((RealVector2D{0, 0}), result.getObjectRef(3)._vel);
 }
 
+// A stroke far beyond the world acts where it lies in the world: the wrap of a distance to a point many world
+// sizes away would lose every digit. 1e30 lies 40 beyond a multiple of the world's width of 100.
+TEST_F(EditTests, strokesFarBeyondTheWorldActAtTheirPlaceInTheWorld)
+{
+    struct Case
+    {
+        float strokeX;
+        bool reachesTheBody;
+    };
+    std::vector<Case> const cases{{40, true}, {1e30f, true}, {-1e30f, false}, {3.4e38f, false}};
+    for (auto const& [strokeX, reachesTheBody] : cases) {
+        SCOPED_TRACE(std::to_string(strokeX));
+        clear();
+        write(createWorld({39.5f, 20}, {40.5f, 20}));
+        _edit.applyForce(_settings, _data, {{strokeX, 15}, {strokeX, 25}, {0, 1}, 1});
+        _edit.cutConnections(_settings, _data, {strokeX, 19}, {strokeX, 21}, false, false);
+        synchronize();
+        auto world = readAll();
+        EXPECT_EQ(reachesTheBody, world.getObjectRef(1)._vel == (RealVector2D{0, 1}));
+        EXPECT_EQ(reachesTheBody, world.getObjectRef(1)._connections.empty());
+        EXPECT_EQ((RealVector2D{0, 0}), world.getObjectRef(3)._vel);
+        EXPECT_TRUE(world.getObjectRef(3).isConnectedTo(4));
+    }
+}
+
 TEST_F(EditTests, uniformVelocitiesGiveEverySelectedObjectTheMeanVelocity)
 {
     auto world = createWorld();
