@@ -24,7 +24,8 @@ namespace
     int constexpr InvalidParams = -32602;
     // In the range that JSON-RPC leaves to the server.
     int constexpr AnswerTooLarge = -32000;
-    int constexpr ServerBusy = -32001;
+    // Not -32001, which clients give their own time-outs: a refusal must not read as one.
+    int constexpr ServerBusy = -32003;
     auto constexpr ClientLeftMessage = "The call was not run: its client had left.";
 
     // Thrown inside the dispatcher to end a request with a JSON-RPC error; deliberately not a std::exception,

@@ -705,7 +705,7 @@ TEST_F(McpServerTests, callsBeyondTheLimitsAreRefusedAtOnceAsBusy)
         return result ? result->body : std::string("no reply");
     };
     auto busy = [](int id, std::string const& message) {
-        return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"error":{"code":-32001,"message":")" + message
+        return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"error":{"code":-32003,"message":")" + message
             + R"( Send the call again once some of them have been answered."}})";
     };
     auto heldAnswer = [](int id) {
