@@ -72,6 +72,16 @@ namespace
     };
     thread_local ServedConnection servedConnection;
 
+    class ServedConnectionScope
+    {
+    public:
+        explicit ServedConnectionScope(ServedConnection const& connection) { servedConnection = connection; }
+        ~ServedConnectionScope() { servedConnection = ServedConnection{}; }
+
+        ServedConnectionScope(ServedConnectionScope const&) = delete;
+        ServedConnectionScope& operator=(ServedConnectionScope const&) = delete;
+    };
+
     class McpHttpServer : public httplib::Server
     {
     public:
@@ -102,9 +112,8 @@ namespace
                 {
                     McpSocketStream stream(socket, std::move(request), _delivery, connection);
                     auto connectionClosed = false;
-                    servedConnection = ServedConnection{.delivery = &_delivery, .id = connection};
+                    ServedConnectionScope served(ServedConnection{.delivery = &_delivery, .id = connection});
                     process_request(stream, true, connectionClosed, nullptr);
-                    servedConnection = ServedConnection{};
                 }
                 _delivery.finish(connection);
             });
