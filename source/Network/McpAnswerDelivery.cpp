@@ -27,6 +27,12 @@ namespace
     // How often a connection whose bytes have all been handed to the kernel is checked for their receipt.
     auto constexpr ReceiptCheckInterval = std::chrono::milliseconds(5);
 
+    // The client has closed or reset the connection, or shut down its sending side.
+    bool hasClientLeft(short revents)
+    {
+        return (revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+    }
+
     // Sent to the client but not yet received by it.
     size_t getUnreceivedBytes(int socket)
     {
@@ -101,6 +107,55 @@ bool McpAnswerDelivery::isOpen(ConnectionId id) const
     return iter != _connections.end() && !iter->second.closed;
 }
 
+McpAnswerDelivery::ClientWatch::ClientWatch(McpAnswerDelivery& delivery, ConnectionId id, std::shared_ptr<McpCallCancellation> call)
+    : _delivery(delivery)
+    , _id(id)
+{
+    _delivery.watchClient(id, std::move(call));
+}
+
+McpAnswerDelivery::ClientWatch::~ClientWatch()
+{
+    _delivery.endClientWatch(_id);
+}
+
+// A client that left before the call was watched shows itself now, so that the call does not start.
+void McpAnswerDelivery::watchClient(ConnectionId id, std::shared_ptr<McpCallCancellation> call)
+{
+    {
+        std::lock_guard lock(_mutex);
+        auto iter = _connections.find(id);
+        if (iter == _connections.end() || iter->second.closed || iter->second.clientGone) {
+            call->request();
+            return;
+        }
+        auto& connection = iter->second;
+        connection.watchedCall = std::move(call);
+        pollfd entry{.fd = connection.socket, .events = POLLRDHUP, .revents = 0};
+        if (::poll(&entry, 1, 0) > 0 && hasClientLeft(entry.revents)) {
+            reportClientGone(connection);
+            return;
+        }
+    }
+    _wakeEvent.wake();
+}
+
+void McpAnswerDelivery::endClientWatch(ConnectionId id)
+{
+    std::lock_guard lock(_mutex);
+    if (auto iter = _connections.find(id); iter != _connections.end()) {
+        iter->second.watchedCall.reset();
+    }
+}
+
+void McpAnswerDelivery::reportClientGone(Connection& connection)
+{
+    connection.clientGone = true;
+    if (connection.watchedCall) {
+        connection.watchedCall->request();
+    }
+}
+
 void McpAnswerDelivery::finish(ConnectionId id)
 {
     auto returnMemory = false;
@@ -159,15 +214,20 @@ void McpAnswerDelivery::run()
                     continue;
                 }
                 auto const sending = connection.waitingBytes > 0;
-                if (!sending && getUnreceivedBytes(connection.socket) == 0) {
+                auto const receiving = !sending && getUnreceivedBytes(connection.socket) > 0;
+                auto const watching = connection.watchedCall && !connection.clientGone;
+                if (!sending && !receiving && !watching) {
                     continue;
                 }
                 // Without bytes to send, only a client that is gone shows itself; the receipt is checked anew.
-                entries.push_back(pollfd{.fd = connection.socket, .events = sending ? short(POLLOUT) : short(0), .revents = 0});
+                auto const events = (sending ? POLLOUT : 0) | (watching ? POLLRDHUP : 0);
+                entries.push_back(pollfd{.fd = connection.socket, .events = static_cast<short>(events), .revents = 0});
                 polledIds.push_back(id);
-                auto untilDeadline = std::chrono::ceil<std::chrono::milliseconds>(
-                    std::max(connection.deadline - now, std::chrono::steady_clock::duration::zero()));
-                wait = std::min({wait, untilDeadline, sending ? MaxPollWait : ReceiptCheckInterval});
+                if (sending || receiving) {
+                    auto untilDeadline = std::chrono::ceil<std::chrono::milliseconds>(
+                        std::max(connection.deadline - now, std::chrono::steady_clock::duration::zero()));
+                    wait = std::min({wait, untilDeadline, sending ? MaxPollWait : ReceiptCheckInterval});
+                }
             }
         }
         if (returnMemory) {
@@ -192,6 +252,9 @@ void McpAnswerDelivery::run()
             auto revents = entries[index + 1].revents;
             if (iter == _connections.end() || iter->second.closed || revents == 0) {
                 continue;
+            }
+            if (!iter->second.clientGone && hasClientLeft(revents)) {
+                reportClientGone(iter->second);
             }
             if ((revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
                 close(iter->second);
@@ -253,6 +316,7 @@ void McpAnswerDelivery::close(Connection& connection)
     connection.chunks.clear();
     connection.frontSentBytes = 0;
     connection.closed = true;
+    reportClientGone(connection);
 }
 
 void McpAnswerDelivery::closeLateConnections(std::chrono::steady_clock::time_point now)

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "McpWakeEvent.h"
+#include "Network/McpCallCancellation.h"
 
 struct McpDeliveryLimits
 {
@@ -30,7 +32,8 @@ struct McpDeliveryLimits
 // bytes, never a thread. A connection is closed when its client has received its bytes and its worker has
 // finished, when its deadline passes (then reset, so that the kernel drops what it still holds), when its
 // client is gone, or when its bytes would go beyond the bounds; a worker sees a closed connection when its next
-// write fails. When the last connection has closed after many bytes, the memory that the answers had taken is
+// write fails. While a worker runs a tool call, the connection's client is watched: when it leaves, the call is
+// cancelled. When the last connection has closed after many bytes, the memory that the answers had taken is
 // handed back to the system. The mutex guards the connections and the count of their waiting bytes; sends run
 // under it, never waiting.
 class McpAnswerDelivery
@@ -49,6 +52,23 @@ public:
     // Sends what the socket takes at once and keeps the rest; false when the connection is closed.
     bool write(ConnectionId id, std::string_view bytes);
     bool isOpen(ConnectionId id) const;
+    // While it lives, the call's token is cancelled when the client leaves: it closes or resets the connection,
+    // or shuts down its sending side, which says that it waits for nothing more (proxies take it so too), or
+    // the connection is closed here. A client that has left already cancels the call at once. A connection
+    // carries one call at a time.
+    class ClientWatch
+    {
+    public:
+        ClientWatch(McpAnswerDelivery& delivery, ConnectionId id, std::shared_ptr<McpCallCancellation> call);
+        ~ClientWatch();
+
+        ClientWatch(ClientWatch const&) = delete;
+        ClientWatch& operator=(ClientWatch const&) = delete;
+
+    private:
+        McpAnswerDelivery& _delivery;
+        ConnectionId _id;
+    };
     // Nothing more is written: the connection closes once its bytes are sent.
     void finish(ConnectionId id);
     // Closes every connection, sent or not, and ends the thread.
@@ -66,7 +86,13 @@ private:
         std::chrono::steady_clock::time_point deadline;
         bool finished = false;
         bool closed = false;  // shut down, the socket is released once the worker has finished
+        std::shared_ptr<McpCallCancellation> watchedCall;
+        bool clientGone = false;
     };
+
+    void watchClient(ConnectionId id, std::shared_ptr<McpCallCancellation> call);
+    void endClientWatch(ConnectionId id);
+    static void reportClientGone(Connection& connection);
 
     void run();
     void sendWaiting(Connection& connection);

@@ -33,9 +33,10 @@ namespace
     // chunked body that grows beyond it is cut off.
     size_t constexpr MaxDiscardedBodySizeBytes = 64 * 1024 * 1024;
     int constexpr KeepAliveTimeoutSeconds = 1;
-    // Requests that have arrived whole are served on threads of their own up to this bound; the others wait
-    // for a thread that becomes free. A thread only computes its answer: the delivery sends it.
-    size_t constexpr MaxConnectionThreads = 64;
+    // Requests that have arrived whole are served on threads of their own: one for each tool call that may wait
+    // or run, and these beyond them, so that a request answered at once (a ping, a list, a call of a tool
+    // answered at once, a refusal) always finds a thread. A thread only computes its answer: the delivery sends it.
+    size_t constexpr ThreadsBeyondTheCalls = 32;
     // An answer must leave by its deadline: a few seconds plus its bytes at a rate far below that of any local
     // client. The waiting bytes are bounded per connection, far above the answers of the tools, and in all.
     McpDeliveryLimits constexpr DeliveryLimits{
@@ -63,11 +64,30 @@ namespace
         void shutdown() override {}
     };
 
+    // The connection whose request the thread serves, for the calls that watch its client.
+    struct ServedConnection
+    {
+        McpAnswerDelivery* delivery = nullptr;
+        McpAnswerDelivery::ConnectionId id = 0;
+    };
+    thread_local ServedConnection servedConnection;
+
+    class ServedConnectionScope
+    {
+    public:
+        explicit ServedConnectionScope(ServedConnection const& connection) { servedConnection = connection; }
+        ~ServedConnectionScope() { servedConnection = ServedConnection{}; }
+
+        ServedConnectionScope(ServedConnectionScope const&) = delete;
+        ServedConnectionScope& operator=(ServedConnectionScope const&) = delete;
+    };
+
     class McpHttpServer : public httplib::Server
     {
     public:
-        McpHttpServer()
-            : _reception(ReceptionLimits, [this](int socket, McpReceivedRequest request) { serve(socket, std::move(request)); })
+        explicit McpHttpServer(size_t maxThreads)
+            : _connectionPool(maxThreads)
+            , _reception(ReceptionLimits, [this](int socket, McpReceivedRequest request) { serve(socket, std::move(request)); })
         {
             new_task_queue = [] { return new ImmediateTaskQueue(); };
         }
@@ -92,6 +112,7 @@ namespace
                 {
                     McpSocketStream stream(socket, std::move(request), _delivery, connection);
                     auto connectionClosed = false;
+                    ServedConnectionScope served(ServedConnection{.delivery = &_delivery, .id = connection});
                     process_request(stream, true, connectionClosed, nullptr);
                 }
                 _delivery.finish(connection);
@@ -101,7 +122,7 @@ namespace
         // In this order, so that destruction first drops the requests still arriving, then finishes those served,
         // then closes the connections whose answers have not left.
         McpAnswerDelivery _delivery{DeliveryLimits};
-        McpConnectionPool _connectionPool{MaxConnectionThreads};
+        McpConnectionPool _connectionPool;
         McpRequestReception _reception;
     };
 
@@ -213,12 +234,20 @@ namespace
 
 static_assert(2 * McpServer::DefaultMaxBatchAnswerBytes + 1024 * 1024 <= DeliveryLimits.maxWaitingBytesPerConnection);
 
-McpServer::McpServer(std::string name, std::string version, std::string instructions, std::vector<McpTool> tools, size_t maxBatchAnswerBytes)
+McpServer::McpServer(
+    std::string name,
+    std::string version,
+    std::string instructions,
+    std::vector<McpTool> tools,
+    size_t maxBatchAnswerBytes,
+    McpCallLimits const& callLimits)
     : _name(std::move(name))
     , _version(std::move(version))
     , _instructions(std::move(instructions))
     , _tools(std::move(tools))
     , _maxBatchAnswerBytes(maxBatchAnswerBytes)
+    , _callLimits(callLimits)
+    , _runningCalls(callLimits)
 {}
 
 McpServer::~McpServer()
@@ -231,7 +260,7 @@ bool McpServer::start(int port)
     stop();
     McpMemoryReturn::keepFreedMemoryShort();
 
-    auto server = std::make_unique<McpHttpServer>();
+    auto server = std::make_unique<McpHttpServer>(_callLimits.maxCalls + ThreadsBeyondTheCalls);
 
     // The exclusive use of the port: on Linux SO_REUSEADDR only lets a restart bind over connections in
     // TIME_WAIT and never lets a second socket listen on the port; SO_REUSEPORT, which would, stays off.
@@ -278,7 +307,11 @@ bool McpServer::start(int port)
             return;
         }
         RequestContext context{
-            .protocolVersion = McpProtocol::VersionWithoutHeader, .sessionId = request.get_header_value(SessionIdHeader), .sendNotification = {}};
+            .protocolVersion = McpProtocol::VersionWithoutHeader,
+            .sessionId = request.get_header_value(SessionIdHeader),
+            .sendNotification = {},
+            .delivery = servedConnection.delivery,
+            .connection = servedConnection.id};
         if (request.has_header(ProtocolVersionHeader)) {
             context.protocolVersion = request.get_header_value(ProtocolVersionHeader);
             if (!McpProtocol::isSupported(context.protocolVersion)) {

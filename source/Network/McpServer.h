@@ -12,6 +12,8 @@
 #include "McpRunningCalls.h"
 #include "Network/McpTool.h"
 
+class McpAnswerDelivery;
+
 namespace httplib
 {
     class Server;
@@ -27,20 +29,28 @@ namespace httplib
 // carries only groups it with the calls it may cancel, so no client can cancel another's call by its id.
 // Each request is read whole on one reception thread for all connections, under a deadline, then served on a
 // thread of its own, several at a time, and its answer is sent on one delivery thread for all connections,
-// also under a deadline; apart from the calls in progress (guarded by their own lock)
-// handleMessage reads only what was fixed at construction. start and stop belong to the owner's thread.
+// also under a deadline. A tool call is cancelled when its client leaves, and one whose client has left is not
+// run; calls beyond the limits are refused as busy, except those of tools answered at once. Apart from the
+// calls in progress (guarded by their own lock) handleMessage reads only what was fixed at construction.
+// start and stop belong to the owner's thread.
 class McpServer
 {
 public:
     // The answer to a batch stays below twice this, which still fits what the delivery holds for a connection.
     static size_t constexpr DefaultMaxBatchAnswerBytes = 96 * 1024 * 1024;
+    // Tool calls that wait for their turn or run. A hundred agents with a call each under way find room, as
+    // many as have been seen side by side; a call beyond this would wait behind minutes of the main loop's
+    // work when the calls are heavy (a 2,048 x 2,048 screenshot takes two seconds), so it is refused at once.
+    // One session takes a quarter at most: an agent that sends all its calls at once leaves room to others.
+    static McpCallLimits constexpr DefaultCallLimits{.maxCalls = 128, .maxCallsPerSession = 32};
 
     McpServer(
         std::string name,
         std::string version,
         std::string instructions,
         std::vector<McpTool> tools,
-        size_t maxBatchAnswerBytes = DefaultMaxBatchAnswerBytes);
+        size_t maxBatchAnswerBytes = DefaultMaxBatchAnswerBytes,
+        McpCallLimits const& callLimits = DefaultCallLimits);
     ~McpServer();
 
     McpServer(McpServer const&) = delete;
@@ -69,6 +79,10 @@ private:
         std::string sessionId;  // empty without a session
         // Writes a notification into the reply's event stream; empty when the reply is one JSON text.
         std::function<void(boost::json::object const&)> sendNotification;
+        // The connection that carried the request, whose client's leaving ends its calls; none for a message
+        // handed in directly.
+        McpAnswerDelivery* delivery = nullptr;
+        uint64_t connection = 0;
     };
     struct PostReply
     {
@@ -104,12 +118,14 @@ private:
     boost::json::object listTools() const;
     boost::json::object callTool(boost::json::object const& params, boost::json::value const& id, RequestContext const& context) const;
     static McpToolResult invokeTool(McpTool const& tool, boost::json::object const& arguments, std::shared_ptr<McpCallCancellation> const& cancellation);
+    static boost::json::object createCallResult(McpToolResult const& toolResult);
 
     std::string _name;
     std::string _version;
     std::string _instructions;
     std::vector<McpTool> _tools;
     size_t _maxBatchAnswerBytes;
+    McpCallLimits _callLimits;
     mutable McpRunningCalls _runningCalls;
     std::unique_ptr<httplib::Server> _server;
     std::thread _thread;

@@ -4,10 +4,12 @@
 #include <atomic>
 #include <cmath>
 #include <future>
+#include <optional>
 #include <stdexcept>
 
 #include "Base/StringHelper.h"
 #include "JsonText.h"
+#include "McpAnswerDelivery.h"
 #include "McpArguments.h"
 #include "McpProtocol.h"
 
@@ -22,6 +24,9 @@ namespace
     int constexpr InvalidParams = -32602;
     // In the range that JSON-RPC leaves to the server.
     int constexpr AnswerTooLarge = -32000;
+    // Not -32001, which clients give their own time-outs: a refusal must not read as one.
+    int constexpr ServerBusy = -32003;
+    auto constexpr ClientLeftMessage = "The call was not run: its client had left.";
 
     // Thrown inside the dispatcher to end a request with a JSON-RPC error; deliberately not a std::exception,
     // so that the catch of tool failures never takes it.
@@ -104,7 +109,10 @@ std::string McpServer::serializeReply(boost::json::value reply)
 
 std::optional<std::string> McpServer::handleMessage(std::string const& message) const
 {
-    return handlePost(parseMessage(message), RequestContext{.protocolVersion = McpProtocol::VersionWithoutHeader, .sessionId = {}, .sendNotification = {}})
+    return handlePost(
+               parseMessage(message),
+               RequestContext{
+                   .protocolVersion = McpProtocol::VersionWithoutHeader, .sessionId = {}, .sendNotification = {}, .delivery = nullptr, .connection = 0})
         .body;
 }
 
@@ -314,7 +322,20 @@ boost::json::object McpServer::callTool(boost::json::object const& params, boost
         arguments = argumentsIter->value().get_object();
     }
 
+    if (toolIter->answeredAtOnce) {
+        return createCallResult(invokeTool(*toolIter, arguments, nullptr));
+    }
     McpRunningCalls::Registration registration(_runningCalls, context.sessionId, id);
+    if (!registration.isAdmitted()) {
+        throw JsonRpcError{ServerBusy, registration.getRefusal()};
+    }
+    std::optional<McpAnswerDelivery::ClientWatch> clientWatch;
+    if (context.delivery) {
+        clientWatch.emplace(*context.delivery, context.connection, registration.getToken());
+    }
+    if (registration.getToken()->isRequested()) {
+        return createCallResult(McpToolResult::error(ClientLeftMessage));
+    }
     if (auto const* progressToken = findProgressToken(params); context.sendNotification && isValidProgressToken(progressToken)) {
         registration.getToken()->setProgressListener([send = context.sendNotification, token = *progressToken](uint64_t done, uint64_t total) {
             boost::json::object progress;
@@ -328,8 +349,11 @@ boost::json::object McpServer::callTool(boost::json::object const& params, boost
             send(notification);
         });
     }
-    auto toolResult = invokeTool(*toolIter, arguments, registration.getToken());
+    return createCallResult(invokeTool(*toolIter, arguments, registration.getToken()));
+}
 
+boost::json::object McpServer::createCallResult(McpToolResult const& toolResult)
+{
     boost::json::array content;
     boost::json::object textItem;
     textItem["type"] = "text";

@@ -43,4 +43,8 @@ struct McpTool
     boost::json::object inputSchema;
     McpToolHandler handler;
     McpToolAsyncHandler asyncHandler;
+    // The handler reads only what the host's main loop has published or what no pass changes, and may run on
+    // any thread: its calls are answered on their request's thread at once instead of waiting for the main
+    // loop's turn, and they take no room among the calls that wait.
+    bool answeredAtOnce = false;
 };

@@ -1,5 +1,8 @@
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -8,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "McpTools/Impl/McpToolExecutor.h"
+#include "Network/Mcp/RawConnection.h"
+#include "Network/McpServer.h"
 
 namespace
 {
@@ -22,13 +27,20 @@ class McpToolExecutorTests : public ::testing::Test
 protected:
     McpToolExecutorTests()
         : _executor(
-            [this](std::string const& toolName, boost::json::object const&, McpToolResult const& result) { _log.emplace_back(toolName + ":" + result.text); })
+            [this](std::string const& toolName, boost::json::object const&, McpToolResult const& result) { _log.emplace_back(toolName + ":" + result.text); },
+            [this] { _publishedState = _state.load(); })
     {}
 
-    McpTool wrap(std::string const& name, McpToolHandler handler)
+    McpTool wrap(std::string const& name, McpToolHandler handler, bool answeredAtOnce = false)
     {
-        return _executor.createToolExecutedInProcess(
-            McpTool{.name = name, .category = "c", .description = "d", .inputSchema = {}, .handler = std::move(handler), .asyncHandler = {}});
+        return _executor.createToolExecutedInProcess(McpTool{
+            .name = name,
+            .category = "c",
+            .description = "d",
+            .inputSchema = {},
+            .handler = std::move(handler),
+            .asyncHandler = {},
+            .answeredAtOnce = answeredAtOnce});
     }
 
     std::future<McpToolResult> callFromRequestThread(McpTool const& tool)
@@ -39,6 +51,9 @@ protected:
     // Waits until a call is queued, without running it.
     void waitUntilQueued() { _executor.waitForTasks(std::chrono::seconds(10)); }
 
+    // What the tools change on the main loop, and what it last published of it.
+    std::atomic<int> _state = 0;
+    std::atomic<int> _publishedState = 0;
     McpToolExecutor _executor;
     std::vector<std::string> _log;
 };
@@ -76,14 +91,104 @@ TEST_F(McpToolExecutorTests, callsRunOnTheMainLoopInArrivalOrder)
 
 TEST_F(McpToolExecutorTests, failuresBecomeErrorResults)
 {
-    auto tool = wrap("bad", [](auto const&) -> McpToolResult { throw std::invalid_argument("'x' must be a number."); });
-    auto reply = callFromRequestThread(tool);
+    for (auto answeredAtOnce : {false, true}) {
+        _log.clear();
+        auto tool = wrap(
+            "bad", [](auto const&) -> McpToolResult { throw std::invalid_argument("'x' must be a number."); }, answeredAtOnce);
+        auto reply = callFromRequestThread(tool);
+        waitUntilQueued();
+        _executor.processTasks();
+        auto result = reply.get();
+        EXPECT_TRUE(result.isError);
+        EXPECT_EQ("'x' must be a number.", result.text);
+        EXPECT_EQ((std::vector<std::string>{"bad:'x' must be a number."}), _log) << "answered at once: " << answeredAtOnce;
+    }
+}
+
+// A tool answered at once reads what the main loop published; a call answered before it must be seen there.
+TEST_F(McpToolExecutorTests, theStateIsPublishedBeforeACallIsAnswered)
+{
+    auto tool = wrap("change", [this](auto const&) {
+        _state = 5;
+        return textResult("changed");
+    });
+    auto publishedAtAnswer = std::async(std::launch::async, [this, tool] {
+        tool.handler({});
+        return _publishedState.load();
+    });
     waitUntilQueued();
     _executor.processTasks();
-    auto result = reply.get();
-    EXPECT_TRUE(result.isError);
-    EXPECT_EQ("'x' must be a number.", result.text);
-    EXPECT_EQ((std::vector<std::string>{"bad:'x' must be a number."}), _log);
+    EXPECT_EQ(5, publishedAtAnswer.get());
+}
+
+TEST_F(McpToolExecutorTests, aToolAnsweredAtOnceRunsOnItsRequestThreadAndEntersTheLogInTheNextPass)
+{
+    std::thread::id ranOn;
+    auto tool = wrap(
+        "now",
+        [&](auto const&) {
+            ranOn = std::this_thread::get_id();
+            return textResult("answer");
+        },
+        true);
+    std::thread::id requestThread;
+    auto reply = std::async(std::launch::async, [&] {
+        requestThread = std::this_thread::get_id();
+        return tool.handler({});
+    });
+    EXPECT_EQ("answer", reply.get().text);
+    EXPECT_EQ(requestThread, ranOn);
+    EXPECT_TRUE(_log.empty());
+    _executor.processTasks();
+    EXPECT_EQ((std::vector<std::string>{"now:answer"}), _log);
+}
+
+// Ten clients send a call while the main loop is busy with a call of a second, and leave: at once, so that
+// the server sees them gone before it queues their calls, or while their calls wait in the queue. Either way
+// no call of theirs starts; those that were queued are taken off it unrun.
+TEST_F(McpToolExecutorTests, aCallWhoseClientLeftWhileItWaitedNeverStarts)
+{
+    for (auto leaveWhileQueued : {false, true}) {
+        _log.clear();
+        std::atomic<int> started = 0;
+        std::vector<std::unique_ptr<RawConnection>> leaving;
+        auto slow = wrap("slow", [&](auto const&) {
+            if (++started == 1 && leaveWhileQueued) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                leaving.clear();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            return textResult("slow");
+        });
+        McpServer server("kivo", "1", "", {slow});
+        ASSERT_TRUE(server.start(0));
+        auto const body = std::string(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"slow"}})");
+        auto const request = postHeader(std::to_string(body.size())) + body;
+        auto staying = std::async(std::launch::async, [&] {
+            RawConnection connection(server.getPort());
+            connection.send(request);
+            return connection.receive();
+        });
+        waitUntilQueued();
+        for (int i = 0; i < 10; ++i) {
+            leaving.emplace_back(std::make_unique<RawConnection>(server.getPort()));
+            ASSERT_TRUE(leaving.back()->send(request));
+            if (!leaveWhileQueued) {
+                leaving.back()->leave(RawConnection::Leaving::Close);
+            }
+        }
+
+        _executor.processTasks();
+        EXPECT_TRUE(staying.get().ends_with(R"("result":{"content":[{"type":"text","text":"slow"}],"isError":false}})"));
+        for (int pass = 0; pass < 10; ++pass) {
+            _executor.waitForTasks(std::chrono::milliseconds(50));
+            _executor.processTasks();
+        }
+        EXPECT_EQ(1, started) << "left while queued: " << leaveWhileQueued;
+        if (leaveWhileQueued) {
+            EXPECT_EQ(10, std::ranges::count(_log, std::string("slow:The call was cancelled before it started.")));
+        }
+    }
 }
 
 TEST_F(McpToolExecutorTests, asynchronousToolsCompleteInALaterPassAndOnlyTheFirstResultCounts)

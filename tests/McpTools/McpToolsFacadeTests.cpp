@@ -153,7 +153,7 @@ TEST_F(McpToolsFacadeTests, serverStopsAndStartsAgain)
     EXPECT_TRUE(_toolsFacade->startServer(0));
     EXPECT_TRUE(_toolsFacade->isServerRunning());
 
-    auto waiting = postAsync(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"get_time_info"}})");
+    auto waiting = postAsync(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"pause_simulation"}})");
     _toolsFacade->waitForWork(std::chrono::seconds(10));
     _toolsFacade->stopServer();
     EXPECT_FALSE(_toolsFacade->isServerRunning());
@@ -226,4 +226,39 @@ TEST_F(McpToolsFacadeTests, numberBoundsOfEverySchemaAreTheDecimalsTheToolsCheck
             }
         }
     }
+}
+
+// The main loop does not pass while ten calls wait for it: the calls that read only what it has published, or
+// no state of the host at all, are answered all the same, and the time state is that of the last call answered.
+TEST_F(McpToolsFacadeTests, callsThatReadOnlyWhatTheMainLoopPublishedAreAnsweredWhileTenCallsWait)
+{
+    callText("step_forward");
+    std::vector<std::future<std::string>> waiting;
+    for (int id = 10; id < 20; ++id) {
+        waiting.emplace_back(postAsync(R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"tools/call","params":{"name":"step_forward"}})"));
+    }
+    _toolsFacade->waitForWork(std::chrono::seconds(10));
+
+    auto call = [](std::string const& name) { return R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":")" + name + R"("}})"; };
+    struct Case
+    {
+        std::string request;
+        std::string expectedStart;
+    };
+    for (auto const& [request, expectedStart] : std::vector<Case>{
+             {R"({"jsonrpc":"2.0","id":1,"method":"ping"})", R"({"jsonrpc":"2.0","id":1,"result":{}})"},
+             {R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})", R"({"jsonrpc":"2.0","id":1,"result":{"tools":[{"name":"get_time_info")"},
+             {call("get_time_info"), R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"{\"time_step\":1,)"},
+             {call("read_documentation"), R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"{\"chapters\":[{)"},
+         }) {
+        auto reply = postAsync(request);
+        ASSERT_EQ(std::future_status::ready, reply.wait_for(std::chrono::seconds(10))) << request;
+        auto text = reply.get();
+        EXPECT_TRUE(text.starts_with(expectedStart)) << request << ": " << text.substr(0, 300);
+    }
+
+    for (auto const& reply : waiting) {
+        pumpUntilReady(reply);
+    }
+    EXPECT_EQ(11, boost::json::parse(callText("get_time_info")).at("time_step"));
 }

@@ -20,7 +20,7 @@ std::vector<McpTool> McpDocumentationTools::getTools()
 {
     boost::json::object properties;
     properties["chapter"] = McpArguments::createStringProperty("File name of the chapter from the table of contents, e.g. 'cell-types.md'");
-    return {McpToolFactory(*this).createSyncTool(
+    return {McpToolFactory(*this).createToolAnsweredAtOnce(
         "read_documentation",
         "Reads the documentation of KIVO. It explains in detail how creatures live, the cell types, genomes, neural networks, energy and all "
         "simulation parameters. Without a chapter, the table of contents is returned. With a chapter, its text is returned in Markdown. A link "

@@ -5,7 +5,7 @@
 #include "Network/McpTool.h"
 
 // The "Documentation" tool: the table of contents or one chapter's Markdown. Stateless; reads the files on
-// every call. Main thread only.
+// every call, on any thread: the documentation is no state of the host, so its calls are answered at once.
 class McpDocumentationTools
 {
 public:

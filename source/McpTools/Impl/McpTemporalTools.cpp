@@ -45,7 +45,7 @@ std::vector<McpTool> McpTemporalTools::getTools(McpToolContext& context)
     speedProperties["tps"] = McpArguments::createIntegerProperty("Maximum time steps per second, omit to remove the limit", 1, MaxTps);
 
     return {
-        factory.createSyncTool(
+        factory.createToolAnsweredAtOnce(
             "get_time_info",
             "Returns the time step, the elapsed real time, whether the simulation is running, the current time steps per second (TPS), the speed "
             "limit, the number of time steps that can be undone with step_backward, whether a flashback exists and, while step_forward "
@@ -196,30 +196,40 @@ void McpTemporalTools::requireNotStepping() const
     }
 }
 
-McpToolResult McpTemporalTools::getTimeInfo(boost::json::object const&)
+void McpTemporalTools::publishTimeState()
 {
     auto simulationFacade = SimulationFacade::get();
-    auto tpsRestriction = simulationFacade->getTpsRestriction();
-    auto timestep = simulationFacade->getCurrentTimestep();
-    auto realTime = simulationFacade->getRealTime();
-    auto running = simulationFacade->isSimulationRunning();
-    auto tps = _stepping ? _stepping->getTps() : simulationFacade->getTps();
     auto& flashbackService = SimulationFlashbackService::get();
-    auto undoableTimesteps = flashbackService.getHistorySize();
-    auto flashbackExists = flashbackService.flashbackExists();
-
-    boost::json::object info;
-    info["time_step"] = timestep;
-    info["real_time"] = StringHelper::formatDurationWithMilliseconds(realTime.count());
-    info["running"] = running;
-    info["tps"] = tps;
-    info["speed_limit_tps"] = tpsRestriction ? boost::json::value(*tpsRestriction) : boost::json::value(nullptr);
-    info["undoable_time_steps"] = undoableTimesteps;
-    info["flashback_exists"] = flashbackExists;
+    McpTimeState state{
+        .timestep = simulationFacade->getCurrentTimestep(),
+        .realTime = simulationFacade->getRealTime(),
+        .running = simulationFacade->isSimulationRunning(),
+        .tps = _stepping ? _stepping->getTps() : simulationFacade->getTps(),
+        .speedLimitTps = simulationFacade->getTpsRestriction(),
+        .undoableTimesteps = flashbackService.getHistorySize(),
+        .flashbackExists = flashbackService.flashbackExists(),
+        .stepCalculation = std::nullopt};
     if (_stepping) {
+        state.stepCalculation = McpTimeState::StepCalculation{.calculated = _stepping->getCalculated(), .requested = _stepping->requested};
+    }
+    _publishedTimeState.publish(state);
+}
+
+McpToolResult McpTemporalTools::getTimeInfo(boost::json::object const&)
+{
+    auto state = _publishedTimeState.read();
+    boost::json::object info;
+    info["time_step"] = state.timestep;
+    info["real_time"] = StringHelper::formatDurationWithMilliseconds(state.realTime.count());
+    info["running"] = state.running;
+    info["tps"] = state.tps;
+    info["speed_limit_tps"] = state.speedLimitTps ? boost::json::value(*state.speedLimitTps) : boost::json::value(nullptr);
+    info["undoable_time_steps"] = state.undoableTimesteps;
+    info["flashback_exists"] = state.flashbackExists;
+    if (state.stepCalculation) {
         boost::json::object calculation;
-        calculation["calculated_time_steps"] = _stepping->getCalculated();
-        calculation["requested_time_steps"] = _stepping->requested;
+        calculation["calculated_time_steps"] = state.stepCalculation->calculated;
+        calculation["requested_time_steps"] = state.stepCalculation->requested;
         info["step_calculation"] = std::move(calculation);
     } else {
         info["step_calculation"] = nullptr;

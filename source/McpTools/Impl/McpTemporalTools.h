@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "McpPublishedTimeState.h"
 #include "McpTools/Interface/McpToolContext.h"
 #include "Network/McpCallCancellation.h"
 #include "Network/McpTool.h"
@@ -14,7 +15,7 @@
 // The "Temporal control" tools. A multi-step step_forward advances in batches inside process, once per
 // main-loop pass, so the host stays responsive while the agent's call waits for the last step; the other
 // tools run between the batches, pause_simulation stops the calculation and a cancelled call ends at the next
-// batch. Main thread only; no lock.
+// batch. Main thread only, but for get_time_info: it is answered at once from the published time state.
 class McpTemporalTools
 {
 public:
@@ -24,6 +25,8 @@ public:
 
     void process();
     bool isStepping() const;
+    // The host's main loop publishes the time state for get_time_info.
+    void publishTimeState();
 
 private:
     McpTemporalTools() = default;
@@ -62,4 +65,5 @@ private:
 
     McpToolContext* _context = nullptr;
     std::optional<SteppingOperation> _stepping;
+    McpPublishedTimeState _publishedTimeState;
 };

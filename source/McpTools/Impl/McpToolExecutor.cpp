@@ -3,6 +3,8 @@
 #include <future>
 #include <memory>
 
+#include "Base/KivoException.h"
+
 #include "McpFailureText.h"
 
 namespace
@@ -14,20 +16,23 @@ namespace
     struct InProcessCall
     {
         McpToolExecutor::ToolCalledFunc const* onToolCalled;
+        McpToolExecutor::PublishStateFunc const* publishState;
         std::string toolName;
         boost::json::object arguments;
         McpToolCompletion onDone;
 
         void complete(McpToolResult const& result) const
         {
+            (*publishState)();
             (*onToolCalled)(toolName, arguments, result);
             onDone(result);
         }
     };
 }
 
-McpToolExecutor::McpToolExecutor(ToolCalledFunc onToolCalled)
+McpToolExecutor::McpToolExecutor(ToolCalledFunc onToolCalled, PublishStateFunc publishState)
     : _onToolCalled(std::move(onToolCalled))
+    , _publishState(std::move(publishState))
 {}
 
 std::vector<McpTool> McpToolExecutor::createToolsExecutedInProcess(std::vector<McpTool> const& tools)
@@ -42,11 +47,20 @@ std::vector<McpTool> McpToolExecutor::createToolsExecutedInProcess(std::vector<M
 
 McpTool McpToolExecutor::createToolExecutedInProcess(McpTool const& tool)
 {
+    if (tool.answeredAtOnce) {
+        return createToolAnsweredAtOnce(tool);
+    }
     McpTool result{
-        .name = tool.name, .category = tool.category, .description = tool.description, .inputSchema = tool.inputSchema, .handler = {}, .asyncHandler = {}};
+        .name = tool.name,
+        .category = tool.category,
+        .description = tool.description,
+        .inputSchema = tool.inputSchema,
+        .handler = {},
+        .asyncHandler = {},
+        .answeredAtOnce = false};
     result.handler = [this, tool](boost::json::object const& args) {
         auto run = [this, tool, arguments = args, cancellation = McpCallCancellation::current()](McpToolCompletion const& onDone) {
-            InProcessCall call{&_onToolCalled, tool.name, arguments, onDone};
+            InProcessCall call{&_onToolCalled, &_publishState, tool.name, arguments, onDone};
             if (cancellation && cancellation->isRequested()) {
                 call.complete(McpToolResult::error(CancelledMessage));
                 return;
@@ -67,25 +81,39 @@ McpTool McpToolExecutor::createToolExecutedInProcess(McpTool const& tool)
     return result;
 }
 
+// The history and the host's log are the main loop's: the call enters them in its next pass.
+McpTool McpToolExecutor::createToolAnsweredAtOnce(McpTool const& tool)
+{
+    CHECK(tool.handler);
+    auto result = tool;
+    result.handler = [this, tool](boost::json::object const& arguments) {
+        McpToolResult toolResult;
+        try {
+            toolResult = tool.handler(arguments);
+        } catch (std::exception const& exception) {
+            toolResult = McpToolResult::error(McpFailureText::describe(tool.name, exception));
+        }
+        queue([this, name = tool.name, arguments, toolResult] { _onToolCalled(name, arguments, toolResult); });
+        return toolResult;
+    };
+    return result;
+}
+
 McpToolResult McpToolExecutor::executeInProcess(std::function<void(McpToolCompletion const&)> const& run)
 {
+    if (_stopped) {
+        return McpToolResult::error(StoppedMessage);
+    }
     auto promise = std::make_shared<std::promise<McpToolResult>>();
     auto future = promise->get_future();
     auto delivered = std::make_shared<std::atomic_flag>();
-    {
-        std::lock_guard lock(_mutex);
-        if (_stopped) {
-            return McpToolResult::error(StoppedMessage);
-        }
-        _tasks.emplace_back([run, promise, delivered] {
-            run([promise, delivered](McpToolResult const& result) {
-                if (!delivered->test_and_set()) {
-                    promise->set_value(result);
-                }
-            });
+    queue([run, promise, delivered] {
+        run([promise, delivered](McpToolResult const& result) {
+            if (!delivered->test_and_set()) {
+                promise->set_value(result);
+            }
         });
-    }
-    _condition.notify_one();
+    });
 
     while (true) {
         if (future.wait_for(WaitSlice) == std::future_status::ready) {
@@ -95,6 +123,15 @@ McpToolResult McpToolExecutor::executeInProcess(std::function<void(McpToolComple
             return McpToolResult::error(StoppedMessage);
         }
     }
+}
+
+void McpToolExecutor::queue(std::function<void()> task)
+{
+    {
+        std::lock_guard lock(_mutex);
+        _tasks.emplace_back(std::move(task));
+    }
+    _condition.notify_one();
 }
 
 void McpToolExecutor::processTasks()

@@ -37,6 +37,19 @@ public:
         return createSyncTool(std::move(name), std::move(description), std::move(properties), required, std::move(callMethod));
     }
 
+    // Its handler reads only what the host publishes or what never changes: see McpTool::answeredAtOnce.
+    McpTool createToolAnsweredAtOnce(
+        std::string name,
+        std::string description,
+        boost::json::object properties,
+        std::vector<std::string> const& required,
+        SyncMethod method) const
+    {
+        auto result = createSyncTool(std::move(name), std::move(description), std::move(properties), required, method);
+        result.answeredAtOnce = true;
+        return result;
+    }
+
     McpTool
     createAsyncTool(std::string name, std::string description, boost::json::object properties, std::vector<std::string> const& required, AsyncMethod method)
         const
@@ -62,7 +75,8 @@ private:
             .description = std::move(description),
             .inputSchema = McpArguments::createToolInputSchema(std::move(properties), required),
             .handler = std::move(handler),
-            .asyncHandler = std::move(asyncHandler)};
+            .asyncHandler = std::move(asyncHandler),
+            .answeredAtOnce = false};
     }
 
     ToolGroup& _group;

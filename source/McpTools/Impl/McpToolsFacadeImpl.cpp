@@ -45,7 +45,8 @@ McpToolsFacadePtr createMcpToolsFacade()
 
 _McpToolsFacadeImpl::_McpToolsFacadeImpl()
     : _executor(
-        [this](std::string const& toolName, boost::json::object const& arguments, McpToolResult const& result) { logToolCall(toolName, arguments, result); })
+        [this](std::string const& toolName, boost::json::object const& arguments, McpToolResult const& result) { logToolCall(toolName, arguments, result); },
+        [] { McpTemporalTools::get().publishTimeState(); })
 {}
 
 _McpToolsFacadeImpl::~_McpToolsFacadeImpl()
@@ -89,6 +90,7 @@ bool _McpToolsFacadeImpl::startServer(int port)
     if (_server) {
         return true;
     }
+    McpTemporalTools::get().publishTimeState();
     auto server = std::make_unique<McpServer>(ServerName, ServerVersion, getInstructions(), _executor.createToolsExecutedInProcess(_tools));
     if (server->start(port)) {
         LoggingService::get()->log(LogPriority::Important, "mcp: server started at " + McpServer::getUrl(server->getPort()));
@@ -116,12 +118,20 @@ bool _McpToolsFacadeImpl::isServerRunning() const
     return _server != nullptr;
 }
 
+// The time state is published as the pass begins, for what the host changed since the last one, and as it
+// ends, for the steps calculated in it.
 void _McpToolsFacadeImpl::process()
 {
+    if (_server) {
+        McpTemporalTools::get().publishTimeState();
+    }
     McpTemporalTools::get().process();
     McpSimulationTools::get().process();
     McpNetworkTools::get().process();
     _executor.processTasks();
+    if (_server) {
+        McpTemporalTools::get().publishTimeState();
+    }
 }
 
 void _McpToolsFacadeImpl::waitForWork(std::chrono::milliseconds const& timeout)

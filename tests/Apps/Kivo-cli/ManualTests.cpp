@@ -25,6 +25,7 @@
 
 #include "Base/StringHelper.h"
 #include "DistinctGenomes.h"
+#include "Network/McpServer.h"
 #include "Persister/Interface/SerializerService.h"
 
 // The manual shipped beside kivo-cli must stay true: every chapter of its table of contents is readable through
@@ -660,4 +661,14 @@ TEST(ManualTests, sourcesAreServedOneAfterAnotherWhenTheirInflowExceedsThePoolAs
     auto const servedInFull = std::abs(received[0] - demands[0]) < 0.01 ? 0 : 1;
     EXPECT_NEAR(demands[servedInFull], received[servedInFull], 0.01) << "one source gets its whole inflow";
     EXPECT_NEAR(Pool - demands[servedInFull], received[1 - servedInFull], 0.01) << "the other gets the rest";
+}
+
+TEST(ManualTests, mcpServerChapterGivesTheBoundsOfTheWaitingCalls)
+{
+    McpProgram program;
+    auto chapter = flatten(program.call("read_documentation", {{"chapter", "mcp-server.md"}}));
+    auto const& limits = McpServer::DefaultCallLimits;
+    auto statement = "At most " + std::to_string(limits.maxCalls) + " tool calls wait or run at once, and at most " + std::to_string(limits.maxCallsPerSession)
+        + " of one session";
+    EXPECT_NE(std::string::npos, chapter.find(statement)) << statement;
 }

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <optional>
 #include <stdexcept>
@@ -20,79 +21,10 @@
 
 #include "Network/McpArguments.h"
 #include "Network/McpServer.h"
+#include "RawConnection.h"
 
 namespace
 {
-    // A client that writes raw bytes: for requests that a well-behaved HTTP client never sends.
-    class RawConnection
-    {
-    public:
-        // A receive buffer of some bytes keeps what the server sends in its own buffers.
-        explicit RawConnection(int port, std::optional<int> receiveBufferBytes = std::nullopt)
-            : _socket(::socket(AF_INET, SOCK_STREAM, 0))
-        {
-            timeval timeout{.tv_sec = 3, .tv_usec = 0};
-            setsockopt(_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-            if (receiveBufferBytes) {
-                setsockopt(_socket, SOL_SOCKET, SO_RCVBUF, &*receiveBufferBytes, sizeof(*receiveBufferBytes));
-            }
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(static_cast<uint16_t>(port));
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            _connected = ::connect(_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-        }
-        ~RawConnection() { ::close(_socket); }
-
-        RawConnection(RawConnection const&) = delete;
-        RawConnection& operator=(RawConnection const&) = delete;
-
-        bool send(std::string const& bytes)
-        {
-            return _connected && ::send(_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-        }
-
-        // Says that nothing more comes, while the connection stays open for the answer.
-        void shutDownSending() { ::shutdown(_socket, SHUT_WR); }
-
-        // Everything until the server closes the connection or 3 s pass.
-        std::string receive()
-        {
-            std::string result;
-            char buffer[4096];
-            ssize_t count = 0;
-            while ((count = ::recv(_socket, buffer, sizeof(buffer), 0)) > 0) {
-                result.append(buffer, static_cast<size_t>(count));
-            }
-            _closedByServer = count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-            return result;
-        }
-
-        // The first bytes that arrive, up to the count, within the time-out.
-        std::string receiveStart(size_t count, std::chrono::milliseconds timeout)
-        {
-            timeval wait{.tv_sec = timeout.count() / 1000, .tv_usec = timeout.count() % 1000 * 1000};
-            setsockopt(_socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-            std::string result(count, '\0');
-            auto received = ::recv(_socket, result.data(), count, MSG_WAITALL);
-            result.resize(received > 0 ? static_cast<size_t>(received) : 0);
-            return result;
-        }
-
-        // Whether the last receive ended because the server closed the connection, not by the time-out.
-        bool isClosedByServer() const { return _closedByServer; }
-
-    private:
-        int _socket;
-        bool _connected = false;
-        bool _closedByServer = false;
-    };
-
-    std::string postHeader(std::string const& contentLength)
-    {
-        return "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " + contentLength + "\r\n\r\n";
-    }
-
     McpTool syncTool(std::string name, McpToolHandler handler)
     {
         return McpTool{
@@ -664,6 +596,147 @@ TEST_F(McpServerTests, aCancellationReachesTheCallItNames)
     EXPECT_EQ(R"({"jsonrpc":"2.0","id":"call-1","result":{"content":[{"type":"text","text":"cancelled"}],"isError":false}})", call.get());
 }
 
+namespace
+{
+    // What the calls of the slow tool did: each takes a second unless it is cancelled.
+    struct SlowCallRecord
+    {
+        std::atomic<int> started = 0;
+        std::atomic<int> cancelled = 0;
+        std::atomic<int> finished = 0;
+    };
+
+    McpTool createSlowTool(SlowCallRecord& record)
+    {
+        return syncTool("slow", [&record](boost::json::object const&) {
+            auto cancellation = McpCallCancellation::current();
+            ++record.started;
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            while (!cancellation->isRequested() && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            record.cancelled += cancellation->isRequested() ? 1 : 0;
+            ++record.finished;
+            return McpToolResult{.text = "slow", .images = {}, .isError = false};
+        });
+    }
+
+    bool waitFor(std::function<bool()> const& condition)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return condition();
+    }
+
+    std::string toolCall(int id, std::string const& name)
+    {
+        return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"tools/call","params":{"name":")" + name + R"("}})";
+    }
+}
+
+TEST_F(McpServerTests, aRunningCallIsCancelledWhenItsClientLeaves)
+{
+    SlowCallRecord record;
+    McpServer server("kivo", "1", "", {createSlowTool(record)});
+    ASSERT_TRUE(server.start(0));
+    auto const body = toolCall(1, "slow");
+    int calls = 0;
+    for (auto leaving : {RawConnection::Leaving::Close, RawConnection::Leaving::HalfClose, RawConnection::Leaving::Reset}) {
+        ++calls;
+        RawConnection connection(server.getPort());
+        ASSERT_TRUE(connection.send(postHeader(std::to_string(body.size())) + body));
+        ASSERT_TRUE(waitFor([&] { return record.started == calls; }));
+        connection.leave(leaving);
+        ASSERT_TRUE(waitFor([&] { return record.finished == calls; }));
+        EXPECT_EQ(calls, record.cancelled) << "leaving " << static_cast<int>(leaving);
+    }
+}
+
+// The calls of a batch run one after another: those after the client has left never start. A tool answered
+// at once, last in the batch, tells that the batch has been worked through.
+TEST_F(McpServerTests, theCallsOfABatchWhoseClientHasLeftAreNotRun)
+{
+    SlowCallRecord record;
+    std::promise<void> batchEnd;
+    auto marker = syncTool("marker", [&batchEnd](boost::json::object const&) {
+        batchEnd.set_value();
+        return McpToolResult{.text = "", .images = {}, .isError = false};
+    });
+    marker.answeredAtOnce = true;
+    McpServer server("kivo", "1", "", {createSlowTool(record), marker});
+    ASSERT_TRUE(server.start(0));
+
+    std::string body = "[";
+    for (auto const& call : {toolCall(1, "slow"), toolCall(2, "slow"), toolCall(3, "slow"), toolCall(4, "marker")}) {
+        body += (body.size() > 1 ? "," : "") + call;
+    }
+    body += "]";
+    RawConnection connection(server.getPort());
+    ASSERT_TRUE(connection.send(postHeader(std::to_string(body.size())) + body));
+    ASSERT_TRUE(waitFor([&] { return record.started == 1; }));
+    connection.leave(RawConnection::Leaving::Close);
+    ASSERT_EQ(std::future_status::ready, batchEnd.get_future().wait_for(std::chrono::seconds(10)));
+    EXPECT_EQ(1, record.started);
+    EXPECT_EQ(1, record.cancelled);
+}
+
+TEST_F(McpServerTests, callsBeyondTheLimitsAreRefusedAtOnceAsBusy)
+{
+    std::atomic<int> started = 0;
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    auto held = syncTool("held", [&started, released](boost::json::object const&) {
+        ++started;
+        released.wait();
+        return McpToolResult{.text = "held", .images = {}, .isError = false};
+    });
+    auto atOnce = syncTool("at_once", [](boost::json::object const&) { return McpToolResult{.text = "at once", .images = {}, .isError = false}; });
+    atOnce.answeredAtOnce = true;
+    McpServer server("kivo", "1", "", {held, atOnce}, McpServer::DefaultMaxBatchAnswerBytes, McpCallLimits{.maxCalls = 3, .maxCallsPerSession = 2});
+    ASSERT_TRUE(server.start(0));
+
+    auto post = [port = server.getPort()](std::string const& session, std::string const& body) {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(10);
+        auto headers = session.empty() ? httplib::Headers{} : httplib::Headers{{"Mcp-Session-Id", session}};
+        auto result = client.Post("/mcp", headers, body, "application/json");
+        return result ? result->body : std::string("no reply");
+    };
+    auto busy = [](int id, std::string const& message) {
+        return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"error":{"code":-32003,"message":")" + message
+            + R"( Send the call again once some of them have been answered."}})";
+    };
+    auto heldAnswer = [](int id) {
+        return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"result":{"content":[{"type":"text","text":"held"}],"isError":false}})";
+    };
+
+    std::vector<std::future<std::string>> holding;
+    for (int id = 1; id <= 2; ++id) {
+        holding.emplace_back(std::async(std::launch::async, post, "session-a", toolCall(id, "held")));
+    }
+    ASSERT_TRUE(waitFor([&] { return started == 2; }));
+    EXPECT_EQ(
+        busy(3, "The server is busy with 2 calls of this session waiting for their turn or running (2 in all), the most it takes from one session."),
+        post("session-a", toolCall(3, "held")));
+
+    holding.emplace_back(std::async(std::launch::async, post, "", toolCall(4, "held")));
+    ASSERT_TRUE(waitFor([&] { return started == 3; }));
+    auto const full = std::string("The server is busy with 3 calls waiting for their turn or running, the most it takes at once.");
+    EXPECT_EQ(busy(5, full), post("session-b", toolCall(5, "held")));
+    EXPECT_EQ(busy(6, full), post("", toolCall(6, "held")));
+    EXPECT_EQ(R"({"jsonrpc":"2.0","id":7,"result":{}})", post("session-a", R"({"jsonrpc":"2.0","id":7,"method":"ping"})"));
+    EXPECT_EQ(R"({"jsonrpc":"2.0","id":8,"result":{"content":[{"type":"text","text":"at once"}],"isError":false}})", post("session-a", toolCall(8, "at_once")));
+
+    release.set_value();
+    EXPECT_EQ(heldAnswer(1), holding[0].get());
+    EXPECT_EQ(heldAnswer(2), holding[1].get());
+    EXPECT_EQ(heldAnswer(4), holding[2].get());
+    EXPECT_EQ(heldAnswer(9), post("session-a", toolCall(9, "held")));
+    EXPECT_EQ(3 + 1, started);
+}
+
 TEST_F(McpServerTests, argumentsThatAClosedSchemaDoesNotListAreRefused)
 {
     McpTool counting{
@@ -760,9 +833,13 @@ TEST_F(McpServerTests, anHttp11RequestNeedsExactlyOneHostHeader)
     }
 }
 
-TEST_F(McpServerTests, aClientThatHalfClosesAfterItsRequestGetsTheAnswer)
+// A client that shuts down its sending side after its request says that it waits for nothing more, as proxies
+// take it: it still gets an answer, but no tool runs for it.
+TEST_F(McpServerTests, aClientThatHalfClosesAfterItsRequestGetsAnAnswerButNoToolRunsForIt)
 {
     auto tool = [](std::string const& name) { return R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":")" + name + R"(","arguments":{}}})"; };
+    auto const notRun = std::string(
+        R"({"jsonrpc":"2.0","id":3,"result":{"content":[{"type":"text","text":"The call was not run: its client had left."}],"isError":true}})");
     struct Case
     {
         std::string body;
@@ -770,12 +847,11 @@ TEST_F(McpServerTests, aClientThatHalfClosesAfterItsRequestGetsTheAnswer)
     };
     for (auto const& [body, answerEnd] : std::vector<Case>{
              {R"({"jsonrpc":"2.0","id":1,"method":"ping"})", R"({"jsonrpc":"2.0","id":1,"result":{}})"},
-             {tool("echo"), R"({"jsonrpc":"2.0","id":3,"result":{"content":[{"type":"text","text":"{}"}],"isError":false}})"},
-             {tool("later"), R"({"jsonrpc":"2.0","id":3,"result":{"content":[{"type":"text","text":"done later"}],"isError":false}})"},
+             {tool("echo"), notRun},
+             {tool("later"), notRun},
          }) {
         RawConnection connection(_server.getPort());
-        ASSERT_TRUE(connection.send(postHeader(std::to_string(body.size())) + body));
-        connection.shutDownSending();
+        ASSERT_TRUE(connection.sendWithEnd(postHeader(std::to_string(body.size())) + body));
         auto answer = connection.receive();
         EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 ")) << body << ": " << answer;
         EXPECT_TRUE(answer.ends_with(answerEnd)) << body << ": " << answer;
