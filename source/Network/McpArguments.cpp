@@ -123,11 +123,14 @@ namespace
     }
 
     // A number beyond the float range would turn into an infinity that the client never sent: the message
-    // names the number as it was sent instead.
+    // names the number as it was sent instead, or, where the JSON reader could not hold it either (1e999),
+    // says so.
     std::string describeRange(std::string const& place, double given, float minimum, float maximum)
     {
         auto text = place + " must be between " + shortest(minimum) + " and " + shortest(maximum);
-        if (!std::isfinite(static_cast<float>(given))) {
+        if (!std::isfinite(given)) {
+            text += ", but is beyond the range of a double";
+        } else if (!std::isfinite(static_cast<float>(given))) {
             text += ", but is " + JsonText::writeShortestDouble(given);
         }
         return text + ".";

@@ -86,7 +86,10 @@ TEST_F(McpEditToolsTests, selectingAtAPointBeyondTheWorldSelectsWhatLiesAtItsPla
     auto const reply = boost::json::parse(
         post(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"select_at","arguments":{"x":1e999,"y":40}}})"));
     EXPECT_TRUE(reply.at("result").at("isError").as_bool());
-    EXPECT_TRUE(reply.at("result").at("content").at(0).at("text").as_string().starts_with("'x' must be between -3.4028235e+38 and 3.4028235e+38")) << reply;
+    EXPECT_EQ(
+        "'x' must be between -3.4028235e+38 and 3.4028235e+38, but is beyond the range of a double.",
+        reply.at("result").at("content").at(0).at("text").as_string())
+        << reply;
     EXPECT_EQ(selectionBefore, selection().numObjects);
 }
 
