@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -10,6 +11,7 @@
 #include "Persister/Interface/SerializerService.h"
 
 #include "LogRecorder.h"
+#include "NetworkServiceTestAccess.h"
 #include "PersisterTestSupport.h"
 #include "TestServer/TestServer.h"
 
@@ -284,13 +286,97 @@ TEST_F(ServerRequestTest, uploadFailures)
     _server.setReply("/uploadsimulation", {.body = R"({"result": false})"});
     id = _persister->scheduleUploadNetworkResource(sender(), {"", "s", "", 0, cache, SimulationUploadPayload{}});
     EXPECT_EQ(
-        "Failed to upload simulation.\n\nPossible reasons:\n\n\xEF\x81\x94 The server is not reachable.\n\n\xEF\x81\x94 The total size of your "
-        "uploads exceeds the allowed storage limit.",
+        "Failed to upload simulation: the server did not accept it.\n\nPossible reason: the total size of your uploads exceeds the allowed storage limit.",
         waitForError(id));
 
     _server.setReply("/replacesimulation", {.body = R"({"result": false})"});
     id = _persister->scheduleReplaceNetworkResource(sender(), {"r", false, cache, GenomeUploadPayload{createGenome(), ""}});
-    EXPECT_TRUE(waitForError(id).starts_with("Failed to replace genome.\n\nPossible reasons:"));
+    EXPECT_TRUE(waitForError(id).starts_with("Failed to replace genome: the server did not accept it."));
+}
+
+// A request that changes the server and got no answer may have been carried out, so its error says that instead
+// of a refusal; one that never left or was pointed elsewhere says that nothing was done. Only a refusal is marked
+// as one, for the dialogs that add their hints at its reasons.
+TEST_F(ServerRequestTest, failedChangesOfTheServerSayWhatBecameOfThem)
+{
+    NetworkServiceTestAccess::setTransportLimits({.deadline = std::chrono::milliseconds(500)});
+    struct Request
+    {
+        std::string path;
+        std::function<PersisterRequestId()> schedule;
+        std::string subject;  // as the errors name what the request does
+    };
+    auto cache = std::make_shared<DownloadCache>();
+    std::vector<Request> const requests = {
+        {"/createuser",
+         [&] {
+             return _persister->scheduleCreateUser(sender(), {"ann", "s3cret", "ann@example.org"});
+         },
+         "the user 'ann' "},
+        {"/uploadsimulation",
+         [&] {
+             return _persister->scheduleUploadNetworkResource(sender(), {"", "s", "", 0, cache, SimulationUploadPayload{}});
+         },
+         "the simulation "},
+    };
+    auto const server = "The server " + _server.getAddress();
+    struct Case
+    {
+        std::string name;
+        TestReply reply;
+        int droppedConnections;
+        std::function<std::string(std::string const& subject, std::string const& done)> message;
+        bool refused;
+    };
+    std::vector<Case> const cases = {
+        {"refused", {.body = R"({"result": false})"}, 0, nullptr, true},
+        {"no answer in time",
+         {.body = R"({"result": true})", .delayMs = 5000},
+         0,
+         [&](auto const& subject, auto const& done) { return server + " did not answer in time: " + subject + "may or may not have been " + done + "."; },
+         false},
+        {"closed after receiving",
+         {.body = R"({"result": true})", .stream = TestReplyStream::CloseAfterHeaders},
+         0,
+         [&](auto const& subject, auto const& done) {
+             return "The connection to the server " + _server.getAddress() + " closed after the request was sent: " + subject + "may have been " + done + ".";
+         },
+         false},
+        {"not reached",
+         {.body = R"({"result": true})"},
+         10,
+         [&](auto const& subject, auto const& done) { return server + " could not be reached, so " + subject + "was not " + done + "."; },
+         false},
+        {"redirected",
+         {.status = 302, .body = "", .headers = {{"Location", "https://elsewhere.example.org/upload"}}},
+         0,
+         [&](auto const& subject, auto const& done) {
+             return server + " redirected the request to https://elsewhere.example.org/upload. A request that changes the server is not sent elsewhere, so "
+                 + subject + "was not " + done + ". Please check the server address.";
+         },
+         false},
+    };
+    for (auto const& request : requests) {
+        auto done = request.path == "/createuser" ? "created" : "uploaded";
+        for (auto const& testCase : cases) {
+            SCOPED_TRACE(request.path + ", " + testCase.name);
+            _server.setReply(request.path, testCase.reply);
+            _server.dropConnections(testCase.droppedConnections);
+            _server.clearRequests();
+
+            auto id = request.schedule();
+
+            EXPECT_EQ(PersisterRequestStatus::Failed, waitForOutcome(id));
+            auto error = _persister->fetchError(id);
+            if (testCase.message) {
+                EXPECT_EQ(testCase.message(request.subject, done), error.message);
+            }
+            EXPECT_EQ(testCase.refused, error.refusedByServer);
+            EXPECT_EQ(testCase.droppedConnections > 0 ? 0u : 1u, _server.getRequests(request.path).size());
+        }
+    }
+    _server.dropConnections(0);
+    NetworkServiceTestAccess::setTransportLimits(NetworkTransportLimits());
 }
 
 TEST_F(ServerRequestTest, browserDataNeedsResourcesAndUsersButNotAnonymousReactions)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+// What became of a request that changes the server, as far as the client can tell. Only the server's answer
+// says whether it did the work; without an answer a request that went out may have been carried out or not.
+enum class NetworkOutcomeKind
+{
+    Done,
+    Refused,             // the server answered, but not that it did it
+    Redirected,          // the server pointed elsewhere; the request was not sent there
+    NotReached,          // the request never left: no connection or no secure channel
+    NoAnswerInTime,      // no complete answer by the deadline: the request may have arrived
+    ClosedAfterSending,  // the connection ended once the request had gone out: it may have arrived
+};
+
+struct NetworkOutcome
+{
+    NetworkOutcomeKind kind = NetworkOutcomeKind::Done;
+    std::string redirectionTarget;  // where the server pointed, with Redirected
+
+    bool isDone() const { return kind == NetworkOutcomeKind::Done; }
+    bool operator==(NetworkOutcome const&) const = default;
+};
