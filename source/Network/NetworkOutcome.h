@@ -20,5 +20,13 @@ struct NetworkOutcome
     std::string redirectionTarget;  // where the server pointed, with Redirected
 
     bool isDone() const { return kind == NetworkOutcomeKind::Done; }
+
+    // "The server <address> redirected the request to <target>", for Redirected.
+    std::string describeRedirection(std::string const& serverAddress) const
+    {
+        auto const server = "The server " + serverAddress;
+        return redirectionTarget.empty() ? server + " answered with a redirection that names no target"
+                                         : server + " redirected the request to " + redirectionTarget;
+    }
     bool operator==(NetworkOutcome const&) const = default;
 };

@@ -296,7 +296,7 @@ httplib::Result NetworkService::executeRequest(ServerClient const& client, std::
         }
         if (maxRedirections == 0) {
             throw NetworkRedirectionError(
-                "the server redirected " + path + " to '" + location + "'; a request that changes the server is not sent again elsewhere", location);
+                "the server redirected " + path + " to '" + location + "'; a request that changes the server is not sent again when redirected", location);
         }
         if (redirection == maxRedirections) {
             throw NetworkRedirectionError(

@@ -63,10 +63,10 @@ public:
     // Accounts
     NetworkOutcome createUser(std::string const& userName, std::string const& password, std::string const& email);
     NetworkOutcome activateUser(std::string const& userName, std::string const& password, UserInfo const& userInfo, std::string const& activationCode);
-    // errorCode: 0 when the server reported no error (false then means: not yet activated), NoReplyErrorCode
-    // when no server answered, 1 on any other failed request.
+    // Done when logged in. errorCode: 0 when the server reported no error (Refused then means: not yet
+    // activated), NoReplyErrorCode when no server answered, 1 on any other failed request.
     static constexpr int NoReplyErrorCode = -1;
-    bool login(int& errorCode, std::string const& userName, std::string const& password, UserInfo const& userInfo);
+    NetworkOutcome login(int& errorCode, std::string const& userName, std::string const& password, UserInfo const& userInfo);
     // Always ends logged out; false only when a logout request failed.
     bool logout();
     // The two halves of logout: ends the login at once, without a request (empty when nobody with a password

@@ -59,7 +59,7 @@ NetworkService::activateUser(std::string const& userName, std::string const& pas
     }
 }
 
-bool NetworkService::login(int& errorCode, std::string const& userName, std::string const& password, UserInfo const& userInfo)
+NetworkOutcome NetworkService::login(int& errorCode, std::string const& userName, std::string const& password, UserInfo const& userInfo)
 {
     log("network: login user '" + userName + "'");
     try {
@@ -83,15 +83,13 @@ bool NetworkService::login(int& errorCode, std::string const& userName, std::str
             }
             setUserInfo(userInfo);
         }
-        return loggedIn;
+        return {.kind = loggedIn ? NetworkOutcomeKind::Done : NetworkOutcomeKind::Refused, .redirectionTarget = {}};
     } catch (NetworkNoReplyError const& error) {
-        logNetworkError(error);
         errorCode = NoReplyErrorCode;
-        return false;
+        return failed(error);
     } catch (std::exception const& error) {
-        logNetworkError(error);
         errorCode = 1;
-        return false;
+        return failed(error);
     }
 }
 

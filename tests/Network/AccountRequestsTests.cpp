@@ -90,7 +90,7 @@ TEST_F(AccountRequestsTest, successfulLoginStoresTheUserAndSendsVersionAndGpu)
     _server.setReply("/login", {.body = R"({"result": true, "errorCode": 0, "storageLimit": 1073741824})"});
     int errorCode = -1;
 
-    EXPECT_TRUE(service().login(errorCode, "ann", "s3cret", withGpu("RTX 4090")));
+    EXPECT_TRUE(service().login(errorCode, "ann", "s3cret", withGpu("RTX 4090")).isDone());
 
     EXPECT_EQ(0, errorCode);
     EXPECT_TRUE(service().isLoggedIn());
@@ -120,7 +120,7 @@ TEST_F(AccountRequestsTest, loginReadsStorageLimitOnlyWhenPositiveAndUnsigned)
     for (auto const& [member, expected] : cases) {
         _server.setReply("/login", {.body = R"({"result": true, "errorCode": 0)" + member + "}"});
         int errorCode = -1;
-        EXPECT_TRUE(service().login(errorCode, "ann", "s3cret", UserInfo()));
+        EXPECT_TRUE(service().login(errorCode, "ann", "s3cret", UserInfo()).isDone());
         EXPECT_EQ(expected, service().getStorageLimit()) << member;
     }
     _server.setReply("/logout", {.body = "{}"});
@@ -150,7 +150,7 @@ TEST_F(AccountRequestsTest, failedLoginsReportTheirErrorCode)
         _server.setReply("/login", {.status = body.starts_with("<") ? 502 : 200, .body = body});
         int errorCode = -1;
 
-        EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()));
+        EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()).isDone());
 
         EXPECT_EQ(expectedErrorCode, errorCode) << body;
         EXPECT_EQ(loggedInAfterwards, service().isLoggedIn()) << body;
@@ -162,7 +162,7 @@ TEST_F(AccountRequestsTest, loginAgainstUnreachableServerGivesTheNoReplyErrorCod
     service().setServerAddress(unreachableAddress());
     int errorCode = 0;
 
-    EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()));
+    EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()).isDone());
 
     EXPECT_EQ(NetworkService::NoReplyErrorCode, errorCode);
     EXPECT_FALSE(service().isLoggedIn());
@@ -227,7 +227,7 @@ TEST_F(AccountRequestsTest, logoutAgainstUnreachableServerFailsButEndsLoggedOut)
 {
     _server.setReply("/login", {.body = R"({"result": true, "errorCode": 0, "storageLimit": 100})"});
     int errorCode = 0;
-    ASSERT_TRUE(service().login(errorCode, "ann", "s3cret", UserInfo()));
+    ASSERT_TRUE(service().login(errorCode, "ann", "s3cret", UserInfo()).isDone());
     _server.dropConnections(5);
 
     EXPECT_FALSE(service().logout());

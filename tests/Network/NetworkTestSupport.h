@@ -59,7 +59,7 @@ protected:
     {
         _server.setReply("/login", {.body = R"({"result": true, "errorCode": 0})"});
         int errorCode = -1;
-        ASSERT_TRUE(service().login(errorCode, userName, password, userInfo));
+        ASSERT_TRUE(service().login(errorCode, userName, password, userInfo).isDone());
         _server.clearRequests();
         _logs.clear();
     }

@@ -88,7 +88,7 @@ namespace
     {
         return {"login", "/login", R"({"result": true, "errorCode": 0})", R"({"result": false, "errorCode": 0})", [] {
                     int errorCode = -1;
-                    return service().login(errorCode, "ann", "s3cret", UserInfo());
+                    return service().login(errorCode, "ann", "s3cret", UserInfo()).isDone();
                 }};
     }
 
@@ -235,7 +235,7 @@ TEST_F(TransportRulesTest, failedLoginStatusIsARefusalAndStoresNoUser)
         _server.setReply("/login", {.status = status, .body = R"({"result": true, "errorCode": 0, "storageLimit": 100})"});
         int errorCode = -1;
 
-        EXPECT_FALSE(service().login(errorCode, "alice", "pw", UserInfo())) << status;
+        EXPECT_FALSE(service().login(errorCode, "alice", "pw", UserInfo()).isDone()) << status;
 
         EXPECT_EQ(1, errorCode) << status;
         EXPECT_FALSE(service().getLoggedInUserName()) << status;
@@ -334,7 +334,7 @@ TEST_F(TransportRulesTest, replyLimitFollowsWhatTheRequestAnswers)
     _server.setReply("/getversionedsimulationlist", {.body = "[]" + padding});
 
     int errorCode = 0;
-    EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()));
+    EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()).isDone());
     EXPECT_TRUE(_logs.containsPart("failed: the reply of the server to /login is larger than the limit of"));
     std::vector<NetworkResourceRawTO> resources;
     EXPECT_TRUE(service().getNetworkResourceList(resources, false));
@@ -420,7 +420,7 @@ TEST_F(TransportRulesTest, connectionThatTheServerNeverTakesEndsByTheDeadline)
     auto start = Clock::now();
 
     int errorCode = 0;
-    EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()));
+    EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()).isDone());
 
     EXPECT_LT(Clock::now() - start, 10 * deadline);
     EXPECT_EQ(NetworkService::NoReplyErrorCode, errorCode);
@@ -442,7 +442,7 @@ TEST_F(TransportRulesTest, connectionEndedByTheDeadlineLeavesTheProgramRunning)
         {
             signal(SIGPIPE, SIG_DFL);
             int errorCode = 0;
-            std::exit(service().login(errorCode, "ann", "s3cret", UserInfo()) ? 1 : 0);
+            std::exit(service().login(errorCode, "ann", "s3cret", UserInfo()).isDone() ? 1 : 0);
         },
         testing::ExitedWithCode(0),
         "");
@@ -494,7 +494,8 @@ TEST_F(TransportRulesTest, redirectionsAreFollowedOnlyAsFarAsTheRequestsEffectAl
         EXPECT_TRUE(otherServer.getRequests().empty());
         std::string expectedLog;
         if (changesServer) {
-            expectedLog = "the server redirected " + operation.path + " to '" + location + "'; a request that changes the server is not sent again elsewhere";
+            expectedLog = "the server redirected " + operation.path + " to '" + location
+                + "'; a request that changes the server is not sent again when redirected";
         } else if (target == Target::OtherHost) {
             expectedLog = "redirection of " + operation.path + " to '" + location + "' not followed: only HTTPS targets on the same server are followed";
         } else if (target == Target::Loop) {

@@ -14,7 +14,7 @@ namespace
     bool logInAfterwards(std::string const& userName, std::string const& password, std::optional<std::string> const& gpuModel)
     {
         int errorCode = 0;
-        return NetworkService::get().login(errorCode, userName, password, UserInfo{gpuModel});
+        return NetworkService::get().login(errorCode, userName, password, UserInfo{gpuModel}).isDone();
     }
 }
 

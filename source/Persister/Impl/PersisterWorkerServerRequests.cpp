@@ -9,8 +9,15 @@ PersisterRequestOutcome _PersisterWorker::login(Lock& lock, ConcreteRequest<Logi
     UnlockedScope unlocked(lock);
     auto const& data = request->getData();
     int errorCode = 0;
-    if (NetworkService::get().login(errorCode, data.userName, data.password, UserInfo{data.gpuModel})) {
+    auto outcome = NetworkService::get().login(errorCode, data.userName, data.password, UserInfo{data.gpuModel});
+    if (outcome.isDone()) {
         return makeResult(*request, LoginResultData{false});
+    }
+    if (outcome.kind == NetworkOutcomeKind::Redirected) {
+        return makeError(
+            *request,
+            "Login failed. " + outcome.describeRedirection(NetworkService::get().getServerAddress())
+                + "; a login is not sent again when redirected. Please check the server address in Settings > Network settings.");
     }
     if (errorCode == NetworkService::NoReplyErrorCode) {
         return makeError(

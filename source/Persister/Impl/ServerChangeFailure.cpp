@@ -13,11 +13,9 @@ namespace
         case NetworkOutcomeKind::Refused:
             return texts.refused;
         case NetworkOutcomeKind::Redirected:
-            if (outcome.redirectionTarget.empty()) {
-                return server + " answered with a redirection that names no target, so " + subject + "was not " + texts.pastParticiple + ".";
-            }
-            return server + " redirected the request to " + outcome.redirectionTarget + ". A request that changes the server is not sent elsewhere, so "
-                + subject + "was not " + texts.pastParticiple + ". Please check the server address.";
+            return outcome.describeRedirection(NetworkService::get().getServerAddress())
+                + ". A request that changes the server is not sent again when redirected, so " + subject + "was not " + texts.pastParticiple
+                + ". Please check the server address.";
         case NetworkOutcomeKind::NotReached:
             return server + " could not be reached, so " + subject + "was not " + texts.pastParticiple + ".";
         case NetworkOutcomeKind::NoAnswerInTime:

@@ -69,6 +69,16 @@ TEST_F(ServerRequestTest, loginOutcomes)
             EXPECT_EQ("Login failed.", waitForError(id));
         }
     }
+
+    _server.setRedirection("/login", 307, "https://elsewhere.example.org/login");
+    _server.clearRequests();
+    auto id = _persister->scheduleLogin(sender(), {"user", "secret", std::nullopt});
+    EXPECT_EQ(
+        "Login failed. The server " + _server.getAddress()
+            + " redirected the request to https://elsewhere.example.org/login; a login is not sent again when redirected. Please check the server "
+              "address in Settings > Network settings.",
+        waitForError(id));
+    EXPECT_EQ(1u, _server.getRequests("/login").size());
 }
 
 // Each account request sends its form and fails when the server refuses it; an activation and a new password
@@ -127,7 +137,7 @@ TEST_F(ServerRequestTest, accountRequestsSendTheirFormAndFollowTheAnswer)
         {"/deleteuser",
          [&] {
              int errorCode = 0;
-             EXPECT_TRUE(NetworkService::get().login(errorCode, "ann", "s3cret", {}));
+             EXPECT_TRUE(NetworkService::get().login(errorCode, "ann", "s3cret", {}).isDone());
              return _persister->scheduleDeleteUser(sender(), {});
          },
          {{"password", "s3cret"}, {"userName", "ann"}},
@@ -351,7 +361,8 @@ TEST_F(ServerRequestTest, failedChangesOfTheServerSayWhatBecameOfThem)
          {.status = 302, .body = "", .headers = {{"Location", "https://elsewhere.example.org/upload"}}},
          0,
          [&](auto const& subject, auto const& done) {
-             return server + " redirected the request to https://elsewhere.example.org/upload. A request that changes the server is not sent elsewhere, so "
+             return server
+                 + " redirected the request to https://elsewhere.example.org/upload. A request that changes the server is not sent again when redirected, so "
                  + subject + "was not " + done + ". Please check the server address.";
          },
          false},

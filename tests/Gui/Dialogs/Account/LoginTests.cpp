@@ -287,7 +287,7 @@ TEST_F(LoginTests, theButtonsNeedAUserNameAndForMostAPassword)
 TEST_F(LoginTests, deletingTheUserNeedsTheSamePasswordAgain)
 {
     int errorCode = 0;
-    ASSERT_TRUE(NetworkService::get().login(errorCode, "ann", Password, {}));
+    ASSERT_TRUE(NetworkService::get().login(errorCode, "ann", Password, {}).isDone());
     server.clearRequests();
     DeleteUserDialog::get().open();
     runFrames(2);
@@ -363,7 +363,7 @@ TEST_F(LoginTests, aSlowServerLeavesTheAccountDialogsRunningAndTheirAnswerComesB
         {"/deleteuser",
          [] {
              int errorCode = 0;
-             ASSERT_TRUE(NetworkService::get().login(errorCode, "ann", Password, {}));
+             ASSERT_TRUE(NetworkService::get().login(errorCode, "ann", Password, {}).isDone());
              DeleteUserDialog::get().open();
          },
          {{"Re-enter password", Password}},
