@@ -36,10 +36,11 @@ enum class NetworkReplyKind
     Content,  // downloaded contents and pictures
 };
 
-// One HTTP request of a server operation, for NetworkService::executeRequest. Its effect defaults to changing the
-// server, the side that resends and redirects nothing. The request is made anew for every attempt and
-// redirection target; the builders of NetworkRequestFunctions capture their fields by reference, so
-// the fields must outlive the request.
+// One HTTP request of a server operation, for NetworkService::executeRequest. The builders of
+// NetworkRequestFunctions take the effect without a default, so that no request leaves it out; a description made
+// by hand changes the server, the side that resends and redirects nothing. The request is made anew for every
+// attempt and redirection target; the builders capture their fields by reference, so the fields must outlive
+// the request.
 struct NetworkRequestDesc
 {
     std::function<httplib::Request(std::string const& path)> makeRequest;

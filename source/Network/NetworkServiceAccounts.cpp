@@ -35,7 +35,7 @@ NetworkOutcome NetworkService::createUser(std::string const& userName, std::stri
     try {
         auto client = createClient();
         httplib::Params params{{"userName", userName}, {"password", password}, {"email", email}};
-        auto result = executeRequest(client, "/createuser", postForm(params), true);
+        auto result = executeRequest(client, "/createuser", postForm(params, NetworkRequestEffect::ChangesServer), true);
         return readOutcome(result->body);
     } catch (std::exception const& error) {
         return failed(error);
@@ -52,7 +52,7 @@ NetworkService::activateUser(std::string const& userName, std::string const& pas
         if (userInfo.gpu) {
             params.emplace("gpu", *userInfo.gpu);
         }
-        auto result = executeRequest(client, "/activateuser", postForm(params), true);
+        auto result = executeRequest(client, "/activateuser", postForm(params, NetworkRequestEffect::ChangesServer), true);
         return readOutcome(result->body);
     } catch (std::exception const& error) {
         return failed(error);
@@ -68,7 +68,7 @@ NetworkOutcome NetworkService::login(int& errorCode, std::string const& userName
         if (userInfo.gpu) {
             params.emplace("gpu", *userInfo.gpu);
         }
-        auto result = executeRequest(client, "/login", postForm(params), true);
+        auto result = executeRequest(client, "/login", postForm(params, NetworkRequestEffect::ChangesServer), true);
 
         // The whole reply is read before anything is stored: a reply that fails to read is no login.
         auto loggedIn = parseBoolResult(result->body);
@@ -121,7 +121,7 @@ bool NetworkService::sendLogout(EndedLogin const& endedLogin)
     try {
         auto client = createClientForAddress(endedLogin.serverAddress);
         httplib::Params params{{"userName", endedLogin.userName}, {"password", endedLogin.password}};
-        executeRequest(client, "/logout", postForm(params), true);
+        executeRequest(client, "/logout", postForm(params, NetworkRequestEffect::ChangesServer), true);
         return true;
     } catch (std::exception const& error) {
         logNetworkError(error);
@@ -144,7 +144,7 @@ void NetworkService::refreshLogin()
         }
         auto client = createClient();
         httplib::Params params{{"userName", *credentials.userName}, {"password", *credentials.password}, {"gpu", gpu}};
-        executeRequest(client, "/refreshlogin", postForm(params), true);
+        executeRequest(client, "/refreshlogin", postForm(params, NetworkRequestEffect::ChangesServer), true);
     } catch (std::exception const&) {
     }
 }
@@ -156,7 +156,7 @@ NetworkOutcome NetworkService::deleteUser()
     try {
         auto client = createClient();
         httplib::Params params{{"userName", credentials.userName.value_or("")}, {"password", credentials.password.value_or("")}};
-        auto result = executeRequest(client, "/deleteuser", postForm(params), true);
+        auto result = executeRequest(client, "/deleteuser", postForm(params, NetworkRequestEffect::ChangesServer), true);
         auto outcome = readOutcome(result->body);
         if (outcome.isDone()) {
             // The account is gone whatever the server answers to the logout of a user it no longer has.
@@ -174,7 +174,7 @@ NetworkOutcome NetworkService::resetPassword(std::string const& userName, std::s
     try {
         auto client = createClient();
         httplib::Params params{{"userName", userName}, {"email", email}};
-        auto result = executeRequest(client, "/resetpw", postForm(params), true);
+        auto result = executeRequest(client, "/resetpw", postForm(params, NetworkRequestEffect::ChangesServer), true);
         return readOutcome(result->body);
     } catch (std::exception const& error) {
         return failed(error);
@@ -187,7 +187,7 @@ NetworkOutcome NetworkService::setNewPassword(std::string const& userName, std::
     try {
         auto client = createClient();
         httplib::Params params{{"userName", userName}, {"newPassword", newPassword}, {"activationCode", activationCode}};
-        auto result = executeRequest(client, "/setnewpw", postForm(params), true);
+        auto result = executeRequest(client, "/setnewpw", postForm(params, NetworkRequestEffect::ChangesServer), true);
         return readOutcome(result->body);
     } catch (std::exception const& error) {
         return failed(error);

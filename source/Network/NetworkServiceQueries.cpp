@@ -173,7 +173,7 @@ void NetworkService::reportActiveSimulator()
     log("network: report active simulator");
     try {
         auto client = createClient();
-        executeRequest(client, "/reportactivesimulator", postWithoutBody(), false);
+        executeRequest(client, "/reportactivesimulator", postWithoutBody(NetworkRequestEffect::ChangesServer), false);
     } catch (std::exception const&) {
     }
 }
@@ -254,7 +254,7 @@ NetworkOutcome NetworkService::toggleReactionForResource(std::string const& reso
             "/togglelikesimulationanonymously");
         params.emplace("simId", resourceId);
         params.emplace("likeType", std::to_string(emojiType));
-        auto reply = executeRequest(client, path, postForm(params), true);
+        auto reply = executeRequest(client, path, postForm(params, NetworkRequestEffect::ChangesServer), true);
         return readOutcome(reply->body);
     } catch (std::exception const& error) {
         return failed(error);

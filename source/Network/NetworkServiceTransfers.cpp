@@ -76,7 +76,7 @@ NetworkOutcome NetworkService::uploadResource(
         if (!picture.empty()) {
             items.emplace_back(picturePart(picture));
         }
-        auto reply = executeRequest(client, "/uploadsimulation", postMultipart(items), true);
+        auto reply = executeRequest(client, "/uploadsimulation", postMultipart(items, NetworkRequestEffect::ChangesServer), true);
         auto outcome = readOutcome(reply->body);
         if (!outcome.isDone()) {
             return outcome;
@@ -117,7 +117,7 @@ NetworkOutcome NetworkService::replaceResource(
         if (!picture.empty()) {
             items.emplace_back(picturePart(picture));
         }
-        auto reply = executeRequest(client, "/replacesimulation", postMultipart(items), true);
+        auto reply = executeRequest(client, "/replacesimulation", postMultipart(items, NetworkRequestEffect::ChangesServer), true);
         auto outcome = readOutcome(reply->body);
         if (!outcome.isDone()) {
             return outcome;
@@ -169,7 +169,7 @@ void NetworkService::incDownloadCounter(std::string const& resourceId)
     try {
         auto client = createClient();
         httplib::Params params{{"id", resourceId}};
-        executeRequest(client, "/incdownloadcount", getWithQuery(params), true);
+        executeRequest(client, "/incdownloadcount", getWithQuery(params, NetworkRequestEffect::ChangesServer), true);
     } catch (std::exception const&) {
     }
 }
@@ -186,7 +186,7 @@ NetworkOutcome NetworkService::editResource(std::string const& resourceId, std::
             {"simId", resourceId},
             {"newName", newName},
             {"newDescription", newDescription}};
-        auto reply = executeRequest(client, "/editsimulation", postForm(params), true);
+        auto reply = executeRequest(client, "/editsimulation", postForm(params, NetworkRequestEffect::ChangesServer), true);
         return readOutcome(reply->body);
     } catch (std::exception const& error) {
         return failed(error);
@@ -204,7 +204,7 @@ NetworkOutcome NetworkService::moveResource(std::string const& resourceId, int t
             {"password", credentials.password.value_or("")},
             {"simId", resourceId},
             {"targetWorkspace", std::to_string(targetWorkspace)}};
-        auto reply = executeRequest(client, "/movesimulation", postForm(params), true);
+        auto reply = executeRequest(client, "/movesimulation", postForm(params, NetworkRequestEffect::ChangesServer), true);
         return readOutcome(reply->body);
     } catch (std::exception const& error) {
         return failed(error);
@@ -218,7 +218,7 @@ NetworkOutcome NetworkService::deleteResource(std::string const& resourceId)
         auto client = createClient();
         auto credentials = getCredentials();
         httplib::Params params{{"userName", credentials.userName.value_or("")}, {"password", credentials.password.value_or("")}, {"simId", resourceId}};
-        auto reply = executeRequest(client, "/deletesimulation", postForm(params), true);
+        auto reply = executeRequest(client, "/deletesimulation", postForm(params, NetworkRequestEffect::ChangesServer), true);
         return readOutcome(reply->body);
     } catch (std::exception const& error) {
         return failed(error);
