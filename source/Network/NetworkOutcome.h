@@ -7,11 +7,12 @@
 enum class NetworkOutcomeKind
 {
     Done,
-    Refused,             // the server answered, but not that it did it
+    Refused,             // the server answered that it did not do it: a failure status or a negative result
     Redirected,          // the server pointed elsewhere; the request was not sent there
     NotReached,          // the request never left: no connection or no secure channel
     NoAnswerInTime,      // no complete answer by the deadline: the request may have arrived
     ClosedAfterSending,  // the connection ended once the request had gone out: it may have arrived
+    UnreadableAnswer,    // a success status with a reply that does not read as this operation's: it may have been done
 };
 
 struct NetworkOutcome

@@ -19,6 +19,7 @@
 #include "NetworkNoReplyError.h"
 #include "NetworkRedirectionError.h"
 #include "NetworkSettingsKeys.h"
+#include "NetworkStatusError.h"
 #include "RequestDeadline.h"
 #include "ServerJsonReply.h"
 
@@ -311,7 +312,7 @@ httplib::Result NetworkService::executeRequest(ServerClient const& client, std::
     }
     if (!isSuccess(result->status)) {
         auto body = result->body.substr(0, MaxLoggedReplyLength);
-        throw std::runtime_error("the server answered " + path + " with HTTP status " + std::to_string(result->status) + (body.empty() ? "" : ": " + body));
+        throw NetworkStatusError("the server answered " + path + " with HTTP status " + std::to_string(result->status) + (body.empty() ? "" : ": " + body));
     }
     return result;
 }
@@ -372,7 +373,10 @@ NetworkOutcome NetworkService::failed(std::exception const& error) const
     if (auto redirection = dynamic_cast<NetworkRedirectionError const*>(&error)) {
         return {.kind = NetworkOutcomeKind::Redirected, .redirectionTarget = redirection->getLocation()};
     }
-    return {.kind = NetworkOutcomeKind::Refused, .redirectionTarget = {}};
+    if (dynamic_cast<NetworkStatusError const*>(&error)) {
+        return {.kind = NetworkOutcomeKind::Refused, .redirectionTarget = {}};
+    }
+    return {.kind = NetworkOutcomeKind::UnreadableAnswer, .redirectionTarget = {}};
 }
 
 void NetworkService::logNetworkError(std::exception const& error) const

@@ -20,6 +20,9 @@ namespace
             return server + " could not be reached, so " + subject + "was not " + texts.pastParticiple + ".";
         case NetworkOutcomeKind::NoAnswerInTime:
             return server + " did not answer in time: " + subject + "may or may not have been " + texts.pastParticiple + ".";
+        case NetworkOutcomeKind::UnreadableAnswer:
+            return "The answer of the server " + NetworkService::get().getServerAddress() + " could not be read: " + subject + "may or may not have been "
+                + texts.pastParticiple + ".";
         case NetworkOutcomeKind::ClosedAfterSending:
             return "The connection to the server " + NetworkService::get().getServerAddress() + " closed after the request was sent: " + subject
                 + "may have been " + texts.pastParticiple + ".";

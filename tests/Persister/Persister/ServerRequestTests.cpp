@@ -352,6 +352,14 @@ TEST_F(ServerRequestTest, failedChangesOfTheServerSayWhatBecameOfThem)
              return "The connection to the server " + _server.getAddress() + " closed after the request was sent: " + subject + "may have been " + done + ".";
          },
          false},
+        {"unreadable answer",
+         {.body = "<html><body>Gateway page</body></html>"},
+         0,
+         [&](auto const& subject, auto const& done) {
+             return "The answer of the server " + _server.getAddress() + " could not be read: " + subject + "may or may not have been " + done + ".";
+         },
+         false},
+        {"failure status", {.status = 500, .body = R"({"result": true})"}, 0, nullptr, true},
         {"not reached",
          {.body = R"({"result": true})"},
          10,
