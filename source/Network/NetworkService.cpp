@@ -131,8 +131,12 @@ namespace
         if (!authority || authority->empty() || authority != getHttpsAuthority(baseUrl)) {
             return std::nullopt;
         }
-        auto pathStart = location.find('/', std::string("https://").size());
-        return pathStart == std::string::npos ? std::string("/") : location.substr(pathStart);
+        auto pathStart = location.find_first_of("/?#", std::string("https://").size());
+        if (pathStart == std::string::npos) {
+            return std::string("/");
+        }
+        auto path = location.substr(pathStart);
+        return path.starts_with("/") ? path : "/" + path;
     }
 
     // The property tree keeps every value as text, so "true" and 1 would pass for true there: the kind of the
