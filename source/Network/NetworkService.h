@@ -143,7 +143,7 @@ private:
     // redirection; one that changes nothing follows a few, to HTTPS paths of the same server only, so that form
     // fields and passwords reach no other host and never travel in the clear. Returns only a reply with a success
     // status (2xx); throws otherwise: NetworkNoReplyError ("Error connecting to the server.") when no reply came
-    // in time, NetworkRedirectionError for a redirection not followed.
+    // in time, NetworkRedirectionError for a redirection not followed, NetworkStatusError for a failure status.
     httplib::Result executeRequest(ServerClient const& client, std::string const& path, NetworkRequestDesc const& request, bool withRetry) const;
     // Up to 5 attempts with retry, else one. An attempt that failed once the request may have reached the server
     // is repeated only when the request changes nothing.
