@@ -63,7 +63,7 @@ NetworkRequestDesc NetworkRequestFunctions::postForm(httplib::Params const& para
     return {.makeRequest = make, .effect = effect, .replyKind = replyKind};
 }
 
-NetworkRequestDesc NetworkRequestFunctions::postMultipart(httplib::MultipartFormDataItems const& items)
+NetworkRequestDesc NetworkRequestFunctions::postMultipart(httplib::MultipartFormDataItems const& items, NetworkRequestEffect effect)
 {
     auto make = [&items](std::string const& path) {
         auto result = makeRequest("POST", path);
@@ -72,13 +72,13 @@ NetworkRequestDesc NetworkRequestFunctions::postMultipart(httplib::MultipartForm
         result.body = serializeMultipart(items, boundary);
         return result;
     };
-    return {.makeRequest = make, .effect = NetworkRequestEffect::ChangesServer, .replyKind = NetworkReplyKind::Result};
+    return {.makeRequest = make, .effect = effect, .replyKind = NetworkReplyKind::Result};
 }
 
-NetworkRequestDesc NetworkRequestFunctions::postWithoutBody()
+NetworkRequestDesc NetworkRequestFunctions::postWithoutBody(NetworkRequestEffect effect)
 {
     auto make = [](std::string const& path) { return makeRequest("POST", path); };
-    return {.makeRequest = make, .effect = NetworkRequestEffect::ChangesServer, .replyKind = NetworkReplyKind::Result};
+    return {.makeRequest = make, .effect = effect, .replyKind = NetworkReplyKind::Result};
 }
 
 NetworkRequestDesc NetworkRequestFunctions::getWithQuery(httplib::Params const& params, NetworkRequestEffect effect, NetworkReplyKind replyKind)

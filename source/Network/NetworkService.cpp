@@ -1,6 +1,8 @@
 #include "NetworkService.h"
 
+#include <cctype>
 #include <chrono>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -15,7 +17,9 @@
 
 #include "NetworkAttempt.h"
 #include "NetworkNoReplyError.h"
+#include "NetworkRedirectionError.h"
 #include "NetworkSettingsKeys.h"
+#include "NetworkStatusError.h"
 #include "RequestDeadline.h"
 #include "ServerJsonReply.h"
 
@@ -47,9 +51,6 @@ namespace
         }
         return result;
     }
-
-    // As many as the library would follow itself.
-    constexpr int MaxRedirections = 20;
 
     bool isRedirection(int status)
     {
@@ -96,27 +97,46 @@ namespace
         return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
     }
 
-    struct RedirectionTarget
+    std::string toLowerCase(std::string text)
     {
-        std::optional<std::string> baseUrl;  // none: the same server
-        std::string path;
-    };
-
-    // "https://host[:port][/path]" or a path on the same server; anything else is refused.
-    std::optional<RedirectionTarget> parseRedirectionTarget(std::string const& location)
-    {
-        if (location.starts_with("/") && !location.starts_with("//")) {
-            return RedirectionTarget{.baseUrl = std::nullopt, .path = location};
+        for (auto& character : text) {
+            character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
         }
+        return text;
+    }
+
+    // "host[:port]" of an HTTPS address, in lower case and without the default port; none for another scheme.
+    std::optional<std::string> getHttpsAuthority(std::string const& url)
+    {
         std::string const scheme = "https://";
-        if (!location.starts_with(scheme) || location.size() == scheme.size()) {
+        if (!url.starts_with(scheme)) {
             return std::nullopt;
         }
-        auto pathStart = location.find('/', scheme.size());
-        if (pathStart == std::string::npos) {
-            return RedirectionTarget{.baseUrl = location, .path = "/"};
+        auto end = url.find_first_of("/?#", scheme.size());
+        auto authority = toLowerCase(url.substr(scheme.size(), end == std::string::npos ? std::string::npos : end - scheme.size()));
+        if (authority.ends_with(":443")) {
+            authority.resize(authority.size() - 4);
         }
-        return RedirectionTarget{.baseUrl = location.substr(0, pathStart), .path = location.substr(pathStart)};
+        return authority;
+    }
+
+    // The path that a redirection names on the server at baseUrl: "/path", or "https://host[:port]/path" with
+    // that server's host and port. None for any other server or scheme.
+    std::optional<std::string> findPathOnSameServer(std::string const& location, std::string const& baseUrl)
+    {
+        if (location.starts_with("/") && !location.starts_with("//")) {
+            return location;
+        }
+        auto authority = getHttpsAuthority(location);
+        if (!authority || authority->empty() || authority != getHttpsAuthority(baseUrl)) {
+            return std::nullopt;
+        }
+        auto pathStart = location.find_first_of("/?#", std::string("https://").size());
+        if (pathStart == std::string::npos) {
+            return std::string("/");
+        }
+        auto path = location.substr(pathStart);
+        return path.starts_with("/") ? path : "/" + path;
     }
 
     // The property tree keeps every value as text, so "true" and 1 would pass for true there: the kind of the
@@ -244,66 +264,59 @@ NetworkService::Credentials NetworkService::getCredentials() const
     return {.userName = _loggedInUserName, .password = _password};
 }
 
-std::unique_ptr<httplib::Client> NetworkService::createClient() const
+NetworkService::ServerClient NetworkService::createClient() const
 {
     return createClientForAddress(getServerAddress());
 }
 
-std::unique_ptr<httplib::Client> NetworkService::createClientForAddress(std::string const& serverAddress) const
+NetworkService::ServerClient NetworkService::createClientForAddress(std::string const& serverAddress) const
 {
-    return createClient(toHttpsUrl(serverAddress));
-}
-
-std::unique_ptr<httplib::Client> NetworkService::createClient(std::string const& baseUrl) const
-{
-    auto result = std::make_unique<httplib::Client>(baseUrl);
+    auto baseUrl = toHttpsUrl(serverAddress);
+    auto client = std::make_unique<httplib::Client>(baseUrl);
     // The bundle beside the program is the only trust source; the platform's store is not consulted.
-    result->set_ca_cert_path(Resources::CaBundleFile.string());
-    result->enable_server_certificate_verification(true);
-    // The library would also follow a redirection to plain HTTP and resend the form there, passwords
-    // included; executeRequest follows redirections itself, to HTTPS targets only.
-    result->set_follow_location(false);
-    result->set_keep_alive(false);
-    result->set_connection_timeout(ConnectionTimeout);
-    result->set_read_timeout(ReadWriteTimeout);
-    result->set_write_timeout(ReadWriteTimeout);
-    return result;
+    client->set_ca_cert_path(Resources::CaBundleFile.string());
+    client->enable_server_certificate_verification(true);
+    // The library would also follow a redirection to plain HTTP or another host and resend the form there,
+    // passwords included; executeRequest follows redirections itself, as the request's effect allows.
+    client->set_follow_location(false);
+    client->set_keep_alive(false);
+    client->set_connection_timeout(ConnectionTimeout);
+    client->set_read_timeout(ReadWriteTimeout);
+    client->set_write_timeout(ReadWriteTimeout);
+    return {.baseUrl = baseUrl, .client = std::move(client)};
 }
 
-httplib::Result NetworkService::executeRequest(httplib::Client& client, std::string const& path, NetworkRequestDesc const& request, bool withRetry) const
+httplib::Result NetworkService::executeRequest(ServerClient const& client, std::string const& path, NetworkRequestDesc const& request, bool withRetry) const
 {
     auto limits = getTransportLimits();
     auto maxReplyBytes = getMaxReplyBytes(limits, request.replyKind);
+    auto maxRedirections = getMaxRedirections(request.effect);
     RequestDeadline deadline(limits.deadline, limits.minBytesPerSecond);
-    deadline.watch(client);
-    auto result = executeAttempts(client, path, request, withRetry, maxReplyBytes, deadline);
-    auto currentClient = &client;
-    auto currentPath = path;
-    std::unique_ptr<httplib::Client> redirectionClient;
+    deadline.watch(*client.client);
+    auto result = executeAttempts(*client.client, path, request, withRetry, maxReplyBytes, deadline);
     for (int redirection = 0; isRedirection(result->status); ++redirection) {
-        if (redirection == MaxRedirections) {
-            throw std::runtime_error(
-                "the server redirected " + path + " more than " + std::to_string(MaxRedirections) + " times, last to '" + currentPath + "'");
-        }
         auto location = result->get_header_value("Location");
         if (location.empty()) {
-            throw std::runtime_error("the server redirected " + path + " without naming a target");
+            throw NetworkRedirectionError("the server redirected " + path + " without naming a target", location);
         }
-        auto target = parseRedirectionTarget(location);
-        if (!target) {
-            throw std::runtime_error("redirection of " + path + " to '" + location + "' not followed: only HTTPS targets are allowed");
+        if (maxRedirections == 0) {
+            throw NetworkRedirectionError(
+                "the server redirected " + path + " to '" + location + "'; a request that changes the server is not sent again when redirected", location);
         }
-        if (target->baseUrl) {
-            redirectionClient = createClient(*target->baseUrl);
-            deadline.watch(*redirectionClient);
-            currentClient = redirectionClient.get();
+        if (redirection == maxRedirections) {
+            throw NetworkRedirectionError(
+                "the server redirected " + path + " more than " + std::to_string(maxRedirections) + " times, last to '" + location + "'", location);
         }
-        currentPath = target->path;
-        result = executeAttempts(*currentClient, currentPath, request, withRetry, maxReplyBytes, deadline);
+        auto pathOnSameServer = findPathOnSameServer(location, client.baseUrl);
+        if (!pathOnSameServer) {
+            throw NetworkRedirectionError(
+                "redirection of " + path + " to '" + location + "' not followed: only HTTPS targets on the same server are followed", location);
+        }
+        result = executeAttempts(*client.client, *pathOnSameServer, request, withRetry, maxReplyBytes, deadline);
     }
     if (!isSuccess(result->status)) {
         auto body = result->body.substr(0, MaxLoggedReplyLength);
-        throw std::runtime_error("the server answered " + path + " with HTTP status " + std::to_string(result->status) + (body.empty() ? "" : ": " + body));
+        throw NetworkStatusError("the server answered " + path + " with HTTP status " + std::to_string(result->status) + (body.empty() ? "" : ": " + body));
     }
     return result;
 }
@@ -319,7 +332,7 @@ httplib::Result NetworkService::executeAttempts(
     auto notInTime = [&] { return "no complete reply to " + path + " within " + describeSeconds(deadline.getElapsed()); };
     for (int attempt = 1;; ++attempt) {
         if (deadline.hasExpired()) {
-            throw NetworkNoReplyError(notInTime());
+            throw NetworkNoReplyError(NetworkOutcomeKind::NoAnswerInTime, notInTime());
         }
         auto result = NetworkAttempt::send(client, request.makeRequest(path), maxReplyBytes, deadline);
         if (result) {
@@ -327,14 +340,15 @@ httplib::Result NetworkService::executeAttempts(
         }
         auto attempts = std::to_string(attempt) + (attempt == 1 ? " attempt" : " attempts");
         if (deadline.hasExpired()) {
-            throw NetworkNoReplyError(notInTime() + " after " + attempts);
+            throw NetworkNoReplyError(NetworkOutcomeKind::NoAnswerInTime, notInTime() + " after " + attempts);
         }
         auto mayHaveArrived = !isBeforeSending(result.error());
         auto repeatable = request.effect == NetworkRequestEffect::ChangesNothing || !mayHaveArrived;
         if (!withRetry || attempt == MaxAttempts || !repeatable) {
             throw NetworkNoReplyError(
+                mayHaveArrived ? NetworkOutcomeKind::ClosedAfterSending : NetworkOutcomeKind::NotReached,
                 "no reply to " + path + " after " + attempts + ": " + httplib::to_string(result.error())
-                + (repeatable ? "" : " (not sent again: the server may have received it)"));
+                    + (repeatable ? "" : " (not sent again: the server may have received it)"));
         }
         std::this_thread::sleep_for(PauseBetweenAttempts);
     }
@@ -347,6 +361,26 @@ bool NetworkService::parseBoolResult(std::string const& body) const
         log("network: negative response received from server");
     }
     return result;
+}
+
+NetworkOutcome NetworkService::readOutcome(std::string const& body) const
+{
+    return {.kind = parseBoolResult(body) ? NetworkOutcomeKind::Done : NetworkOutcomeKind::Refused, .redirectionTarget = {}};
+}
+
+NetworkOutcome NetworkService::failed(std::exception const& error) const
+{
+    logNetworkError(error);
+    if (auto noReply = dynamic_cast<NetworkNoReplyError const*>(&error)) {
+        return {.kind = noReply->getOutcome(), .redirectionTarget = {}};
+    }
+    if (auto redirection = dynamic_cast<NetworkRedirectionError const*>(&error)) {
+        return {.kind = NetworkOutcomeKind::Redirected, .redirectionTarget = redirection->getLocation()};
+    }
+    if (dynamic_cast<NetworkStatusError const*>(&error)) {
+        return {.kind = NetworkOutcomeKind::Refused, .redirectionTarget = {}};
+    }
+    return {.kind = NetworkOutcomeKind::UnreadableAnswer, .redirectionTarget = {}};
 }
 
 void NetworkService::logNetworkError(std::exception const& error) const

@@ -16,6 +16,7 @@
 #include "ActiveSimulatorCountsTO.h"
 #include "Cache.h"
 #include "EndedLogin.h"
+#include "NetworkOutcome.h"
 #include "NetworkRequestDesc.h"
 #include "NetworkResourceRawTO.h"
 #include "NetworkTransportLimits.h"
@@ -56,13 +57,16 @@ public:
     std::optional<uint64_t> getStorageLimit() const;
     void setUserInfo(UserInfo const& userInfo);
 
+    // The operations that change the server tell what became of them (NetworkOutcome): without an answer of the
+    // server a request may have been carried out or not, and the person who asked must learn which it is.
+
     // Accounts
-    bool createUser(std::string const& userName, std::string const& password, std::string const& email);
-    bool activateUser(std::string const& userName, std::string const& password, UserInfo const& userInfo, std::string const& activationCode);
-    // errorCode: 0 when the server reported no error (false then means: not yet activated), NoReplyErrorCode
-    // when no server answered, 1 on any other failed request.
+    NetworkOutcome createUser(std::string const& userName, std::string const& password, std::string const& email);
+    NetworkOutcome activateUser(std::string const& userName, std::string const& password, UserInfo const& userInfo, std::string const& activationCode);
+    // Done when logged in. errorCode: 0 when the server reported no error (Refused then means: not yet
+    // activated), NoReplyErrorCode when no server answered, 1 on any other failed request.
     static constexpr int NoReplyErrorCode = -1;
-    bool login(int& errorCode, std::string const& userName, std::string const& password, UserInfo const& userInfo);
+    NetworkOutcome login(int& errorCode, std::string const& userName, std::string const& password, UserInfo const& userInfo);
     // Always ends logged out; false only when a logout request failed.
     bool logout();
     // The two halves of logout: ends the login at once, without a request (empty when nobody with a password
@@ -70,10 +74,10 @@ public:
     std::optional<EndedLogin> endLogin();
     bool sendLogout(EndedLogin const& endedLogin);
     void refreshLogin();
-    // True once the server deleted the account; the logout that follows may fail, the login ends anyway.
-    bool deleteUser();
-    bool resetPassword(std::string const& userName, std::string const& email);
-    bool setNewPassword(std::string const& userName, std::string const& newPassword, std::string const& activationCode);
+    // Done once the server deleted the account; the logout that follows may fail, the login ends anyway.
+    NetworkOutcome deleteUser();
+    NetworkOutcome resetPassword(std::string const& userName, std::string const& email);
+    NetworkOutcome setNewPassword(std::string const& userName, std::string const& newPassword, std::string const& activationCode);
 
     // Queries and reactions
     bool getNetworkResourceList(std::vector<NetworkResourceRawTO>& result, bool withRetry);
@@ -84,10 +88,10 @@ public:
     void setReactedWithoutAccount();
     bool getEmojiTypeByResourceId(std::map<std::string, int>& result);
     bool getUserNamesForResourceAndEmojiType(std::set<std::string>& result, std::string const& resourceId, int emojiType);
-    bool toggleReactionForResource(std::string const& resourceId, int emojiType);
+    NetworkOutcome toggleReactionForResource(std::string const& resourceId, int emojiType);
 
     // Transfers; contents and pictures are byte strings
-    bool uploadResource(
+    NetworkOutcome uploadResource(
         std::string& resourceId,
         std::string const& resourceName,
         std::string const& description,
@@ -97,7 +101,7 @@ public:
         std::string const& picture,
         int resourceType,
         int workspaceType);
-    bool replaceResource(
+    NetworkOutcome replaceResource(
         std::string const& resourceId,
         IntVector2D const& worldSize,
         int numParticles,
@@ -110,9 +114,9 @@ public:
     using ContentLoader = std::function<bool(std::string const& content)>;
     bool downloadResource(std::string const& resourceId, ContentLoader const& load);
     void incDownloadCounter(std::string const& resourceId);
-    bool editResource(std::string const& resourceId, std::string const& newName, std::string const& newDescription);
-    bool moveResource(std::string const& resourceId, int targetWorkspace);
-    bool deleteResource(std::string const& resourceId);
+    NetworkOutcome editResource(std::string const& resourceId, std::string const& newName, std::string const& newDescription);
+    NetworkOutcome moveResource(std::string const& resourceId, int targetWorkspace);
+    NetworkOutcome deleteResource(std::string const& resourceId);
 
 private:
     friend struct NetworkServiceTestAccess;  // the tests reach the request machinery directly
@@ -126,14 +130,21 @@ private:
     };
     Credentials getCredentials() const;
 
-    std::unique_ptr<httplib::Client> createClient() const;
-    std::unique_ptr<httplib::Client> createClientForAddress(std::string const& serverAddress) const;
-    std::unique_ptr<httplib::Client> createClient(std::string const& baseUrl) const;
+    // A client of one server and the address it reaches: redirections are followed to that server only.
+    struct ServerClient
+    {
+        std::string baseUrl;  // "https://host[:port]"
+        std::unique_ptr<httplib::Client> client;
+    };
+    ServerClient createClient() const;
+    ServerClient createClientForAddress(std::string const& serverAddress) const;
     // The one way a request goes out. Within one deadline for the whole request (attempts and redirections
-    // included), each reply bounded as it arrives and uncompressed; redirections are followed to HTTPS targets
-    // only, so form fields never travel in the clear. Returns only a reply with a success status (2xx); throws
-    // otherwise, NetworkNoReplyError ("Error connecting to the server.") when no reply came in time.
-    httplib::Result executeRequest(httplib::Client& client, std::string const& path, NetworkRequestDesc const& request, bool withRetry) const;
+    // included), each reply bounded as it arrives and uncompressed. A request that changes the server follows no
+    // redirection; one that changes nothing follows a few, to HTTPS paths of the same server only, so that form
+    // fields and passwords reach no other host and never travel in the clear. Returns only a reply with a success
+    // status (2xx); throws otherwise: NetworkNoReplyError ("Error connecting to the server.") when no reply came
+    // in time, NetworkRedirectionError for a redirection not followed, NetworkStatusError for a failure status.
+    httplib::Result executeRequest(ServerClient const& client, std::string const& path, NetworkRequestDesc const& request, bool withRetry) const;
     // Up to 5 attempts with retry, else one. An attempt that failed once the request may have reached the server
     // is repeated only when the request changes nothing.
     httplib::Result executeAttempts(
@@ -144,6 +155,10 @@ private:
         uint64_t maxReplyBytes,
         RequestDeadline& deadline) const;
     bool parseBoolResult(std::string const& body) const;
+    // Done when the reply's "result" is true.
+    NetworkOutcome readOutcome(std::string const& body) const;
+    // Logs why a request failed and tells what became of it.
+    NetworkOutcome failed(std::exception const& error) const;
     // Logs the server and why the request failed; a failed status (not 2xx) reads "the server answered <path>
     // with HTTP status <n>: <reply>".
     void logNetworkError(std::exception const& error) const;

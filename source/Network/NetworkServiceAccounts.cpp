@@ -29,21 +29,21 @@ namespace
     }
 }
 
-bool NetworkService::createUser(std::string const& userName, std::string const& password, std::string const& email)
+NetworkOutcome NetworkService::createUser(std::string const& userName, std::string const& password, std::string const& email)
 {
     log("network: create user '" + userName + "'");
     try {
         auto client = createClient();
         httplib::Params params{{"userName", userName}, {"password", password}, {"email", email}};
-        auto result = executeRequest(*client, "/createuser", postForm(params), true);
-        return parseBoolResult(result->body);
+        auto result = executeRequest(client, "/createuser", postForm(params, NetworkRequestEffect::ChangesServer), true);
+        return readOutcome(result->body);
     } catch (std::exception const& error) {
-        logNetworkError(error);
-        return false;
+        return failed(error);
     }
 }
 
-bool NetworkService::activateUser(std::string const& userName, std::string const& password, UserInfo const& userInfo, std::string const& activationCode)
+NetworkOutcome
+NetworkService::activateUser(std::string const& userName, std::string const& password, UserInfo const& userInfo, std::string const& activationCode)
 {
     log("network: activate user '" + userName + "'");
     try {
@@ -52,15 +52,14 @@ bool NetworkService::activateUser(std::string const& userName, std::string const
         if (userInfo.gpu) {
             params.emplace("gpu", *userInfo.gpu);
         }
-        auto result = executeRequest(*client, "/activateuser", postForm(params), true);
-        return parseBoolResult(result->body);
+        auto result = executeRequest(client, "/activateuser", postForm(params, NetworkRequestEffect::ChangesServer), true);
+        return readOutcome(result->body);
     } catch (std::exception const& error) {
-        logNetworkError(error);
-        return false;
+        return failed(error);
     }
 }
 
-bool NetworkService::login(int& errorCode, std::string const& userName, std::string const& password, UserInfo const& userInfo)
+NetworkOutcome NetworkService::login(int& errorCode, std::string const& userName, std::string const& password, UserInfo const& userInfo)
 {
     log("network: login user '" + userName + "'");
     try {
@@ -69,7 +68,7 @@ bool NetworkService::login(int& errorCode, std::string const& userName, std::str
         if (userInfo.gpu) {
             params.emplace("gpu", *userInfo.gpu);
         }
-        auto result = executeRequest(*client, "/login", postForm(params), true);
+        auto result = executeRequest(client, "/login", postForm(params, NetworkRequestEffect::ChangesServer), true);
 
         // The whole reply is read before anything is stored: a reply that fails to read is no login.
         auto loggedIn = parseBoolResult(result->body);
@@ -84,15 +83,13 @@ bool NetworkService::login(int& errorCode, std::string const& userName, std::str
             }
             setUserInfo(userInfo);
         }
-        return loggedIn;
+        return {.kind = loggedIn ? NetworkOutcomeKind::Done : NetworkOutcomeKind::Refused, .redirectionTarget = {}};
     } catch (NetworkNoReplyError const& error) {
-        logNetworkError(error);
         errorCode = NoReplyErrorCode;
-        return false;
+        return failed(error);
     } catch (std::exception const& error) {
-        logNetworkError(error);
         errorCode = 1;
-        return false;
+        return failed(error);
     }
 }
 
@@ -124,7 +121,7 @@ bool NetworkService::sendLogout(EndedLogin const& endedLogin)
     try {
         auto client = createClientForAddress(endedLogin.serverAddress);
         httplib::Params params{{"userName", endedLogin.userName}, {"password", endedLogin.password}};
-        executeRequest(*client, "/logout", postForm(params), true);
+        executeRequest(client, "/logout", postForm(params, NetworkRequestEffect::ChangesServer), true);
         return true;
     } catch (std::exception const& error) {
         logNetworkError(error);
@@ -147,55 +144,52 @@ void NetworkService::refreshLogin()
         }
         auto client = createClient();
         httplib::Params params{{"userName", *credentials.userName}, {"password", *credentials.password}, {"gpu", gpu}};
-        executeRequest(*client, "/refreshlogin", postForm(params), true);
+        executeRequest(client, "/refreshlogin", postForm(params, NetworkRequestEffect::ChangesServer), true);
     } catch (std::exception const&) {
     }
 }
 
-bool NetworkService::deleteUser()
+NetworkOutcome NetworkService::deleteUser()
 {
     auto credentials = getCredentials();
     log("network: delete user '" + credentials.userName.value_or("") + "'");
     try {
         auto client = createClient();
         httplib::Params params{{"userName", credentials.userName.value_or("")}, {"password", credentials.password.value_or("")}};
-        auto result = executeRequest(*client, "/deleteuser", postForm(params), true);
-        if (!parseBoolResult(result->body)) {
-            return false;
+        auto result = executeRequest(client, "/deleteuser", postForm(params, NetworkRequestEffect::ChangesServer), true);
+        auto outcome = readOutcome(result->body);
+        if (outcome.isDone()) {
+            // The account is gone whatever the server answers to the logout of a user it no longer has.
+            logout();
         }
-        // The account is gone whatever the server answers to the logout of a user it no longer has.
-        logout();
-        return true;
+        return outcome;
     } catch (std::exception const& error) {
-        logNetworkError(error);
-        return false;
+        return failed(error);
     }
 }
 
-bool NetworkService::resetPassword(std::string const& userName, std::string const& email)
+NetworkOutcome NetworkService::resetPassword(std::string const& userName, std::string const& email)
 {
     log("network: reset password of user '" + userName + "'");
     try {
         auto client = createClient();
         httplib::Params params{{"userName", userName}, {"email", email}};
-        auto result = executeRequest(*client, "/resetpw", postForm(params), true);
-        return parseBoolResult(result->body);
+        auto result = executeRequest(client, "/resetpw", postForm(params, NetworkRequestEffect::ChangesServer), true);
+        return readOutcome(result->body);
     } catch (std::exception const& error) {
-        logNetworkError(error);
-        return false;
+        return failed(error);
     }
 }
 
-bool NetworkService::setNewPassword(std::string const& userName, std::string const& newPassword, std::string const& activationCode)
+NetworkOutcome NetworkService::setNewPassword(std::string const& userName, std::string const& newPassword, std::string const& activationCode)
 {
     log("network: set new password for user '" + userName + "'");
     try {
         auto client = createClient();
         httplib::Params params{{"userName", userName}, {"newPassword", newPassword}, {"activationCode", activationCode}};
-        auto result = executeRequest(*client, "/setnewpw", postForm(params), true);
-        return parseBoolResult(result->body);
+        auto result = executeRequest(client, "/setnewpw", postForm(params, NetworkRequestEffect::ChangesServer), true);
+        return readOutcome(result->body);
     } catch (std::exception const& error) {
-        logNetworkError(error);
-        return false;
+        return failed(error);
     }
 }

@@ -87,7 +87,7 @@ bool NetworkService::getNetworkResourceList(std::vector<NetworkResourceRawTO>& r
             params.emplace("password", *credentials.password);
         }
         auto reply = executeRequest(
-            *client, "/getversionedsimulationlist", postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::List), withRetry);
+            client, "/getversionedsimulationlist", postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::List), withRetry);
         result = ReplyParserService::get().parseResourceList(readJson(reply));
         return true;
     } catch (std::exception const& error) {
@@ -103,7 +103,7 @@ bool NetworkService::getResourcePictures(std::map<std::string, std::string>& res
     try {
         auto client = createClient();
         httplib::Params params{{"simIds", joinIds(resourceIds)}};
-        auto reply = executeRequest(*client, "/getsimulationpictures", postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::Content), true);
+        auto reply = executeRequest(client, "/getsimulationpictures", postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::Content), true);
         body = std::move(reply->body);
     } catch (std::exception const& error) {
         logNetworkError(error);
@@ -139,7 +139,7 @@ bool NetworkService::getUserList(std::vector<UserTO>& result, bool withRetry)
     try {
         auto client = createClient();
         httplib::Params params;
-        auto reply = executeRequest(*client, "/getuserlist", postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::List), withRetry);
+        auto reply = executeRequest(client, "/getuserlist", postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::List), withRetry);
         auto tree = readJson(reply);
         result.clear();
         result = ReplyParserService::get().parseUserList(tree);
@@ -154,7 +154,7 @@ std::optional<ActiveSimulatorCountsTO> NetworkService::getActiveSimulatorCounts(
 {
     try {
         auto client = createClient();
-        auto reply = executeRequest(*client, "/getactivesimulatorcount", getWithoutQuery(NetworkRequestEffect::ChangesNothing), false);
+        auto reply = executeRequest(client, "/getactivesimulatorcount", getWithoutQuery(NetworkRequestEffect::ChangesNothing), false);
         auto tree = readJson(reply);
         ActiveSimulatorCountsTO result;
         result.activeSimulators = tree.get<int>("activeSimulators");
@@ -173,7 +173,7 @@ void NetworkService::reportActiveSimulator()
     log("network: report active simulator");
     try {
         auto client = createClient();
-        executeRequest(*client, "/reportactivesimulator", postWithoutBody(), false);
+        executeRequest(client, "/reportactivesimulator", postWithoutBody(NetworkRequestEffect::ChangesServer), false);
     } catch (std::exception const&) {
     }
 }
@@ -204,7 +204,7 @@ bool NetworkService::getEmojiTypeByResourceId(std::map<std::string, int>& result
             reactedWithoutAccount ? std::make_optional(_installId) : std::nullopt,
             "/getlikedsimulations",
             "/getlikedsimulationsanonymously");
-        auto reply = executeRequest(*client, path, postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::List), true);
+        auto reply = executeRequest(client, path, postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::List), true);
         auto tree = readJson(reply);
         result.clear();
         for (auto const& [key, entry] : tree) {
@@ -224,7 +224,7 @@ bool NetworkService::getUserNamesForResourceAndEmojiType(std::set<std::string>& 
     try {
         auto client = createClient();
         httplib::Params params{{"simId", resourceId}, {"likeType", std::to_string(emojiType)}};
-        auto reply = executeRequest(*client, "/getuserlikes", postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::List), true);
+        auto reply = executeRequest(client, "/getuserlikes", postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::List), true);
         auto tree = readJson(reply);
         result.clear();
         for (auto const& [key, entry] : tree) {
@@ -237,7 +237,7 @@ bool NetworkService::getUserNamesForResourceAndEmojiType(std::set<std::string>& 
     }
 }
 
-bool NetworkService::toggleReactionForResource(std::string const& resourceId, int emojiType)
+NetworkOutcome NetworkService::toggleReactionForResource(std::string const& resourceId, int emojiType)
 {
     log("network: toggle like for resource with id=" + resourceId);
     try {
@@ -254,10 +254,9 @@ bool NetworkService::toggleReactionForResource(std::string const& resourceId, in
             "/togglelikesimulationanonymously");
         params.emplace("simId", resourceId);
         params.emplace("likeType", std::to_string(emojiType));
-        auto reply = executeRequest(*client, path, postForm(params), true);
-        return parseBoolResult(reply->body);
+        auto reply = executeRequest(client, path, postForm(params, NetworkRequestEffect::ChangesServer), true);
+        return readOutcome(reply->body);
     } catch (std::exception const& error) {
-        logNetworkError(error);
-        return false;
+        return failed(error);
     }
 }

@@ -45,7 +45,7 @@ namespace
     }
 }
 
-bool NetworkService::uploadResource(
+NetworkOutcome NetworkService::uploadResource(
     std::string& resourceId,
     std::string const& resourceName,
     std::string const& description,
@@ -76,22 +76,22 @@ bool NetworkService::uploadResource(
         if (!picture.empty()) {
             items.emplace_back(picturePart(picture));
         }
-        auto reply = executeRequest(*client, "/uploadsimulation", postMultipart(items), true);
-        if (!parseBoolResult(reply->body)) {
-            return false;
+        auto reply = executeRequest(client, "/uploadsimulation", postMultipart(items, NetworkRequestEffect::ChangesServer), true);
+        auto outcome = readOutcome(reply->body);
+        if (!outcome.isDone()) {
+            return outcome;
         }
         resourceId = readResourceId(reply->body);
 
         std::lock_guard lock(_downloadCacheMutex);
         _downloadCache.insert(resourceId, content);
-        return true;
+        return outcome;
     } catch (std::exception const& error) {
-        logNetworkError(error);
-        return false;
+        return failed(error);
     }
 }
 
-bool NetworkService::replaceResource(
+NetworkOutcome NetworkService::replaceResource(
     std::string const& resourceId,
     IntVector2D const& worldSize,
     int numParticles,
@@ -117,16 +117,16 @@ bool NetworkService::replaceResource(
         if (!picture.empty()) {
             items.emplace_back(picturePart(picture));
         }
-        auto reply = executeRequest(*client, "/replacesimulation", postMultipart(items), true);
-        if (!parseBoolResult(reply->body)) {
-            return false;
+        auto reply = executeRequest(client, "/replacesimulation", postMultipart(items, NetworkRequestEffect::ChangesServer), true);
+        auto outcome = readOutcome(reply->body);
+        if (!outcome.isDone()) {
+            return outcome;
         }
         std::lock_guard lock(_downloadCacheMutex);
         _downloadCache.insert(resourceId, content);
-        return true;
+        return outcome;
     } catch (std::exception const& error) {
-        logNetworkError(error);
-        return false;
+        return failed(error);
     }
 }
 
@@ -149,7 +149,7 @@ bool NetworkService::downloadResource(std::string const& resourceId, ContentLoad
     try {
         auto client = createClient();
         httplib::Params params{{"id", resourceId}};
-        auto reply = executeRequest(*client, "/downloadcontent", getWithQuery(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::Content), true);
+        auto reply = executeRequest(client, "/downloadcontent", getWithQuery(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::Content), true);
         content = std::move(reply->body);
     } catch (std::exception const& error) {
         logNetworkError(error);
@@ -169,12 +169,12 @@ void NetworkService::incDownloadCounter(std::string const& resourceId)
     try {
         auto client = createClient();
         httplib::Params params{{"id", resourceId}};
-        executeRequest(*client, "/incdownloadcount", getWithQuery(params), true);
+        executeRequest(client, "/incdownloadcount", getWithQuery(params, NetworkRequestEffect::ChangesServer), true);
     } catch (std::exception const&) {
     }
 }
 
-bool NetworkService::editResource(std::string const& resourceId, std::string const& newName, std::string const& newDescription)
+NetworkOutcome NetworkService::editResource(std::string const& resourceId, std::string const& newName, std::string const& newDescription)
 {
     log("network: edit resource with id=" + resourceId);
     try {
@@ -186,15 +186,14 @@ bool NetworkService::editResource(std::string const& resourceId, std::string con
             {"simId", resourceId},
             {"newName", newName},
             {"newDescription", newDescription}};
-        auto reply = executeRequest(*client, "/editsimulation", postForm(params), true);
-        return parseBoolResult(reply->body);
+        auto reply = executeRequest(client, "/editsimulation", postForm(params, NetworkRequestEffect::ChangesServer), true);
+        return readOutcome(reply->body);
     } catch (std::exception const& error) {
-        logNetworkError(error);
-        return false;
+        return failed(error);
     }
 }
 
-bool NetworkService::moveResource(std::string const& resourceId, int targetWorkspace)
+NetworkOutcome NetworkService::moveResource(std::string const& resourceId, int targetWorkspace)
 {
     log("network: move resource with id=" + resourceId + " to other workspace");
     try {
@@ -205,25 +204,23 @@ bool NetworkService::moveResource(std::string const& resourceId, int targetWorks
             {"password", credentials.password.value_or("")},
             {"simId", resourceId},
             {"targetWorkspace", std::to_string(targetWorkspace)}};
-        auto reply = executeRequest(*client, "/movesimulation", postForm(params), true);
-        return parseBoolResult(reply->body);
+        auto reply = executeRequest(client, "/movesimulation", postForm(params, NetworkRequestEffect::ChangesServer), true);
+        return readOutcome(reply->body);
     } catch (std::exception const& error) {
-        logNetworkError(error);
-        return false;
+        return failed(error);
     }
 }
 
-bool NetworkService::deleteResource(std::string const& resourceId)
+NetworkOutcome NetworkService::deleteResource(std::string const& resourceId)
 {
     log("network: delete resource with id=" + resourceId);
     try {
         auto client = createClient();
         auto credentials = getCredentials();
         httplib::Params params{{"userName", credentials.userName.value_or("")}, {"password", credentials.password.value_or("")}, {"simId", resourceId}};
-        auto reply = executeRequest(*client, "/deletesimulation", postForm(params), true);
-        return parseBoolResult(reply->body);
+        auto reply = executeRequest(client, "/deletesimulation", postForm(params, NetworkRequestEffect::ChangesServer), true);
+        return readOutcome(reply->body);
     } catch (std::exception const& error) {
-        logNetworkError(error);
-        return false;
+        return failed(error);
     }
 }

@@ -26,27 +26,27 @@ TEST_F(AccountRequestsTest, boolRequestsSendTheirFieldsAndReturnTheServersAnswer
     };
     std::vector<Case> cases = {
         {"create",
-         [] { return service().createUser("ann", "pw1", "ann@example.org"); },
+         [] { return service().createUser("ann", "pw1", "ann@example.org").isDone(); },
          "/createuser",
          {{"email", "ann@example.org"}, {"password", "pw1"}, {"userName", "ann"}},
          "network: create user 'ann'"},
         {"activate with GPU",
-         [] { return service().activateUser("ann", "pw1", withGpu("RTX 4090"), "123456"); },
+         [] { return service().activateUser("ann", "pw1", withGpu("RTX 4090"), "123456").isDone(); },
          "/activateuser",
          {{"activationCode", "123456"}, {"gpu", "RTX 4090"}, {"password", "pw1"}, {"userName", "ann"}},
          "network: activate user 'ann'"},
         {"activate without GPU",
-         [] { return service().activateUser("ann", "pw1", UserInfo(), "123456"); },
+         [] { return service().activateUser("ann", "pw1", UserInfo(), "123456").isDone(); },
          "/activateuser",
          {{"activationCode", "123456"}, {"password", "pw1"}, {"userName", "ann"}},
          "network: activate user 'ann'"},
         {"reset password",
-         [] { return service().resetPassword("ann", "ann@example.org"); },
+         [] { return service().resetPassword("ann", "ann@example.org").isDone(); },
          "/resetpw",
          {{"email", "ann@example.org"}, {"userName", "ann"}},
          "network: reset password of user 'ann'"},
         {"new password",
-         [] { return service().setNewPassword("ann", "pw2", "654321"); },
+         [] { return service().setNewPassword("ann", "pw2", "654321").isDone(); },
          "/setnewpw",
          {{"activationCode", "654321"}, {"newPassword", "pw2"}, {"userName", "ann"}},
          "network: set new password for user 'ann'"},
@@ -90,7 +90,7 @@ TEST_F(AccountRequestsTest, successfulLoginStoresTheUserAndSendsVersionAndGpu)
     _server.setReply("/login", {.body = R"({"result": true, "errorCode": 0, "storageLimit": 1073741824})"});
     int errorCode = -1;
 
-    EXPECT_TRUE(service().login(errorCode, "ann", "s3cret", withGpu("RTX 4090")));
+    EXPECT_TRUE(service().login(errorCode, "ann", "s3cret", withGpu("RTX 4090")).isDone());
 
     EXPECT_EQ(0, errorCode);
     EXPECT_TRUE(service().isLoggedIn());
@@ -120,7 +120,7 @@ TEST_F(AccountRequestsTest, loginReadsStorageLimitOnlyWhenPositiveAndUnsigned)
     for (auto const& [member, expected] : cases) {
         _server.setReply("/login", {.body = R"({"result": true, "errorCode": 0)" + member + "}"});
         int errorCode = -1;
-        EXPECT_TRUE(service().login(errorCode, "ann", "s3cret", UserInfo()));
+        EXPECT_TRUE(service().login(errorCode, "ann", "s3cret", UserInfo()).isDone());
         EXPECT_EQ(expected, service().getStorageLimit()) << member;
     }
     _server.setReply("/logout", {.body = "{}"});
@@ -150,7 +150,7 @@ TEST_F(AccountRequestsTest, failedLoginsReportTheirErrorCode)
         _server.setReply("/login", {.status = body.starts_with("<") ? 502 : 200, .body = body});
         int errorCode = -1;
 
-        EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()));
+        EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()).isDone());
 
         EXPECT_EQ(expectedErrorCode, errorCode) << body;
         EXPECT_EQ(loggedInAfterwards, service().isLoggedIn()) << body;
@@ -162,7 +162,7 @@ TEST_F(AccountRequestsTest, loginAgainstUnreachableServerGivesTheNoReplyErrorCod
     service().setServerAddress(unreachableAddress());
     int errorCode = 0;
 
-    EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()));
+    EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()).isDone());
 
     EXPECT_EQ(NetworkService::NoReplyErrorCode, errorCode);
     EXPECT_FALSE(service().isLoggedIn());
@@ -227,7 +227,7 @@ TEST_F(AccountRequestsTest, logoutAgainstUnreachableServerFailsButEndsLoggedOut)
 {
     _server.setReply("/login", {.body = R"({"result": true, "errorCode": 0, "storageLimit": 100})"});
     int errorCode = 0;
-    ASSERT_TRUE(service().login(errorCode, "ann", "s3cret", UserInfo()));
+    ASSERT_TRUE(service().login(errorCode, "ann", "s3cret", UserInfo()).isDone());
     _server.dropConnections(5);
 
     EXPECT_FALSE(service().logout());
@@ -257,14 +257,14 @@ TEST_F(AccountRequestsTest, deleteUserLogsOutOnlyWhenTheServerAgrees)
     loginAs("ann", "s3cret");
     _server.setReply("/deleteuser", {.body = R"({"result": false})"});
 
-    EXPECT_FALSE(service().deleteUser());
+    EXPECT_FALSE(service().deleteUser().isDone());
     EXPECT_TRUE(service().isLoggedIn());
     EXPECT_EQ((Fields{{"password", "s3cret"}, {"userName", "ann"}}), onlyRequest().fields);
 
     _server.clearRequests();
     _server.setReply("/deleteuser", {.body = R"({"result": true})"});
     _server.setReply("/logout", {.body = "{}"});
-    EXPECT_TRUE(service().deleteUser());
+    EXPECT_TRUE(service().deleteUser().isDone());
 
     auto requests = _server.getRequests();
     ASSERT_EQ(2u, requests.size());
@@ -282,6 +282,6 @@ TEST_F(AccountRequestsTest, aDeletedUserIsReportedDeletedWhenTheLogoutThatFollow
     _server.setReply("/deleteuser", {.body = R"({"result": true})"});
     _server.setReply("/logout", {.status = 404, .body = "no such user"});
 
-    EXPECT_TRUE(service().deleteUser());
+    EXPECT_TRUE(service().deleteUser().isDone());
     EXPECT_FALSE(service().isLoggedIn());
 }

@@ -209,11 +209,11 @@ TEST_F(NetworkServiceCoreTest, errorStatusOrMalformedRepliesFailWithoutThrowing)
         std::vector<NetworkResourceRawTO> resources = {std::make_shared<_NetworkResourceRawTO>()};
         std::vector<UserTO> users;
 
-        EXPECT_FALSE(service().createUser("user", "secret", "user@example.org")) << reply.body;
+        EXPECT_FALSE(service().createUser("user", "secret", "user@example.org").isDone()) << reply.body;
         EXPECT_FALSE(service().getNetworkResourceList(resources, true)) << reply.body;
         EXPECT_FALSE(service().getUserList(users, true)) << reply.body;
-        EXPECT_FALSE(service().editResource("id", "name", "description")) << reply.body;
-        EXPECT_FALSE(service().deleteResource("id")) << reply.body;
+        EXPECT_FALSE(service().editResource("id", "name", "description").isDone()) << reply.body;
+        EXPECT_FALSE(service().deleteResource("id").isDone()) << reply.body;
 
         EXPECT_EQ(1u, resources.size());
         auto messages = _logs.getMessages();
@@ -227,7 +227,7 @@ TEST_F(NetworkServiceCoreTest, negativeBoolReplyIsLoggedAndGivesFalse)
 {
     _server.setReply("/createuser", {.body = R"({"result": false})"});
 
-    EXPECT_FALSE(service().createUser("user", "secret", "user@example.org"));
+    EXPECT_FALSE(service().createUser("user", "secret", "user@example.org").isDone());
 
     EXPECT_TRUE(_logs.contains("network: negative response received from server"));
     EXPECT_FALSE(_logs.containsPart(" failed: "));
@@ -288,42 +288,52 @@ TEST_F(NetworkServiceCoreTest, shutdownWritesAddressAndFlagAndLogsOutButNeverSto
     }
 }
 
-TEST_F(NetworkServiceCoreTest, redirectionsAreFollowedToHttpsTargetsOnly)
+// A request that changes nothing follows a redirection only to an HTTPS path of its own server, so that its
+// fields, a password among them, reach no other host and never travel in the clear.
+TEST_F(NetworkServiceCoreTest, redirectionsAreFollowedToHttpsPathsOfTheSameServerOnly)
 {
+    loginAs("ann", "pw");
     TestServer otherServer;
-    otherServer.setReply("/moved", {.body = R"({"result": true})"});
-    _server.setReply("/moved", {.body = R"({"result": true})"});
+    otherServer.setReply("/moved", {.body = "[]"});
+    _server.setReply("/moved", {.body = "[]"});
     _server.setRedirection("/hop", 302, "https://" + otherServer.getAddress() + "/moved");
 
     PlainHttpServer plainServer;
     struct Case
     {
         std::string location;
-        TestServer* target;
         bool followed;
     };
-    std::vector<Case> cases = {
-        {"/moved", &_server, true},
-        {"https://" + otherServer.getAddress() + "/moved", &otherServer, true},
-        {"/hop", &otherServer, true},
-        {"http://" + plainServer.getAddress() + "/moved", nullptr, false},
-        {"ftp://" + otherServer.getAddress() + "/moved", nullptr, false},
+    std::vector<Case> const cases = {
+        {"/moved", true},
+        {"https://" + _server.getAddress() + "/moved", true},
+        {"https://" + otherServer.getAddress() + "/moved", false},
+        {"/hop", false},
+        {"//" + otherServer.getAddress() + "/moved", false},
+        {"http://" + _server.getAddress() + "/moved", false},
+        {"http://" + plainServer.getAddress() + "/moved", false},
+        {"ftp://" + _server.getAddress() + "/moved", false},
     };
-    for (auto const& [location, target, followed] : cases) {
-        _server.setRedirection("/createuser", 307, location);
+    for (auto const& [location, followed] : cases) {
+        SCOPED_TRACE(location);
+        _server.setRedirection("/getversionedsimulationlist", 307, location);
         _server.clearRequests();
         otherServer.clearRequests();
         _logs.clear();
 
-        EXPECT_EQ(followed, service().createUser("ann", "pw", "ann@example.org")) << location;
+        std::vector<NetworkResourceRawTO> resources;
+        EXPECT_EQ(followed, service().getNetworkResourceList(resources, true));
 
+        auto requests = _server.getRequests("/moved");
+        ASSERT_EQ(followed ? 1u : 0u, requests.size());
         if (followed) {
-            auto requests = target->getRequests("/moved");
-            ASSERT_EQ(1u, requests.size()) << location;
-            EXPECT_EQ((Fields{{"email", "ann@example.org"}, {"password", "pw"}, {"userName", "ann"}}), requests[0].fields);
+            EXPECT_EQ("pw", requests[0].fields.find("password")->second);
         } else {
-            EXPECT_TRUE(_logs.containsPart("failed: redirection of /createuser to '" + location + "' not followed: only HTTPS targets are allowed"));
+            auto target = location == "/hop" ? "https://" + otherServer.getAddress() + "/moved" : location;
+            EXPECT_TRUE(_logs.containsPart(
+                "failed: redirection of /getversionedsimulationlist to '" + target + "' not followed: only HTTPS targets on the same server are followed"));
         }
+        EXPECT_TRUE(otherServer.getRequests().empty());
     }
     EXPECT_EQ(0, plainServer.getNumRequests());
 }

@@ -20,25 +20,8 @@
 #include "Network/NetworkService.h"
 
 #include "LogRecorder.h"
+#include "NetworkServiceTestAccess.h"
 #include "TestServer/TestServer.h"
-
-// Reaches the private request machinery of the service.
-struct NetworkServiceTestAccess
-{
-    static httplib::Result get(std::string const& path, bool withRetry)
-    {
-        auto& service = NetworkService::get();
-        auto client = service.createClient();
-        return service.executeRequest(*client, path, NetworkRequestFunctions::getWithoutQuery(NetworkRequestEffect::ChangesNothing), withRetry);
-    }
-    static void setTransportLimits(NetworkTransportLimits const& limits)
-    {
-        auto& service = NetworkService::get();
-        std::lock_guard lock(service._transportLimitsMutex);
-        service._transportLimits = limits;
-    }
-    static std::string getInstallId() { return NetworkService::get()._installId; }
-};
 
 // A fresh settings store per test, the log recorded and the service pointed at a running test server.
 class NetworkServiceTest : public ::testing::Test
@@ -76,7 +59,7 @@ protected:
     {
         _server.setReply("/login", {.body = R"({"result": true, "errorCode": 0})"});
         int errorCode = -1;
-        ASSERT_TRUE(service().login(errorCode, userName, password, userInfo));
+        ASSERT_TRUE(service().login(errorCode, userName, password, userInfo).isDone());
         _server.clearRequests();
         _logs.clear();
     }

@@ -283,7 +283,7 @@ TEST_F(ResourceQueriesTest, toggleReactionChoosesPathAndCredentials)
     _server.setReply("/togglelikesimulationanonymously", {.body = R"({"result": true})"});
     _server.setReply("/togglelikesimulation", {.body = R"({"result": false})"});
 
-    EXPECT_TRUE(service().toggleReactionForResource("17", 2));
+    EXPECT_TRUE(service().toggleReactionForResource("17", 2).isDone());
     auto anonymousRequest = onlyRequest();
     EXPECT_EQ("/togglelikesimulationanonymously", anonymousRequest.path);
     EXPECT_EQ((Fields{{"installId", installId}, {"likeType", "2"}, {"simId", "17"}}), anonymousRequest.fields);
@@ -291,7 +291,7 @@ TEST_F(ResourceQueriesTest, toggleReactionChoosesPathAndCredentials)
     EXPECT_TRUE(_logs.contains("network: toggle like for resource with id=17"));
 
     loginAs("ann", "s3cret");
-    EXPECT_FALSE(service().toggleReactionForResource("17", 2));
+    EXPECT_FALSE(service().toggleReactionForResource("17", 2).isDone());
     auto loggedInRequest = onlyRequest();
     EXPECT_EQ("/togglelikesimulation", loggedInRequest.path);
     EXPECT_EQ((Fields{{"likeType", "2"}, {"password", "s3cret"}, {"simId", "17"}, {"userName", "ann"}}), loggedInRequest.fields);

@@ -61,8 +61,10 @@ TEST_F(ResourceTransfersTest, uploadSendsTheMultipartFormAndCachesTheContent)
         _server.clearRequests();
         std::string uploadedId;
 
-        ASSERT_TRUE(service().uploadResource(
-            uploadedId, "Swarms/Fast", "two\r\nlines", {2000, 1000}, 1234, content, picture, NetworkResourceType_Genome, WorkspaceType_Private));
+        ASSERT_TRUE(service()
+                        .uploadResource(
+                            uploadedId, "Swarms/Fast", "two\r\nlines", {2000, 1000}, 1234, content, picture, NetworkResourceType_Genome, WorkspaceType_Private)
+                        .isDone());
 
         EXPECT_EQ(newId, uploadedId);
         auto request = onlyRequest();
@@ -127,7 +129,7 @@ TEST_F(ResourceTransfersTest, failedUploadReturnsNoIdAndCachesNothing)
         _logs.clear();
         std::string uploadedId;
 
-        EXPECT_FALSE(service().uploadResource(uploadedId, "name", "", {1, 1}, 1, "content", "", 0, 0)) << body;
+        EXPECT_FALSE(service().uploadResource(uploadedId, "name", "", {1, 1}, 1, "content", "", 0, 0).isDone()) << body;
 
         EXPECT_EQ("", uploadedId);
         EXPECT_TRUE(_logs.containsPart(logText)) << body;
@@ -151,7 +153,7 @@ TEST_F(ResourceTransfersTest, replacementSendsItsFormAndRefreshesTheCache)
     _server.clearRequests();
 
     _server.setReply("/replacesimulation", {.body = R"({"result": true})"});
-    ASSERT_TRUE(service().replaceResource(id, {300, 200}, 77, "new content", "\xff\xd8pic", true));
+    ASSERT_TRUE(service().replaceResource(id, {300, 200}, 77, "new content", "\xff\xd8pic", true).isDone());
 
     std::vector<PartForm> expected = {
         {"userName", "ann", "", ""},
@@ -169,7 +171,7 @@ TEST_F(ResourceTransfersTest, replacementSendsItsFormAndRefreshesTheCache)
     EXPECT_TRUE(_logs.contains("network: replace resource with id='" + id + "'"));
 
     _server.setReply("/replacesimulation", {.body = R"({"result": false})"});
-    EXPECT_FALSE(service().replaceResource(id, {300, 200}, 77, "rejected content", "", false));
+    EXPECT_FALSE(service().replaceResource(id, {300, 200}, 77, "rejected content", "", false).isDone());
     EXPECT_EQ("false", toPartForms(_server.getRequests("/replacesimulation").back().parts).back().content);
 
     ASSERT_TRUE(download(downloaded, id));
@@ -214,16 +216,16 @@ TEST_F(ResourceTransfersTest, failedStatusFailsEveryTransferAndLogsTheServersErr
     std::vector<Case> const cases = {
         {"/uploadsimulation",
          [&] {
-             return service().uploadResource(uploadedId, "n", "d", {10, 10}, 1, "c", "", 0, 0);
+             return service().uploadResource(uploadedId, "n", "d", {10, 10}, 1, "c", "", 0, 0).isDone();
          }},
         {"/replacesimulation",
          [&] {
-             return service().replaceResource(id, {10, 10}, 1, "c", "", false);
+             return service().replaceResource(id, {10, 10}, 1, "c", "", false).isDone();
          }},
         {"/downloadcontent", [&] { return download(downloaded, id); }},
-        {"/editsimulation", [&] { return service().editResource(id, "n", "d"); }},
-        {"/movesimulation", [&] { return service().moveResource(id, 1); }},
-        {"/deletesimulation", [&] { return service().deleteResource(id); }},
+        {"/editsimulation", [&] { return service().editResource(id, "n", "d").isDone(); }},
+        {"/movesimulation", [&] { return service().moveResource(id, 1).isDone(); }},
+        {"/deletesimulation", [&] { return service().deleteResource(id).isDone(); }},
     };
     for (auto const& [path, transfer] : cases) {
         for (int status : {404, 500, 503}) {
@@ -321,22 +323,22 @@ TEST_F(ResourceTransfersTest, editMoveAndDeleteSendTheirFields)
     };
     std::vector<Case> cases = {
         {"edit",
-         [] { return service().editResource("17", "Folder/New name", "new\ndescription"); },
+         [] { return service().editResource("17", "Folder/New name", "new\ndescription").isDone(); },
          "/editsimulation",
          {{"newDescription", "new\ndescription"}, {"newName", "Folder/New name"}, {"password", "s3cret"}, {"simId", "17"}, {"userName", "ann"}},
          "network: edit resource with id=17"},
         {"move private",
-         [] { return service().moveResource("17", WorkspaceType_Private); },
+         [] { return service().moveResource("17", WorkspaceType_Private).isDone(); },
          "/movesimulation",
          {{"password", "s3cret"}, {"simId", "17"}, {"targetWorkspace", "2"}, {"userName", "ann"}},
          "network: move resource with id=17 to other workspace"},
         {"move community",
-         [] { return service().moveResource("17", WorkspaceType_Community); },
+         [] { return service().moveResource("17", WorkspaceType_Community).isDone(); },
          "/movesimulation",
          {{"password", "s3cret"}, {"simId", "17"}, {"targetWorkspace", "0"}, {"userName", "ann"}},
          "network: move resource with id=17 to other workspace"},
         {"delete",
-         [] { return service().deleteResource("17"); },
+         [] { return service().deleteResource("17").isDone(); },
          "/deletesimulation",
          {{"password", "s3cret"}, {"simId", "17"}, {"userName", "ann"}},
          "network: delete resource with id=17"},

@@ -88,7 +88,7 @@ namespace
     {
         return {"login", "/login", R"({"result": true, "errorCode": 0})", R"({"result": false, "errorCode": 0})", [] {
                     int errorCode = -1;
-                    return service().login(errorCode, "ann", "s3cret", UserInfo());
+                    return service().login(errorCode, "ann", "s3cret", UserInfo()).isDone();
                 }};
     }
 
@@ -96,14 +96,14 @@ namespace
     {
         return {"upload", "/uploadsimulation", R"({"result": true, "simId": "new"})", R"({"result": false})", [] {
                     std::string id;
-                    return service().uploadResource(id, "name", "", {10, 10}, 1, "content", "", 0, 0);
+                    return service().uploadResource(id, "name", "", {10, 10}, 1, "content", "", 0, 0).isDone();
                 }};
     }
 
     Operation replace()
     {
         return {"replace", "/replacesimulation", R"({"result": true})", R"({"result": false})", [] {
-                    return service().replaceResource(newResourceId(), {10, 10}, 1, "content", "", false);
+                    return service().replaceResource(newResourceId(), {10, 10}, 1, "content", "", false).isDone();
                 }};
     }
 
@@ -116,17 +116,17 @@ namespace
 
     Operation edit()
     {
-        return {"edit", "/editsimulation", R"({"result": true})", R"({"result": false})", [] { return service().editResource("17", "name", ""); }};
+        return {"edit", "/editsimulation", R"({"result": true})", R"({"result": false})", [] { return service().editResource("17", "name", "").isDone(); }};
     }
 
     Operation move()
     {
-        return {"move", "/movesimulation", R"({"result": true})", R"({"result": false})", [] { return service().moveResource("17", 1); }};
+        return {"move", "/movesimulation", R"({"result": true})", R"({"result": false})", [] { return service().moveResource("17", 1).isDone(); }};
     }
 
     Operation remove()
     {
-        return {"delete", "/deletesimulation", R"({"result": true})", R"({"result": false})", [] { return service().deleteResource("17"); }};
+        return {"delete", "/deletesimulation", R"({"result": true})", R"({"result": false})", [] { return service().deleteResource("17").isDone(); }};
     }
 
     Operation userList()
@@ -235,7 +235,7 @@ TEST_F(TransportRulesTest, failedLoginStatusIsARefusalAndStoresNoUser)
         _server.setReply("/login", {.status = status, .body = R"({"result": true, "errorCode": 0, "storageLimit": 100})"});
         int errorCode = -1;
 
-        EXPECT_FALSE(service().login(errorCode, "alice", "pw", UserInfo())) << status;
+        EXPECT_FALSE(service().login(errorCode, "alice", "pw", UserInfo()).isDone()) << status;
 
         EXPECT_EQ(1, errorCode) << status;
         EXPECT_FALSE(service().getLoggedInUserName()) << status;
@@ -334,7 +334,7 @@ TEST_F(TransportRulesTest, replyLimitFollowsWhatTheRequestAnswers)
     _server.setReply("/getversionedsimulationlist", {.body = "[]" + padding});
 
     int errorCode = 0;
-    EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()));
+    EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()).isDone());
     EXPECT_TRUE(_logs.containsPart("failed: the reply of the server to /login is larger than the limit of"));
     std::vector<NetworkResourceRawTO> resources;
     EXPECT_TRUE(service().getNetworkResourceList(resources, false));
@@ -420,7 +420,7 @@ TEST_F(TransportRulesTest, connectionThatTheServerNeverTakesEndsByTheDeadline)
     auto start = Clock::now();
 
     int errorCode = 0;
-    EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()));
+    EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()).isDone());
 
     EXPECT_LT(Clock::now() - start, 10 * deadline);
     EXPECT_EQ(NetworkService::NoReplyErrorCode, errorCode);
@@ -442,21 +442,65 @@ TEST_F(TransportRulesTest, connectionEndedByTheDeadlineLeavesTheProgramRunning)
         {
             signal(SIGPIPE, SIG_DFL);
             int errorCode = 0;
-            std::exit(service().login(errorCode, "ann", "s3cret", UserInfo()) ? 1 : 0);
+            std::exit(service().login(errorCode, "ann", "s3cret", UserInfo()).isDone() ? 1 : 0);
         },
         testing::ExitedWithCode(0),
         "");
     NetworkServiceTestAccess::setTransportLimits(NetworkTransportLimits());
 }
 
-TEST_F(TransportRulesTest, redirectionLoopIsNamedAsSuch)
+// A request that changes the server follows no redirection: a loop would send it again and again, another host
+// would receive it with its password. One that changes nothing follows a few, on the same server only.
+TEST_F(TransportRulesTest, redirectionsAreFollowedOnlyAsFarAsTheRequestsEffectAllows)
 {
-    _server.setRedirection("/login", 307, "/login");
-    int errorCode = -1;
+    TestServer otherServer;
+    enum class Target
+    {
+        OtherPathOfTheSameServer,
+        OtherHost,
+        Loop,
+    };
+    struct Case
+    {
+        Operation operation;
+        bool changesServer;
+        int status;
+        Target target;
+    };
+    std::vector<Case> cases;
+    for (auto const& [operation, changesServer] : {std::pair{login(), true}, {upload(), true}, {resourceList(), false}, {download(), false}}) {
+        cases.push_back({operation, changesServer, 302, Target::OtherPathOfTheSameServer});
+        cases.push_back({operation, changesServer, 307, Target::OtherHost});
+        cases.push_back({operation, changesServer, 302, Target::Loop});
+    }
+    for (auto const& [operation, changesServer, status, target] : cases) {
+        auto location = target == Target::OtherPathOfTheSameServer ? std::string("/moved")
+            : target == Target::OtherHost                          ? "https://" + otherServer.getAddress() + "/moved"
+                                                                   : operation.path;
+        SCOPED_TRACE(operation.name + ", " + std::to_string(status) + " to " + location);
+        loginAs("ann", "s3cret");
+        _server.setRedirection(operation.path, status, location);
+        _server.setReply("/moved", {.body = operation.successBody});
+        otherServer.setReply("/moved", {.body = operation.successBody});
+        otherServer.clearRequests();
 
-    EXPECT_FALSE(service().login(errorCode, "ann", "s3cret", UserInfo()));
+        auto result = operation.run();
 
-    EXPECT_EQ(1, errorCode);
-    EXPECT_EQ(21u, _server.getRequests("/login").size());
-    EXPECT_TRUE(_logs.containsPart("failed: the server redirected /login more than 20 times, last to '/login'"));
+        auto followed = !changesServer && target == Target::OtherPathOfTheSameServer;
+        EXPECT_EQ(followed, result == std::optional(true));
+        auto expectedRequests = changesServer || target != Target::Loop ? 1u : 1u + MaxRedirectionsOfARequestThatChangesNothing;
+        EXPECT_EQ(expectedRequests, _server.getRequests(operation.path).size());
+        EXPECT_EQ(followed ? 1u : 0u, _server.getRequests("/moved").size());
+        EXPECT_TRUE(otherServer.getRequests().empty());
+        std::string expectedLog;
+        if (changesServer) {
+            expectedLog = "the server redirected " + operation.path + " to '" + location
+                + "'; a request that changes the server is not sent again when redirected";
+        } else if (target == Target::OtherHost) {
+            expectedLog = "redirection of " + operation.path + " to '" + location + "' not followed: only HTTPS targets on the same server are followed";
+        } else if (target == Target::Loop) {
+            expectedLog = "the server redirected " + operation.path + " more than 5 times, last to '" + location + "'";
+        }
+        EXPECT_TRUE(_logs.containsPart(expectedLog)) << expectedLog;
+    }
 }

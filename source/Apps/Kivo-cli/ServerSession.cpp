@@ -7,8 +7,12 @@
 
 namespace
 {
-    std::string describeLoginError(int errorCode, std::string const& userName, std::string const& serverAddress)
+    std::string describeLoginError(NetworkOutcome const& outcome, int errorCode, std::string const& userName, std::string const& serverAddress)
     {
+        if (outcome.kind == NetworkOutcomeKind::Redirected) {
+            return "Could not log in the user '" + userName + "'. " + outcome.describeRedirection(serverAddress)
+                + "; a login is not sent again when redirected.";
+        }
         if (errorCode == 0) {
             return "The user '" + userName + "' is not activated yet.";
         }
@@ -35,10 +39,11 @@ ServerSession::ServerSession(
         if (GlobalSettings::get().getBool("controller.login.share gpu info", true)) {
             userInfo.gpu = gpuName;
         }
-        if (network.login(errorCode, userName, password, userInfo)) {
+        auto outcome = network.login(errorCode, userName, password, userInfo);
+        if (outcome.isDone()) {
             _loggedIn = true;
         } else {
-            _loginError = describeLoginError(errorCode, userName, network.getServerAddress());
+            _loginError = describeLoginError(outcome, errorCode, userName, network.getServerAddress());
             return;
         }
     } else if (!countAsActive) {

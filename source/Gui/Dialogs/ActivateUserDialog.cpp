@@ -88,10 +88,9 @@ void ActivateUserDialog::onActivateUser()
             return getPersisterFacade()->scheduleActivateUser(RequestSender{senderId, true, true}, request);
         },
         [this, userName](PersisterRequestId const& requestId) { onActivated(userName, getPersisterFacade()->fetchActivateUserData(requestId).loggedIn); },
-        [this](std::vector<PersisterErrorInfo> const&) {
+        [this](std::vector<PersisterErrorInfo> const& errors) {
             close();
-            GenericMessageDialog::get().information(
-                "Error", "An error occurred on the server. Your entered code may be incorrect.\nPlease try to register again.");
+            showFailure(errors, "An error occurred on the server. Your entered code may be incorrect.\nPlease try to register again.");
         });
 }
 

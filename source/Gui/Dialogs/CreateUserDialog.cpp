@@ -4,7 +4,6 @@
 
 #include "ActivateUserDialog.h"
 #include "DialogLayout.h"
-#include "GenericMessageDialog.h"
 #include "Gui/Dialogs/IconCodePoints.h"
 #include "Gui/Widgets/KivoGui.h"
 
@@ -78,10 +77,10 @@ void CreateUserDialog::onCreateUser()
             close();
             ActivateUserDialog::get().open(userName, password, userInfo);
         },
-        [this](std::vector<PersisterErrorInfo> const&) {
+        [this](std::vector<PersisterErrorInfo> const& errors) {
             close();
-            GenericMessageDialog::get().information(
-                "Error",
+            showFailure(
+                errors,
                 std::string("An error occurred on the server. This could be related to the fact that\n") + Icons::Caret
                     + " your user name or email address is already in use,\n" + Icons::Caret + " or your user name contains white spaces.");
         });

@@ -65,8 +65,8 @@ void DeleteUserDialog::onDelete()
             BrowserArea::get().requestRefresh();
             GenericMessageDialog::get().information("Information", "The user '" + userName + "' has been deleted.\nYou are logged out.");
         },
-        [this](std::vector<PersisterErrorInfo> const&) {
+        [this](std::vector<PersisterErrorInfo> const& errors) {
             close();
-            GenericMessageDialog::get().information("Error", "An error occurred on the server.");
+            showFailure(errors, "An error occurred on the server.");
         });
 }

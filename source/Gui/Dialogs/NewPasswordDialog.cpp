@@ -61,10 +61,9 @@ void NewPasswordDialog::onNewPassword()
             return getPersisterFacade()->scheduleSetNewPassword(RequestSender{senderId, true, true}, request);
         },
         [this](PersisterRequestId const& requestId) { onPasswordSet(getPersisterFacade()->fetchSetNewPasswordData(requestId).loggedIn); },
-        [this](std::vector<PersisterErrorInfo> const&) {
+        [this](std::vector<PersisterErrorInfo> const& errors) {
             close();
-            GenericMessageDialog::get().information(
-                "Error", "An error occurred on the server. Your entered code may be incorrect.\nPlease try to reset the password again.");
+            showFailure(errors, "An error occurred on the server. Your entered code may be incorrect.\nPlease try to reset the password again.");
         });
 }
 

@@ -66,9 +66,8 @@ void ResetPasswordDialog::onResetPassword()
             close();
             NewPasswordDialog::get().open(userName, userInfo);
         },
-        [this](std::vector<PersisterErrorInfo> const&) {
+        [this](std::vector<PersisterErrorInfo> const& errors) {
             close();
-            GenericMessageDialog::get().information(
-                "Error", "An error occurred on the server. This could be related to the fact that the\nemail address is wrong.");
+            showFailure(errors, "An error occurred on the server. This could be related to the fact that the\nemail address is wrong.");
         });
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "KivoDialog.h"
 #include "Persister/Interface/TaskProcessor.h"
 
@@ -18,6 +21,10 @@ protected:
 
     // True while a request waits for the server.
     bool isBusy() const { return _taskProcessor->pendingTasks(); }
+
+    // Tells why a request failed: the dialog's hint at the reasons where the server refused it, else what became
+    // of the request (never sent, or sent and perhaps carried out).
+    static void showFailure(std::vector<PersisterErrorInfo> const& errors, std::string const& refusalHint);
 
     TaskProcessor _taskProcessor;
 };

@@ -62,7 +62,7 @@ std::vector<PersisterErrorInfo> _PersisterFacadeImpl::fetchAllErrorInfos(SenderI
 PersisterErrorInfo _PersisterFacadeImpl::fetchError(PersisterRequestId const& id)
 {
     CHECK(_worker);
-    return PersisterErrorInfo{_worker->fetchError(id)->getMessage()};
+    return _worker->fetchError(id)->getInfo();
 }
 
 void _PersisterFacadeImpl::cancelRequest(PersisterRequestId const& id)

@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "Persister/Interface/PersisterErrorInfo.h"
 #include "Persister/Interface/PersisterRequestId.h"
 #include "Persister/Interface/RequestSender.h"
 #include "Persister/Interface/SenderId.h"
@@ -83,21 +84,22 @@ private:
 class _PersisterRequestError
 {
 public:
-    _PersisterRequestError(PersisterRequestId const& requestId, SenderId const& senderId, std::string const& message)
+    _PersisterRequestError(PersisterRequestId const& requestId, SenderId const& senderId, std::string const& message, bool refusedByServer = false)
         : _requestId(requestId)
         , _senderId(senderId)
-        , _message(message)
+        , _info{.message = message, .refusedByServer = refusedByServer}
     {}
     virtual ~_PersisterRequestError() = default;
 
     PersisterRequestId const& getRequestId() const { return _requestId; }
     SenderId const& getSenderId() const { return _senderId; }
-    std::string const& getMessage() const { return _message; }
+    std::string const& getMessage() const { return _info.message; }
+    PersisterErrorInfo const& getInfo() const { return _info; }
 
 private:
     PersisterRequestId _requestId;
     SenderId _senderId;
-    std::string _message;
+    PersisterErrorInfo _info;
 };
 using PersisterRequestError = std::shared_ptr<_PersisterRequestError>;
 

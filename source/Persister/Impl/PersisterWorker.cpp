@@ -107,7 +107,7 @@ std::vector<PersisterErrorInfo> _PersisterWorker::fetchAllErrorInfos(SenderId co
     std::deque<PersisterRequestError> remainingErrors;
     for (auto const& error : _requestErrors) {
         if (error->getSenderId() == senderId) {
-            result.emplace_back(PersisterErrorInfo{error->getMessage()});
+            result.emplace_back(error->getInfo());
         } else {
             remainingErrors.emplace_back(error);
         }

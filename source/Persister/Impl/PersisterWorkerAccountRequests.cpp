@@ -5,6 +5,8 @@
 
 #include "Network/NetworkService.h"
 
+#include "ServerChangeFailure.h"
+
 // The account requests of the login dialogs. Their errors name what the server did not do; the dialog that
 // asked adds its own advice.
 namespace
@@ -12,7 +14,7 @@ namespace
     bool logInAfterwards(std::string const& userName, std::string const& password, std::optional<std::string> const& gpuModel)
     {
         int errorCode = 0;
-        return NetworkService::get().login(errorCode, userName, password, UserInfo{gpuModel});
+        return NetworkService::get().login(errorCode, userName, password, UserInfo{gpuModel}).isDone();
     }
 }
 
@@ -20,8 +22,10 @@ PersisterRequestOutcome _PersisterWorker::createUser(Lock& lock, ConcreteRequest
 {
     UnlockedScope unlocked(lock);
     auto const& data = request->getData();
-    if (!NetworkService::get().createUser(data.userName, data.password, data.email)) {
-        return makeError(*request, "The server did not create the user '" + data.userName + "'.");
+    auto outcome = NetworkService::get().createUser(data.userName, data.password, data.email);
+    if (!outcome.isDone()) {
+        return makeServerChangeError(
+            *request, outcome, {"The server did not create the user '" + data.userName + "'.", "the user '" + data.userName + "'", "created"});
     }
     return makeResult(*request, CreateUserResultData{});
 }
@@ -30,8 +34,10 @@ PersisterRequestOutcome _PersisterWorker::activateUser(Lock& lock, ConcreteReque
 {
     UnlockedScope unlocked(lock);
     auto const& data = request->getData();
-    if (!NetworkService::get().activateUser(data.userName, data.password, UserInfo{data.gpuModel}, data.confirmationCode)) {
-        return makeError(*request, "The server did not activate the user '" + data.userName + "'.");
+    auto outcome = NetworkService::get().activateUser(data.userName, data.password, UserInfo{data.gpuModel}, data.confirmationCode);
+    if (!outcome.isDone()) {
+        return makeServerChangeError(
+            *request, outcome, {"The server did not activate the user '" + data.userName + "'.", "the user '" + data.userName + "'", "activated"});
     }
     return makeResult(*request, ActivateUserResultData{logInAfterwards(data.userName, data.password, data.gpuModel)});
 }
@@ -40,8 +46,12 @@ PersisterRequestOutcome _PersisterWorker::resetPassword(Lock& lock, ConcreteRequ
 {
     UnlockedScope unlocked(lock);
     auto const& data = request->getData();
-    if (!NetworkService::get().resetPassword(data.userName, data.email)) {
-        return makeError(*request, "The server did not reset the password of the user '" + data.userName + "'.");
+    auto outcome = NetworkService::get().resetPassword(data.userName, data.email);
+    if (!outcome.isDone()) {
+        return makeServerChangeError(
+            *request,
+            outcome,
+            {"The server did not reset the password of the user '" + data.userName + "'.", "the password of the user '" + data.userName + "'", "reset"});
     }
     return makeResult(*request, ResetPasswordResultData{});
 }
@@ -50,8 +60,12 @@ PersisterRequestOutcome _PersisterWorker::setNewPassword(Lock& lock, ConcreteReq
 {
     UnlockedScope unlocked(lock);
     auto const& data = request->getData();
-    if (!NetworkService::get().setNewPassword(data.userName, data.newPassword, data.confirmationCode)) {
-        return makeError(*request, "The server did not set the new password of the user '" + data.userName + "'.");
+    auto outcome = NetworkService::get().setNewPassword(data.userName, data.newPassword, data.confirmationCode);
+    if (!outcome.isDone()) {
+        return makeServerChangeError(
+            *request,
+            outcome,
+            {"The server did not set the new password of the user '" + data.userName + "'.", "the new password of the user '" + data.userName + "'", "set"});
     }
     return makeResult(*request, SetNewPasswordResultData{logInAfterwards(data.userName, data.newPassword, data.gpuModel)});
 }
@@ -59,8 +73,9 @@ PersisterRequestOutcome _PersisterWorker::setNewPassword(Lock& lock, ConcreteReq
 PersisterRequestOutcome _PersisterWorker::deleteUser(Lock& lock, ConcreteRequest<DeleteUserRequestData> const& request)
 {
     UnlockedScope unlocked(lock);
-    if (!NetworkService::get().deleteUser()) {
-        return makeError(*request, "The server did not delete the user.");
+    auto outcome = NetworkService::get().deleteUser();
+    if (!outcome.isDone()) {
+        return makeServerChangeError(*request, outcome, {"The server did not delete the user.", "the user", "deleted"});
     }
     return makeResult(*request, DeleteUserResultData{});
 }

@@ -2,13 +2,22 @@
 
 #include "Network/NetworkService.h"
 
+#include "ServerChangeFailure.h"
+
 PersisterRequestOutcome _PersisterWorker::login(Lock& lock, ConcreteRequest<LoginRequestData> const& request)
 {
     UnlockedScope unlocked(lock);
     auto const& data = request->getData();
     int errorCode = 0;
-    if (NetworkService::get().login(errorCode, data.userName, data.password, UserInfo{data.gpuModel})) {
+    auto outcome = NetworkService::get().login(errorCode, data.userName, data.password, UserInfo{data.gpuModel});
+    if (outcome.isDone()) {
         return makeResult(*request, LoginResultData{false});
+    }
+    if (outcome.kind == NetworkOutcomeKind::Redirected) {
+        return makeError(
+            *request,
+            "Login failed. " + outcome.describeRedirection(NetworkService::get().getServerAddress())
+                + "; a login is not sent again when redirected. Please check the server address in Settings > Network settings.");
     }
     if (errorCode == NetworkService::NoReplyErrorCode) {
         return makeError(
@@ -82,8 +91,9 @@ PersisterRequestOutcome _PersisterWorker::deleteNetworkResource(Lock& lock, Conc
 {
     UnlockedScope unlocked(lock);
     for (auto const& resourceId : request->getData().resourceIds) {
-        if (!NetworkService::get().deleteResource(resourceId)) {
-            return makeError(*request, "Failed to delete item. Please try again later.");
+        auto outcome = NetworkService::get().deleteResource(resourceId);
+        if (!outcome.isDone()) {
+            return makeServerChangeError(*request, outcome, {"Failed to delete item. Please try again later.", "the item", "deleted"});
         }
     }
     return makeResult(*request, DeleteNetworkResourceResultData{});
@@ -93,8 +103,9 @@ PersisterRequestOutcome _PersisterWorker::editNetworkResource(Lock& lock, Concre
 {
     UnlockedScope unlocked(lock);
     for (auto const& entry : request->getData().entries) {
-        if (!NetworkService::get().editResource(entry.resourceId, entry.newName, entry.newDescription)) {
-            return makeError(*request, "Failed to edit item. Please try again later.");
+        auto outcome = NetworkService::get().editResource(entry.resourceId, entry.newName, entry.newDescription);
+        if (!outcome.isDone()) {
+            return makeServerChangeError(*request, outcome, {"Failed to edit item. Please try again later.", "the item", "changed"});
         }
     }
     return makeResult(*request, EditNetworkResourceResultData{});
@@ -104,8 +115,10 @@ PersisterRequestOutcome _PersisterWorker::moveNetworkResource(Lock& lock, Concre
 {
     UnlockedScope unlocked(lock);
     for (auto const& entry : request->getData().entries) {
-        if (!NetworkService::get().moveResource(entry.resourceId, entry.workspaceType)) {
-            return makeError(*request, "Failed to change visibility of item. Please try again later.");
+        auto outcome = NetworkService::get().moveResource(entry.resourceId, entry.workspaceType);
+        if (!outcome.isDone()) {
+            return makeServerChangeError(
+                *request, outcome, {"Failed to change visibility of item. Please try again later.", "the visibility of the item", "changed"});
         }
     }
     return makeResult(*request, MoveNetworkResourceResultData{});
@@ -115,8 +128,9 @@ PersisterRequestOutcome _PersisterWorker::toggleReactionNetworkResource(Lock& lo
 {
     UnlockedScope unlocked(lock);
     auto const& data = request->getData();
-    if (!NetworkService::get().toggleReactionForResource(data.resourceId, data.emojiType)) {
-        return makeError(*request, "Failed to toggle reaction. Please try again later.");
+    auto outcome = NetworkService::get().toggleReactionForResource(data.resourceId, data.emojiType);
+    if (!outcome.isDone()) {
+        return makeServerChangeError(*request, outcome, {"Failed to toggle reaction. Please try again later.", "the reaction", "toggled"});
     }
     return makeResult(*request, ToggleReactionNetworkResourceResultData{});
 }

@@ -6,12 +6,20 @@
 #include "Network/NetworkService.h"
 #include "Persister/Interface/SerializerService.h"
 
+#include "ServerChangeFailure.h"
+
 namespace
 {
-    // \xEF\x81\x94 is U+F054, a bullet of the graphical program's icon font.
-    std::string const ReasonsSuffix =
-        ".\n\nPossible reasons:\n\n\xEF\x81\x94 The server is not reachable.\n\n\xEF\x81\x94 The total size of your uploads exceeds the "
-        "allowed storage limit.";
+    // The server answered and kept nothing: its storage limit is the one reason a person can act on.
+    std::string const RefusalReason = "\n\nPossible reason: the total size of your uploads exceeds the allowed storage limit.";
+
+    ServerChangeTexts getTransferTexts(std::string const& infinitive, std::string const& pastParticiple, std::string const& kindWord)
+    {
+        return {
+            .refused = "Failed to " + infinitive + " " + kindWord + ": the server did not accept it." + RefusalReason,
+            .subject = "the " + kindWord,
+            .pastParticiple = pastParticiple};
+    }
 
     std::string getKindWord(int resourceType)
     {
@@ -160,17 +168,18 @@ PersisterRequestOutcome _PersisterWorker::uploadNetworkResource(Lock& lock, Conc
     auto& payload = std::get<TransferPayload>(prepared);
 
     std::string resourceId;
-    if (!NetworkService::get().uploadResource(
-            resourceId,
-            data.folder + data.name,
-            data.description,
-            payload.size,
-            payload.numParticles,
-            payload.content,
-            payload.picture,
-            payload.resourceType,
-            data.workspaceType)) {
-        return makeError(*request, "Failed to upload " + getKindWord(payload.resourceType) + ReasonsSuffix);
+    auto outcome = NetworkService::get().uploadResource(
+        resourceId,
+        data.folder + data.name,
+        data.description,
+        payload.size,
+        payload.numParticles,
+        payload.content,
+        payload.picture,
+        payload.resourceType,
+        data.workspaceType);
+    if (!outcome.isDone()) {
+        return makeServerChangeError(*request, outcome, getTransferTexts("upload", "uploaded", getKindWord(payload.resourceType)));
     }
     if (payload.simulation && data.downloadCache) {
         data.downloadCache->insert(resourceId, *payload.simulation);
@@ -188,8 +197,9 @@ PersisterRequestOutcome _PersisterWorker::replaceNetworkResource(Lock& lock, Con
     }
     auto& payload = std::get<TransferPayload>(prepared);
 
-    if (!NetworkService::get().replaceResource(data.resourceId, payload.size, payload.numParticles, payload.content, payload.picture, data.announce)) {
-        return makeError(*request, "Failed to replace " + getKindWord(payload.resourceType) + ReasonsSuffix);
+    auto outcome = NetworkService::get().replaceResource(data.resourceId, payload.size, payload.numParticles, payload.content, payload.picture, data.announce);
+    if (!outcome.isDone()) {
+        return makeServerChangeError(*request, outcome, getTransferTexts("replace", "replaced", getKindWord(payload.resourceType)));
     }
     if (payload.simulation && data.downloadCache) {
         data.downloadCache->insert(data.resourceId, *payload.simulation);

@@ -107,6 +107,25 @@ TEST_F(ServerSessionAgainstTricklingServerTests, loginEndsByItsDeadlineWithTheLo
         session.getLoginError().value_or(""));
 }
 
+// A login goes with its password, so it is never sent again to where a redirection points, also not to the same
+// path in a loop; the error names the target so that a person can see which server is misconfigured.
+TEST_F(ServerSessionAgainstTricklingServerTests, redirectedLoginIsSentOnceAndItsErrorNamesTheTarget)
+{
+    for (std::string const location : {"/login", "https://elsewhere.example.org/login"}) {
+        _server.setRedirection("/login", 302, location);
+        _server.clearRequests();
+
+        ServerSession session("ann", "secret", "kivo CPU device", false);
+
+        EXPECT_FALSE(session.isLoggedIn());
+        EXPECT_EQ(
+            "Could not log in the user 'ann'. The server " + _server.getAddress() + " redirected the request to " + location
+                + "; a login is not sent again when redirected.",
+            session.getLoginError().value_or(""));
+        EXPECT_EQ(1u, _server.getRequests("/login").size());
+    }
+}
+
 TEST_F(ServerSessionAgainstTricklingServerTests, endOfTheSessionWaitsForTheLogoutAtMostItsDeadline)
 {
     _server.setReply("/login", {.body = R"({"result": true, "errorCode": 0})"});

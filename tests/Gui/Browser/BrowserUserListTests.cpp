@@ -25,7 +25,7 @@ namespace
         {
             _server().setReply("/login", {.body = R"({"result": true, "errorCode": 0})"});
             int errorCode = -1;
-            ASSERT_TRUE(NetworkService::get().login(errorCode, userName, "s3cret", {}));
+            ASSERT_TRUE(NetworkService::get().login(errorCode, userName, "s3cret", {}).isDone());
             BrowserWindow::get().requestRefresh();
             ASSERT_TRUE(runFramesUntil([] { return !BrowserController::get().isBusy(); }));
             runFrames(2);

@@ -122,7 +122,7 @@ protected:
     {
         _environment._server.setReply("/login", {.body = R"({"result": true, "errorCode": 0, "storageLimit": "10485760"})"});
         int errorCode = -1;
-        ASSERT_TRUE(NetworkService::get().login(errorCode, userName, "s3cret", {}));
+        ASSERT_TRUE(NetworkService::get().login(errorCode, userName, "s3cret", {}).isDone());
     }
 
     void selectResource(WorkspaceId const& workspaceId, std::string const& resourceId)

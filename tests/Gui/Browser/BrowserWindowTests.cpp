@@ -44,7 +44,7 @@ namespace
         {
             _server().setReply("/login", {.body = R"({"result": true, "errorCode": 0})"});
             int errorCode = -1;
-            ASSERT_TRUE(NetworkService::get().login(errorCode, userName, "s3cret", {}));
+            ASSERT_TRUE(NetworkService::get().login(errorCode, userName, "s3cret", {}).isDone());
             refreshAndWait();
         }
 

@@ -13,5 +13,5 @@ inline void loginAtTestServer(TestServer& server, std::string const& userName = 
     server.setReply("/login", {.body = R"({"result": true, "errorCode": 0})"});
     server.setReply("/logout", {.body = R"({"result": true})"});
     int errorCode = 0;
-    ASSERT_TRUE(NetworkService::get().login(errorCode, userName, password, {}));
+    ASSERT_TRUE(NetworkService::get().login(errorCode, userName, password, {}).isDone());
 }

@@ -104,6 +104,7 @@ void TestServer::setReply(std::string const& path, TestReply const& reply)
 {
     std::lock_guard lock(_mutex);
     _replies[path] = reply;
+    _locations.erase(path);
 }
 
 void TestServer::setRedirection(std::string const& path, int status, std::string const& location)

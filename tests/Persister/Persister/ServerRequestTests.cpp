@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -10,6 +11,7 @@
 #include "Persister/Interface/SerializerService.h"
 
 #include "LogRecorder.h"
+#include "NetworkServiceTestAccess.h"
 #include "PersisterTestSupport.h"
 #include "TestServer/TestServer.h"
 
@@ -67,6 +69,16 @@ TEST_F(ServerRequestTest, loginOutcomes)
             EXPECT_EQ("Login failed.", waitForError(id));
         }
     }
+
+    _server.setRedirection("/login", 307, "https://elsewhere.example.org/login");
+    _server.clearRequests();
+    auto id = _persister->scheduleLogin(sender(), {"user", "secret", std::nullopt});
+    EXPECT_EQ(
+        "Login failed. The server " + _server.getAddress()
+            + " redirected the request to https://elsewhere.example.org/login; a login is not sent again when redirected. Please check the server "
+              "address in Settings > Network settings.",
+        waitForError(id));
+    EXPECT_EQ(1u, _server.getRequests("/login").size());
 }
 
 // Each account request sends its form and fails when the server refuses it; an activation and a new password
@@ -125,7 +137,7 @@ TEST_F(ServerRequestTest, accountRequestsSendTheirFormAndFollowTheAnswer)
         {"/deleteuser",
          [&] {
              int errorCode = 0;
-             EXPECT_TRUE(NetworkService::get().login(errorCode, "ann", "s3cret", {}));
+             EXPECT_TRUE(NetworkService::get().login(errorCode, "ann", "s3cret", {}).isDone());
              return _persister->scheduleDeleteUser(sender(), {});
          },
          {{"password", "s3cret"}, {"userName", "ann"}},
@@ -284,13 +296,106 @@ TEST_F(ServerRequestTest, uploadFailures)
     _server.setReply("/uploadsimulation", {.body = R"({"result": false})"});
     id = _persister->scheduleUploadNetworkResource(sender(), {"", "s", "", 0, cache, SimulationUploadPayload{}});
     EXPECT_EQ(
-        "Failed to upload simulation.\n\nPossible reasons:\n\n\xEF\x81\x94 The server is not reachable.\n\n\xEF\x81\x94 The total size of your "
-        "uploads exceeds the allowed storage limit.",
+        "Failed to upload simulation: the server did not accept it.\n\nPossible reason: the total size of your uploads exceeds the allowed storage limit.",
         waitForError(id));
 
     _server.setReply("/replacesimulation", {.body = R"({"result": false})"});
     id = _persister->scheduleReplaceNetworkResource(sender(), {"r", false, cache, GenomeUploadPayload{createGenome(), ""}});
-    EXPECT_TRUE(waitForError(id).starts_with("Failed to replace genome.\n\nPossible reasons:"));
+    EXPECT_TRUE(waitForError(id).starts_with("Failed to replace genome: the server did not accept it."));
+}
+
+// A request that changes the server and got no answer may have been carried out, so its error says that instead
+// of a refusal; one that never left or was pointed elsewhere says that nothing was done. Only a refusal is marked
+// as one, for the dialogs that add their hints at its reasons.
+TEST_F(ServerRequestTest, failedChangesOfTheServerSayWhatBecameOfThem)
+{
+    NetworkServiceTestAccess::setTransportLimits({.deadline = std::chrono::milliseconds(500)});
+    struct Request
+    {
+        std::string path;
+        std::function<PersisterRequestId()> schedule;
+        std::string subject;  // as the errors name what the request does
+    };
+    auto cache = std::make_shared<DownloadCache>();
+    std::vector<Request> const requests = {
+        {"/createuser",
+         [&] {
+             return _persister->scheduleCreateUser(sender(), {"ann", "s3cret", "ann@example.org"});
+         },
+         "the user 'ann' "},
+        {"/uploadsimulation",
+         [&] {
+             return _persister->scheduleUploadNetworkResource(sender(), {"", "s", "", 0, cache, SimulationUploadPayload{}});
+         },
+         "the simulation "},
+    };
+    auto const server = "The server " + _server.getAddress();
+    struct Case
+    {
+        std::string name;
+        TestReply reply;
+        int droppedConnections;
+        std::function<std::string(std::string const& subject, std::string const& done)> message;
+        bool refused;
+    };
+    std::vector<Case> const cases = {
+        {"refused", {.body = R"({"result": false})"}, 0, nullptr, true},
+        {"no answer in time",
+         {.body = R"({"result": true})", .delayMs = 5000},
+         0,
+         [&](auto const& subject, auto const& done) { return server + " did not answer in time: " + subject + "may or may not have been " + done + "."; },
+         false},
+        {"closed after receiving",
+         {.body = R"({"result": true})", .stream = TestReplyStream::CloseAfterHeaders},
+         0,
+         [&](auto const& subject, auto const& done) {
+             return "The connection to the server " + _server.getAddress() + " closed after the request was sent: " + subject + "may have been " + done + ".";
+         },
+         false},
+        {"unreadable answer",
+         {.body = "<html><body>Gateway page</body></html>"},
+         0,
+         [&](auto const& subject, auto const& done) {
+             return "The answer of the server " + _server.getAddress() + " could not be read: " + subject + "may or may not have been " + done + ".";
+         },
+         false},
+        {"failure status", {.status = 500, .body = R"({"result": true})"}, 0, nullptr, true},
+        {"not reached",
+         {.body = R"({"result": true})"},
+         10,
+         [&](auto const& subject, auto const& done) { return server + " could not be reached, so " + subject + "was not " + done + "."; },
+         false},
+        {"redirected",
+         {.status = 302, .body = "", .headers = {{"Location", "https://elsewhere.example.org/upload"}}},
+         0,
+         [&](auto const& subject, auto const& done) {
+             return server
+                 + " redirected the request to https://elsewhere.example.org/upload. A request that changes the server is not sent again when redirected, so "
+                 + subject + "was not " + done + ". Please check the server address.";
+         },
+         false},
+    };
+    for (auto const& request : requests) {
+        auto done = request.path == "/createuser" ? "created" : "uploaded";
+        for (auto const& testCase : cases) {
+            SCOPED_TRACE(request.path + ", " + testCase.name);
+            _server.setReply(request.path, testCase.reply);
+            _server.dropConnections(testCase.droppedConnections);
+            _server.clearRequests();
+
+            auto id = request.schedule();
+
+            EXPECT_EQ(PersisterRequestStatus::Failed, waitForOutcome(id));
+            auto error = _persister->fetchError(id);
+            if (testCase.message) {
+                EXPECT_EQ(testCase.message(request.subject, done), error.message);
+            }
+            EXPECT_EQ(testCase.refused, error.refusedByServer);
+            EXPECT_EQ(testCase.droppedConnections > 0 ? 0u : 1u, _server.getRequests(request.path).size());
+        }
+    }
+    _server.dropConnections(0);
+    NetworkServiceTestAccess::setTransportLimits(NetworkTransportLimits());
 }
 
 TEST_F(ServerRequestTest, browserDataNeedsResourcesAndUsersButNotAnonymousReactions)

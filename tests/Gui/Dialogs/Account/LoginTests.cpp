@@ -19,10 +19,12 @@
 #include "Gui/Dialogs/CreateUserDialog.h"
 #include "Gui/Dialogs/DeleteUserDialog.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
+#include "Gui/Dialogs/IconCodePoints.h"
 #include "Gui/Dialogs/NewPasswordDialog.h"
 #include "Gui/Dialogs/ResetPasswordDialog.h"
 #include "GuiTestHarness.h"
 #include "Network/NetworkService.h"
+#include "NetworkServiceTestAccess.h"
 #include "Persister/Impl/PersisterFacadeImpl.h"
 #include "TestServer/TestServer.h"
 
@@ -287,7 +289,7 @@ TEST_F(LoginTests, theButtonsNeedAUserNameAndForMostAPassword)
 TEST_F(LoginTests, deletingTheUserNeedsTheSamePasswordAgain)
 {
     int errorCode = 0;
-    ASSERT_TRUE(NetworkService::get().login(errorCode, "ann", Password, {}));
+    ASSERT_TRUE(NetworkService::get().login(errorCode, "ann", Password, {}).isDone());
     server.clearRequests();
     DeleteUserDialog::get().open();
     runFrames(2);
@@ -308,6 +310,45 @@ TEST_F(LoginTests, deletingTheUserNeedsTheSamePasswordAgain)
     EXPECT_EQ("The user 'ann' has been deleted.\nYou are logged out.", GenericMessageDialog::get().getMessage());
     EXPECT_FALSE(NetworkService::get().isLoggedIn());
     closeMessage();
+}
+
+// The dialog's hints at why the server refused an account fit only a refusal: a request that got no answer may
+// have created the account, and the message must say so instead of blaming the user name.
+TEST_F(LoginTests, aCreateUserRequestWithoutAnAnswerSaysThatTheAccountMayExistAndOnlyARefusalGetsTheHints)
+{
+    NetworkServiceTestAccess::setTransportLimits({.deadline = std::chrono::milliseconds(500)});
+    struct Case
+    {
+        std::string name;
+        TestReply reply;
+        std::string message;
+    };
+    std::vector<Case> const cases = {
+        {"refused",
+         {.body = R"({"result": false})"},
+         std::string("An error occurred on the server. This could be related to the fact that\n") + Icons::Caret
+             + " your user name or email address is already in use,\n" + Icons::Caret + " or your user name contains white spaces."},
+        {"no answer in time",
+         {.body = R"({"result": true})", .delayMs = 3000},
+         "The server " + server.getAddress() + " did not answer in time: the user 'ann' may or may not have been created."},
+        {"closed after receiving",
+         {.body = R"({"result": true})", .stream = TestReplyStream::CloseAfterHeaders},
+         "The connection to the server " + server.getAddress() + " closed after the request was sent: the user 'ann' may have been created."},
+    };
+    for (auto const& [name, reply, message] : cases) {
+        SCOPED_TRACE(name);
+        server.setReply("/createuser", reply);
+        CreateUserDialog::get().open("ann", Password, {});
+        runFrames(2);
+        typeInto("Email", "ann@example.org");
+        clickText("Create user");
+
+        runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }, "the message");
+        EXPECT_EQ(message, GenericMessageDialog::get().getMessage());
+        EXPECT_FALSE(ActivateUserDialog::get().isOpen());
+        closeMessage();
+    }
+    NetworkServiceTestAccess::setTransportLimits(NetworkTransportLimits());
 }
 
 // A slow server holds up no frame: the dialog says that it waits, and the answer comes back also to a dialog that
@@ -363,7 +404,7 @@ TEST_F(LoginTests, aSlowServerLeavesTheAccountDialogsRunningAndTheirAnswerComesB
         {"/deleteuser",
          [] {
              int errorCode = 0;
-             ASSERT_TRUE(NetworkService::get().login(errorCode, "ann", Password, {}));
+             ASSERT_TRUE(NetworkService::get().login(errorCode, "ann", Password, {}).isDone());
              DeleteUserDialog::get().open();
          },
          {{"Re-enter password", Password}},

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+// What became of a request that changes the server, as far as the client can tell. Only the server's answer
+// says whether it did the work; without an answer a request that went out may have been carried out or not.
+enum class NetworkOutcomeKind
+{
+    Done,
+    Refused,             // the server answered that it did not do it: a failure status or a negative result
+    Redirected,          // the server pointed elsewhere; the request was not sent there
+    NotReached,          // the request never left: no connection or no secure channel
+    NoAnswerInTime,      // no complete answer by the deadline: the request may have arrived
+    ClosedAfterSending,  // the connection ended once the request had gone out: it may have arrived
+    UnreadableAnswer,    // a success status with a reply that does not read as this operation's: it may have been done
+};
+
+struct NetworkOutcome
+{
+    NetworkOutcomeKind kind = NetworkOutcomeKind::Done;
+    std::string redirectionTarget;  // where the server pointed, with Redirected
+
+    bool isDone() const { return kind == NetworkOutcomeKind::Done; }
+
+    // "The server <address> redirected the request to <target>", for Redirected.
+    std::string describeRedirection(std::string const& serverAddress) const
+    {
+        auto const server = "The server " + serverAddress;
+        return redirectionTarget.empty() ? server + " answered with a redirection that names no target"
+                                         : server + " redirected the request to " + redirectionTarget;
+    }
+    bool operator==(NetworkOutcome const&) const = default;
+};
