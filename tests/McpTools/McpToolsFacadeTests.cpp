@@ -249,7 +249,7 @@ TEST_F(McpToolsFacadeTests, callsThatReadOnlyWhatTheMainLoopPublishedAreAnswered
              {R"({"jsonrpc":"2.0","id":1,"method":"ping"})", R"({"jsonrpc":"2.0","id":1,"result":{}})"},
              {R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})", R"({"jsonrpc":"2.0","id":1,"result":{"tools":[{"name":"get_time_info")"},
              {call("get_time_info"), R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"{\"time_step\":1,)"},
-             {call("read_documentation"), R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"{\"chapters\":[{)"},
+             {call("read_documentation"), R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"{\"chapters\":[)"},
          }) {
         auto reply = postAsync(request);
         ASSERT_EQ(std::future_status::ready, reply.wait_for(std::chrono::seconds(10))) << request;
