@@ -90,9 +90,7 @@ namespace
 
     std::string save(SimulationDesc const& simulation)
     {
-        std::string result;
-        EXPECT_TRUE(SerializerService::get().serializeSimulationToString(result, simulation));
-        return result;
+        return createSimulationFileAsHeld(simulation);
     }
 
     SimulationDesc worldOfSize(IntVector2D const& size)
@@ -135,6 +133,7 @@ namespace
             CreatureDesc creature;
             creature._id = 5;
             creature._genomeId = 7;
+            creature._numCells = 1;
             content._creatures = {creature};
             GenomeDesc genome;
             genome._id = 7;

@@ -13,6 +13,7 @@
 #include "Persister/Interface/SerializerService.h"
 
 #include "RichDescriptions.h"
+#include "SerializerTestSupport.h"
 
 namespace
 {
@@ -111,8 +112,7 @@ namespace
             auto damaged = sound;
             ValueSetter setter(badValue);
             walkFieldBounds(setter, record(damaged), {});
-            std::string file;
-            ASSERT_TRUE(SerializerService::get().serializeSimulationToString(file, damaged));
+            auto const file = createSimulationFileAsHeld(damaged);
             SimulationDesc loaded;
             EXPECT_FALSE(SerializerService::get().deserializeSimulationFromString(loaded, file));
             auto const message = SerializerService::getLastErrorMessage();
@@ -217,8 +217,7 @@ TEST(FieldBoundsFileTests, indicesBeyondTheGenomeTheyCountInAndRecordsNothingHol
         SCOPED_TRACE(name);
         auto damaged = sound;
         damage(damaged);
-        std::string file;
-        ASSERT_TRUE(SerializerService::get().serializeSimulationToString(file, damaged));
+        auto const file = createSimulationFileAsHeld(damaged);
         SimulationDesc loaded;
         EXPECT_FALSE(SerializerService::get().deserializeSimulationFromString(loaded, file));
         EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find(expectedMessage)) << SerializerService::getLastErrorMessage();

@@ -9,6 +9,7 @@
 
 #include "Base/Const.h"
 #include "Data/Description/ObjectDesc.h"
+#include "Data/Description/SimulationDesc.h"
 #include "Persister/Impl/RecordFunctions.h"
 #include "Persister/Impl/ZstdStreams.h"
 
@@ -72,6 +73,12 @@ std::string createContainer(std::string const& version, TopRecord topRecord)
         cereal::serializeDesc(cereal::ScopeMode::Save, archive, topRecord);
     }
     return target.str();
+}
+
+// A simulation file exactly as the description holds it: a save would correct what the reader refuses.
+inline std::string createSimulationFileAsHeld(SimulationDesc const& simulation)
+{
+    return createContainer(Const::ProgramVersion, simulation);
 }
 
 // A container whose top record is written by hand (raw scope bytes without their endianness byte).
