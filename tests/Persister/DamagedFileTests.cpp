@@ -820,6 +820,22 @@ namespace
         {"one colour timeline listed for many colours",
          [] { return statisticsCopiedPerColour(10000, 20000); },
          "The descriptions would need more than 64 MiB of memory"},
+        {"creature counting more cells than it has",
+         [] { return allKindsWith([](auto& simulation) { simulation._content._creatures[0]._numCells = 2; }); },
+         "Creature 5 stores 2 in 'numCells', but the file holds 1 cell of it."},
+        {"creature counting fewer cells than it has",
+         [] {
+             return allKindsWith([](auto& simulation) {
+                 auto second = cellOf(simulation);
+                 auto secondObject = solidAt(10, {15, 10});
+                 secondObject._type = second;
+                 simulation._content._objects.push_back(secondObject);
+             });
+         },
+         "Creature 5 stores 1 in 'numCells', but the file holds 2 cells of it."},
+        {"creature counting no cells",
+         [] { return allKindsWith([](auto& simulation) { simulation._content._creatures[0]._numCells = 0; }); },
+         "Creature 5 stores 0 in 'numCells', but the file holds 1 cell of it."},
         {"velocity not a number",
          [] { return allKindsWith([](auto& simulation) {
                   simulation._content._objects[0]._vel = {NaN, 1.0f};
