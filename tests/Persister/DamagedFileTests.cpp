@@ -10,6 +10,9 @@
 #include <utility>
 
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include "Data/Description/Fields/SerializationKeys.h"
 #include "Data/Parameters/ParametersParser.h"
@@ -1036,8 +1039,13 @@ namespace
 {
     uint64_t getHeapInUse()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer serves every allocation from its own allocator, of which mallinfo2 sees nothing.
+        return __sanitizer_get_current_allocated_bytes();
+#else
         auto const info = mallinfo2();
         return info.uordblks + info.hblkhd;
+#endif
     }
 }
 

@@ -60,24 +60,44 @@ namespace
 
     std::vector<SaveCase> const Cases = {
         {"velocity that is not a number",
-         [](auto& simulation) { firstSolidOf(simulation)._vel = {NaN, 0.5f}; },
-         [](auto const& saved) { return firstSolidOf(saved)._vel == RealVector2D{0, 0.5f}; },
+         [](auto& simulation) {
+             firstSolidOf(simulation)._vel = {NaN, 0.5f};
+         },
+         [](auto const& saved) {
+             return firstSolidOf(saved)._vel == RealVector2D{0, 0.5f};
+         },
          [](auto const& simulation) { return "'vel' of object " + objectId(simulation) + " from nan to 0."; }},
         {"infinite velocity",
-         [](auto& simulation) { firstSolidOf(simulation)._vel = {-Infinity, Infinity}; },
-         [](auto const& saved) { return firstSolidOf(saved)._vel == RealVector2D{0, 0}; },
+         [](auto& simulation) {
+             firstSolidOf(simulation)._vel = {-Infinity, Infinity};
+         },
+         [](auto const& saved) {
+             return firstSolidOf(saved)._vel == RealVector2D{0, 0};
+         },
          [](auto const& simulation) { return "'vel' of object " + objectId(simulation) + " from -inf to 0."; }},
         {"velocity beyond what a step can move",
-         [](auto& simulation) { firstSolidOf(simulation)._vel = {250.0f, 0}; },
-         [](auto const& saved) { return firstSolidOf(saved)._vel == RealVector2D{100, 0}; },
+         [](auto& simulation) {
+             firstSolidOf(simulation)._vel = {250.0f, 0};
+         },
+         [](auto const& saved) {
+             return firstSolidOf(saved)._vel == RealVector2D{100, 0};
+         },
          [](auto const& simulation) { return "'vel' of object " + objectId(simulation) + " from 250 to 100."; }},
         {"infinite position",
-         [](auto& simulation) { firstSolidOf(simulation)._pos = {Infinity, 7.0f}; },
-         [](auto const& saved) { return firstSolidOf(saved)._pos == RealVector2D{0, 7.0f}; },
+         [](auto& simulation) {
+             firstSolidOf(simulation)._pos = {Infinity, 7.0f};
+         },
+         [](auto const& saved) {
+             return firstSolidOf(saved)._pos == RealVector2D{0, 7.0f};
+         },
          [](auto const& simulation) { return "'pos' of object " + objectId(simulation) + " from inf to 0."; }},
         {"position outside the world",
-         [](auto& simulation) { firstSolidOf(simulation)._pos = {-1.5f, 7.0f}; },
-         [](auto const& saved) { return firstSolidOf(saved)._pos == RealVector2D{798.5f, 7.0f}; },
+         [](auto& simulation) {
+             firstSolidOf(simulation)._pos = {-1.5f, 7.0f};
+         },
+         [](auto const& saved) {
+             return firstSolidOf(saved)._pos == RealVector2D{798.5f, 7.0f};
+         },
          [](auto const&) { return "1 position outside the world was written at the same place inside it, as the world wraps around."; }},
         {"energy above the largest storable",
          [](auto& simulation) { std::get<SolidDesc>(firstSolidOf(simulation)._type)._energy = 1e9f; },

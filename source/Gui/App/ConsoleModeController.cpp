@@ -18,9 +18,9 @@
 #include "Gui/Core/SteadyClock.h"
 #include "Gui/Core/WindowController.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
-#include "Persister/Interface/SerializerService.h"
 #include "MainLoopController.h"
 #include "McpTools/Interface/McpToolsFacade.h"
+#include "Persister/Interface/SerializerService.h"
 
 namespace
 {

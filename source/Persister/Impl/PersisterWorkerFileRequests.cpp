@@ -66,7 +66,8 @@ PersisterRequestOutcome _PersisterWorker::saveSimulation(Lock& lock, ConcreteReq
         }
         return makeResult(
             *request,
-            SaveSimulationResultData{path, getProjectName(simulation._parameters), simulation._timestep, timestamp, SerializerService::getLastSaveCorrections()});
+            SaveSimulationResultData{
+                path, getProjectName(simulation._parameters), simulation._timestep, timestamp, SerializerService::getLastSaveCorrections()});
     } catch (...) {
         return makeError(*request, SavingWriteError);
     }
@@ -114,7 +115,11 @@ PersisterRequestOutcome _PersisterWorker::saveDeserializedSimulation(Lock& lock,
             return makeError(*request, describeWriteFailure());
         }
         SaveDeserializedSimulationResultData result{
-            path, getProjectName(simulation._parameters), simulation._timestep, data.simulationHolder->getTimestamp(), SerializerService::getLastSaveCorrections()};
+            path,
+            getProjectName(simulation._parameters),
+            simulation._timestep,
+            data.simulationHolder->getTimestamp(),
+            SerializerService::getLastSaveCorrections()};
         if (data.resetHolder) {
             data.simulationHolder->reset();
         }

@@ -74,7 +74,7 @@ namespace
         }
 
         template <typename Desc>
-        void correctRecords(std::vector<Desc> ContentDesc::* list, std::string const& recordKind)
+        void correctRecords(std::vector<Desc> ContentDesc::*list, std::string const& recordKind)
         {
             auto const& records = _original._content.*list;
             for (size_t index = 0; index < records.size(); ++index) {
@@ -118,7 +118,8 @@ namespace
                 auto sentence = "'" + corrections.first.field + "' of " + corrections.recordKind + " " + std::to_string(corrections.firstId) + " "
                     + corrections.first.describeChange();
                 if (corrections.numRecords > 1) {
-                    sentence += " and of " + std::to_string(corrections.numRecords - 1) + " more " + pluralOf(corrections.recordKind, corrections.numRecords - 1);
+                    sentence += " and of " + std::to_string(corrections.numRecords - 1) + " more "
+                        + pluralOf(corrections.recordKind, corrections.numRecords - 1);
                 }
                 result.sentences.emplace_back(sentence + ".");
             }
@@ -147,7 +148,8 @@ namespace
         bool needsCorrection(Desc const& record) const
         {
             if constexpr (requires { record._pos; }) {
-                if (!std::isfinite(record._pos.x) || !std::isfinite(record._pos.y) || (_isWorldSizeValid && _space.correctPosition(record._pos) != record._pos)) {
+                if (!std::isfinite(record._pos.x) || !std::isfinite(record._pos.y)
+                    || (_isWorldSizeValid && _space.correctPosition(record._pos) != record._pos)) {
                     return true;
                 }
             }
@@ -176,7 +178,8 @@ namespace
             }
             auto const written = std::isfinite(value) ? std::clamp(value, range.min, range.max) : std::clamp(0.0f, range.min, range.max);
             access(change()) = written;
-            _sentences.emplace_back("'" + field + "' of the view " + CorrectedValue{.field = field, .stored = value, .written = written}.describeChange() + ".");
+            _sentences.emplace_back(
+                "'" + field + "' of the view " + CorrectedValue{.field = field, .stored = value, .written = written}.describeChange() + ".");
         }
 
         void noteRecord(std::string const& recordKind, uint64_t id, std::vector<CorrectedValue> const& values)
