@@ -10,9 +10,6 @@
 #include <utility>
 
 #include <gtest/gtest.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#endif
 
 #include "Data/Description/Fields/SerializationKeys.h"
 #include "Data/Parameters/ParametersParser.h"
@@ -1034,6 +1031,11 @@ TEST(DamagedSimulationFileTests, aSmallFileCannotMakeTheReaderTakeMoreThanAGibib
         EXPECT_FALSE(SerializerService::get().deserializeSimulationSummaryFromFile(summary, path));
     }
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Part of the sanitizers' allocator interface, whose header GCC does not install.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace
 {

@@ -67,6 +67,14 @@ namespace
              return firstSolidOf(saved)._vel == RealVector2D{0, 0.5f};
          },
          [](auto const& simulation) { return "'vel' of object " + objectId(simulation) + " from nan to 0."; }},
+        {"velocity that is a negative not-a-number, as the engine makes it",
+         [](auto& simulation) {
+             firstSolidOf(simulation)._vel = {-NaN, 0.5f};
+         },
+         [](auto const& saved) {
+             return firstSolidOf(saved)._vel == RealVector2D{0, 0.5f};
+         },
+         [](auto const& simulation) { return "'vel' of object " + objectId(simulation) + " from nan to 0."; }},
         {"infinite velocity",
          [](auto& simulation) {
              firstSolidOf(simulation)._vel = {-Infinity, Infinity};

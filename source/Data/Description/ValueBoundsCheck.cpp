@@ -105,9 +105,12 @@ namespace
     }
 
     // The numbers of integer fields as such, others as the shortest decimal that reads back as the same float:
-    // 0.5, 1e-06.
+    // 0.5, 1e-06. A value that is not a number has no sign worth showing.
     std::string formatNumber(double value, bool isInteger)
     {
+        if (std::isnan(value)) {
+            return "nan";
+        }
         if (isInteger && std::abs(value) < 9.007199254740992e15) {
             return std::to_string(static_cast<int64_t>(value));
         }
