@@ -185,16 +185,7 @@ TEST_F(McpSimulationToolsTests, aLoadThatCorrectsTheFileSaysSoInItsReply)
 // A save never writes what a load would refuse or correct; the agent learns from the reply what it wrote otherwise.
 TEST_F(McpSimulationToolsTests, aSaveThatCorrectsTheWorldSaysSoInItsReply)
 {
-    ContentDesc content;
-    GenomeDesc genome;
-    genome._id = 3;
-    CreatureDesc creature;
-    creature._id = 2;
-    ObjectDesc cell;
-    cell._id = 1;
-    cell._pos = {10, 10};
-    content.addCreature({cell}, creature, genome);
-    content._creatures.front()._numCells = 5;
+    auto const content = createCreatureCountingCells(5);
     _simulationFacade->setSimulationData(content);
     auto const creatureId = _simulationFacade->getSimulationData()._creatures.at(0)._id;
 

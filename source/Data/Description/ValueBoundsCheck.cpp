@@ -144,6 +144,22 @@ std::string CorrectedValue::describeChange() const
     return "from " + formatNumber(stored, isInteger) + " to " + formatNumber(written, isInteger);
 }
 
+std::string withoutListIndices(std::string const& path)
+{
+    std::string result;
+    auto inIndex = false;
+    for (auto const character : path) {
+        if (character == '[') {
+            inIndex = true;
+        } else if (character == ']') {
+            inIndex = false;
+        } else if (!inIndex) {
+            result += character;
+        }
+    }
+    return result;
+}
+
 std::optional<ValueOutOfBounds> findValueOutOfBounds(ObjectDesc const& object)
 {
     return findFirst(object);

@@ -27,6 +27,9 @@ struct ValueOutOfBounds
     std::string formatValue() const;
 };
 
+// A field's path without its list indices, the same field of every element: "genes[0].stiffness" as "genes.stiffness".
+std::string withoutListIndices(std::string const& path);
+
 std::optional<ValueOutOfBounds> findValueOutOfBounds(ObjectDesc const& object);
 std::optional<ValueOutOfBounds> findValueOutOfBounds(EnergyDesc const& energy);
 std::optional<ValueOutOfBounds> findValueOutOfBounds(CreatureDesc const& creature);

@@ -17,23 +17,6 @@ namespace
     // A long list would bury the message; the first fields show what happened.
     constexpr size_t MaxNamedFields = 5;
 
-    // The path without its list indices: the same field of every gene counts as one.
-    std::string withoutIndices(std::string const& path)
-    {
-        std::string result;
-        auto inIndex = false;
-        for (auto const character : path) {
-            if (character == '[') {
-                inIndex = true;
-            } else if (character == ']') {
-                inIndex = false;
-            } else if (!inIndex) {
-                result += character;
-            }
-        }
-        return result;
-    }
-
     // The records of one kind whose values in one field were moved, with the first of them as the example.
     struct FieldCorrections
     {
@@ -186,7 +169,7 @@ namespace
         {
             std::string previousKey;
             for (auto const& value : values) {
-                auto key = recordKind + " " + withoutIndices(value.field);
+                auto key = recordKind + " " + withoutListIndices(value.field);
                 auto [entry, isNew] = _fieldCorrections.try_emplace(key, FieldCorrections{.recordKind = recordKind, .firstId = id, .first = value});
                 // The two components of a vector are one field of the record.
                 if (key != previousKey) {

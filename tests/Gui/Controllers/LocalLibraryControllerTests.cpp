@@ -130,16 +130,7 @@ TEST_F(LocalLibraryControllerTests, aLoadThatCorrectsTheFileSaysSo)
 // A save writes what a load takes as it is; what it wrote otherwise than the world held is shown, not done silently.
 TEST_F(LocalLibraryControllerTests, aSaveThatCorrectsTheWorldSaysSo)
 {
-    ContentDesc content;
-    GenomeDesc genome;
-    genome._id = 3;
-    CreatureDesc creature;
-    creature._id = 2;
-    ObjectDesc cell;
-    cell._id = 1;
-    cell._pos = {10, 10};
-    content.addCreature({cell}, creature, genome);
-    content._creatures.front()._numCells = 5;
+    auto const content = createCreatureCountingCells(5);
     SimulationFacade::get()->setSimulationData(content);
 
     controller.saveSimulationToLibrary("counted", std::nullopt, "picture");
