@@ -17,7 +17,9 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
 cmake --build build-asan --parallel "${KIVO_BUILD_JOBS:-$(nproc)}"
 
-# Leaks of the Vulkan driver and of the windowing libraries are not ours to fix.
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:detect_stack_use_after_return=0"
+# Leaks of the Vulkan driver and of the windowing libraries are not ours to fix. An allocation that finds no
+# memory returns null, as the system's allocator does, instead of ending the process: the tests of what a failed
+# allocation leaves behind cap the address space so that the driver's large ones fail.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:detect_stack_use_after_return=0:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build-asan --output-on-failure -j"${KIVO_TEST_JOBS:-$(nproc)}"

@@ -16,6 +16,7 @@
 #include "Data/Description/ContentDesc.h"
 #include "Data/Description/SimulationDesc.h"
 #include "Persister/Interface/SerializerService.h"
+#include "Persister/SerializerTestSupport.h"
 
 class McpSimulationToolsTests : public McpSessionTest
 {
@@ -170,7 +171,7 @@ TEST_F(McpSimulationToolsTests, aLoadThatCorrectsTheFileSaysSoInItsReply)
     stored._content._objects = {solid};
     stored._parameters.maxVelocity.baseValue = 99;
     auto const path = file("outside.sim");
-    ASSERT_TRUE(SerializerService::get().serializeSimulationToFile(path, stored)) << SerializerService::getLastErrorMessage();
+    writeFileBytes(path, createSimulationFileAsHeld(stored));
 
     EXPECT_EQ(
         "Loaded the simulation '" + path
@@ -179,6 +180,23 @@ TEST_F(McpSimulationToolsTests, aLoadThatCorrectsTheFileSaysSoInItsReply)
               "into it: 'Simulation parameters.Physics: Thresholds.Maximum velocity.Base.Value' from 99.00000000 to 6.00000000.",
         callText("load_simulation", {{"file_path", path}}));
     EXPECT_EQ((RealVector2D{50, 40}), _simulationFacade->getSimulationData()._objects.at(0)._pos);
+}
+
+// A save never writes what a load would refuse or correct; the agent learns from the reply what it wrote otherwise.
+TEST_F(McpSimulationToolsTests, aSaveThatCorrectsTheWorldSaysSoInItsReply)
+{
+    auto const content = createCreatureCountingCells(5);
+    _simulationFacade->setSimulationData(content);
+    auto const creatureId = _simulationFacade->getSimulationData()._creatures.at(0)._id;
+
+    auto const path = file("counted.sim");
+    EXPECT_EQ(
+        "Saved the simulation to '" + path + "'. Corrected while saving: 'numCells' of creature " + std::to_string(creatureId) + " from 5 to 1.",
+        callText("save_simulation", {{"file_path", path}}));
+    SimulationDesc loaded;
+    ASSERT_TRUE(SerializerService::get().deserializeSimulationFromFile(loaded, path)) << SerializerService::getLastErrorMessage();
+    EXPECT_TRUE(SerializerService::getLastLoadCorrections().empty());
+    EXPECT_EQ(1, loaded._content._creatures.at(0)._numCells);
 }
 
 namespace

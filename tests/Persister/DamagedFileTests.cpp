@@ -90,9 +90,7 @@ namespace
 
     std::string save(SimulationDesc const& simulation)
     {
-        std::string result;
-        EXPECT_TRUE(SerializerService::get().serializeSimulationToString(result, simulation));
-        return result;
+        return createSimulationFileAsHeld(simulation);
     }
 
     SimulationDesc worldOfSize(IntVector2D const& size)
@@ -135,6 +133,7 @@ namespace
             CreatureDesc creature;
             creature._id = 5;
             creature._genomeId = 7;
+            creature._numCells = 1;
             content._creatures = {creature};
             GenomeDesc genome;
             genome._id = 7;
@@ -821,6 +820,22 @@ namespace
         {"one colour timeline listed for many colours",
          [] { return statisticsCopiedPerColour(10000, 20000); },
          "The descriptions would need more than 64 MiB of memory"},
+        {"creature counting more cells than it has",
+         [] { return allKindsWith([](auto& simulation) { simulation._content._creatures[0]._numCells = 2; }); },
+         "Creature 5 stores 2 in 'numCells', but the file holds 1 cell of it."},
+        {"creature counting fewer cells than it has",
+         [] {
+             return allKindsWith([](auto& simulation) {
+                 auto second = cellOf(simulation);
+                 auto secondObject = solidAt(10, {15, 10});
+                 secondObject._type = second;
+                 simulation._content._objects.push_back(secondObject);
+             });
+         },
+         "Creature 5 stores 1 in 'numCells', but the file holds 2 cells of it."},
+        {"creature counting no cells",
+         [] { return allKindsWith([](auto& simulation) { simulation._content._creatures[0]._numCells = 0; }); },
+         "Creature 5 stores 0 in 'numCells', but the file holds 1 cell of it."},
         {"velocity not a number",
          [] { return allKindsWith([](auto& simulation) {
                   simulation._content._objects[0]._vel = {NaN, 1.0f};
@@ -1017,12 +1032,22 @@ TEST(DamagedSimulationFileTests, aSmallFileCannotMakeTheReaderTakeMoreThanAGibib
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Part of the sanitizers' allocator interface, whose header GCC does not install.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace
 {
     uint64_t getHeapInUse()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer serves every allocation from its own allocator, of which mallinfo2 sees nothing.
+        return __sanitizer_get_current_allocated_bytes();
+#else
         auto const info = mallinfo2();
         return info.uordblks + info.hblkhd;
+#endif
     }
 }
 

@@ -31,9 +31,7 @@ namespace
         SimulationDesc simulation;
         simulation._worldSize = WorldSize;
         simulation._content = content;
-        std::string result;
-        EXPECT_TRUE(SerializerService::get().serializeSimulationToString(result, simulation));
-        return result;
+        return createSimulationFileAsHeld(simulation);
     }
 
     ContentDesc entitiesAt(RealVector2D const& pos)

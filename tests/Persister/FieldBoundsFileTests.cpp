@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "Data/Description/Fields/FieldBoundsWalk.h"
+#include "Data/Description/ValueBoundsCheck.h"
 #include "Persister/Interface/SerializerService.h"
 
 #include "RichDescriptions.h"
+#include "SerializerTestSupport.h"
 
 namespace
 {
@@ -75,23 +77,6 @@ namespace
         bool _done = false;
     };
 
-    // The path without its list indices: the same field in another element of a list is checked once.
-    std::string withoutIndices(std::string const& path)
-    {
-        std::string result;
-        bool inIndex = false;
-        for (auto const character : path) {
-            if (character == '[') {
-                inIndex = true;
-            } else if (character == ']') {
-                inIndex = false;
-            } else if (!inIndex) {
-                result += character;
-            }
-        }
-        return result;
-    }
-
     template <typename Desc>
     void checkEveryField(
         SimulationDesc const& sound,
@@ -104,15 +89,14 @@ namespace
         walkFieldBounds(collector, record(copy), {});
         ASSERT_FALSE(collector.getValues().empty());
         for (auto const& badValue : collector.getValues()) {
-            if (!checkedFields.insert(typeid(Desc).name() + withoutIndices(badValue.path) + std::to_string(badValue.value)).second) {
+            if (!checkedFields.insert(typeid(Desc).name() + withoutListIndices(badValue.path) + std::to_string(badValue.value)).second) {
                 continue;
             }
             SCOPED_TRACE(what + " '" + badValue.path + "' = " + std::to_string(badValue.value));
             auto damaged = sound;
             ValueSetter setter(badValue);
             walkFieldBounds(setter, record(damaged), {});
-            std::string file;
-            ASSERT_TRUE(SerializerService::get().serializeSimulationToString(file, damaged));
+            auto const file = createSimulationFileAsHeld(damaged);
             SimulationDesc loaded;
             EXPECT_FALSE(SerializerService::get().deserializeSimulationFromString(loaded, file));
             auto const message = SerializerService::getLastErrorMessage();
@@ -217,8 +201,7 @@ TEST(FieldBoundsFileTests, indicesBeyondTheGenomeTheyCountInAndRecordsNothingHol
         SCOPED_TRACE(name);
         auto damaged = sound;
         damage(damaged);
-        std::string file;
-        ASSERT_TRUE(SerializerService::get().serializeSimulationToString(file, damaged));
+        auto const file = createSimulationFileAsHeld(damaged);
         SimulationDesc loaded;
         EXPECT_FALSE(SerializerService::get().deserializeSimulationFromString(loaded, file));
         EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find(expectedMessage)) << SerializerService::getLastErrorMessage();

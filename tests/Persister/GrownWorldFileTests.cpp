@@ -160,6 +160,9 @@ namespace
         ASSERT_TRUE(SerializerService::get().deserializeSimulationFromString(loaded, file)) << SerializerService::getLastErrorMessage();
         grown = run(loaded, numTimesteps);
         ASSERT_TRUE(SerializerService::get().serializeSimulationToString(file, grown));
+        // The save would correct what the reader refuses; the engine must not need it.
+        auto const saveCorrections = SerializerService::getLastSaveCorrections();
+        EXPECT_TRUE(saveCorrections.empty()) << saveCorrections.front();
         SimulationDesc readBack;
         EXPECT_TRUE(SerializerService::get().deserializeSimulationFromString(readBack, file)) << SerializerService::getLastErrorMessage();
     }

@@ -290,7 +290,6 @@ SimulationDesc createRichSimulation()
     creature._id = 1000;
     creature._ancestorId = 99;
     creature._generation = 7;
-    creature._numCells = 30;
     creature._genomeId = genome._id;
     creature._mutationState = MutationState_NotMutated;
     creature._lineageId = 5;
@@ -302,6 +301,10 @@ SimulationDesc createRichSimulation()
     defaultCreature._id = 1001;
     defaultCreature._genomeId = genome._id;
     content._creatures = {creature, defaultCreature};
+    auto const numCellsByCreatureId = content.countCellsByCreatureId();
+    for (auto& each : content._creatures) {
+        each._numCells = static_cast<int32_t>(numCellsByCreatureId.at(each._id));
+    }
 
     SpawningPointDesc spawningPoint;
     spawningPoint._pos = {400, 300};

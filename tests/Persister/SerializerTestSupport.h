@@ -9,6 +9,7 @@
 
 #include "Base/Const.h"
 #include "Data/Description/ObjectDesc.h"
+#include "Data/Description/SimulationDesc.h"
 #include "Persister/Impl/RecordFunctions.h"
 #include "Persister/Impl/ZstdStreams.h"
 
@@ -72,6 +73,28 @@ std::string createContainer(std::string const& version, TopRecord topRecord)
         cereal::serializeDesc(cereal::ScopeMode::Save, archive, topRecord);
     }
     return target.str();
+}
+
+// A creature of one cell, whose stored count says numCells: a save corrects it, a load refuses it.
+inline ContentDesc createCreatureCountingCells(int32_t numCells)
+{
+    ContentDesc result;
+    GenomeDesc genome;
+    genome._id = 3;
+    CreatureDesc creature;
+    creature._id = 2;
+    ObjectDesc cell;
+    cell._id = 1;
+    cell._pos = {10, 10};
+    result.addCreature({cell}, creature, genome);
+    result._creatures.front()._numCells = numCells;
+    return result;
+}
+
+// A simulation file exactly as the description holds it: a save would correct what the reader refuses.
+inline std::string createSimulationFileAsHeld(SimulationDesc const& simulation)
+{
+    return createContainer(Const::ProgramVersion, simulation);
 }
 
 // A container whose top record is written by hand (raw scope bytes without their endianness byte).

@@ -389,6 +389,9 @@ namespace
             return ExitCodes::Failure;
         }
         ConsoleOutput::printItem("output", arguments.outputFile, formatMilliseconds(millisecondsSince(writeStart)));
+        for (auto const& correction : SerializerService::getLastSaveCorrections()) {
+            ConsoleOutput::printInfo(SerializerService::SaveCorrectionPrefix + correction);
+        }
         ConsoleOutput::printNewline();
         return isStoppedEarly ? ExitCodes::StoppedEarly : ExitCodes::Success;
     }

@@ -319,6 +319,17 @@ bool ContentDesc::hasUniqueIds() const
     return hasUniqueIdsOf(_objects) && hasUniqueIdsOf(_creatures) && hasUniqueIdsOf(_genomes) && hasUniqueIdsOf(_energies) && hasUniqueIdsOf(_spawningPoints);
 }
 
+std::unordered_map<uint64_t, uint64_t> ContentDesc::countCellsByCreatureId() const
+{
+    std::unordered_map<uint64_t, uint64_t> result;
+    for (auto const& object : _objects) {
+        if (auto const* cell = std::get_if<CellDesc>(&object._type)) {
+            ++result[cell->_creatureId];
+        }
+    }
+    return result;
+}
+
 ContentDesc& ContentDesc::addCreature(std::vector<ObjectDesc> const& cells, CreatureDesc const& creature, GenomeDesc const& genome)
 {
     if (std::ranges::find(_genomes, genome._id, &GenomeDesc::_id) == _genomes.end()) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "ContentDescCache.h"
@@ -41,6 +42,9 @@ struct ContentDesc
     ContentDesc& addCreature(std::vector<ObjectDesc> const& cells, CreatureDesc const& creature, GenomeDesc const& genome);
 
     ContentDescCache createCache() const;
+
+    // The number of cells that name each creature id; an id that no cell names is absent.
+    std::unordered_map<uint64_t, uint64_t> countCellsByCreatureId() const;
 
     // Lookups by id: with an empty cache the first match from the start, else the cached position.
     ObjectDesc& getObjectRef(uint64_t id, ContentDescCache const& cache = nullptr);

@@ -37,11 +37,24 @@ namespace
         std::optional<ValueOutOfBounds> _found;
     };
 
-    // Moves every field into its bound, a value that is not a number to the end of the bound nearer to zero,
-    // and keeps the paths of the fields it moved.
+    // What becomes of a value that is not a finite number.
+    enum class NonFinite
+    {
+        // An infinity goes to the end of the bound on its side, a value that is not a number to the end nearer
+        // zero: what a person typing a huge number means.
+        ToNearestEnd,
+        // Every one goes to the value of the bound nearest zero: an infinite velocity says nothing of the motion.
+        ToNearestZero
+    };
+
+    // Moves every field into its bound and keeps what it moved.
     class ClampingVisitor
     {
     public:
+        explicit ClampingVisitor(NonFinite nonFinite)
+            : _nonFinite(nonFinite)
+        {}
+
         template <typename Number>
         void visit(std::string const& path, Number& value, FieldBound const& bound)
         {
@@ -52,15 +65,17 @@ namespace
             using Arithmetic = ArithmeticOf<Number>;
             auto const lowest = std::max(bound.min, static_cast<double>(std::numeric_limits<Arithmetic>::lowest()));
             auto const highest = std::min(bound.max, static_cast<double>(std::numeric_limits<Arithmetic>::max()));
-            auto const clamped = std::isnan(number) ? std::clamp(0.0, lowest, highest) : std::clamp(number, lowest, highest);
+            auto const towardsZero = std::isnan(number) || (_nonFinite == NonFinite::ToNearestZero && !std::isfinite(number));
+            auto const clamped = towardsZero ? std::clamp(0.0, lowest, highest) : std::clamp(number, lowest, highest);
             value = static_cast<Number>(static_cast<Arithmetic>(clamped));
-            _correctedFields.emplace_back(path);
+            _corrections.emplace_back(CorrectedValue{.field = path, .stored = number, .written = toDouble(value), .isInteger = std::is_integral_v<Arithmetic>});
         }
 
-        std::vector<std::string> const& getResult() const { return _correctedFields; }
+        std::vector<CorrectedValue> const& getResult() const { return _corrections; }
 
     private:
-        std::vector<std::string> _correctedFields;
+        NonFinite _nonFinite;
+        std::vector<CorrectedValue> _corrections;
     };
 
     template <typename Desc>
@@ -72,17 +87,30 @@ namespace
     }
 
     template <typename Desc>
-    std::vector<std::string> clampAll(Desc& desc)
+    std::vector<CorrectedValue> clampAll(Desc& desc, NonFinite nonFinite)
     {
-        ClampingVisitor visitor;
+        ClampingVisitor visitor(nonFinite);
         walkFieldBounds(visitor, desc, {});
         return visitor.getResult();
     }
 
+    template <typename Desc>
+    std::vector<std::string> clampAllForEditing(Desc& desc)
+    {
+        std::vector<std::string> result;
+        for (auto const& correction : clampAll(desc, NonFinite::ToNearestEnd)) {
+            result.emplace_back(correction.field);
+        }
+        return result;
+    }
+
     // The numbers of integer fields as such, others as the shortest decimal that reads back as the same float:
-    // 0.5, 1e-06.
+    // 0.5, 1e-06. A value that is not a number has no sign worth showing.
     std::string formatNumber(double value, bool isInteger)
     {
+        if (std::isnan(value)) {
+            return "nan";
+        }
         if (isInteger && std::abs(value) < 9.007199254740992e15) {
             return std::to_string(static_cast<int64_t>(value));
         }
@@ -109,6 +137,27 @@ std::string ValueOutOfBounds::describeBound() const
 std::string ValueOutOfBounds::formatValue() const
 {
     return formatNumber(value, isInteger);
+}
+
+std::string CorrectedValue::describeChange() const
+{
+    return "from " + formatNumber(stored, isInteger) + " to " + formatNumber(written, isInteger);
+}
+
+std::string withoutListIndices(std::string const& path)
+{
+    std::string result;
+    auto inIndex = false;
+    for (auto const character : path) {
+        if (character == '[') {
+            inIndex = true;
+        } else if (character == ']') {
+            inIndex = false;
+        } else if (!inIndex) {
+            result += character;
+        }
+    }
+    return result;
 }
 
 std::optional<ValueOutOfBounds> findValueOutOfBounds(ObjectDesc const& object)
@@ -138,25 +187,50 @@ std::optional<ValueOutOfBounds> findValueOutOfBounds(SpawningPointDesc const& po
 
 std::vector<std::string> clampIntoValueBounds(ObjectDesc& object)
 {
-    return clampAll(object);
+    return clampAllForEditing(object);
 }
 
 std::vector<std::string> clampIntoValueBounds(EnergyDesc& energy)
 {
-    return clampAll(energy);
+    return clampAllForEditing(energy);
 }
 
 std::vector<std::string> clampIntoValueBounds(CreatureDesc& creature)
 {
-    return clampAll(creature);
+    return clampAllForEditing(creature);
 }
 
 std::vector<std::string> clampIntoValueBounds(GenomeDesc& genome)
 {
-    return clampAll(genome);
+    return clampAllForEditing(genome);
 }
 
 std::vector<std::string> clampIntoValueBounds(SpawningPointDesc& point)
 {
-    return clampAll(point);
+    return clampAllForEditing(point);
+}
+
+std::vector<CorrectedValue> correctIntoValueBounds(ObjectDesc& object)
+{
+    return clampAll(object, NonFinite::ToNearestZero);
+}
+
+std::vector<CorrectedValue> correctIntoValueBounds(EnergyDesc& energy)
+{
+    return clampAll(energy, NonFinite::ToNearestZero);
+}
+
+std::vector<CorrectedValue> correctIntoValueBounds(CreatureDesc& creature)
+{
+    return clampAll(creature, NonFinite::ToNearestZero);
+}
+
+std::vector<CorrectedValue> correctIntoValueBounds(GenomeDesc& genome)
+{
+    return clampAll(genome, NonFinite::ToNearestZero);
+}
+
+std::vector<CorrectedValue> correctIntoValueBounds(SpawningPointDesc& point)
+{
+    return clampAll(point, NonFinite::ToNearestZero);
 }

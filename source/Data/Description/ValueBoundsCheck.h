@@ -27,6 +27,9 @@ struct ValueOutOfBounds
     std::string formatValue() const;
 };
 
+// A field's path without its list indices, the same field of every element: "genes[0].stiffness" as "genes.stiffness".
+std::string withoutListIndices(std::string const& path);
+
 std::optional<ValueOutOfBounds> findValueOutOfBounds(ObjectDesc const& object);
 std::optional<ValueOutOfBounds> findValueOutOfBounds(EnergyDesc const& energy);
 std::optional<ValueOutOfBounds> findValueOutOfBounds(CreatureDesc const& creature);
@@ -40,3 +43,24 @@ std::vector<std::string> clampIntoValueBounds(EnergyDesc& energy);
 std::vector<std::string> clampIntoValueBounds(CreatureDesc& creature);
 std::vector<std::string> clampIntoValueBounds(GenomeDesc& genome);
 std::vector<std::string> clampIntoValueBounds(SpawningPointDesc& point);
+
+// A number moved into the bound of its field.
+struct CorrectedValue
+{
+    std::string field;  // the path, as in ValueOutOfBounds
+    double stored = 0;
+    double written = 0;
+    bool isInteger = false;
+
+    // "from nan to 0"
+    std::string describeChange() const;
+};
+
+// Moves the same fields into their bounds for a save, which must write what the reader takes and never fail
+// for a value: a finite number goes to its nearest bound, one that is not finite to the value of its bound
+// nearest zero (an infinite velocity as 0); the values that were moved.
+std::vector<CorrectedValue> correctIntoValueBounds(ObjectDesc& object);
+std::vector<CorrectedValue> correctIntoValueBounds(EnergyDesc& energy);
+std::vector<CorrectedValue> correctIntoValueBounds(CreatureDesc& creature);
+std::vector<CorrectedValue> correctIntoValueBounds(GenomeDesc& genome);
+std::vector<CorrectedValue> correctIntoValueBounds(SpawningPointDesc& point);

@@ -20,6 +20,7 @@
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "MainLoopController.h"
 #include "McpTools/Interface/McpToolsFacade.h"
+#include "Persister/Interface/SerializerService.h"
 
 namespace
 {
@@ -113,12 +114,15 @@ void ConsoleModeController::process()
     }
 }
 
-void ConsoleModeController::onSimulationSaved(std::string const& path)
+void ConsoleModeController::onSimulationSaved(std::string const& path, std::vector<std::string> const& corrections)
 {
     if (!_on) {
         return;
     }
     _statusPanel.printMessage("  " + ConsoleText::colorize("Simulation saved: ", SavedColor) + ConsoleText::colorize(path, ConsolePalette::textColor));
+    for (auto const& correction : corrections) {
+        _statusPanel.printMessage("  " + ConsoleText::colorize(SerializerService::SaveCorrectionPrefix + correction, ConsolePalette::textColor));
+    }
     _lastStatusUpdateNs.reset();
 }
 

@@ -24,7 +24,7 @@ public:
     void quit();
 
     // Lines above the status panel.
-    void onSimulationSaved(std::string const& path) override;
+    void onSimulationSaved(std::string const& path, std::vector<std::string> const& corrections) override;
     void logToolCall(std::chrono::system_clock::time_point const& time, std::string const& toolName, std::string const& text, bool isError) override;
     void onSpeedLimitChanged() override;
 

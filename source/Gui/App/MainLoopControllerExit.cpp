@@ -22,6 +22,7 @@
 #include "Gui/Windows/SimulationView.h"
 #include "MainLoopController.h"
 #include "Persister/Interface/PersisterFacade.h"
+#include "Persister/Interface/SerializerService.h"
 
 // Every ending passes through here: the exit question, a close signal, console mode's Q, the loss of the
 // display and an error that leaves the main loop. Each keeps the genomes with unsaved changes and, with the
@@ -139,8 +140,11 @@ std::string MainLoopController::finishExitSave(PersisterRequestStatus status)
     auto persister = getPersisterFacade();
     std::string report;
     if (status == PersisterRequestStatus::Done) {
-        persister->fetchSaveSimulationData(*_exitSaveRequestId);
+        auto const result = persister->fetchSaveSimulationData(*_exitSaveRequestId);
         report = "The world is saved in " + Resources::getAutosaveFile().string() + ".";
+        for (auto const& correction : result.corrections) {
+            report += std::string(" ") + SerializerService::SaveCorrectionPrefix + correction;
+        }
         _exitSaveDone = true;
     } else {
         report = "Saving the world on exit failed: " + persister->fetchError(*_exitSaveRequestId).message;

@@ -84,7 +84,7 @@ private:
     std::vector<std::filesystem::path> getLegacyAutosaveFolders() const;
 
     void processPendingSaves();
-    void onSaveFinished(LibrarySaveRequest const& save, std::filesystem::path const& writtenPath);
+    void onSaveFinished(LibrarySaveRequest const& save, SaveSimulationResultData const& result);
     void processPendingLoads();
     void onLoadFinished(LibraryLoadRequest const& load);
     void processPendingPreviewPicture();

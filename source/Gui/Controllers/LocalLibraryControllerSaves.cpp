@@ -46,6 +46,15 @@ namespace
         std::filesystem::create_directories(folder, error);
     }
 
+    std::string joinLines(std::vector<std::string> const& lines)
+    {
+        std::string result;
+        for (auto const& line : lines) {
+            result += (result.empty() ? "" : "\n") + line;
+        }
+        return result;
+    }
+
     // The file itself was saved; a picture or description beside it that could not be written is said, not lost silently.
     std::string describeUnsavedCompanions(std::string const& kind, std::filesystem::path const& file, std::vector<std::filesystem::path> const& companions)
     {
@@ -137,14 +146,15 @@ void LocalLibraryController::processPendingSaves()
             stillPending.emplace_back(save);
         } else if (outcome == RequestOutcome::Done) {
             auto result = getPersisterFacade()->fetchSaveSimulationData(save.requestId);
-            onSaveFinished(save, result.filename);
+            onSaveFinished(save, result);
         }
     }
     _pendingSaves = std::move(stillPending);
 }
 
-void LocalLibraryController::onSaveFinished(LibrarySaveRequest const& save, std::filesystem::path const& writtenPath)
+void LocalLibraryController::onSaveFinished(LibrarySaveRequest const& save, SaveSimulationResultData const& result)
 {
+    auto const& writtenPath = result.filename;
     auto const& service = LocalLibraryService::get();
     std::vector<std::filesystem::path> unsavedCompanions;
     if (save.picture && !service.savePicture(writtenPath, *save.picture)) {
@@ -164,7 +174,11 @@ void LocalLibraryController::onSaveFinished(LibrarySaveRequest const& save, std:
     if (save.autosave && _saveMode == 0) {
         pruneAutosaves(save.path);
     }
-    ConsoleModeArea::get().onSimulationSaved(writtenPath.string());
+    ConsoleModeArea::get().onSimulationSaved(writtenPath.string(), result.corrections);
+    // The serializer has logged the corrections; an autosave comes back every few minutes, so its log lines are enough.
+    if (!result.corrections.empty() && !save.autosave && !ConsoleModeArea::get().isOn()) {
+        GenericMessageDialog::get().information("Corrected while saving", joinLines(result.corrections));
+    }
     _rescanRequested = true;
     if (!unsavedCompanions.empty()) {
         auto const message = describeUnsavedCompanions("simulation", writtenPath, unsavedCompanions);
@@ -250,11 +264,7 @@ void LocalLibraryController::onLoadFinished(LibraryLoadRequest const& load)
     }
     NotificationOverlay::get().showMessage(load.path.filename().string());
     if (!result.corrections.empty()) {
-        std::string text;
-        for (auto const& correction : result.corrections) {
-            text += (text.empty() ? "" : "\n") + correction;
-        }
-        GenericMessageDialog::get().information("Corrected while loading", text);
+        GenericMessageDialog::get().information("Corrected while loading", joinLines(result.corrections));
     }
     std::error_code fileError;
     if (libraryName && !ConsoleModeArea::get().isOn() && !std::filesystem::exists(service.getPicturePath(load.path), fileError)) {

@@ -15,6 +15,7 @@
 #include "McpWorldReplacement.h"
 #include "Network/McpArguments.h"
 #include "Persister/Interface/PersisterFacade.h"
+#include "Persister/Interface/SerializerService.h"
 
 namespace
 {
@@ -165,9 +166,13 @@ void McpSimulationTools::saveSimulation(boost::json::object const& arguments, Mc
             return getPersisterFacade()->scheduleSaveSimulation(RequestSender{senderId, true, true}, requestData);
         },
         [this, text](PersisterRequestId const& requestId) {
-            getPersisterFacade()->fetchSaveSimulationData(requestId);
+            auto const result = getPersisterFacade()->fetchSaveSimulationData(requestId);
             _context->showMessage("Simulation saved");
-            return textResult("Saved the simulation to '" + text + "'.");
+            auto reply = "Saved the simulation to '" + text + "'.";
+            for (auto const& correction : result.corrections) {
+                reply += std::string(" ") + SerializerService::SaveCorrectionPrefix + correction;
+            }
+            return textResult(reply);
         },
         onDone);
     _context->showMessage("Saving ...");

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "Data/Description/DescriptionConstants.h"
 #include "Data/Description/GenomeIndexCheck.h"
@@ -136,21 +137,27 @@ namespace
     }
 
     // The engine keeps a creature only through its cells and a genome only through its creatures: one without
-    // them would be dropped in silence, and another world would run than the one stored.
+    // them would be dropped in silence, and another world would run than the one stored. A creature's cell count
+    // steers its sensors and fights, so a count that its cells contradict would run another world as well.
     void checkEveryCreatureAndGenomeIsHeld(ContentDesc const& content)
     {
-        IdSet creatureIdsOfCells;
-        for (auto const& object : content._objects) {
-            if (auto const* cell = std::get_if<CellDesc>(&object._type)) {
-                creatureIdsOfCells.insert(cell->_creatureId);
-            }
-        }
+        auto const numCellsByCreatureId = content.countCellsByCreatureId();
         IdSet genomeIdsOfCreatures;
         for (auto const& creature : content._creatures) {
-            if (!creatureIdsOfCells.contains(creature._id)) {
+            if (!numCellsByCreatureId.contains(creature._id)) {
                 refuse("Creature", creature._id, "has no cell in the file.");
             }
             genomeIdsOfCreatures.insert(creature._genomeId);
+        }
+        for (auto const& creature : content._creatures) {
+            auto const numCells = numCellsByCreatureId.at(creature._id);
+            if (std::cmp_not_equal(creature._numCells, numCells)) {
+                refuse(
+                    "Creature",
+                    creature._id,
+                    "stores " + std::to_string(creature._numCells) + " in 'numCells', but the file holds " + std::to_string(numCells)
+                        + (numCells == 1 ? " cell" : " cells") + " of it.");
+            }
         }
         for (auto const& genome : content._genomes) {
             if (!genomeIdsOfCreatures.contains(genome._id)) {

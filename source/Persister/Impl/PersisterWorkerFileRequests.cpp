@@ -64,7 +64,10 @@ PersisterRequestOutcome _PersisterWorker::saveSimulation(Lock& lock, ConcreteReq
         if (!SerializerService::get().serializeSimulationToFile(path, simulation)) {
             return makeError(*request, describeWriteFailure());
         }
-        return makeResult(*request, SaveSimulationResultData{path, getProjectName(simulation._parameters), simulation._timestep, timestamp});
+        return makeResult(
+            *request,
+            SaveSimulationResultData{
+                path, getProjectName(simulation._parameters), simulation._timestep, timestamp, SerializerService::getLastSaveCorrections()});
     } catch (...) {
         return makeError(*request, SavingWriteError);
     }
@@ -111,7 +114,12 @@ PersisterRequestOutcome _PersisterWorker::saveDeserializedSimulation(Lock& lock,
         if (!SerializerService::get().serializeSimulationToFile(path, simulation)) {
             return makeError(*request, describeWriteFailure());
         }
-        SaveDeserializedSimulationResultData result{path, getProjectName(simulation._parameters), simulation._timestep, data.simulationHolder->getTimestamp()};
+        SaveDeserializedSimulationResultData result{
+            path,
+            getProjectName(simulation._parameters),
+            simulation._timestep,
+            data.simulationHolder->getTimestamp(),
+            SerializerService::getLastSaveCorrections()};
         if (data.resetHolder) {
             data.simulationHolder->reset();
         }

@@ -26,6 +26,7 @@
 #include "LoadedContentCheck.h"
 #include "ParameterCorrections.h"
 #include "RecordFunctions.h"
+#include "SaveCorrection.h"
 #include "SimulationRecordKeys.h"
 #include "ZstdStreams.h"
 
@@ -47,6 +48,7 @@ namespace
 
     thread_local std::string lastErrorMessage;
     thread_local std::vector<std::string> lastLoadCorrections;
+    thread_local std::vector<std::string> lastSaveCorrections;
 
     cereal::LoadLimits fitToStoredSize(cereal::LoadLimits limits, uint64_t storedBytes)
     {
@@ -85,6 +87,7 @@ namespace
     {
         lastErrorMessage.clear();
         lastLoadCorrections.clear();
+        lastSaveCorrections.clear();
         try {
             operation();
             return true;
@@ -131,6 +134,21 @@ namespace
             }
         }
         return target.str();
+    }
+
+    // Every simulation that is saved goes through here: what the reader would refuse or correct is written as
+    // it would be corrected, and said.
+    std::string writeSimulationContainer(SimulationDesc const& simulation)
+    {
+        auto correction = correctForSaving(simulation);
+        // Saving only reads through the reference.
+        auto& written = correction.corrected ? *correction.corrected : const_cast<SimulationDesc&>(simulation);
+        auto result = writeCompressedContainer(written, getSimulationCompressionWorkers());
+        for (auto const& sentence : correction.sentences) {
+            LoggingService::get()->log(LogPriority::Important, SerializerService::SaveCorrectionPrefix + sentence);
+        }
+        lastSaveCorrections = std::move(correction.sentences);
+        return result;
     }
 
     std::string readVersion(cereal::PortableBinaryInputArchive& archive)
@@ -263,9 +281,7 @@ bool SerializerService::serializeSimulationToFile(std::filesystem::path const& f
 {
     logStart("save simulation to " + toUtf8(filename));
     return reportFailure("Could not save the simulation to '" + toUtf8(filename) + "'", [&] {
-        // Saving only reads through the reference.
-        writeFileAtomically(
-            filename, writeCompressedContainer(const_cast<SimulationDesc&>(data), getSimulationCompressionWorkers()), FileFlush::ToDisk, SimulationFileFolders);
+        writeFileAtomically(filename, writeSimulationContainer(data), FileFlush::ToDisk, SimulationFileFolders);
     });
 }
 
@@ -282,8 +298,7 @@ bool SerializerService::deserializeSimulationFromFile(SimulationDesc& data, std:
 
 bool SerializerService::serializeSimulationToString(std::string& output, SimulationDesc const& data) const
 {
-    return reportFailure(
-        "Could not serialize the simulation", [&] { output = writeCompressedContainer(const_cast<SimulationDesc&>(data), getSimulationCompressionWorkers()); });
+    return reportFailure("Could not serialize the simulation", [&] { output = writeSimulationContainer(data); });
 }
 
 bool SerializerService::deserializeSimulationFromString(SimulationDesc& data, std::string const& input) const
@@ -392,4 +407,9 @@ std::string SerializerService::getLastErrorMessage()
 std::vector<std::string> SerializerService::getLastLoadCorrections()
 {
     return lastLoadCorrections;
+}
+
+std::vector<std::string> SerializerService::getLastSaveCorrections()
+{
+    return lastSaveCorrections;
 }

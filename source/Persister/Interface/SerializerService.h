@@ -24,7 +24,7 @@
 // last failure on the calling thread, naming the file, is kept for getLastErrorMessage(). Loads refuse
 // what would harm the engine or the machine: data expanding beyond the load limits (named in the message),
 // worlds outside the world size bounds, ids that name nothing, numbers that are not finite or lie outside
-// their ranges (ValueBounds), files of a newer program version.
+// their ranges (ValueBounds), files of a newer program version. Saves never write what a load would refuse.
 class SerializerService
 {
 public:
@@ -77,6 +77,11 @@ public:
     // What the last successful simulation load on this thread changed to make the file fit the world and the
     // parameters' bounds, one sentence each; also logged. Empty when the file loaded as stored.
     static std::vector<std::string> getLastLoadCorrections();
+    // What the last successful simulation save on this thread wrote otherwise than it was held, so that the
+    // file loads without a correction, one sentence each (see SaveCorrection.h); also logged with the prefix.
+    // Empty when the world was written as it was.
+    static std::vector<std::string> getLastSaveCorrections();
+    static constexpr char const* SaveCorrectionPrefix = "Corrected while saving: ";
 
 private:
     SerializerService() = default;

@@ -29,6 +29,8 @@ struct SaveSimulationResultData
     std::string projectName;
     uint64_t timestep = 0;
     std::chrono::system_clock::time_point timestamp;
+    // What the save wrote otherwise than the world held, so that the file loads as written, one sentence each.
+    std::vector<std::string> corrections;
 };
 
 struct ReadSimulationRequestData

@@ -35,6 +35,7 @@
 #include "McpTools/McpScreenshotDecoding.h"
 #include "Network/NetworkSettingsKeys.h"
 #include "Persister/Interface/SerializerService.h"
+#include "Persister/SerializerTestSupport.h"
 
 // Runs the built kivo-cli as users do and checks its exit codes, messages and files.
 namespace
@@ -542,7 +543,7 @@ TEST_F(KivoCliProgramTests, loadCorrectionsAreShownAndDamagedValuesRefused)
     SimulationDesc corrected;
     corrected._worldSize = {60, 60};
     corrected._parameters.maxVelocity.baseValue = 99;
-    ASSERT_TRUE(SerializerService::get().serializeSimulationToFile(_folder / "fast.sim", corrected));
+    writeFileBytes(_folder / "fast.sim", createSimulationFileAsHeld(corrected));
     auto result = runKivoCli({"--plain", "--no-count-as-active", "-i", "fast.sim", "-o", "out.sim", "-t", "1"}, _folder);
     ASSERT_EQ(0, result.exitCode) << result.output;
     EXPECT_NE(
@@ -557,7 +558,7 @@ TEST_F(KivoCliProgramTests, loadCorrectionsAreShownAndDamagedValuesRefused)
     solid._pos = {10, 10};
     solid._type = SolidDesc{std::numeric_limits<float>::quiet_NaN()};
     damaged._content._objects = {solid};
-    ASSERT_TRUE(SerializerService::get().serializeSimulationToFile(_folder / "damaged.sim", damaged));
+    writeFileBytes(_folder / "damaged.sim", createSimulationFileAsHeld(damaged));
     fs::remove(_folder / "out.sim");
     result = runKivoCli({"--plain", "--no-count-as-active", "-i", "damaged.sim", "-o", "out.sim", "-t", "1"}, _folder);
     EXPECT_EQ(1, result.exitCode) << result.output;

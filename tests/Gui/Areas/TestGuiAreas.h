@@ -114,7 +114,7 @@ class TestConsoleModeArea : public _ConsoleModeArea
 {
 public:
     bool isOn() const override { return false; }
-    void onSimulationSaved(std::string const&) override {}
+    void onSimulationSaved(std::string const&, std::vector<std::string> const&) override {}
     void logToolCall(std::chrono::system_clock::time_point const&, std::string const&, std::string const&, bool) override {}
     void onSpeedLimitChanged() override {}
 };

@@ -14,6 +14,7 @@
 #include "Gui/Core/SimulationOriginService.h"
 #include "LibraryTestSupport.h"
 #include "Persister/Interface/SerializerService.h"
+#include "Persister/SerializerTestSupport.h"
 
 namespace
 {
@@ -117,13 +118,29 @@ TEST_F(LocalLibraryControllerTests, aLoadThatCorrectsTheFileSaysSo)
 {
     SimulationDesc stored;
     stored._parameters.maxVelocity.baseValue = 99;
-    ASSERT_TRUE(SerializerService::get().serializeSimulationToFile(libraryFolder / "fast.sim", stored));
+    writeFileBytes(libraryFolder / "fast.sim", createSimulationFileAsHeld(stored));
 
     controller.loadSimulation(libraryFolder / "fast.sim");
     runFramesUntil([&] { return !controller.isBusy(libraryFolder / "fast.sim"); }, "the load");
     EXPECT_THAT(
         GenericMessageDialog::get().getMessage(),
         ::testing::HasSubstr("'Simulation parameters.Physics: Thresholds.Maximum velocity.Base.Value' from 99.00000000 to 6.00000000."));
+}
+
+// A save writes what a load takes as it is; what it wrote otherwise than the world held is shown, not done silently.
+TEST_F(LocalLibraryControllerTests, aSaveThatCorrectsTheWorldSaysSo)
+{
+    auto const content = createCreatureCountingCells(5);
+    SimulationFacade::get()->setSimulationData(content);
+
+    controller.saveSimulationToLibrary("counted", std::nullopt, "picture");
+    waitUntilSaved();
+    EXPECT_THAT(GenericMessageDialog::get().getMessage(), ::testing::MatchesRegex("'numCells' of creature [0-9]+ from 5 to 1\\."));
+    runFrames(2);
+    clickText("OK");
+    runFrames(3);
+    SimulationDesc loaded;
+    EXPECT_TRUE(SerializerService::get().deserializeSimulationFromFile(loaded, libraryFolder / "counted.sim")) << SerializerService::getLastErrorMessage();
 }
 
 TEST_F(LocalLibraryControllerTests, autosavesComeEveryIntervalAndArePrunedToTheNumberOfFiles)

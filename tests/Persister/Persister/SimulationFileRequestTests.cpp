@@ -1,4 +1,7 @@
 #include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -9,6 +12,7 @@
 
 #include "Persister/Interface/SerializerService.h"
 #include "Persister/Library/LocalLibraryService.h"
+#include "Persister/SerializerTestSupport.h"
 
 #include "PersisterTestSupport.h"
 
@@ -50,6 +54,23 @@ TEST_F(PersisterTest, saveSimulationWritesWhatTheSerializerReads)
     EXPECT_EQ(expected._center, read._center);
     EXPECT_EQ(expected._worldSize, read._worldSize);
     EXPECT_EQ(expected._content._energies.size(), read._content._energies.size());
+}
+
+// Whoever asked for the save learns what it wrote otherwise than the world held, and the file loads as written.
+TEST_F(PersisterTest, saveSimulationHandsOnWhatTheSaveCorrected)
+{
+    _simulation->world = createWorld(5);
+    _simulation->world._content._energies[1]._vel = {std::numeric_limits<float>::quiet_NaN(), 0};
+    auto id = _persister->scheduleSaveSimulation(sender(), {_folder / "world.sim", 2.5f, {}, false, ""});
+    ASSERT_EQ(PersisterRequestStatus::Done, waitForOutcome(id));
+    auto result = _persister->fetchSaveSimulationData(id);
+    EXPECT_EQ(
+        std::vector<std::string>{"'vel' of energy particle " + std::to_string(_simulation->world._content._energies[1]._id) + " from nan to 0."},
+        result.corrections);
+
+    SimulationDesc read;
+    ASSERT_TRUE(SerializerService::get().deserializeSimulationFromFile(read, result.filename)) << SerializerService::getLastErrorMessage();
+    EXPECT_EQ((RealVector2D{0, 0}), read._content._energies[1]._vel);
 }
 
 TEST_F(PersisterTest, generatedSaveNamesNeverReplaceAFile)
@@ -130,7 +151,7 @@ TEST_F(PersisterTest, readSimulationHandsOnWhatTheLoadCorrected)
     auto file = _folder / "corrected.sim";
     auto world = createWorld(3);
     world._parameters.maxVelocity.baseValue = 99;
-    ASSERT_TRUE(SerializerService::get().serializeSimulationToFile(file, world));
+    writeFileBytes(file, createSimulationFileAsHeld(world));
 
     auto id = _persister->scheduleReadSimulation(sender(), {file, false});
     ASSERT_EQ(PersisterRequestStatus::Done, waitForOutcome(id));
