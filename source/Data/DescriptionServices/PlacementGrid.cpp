@@ -22,20 +22,19 @@ PlacementGrid::PlacementGrid(IntVector2D const& worldSize, float distance, uint6
     : _distance(distance)
     , _worldSize{static_cast<float>(std::max(worldSize.x, 1)), static_cast<float>(std::max(worldSize.y, 1))}
 {
-    auto const areaPerPosition = static_cast<double>(_worldSize.x) * _worldSize.y / static_cast<double>(std::max<uint64_t>(expectedPositions, 1));
-    auto const cellSize = std::max(distance * CellMargin, static_cast<float>(std::sqrt(areaPerPosition)));
+    auto const cellSize = distance * CellMargin;
     _columns = countCells(_worldSize.x, cellSize);
     _rows = countCells(_worldSize.y, cellSize);
-    _firstInCell.assign(static_cast<size_t>(_columns) * static_cast<size_t>(_rows), -1);
+    _firstInCell.reserve(expectedPositions);
     _positions.reserve(expectedPositions);
     _nextInCell.reserve(expectedPositions);
 }
 
 void PlacementGrid::record(RealVector2D const& wrappedPosition)
 {
-    auto& first = _firstInCell[static_cast<size_t>(rowOf(wrappedPosition.y)) * _columns + columnOf(wrappedPosition.x)];
-    _nextInCell.emplace_back(first);
-    first = static_cast<int32_t>(_positions.size());
+    auto const cell = _firstInCell.try_emplace(cellKey(columnOf(wrappedPosition.x), rowOf(wrappedPosition.y)), -1).first;
+    _nextInCell.emplace_back(cell->second);
+    cell->second = static_cast<int32_t>(_positions.size());
     _positions.emplace_back(wrappedPosition);
 }
 
@@ -45,7 +44,11 @@ bool PlacementGrid::isOccupied(RealVector2D const& wrappedPosition, uint64_t& wo
     auto const row = rowOf(wrappedPosition.y);
     for (auto y = std::max(row - 1, 0); y <= std::min(row + 1, _rows - 1); ++y) {
         for (auto x = std::max(column - 1, 0); x <= std::min(column + 1, _columns - 1); ++x) {
-            for (auto index = _firstInCell[static_cast<size_t>(y) * _columns + x]; index >= 0; index = _nextInCell[index]) {
+            auto const cell = _firstInCell.find(cellKey(x, y));
+            if (cell == _firstInCell.end()) {
+                continue;
+            }
+            for (auto index = cell->second; index >= 0; index = _nextInCell[index]) {
                 ++work;
                 if (Math::length(wrappedPosition - _positions[index]) < _distance) {
                     return true;
@@ -54,6 +57,11 @@ bool PlacementGrid::isOccupied(RealVector2D const& wrappedPosition, uint64_t& wo
         }
     }
     return false;
+}
+
+uint64_t PlacementGrid::cellKey(int32_t column, int32_t row) const
+{
+    return static_cast<uint64_t>(row) * static_cast<uint64_t>(_columns) + static_cast<uint64_t>(column);
 }
 
 // A wrapped coordinate may equal the world's extent after rounding: it belongs to the last cell.
