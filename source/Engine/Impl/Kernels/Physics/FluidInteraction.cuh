@@ -32,10 +32,20 @@ struct SameClassScanConstants
     float minDistance;
 };
 
+// The parameter's range starts at 0, where the kernel W would have no width and every sum would divide by
+// it; the fluid's smoothing length is never taken below this, at which no two objects of the densest spacing
+// the tools lay see each other.
+constexpr float MinSmoothingLength = 0.01f;
+
+__device__ __inline__ float getSmoothingLength()
+{
+    return fmaxf(MinSmoothingLength, cudaSimulationParameters.smoothingLength.baseValue);
+}
+
 __device__ __inline__ SameClassScanConstants getSameClassScanConstants(bool isFluid)
 {
     auto const& parameters = cudaSimulationParameters;
-    auto smoothingLength = isFluid ? 2 * parameters.smoothingLength.baseValue : parameters.smoothingLength.baseValue;
+    auto smoothingLength = isFluid ? 2 * getSmoothingLength() : getSmoothingLength();
     auto densityNormalization = FluidPairTerms::KernelNormalization / (smoothingLength * smoothingLength);
     return {2 * smoothingLength, 1 / smoothingLength, densityNormalization, densityNormalization / smoothingLength, parameters.minDistance.baseValue};
 }

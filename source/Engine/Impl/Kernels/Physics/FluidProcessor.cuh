@@ -389,8 +389,8 @@ __device__ __inline__ void FluidProcessor::calcFluidBoundaryForces(SimulationDat
     }
     auto const& parameters = cudaSimulationParameters;
     auto lane = static_cast<int>(threadIdx.x % 32);
-    auto boundarySmoothingLength = 2 * parameters.smoothingLength.baseValue;
-    auto supportRadius = 4 * parameters.smoothingLength.baseValue;
+    auto boundarySmoothingLength = 2 * getSmoothingLength();
+    auto supportRadius = 4 * getSmoothingLength();
     auto pressure = parameters.pressure.baseValue;
 
     // Only the single-thread form keeps a cache of the cells without boundary objects.
