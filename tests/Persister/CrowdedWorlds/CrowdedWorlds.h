@@ -22,6 +22,7 @@ namespace CrowdedWorlds
     // both at distance 0, as the grid multiplier lays one.
     SimulationDesc createDenseBlockWorld(IntVector2D const& worldSize, IntVector2D const& numObjects);
 
+    // The simulation after the given steps on an engine of its own.
     SimulationDesc run(SimulationDesc const& simulation, uint64_t numTimesteps);
 
     // Every number of the content beyond the bound its field declares, one line each.
