@@ -204,7 +204,11 @@ private:
         auto const density = object->density > MinDensity ? object->density : MinDensity;
         auto velocityChange = PhysicsScratch::getForce(object) * 0.5f / density;
         auto changeLength = CudaMath::length(velocityChange);
-        if (changeLength > MaxVelocityChange) {
+        // A force that is not finite has no direction to cap along: it gives no kick, so that no velocity
+        // becomes a value that a file cannot hold.
+        if (!isfinite(changeLength)) {
+            velocityChange = {0, 0};
+        } else if (changeLength > MaxVelocityChange) {
             velocityChange = velocityChange * (MaxVelocityChange / changeLength);
         }
         object->vel += velocityChange;
