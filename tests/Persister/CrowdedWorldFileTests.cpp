@@ -31,6 +31,15 @@ namespace
         return [=] { return CrowdedWorlds::resizedWithoutScaling(CrowdedWorlds::loadDemoWorld(KIVO_DEMO_WORLD), worldSize); };
     }
 
+    std::function<SimulationDesc()> denseBlock(float smoothingLength)
+    {
+        return [=] {
+            auto result = CrowdedWorlds::createDenseBlockWorld({50, 50}, {40, 40});
+            result._parameters.smoothingLength.baseValue = smoothingLength;
+            return result;
+        };
+    }
+
     // The first lines are enough to find the record; a crowded world repeats the fault in many.
     std::string describe(std::vector<std::string> const& problems)
     {
@@ -58,7 +67,8 @@ TEST_P(CrowdedWorldFileTests, whatTheEngineGrowsStaysWithinTheFieldBoundsAndLoad
     EXPECT_TRUE(savingProblems.empty()) << describe(savingProblems);
 }
 
-// Without the engine's guards each of these made velocities that are not numbers within its steps.
+// Without the engine's guards each of these made velocities that are not numbers within its steps; the last
+// with the smoothing length at the lowest value of its parameter's range.
 INSTANTIATE_TEST_SUITE_P(
     ,
     CrowdedWorldFileTests,
@@ -68,10 +78,6 @@ INSTANTIATE_TEST_SUITE_P(
         CrowdedWorldCase{"demoResizedTo16x10", demoResizedTo({16, 10}), 200},
         CrowdedWorldCase{"demoResizedTo32x1", demoResizedTo({32, 1}), 200},
         CrowdedWorldCase{"demoResizedTo64x40", demoResizedTo({64, 40}), 2000},
-        CrowdedWorldCase{
-            "denseBlockOfFluidAndSolid",
-            [] {
-                return CrowdedWorlds::createDenseBlockWorld({50, 50}, {40, 40});
-            },
-            200}),
+        CrowdedWorldCase{"denseBlockOfFluidAndSolid", denseBlock(SimulationParameters().smoothingLength.baseValue), 200},
+        CrowdedWorldCase{"denseBlockAtTheLowestSmoothingLength", denseBlock(0), 200}),
     [](auto const& info) { return info.param.name; });
