@@ -58,9 +58,9 @@ __device__ __inline__ float getInverseDensity(float density)
 // Where getInverseDensity peaks: below it the inverse falls back towards 0.
 constexpr float DensityOfLargestInverse = 0.01f;
 
-// The inverse of a neighbour's density, 1 / rho where getInverseDensity is near it and its fall below. A
-// crowded cell's list is cut for the scans, so an object beyond the cut sees not even itself and gets the
-// density 0; as a neighbour in the next step it then exerts no force instead of an infinite one.
+// The inverse of a neighbour's density: 1 / rho down to where getInverseDensity peaks, and below it the same
+// fall towards 0. A crowded cell's list is cut for the scans, so an object beyond the cut sees not even itself
+// and gets the density 0; as a neighbour in the next step it then exerts no force instead of an infinite one.
 __device__ __inline__ float getNeighborInverseDensity(float density)
 {
     return density >= DensityOfLargestInverse ? 1.0f / density : density * (1 / (DensityOfLargestInverse * DensityOfLargestInverse));

@@ -17,8 +17,8 @@
 //
 // The maths (dt = the parameter timestepSize, unit mass for the springs):
 //   fluid and field forces:  v += 0.5 F / max(0.05, rho), the SPH acceleration F / rho halved, with rho the
-//                            density of the fluid kernel; the change is capped at 0.4 per step, the speed at
-//                            maxVelocity.
+//                            density of the fluid kernel; the change is capped at 0.4 per step (one that is
+//                            not finite is dropped), the speed at maxVelocity.
 //   springs (velocity Verlet): x += v dt + F dt^2 / 2, then with the new forces v += (F_old + F_new) dt / 2.
 //   overload: |F| > maxForce deletes all connections of the object with probability 0.2 per step.
 //
