@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -10,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "Data/Description/Fields/FieldBoundsWalk.h"
-#include "Engine/Impl/SimulationFacadeImpl.h"
 #include "Persister/Interface/SerializerService.h"
 
+#include "CrowdedWorlds/CrowdedWorlds.h"
 #include "RichDescriptions.h"
 
 // What the engine makes of a world the reader accepts stays within the bounds the reader applies: accepted
@@ -139,26 +138,13 @@ namespace
         return result;
     }
 
-    SimulationDesc run(SimulationDesc const& loaded, uint64_t numTimesteps)
-    {
-        auto facade = std::make_shared<_SimulationFacadeImpl>();
-        facade->newSimulation(loaded._timestep, loaded._worldSize, loaded._parameters);
-        facade->setSimulationData(loaded._content);
-        facade->calcTimesteps(numTimesteps);
-        auto result = loaded;
-        result._timestep = facade->getCurrentTimestep();
-        result._content = facade->getSimulationData();
-        facade->closeSimulation();
-        return result;
-    }
-
     void expectReadableAfterARun(SimulationDesc const& simulation, SimulationDesc& grown, uint64_t numTimesteps = NumTimesteps)
     {
         std::string file;
         ASSERT_TRUE(SerializerService::get().serializeSimulationToString(file, simulation));
         SimulationDesc loaded;
         ASSERT_TRUE(SerializerService::get().deserializeSimulationFromString(loaded, file)) << SerializerService::getLastErrorMessage();
-        grown = run(loaded, numTimesteps);
+        grown = CrowdedWorlds::run(loaded, numTimesteps);
         ASSERT_TRUE(SerializerService::get().serializeSimulationToString(file, grown));
         // The save would correct what the reader refuses; the engine must not need it.
         auto const saveCorrections = SerializerService::getLastSaveCorrections();

@@ -59,6 +59,11 @@ namespace
         }
     }
 
+    __global__ void cudaSetDensity(SimulationData data, int index, float density)
+    {
+        data.entities.objects.at(index)->density = density;
+    }
+
     template <WarpForm Form>
     __global__ void cudaFluidForces(SimulationData data)
     {
@@ -183,6 +188,7 @@ namespace
         uint32_t secondType = 0;  // 0: the first's type
         bool connected = false;
         uint16_t secondConstructionId = 0;
+        float secondDensity = 1;  // 0: an object that a crowded cell's cut hid from every scan of the step before
     };
 
     class FluidWarpFormTests : public PhysicsTestWorld
@@ -318,6 +324,7 @@ namespace
             if (pair.connected) {
                 connect({{0, 1}});
             }
+            launchAndWait(cudaSetDensity, 1, 1, _data, 1, pair.secondDensity);
         }
 
         void orderRecordsByCell()
@@ -422,8 +429,8 @@ TEST_F(FluidWarpFormTests, singleThreadFormGivesTheLaneResults)
 
 // With one neighbour per object every form adds the same terms in the same order, so the scalar lanes form and
 // the CPU forms (four lanes for cells and connected objects, the widest lanes for the others) agree bit for bit
-// on both pieces of the kernel, its edge, overlapping and coincident pairs, doubled cell distances and a pair
-// across the world edge.
+// on both pieces of the kernel, its edge, overlapping and coincident pairs, doubled cell distances, a pair
+// across the world edge and a neighbour whose density is 0, whose force stays finite.
 TEST_F(FluidWarpFormTests, pairForcesOfTheCpuFormsEqualTheScalarFormBitForBit)
 {
     auto const diagonal = float2{0.6f, 0.8f};
@@ -441,6 +448,8 @@ TEST_F(FluidWarpFormTests, pairForcesOfTheCpuFormsEqualTheScalarFormBitForBit)
              PairCase{"connected solids", ObjectType_Solid, 0.5f, diagonal, {30, 40}, 0, true},
              PairCase{"cells of one creature seen at twice their distance", ObjectType_Cell, 0.7f, diagonal, {30, 40}, 0, false, 1},
              PairCase{"fluid beside a solid", ObjectType_Fluid, 1.0f, diagonal, {30, 40}, ObjectType_Solid},
+             PairCase{"fluid beside a fluid particle without density", ObjectType_Fluid, 0.9f, diagonal, {30, 40}, 0, false, 0, 0},
+             PairCase{"solid beside a solid without density", ObjectType_Solid, 0.5f, diagonal, {30, 40}, 0, false, 0, 0},
          }) {
         SCOPED_TRACE(pair.name);
         addPair(pair);
@@ -464,6 +473,7 @@ TEST_F(FluidWarpFormTests, pairForcesOfTheCpuFormsEqualTheScalarFormBitForBit)
             EXPECT_EQ(bitsOf(lanes[i]), bitsOf(singleThread[i]));
             EXPECT_EQ(bitsOf(lanes[i]), bitsOf(inBlocks[i]));
             EXPECT_GT(singleThread[i].newDensity, 0);
+            EXPECT_TRUE(std::isfinite(lanes[i].force.x) && std::isfinite(lanes[i].force.y));
         }
     }
 }

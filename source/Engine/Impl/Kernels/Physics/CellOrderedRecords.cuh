@@ -11,6 +11,7 @@
 #include "Engine/Impl/Kernels/Core/ArrayResizeBatch.h"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "FluidInteraction.cuh"
 #include "FluidSameClassBlockForm.h"
 #include "FluidSameClassWideForm.h"
 #include "ObjectGrid.cuh"
@@ -346,7 +347,7 @@ private:
     __device__ __inline__ static void copyRecord(int32_t* base, int64_t stride, int slot, int recordIndex, LightObject const& record)
     {
         auto objectBits = reinterpret_cast<uintptr_t>(record.object);
-        auto inverseDensity = 1.0f / record.density;
+        auto inverseDensity = getNeighborInverseDensity(record.density);
         auto column = [&](int number) -> int32_t& { return base[number * stride + slot]; };
         column(0) = recordIndex;
         column(1) = __float_as_int(record.pos.x);

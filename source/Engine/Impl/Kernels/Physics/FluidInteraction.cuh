@@ -32,10 +32,20 @@ struct SameClassScanConstants
     float minDistance;
 };
 
+// The parameter's range starts at 0, where the kernel W would have no width and every sum would divide by
+// it; the fluid's smoothing length is never taken below this, at which no two objects of the densest spacing
+// the tools lay see each other.
+constexpr float MinSmoothingLength = 0.01f;
+
+__device__ __inline__ float getSmoothingLength()
+{
+    return fmaxf(MinSmoothingLength, cudaSimulationParameters.smoothingLength.baseValue);
+}
+
 __device__ __inline__ SameClassScanConstants getSameClassScanConstants(bool isFluid)
 {
     auto const& parameters = cudaSimulationParameters;
-    auto smoothingLength = isFluid ? 2 * parameters.smoothingLength.baseValue : parameters.smoothingLength.baseValue;
+    auto smoothingLength = isFluid ? 2 * getSmoothingLength() : getSmoothingLength();
     auto densityNormalization = FluidPairTerms::KernelNormalization / (smoothingLength * smoothingLength);
     return {2 * smoothingLength, 1 / smoothingLength, densityNormalization, densityNormalization / smoothingLength, parameters.minDistance.baseValue};
 }
@@ -43,6 +53,17 @@ __device__ __inline__ SameClassScanConstants getSameClassScanConstants(bool isFl
 __device__ __inline__ float getInverseDensity(float density)
 {
     return density / fmaxf(0.0001f, density * density);
+}
+
+// Where getInverseDensity peaks: below it the inverse falls back towards 0.
+constexpr float DensityOfLargestInverse = 0.01f;
+
+// The inverse of a neighbour's density: 1 / rho down to where getInverseDensity peaks, and below it the same
+// fall towards 0. A crowded cell's list is cut for the scans, so an object beyond the cut sees not even itself
+// and gets the density 0; as a neighbour in the next step it then exerts no force instead of an infinite one.
+__device__ __inline__ float getNeighborInverseDensity(float density)
+{
+    return density >= DensityOfLargestInverse ? 1.0f / density : density * (1 / (DensityOfLargestInverse * DensityOfLargestInverse));
 }
 
 // The object of a same-class scan and the constants of its sums (effective smoothing length h').

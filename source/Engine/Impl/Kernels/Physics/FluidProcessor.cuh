@@ -316,7 +316,7 @@ __device__ __inline__ void FluidProcessor::accumulateSameClass(
             auto velocityDifference = neighborhood.vel - record.vel;
             if ((!neighborhood.hasConnections || object->getConnectionIndex(record.object) == -1) && effectiveDistance > Terms::MinForceDistance) {
                 auto factors = Terms::forceFactors<Lane>(
-                    mass, neighborhood.gradientNormalization, q, effectiveDistance, neighborhood.inverseDensity, 1.0f / record.density);
+                    mass, neighborhood.gradientNormalization, q, effectiveDistance, neighborhood.inverseDensity, getNeighborInverseDensity(record.density));
                 sums.pressure += {Terms::pressureTerm<Lane>(displacement.x, factors), Terms::pressureTerm<Lane>(displacement.y, factors)};
                 sums.viscosity += {Terms::viscosityTerm<Lane>(velocityDifference.x, factors), Terms::viscosityTerm<Lane>(velocityDifference.y, factors)};
             }
@@ -389,8 +389,8 @@ __device__ __inline__ void FluidProcessor::calcFluidBoundaryForces(SimulationDat
     }
     auto const& parameters = cudaSimulationParameters;
     auto lane = static_cast<int>(threadIdx.x % 32);
-    auto boundarySmoothingLength = 2 * parameters.smoothingLength.baseValue;
-    auto supportRadius = 4 * parameters.smoothingLength.baseValue;
+    auto boundarySmoothingLength = 2 * getSmoothingLength();
+    auto supportRadius = 4 * getSmoothingLength();
     auto pressure = parameters.pressure.baseValue;
 
     // Only the single-thread form keeps a cache of the cells without boundary objects.

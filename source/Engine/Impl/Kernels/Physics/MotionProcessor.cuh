@@ -17,8 +17,8 @@
 //
 // The maths (dt = the parameter timestepSize, unit mass for the springs):
 //   fluid and field forces:  v += 0.5 F / max(0.05, rho), the SPH acceleration F / rho halved, with rho the
-//                            density of the fluid kernel; the change is capped at 0.4 per step, the speed at
-//                            maxVelocity.
+//                            density of the fluid kernel; the change is capped at 0.4 per step (one that is
+//                            not finite is dropped), the speed at maxVelocity.
 //   springs (velocity Verlet): x += v dt + F dt^2 / 2, then with the new forces v += (F_old + F_new) dt / 2.
 //   overload: |F| > maxForce deletes all connections of the object with probability 0.2 per step.
 //
@@ -204,7 +204,11 @@ private:
         auto const density = object->density > MinDensity ? object->density : MinDensity;
         auto velocityChange = PhysicsScratch::getForce(object) * 0.5f / density;
         auto changeLength = CudaMath::length(velocityChange);
-        if (changeLength > MaxVelocityChange) {
+        // A force that is not finite has no direction to cap along: it gives no kick, so that no velocity
+        // becomes a value that a file cannot hold.
+        if (!isfinite(changeLength)) {
+            velocityChange = {0, 0};
+        } else if (changeLength > MaxVelocityChange) {
             velocityChange = velocityChange * (MaxVelocityChange / changeLength);
         }
         object->vel += velocityChange;

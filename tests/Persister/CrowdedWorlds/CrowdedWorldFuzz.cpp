@@ -1,0 +1,195 @@
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Data/DescriptionServices/DescCreationService.h"
+#include "Data/DescriptionServices/DescMultiplierService.h"
+#include "Engine/Impl/SimulationFacadeImpl.h"
+
+#include "CrowdedWorlds.h"
+#include "RandomParameters.h"
+
+// Runs random crowded worlds until the given seconds have passed: the demo world resized without scaling its
+// content, or blocks of fluid, solids and free cells laid densely and copied onto one place, each at a random
+// size from 1 x 1 and with random parameters within their bounds. After every stretch of steps no field of
+// the world may lie beyond its bound, and at the end a save must load again without a correction.
+//
+//   kivo-fuzz-crowded-worlds SECONDS [SEED]
+//
+// Every world is printed with its seed, from SEED on (default: a random one), and at least one runs; so
+// "0 SEED" runs a world that broke a bound alone again (the GPU threads still decide the order of the steps,
+// so KIVO_GPU_THREADS=1 repeats it most closely).
+namespace
+{
+    constexpr uint64_t StepsPerCheck = 100;
+    constexpr uint64_t MaxChecksPerWorld = 10;
+    constexpr int MaxWorldExtent = 128;
+    constexpr int MaxBlockObjects = 4000;
+    constexpr float SparsestObjectDistance = 2.0f;
+
+    struct RandomWorld
+    {
+        std::string description;
+        std::vector<std::string> drawnParameters;
+        SimulationDesc simulation;
+        uint64_t numChecks;
+    };
+
+    int drawExtent(std::mt19937_64& random)
+    {
+        // Small worlds crowd most, so the extents are drawn evenly on a logarithmic scale.
+        auto const exponent = std::uniform_real_distribution<double>(0, std::log(static_cast<double>(MaxWorldExtent)))(random);
+        return static_cast<int>(std::floor(std::exp(exponent)));
+    }
+
+    SimulationDesc createBlocks(std::mt19937_64& random, IntVector2D const& worldSize, std::ostringstream& description)
+    {
+        auto const& creation = DescCreationService::get();
+        SimulationDesc result;
+        result._worldSize = worldSize;
+        auto const numBlocks = std::uniform_int_distribution<int>(1, 3)(random);
+        ContentDesc content;
+        for (int block = 0; block < numBlocks; ++block) {
+            DescCreationService::CreationParameters parameters{
+                ._material = std::uniform_int_distribution<CreationMaterial>(CreationMaterial_Solid, CreationMaterial_FreeCell)(random),
+                ._energy = std::uniform_real_distribution<float>(0, 300)(random),
+                ._stiffness = std::uniform_real_distribution<float>(0, 1)(random),
+                ._sticky = std::bernoulli_distribution(0.3)(random)};
+            auto const distance = std::uniform_real_distribution<float>(CrowdedWorlds::DensestObjectDistance, SparsestObjectDistance)(random);
+            auto const side = std::uniform_int_distribution<int>(1, static_cast<int>(std::sqrt(MaxBlockObjects / numBlocks)))(random);
+            RealVector2D const center{
+                std::uniform_real_distribution<float>(0, static_cast<float>(worldSize.x))(random),
+                std::uniform_real_distribution<float>(0, static_cast<float>(worldSize.y))(random)};
+            content.add(creation.createRectangle(parameters, center, {side, side}, distance), true);
+            description << " material " << parameters._material << ", " << side << " x " << side << " at distance " << distance << ";";
+        }
+        auto const numCopies = std::uniform_int_distribution<int>(1, 3)(random);
+        DescMultiplierService::GridMultiplyParameters onOnePlace{._horizontalNumber = numCopies, ._verticalNumber = 1};
+        result._content = DescMultiplierService::get().createGridCopies(content, onOnePlace);
+        description << " " << numCopies << " copies on one place";
+        return result;
+    }
+
+    RandomWorld createRandomWorld(uint64_t seed, SimulationDesc const& demo)
+    {
+        std::mt19937_64 random(seed);
+        IntVector2D const worldSize{drawExtent(random), drawExtent(random)};
+        RandomWorld result;
+        std::ostringstream description;
+        if (std::bernoulli_distribution(0.5)(random)) {
+            result.simulation = CrowdedWorlds::resizedWithoutScaling(demo, worldSize);
+            description << "the demo world resized to " << worldSize.x << " x " << worldSize.y;
+        } else {
+            description << "blocks in a world of " << worldSize.x << " x " << worldSize.y << ":";
+            result.simulation = createBlocks(random, worldSize, description);
+        }
+        result.description = description.str();
+        result.drawnParameters = drawRandomParameters(random, worldSize, result.simulation._parameters);
+        result.numChecks = std::uniform_int_distribution<uint64_t>(1, MaxChecksPerWorld)(random);
+        return result;
+    }
+
+    void report(uint64_t seed, RandomWorld const& world, uint64_t timestep, std::vector<std::string> const& problems)
+    {
+        std::printf(
+            "Seed %llu, %s, time step %llu: %zu problems\n",
+            static_cast<unsigned long long>(seed),
+            world.description.c_str(),
+            static_cast<unsigned long long>(timestep),
+            problems.size());
+        for (size_t index = 0; index < problems.size() && index < 20; ++index) {
+            std::printf("  %s\n", problems[index].c_str());
+        }
+        std::printf("Drawn parameters:\n");
+        for (auto const& line : world.drawnParameters) {
+            std::printf("  %s\n", line.c_str());
+        }
+    }
+
+    // The number of steps run; 0 when the world broke a bound.
+    uint64_t runAndCheck(uint64_t seed, RandomWorld const& world)
+    {
+        auto facade = std::make_shared<_SimulationFacadeImpl>();
+        auto const& simulation = world.simulation;
+        facade->newSimulation(simulation._timestep, simulation._worldSize, simulation._parameters);
+        facade->setSimulationData(simulation._content);
+        uint64_t numSteps = 0;
+        for (uint64_t check = 0; check < world.numChecks; ++check) {
+            facade->calcTimesteps(StepsPerCheck);
+            numSteps += StepsPerCheck;
+            auto const content = facade->getSimulationData();
+            auto const problems = CrowdedWorlds::findValuesOutOfBounds(content);
+            if (!problems.empty()) {
+                report(seed, world, facade->getCurrentTimestep(), problems);
+                facade->closeSimulation();
+                return 0;
+            }
+        }
+        auto grown = simulation;
+        grown._timestep = facade->getCurrentTimestep();
+        grown._content = facade->getSimulationData();
+        facade->closeSimulation();
+        auto const problems = CrowdedWorlds::findProblemsOfSaving(grown);
+        if (!problems.empty()) {
+            report(seed, world, grown._timestep, problems);
+            return 0;
+        }
+        return numSteps;
+    }
+
+    int runFor(std::chrono::seconds duration, uint64_t firstSeed)
+    {
+        auto const demo = CrowdedWorlds::loadDemoWorld(KIVO_DEMO_WORLD);
+        auto const start = std::chrono::steady_clock::now();
+        uint64_t numWorlds = 0;
+        uint64_t numSteps = 0;
+        for (auto seed = firstSeed;; ++seed) {
+            auto const world = createRandomWorld(seed, demo);
+            std::printf(
+                "Seed %llu: %s, %llu steps\n",
+                static_cast<unsigned long long>(seed),
+                world.description.c_str(),
+                static_cast<unsigned long long>(world.numChecks * StepsPerCheck));
+            std::fflush(stdout);
+            auto const steps = runAndCheck(seed, world);
+            if (steps == 0) {
+                return 1;
+            }
+            ++numWorlds;
+            numSteps += steps;
+            if (std::chrono::steady_clock::now() - start >= duration) {
+                break;
+            }
+        }
+        auto const seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+        std::printf(
+            "%llu worlds, %llu steps in %lld s: every field within its bound, every save loads again.\n",
+            static_cast<unsigned long long>(numWorlds),
+            static_cast<unsigned long long>(numSteps),
+            static_cast<long long>(seconds));
+        return 0;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "Usage: %s SECONDS [SEED]\n", argv[0]);
+        return 2;
+    }
+    try {
+        auto const seconds = std::chrono::seconds(std::stoll(argv[1]));
+        auto const seed = argc == 3 ? std::stoull(argv[2]) : std::random_device()();
+        return runFor(seconds, seed);
+    } catch (std::exception const& exception) {
+        std::fprintf(stderr, "%s\n", exception.what());
+        return 2;
+    }
+}

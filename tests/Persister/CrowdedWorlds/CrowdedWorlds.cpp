@@ -1,0 +1,125 @@
+#include "CrowdedWorlds.h"
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <type_traits>
+
+#include "Data/Description/Fields/FieldBoundsWalk.h"
+#include "Data/DescriptionServices/DescCreationService.h"
+#include "Data/DescriptionServices/DescMultiplierService.h"
+#include "Engine/Impl/SimulationFacadeImpl.h"
+#include "Persister/Interface/SerializerService.h"
+
+namespace
+{
+    template <typename Number>
+    using ArithmeticOf = typename std::conditional_t<std::is_enum_v<Number>, std::underlying_type<Number>, std::type_identity<Number>>::type;
+
+    // Collects every number outside its field's bound, named by its record.
+    class OutOfBoundsCollector
+    {
+    public:
+        explicit OutOfBoundsCollector(std::vector<std::string>& lines)
+            : _lines(lines)
+        {}
+
+        void setRecord(std::string record) { _record = std::move(record); }
+
+        template <typename Number>
+        void visit(std::string const& path, Number const& value, FieldBound const& bound)
+        {
+            auto const number = static_cast<double>(static_cast<ArithmeticOf<Number>>(value));
+            if (!bound.contains(number)) {
+                std::ostringstream line;
+                line << _record << " '" << path << "' = " << number << ", bound " << bound.min << " ... " << bound.max;
+                _lines.push_back(line.str());
+            }
+        }
+
+    private:
+        std::vector<std::string>& _lines;
+        std::string _record;
+    };
+
+    template <typename Desc>
+    void collectOutOfBounds(OutOfBoundsCollector& collector, std::vector<Desc> const& records, std::string const& what)
+    {
+        for (auto const& record : records) {
+            collector.setRecord(what + " " + std::to_string(record._id));
+            walkFieldBounds(collector, const_cast<Desc&>(record), {});
+        }
+    }
+}
+
+SimulationDesc CrowdedWorlds::loadDemoWorld(std::string const& filename)
+{
+    SimulationDesc result;
+    if (!SerializerService::get().deserializeSimulationFromFile(result, filename)) {
+        throw std::runtime_error(SerializerService::getLastErrorMessage());
+    }
+    return result;
+}
+
+SimulationDesc CrowdedWorlds::resizedWithoutScaling(SimulationDesc const& simulation, IntVector2D const& worldSize)
+{
+    auto result = simulation;
+    result._worldSize = worldSize;
+    return result;
+}
+
+SimulationDesc CrowdedWorlds::createDenseBlockWorld(IntVector2D const& worldSize, IntVector2D const& numObjects)
+{
+    SimulationDesc result;
+    result._worldSize = worldSize;
+    RealVector2D const center{static_cast<float>(worldSize.x) / 2, static_cast<float>(worldSize.y) / 2};
+    auto const& creation = DescCreationService::get();
+    DescCreationService::CreationParameters fluid{._material = CreationMaterial_Fluid};
+    DescCreationService::CreationParameters solid{._material = CreationMaterial_Solid};
+    ContentDesc block = creation.createRectangle(fluid, center, numObjects, DensestObjectDistance);
+    block.add(creation.createRectangle(solid, center, numObjects, DensestObjectDistance), true);
+
+    DescMultiplierService::GridMultiplyParameters coincident{._horizontalNumber = 2, ._verticalNumber = 1};
+    result._content = DescMultiplierService::get().createGridCopies(block, coincident);
+    return result;
+}
+
+SimulationDesc CrowdedWorlds::run(SimulationDesc const& simulation, uint64_t numTimesteps)
+{
+    auto facade = std::make_shared<_SimulationFacadeImpl>();
+    facade->newSimulation(simulation._timestep, simulation._worldSize, simulation._parameters);
+    facade->setSimulationData(simulation._content);
+    facade->calcTimesteps(numTimesteps);
+    auto result = simulation;
+    result._timestep = facade->getCurrentTimestep();
+    result._content = facade->getSimulationData();
+    facade->closeSimulation();
+    return result;
+}
+
+std::vector<std::string> CrowdedWorlds::findValuesOutOfBounds(ContentDesc const& content)
+{
+    std::vector<std::string> result;
+    OutOfBoundsCollector collector(result);
+    collectOutOfBounds(collector, content._objects, "Object");
+    collectOutOfBounds(collector, content._energies, "Energy particle");
+    collectOutOfBounds(collector, content._creatures, "Creature");
+    collectOutOfBounds(collector, content._genomes, "Genome");
+    collectOutOfBounds(collector, content._spawningPoints, "Spawning point");
+    return result;
+}
+
+std::vector<std::string> CrowdedWorlds::findProblemsOfSaving(SimulationDesc const& simulation)
+{
+    auto const& serializer = SerializerService::get();
+    std::string file;
+    if (!serializer.serializeSimulationToString(file, simulation)) {
+        return {"not saved: " + SerializerService::getLastErrorMessage()};
+    }
+    SimulationDesc loaded;
+    if (!serializer.deserializeSimulationFromString(loaded, file)) {
+        return {"refused: " + SerializerService::getLastErrorMessage()};
+    }
+    return SerializerService::getLastLoadCorrections();
+}
