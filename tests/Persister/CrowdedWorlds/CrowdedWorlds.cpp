@@ -117,9 +117,14 @@ std::vector<std::string> CrowdedWorlds::findProblemsOfSaving(SimulationDesc cons
     if (!serializer.serializeSimulationToString(file, simulation)) {
         return {"not saved: " + SerializerService::getLastErrorMessage()};
     }
+    // The save corrects what the engine should never have made: a correction there is a fault of the engine.
+    auto problems = SerializerService::getLastSaveCorrections();
     SimulationDesc loaded;
     if (!serializer.deserializeSimulationFromString(loaded, file)) {
-        return {"refused: " + SerializerService::getLastErrorMessage()};
+        problems.emplace_back("refused: " + SerializerService::getLastErrorMessage());
+        return problems;
     }
-    return SerializerService::getLastLoadCorrections();
+    auto const loadCorrections = SerializerService::getLastLoadCorrections();
+    problems.insert(problems.end(), loadCorrections.begin(), loadCorrections.end());
+    return problems;
 }
