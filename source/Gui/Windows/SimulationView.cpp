@@ -86,6 +86,16 @@ void SimulationView::processScrollbars()
 
 PictureData SimulationView::savePicture(IntVector2D const& size)
 {
+    return RenderingFacade::get()->renderSimulationPicture(buildPictureView(size));
+}
+
+void SimulationView::savePicture(IntVector2D const& size, PictureBandReceiver const& receiver)
+{
+    RenderingFacade::get()->renderSimulationPicture(buildPictureView(size), receiver);
+}
+
+RenderView SimulationView::buildPictureView(IntVector2D const& size) const
+{
     if (!_initialized) {
         throw KivoException("The simulation view is not set up yet.");
     }
@@ -106,16 +116,12 @@ PictureData SimulationView::savePicture(IntVector2D const& size)
             viewport.setRenderScale(renderScale);
         }
     };
-    RenderView view;
-    {
-        RestoreViewport restore{viewport, viewSize, zoom, renderScale};
-        auto factor = renderScale * static_cast<float>(size.x) / static_cast<float>(viewSize.x);
-        viewport.setViewSize(size);
-        viewport.setZoomFactor(zoom * factor);
-        viewport.setRenderScale(factor);
-        view = buildRenderView();
-    }
-    return RenderingFacade::get()->renderSimulationPicture(view);
+    RestoreViewport restore{viewport, viewSize, zoom, renderScale};
+    auto factor = renderScale * static_cast<float>(size.x) / static_cast<float>(viewSize.x);
+    viewport.setViewSize(size);
+    viewport.setZoomFactor(zoom * factor);
+    viewport.setRenderScale(factor);
+    return buildRenderView();
 }
 
 bool SimulationView::isScrollbarInUse() const

@@ -3,6 +3,7 @@
 #include "Base/PictureData.h"
 #include "Base/Vector2D.h"
 #include "Gui/Widgets/SimulationScrollbars.h"
+#include "Rendering/Interface/PictureBandReceiver.h"
 #include "Rendering/Interface/RenderView.h"
 
 // Puts the rendered world behind the user interface: hands the viewport's view to the renderer every frame
@@ -23,6 +24,8 @@ public:
     // The same part of the world as on screen (horizontally), rendered offscreen at the given size; the
     // viewport is unchanged afterwards, also when rendering fails. Throws KivoException before init.
     PictureData savePicture(IntVector2D const& size);
+    // The same picture band by band, for a caller that writes it while it is made.
+    void savePicture(IntVector2D const& size, PictureBandReceiver const& receiver);
 
     bool isRenderSimulation() const { return _renderSimulation; }
     void setRenderSimulation(bool value) { _renderSimulation = value; }
@@ -32,6 +35,7 @@ public:
 
 private:
     RenderView buildRenderView() const;
+    RenderView buildPictureView(IntVector2D const& size) const;
     void drawReferenceDomainFrame();
     void drawRenderingDisabledPattern();
 

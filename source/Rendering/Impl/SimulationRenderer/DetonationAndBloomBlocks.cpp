@@ -130,6 +130,14 @@ namespace
     }
 }
 
+float bloomReach(RenderView const& view)
+{
+    // The bloom comes out as a level of texels of the output scale, spread by its margin there; the final merge
+    // reads a texel beyond while it enlarges it.
+    auto margin = isBloomEnlargedInOneStep(view) ? calcDownsampleBlurMargin(view) : upsampledLevelContent({}, view, bloomUpsampleRepetitions(view) - 1).margin;
+    return (margin + 1.0f) * bloomOutputScale(view);
+}
+
 int bloomDownsampleRepetitions(RenderView const& view)
 {
     return 8 - countLevelsLost(view, {100.0f, 50.0f, 25.0f, 12.0f, 6.0f});

@@ -153,6 +153,12 @@ std::optional<VkRect2D> fluidBlurScissor(UniformMap const& uniforms, RenderView 
     return calcCentredScissor(view, cloud.fraction, cloud.margin);
 }
 
+float fluidReach(RenderView const& view)
+{
+    // Two pairs of blurs on a cloud shrunk to a quarter at the smallest, each pair spreading it by the margin.
+    return 2.0f * calcFluidBlurMargin(view) / 0.25f;
+}
+
 bool isZoomDependentBlurSkipped(UniformMap const& uniforms, RenderView const& view)
 {
     auto strength = std::get<float>(uniforms.at("strength"));
