@@ -65,21 +65,23 @@ namespace
         return result;
     }
 
-    // Light sources that straddle the seams of tiles whose interiors start every few hundred pixels.
-    ContentDesc glowingBodiesAndClouds()
+    // Light sources around a corner where four tiles meet: a wide glowing body, a fluid cloud and free cells,
+    // each crossing both seams.
+    ContentDesc glowingBodiesAndClouds(RealVector2D const& corner)
     {
         ContentDesc result;
         uint64_t id = 1;
-        // A wide body left of the seam at 192 whose bloom reaches far into the tiles to its right and below.
-        for (int i = 0; i < 4000; ++i) {
-            result._objects.push_back(createObject(id++, {100.5f + static_cast<float>(i % 100), 150.5f + static_cast<float>(i / 100)}, SolidDesc{}, 5));
+        for (int i = 0; i < 12000; ++i) {
+            auto offset = RealVector2D{static_cast<float>(i % 300) - 150.0f, static_cast<float>(i / 300) - 20.0f};
+            result._objects.push_back(createObject(id++, corner + offset, SolidDesc{}, 5));
         }
         for (int i = 0; i < 300; ++i) {
-            result._objects.push_back(
-                createObject(id++, {330.5f + 1.5f * static_cast<float>(i % 20), 420.5f + static_cast<float>(i / 20)}, FluidDesc{100, 0.0f}, i % 3));
+            auto offset = RealVector2D{1.5f * static_cast<float>(i % 20) - 12.0f, static_cast<float>(i / 20) + 15.0f};
+            result._objects.push_back(createObject(id++, corner + offset, FluidDesc{100, 0.0f}, i % 3));
         }
         for (int i = 0; i < 60; ++i) {
-            result._objects.push_back(createObject(id++, {560.5f + static_cast<float>(i % 10), 560.5f + static_cast<float>(i / 10)}, FreeCellDesc{}, 2));
+            auto offset = RealVector2D{static_cast<float>(i % 10) - 4.5f, static_cast<float>(i / 10) - 30.0f};
+            result._objects.push_back(createObject(id++, corner + offset, FreeCellDesc{}, 2));
         }
         return result;
     }
@@ -109,23 +111,20 @@ protected:
         SimulationFacade::setInstance(nullptr);
     }
 
-    void createWorld(float glow)
+    void createWorld(float glow, RealVector2D const& corner)
     {
         SimulationParameters parameters;
         parameters.glow.baseValue = glow;
-        _facade->newSimulation(0, {800, 800}, parameters);
-        _facade->setSimulationData(glowingBodiesAndClouds());
+        _facade->newSimulation(0, {1000, 1000}, parameters);
+        _facade->setSimulationData(glowingBodiesAndClouds(corner));
     }
 
-    static PictureData render(RenderView const& view)
+    static PictureData render(RenderView const& view, IntVector2D const& largestRenderSize)
     {
-        auto result = SimulationRenderer::get().renderPicture(view);
+        auto result = SimulationRenderer::get().renderPicture(view, largestRenderSize);
         VulkanContext::get().finishOffscreenFrame();
         return result;
     }
-
-    // The render targets take the size of the last picture, as they take the view's size in the program.
-    static void sizeTargets(IntVector2D const& size) { render(viewOf({0, 0}, 1.0f, size)); }
 
     std::shared_ptr<_SimulationFacadeImpl> _facade = std::make_shared<_SimulationFacadeImpl>();
 };
@@ -146,19 +145,20 @@ class TiledPictureEqualityTests
 TEST_P(TiledPictureEqualityTests, tilesJoinedGiveThePictureInOnePiece)
 {
     auto const& param = GetParam();
-    createWorld(param.glow);
     IntVector2D const pictureSize{1536, 1536};
-    IntVector2D const targetSize{1024, 1024};
+    IntVector2D const targetSize{768, 768};
     auto view = viewOf(param.upperLeft, param.zoom, pictureSize);
-
-    sizeTargets(pictureSize);
-    auto onePiece = render(view);
-    sizeTargets(targetSize);
+    // The detail lies where the second tile of the second band begins: the tiles on its far sides end at their
+    // own margins, not at the picture's edges.
     auto tiling = planPictureTiles(view, targetSize);
-    ASSERT_GE(tiling.bands.size(), 2u);
-    ASSERT_GE(tiling.bands.front().tiles.size(), 2u);
+    ASSERT_GE(tiling.bands.size(), 3u);
+    ASSERT_GE(tiling.bands.front().tiles.size(), 3u);
     ASSERT_LE(tiling.renderSize.x, targetSize.x) << "the margins fit into tiles of the targets' size";
-    auto tiled = render(view);
+    auto seam = tiling.bands[1].tiles[1].interiorOrigin;
+    createWorld(param.glow, view.rectUpperLeft + RealVector2D{static_cast<float>(seam.x), static_cast<float>(seam.y)} / view.zoom);
+
+    auto onePiece = render(view, pictureSize);
+    auto tiled = render(view, targetSize);
 
     ASSERT_EQ(onePiece.size, tiled.size);
     auto deviation = compare(onePiece, tiled);
@@ -177,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TiledPictureTests, pictureBeyondTheFreeMemoryIsRefusedBeforeItStartsAndNamesTheLargestThatFits)
 {
-    createWorld(1.0f);
-    sizeTargets({1024, 1024});
+    createWorld(1.0f, {300, 300});
+    IntVector2D const targetSize{1024, 1024};
     auto view = viewOf({0, 0}, 2.0f, {1536, 1536});
     uint64_t const available = 24ull << 20;
     SimulationRenderer::get().setAvailableMemoryReader([=] { return std::optional<uint64_t>(available); });
@@ -186,7 +186,8 @@ TEST_F(TiledPictureTests, pictureBeyondTheFreeMemoryIsRefusedBeforeItStartsAndNa
     int bandsReceived = 0;
     std::string message;
     try {
-        SimulationRenderer::get().renderPicture(view, [&](PictureData const&) { ++bandsReceived; });
+        SimulationRenderer::get().renderPicture(
+            view, [&](PictureData const&) { ++bandsReceived; }, targetSize);
     } catch (KivoException const& exception) {
         message = exception.what();
     }
@@ -204,7 +205,7 @@ TEST_F(TiledPictureTests, pictureBeyondTheFreeMemoryIsRefusedBeforeItStartsAndNa
     // The size named fits in that memory, so it is made.
     int rowsReceived = 0;
     SimulationRenderer::get().renderPicture(
-        scalePictureView(view, static_cast<double>(largestSide) / 1536.0), [&](PictureData const& band) { rowsReceived += band.size.y; });
+        scalePictureView(view, static_cast<double>(largestSide) / 1536.0), [&](PictureData const& band) { rowsReceived += band.size.y; }, targetSize);
     VulkanContext::get().finishOffscreenFrame();
     EXPECT_EQ(largestSide, rowsReceived);
 }

@@ -43,6 +43,9 @@ public:
     PictureData renderPicture(RenderView const& view);
     // The same picture handed to the receiver band by band, so that only one band is held at a time.
     void renderPicture(RenderView const& view, PictureBandReceiver const& receiver);
+    // With tiles of at most the given size instead of the targets' size; in one piece where the picture fits.
+    PictureData renderPicture(RenderView const& view, IntVector2D const& largestRenderSize);
+    void renderPicture(RenderView const& view, PictureBandReceiver const& receiver, IntVector2D const& largestRenderSize);
 
     // Where the free memory of the system is read; tests set their own figure.
     void setAvailableMemoryReader(std::function<std::optional<uint64_t>()> reader);
@@ -64,7 +67,7 @@ public:
 private:
     SimulationRenderer() = default;
 
-    void renderPictureInTiles(RenderView const& view, PictureBandReceiver const& receiver, bool pictureHeldWhole);
+    void renderPictureInTiles(RenderView const& view, PictureBandReceiver const& receiver, IntVector2D const& largestRenderSize, bool pictureHeldWhole);
     void renderTile(RenderView const& view, TextureTarget const& target, VulkanBuffer const& readback);
     IntVector2D getLargestTileRenderSize() const;
 

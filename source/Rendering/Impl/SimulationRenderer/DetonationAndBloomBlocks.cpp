@@ -132,10 +132,26 @@ namespace
 
 float bloomReach(RenderView const& view)
 {
-    // The bloom comes out as a level of texels of the output scale, spread by its margin there; the final merge
-    // reads a texel beyond while it enlarges it.
-    auto margin = isBloomEnlargedInOneStep(view) ? calcDownsampleBlurMargin(view) : upsampledLevelContent({}, view, bloomUpsampleRepetitions(view) - 1).margin;
-    return (margin + 1.0f) * bloomOutputScale(view);
+    // Per axis, what each pass reads beyond its texel, in pixels: a blur its radius and a texel of filter, a
+    // downsample's tent two texels of the finer level, an enlargement a texel of the coarser one.
+    auto texelsRead = [&](float strength, float radius) {
+        return isZoomDependentBlurSkipped({{"strength", strength}, {"zoomDependent", 1}}, view) ? 0.0f : std::ceil(radius) + 1.0f;
+    };
+    auto levels = bloomDownsampleRepetitions(view);
+    auto downsampleBlur = texelsRead(calcDownsampleBlurStrength(view), calcDownsampleBlurRadiusInLevel(view));
+    // The bright part is filtered over 4 x 4 texels of the lit scene.
+    auto result = 2.0f;
+    for (int repetition = 0; repetition < levels; ++repetition) {
+        result += std::ldexp(1.0f, repetition + 2) * (1.0f + downsampleBlur);
+    }
+    if (!isBloomEnlargedInOneStep(view)) {
+        auto upsampleBlur = texelsRead(UpsampleBlurStrength, std::min(UpsampleBlurStrength * view.zoom, MaxBlurRadius * view.renderScale));
+        for (int repetition = 0; repetition < bloomUpsampleRepetitions(view); ++repetition) {
+            auto texel = std::ldexp(1.0f, levels - repetition);
+            result += 2.0f * texel + upsampleBlur * texel;
+        }
+    }
+    return result + bloomOutputScale(view);
 }
 
 int bloomDownsampleRepetitions(RenderView const& view)

@@ -213,6 +213,16 @@ int SimulationRenderer::getMaxPictureExtent()
 
 PictureData SimulationRenderer::renderPicture(RenderView const& view)
 {
+    return renderPicture(view, getLargestTileRenderSize());
+}
+
+void SimulationRenderer::renderPicture(RenderView const& view, PictureBandReceiver const& receiver)
+{
+    renderPictureInTiles(view, receiver, getLargestTileRenderSize(), false);
+}
+
+PictureData SimulationRenderer::renderPicture(RenderView const& view, IntVector2D const& largestRenderSize)
+{
     PictureData result{view.viewSize, {}};
     renderPictureInTiles(
         view,
@@ -222,13 +232,14 @@ PictureData SimulationRenderer::renderPicture(RenderView const& view)
             }
             result.pixels.insert(result.pixels.end(), band.pixels.begin(), band.pixels.end());
         },
+        largestRenderSize,
         true);
     return result;
 }
 
-void SimulationRenderer::renderPicture(RenderView const& view, PictureBandReceiver const& receiver)
+void SimulationRenderer::renderPicture(RenderView const& view, PictureBandReceiver const& receiver, IntVector2D const& largestRenderSize)
 {
-    renderPictureInTiles(view, receiver, false);
+    renderPictureInTiles(view, receiver, largestRenderSize, false);
 }
 
 void SimulationRenderer::setAvailableMemoryReader(std::function<std::optional<uint64_t>()> reader)
@@ -238,19 +249,21 @@ void SimulationRenderer::setAvailableMemoryReader(std::function<std::optional<ui
 
 IntVector2D SimulationRenderer::getLargestTileRenderSize() const
 {
-    auto maxExtent = getMaxPictureExtent();
     auto const& targets = _rasterizedGraph->getPooledTargets();
-    auto size = targets.empty() ? IntVector2D{DefaultTileExtent, DefaultTileExtent} : targets.front()->color.size;
-    return {std::min(size.x, maxExtent), std::min(size.y, maxExtent)};
+    return targets.empty() ? IntVector2D{DefaultTileExtent, DefaultTileExtent} : targets.front()->color.size;
 }
 
-void SimulationRenderer::renderPictureInTiles(RenderView const& view, PictureBandReceiver const& receiver, bool pictureHeldWhole)
+void SimulationRenderer::renderPictureInTiles(
+    RenderView const& view,
+    PictureBandReceiver const& receiver,
+    IntVector2D const& largestTileSize,
+    bool pictureHeldWhole)
 {
     auto maxDimension = getMaxPictureExtent();
     if (std::max(view.viewSize.x, view.viewSize.y) > maxDimension) {
         throw KivoException("The resolution must not exceed " + std::to_string(maxDimension) + " pixels per dimension on this GPU.");
     }
-    auto largestRenderSize = getLargestTileRenderSize();
+    IntVector2D const largestRenderSize{std::min(largestTileSize.x, maxDimension), std::min(largestTileSize.y, maxDimension)};
     auto const& targets = _rasterizedGraph->getPooledTargets();
     PictureMemoryContext memory{targets.empty() ? IntVector2D{} : targets.front()->color.size, static_cast<int>(targets.size()), pictureHeldWhole};
     checkPictureMemory(view, largestRenderSize, memory, _availableMemoryReader ? _availableMemoryReader() : readAvailableMemory());
