@@ -135,6 +135,7 @@ struct TiledPictureCase
     float glow = 0;
     float zoom = 0;
     RealVector2D upperLeft;
+    float renderScale = 1.0f;
 };
 
 class TiledPictureEqualityTests
@@ -148,6 +149,7 @@ TEST_P(TiledPictureEqualityTests, tilesJoinedGiveThePictureInOnePiece)
     IntVector2D const pictureSize{1536, 1536};
     IntVector2D const targetSize{768, 768};
     auto view = viewOf(param.upperLeft, param.zoom, pictureSize);
+    view.renderScale = param.renderScale;
     // The detail lies where the second tile of the second band begins: the tiles on its far sides end at their
     // own margins, not at the picture's edges.
     auto tiling = planPictureTiles(view, targetSize);
@@ -172,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
         TiledPictureCase{"fullGlow", 1.0f, 2.0f, {0, 0}},
         TiledPictureCase{"noGlow", 0.0f, 2.0f, {0, 0}},
         TiledPictureCase{"fractionalCorner", 0.6f, 2.0f, {33.3f, 17.7f}},
-        TiledPictureCase{"zoomedOut", 1.0f, 1.0f, {-100.0f, -50.0f}}),
+        TiledPictureCase{"zoomedOut", 1.0f, 1.0f, {-100.0f, -50.0f}},
+        TiledPictureCase{"magnified", 1.0f, 2.0f, {12.25f, 40.5f}, 2.0f}),
     [](auto const& info) { return info.param.name; });
 
 TEST_F(TiledPictureTests, pictureBeyondTheFreeMemoryIsRefusedBeforeItStartsAndNamesTheLargestThatFits)

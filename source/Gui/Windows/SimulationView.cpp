@@ -4,6 +4,7 @@
 
 #include "Base/GlobalSettings.h"
 #include "Base/KivoException.h"
+#include "Base/PngStreamWriter.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/Viewport.h"
@@ -89,9 +90,12 @@ PictureData SimulationView::savePicture(IntVector2D const& size)
     return RenderingFacade::get()->renderSimulationPicture(buildPictureView(size));
 }
 
-void SimulationView::savePicture(IntVector2D const& size, PictureBandReceiver const& receiver)
+void SimulationView::savePictureFile(std::filesystem::path const& path, IntVector2D const& size)
 {
-    RenderingFacade::get()->renderSimulationPicture(buildPictureView(size), receiver);
+    auto view = buildPictureView(size);
+    PngStreamWriter writer(path, size);
+    RenderingFacade::get()->renderSimulationPicture(view, [&writer](PictureData const& band) { writer.writeRows(band); });
+    writer.finish();
 }
 
 RenderView SimulationView::buildPictureView(IntVector2D const& size) const

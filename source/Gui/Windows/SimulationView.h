@@ -1,9 +1,10 @@
 #pragma once
 
+#include <filesystem>
+
 #include "Base/PictureData.h"
 #include "Base/Vector2D.h"
 #include "Gui/Widgets/SimulationScrollbars.h"
-#include "Rendering/Interface/PictureBandReceiver.h"
 #include "Rendering/Interface/RenderView.h"
 
 // Puts the rendered world behind the user interface: hands the viewport's view to the renderer every frame
@@ -24,8 +25,11 @@ public:
     // The same part of the world as on screen (horizontally), rendered offscreen at the given size; the
     // viewport is unchanged afterwards, also when rendering fails. Throws KivoException before init.
     PictureData savePicture(IntVector2D const& size);
-    // The same picture band by band, for a caller that writes it while it is made.
-    void savePicture(IntVector2D const& size, PictureBandReceiver const& receiver);
+    // The same picture written as a PNG file while it is rendered, so that a picture of any size offered is never
+    // held whole; the file is replaced only when the picture is complete.
+    void savePictureFile(std::filesystem::path const& path, IntVector2D const& size);
+    // What such a picture shows and how: the view's world rectangle, magnified to the size.
+    RenderView buildPictureView(IntVector2D const& size) const;
 
     bool isRenderSimulation() const { return _renderSimulation; }
     void setRenderSimulation(bool value) { _renderSimulation = value; }
@@ -35,7 +39,6 @@ public:
 
 private:
     RenderView buildRenderView() const;
-    RenderView buildPictureView(IntVector2D const& size) const;
     void drawReferenceDomainFrame();
     void drawRenderingDisabledPattern();
 

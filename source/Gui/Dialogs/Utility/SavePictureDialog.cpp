@@ -6,7 +6,6 @@
 #include <imgui.h>
 
 #include "Base/GlobalSettings.h"
-#include "Base/PngStreamWriter.h"
 #include "Gui/Core/DelayedExecutionController.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/NotificationOverlay.h"
@@ -109,10 +108,7 @@ void SavePictureDialog::onPictureFileChosen(std::filesystem::path path)
         path += ".png";
     }
     try {
-        // Written while it is rendered: a picture of any size offered is never held whole.
-        PngStreamWriter writer(path, {_width, _height});
-        SimulationView::get().savePicture({_width, _height}, [&writer](PictureData const& band) { writer.writeRows(band); });
-        writer.finish();
+        SimulationView::get().savePictureFile(path, {_width, _height});
         NotificationOverlay::get().showMessage(path.filename().string(), false);
     } catch (std::exception const& exception) {
         GenericMessageDialog::get().information("Save picture", std::string("The picture could not be saved.\n\n") + exception.what());
