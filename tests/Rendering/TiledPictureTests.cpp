@@ -147,7 +147,7 @@ TEST_P(TiledPictureEqualityTests, tilesJoinedGiveThePictureInOnePiece)
 {
     auto const& param = GetParam();
     IntVector2D const pictureSize{1536, 1536};
-    IntVector2D const targetSize{768, 768};
+    IntVector2D const targetSize{1024, 1024};
     auto view = viewOf(param.upperLeft, param.zoom, pictureSize);
     view.renderScale = param.renderScale;
     // The detail lies where the second tile of the second band begins: the tiles on its far sides end at their

@@ -11,8 +11,6 @@ namespace
 {
     // The filters between the passes (tents, box downsample, bilinear enlargements) read a few pixels beyond.
     constexpr float FilterReach = 8.0f;
-    // Below this interior a tile spends most of its pixels on margins.
-    constexpr int MinInterior = 256;
 
     int alignUp(int value, int alignment)
     {
@@ -41,8 +39,10 @@ namespace
             return onePiece;
         }
         auto alignedMargin = alignUp(margin, alignment);
+        // Where the margins leave less interior than their own width, the tiles grow to that interior: narrower,
+        // their margins would be rendered over and over, at many times the picture's pixels and time.
         auto interior = (largestRenderSize - 2 * alignedMargin) / alignment * alignment;
-        interior = std::max(interior, alignUp(MinInterior, alignment));
+        interior = std::max({interior, 2 * alignedMargin, alignment});
         auto renderSize = interior + 2 * alignedMargin;
         if (renderSize >= pictureSize) {
             return onePiece;

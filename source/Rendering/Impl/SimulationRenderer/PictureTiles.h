@@ -37,7 +37,8 @@ int calcPictureTileMargin(RenderView const& picture);
 int calcPictureTileAlignment(RenderView const& picture);
 
 // In one piece where the picture fits in the largest render size per dimension; otherwise tiles of that size
-// along that dimension, enlarged where the margins leave too little interior.
+// along that dimension, enlarged where the margins leave an interior narrower than twice their width, and in one
+// piece again where such a tile would not be smaller than the picture.
 PictureTiling planPictureTiles(RenderView const& picture, IntVector2D const& largestRenderSize);
 
 // The same view at a picture size scaled by the factor.
