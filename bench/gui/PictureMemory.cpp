@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "Base/AvailableMemory.h"
@@ -81,8 +83,8 @@ int main(int argc, char** argv)
     }
     auto extent = std::stoi(argv[2]);
     if (argc == 4) {
-        auto limit = std::stoull(argv[3]) << 20;
-        SimulationRenderer::get().setAvailableMemoryReader([limit] { return std::min(readAvailableMemory().value_or(limit), limit); });
+        uint64_t const limit = static_cast<uint64_t>(std::stoull(argv[3])) << 20;
+        SimulationRenderer::get().setAvailableMemoryReader([limit] { return std::optional<uint64_t>(std::min(readAvailableMemory().value_or(limit), limit)); });
     }
     BenchGuiSession session(argv[1], "kivo-picture-", true);
     runFrames(30);
