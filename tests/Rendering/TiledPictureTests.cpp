@@ -212,3 +212,23 @@ TEST_F(TiledPictureTests, pictureBeyondTheFreeMemoryIsRefusedBeforeItStartsAndNa
     VulkanContext::get().finishOffscreenFrame();
     EXPECT_EQ(largestSide, rowsReceived);
 }
+
+TEST_F(TiledPictureTests, aRunningWorldStandsStillWhileTheTilesAreMadeAndRunsOnAfterwards)
+{
+    createWorld(1.0f, {300, 300});
+    _facade->runSimulation();
+    std::vector<uint64_t> timestepsOfBands;
+    SimulationRenderer::get().renderPicture(
+        viewOf({0, 0}, 2.0f, {1536, 1536}),
+        [&](PictureData const&) {
+            EXPECT_FALSE(_facade->isSimulationRunning());
+            timestepsOfBands.push_back(_facade->getCurrentTimestep());
+        },
+        {1024, 1024});
+    VulkanContext::get().finishOffscreenFrame();
+
+    ASSERT_GE(timestepsOfBands.size(), 2u);
+    EXPECT_EQ(std::vector<uint64_t>(timestepsOfBands.size(), timestepsOfBands.front()), timestepsOfBands) << "every tile shows the same moment";
+    EXPECT_TRUE(_facade->isSimulationRunning());
+    _facade->pauseSimulation();
+}

@@ -68,6 +68,34 @@ namespace
         std::shared_ptr<_RayTracingResources> _resources;
     };
 
+    // The tiles of a picture show one moment: a running world stands still while they are made and runs on
+    // afterwards, also after a failure.
+    class StoppedWorld
+    {
+    public:
+        explicit StoppedWorld(bool needed)
+            : _facade(needed ? SimulationFacade::get() : nullptr)
+            , _wasRunning(_facade && _facade->isSimulationRunning())
+        {
+            if (_wasRunning) {
+                _facade->pauseSimulation();
+            }
+        }
+        ~StoppedWorld()
+        {
+            if (_wasRunning) {
+                _facade->runSimulation();
+            }
+        }
+
+        StoppedWorld(StoppedWorld const&) = delete;
+        StoppedWorld& operator=(StoppedWorld const&) = delete;
+
+    private:
+        SimulationFacadePtr _facade;
+        bool _wasRunning = false;
+    };
+
     void recordCopyToBuffer(VkCommandBuffer commandBuffer, VulkanImage& image, VulkanBuffer const& buffer, IntVector2D const& size)
     {
         transitionImageLayout(commandBuffer, image, ImageUsage::transferSource);
@@ -273,6 +301,7 @@ void SimulationRenderer::renderPictureInTiles(
             "The glow of this picture reaches farther than a tile that this GPU renders holds: tiles of " + std::to_string(tiling.renderSize.x) + " x "
             + std::to_string(tiling.renderSize.y) + " pixels would be needed.");
     }
+    StoppedWorld stoppedWorld(tiling.bands.size() > 1 || tiling.bands.front().tiles.size() > 1);
     try {
         auto& context = VulkanContext::get();
         context.waitIdle();
