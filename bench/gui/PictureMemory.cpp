@@ -10,6 +10,7 @@
 
 #include "Base/AvailableMemory.h"
 #include "Base/KivoException.h"
+#include "Engine/Interface/SimulationFacade.h"
 #include "Gui/App/MainLoopController.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Windows/SimulationView.h"
@@ -20,8 +21,8 @@
 #include "BenchGuiSession.h"
 
 // The memory and time of saving a large picture of a world, as "Save picture" does it, against the view alone:
-// the real start-up and main loop of kivo, the world loaded as the autosave. Then, at a size where both fit, a
-// picture in tiles of the view's size against the same picture in one piece. Run it under an X server of
+// the real start-up and main loop of kivo, the world loaded as the autosave and running. Then, at a size where both
+// fit, a picture in tiles against the same picture in one piece. Run it under an X server of
 // 1280 x 800 (see scripts/bench-picture.sh). Arguments: world file, picture extent (16384 is the largest that the
 // dialog offers), optionally the most memory in MiB that the picture may take, below what the system has free, so
 // that a run on a shared machine leaves the others theirs.
@@ -51,11 +52,14 @@ namespace
         }
     }
 
+    // Four times the view: at smaller sizes the glow of the demo world reaches so far that its tiles would not be
+    // smaller than the picture. The world stands still, so that both show the same moment.
     void compareTilesWithOnePiece()
     {
+        SimulationFacade::get()->pauseSimulation();
         auto viewSize = Viewport::get().getViewSize();
         auto alignment = calcPictureTileAlignment(SimulationView::get().buildPictureView(viewSize));
-        IntVector2D size{viewSize.x * 2 / alignment * alignment, viewSize.y * 2 / alignment * alignment};
+        IntVector2D size{viewSize.x * 4 / alignment * alignment, viewSize.y * 4 / alignment * alignment};
         auto view = SimulationView::get().buildPictureView(size);
         auto tiling = planPictureTiles(view, viewSize);
         auto& renderer = SimulationRenderer::get();

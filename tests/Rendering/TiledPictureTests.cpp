@@ -9,6 +9,7 @@
 #include "Base/KivoException.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "LavapipeContext.h"
+#include "RendererTestWorld.h"
 #include "Rendering/Impl/SimulationRenderer.h"
 #include "Rendering/Impl/SimulationRenderer/PictureTiles.h"
 
@@ -24,26 +25,6 @@ namespace
     // position that the picture in one piece computes; sprite edges then fall on another side of a pixel centre
     // now and then. The blurs carry such a difference of one step in a few channels only.
     constexpr int ChannelTolerance = 2;
-
-    ObjectDesc createObject(uint64_t id, RealVector2D const& pos, ObjectTypeDesc type, int color)
-    {
-        ObjectDesc result(false);
-        result._id = id;
-        result._pos = pos;
-        result._type = std::move(type);
-        result._color = color;
-        return result;
-    }
-
-    RenderView viewOf(RealVector2D const& upperLeft, float zoom, IntVector2D const& size)
-    {
-        RenderView result;
-        result.viewSize = size;
-        result.zoom = zoom;
-        result.rectUpperLeft = upperLeft;
-        result.rectLowerRight = upperLeft + RealVector2D{static_cast<float>(size.x), static_cast<float>(size.y)} / zoom;
-        return result;
-    }
 
     struct Deviation
     {
