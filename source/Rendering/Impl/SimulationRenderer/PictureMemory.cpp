@@ -8,10 +8,8 @@
 
 namespace
 {
-    // A pooled target holds colour of 16-bit floats and may hold depth.
-    constexpr uint64_t BytesPerTargetPixel = 8 + 4;
-    // The rasterized graph's pool after a frame with every layer; the first picture is planned with it.
-    constexpr int AssumedGraphTargets = 12;
+    // Before the graph has run, its pool is assumed at a dozen targets of colour in 16-bit floats and depth.
+    constexpr uint64_t AssumedGraphBytesPerPixel = 12 * (8 + 4);
     // The tile's output target (colour and depth), its read-back buffer and its picture.
     constexpr uint64_t BytesPerTilePixel = 8 + 4 + 3;
     // The encoder's window and buffers, and the geometry of a tile's part of the world.
@@ -39,8 +37,8 @@ uint64_t estimatePictureMemory(RenderView const& picture, PictureTiling const& t
     uint64_t result = FixedBytes + renderPixels * BytesPerTilePixel;
     // Targets of another size are made anew while the old ones wait for the end of the frame.
     if (tiling.renderSize != context.currentTargetSize) {
-        auto numTargets = static_cast<uint64_t>(std::max(context.numGraphTargets, AssumedGraphTargets));
-        result += numTargets * renderPixels * BytesPerTargetPixel;
+        auto bytesPerPixel = context.graphBytesPerPixel > 0 ? context.graphBytesPerPixel : AssumedGraphBytesPerPixel;
+        result += bytesPerPixel * renderPixels;
     }
     auto bandHeight = tiling.bands.empty() ? 0 : tiling.bands.front().height;
     result += pixelsOf({picture.viewSize.x, bandHeight}) * 3;

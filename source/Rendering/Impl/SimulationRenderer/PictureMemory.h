@@ -8,9 +8,9 @@
 // What the renderer holds besides the picture's tiles.
 struct PictureMemoryContext
 {
-    IntVector2D currentTargetSize;  // of the render graph's pooled targets, which tiles of that size reuse
-    int numGraphTargets = 0;        // 0 before the graph has run
-    bool pictureHeldWhole = false;  // the caller keeps the picture and its encoding instead of streaming it
+    IntVector2D currentTargetSize;    // of the render graph's pooled targets, which tiles of that size reuse
+    uint64_t graphBytesPerPixel = 0;  // of all pooled targets together, 0 before the graph has run
+    bool pictureHeldWhole = false;    // the caller keeps the picture and its encoding instead of streaming it
 };
 
 // The memory that rendering the picture adds, in bytes, when it is made of the planned tiles.

@@ -292,8 +292,12 @@ void SimulationRenderer::renderPictureInTiles(
         throw KivoException("The resolution must not exceed " + std::to_string(maxDimension) + " pixels per dimension on this GPU.");
     }
     IntVector2D const largestRenderSize{std::min(largestTileSize.x, maxDimension), std::min(largestTileSize.y, maxDimension)};
-    auto const& targets = _rasterizedGraph->getPooledTargets();
-    PictureMemoryContext memory{targets.empty() ? IntVector2D{} : targets.front()->color.size, static_cast<int>(targets.size()), pictureHeldWhole};
+    // The pooled targets hold colour in 16-bit floats and some of them depth of 32 bits.
+    PictureMemoryContext memory{{}, 0, pictureHeldWhole};
+    for (auto const& target : _rasterizedGraph->getPooledTargets()) {
+        memory.currentTargetSize = target->color.size;
+        memory.graphBytesPerPixel += 8 + (target->depth.image ? 4 : 0);
+    }
     checkPictureMemory(view, largestRenderSize, memory, _availableMemoryReader ? _availableMemoryReader() : readAvailableMemory());
     auto tiling = planPictureTiles(view, largestRenderSize);
     if (std::max(tiling.renderSize.x, tiling.renderSize.y) > maxDimension) {
