@@ -1,9 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 
+#include <gtest/gtest.h>
+
 #include "Data/Description/ObjectDesc.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "LavapipeContext.h"
+#include "Rendering/Impl/SimulationRenderer.h"
 #include "Rendering/Interface/RenderView.h"
 
 // The pieces of the small worlds that the renderer tests draw.
@@ -27,3 +33,32 @@ inline RenderView viewOf(RealVector2D const& upperLeft, float zoom, IntVector2D 
     result.rectLowerRight = upperLeft + RealVector2D{static_cast<float>(size.x), static_cast<float>(size.y)} / zoom;
     return result;
 }
+
+// The simulation renderer on lavapipe for a whole suite, and the engine's facade for each test, whose world is
+// closed at its end.
+template <typename Facade>
+class RendererWorldTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        initLavapipeContext();
+        SimulationRenderer::get().init(nullptr);
+    }
+
+    static void TearDownTestSuite()
+    {
+        SimulationRenderer::get().reset();
+        VulkanContext::get().collectAllGarbage();
+    }
+
+    void SetUp() override { SimulationFacade::setInstance(_facade); }
+
+    void TearDown() override
+    {
+        _facade->closeSimulation();
+        SimulationFacade::setInstance(nullptr);
+    }
+
+    std::shared_ptr<Facade> _facade = std::make_shared<Facade>();
+};

@@ -99,29 +99,9 @@ public:
     }
 };
 
-class SimulationRendererTests : public testing::Test
+class SimulationRendererTests : public RendererWorldTest<FailingFacade>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        initLavapipeContext();
-        SimulationRenderer::get().init(nullptr);
-    }
-
-    static void TearDownTestSuite()
-    {
-        SimulationRenderer::get().reset();
-        VulkanContext::get().collectAllGarbage();
-    }
-
-    void SetUp() override { SimulationFacade::setInstance(_facade); }
-
-    void TearDown() override
-    {
-        _facade->closeSimulation();
-        SimulationFacade::setInstance(nullptr);
-    }
-
     void createWorld(IntVector2D const& worldSize, SimulationParameters const& parameters, ContentDesc const& content = {})
     {
         _facade->newSimulation(0, worldSize, parameters);
@@ -141,8 +121,6 @@ protected:
         result.backgroundColor.baseValue = color;
         return result;
     }
-
-    std::shared_ptr<FailingFacade> _facade = std::make_shared<FailingFacade>();
 };
 
 TEST_F(SimulationRendererTests, emptyWorldShowsTheBackgroundColourInsideAndBlackOutside)

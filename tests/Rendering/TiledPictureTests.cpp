@@ -68,28 +68,13 @@ namespace
     }
 }
 
-class TiledPictureTests : public testing::Test
+class TiledPictureTests : public RendererWorldTest<_SimulationFacadeImpl>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        initLavapipeContext();
-        SimulationRenderer::get().init(nullptr);
-    }
-
-    static void TearDownTestSuite()
-    {
-        SimulationRenderer::get().reset();
-        VulkanContext::get().collectAllGarbage();
-    }
-
-    void SetUp() override { SimulationFacade::setInstance(_facade); }
-
     void TearDown() override
     {
         SimulationRenderer::get().setAvailableMemoryReader({});
-        _facade->closeSimulation();
-        SimulationFacade::setInstance(nullptr);
+        RendererWorldTest::TearDown();
     }
 
     void createWorld(float glow, RealVector2D const& corner)
@@ -106,8 +91,6 @@ protected:
         VulkanContext::get().finishOffscreenFrame();
         return result;
     }
-
-    std::shared_ptr<_SimulationFacadeImpl> _facade = std::make_shared<_SimulationFacadeImpl>();
 };
 
 struct TiledPictureCase
