@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config binutils clang-format git
   libboost1.81-dev libboost-json1.81-dev libboost-context1.81-dev libboost-stacktrace1.81-dev
   libcereal-dev libcli11-dev libcpp-httplib-dev libssl-dev openssl ca-certificates
-  libzstd-dev libmd4c-dev libmd4c-html0-dev libstb-dev
+  libzstd-dev libpng-dev libmd4c-dev libmd4c-html0-dev libstb-dev
   libvulkan-dev libvulkan-volk-dev mesa-vulkan-drivers glslang-dev glslang-tools spirv-tools
   vulkan-tools vulkan-validationlayers libglfw3-dev libimgui-dev libfreetype-dev fonts-dejavu-core
   fonts-open-sans fonts-croscore xvfb xauth imagemagick xdotool

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -101,7 +102,7 @@ namespace
         }
     }
 
-    void writeAll(int fileDescriptor, std::string const& bytes, std::filesystem::path const& temporaryPath)
+    void writeAll(int fileDescriptor, std::string_view bytes, std::filesystem::path const& temporaryPath)
     {
         size_t written = 0;
         while (written < bytes.size()) {
@@ -205,7 +206,7 @@ void checkSaveTargetWritable(std::filesystem::path const& path, MissingFolders m
     ::unlink(probe.c_str());
 }
 
-void writeFileAtomically(std::filesystem::path const& path, std::string const& bytes, FileFlush flush, MissingFolders missingFolders)
+AtomicFileStream::AtomicFileStream(std::filesystem::path const& path, MissingFolders missingFolders)
 {
     auto const [filename, existingFolder] = locateSaveTarget(path, missingFolders);
     if (existingFolder != filename.parent_path()) {
@@ -216,29 +217,51 @@ void writeFileAtomically(std::filesystem::path const& path, std::string const& b
         }
     }
     removeStaleTemporaryFiles(filename.parent_path());
-    auto const temporaryPath = makeTemporaryPath(filename);
+    _filename = filename;
+    _temporaryPath = makeTemporaryPath(filename);
     // 0666 lets the umask decide the permissions, as for any newly created file.
-    int const fileDescriptor = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fileDescriptor < 0) {
-        throw KivoException("Could not create '" + temporaryPath.string() + "' for '" + filename.string() + "': " + describeErrno());
+    _fileDescriptor = ::open(_temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (_fileDescriptor < 0) {
+        throw KivoException("Could not create '" + _temporaryPath.string() + "' for '" + _filename.string() + "': " + describeErrno());
     }
-    try {
-        writeAll(fileDescriptor, bytes, temporaryPath);
-        if (flush == FileFlush::ToDisk && ::fsync(fileDescriptor) != 0) {
-            throw KivoException("Could not flush '" + temporaryPath.string() + "': " + describeErrno());
-        }
-    } catch (...) {
-        ::close(fileDescriptor);
-        ::unlink(temporaryPath.c_str());
-        throw;
+}
+
+AtomicFileStream::~AtomicFileStream()
+{
+    if (_fileDescriptor >= 0) {
+        ::close(_fileDescriptor);
+        ::unlink(_temporaryPath.c_str());
     }
-    if (::close(fileDescriptor) != 0) {
-        ::unlink(temporaryPath.c_str());
-        throw KivoException("Could not close '" + temporaryPath.string() + "': " + describeErrno());
+}
+
+void AtomicFileStream::write(std::string_view bytes)
+{
+    CHECK(_fileDescriptor >= 0);
+    writeAll(_fileDescriptor, bytes, _temporaryPath);
+}
+
+void AtomicFileStream::commit(FileFlush flush)
+{
+    CHECK(_fileDescriptor >= 0);
+    if (flush == FileFlush::ToDisk && ::fsync(_fileDescriptor) != 0) {
+        throw KivoException("Could not flush '" + _temporaryPath.string() + "': " + describeErrno());
     }
-    if (::rename(temporaryPath.c_str(), filename.c_str()) != 0) {
+    auto const closed = ::close(std::exchange(_fileDescriptor, -1));
+    if (closed != 0) {
         auto const reason = describeErrno();
-        ::unlink(temporaryPath.c_str());
-        throw KivoException("Could not replace '" + filename.string() + "': " + reason);
+        ::unlink(_temporaryPath.c_str());
+        throw KivoException("Could not close '" + _temporaryPath.string() + "': " + reason);
     }
+    if (::rename(_temporaryPath.c_str(), _filename.c_str()) != 0) {
+        auto const reason = describeErrno();
+        ::unlink(_temporaryPath.c_str());
+        throw KivoException("Could not replace '" + _filename.string() + "': " + reason);
+    }
+}
+
+void writeFileAtomically(std::filesystem::path const& path, std::string const& bytes, FileFlush flush, MissingFolders missingFolders)
+{
+    AtomicFileStream stream(path, missingFolders);
+    stream.write(bytes);
+    stream.commit(flush);
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 // Replaces a file as a whole: the bytes go to a temporary file beside the target, are flushed to
 // the disk and then renamed over the target, so a failed or interrupted save never destroys the
@@ -29,6 +30,26 @@ void writeFileAtomically(
     std::string const& bytes,
     FileFlush flush = FileFlush::ToDisk,
     MissingFolders missingFolders = MissingFolders::Refused);
+
+// A file written in pieces that replaces its target, as writeFileAtomically does, only when committed; left
+// uncommitted (a failure on the way), it removes its temporary file and the target stays as it was.
+class AtomicFileStream
+{
+public:
+    explicit AtomicFileStream(std::filesystem::path const& path, MissingFolders missingFolders = MissingFolders::Refused);
+    ~AtomicFileStream();
+
+    AtomicFileStream(AtomicFileStream const&) = delete;
+    AtomicFileStream& operator=(AtomicFileStream const&) = delete;
+
+    void write(std::string_view bytes);
+    void commit(FileFlush flush = FileFlush::ToDisk);
+
+private:
+    std::filesystem::path _filename;
+    std::filesystem::path _temporaryPath;
+    int _fileDescriptor = -1;
+};
 
 // Where a save to the path goes; the save and the check before it both ask this, so they cannot disagree.
 struct SaveTarget

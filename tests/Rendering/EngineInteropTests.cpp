@@ -7,6 +7,7 @@
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "GpuRuntime/GpuRuntime.h"
 #include "LavapipeContext.h"
+#include "RendererTestWorld.h"
 #include "Rendering/Impl/SimulationRenderer.h"
 #include "Rendering/Impl/VulkanGeometryBuffers.h"
 
@@ -40,16 +41,6 @@ namespace
 
         std::optional<bool> _interopWasEnabled;
     };
-
-    ObjectDesc createObject(uint64_t id, RealVector2D const& pos, ObjectTypeDesc type, int color)
-    {
-        ObjectDesc result(false);
-        result._id = id;
-        result._pos = pos;
-        result._type = std::move(type);
-        result._color = color;
-        return result;
-    }
 }
 
 // The GPU runtime fills the shared buffer with 0xA5 and the check reads it back through Vulkan.

@@ -13,6 +13,7 @@
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "LavapipeContext.h"
 #include "ReferencePictures.h"
+#include "RendererTestWorld.h"
 #include "Rendering/Impl/DetonationFlashes.h"
 #include "Rendering/Impl/SimulationRenderer.h"
 #include "Rendering/Impl/SimulationRenderer/FluidBlock.h"
@@ -29,16 +30,6 @@ namespace
     constexpr int ChannelTolerance = 3;
 
     std::filesystem::path const ReferenceFolder = KIVO_RENDERING_REFERENCE_FOLDER;
-
-    ObjectDesc createObject(uint64_t id, RealVector2D const& pos, ObjectTypeDesc type, int color = 0)
-    {
-        ObjectDesc result(false);
-        result._id = id;
-        result._pos = pos;
-        result._type = std::move(type);
-        result._color = color;
-        return result;
-    }
 
     ContentDesc contentOf(std::vector<ObjectDesc> const& objects)
     {
@@ -108,43 +99,13 @@ public:
     }
 };
 
-class SimulationRendererTests : public testing::Test
+class SimulationRendererTests : public RendererWorldTest<FailingFacade>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        initLavapipeContext();
-        SimulationRenderer::get().init(nullptr);
-    }
-
-    static void TearDownTestSuite()
-    {
-        SimulationRenderer::get().reset();
-        VulkanContext::get().collectAllGarbage();
-    }
-
-    void SetUp() override { SimulationFacade::setInstance(_facade); }
-
-    void TearDown() override
-    {
-        _facade->closeSimulation();
-        SimulationFacade::setInstance(nullptr);
-    }
-
     void createWorld(IntVector2D const& worldSize, SimulationParameters const& parameters, ContentDesc const& content = {})
     {
         _facade->newSimulation(0, worldSize, parameters);
         _facade->setSimulationData(content);
-    }
-
-    static RenderView viewOf(RealVector2D const& upperLeft, float zoom, IntVector2D const& size)
-    {
-        RenderView result;
-        result.viewSize = size;
-        result.zoom = zoom;
-        result.rectUpperLeft = upperLeft;
-        result.rectLowerRight = upperLeft + RealVector2D{static_cast<float>(size.x), static_cast<float>(size.y)} / zoom;
-        return result;
     }
 
     static PictureData render(RenderView const& view)
@@ -160,8 +121,6 @@ protected:
         result.backgroundColor.baseValue = color;
         return result;
     }
-
-    std::shared_ptr<FailingFacade> _facade = std::make_shared<FailingFacade>();
 };
 
 TEST_F(SimulationRendererTests, emptyWorldShowsTheBackgroundColourInsideAndBlackOutside)

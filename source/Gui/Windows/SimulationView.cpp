@@ -4,6 +4,7 @@
 
 #include "Base/GlobalSettings.h"
 #include "Base/KivoException.h"
+#include "Base/PngStreamWriter.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/Viewport.h"
@@ -86,6 +87,19 @@ void SimulationView::processScrollbars()
 
 PictureData SimulationView::savePicture(IntVector2D const& size)
 {
+    return RenderingFacade::get()->renderSimulationPicture(buildPictureView(size));
+}
+
+void SimulationView::savePictureFile(std::filesystem::path const& path, IntVector2D const& size)
+{
+    auto view = buildPictureView(size);
+    PngStreamWriter writer(path, size);
+    RenderingFacade::get()->renderSimulationPicture(view, [&writer](PictureData const& band) { writer.writeRows(band); });
+    writer.finish();
+}
+
+RenderView SimulationView::buildPictureView(IntVector2D const& size) const
+{
     if (!_initialized) {
         throw KivoException("The simulation view is not set up yet.");
     }
@@ -106,16 +120,12 @@ PictureData SimulationView::savePicture(IntVector2D const& size)
             viewport.setRenderScale(renderScale);
         }
     };
-    RenderView view;
-    {
-        RestoreViewport restore{viewport, viewSize, zoom, renderScale};
-        auto factor = renderScale * static_cast<float>(size.x) / static_cast<float>(viewSize.x);
-        viewport.setViewSize(size);
-        viewport.setZoomFactor(zoom * factor);
-        viewport.setRenderScale(factor);
-        view = buildRenderView();
-    }
-    return RenderingFacade::get()->renderSimulationPicture(view);
+    RestoreViewport restore{viewport, viewSize, zoom, renderScale};
+    auto factor = renderScale * static_cast<float>(size.x) / static_cast<float>(viewSize.x);
+    viewport.setViewSize(size);
+    viewport.setZoomFactor(zoom * factor);
+    viewport.setRenderScale(factor);
+    return buildRenderView();
 }
 
 bool SimulationView::isScrollbarInUse() const

@@ -149,24 +149,40 @@ int _RenderingFacadeImpl::getMaxPictureExtent() const
     return SimulationRenderer::getMaxPictureExtent();
 }
 
-PictureData _RenderingFacadeImpl::renderSimulationPicture(RenderView const& view)
+namespace
 {
     // Outside a window frame nobody presents, so the picture's temporary objects are destroyed and its
     // descriptor sets recycled right away; inside one the next presented frame does it.
-    auto finishFrame = [] {
+    void finishPictureFrame()
+    {
         if (!VulkanPresenter::get().isFrameOpen()) {
             VulkanContext::get().finishOffscreenFrame();
         }
-    };
+    }
+}
+
+PictureData _RenderingFacadeImpl::renderSimulationPicture(RenderView const& view)
+{
     PictureData result;
     try {
         result = SimulationRenderer::get().renderPicture(view);
     } catch (...) {
-        finishFrame();
+        finishPictureFrame();
         throw;
     }
-    finishFrame();
+    finishPictureFrame();
     return result;
+}
+
+void _RenderingFacadeImpl::renderSimulationPicture(RenderView const& view, PictureBandReceiver const& receiver)
+{
+    try {
+        SimulationRenderer::get().renderPicture(view, receiver);
+    } catch (...) {
+        finishPictureFrame();
+        throw;
+    }
+    finishPictureFrame();
 }
 
 TextureData _RenderingFacadeImpl::loadTextureFromFile(std::filesystem::path const& path)

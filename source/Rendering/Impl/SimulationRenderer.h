@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "Base/PictureData.h"
 #include "Base/Vector2D.h"
@@ -8,6 +10,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "RenderGraph.h"
 #include "Rendering/Impl/RayTracing/RayTracingLayout.h"
+#include "Rendering/Interface/PictureBandReceiver.h"
 #include "Rendering/Interface/RenderView.h"
 #include "VulkanGeometryBuffers.h"
 
@@ -34,9 +37,18 @@ public:
 
     // The device's limit per dimension; 0 before the device is set up.
     static int getMaxPictureExtent();
-    // Synchronous; a picture of exactly the view's size, or a KivoException.
+    // Synchronous; a picture of exactly the view's size, or a KivoException. A picture larger than the render
+    // targets is made in tiles of their size; one that needs more memory than the system has free is refused
+    // before it starts.
     PictureData renderPicture(RenderView const& view);
-    PictureData renderPictureInternal(RenderView const& view);
+    // The same picture handed to the receiver band by band, so that only one band is held at a time.
+    void renderPicture(RenderView const& view, PictureBandReceiver const& receiver);
+    // With tiles of at most the given size instead of the targets' size; in one piece where the picture fits.
+    PictureData renderPicture(RenderView const& view, IntVector2D const& largestRenderSize);
+    void renderPicture(RenderView const& view, PictureBandReceiver const& receiver, IntVector2D const& largestRenderSize);
+
+    // Where the free memory of the system is read; tests set their own figure.
+    void setAvailableMemoryReader(std::function<std::optional<uint64_t>()> reader);
 
     void prepareScene(RenderView const& view);
     _RenderGraph& selectGraph(RenderView const& view, SimulationParameters const& parameters, bool forPicture);
@@ -55,6 +67,10 @@ public:
 private:
     SimulationRenderer() = default;
 
+    void renderPictureInTiles(RenderView const& view, PictureBandReceiver const& receiver, IntVector2D const& largestRenderSize, bool pictureHeldWhole);
+    void renderTile(RenderView const& view, TextureTarget const& target, VulkanBuffer const& readback);
+    IntVector2D getLargestTileRenderSize() const;
+
     // Builds the ray-traced graph and its resources; only on devices with ray queries.
     void createRayTracedGraph(ImFont* labelFont);
 
@@ -66,4 +82,5 @@ private:
     IntVector2D _failedViewportSize;
     uint64_t _failedObjectCount = 0;
     bool _rayTracingFailed = false;
+    std::function<std::optional<uint64_t>()> _availableMemoryReader;
 };

@@ -8,6 +8,7 @@
 
 #include "Base/PictureData.h"
 #include "Base/Vector2D.h"
+#include "PictureBandReceiver.h"
 #include "RenderView.h"
 #include "TextureService.h"
 
@@ -46,7 +47,11 @@ public:
 
     // Larger pictures are refused; pixels per dimension, 0 before init.
     virtual int getMaxPictureExtent() const = 0;
+    // A picture larger than the view is rendered in tiles of the view's size, so that its memory stays bounded;
+    // one that still needs more than the system has free is refused before it starts, naming the largest that fits.
     virtual PictureData renderSimulationPicture(RenderView const& view) = 0;
+    // The same picture band by band, for a caller that writes it while it is made and so never holds it whole.
+    virtual void renderSimulationPicture(RenderView const& view, PictureBandReceiver const& receiver) = 0;
     // A picture of size x scale pixels on an opaque background; needs the program window.
     virtual PictureData renderDrawList(ImDrawList* drawList, IntVector2D const& size, ImColor const& background, int scale) = 0;
 

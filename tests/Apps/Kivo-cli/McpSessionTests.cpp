@@ -42,6 +42,7 @@ namespace
             renderedViews.emplace_back(view);
             return PictureData{.size = view.viewSize, .pixels = std::vector<uint8_t>(static_cast<size_t>(view.viewSize.x) * view.viewSize.y * 3, 60)};
         }
+        void renderSimulationPicture(RenderView const& view, PictureBandReceiver const& receiver) override { receiver(renderSimulationPicture(view)); }
         PictureData renderDrawList(ImDrawList*, IntVector2D const&, ImColor const&, int) override { return {}; }
         TextureData loadTextureFromFile(std::filesystem::path const&) override { return {}; }
         TextureData loadTextureFromMemory(std::string const&) override { return {}; }

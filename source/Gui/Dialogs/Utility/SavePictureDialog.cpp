@@ -6,7 +6,6 @@
 #include <imgui.h>
 
 #include "Base/GlobalSettings.h"
-#include "Base/PictureService.h"
 #include "Gui/Core/DelayedExecutionController.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/NotificationOverlay.h"
@@ -109,8 +108,7 @@ void SavePictureDialog::onPictureFileChosen(std::filesystem::path path)
         path += ".png";
     }
     try {
-        auto picture = SimulationView::get().savePicture({_width, _height});
-        PictureService::get().writePngFile(picture, path);
+        SimulationView::get().savePictureFile(path, {_width, _height});
         NotificationOverlay::get().showMessage(path.filename().string(), false);
     } catch (std::exception const& exception) {
         GenericMessageDialog::get().information("Save picture", std::string("The picture could not be saved.\n\n") + exception.what());

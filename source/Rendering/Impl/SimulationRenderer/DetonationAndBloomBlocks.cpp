@@ -130,6 +130,30 @@ namespace
     }
 }
 
+float bloomReach(RenderView const& view)
+{
+    // Per axis, what each pass reads beyond its texel, in pixels: a blur its radius and a texel of filter, a
+    // downsample's tent two texels of the finer level, an enlargement a texel of the coarser one.
+    auto texelsRead = [&](float strength, float radius) {
+        return isZoomDependentBlurSkipped({{"strength", strength}, {"zoomDependent", 1}}, view) ? 0.0f : std::ceil(radius) + 1.0f;
+    };
+    auto levels = bloomDownsampleRepetitions(view);
+    auto downsampleBlur = texelsRead(calcDownsampleBlurStrength(view), calcDownsampleBlurRadiusInLevel(view));
+    // The bright part is filtered over 4 x 4 texels of the lit scene.
+    auto result = 2.0f;
+    for (int repetition = 0; repetition < levels; ++repetition) {
+        result += std::ldexp(1.0f, repetition + 2) * (1.0f + downsampleBlur);
+    }
+    if (!isBloomEnlargedInOneStep(view)) {
+        auto upsampleBlur = texelsRead(UpsampleBlurStrength, std::min(UpsampleBlurStrength * view.zoom, MaxBlurRadius * view.renderScale));
+        for (int repetition = 0; repetition < bloomUpsampleRepetitions(view); ++repetition) {
+            auto texel = std::ldexp(1.0f, levels - repetition);
+            result += 2.0f * texel + upsampleBlur * texel;
+        }
+    }
+    return result + bloomOutputScale(view);
+}
+
 int bloomDownsampleRepetitions(RenderView const& view)
 {
     return 8 - countLevelsLost(view, {100.0f, 50.0f, 25.0f, 12.0f, 6.0f});

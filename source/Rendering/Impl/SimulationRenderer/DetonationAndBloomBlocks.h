@@ -16,6 +16,8 @@ int bloomUpsampleRepetitions(RenderView const& view);
 // skipped: that upsampling is then left to the final merge, which enlarges the bloom while it samples it. Where
 // the coarsest level is blurred widely, the final merge enlarges it at once and the upsampling passes are skipped.
 float bloomOutputScale(RenderView const& view);
+// How far, in pixels of the view, the bloom carries the light of a pixel.
+float bloomReach(RenderView const& view);
 // "strength" of the downsampling blurs; grows by 2.5 per level lost.
 UniformMap bloomBlurStrength(SimulationParameters const& parameters, RenderView const& view);
 

@@ -153,6 +153,16 @@ std::optional<VkRect2D> fluidBlurScissor(UniformMap const& uniforms, RenderView 
     return calcCentredScissor(view, cloud.fraction, cloud.margin);
 }
 
+float fluidReach(RenderView const& view)
+{
+    // Per axis on a cloud shrunk to a quarter at the most: the shrinking filter reads two of its texels, each of
+    // the two blur pairs its radius and a texel, the enlargement one texel.
+    auto const texel = 4.0f;
+    auto skipped = isZoomDependentBlurSkipped({{"strength", FluidBlurStrength}, {"zoomDependent", 1}}, view);
+    auto blurs = skipped ? 0.0f : 2.0f * (std::ceil(FluidBlurStrength * view.zoom) + texel);
+    return 3.0f * texel + blurs;
+}
+
 bool isZoomDependentBlurSkipped(UniformMap const& uniforms, RenderView const& view)
 {
     auto strength = std::get<float>(uniforms.at("strength"));

@@ -20,5 +20,8 @@ RenderStep createZoomDependentBlurStep(ShaderSource const& shader, RenderStepDes
 // The shrunk cloud of a fluid layer plus the spread of its blurs.
 std::optional<VkRect2D> fluidBlurScissor(UniformMap const& uniforms, RenderView const& view, int repetition);
 
+// How far, in pixels of the view, the blurs of a fluid layer carry a particle's light.
+float fluidReach(RenderView const& view);
+
 bool isZoomDependentBlurSkipped(UniformMap const& uniforms, RenderView const& view);
 bool isFarDimmingSkipped(UniformMap const& uniforms, RenderView const& view);

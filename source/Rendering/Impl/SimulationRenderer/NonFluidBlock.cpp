@@ -12,6 +12,7 @@
 
 namespace
 {
+    constexpr float BodyBlurStrength = 0.1f;
     RenderStepDescription createGeometryDescription(ShaderSource const& shader, float solidBrightness, float cellBrightness)
     {
         auto result = createStepDescription(shader);
@@ -23,7 +24,7 @@ namespace
     RenderStep createBlurStep(ShaderSource const& shader)
     {
         auto description = createStepDescription();
-        description.setUniform("strength", 0.1f);
+        description.setUniform("strength", BodyBlurStrength);
         description.setUniform("radiusScale", 1.0f);
         return createZoomDependentBlurStep(shader, description);
     }
@@ -100,4 +101,12 @@ RenderSequence createNonFluidBlock(float solidBrightness, float cellBrightness, 
         _PostProcessingRenderStep::create(thresholdDescription),
         createRoundedBodiesStep(),
     }};
+}
+
+float nonFluidReach(RenderView const& view)
+{
+    // The horizontal and the vertical blur each spread by the capped radius of the blur shaders; the rounding
+    // reads its outer ring of 0.9 cell radii (2 to 80 pixels) and a texel of filter beyond. It draws no warp.
+    auto blurs = 2.0f * std::ceil(std::min(BodyBlurStrength * view.zoom, 20.0f * view.renderScale));
+    return blurs + std::clamp(0.45f * view.zoom, 2.0f, 80.0f) + 1.0f;
 }

@@ -20,3 +20,6 @@ UniformMap objectSpriteUniforms(SimulationParameters const& parameters, RenderVi
 // "effectStrength" of the rounded bodies: 0 up to a screen zoom of 4, 1 from 16 on.
 UniformMap roundedBodiesUniforms(SimulationParameters const& parameters, RenderView const& view);
 bool isBodyFusionOff(UniformMap const& uniforms, RenderView const& view);
+
+// How far, in pixels of the view, the blurs and the rounding of the object layer carry an object's light.
+float nonFluidReach(RenderView const& view);

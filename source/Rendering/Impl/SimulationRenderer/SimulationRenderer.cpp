@@ -6,8 +6,10 @@
 #include <mutex>
 #include <string>
 
+#include "Base/AvailableMemory.h"
 #include "Base/KivoException.h"
 #include "Base/LoggingService.h"
+#include "PictureMemory.h"
 #include "RasterizedGraph.h"
 #include "Rendering/Impl/BarrierBatch.h"
 #include "Rendering/Impl/Presenter/VulkanPresenter.h"
@@ -20,6 +22,8 @@ namespace
     constexpr VkFormat PictureFormat = VK_FORMAT_R8G8B8A8_UNORM;
     // Executions before the one that is read back, so that the temporal accumulation of the ray tracing converges.
     constexpr int AccumulatedPictureFrames = 15;
+    // Without a window no view has sized the render targets; tiles of this extent keep a picture's memory small.
+    constexpr int DefaultTileExtent = 2048;
 
     // The read-back buffer of a picture, destroyed when the picture is left, also by an exception.
     class ReadbackBuffer
@@ -64,6 +68,34 @@ namespace
         std::shared_ptr<_RayTracingResources> _resources;
     };
 
+    // The tiles of a picture show one moment: a running world stands still while they are made and runs on
+    // afterwards, also after a failure.
+    class StoppedWorld
+    {
+    public:
+        explicit StoppedWorld(bool needed)
+            : _facade(needed ? SimulationFacade::get() : nullptr)
+            , _wasRunning(_facade && _facade->isSimulationRunning())
+        {
+            if (_wasRunning) {
+                _facade->pauseSimulation();
+            }
+        }
+        ~StoppedWorld()
+        {
+            if (_wasRunning) {
+                _facade->runSimulation();
+            }
+        }
+
+        StoppedWorld(StoppedWorld const&) = delete;
+        StoppedWorld& operator=(StoppedWorld const&) = delete;
+
+    private:
+        SimulationFacadePtr _facade;
+        bool _wasRunning = false;
+    };
+
     void recordCopyToBuffer(VkCommandBuffer commandBuffer, VulkanImage& image, VulkanBuffer const& buffer, IntVector2D const& size)
     {
         transitionImageLayout(commandBuffer, image, ImageUsage::transferSource);
@@ -74,18 +106,17 @@ namespace
     }
 
     // Images store their rows from the bottom up; pictures start with the top row.
-    PictureData toPicture(void const* rgbaPixels, IntVector2D const& size)
+    void copyTileInterior(void const* rgbaPixels, IntVector2D const& renderSize, PictureTile const& tile, PictureData& band)
     {
-        PictureData result{size, std::vector<uint8_t>(static_cast<size_t>(size.x) * size.y * 3)};
         auto source = static_cast<uint8_t const*>(rgbaPixels);
-        for (int row = 0; row < size.y; ++row) {
-            auto sourceRow = source + static_cast<size_t>(size.y - 1 - row) * size.x * 4;
-            auto targetRow = result.pixels.data() + static_cast<size_t>(row) * size.x * 3;
-            for (int column = 0; column < size.x; ++column) {
+        for (int row = 0; row < tile.interiorSize.y; ++row) {
+            auto tileRow = tile.interiorOffset.y + row;
+            auto sourceRow = source + (static_cast<size_t>(renderSize.y - 1 - tileRow) * renderSize.x + tile.interiorOffset.x) * 4;
+            auto targetRow = band.pixels.data() + (static_cast<size_t>(row) * band.size.x + tile.interiorOrigin.x) * 3;
+            for (int column = 0; column < tile.interiorSize.x; ++column) {
                 std::memcpy(targetRow + column * 3, sourceRow + column * 4, 3);
             }
         }
-        return result;
     }
 }
 
@@ -210,12 +241,85 @@ int SimulationRenderer::getMaxPictureExtent()
 
 PictureData SimulationRenderer::renderPicture(RenderView const& view)
 {
+    return renderPicture(view, getLargestTileRenderSize());
+}
+
+void SimulationRenderer::renderPicture(RenderView const& view, PictureBandReceiver const& receiver)
+{
+    renderPictureInTiles(view, receiver, getLargestTileRenderSize(), false);
+}
+
+PictureData SimulationRenderer::renderPicture(RenderView const& view, IntVector2D const& largestRenderSize)
+{
+    PictureData result{view.viewSize, {}};
+    renderPictureInTiles(
+        view,
+        [&result](PictureData const& band) {
+            if (result.pixels.empty()) {
+                result.pixels.reserve(static_cast<size_t>(result.size.x) * result.size.y * 3);
+            }
+            result.pixels.insert(result.pixels.end(), band.pixels.begin(), band.pixels.end());
+        },
+        largestRenderSize,
+        true);
+    return result;
+}
+
+void SimulationRenderer::renderPicture(RenderView const& view, PictureBandReceiver const& receiver, IntVector2D const& largestRenderSize)
+{
+    renderPictureInTiles(view, receiver, largestRenderSize, false);
+}
+
+void SimulationRenderer::setAvailableMemoryReader(std::function<std::optional<uint64_t>()> reader)
+{
+    _availableMemoryReader = std::move(reader);
+}
+
+IntVector2D SimulationRenderer::getLargestTileRenderSize() const
+{
+    auto const& targets = _rasterizedGraph->getPooledTargets();
+    return targets.empty() ? IntVector2D{DefaultTileExtent, DefaultTileExtent} : targets.front()->color.size;
+}
+
+void SimulationRenderer::renderPictureInTiles(
+    RenderView const& view,
+    PictureBandReceiver const& receiver,
+    IntVector2D const& largestTileSize,
+    bool pictureHeldWhole)
+{
     auto maxDimension = getMaxPictureExtent();
     if (std::max(view.viewSize.x, view.viewSize.y) > maxDimension) {
         throw KivoException("The resolution must not exceed " + std::to_string(maxDimension) + " pixels per dimension on this GPU.");
     }
+    IntVector2D const largestRenderSize{std::min(largestTileSize.x, maxDimension), std::min(largestTileSize.y, maxDimension)};
+    // The pooled targets hold colour in 16-bit floats and some of them depth of 32 bits.
+    PictureMemoryContext memory{{}, 0, pictureHeldWhole};
+    for (auto const& target : _rasterizedGraph->getPooledTargets()) {
+        memory.currentTargetSize = target->color.size;
+        memory.graphBytesPerPixel += 8 + (target->depth.image ? 4 : 0);
+    }
+    checkPictureMemory(view, largestRenderSize, memory, _availableMemoryReader ? _availableMemoryReader() : readAvailableMemory());
+    auto tiling = planPictureTiles(view, largestRenderSize);
+    if (std::max(tiling.renderSize.x, tiling.renderSize.y) > maxDimension) {
+        throw KivoException(
+            "The glow of this picture reaches farther than a tile that this GPU renders holds: tiles of " + std::to_string(tiling.renderSize.x) + " x "
+            + std::to_string(tiling.renderSize.y) + " pixels would be needed.");
+    }
+    StoppedWorld stoppedWorld(tiling.bands.size() > 1 || tiling.bands.front().tiles.size() > 1);
     try {
-        return renderPictureInternal(view);
+        auto& context = VulkanContext::get();
+        context.waitIdle();
+        auto target = createTextureTarget();
+        ReadbackBuffer readback(static_cast<uint64_t>(tiling.renderSize.x) * tiling.renderSize.y * 4);
+        target->resize(tiling.renderSize, PictureFormat);
+        for (auto const& band : tiling.bands) {
+            PictureData rows{{view.viewSize.x, band.height}, std::vector<uint8_t>(static_cast<size_t>(view.viewSize.x) * band.height * 3)};
+            for (auto const& tile : band.tiles) {
+                renderTile(tile.view, target, readback.get());
+                copyTileInterior(readback.get().mapped, tiling.renderSize, tile, rows);
+            }
+            receiver(rows);
+        }
     } catch (KivoException const&) {
         throw;
     } catch (std::exception const& exception) {
@@ -224,15 +328,9 @@ PictureData SimulationRenderer::renderPicture(RenderView const& view)
     }
 }
 
-PictureData SimulationRenderer::renderPictureInternal(RenderView const& view)
+void SimulationRenderer::renderTile(RenderView const& view, TextureTarget const& target, VulkanBuffer const& readback)
 {
     auto& context = VulkanContext::get();
-    context.waitIdle();
-
-    auto target = createTextureTarget();
-    ReadbackBuffer readback(static_cast<uint64_t>(view.viewSize.x) * view.viewSize.y * 4);
-    target->resize(view.viewSize, PictureFormat);
-
     prepareScene(view);
     auto parameters = SimulationFacade::get()->getSimulationParameters();
     auto& graph = selectGraph(view, parameters, true);
@@ -244,7 +342,7 @@ PictureData SimulationRenderer::renderPictureInternal(RenderView const& view)
         }
         context.submitAndWait([&](VkCommandBuffer commandBuffer) {
             auto& image = graph.execute(commandBuffer, view, parameters, target);
-            recordCopyToBuffer(commandBuffer, image, readback.get(), view.viewSize);
+            recordCopyToBuffer(commandBuffer, image, readback, view.viewSize);
         });
     } catch (...) {
         graph.resetTargets();
@@ -253,5 +351,4 @@ PictureData SimulationRenderer::renderPictureInternal(RenderView const& view)
         }
         throw;
     }
-    return toPicture(readback.get().mapped, view.viewSize);
 }

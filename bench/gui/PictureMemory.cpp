@@ -1,0 +1,120 @@
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "Base/AvailableMemory.h"
+#include "Base/KivoException.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Gui/App/MainLoopController.h"
+#include "Gui/Core/Viewport.h"
+#include "Gui/Windows/SimulationView.h"
+#include "Rendering/Impl/SimulationRenderer.h"
+#include "Rendering/Impl/SimulationRenderer/PictureTiles.h"
+#include "Rendering/Impl/VulkanContext.h"
+
+#include "BenchGuiSession.h"
+
+// The memory and time of saving a large picture of a world, as "Save picture" does it, against the view alone:
+// the real start-up and main loop of kivo, the world loaded as the autosave and running. Then, at a size where both
+// fit, a picture in tiles against the same picture in one piece. Run it under an X server of
+// 1280 x 800 (see scripts/bench-picture.sh). Arguments: world file, picture extent (16384 is the largest that the
+// dialog offers), optionally the most memory in MiB that the picture may take, below what the system has free, so
+// that a run on a shared machine leaves the others theirs.
+namespace
+{
+    // In MiB; "VmRSS" is the resident memory now, "VmHWM" its peak since the last reset.
+    double readStatus(std::string const& key)
+    {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with(key + ":")) {
+                return std::stod(line.substr(key.size() + 1)) / 1024.0;
+            }
+        }
+        return 0;
+    }
+
+    void resetPeakResidentMemory()
+    {
+        std::ofstream("/proc/self/clear_refs") << "5";
+    }
+
+    void runFrames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            MainLoopController::get().process();
+        }
+    }
+
+    // Four times the view: at smaller sizes the glow of the demo world reaches so far that its tiles would not be
+    // smaller than the picture. The world stands still, so that both show the same moment.
+    void compareTilesWithOnePiece()
+    {
+        SimulationFacade::get()->pauseSimulation();
+        auto viewSize = Viewport::get().getViewSize();
+        auto alignment = calcPictureTileAlignment(SimulationView::get().buildPictureView(viewSize));
+        IntVector2D size{viewSize.x * 4 / alignment * alignment, viewSize.y * 4 / alignment * alignment};
+        auto view = SimulationView::get().buildPictureView(size);
+        auto tiling = planPictureTiles(view, viewSize);
+        auto& renderer = SimulationRenderer::get();
+        auto onePiece = renderer.renderPicture(view, size);
+        auto tiled = renderer.renderPicture(view, viewSize);
+        VulkanContext::get().finishOffscreenFrame();
+        int largest = 0;
+        size_t beyondTwo = 0;
+        for (size_t i = 0; i < onePiece.pixels.size(); ++i) {
+            auto deviation = std::abs(static_cast<int>(onePiece.pixels[i]) - static_cast<int>(tiled.pixels[i]));
+            largest = std::max(largest, deviation);
+            beyondTwo += deviation > 2 ? 1 : 0;
+        }
+        std::cout << "tiles joined against one piece at " << size.x << " x " << size.y << " (" << tiling.bands.size() << " bands of "
+                  << tiling.bands.front().tiles.size() << " tiles of " << tiling.renderSize.x << " x " << tiling.renderSize.y << "): largest channel deviation "
+                  << largest << ", " << beyondTwo << " of " << onePiece.pixels.size() << " channel values beyond 2" << std::endl;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: " << argv[0] << " <world.sim> <picture extent> [most MiB]" << std::endl;
+        return 1;
+    }
+    auto extent = std::stoi(argv[2]);
+    if (argc == 4) {
+        uint64_t const limit = static_cast<uint64_t>(std::stoull(argv[3])) << 20;
+        SimulationRenderer::get().setAvailableMemoryReader([limit] { return std::optional<uint64_t>(std::min(readAvailableMemory().value_or(limit), limit)); });
+    }
+    BenchGuiSession session(argv[1], "kivo-picture-", true);
+    runFrames(30);
+
+    IntVector2D size{extent, extent};
+    auto view = SimulationView::get().buildPictureView(size);
+    auto tiling = planPictureTiles(view, Viewport::get().getViewSize());
+    std::cout << "picture of " << extent << " x " << extent << ": " << tiling.bands.size() << " bands of " << tiling.bands.front().tiles.size() << " tiles of "
+              << tiling.renderSize.x << " x " << tiling.renderSize.y << " (margin " << calcPictureTileMargin(view) << " pixels)" << std::endl;
+    auto viewAlone = readStatus("VmRSS");
+    resetPeakResidentMemory();
+    auto path = session.getFolder() / "picture.png";
+    auto start = std::chrono::steady_clock::now();
+    try {
+        SimulationView::get().savePictureFile(path, size);
+        auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::cout << "saved in " << elapsed << " s, " << std::filesystem::file_size(path) << " bytes" << std::endl;
+    } catch (KivoException const& exception) {
+        std::cout << "refused: " << exception.what() << std::endl;
+    }
+    auto peak = readStatus("VmHWM");
+    std::cout << "resident memory of the view alone " << viewAlone << " MiB, peak while saving " << peak << " MiB: " << peak - viewAlone << " MiB more"
+              << std::endl;
+    runFrames(5);
+
+    compareTilesWithOnePiece();
+    session.finish();
+    return 0;
+}

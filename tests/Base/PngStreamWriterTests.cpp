@@ -1,0 +1,78 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Base/AvailableMemory.h"
+#include "Base/ImageLoaderService.h"
+#include "Base/KivoException.h"
+#include "Base/PngStreamWriter.h"
+#include "TemporaryFolder.h"
+
+namespace
+{
+    // Every byte different, so that swapped rows, columns or channels show.
+    PictureData gradientRows(int width, int firstRow, int numRows)
+    {
+        PictureData result{{width, numRows}, {}};
+        for (int i = 0; i < width * numRows * 3; ++i) {
+            result.pixels.emplace_back(static_cast<uint8_t>((firstRow * width * 3 + i) * 7 + 3));
+        }
+        return result;
+    }
+}
+
+TEST(PngStreamWriterTests, rowsWrittenInBandsOfAnyHeightDecodeAsThePictureTheyFormTogether)
+{
+    TemporaryFolder folder;
+    auto path = folder.path() / "bands.png";
+    PngStreamWriter writer(path, {37, 23});
+    int row = 0;
+    for (auto height : {1, 7, 10, 5}) {
+        writer.writeRows(gradientRows(37, row, height));
+        row += height;
+    }
+    writer.finish();
+
+    auto decoded = ImageLoaderService::get().loadImage(path);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(gradientRows(37, 0, 23), *decoded);
+}
+
+TEST(PngStreamWriterTests, aPictureLeftUnfinishedLeavesThePreviousFileAndNoOther)
+{
+    TemporaryFolder folder;
+    auto path = folder.path() / "kept.png";
+    {
+        std::ofstream previous(path);
+        previous << "previous";
+    }
+    {
+        PngStreamWriter writer(path, {8, 4});
+        writer.writeRows(gradientRows(8, 0, 2));
+        EXPECT_THROW(writer.finish(), KivoException) << "two rows are missing";
+    }
+    EXPECT_EQ("previous", readFile(path));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()));
+}
+
+TEST(PngStreamWriterTests, rowsThatDoNotFitThePictureAreRefused)
+{
+    TemporaryFolder folder;
+    PngStreamWriter writer(folder.path() / "refused.png", {8, 4});
+    EXPECT_THROW(writer.writeRows(gradientRows(9, 0, 1)), KivoException) << "another width";
+    writer.writeRows(gradientRows(8, 0, 3));
+    EXPECT_THROW(writer.writeRows(gradientRows(8, 3, 2)), KivoException) << "beyond the last row";
+}
+
+TEST(AvailableMemoryTests, readsTheAvailableFigureOfMeminfoInBytesAndNothingFromOtherText)
+{
+    EXPECT_EQ(2048ull * 1024, parseAvailableMemory("MemTotal:       9000 kB\nMemFree:         100 kB\nMemAvailable:    2048 kB\n"));
+    EXPECT_EQ(std::nullopt, parseAvailableMemory("MemTotal:       9000 kB\nMemFree:         100 kB\n"));
+    EXPECT_EQ(std::nullopt, parseAvailableMemory("XMemAvailable:    2048 kB\n"));
+    EXPECT_EQ(std::nullopt, parseAvailableMemory("MemAvailable:    lots\n"));
+    EXPECT_EQ(std::nullopt, parseAvailableMemory("MemAvailable:    2048 MB\n"));
+    EXPECT_TRUE(readAvailableMemory().has_value()) << "this system tells";
+}
