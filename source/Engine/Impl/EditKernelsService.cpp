@@ -9,7 +9,6 @@
 #include "Engine/Impl/Kernels/Entities/EditKernels.cuh"
 #include "Engine/Impl/Kernels/Transfer/TOWriteKernels.cuh"
 #include "Engine/Impl/SelectionKernelsService.h"
-#include "Engine/Impl/WorldPointWrap.h"
 #include "GpuRuntime/GpuRuntime.h"
 #include "GpuRuntime/LaunchKernel.h"
 
@@ -194,7 +193,7 @@ void EditKernelsService::cutConnections(
     auto n = settings.numBlocks;
     auto cutFrom = toFloat2(from);
     auto cutTo = toFloat2(to);
-    WorldPointWrap::wrapStroke(data.worldGeometry, cutFrom, cutTo);
+    data.worldGeometry.correctStroke(cutFrom, cutTo);
     for (int pass = 0; pass < MaxConnectionPasses; ++pass) {
         KIVO_LAUNCH_KERNEL(cudaPrepareForConnectionChanges, 1, 1, nullptr, data);
         writeDeviceValue(_changeFlag, 0);
@@ -298,7 +297,7 @@ int EditKernelsService::injectGenome(GpuSettings const& settings, SimulationData
 void EditKernelsService::applyForce(GpuSettings const& settings, SimulationData const& data, ApplyForceData const& givenForceData)
 {
     auto forceData = givenForceData;
-    WorldPointWrap::wrapStroke(data.worldGeometry, forceData.startPos, forceData.endPos);
+    data.worldGeometry.correctStroke(forceData.startPos, forceData.endPos);
     KIVO_LAUNCH_KERNEL(cudaApplyForce, settings.numBlocks, BlockSize, nullptr, data, forceData);
 }
 

@@ -5,7 +5,6 @@
 #include "Engine/Impl/CudaMemoryManager.h"
 #include "Engine/Impl/DeviceCopy.h"
 #include "Engine/Impl/Kernels/Entities/SelectionKernels.cuh"
-#include "Engine/Impl/WorldPointWrap.h"
 #include "GpuRuntime/GpuRuntime.h"
 #include "GpuRuntime/LaunchKernel.h"
 
@@ -13,9 +12,11 @@ namespace
 {
     constexpr int BlockSize = 8;
 
+    // The periodic distance between a point many world sizes away and an entity would lose every digit: the
+    // point is wrapped into the world first, exactly.
     PointSelectionData wrapIntoWorld(PointSelectionData pointData, SimulationData const& data)
     {
-        pointData.pos = WorldPointWrap::wrapPoint(data.worldGeometry, pointData.pos);
+        pointData.pos = data.worldGeometry.getCorrectedPosition(pointData.pos);
         return pointData;
     }
 }

@@ -89,10 +89,19 @@ struct WorldGeometry
         pos.y = (pos.y - static_cast<float>(intY)) + static_cast<float>(wrapCoordinate(intY, height));
     }
 
-    __device__ __inline__ float2 getCorrectedPosition(float2 pos) const
+    __host__ __device__ __inline__ float2 getCorrectedPosition(float2 pos) const
     {
         correctPosition(pos);
         return pos;
+    }
+
+    // A stroke that a caller gives, wrapped into the world with its direction and length kept: the periodic
+    // distance between a point many world sizes away and an entity would lose every digit.
+    __host__ __device__ __inline__ void correctStroke(float2& start, float2& end) const
+    {
+        auto const stroke = float2{end.x - start.x, end.y - start.y};
+        start = getCorrectedPosition(start);
+        end = float2{start.x + stroke.x, start.y + stroke.y};
     }
 
     // An offset reduced by whole world sizes; the remainder is exact, so moving by it ends where moving by the
