@@ -125,7 +125,7 @@ void McpAnswerDelivery::watchClient(ConnectionId id, std::shared_ptr<McpCallCanc
     {
         std::lock_guard lock(_mutex);
         auto iter = _connections.find(id);
-        if (iter == _connections.end() || iter->second.closed || iter->second.clientGone) {
+        if (iter == _connections.end() || iter->second.clientGone) {
             call->request();
             return;
         }

@@ -59,7 +59,7 @@ std::string McpRunningCalls::describeRefusal(std::string const& sessionId) const
         return "The server is busy with " + StringHelper::formatCount(_tokensById.size(), "call")
             + " waiting for their turn or running, the most it takes at once." + retry;
     }
-    auto session = sessionId.empty() ? _callCountBySession.end() : _callCountBySession.find(sessionId);
+    auto session = _callCountBySession.find(sessionId);
     if (session != _callCountBySession.end() && session->second >= _limits.maxCallsPerSession) {
         return "The server is busy with " + StringHelper::formatCount(session->second, "call") + " of this session waiting for their turn or running ("
             + std::to_string(_tokensById.size()) + " in all), the most it takes from one session." + retry;

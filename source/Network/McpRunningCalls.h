@@ -54,6 +54,8 @@ public:
     // Unknown ids are ignored: the call may have finished already.
     void cancel(std::string const& sessionId, boost::json::value const& id);
 
+    McpCallLimits const& getLimits() const { return _limits; }
+
 private:
     static std::string createKey(std::string const& sessionId, boost::json::value const& id);
     std::string describeRefusal(std::string const& sessionId) const;

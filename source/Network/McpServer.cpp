@@ -246,7 +246,6 @@ McpServer::McpServer(
     , _instructions(std::move(instructions))
     , _tools(std::move(tools))
     , _maxBatchAnswerBytes(maxBatchAnswerBytes)
-    , _callLimits(callLimits)
     , _runningCalls(callLimits)
 {}
 
@@ -260,7 +259,7 @@ bool McpServer::start(int port)
     stop();
     McpMemoryReturn::keepFreedMemoryShort();
 
-    auto server = std::make_unique<McpHttpServer>(_callLimits.maxCalls + ThreadsBeyondTheCalls);
+    auto server = std::make_unique<McpHttpServer>(_runningCalls.getLimits().maxCalls + ThreadsBeyondTheCalls);
 
     // The exclusive use of the port: on Linux SO_REUSEADDR only lets a restart bind over connections in
     // TIME_WAIT and never lets a second socket listen on the port; SO_REUSEPORT, which would, stays off.

@@ -125,7 +125,6 @@ private:
     std::string _instructions;
     std::vector<McpTool> _tools;
     size_t _maxBatchAnswerBytes;
-    McpCallLimits _callLimits;
     mutable McpRunningCalls _runningCalls;
     std::unique_ptr<httplib::Server> _server;
     std::thread _thread;

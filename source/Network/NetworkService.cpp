@@ -1,10 +1,10 @@
 #include "NetworkService.h"
 
-#include <cctype>
 #include <chrono>
 #include <optional>
 #include <random>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include <boost/json.hpp>
@@ -14,6 +14,7 @@
 #include "Base/GlobalSettings.h"
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
+#include "Base/StringHelper.h"
 
 #include "NetworkAttempt.h"
 #include "NetworkNoReplyError.h"
@@ -97,23 +98,16 @@ namespace
         return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
     }
 
-    std::string toLowerCase(std::string text)
-    {
-        for (auto& character : text) {
-            character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
-        }
-        return text;
-    }
+    constexpr std::string_view HttpsScheme = "https://";
 
     // "host[:port]" of an HTTPS address, in lower case and without the default port; none for another scheme.
     std::optional<std::string> getHttpsAuthority(std::string const& url)
     {
-        std::string const scheme = "https://";
-        if (!url.starts_with(scheme)) {
+        if (!url.starts_with(HttpsScheme)) {
             return std::nullopt;
         }
-        auto end = url.find_first_of("/?#", scheme.size());
-        auto authority = toLowerCase(url.substr(scheme.size(), end == std::string::npos ? std::string::npos : end - scheme.size()));
+        auto end = url.find_first_of("/?#", HttpsScheme.size());
+        auto authority = StringHelper::toLowerAscii(url.substr(HttpsScheme.size(), end == std::string::npos ? std::string::npos : end - HttpsScheme.size()));
         if (authority.ends_with(":443")) {
             authority.resize(authority.size() - 4);
         }
@@ -131,7 +125,7 @@ namespace
         if (!authority || authority->empty() || authority != getHttpsAuthority(baseUrl)) {
             return std::nullopt;
         }
-        auto pathStart = location.find_first_of("/?#", std::string("https://").size());
+        auto pathStart = location.find_first_of("/?#", HttpsScheme.size());
         if (pathStart == std::string::npos) {
             return std::string("/");
         }

@@ -71,10 +71,10 @@ NetworkOutcome NetworkService::login(int& errorCode, std::string const& userName
         auto result = executeRequest(client, "/login", postForm(params, NetworkRequestEffect::ChangesServer), true);
 
         // The whole reply is read before anything is stored: a reply that fails to read is no login.
-        auto loggedIn = parseBoolResult(result->body);
+        auto const outcome = readOutcome(result->body);
         auto tree = JsonTreeReader::read(result->body, ServerReplyLimits::JsonReplyBudget);
         errorCode = tree.get<int>("errorCode");
-        if (loggedIn) {
+        if (outcome.isDone()) {
             _storageLimit = readStorageLimit(tree);
             {
                 std::lock_guard lock(_loginMutex);
@@ -83,7 +83,7 @@ NetworkOutcome NetworkService::login(int& errorCode, std::string const& userName
             }
             setUserInfo(userInfo);
         }
-        return {.kind = loggedIn ? NetworkOutcomeKind::Done : NetworkOutcomeKind::Refused, .redirectionTarget = {}};
+        return outcome;
     } catch (NetworkNoReplyError const& error) {
         errorCode = NoReplyErrorCode;
         return failed(error);

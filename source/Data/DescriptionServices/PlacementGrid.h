@@ -25,13 +25,12 @@ public:
 private:
     int32_t columnOf(float x) const;
     int32_t rowOf(float y) const;
+    uint64_t cellKey(int32_t column, int32_t row) const;
 
     float _distance;
     RealVector2D _worldSize;
     int32_t _columns;
     int32_t _rows;
-    uint64_t cellKey(int32_t column, int32_t row) const;
-
     // Each stored cell's positions form a list through _nextInCell, newest first; -1 ends it.
     std::unordered_map<uint64_t, int32_t> _firstInCell;
     std::vector<int32_t> _nextInCell;

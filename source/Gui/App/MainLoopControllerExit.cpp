@@ -142,9 +142,7 @@ std::string MainLoopController::finishExitSave(PersisterRequestStatus status)
     if (status == PersisterRequestStatus::Done) {
         auto const result = persister->fetchSaveSimulationData(*_exitSaveRequestId);
         report = "The world is saved in " + Resources::getAutosaveFile().string() + ".";
-        for (auto const& correction : result.corrections) {
-            report += std::string(" ") + SerializerService::SaveCorrectionPrefix + correction;
-        }
+        report += SerializerService::describeSaveCorrections(result.corrections);
         _exitSaveDone = true;
     } else {
         report = "Saving the world on exit failed: " + persister->fetchError(*_exitSaveRequestId).message;

@@ -404,13 +404,6 @@ McpToolResult McpInspectionTools::changeObject(boost::json::object const& argume
     auto entity = getEntity(id);
     auto const& serializer = SerializerService::get();
     auto simulationFacade = SimulationFacade::get();
-    boost::json::object given;
-    if (objectValue) {
-        given["object"] = *objectValue;
-    }
-    if (creatureValue) {
-        given["creature"] = *creatureValue;
-    }
     boost::json::array corrections;
     if (std::holds_alternative<SpawningPointDesc>(entity)) {
         throw std::invalid_argument("A spawning point cannot be changed with this tool.");
@@ -425,7 +418,7 @@ McpToolResult McpInspectionTools::changeObject(boost::json::object const& argume
         }
         checkPositionInWorld(energy->_pos, PositionField);
         checkGivenValues(*energy);
-        corrections = listCorrections(given, boost::json::object{{"object", serializer.serializeEnergyToJson(*energy, false)}});
+        corrections = listCorrections(arguments, boost::json::object{{"object", serializer.serializeEnergyToJson(*energy, false)}});
         simulationFacade->changeEnergyParticle(*energy);
     } else {
         auto& objectEntity = std::get<ObjectEntityDesc>(entity);
@@ -461,7 +454,7 @@ McpToolResult McpInspectionTools::changeObject(boost::json::object const& argume
             }
         }
         DescValidationService::get().correctObject(objectEntity);
-        corrections = listCorrections(given, describeObjectEntity(objectEntity, false));
+        corrections = listCorrections(arguments, describeObjectEntity(objectEntity, false));
         simulationFacade->changeObject(objectEntity);
     }
     _context->onSelectionChanged();

@@ -169,9 +169,7 @@ void McpSimulationTools::saveSimulation(boost::json::object const& arguments, Mc
             auto const result = getPersisterFacade()->fetchSaveSimulationData(requestId);
             _context->showMessage("Simulation saved");
             auto reply = "Saved the simulation to '" + text + "'.";
-            for (auto const& correction : result.corrections) {
-                reply += std::string(" ") + SerializerService::SaveCorrectionPrefix + correction;
-            }
+            reply += SerializerService::describeSaveCorrections(result.corrections);
             return textResult(reply);
         },
         onDone);

@@ -50,14 +50,8 @@ McpTool McpToolExecutor::createToolExecutedInProcess(McpTool const& tool)
     if (tool.answeredAtOnce) {
         return createToolAnsweredAtOnce(tool);
     }
-    McpTool result{
-        .name = tool.name,
-        .category = tool.category,
-        .description = tool.description,
-        .inputSchema = tool.inputSchema,
-        .handler = {},
-        .asyncHandler = {},
-        .answeredAtOnce = false};
+    auto result = tool;
+    result.asyncHandler = {};
     result.handler = [this, tool](boost::json::object const& args) {
         auto run = [this, tool, arguments = args, cancellation = McpCallCancellation::current()](McpToolCompletion const& onDone) {
             InProcessCall call{&_onToolCalled, &_publishState, tool.name, arguments, onDone};

@@ -112,7 +112,7 @@ PersisterRequestOutcome makeResult(_PersisterRequest const& request, ResultData 
     return std::make_shared<_ConcreteRequestResult<ResultData>>(request.getRequestId(), std::move(data));
 }
 
-inline PersisterRequestOutcome makeError(_PersisterRequest const& request, std::string const& message)
+inline PersisterRequestOutcome makeError(_PersisterRequest const& request, std::string const& message, bool refusedByServer = false)
 {
-    return std::make_shared<_PersisterRequestError>(request.getRequestId(), request.getSenderId(), message);
+    return std::make_shared<_PersisterRequestError>(request.getRequestId(), request.getSenderId(), message, refusedByServer);
 }

@@ -413,3 +413,12 @@ std::vector<std::string> SerializerService::getLastSaveCorrections()
 {
     return lastSaveCorrections;
 }
+
+std::string SerializerService::describeSaveCorrections(std::vector<std::string> const& corrections)
+{
+    std::string result;
+    for (auto const& correction : corrections) {
+        result += std::string(" ") + SaveCorrectionPrefix + correction;
+    }
+    return result;
+}

@@ -6,26 +6,24 @@ namespace
 {
     std::string describe(NetworkOutcome const& outcome, ServerChangeTexts const& texts)
     {
-        auto const server = "The server " + NetworkService::get().getServerAddress();
+        auto const address = NetworkService::get().getServerAddress();
+        auto const server = "The server " + address;
         auto const subject = texts.subject + " ";
         switch (outcome.kind) {
         case NetworkOutcomeKind::Done:
         case NetworkOutcomeKind::Refused:
             return texts.refused;
         case NetworkOutcomeKind::Redirected:
-            return outcome.describeRedirection(NetworkService::get().getServerAddress())
-                + ". A request that changes the server is not sent again when redirected, so " + subject + "was not " + texts.pastParticiple
-                + ". Please check the server address.";
+            return outcome.describeRedirection(address) + ". A request that changes the server is not sent again when redirected, so " + subject + "was not "
+                + texts.pastParticiple + ". Please check the server address.";
         case NetworkOutcomeKind::NotReached:
             return server + " could not be reached, so " + subject + "was not " + texts.pastParticiple + ".";
         case NetworkOutcomeKind::NoAnswerInTime:
             return server + " did not answer in time: " + subject + "may or may not have been " + texts.pastParticiple + ".";
         case NetworkOutcomeKind::UnreadableAnswer:
-            return "The answer of the server " + NetworkService::get().getServerAddress() + " could not be read: " + subject + "may or may not have been "
-                + texts.pastParticiple + ".";
+            return "The answer of the server " + address + " could not be read: " + subject + "may or may not have been " + texts.pastParticiple + ".";
         case NetworkOutcomeKind::ClosedAfterSending:
-            return "The connection to the server " + NetworkService::get().getServerAddress() + " closed after the request was sent: " + subject
-                + "may have been " + texts.pastParticiple + ".";
+            return "The connection to the server " + address + " closed after the request was sent: " + subject + "may have been " + texts.pastParticiple + ".";
         }
         return texts.refused;
     }
@@ -33,6 +31,5 @@ namespace
 
 PersisterRequestOutcome makeServerChangeError(_PersisterRequest const& request, NetworkOutcome const& outcome, ServerChangeTexts const& texts)
 {
-    auto refused = outcome.kind == NetworkOutcomeKind::Refused;
-    return std::make_shared<_PersisterRequestError>(request.getRequestId(), request.getSenderId(), describe(outcome, texts), refused);
+    return makeError(request, describe(outcome, texts), outcome.kind == NetworkOutcomeKind::Refused);
 }

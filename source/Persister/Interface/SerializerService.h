@@ -82,6 +82,8 @@ public:
     // Empty when the world was written as it was.
     static std::vector<std::string> getLastSaveCorrections();
     static constexpr char const* SaveCorrectionPrefix = "Corrected while saving: ";
+    // The corrections as sentences to append to a report of the save, each behind a space and the prefix.
+    static std::string describeSaveCorrections(std::vector<std::string> const& corrections);
 
 private:
     SerializerService() = default;
