@@ -3,7 +3,6 @@
 #include <csetjmp>
 #include <exception>
 #include <filesystem>
-#include <memory>
 
 #include "AtomicFileWriter.h"
 #include "PictureData.h"

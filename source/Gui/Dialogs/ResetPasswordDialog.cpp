@@ -3,7 +3,6 @@
 #include <imgui.h>
 
 #include "DialogLayout.h"
-#include "GenericMessageDialog.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "NewPasswordDialog.h"
 

@@ -159,30 +159,31 @@ namespace
             VulkanContext::get().finishOffscreenFrame();
         }
     }
+
+    // The picture's frame is finished also when the rendering throws.
+    template <typename Render>
+    void renderInPictureFrame(Render const& render)
+    {
+        try {
+            render();
+        } catch (...) {
+            finishPictureFrame();
+            throw;
+        }
+        finishPictureFrame();
+    }
 }
 
 PictureData _RenderingFacadeImpl::renderSimulationPicture(RenderView const& view)
 {
     PictureData result;
-    try {
-        result = SimulationRenderer::get().renderPicture(view);
-    } catch (...) {
-        finishPictureFrame();
-        throw;
-    }
-    finishPictureFrame();
+    renderInPictureFrame([&] { result = SimulationRenderer::get().renderPicture(view); });
     return result;
 }
 
 void _RenderingFacadeImpl::renderSimulationPicture(RenderView const& view, PictureBandReceiver const& receiver)
 {
-    try {
-        SimulationRenderer::get().renderPicture(view, receiver);
-    } catch (...) {
-        finishPictureFrame();
-        throw;
-    }
-    finishPictureFrame();
+    renderInPictureFrame([&] { SimulationRenderer::get().renderPicture(view, receiver); });
 }
 
 TextureData _RenderingFacadeImpl::loadTextureFromFile(std::filesystem::path const& path)

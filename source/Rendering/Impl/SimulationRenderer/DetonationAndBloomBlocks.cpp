@@ -12,8 +12,6 @@
 namespace
 {
     constexpr float UpsampleBlurStrength = 0.015f;
-    // The blur shaders' largest radius per unit of render scale.
-    constexpr float MaxBlurRadius = 20.0f;
     // A level blurred at least this widely (in its own texels) is so smooth that one bilinear enlargement shows it
     // as the chain of halved enlargements does.
     constexpr float MinRadiusForOneEnlargement = 4.0f;
@@ -134,18 +132,17 @@ float bloomReach(RenderView const& view)
 {
     // Per axis, what each pass reads beyond its texel, in pixels: a blur its radius and a texel of filter, a
     // downsample's tent two texels of the finer level, an enlargement a texel of the coarser one.
-    auto texelsRead = [&](float strength, float radius) {
-        return isZoomDependentBlurSkipped({{"strength", strength}, {"zoomDependent", 1}}, view) ? 0.0f : std::ceil(radius) + 1.0f;
-    };
+    auto texelsRead = [](bool skipped, float radius) { return skipped ? 0.0f : std::ceil(radius) + 1.0f; };
     auto levels = bloomDownsampleRepetitions(view);
-    auto downsampleBlur = texelsRead(calcDownsampleBlurStrength(view), calcDownsampleBlurRadiusInLevel(view));
+    auto downsampleBlurSkipped = isZoomDependentBlurSkipped({{"strength", calcDownsampleBlurStrength(view)}, {"zoomDependent", 1}}, view);
+    auto downsampleBlur = texelsRead(downsampleBlurSkipped, calcDownsampleBlurRadiusInLevel(view));
     // The bright part is filtered over 4 x 4 texels of the lit scene.
     auto result = 2.0f;
     for (int repetition = 0; repetition < levels; ++repetition) {
         result += std::ldexp(1.0f, repetition + 2) * (1.0f + downsampleBlur);
     }
     if (!isBloomEnlargedInOneStep(view)) {
-        auto upsampleBlur = texelsRead(UpsampleBlurStrength, std::min(UpsampleBlurStrength * view.zoom, MaxBlurRadius * view.renderScale));
+        auto upsampleBlur = texelsRead(isUpsamplingOnlyEnlarging(view), std::min(UpsampleBlurStrength * view.zoom, MaxBlurRadius * view.renderScale));
         for (int repetition = 0; repetition < bloomUpsampleRepetitions(view); ++repetition) {
             auto texel = std::ldexp(1.0f, levels - repetition);
             result += 2.0f * texel + upsampleBlur * texel;

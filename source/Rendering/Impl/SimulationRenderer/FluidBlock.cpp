@@ -159,7 +159,7 @@ float fluidReach(RenderView const& view)
     // the two blur pairs its radius and a texel, the enlargement one texel.
     auto const texel = 4.0f;
     auto skipped = isZoomDependentBlurSkipped({{"strength", FluidBlurStrength}, {"zoomDependent", 1}}, view);
-    auto blurs = skipped ? 0.0f : 2.0f * (std::ceil(FluidBlurStrength * view.zoom) + texel);
+    auto blurs = skipped ? 0.0f : 2.0f * calcFluidBlurMargin(view);
     return 3.0f * texel + blurs;
 }
 

@@ -17,6 +17,9 @@ std::vector<RenderStep> selectInput(std::vector<RenderStep> steps, int input);
 // shrunk by "radiusScale". The caller sets both.
 RenderStep createZoomDependentBlurStep(ShaderSource const& shader, RenderStepDescription description);
 
+// The blur shaders' largest radius per unit of render scale.
+constexpr float MaxBlurRadius = 20.0f;
+
 // The shrunk cloud of a fluid layer plus the spread of its blurs.
 std::optional<VkRect2D> fluidBlurScissor(UniformMap const& uniforms, RenderView const& view, int repetition);
 

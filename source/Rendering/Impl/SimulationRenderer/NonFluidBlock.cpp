@@ -107,6 +107,6 @@ float nonFluidReach(RenderView const& view)
 {
     // The horizontal and the vertical blur each spread by the capped radius of the blur shaders; the rounding
     // reads its outer ring of 0.9 cell radii (2 to 80 pixels) and a texel of filter beyond. It draws no warp.
-    auto blurs = 2.0f * std::ceil(std::min(BodyBlurStrength * view.zoom, 20.0f * view.renderScale));
+    auto blurs = 2.0f * std::ceil(std::min(BodyBlurStrength * view.zoom, MaxBlurRadius * view.renderScale));
     return blurs + std::clamp(0.45f * view.zoom, 2.0f, 80.0f) + 1.0f;
 }

@@ -1,6 +1,5 @@
 #include "PictureMemory.h"
 
-#include <algorithm>
 #include <string>
 
 #include "Base/KivoException.h"
@@ -51,6 +50,7 @@ uint64_t estimatePictureMemory(RenderView const& picture, PictureTiling const& t
 
 void checkPictureMemory(
     RenderView const& picture,
+    PictureTiling const& tiling,
     IntVector2D const& largestRenderSize,
     PictureMemoryContext const& context,
     std::optional<uint64_t> const& availableMemory)
@@ -58,7 +58,7 @@ void checkPictureMemory(
     if (!availableMemory) {
         return;
     }
-    auto need = needOf(picture, largestRenderSize, context);
+    auto need = estimatePictureMemory(picture, tiling, context);
     if (need <= *availableMemory) {
         return;
     }
@@ -76,7 +76,7 @@ void checkPictureMemory(
     auto message = "A picture of " + describeSize(picture.viewSize) + " pixels needs about " + StringHelper::formatByteSize(need) + " of memory, but only "
         + StringHelper::formatByteSize(*availableMemory) + " are free. ";
     auto largest = scalePictureView(picture, fits).viewSize;
-    if (fits > 0.0 && needOf(scalePictureView(picture, fits), largestRenderSize, context) <= *availableMemory) {
+    if (fits > 0.0) {
         message += "The largest picture of this shape that fits is " + describeSize(largest) + " pixels.";
     } else {
         message += "No picture of this shape fits.";

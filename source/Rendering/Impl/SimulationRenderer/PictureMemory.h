@@ -16,10 +16,11 @@ struct PictureMemoryContext
 // The memory that rendering the picture adds, in bytes, when it is made of the planned tiles.
 uint64_t estimatePictureMemory(RenderView const& picture, PictureTiling const& tiling, PictureMemoryContext const& context);
 
-// Throws KivoException before any rendering when the picture needs more than the available memory: it names
-// both figures and the largest picture of the same shape that fits.
+// Throws KivoException before any rendering when the picture, made of the planned tiles, needs more than the
+// available memory: it names both figures and the largest picture of the same shape that fits.
 void checkPictureMemory(
     RenderView const& picture,
+    PictureTiling const& tiling,
     IntVector2D const& largestRenderSize,
     PictureMemoryContext const& context,
     std::optional<uint64_t> const& availableMemory);

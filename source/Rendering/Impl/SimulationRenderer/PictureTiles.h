@@ -28,6 +28,8 @@ struct PictureTiling
 {
     IntVector2D renderSize;  // of every tile
     std::vector<PictureBand> bands;
+
+    bool isTiled() const { return bands.size() > 1 || (!bands.empty() && bands.front().tiles.size() > 1); }
 };
 
 // How far the post-processing of the picture's view carries the light of a pixel, in pixels.

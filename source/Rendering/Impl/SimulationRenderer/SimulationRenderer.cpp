@@ -293,27 +293,29 @@ void SimulationRenderer::renderPictureInTiles(
     }
     IntVector2D const largestRenderSize{std::min(largestTileSize.x, maxDimension), std::min(largestTileSize.y, maxDimension)};
     // The pooled targets hold colour in 16-bit floats and some of them depth of 32 bits.
-    PictureMemoryContext memory{{}, 0, pictureHeldWhole};
-    for (auto const& target : _rasterizedGraph->getPooledTargets()) {
-        memory.currentTargetSize = target->color.size;
+    auto const& pooledTargets = _rasterizedGraph->getPooledTargets();
+    PictureMemoryContext memory{pooledTargets.empty() ? IntVector2D{} : pooledTargets.back()->color.size, 0, pictureHeldWhole};
+    for (auto const& target : pooledTargets) {
         memory.graphBytesPerPixel += 8 + (target->depth.image ? 4 : 0);
     }
-    checkPictureMemory(view, largestRenderSize, memory, _availableMemoryReader ? _availableMemoryReader() : readAvailableMemory());
     auto tiling = planPictureTiles(view, largestRenderSize);
+    checkPictureMemory(view, tiling, largestRenderSize, memory, _availableMemoryReader ? _availableMemoryReader() : readAvailableMemory());
     if (std::max(tiling.renderSize.x, tiling.renderSize.y) > maxDimension) {
         throw KivoException(
             "The glow of this picture reaches farther than a tile that this GPU renders holds: tiles of " + std::to_string(tiling.renderSize.x) + " x "
             + std::to_string(tiling.renderSize.y) + " pixels would be needed.");
     }
-    StoppedWorld stoppedWorld(tiling.bands.size() > 1 || tiling.bands.front().tiles.size() > 1);
+    StoppedWorld stoppedWorld(tiling.isTiled());
     try {
         auto& context = VulkanContext::get();
         context.waitIdle();
         auto target = createTextureTarget();
         ReadbackBuffer readback(static_cast<uint64_t>(tiling.renderSize.x) * tiling.renderSize.y * 4);
         target->resize(tiling.renderSize, PictureFormat);
+        PictureData rows;
         for (auto const& band : tiling.bands) {
-            PictureData rows{{view.viewSize.x, band.height}, std::vector<uint8_t>(static_cast<size_t>(view.viewSize.x) * band.height * 3)};
+            rows.size = {view.viewSize.x, band.height};
+            rows.pixels.resize(static_cast<size_t>(view.viewSize.x) * band.height * 3);
             for (auto const& tile : band.tiles) {
                 renderTile(tile.view, target, readback.get());
                 copyTileInterior(readback.get().mapped, tiling.renderSize, tile, rows);
