@@ -37,6 +37,27 @@ namespace
         std::optional<ValueOutOfBounds> _found;
     };
 
+    // Tells only whether every field is within its bound, and stops at the first that is not.
+    class WithinBoundsVisitor
+    {
+    public:
+        static constexpr bool NeedsPaths = false;
+
+        template <typename Number>
+        void visit(std::string const&, Number const& value, FieldBound const& bound)
+        {
+            if (!bound.contains(toDouble(value))) {
+                _isWithin = false;
+            }
+        }
+
+        bool isDone() const { return !_isWithin; }
+        bool isWithin() const { return _isWithin; }
+
+    private:
+        bool _isWithin = true;
+    };
+
     // What becomes of a value that is not a finite number.
     enum class NonFinite
     {
@@ -84,6 +105,14 @@ namespace
         CheckingVisitor visitor;
         walkFieldBounds(visitor, const_cast<Desc&>(desc), {});
         return visitor.getResult();
+    }
+
+    template <typename Desc>
+    bool isWithinAll(Desc const& desc)
+    {
+        WithinBoundsVisitor visitor;
+        walkFieldBounds(visitor, const_cast<Desc&>(desc), {});
+        return visitor.isWithin();
     }
 
     template <typename Desc>
@@ -183,6 +212,31 @@ std::optional<ValueOutOfBounds> findValueOutOfBounds(GenomeDesc const& genome)
 std::optional<ValueOutOfBounds> findValueOutOfBounds(SpawningPointDesc const& point)
 {
     return findFirst(point);
+}
+
+bool isWithinValueBounds(ObjectDesc const& object)
+{
+    return isWithinAll(object);
+}
+
+bool isWithinValueBounds(EnergyDesc const& energy)
+{
+    return isWithinAll(energy);
+}
+
+bool isWithinValueBounds(CreatureDesc const& creature)
+{
+    return isWithinAll(creature);
+}
+
+bool isWithinValueBounds(GenomeDesc const& genome)
+{
+    return isWithinAll(genome);
+}
+
+bool isWithinValueBounds(SpawningPointDesc const& point)
+{
+    return isWithinAll(point);
 }
 
 std::vector<std::string> clampIntoValueBounds(ObjectDesc& object)

@@ -36,6 +36,13 @@ std::optional<ValueOutOfBounds> findValueOutOfBounds(CreatureDesc const& creatur
 std::optional<ValueOutOfBounds> findValueOutOfBounds(GenomeDesc const& genome);
 std::optional<ValueOutOfBounds> findValueOutOfBounds(SpawningPointDesc const& point);
 
+// Whether every number is within its bound: the same answer as findValueOutOfBounds, without naming the field.
+bool isWithinValueBounds(ObjectDesc const& object);
+bool isWithinValueBounds(EnergyDesc const& energy);
+bool isWithinValueBounds(CreatureDesc const& creature);
+bool isWithinValueBounds(GenomeDesc const& genome);
+bool isWithinValueBounds(SpawningPointDesc const& point);
+
 // Moves the same fields into their bounds, for the editors that correct what was typed rather than refuse it;
 // the paths of the fields that were moved.
 std::vector<std::string> clampIntoValueBounds(ObjectDesc& object);

@@ -38,6 +38,9 @@ namespace
     template <typename Desc>
     void checkValues(Desc const& desc, std::string const& what, uint64_t id)
     {
+        if (isWithinValueBounds(desc)) {
+            return;
+        }
         if (auto const outOfBounds = findValueOutOfBounds(desc)) {
             refuse(what, id, describeProblem(*outOfBounds));
         }

@@ -130,13 +130,14 @@ namespace
         template <typename Desc>
         bool needsCorrection(Desc const& record) const
         {
-            if constexpr (requires { record._pos; }) {
-                if (!std::isfinite(record._pos.x) || !std::isfinite(record._pos.y)
-                    || (_isWorldSizeValid && _space.correctPosition(record._pos) != record._pos)) {
-                    return true;
-                }
+            if (!isWithinValueBounds(record)) {
+                return true;
             }
-            return findValueOutOfBounds(record).has_value();
+            // A position within its field's bound is finite, which the wrap needs.
+            if constexpr (requires { record._pos; }) {
+                return _isWorldSizeValid && _space.correctPosition(record._pos) != record._pos;
+            }
+            return false;
         }
 
         // The values are moved first, so that a position that was not finite is 0 here.

@@ -52,6 +52,12 @@ TEST(ValueBoundsCheckTests, aNumberOutsideItsRangeIsFoundByItsFieldAndMovedToThe
          },
          {"type.cell.usableEnergy"},
          [](auto const& o) { EXPECT_EQ(ValueBounds::MaxEnergy, o.getCellRef()._usableEnergy); }},
+        {"distance of the second connection",
+         [](auto& o) {
+             o._connections = {{._objectId = 1, ._distance = 1}, {._objectId = 2, ._distance = 20}};
+         },
+         {"connections[1].distance"},
+         [](auto const& o) { EXPECT_EQ(ValueBounds::ConnectionDistance.max, o._connections[1]._distance); }},
         {"values inside their ranges",
          [](auto& o) {
              o._vel = {-100, 100};
@@ -66,10 +72,12 @@ TEST(ValueBoundsCheckTests, aNumberOutsideItsRangeIsFoundByItsFieldAndMovedToThe
         damage(object);
         auto const found = findValueOutOfBounds(object);
         EXPECT_EQ(movedFields.empty() ? std::nullopt : std::optional(movedFields.front()), found ? std::optional(found->field) : std::nullopt);
+        EXPECT_EQ(movedFields.empty(), isWithinValueBounds(object));
 
         EXPECT_EQ(movedFields, clampIntoValueBounds(object));
         check(object);
         EXPECT_FALSE(findValueOutOfBounds(object)) << "a moved object lies inside every range";
+        EXPECT_TRUE(isWithinValueBounds(object));
     }
 }
 
@@ -85,6 +93,7 @@ TEST(ValueBoundsCheckTests, energyParticlesAndSpawningPointsAreMovedIntoTheSameR
     SpawningPointDesc point;
     point._radius = -3;
     EXPECT_EQ("radius", findValueOutOfBounds(point)->field);
+    EXPECT_FALSE(isWithinValueBounds(point));
     EXPECT_EQ((std::vector<std::string>{"radius"}), clampIntoValueBounds(point));
     EXPECT_EQ(0, point._radius);
 }

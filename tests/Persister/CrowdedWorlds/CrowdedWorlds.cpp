@@ -1,6 +1,5 @@
 #include "CrowdedWorlds.h"
 
-#include <cmath>
 #include <memory>
 #include <sstream>
 #include <stdexcept>

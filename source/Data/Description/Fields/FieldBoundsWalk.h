@@ -18,6 +18,36 @@
 template <typename Visitor, typename Desc>
 void walkFieldBounds(Visitor& visitor, Desc& desc, std::string const& path);
 
+// A visitor that only asks whether a value is out of bounds declares `static constexpr bool NeedsPaths = false`:
+// the walk then hands it empty paths and builds none, as a path is a string per field.
+template <typename Visitor>
+concept WithoutFieldPaths = requires
+{
+    requires !Visitor::NeedsPaths;
+};
+
+// A visitor that has `bool isDone() const` ends the walk once it returns true.
+template <typename Visitor>
+bool isFieldWalkDone(Visitor const& visitor)
+{
+    if constexpr (requires { visitor.isDone(); }) {
+        return visitor.isDone();
+    } else {
+        return false;
+    }
+}
+
+// The path of a list element, or none for a visitor without paths.
+template <typename Visitor>
+std::string getElementPath(std::string const& path, size_t index)
+{
+    if constexpr (WithoutFieldPaths<Visitor>) {
+        return {};
+    } else {
+        return path + "[" + std::to_string(index) + "]";
+    }
+}
+
 // A scope for the describe functions that hands every number of a record to a visitor, with the bound its
 // field declares and its path in the JSON form ("type.cell.neuralActivity.signals[3]"). The visitor has
 //   template <typename Number> void visit(std::string const& path, Number& value, FieldBound const& bound);
@@ -38,13 +68,17 @@ public:
     template <BoundedField T>
     void add(SerializationKey const& key, T& member, T const&, FieldBound const& bound)
     {
-        visitValue(getFieldPath(key), member, bound);
+        if (!isFieldWalkDone(_visitor)) {
+            visitValue(getFieldPath(key), member, bound);
+        }
     }
 
     template <typename Desc>
     void addDesc(SerializationKey const& key, Desc& member)
     {
-        walkFieldBounds(_visitor, member, getFieldPath(key));
+        if (!isFieldWalkDone(_visitor)) {
+            walkFieldBounds(_visitor, member, getFieldPath(key));
+        }
     }
 
 private:
@@ -59,8 +93,8 @@ private:
                 visitValue(path, *value, bound);
             }
         } else if constexpr (cereal::type_traits::IsVector<T>::value) {
-            for (size_t index = 0; index < value.size(); ++index) {
-                visitValue(path + "[" + std::to_string(index) + "]", value[index], bound);
+            for (size_t index = 0; index < value.size() && !isFieldWalkDone(_visitor); ++index) {
+                visitValue(getElementPath<Visitor>(path, index), value[index], bound);
             }
         } else {
             _visitor.visit(path, value, bound);
@@ -70,6 +104,9 @@ private:
     // Keys that exist only in the binary files go by the name of their id.
     std::string getFieldPath(SerializationKey const& key) const
     {
+        if constexpr (WithoutFieldPaths<Visitor>) {
+            return {};
+        }
         std::string name = key.jsonName != nullptr ? key.jsonName : std::to_string(key.id);
         if (key.jsonName == nullptr) {
             name.insert(0, 1, '#');
@@ -91,15 +128,15 @@ template <typename Visitor, typename Desc>
 void walkFieldBounds(Visitor& visitor, Desc& desc, std::string const& path)
 {
     if constexpr (cereal::type_traits::IsVector<Desc>::value) {
-        for (size_t index = 0; index < desc.size(); ++index) {
-            walkFieldBounds(visitor, desc[index], path + "[" + std::to_string(index) + "]");
+        for (size_t index = 0; index < desc.size() && !isFieldWalkDone(visitor); ++index) {
+            walkFieldBounds(visitor, desc[index], getElementPath<Visitor>(path, index));
         }
     } else if constexpr (cereal::type_traits::IsOptional<Desc>::value) {
         if (desc) {
             walkFieldBounds(visitor, *desc, path);
         }
     } else if constexpr (cereal::type_traits::IsVariant<Desc>::value) {
-        auto const alternativePath = path + "." + JsonAlternatives<Desc>::names[desc.index()];
+        auto const alternativePath = WithoutFieldPaths<Visitor> ? std::string() : path + "." + JsonAlternatives<Desc>::names[desc.index()];
         std::visit([&](auto& alternative) { walkFieldBounds(visitor, alternative, alternativePath); }, desc);
     } else {
         FieldBoundsWalk<Visitor> scope(visitor, path);

@@ -4,6 +4,7 @@
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Entities/Object.cuh"
 #include "FluidPairTerms.h"
+#include "FluidScalarLane.cuh"
 #include "ObjectGrid.cuh"
 
 // The pieces of the same-class scan that the scalar form and the CPU forms share; the terms of each
@@ -55,15 +56,10 @@ __device__ __inline__ float getInverseDensity(float density)
     return density / fmaxf(0.0001f, density * density);
 }
 
-// Where getInverseDensity peaks: below it the inverse falls back towards 0.
-constexpr float DensityOfLargestInverse = 0.01f;
-
-// The inverse of a neighbour's density: 1 / rho down to where getInverseDensity peaks, and below it the same
-// fall towards 0. A crowded cell's list is cut for the scans, so an object beyond the cut sees not even itself
-// and gets the density 0; as a neighbour in the next step it then exerts no force instead of an infinite one.
+// FluidPairTerms::neighborInverseDensity of one neighbour.
 __device__ __inline__ float getNeighborInverseDensity(float density)
 {
-    return density >= DensityOfLargestInverse ? 1.0f / density : density * (1 / (DensityOfLargestInverse * DensityOfLargestInverse));
+    return FluidPairTerms::neighborInverseDensity<FluidScalarLane>(density);
 }
 
 // The object of a same-class scan and the constants of its sums (effective smoothing length h').

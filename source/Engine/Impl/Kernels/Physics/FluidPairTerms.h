@@ -75,6 +75,21 @@ namespace FluidPairTerms
         return isFluidObject ? L::broadcast(FluidMass) : L::select(isNeighborSolid, L::broadcast(SolidMass), L::broadcast(OtherMass));
     }
 
+    // Where getInverseDensity peaks: below it the inverse falls back towards 0.
+    constexpr float DensityOfLargestInverse = 0.01f;
+
+    // The inverse of a neighbour's density: 1 / rho down to where getInverseDensity peaks, and below it the same
+    // fall towards 0. A crowded cell's list is cut for the scans, so an object beyond the cut sees not even itself
+    // and gets the density 0; as a neighbour in the next step it then exerts no force instead of an infinite one.
+    template <typename L>
+    __device__ __inline__ Vector<L> neighborInverseDensity(Vector<L> density)
+    {
+        auto isDenseEnough = L::greaterOrEqual(density, L::broadcast(DensityOfLargestInverse));
+        auto inverse = L::div(L::broadcast(1.0f), density);
+        auto fall = L::mul(density, L::broadcast(1 / (DensityOfLargestInverse * DensityOfLargestInverse)));
+        return L::select(isDenseEnough, inverse, fall);
+    }
+
     // q = r / h', densityNormalization = K / h'^2.
     template <typename L>
     __device__ __inline__ Vector<L> densityTerm(Vector<L> mass, Vector<L> densityNormalization, Vector<L> q)

@@ -29,8 +29,10 @@
 //   rho_i = sum_j m_j W(q_ij), the object itself included; m = relative mass (FluidPairTerms).
 //   F_i   = 2 (p rho_i sum_j m_j (1/rho_i + 1/rho_j) dW/dr (-r_ij / |r_ij|) + mu sum_j m_j / rho_j dW/dr
 //           |r_ij| / (|r_ij|^2 + s) (v_i - v_j)), p = pressure, mu = viscosity, s = FluidPairTerms::ViscositySoftening.
-//           Connected pairs exert no fluid force on each other.
-// h is the parameter smoothingLength, doubled between fluid particles; MotionProcessor turns F into a velocity.
+//           Connected pairs exert no fluid force on each other. 1/rho_i is getInverseDensity and 1/rho_j
+//           getNeighborInverseDensity, which stay finite for a density of 0.
+// h is getSmoothingLength (the parameter smoothingLength, never below MinSmoothingLength), doubled between fluid
+// particles; MotionProcessor turns F into a velocity.
 // FluidPairTerms holds each neighbour's terms for this form and the CPU forms alike.
 class FluidProcessor
 {

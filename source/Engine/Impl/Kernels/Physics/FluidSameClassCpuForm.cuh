@@ -275,11 +275,7 @@ private:
         auto objectLow = _mm_loadu_ps(reinterpret_cast<float const*>(bytesOf(r2) + 16));
         auto objectHigh = _mm_loadu_ps(reinterpret_cast<float const*>(bytesOf(r3) + 16));
         _MM_TRANSPOSE4_PS(density, type, objectLow, objectHigh);
-        // getNeighborInverseDensity in four lanes.
-        auto const isDenseEnough = _mm_cmpge_ps(density, _mm_set1_ps(DensityOfLargestInverse));
-        auto const inverse = _mm_div_ps(_mm_set1_ps(1.0f), density);
-        auto const fall = _mm_mul_ps(density, _mm_set1_ps(1 / (DensityOfLargestInverse * DensityOfLargestInverse)));
-        result.inverseDensities = _mm_or_ps(_mm_and_ps(isDenseEnough, inverse), _mm_andnot_ps(isDenseEnough, fall));
+        result.inverseDensities = FluidPairTerms::neighborInverseDensity<FourLanes>(density);
         result.types = _mm_castps_si128(type);
         result.objectLows = _mm_castps_si128(objectLow);
         result.objectHighs = _mm_castps_si128(objectHigh);

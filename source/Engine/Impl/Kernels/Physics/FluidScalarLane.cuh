@@ -15,6 +15,7 @@ struct FluidScalarLane
     __device__ __inline__ static float div(float a, float b) { return a / b; }
     __device__ __inline__ static float negate(float a) { return -a; }
     __device__ __inline__ static bool less(float a, float b) { return a < b; }
+    __device__ __inline__ static bool greaterOrEqual(float a, float b) { return a >= b; }
     __device__ __inline__ static float select(bool mask, float ifTrue, float ifFalse) { return mask ? ifTrue : ifFalse; }
     __device__ __inline__ static float zeroUnless(bool mask, float value) { return mask ? value : 0.0f; }
 };
