@@ -52,8 +52,26 @@ namespace
         }
     }
 
-    // Four times the view: at smaller sizes the glow of the demo world reaches so far that its tiles would not be
-    // smaller than the picture. The world stands still, so that both show the same moment.
+    struct Deviation
+    {
+        int largest = 0;
+        size_t beyondTwo = 0;
+    };
+
+    Deviation compare(PictureData const& expected, PictureData const& actual)
+    {
+        Deviation result;
+        for (size_t i = 0; i < expected.pixels.size(); ++i) {
+            auto deviation = std::abs(static_cast<int>(expected.pixels[i]) - static_cast<int>(actual.pixels[i]));
+            result.largest = std::max(result.largest, deviation);
+            result.beyondTwo += deviation > 2 ? 1 : 0;
+        }
+        return result;
+    }
+
+    // Four times the view, the glow given as for every picture larger than the view. The world stands still, so
+    // that all show the same moment. The engine's threads hand out the sprites' draw order by atomics, so one piece
+    // against one piece again shows how far two pictures of the same moment differ at all.
     void compareTilesWithOnePiece()
     {
         SimulationFacade::get()->pauseSimulation();
@@ -64,18 +82,15 @@ namespace
         auto tiling = planPictureTiles(view, viewSize);
         auto& renderer = SimulationRenderer::get();
         auto onePiece = renderer.renderPicture(view, size);
+        auto onePieceAgain = renderer.renderPicture(view, size);
         auto tiled = renderer.renderPicture(view, viewSize);
         VulkanContext::get().finishOffscreenFrame();
-        int largest = 0;
-        size_t beyondTwo = 0;
-        for (size_t i = 0; i < onePiece.pixels.size(); ++i) {
-            auto deviation = std::abs(static_cast<int>(onePiece.pixels[i]) - static_cast<int>(tiled.pixels[i]));
-            largest = std::max(largest, deviation);
-            beyondTwo += deviation > 2 ? 1 : 0;
-        }
+        auto tiles = compare(onePiece, tiled);
+        auto again = compare(onePiece, onePieceAgain);
         std::cout << "tiles joined against one piece at " << size.x << " x " << size.y << " (" << tiling.bands.size() << " bands of "
                   << tiling.bands.front().tiles.size() << " tiles of " << tiling.renderSize.x << " x " << tiling.renderSize.y << "): largest channel deviation "
-                  << largest << ", " << beyondTwo << " of " << onePiece.pixels.size() << " channel values beyond 2" << std::endl;
+                  << tiles.largest << ", " << tiles.beyondTwo << " of " << onePiece.pixels.size()
+                  << " channel values beyond 2; one piece against one piece again: " << again.largest << ", " << again.beyondTwo << " beyond 2" << std::endl;
     }
 }
 
@@ -97,7 +112,10 @@ int main(int argc, char** argv)
     auto view = SimulationView::get().buildPictureView(size);
     auto tiling = planPictureTiles(view, Viewport::get().getViewSize());
     std::cout << "picture of " << extent << " x " << extent << ": " << tiling.bands.size() << " bands of " << tiling.bands.front().tiles.size() << " tiles of "
-              << tiling.renderSize.x << " x " << tiling.renderSize.y << " (margin " << calcPictureTileMargin(view) << " pixels)" << std::endl;
+              << tiling.renderSize.x << " x " << tiling.renderSize.y << " (margin " << calcPictureTileMargin(view, tiling.glowSource.has_value()) << " pixels"
+              << (tiling.glowSource ? ", glow from " + std::to_string(tiling.glowSource->viewSize.x) + " x " + std::to_string(tiling.glowSource->viewSize.y)
+                                    : "")
+              << ")" << std::endl;
     auto viewAlone = readStatus("VmRSS");
     resetPeakResidentMemory();
     auto path = session.getFolder() / "picture.png";

@@ -74,6 +74,7 @@ protected:
     void TearDown() override
     {
         SimulationRenderer::get().setAvailableMemoryReader({});
+        SimulationRenderer::get().setLargestPictureGlowExtent(LargestPictureGlowExtent);
         RendererWorldTest::TearDown();
     }
 
@@ -100,6 +101,8 @@ struct TiledPictureCase
     float zoom = 0;
     RealVector2D upperLeft;
     float renderScale = 1.0f;
+    int largestGlowExtent = LargestPictureGlowExtent;
+    int targetExtent = 1024;
 };
 
 class TiledPictureEqualityTests
@@ -111,12 +114,14 @@ TEST_P(TiledPictureEqualityTests, tilesJoinedGiveThePictureInOnePiece)
 {
     auto const& param = GetParam();
     IntVector2D const pictureSize{1536, 1536};
-    IntVector2D const targetSize{1024, 1024};
+    IntVector2D const targetSize{param.targetExtent, param.targetExtent};
     auto view = viewOf(param.upperLeft, param.zoom, pictureSize);
     view.renderScale = param.renderScale;
+    SimulationRenderer::get().setLargestPictureGlowExtent(param.largestGlowExtent);
     // The detail lies where the second tile of the second band begins: the tiles on its far sides end at their
     // own margins, not at the picture's edges.
-    auto tiling = planPictureTiles(view, targetSize);
+    auto tiling = planPictureTiles(view, targetSize, param.largestGlowExtent);
+    ASSERT_EQ(param.largestGlowExtent < pictureSize.x, tiling.glowSource.has_value());
     ASSERT_GE(tiling.bands.size(), 3u);
     ASSERT_GE(tiling.bands.front().tiles.size(), 3u);
     ASSERT_LE(tiling.renderSize.x, targetSize.x) << "the margins fit into tiles of the targets' size";
@@ -139,8 +144,31 @@ INSTANTIATE_TEST_SUITE_P(
         TiledPictureCase{"noGlow", 0.0f, 2.0f, {0, 0}},
         TiledPictureCase{"fractionalCorner", 0.6f, 2.0f, {33.3f, 17.7f}},
         TiledPictureCase{"zoomedOut", 1.0f, 1.0f, {-100.0f, -50.0f}},
-        TiledPictureCase{"magnified", 1.0f, 2.0f, {12.25f, 40.5f}, 2.0f}),
+        TiledPictureCase{"magnified", 1.0f, 2.0f, {12.25f, 40.5f}, 2.0f},
+        TiledPictureCase{"glowGiven", 1.0f, 2.0f, {0, 0}, 1.0f, 512, 512},
+        TiledPictureCase{"glowGivenMagnified", 1.0f, 6.0f, {12.25f, 40.5f}, 3.0f, 600, 512}),
     [](auto const& info) { return info.param.name; });
+
+// A picture three times the view's size, its glow computed at twice the view's: it looks as the glow that the
+// picture's own bloom gives.
+TEST_F(TiledPictureTests, aGivenGlowLooksAsTheBloomOfThePictureItself)
+{
+    IntVector2D const pictureSize{1536, 1536};
+    auto view = viewOf({0, 0}, 6.0f, pictureSize);
+    view.renderScale = 3.0f;
+    createWorld(1.0f, (view.rectUpperLeft + view.rectLowerRight) / 2.0f);
+    auto ownBloom = render(view, pictureSize);
+    SimulationRenderer::get().setLargestPictureGlowExtent(1024);
+    auto givenGlow = render(view, pictureSize);
+
+    auto deviation = compare(ownBloom, givenGlow);
+    uint64_t sum = 0;
+    for (size_t i = 0; i < ownBloom.pixels.size(); ++i) {
+        sum += std::abs(static_cast<int>(ownBloom.pixels[i]) - static_cast<int>(givenGlow.pixels[i]));
+    }
+    EXPECT_LE(deviation.largest, 8) << "at " << deviation.x << "," << deviation.y;
+    EXPECT_LE(static_cast<double>(sum) / static_cast<double>(ownBloom.pixels.size()), 1.5);
+}
 
 TEST_F(TiledPictureTests, pictureBeyondTheFreeMemoryIsRefusedBeforeItStartsAndNamesTheLargestThatFits)
 {

@@ -14,6 +14,7 @@
 #include "Rendering/Shaders/MetaballsFS.h"
 #include "Rendering/Shaders/ModuloCopyFS.h"
 #include "Rendering/Shaders/ModuloCopyVS.h"
+#include "Rendering/Shaders/PictureGlowFS.h"
 #include "Rendering/Shaders/QuadVS.h"
 #include "Rendering/Shaders/RayTracingMergeFS.h"
 #include "Rendering/Shaders/RoundedBodiesFS.h"
@@ -40,6 +41,7 @@ namespace FullscreenShaders
     inline ShaderSource const RoundedBodies = {QuadVS, RoundedBodiesFS, {}};
     inline ShaderSource const ModuloCopy = {ModuloCopyVS, ModuloCopyFS, {}};
     inline ShaderSource const RayTracingMerge = {QuadVS, RayTracingMergeFS, {}};
+    inline ShaderSource const PictureGlow = {QuadVS, PictureGlowFS, {}};
 
     inline std::vector<std::pair<std::string, ShaderSource>> getAll()
     {
@@ -58,6 +60,7 @@ namespace FullscreenShaders
             {"RoundedBodies", RoundedBodies},
             {"ModuloCopy", ModuloCopy},
             {"RayTracingMerge", RayTracingMerge},
+            {"PictureGlow", PictureGlow},
         };
     }
 }

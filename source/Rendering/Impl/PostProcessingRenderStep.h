@@ -10,9 +10,10 @@ public:
 
     void recordDrawing(RenderStepContext context) override;
 
-private:
+protected:
     explicit _PostProcessingRenderStep(RenderStepDescription const& description);
 
+private:
     std::shared_ptr<FullscreenQuad> _quad;
     std::function<std::optional<FloatColorRGB>(UniformMap const&, RenderStepContext const&)> _uniformFill;
 };

@@ -229,3 +229,8 @@ void _RenderGraph::resetTargets()
     }
     _finalTarget->discardContents();
 }
+
+void _RenderGraph::releaseTargets()
+{
+    _targets.clear();
+}

@@ -32,6 +32,8 @@ public:
     VulkanImage&
     execute(VkCommandBuffer commandBuffer, RenderView const& view, SimulationParameters const& parameters, TextureTarget const& outputTexture = nullptr);
     void resetTargets();
+    // Frees the pooled targets; the next execution makes them anew.
+    void releaseTargets();
 
     std::vector<TextureTarget> const& getPooledTargets() const { return _targets; }
     TextureTarget const& getFinalTarget() const { return _finalTarget; }

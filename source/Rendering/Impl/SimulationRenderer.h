@@ -10,6 +10,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "RenderGraph.h"
 #include "Rendering/Impl/RayTracing/RayTracingLayout.h"
+#include "Rendering/Impl/SimulationRenderer/PictureGlow.h"
 #include "Rendering/Interface/PictureBandReceiver.h"
 #include "Rendering/Interface/RenderView.h"
 #include "VulkanGeometryBuffers.h"
@@ -38,17 +39,20 @@ public:
     // The device's limit per dimension; 0 before the device is set up.
     static int getMaxPictureExtent();
     // Synchronous; a picture of exactly the view's size, or a KivoException. A picture larger than the render
-    // targets is made in tiles of their size; one that needs more memory than the system has free is refused
-    // before it starts.
+    // targets is made in tiles of their size; one larger than the view takes its glow from the picture scaled
+    // down; one that needs more memory than the system has free is refused before it starts.
     PictureData renderPicture(RenderView const& view);
     // The same picture handed to the receiver band by band, so that only one band is held at a time.
     void renderPicture(RenderView const& view, PictureBandReceiver const& receiver);
-    // With tiles of at most the given size instead of the targets' size; in one piece where the picture fits.
+    // With tiles of at most the given size instead of the targets' size; in one piece where the picture fits. The
+    // glow of pictures larger than the largest glow extent is given, whatever the size.
     PictureData renderPicture(RenderView const& view, IntVector2D const& largestRenderSize);
     void renderPicture(RenderView const& view, PictureBandReceiver const& receiver, IntVector2D const& largestRenderSize);
 
     // Where the free memory of the system is read; tests set their own figure.
     void setAvailableMemoryReader(std::function<std::optional<uint64_t>()> reader);
+    // Pictures larger than this take their glow from the picture scaled down to it; tests set a smaller one.
+    void setLargestPictureGlowExtent(int extent);
 
     void prepareScene(RenderView const& view);
     _RenderGraph& selectGraph(RenderView const& view, SimulationParameters const& parameters, bool forPicture);
@@ -67,15 +71,30 @@ public:
 private:
     SimulationRenderer() = default;
 
-    void renderPictureInTiles(RenderView const& view, PictureBandReceiver const& receiver, IntVector2D const& largestRenderSize, bool pictureHeldWhole);
-    void renderTile(RenderView const& view, TextureTarget const& target, VulkanBuffer const& readback);
+    PictureData renderWholePicture(RenderView const& view, IntVector2D const& largestRenderSize, int largestGlowExtent);
+    void renderPictureInTiles(
+        RenderView const& view,
+        PictureBandReceiver const& receiver,
+        IntVector2D const& largestRenderSize,
+        int largestGlowExtent,
+        bool pictureHeldWhole);
+    // Computes the glow of a picture on the source, for the given-glow graph to sample.
+    void renderPictureGlow(RenderView const& source);
+    // With the tile graph given, or the graph that the view would use.
+    void renderTile(RenderView const& view, TextureTarget const& target, VulkanBuffer const& readback, RenderGraph const& tileGraph);
     IntVector2D getLargestTileRenderSize() const;
+    // Pictures up to the view's size are made as the view is; larger ones take their glow from a source at least
+    // as large as the view.
+    int getLargestGlowExtent(IntVector2D const& largestRenderSize) const;
 
     // Builds the ray-traced graph and its resources; only on devices with ray queries.
     void createRayTracedGraph(ImFont* labelFont);
 
     VulkanGeometryBuffers _geometryBuffers;
     RenderGraph _rasterizedGraph;
+    RenderGraph _glowOutputGraph;
+    RenderGraph _givenGlowGraph;
+    PictureGlowPtr _pictureGlow;
     RenderGraph _rayTracedGraph;
     std::shared_ptr<_RayTracingResources> _rayTracingResources;
     RayTracingLayout _rayTracingLayout;
@@ -83,4 +102,5 @@ private:
     uint64_t _failedObjectCount = 0;
     bool _rayTracingFailed = false;
     std::function<std::optional<uint64_t>()> _availableMemoryReader;
+    int _largestPictureGlowExtent = LargestPictureGlowExtent;
 };

@@ -47,9 +47,12 @@ TEST_F(PictureFailureTests, aPictureThatFindsNoMemoryLeavesTheViewAsItWas)
     facade->setSimulationData(DescCreationService::get().createRectangle({}, center, {60, 60}, 1));
     ASSERT_TRUE(showsTheBlock(runFramesUntilWindowShows(showsTheBlock))) << "the block is drawn before the picture";
 
-    // The picture's own target and read-back buffer take 256 MiB each, every intermediate picture of the
-    // render graph 512 MiB: with each cap, another of them finds no memory.
-    for (auto headroomMiB : {700ull, 1200ull, 1700ull, 2200ull}) {
+    // A large picture takes its glow from the picture scaled down to 2,048 pixels; its programs are made once,
+    // with the first such picture.
+    EXPECT_EQ(2560, SimulationView::get().savePicture({2560, 1600}).size.x);
+
+    // The glow's targets take 32 MiB each and the joined picture 192 MiB: none of the caps leaves room for all.
+    for (auto headroomMiB : {20ull, 60ull, 120ull, 200ull}) {
         {
             AddressSpaceCap cap(headroomMiB << 20);
             EXPECT_THROW(SimulationView::get().savePicture({8192, 8192}), std::exception) << headroomMiB;

@@ -201,12 +201,17 @@ std::optional<VkRect2D> bloomUpsampleScissor(UniformMap const& uniforms, RenderV
     return calcCentredScissor(view, level.fraction, level.margin);
 }
 
-std::vector<RenderBlock> createDetonationAndBloomBlocks()
+std::vector<RenderBlock> createDetonationBlocks()
 {
     // Without flashes the lit scene is the scene.
     auto flash = createDetonationFlashStep();
     RenderBlock flashes = {RenderSequence{{createSelectorStep(0)}}, RenderSequence{{flash}}};
     RenderBlock litScene = {RenderSequence{{createLayerMergeStep(flash)}}};
+    return {flashes, litScene};
+}
+
+std::vector<RenderBlock> createBloomBlocks()
+{
     // The bright part of the lit scene is taken while its first level is filtered; the final merge takes it again.
     RenderBlock firstLevel = {RenderSequence{{createDownsampleStep(firstLevelContent, true)}}, RenderSequence{{createSelectorStep(0)}}};
     RenderBlock downsampling = {
@@ -221,5 +226,5 @@ std::vector<RenderBlock> createDetonationAndBloomBlocks()
             {createUpsampleStep(), createUpsampleBlurStep(FullscreenShaders::HorizontalBlur), createUpsampleBlurStep(FullscreenShaders::VerticalBlur)},
             bloomUpsampleRepetitions},
         RenderSequence{{createSelectorStep(1)}}};
-    return {flashes, litScene, firstLevel, downsampling, upsampling};
+    return {firstLevel, downsampling, upsampling};
 }

@@ -4,10 +4,11 @@
 
 #include "SharedRenderSteps.h"
 
-// Five blocks between the composed scene and the overlays: detonation flashes added to the scene, then its bright
-// parts filtered down into a pyramid of centred half-size levels, blurred, and up again. Outputs, in order: bloom,
-// lit scene.
-std::vector<RenderBlock> createDetonationAndBloomBlocks();
+// Two blocks after the composed scene: detonation flashes added to it. Output: the lit scene.
+std::vector<RenderBlock> createDetonationBlocks();
+// Three blocks after the lit scene: its bright parts filtered down into a pyramid of centred half-size levels,
+// blurred, and up again. Outputs, in order: bloom, lit scene.
+std::vector<RenderBlock> createBloomBlocks();
 
 // The pyramid loses levels as the view zooms out (thresholds 100, 50, 25, 12 and 6 of the screen zoom).
 int bloomDownsampleRepetitions(RenderView const& view);

@@ -11,6 +11,8 @@ namespace
     constexpr uint64_t AssumedGraphBytesPerPixel = 12 * (8 + 4);
     // The tile's output target (colour and depth), its read-back buffer and its picture.
     constexpr uint64_t BytesPerTilePixel = 8 + 4 + 3;
+    // A computed glow holds colour in 16-bit floats.
+    constexpr uint64_t GlowBytesPerPixel = 8;
     // The encoder's window and buffers, and the geometry of a tile's part of the world.
     constexpr uint64_t FixedBytes = 16ull << 20;
 
@@ -19,9 +21,9 @@ namespace
         return static_cast<uint64_t>(size.x) * static_cast<uint64_t>(size.y);
     }
 
-    uint64_t needOf(RenderView const& picture, IntVector2D const& largestRenderSize, PictureMemoryContext const& context)
+    uint64_t needOf(RenderView const& picture, IntVector2D const& largestRenderSize, std::optional<int> largestGlowExtent, PictureMemoryContext const& context)
     {
-        return estimatePictureMemory(picture, planPictureTiles(picture, largestRenderSize), context);
+        return estimatePictureMemory(picture, planPictureTiles(picture, largestRenderSize, largestGlowExtent), context);
     }
 
     std::string describeSize(IntVector2D const& size)
@@ -34,10 +36,14 @@ uint64_t estimatePictureMemory(RenderView const& picture, PictureTiling const& t
 {
     auto renderPixels = pixelsOf(tiling.renderSize);
     uint64_t result = FixedBytes + renderPixels * BytesPerTilePixel;
-    // Targets of another size are made anew while the old ones wait for the end of the frame.
-    if (tiling.renderSize != context.currentTargetSize) {
-        auto bytesPerPixel = context.graphBytesPerPixel > 0 ? context.graphBytesPerPixel : AssumedGraphBytesPerPixel;
-        result += bytesPerPixel * renderPixels;
+    auto graphBytesPerPixel = context.graphBytesPerPixel > 0 ? context.graphBytesPerPixel : AssumedGraphBytesPerPixel;
+    if (tiling.glowSource) {
+        // The glow's own graph with the glow it leaves, then the tiles' graph; the first may still wait for the
+        // end of the frame while the second runs.
+        result += pixelsOf(tiling.glowSource->viewSize) * (graphBytesPerPixel + GlowBytesPerPixel) + graphBytesPerPixel * renderPixels;
+    } else if (tiling.renderSize != context.currentTargetSize) {
+        // Targets of another size are made anew while the old ones wait for the end of the frame.
+        result += graphBytesPerPixel * renderPixels;
     }
     auto bandHeight = tiling.bands.empty() ? 0 : tiling.bands.front().height;
     result += pixelsOf({picture.viewSize.x, bandHeight}) * 3;
@@ -52,6 +58,7 @@ void checkPictureMemory(
     RenderView const& picture,
     PictureTiling const& tiling,
     IntVector2D const& largestRenderSize,
+    std::optional<int> largestGlowExtent,
     PictureMemoryContext const& context,
     std::optional<uint64_t> const& availableMemory)
 {
@@ -67,7 +74,7 @@ void checkPictureMemory(
     double exceeds = 1.0;
     for (int i = 0; i < 30 && exceeds - fits > 1e-4; ++i) {
         auto factor = (fits + exceeds) / 2;
-        if (needOf(scalePictureView(picture, factor), largestRenderSize, context) <= *availableMemory) {
+        if (needOf(scalePictureView(picture, factor), largestRenderSize, largestGlowExtent, context) <= *availableMemory) {
             fits = factor;
         } else {
             exceeds = factor;

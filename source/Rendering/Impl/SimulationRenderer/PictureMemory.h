@@ -17,10 +17,11 @@ struct PictureMemoryContext
 uint64_t estimatePictureMemory(RenderView const& picture, PictureTiling const& tiling, PictureMemoryContext const& context);
 
 // Throws KivoException before any rendering when the picture, made of the planned tiles, needs more than the
-// available memory: it names both figures and the largest picture of the same shape that fits.
+// available memory: it names both figures and the largest picture of the same shape that fits, planned alike.
 void checkPictureMemory(
     RenderView const& picture,
     PictureTiling const& tiling,
     IntVector2D const& largestRenderSize,
+    std::optional<int> largestGlowExtent,
     PictureMemoryContext const& context,
     std::optional<uint64_t> const& availableMemory);

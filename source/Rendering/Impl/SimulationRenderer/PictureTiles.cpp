@@ -56,9 +56,11 @@ namespace
     }
 }
 
-int calcPictureTileMargin(RenderView const& picture)
+int calcPictureTileMargin(RenderView const& picture, bool glowGiven)
 {
-    return static_cast<int>(std::ceil(fluidReach(picture) + nonFluidReach(picture) + bloomReach(picture) + FilterReach));
+    // The given glow lies at the bloom's output scale, whose enlargement reads a texel beyond.
+    auto glowReach = glowGiven ? bloomOutputScale(picture) : bloomReach(picture);
+    return static_cast<int>(std::ceil(fluidReach(picture) + nonFluidReach(picture) + glowReach + FilterReach));
 }
 
 int calcPictureTileAlignment(RenderView const& picture)
@@ -68,14 +70,17 @@ int calcPictureTileAlignment(RenderView const& picture)
     return 1 << (bloomDownsampleRepetitions(picture) + 2);
 }
 
-PictureTiling planPictureTiles(RenderView const& picture, IntVector2D const& largestRenderSize)
+PictureTiling planPictureTiles(RenderView const& picture, IntVector2D const& largestRenderSize, std::optional<int> largestGlowExtent)
 {
-    auto margin = calcPictureTileMargin(picture);
+    PictureTiling result;
+    if (largestGlowExtent) {
+        result.glowSource = planPictureGlowSource(picture, *largestGlowExtent);
+    }
+    auto margin = calcPictureTileMargin(picture, result.glowSource.has_value());
     auto alignment = calcPictureTileAlignment(picture);
     auto columns = planAxis(picture.viewSize.x, largestRenderSize.x, margin, alignment);
     auto rows = planAxis(picture.viewSize.y, largestRenderSize.y, margin, alignment);
 
-    PictureTiling result;
     result.renderSize = {columns.renderSize, rows.renderSize};
     RealVector2D const renderExtent = RealVector2D{static_cast<float>(columns.renderSize), static_cast<float>(rows.renderSize)} / picture.zoom;
     for (auto const& row : rows.tiles) {

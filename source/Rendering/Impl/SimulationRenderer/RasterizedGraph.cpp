@@ -2,10 +2,8 @@
 
 #include <cmath>
 
-#include "DetonationAndBloomBlocks.h"
 #include "FluidBlock.h"
 #include "NonFluidBlock.h"
-#include "OverlayBlock.h"
 
 UniformMap objectLayerMergeUniforms(SimulationParameters const& parameters, RenderView const& view)
 {
@@ -14,7 +12,7 @@ UniformMap objectLayerMergeUniforms(SimulationParameters const& parameters, Rend
     return {{"colorFactor2", std::lerp(2.0f, 1.3f, calcBodyFusion(view))}, {"input2Thresholded", thresholded ? 1 : 0}};
 }
 
-RenderGraph createRasterizedGraph(VulkanGeometryBuffers const& geometryBuffers, ImFont* font)
+RasterizedGraphs createRasterizedGraphs(VulkanGeometryBuffers const& geometryBuffers, ImFont* font)
 {
     auto blocks = createFluidBlock({Selection_Fluids, Selection_EnergyParticles});
 
@@ -27,11 +25,12 @@ RenderGraph createRasterizedGraph(VulkanGeometryBuffers const& geometryBuffers, 
     blocks.push_back({RenderSequence{{createSelectorStep(0)}}, RenderSequence{{attacks, createCompositeStep()}}});
     blocks.push_back({RenderSequence{{createLayerMergeStep(attacks)}}});
 
-    for (auto& block : createDetonationAndBloomBlocks()) {
-        blocks.push_back(std::move(block));
-    }
-    for (auto& block : createOverlayBlock(font)) {
-        blocks.push_back(std::move(block));
-    }
-    return std::make_shared<_RenderGraph>(std::move(blocks), geometryBuffers);
+    auto glow = std::make_shared<PictureGlow>();
+    auto endings = createGlowAndOverlayBlocks(glow, font);
+    auto createGraph = [&](std::vector<RenderBlock> const& ending) {
+        auto graphBlocks = blocks;
+        graphBlocks.insert(graphBlocks.end(), ending.begin(), ending.end());
+        return std::make_shared<_RenderGraph>(std::move(graphBlocks), geometryBuffers);
+    };
+    return {createGraph(endings.forView), createGraph(endings.forGlowOutput), createGraph(endings.forGivenGlow), glow};
 }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DetonationAndBloomBlocks.h"
 #include "FluidBlock.h"
 #include "NonFluidBlock.h"
 #include "OverlayBlock.h"
+#include "PictureGlow.h"
 #include "RayTracedSequence.h"
 #include "Rendering/Impl/FullscreenShaders.h"
 #include "Rendering/Impl/GeometryRenderSteps.h"
@@ -76,10 +76,7 @@ std::vector<RenderBlock> createRayTracedBlocks(RayTracingResources const& resour
     });
     blocks.push_back({createSequence({createMergeStep()})});
 
-    for (auto& block : createDetonationAndBloomBlocks()) {
-        blocks.push_back(std::move(block));
-    }
-    for (auto& block : createOverlayBlock(labelFont)) {
+    for (auto& block : createGlowAndOverlayBlocks(nullptr, labelFont).forView) {
         blocks.push_back(std::move(block));
     }
     return blocks;

@@ -20,6 +20,7 @@
 namespace
 {
     constexpr VkFormat PictureFormat = VK_FORMAT_R8G8B8A8_UNORM;
+    constexpr VkFormat GlowFormat = VK_FORMAT_R16G16B16A16_SFLOAT;
     // Executions before the one that is read back, so that the temporal accumulation of the ray tracing converges.
     constexpr int AccumulatedPictureFrames = 15;
     // Without a window no view has sized the render targets; tiles of this extent keep a picture's memory small.
@@ -96,6 +97,21 @@ namespace
         bool _wasRunning = false;
     };
 
+    // The graphs and the glow of a large picture hold no memory once it is left, also by an exception.
+    struct PictureGlowRelease
+    {
+        RenderGraph glowOutput;
+        RenderGraph givenGlow;
+        PictureGlowPtr glow;
+
+        ~PictureGlowRelease()
+        {
+            glowOutput->releaseTargets();
+            givenGlow->releaseTargets();
+            glow->image.reset();
+        }
+    };
+
     void recordCopyToBuffer(VkCommandBuffer commandBuffer, VulkanImage& image, VulkanBuffer const& buffer, IntVector2D const& size)
     {
         transitionImageLayout(commandBuffer, image, ImageUsage::transferSource);
@@ -135,7 +151,11 @@ SimulationRenderer& SimulationRenderer::get()
 void SimulationRenderer::init(ImFont* font)
 {
     _geometryBuffers = _VulkanGeometryBuffers::create();
-    _rasterizedGraph = createRasterizedGraph(_geometryBuffers, font);
+    auto graphs = createRasterizedGraphs(_geometryBuffers, font);
+    _rasterizedGraph = graphs.view;
+    _glowOutputGraph = graphs.glowOutput;
+    _givenGlowGraph = graphs.givenGlow;
+    _pictureGlow = graphs.glow;
     if (VulkanContext::get().isRayTracingSupported()) {
         createRayTracedGraph(font);
     }
@@ -147,6 +167,9 @@ void SimulationRenderer::reset()
     _rayTracingResources.reset();
     _rayTracedGraph.reset();
     _rasterizedGraph.reset();
+    _glowOutputGraph.reset();
+    _givenGlowGraph.reset();
+    _pictureGlow.reset();
     _geometryBuffers.reset();
 }
 
@@ -241,15 +264,21 @@ int SimulationRenderer::getMaxPictureExtent()
 
 PictureData SimulationRenderer::renderPicture(RenderView const& view)
 {
-    return renderPicture(view, getLargestTileRenderSize());
+    return renderWholePicture(view, getLargestTileRenderSize(), getLargestGlowExtent(getLargestTileRenderSize()));
 }
 
 void SimulationRenderer::renderPicture(RenderView const& view, PictureBandReceiver const& receiver)
 {
-    renderPictureInTiles(view, receiver, getLargestTileRenderSize(), false);
+    auto largestRenderSize = getLargestTileRenderSize();
+    renderPictureInTiles(view, receiver, largestRenderSize, getLargestGlowExtent(largestRenderSize), false);
 }
 
 PictureData SimulationRenderer::renderPicture(RenderView const& view, IntVector2D const& largestRenderSize)
+{
+    return renderWholePicture(view, largestRenderSize, _largestPictureGlowExtent);
+}
+
+PictureData SimulationRenderer::renderWholePicture(RenderView const& view, IntVector2D const& largestRenderSize, int largestGlowExtent)
 {
     PictureData result{view.viewSize, {}};
     renderPictureInTiles(
@@ -261,18 +290,29 @@ PictureData SimulationRenderer::renderPicture(RenderView const& view, IntVector2
             result.pixels.insert(result.pixels.end(), band.pixels.begin(), band.pixels.end());
         },
         largestRenderSize,
+        largestGlowExtent,
         true);
     return result;
 }
 
 void SimulationRenderer::renderPicture(RenderView const& view, PictureBandReceiver const& receiver, IntVector2D const& largestRenderSize)
 {
-    renderPictureInTiles(view, receiver, largestRenderSize, false);
+    renderPictureInTiles(view, receiver, largestRenderSize, _largestPictureGlowExtent, false);
 }
 
 void SimulationRenderer::setAvailableMemoryReader(std::function<std::optional<uint64_t>()> reader)
 {
     _availableMemoryReader = std::move(reader);
+}
+
+void SimulationRenderer::setLargestPictureGlowExtent(int extent)
+{
+    _largestPictureGlowExtent = extent;
+}
+
+int SimulationRenderer::getLargestGlowExtent(IntVector2D const& largestRenderSize) const
+{
+    return std::max({_largestPictureGlowExtent, largestRenderSize.x, largestRenderSize.y});
 }
 
 IntVector2D SimulationRenderer::getLargestTileRenderSize() const
@@ -285,6 +325,7 @@ void SimulationRenderer::renderPictureInTiles(
     RenderView const& view,
     PictureBandReceiver const& receiver,
     IntVector2D const& largestTileSize,
+    int largestPictureGlowExtent,
     bool pictureHeldWhole)
 {
     auto maxDimension = getMaxPictureExtent();
@@ -298,17 +339,29 @@ void SimulationRenderer::renderPictureInTiles(
     for (auto const& target : pooledTargets) {
         memory.graphBytesPerPixel += 8 + (target->depth.image ? 4 : 0);
     }
-    auto tiling = planPictureTiles(view, largestRenderSize);
-    checkPictureMemory(view, tiling, largestRenderSize, memory, _availableMemoryReader ? _availableMemoryReader() : readAvailableMemory());
+    // The ray-traced graph keeps its own bloom: its tiles then need the bloom's whole reach.
+    auto parameters = SimulationFacade::get()->getSimulationParameters();
+    std::optional<int> largestGlowExtent;
+    if (!_rayTracedGraph || !parameters.hardwareRayTracing.baseValue) {
+        largestGlowExtent = largestPictureGlowExtent;
+    }
+    auto tiling = planPictureTiles(view, largestRenderSize, largestGlowExtent);
+    checkPictureMemory(view, tiling, largestRenderSize, largestGlowExtent, memory, _availableMemoryReader ? _availableMemoryReader() : readAvailableMemory());
     if (std::max(tiling.renderSize.x, tiling.renderSize.y) > maxDimension) {
         throw KivoException(
             "The glow of this picture reaches farther than a tile that this GPU renders holds: tiles of " + std::to_string(tiling.renderSize.x) + " x "
             + std::to_string(tiling.renderSize.y) + " pixels would be needed.");
     }
-    StoppedWorld stoppedWorld(tiling.isTiled());
+    StoppedWorld stoppedWorld(tiling.isTiled() || tiling.glowSource);
     try {
         auto& context = VulkanContext::get();
         context.waitIdle();
+        PictureGlowRelease glowRelease{_glowOutputGraph, _givenGlowGraph, _pictureGlow};
+        RenderGraph tileGraph;
+        if (tiling.glowSource) {
+            renderPictureGlow(*tiling.glowSource);
+            tileGraph = _givenGlowGraph;
+        }
         auto target = createTextureTarget();
         ReadbackBuffer readback(static_cast<uint64_t>(tiling.renderSize.x) * tiling.renderSize.y * 4);
         target->resize(tiling.renderSize, PictureFormat);
@@ -317,7 +370,7 @@ void SimulationRenderer::renderPictureInTiles(
             rows.size = {view.viewSize.x, band.height};
             rows.pixels.resize(static_cast<size_t>(view.viewSize.x) * band.height * 3);
             for (auto const& tile : band.tiles) {
-                renderTile(tile.view, target, readback.get());
+                renderTile(tile.view, target, readback.get(), tileGraph);
                 copyTileInterior(readback.get().mapped, tiling.renderSize, tile, rows);
             }
             receiver(rows);
@@ -330,12 +383,24 @@ void SimulationRenderer::renderPictureInTiles(
     }
 }
 
-void SimulationRenderer::renderTile(RenderView const& view, TextureTarget const& target, VulkanBuffer const& readback)
+void SimulationRenderer::renderPictureGlow(RenderView const& source)
+{
+    _pictureGlow->source = source;
+    _pictureGlow->image = createTextureTarget();
+    _pictureGlow->image->resize(source.viewSize, GlowFormat);
+    prepareScene(source);
+    auto parameters = SimulationFacade::get()->getSimulationParameters();
+    VulkanContext::get().submitAndWait(
+        [&](VkCommandBuffer commandBuffer) { _glowOutputGraph->execute(commandBuffer, source, parameters, _pictureGlow->image); });
+    _glowOutputGraph->releaseTargets();
+}
+
+void SimulationRenderer::renderTile(RenderView const& view, TextureTarget const& target, VulkanBuffer const& readback, RenderGraph const& tileGraph)
 {
     auto& context = VulkanContext::get();
     prepareScene(view);
     auto parameters = SimulationFacade::get()->getSimulationParameters();
-    auto& graph = selectGraph(view, parameters, true);
+    auto& graph = tileGraph ? *tileGraph : selectGraph(view, parameters, true);
     auto rayTraced = &graph == _rayTracedGraph.get();
     PictureMode pictureMode(rayTraced ? _rayTracingResources : nullptr);
     try {
