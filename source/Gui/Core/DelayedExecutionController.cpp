@@ -3,6 +3,7 @@
 namespace
 {
     constexpr int32_t ProcessCallsToWait = 2;
+    constexpr int32_t ProcessCallsToShowAMessage = 4;
 }
 
 DelayedExecutionController& DelayedExecutionController::get()
@@ -14,6 +15,11 @@ DelayedExecutionController& DelayedExecutionController::get()
 void DelayedExecutionController::executeLater(std::function<void()> const& job)
 {
     _jobs.emplace_back(DelayedJob{job, ProcessCallsToWait});
+}
+
+void DelayedExecutionController::executeAfterMessage(std::function<void()> const& job)
+{
+    _jobs.emplace_back(DelayedJob{job, ProcessCallsToShowAMessage});
 }
 
 void DelayedExecutionController::process()

@@ -14,6 +14,9 @@ public:
     static DelayedExecutionController& get();
 
     void executeLater(std::function<void()> const& job);
+    // A job that blocks the main loop, after a message that says so: it waits two processings longer, so that the
+    // dialog that queued it has gone and the frame showing the message has reached the screen.
+    void executeAfterMessage(std::function<void()> const& job);
 
     void process() override;
     void shutdown() override {}

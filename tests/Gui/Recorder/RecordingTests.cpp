@@ -104,6 +104,11 @@ TEST_F(RecordingTests, picturesAreSavedAsPngUnderTheChosenName)
     };
     for (auto [chosen, written] : {Case{"shot", "shot.png"}, Case{"shot.jpg", "shot.jpg"}}) {
         dialog.onPictureFileChosen(folder / chosen);
+        runFrames(1);
+        EXPECT_TRUE(drawnText().contains("Saving picture ...")) << "the message is on the screen before the picture blocks it";
+        runFrames(2);
+        EXPECT_FALSE(std::filesystem::exists(folder / written)) << "a frame more shows the message";
+        runFrames(1);
         std::ifstream file(folder / written, std::ios::binary);
         std::string header(4, ' ');
         file.read(header.data(), 4);
@@ -112,6 +117,7 @@ TEST_F(RecordingTests, picturesAreSavedAsPngUnderTheChosenName)
     EXPECT_EQ(dialog.getReferencePath(), folder.string() + "/");
 
     dialog.onPictureFileChosen(folder / "missing folder" / "shot.png");
+    runFrames(4);
     auto const message = GenericMessageDialog::get().getMessage();
     EXPECT_TRUE(message.starts_with("The picture could not be saved.\n\nCould not create '")) << message;
     EXPECT_TRUE(message.ends_with("shot.png': No such file or directory")) << message;

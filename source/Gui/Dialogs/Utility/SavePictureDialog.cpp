@@ -107,8 +107,15 @@ void SavePictureDialog::onPictureFileChosen(std::filesystem::path path)
     if (!path.has_extension()) {
         path += ".png";
     }
+    // A large picture blocks the window for a while.
+    NotificationOverlay::get().showMessage("Saving picture ...");
+    DelayedExecutionController::get().executeAfterMessage([path, size = IntVector2D{_width, _height}] { savePicture(path, size); });
+}
+
+void SavePictureDialog::savePicture(std::filesystem::path const& path, IntVector2D const& size)
+{
     try {
-        SimulationView::get().savePictureFile(path, {_width, _height});
+        SimulationView::get().savePictureFile(path, size);
         NotificationOverlay::get().showMessage(path.filename().string(), false);
     } catch (std::exception const& exception) {
         GenericMessageDialog::get().information("Save picture", std::string("The picture could not be saved.\n\n") + exception.what());

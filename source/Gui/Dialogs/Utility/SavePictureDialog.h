@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Base/Vector2D.h"
 #include "Gui/Dialogs/KivoDialog.h"
 
 // Saves a picture of the current view as PNG at a resolution of the user's choice, independent of the
@@ -14,7 +15,8 @@ public:
 
     void onSavePicture();
 
-    // The completion of the file dialog: renders the view at the chosen size and writes the PNG file.
+    // The completion of the file dialog: says that the picture is being saved, then, once that is on the screen,
+    // renders the view at the chosen size and writes the PNG file.
     void onPictureFileChosen(std::filesystem::path path);
 
     int getWidth() const { return _width; }
@@ -28,6 +30,8 @@ private:
     void shutdownIntern() override;
     void openIntern() override;
     void processIntern() override;
+
+    static void savePicture(std::filesystem::path const& path, IntVector2D const& size);
 
     int _width = 0;
     int _height = 0;

@@ -105,7 +105,7 @@ void TemporalControlWindow::processToolbar()
             "Load previous time step",
             !flashbacks.canStepBackward() || running,
             [] {
-                DelayedExecutionController::get().executeLater([] { SimulationFlashbackService::get().stepBackward(); });
+                DelayedExecutionController::get().executeAfterMessage([] { SimulationFlashbackService::get().stepBackward(); });
                 NotificationOverlay::get().showMessage("Loading previous time step ...");
             }),
         button(IconChevronRight, "Process single time step", running, [] { SimulationFlashbackService::get().stepForward(); }),
@@ -115,7 +115,7 @@ void TemporalControlWindow::processToolbar()
             "Create flashback",
             false,
             [] {
-                DelayedExecutionController::get().executeLater([] { SimulationFlashbackService::get().createFlashback(); });
+                DelayedExecutionController::get().executeAfterMessage([] { SimulationFlashbackService::get().createFlashback(); });
                 NotificationOverlay::get().showMessage("Creating flashback ...", true);
             }),
         button(
@@ -123,7 +123,7 @@ void TemporalControlWindow::processToolbar()
             "Load flashback",
             !flashbacks.flashbackExists(),
             [] {
-                DelayedExecutionController::get().executeLater([] { SimulationFlashbackService::get().loadFlashback(); });
+                DelayedExecutionController::get().executeAfterMessage([] { SimulationFlashbackService::get().loadFlashback(); });
                 NotificationOverlay::get().showMessage("Loading flashback ...", true);
             }),
     };

@@ -62,39 +62,39 @@ TEST_F(TemporalControlWindowTests, runAndPauseSwitchTheSimulationAndDisableEachO
     EXPECT_FALSE(_facade->isSimulationRunning());
 }
 
-TEST_F(TemporalControlWindowTests, singleStepsGoForwardAndBackTwoFramesLater)
+TEST_F(TemporalControlWindowTests, singleStepsGoForwardAtOnceAndBackOnceTheirMessageIsOnTheScreen)
 {
     clickText(IconStepForward);
     clickText(IconStepForward);
     EXPECT_EQ(2u, _facade->getCurrentTimestep());
 
     clickText(IconStepBack);
-    runFrames(2);
+    runFrames(4);
     EXPECT_EQ(1u, _facade->getCurrentTimestep());
     clickText(IconStepBack);
-    runFrames(2);
+    runFrames(4);
     EXPECT_EQ(0u, _facade->getCurrentTimestep());
     // The history is empty now: the button is disabled.
     clickText(IconStepBack);
-    runFrames(2);
+    runFrames(4);
     EXPECT_EQ(0u, _facade->getCurrentTimestep());
 }
 
 TEST_F(TemporalControlWindowTests, loadingTheFlashbackRestoresTheSavedTimestepAndWorld)
 {
     clickText(IconLoadFlashback);
-    runFrames(2);
+    runFrames(4);
     EXPECT_FALSE(SimulationFlashbackService::get().flashbackExists());
 
     _facade->calcTimesteps(4);
     clickText(IconCreateFlashback);
-    runFrames(2);
+    runFrames(4);
     ASSERT_TRUE(SimulationFlashbackService::get().flashbackExists());
 
     _facade->calcTimesteps(3);
     _facade->setSimulationData(createSolids(1));
     clickText(IconLoadFlashback);
-    runFrames(2);
+    runFrames(4);
     EXPECT_EQ(4u, _facade->getCurrentTimestep());
     EXPECT_EQ(3u, _facade->getSimulationData()._objects.size());
 }
