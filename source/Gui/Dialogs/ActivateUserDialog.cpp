@@ -29,6 +29,8 @@ void ActivateUserDialog::open(std::string const& userName, std::string const& pa
     _userName = userName;
     _password = password;
     _userInfo = userInfo;
+    // Every activation sends a code of its own: an earlier one must not stand in the field.
+    _confirmationCode.clear();
 }
 
 void ActivateUserDialog::processIntern()

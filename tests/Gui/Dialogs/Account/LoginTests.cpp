@@ -247,6 +247,13 @@ TEST_F(LoginTests, aLoginThatNoServerAnswersSaysSoAndARememberedOneIsOnlyLogged)
 
 TEST_F(LoginTests, anAccountAwaitingActivationOpensTheActivationDialogAlsoWithoutRemember)
 {
+    // A code typed into an earlier activation and left there.
+    ActivateUserDialog::get().open("alice", Password, {});
+    runFrames(2);
+    typeInto("Code (case sensitive)", "stale");
+    clickText("Cancel");
+    runFrames(3);
+
     server.setReply("/login", {.body = ActivationMissing});
     LoginController::get().setRemember(false);
     loginThroughTheDialog("bob", Password);
