@@ -20,6 +20,10 @@
 // file must show what one piece of the picture's size shows, the glow across the seams included.
 namespace
 {
+    // The geometry kernels hand out vertex slots by atomics; on one GPU thread the draw order, and with it the
+    // blending of overlapping sprites, is the same in every tile and in the picture in one piece.
+    [[maybe_unused]] bool const oneGpuThread = setenv("KIVO_GPU_THREADS", "1", 1) == 0;
+
     class TiledPictureSaveTests : public MainLoopTest
     {
     protected:
