@@ -90,6 +90,9 @@ GlowAndOverlayBlocks createGlowAndOverlayBlocks(PictureGlowPtr const& given, ImF
         }
         return result;
     };
+    if (!given) {
+        return {join({detonation, bloom, overlay}), {}, {}};
+    }
     RenderBlock enlargedBloom = {RenderSequence{{createBloomEnlargementStep()}}};
     RenderBlock givenGlow = {RenderSequence{{_PictureGlowRenderStep::create(given)}}, RenderSequence{{createSelectorStep(0)}}};
     return {join({detonation, bloom, overlay}), join({detonation, bloom, {enlargedBloom}}), join({detonation, {givenGlow}, overlay})};

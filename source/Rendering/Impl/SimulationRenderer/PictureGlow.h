@@ -26,7 +26,7 @@ std::optional<RenderView> planPictureGlowSource(RenderView const& picture, int l
 
 // The blocks after the composed scene, for the three graphs that share its steps: detonation flashes, the bloom
 // and the overlays for the view; the bloom enlarged to the full size for the glow of a picture; the given glow
-// in place of the bloom, then the overlays, for the tiles of that picture.
+// in place of the bloom, then the overlays, for the tiles of that picture. Without a given glow only the view's.
 struct GlowAndOverlayBlocks
 {
     std::vector<RenderBlock> forView;

@@ -264,7 +264,8 @@ int SimulationRenderer::getMaxPictureExtent()
 
 PictureData SimulationRenderer::renderPicture(RenderView const& view)
 {
-    return renderWholePicture(view, getLargestTileRenderSize(), getLargestGlowExtent(getLargestTileRenderSize()));
+    auto largestRenderSize = getLargestTileRenderSize();
+    return renderWholePicture(view, largestRenderSize, getLargestGlowExtent(largestRenderSize));
 }
 
 void SimulationRenderer::renderPicture(RenderView const& view, PictureBandReceiver const& receiver)
