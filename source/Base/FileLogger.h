@@ -8,8 +8,9 @@
 #include "Resources.h"
 
 // Writes every log message to the log file (by default "log.txt" in the working folder), one flushed line each, so that the file is
-// complete up to the last message even when the process dies right after it. The file of the previous run
-// is deleted at construction; if that or opening fails, this logger stays silent for the whole run.
+// complete up to the last message even when the process dies right after it. At construction the log of the previous run
+// becomes the previous log beside it ("log.previous.txt"), replacing the one of the run before; a log that cannot be moved there
+// is deleted, and if that or opening fails, this logger stays silent for the whole run.
 class _FileLogger : public LoggingCallBack
 {
 public:
@@ -17,6 +18,8 @@ public:
     ~_FileLogger() override;
 
     void newLogMessage(LogMessage const& message) override;
+
+    static std::filesystem::path getPreviousLogFile(std::filesystem::path const& logFile);
 
 private:
     std::ofstream _stream;

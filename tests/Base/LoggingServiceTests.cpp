@@ -174,12 +174,16 @@ protected:
     WorkingFolderScope workingFolder{folder.path()};
 };
 
-TEST_F(FileLoggerTests, deletesOldLogAndWritesOneFlushedLinePerMessage)
+TEST_F(FileLoggerTests, keepsThePreviousRunsLogBesideAndWritesOneFlushedLinePerMessage)
 {
+    auto const previousLog = std::filesystem::path("log.previous.txt");
+    EXPECT_EQ(previousLog, _FileLogger::getPreviousLogFile(Resources::LogFilename));
     writeFile(Resources::LogFilename, "log of the previous run\n");
+    writeFile(previousLog, "log of the run before\n");
     {
         _FileLogger logger;
         EXPECT_EQ("", readFile(Resources::LogFilename));
+        EXPECT_EQ("log of the previous run\n", readFile(previousLog));
         LoggingService::get()->log(LogPriority::Important, "important");
         LoggingService::get()->log(LogPriority::Unimportant, "two\nlines");
         // Flushed line by line: readable while the logger is still open.
@@ -202,6 +206,47 @@ TEST_F(FileLoggerTests, deletesOldLogAndWritesOneFlushedLinePerMessage)
 
     auto memory = LoggingService::get()->getMessagesAsText();
     EXPECT_NE(std::string::npos, memory.find(content)) << "the file is a part of the in-memory log";
+
+    {
+        _FileLogger nextRun;
+    }
+    EXPECT_EQ(content, readFile(previousLog)) << "the next run keeps this run's lines as they were written";
+}
+
+TEST_F(FileLoggerTests, aLogThatCannotBeKeptAsThePreviousOneIsDeletedAndAFirstRunKeepsNone)
+{
+    struct Case
+    {
+        std::string name;
+        std::optional<std::string> lastLog;
+        bool previousLogIsAFolder;
+    };
+    for (auto const& [name, lastLog, previousLogIsAFolder] : std::vector<Case>{
+             {"first run", std::nullopt, false},
+             {"previous log's name taken by a folder", "log of the previous run\n", true},
+         }) {
+        TemporaryFolder caseFolder;
+        WorkingFolderScope caseWorkingFolder{caseFolder.path()};
+        auto const previousLog = _FileLogger::getPreviousLogFile(Resources::LogFilename);
+        if (lastLog) {
+            writeFile(Resources::LogFilename, *lastLog);
+        }
+        if (previousLogIsAFolder) {
+            std::filesystem::create_directory(previousLog);
+            writeFile(previousLog / "keep", "x");
+        }
+        {
+            _FileLogger logger;
+            LoggingService::get()->log(LogPriority::Important, "this run");
+        }
+        auto content = readFile(Resources::LogFilename);
+        EXPECT_NE(std::string::npos, content.find(": this run\n")) << name;
+        EXPECT_EQ(std::string::npos, content.find("previous run")) << name;
+        EXPECT_FALSE(std::filesystem::is_regular_file(previousLog)) << name;
+        if (previousLogIsAFolder) {
+            EXPECT_EQ("x", readFile(previousLog / "keep")) << name;
+        }
+    }
 }
 
 TEST_F(FileLoggerTests, staysSilentWhenOldLogCannotBeDeleted)
