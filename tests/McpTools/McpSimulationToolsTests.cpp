@@ -65,6 +65,28 @@ TEST_F(McpSimulationToolsTests, resizingKeepsContentTimeAndCreatesAFlashback)
     EXPECT_EQ("Missing argument 'height'.", callError("resize_world", {{"width", 200}}));
 }
 
+TEST_F(McpSimulationToolsTests, aWorldRebuiltByAResizeOrAMassOperationRunsOnIfItRanAndStaysPausedIfNot)
+{
+    struct Case
+    {
+        std::string tool;
+        boost::json::object arguments;
+    };
+    for (auto const& [tool, arguments] : std::vector<Case>{
+             {"resize_world", {{"width", 120}, {"height", 90}}},
+             {"apply_mass_operations", {{"restrict_to_selection", false}, {"randomize_lineage_ids", true}}},
+         }) {
+        for (auto const running : {true, false}) {
+            if (running) {
+                callText("run_simulation");
+            }
+            callText(tool, arguments);
+            EXPECT_EQ(running, _simulationFacade->isSimulationRunning()) << tool << " " << running;
+            _simulationFacade->pauseSimulation();
+        }
+    }
+}
+
 namespace
 {
     double totalEnergy(ContentDesc const& content)

@@ -140,6 +140,17 @@ void SimulationSessionService::replaceSimulation(std::function<void()> const& cr
     restartBackgroundUser();
 }
 
+void SimulationSessionService::carryOnSimulation(std::function<void()> const& create)
+{
+    auto facade = SimulationFacade::get();
+    auto const running = facade->isSimulationRunning();
+    replaceSimulation(create);
+    SimulationFlashbackService::get().createFlashback();
+    if (running) {
+        facade->runSimulation();
+    }
+}
+
 void SimulationSessionService::createSimulation(NewSimulationParameters const& newParameters)
 {
     auto facade = SimulationFacade::get();

@@ -33,6 +33,9 @@ public:
     // When the creation fails, the world that ran before runs on as it was (a copy of it is kept meanwhile)
     // and the error passes on; a lack of memory says so in its message.
     void replaceSimulation(std::function<void()> const& create);
+    // Replaces it by a world that carries it on (resized, its content rebuilt): a flashback of the new world is
+    // taken while it stands still, and it runs if the previous world ran.
+    void carryOnSimulation(std::function<void()> const& create);
     void createSimulation(NewSimulationParameters const& parameters);
     // Empty on success, else the error; on an error the previous world runs on.
     std::optional<std::string> loadSimulation(SimulationDesc desc);

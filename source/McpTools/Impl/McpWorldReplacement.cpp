@@ -1,7 +1,6 @@
 #include "McpWorldReplacement.h"
 
 #include "Engine/Interface/SimulationFacade.h"
-#include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationSessionService.h"
 
 void McpWorldReplacement::replaceWorld(ContentDesc const& content, IntVector2D const& worldSize)
@@ -12,11 +11,10 @@ void McpWorldReplacement::replaceWorld(ContentDesc const& content, IntVector2D c
     auto realTime = simulationFacade->getRealTime();
     auto statistics = simulationFacade->getStatisticsHistory().getCopy();
 
-    SimulationSessionService::get().replaceSimulation([&] {
+    SimulationSessionService::get().carryOnSimulation([&] {
         simulationFacade->newSimulation(timestep, worldSize, parameters);
         simulationFacade->setSimulationData(content);
         simulationFacade->setStatisticsHistory(statistics);
         simulationFacade->setRealTime(realTime);
     });
-    SimulationFlashbackService::get().createFlashback();
 }

@@ -4,8 +4,8 @@
 #include "Data/Description/ContentDesc.h"
 
 // Rebuilds the simulation from new content in a world of the given size with the same time step, parameters,
-// real time and statistics; the new world is paused, has no selection and becomes the flashback. Main thread
-// only.
+// real time and statistics; the new world runs if the previous one ran, has no selection and becomes the
+// flashback. Main thread only.
 class McpWorldReplacement
 {
 public:

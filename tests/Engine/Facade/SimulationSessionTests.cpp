@@ -68,6 +68,29 @@ TEST_F(SimulationSessionTests, loadedSimulationBecomesTheFlashback)
     EXPECT_EQ(std::chrono::milliseconds(1234), _facade->getRealTime());
 }
 
+TEST_F(SimulationSessionTests, aWorldThatCarriesTheRunningOneOnRunsIfItRanAndBecomesTheFlashbackAsItWasMade)
+{
+    auto const desc = createDescription();
+    for (auto const running : {true, false}) {
+        ASSERT_EQ(std::nullopt, _service.loadSimulation(createDescription()));
+        if (running) {
+            _facade->runSimulation();
+        }
+        _service.carryOnSimulation([&] {
+            _facade->newSimulation(desc._timestep, {240, 90}, desc._parameters);
+            _facade->setSimulationData(desc._content);
+        });
+        EXPECT_EQ(running, _facade->isSimulationRunning()) << running;
+        _facade->pauseSimulation();
+        EXPECT_EQ((IntVector2D{240, 90}), _facade->getWorldSize()) << running;
+
+        _facade->calcTimesteps(2);
+        SimulationFlashbackService::get().loadFlashback();
+        EXPECT_EQ(desc._timestep, _facade->getCurrentTimestep()) << running;
+        EXPECT_EQ(sortedById(desc._content), sortedById(_facade->getSimulationData())) << running;
+    }
+}
+
 TEST_F(SimulationSessionTests, failedLoadKeepsThePreviousWorld)
 {
     auto const previous = createDescription();

@@ -234,6 +234,25 @@ TEST_F(UtilityDialogsTests, resizingKeepsTheWorldOrScalesItsContent)
     EXPECT_EQ(simulation->getSimulationData()._objects.size(), 6) << "the content is adapted to the doubled width";
 }
 
+TEST_F(UtilityDialogsTests, aResizedWorldRunsOnIfItRanAndStaysPausedIfNot)
+{
+    auto simulation = SimulationFacade::get();
+    auto& dialog = ResizeWorldDialog::get();
+    for (auto const running : {true, false}) {
+        if (running) {
+            simulation->runSimulation();
+        }
+        dialog.open();
+        runFrames(3);
+        typeIntoWidthField(running ? "300" : "200");
+        clickText("OK");
+        runFrames(3);
+        EXPECT_EQ(running, simulation->isSimulationRunning()) << running;
+        simulation->pauseSimulation();
+        EXPECT_EQ(running ? 300 : 200, simulation->getWorldSize().x) << running;
+    }
+}
+
 TEST_F(UtilityDialogsTests, afterResizingTheViewLiesInsideTheNewWorld)
 {
     auto& dialog = ResizeWorldDialog::get();

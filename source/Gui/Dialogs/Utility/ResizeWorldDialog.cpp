@@ -6,7 +6,6 @@
 
 #include "Data/DescriptionServices/DescEditService.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationSessionService.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
@@ -71,7 +70,7 @@ void ResizeWorldDialog::onResizing()
 
     // A size that does not fit the memory is refused; the world runs on in its old size.
     try {
-        SimulationSessionService::get().replaceSimulation([&] {
+        SimulationSessionService::get().carryOnSimulation([&] {
             simulation->newSimulation(timestep, newSize, parameters);
             if (_scaleContent) {
                 DescEditService::get().resizeWorld(content, oldSize, newSize);
@@ -84,7 +83,6 @@ void ResizeWorldDialog::onResizing()
         GenericMessageDialog::get().information("Resize world", exception.what());
         return;
     }
-    SimulationFlashbackService::get().createFlashback();
     keepViewInside(newSize);
 }
 
