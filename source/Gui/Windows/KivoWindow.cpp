@@ -167,6 +167,8 @@ void KivoWindow::process()
     processBackground();
     if (!isOn()) {
         _openingPlacementCheckPending = true;
+        _lastScreenSize.reset();
+        _lastShownPlacement.reset();
         return;
     }
     if (KivoGui::MustWaitForOpeningModal(_title)) {
@@ -189,17 +191,18 @@ void KivoWindow::process()
         ImGui::SetNextWindowFocus();
     }
 
-    auto moved = _openingPlacementCheckPending && moveIntoScreen();
+    auto const screen = ImGui::GetMainViewport()->Size;
+    RealVector2D const screenSize{screen.x, screen.y};
+    auto const screenResized = _lastScreenSize && *_lastScreenSize != screenSize;
+    _lastScreenSize = screenSize;
+
+    auto const [placement, placementCondition] = getPlacementOfFrame(screenSize, screenResized);
     int flags = 0;
-    prepareNextWindow(flags, moved ? ImGuiCond_Always : ImGuiCond_Once);
+    prepareNextWindow(flags, placement, placementCondition);
     ImGui::SetNextWindowBgAlpha(KivoGui::WindowBackgroundAlpha * style.Alpha);
-    if (ImGui::Begin(_title.c_str(), nullptr, flags)) {
-        if (_state == State::Normal) {
-            auto position = ImGui::GetWindowPos();
-            auto size = ImGui::GetWindowSize();
-            _savedPos = {position.x, position.y};
-            _savedSize = {size.x, size.y};
-        }
+    auto const visible = ImGui::Begin(_title.c_str(), nullptr, flags);
+    keepPlacementOfPerson(screenResized);
+    if (visible) {
         _isFocused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
         drawTitleBar();
         if (_state != State::Collapsed) {
@@ -229,13 +232,7 @@ bool KivoWindow::moveIntoScreen()
     if (auto window = ImGui::FindWindowByName(_title.c_str()); window && _state != State::Maximized) {
         position = {window->Pos.x, window->Pos.y};
     }
-    ScreenRoom room{
-        .screenSize = {screenSize.x, screenSize.y},
-        .menuBarHeight = ImGui::GetFrameHeight(),
-        .titleBarHeight = ImGui::GetTextLineHeightWithSpacing() + 1,
-        .grabbableWidth = scaled(GrabbableTitleBarWidth),
-        .draggedStripSize = std::min(ImGui::GetStyle().DisplayWindowPadding.x, ImGui::GetStyle().DisplayWindowPadding.y),
-    };
+    auto const room = getScreenRoom({screenSize.x, screenSize.y});
     auto reachable = makeReachable({.pos = position, .size = _savedSize}, getDefaultPlacement(), _minSize, room);
     auto moved = reachable.pos != position;
     auto resized = reachable.size != _savedSize;
@@ -257,14 +254,69 @@ bool KivoWindow::moveIntoScreen()
     return moved || resized;
 }
 
-void KivoWindow::prepareNextWindow(int& flags, int placementCondition)
+ScreenRoom KivoWindow::getScreenRoom(RealVector2D const& screenSize) const
+{
+    return ScreenRoom{
+        .screenSize = screenSize,
+        .menuBarHeight = ImGui::GetFrameHeight(),
+        .titleBarHeight = ImGui::GetTextLineHeightWithSpacing() + 1,
+        .grabbableWidth = scaled(GrabbableTitleBarWidth),
+        .draggedStripSize = std::min(ImGui::GetStyle().DisplayWindowPadding.x, ImGui::GetStyle().DisplayWindowPadding.y),
+    };
+}
+
+std::pair<WindowPlacement, int> KivoWindow::getPlacementOfFrame(RealVector2D const& screenSize, bool screenResized)
+{
+    if (_openingPlacementCheckPending) {
+        auto const moved = moveIntoScreen();
+        return {{.pos = _savedPos, .size = _savedSize}, moved ? ImGuiCond_Always : ImGuiCond_Once};
+    }
+    if (auto onScreen = screenResized ? placeOnResizedScreen(screenSize) : std::nullopt) {
+        return {*onScreen, ImGuiCond_Always};
+    }
+    return {{.pos = _savedPos, .size = _savedSize}, ImGuiCond_Once};
+}
+
+// The person's place, made reachable on the resized screen, but not stored: when the screen grows back, the window
+// returns to it. A screen without room for the window's smallest size (a window shrunk to a few pixels) is left to
+// Dear ImGui, which keeps a corner of the window on it.
+std::optional<WindowPlacement> KivoWindow::placeOnResizedScreen(RealVector2D const& screenSize) const
+{
+    auto const room = getScreenRoom(screenSize);
+    if (_state == State::Maximized || room.screenSize.x < _minSize.x || room.screenSize.y - room.menuBarHeight < _minSize.y) {
+        return std::nullopt;
+    }
+    return makeReachable({.pos = _savedPos, .size = _savedSize}, getDefaultPlacement(), _minSize, room);
+}
+
+// A window that moved or changed its size between two frames on a screen of the same size was moved by the person
+// (or by this window's own buttons); on a resized screen it was placed for that screen.
+void KivoWindow::keepPlacementOfPerson(bool screenResized)
+{
+    auto const position = ImGui::GetWindowPos();
+    auto const size = ImGui::GetWindowSize();
+    WindowPlacement const shown{.pos = {position.x, position.y}, .size = {size.x, size.y}};
+    auto const changed = _lastShownPlacement && (_lastShownPlacement->pos != shown.pos || _lastShownPlacement->size != shown.size);
+    _lastShownPlacement = shown;
+    if (screenResized || !changed) {
+        return;
+    }
+    if (_state == State::Normal) {
+        _savedPos = shown.pos;
+        _savedSize = shown.size;
+    } else if (_state == State::Collapsed) {
+        _savedPos = shown.pos;
+    }
+}
+
+void KivoWindow::prepareNextWindow(int& flags, WindowPlacement const& placement, int placementCondition)
 {
     auto& style = ImGui::GetStyle();
     auto lineHeight = ImGui::GetTextLineHeightWithSpacing();
     switch (_state) {
     case State::Normal:
-        ImGui::SetNextWindowPos(toImVec2(_savedPos), placementCondition);
-        ImGui::SetNextWindowSize(toImVec2(_savedSize), placementCondition);
+        ImGui::SetNextWindowPos(toImVec2(placement.pos), placementCondition);
+        ImGui::SetNextWindowSize(toImVec2(placement.size), placementCondition);
         style.WindowMinSize = toImVec2(_minSize);
         flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoScrollbar;
         break;
@@ -277,8 +329,8 @@ void KivoWindow::prepareNextWindow(int& flags, int placementCondition)
         break;
     }
     case State::Collapsed:
-        ImGui::SetNextWindowPos(toImVec2(_savedPos), placementCondition);
-        ImGui::SetNextWindowSize({_savedSize.x, lineHeight}, ImGuiCond_Always);
+        ImGui::SetNextWindowPos(toImVec2(placement.pos), placementCondition);
+        ImGui::SetNextWindowSize({placement.size.x, lineHeight}, ImGuiCond_Always);
         style.WindowMinSize = {_minSize.x, lineHeight + 1};
         flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar;
         break;

@@ -2,11 +2,14 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Base/Vector2D.h"
 #include "FirstStartLayout.h"
 #include "Gui/Core/MainLoopEntity.h"
+
+struct ScreenRoom;
 
 // The base of every non-modal tool window: the on flag and the geometry kept in the settings store under the
 // window's settings node, a drawn title bar with collapse, maximize and close buttons, the states normal,
@@ -58,12 +61,17 @@ protected:
 
 private:
     WindowPlacement getDefaultPlacement() const;
+    ScreenRoom getScreenRoom(RealVector2D const& screenSize) const;
+    // The place of this frame's window and the Dear ImGui condition under which it is applied.
+    std::pair<WindowPlacement, int> getPlacementOfFrame(RealVector2D const& screenSize, bool screenResized);
     bool moveIntoScreen();
+    std::optional<WindowPlacement> placeOnResizedScreen(RealVector2D const& screenSize) const;
+    void keepPlacementOfPerson(bool screenResized);
     void drawTitleBar();
     bool drawCollapseButton();
     void restoreStackingOrder();
-    // placementCondition: the Dear ImGui condition under which the saved position and size are applied.
-    void prepareNextWindow(int& flags, int placementCondition);
+    // placementCondition: the Dear ImGui condition under which the placement is applied.
+    void prepareNextWindow(int& flags, WindowPlacement const& placement, int placementCondition);
 
     static std::vector<KivoWindow*>& allWindows();
     static bool& stackingOrderRestored();
@@ -81,8 +89,13 @@ private:
     bool _bringToFrontRequested = false;
     // Checked when the window opens, not while it is shown, so that a person may drag it partly off-screen.
     bool _openingPlacementCheckPending = true;
+    // Where the person put the window. A screen that shrinks makes Dear ImGui push the window towards its
+    // corner; that is not kept, so that the window comes back to this place when the screen grows again.
     RealVector2D _savedPos;
     RealVector2D _savedSize;
+    // The screen and the window as the last frame that showed the window had them.
+    std::optional<RealVector2D> _lastScreenSize;
+    std::optional<WindowPlacement> _lastShownPlacement;
     RealVector2D _savedStyleMinSize;
     int _stackingIndex = NoStackingIndex;
 

@@ -104,6 +104,7 @@ void GuiTest::TearDownTestSuite()
 void GuiTest::SetUp()
 {
     _input = {};
+    _displaySizeOverride.reset();
     _content = {};
     _frameFunction = {};
     // Two frames without input, so that nothing of the last test is hovered or active.
@@ -113,6 +114,7 @@ void GuiTest::SetUp()
 void GuiTest::TearDown()
 {
     _input = {};
+    _displaySizeOverride.reset();
     _content = {};
     _frameFunction = {};
     runFrames(2);
@@ -155,6 +157,9 @@ void GuiTest::runOwnFrame()
 void GuiTest::applyInjectedInput()
 {
     auto& io = ImGui::GetIO();
+    if (_displaySizeOverride) {
+        io.DisplaySize = *_displaySizeOverride;
+    }
     io.MousePos = _input.mousePos;
     for (int button = 0; button < 3; ++button) {
         io.MouseDown[button] = _input.mouseDown[button];

@@ -47,6 +47,9 @@ protected:
     void setModifiers(bool ctrl, bool alt = false, bool shift = false);
     void setKey(int glfwKey, bool down);
     void addWheel(float amount);
+    // Dear ImGui sees a screen of this size instead of the window's, as after the window was resized; the window's own
+    // again after nullopt or at the end of the test.
+    void overrideDisplaySize(std::optional<ImVec2> const& size) { _displaySizeOverride = size; }
     // Frames: move there, press, release.
     void clickAt(ImVec2 const& position);
     // Clicks the centre of the text as the last frame drew it; fails the test when it is not shown.
@@ -102,5 +105,6 @@ private:
     std::function<void()> _content;
     std::function<void()> _frameFunction;
     InjectedInput _input;
+    std::optional<ImVec2> _displaySizeOverride;
     DrawnText _drawnText;
 };

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,16 +52,16 @@ namespace
     protected:
         // What a person needs of an opened window: the title bar below the menu bar, on the screen over a width
         // that a hand can grab, and a size between the window's minimum and the screen.
-        static void expectReachable(WindowRect const& rect, std::string const& what)
+        static void expectReachable(WindowRect const& rect, std::string const& what, ImVec2 const& screen = {WindowWidth, WindowHeight})
         {
             auto titleBarHeight = ImGui::GetTextLineHeightWithSpacing() + 1;
             auto grabbable = std::min(GuiStyleService::get().scale(120), rect.size.x);
-            auto visibleWidth = std::min(rect.pos.x + rect.size.x, static_cast<float>(WindowWidth)) - std::max(rect.pos.x, 0.0f);
+            auto visibleWidth = std::min(rect.pos.x + rect.size.x, screen.x) - std::max(rect.pos.x, 0.0f);
             EXPECT_GE(visibleWidth, grabbable) << what;
             EXPECT_GE(rect.pos.y, ImGui::GetFrameHeight()) << what;
-            EXPECT_LE(rect.pos.y + titleBarHeight, static_cast<float>(WindowHeight)) << what;
-            EXPECT_LE(rect.size.x, static_cast<float>(WindowWidth)) << what;
-            EXPECT_LE(rect.size.y, static_cast<float>(WindowHeight)) << what;
+            EXPECT_LE(rect.pos.y + titleBarHeight, screen.y) << what;
+            EXPECT_LE(rect.size.x, screen.x) << what;
+            EXPECT_LE(rect.size.y, screen.y) << what;
             EXPECT_GE(rect.size.x, GuiStyleService::get().scale(100)) << what;
             EXPECT_GE(rect.size.y, GuiStyleService::get().scale(60)) << what;
         }
@@ -365,4 +366,52 @@ TEST_F(KivoWindowTests, aWindowStaysWhereAPersonDragsItAndComesBackIntoTheScreen
     runFrames(2);
     expectReachable(*findWindow("Dragged window"), "opened again");
     EXPECT_TRUE(logSays("Moved window 'Dragged window'"));
+}
+
+TEST_F(KivoWindowTests, windowsComeBackToWherePeopleLeftThemWhenAShrunkScreenGrowsAgain)
+{
+    struct Placed
+    {
+        std::string title;
+        std::string settingsNode;
+        ImVec2 pos;
+        ImVec2 size;
+    };
+    std::vector<Placed> const placed = {
+        {"Right edge window", "windows.right edge", {700, 30}, {300, 200}},
+        {"Lower right window", "windows.lower right", {700, 400}, {300, 220}},
+    };
+    std::vector<std::unique_ptr<SampleWindow>> windows;
+    for (auto const& [title, settingsNode, pos, size] : placed) {
+        storeWindowPlacement(settingsNode, pos, size);
+        windows.emplace_back(std::make_unique<SampleWindow>(title, settingsNode));
+        windows.back()->init();
+    }
+    setContent([&] {
+        for (auto const& window : windows) {
+            window->process();
+        }
+    });
+    runFrames(2);
+
+    for (auto const& shrunk : std::vector<ImVec2>{{1, 1}, {500, 300}, {1, 1}}) {
+        auto const what = std::to_string(static_cast<int>(shrunk.x)) + " x " + std::to_string(static_cast<int>(shrunk.y));
+        overrideDisplaySize(shrunk);
+        runFrames(3);
+        if (shrunk.x > 1) {
+            for (auto const& window : placed) {
+                expectReachable(*findWindow(window.title), window.title + " on " + what, shrunk);
+            }
+        }
+        overrideDisplaySize(std::nullopt);
+        runFrames(2);
+        for (auto const& [title, settingsNode, pos, size] : placed) {
+            auto rect = findWindow(title);
+            EXPECT_EQ(pos.x, rect->pos.x) << title << " after " << what;
+            EXPECT_EQ(pos.y, rect->pos.y) << title << " after " << what;
+            EXPECT_EQ(size.x, rect->size.x) << title << " after " << what;
+            EXPECT_EQ(size.y, rect->size.y) << title << " after " << what;
+        }
+    }
+    EXPECT_FALSE(logSays("Moved window 'Right edge window'"));
 }
