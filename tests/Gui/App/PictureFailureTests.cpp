@@ -38,6 +38,10 @@ namespace
 
 TEST_F(PictureFailureTests, aPictureThatFindsNoMemoryLeavesTheViewAsItWas)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "Under AddressSanitizer an operator new that finds no memory ends the process instead of throwing std::bad_alloc "
+                    "(allocator_may_return_null covers malloc only), and the picture's pixels come from operator new";
+#endif
     ASSERT_TRUE(runFramesUntil([] { return MainLoopController::get().isOperating(); }, 30));
     if (ImGui::GetTopMostPopupModal()) {
         ImGui::ClosePopupToLevel(0, true);
