@@ -3,7 +3,8 @@
 #include "Gui/Dialogs/KivoDialog.h"
 
 // Replaces the running simulation by one of another world size that goes on with the same time step, real
-// time, parameters, statistics history and content, the content optionally scaled to the new size.
+// time, parameters, statistics history and content, the content optionally scaled to the new size, and runs
+// if the previous one ran.
 class ResizeWorldDialog : public KivoDialog
 {
 public:
