@@ -37,6 +37,9 @@ namespace
     // or run, and these beyond them, so that a request answered at once (a ping, a list, a call of a tool
     // answered at once, a refusal) always finds a thread. A thread only computes its answer: the delivery sends it.
     size_t constexpr ThreadsBeyondTheCalls = 32;
+    // Requests up to this are served ahead of larger ones: every request that an agent sends in normal use, and
+    // cheap to read and answer, unlike a batch of megabytes.
+    uint64_t constexpr SmallRequestBytes = 64 * 1024;
     // Far above the answers of the tools; the bytes of all connections are bounded by the load limits.
     size_t constexpr MaxWaitingBytesPerConnection = 256 * 1024 * 1024;
     // Answers up to this are written without a reservation: a state read, a ping, a refusal, most tool answers.
@@ -150,7 +153,8 @@ namespace
         void serve(int socket, McpReceivedRequest request)
         {
             auto connection = _delivery.add(socket);
-            _connectionPool.enqueue([this, socket, connection, request = std::move(request)]() mutable {
+            auto const small = request.head.size() + request.fillerBytes + request.tail.size() <= SmallRequestBytes;
+            auto task = [this, socket, connection, request = std::move(request)]() mutable {
                 {
                     McpSocketStream stream(socket, std::move(request), _delivery, connection);
                     auto connectionClosed = false;
@@ -161,7 +165,12 @@ namespace
                     }
                 }
                 _delivery.finish(connection);
-            });
+            };
+            if (small) {
+                _connectionPool.enqueueAhead(std::move(task));
+            } else {
+                _connectionPool.enqueue(std::move(task));
+            }
         }
 
         size_t const _maxConnections;
