@@ -1051,6 +1051,13 @@ namespace
         return {described, state};
     }
 
+    std::unique_ptr<McpServer> startLargeListServer(McpLoadLimits const& loadLimits)
+    {
+        auto server = std::make_unique<McpServer>(
+            "kivo", "1", "", createLargeListTools(), McpServer::DefaultMaxBatchAnswerBytes, McpServer::DefaultCallLimits, loadLimits);
+        return server->start(0) ? std::move(server) : nullptr;
+    }
+
     std::string createListBatch(int count)
     {
         std::string batch = "[";
@@ -1078,15 +1085,9 @@ TEST_F(McpServerTests, largeAnswersBeyondTheBoundOfWaitingBytesAreRefusedAsBusyW
 {
     // Three answers of two lists fit, even where the kernel has taken none of their bytes; a fourth does not,
     // even where it has taken a quarter of a mebibyte of each.
-    McpServer server(
-        "kivo",
-        "1",
-        "",
-        createLargeListTools(),
-        McpServer::DefaultMaxBatchAnswerBytes,
-        McpServer::DefaultCallLimits,
-        McpLoadLimits{.maxConnections = 16, .maxWaitingAnswerBytes = 7 * MiB});
-    ASSERT_TRUE(server.start(0));
+    auto const serverPointer = startLargeListServer(McpLoadLimits{.maxConnections = 16, .maxWaitingAnswerBytes = 7 * MiB});
+    ASSERT_TRUE(serverPointer);
+    auto& server = *serverPointer;
     auto const batch = createListBatch(2);
 
     std::vector<std::unique_ptr<RawConnection>> readers;
@@ -1127,15 +1128,9 @@ TEST_F(McpServerTests, largeAnswersBeyondTheBoundOfWaitingBytesAreRefusedAsBusyW
 // why; once one of the others has closed, a new one is served.
 TEST_F(McpServerTests, connectionsBeyondTheLimitAreRefusedAtOnceAsBusy)
 {
-    McpServer server(
-        "kivo",
-        "1",
-        "",
-        createLargeListTools(),
-        McpServer::DefaultMaxBatchAnswerBytes,
-        McpServer::DefaultCallLimits,
-        McpLoadLimits{.maxConnections = 4, .maxWaitingAnswerBytes = 256 * MiB});
-    ASSERT_TRUE(server.start(0));
+    auto const serverPointer = startLargeListServer(McpLoadLimits{.maxConnections = 4, .maxWaitingAnswerBytes = 256 * MiB});
+    ASSERT_TRUE(serverPointer);
+    auto& server = *serverPointer;
     // Each holds its connection for as long as its answer of 20 MiB may take: 25 s.
     std::vector<std::unique_ptr<RawConnection>> holders;
     for (int i = 0; i < 4; ++i) {
