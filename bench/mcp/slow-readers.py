@@ -2,12 +2,14 @@
 """How the MCP server of kivo-cli answers while many clients read large answers slowly.
 
 Each of the slow readers posts a batch of tools/list calls (about 1.6 MB of answer with 20 calls), reads one byte
-a second, and connects again once the server has closed its connection. Meanwhile a normal client calls
+a second, and connects again once the server has closed its connection; an answer that the server refuses as busy
+is counted. Meanwhile a normal client calls
 get_time_info again and again, and a step_forward call with progress runs as an event stream. Printed: the answer
 times of get_time_info, the longest gap between progress events, how long the slow connections lived, and the
 server's resident memory before, during and after the attack.
 
-Arguments: kivo-cli, world file, port. scripts/bench-mcp.sh starts it with the demo world.
+Arguments: kivo-cli, world file, port, and the number of slow readers (default 100). scripts/bench-mcp.sh starts
+it with the demo world.
 """
 
 import json
@@ -19,12 +21,13 @@ import tempfile
 import threading
 import time
 
-READERS = 100
+DEFAULT_READERS = 100
 CALLS_PER_BATCH = 20
 ATTACK_SECONDS = 20
 # More than the attack lasts even on a fast machine; the call is stopped at its end.
 STEPS_OF_THE_LONG_CALL = 100_000
 TCP_ESTABLISHED = 1
+STATUS_LINE_START = len(b"HTTP/1.1 200")
 
 
 def resident_megabytes(pid):
@@ -70,14 +73,30 @@ def batch():
     return [{"jsonrpc": "2.0", "id": i, "method": "tools/list"} for i in range(CALLS_PER_BATCH)]
 
 
+def peek_status(connection):
+    """The start of the status line, left in the socket for the slow reading."""
+    head = b""
+    while len(head) < STATUS_LINE_START:
+        try:
+            head = connection.recv(STATUS_LINE_START, socket.MSG_PEEK)
+        except socket.timeout:
+            return head
+        if not head:
+            return head
+        time.sleep(0.01)
+    return head
+
+
 class SlowReaders:
-    def __init__(self, port):
+    def __init__(self, port, count):
         self.port = port
         self.stop = threading.Event()
         self.lock = threading.Lock()
         self.lifetimes = []  # of the connections that the server closed
         self.received = 0
-        self.threads = [threading.Thread(target=self.read_slowly) for _ in range(READERS)]
+        self.answered = 0
+        self.refused = 0
+        self.threads = [threading.Thread(target=self.read_slowly) for _ in range(count)]
 
     def start(self):
         for thread in self.threads:
@@ -104,6 +123,10 @@ class SlowReaders:
             try:
                 connection.connect(("127.0.0.1", self.port))
                 connection.sendall(request_bytes(batch()))
+                status = peek_status(connection)
+                with self.lock:
+                    self.answered += status == b"HTTP/1.1 200"
+                    self.refused += status == b"HTTP/1.1 503"
                 while not self.stop.is_set():
                     # What the client's kernel has received is still read after the server has reset the connection.
                     if not is_established(connection):
@@ -153,6 +176,7 @@ class ProgressStream:
 
 def main():
     program, world, port = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    reader_count = int(sys.argv[4]) if len(sys.argv) > 4 else DEFAULT_READERS
     with tempfile.TemporaryDirectory() as folder:
         server = subprocess.Popen(
             [os.path.abspath(program), "--mcp", "--mcp-port", str(port), "--plain", "--no-count-as-active", "-i", os.path.abspath(world)],
@@ -177,7 +201,7 @@ def main():
 
             stream = ProgressStream(port)
             stream.thread.start()
-            readers = SlowReaders(port)
+            readers = SlowReaders(port, reader_count)
             readers.start()
             time.sleep(1.0)
             times = []
@@ -197,7 +221,7 @@ def main():
 
             times.sort()
             print(
-                f"get_time_info under {READERS} slow readers: {len(times)} calls, {failed} failed, "
+                f"get_time_info under {reader_count} slow readers: {len(times)} calls, {failed} failed, "
                 f"max {times[-1] * 1000:.1f} ms, median {times[len(times) // 2] * 1000:.1f} ms"
             )
             events = sum(start <= t <= end for t in stream.event_times)
@@ -205,6 +229,7 @@ def main():
                 f"progress of step_forward meanwhile: {events} events in {end - start:.0f} s, longest gap {stream.longest_gap(start, end):.1f} s, "
                 f"final answer {'received' if stream.answered else 'missing'}"
             )
+            print(f"answers to the slow readers: {readers.answered} started, {readers.refused} refused as busy")
             lifetimes = sorted(readers.lifetimes)
             if lifetimes:
                 print(
@@ -215,7 +240,7 @@ def main():
                 print("slow connections closed by the server: none")
             print(f"resident memory: {before:.0f} MB before, up to {peak:.0f} MB during the attack")
             for seconds in (2, 5, 10):
-                time.sleep(seconds - (time.monotonic() - end))
+                time.sleep(max(0.0, seconds - (time.monotonic() - end)))
                 print(f"resident memory {seconds} s after the attack: {resident_megabytes(server.pid):.0f} MB")
         finally:
             server.stdin.write(b"q")

@@ -67,27 +67,44 @@ McpAnswerDelivery::ConnectionId McpAnswerDelivery::add(int socket)
 
 bool McpAnswerDelivery::write(ConnectionId id, std::string_view bytes)
 {
+    return write(id, std::vector{std::make_shared<std::string const>(bytes)});
+}
+
+bool McpAnswerDelivery::write(ConnectionId id, std::vector<McpAnswerText::Piece> pieces)
+{
+    size_t bytes = 0;
+    for (auto const& piece : pieces) {
+        bytes += piece->size();
+    }
     std::unique_lock lock(_mutex);
     auto iter = _connections.find(id);
     if (iter == _connections.end() || iter->second.closed) {
         return false;
     }
     auto& connection = iter->second;
-    if (bytes.empty()) {
+    if (bytes == 0) {
         return true;
     }
-    if (connection.waitingBytes + bytes.size() > _limits.maxWaitingBytesPerConnection || _waitingBytes + bytes.size() > _limits.maxWaitingBytes) {
+    auto const reserved = std::min(connection.reservedBytes, bytes);
+    if (connection.waitingBytes + bytes > _limits.maxWaitingBytesPerConnection
+        || _waitingBytes + _reservedBytes + (bytes - reserved) > _limits.maxWaitingBytes) {
         close(connection);
         return false;
     }
+    connection.reservedBytes -= reserved;
+    _reservedBytes -= reserved;
     // Bytes that the client has not received yet are still under way, also when the kernel holds them.
     auto const nothingToSend = connection.waitingBytes == 0;
     auto const wasIdle = nothingToSend && getUnreceivedBytes(connection.socket) == 0;
-    connection.deadline = (wasIdle ? std::chrono::steady_clock::now() + _limits.baseTimeout : connection.deadline) + getAllowance(bytes.size());
-    connection.chunks.emplace_back(bytes);
-    connection.waitingBytes += bytes.size();
-    _waitingBytes += bytes.size();
-    _bytesSinceMemoryReturn += bytes.size();
+    connection.deadline = (wasIdle ? std::chrono::steady_clock::now() + _limits.baseTimeout : connection.deadline) + getAllowance(bytes);
+    for (auto& piece : pieces) {
+        if (!piece->empty()) {
+            connection.chunks.emplace_back(std::move(piece));
+        }
+    }
+    connection.waitingBytes += bytes;
+    _waitingBytes += bytes;
+    _bytesSinceMemoryReturn += bytes;
     if (!nothingToSend) {
         return true;
     }
@@ -97,6 +114,23 @@ bool McpAnswerDelivery::write(ConnectionId id, std::string_view bytes)
     if (leftForThread) {
         _wakeEvent.wake();
     }
+    return true;
+}
+
+bool McpAnswerDelivery::reserve(ConnectionId id, size_t bytes)
+{
+    std::lock_guard lock(_mutex);
+    auto iter = _connections.find(id);
+    if (iter == _connections.end() || iter->second.closed) {
+        return false;
+    }
+    auto& connection = iter->second;
+    auto const freeBytes = _limits.maxWaitingBytes - std::min(_limits.maxWaitingBytes, _waitingBytes + _reservedBytes + _limits.unreservedRoomBytes);
+    if (bytes > freeBytes || connection.waitingBytes + connection.reservedBytes + bytes > _limits.maxWaitingBytesPerConnection) {
+        return false;
+    }
+    connection.reservedBytes += bytes;
+    _reservedBytes += bytes;
     return true;
 }
 
@@ -166,6 +200,7 @@ void McpAnswerDelivery::finish(ConnectionId id)
             return;
         }
         iter->second.finished = true;
+        releaseReservation(iter->second);
         returnMemory = releaseFinishedConnections();
     }
     if (returnMemory) {
@@ -190,6 +225,18 @@ size_t McpAnswerDelivery::getWaitingBytes() const
 {
     std::lock_guard lock(_mutex);
     return _waitingBytes;
+}
+
+size_t McpAnswerDelivery::getReservedBytes() const
+{
+    std::lock_guard lock(_mutex);
+    return _reservedBytes;
+}
+
+size_t McpAnswerDelivery::getConnectionCount() const
+{
+    std::lock_guard lock(_mutex);
+    return _connections.size();
 }
 
 void McpAnswerDelivery::run()
@@ -276,7 +323,7 @@ void McpAnswerDelivery::sendWaiting(Connection& connection)
 {
     size_t sentThisTurn = 0;
     while (!connection.chunks.empty() && sentThisTurn < MaxBytesPerTurn) {
-        auto const& front = connection.chunks.front();
+        auto const& front = *connection.chunks.front();
         auto length = std::min(front.size() - connection.frontSentBytes, MaxBytesPerTurn - sentThisTurn);
         auto sent = ::send(connection.socket, front.data() + connection.frontSentBytes, length, MSG_DONTWAIT | MSG_NOSIGNAL);
         if (sent < 0) {
@@ -315,8 +362,15 @@ void McpAnswerDelivery::close(Connection& connection)
     connection.waitingBytes = 0;
     connection.chunks.clear();
     connection.frontSentBytes = 0;
+    releaseReservation(connection);
     connection.closed = true;
     reportClientGone(connection);
+}
+
+void McpAnswerDelivery::releaseReservation(Connection& connection)
+{
+    _reservedBytes -= connection.reservedBytes;
+    connection.reservedBytes = 0;
 }
 
 void McpAnswerDelivery::closeLateConnections(std::chrono::steady_clock::time_point now)

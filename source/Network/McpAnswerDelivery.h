@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "McpAnswerText.h"
 #include "McpWakeEvent.h"
 #include "Network/McpCallCancellation.h"
 
@@ -25,16 +26,20 @@ struct McpDeliveryLimits
     // Beyond these the bytes are refused and their connection is closed.
     size_t maxWaitingBytesPerConnection;
     size_t maxWaitingBytes;
+    // Of maxWaitingBytes, what a reservation leaves free for the bytes written without one.
+    size_t unreservedRoomBytes;
 };
 
 // Sends the answers of the MCP endpoint on one thread for all connections: a worker hands over what it writes
 // and goes on without waiting for the client, so a client that reads slowly holds its socket and its waiting
-// bytes, never a thread. A connection is closed when its client has received its bytes and its worker has
+// bytes, never a thread. The bytes are pieces that may be shared with other answers; each connection counts all
+// that it has to send. A worker may reserve room for an answer before it writes it, so that an answer that does
+// not fit is refused before it starts, not cut off. A connection is closed when its client has received its bytes and its worker has
 // finished, when its deadline passes (then reset, so that the kernel drops what it still holds), when its
 // client is gone, or when its bytes would go beyond the bounds; a worker sees a closed connection when its next
 // write fails. While a worker runs a tool call, the connection's client is watched: when it leaves, the call is
 // cancelled. When the last connection has closed after many bytes, the memory that the answers had taken is
-// handed back to the system. The mutex guards the connections and the count of their waiting bytes; sends run
+// handed back to the system. The mutex guards the connections and the counts of their bytes; sends run
 // under it, never waiting.
 class McpAnswerDelivery
 {
@@ -51,6 +56,11 @@ public:
     ConnectionId add(int socket);
     // Sends what the socket takes at once and keeps the rest; false when the connection is closed.
     bool write(ConnectionId id, std::string_view bytes);
+    bool write(ConnectionId id, std::vector<McpAnswerText::Piece> pieces);
+    // Room for the next bytes of the connection, taken by its writes and given back once it is finished or
+    // closed; false, taking nothing, when they would not fit beside the bytes of all connections and the room
+    // kept for writes without a reservation, or beyond the connection's bound.
+    bool reserve(ConnectionId id, size_t bytes);
     bool isOpen(ConnectionId id) const;
     // While it lives, the call's token is cancelled when the client leaves: it closes or resets the connection,
     // or shuts down its sending side, which says that it waits for nothing more (proxies take it so too), or
@@ -74,15 +84,20 @@ public:
     // Closes every connection, sent or not, and ends the thread.
     void stop();
 
+    // Not yet sent, and reserved: together never beyond maxWaitingBytes.
     size_t getWaitingBytes() const;
+    size_t getReservedBytes() const;
+    // The connections added and not yet released: from their request until their bytes have left.
+    size_t getConnectionCount() const;
 
 private:
     struct Connection
     {
         int socket = -1;
-        std::deque<std::string> chunks;
+        std::deque<McpAnswerText::Piece> chunks;
         size_t frontSentBytes = 0;
         size_t waitingBytes = 0;
+        size_t reservedBytes = 0;
         std::chrono::steady_clock::time_point deadline;
         bool finished = false;
         bool closed = false;  // shut down, the socket is released once the worker has finished
@@ -97,6 +112,7 @@ private:
     void run();
     void sendWaiting(Connection& connection);
     void close(Connection& connection);
+    void releaseReservation(Connection& connection);
     void closeLateConnections(std::chrono::steady_clock::time_point now);
     bool releaseFinishedConnections();
     std::chrono::steady_clock::duration getAllowance(size_t bytes) const;
@@ -107,6 +123,7 @@ private:
     std::unordered_map<ConnectionId, Connection> _connections;
     ConnectionId _nextId = 1;
     size_t _waitingBytes = 0;
+    size_t _reservedBytes = 0;
     uint64_t _bytesSinceMemoryReturn = 0;
     bool _stopping = false;
     std::thread _thread;

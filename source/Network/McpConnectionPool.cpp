@@ -11,10 +11,20 @@ McpConnectionPool::~McpConnectionPool()
 
 void McpConnectionPool::enqueue(std::function<void()> task)
 {
+    add(std::move(task), false);
+}
+
+void McpConnectionPool::enqueueAhead(std::function<void()> task)
+{
+    add(std::move(task), true);
+}
+
+void McpConnectionPool::add(std::function<void()> task, bool ahead)
+{
     {
         std::lock_guard lock(_mutex);
-        _tasks.emplace_back(std::move(task));
-        if (_tasks.size() > _idleThreads && _threads.size() < _maxThreads) {
+        (ahead ? _tasksAhead : _tasks).emplace_back(std::move(task));
+        if (_tasksAhead.size() + _tasks.size() > _idleThreads && _threads.size() < _maxThreads) {
             _threads.emplace_back([this] { work(); });
         }
     }
@@ -42,13 +52,14 @@ void McpConnectionPool::work()
         {
             std::unique_lock lock(_mutex);
             ++_idleThreads;
-            _condition.wait(lock, [this] { return !_tasks.empty() || _shuttingDown; });
+            _condition.wait(lock, [this] { return !_tasksAhead.empty() || !_tasks.empty() || _shuttingDown; });
             --_idleThreads;
-            if (_tasks.empty()) {
+            auto& tasks = !_tasksAhead.empty() ? _tasksAhead : _tasks;
+            if (tasks.empty()) {
                 return;
             }
-            task = std::move(_tasks.front());
-            _tasks.pop_front();
+            task = std::move(tasks.front());
+            tasks.pop_front();
         }
         task();
     }

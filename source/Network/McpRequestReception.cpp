@@ -44,6 +44,7 @@ void McpRequestReception::add(int socket)
         std::lock_guard lock(_mutex);
         if (!_stopping) {
             _added.push_back(socket);
+            ++_connectionCount;
             taken = true;
         }
     }
@@ -64,6 +65,11 @@ void McpRequestReception::stop()
     if (_thread.joinable()) {
         _thread.join();
     }
+}
+
+size_t McpRequestReception::getConnectionCount() const
+{
+    return _connectionCount;
 }
 
 void McpRequestReception::run()
@@ -116,9 +122,11 @@ void McpRequestReception::run()
                 break;
             case ReadOutcome::Whole:
                 _onRequest(arrival.socket, arrival.framing.takeRequest());
+                --_connectionCount;
                 break;
             case ReadOutcome::Gone:
                 closeSocket(arrival.socket);
+                --_connectionCount;
                 break;
             }
         }
@@ -134,6 +142,7 @@ void McpRequestReception::run()
         closeSocket(socket);
     }
     _added.clear();
+    _connectionCount = 0;
 }
 
 void McpRequestReception::takeUpAdded()
@@ -145,10 +154,6 @@ void McpRequestReception::takeUpAdded()
     }
     auto now = std::chrono::steady_clock::now();
     for (auto socket : added) {
-        if (_arrivals.size() >= _limits.maxConnections) {
-            closeSocket(socket);
-            continue;
-        }
         Arrival arrival{
             .socket = socket,
             .framing = McpRequestFraming(_limits.maxBodyBytes, _limits.maxDiscardedBodyBytes),

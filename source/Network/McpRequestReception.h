@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -21,8 +22,6 @@ struct McpReceptionLimits
     uint64_t minBodyBytesPerSecond;
     size_t maxBodyBytes;
     size_t maxDiscardedBodyBytes;
-    // Connections beyond this are closed as they come.
-    size_t maxConnections;
     // While the requests being received keep this much, no more body bytes are read: the clients wait, their
     // deadlines run on. Headers are read all the same, so a small request still comes in with its header.
     size_t maxKeptBytes;
@@ -48,6 +47,9 @@ public:
     void add(int socket);
     // Closes the connections whose request has not arrived and ends the thread.
     void stop();
+
+    // Added and neither handed on nor closed yet; a connection being handed on is still counted.
+    size_t getConnectionCount() const;
 
 private:
     struct Arrival
@@ -76,6 +78,7 @@ private:
     std::mutex _mutex;
     std::vector<int> _added;
     bool _stopping = false;
+    std::atomic<size_t> _connectionCount = 0;
     // The reception thread's alone.
     std::vector<Arrival> _arrivals;
     std::vector<char> _readBuffer;

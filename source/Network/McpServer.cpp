@@ -37,13 +37,32 @@ namespace
     // or run, and these beyond them, so that a request answered at once (a ping, a list, a call of a tool
     // answered at once, a refusal) always finds a thread. A thread only computes its answer: the delivery sends it.
     size_t constexpr ThreadsBeyondTheCalls = 32;
+    // Requests up to this are served ahead of larger ones: every request that an agent sends in normal use, and
+    // cheap to read and answer, unlike a batch of megabytes.
+    uint64_t constexpr SmallRequestBytes = 64 * 1024;
+    // Far above the answers of the tools; the bytes of all connections are bounded by the load limits.
+    size_t constexpr MaxWaitingBytesPerConnection = 256 * 1024 * 1024;
+    // Answers up to this are written without a reservation: a state read, a ping, a refusal, most tool answers.
+    // As each connection carries one answer, they fit in the room that the reservations of larger ones leave.
+    size_t constexpr SmallAnswerBytes = 64 * 1024;
+    // The status line and headers that the HTTP layer writes before a body.
+    size_t constexpr HeaderAllowanceBytes = 1024;
+    // A connection beyond the limit is refused before its request is read; what has arrived of it is read away
+    // first, up to this, so that closing the socket does not reset the connection before the refusal arrives.
+    size_t constexpr MaxDiscardedOnRefusalBytes = 64 * 1024;
+
     // An answer must leave by its deadline: a few seconds plus its bytes at a rate far below that of any local
-    // client. The waiting bytes are bounded per connection, far above the answers of the tools, and in all.
-    McpDeliveryLimits constexpr DeliveryLimits{
-        .baseTimeout = std::chrono::seconds(5),
-        .minBytesPerSecond = 1024 * 1024,
-        .maxWaitingBytesPerConnection = 256 * 1024 * 1024,
-        .maxWaitingBytes = 512 * 1024 * 1024};
+    // client.
+    McpDeliveryLimits createDeliveryLimits(McpLoadLimits const& limits)
+    {
+        auto const smallAnswersBytes = limits.maxConnections * (SmallAnswerBytes + HeaderAllowanceBytes);
+        return McpDeliveryLimits{
+            .baseTimeout = std::chrono::seconds(5),
+            .minBytesPerSecond = 1024 * 1024,
+            .maxWaitingBytesPerConnection = MaxWaitingBytesPerConnection,
+            .maxWaitingBytes = limits.maxWaitingAnswerBytes + smallAnswersBytes,
+            .unreservedRoomBytes = smallAnswersBytes};
+    }
     // A request must arrive whole by its deadline: its header within a few seconds of connecting, then its
     // body within a time scaled to the bytes it may bring, at a rate far below that of any local client.
     McpReceptionLimits constexpr ReceptionLimits{
@@ -53,7 +72,6 @@ namespace
         .minBodyBytesPerSecond = 1024 * 1024,
         .maxBodyBytes = MaxBodySizeBytes,
         .maxDiscardedBodyBytes = MaxDiscardedBodySizeBytes,
-        .maxConnections = 1024,
         .maxKeptBytes = 16 * MaxBodySizeBytes};
 
     // Runs each task where it is given: the accept loop only hands the connection to the reception.
@@ -64,11 +82,13 @@ namespace
         void shutdown() override {}
     };
 
-    // The connection whose request the thread serves, for the calls that watch its client.
+    // The connection whose request the thread serves, for the calls that watch its client, and the body of its
+    // answer, which is handed to the delivery as it is, after the header that the HTTP layer writes.
     struct ServedConnection
     {
         McpAnswerDelivery* delivery = nullptr;
         McpAnswerDelivery::ConnectionId id = 0;
+        std::vector<McpAnswerText::Piece> body;
     };
     thread_local ServedConnection servedConnection;
 
@@ -82,11 +102,30 @@ namespace
         ServedConnectionScope& operator=(ServedConnectionScope const&) = delete;
     };
 
+    void refuseConnection(int socket, std::string const& refusal)
+    {
+        char discarded[4096];
+        for (size_t discardedBytes = 0; discardedBytes < MaxDiscardedOnRefusalBytes;) {
+            auto received = ::recv(socket, discarded, sizeof(discarded), MSG_DONTWAIT);
+            if (received <= 0) {
+                break;
+            }
+            discardedBytes += static_cast<size_t>(received);
+        }
+        ::send(socket, refusal.data(), refusal.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        ::shutdown(socket, SHUT_WR);
+        ::close(socket);
+    }
+
     class McpHttpServer : public httplib::Server
     {
     public:
-        explicit McpHttpServer(size_t maxThreads)
-            : _connectionPool(maxThreads)
+        // The refusal is the whole HTTP answer to a connection beyond the limit.
+        McpHttpServer(size_t maxThreads, McpLoadLimits const& limits, std::string connectionRefusal)
+            : _maxConnections(limits.maxConnections)
+            , _connectionRefusal(std::move(connectionRefusal))
+            , _delivery(createDeliveryLimits(limits))
+            , _connectionPool(maxThreads)
             , _reception(ReceptionLimits, [this](int socket, McpReceivedRequest request) { serve(socket, std::move(request)); })
         {
             new_task_queue = [] { return new ImmediateTaskQueue(); };
@@ -97,8 +136,14 @@ namespace
         void widenListenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
 
     private:
+        // Runs on the accept loop's thread alone, so that no other connection is added between count and add; one
+        // handed from the reception to the delivery is counted twice for a moment, which only refuses early.
         bool process_and_close_socket(socket_t socket) override
         {
+            if (_reception.getConnectionCount() + _delivery.getConnectionCount() >= _maxConnections) {
+                refuseConnection(socket, _connectionRefusal);
+                return true;
+            }
             _reception.add(socket);
             return true;
         }
@@ -108,20 +153,31 @@ namespace
         void serve(int socket, McpReceivedRequest request)
         {
             auto connection = _delivery.add(socket);
-            _connectionPool.enqueue([this, socket, connection, request = std::move(request)]() mutable {
+            auto const small = request.head.size() + request.fillerBytes + request.tail.size() <= SmallRequestBytes;
+            auto task = [this, socket, connection, request = std::move(request)]() mutable {
                 {
                     McpSocketStream stream(socket, std::move(request), _delivery, connection);
                     auto connectionClosed = false;
-                    ServedConnectionScope served(ServedConnection{.delivery = &_delivery, .id = connection});
+                    ServedConnectionScope served(ServedConnection{.delivery = &_delivery, .id = connection, .body = {}});
                     process_request(stream, true, connectionClosed, nullptr);
+                    if (!servedConnection.body.empty()) {
+                        _delivery.write(connection, std::move(servedConnection.body));
+                    }
                 }
                 _delivery.finish(connection);
-            });
+            };
+            if (small) {
+                _connectionPool.enqueueAhead(std::move(task));
+            } else {
+                _connectionPool.enqueue(std::move(task));
+            }
         }
 
+        size_t const _maxConnections;
+        std::string const _connectionRefusal;
         // In this order, so that destruction first drops the requests still arriving, then finishes those served,
         // then closes the connections whose answers have not left.
-        McpAnswerDelivery _delivery{DeliveryLimits};
+        McpAnswerDelivery _delivery;
         McpConnectionPool _connectionPool;
         McpRequestReception _reception;
     };
@@ -232,7 +288,7 @@ namespace
     }
 }
 
-static_assert(2 * McpServer::DefaultMaxBatchAnswerBytes + 1024 * 1024 <= DeliveryLimits.maxWaitingBytesPerConnection);
+static_assert(2 * McpServer::DefaultMaxBatchAnswerBytes + 1024 * 1024 <= MaxWaitingBytesPerConnection);
 
 McpServer::McpServer(
     std::string name,
@@ -240,12 +296,15 @@ McpServer::McpServer(
     std::string instructions,
     std::vector<McpTool> tools,
     size_t maxBatchAnswerBytes,
-    McpCallLimits const& callLimits)
+    McpCallLimits const& callLimits,
+    McpLoadLimits const& loadLimits)
     : _name(std::move(name))
     , _version(std::move(version))
     , _instructions(std::move(instructions))
     , _tools(std::move(tools))
+    , _toolList(std::make_shared<std::string const>(serializeReply(listTools())))
     , _maxBatchAnswerBytes(maxBatchAnswerBytes)
+    , _loadLimits(loadLimits)
     , _runningCalls(callLimits)
 {}
 
@@ -259,7 +318,14 @@ bool McpServer::start(int port)
     stop();
     McpMemoryReturn::keepFreedMemoryShort();
 
-    auto server = std::make_unique<McpHttpServer>(_runningCalls.getLimits().maxCalls + ThreadsBeyondTheCalls);
+    auto connectionRefusal = createBusyReply(
+        "The server is busy with " + StringHelper::formatCount(_loadLimits.maxConnections, "open connection")
+        + ", the most it takes at once. Connect again once some of them have been answered.");
+    auto server = std::make_unique<McpHttpServer>(
+        _runningCalls.getLimits().maxCalls + ThreadsBeyondTheCalls,
+        _loadLimits,
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(connectionRefusal.size())
+            + "\r\nConnection: close\r\n\r\n" + connectionRefusal);
 
     // The exclusive use of the port: on Linux SO_REUSEADDR only lets a restart bind over connections in
     // TIME_WAIT and never lets a second socket listen on the port; SO_REUSEPORT, which would, stays off.
@@ -402,15 +468,42 @@ void McpServer::handleHttpPost(std::string const& body, RequestContext context, 
         return;
     }
     auto reply = handlePost(parsed, context);
+    if (reply.body && !admitAnswer(*reply.body, context, response)) {
+        return;
+    }
     response.status = reply.status;
     if (reply.startsSession) {
         response.set_header(SessionIdHeader, createSessionId());
     }
-    // Moved, not copied: the answer to a batch may take a hundred megabytes.
-    if (reply.body) {
-        response.body = std::move(*reply.body);
-        response.set_header("Content-Type", "application/json");
+    if (!reply.body) {
+        return;
     }
+    response.set_header("Content-Type", "application/json");
+    // The pieces go to the delivery as they are: the answer to a batch may take a hundred megabytes, most of
+    // them shared with other answers.
+    if (context.delivery) {
+        response.set_header("Content-Length", std::to_string(reply.body->getSizeBytes()));
+        servedConnection.body = std::move(*reply.body).takePieces();
+    } else {
+        response.body = std::move(*reply.body).toString();
+    }
+}
+
+bool McpServer::admitAnswer(McpAnswerText const& answer, RequestContext const& context, httplib::Response& response) const
+{
+    auto const bytes = answer.getSizeBytes();
+    if (!context.delivery || bytes <= SmallAnswerBytes || context.delivery->reserve(context.connection, bytes + HeaderAllowanceBytes)) {
+        return true;
+    }
+    response.status = 503;
+    response.set_content(
+        createBusyReply(
+            "The server is busy: answers of " + StringHelper::formatByteSize(context.delivery->getWaitingBytes() + context.delivery->getReservedBytes())
+            + " wait for their clients, and this answer of " + StringHelper::formatByteSize(bytes) + " does not fit beside them in the "
+            + StringHelper::formatByteSize(_loadLimits.maxWaitingAnswerBytes)
+            + " that the server holds for large answers. The request was handled, but its answer is not sent: send it again once some of them have been read."),
+        "application/json");
+    return false;
 }
 
 // The call runs on a thread of its own while the connection's thread writes what it reports, so that a slow
@@ -444,7 +537,7 @@ void McpServer::streamReply(boost::json::value message, RequestContext context, 
             std::thread call([&] {
                 try {
                     auto reply = handlePost(message, context);
-                    queue->push(reply.body ? toEvent(*reply.body) : std::string(), true);
+                    queue->push(reply.body ? toEvent(std::move(*reply.body).toString()) : std::string(), true);
                 } catch (...) {
                     queue->push(std::string(), true);
                 }

@@ -9,10 +9,21 @@
 
 #include <boost/json.hpp>
 
+#include "McpAnswerText.h"
 #include "McpRunningCalls.h"
 #include "Network/McpTool.h"
 
 class McpAnswerDelivery;
+
+// How much the endpoint holds for its clients at once.
+struct McpLoadLimits
+{
+    // Open connections: from accepting them until their answers have been received.
+    size_t maxConnections;
+    // Bytes of large answers that wait for their clients, counted for each connection even where answers share
+    // them. Small answers, one for each connection at most, come on top, so that they always find room.
+    size_t maxWaitingAnswerBytes;
+};
 
 namespace httplib
 {
@@ -25,14 +36,18 @@ namespace httplib
 // itself, hands "tools/call" to the tool's handler and passes "notifications/cancelled" on to the call it
 // names within the sender's session. A tool call that asks for progress is answered as an event stream that
 // carries the progress notifications before the reply; everything else gets one JSON text.
-// Sessions hold no state on the server: "initialize" hands out a random session id, and the id a request
+// The tool list is written once: it does not change while the server runs, and every list answered shares its
+// bytes. Sessions hold no state on the server: "initialize" hands out a random session id, and the id a request
 // carries only groups it with the calls it may cancel, so no client can cancel another's call by its id.
 // Each request is read whole on one reception thread for all connections, under a deadline, then served on a
 // thread of its own, several at a time, and its answer is sent on one delivery thread for all connections,
 // also under a deadline. A tool call is cancelled when its client leaves, and one whose client has left is not
-// run; calls beyond the limits are refused as busy, except those of tools answered at once. Apart from the
-// calls in progress (guarded by their own lock) handleMessage reads only what was fixed at construction.
-// start and stop belong to the owner's thread.
+// run; calls beyond the limits are refused as busy, except those of tools answered at once. A connection beyond
+// the load limits, or a large answer that does not fit beside those that wait for their clients, is refused at
+// once as busy with HTTP status 503, so that what the server holds for slow clients stays bounded and small
+// answers always find room; small requests are served ahead of large ones. Apart from the calls in progress
+// (guarded by their own lock) handleMessage reads only what was fixed at construction. start and stop belong
+// to the owner's thread.
 class McpServer
 {
 public:
@@ -43,6 +58,10 @@ public:
     // work when the calls are heavy (a 2,048 x 2,048 screenshot takes two seconds), so it is refused at once.
     // One session takes a quarter at most: an agent that sends all its calls at once leaves room to others.
     static McpCallLimits constexpr DefaultCallLimits{.maxCalls = 128, .maxCallsPerSession = 32};
+    // Ten times as many connections as agents have been seen side by side, each with its request and answer.
+    // The large answers that wait take at most half a gigabyte: five large screenshots for each of a hundred
+    // agents.
+    static McpLoadLimits constexpr DefaultLoadLimits{.maxConnections = 1024, .maxWaitingAnswerBytes = 512 * 1024 * 1024};
 
     McpServer(
         std::string name,
@@ -50,7 +69,8 @@ public:
         std::string instructions,
         std::vector<McpTool> tools,
         size_t maxBatchAnswerBytes = DefaultMaxBatchAnswerBytes,
-        McpCallLimits const& callLimits = DefaultCallLimits);
+        McpCallLimits const& callLimits = DefaultCallLimits,
+        McpLoadLimits const& loadLimits = DefaultLoadLimits);
     ~McpServer();
 
     McpServer(McpServer const&) = delete;
@@ -87,17 +107,19 @@ private:
     struct PostReply
     {
         int status = 200;
-        std::optional<std::string> body;
+        std::optional<McpAnswerText> body;
         bool startsSession = false;  // the answer to a successful "initialize"
     };
     struct MessageReply
     {
-        std::optional<boost::json::object> reply;
+        std::optional<McpAnswerText> reply;
         bool invalid = false;  // not a JSON-RPC message at all: the HTTP answer is 400
         bool startsSession = false;
     };
 
     void handleHttpPost(std::string const& body, RequestContext context, bool acceptsEventStream, httplib::Response& response) const;
+    // Whether the delivery takes the answer; otherwise the response says that the server is busy.
+    bool admitAnswer(McpAnswerText const& answer, RequestContext const& context, httplib::Response& response) const;
     void streamReply(boost::json::value message, RequestContext context, httplib::Response& response) const;
     PostReply handlePost(std::optional<boost::json::value> const& parsed, RequestContext const& context) const;
     PostReply handleBatch(boost::json::array const& messages, RequestContext const& context) const;
@@ -107,12 +129,15 @@ private:
         bool inBatch,
         RequestContext const& context,
         std::optional<std::string> const& refusal = std::nullopt) const;
-    boost::json::object
-    dispatch(std::string const& method, boost::json::object const& params, boost::json::value const& id, RequestContext const& context) const;
+    // The text of the request's result.
+    McpAnswerText dispatch(std::string const& method, boost::json::object const& params, boost::json::value const& id, RequestContext const& context) const;
 
     static std::optional<boost::json::value> parseMessage(std::string const& body);
     static bool asksForProgress(boost::json::value const& message);
     static std::string serializeReply(boost::json::value reply);
+    static McpAnswerText createResultReply(boost::json::value const& id, McpAnswerText result);
+    // A JSON-RPC error without an id that says the server is busy.
+    static std::string createBusyReply(std::string const& message);
 
     boost::json::object initialize(boost::json::object const& params) const;
     boost::json::object listTools() const;
@@ -124,7 +149,9 @@ private:
     std::string _version;
     std::string _instructions;
     std::vector<McpTool> _tools;
+    McpAnswerText::Piece _toolList;  // the result of "tools/list"
     size_t _maxBatchAnswerBytes;
+    McpLoadLimits _loadLimits;
     mutable McpRunningCalls _runningCalls;
     std::unique_ptr<httplib::Server> _server;
     std::thread _thread;

@@ -36,15 +36,6 @@ namespace
         std::string message;
     };
 
-    boost::json::object createResultResponse(boost::json::value const& id, boost::json::object result)
-    {
-        boost::json::object response;
-        response["jsonrpc"] = "2.0";
-        response["id"] = id;
-        response["result"] = std::move(result);
-        return response;
-    }
-
     boost::json::object createErrorResponse(boost::json::value const& id, int code, std::string const& message)
     {
         boost::json::object error;
@@ -107,19 +98,37 @@ std::string McpServer::serializeReply(boost::json::value reply)
     return JsonText::write(reply, JsonText::writeShortestDouble);
 }
 
+// Written around the result's text, which may be shared with other answers.
+McpAnswerText McpServer::createResultReply(boost::json::value const& id, McpAnswerText result)
+{
+    McpAnswerText reply(R"({"jsonrpc":"2.0","id":)" + serializeReply(id) + R"(,"result":)");
+    reply.append(std::move(result));
+    reply.append("}");
+    return reply;
+}
+
+std::string McpServer::createBusyReply(std::string const& message)
+{
+    return serializeReply(createErrorResponse(nullptr, ServerBusy, message));
+}
+
 std::optional<std::string> McpServer::handleMessage(std::string const& message) const
 {
-    return handlePost(
-               parseMessage(message),
-               RequestContext{
-                   .protocolVersion = McpProtocol::VersionWithoutHeader, .sessionId = {}, .sendNotification = {}, .delivery = nullptr, .connection = 0})
-        .body;
+    auto body = handlePost(
+                    parseMessage(message),
+                    RequestContext{
+                        .protocolVersion = McpProtocol::VersionWithoutHeader, .sessionId = {}, .sendNotification = {}, .delivery = nullptr, .connection = 0})
+                    .body;
+    if (!body) {
+        return std::nullopt;
+    }
+    return std::move(*body).toString();
 }
 
 McpServer::PostReply McpServer::handlePost(std::optional<boost::json::value> const& parsed, RequestContext const& context) const
 {
     auto invalid = [](int code, std::string const& message) {
-        return PostReply{.status = 400, .body = serializeReply(createErrorResponse(nullptr, code, message))};
+        return PostReply{.status = 400, .body = McpAnswerText(serializeReply(createErrorResponse(nullptr, code, message)))};
     };
     auto const& protocolVersion = context.protocolVersion;
     if (!parsed) {
@@ -138,7 +147,7 @@ McpServer::PostReply McpServer::handlePost(std::optional<boost::json::value> con
     if (!message.reply) {
         return PostReply{.status = 202, .body = std::nullopt};
     }
-    return PostReply{.status = message.invalid ? 400 : 200, .body = serializeReply(std::move(*message.reply)), .startsSession = message.startsSession};
+    return PostReply{.status = message.invalid ? 400 : 200, .body = std::move(message.reply), .startsSession = message.startsSession};
 }
 
 // Written member by member, so that the answer takes only the memory of its text and its size is known before
@@ -150,46 +159,50 @@ McpServer::PostReply McpServer::handlePost(std::optional<boost::json::value> con
 McpServer::PostReply McpServer::handleBatch(boost::json::array const& messages, RequestContext const& context) const
 {
     if (messages.empty()) {
-        return PostReply{.status = 400, .body = serializeReply(createErrorResponse(nullptr, InvalidRequest, "Empty batch"))};
+        return PostReply{.status = 400, .body = McpAnswerText(serializeReply(createErrorResponse(nullptr, InvalidRequest, "Empty batch")))};
     }
     auto const reason = "the answer to the batch would be larger than " + StringHelper::formatByteSize(_maxBatchAnswerBytes)
         + "; send the requests in smaller batches";
     auto const refusal = "Not run: " + reason;
-    std::string answer = "[";
-    auto append = [&](std::string const& text) {
-        if (answer.size() > 1) {
-            answer += ',';
+    McpAnswerText answer("[");
+    auto empty = true;
+    auto append = [&](McpAnswerText text) {
+        if (!empty) {
+            answer.append(",");
         }
-        answer += text;
+        answer.append(std::move(text));
+        empty = false;
     };
     for (size_t index = 0; index < messages.size(); ++index) {
-        auto const runs = answer.size() < _maxBatchAnswerBytes;
+        auto const runs = answer.getSizeBytes() < _maxBatchAnswerBytes;
         auto reply = handleSingleMessage(messages[index], true, context, runs ? std::nullopt : std::optional(refusal)).reply;
         if (!reply) {
             continue;
         }
-        auto text = serializeReply(std::move(*reply));
-        if (!runs && answer.size() + text.size() >= 2 * _maxBatchAnswerBytes) {
+        if (!runs && answer.getSizeBytes() + reply->getSizeBytes() >= 2 * _maxBatchAnswerBytes) {
             auto const restCount = messages.size() - index;
             auto const rest = restCount == 1 ? std::string("The last message of the batch was not run: ")
                                              : "The last " + StringHelper::formatCount(restCount, "message") + " of the batch were not run: ";
-            append(serializeReply(createErrorResponse(nullptr, AnswerTooLarge, rest + reason)));
+            append(McpAnswerText(serializeReply(createErrorResponse(nullptr, AnswerTooLarge, rest + reason))));
             break;
         }
-        append(text);
+        append(std::move(*reply));
     }
-    if (answer.size() == 1) {
+    if (empty) {
         return PostReply{.status = 202, .body = std::nullopt};
     }
-    answer += ']';
+    answer.append("]");
     return PostReply{.status = 200, .body = std::move(answer)};
 }
 
 McpServer::MessageReply
 McpServer::handleSingleMessage(boost::json::value const& message, bool inBatch, RequestContext const& context, std::optional<std::string> const& refusal) const
 {
-    auto invalid = [](boost::json::value const& id, std::string const& text) {
-        return MessageReply{.reply = createErrorResponse(id, InvalidRequest, text), .invalid = true};
+    auto error = [](boost::json::value const& id, int code, std::string const& text) {
+        return McpAnswerText(serializeReply(createErrorResponse(id, code, text)));
+    };
+    auto invalid = [&](boost::json::value const& id, std::string const& text) {
+        return MessageReply{.reply = error(id, InvalidRequest, text), .invalid = true};
     };
     if (!message.is_object()) {
         return invalid(nullptr, "Expected a JSON-RPC message object");
@@ -229,33 +242,35 @@ McpServer::handleSingleMessage(boost::json::value const& message, bool inBatch, 
         return MessageReply{};
     }
     if (inBatch && method == "initialize") {
-        return MessageReply{.reply = createErrorResponse(id, InvalidRequest, "'initialize' must not be part of a batch"), .invalid = false};
+        return MessageReply{.reply = error(id, InvalidRequest, "'initialize' must not be part of a batch"), .invalid = false};
     }
     if (refusal) {
-        return MessageReply{.reply = createErrorResponse(id, AnswerTooLarge, *refusal), .invalid = false};
+        return MessageReply{.reply = error(id, AnswerTooLarge, *refusal), .invalid = false};
     }
     try {
         auto result = dispatch(method, params, id, context);
-        return MessageReply{.reply = createResultResponse(id, std::move(result)), .invalid = false, .startsSession = method == "initialize"};
-    } catch (JsonRpcError const& error) {
-        return MessageReply{.reply = createErrorResponse(id, error.code, error.message), .invalid = false};
+        return MessageReply{.reply = createResultReply(id, std::move(result)), .invalid = false, .startsSession = method == "initialize"};
+    } catch (JsonRpcError const& failure) {
+        return MessageReply{.reply = error(id, failure.code, failure.message), .invalid = false};
     }
 }
 
-boost::json::object
+McpAnswerText
 McpServer::dispatch(std::string const& method, boost::json::object const& params, boost::json::value const& id, RequestContext const& context) const
 {
     if (method == "initialize") {
-        return initialize(params);
+        return McpAnswerText(serializeReply(initialize(params)));
     }
     if (method == "ping") {
-        return {};
+        return McpAnswerText("{}");
     }
     if (method == "tools/list") {
-        return listTools();
+        McpAnswerText result;
+        result.append(_toolList);
+        return result;
     }
     if (method == "tools/call") {
-        return callTool(params, id, context);
+        return McpAnswerText(serializeReply(callTool(params, id, context)));
     }
     throw JsonRpcError{MethodNotFound, "Method not found: " + StringHelper::truncate(method, MaxEchoedNameBytes, 1)};
 }

@@ -25,7 +25,8 @@ namespace
         .baseTimeout = 200ms,
         .minBytesPerSecond = 10 * MiB,
         .maxWaitingBytesPerConnection = 3 * MiB,
-        .maxWaitingBytes = 64 * MiB};
+        .maxWaitingBytes = 64 * MiB,
+        .unreservedRoomBytes = MiB};
 
     struct Reception
     {
@@ -235,4 +236,66 @@ TEST(McpAnswerDeliveryTests, aClientThatIsGoneClosesItsConnection)
     EXPECT_FALSE(delivery.write(connection, payload));
     EXPECT_EQ(0, delivery.getWaitingBytes());
     delivery.finish(connection);
+}
+
+// A reservation takes room only where it leaves the room kept for writes without one and stays within its
+// connection's bound; the connection's writes draw on it, and what is left is given back once it is finished.
+TEST(McpAnswerDeliveryTests, reservationsLeaveRoomForWritesWithoutOneAndAreGivenBack)
+{
+    auto limits = Limits;
+    limits.maxWaitingBytes = 6 * MiB;
+    McpAnswerDelivery delivery(limits);
+    enum class Action
+    {
+        Reserve,
+        Write,
+        Finish
+    };
+    struct Step
+    {
+        std::string name;
+        size_t connection;
+        Action action;
+        size_t bytes;
+        bool accepted;
+        size_t reservedAfter;
+    };
+    std::vector<Step> const steps = {
+        {"the connection's bound", 0, Action::Reserve, 3 * MiB, true, 3 * MiB},
+        {"beyond the connection's bound", 0, Action::Reserve, 1, false, 3 * MiB},
+        {"all but the kept room", 1, Action::Reserve, 2 * MiB, true, 5 * MiB},
+        {"into the kept room", 2, Action::Reserve, 1, false, 5 * MiB},
+        {"a write without a reservation", 2, Action::Write, MiB / 2, true, 5 * MiB},
+        {"a write on the reservation", 0, Action::Write, 2 * MiB, true, 3 * MiB},
+        {"finished with its reservation", 1, Action::Finish, 0, true, MiB},
+        {"finished with the rest of its reservation", 0, Action::Finish, 0, true, 0},
+    };
+
+    std::vector<SocketPair> pairs = {createSocketPair(), createSocketPair(), createSocketPair()};
+    std::vector<McpAnswerDelivery::ConnectionId> connections;
+    for (auto const& pair : pairs) {
+        connections.push_back(delivery.add(pair.server));
+    }
+    for (auto const& step : steps) {
+        auto const connection = connections[step.connection];
+        auto accepted = true;
+        switch (step.action) {
+        case Action::Reserve:
+            accepted = delivery.reserve(connection, step.bytes);
+            break;
+        case Action::Write:
+            accepted = delivery.write(connection, createPayload(step.bytes));
+            break;
+        case Action::Finish:
+            delivery.finish(connection);
+            break;
+        }
+        EXPECT_EQ(step.accepted, accepted) << step.name;
+        EXPECT_EQ(step.reservedAfter, delivery.getReservedBytes()) << step.name;
+        EXPECT_LE(delivery.getWaitingBytes() + delivery.getReservedBytes(), limits.maxWaitingBytes) << step.name;
+    }
+    delivery.finish(connections[2]);
+    for (auto const& pair : pairs) {
+        ::close(pair.client);
+    }
 }

@@ -26,7 +26,6 @@ namespace
         .minBodyBytesPerSecond = 100,
         .maxBodyBytes = 20,
         .maxDiscardedBodyBytes = 40,
-        .maxConnections = 64,
         .maxKeptBytes = 1024};
 
     struct HandedOver

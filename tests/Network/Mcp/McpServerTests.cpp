@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -1034,4 +1035,126 @@ TEST_F(McpServerTests, aCallThatAsksForProgressIsAnsweredAsAnEventStream)
         EXPECT_EQ(contentType, result->get_header_value("Content-Type")) << meta;
         EXPECT_EQ(body, result->body) << meta;
     }
+}
+
+namespace
+{
+    size_t constexpr MiB = 1024 * 1024;
+
+    // A tool list of a mebibyte, so that a batch of lists makes a large answer whose bytes the lists share.
+    std::vector<McpTool> createLargeListTools()
+    {
+        auto described = syncTool("described", [](boost::json::object const&) { return McpToolResult{}; });
+        described.description = std::string(MiB, 'd');
+        auto state = syncTool("state", [](boost::json::object const&) { return McpToolResult{.text = "time step 7", .images = {}, .isError = false}; });
+        state.answeredAtOnce = true;
+        return {described, state};
+    }
+
+    std::unique_ptr<McpServer> startLargeListServer(McpLoadLimits const& loadLimits)
+    {
+        auto server = std::make_unique<McpServer>(
+            "kivo", "1", "", createLargeListTools(), McpServer::DefaultMaxBatchAnswerBytes, McpServer::DefaultCallLimits, loadLimits);
+        return server->start(0) ? std::move(server) : nullptr;
+    }
+
+    std::string createListBatch(int count)
+    {
+        std::string batch = "[";
+        for (int id = 1; id <= count; ++id) {
+            batch += (id > 1 ? "," : "") + std::string(R"({"jsonrpc":"2.0","id":)") + std::to_string(id) + R"(,"method":"tools/list"})";
+        }
+        return batch + "]";
+    }
+
+    // Sends the request and reads no more than the status line, so that the answer waits at the server.
+    std::unique_ptr<RawConnection> startSlowReader(int port, std::string const& body, std::string& statusLine)
+    {
+        auto reader = std::make_unique<RawConnection>(port, 4096);
+        EXPECT_TRUE(reader->send(postHeader(std::to_string(body.size())) + body));
+        statusLine = reader->receiveStart(std::string("HTTP/1.1 200 OK\r\n").size(), std::chrono::seconds(10));
+        return reader;
+    }
+
+}
+
+// Slow readers hold their large answers up to the bound of the waiting bytes; beyond it a large answer is
+// refused at once as busy, while small answers such as a state read still find room. Once the readers have
+// left, large answers fit again.
+TEST_F(McpServerTests, largeAnswersBeyondTheBoundOfWaitingBytesAreRefusedAsBusyWhileSmallOnesAreAnswered)
+{
+    // Three answers of two lists fit, even where the kernel has taken none of their bytes; a fourth does not,
+    // even where it has taken a quarter of a mebibyte of each.
+    auto const serverPointer = startLargeListServer(McpLoadLimits{.maxConnections = 16, .maxWaitingAnswerBytes = 7 * MiB});
+    ASSERT_TRUE(serverPointer);
+    auto& server = *serverPointer;
+    auto const batch = createListBatch(2);
+
+    std::vector<std::unique_ptr<RawConnection>> readers;
+    std::vector<std::string> statusLines;
+    for (int i = 0; i < 5; ++i) {
+        std::string statusLine;
+        readers.emplace_back(startSlowReader(server.getPort(), batch, statusLine));
+        statusLines.push_back(statusLine);
+    }
+    auto const ok = std::string("HTTP/1.1 200 OK\r\n");
+    auto const busy = std::string("HTTP/1.1 503 Serv");
+    EXPECT_EQ((std::vector<std::string>{ok, ok, ok, busy, busy}), statusLines);
+    // What waits depends on what the kernel has taken.
+    auto refusal = readers[3]->receive();
+    EXPECT_TRUE(std::regex_search(
+        refusal,
+        std::regex(R"(\r\n\r\n\{"jsonrpc":"2.0","id":null,"error":\{"code":-32003,"message":"The server is busy: answers of [56](\.\d)? MB wait for )"
+                   R"(their clients, and this answer of 2 MB does not fit beside them in the 7 MB that the server holds for large answers\. The )"
+                   R"(request was handled, but its answer is not sent: send it again once some of them have been read\."\}\}$)")))
+        << refusal;
+
+    httplib::Client client("127.0.0.1", server.getPort());
+    auto state = client.Post("/mcp", toolCall(1, "state"), "application/json");
+    ASSERT_TRUE(state);
+    EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"time step 7"}],"isError":false}})", state->body);
+
+    auto const answer = readers.front()->receive();
+    EXPECT_TRUE(answer.ends_with("\r\n\r\n" + *server.handleMessage(batch))) << answer.size() << " bytes";
+    readers.clear();
+    ASSERT_TRUE(waitFor([&] {
+        std::string statusLine;
+        startSlowReader(server.getPort(), batch, statusLine);
+        return statusLine == "HTTP/1.1 200 OK\r\n";
+    }));
+}
+
+// A connection beyond the limit is refused as it comes, before its request is read, with an answer that says
+// why; once one of the others has closed, a new one is served.
+TEST_F(McpServerTests, connectionsBeyondTheLimitAreRefusedAtOnceAsBusy)
+{
+    auto const serverPointer = startLargeListServer(McpLoadLimits{.maxConnections = 4, .maxWaitingAnswerBytes = 256 * MiB});
+    ASSERT_TRUE(serverPointer);
+    auto& server = *serverPointer;
+    // Each holds its connection for as long as its answer of 20 MiB may take: 25 s.
+    std::vector<std::unique_ptr<RawConnection>> holders;
+    for (int i = 0; i < 4; ++i) {
+        std::string statusLine;
+        holders.emplace_back(startSlowReader(server.getPort(), createListBatch(20), statusLine));
+        ASSERT_EQ("HTTP/1.1 200 OK\r\n", statusLine);
+    }
+
+    auto const ping = std::string(R"({"jsonrpc":"2.0","id":1,"method":"ping"})");
+    RawConnection refused(server.getPort());
+    ASSERT_TRUE(refused.send(postHeader(std::to_string(ping.size())) + ping));
+    auto refusal = refused.receive();
+    EXPECT_TRUE(refusal.starts_with("HTTP/1.1 503 Service Unavailable\r\n")) << refusal;
+    EXPECT_TRUE(
+        refusal.ends_with("\r\n\r\n"
+                          R"({"jsonrpc":"2.0","id":null,"error":{"code":-32003,"message":"The server is busy with 4 open connections, the most it takes at )"
+                          R"(once. Connect again once some of them have been answered."}})"))
+        << refusal;
+    EXPECT_TRUE(refused.isClosedByServer());
+
+    holders.front()->leave(RawConnection::Leaving::Close);
+    ASSERT_TRUE(waitFor([&] {
+        RawConnection connection(server.getPort());
+        connection.send(postHeader(std::to_string(ping.size())) + ping);
+        return connection.receive().ends_with(R"({"jsonrpc":"2.0","id":1,"result":{}})");
+    }));
 }
