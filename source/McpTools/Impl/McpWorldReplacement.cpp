@@ -4,7 +4,7 @@
 #include "Engine/Interface/SimulationFlashbackService.h"
 #include "Engine/Interface/SimulationSessionService.h"
 
-void McpWorldReplacement::replaceWorld(ContentDesc const& content, IntVector2D const& worldSize)
+bool McpWorldReplacement::replaceWorld(ContentDesc const& content, IntVector2D const& worldSize)
 {
     auto simulationFacade = SimulationFacade::get();
     auto timestep = simulationFacade->getCurrentTimestep();
@@ -19,4 +19,5 @@ void McpWorldReplacement::replaceWorld(ContentDesc const& content, IntVector2D c
         simulationFacade->setRealTime(realTime);
     });
     SimulationFlashbackService::get().createFlashback();
+    return !(simulationFacade->getSimulationParameters() == parameters);
 }
