@@ -94,3 +94,13 @@ void McpObjectChangeCheck::checkReferences(ObjectEntityDesc const& original, Obj
         fail("object.type.cell.constructor.spawningPointId", "there is no spawning point with id " + std::to_string(*spawningPointId) + ".");
     }
 }
+
+void McpObjectChangeCheck::checkCellCount(ObjectEntityDesc const& original, ObjectEntityDesc const& changed)
+{
+    if (original._creature && changed._creature && changed._creature->_numCells != original._creature->_numCells) {
+        fail(
+            "creature.numCells",
+            "the creature has " + std::to_string(original._creature->_numCells)
+                + " cells; the count follows the cells in the world, and change_object neither adds nor removes one.");
+    }
+}
