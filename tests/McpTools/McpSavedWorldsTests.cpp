@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "Base/StringHelper.h"
 #include "Data/Description/ContentDesc.h"
 #include "Data/Description/SimulationDesc.h"
 #include "Persister/Interface/SerializerService.h"
@@ -113,8 +114,8 @@ namespace
         test.loadDemo();
         auto const [cellId, numCells] = test.findCellOfCreature();
         EXPECT_EQ(
-            "'creature.numCells': the creature has " + std::to_string(numCells)
-                + " cells; the count follows the cells in the world, and change_object neither adds nor removes one.",
+            "'creature.numCells': the creature has " + StringHelper::formatCount(static_cast<uint64_t>(numCells), "cell")
+                + "; the count follows the cells in the world, and change_object neither adds nor removes one.",
             test.callError("change_object", {{"id", std::to_string(cellId)}, {"creature", {{"numCells", numCells + 7}}}}));
         test.callText("change_object", {{"id", std::to_string(cellId)}, {"creature", {{"numCells", numCells}}}});
     }

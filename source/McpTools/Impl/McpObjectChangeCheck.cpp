@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Base/StringHelper.h"
 #include "Engine/Interface/SimulationFacade.h"
 
 namespace
@@ -100,7 +101,7 @@ void McpObjectChangeCheck::checkCellCount(ObjectEntityDesc const& original, Obje
     if (original._creature && changed._creature && changed._creature->_numCells != original._creature->_numCells) {
         fail(
             "creature.numCells",
-            "the creature has " + std::to_string(original._creature->_numCells)
-                + " cells; the count follows the cells in the world, and change_object neither adds nor removes one.");
+            "the creature has " + StringHelper::formatCount(static_cast<uint64_t>(std::max(original._creature->_numCells, 0)), "cell")
+                + "; the count follows the cells in the world, and change_object neither adds nor removes one.");
     }
 }
