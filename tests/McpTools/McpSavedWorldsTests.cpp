@@ -1,6 +1,5 @@
 #include "McpToolsTestSupport.h"
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -8,9 +7,8 @@
 #include <utility>
 #include <variant>
 
-#include <unistd.h>
-
 #include "Base/StringHelper.h"
+#include "Base/TemporaryFolder.h"
 #include "Data/Description/ContentDesc.h"
 #include "Data/Description/SimulationDesc.h"
 #include "Persister/Interface/SerializerService.h"
@@ -40,21 +38,6 @@ namespace
         using McpSessionTest::callError;
         using McpSessionTest::callText;
 
-        void SetUp() override
-        {
-            McpSessionTest::SetUp();
-            static std::atomic<int> counter = 0;
-            _folder = std::filesystem::temp_directory_path() / ("kivo-mcp-saved-worlds-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-            std::filesystem::create_directories(_folder);
-        }
-
-        void TearDown() override
-        {
-            std::error_code error;
-            std::filesystem::remove_all(_folder, error);
-            McpSessionTest::TearDown();
-        }
-
         void loadDemo() { callText("load_simulation", {{"file_path", KIVO_DEMO_WORLD}}); }
 
         void step(int count) { callText("step_forward", {{"count", count}}); }
@@ -73,10 +56,10 @@ namespace
             return {};
         }
 
-        std::string file(std::string const& name) const { return (_folder / name).string(); }
+        std::string file(std::string const& name) const { return (_folder.path() / name).string(); }
 
     private:
-        std::filesystem::path _folder;
+        TemporaryFolder _folder;
     };
 
     void resizeTo1x1AfterStep(McpSavedWorldsTests& test, int stepsBefore)
