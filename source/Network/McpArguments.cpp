@@ -122,28 +122,33 @@ namespace
             || (value.is_double() && std::isfinite(value.get_double()) && value.get_double() == std::trunc(value.get_double()));
     }
 
-    // A number beyond the float range would turn into an infinity that the client never sent: the message
-    // names the number as it was sent instead, or, where the JSON reader could not hold it either (1e999),
-    // says so.
+    // A number beyond the float range would turn into an infinity that the client never sent, and one just
+    // beyond a bound into the bound itself (16777217 into 16777216): the message names the number as it was
+    // sent instead, or, where the JSON reader could not hold it either (1e999), says so.
     std::string describeRange(std::string const& place, double given, float minimum, float maximum)
     {
         auto text = place + " must be between " + shortest(minimum) + " and " + shortest(maximum);
         if (!std::isfinite(given)) {
             text += ", but is beyond the range of a double";
-        } else if (!std::isfinite(static_cast<float>(given))) {
-            text += ", but is " + JsonText::writeShortestDouble(given);
+        } else {
+            auto const rounded = static_cast<float>(given);
+            if (!std::isfinite(rounded) || (rounded >= minimum && rounded <= maximum)) {
+                text += ", but is " + JsonText::writeShortestDouble(given);
+            }
         }
         return text + ".";
     }
 
+    // The number is compared before it is rounded to a float, against the bounds as the schema publishes them:
+    // a float bound is its shortest decimal (0.1 for 0.1f), and every number from there on rounds to a float
+    // within the bound.
     float toFloat(boost::json::value const& value, std::string const& place, float minimum, float maximum)
     {
         auto number = toDouble(value);
-        auto result = static_cast<float>(number);
-        if (!(result >= minimum && result <= maximum)) {
+        if (!(number >= toSchemaBound(minimum) && number <= toSchemaBound(maximum))) {
             fail(describeRange(place, number, minimum, maximum));
         }
-        return result;
+        return static_cast<float>(number);
     }
 
     template <typename Getter>

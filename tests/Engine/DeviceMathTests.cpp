@@ -1,9 +1,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include <gtest/gtest.h>
 
+#include "Data/Description/WorldSpace.h"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
 #include "Engine/Impl/Kernels/Core/WorldGeometry.cuh"
 
@@ -66,6 +68,46 @@ TEST(WorldGeometryTest, correctPositionKeepsTheBitsOfPositionsInsideTheWorld)
         geometry.correctPosition(pos);
         EXPECT_EQ(std::bit_cast<uint32_t>(expected.x), std::bit_cast<uint32_t>(pos.x)) << "x = " << value.x << ", y = " << value.y;
         EXPECT_EQ(std::bit_cast<uint32_t>(expected.y), std::bit_cast<uint32_t>(pos.y)) << "x = " << value.x << ", y = " << value.y;
+    }
+}
+
+// Just below 0 the wrapped value w - d is rounded to w itself once d is less than half a float step below w:
+// that is the point 0 of the next period. The host's correction is the same rule and gives the same bits.
+TEST(WorldGeometryTest, aPositionARoundingStepBelowZeroWrapsTo0AndNeverOntoTheEdge)
+{
+    struct Case
+    {
+        int size;
+        float value;
+        float expected;
+    };
+    auto const smallestBelowZero = -std::numeric_limits<float>::denorm_min();
+    Case const cases[] = {
+        {1, smallestBelowZero, 0.0f},
+        {1, -8e-45f, 0.0f},
+        {1, -1e-8f, 0.0f},
+        {1, -1e-7f, 1.0f - 1e-7f},
+        {16, -1e-7f, 0.0f},
+        {1000, -1e-5f, 0.0f},
+        {1000, -1e-3f, 1000.0f - 1e-3f},
+    };
+    for (auto const& [size, value, expected] : cases) {
+        auto geometry = createGeometry(size, size);
+        float2 pos{value, value};
+        geometry.correctPosition(pos);
+        auto const host = WorldSpace({size, size}).correctPosition({value, value});
+        EXPECT_EQ(std::bit_cast<uint32_t>(expected), std::bit_cast<uint32_t>(pos.x)) << "size " << size << ", x = " << value;
+        EXPECT_EQ(std::bit_cast<uint32_t>(expected), std::bit_cast<uint32_t>(pos.y)) << "size " << size << ", y = " << value;
+        EXPECT_EQ(std::bit_cast<uint32_t>(pos.x), std::bit_cast<uint32_t>(host.x)) << "size " << size << ", x = " << value;
+    }
+    for (auto size : {1, 3, 16, 1000, 10000}) {
+        auto geometry = createGeometry(size, size);
+        for (auto value = -1.0f; value != 0.0f; value /= 2) {
+            float2 pos{value, 0.5f};
+            geometry.correctPosition(pos);
+            ASSERT_TRUE(pos.x >= 0.0f && pos.x < geometry.floatWidth) << "size " << size << ", x = " << value << " became " << pos.x;
+            ASSERT_EQ(std::bit_cast<uint32_t>(pos.x), std::bit_cast<uint32_t>(WorldSpace({size, size}).correctPosition({value, 0.5f}).x)) << value;
+        }
     }
 }
 

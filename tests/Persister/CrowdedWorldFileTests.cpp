@@ -26,9 +26,9 @@ namespace
         *stream << worldCase.name << " for " << worldCase.numTimesteps << " steps";
     }
 
-    std::function<SimulationDesc()> demoResizedTo(IntVector2D const& worldSize)
+    std::function<SimulationDesc()> demoResizedTo(IntVector2D const& worldSize, uint64_t stepsBefore = 0)
     {
-        return [=] { return CrowdedWorlds::resizedWithoutScaling(CrowdedWorlds::loadDemoWorld(KIVO_DEMO_WORLD), worldSize); };
+        return [=] { return CrowdedWorlds::resizedAsTheToolDoes(CrowdedWorlds::loadDemoWorld(KIVO_DEMO_WORLD), worldSize, stepsBefore, false); };
     }
 
     std::function<SimulationDesc()> denseBlock(float smoothingLength)
@@ -74,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     CrowdedWorldFileTests,
     ::testing::Values(
         CrowdedWorldCase{"demoResizedTo1x1", demoResizedTo({1, 1}), 200},
+        CrowdedWorldCase{"demoResizedTo1x1AfterOneStep", demoResizedTo({1, 1}, 1), 200},
         CrowdedWorldCase{"demoResizedTo4x4", demoResizedTo({4, 4}), 200},
         CrowdedWorldCase{"demoResizedTo16x10", demoResizedTo({16, 10}), 200},
         CrowdedWorldCase{"demoResizedTo32x1", demoResizedTo({32, 1}), 200},

@@ -3,15 +3,11 @@
 #include <cstdint>
 
 #include "GeneShape.h"
+#include "HostDevice.h"
 
 // The construction data of the nodes of a shaped gene, one source for the host (ShapeGenerator, for the
 // descriptions) and for the kernels (CudaShapeGenerator): the same tables and functions compile as plain
 // C++ and, under nvcc, as __host__ __device__ code.
-#if defined(__CUDACC__)
-#define KIVO_HOST_DEVICE __host__ __device__
-#else
-#define KIVO_HOST_DEVICE
-#endif
 
 // Angles and additional connections of one node. Node ids count from the node at which the generator
 // started; the connection to the preceding node is implicit and never listed.

@@ -4,21 +4,10 @@
 #include <cstdint>
 
 #include "Base/Math.h"
-#include "FarCoordinate.h"
+#include "PeriodicCoordinate.h"
 
 namespace
 {
-    // Beyond 2^63 the integer part of a coordinate no longer fits the int64_t below: a far one is reduced first.
-    float correctCoordinate(float value, int32_t size)
-    {
-        if (std::abs(value) >= FarCoordinateLimit) {
-            value = std::fmod(value, static_cast<float>(size));
-        }
-        auto integerPart = static_cast<int64_t>(std::floor(value));
-        auto fraction = value - static_cast<float>(integerPart);
-        return static_cast<float>(((integerPart % size) + size) % size) + fraction;
-    }
-
     float periodicOffsetCoordinate(float p, float q, float size)
     {
         auto shifted = (p - q) + size / 2;
@@ -33,7 +22,7 @@ WorldSpace::WorldSpace(IntVector2D const& worldSize)
 
 RealVector2D WorldSpace::correctPosition(RealVector2D const& pos) const
 {
-    return {correctCoordinate(pos.x, _size.x), correctCoordinate(pos.y, _size.y)};
+    return {PeriodicCoordinate::wrap(pos.x, _size.x, _realSize.x), PeriodicCoordinate::wrap(pos.y, _size.y, _realSize.y)};
 }
 
 RealVector2D WorldSpace::periodicOffset(RealVector2D const& p, RealVector2D const& q) const

@@ -8,8 +8,8 @@ class WorldSpace
 public:
     explicit WorldSpace(IntVector2D const& worldSize);
 
-    // Moves a position into the world. The integer part wraps and the fraction is kept, so w becomes 0 and
-    // -1.5 becomes w - 1.5.
+    // Moves a position into the world as the engine does (PeriodicCoordinate.h): the integer part wraps and
+    // the fraction is kept, so w becomes 0 and -1.5 becomes w - 1.5; the result is never w.
     RealVector2D correctPosition(RealVector2D const& pos) const;
 
     // The multiple of the world size nearest to p - q per axis: q plus the result is the periodic image of q

@@ -105,6 +105,9 @@ namespace
         auto const& editService = ParametersEditService::get();
         editService.copyLocationValues(parameters, orderNumber + 1, defaults, 1);
         if (type == LocationType::Layer) {
+            // A new layer overrides nothing, and the values it would override with are the base's: what the
+            // layer shows before an override is enabled is what it stores, and it lies within its bounds.
+            editService.copyLocationValues(parameters, orderNumber + 1, parameters, 0);
             StringHelper::copy(parameters.layerName.layerValues[index], sizeof(Char64), editService.getDefaultLayerName(parameters));
         } else {
             StringHelper::copy(parameters.sourceName.sourceValues[index], sizeof(Char64), editService.getDefaultSourceName(parameters));

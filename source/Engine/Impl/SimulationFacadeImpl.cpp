@@ -8,6 +8,7 @@
 #include "Base/KivoException.h"
 #include "Base/NumberGenerator.h"
 #include "Base/Resources.h"
+#include "Data/Parameters/ParametersValidationService.h"
 #include "Engine/Impl/DescConverterService.h"
 
 _SimulationFacadeImpl::~_SimulationFacadeImpl()
@@ -22,6 +23,7 @@ void _SimulationFacadeImpl::newSimulation(uint64_t timestep, IntVector2D const& 
     _worldSize = worldSize;
     _settings.worldSize = worldSize;
     _settings.simulationParameters = parameters;
+    ParametersValidationService::get().clampToSpec(worldSize, _settings.simulationParameters);
     NumberGenerator::get().setIds({});
     _worker.newSimulation(timestep, _settings);
     _thread = std::make_unique<std::thread>(&EngineWorker::runThreadLoop, &_worker);

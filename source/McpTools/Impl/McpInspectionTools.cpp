@@ -204,8 +204,8 @@ std::vector<McpTool> McpInspectionTools::getTools(McpToolContext& context)
                 + ValueBounds::format(ValueBounds::MaxEnergy)
                 + ") is refused and nothing changes. Values the engine restricts further (colors, ages, cell type settings) or stores more coarsely "
                   "(neural network weights in steps of 1/32 from -4 to 3.96875) are corrected; the reply lists each correction under 'corrected' "
-                  "and shows the object as written. Ids cannot be changed, nor the creature of a cell or the "
-                  "genome of a creature. ")
+                  "and shows the object as written. Ids cannot be changed, nor the creature of a cell, the "
+                  "genome of a creature or its number of cells. ")
                 + JsonConventions,
             std::move(changeProperties),
             {"id"},
@@ -448,6 +448,7 @@ McpToolResult McpInspectionTools::changeObject(boost::json::object const& argume
         if (objectEntity._creature) {
             checkGivenValues(*objectEntity._creature);
         }
+        McpObjectChangeCheck::checkCellCount(originalEntity, objectEntity);
         if (objectEntity._genome) {
             if (auto const problem = findIndexOutsideGenome(objectEntity._object, *objectEntity._genome)) {
                 throw std::invalid_argument("The object " + *problem);

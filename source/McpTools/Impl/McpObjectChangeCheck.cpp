@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Base/StringHelper.h"
 #include "Engine/Interface/SimulationFacade.h"
 
 namespace
@@ -92,5 +93,15 @@ void McpObjectChangeCheck::checkReferences(ObjectEntityDesc const& original, Obj
     auto const spawningPointId = getSpawningPointId(changed._object);
     if (spawningPointId && spawningPointId != getSpawningPointId(original._object) && !isSpawningPointInWorld(*spawningPointId)) {
         fail("object.type.cell.constructor.spawningPointId", "there is no spawning point with id " + std::to_string(*spawningPointId) + ".");
+    }
+}
+
+void McpObjectChangeCheck::checkCellCount(ObjectEntityDesc const& original, ObjectEntityDesc const& changed)
+{
+    if (original._creature && changed._creature && changed._creature->_numCells != original._creature->_numCells) {
+        fail(
+            "creature.numCells",
+            "the creature has " + StringHelper::formatCount(static_cast<uint64_t>(std::max(original._creature->_numCells, 0)), "cell")
+                + "; the count follows the cells in the world, and change_object neither adds nor removes one.");
     }
 }

@@ -18,4 +18,7 @@ namespace McpObjectChangeCheck
     // these, so another id would name a creature or genome that the change does not hold. A seed's spawning
     // point must exist.
     void checkReferences(ObjectEntityDesc const& original, ObjectEntityDesc const& changed);
+
+    // A creature's count of cells is that of its cells in the world, which the change does not alter.
+    void checkCellCount(ObjectEntityDesc const& original, ObjectEntityDesc const& changed);
 }

@@ -138,12 +138,13 @@ McpToolResult McpSimulationTools::resizeWorld(boost::json::object const& argumen
     if (scale) {
         DescEditService::get().scaleToWorldSize(content, oldSize, newSize);
     }
-    McpWorldReplacement::replaceWorld(content, newSize);
+    auto const parametersClamped = McpWorldReplacement::replaceWorld(content, newSize);
     _context->onSelectionChanged();
     _context->showMessage("World resized");
     return textResult(
         "Resized the world from " + std::to_string(oldSize.x) + " x " + std::to_string(oldSize.y) + " to " + std::to_string(newSize.x) + " x "
-        + std::to_string(newSize.y) + ".");
+        + std::to_string(newSize.y) + "."
+        + (parametersClamped ? " Parameters bounded by the world size, such as the radii of layers, were reduced to the new size." : ""));
 }
 
 void McpSimulationTools::saveSimulation(boost::json::object const& arguments, McpToolCompletion const& onDone)

@@ -3,7 +3,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationSessionService.h"
 
-void McpWorldReplacement::replaceWorld(ContentDesc const& content, IntVector2D const& worldSize)
+bool McpWorldReplacement::replaceWorld(ContentDesc const& content, IntVector2D const& worldSize)
 {
     auto simulationFacade = SimulationFacade::get();
     auto timestep = simulationFacade->getCurrentTimestep();
@@ -17,4 +17,5 @@ void McpWorldReplacement::replaceWorld(ContentDesc const& content, IntVector2D c
         simulationFacade->setStatisticsHistory(statistics);
         simulationFacade->setRealTime(realTime);
     });
+    return !(simulationFacade->getSimulationParameters() == parameters);
 }

@@ -9,5 +9,6 @@
 class McpWorldReplacement
 {
 public:
-    static void replaceWorld(ContentDesc const& content, IntVector2D const& worldSize);
+    // Whether the new simulation brought parameters into the bounds of the new size (SimulationFacade.h).
+    static bool replaceWorld(ContentDesc const& content, IntVector2D const& worldSize);
 };

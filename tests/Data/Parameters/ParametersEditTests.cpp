@@ -7,6 +7,7 @@
 #include "Base/KivoException.h"
 #include "Data/Parameters/LocationHelper.h"
 #include "Data/Parameters/ParametersEditService.h"
+#include "Data/Parameters/ParametersValidationService.h"
 #include "Data/Parameters/RadiationStrengthsService.h"
 
 namespace
@@ -96,6 +97,24 @@ TEST_F(ParametersEditTests, newLocationsArePlacedStaggeredAndSizedByTheWorld)
     auto const& sourcePosition = _parameters.sourcePosition.sourceValues[LocationHelper::get().findLocationIndex(_parameters, source)];
     auto step = (k(position.x, World.x) + 1) % 10;
     EXPECT_EQ((RealVector2D{static_cast<float>(500 + 50 * step), static_cast<float>(250 + 25 * step)}), sourcePosition);
+}
+
+// What a layer would override with is the base's value until its override is enabled, so that the layer
+// shows what it stores, and the stored values lie within their bounds.
+TEST_F(ParametersEditTests, aNewLayerOverridesNothingAndHoldsTheBaseValuesWithinTheirBounds)
+{
+    for (auto parameters : {&_parameters, &_origParameters}) {
+        parameters->dyingCellDecayRate.baseValue.values[2] = 0.05f;
+    }
+    auto index = layerIndex(insertLayer(0));
+    auto const& decayRate = _parameters.dyingCellDecayRate.layerValues[index];
+    EXPECT_FALSE(decayRate.enabled);
+    EXPECT_EQ(_parameters.dyingCellDecayRate.baseValue, decayRate.value);
+    EXPECT_EQ(_parameters.friction.baseValue, _parameters.friction.layerValues[index].value);
+
+    auto clamped = _parameters;
+    ParametersValidationService::get().clampToSpec(World, clamped);
+    EXPECT_EQ(_parameters, clamped);
 }
 
 TEST_F(ParametersEditTests, insertingBetweenLocationsRenumbersTheFollowingOnes)

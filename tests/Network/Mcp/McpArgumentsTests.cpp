@@ -128,6 +128,11 @@ TEST(McpArgumentsTests, gettersRejectWhatDoesNotFit)
              {R"({"x":-1e999})",
               [](auto const& a) { A::getFloat(a, "x", 0, 16777216); },
               "'x' must be between 0 and 16777216, but is beyond the range of a double."},
+             // Just beyond a bound a number rounds to the float of the bound: it is checked before the rounding.
+             {R"({"x":16777217})", [](auto const& a) { A::getFloat(a, "x", 0, 16777216); }, "'x' must be between 0 and 16777216, but is 16777217."},
+             {R"({"x":16777216.001})", [](auto const& a) { A::getFloat(a, "x", 0, 16777216); }, "'x' must be between 0 and 16777216, but is 16777216.001."},
+             {R"({"x":1.00000001})", [](auto const& a) { A::getFloat(a, "x", 0, 1); }, "'x' must be between 0 and 1, but is 1.00000001."},
+             {R"({"x":-1e-46})", [](auto const& a) { A::getFloat(a, "x", 0, 1); }, "'x' must be between 0 and 1, but is -1e-46."},
              {R"({"x":[{},1]})", [](auto const& a) { A::getObjects(a, "x", 1); }, "'x' must be an array of objects."},
              {R"({"x":[]})", [](auto const& a) { A::getObjects(a, "x", 1); }, "'x' needs at least 1 entry."},
              {R"({"y":1})", [](auto const& a) { A::getRequiredValue(a, "x"); }, "Missing argument 'x'."},
@@ -147,6 +152,10 @@ TEST(McpArgumentsTests, gettersAcceptEveryAllowedForm)
     auto args = arguments(
         R"({"f":2,"i":7.0,"ints":[1,2],"b":false,"s":"text","id1":"0042","id2":42,"ids":["1",2],"points":[[0,1],[2.5,3]],"objects":[{"a":1}],"n":null,"o":{"a":2}})");
     EXPECT_EQ(2.0f, A::getFloat(args, "f", 0, 10));
+    // A float bound stands for its shortest decimal, as the schema writes it: 0.1 meets the bound 0.1f.
+    EXPECT_EQ(0.1f, A::getFloat(arguments(R"({"x":0.1})"), "x", 0.1f, 0.3f));
+    EXPECT_EQ(0.3f, A::getFloat(arguments(R"({"x":0.3})"), "x", 0.1f, 0.3f));
+    EXPECT_EQ(16777216.0f, A::getFloat(arguments(R"({"x":16777216})"), "x", 0, 16777216));
     EXPECT_EQ(7, A::getInt(args, "i", 0, 10));
     EXPECT_EQ((std::vector<int>{1, 2}), A::getInts(args, "ints", 2, 0, 9));
     EXPECT_FALSE(A::getBool(args, "b"));

@@ -16,10 +16,11 @@
 #include "CrowdedWorlds.h"
 #include "RandomParameters.h"
 
-// Runs random crowded worlds until the given seconds have passed: the demo world resized without scaling its
-// content, or blocks of fluid, solids and free cells laid densely and copied onto one place, each at a random
-// size from 1 x 1 and with random parameters within their bounds. After every stretch of steps no field of
-// the world may lie beyond its bound, and at the end a save must load again without a correction.
+// Runs random crowded worlds until the given seconds have passed: the demo world resized as resize_world does,
+// mostly without scaling its content, or blocks of fluid, solids and free cells laid densely and copied onto
+// one place, each at a random size from 1 x 1 and with random parameters within their bounds. After every
+// stretch of steps no field of the world may lie beyond its bound, and its save must need no correction and
+// load again without one.
 //
 //   kivo-fuzz-crowded-worlds SECONDS [SEED]
 //
@@ -84,8 +85,12 @@ namespace
         RandomWorld result;
         std::ostringstream description;
         if (std::bernoulli_distribution(0.5)(random)) {
-            result.simulation = CrowdedWorlds::resizedWithoutScaling(demo, worldSize);
-            description << "the demo world resized to " << worldSize.x << " x " << worldSize.y;
+            // A resize takes the world from the running engine, most often at the start.
+            auto const stepsBefore = std::uniform_int_distribution<uint64_t>(0, 1)(random);
+            auto const scaleContent = std::bernoulli_distribution(0.25)(random);
+            result.simulation = CrowdedWorlds::resizedAsTheToolDoes(demo, worldSize, stepsBefore, scaleContent);
+            description << "the demo world after " << stepsBefore << " steps resized to " << worldSize.x << " x " << worldSize.y
+                        << (scaleContent ? " with its content scaled" : "");
         } else {
             description << "blocks in a world of " << worldSize.x << " x " << worldSize.y << ":";
             result.simulation = createBlocks(random, worldSize, description);
@@ -124,23 +129,22 @@ namespace
         for (uint64_t check = 0; check < world.numChecks; ++check) {
             facade->calcTimesteps(StepsPerCheck);
             numSteps += StepsPerCheck;
-            auto const content = facade->getSimulationData();
-            auto const problems = CrowdedWorlds::findValuesOutOfBounds(content);
+            // A fault that the engine makes in one stretch may be gone by the last: every stretch is saved.
+            auto grown = simulation;
+            grown._timestep = facade->getCurrentTimestep();
+            grown._parameters = facade->getSimulationParameters();
+            grown._content = facade->getSimulationData();
+            auto problems = CrowdedWorlds::findValuesOutOfBounds(grown._content);
+            if (problems.empty()) {
+                problems = CrowdedWorlds::findProblemsOfSaving(grown);
+            }
             if (!problems.empty()) {
-                report(seed, world, facade->getCurrentTimestep(), problems);
+                report(seed, world, grown._timestep, problems);
                 facade->closeSimulation();
                 return 0;
             }
         }
-        auto grown = simulation;
-        grown._timestep = facade->getCurrentTimestep();
-        grown._content = facade->getSimulationData();
         facade->closeSimulation();
-        auto const problems = CrowdedWorlds::findProblemsOfSaving(grown);
-        if (!problems.empty()) {
-            report(seed, world, grown._timestep, problems);
-            return 0;
-        }
         return numSteps;
     }
 
@@ -170,7 +174,7 @@ namespace
         }
         auto const seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
         std::printf(
-            "%llu worlds, %llu steps in %lld s: every field within its bound, every save loads again.\n",
+            "%llu worlds, %llu steps in %lld s: every field within its bound, every save without a correction.\n",
             static_cast<unsigned long long>(numWorlds),
             static_cast<unsigned long long>(numSteps),
             static_cast<long long>(seconds));

@@ -7,6 +7,7 @@
 
 #include "Data/Description/Fields/FieldBoundsWalk.h"
 #include "Data/DescriptionServices/DescCreationService.h"
+#include "Data/DescriptionServices/DescEditService.h"
 #include "Data/DescriptionServices/DescMultiplierService.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "Persister/Interface/SerializerService.h"
@@ -61,9 +62,12 @@ SimulationDesc CrowdedWorlds::loadDemoWorld(std::string const& filename)
     return result;
 }
 
-SimulationDesc CrowdedWorlds::resizedWithoutScaling(SimulationDesc const& simulation, IntVector2D const& worldSize)
+SimulationDesc CrowdedWorlds::resizedAsTheToolDoes(SimulationDesc const& simulation, IntVector2D const& worldSize, uint64_t stepsBefore, bool scaleContent)
 {
-    auto result = simulation;
+    auto result = run(simulation, stepsBefore);
+    if (scaleContent) {
+        DescEditService::get().scaleToWorldSize(result._content, simulation._worldSize, worldSize);
+    }
     result._worldSize = worldSize;
     return result;
 }
@@ -92,6 +96,7 @@ SimulationDesc CrowdedWorlds::run(SimulationDesc const& simulation, uint64_t num
     facade->calcTimesteps(numTimesteps);
     auto result = simulation;
     result._timestep = facade->getCurrentTimestep();
+    result._parameters = facade->getSimulationParameters();
     result._content = facade->getSimulationData();
     facade->closeSimulation();
     return result;

@@ -15,14 +15,16 @@ namespace CrowdedWorlds
 
     SimulationDesc loadDemoWorld(std::string const& filename);
 
-    // The world resized without scaling its content: everything keeps its place, wrapped into the new size.
-    SimulationDesc resizedWithoutScaling(SimulationDesc const& simulation, IntVector2D const& worldSize);
+    // The world resized as resize_world does it: taken from an engine that has run it for stepsBefore, its
+    // content scaled to the new size or left in its place, to be run in a new simulation of that size, which
+    // brings the parameters into its bounds.
+    SimulationDesc resizedAsTheToolDoes(SimulationDesc const& simulation, IntVector2D const& worldSize, uint64_t stepsBefore, bool scaleContent);
 
     // A block of fluid over a block of solid, both at the densest spacing of the creation tools, and a copy of
     // both at distance 0, as the grid multiplier lays one.
     SimulationDesc createDenseBlockWorld(IntVector2D const& worldSize, IntVector2D const& numObjects);
 
-    // The simulation after the given steps on an engine of its own.
+    // The simulation after the given steps on an engine of its own, with the parameters the engine holds.
     SimulationDesc run(SimulationDesc const& simulation, uint64_t numTimesteps);
 
     // Every number of the content beyond the bound its field declares, one line each.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Data/Description/ValueBounds.h"
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
@@ -661,9 +662,11 @@ private:
         for (int g = 0; g < genome->numGenes; ++g) {
             numNodes += genome->genes[g].numNodes;
         }
-        auto mutations = amount / static_cast<float>(numNodes > 0 ? numNodes : 1);
-        creature->accumulatedMutations += mutations;
-        creature->accumulatedMutationsInLineage += mutations;
+        // Sigmas up to the largest float let the sum of the changes overflow: the counts stay at the bound of
+        // their field instead of becoming infinite.
+        auto mutations = fminf(amount / static_cast<float>(numNodes > 0 ? numNodes : 1), ValueBounds::LargestFloat);
+        creature->accumulatedMutations = fminf(creature->accumulatedMutations + mutations, ValueBounds::LargestFloat);
+        creature->accumulatedMutationsInLineage = fminf(creature->accumulatedMutationsInLineage + mutations, ValueBounds::LargestFloat);
         if (mutations > 0) {
             statistics.addMutations(creature, mutations);
         }

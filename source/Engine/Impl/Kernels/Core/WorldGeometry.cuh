@@ -6,7 +6,7 @@
 
 #include "Base.cuh"
 #include "CudaMath.cuh"
-#include "Data/Description/FarCoordinate.h"
+#include "Data/Description/PeriodicCoordinate.h"
 
 // The periodic world rectangle [0, width) x [0, height).
 struct WorldGeometry
@@ -28,21 +28,7 @@ struct WorldGeometry
         reciprocalHeight = 1.0f / floatHeight;
     }
 
-    __host__ __device__ __inline__ static int wrapCoordinate(int value, int size)
-    {
-        if (value < 0) {
-            value += size;
-            if (value < 0) {
-                value = ((value % size) + size) % size;
-            }
-        } else if (value >= size) {
-            value -= size;
-            if (value >= size) {
-                value %= size;
-            }
-        }
-        return value;
-    }
+    __host__ __device__ __inline__ static int wrapCoordinate(int value, int size) { return PeriodicCoordinate::wrapWhole(value, size); }
 
     // As unsigned numbers, the bits of the floats from +0 on are in the order of their values, and those of
     // -0, negative values and of what is not a number lie above every finite positive value.
@@ -57,16 +43,6 @@ struct WorldGeometry
 #endif
     }
 
-    // From 2^31 on a coordinate no longer fits the int below: a far one is reduced first. A coordinate that is
-    // not a number becomes 0, so that no grid is ever indexed by it.
-    __host__ __device__ __inline__ static float reduceFarCoordinate(float value, float size)
-    {
-        if (fabsf(value) < FarCoordinateLimit) {
-            return value;
-        }
-        return isfinite(value) ? fmodf(value, size) : 0.0f;
-    }
-
     // Nearly every position lies inside the world, where the wrap gives it back unchanged; -0, which the
     // wrap turns into +0, and values that are not numbers fail the test and are wrapped. The test is kept
     // apart from the wrap and always inlined: the motion corrects each position twice a step.
@@ -78,15 +54,10 @@ struct WorldGeometry
         wrapPosition(pos);
     }
 
-    // Only the integer part is wrapped, so a position just below the edge is never rounded onto it.
     __host__ __device__ __inline__ void wrapPosition(float2& pos) const
     {
-        pos.x = reduceFarCoordinate(pos.x, floatWidth);
-        pos.y = reduceFarCoordinate(pos.y, floatHeight);
-        auto intX = static_cast<int>(floorf(pos.x));
-        auto intY = static_cast<int>(floorf(pos.y));
-        pos.x = (pos.x - static_cast<float>(intX)) + static_cast<float>(wrapCoordinate(intX, width));
-        pos.y = (pos.y - static_cast<float>(intY)) + static_cast<float>(wrapCoordinate(intY, height));
+        pos.x = PeriodicCoordinate::wrap(pos.x, width, floatWidth);
+        pos.y = PeriodicCoordinate::wrap(pos.y, height, floatHeight);
     }
 
     __host__ __device__ __inline__ float2 getCorrectedPosition(float2 pos) const
