@@ -1,12 +1,12 @@
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <functional>
 #include <optional>
 
 #include <gtest/gtest.h>
 
 #include "NetworkTestSupport.h"
+#include "PeakMemory.h"
 
 // The rules every request obeys whatever its operation: a reply counts only with a success status, it is
 // bounded as it arrives and never inflated, the whole request ends by its deadline, and an attempt is sent
@@ -14,38 +14,6 @@
 namespace
 {
     using Clock = std::chrono::steady_clock;
-
-    // The growth of the highest resident size of the process since the start. The kernel counts resident
-    // pages per thread in batches, so the peak may read a few pages below the start.
-    class PeakMemory
-    {
-    public:
-        PeakMemory()
-        {
-            std::ofstream("/proc/self/clear_refs") << "5";
-            _start = read();
-        }
-        uint64_t getGrowth() const
-        {
-            auto peak = read();
-            return peak > _start ? peak - _start : 0;
-        }
-
-    private:
-        static uint64_t read()
-        {
-            std::ifstream status("/proc/self/status");
-            std::string line;
-            while (std::getline(status, line)) {
-                if (line.starts_with("VmHWM:")) {
-                    return std::stoull(line.substr(6)) * 1024;
-                }
-            }
-            return 0;
-        }
-
-        uint64_t _start = 0;
-    };
 
     std::string gzip(std::string const& text)
     {
