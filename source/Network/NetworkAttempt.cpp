@@ -7,6 +7,7 @@
 #include "Base/RegularFile.h"
 
 #include "BrokenPipeGuard.h"
+#include "ReplyBody.h"
 
 namespace
 {
@@ -23,24 +24,24 @@ httplib::Result NetworkAttempt::send(httplib::Client& client, httplib::Request r
 {
     auto const tooLarge = "the reply of the server to " + request.path + " is larger than the limit of " + RegularFile::describeSize(maxReplyBytes);
     std::optional<std::string> refusal;
-    std::string body;
+    ReplyBody body(maxReplyBytes);
 
     request.set_header("Accept-Encoding", "identity");
     request.response_handler = [&](httplib::Response const& response) {
         auto encoding = response.get_header_value("Content-Encoding");
         if (!isUncompressed(encoding)) {
             refusal = "the server sent the reply to " + request.path + " compressed (" + encoding + ") although none was asked for";
-        } else if (response.has_header("Content-Length") && response.get_header_value<uint64_t>("Content-Length") > maxReplyBytes) {
+        } else if (response.has_header("Content-Length") && !body.announceLength(response.get_header_value<uint64_t>("Content-Length"))) {
             refusal = tooLarge;
         }
         return !refusal;
     };
     request.content_receiver = [&](char const* data, size_t length, uint64_t, uint64_t) {
-        if (body.size() + length > maxReplyBytes) {
-            refusal = tooLarge;
+        if (!body.append(data, length)) {
+            refusal = body.getSizeBytes() + length > maxReplyBytes ? tooLarge
+                                                                   : "the server sent more of the reply to " + request.path + " than the length it announced";
             return false;
         }
-        body.append(data, length);
         deadline.addMovedBytes(length);
         return true;
     };
@@ -56,7 +57,7 @@ httplib::Result NetworkAttempt::send(httplib::Client& client, httplib::Request r
         throw std::runtime_error(*refusal);
     }
     if (result) {
-        result->body = std::move(body);
+        result->body = body.take();
     }
     return result;
 }

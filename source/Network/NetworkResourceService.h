@@ -8,10 +8,9 @@
 #include "NetworkResourceRawTO.h"
 #include "NetworkResourceTreeTO.h"
 
-using FolderPath = std::vector<std::string>;
-
 // Builds the folder tree that the browser draws from resource names ("/" separates folders) and splits and
-// joins such names. Main thread only; it keeps, per folder row of the last tree, the records below it.
+// joins such names, within the bounds of ResourceNameParts. Main thread only; it keeps, per folder row of the
+// last tree, the records below it.
 class NetworkResourceService
 {
 public:
@@ -25,6 +24,9 @@ public:
     // A leaf's record, or the records below a folder row in list order. Cached per folder row until the next
     // createTreeTOs, even when another list is passed.
     std::vector<NetworkResourceRawTO> getMatchingRawTOs(NetworkResourceTreeTO const& treeTO, std::vector<NetworkResourceRawTO> const& rawTOs);
+
+    // A row of the record alone, with the folders of its name around it, as a row of the tree has them.
+    NetworkResourceTreeTO createLeafTreeTO(NetworkResourceRawTO const& rawTO) const;
 
     std::vector<std::string> getFolderNames(std::string const& resourceName) const;
     std::string removeFoldersFromName(std::string const& resourceName) const;

@@ -9,6 +9,8 @@
 #include "NetworkResourceRawTO.h"
 #include "NetworkResourceType.h"
 
+using FolderPath = std::vector<std::string>;
+
 // What one row draws at one folder level, from the outermost level inwards.
 using FolderTreeSymbols = int;
 enum FolderTreeSymbols_
@@ -23,8 +25,10 @@ enum FolderTreeSymbols_
 
 struct FolderTreeTO
 {
+    std::string folderName;    // the folder's own name, without the folders around it
     int numLeafs = 0;          // resources anywhere below the folder
     int64_t numReactions = 0;  // sum of their total reactions
+    bool collapsed = false;
 };
 
 struct LeafTreeTO
@@ -33,13 +37,14 @@ struct LeafTreeTO
     NetworkResourceRawTO rawTO;
 };
 
-// One row of the folder tree of resource names.
+// One row of the folder tree of resource names. A row refers to the folder row around it instead of copying
+// the folders' names, and its path and symbols are read from that chain when asked for: a tree thus holds each
+// name once, and its memory grows with the list rather than with the square of the names' depth.
 struct _NetworkResourceTreeTO
 {
     NetworkResourceType resourceType = NetworkResourceType_Simulation;
-    // A folder: its path including itself. A leaf: the folders of its resource (empty at top level).
-    std::vector<std::string> folderNames;
-    std::vector<FolderTreeSymbols> treeSymbols;  // one per folder name
+    std::shared_ptr<_NetworkResourceTreeTO const> parentFolder;  // none at top level
+    bool hasLaterSibling = false;                                // within its folder, as drawn
     std::variant<FolderTreeTO, LeafTreeTO> node;
 
     bool isLeaf() const { return std::holds_alternative<LeafTreeTO>(node); }
@@ -48,5 +53,13 @@ struct _NetworkResourceTreeTO
     LeafTreeTO const& getLeaf() const { return std::get<LeafTreeTO>(node); }
     FolderTreeTO& getFolder() { return std::get<FolderTreeTO>(node); }
     FolderTreeTO const& getFolder() const { return std::get<FolderTreeTO>(node); }
+
+    // A folder: its path including itself. A leaf: the folders of its resource (empty at top level).
+    FolderPath getFolderNames() const;
+    bool hasSameFolderNames(_NetworkResourceTreeTO const& other) const;
+    // One per folder name. Level k draws the item at depth k + 2 on the row's path: the row's own item the
+    // branch to it, an item further out the line that passes down to its later sibling; a folder's own level
+    // shows whether it is collapsed. Top-level items draw nothing.
+    std::vector<FolderTreeSymbols> getTreeSymbols() const;
 };
 using NetworkResourceTreeTO = std::shared_ptr<_NetworkResourceTreeTO>;

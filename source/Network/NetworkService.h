@@ -191,6 +191,7 @@ private:
     mutable std::mutex _userInfoMutex;
     UserInfo _userInfo;
 
+    // Contents are shared with the one who loads them, so that a download is held once and a lookup copies none.
     std::mutex _downloadCacheMutex;
-    Cache<std::string, std::string, DownloadCacheSize> _downloadCache;
+    Cache<std::string, std::shared_ptr<std::string const>, DownloadCacheSize> _downloadCache;
 };

@@ -8,12 +8,14 @@
 
 #include "Base/Const.h"
 #include "Base/JsonTreeReader.h"
+#include "Base/StringHelper.h"
 
 #include "Base/GlobalSettings.h"
 #include "NetworkRequestFunctions.h"
 
 #include "NetworkSettingsKeys.h"
 #include "ReplyParserService.h"
+#include "ResourceNameParts.h"
 #include "ServerReplyLimits.h"
 
 using namespace NetworkRequestFunctions;
@@ -62,6 +64,26 @@ namespace
         size_t _position = 0;
     };
 
+    // A list may hold many names that are too deep or too long; a few examples say what happens to them.
+    constexpr size_t MaxLoggedNameCuts = 5;
+
+    // What the browser cuts or leaves out of the names of the list, one line per name up to the few examples.
+    std::vector<std::string> describeNameCuts(std::vector<NetworkResourceRawTO> const& rawTOs)
+    {
+        std::vector<std::string> result;
+        size_t numCuts = 0;
+        for (auto const& rawTO : rawTOs) {
+            auto cut = ResourceNameParts::describeCut(rawTO->resourceName);
+            if (cut && ++numCuts <= MaxLoggedNameCuts) {
+                result.emplace_back("network: the name of the resource with id '" + rawTO->id + "' is shown " + *cut);
+            }
+        }
+        if (numCuts > MaxLoggedNameCuts) {
+            result.emplace_back("network: the names of " + StringHelper::formatCount(numCuts - MaxLoggedNameCuts, "more resource") + " are shown cut as well");
+        }
+        return result;
+    }
+
     std::string joinIds(std::vector<std::string> const& ids)
     {
         std::string result;
@@ -89,6 +111,9 @@ bool NetworkService::getNetworkResourceList(std::vector<NetworkResourceRawTO>& r
         auto reply = executeRequest(
             client, "/getversionedsimulationlist", postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::List), withRetry);
         result = ReplyParserService::get().parseResourceList(readJson(reply));
+        for (auto const& line : describeNameCuts(result)) {
+            log(line);
+        }
         return true;
     } catch (std::exception const& error) {
         logNetworkError(error);

@@ -1,5 +1,6 @@
 #include "NetworkService.h"
 
+#include <memory>
 #include <stdexcept>
 
 #include <boost/json.hpp>
@@ -83,8 +84,9 @@ NetworkOutcome NetworkService::uploadResource(
         }
         resourceId = readResourceId(reply->body);
 
+        auto cachedContent = std::make_shared<std::string const>(content);
         std::lock_guard lock(_downloadCacheMutex);
-        _downloadCache.insert(resourceId, content);
+        _downloadCache.insert(resourceId, cachedContent);
         return outcome;
     } catch (std::exception const& error) {
         return failed(error);
@@ -122,8 +124,9 @@ NetworkOutcome NetworkService::replaceResource(
         if (!outcome.isDone()) {
             return outcome;
         }
+        auto cachedContent = std::make_shared<std::string const>(content);
         std::lock_guard lock(_downloadCacheMutex);
-        _downloadCache.insert(resourceId, content);
+        _downloadCache.insert(resourceId, cachedContent);
         return outcome;
     } catch (std::exception const& error) {
         return failed(error);
@@ -132,7 +135,7 @@ NetworkOutcome NetworkService::replaceResource(
 
 bool NetworkService::downloadResource(std::string const& resourceId, ContentLoader const& load)
 {
-    std::optional<std::string> cachedContent;
+    std::optional<std::shared_ptr<std::string const>> cachedContent;
     {
         std::lock_guard lock(_downloadCacheMutex);
         cachedContent = _downloadCache.find(resourceId);
@@ -141,21 +144,21 @@ bool NetworkService::downloadResource(std::string const& resourceId, ContentLoad
         log("network: get resource with id=" + resourceId + " from download cache");
         // The server counts downloads through "/downloadcontent" itself; one served from here must be reported.
         incDownloadCounter(resourceId);
-        return load(*cachedContent);
+        return load(**cachedContent);
     }
 
     log("network: download resource with id=" + resourceId);
-    std::string content;
+    std::shared_ptr<std::string const> content;
     try {
         auto client = createClient();
         httplib::Params params{{"id", resourceId}};
         auto reply = executeRequest(client, "/downloadcontent", getWithQuery(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::Content), true);
-        content = std::move(reply->body);
+        content = std::make_shared<std::string const>(std::move(reply->body));
     } catch (std::exception const& error) {
         logNetworkError(error);
         return false;
     }
-    if (!load(content)) {
+    if (!load(*content)) {
         return false;
     }
     std::lock_guard lock(_downloadCacheMutex);

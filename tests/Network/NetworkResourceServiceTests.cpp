@@ -1,8 +1,12 @@
+#include <algorithm>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include "Network/NetworkResourceService.h"
+#include "Network/ResourceNameParts.h"
+
+#include "PeakMemory.h"
 
 namespace
 {
@@ -22,9 +26,9 @@ namespace
         if (treeTO->isLeaf()) {
             result = "leaf " + treeTO->getLeaf().leafName + ":";
         } else {
-            result = "folder " + treeTO->folderNames.back() + ":";
+            result = "folder " + treeTO->getFolder().folderName + ":";
         }
-        for (auto symbol : treeTO->treeSymbols) {
+        for (auto symbol : treeTO->getTreeSymbols()) {
             result += " " + symbolNames.at(symbol);
         }
         if (!treeTO->isLeaf()) {
@@ -79,10 +83,10 @@ TEST_F(NetworkResourceServiceTest, treeListsFoldersAtTheirFirstResourceWithSymbo
             "leaf w: End",
         }),
         describe(treeTOs));
-    EXPECT_EQ((std::vector<std::string>{"a", "b"}), treeTOs[2]->folderNames);
-    EXPECT_EQ((std::vector<std::string>{"a", "b"}), treeTOs[3]->folderNames);
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), treeTOs[2]->getFolderNames());
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), treeTOs[3]->getFolderNames());
     EXPECT_EQ(_rawTOs[1], treeTOs[3]->getLeaf().rawTO);
-    EXPECT_TRUE(treeTOs[5]->folderNames.empty());
+    EXPECT_TRUE(treeTOs[5]->getFolderNames().empty());
     EXPECT_THROW(treeTOs[0]->getLeaf(), std::bad_variant_access);
     EXPECT_THROW(treeTOs[1]->getFolder(), std::bad_variant_access);
 }
@@ -221,4 +225,86 @@ TEST_F(NetworkResourceServiceTest, matchingRecordsOfAFolderIncludeSubfoldersAndA
 TEST_F(NetworkResourceServiceTest, emptyListGivesAnEmptyTree)
 {
     EXPECT_TRUE(service().createTreeTOs({}, {{"a"}}).empty());
+}
+
+// Names come from whoever uploaded them. Whatever a name holds, its tree has at most the bounded number of
+// levels, so the rows, their paths and symbols stay a few kilobytes: kept in full, 4,000 levels took 697 MB.
+TEST_F(NetworkResourceServiceTest, deepNamesMakeATreeOfBoundedDepthAndMemory)
+{
+    constexpr uint64_t MemoryBound = 16 * 1024 * 1024;
+    for (size_t folderLevels : {10, 1'000, 100'000}) {
+        SCOPED_TRACE(std::to_string(folderLevels) + " levels");
+        std::string name;
+        for (size_t level = 0; level < folderLevels; ++level) {
+            name += "d/";
+        }
+        name += "leaf";
+        std::vector<NetworkResourceRawTO> rawTOs = {createRawTO(name), createRawTO(name + "2")};
+        PeakMemory memory;
+
+        auto treeTOs = service().createTreeTOs(rawTOs, {});
+        auto folderPaths = service().calcFolderPaths(rawTOs, 1);
+        auto leafAlone = service().createLeafTreeTO(rawTOs[0]);
+        size_t numSymbols = 0;
+        for (auto const& treeTO : treeTOs) {
+            numSymbols += treeTO->getTreeSymbols().size();
+        }
+
+        auto keptLevels = std::min(folderLevels, ResourceNameParts::MaxFolderLevels);
+        auto isCut = folderLevels > ResourceNameParts::MaxFolderLevels;
+        ASSERT_EQ(keptLevels + 2, treeTOs.size());
+        EXPECT_EQ(keptLevels, folderPaths.size());
+        EXPECT_EQ(keptLevels, leafAlone->getFolderNames().size());
+        EXPECT_TRUE(leafAlone->hasSameFolderNames(*treeTOs.back()));
+        EXPECT_EQ(keptLevels * (keptLevels + 1) / 2 + 2 * keptLevels, numSymbols);
+        // The cut at 1,024 bytes falls right after a slash.
+        EXPECT_EQ(isCut ? "..." : "leaf2", treeTOs.back()->getLeaf().leafName);
+        EXPECT_EQ(isCut, ResourceNameParts::describeCut(name).has_value());
+        EXPECT_LT(memory.getGrowth(), MemoryBound);
+    }
+}
+
+TEST_F(NetworkResourceServiceTest, namesBeyondTheBoundsAreCutAndSayWhat)
+{
+    struct Case
+    {
+        std::string name;
+        std::vector<std::string> parts;
+        std::optional<std::string> cut;
+    };
+    auto const levels = [](size_t count) {
+        std::string result;
+        for (size_t level = 0; level < count; ++level) {
+            result += std::to_string(level) + "/";
+        }
+        return result;
+    };
+    std::vector<std::string> sixteenFolders;
+    for (size_t level = 0; level < 16; ++level) {
+        sixteenFolders.emplace_back(std::to_string(level));
+    }
+    auto withLast = [&](std::string const& last) {
+        auto result = sixteenFolders;
+        result.emplace_back(last);
+        return result;
+    };
+    // Two-byte characters after one byte: the cut at 1,024 bytes would fall inside one.
+    std::string accented = "x";
+    for (int i = 0; i < 1000; ++i) {
+        accented += "\xc3\xa9";
+    }
+    std::vector<Case> const cases = {
+        {levels(16) + "leaf", withLast("leaf"), std::nullopt},
+        {levels(20) + "leaf", withLast("leaf"), "with its folders beyond the first 16 left out (4 levels)"},
+        {std::string(2000, 'x'), {std::string(1024, 'x') + "..."}, "cut from 2,000 bytes to 1,024 bytes"},
+        {accented, {accented.substr(0, 1023) + "..."}, "cut from 2,001 bytes to 1,024 bytes"},
+        {levels(20) + std::string(2000, 'x'),
+         withLast(std::string(1024 - levels(20).size(), 'x') + "..."),
+         "cut from 2,050 bytes to 1,024 bytes and with its folders beyond the first 16 left out (4 levels)"},
+    };
+    for (auto const& [name, parts, cut] : cases) {
+        SCOPED_TRACE(name.substr(0, 60));
+        EXPECT_EQ(parts, ResourceNameParts::split(name));
+        EXPECT_EQ(cut, ResourceNameParts::describeCut(name));
+    }
 }

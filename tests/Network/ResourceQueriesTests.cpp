@@ -81,6 +81,46 @@ TEST_F(ResourceQueriesTest, failedResourceListLeavesTheCallersListUnchanged)
     EXPECT_TRUE(_logs.containsPart("network: the request to "));
 }
 
+TEST_F(ResourceQueriesTest, namesTheBrowserCutsAreLoggedWithAFewExamples)
+{
+    auto entry = [](std::string const& id, std::string const& name) {
+        std::string result = R"({"id": ")";
+        result += id;
+        result += R"(", "userName": "ann", "simulationName": ")";
+        result += name;
+        result += R"(", "description": "", "width": 1, "height": 1, "particles": 1, "version": "1",
+                    "timestamp": "2026", "contentSize": 1, "likesByType": {}, "numDownloads": 0, "workspace": 0, "type": 0})";
+        return result;
+    };
+    std::string deepName;
+    for (int level = 0; level < 100'000; ++level) {
+        deepName += "d/";
+    }
+    auto reply = std::string("[") + entry("fine", "a/b");
+    reply += ",";
+    reply += entry("long", std::string(2000, 'x'));
+    for (int i = 0; i < 6; ++i) {
+        reply += ",";
+        reply += entry("deep" + std::to_string(i), deepName + "leaf");
+    }
+    reply += "]";
+    _server.setReply("/getversionedsimulationlist", {.body = reply});
+    std::vector<NetworkResourceRawTO> resources;
+
+    ASSERT_TRUE(service().getNetworkResourceList(resources, false));
+
+    ASSERT_EQ(8u, resources.size());
+    EXPECT_EQ(deepName + "leaf", resources[2]->resourceName);
+    auto messages = _logs.getMessages();
+    ASSERT_EQ(7u, messages.size());
+    EXPECT_EQ("network: the name of the resource with id 'long' is shown cut from 2,000 bytes to 1,024 bytes", messages[1]);
+    EXPECT_EQ(
+        "network: the name of the resource with id 'deep0' is shown cut from 200,004 bytes to 1,024 bytes and with its folders beyond the first 16 "
+        "left out (496 levels)",
+        messages[2]);
+    EXPECT_EQ("network: the names of 2 more resources are shown cut as well", messages[6]);
+}
+
 TEST_F(ResourceQueriesTest, userListIsParsedAndEmptiedWhenTheParserFails)
 {
     _server.setReply("/getuserlist", {.body = R"([

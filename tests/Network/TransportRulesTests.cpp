@@ -1,12 +1,12 @@
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <functional>
 #include <optional>
 
 #include <gtest/gtest.h>
 
 #include "NetworkTestSupport.h"
+#include "PeakMemory.h"
 
 // The rules every request obeys whatever its operation: a reply counts only with a success status, it is
 // bounded as it arrives and never inflated, the whole request ends by its deadline, and an attempt is sent
@@ -14,38 +14,6 @@
 namespace
 {
     using Clock = std::chrono::steady_clock;
-
-    // The growth of the highest resident size of the process since the start. The kernel counts resident
-    // pages per thread in batches, so the peak may read a few pages below the start.
-    class PeakMemory
-    {
-    public:
-        PeakMemory()
-        {
-            std::ofstream("/proc/self/clear_refs") << "5";
-            _start = read();
-        }
-        uint64_t getGrowth() const
-        {
-            auto peak = read();
-            return peak > _start ? peak - _start : 0;
-        }
-
-    private:
-        static uint64_t read()
-        {
-            std::ifstream status("/proc/self/status");
-            std::string line;
-            while (std::getline(status, line)) {
-                if (line.starts_with("VmHWM:")) {
-                    return std::stoull(line.substr(6)) * 1024;
-                }
-            }
-            return 0;
-        }
-
-        uint64_t _start = 0;
-    };
 
     std::string gzip(std::string const& text)
     {
@@ -325,6 +293,50 @@ INSTANTIATE_TEST_SUITE_P(
         std::erase(result, ' ');
         return result;
     });
+
+// A download is held once, its length announced or not: its peak is the body and a small margin, where a
+// buffer that grows and a copy for the download cache took two to three times the body (a body just beyond a
+// power of two shows it best). An endless one ends at the limit.
+TEST_F(TransportRulesTest, downloadIsHeldOnceWithinItsSizeAndASmallMargin)
+{
+    constexpr auto MiB = NetworkTransportLimits::MiB;
+    constexpr uint64_t Limit = 128 * MiB;
+    constexpr uint64_t BodyBytes = 72 * MiB;
+    constexpr uint64_t Margin = 24 * MiB;
+    NetworkServiceTestAccess::setTransportLimits({.maxContentReplyBytes = Limit});
+    auto const piece = std::string(64 * 1024, 'c');
+    auto const repeatCount = BodyBytes / piece.size();
+    struct Case
+    {
+        std::string name;
+        TestReply reply;
+        bool loads;
+        uint64_t memoryBound;
+    };
+    std::vector<Case> const cases = {
+        {"announced length", {.body = piece, .stream = TestReplyStream::Repeated, .repeatCount = repeatCount}, true, BodyBytes + Margin},
+        {"no announced length", {.body = piece, .stream = TestReplyStream::RepeatedChunked, .repeatCount = repeatCount}, true, BodyBytes + Margin},
+        {"endless", {.body = piece, .stream = TestReplyStream::Endless}, false, Limit + Margin},
+    };
+    for (auto const& [name, reply, loads, memoryBound] : cases) {
+        SCOPED_TRACE(name);
+        _server.setReply("/downloadcontent", reply);
+        _logs.clear();
+        PeakMemory memory;
+        uint64_t loadedBytes = 0;
+
+        auto result = service().downloadResource(newResourceId(), [&](std::string const& content) {
+            loadedBytes = content.size();
+            return content.find_first_not_of('c') == std::string::npos;
+        });
+
+        EXPECT_EQ(loads, result);
+        EXPECT_EQ(loads ? BodyBytes : 0, loadedBytes);
+        EXPECT_LT(memory.getGrowth(), memoryBound);
+        EXPECT_EQ(!loads, _logs.containsPart("is larger than the limit of 128 MiB"));
+    }
+    NetworkServiceTestAccess::setTransportLimits(NetworkTransportLimits());
+}
 
 // The limit also bounds how long a reply may take, so a result gets a small one and a list a large one.
 TEST_F(TransportRulesTest, replyLimitFollowsWhatTheRequestAnswers)

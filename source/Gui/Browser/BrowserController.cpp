@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iterator>
 
+#include "Base/FreedMemory.h"
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
 #include "Network/NetworkService.h"
@@ -164,4 +165,7 @@ void BrowserController::onRefreshFinished(PersisterRequestId const& requestId)
             _browserData->setRawTOs(id, selectResources(result.resourceTOs, id, userName));
         }
     }
+    // The lists just replaced, their trees and the reply they were read from were freed in many small blocks,
+    // which the allocator would otherwise keep for good.
+    FreedMemory::handBack();
 }

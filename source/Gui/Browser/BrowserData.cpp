@@ -159,7 +159,7 @@ bool _BrowserData::isSelected(NetworkResourceTreeTO const& treeTO) const
     if (treeTO->isLeaf()) {
         return _selectedTreeTO->getLeaf().rawTO->id == treeTO->getLeaf().rawTO->id;
     }
-    return _selectedTreeTO->resourceType == treeTO->resourceType && _selectedTreeTO->folderNames == treeTO->folderNames;
+    return _selectedTreeTO->resourceType == treeTO->resourceType && _selectedTreeTO->hasSameFolderNames(*treeTO);
 }
 
 void _BrowserData::setScrollToSelection(bool value)

@@ -309,7 +309,7 @@ void _BrowserDetailsWidget::processFolderDetails(NetworkResourceTreeTO const& tr
     if (ImGui::BeginChild("##content", {0, -ImGui::GetFrameHeightWithSpacing()}, false, ImGuiWindowFlags_NoScrollbar)) {
         coloredText(BrowserColors::LabelText, FolderOpenIcon);
         ImGui::SameLine();
-        basicText(NetworkResourceService::get().concatenateFolderNames(treeTO->folderNames, false), KivoGui::TextStyle::Medium);
+        basicText(NetworkResourceService::get().concatenateFolderNames(treeTO->getFolderNames(), false), KivoGui::TextStyle::Medium);
         gap();
         auto const& folder = treeTO->getFolder();
         processProperty(treeTO->resourceType == NetworkResourceType_Genome ? "Genomes" : "Simulations", formatCount(folder.numLeafs));

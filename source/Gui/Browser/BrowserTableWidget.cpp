@@ -215,7 +215,7 @@ void _BrowserTableWidget::processNameCell(NetworkResourceTreeTO const& treeTO)
 {
     processTreeSymbols(treeTO);
     if (!treeTO->isLeaf()) {
-        KivoGui::BasicText({.text = treeTO->folderNames.back(), .cutToWidth = true});
+        KivoGui::BasicText({.text = treeTO->getFolder().folderName, .cutToWidth = true});
         ImGui::SameLine();
         coloredText(getFolderCountText(treeTO->getFolder().numLeafs, treeTO->resourceType), BrowserColors::MutedText);
         return;
@@ -248,7 +248,7 @@ void _BrowserTableWidget::processTreeSymbols(NetworkResourceTreeTO const& treeTO
     auto const& style = ImGui::GetStyle();
     auto drawList = ImGui::GetWindowDrawList();
     auto lineColor = BrowserColors::TreeLine.getU32();
-    for (auto symbol : treeTO->treeSymbols) {
+    for (auto symbol : treeTO->getTreeSymbols()) {
         auto pos = ImGui::GetCursorScreenPos();
         auto left = pos.x + style.FramePadding.x;
         auto middle = pos.y + scaled(RowHeight) / 2 - style.FramePadding.y;
@@ -263,9 +263,9 @@ void _BrowserTableWidget::processTreeSymbols(NetworkResourceTreeTO const& treeTO
             if (KivoGui::Button(collapsed ? CollapsedIcon : ExpandedIcon, 20)) {
                 auto folders = _pendingCollapsedFolders.value_or(_browserData->getCurrentWorkspace().collapsedFolders);
                 if (collapsed) {
-                    folders.erase(treeTO->folderNames);
+                    folders.erase(treeTO->getFolderNames());
                 } else {
-                    folders.insert(treeTO->folderNames);
+                    folders.insert(treeTO->getFolderNames());
                 }
                 _pendingCollapsedFolders = folders;
             }

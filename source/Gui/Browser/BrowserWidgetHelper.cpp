@@ -4,12 +4,7 @@
 
 NetworkResourceTreeTO BrowserWidgetHelper::createLeafTreeTO(NetworkResourceRawTO const& rawTO)
 {
-    auto& service = NetworkResourceService::get();
-    auto result = std::make_shared<_NetworkResourceTreeTO>();
-    result->resourceType = rawTO->resourceType;
-    result->folderNames = service.getFolderNames(rawTO->resourceName);
-    result->node = LeafTreeTO{service.removeFoldersFromName(rawTO->resourceName), rawTO};
-    return result;
+    return NetworkResourceService::get().createLeafTreeTO(rawTO);
 }
 
 std::string BrowserWidgetHelper::shortenGpuModel(std::string const& gpuModel)

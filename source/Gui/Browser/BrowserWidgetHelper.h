@@ -27,7 +27,7 @@ public:
     static void processSelectionFrame(ImVec2 const& size);
     static void processBadge(ImVec2 const& pos, std::string const& text, ImU32 textColor, ImU32 borderColor);
 
-    // A tree row for one resource on its own; its tree symbols stay empty.
+    // A tree row for one resource on its own, with the folders of its name around it.
     static NetworkResourceTreeTO createLeafTreeTO(NetworkResourceRawTO const& rawTO);
     static std::string shortenGpuModel(std::string const& gpuModel);
     // Preview pictures have the aspect 3:2.

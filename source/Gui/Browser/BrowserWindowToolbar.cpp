@@ -154,7 +154,7 @@ std::string BrowserWindow::getSelectedPath() const
     if (selected->isLeaf()) {
         return selected->getLeaf().rawTO->resourceName;
     }
-    return NetworkResourceService::get().concatenateFolderNames(selected->folderNames, true);
+    return NetworkResourceService::get().concatenateFolderNames(selected->getFolderNames(), true);
 }
 
 void BrowserWindow::onExpandAllFolders()

@@ -71,7 +71,7 @@ void EditSimulationDialog::openForFolder(NetworkResourceTreeTO const& treeTO, st
     _treeTO = treeTO;
     _rawTOs = rawTOs;
     _errorMessage.reset();
-    _initialFolderName = NetworkResourceService::get().concatenateFolderNames(treeTO->folderNames, false);
+    _initialFolderName = NetworkResourceService::get().concatenateFolderNames(treeTO->getFolderNames(), false);
     _name = _initialFolderName;
 }
 

@@ -4,6 +4,7 @@
 #include "Gui/Browser/BrowserData.h"
 #include "Gui/Browser/BrowserHelpTexts.h"
 #include "Gui/Browser/BrowserWidgetHelper.h"
+#include "Network/NetworkResourceService.h"
 
 #include "BrowserTestResources.h"
 
@@ -22,7 +23,7 @@ namespace
         NetworkResourceTreeTO findFolderRow(WorkspaceId const& id, std::vector<std::string> const& folderNames)
         {
             for (auto const& treeTO : _data->getWorkspace(id).treeTOs) {
-                if (!treeTO->isLeaf() && treeTO->folderNames == folderNames) {
+                if (!treeTO->isLeaf() && treeTO->getFolderNames() == folderNames) {
                     return treeTO;
                 }
             }
@@ -240,12 +241,15 @@ TEST_F(BrowserDataTest, userListOrder)
 
 TEST(BrowserWidgetHelperTest, leafRowsGpuNamesAndPictureHeights)
 {
-    auto leaf = BrowserWidgetHelper::createLeafTreeTO(makeResource("1", "a/b/c", WorkspaceType_Community, "ann", NetworkResourceType_Genome));
-    EXPECT_EQ((std::vector<std::string>{"a", "b"}), leaf->folderNames);
+    auto resource = makeResource("1", "a/b/c", WorkspaceType_Community, "ann", NetworkResourceType_Genome);
+    auto leaf = BrowserWidgetHelper::createLeafTreeTO(resource);
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), leaf->getFolderNames());
     EXPECT_EQ("c", leaf->getLeaf().leafName);
     EXPECT_EQ(NetworkResourceType_Genome, leaf->resourceType);
-    EXPECT_TRUE(leaf->treeSymbols.empty());
-    EXPECT_TRUE(BrowserWidgetHelper::createLeafTreeTO(makeResource("1", "top"))->folderNames.empty());
+    auto treeRows = NetworkResourceService::get().createTreeTOs({resource}, {});
+    EXPECT_TRUE(leaf->hasSameFolderNames(*treeRows.at(2)));
+    EXPECT_FALSE(leaf->hasSameFolderNames(*treeRows.at(0)));
+    EXPECT_TRUE(BrowserWidgetHelper::createLeafTreeTO(makeResource("1", "top"))->getFolderNames().empty());
 
     std::vector<std::pair<std::string, std::string>> const gpuCases = {
         {"NVIDIA GeForce RTX 4090", "GeForce RTX 4090"}, {"NVIDIA", "NVIDIA"}, {"NVIDIA ", ""}, {"AMD Radeon", "AMD Radeon"}};

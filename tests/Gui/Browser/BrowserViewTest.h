@@ -138,7 +138,7 @@ protected:
     {
         data()->setCurrentWorkspace(workspaceId);
         for (auto const& treeTO : data()->getCurrentWorkspace().treeTOs) {
-            if (!treeTO->isLeaf() && treeTO->folderNames == folderNames) {
+            if (!treeTO->isLeaf() && treeTO->getFolderNames() == folderNames) {
                 data()->setSelectedTreeTO(treeTO);
                 runFrames(2);
                 return;

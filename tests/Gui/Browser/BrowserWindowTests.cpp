@@ -335,7 +335,7 @@ TEST_F(BrowserWindowTests, saveProposesTheSelectionAndTheTargetOfTheCurrentWorks
     };
     auto folderNode = [](WorkspaceId const& id, FolderPath const& path) {
         auto const& treeTOs = data()->getWorkspace(id).treeTOs;
-        auto found = std::ranges::find_if(treeTOs, [&](auto const& treeTO) { return !treeTO->isLeaf() && treeTO->folderNames == path; });
+        auto found = std::ranges::find_if(treeTOs, [&](auto const& treeTO) { return !treeTO->isLeaf() && treeTO->getFolderNames() == path; });
         return found != treeTOs.end() ? *found : NetworkResourceTreeTO();
     };
     auto leafNode = [](WorkspaceId const& id, std::string const& resourceId) {

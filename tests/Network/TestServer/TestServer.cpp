@@ -1,6 +1,8 @@
 #include "TestServer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 
 #include <openssl/ssl.h>
@@ -228,9 +230,40 @@ void TestServer::handle(httplib::Request const& request, httplib::Response& resp
     }
     if (reply.stream == TestReplyStream::Whole) {
         response.set_content(reply.body, "application/json");
+    } else if (reply.stream == TestReplyStream::Repeated || reply.stream == TestReplyStream::RepeatedChunked) {
+        setRepeatedBody(response, reply);
     } else {
         setStreamedBody(response, reply);
     }
+}
+
+void TestServer::setRepeatedBody(httplib::Response& response, TestReply const& reply)
+{
+    auto body = reply.body;
+    auto totalBytes = body.size() * reply.repeatCount;
+    auto sentBytes = std::make_shared<uint64_t>(0);
+    // Sends the next copy of the body, or what is left of it; false when the client is gone.
+    auto sendNext = [this, body, totalBytes, sentBytes](httplib::DataSink& sink) {
+        auto start = *sentBytes % body.size();
+        auto length = std::min<uint64_t>(body.size() - start, totalBytes - *sentBytes);
+        if (_stopping || !sink.write(body.data() + start, length)) {
+            return false;
+        }
+        *sentBytes += length;
+        _numStreamedBytes += length;
+        return true;
+    };
+    if (reply.stream == TestReplyStream::Repeated) {
+        response.set_content_provider(totalBytes, "application/octet-stream", [sendNext](size_t, size_t, httplib::DataSink& sink) { return sendNext(sink); });
+        return;
+    }
+    response.set_chunked_content_provider("application/octet-stream", [sendNext, totalBytes, sentBytes](size_t, httplib::DataSink& sink) {
+        if (*sentBytes == totalBytes) {
+            sink.done();
+            return true;
+        }
+        return sendNext(sink);
+    });
 }
 
 void TestServer::setStreamedBody(httplib::Response& response, TestReply const& reply)

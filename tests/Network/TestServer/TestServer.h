@@ -34,6 +34,8 @@ enum class TestReplyStream
     Trickle,            // the body again and again, one byte every 20 ms
     Slowly,             // the body once, in 16 pieces, each after a pause of pieceIntervalMs
     CloseAfterHeaders,  // the headers, then the connection closes
+    Repeated,           // the body repeatCount times, the whole length announced, as fast as the client takes it
+    RepeatedChunked,    // the same without announcing the length
 };
 
 struct TestReply
@@ -44,6 +46,7 @@ struct TestReply
     httplib::Headers headers = {};
     TestReplyStream stream = TestReplyStream::Whole;
     int pieceIntervalMs = 50;
+    uint64_t repeatCount = 1;
 };
 
 // A stand-in for the community server on 127.0.0.1 and a free port: records every request and answers each
@@ -70,12 +73,13 @@ public:
     std::vector<RecordedRequest> getRequests(std::string const& path) const;
     void clearRequests();
     int getNumHandshakes() const;
-    // Body bytes sent by the endless and trickling replies.
+    // Body bytes sent by the streamed replies.
     uint64_t getNumStreamedBytes() const;
 
 private:
     void handle(httplib::Request const& request, httplib::Response& response, httplib::ContentReader const* contentReader);
     void setStreamedBody(httplib::Response& response, TestReply const& reply);
+    void setRepeatedBody(httplib::Response& response, TestReply const& reply);
     // Waits, but ends early when the server stops.
     void pause(std::chrono::milliseconds duration) const;
     static int onClientHello(SSL* ssl, int* alert, void* argument);

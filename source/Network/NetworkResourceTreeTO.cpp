@@ -1,0 +1,60 @@
+#include "NetworkResourceTreeTO.h"
+
+#include <algorithm>
+
+namespace
+{
+    // The innermost folder of a row's path: a folder row itself, the folder around a leaf.
+    _NetworkResourceTreeTO const* getInnermostFolder(_NetworkResourceTreeTO const& row)
+    {
+        return row.isLeaf() ? row.parentFolder.get() : &row;
+    }
+}
+
+FolderPath _NetworkResourceTreeTO::getFolderNames() const
+{
+    FolderPath result;
+    for (auto folder = getInnermostFolder(*this); folder; folder = folder->parentFolder.get()) {
+        result.emplace_back(folder->getFolder().folderName);
+    }
+    std::ranges::reverse(result);
+    return result;
+}
+
+bool _NetworkResourceTreeTO::hasSameFolderNames(_NetworkResourceTreeTO const& other) const
+{
+    auto folder = getInnermostFolder(*this);
+    auto otherFolder = getInnermostFolder(other);
+    for (; folder && otherFolder; folder = folder->parentFolder.get(), otherFolder = otherFolder->parentFolder.get()) {
+        if (folder->getFolder().folderName != otherFolder->getFolder().folderName) {
+            return false;
+        }
+    }
+    return !folder && !otherFolder;
+}
+
+std::vector<FolderTreeSymbols> _NetworkResourceTreeTO::getTreeSymbols() const
+{
+    // The items on the row's path, from the innermost (the row's own) outwards; the item at depth d is
+    // pathOutwards[ownDepth - d].
+    std::vector<_NetworkResourceTreeTO const*> pathOutwards;
+    for (auto item = this; item; item = item->parentFolder.get()) {
+        pathOutwards.emplace_back(item);
+    }
+    auto ownDepth = pathOutwards.size();
+    auto numFolderNames = isLeaf() ? ownDepth - 1 : ownDepth;
+    std::vector<FolderTreeSymbols> result(numFolderNames, FolderTreeSymbols_None);
+    for (size_t depth = 2; depth <= ownDepth; ++depth) {
+        auto const& item = *pathOutwards[ownDepth - depth];
+        auto& symbol = result[depth - 2];
+        if (depth == ownDepth) {
+            symbol = item.hasLaterSibling ? FolderTreeSymbols_Branch : FolderTreeSymbols_End;
+        } else if (item.hasLaterSibling) {
+            symbol = FolderTreeSymbols_Continue;
+        }
+    }
+    if (!isLeaf()) {
+        result.back() = getFolder().collapsed ? FolderTreeSymbols_Collapsed : FolderTreeSymbols_Expanded;
+    }
+    return result;
+}
