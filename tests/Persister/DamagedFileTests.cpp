@@ -1014,7 +1014,7 @@ TEST(DamagedSimulationFileTests, aSmallFileCannotMakeTheReaderTakeMoreThanAGibib
         std::string message;
     };
     for (auto const& [key, expectedMessage] : std::vector<VectorCase>{
-             {999, "The data expands to more than 1008 MiB"}, {103, "The file stores a value of another type (type number 28) in 'center'."}}) {
+             {999, "The data expands to more than 1024 MiB"}, {103, "The file stores a value of another type (type number 28) in 'center'."}}) {
         auto const file = fileWithVectorOfEmptyVectors(key, uint64_t(1) << 27);
         ASSERT_LT(file.size(), size_t(1) << 20);
         TemporaryFolder folder;
@@ -1124,8 +1124,7 @@ TEST(DamagedGenomeFileTests, dataExpandingBeyondTheLimitIsRefusedWhileReading)
     ASSERT_LT(file.size(), size_t(64) << 10);
     GenomeDesc genome;
     EXPECT_FALSE(SerializerService::get().deserializeGenomeFromString(genome, file));
-    // A stored blob this small may expand only to the floor of the limit, not to the full 64 MiB.
-    EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find("The data expands to more than 16 MiB, the limit for a genome."))
+    EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find("The data expands to more than 64 MiB, the limit for a genome."))
         << SerializerService::getLastErrorMessage();
 }
 

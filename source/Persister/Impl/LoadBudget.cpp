@@ -52,6 +52,13 @@ namespace cereal
         return currentLimits.maxDataBytes > dataBytes ? currentLimits.maxDataBytes - dataBytes : 0;
     }
 
+    void checkDataClaim(uint64_t bytes)
+    {
+        if (bytes > currentLimits.maxDataBytes) {
+            throw LoadLimitExceeded(describeDataLimit(currentLimits));
+        }
+    }
+
     uint64_t getChargedLoadMemory()
     {
         return chargedBytes;
@@ -60,6 +67,20 @@ namespace cereal
     void releaseLoadMemory(uint64_t bytes)
     {
         chargedBytes -= std::min(bytes, chargedBytes);
+    }
+
+    void checkWrittenDataFits(LoadLimits const& limits, uint64_t dataBytes)
+    {
+        auto const maxBytes = getMaxWrittenDataBytes(limits);
+        if (dataBytes <= maxBytes) {
+            return;
+        }
+        // Whole MiB rounded up, so that the size said is never within the limit said.
+        auto const dataMiB = (dataBytes + MiB - 1) / MiB;
+        throw std::runtime_error(
+            "The data of " + std::string(limits.subject) + " would take " + std::to_string(dataMiB) + " MiB, more than the " + std::to_string(maxBytes / MiB)
+            + " MiB that a file may hold so that opening it takes at most " + std::to_string(limits.maxDescriptionBytes / MiB)
+            + " MiB of memory. Nothing was written; make it smaller to save it.");
     }
 
     std::string describeDataLimit(LoadLimits const& limits)

@@ -8,9 +8,11 @@
 // machine's memory. Decompressed bytes are bounded by the zstd stream; records are charged here, because
 // an empty record takes 16 bytes in a file but hundreds in memory. The memory allowed grows with the data
 // read so far, by a factor above that of real records (a stored solid of about 100 bytes becomes 456),
-// up to a cap that the reader fits to the stored size. Every container that reading allocates is charged,
-// also the copies of blobs and the inner vectors of vectors. The limits are far above the worlds the engine
-// runs (about three million objects fit into 1 GiB of file data).
+// up to an absolute budget. Every container that reading allocates is charged, also the copies of blobs and
+// the inner vectors of vectors. How small the file is plays no part: a world of many equal creatures
+// compresses a thousandfold and more.
+// The writer keeps to the same rule: it stores no more data than the budget lets a reader take at that factor
+// (getMaxWrittenDataBytes), so that every file it writes opens again.
 namespace cereal
 {
     struct LoadLimits
@@ -25,6 +27,18 @@ namespace cereal
     inline constexpr uint64_t DescriptionBytesWithoutData = 64 * MiB;
     inline constexpr LoadLimits SimulationLoadLimits{"a simulation", 1024 * MiB, 4096 * MiB};
     inline constexpr LoadLimits GenomeLoadLimits{"a genome", 64 * MiB, 256 * MiB};
+
+    // The most data that a writer may store in one container: at the reader's charge per byte of data its load
+    // fits into the memory budget. Sound records take less memory per stored byte than that charge, so a file
+    // within this size always loads; files of older writers may be larger and load while their memory fits.
+    inline constexpr uint64_t getMaxWrittenDataBytes(LoadLimits const& limits)
+    {
+        auto const byMemory = (limits.maxDescriptionBytes - DescriptionBytesWithoutData) / DescriptionBytesPerDataByte;
+        return byMemory < limits.maxDataBytes ? byMemory : limits.maxDataBytes;
+    }
+
+    // Throws, saying how much and why, when data of dataBytes is more than a writer may store.
+    void checkWrittenDataFits(LoadLimits const& limits, uint64_t dataBytes);
 
     class LoadLimitExceeded : public std::runtime_error
     {
@@ -55,6 +69,10 @@ namespace cereal
 
     // How many more decompressed bytes the current load may read before its data limit ends it.
     uint64_t getUnreadDataAllowance();
+
+    // Refuses at once a stored length of more bytes than the whole data limit, which could only end after the
+    // reader took as much memory as the limit allows.
+    void checkDataClaim(uint64_t bytes);
 
     // What the heap really takes for a block of the given size: a header word, rounded up to 16 bytes, at least
     // 32 (glibc's malloc). A million one-byte vectors take 32 MB, not 1 MB.
