@@ -141,7 +141,7 @@ TEST(FileSizeRuleTests, aGenomeBeyondWhatItsReaderTakesIsRefusedBeforeAFileIsWri
         bool saved;
     };
     TemporaryFolder folder;
-    for (auto const& [numNodes, saved] : {GenomeCase{40000, true}, GenomeCase{60000, false}}) {
+    for (auto const& [numNodes, saved] : {GenomeCase{60000, true}, GenomeCase{150000, false}}) {
         auto const genome = genomeOfDefaultNodes(numNodes);
         auto const path = folder.get() / (std::to_string(numNodes) + ".genome");
         EXPECT_EQ(saved, SerializerService::get().serializeGenomeToFile(path, genome)) << numNodes;
@@ -154,13 +154,13 @@ TEST(FileSizeRuleTests, aGenomeBeyondWhatItsReaderTakesIsRefusedBeforeAFileIsWri
             EXPECT_NE(
                 std::string::npos,
                 SerializerService::getLastErrorMessage().find(
-                    "The data of a genome would take 27 MiB, more than the 24 MiB that a file may hold so that opening it takes at most 256 MiB of "
+                    "The data of a genome would take 67 MiB, more than the 64 MiB that a file may hold so that opening it takes at most 576 MiB of "
                     "memory. Nothing was written"))
                 << SerializerService::getLastErrorMessage();
         }
     }
     std::string content;
-    EXPECT_FALSE(SerializerService::get().serializeGenomeToString(content, genomeOfDefaultNodes(60000)));
+    EXPECT_FALSE(SerializerService::get().serializeGenomeToString(content, genomeOfDefaultNodes(150000)));
 }
 
 // However small the file, it is refused by what its load would take, and a length beyond the data limit at once.
