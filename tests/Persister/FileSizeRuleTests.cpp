@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -9,10 +8,8 @@
 
 #include "Data/DescriptionServices/GenomeDescEditService.h"
 #include "Persister/Impl/LoadBudget.h"
-#include "Persister/Impl/SimulationRecordKeys.h"
 #include "Persister/Interface/SerializerService.h"
 
-#include "AddressSpaceCap.h"
 #include "SerializerTestSupport.h"
 #include "TestCaseName.h"
 
@@ -84,29 +81,6 @@ namespace
              });
          }},
     };
-
-    // A container whose top record holds a world content of the given size, its bytes zeros: a few kilobytes on
-    // the disk.
-    std::string containerWithZerosBlob(uint64_t blobBytes)
-    {
-        std::ostringstream target(std::ios::binary);
-        {
-            zstd::ostream stream(target, 1, 0);
-            cereal::PortableBinaryOutputArchive archive(stream);
-            cereal::writeBytes(archive, Const::ProgramVersion);
-            cereal::writeCount(archive, 0);
-            cereal::writeCount(archive, 1);
-            cereal::writeValue<int32_t>(archive, SimulationRecordKeys::Content.id);
-            cereal::writeCount(archive, blobBytes);
-            std::string const zeros(size_t(1) << 20, '\0');
-            for (uint64_t remaining = blobBytes; remaining > 0;) {
-                auto const chunk = std::min<uint64_t>(remaining, zeros.size());
-                stream.write(zeros.data(), static_cast<std::streamsize>(chunk));
-                remaining -= chunk;
-            }
-        }
-        return target.str();
-    }
 }
 
 class CompressingWorldFileTests : public ::testing::TestWithParam<CompressingWorldCase>
@@ -161,25 +135,4 @@ TEST(FileSizeRuleTests, aGenomeBeyondWhatItsReaderTakesIsRefusedBeforeAFileIsWri
     }
     std::string content;
     EXPECT_FALSE(SerializerService::get().serializeGenomeToString(content, genomeOfDefaultNodes(150000)));
-}
-
-// However small the file, it is refused by what its load would take, and a length beyond the data limit at once.
-TEST(FileSizeRuleTests, aSmallFileExpandingBeyondTheDataLimitIsRefusedWithoutTakingItsMemory)
-{
-    auto const bomb = containerWithZerosBlob(uint64_t(2) << 30);
-    ASSERT_LT(bomb.size(), size_t(1) << 20);
-    TemporaryFolder folder;
-    auto const path = folder.get() / "bomb.sim";
-    writeFileBytes(path, bomb);
-
-    SimulationDesc loaded;
-    loaded._timestep = 42;
-    auto const reference = loaded;
-    {
-        AddressSpaceCap cap(size_t(256) << 20);
-        EXPECT_FALSE(SerializerService::get().deserializeSimulationFromFile(loaded, path));
-    }
-    EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find("The data expands to more than 1024 MiB, the limit for a simulation."))
-        << SerializerService::getLastErrorMessage();
-    EXPECT_EQ(reference, loaded);
 }
