@@ -16,6 +16,7 @@
 #include "Persister/Impl/SimulationRecordKeys.h"
 #include "Persister/Interface/SerializerService.h"
 
+#include "AddressSpaceCap.h"
 #include "Fuzz/WorldRoundTrip.h"
 #include "SerializerTestSupport.h"
 #include "TestCaseName.h"
@@ -1001,34 +1002,63 @@ namespace
         }
         return target.str();
     }
+
+    // A container whose top record holds a world content of the given size, its bytes zeros: a few kilobytes on
+    // the disk.
+    std::string containerWithZerosContent(uint64_t blobBytes)
+    {
+        std::ostringstream target(std::ios::binary);
+        {
+            zstd::ostream stream(target, 1, 0);
+            cereal::PortableBinaryOutputArchive archive(stream);
+            cereal::writeBytes(archive, Const::ProgramVersion);
+            cereal::writeCount(archive, 0);
+            cereal::writeCount(archive, 1);
+            cereal::writeValue<int32_t>(archive, SimulationRecordKeys::Content.id);
+            cereal::writeCount(archive, blobBytes);
+            std::string const zeros(size_t(1) << 20, '\0');
+            for (uint64_t remaining = blobBytes; remaining > 0;) {
+                auto const chunk = std::min<uint64_t>(remaining, zeros.size());
+                stream.write(zeros.data(), static_cast<std::streamsize>(chunk));
+                remaining -= chunk;
+            }
+        }
+        return target.str();
+    }
 }
 
-// A file under 1 MiB whose first scalar holds a vector of 2^27 empty vectors: under a key the reader does not
-// know, it is passed over unbuilt and the data limit ends the load; under a known key, the alternative is refused
-// before anything is built. Either way the reader takes no gibibytes.
+// Files under 1 MiB that expand to gigabytes. A first scalar holding a vector of 2^27 empty vectors: under a key the
+// reader does not know, it is passed over unbuilt and the data limit ends the load; under a known key, the
+// alternative is refused before anything is built. A world content of 2 GiB is refused by its length at once.
+// Whatever the stored size, the reader takes no gibibytes.
 TEST(DamagedSimulationFileTests, aSmallFileCannotMakeTheReaderTakeMoreThanAGibibyte)
 {
-    struct VectorCase
+    struct BombCase
     {
-        int32_t key;
+        std::function<std::string()> createFile;
         std::string message;
     };
-    for (auto const& [key, expectedMessage] : std::vector<VectorCase>{
-             {999, "The data expands to more than 1008 MiB"}, {103, "The file stores a value of another type (type number 28) in 'center'."}}) {
-        auto const file = fileWithVectorOfEmptyVectors(key, uint64_t(1) << 27);
+    for (auto const& [createFile, expectedMessage] : std::vector<BombCase>{
+             {[] { return fileWithVectorOfEmptyVectors(999, uint64_t(1) << 27); }, "The data expands to more than 1024 MiB"},
+             {[] { return fileWithVectorOfEmptyVectors(103, uint64_t(1) << 27); }, "The file stores a value of another type (type number 28) in 'center'."},
+             {[] { return containerWithZerosContent(uint64_t(2) << 30); }, "The data expands to more than 1024 MiB, the limit for a simulation."}}) {
+        auto const file = createFile();
         ASSERT_LT(file.size(), size_t(1) << 20);
         TemporaryFolder folder;
-        auto const path = folder.get() / "vectors.sim";
+        auto const path = folder.get() / "bomb.sim";
         writeFileBytes(path, file);
 
         SimulationDesc loaded;
         loaded._timestep = 42;
         auto const reference = loaded;
-        EXPECT_FALSE(SerializerService::get().deserializeSimulationFromFile(loaded, path));
-        EXPECT_EQ(reference, loaded);
-        EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find(expectedMessage)) << SerializerService::getLastErrorMessage();
         SimulationFileSummary summary;
-        EXPECT_FALSE(SerializerService::get().deserializeSimulationSummaryFromFile(summary, path));
+        {
+            AddressSpaceCap cap(size_t(256) << 20);
+            EXPECT_FALSE(SerializerService::get().deserializeSimulationFromFile(loaded, path));
+            EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find(expectedMessage)) << SerializerService::getLastErrorMessage();
+            EXPECT_FALSE(SerializerService::get().deserializeSimulationSummaryFromFile(summary, path));
+        }
+        EXPECT_EQ(reference, loaded);
     }
 }
 
@@ -1124,8 +1154,7 @@ TEST(DamagedGenomeFileTests, dataExpandingBeyondTheLimitIsRefusedWhileReading)
     ASSERT_LT(file.size(), size_t(64) << 10);
     GenomeDesc genome;
     EXPECT_FALSE(SerializerService::get().deserializeGenomeFromString(genome, file));
-    // A stored blob this small may expand only to the floor of the limit, not to the full 64 MiB.
-    EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find("The data expands to more than 16 MiB, the limit for a genome."))
+    EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find("The data expands to more than 64 MiB, the limit for a genome."))
         << SerializerService::getLastErrorMessage();
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "Persister/Impl/RecordFunctions.h"
+#include "Persister/Impl/SimulationRecordKeys.h"
 #include "Persister/Interface/SerializerService.h"
 
 #include "RichDescriptions.h"
@@ -320,8 +321,9 @@ TEST_F(SerializerServiceTests, aFileWithoutReadPermissionIsRefusedWithTheSystems
     }
 }
 
-// A few kilobytes may not expand to the full limit of a simulation: the limit follows the stored size.
-TEST_F(SerializerServiceTests, aSmallFileThatExpandsFarBeyondItsSizeIsRefused)
+// A few kilobytes may expand far: what the reader takes is bounded by its load, not by the stored size. The
+// 20 MiB passed over take no memory, and the file is refused for what it lacks.
+TEST_F(SerializerServiceTests, aSmallFileThatExpandsFarBeyondItsSizeIsJudgedByWhatItHolds)
 {
     // A valid container start, then a text scalar of 20 MiB of zeros that compresses to a few kilobytes, under a key
     // that the reader passes over.
@@ -341,7 +343,7 @@ TEST_F(SerializerServiceTests, aSmallFileThatExpandsFarBeyondItsSizeIsRefused)
     ASSERT_LT(target.str().size(), 16u * 1024);
     SimulationDesc simulation;
     EXPECT_FALSE(_serializer.deserializeSimulationFromFile(simulation, path));
-    EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find("The data expands to more than 16 MiB"))
+    EXPECT_NE(std::string::npos, SerializerService::getLastErrorMessage().find(SimulationRecordKeys::NoSimulationMessage))
         << SerializerService::getLastErrorMessage();
 }
 

@@ -118,6 +118,7 @@ namespace cereal
     {
         auto const count = readCount(archive);
         checkCountFits(archive, count, sizeof(T));
+        checkDataClaim(count > UINT64_MAX / sizeof(T) ? UINT64_MAX : count * sizeof(T));
         values.clear();
         // Inside a blob the count fits the bytes at hand and is taken at once; elsewhere the vector grows in
         // chunks while the data arrives. Either way the capacity allocated is the capacity charged.
@@ -149,6 +150,7 @@ namespace cereal
     inline void readBytes(PortableBinaryInputArchive& archive, uint64_t count, std::string& bytes)
     {
         checkCountFits(archive, count, 1);
+        checkDataClaim(count);
         bytes.clear();
         // Room for what the data limit lets arrive is taken at once, so that growing does not hold the old and
         // the new block together; pages take memory only once the chunks are read into them, as they are charged.
@@ -175,6 +177,7 @@ namespace cereal
             buffer->skip(static_cast<size_t>(count));
             return;
         }
+        checkDataClaim(count);
         constexpr uint64_t SkipChunkBytes = 64 * 1024;
         std::vector<char> chunk(static_cast<size_t>(std::min(count, SkipChunkBytes)));
         for (uint64_t remaining = count; remaining > 0;) {

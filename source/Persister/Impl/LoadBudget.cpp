@@ -12,8 +12,8 @@ namespace cereal
 
         uint64_t getAllowedBytes()
         {
-            auto const dataBytes = currentDataBytesRead ? *currentDataBytesRead : 0;
-            return std::min(currentLimits.maxDescriptionBytes, DescriptionBytesWithoutData + DescriptionBytesPerDataByte * dataBytes);
+            auto const dataBytes = currentDataBytesRead ? std::min(*currentDataBytesRead, currentLimits.maxDataBytes) : 0;
+            return DescriptionBytesWithoutData + DescriptionBytesPerDataByte * dataBytes;
         }
     }
 
@@ -40,8 +40,8 @@ namespace cereal
             throw LoadLimitExceeded(
                 "The descriptions would need more than " + std::to_string(allowed / MiB) + " MiB of memory for " + std::to_string(dataBytes / 1024)
                 + " KiB of data, the limit for " + currentLimits.subject + " (" + std::to_string(DescriptionBytesWithoutData / MiB) + " MiB plus "
-                + std::to_string(DescriptionBytesPerDataByte) + " bytes per byte of data, at most " + std::to_string(currentLimits.maxDescriptionBytes / MiB)
-                + " MiB).");
+                + std::to_string(DescriptionBytesPerDataByte) + " bytes per byte of data, at most "
+                + std::to_string(currentLimits.getMaxDescriptionBytes() / MiB) + " MiB).");
         }
         chargedBytes += count * bytesEach;
     }
@@ -52,6 +52,13 @@ namespace cereal
         return currentLimits.maxDataBytes > dataBytes ? currentLimits.maxDataBytes - dataBytes : 0;
     }
 
+    void checkDataClaim(uint64_t bytes)
+    {
+        if (bytes > currentLimits.maxDataBytes) {
+            throw LoadLimitExceeded(describeDataLimit(currentLimits));
+        }
+    }
+
     uint64_t getChargedLoadMemory()
     {
         return chargedBytes;
@@ -60,6 +67,19 @@ namespace cereal
     void releaseLoadMemory(uint64_t bytes)
     {
         chargedBytes -= std::min(bytes, chargedBytes);
+    }
+
+    void checkWrittenDataFits(LoadLimits const& limits, uint64_t dataBytes)
+    {
+        if (dataBytes <= limits.maxDataBytes) {
+            return;
+        }
+        // Whole MiB rounded up, so that the size said is never within the limit said.
+        auto const dataMiB = (dataBytes + MiB - 1) / MiB;
+        throw std::runtime_error(
+            "The data of " + std::string(limits.subject) + " would take " + std::to_string(dataMiB) + " MiB, more than the "
+            + std::to_string(limits.maxDataBytes / MiB) + " MiB that a file may hold so that opening it takes at most "
+            + std::to_string(limits.getMaxDescriptionBytes() / MiB) + " MiB of memory. Nothing was written; make it smaller to save it.");
     }
 
     std::string describeDataLimit(LoadLimits const& limits)

@@ -7,24 +7,34 @@
 // Bounds on what one load may make the reader allocate, so that a small damaged file cannot take the
 // machine's memory. Decompressed bytes are bounded by the zstd stream; records are charged here, because
 // an empty record takes 16 bytes in a file but hundreds in memory. The memory allowed grows with the data
-// read so far, by a factor above that of real records (a stored solid of about 100 bytes becomes 456),
-// up to a cap that the reader fits to the stored size. Every container that reading allocates is charged,
-// also the copies of blobs and the inner vectors of vectors. The limits are far above the worlds the engine
-// runs (about three million objects fit into 1 GiB of file data).
+// read so far, by a factor above that of real records (a stored solid of about 100 bytes becomes 456), so
+// the data limit sets the absolute memory budget of a load. Every container that reading allocates is charged,
+// also the copies of blobs and the inner vectors of vectors. How small the file is plays no part: a world of
+// many equal creatures compresses a thousandfold and more.
+// The writer keeps to the same rule: it stores no more than the data limit (checkWrittenDataFits), and sound
+// records take less memory per stored byte than the reader charges, so every file it writes opens again.
 namespace cereal
 {
+    inline constexpr uint64_t MiB = uint64_t(1) << 20;
+    inline constexpr uint64_t DescriptionBytesPerDataByte = 8;
+    inline constexpr uint64_t DescriptionBytesWithoutData = 64 * MiB;
+
     struct LoadLimits
     {
         char const* subject;  // "a simulation", "a genome"
         uint64_t maxDataBytes;
-        uint64_t maxDescriptionBytes;
+
+        // The memory budget: what a load of the largest data may take at the reader's charge.
+        constexpr uint64_t getMaxDescriptionBytes() const { return DescriptionBytesWithoutData + DescriptionBytesPerDataByte * maxDataBytes; }
     };
 
-    inline constexpr uint64_t MiB = uint64_t(1) << 20;
-    inline constexpr uint64_t DescriptionBytesPerDataByte = 8;
-    inline constexpr uint64_t DescriptionBytesWithoutData = 64 * MiB;
-    inline constexpr LoadLimits SimulationLoadLimits{"a simulation", 1024 * MiB, 4096 * MiB};
-    inline constexpr LoadLimits GenomeLoadLimits{"a genome", 64 * MiB, 256 * MiB};
+    // About 2.8 million connected solids (378 bytes each) fit into the data limit of a simulation; on a machine of
+    // 24 GiB the engine runs out of memory before it holds three million.
+    inline constexpr LoadLimits SimulationLoadLimits{"a simulation", 1024 * MiB};
+    inline constexpr LoadLimits GenomeLoadLimits{"a genome", 64 * MiB};
+
+    // Throws, saying how much and why, when data of dataBytes is more than a reader takes: nothing is written then.
+    void checkWrittenDataFits(LoadLimits const& limits, uint64_t dataBytes);
 
     class LoadLimitExceeded : public std::runtime_error
     {
@@ -55,6 +65,10 @@ namespace cereal
 
     // How many more decompressed bytes the current load may read before its data limit ends it.
     uint64_t getUnreadDataAllowance();
+
+    // Refuses at once a stored length of more bytes than the whole data limit, which could only end after the
+    // reader took as much memory as the limit allows.
+    void checkDataClaim(uint64_t bytes);
 
     // What the heap really takes for a block of the given size: a header word, rounded up to 16 bytes, at least
     // 32 (glibc's malloc). A million one-byte vectors take 32 MB, not 1 MB.

@@ -37,31 +37,16 @@ namespace
     // A version text is short; a longer length field means the bytes are not one of our containers.
     constexpr uint64_t MaxVersionLength = 64;
 
-    // zstd packs runs of equal bytes a thousandfold and more, stored worlds far less: data may expand to this
-    // many times its stored size, and never needs less than the floor, which every small world fits into.
-    // The memory of the descriptions is bounded by the same factor, above a floor that holds what the data
-    // floor may describe.
-    constexpr uint64_t MaxExpansionPerStoredByte = 1024;
-    constexpr uint64_t ExpansionFloorBytes = 16 * cereal::MiB;
-    constexpr uint64_t DescriptionFloorBytes = cereal::DescriptionBytesWithoutData + cereal::DescriptionBytesPerDataByte * ExpansionFloorBytes;
     constexpr uint64_t MaxParametersFileBytes = 8 * cereal::MiB;
 
     thread_local std::string lastErrorMessage;
     thread_local std::vector<std::string> lastLoadCorrections;
     thread_local std::vector<std::string> lastSaveCorrections;
 
-    cereal::LoadLimits fitToStoredSize(cereal::LoadLimits limits, uint64_t storedBytes)
-    {
-        limits.maxDataBytes = std::min(limits.maxDataBytes, std::max(ExpansionFloorBytes, storedBytes * MaxExpansionPerStoredByte));
-        limits.maxDescriptionBytes = std::min(limits.maxDescriptionBytes, std::max(DescriptionFloorBytes, storedBytes * MaxExpansionPerStoredByte));
-        return limits;
-    }
-
-    // The size of the regular file that is about to be read; anything else (a device, a pipe) is refused.
-    uint64_t checkStoredFile(std::filesystem::path const& path, cereal::LoadLimits const& limits)
+    // Only a regular file is read; anything else (a device, a pipe) is refused.
+    void checkStoredFile(std::filesystem::path const& path, cereal::LoadLimits const& limits)
     {
         RegularFile::check(path, limits.maxDataBytes, std::string(limits.subject) + " file");
-        return std::filesystem::file_size(path);
     }
 
     int getSimulationCompressionWorkers()
@@ -121,8 +106,9 @@ namespace
         }
     }
 
+    // Refuses, before anything is written to a file, data that its reader would refuse for its size.
     template <typename TopRecord>
-    std::string writeCompressedContainer(TopRecord& topRecord, int workers)
+    std::string writeCompressedContainer(TopRecord& topRecord, cereal::LoadLimits const& limits, int workers)
     {
         std::ostringstream target(std::ios::binary);
         {
@@ -132,6 +118,7 @@ namespace
             if (!stream) {
                 throw std::runtime_error("Compression failed.");
             }
+            cereal::checkWrittenDataFits(limits, stream.getInputBytes());
         }
         return target.str();
     }
@@ -143,7 +130,7 @@ namespace
         auto correction = correctForSaving(simulation);
         // Saving only reads through the reference.
         auto& written = correction.corrected ? *correction.corrected : const_cast<SimulationDesc&>(simulation);
-        auto result = writeCompressedContainer(written, getSimulationCompressionWorkers());
+        auto result = writeCompressedContainer(written, cereal::SimulationLoadLimits, getSimulationCompressionWorkers());
         for (auto const& sentence : correction.sentences) {
             LoggingService::get()->log(LogPriority::Important, SerializerService::SaveCorrectionPrefix + sentence);
         }
@@ -224,11 +211,11 @@ namespace
     // The stored simulation is read into a copy so that a failed load leaves the caller's untouched;
     // data entries the stored record lacks keep the caller's values, as an in-place read would.
     template <typename DecompressingStream>
-    void readSimulation(DecompressingStream& stream, SimulationDesc& data, uint64_t storedBytes)
+    void readSimulation(DecompressingStream& stream, SimulationDesc& data)
     {
         ReturnFreedMemoryAtEnd returnFreedMemory;
         auto result = data;
-        readContainer(stream, result, fitToStoredSize(cereal::SimulationLoadLimits, storedBytes));
+        readContainer(stream, result, cereal::SimulationLoadLimits);
         auto corrections = checkLoadedSimulation(result);
         for (auto& correction : clampLoadedParameters(result._worldSize, result._parameters)) {
             corrections.emplace_back(std::move(correction));
@@ -251,10 +238,10 @@ namespace
     }
 
     template <typename DecompressingStream>
-    void readGenome(DecompressingStream& stream, GenomeDesc& genome, uint64_t storedBytes)
+    void readGenome(DecompressingStream& stream, GenomeDesc& genome)
     {
         ContentDesc content;
-        readContainer(stream, content, fitToStoredSize(cereal::GenomeLoadLimits, storedBytes));
+        readContainer(stream, content, cereal::GenomeLoadLimits);
         if (content._genomes.size() != 1) {
             throw std::runtime_error("Expected exactly one genome, found " + std::to_string(content._genomes.size()) + ".");
         }
@@ -289,10 +276,10 @@ bool SerializerService::deserializeSimulationFromFile(SimulationDesc& data, std:
 {
     logStart("load simulation from " + toUtf8(filename));
     return reportFailure("Could not load the simulation from '" + toUtf8(filename) + "'", [&] {
-        auto const storedBytes = checkStoredFile(filename, cereal::SimulationLoadLimits);
+        checkStoredFile(filename, cereal::SimulationLoadLimits);
         zstd::ifstream stream(filename, std::ios::in);
         checkOpened(stream, filename);
-        readSimulation(stream, data, storedBytes);
+        readSimulation(stream, data);
     });
 }
 
@@ -306,7 +293,7 @@ bool SerializerService::deserializeSimulationFromString(SimulationDesc& data, st
     return reportFailure("Could not deserialize the simulation", [&] {
         std::istringstream source(input, std::ios::binary);
         zstd::istream stream(source);
-        readSimulation(stream, data, input.size());
+        readSimulation(stream, data);
     });
 }
 
@@ -315,7 +302,7 @@ bool SerializerService::serializeGenomeToFile(std::filesystem::path const& filen
     logStart("save genome to " + toUtf8(filename));
     return reportFailure("Could not save the genome to '" + toUtf8(filename) + "'", [&] {
         auto content = createGenomeContainerContent(genome);
-        writeFileAtomically(filename, writeCompressedContainer(content, 0));
+        writeFileAtomically(filename, writeCompressedContainer(content, cereal::GenomeLoadLimits, 0));
     });
 }
 
@@ -323,10 +310,10 @@ bool SerializerService::deserializeGenomeFromFile(GenomeDesc& genome, std::files
 {
     logStart("load genome from " + toUtf8(filename));
     return reportFailure("Could not load the genome from '" + toUtf8(filename) + "'", [&] {
-        auto const storedBytes = checkStoredFile(filename, cereal::GenomeLoadLimits);
+        checkStoredFile(filename, cereal::GenomeLoadLimits);
         zstd::ifstream stream(filename, std::ios::in);
         checkOpened(stream, filename);
-        readGenome(stream, genome, storedBytes);
+        readGenome(stream, genome);
     });
 }
 
@@ -334,7 +321,7 @@ bool SerializerService::serializeGenomeToString(std::string& output, GenomeDesc 
 {
     return reportFailure("Could not serialize the genome", [&] {
         auto content = createGenomeContainerContent(genome);
-        output = writeCompressedContainer(content, 0);
+        output = writeCompressedContainer(content, cereal::GenomeLoadLimits, 0);
     });
 }
 
@@ -343,7 +330,7 @@ bool SerializerService::deserializeGenomeFromString(GenomeDesc& genome, std::str
     return reportFailure("Could not deserialize the genome", [&] {
         std::istringstream source(input, std::ios::binary);
         zstd::istream stream(source);
-        readGenome(stream, genome, input.size());
+        readGenome(stream, genome);
     });
 }
 
@@ -368,7 +355,8 @@ bool SerializerService::deserializeSimulationParametersFromFile(SimulationParame
 bool SerializerService::deserializeSimulationSummaryFromFile(SimulationFileSummary& summary, std::filesystem::path const& filename) const
 {
     return reportFailure("Could not read the summary of '" + toUtf8(filename) + "'", [&] {
-        auto const limits = fitToStoredSize(cereal::SimulationLoadLimits, checkStoredFile(filename, cereal::SimulationLoadLimits));
+        auto const& limits = cereal::SimulationLoadLimits;
+        checkStoredFile(filename, limits);
         zstd::ifstream stream(filename, std::ios::in);
         checkOpened(stream, filename);
         stream.limitOutput(limits.maxDataBytes, cereal::describeDataLimit(limits));

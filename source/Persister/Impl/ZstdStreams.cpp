@@ -115,6 +115,7 @@ namespace zstd
             }
             bool const done = mode == ZSTD_e_end ? remaining == 0 : input.pos == input.size;
             if (done) {
+                _inputBytes += input.size;
                 return true;
             }
         }

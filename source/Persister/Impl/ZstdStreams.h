@@ -32,6 +32,9 @@ namespace zstd
         ostreambuf(std::streambuf* sink, int level, int workers);
         ~ostreambuf() override;
 
+        // The bytes compressed so far, which a reader decompresses again: what the written data costs its reader.
+        uint64_t getInputBytes() const { return _inputBytes; }
+
         ostreambuf(ostreambuf const&) = delete;
         ostreambuf& operator=(ostreambuf const&) = delete;
 
@@ -48,6 +51,7 @@ namespace zstd
         ZSTD_CCtx* _cctx = nullptr;
         std::vector<char> _inBuffer;
         std::vector<char> _outBuffer;
+        uint64_t _inputBytes = 0;
         bool _pending = false;
         bool _failed = false;
     };
@@ -120,6 +124,9 @@ namespace zstd
     public:
         ostream(std::ostream& target, int level, int workers);
         ~ostream() override;
+
+        // Counts what has been flushed into the compressor.
+        uint64_t getInputBytes() const { return _buffer->getInputBytes(); }
 
     private:
         std::unique_ptr<ostreambuf> _buffer;

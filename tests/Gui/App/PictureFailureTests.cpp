@@ -4,13 +4,13 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "AddressSpaceCap.h"
 #include "Data/DescriptionServices/DescCreationService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/App/MainLoopController.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Windows/SimulationView.h"
 #include "MainLoopTest.h"
-#include "Rendering/AddressSpaceCap.h"
 
 // A picture larger than the GPU memory fails; the world view must go on showing the world afterwards.
 namespace

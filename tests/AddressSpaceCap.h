@@ -5,11 +5,11 @@
 
 #include <sys/resource.h>
 
-// lavapipe's device memory is host memory: a cap on the process's address space makes its large allocations
-// fail at once, without the machine having to give them. The cap lies the given headroom above what the
-// process maps now and is lifted when the object goes. Under AddressSanitizer only a malloc that finds no memory
-// fails softly (allocator_may_return_null); an operator new that finds none ends the process, so a test whose cap
-// may fail one cannot run there.
+// A cap on the process's address space makes large allocations fail at once, without the machine having to give
+// them (lavapipe's device memory is host memory too), so a test bounds what the code under it may take. The cap
+// lies the given headroom above what the process maps now and is lifted when the object goes. Under
+// AddressSanitizer only a malloc that finds no memory fails softly (allocator_may_return_null); an operator new
+// that finds none ends the process, so a test whose cap may fail one cannot run there.
 class AddressSpaceCap
 {
 public:
