@@ -1,14 +1,18 @@
 #include "ConsoleStatusPanel.h"
 
-#include <iostream>
-
+#include "ConsoleUi/ConsoleStream.h"
 #include "ConsoleUi/ConsoleStyle.h"
 
 namespace
 {
     void write(std::string const& text)
     {
-        std::cout << text << std::flush;
+        ConsoleStream::out().draw(text);
+    }
+
+    void writeMessage(std::string const& text)
+    {
+        ConsoleStream::out().print(text);
     }
 }
 
@@ -66,7 +70,7 @@ void ConsoleStatusPanel::printMessage(std::string const& message)
     if (!_lastMessage.empty()) {
         output += ConsoleStyle::moveUp(1);
     }
-    write(output + message + ConsoleStyle::clearLine() + "\n");
+    writeMessage(output + message + ConsoleStyle::clearLine() + "\n");
     if (ConsoleStyle::isColored()) {
         write("\n");
     }
@@ -82,7 +86,8 @@ void ConsoleStatusPanel::appendToLastMessage(std::string const& previousMessage,
     }
     _lastMessage += suffix;
     auto keptLines = _drawnLines;
-    write(createEraseSequence() + ConsoleStyle::moveUp(2) + _lastMessage + ConsoleStyle::clearLine() + ConsoleStyle::nextLine() + ConsoleStyle::nextLine());
+    writeMessage(
+        createEraseSequence() + ConsoleStyle::moveUp(2) + _lastMessage + ConsoleStyle::clearLine() + ConsoleStyle::nextLine() + ConsoleStyle::nextLine());
     update(keptLines, "");
 }
 
