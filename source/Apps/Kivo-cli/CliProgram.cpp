@@ -144,6 +144,7 @@ namespace
         return CloseSignals::getReceived().has_value();
     }
 
+    // Said before the output is written, which may still fail: its outcome follows on its own line.
     void reportCloseSignal(std::string const& stopped, CommandLineArguments const& arguments)
     {
         auto signalNumber = CloseSignals::getReceived();
@@ -151,7 +152,7 @@ namespace
             return;
         }
         auto message = "Received " + CloseSignals::getName(*signalNumber) + ": " + stopped
-            + (arguments.outputFile.empty() ? std::string(".") : " and the output file is written. A second signal ends kivo-cli at once.");
+            + (arguments.outputFile.empty() ? std::string(".") : "; the output file is being written. A second signal ends kivo-cli at once.");
         LoggingService::get()->log(LogPriority::Important, message);
         ConsoleOutput::printInfo(message);
     }

@@ -992,6 +992,47 @@ TEST_F(KivoCliProgramTests, aConsoleThatHasGoneEndsNoRunAndWhatItCouldNotPrintIs
     EXPECT_TRUE(SerializerService::get().deserializeSimulationFromFile(demoWorld, _folder / "demo.sim"));
 }
 
+// The message of a signal comes before the output is written, which may still fail, and the outcome of the write
+// follows it: on a full disk, the write's error and exit code 1.
+TEST_F(KivoCliProgramTests, aSignalSaysThatTheOutputIsBeingWrittenAndThenWhatBecameOfIt)
+{
+    writeInputWorld();
+    struct Case
+    {
+        std::string name;
+        std::function<void()> prepareChild;
+        int exitCode;
+        std::string outcome;
+    };
+    std::vector<Case> const cases = {
+        {"room for the output", {}, 2, "output: out.sim"},
+        {"a full disk",
+         [] {
+             std::signal(SIGXFSZ, SIG_IGN);
+             rlimit const limit{1024, 1024};
+             setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         1,
+         "Could not write to output files."},
+    };
+    for (auto const& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        fs::remove(_folder / "out.sim");
+        RedirectedSession session({"--plain", "--no-count-as-active", "-i", "in.sim", "-o", "out.sim", "-t", "100000000"}, _folder, testCase.prepareChild);
+        ASSERT_TRUE(session.waitForText("world: 60 x 60", std::chrono::seconds(60))) << session.getOutput();
+        kill(session.getPid(), SIGTERM);
+        auto status = session.waitForEnd(std::chrono::seconds(60));
+
+        ASSERT_TRUE(WIFEXITED(status)) << session.getOutput();
+        EXPECT_EQ(testCase.exitCode, WEXITSTATUS(status)) << session.getOutput();
+        auto const& output = session.getOutput();
+        auto const signalPosition = output.find("Received SIGTERM: the run was stopped; the output file is being written.");
+        ASSERT_NE(std::string::npos, signalPosition) << output;
+        EXPECT_NE(std::string::npos, output.find(testCase.outcome, signalPosition)) << output;
+        EXPECT_EQ(testCase.exitCode == 2, fs::exists(_folder / "out.sim"));
+    }
+}
+
 TEST_F(KivoCliProgramTests, mcpModeAnswersInitializeOnItsPortAndEndsOnQWithoutOutputFile)
 {
     auto reserved = reserveLoopbackPort();
