@@ -153,8 +153,7 @@ namespace
         }
         auto message = "Received " + CloseSignals::getName(*signalNumber) + ": " + stopped
             + (arguments.outputFile.empty() ? std::string(".") : "; the output file is being written. A second signal ends kivo-cli at once.");
-        LoggingService::get()->log(LogPriority::Important, message);
-        ConsoleOutput::printInfo(message);
+        ConsoleOutput::reportInfo(message);
     }
 
     // Harmless when no persister was registered or it is already shut down.
@@ -328,10 +327,8 @@ namespace
         if (!arguments.inputFile.empty()) {
             auto readStart = Clock::now();
             if (!SerializerService::get().deserializeSimulationFromFile(desc, arguments.inputFile)) {
-                auto const reason = SerializerService::getLastErrorMessage();
-                LoggingService::get()->log(LogPriority::Important, reason);
                 ConsoleOutput::printError("Could not read from input files.");
-                ConsoleOutput::printError(reason);
+                ConsoleOutput::reportError(SerializerService::getLastErrorMessage());
                 return ExitCodes::Failure;
             }
             ConsoleOutput::printItem("input", arguments.inputFile, formatMilliseconds(millisecondsSince(readStart)));
@@ -383,10 +380,8 @@ namespace
             desc._realTime = simulationFacade->getRealTime();
         });
         if (!SerializerService::get().serializeSimulationToFile(arguments.outputFile, desc)) {
-            auto const reason = SerializerService::getLastErrorMessage();
-            LoggingService::get()->log(LogPriority::Important, reason);
             ConsoleOutput::printError("Could not write to output files.");
-            ConsoleOutput::printError(reason);
+            ConsoleOutput::reportError(SerializerService::getLastErrorMessage());
             return ExitCodes::Failure;
         }
         ConsoleOutput::printItem("output", arguments.outputFile, formatMilliseconds(millisecondsSince(writeStart)));
@@ -403,8 +398,7 @@ int CliProgram::run(int argc, char** argv)
     try {
         return runSteps(argc, argv);
     } catch (MemoryShortage const& shortage) {
-        LoggingService::get()->log(LogPriority::Important, shortage.what());
-        ConsoleOutput::printError(shortage.what());
+        ConsoleOutput::reportError(shortage.what());
         return ExitCodes::Failure;
     }
 }

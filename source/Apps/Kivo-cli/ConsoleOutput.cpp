@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "Base/Const.h"
+#include "Base/LoggingService.h"
 #include "ConsoleUi/ConsoleStream.h"
 #include "ConsoleUi/ConsoleStyle.h"
 #include "ConsoleUi/ConsoleText.h"
@@ -71,6 +72,19 @@ void ConsoleOutput::printInfo(std::string const& text)
 void ConsoleOutput::printError(std::string const& text)
 {
     ConsoleStream::error().print("\n  " + ConsoleText::colorize(text, ErrorColor) + '\n');
+}
+
+void ConsoleOutput::reportInfo(std::string const& text)
+{
+    LoggingService::get()->log(LogPriority::Important, text);
+    printNewline();
+    ConsoleStream::out().draw("  " + ConsoleText::colorize(text, LabelColor) + '\n');
+}
+
+void ConsoleOutput::reportError(std::string const& text)
+{
+    LoggingService::get()->log(LogPriority::Important, text);
+    ConsoleStream::error().draw("\n  " + ConsoleText::colorize(text, ErrorColor) + '\n');
 }
 
 void ConsoleOutput::printPlain(std::string const& text)

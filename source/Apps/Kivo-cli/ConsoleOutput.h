@@ -22,6 +22,9 @@ namespace ConsoleOutput
     // Each preceded by an empty line.
     void printInfo(std::string const& text);
     void printError(std::string const& text);
+    // Also logged, whether or not the console takes them.
+    void reportInfo(std::string const& text);
+    void reportError(std::string const& text);
     void printPlain(std::string const& text);
 
     void printNewline();

@@ -968,7 +968,10 @@ TEST_F(KivoCliProgramTests, aConsoleThatHasGoneEndsNoRunAndWhatItCouldNotPrintIs
         auto status = session.waitForEnd(std::chrono::seconds(60));
         ASSERT_TRUE(WIFEXITED(status)) << readLog();
         EXPECT_EQ(0, WEXITSTATUS(status)) << readLog();
-        EXPECT_NE(std::string::npos, readLog().find("Received SIGTERM: the run was stopped")) << readLog();
+        auto const log = readLog();
+        auto const signalLine = log.find("Received SIGTERM: the run was stopped");
+        ASSERT_NE(std::string::npos, signalLine) << log;
+        EXPECT_EQ(std::string::npos, log.find("Received SIGTERM", signalLine + 1)) << "a line that is logged anyway is not logged again: " << log;
         EXPECT_EQ(_numInputObjects, readOutputWorld()._content._objects.size());
     }
 
