@@ -452,6 +452,14 @@ namespace
         close(ends[1]);
     }
 
+    // A file can grow to a kilobyte, and a write beyond fails as on a full disk (the test's own disk is not filled).
+    void limitFileSizeAsOnAFullDisk()
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit const limit{1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+
     class KivoCliProgramTests : public testing::Test
     {
     protected:
@@ -626,11 +634,6 @@ TEST_F(KivoCliProgramTests, anOutputThatCannotBeWrittenIsRefusedWithItsReasonAnd
     fs::create_directory(_folder / "saves");
     fs::create_symlink(fs::path("saves") / "world.sim", _folder / "link.sim");
     fs::create_symlink(fs::path("missing") / "world.sim", _folder / "link-into-missing.sim");
-    auto const limitFileSize = [] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit const limit{1024, 1024};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    };
     enum class Outcome
     {
         RefusedBeforeTheRun,
@@ -656,7 +659,7 @@ TEST_F(KivoCliProgramTests, anOutputThatCannotBeWrittenIsRefusedWithItsReasonAnd
          {},
          Outcome::RefusedBeforeTheRun,
          "Could not save to 'link-into-missing.sim': it is a symbolic link to 'missing/world.sim', whose folder does not exist."},
-        {"out.sim", limitFileSize, Outcome::RefusedAfterTheRun, "': File too large"},
+        {"out.sim", limitFileSizeAsOnAFullDisk, Outcome::RefusedAfterTheRun, "': File too large"},
         {"link.sim", {}, Outcome::Written, ""},
         {"new/runs/out.sim", {}, Outcome::Written, ""},
     };
@@ -1009,14 +1012,7 @@ TEST_F(KivoCliProgramTests, aSignalSaysThatTheOutputIsBeingWrittenAndThenWhatBec
     };
     std::vector<Case> const cases = {
         {"room for the output", {}, 2, "output: out.sim"},
-        {"a full disk",
-         [] {
-             std::signal(SIGXFSZ, SIG_IGN);
-             rlimit const limit{1024, 1024};
-             setrlimit(RLIMIT_FSIZE, &limit);
-         },
-         1,
-         "Could not write to output files."},
+        {"a full disk", limitFileSizeAsOnAFullDisk, 1, "Could not write to output files."},
     };
     for (auto const& testCase : cases) {
         SCOPED_TRACE(testCase.name);
