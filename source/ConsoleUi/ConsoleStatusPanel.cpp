@@ -5,12 +5,13 @@
 
 namespace
 {
-    void write(std::string const& text)
+    // The panel and the status line are for the eye; a message goes to the log once the console has gone.
+    void draw(std::string const& text)
     {
         ConsoleStream::out().draw(text);
     }
 
-    void writeMessage(std::string const& text)
+    void printMessageText(std::string const& text)
     {
         ConsoleStream::out().print(text);
     }
@@ -33,7 +34,7 @@ void ConsoleStatusPanel::update(std::vector<std::string> const& panelLines, std:
         if (statusLine.empty() || statusLine == _lastStatusLine) {
             return;
         }
-        write(createEraseSequence() + statusLine);
+        draw(createEraseSequence() + statusLine);
         _lastStatusLine = statusLine;
         return;
     }
@@ -58,7 +59,7 @@ void ConsoleStatusPanel::update(std::vector<std::string> const& panelLines, std:
         }
     }
     _drawnLines = panelLines;
-    write(output);
+    draw(output);
 }
 
 void ConsoleStatusPanel::printMessage(std::string const& message)
@@ -70,9 +71,9 @@ void ConsoleStatusPanel::printMessage(std::string const& message)
     if (!_lastMessage.empty()) {
         output += ConsoleStyle::moveUp(1);
     }
-    writeMessage(output + message + ConsoleStyle::clearLine() + "\n");
+    printMessageText(output + message + ConsoleStyle::clearLine() + "\n");
     if (ConsoleStyle::isColored()) {
-        write("\n");
+        draw("\n");
     }
     _lastMessage = message;
     update(keptLines, keptStatusLine);
@@ -86,7 +87,7 @@ void ConsoleStatusPanel::appendToLastMessage(std::string const& previousMessage,
     }
     _lastMessage += suffix;
     auto keptLines = _drawnLines;
-    writeMessage(
+    printMessageText(
         createEraseSequence() + ConsoleStyle::moveUp(2) + _lastMessage + ConsoleStyle::clearLine() + ConsoleStyle::nextLine() + ConsoleStyle::nextLine());
     update(keptLines, "");
 }
@@ -94,11 +95,11 @@ void ConsoleStatusPanel::appendToLastMessage(std::string const& previousMessage,
 void ConsoleStatusPanel::finish()
 {
     if (!_lastStatusLine.empty()) {
-        write("\n");
+        draw("\n");
         _lastStatusLine.clear();
     }
     if (_cursorHidden) {
-        write(ConsoleStyle::showCursor());
+        draw(ConsoleStyle::showCursor());
         _cursorHidden = false;
     }
     _drawnLines.clear();
