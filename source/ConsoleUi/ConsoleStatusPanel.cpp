@@ -1,14 +1,19 @@
 #include "ConsoleStatusPanel.h"
 
-#include <iostream>
-
+#include "ConsoleUi/ConsoleStream.h"
 #include "ConsoleUi/ConsoleStyle.h"
 
 namespace
 {
-    void write(std::string const& text)
+    // The panel and the status line are for the eye; a message goes to the log once the console has gone.
+    void draw(std::string const& text)
     {
-        std::cout << text << std::flush;
+        ConsoleStream::out().draw(text);
+    }
+
+    void printMessageText(std::string const& text)
+    {
+        ConsoleStream::out().print(text);
     }
 }
 
@@ -29,7 +34,7 @@ void ConsoleStatusPanel::update(std::vector<std::string> const& panelLines, std:
         if (statusLine.empty() || statusLine == _lastStatusLine) {
             return;
         }
-        write(createEraseSequence() + statusLine);
+        draw(createEraseSequence() + statusLine);
         _lastStatusLine = statusLine;
         return;
     }
@@ -54,7 +59,7 @@ void ConsoleStatusPanel::update(std::vector<std::string> const& panelLines, std:
         }
     }
     _drawnLines = panelLines;
-    write(output);
+    draw(output);
 }
 
 void ConsoleStatusPanel::printMessage(std::string const& message)
@@ -66,9 +71,9 @@ void ConsoleStatusPanel::printMessage(std::string const& message)
     if (!_lastMessage.empty()) {
         output += ConsoleStyle::moveUp(1);
     }
-    write(output + message + ConsoleStyle::clearLine() + "\n");
+    printMessageText(output + message + ConsoleStyle::clearLine() + "\n");
     if (ConsoleStyle::isColored()) {
-        write("\n");
+        draw("\n");
     }
     _lastMessage = message;
     update(keptLines, keptStatusLine);
@@ -82,18 +87,19 @@ void ConsoleStatusPanel::appendToLastMessage(std::string const& previousMessage,
     }
     _lastMessage += suffix;
     auto keptLines = _drawnLines;
-    write(createEraseSequence() + ConsoleStyle::moveUp(2) + _lastMessage + ConsoleStyle::clearLine() + ConsoleStyle::nextLine() + ConsoleStyle::nextLine());
+    printMessageText(
+        createEraseSequence() + ConsoleStyle::moveUp(2) + _lastMessage + ConsoleStyle::clearLine() + ConsoleStyle::nextLine() + ConsoleStyle::nextLine());
     update(keptLines, "");
 }
 
 void ConsoleStatusPanel::finish()
 {
     if (!_lastStatusLine.empty()) {
-        write("\n");
+        draw("\n");
         _lastStatusLine.clear();
     }
     if (_cursorHidden) {
-        write(ConsoleStyle::showCursor());
+        draw(ConsoleStyle::showCursor());
         _cursorHidden = false;
     }
     _drawnLines.clear();

@@ -150,20 +150,24 @@ ConsoleColor ConsoleStyle::interpolateColor(ConsoleColor a, ConsoleColor b, floa
     return {blend(a.r, b.r), blend(a.g, b.g), blend(a.b, b.b)};
 }
 
-int ConsoleStyle::visibleLength(std::string const& text)
+std::string ConsoleStyle::withoutSequences(std::string_view text)
 {
-    int count = 0;
+    std::string result;
     bool insideEscape = false;
-    for (unsigned char byte : text) {
+    for (char c : text) {
         if (insideEscape) {
-            if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')) {
-                insideEscape = false;
-            }
-        } else if (byte == 0x1b) {
+            insideEscape = !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+        } else if (c == Escape) {
             insideEscape = true;
-        } else if (byte < 0x80 || byte > 0xbf) {
-            ++count;
+        } else {
+            result += c;
         }
     }
-    return count;
+    return result;
+}
+
+int ConsoleStyle::visibleLength(std::string const& text)
+{
+    auto const visible = withoutSequences(text);
+    return static_cast<int>(std::count_if(visible.begin(), visible.end(), [](unsigned char byte) { return byte < 0x80 || byte > 0xbf; }));
 }

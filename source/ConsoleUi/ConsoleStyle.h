@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "ConsoleUi/ConsoleColor.h"
 
@@ -32,6 +33,8 @@ namespace ConsoleStyle
     // Per channel a + t * (b - a), clamped to 0..255; t is not clamped, so it may extrapolate.
     ConsoleColor interpolateColor(ConsoleColor a, ConsoleColor b, float t);
 
+    // The text without its escape sequences.
+    std::string withoutSequences(std::string_view text);
     // Code points outside escape sequences; used for every alignment instead of the byte length.
     int visibleLength(std::string const& text);
 }

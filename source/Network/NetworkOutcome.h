@@ -22,6 +22,35 @@ struct NetworkOutcome
 
     bool isDone() const { return kind == NetworkOutcomeKind::Done; }
 
+    // Whether the request went without an answer that says what the server did.
+    bool isUnanswered() const
+    {
+        return kind == NetworkOutcomeKind::NotReached || kind == NetworkOutcomeKind::NoAnswerInTime || kind == NetworkOutcomeKind::ClosedAfterSending
+            || kind == NetworkOutcomeKind::UnreadableAnswer;
+    }
+
+    // What became of an unanswered request, to go on a message: "the server <address> could not be reached",
+    // "... did not answer in time", "the connection to the server <address> closed after the request was sent",
+    // "the answer of the server <address> could not be read".
+    std::string describeUnanswered(std::string const& serverAddress) const
+    {
+        switch (kind) {
+        case NetworkOutcomeKind::NotReached:
+            return "the server " + serverAddress + " could not be reached";
+        case NetworkOutcomeKind::NoAnswerInTime:
+            return "the server " + serverAddress + " did not answer in time";
+        case NetworkOutcomeKind::ClosedAfterSending:
+            return "the connection to the server " + serverAddress + " closed after the request was sent";
+        case NetworkOutcomeKind::UnreadableAnswer:
+            return "the answer of the server " + serverAddress + " could not be read";
+        case NetworkOutcomeKind::Done:
+        case NetworkOutcomeKind::Refused:
+        case NetworkOutcomeKind::Redirected:
+            break;
+        }
+        return "the server " + serverAddress + " answered";  // not asked for: these kinds come with an answer
+    }
+
     // "The server <address> redirected the request to <target>", for Redirected.
     std::string describeRedirection(std::string const& serverAddress) const
     {

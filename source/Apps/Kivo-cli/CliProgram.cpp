@@ -144,6 +144,7 @@ namespace
         return CloseSignals::getReceived().has_value();
     }
 
+    // Said before the output is written, which may still fail: its outcome follows on its own line.
     void reportCloseSignal(std::string const& stopped, CommandLineArguments const& arguments)
     {
         auto signalNumber = CloseSignals::getReceived();
@@ -151,9 +152,8 @@ namespace
             return;
         }
         auto message = "Received " + CloseSignals::getName(*signalNumber) + ": " + stopped
-            + (arguments.outputFile.empty() ? std::string(".") : " and the output file is written. A second signal ends kivo-cli at once.");
-        LoggingService::get()->log(LogPriority::Important, message);
-        ConsoleOutput::printInfo(message);
+            + (arguments.outputFile.empty() ? std::string(".") : "; the output file is being written. A second signal ends kivo-cli at once.");
+        ConsoleOutput::reportInfo(message);
     }
 
     // Harmless when no persister was registered or it is already shut down.
@@ -327,10 +327,8 @@ namespace
         if (!arguments.inputFile.empty()) {
             auto readStart = Clock::now();
             if (!SerializerService::get().deserializeSimulationFromFile(desc, arguments.inputFile)) {
-                auto const reason = SerializerService::getLastErrorMessage();
-                LoggingService::get()->log(LogPriority::Important, reason);
                 ConsoleOutput::printError("Could not read from input files.");
-                ConsoleOutput::printError(reason);
+                ConsoleOutput::reportError(SerializerService::getLastErrorMessage());
                 return ExitCodes::Failure;
             }
             ConsoleOutput::printItem("input", arguments.inputFile, formatMilliseconds(millisecondsSince(readStart)));
@@ -382,10 +380,8 @@ namespace
             desc._realTime = simulationFacade->getRealTime();
         });
         if (!SerializerService::get().serializeSimulationToFile(arguments.outputFile, desc)) {
-            auto const reason = SerializerService::getLastErrorMessage();
-            LoggingService::get()->log(LogPriority::Important, reason);
             ConsoleOutput::printError("Could not write to output files.");
-            ConsoleOutput::printError(reason);
+            ConsoleOutput::reportError(SerializerService::getLastErrorMessage());
             return ExitCodes::Failure;
         }
         ConsoleOutput::printItem("output", arguments.outputFile, formatMilliseconds(millisecondsSince(writeStart)));
@@ -402,8 +398,7 @@ int CliProgram::run(int argc, char** argv)
     try {
         return runSteps(argc, argv);
     } catch (MemoryShortage const& shortage) {
-        LoggingService::get()->log(LogPriority::Important, shortage.what());
-        ConsoleOutput::printError(shortage.what());
+        ConsoleOutput::reportError(shortage.what());
         return ExitCodes::Failure;
     }
 }

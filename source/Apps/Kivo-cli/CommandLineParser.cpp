@@ -13,6 +13,24 @@
 
 namespace
 {
+    // The parser would read "010" as octal 8 and "0x10" as 16: a number on the command line is decimal, as a
+    // person writes it, so only decimal digits (after a minus) pass, and leading zeros are dropped before the
+    // parser converts. An empty value is left to the option's own check.
+    CLI::Validator const DecimalNumber(
+        [](std::string& text) {
+            if (text.empty()) {
+                return std::string();
+            }
+            auto const digits = text.starts_with('-') ? text.substr(1) : text;
+            if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                return "The value must be a whole number written in decimal digits: " + text;
+            }
+            auto const firstKept = std::min(digits.find_first_not_of('0'), digits.size() - 1);
+            text = (text.starts_with('-') ? "-" : "") + digits.substr(firstKept);
+            return std::string();
+        },
+        "");
+
     // The parser's unsigned conversion would wrap a negative count around to a huge one. The empty name keeps
     // the help showing the plain UINT.
     CLI::Validator const NotNegative([](std::string& text) { return text.starts_with('-') ? "The value must not be negative: " + text : std::string(); }, "");
@@ -68,7 +86,7 @@ CommandLineParseResult CommandLineParser::parse(int argc, char const* const* arg
         arguments.timesteps,
         "The number of time steps to be calculated. If it is not specified, the simulation runs until it is stopped with Q or Ctrl+C, which "
         "writes the output file as well.");
-    timestepsOption->check(NotNegative)->check(CountInRange);
+    timestepsOption->transform(DecimalNumber)->check(NotNegative)->check(CountInRange);
     app.add_option("-u,--user", arguments.user, "The name of the user to log in to the kivo server with. Requires a password to be given via -p.");
     app.add_option("-p,--password", arguments.password, "The password of the user given via -u.");
     app.add_option(
@@ -78,15 +96,20 @@ CommandLineParseResult CommandLineParser::parse(int argc, char const* const* arg
         "The final name is the base name followed by a consecutive number. The uploads are stored in the private workspace of the user "
         "given via -u and require --upload-interval to be given as well.");
     app.add_option(
-        "--upload-interval",
-        arguments.uploadIntervalMinutes,
-        "The number of minutes between two periodic uploads. Requires --upload-name to be given as well.");
+           "--upload-interval",
+           arguments.uploadIntervalMinutes,
+           "The number of minutes between two periodic uploads. Requires --upload-name to be given as well.")
+        ->transform(DecimalNumber);
     auto mcpFlag = app.add_flag(
         "--mcp",
         arguments.mcp,
         "Starts an MCP server, through which AI agents on this computer control the simulation. It runs until it is stopped with Q or "
         "Ctrl+C. Without -i, it starts with an empty world, which is paused. Without -o, no output file is written.");
-    app.add_option("--mcp-port", arguments.mcpPort, "The port of the MCP server.")->needs(mcpFlag)->check(CLI::Range(1, 65535))->capture_default_str();
+    app.add_option("--mcp-port", arguments.mcpPort, "The port of the MCP server.")
+        ->needs(mcpFlag)
+        ->transform(DecimalNumber)
+        ->check(CLI::Range(1, 65535))
+        ->capture_default_str();
     app.add_flag("-d,--debug", arguments.debug, getDebugHelpText());
     app.add_flag(
         "--plain",

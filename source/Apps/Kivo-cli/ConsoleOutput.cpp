@@ -1,10 +1,10 @@
 #include "ConsoleOutput.h"
 
-#include <iostream>
-
 #include <unistd.h>
 
 #include "Base/Const.h"
+#include "Base/LoggingService.h"
+#include "ConsoleUi/ConsoleStream.h"
 #include "ConsoleUi/ConsoleStyle.h"
 #include "ConsoleUi/ConsoleText.h"
 
@@ -19,7 +19,7 @@ namespace
 
     void writeLine(std::string const& text)
     {
-        std::cout << text << '\n' << std::flush;
+        ConsoleStream::out().print(text + '\n');
     }
 }
 
@@ -33,7 +33,7 @@ void ConsoleOutput::showCursorBeforeEnding()
 
 void ConsoleOutput::clearScreen()
 {
-    std::cout << ConsoleStyle::clearScreen() << std::flush;
+    ConsoleStream::out().draw(ConsoleStyle::clearScreen());
 }
 
 void ConsoleOutput::printBanner()
@@ -44,7 +44,7 @@ void ConsoleOutput::printBanner()
     printNewline();
     auto subtitle = "kivo environment  ·  v" + Const::ProgramVersion + "  ·  command line";
     for (auto const& line : ConsoleText::renderBanner(subtitle)) {
-        writeLine(line);
+        ConsoleStream::out().draw(line + '\n');
     }
     printNewline();
 }
@@ -71,7 +71,20 @@ void ConsoleOutput::printInfo(std::string const& text)
 
 void ConsoleOutput::printError(std::string const& text)
 {
-    std::cerr << "\n  " << ConsoleText::colorize(text, ErrorColor) << '\n' << std::flush;
+    ConsoleStream::error().print("\n  " + ConsoleText::colorize(text, ErrorColor) + '\n');
+}
+
+void ConsoleOutput::reportInfo(std::string const& text)
+{
+    LoggingService::get()->log(LogPriority::Important, text);
+    printNewline();
+    ConsoleStream::out().draw("  " + ConsoleText::colorize(text, LabelColor) + '\n');
+}
+
+void ConsoleOutput::reportError(std::string const& text)
+{
+    LoggingService::get()->log(LogPriority::Important, text);
+    ConsoleStream::error().draw("\n  " + ConsoleText::colorize(text, ErrorColor) + '\n');
 }
 
 void ConsoleOutput::printPlain(std::string const& text)
@@ -82,5 +95,5 @@ void ConsoleOutput::printPlain(std::string const& text)
 
 void ConsoleOutput::printNewline()
 {
-    std::cout << '\n' << std::flush;
+    ConsoleStream::out().draw("\n");
 }

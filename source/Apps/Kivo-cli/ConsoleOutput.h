@@ -4,7 +4,8 @@
 
 // kivo-cli's own console lines: banner, setup and summary items, hints and errors. Errors go to stderr, so
 // that scripts can tell them from the progress; everything else goes to stdout. Both are flushed at every
-// line end; with colours off the same calls print plain text.
+// line end; with colours off the same calls print plain text. Once a stream has gone, its lines go to the log and
+// the banner and empty lines are dropped.
 namespace ConsoleOutput
 {
     // Shows the cursor when colours are on, written straight to the descriptor: async-signal-safe, for the close
@@ -21,6 +22,9 @@ namespace ConsoleOutput
     // Each preceded by an empty line.
     void printInfo(std::string const& text);
     void printError(std::string const& text);
+    // Also logged, whether or not the console takes them.
+    void reportInfo(std::string const& text);
+    void reportError(std::string const& text);
     void printPlain(std::string const& text);
 
     void printNewline();

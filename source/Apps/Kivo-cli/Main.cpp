@@ -1,5 +1,4 @@
 #include <exception>
-#include <iostream>
 #include <memory>
 
 #include "Apps/Kivo-cli/ConsoleOutput.h"
@@ -7,6 +6,7 @@
 #include "Base/FileLogger.h"
 #include "Base/KivoException.h"
 #include "Base/LoggingService.h"
+#include "ConsoleUi/ConsoleStream.h"
 #include "ConsoleUi/ConsoleStyle.h"
 
 #include "CliProgram.h"
@@ -16,15 +16,16 @@ namespace
     // The teardown has already run when this is called: the facades are closed, the console is ours again.
     int reportAbort()
     {
-        std::cout << ConsoleStyle::showCursor() << std::flush;
+        ConsoleStream::out().draw(ConsoleStyle::showCursor());
         ConsoleOutput::printError("The simulation was aborted.");
-        std::cerr << LoggingService::get()->getMessagesAsText() << std::flush;
+        ConsoleStream::error().draw(LoggingService::get()->getMessagesAsText());
         return 1;
     }
 }
 
 int main(int argc, char** argv)
 {
+    ConsoleStream::takeOverStandardStreams();
     auto fileLogger = std::make_shared<_FileLogger>();
     auto crashLogger = std::make_shared<_CrashLogger>();
 

@@ -3,11 +3,11 @@
 // copies itself with mutations.
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 #include <numbers>
 #include <string>
 
 #include "Base/NumberGenerator.h"
+#include "ConsoleUi/ConsoleStream.h"
 #include "Data/Description/SimulationDesc.h"
 #include "Data/DescriptionServices/DescCreationService.h"
 #include "Data/DescriptionServices/GenomeDescEditService.h"
@@ -207,13 +207,15 @@ namespace
 
 int main(int argc, char** argv)
 {
+    ConsoleStream::takeOverStandardStreams();
     auto arguments = parseArguments(argc, argv);
     if (!arguments.error.empty()) {
-        std::cerr << "kivo-make-demo: " << arguments.error << ".\n\n" << Usage << std::flush;
+        ConsoleStream::error().print("kivo-make-demo: " + arguments.error + ".\n\n");
+        ConsoleStream::error().draw(Usage);
         return ExitCodes::Failure;
     }
     if (arguments.help) {
-        std::cout << Usage << std::flush;
+        ConsoleStream::out().draw(Usage);
         return ExitCodes::Success;
     }
     auto const& file = arguments.file;
@@ -225,10 +227,11 @@ int main(int argc, char** argv)
     desc._content = createContent();
 
     if (!SerializerService::get().serializeSimulationToFile(file, desc)) {
-        std::cerr << "Could not write the demo world to '" << file << "': " << SerializerService::get().getLastErrorMessage() << std::endl;
+        ConsoleStream::error().print("Could not write the demo world to '" + file + "': " + SerializerService::get().getLastErrorMessage() + "\n");
         return ExitCodes::Failure;
     }
-    std::cout << "Demo world written to " << file << " (" << desc._content._objects.size() << " objects, " << desc._content._creatures.size() << " seeds)"
-              << std::endl;
+    ConsoleStream::out().print(
+        "Demo world written to " + file + " (" + std::to_string(desc._content._objects.size()) + " objects, " + std::to_string(desc._content._creatures.size())
+        + " seeds)\n");
     return ExitCodes::Success;
 }

@@ -13,11 +13,11 @@ namespace
             return "Could not log in the user '" + userName + "'. " + outcome.describeRedirection(serverAddress)
                 + "; a login is not sent again when redirected.";
         }
+        if (outcome.isUnanswered()) {
+            return "Could not log in the user '" + userName + "': " + outcome.describeUnanswered(serverAddress) + ".";
+        }
         if (errorCode == 0) {
             return "The user '" + userName + "' is not activated yet.";
-        }
-        if (errorCode == NetworkService::NoReplyErrorCode) {
-            return "Could not log in the user '" + userName + "': the server " + serverAddress + " could not be reached or did not answer in time.";
         }
         return "Could not log in the user '" + userName + "'.";
     }

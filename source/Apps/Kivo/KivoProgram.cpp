@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 
 #include "Base/Const.h"
@@ -16,6 +15,7 @@
 #include "Base/Resources.h"
 #include "Base/SettingsFile.h"
 #include "ConsoleUi/CloseSignals.h"
+#include "ConsoleUi/ConsoleStream.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "Gui/App/GuiFacadeImpl.h"
 #include "KivoArguments.h"
@@ -85,11 +85,12 @@ namespace
     int reportError()
     {
         auto saved = saveBeforeEnding();
-        std::cerr << LoggingService::get()->getMessagesAsText() << "\n\n";
+        auto& console = ConsoleStream::error();
+        console.draw(LoggingService::get()->getMessagesAsText() + "\n\n");
         if (!saved.empty()) {
-            std::cerr << "kivo: " << saved << "\n\n";
+            console.print("kivo: " + saved + "\n\n");
         }
-        std::cerr << KivoProgram::getTroubleshootingHint() << "\n" << std::flush;
+        console.draw(KivoProgram::getTroubleshootingHint() + "\n");
         return 1;
     }
 }
@@ -139,11 +140,12 @@ int KivoProgram::run(int argc, char const* const* argv)
 {
     auto arguments = KivoArguments::parse(argc, argv);
     if (!arguments.error.empty()) {
-        std::cerr << "kivo: " << arguments.error << ".\n\n" << KivoArguments::getUsage() << std::flush;
+        ConsoleStream::error().print("kivo: " + arguments.error + ".\n\n");
+        ConsoleStream::error().draw(KivoArguments::getUsage());
         return KivoProgram::UsageExitCode;
     }
     if (arguments.help) {
-        std::cout << KivoArguments::getUsage() << std::flush;
+        ConsoleStream::out().draw(KivoArguments::getUsage());
         return 0;
     }
     GlobalSettings::get().setDebugMode(arguments.debug);
@@ -153,7 +155,7 @@ int KivoProgram::run(int argc, char const* const* argv)
     try {
         logFile = prepareUserDataFolder();
     } catch (std::exception const& exception) {
-        std::cerr << "kivo: " << exception.what() << "\n" << std::flush;
+        ConsoleStream::error().print("kivo: " + std::string(exception.what()) + "\n");
         return 1;
     }
     auto fileLogger = std::make_shared<_FileLogger>(logFile);

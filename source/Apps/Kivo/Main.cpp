@@ -1,10 +1,13 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "ConsoleUi/ConsoleStream.h"
+
 #include "KivoProgram.h"
 
 int main(int argc, char** argv)
 {
+    ConsoleStream::takeOverStandardStreams();
     auto exitCode = KivoProgram::run(argc, argv);
     if (exitCode != 0) {
         // A failed run may leave the engine and persister threads running, since the interface's shutdown

@@ -1,13 +1,13 @@
 #include "ConsoleModeController.h"
 
 #include <csignal>
-#include <iostream>
 #include <thread>
 
 #include "Base/Const.h"
 #include "ConsoleUi/CloseSignals.h"
 #include "ConsoleUi/ConsoleColor.h"
 #include "ConsoleUi/ConsoleInput.h"
+#include "ConsoleUi/ConsoleStream.h"
 #include "ConsoleUi/ConsoleStyle.h"
 #include "ConsoleUi/ConsoleText.h"
 #include "ConsoleUi/StatusPanelText.h"
@@ -32,9 +32,10 @@ namespace
         "Console mode is not available: KIVO was not started from a terminal in the foreground, so no key could bring the user interface "
         "back (ESC) or end the program (Q) once the window is hidden. Start kivo from a terminal to use console mode.";
 
+    // The banner and the hints are for the eye: a console that has gone drops them.
     void writeLine(std::string const& line)
     {
-        std::cout << line << "\n" << std::flush;
+        ConsoleStream::out().draw(line + "\n");
     }
 
     std::string hint(std::string const& text)
@@ -186,6 +187,6 @@ void ConsoleModeController::quit()
 void ConsoleModeController::deactivate()
 {
     restore();
-    std::cout << ConsoleStyle::clearScreen() << std::flush;
+    ConsoleStream::out().draw(ConsoleStyle::clearScreen());
     WindowController::get().restoreWindow();
 }

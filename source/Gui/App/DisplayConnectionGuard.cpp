@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 #include <exception>
-#include <iostream>
 
 #include "Base/LoggingService.h"
+#include "ConsoleUi/ConsoleStream.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
 #include <X11/Xlib.h>
@@ -48,7 +48,7 @@ namespace
             saved = std::string("Saving after the loss of the display failed: ") + exception.what();
             logImportant(saved);
         }
-        std::cerr << "kivo: " << message << (saved.empty() ? "" : " " + saved) << "\n" << std::flush;
+        ConsoleStream::error().print("kivo: " + message + (saved.empty() ? "" : " " + saved) + "\n");
         std::_Exit(1);
     }
 }

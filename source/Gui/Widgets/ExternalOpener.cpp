@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -42,6 +44,31 @@ namespace
         failures.emplace_back(std::move(text));
     }
 
+    // kivo ignores SIGPIPE, and an ignored signal stays ignored across exec: the handler and the programs it
+    // starts get the default action back, as any program expects.
+    class DefaultBrokenPipeAttributes
+    {
+    public:
+        DefaultBrokenPipeAttributes()
+        {
+            posix_spawnattr_init(&_attributes);
+            sigset_t signals;
+            sigemptyset(&signals);
+            sigaddset(&signals, SIGPIPE);
+            posix_spawnattr_setsigdefault(&_attributes, &signals);
+            posix_spawnattr_setflags(&_attributes, POSIX_SPAWN_SETSIGDEF);
+        }
+        ~DefaultBrokenPipeAttributes() { posix_spawnattr_destroy(&_attributes); }
+
+        DefaultBrokenPipeAttributes(DefaultBrokenPipeAttributes const&) = delete;
+        DefaultBrokenPipeAttributes& operator=(DefaultBrokenPipeAttributes const&) = delete;
+
+        posix_spawnattr_t const* get() const { return &_attributes; }
+
+    private:
+        posix_spawnattr_t _attributes;
+    };
+
     // An argument vector, never a shell: the link cannot change what is run. The frame does not wait for
     // the handler; a detached waiter reaps it when it ends and records a failure. xdg-open ends with 3 when
     // no program for the link is installed (no web browser, for example).
@@ -50,7 +77,8 @@ namespace
         std::string program = "xdg-open";
         char* arguments[] = {program.data(), target.data(), nullptr};
         pid_t processId = 0;
-        if (posix_spawnp(&processId, program.c_str(), nullptr, nullptr, arguments, environ) != 0) {
+        DefaultBrokenPipeAttributes attributes;
+        if (posix_spawnp(&processId, program.c_str(), nullptr, attributes.get(), arguments, environ) != 0) {
             addFailure(target, "xdg-open, which hands it to the desktop's default program, is not installed");
             return;
         }

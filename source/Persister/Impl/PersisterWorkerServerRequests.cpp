@@ -19,11 +19,11 @@ PersisterRequestOutcome _PersisterWorker::login(Lock& lock, ConcreteRequest<Logi
             "Login failed. " + outcome.describeRedirection(NetworkService::get().getServerAddress())
                 + "; a login is not sent again when redirected. Please check the server address in Settings > Network settings.");
     }
-    if (errorCode == NetworkService::NoReplyErrorCode) {
+    if (outcome.isUnanswered()) {
         return makeError(
             *request,
-            "Login failed: the server " + NetworkService::get().getServerAddress()
-                + " did not answer. Please check the network connection and the server address in Settings > Network settings.");
+            "Login failed: " + outcome.describeUnanswered(NetworkService::get().getServerAddress())
+                + ". Please check the network connection and the server address in Settings > Network settings.");
     }
     if (errorCode != 0) {
         return makeError(*request, LoginRefusedMessage);

@@ -4,10 +4,18 @@
 
 namespace
 {
+    std::string startSentence(std::string text)
+    {
+        if (!text.empty() && text.front() >= 'a' && text.front() <= 'z') {
+            text.front() = static_cast<char>(text.front() - 'a' + 'A');
+        }
+        return text;
+    }
+
     std::string describe(NetworkOutcome const& outcome, ServerChangeTexts const& texts)
     {
         auto const address = NetworkService::get().getServerAddress();
-        auto const server = "The server " + address;
+        auto const unanswered = startSentence(outcome.describeUnanswered(address));
         auto const subject = texts.subject + " ";
         switch (outcome.kind) {
         case NetworkOutcomeKind::Done:
@@ -17,13 +25,12 @@ namespace
             return outcome.describeRedirection(address) + ". A request that changes the server is not sent again when redirected, so " + subject + "was not "
                 + texts.pastParticiple + ". Please check the server address.";
         case NetworkOutcomeKind::NotReached:
-            return server + " could not be reached, so " + subject + "was not " + texts.pastParticiple + ".";
+            return unanswered + ", so " + subject + "was not " + texts.pastParticiple + ".";
         case NetworkOutcomeKind::NoAnswerInTime:
-            return server + " did not answer in time: " + subject + "may or may not have been " + texts.pastParticiple + ".";
         case NetworkOutcomeKind::UnreadableAnswer:
-            return "The answer of the server " + address + " could not be read: " + subject + "may or may not have been " + texts.pastParticiple + ".";
+            return unanswered + ": " + subject + "may or may not have been " + texts.pastParticiple + ".";
         case NetworkOutcomeKind::ClosedAfterSending:
-            return "The connection to the server " + address + " closed after the request was sent: " + subject + "may have been " + texts.pastParticiple + ".";
+            return unanswered + ": " + subject + "may have been " + texts.pastParticiple + ".";
         }
         return texts.refused;
     }

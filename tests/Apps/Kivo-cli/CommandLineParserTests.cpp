@@ -184,3 +184,54 @@ TEST(CommandLineParserTests, helpGoesToStdoutWithExitCode0)
         EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << help;
     }
 }
+
+// A number is read as a person writes it, in decimal: "010" is ten, not octal eight, and "0x10" is refused instead of
+// read as sixteen. Refused values are named with their option.
+TEST(CommandLineParserTests, numbersAreDecimalAndAnyOtherFormIsRefused)
+{
+    struct AcceptedCase
+    {
+        std::vector<std::string> options;
+        std::optional<uint64_t> timesteps;
+        std::optional<int32_t> uploadIntervalMinutes;
+        int32_t mcpPort;
+    };
+    for (auto const& [options, timesteps, uploadIntervalMinutes, mcpPort] : std::vector<AcceptedCase>{
+             {{"-t", "010"}, 10, std::nullopt, 8765},
+             {{"-t", "000"}, 0, std::nullopt, 8765},
+             {{"-t", "00018446744073709551615"}, 18446744073709551615ull, std::nullopt, 8765},
+             {{"--upload-interval", "08"}, std::nullopt, 8, 8765},
+             {{"--upload-interval", "-010"}, std::nullopt, -10, 8765},
+             {{"--mcp", "--mcp-port", "08080"}, std::nullopt, std::nullopt, 8080},
+         }) {
+        auto outcome = parse(options);
+        ASSERT_FALSE(outcome.result.failed) << join(options) << outcome.errors;
+        EXPECT_EQ(timesteps, outcome.arguments.timesteps) << join(options);
+        EXPECT_EQ(uploadIntervalMinutes, outcome.arguments.uploadIntervalMinutes) << join(options);
+        EXPECT_EQ(mcpPort, outcome.arguments.mcpPort) << join(options);
+    }
+
+    struct RefusedCase
+    {
+        std::vector<std::string> options;
+        std::string message;
+    };
+    for (auto const& [options, message] : std::vector<RefusedCase>{
+             {{"-t", "0x10"}, "-t: The value must be a whole number written in decimal digits: 0x10"},
+             {{"-t", "1e3"}, "-t: The value must be a whole number written in decimal digits: 1e3"},
+             {{"-t", "+5"}, "-t: The value must be a whole number written in decimal digits: +5"},
+             {{"-t", "5abc"}, "-t: The value must be a whole number written in decimal digits: 5abc"},
+             {{"-t", "5.0"}, "-t: The value must be a whole number written in decimal digits: 5.0"},
+             {{"-t", " 5"}, "-t: The value must be a whole number written in decimal digits:  5"},
+             {{"-t", "5 "}, "-t: The value must be a whole number written in decimal digits: 5 "},
+             {{"-t", "-5"}, "-t: The value must not be negative: -5"},
+             {{"-t", "-0x5"}, "-t: The value must be a whole number written in decimal digits: -0x5"},
+             {{"--upload-interval", "0x10"}, "--upload-interval: The value must be a whole number written in decimal digits: 0x10"},
+             {{"--mcp", "--mcp-port", "0x1F90"}, "--mcp-port: The value must be a whole number written in decimal digits: 0x1F90"},
+         }) {
+        auto outcome = parse(options);
+        EXPECT_TRUE(outcome.result.failed) << join(options);
+        EXPECT_EQ(1, outcome.result.exitCode) << join(options);
+        EXPECT_NE(std::string::npos, outcome.errors.find(message)) << join(options) << "gave: " << outcome.errors;
+    }
+}

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -321,6 +322,26 @@ namespace
         // Lets the output go on, as Ctrl+Q does.
         void releaseOutput() { ASSERT_EQ(1, write(_terminal, "\x11", 1)); }
 
+        // Closes the terminal as a closed window or a dropped ssh connection does; the program's exit code, -1
+        // when a signal ended it or it did not end within the wait.
+        int hangUpAndWaitForExit(std::chrono::seconds wait)
+        {
+            close(_terminal);
+            _terminal = -1;
+            auto deadline = std::chrono::steady_clock::now() + wait;
+            int status = 0;
+            while (waitpid(_pid, &status, WNOHANG) == 0) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    kill(_pid, SIGKILL);
+                    waitpid(_pid, &status, 0);
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            _exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return *_exitCode;
+        }
+
         pid_t getPid() const { return _pid; }
         std::string const& getOutput() const { return _output; }
 
@@ -418,6 +439,27 @@ namespace
         std::optional<int> _exitCode;
     };
 
+    // Points stdout and stderr at a pipe whose reader has already left, as `| head` or a pager that was quit leaves them.
+    void pointConsoleAtAPipeWhoseReaderLeft()
+    {
+        std::array<int, 2> ends{};
+        if (pipe(ends.data()) != 0) {
+            _exit(127);
+        }
+        close(ends[0]);
+        dup2(ends[1], STDOUT_FILENO);
+        dup2(ends[1], STDERR_FILENO);
+        close(ends[1]);
+    }
+
+    // A file can grow to a kilobyte, and a write beyond fails as on a full disk (the test's own disk is not filled).
+    void limitFileSizeAsOnAFullDisk()
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit const limit{1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+
     class KivoCliProgramTests : public testing::Test
     {
     protected:
@@ -468,6 +510,24 @@ namespace
             SimulationDesc result;
             EXPECT_TRUE(SerializerService::get().deserializeSimulationFromFile(result, _folder / "out.sim")) << SerializerService::getLastErrorMessage();
             return result;
+        }
+
+        std::string readLog() const
+        {
+            std::ifstream file(_folder / "log.txt");
+            return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        }
+
+        bool waitForLogText(std::string const& text, std::chrono::seconds wait) const
+        {
+            auto deadline = std::chrono::steady_clock::now() + wait;
+            while (readLog().find(text) == std::string::npos) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    return false;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            return true;
         }
 
         static constexpr uint64_t StartTimestep = 7;
@@ -574,11 +634,6 @@ TEST_F(KivoCliProgramTests, anOutputThatCannotBeWrittenIsRefusedWithItsReasonAnd
     fs::create_directory(_folder / "saves");
     fs::create_symlink(fs::path("saves") / "world.sim", _folder / "link.sim");
     fs::create_symlink(fs::path("missing") / "world.sim", _folder / "link-into-missing.sim");
-    auto const limitFileSize = [] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit const limit{1024, 1024};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    };
     enum class Outcome
     {
         RefusedBeforeTheRun,
@@ -604,7 +659,7 @@ TEST_F(KivoCliProgramTests, anOutputThatCannotBeWrittenIsRefusedWithItsReasonAnd
          {},
          Outcome::RefusedBeforeTheRun,
          "Could not save to 'link-into-missing.sim': it is a symbolic link to 'missing/world.sim', whose folder does not exist."},
-        {"out.sim", limitFileSize, Outcome::RefusedAfterTheRun, "': File too large"},
+        {"out.sim", limitFileSizeAsOnAFullDisk, Outcome::RefusedAfterTheRun, "': File too large"},
         {"link.sim", {}, Outcome::Written, ""},
         {"new/runs/out.sim", {}, Outcome::Written, ""},
     };
@@ -858,6 +913,123 @@ TEST_F(KivoCliProgramTests, aCloseSignalStopsEveryKindOfRunAndWritesTheOutputWhi
     EXPECT_NE(std::string::npos, session.getOutput().find("Received SIGTERM:")) << session.getOutput();
     EXPECT_EQ(std::string::npos, session.getOutput().find("SIGHUP")) << session.getOutput();
     EXPECT_GT(readOutputWorld()._timestep, StartTimestep);
+}
+
+// A console that has gone is no request to stop: a pipe whose reader left at once, a stderr closed at the start, a
+// terminal that hangs up. Each run goes on as asked, writes its output and exits as it would have; what it could
+// not print is in the log.
+TEST_F(KivoCliProgramTests, aConsoleThatHasGoneEndsNoRunAndWhatItCouldNotPrintIsInTheLog)
+{
+    writeInputWorld();
+    struct RedirectedCase
+    {
+        std::string name;
+        std::vector<std::string> arguments;
+        std::function<void()> prepareChild;
+        int exitCode;
+        std::vector<std::string> logTexts;
+    };
+    std::vector<RedirectedCase> const cases = {
+        {"-t on a pipe whose reader left",
+         {"-i", "in.sim", "-o", "out.sim", "-t", "20"},
+         pointConsoleAtAPipeWhoseReaderLeft,
+         0,
+         {"The console's standard output went away (Broken pipe): the program goes on", "simulated: 20 time steps", "output: out.sim"}},
+        {"stderr closed at the start, a run that fails",
+         {"-i", "missing.sim", "-o", "out.sim", "-t", "20"},
+         [] { close(STDERR_FILENO); },
+         1,
+         {"The console's standard error was closed when the program started", "Could not read from input files."}},
+    };
+    for (auto const& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        fs::remove(_folder / "out.sim");
+        auto arguments = testCase.arguments;
+        arguments.emplace_back("--no-count-as-active");
+
+        auto result = runKivoCli(arguments, _folder, testCase.prepareChild);
+
+        EXPECT_EQ(testCase.exitCode, result.exitCode) << result.output;
+        auto const log = readLog();
+        for (auto const& text : testCase.logTexts) {
+            EXPECT_NE(std::string::npos, log.find(text)) << text << " in " << log;
+        }
+        if (testCase.exitCode == 0) {
+            EXPECT_EQ(StartTimestep + 20, readOutputWorld()._timestep);
+        } else {
+            EXPECT_FALSE(fs::exists(_folder / "out.sim"));
+        }
+    }
+
+    // A run without a limit, stopped by a signal long after its reader left.
+    fs::remove(_folder / "out.sim");
+    {
+        RedirectedSession session({"--no-count-as-active", "-i", "in.sim", "-o", "out.sim"}, _folder, pointConsoleAtAPipeWhoseReaderLeft);
+        ASSERT_TRUE(waitForLogText("world: 60 x 60", std::chrono::seconds(60))) << readLog();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        kill(session.getPid(), SIGTERM);
+        auto status = session.waitForEnd(std::chrono::seconds(60));
+        ASSERT_TRUE(WIFEXITED(status)) << readLog();
+        EXPECT_EQ(0, WEXITSTATUS(status)) << readLog();
+        auto const log = readLog();
+        auto const signalLine = log.find("Received SIGTERM: the run was stopped");
+        ASSERT_NE(std::string::npos, signalLine) << log;
+        EXPECT_EQ(std::string::npos, log.find("Received SIGTERM", signalLine + 1)) << "a line that is logged anyway is not logged again: " << log;
+        EXPECT_EQ(_numInputObjects, readOutputWorld()._content._objects.size());
+    }
+
+    // A terminal that hangs up also sends SIGHUP, which stops the run; its last lines find the terminal gone.
+    fs::remove(_folder / "out.sim");
+    {
+        TerminalSession session({"--no-count-as-active", "-i", "in.sim", "-o", "out.sim"}, _folder);
+        ASSERT_TRUE(session.waitForText("time step", std::chrono::seconds(60))) << session.getOutput();
+        EXPECT_EQ(0, session.hangUpAndWaitForExit(std::chrono::seconds(60))) << readLog();
+        auto const log = readLog();
+        EXPECT_NE(std::string::npos, log.find("Received SIGHUP: the run was stopped")) << log;
+        auto const gone = log.find("The console's standard output went away (Input/output error)");
+        ASSERT_NE(std::string::npos, gone) << log;
+        EXPECT_NE(std::string::npos, log.find("out.sim", log.find("output", gone))) << "the written output is named: " << log;
+        EXPECT_EQ(_numInputObjects, readOutputWorld()._content._objects.size());
+    }
+
+    auto demo = runProgram(KIVO_MAKE_DEMO_PATH, {"demo.sim"}, _folder, pointConsoleAtAPipeWhoseReaderLeft);
+    EXPECT_EQ(0, demo.exitCode);
+    SimulationDesc demoWorld;
+    EXPECT_TRUE(SerializerService::get().deserializeSimulationFromFile(demoWorld, _folder / "demo.sim"));
+}
+
+// The message of a signal comes before the output is written, which may still fail, and the outcome of the write
+// follows it: on a full disk, the write's error and exit code 1.
+TEST_F(KivoCliProgramTests, aSignalSaysThatTheOutputIsBeingWrittenAndThenWhatBecameOfIt)
+{
+    writeInputWorld();
+    struct Case
+    {
+        std::string name;
+        std::function<void()> prepareChild;
+        int exitCode;
+        std::string outcome;
+    };
+    std::vector<Case> const cases = {
+        {"room for the output", {}, 2, "output: out.sim"},
+        {"a full disk", limitFileSizeAsOnAFullDisk, 1, "Could not write to output files."},
+    };
+    for (auto const& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        fs::remove(_folder / "out.sim");
+        RedirectedSession session({"--plain", "--no-count-as-active", "-i", "in.sim", "-o", "out.sim", "-t", "100000000"}, _folder, testCase.prepareChild);
+        ASSERT_TRUE(session.waitForText("world: 60 x 60", std::chrono::seconds(60))) << session.getOutput();
+        kill(session.getPid(), SIGTERM);
+        auto status = session.waitForEnd(std::chrono::seconds(60));
+
+        ASSERT_TRUE(WIFEXITED(status)) << session.getOutput();
+        EXPECT_EQ(testCase.exitCode, WEXITSTATUS(status)) << session.getOutput();
+        auto const& output = session.getOutput();
+        auto const signalPosition = output.find("Received SIGTERM: the run was stopped; the output file is being written.");
+        ASSERT_NE(std::string::npos, signalPosition) << output;
+        EXPECT_NE(std::string::npos, output.find(testCase.outcome, signalPosition)) << output;
+        EXPECT_EQ(testCase.exitCode == 2, fs::exists(_folder / "out.sim"));
+    }
 }
 
 TEST_F(KivoCliProgramTests, mcpModeAnswersInitializeOnItsPortAndEndsOnQWithoutOutputFile)

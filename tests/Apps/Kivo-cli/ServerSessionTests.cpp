@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -58,9 +60,7 @@ TEST_F(ServerSessionTests, unreachableServerRefusesTheLoginWithTheUserName)
 
     EXPECT_FALSE(session.isLoggedIn());
     ASSERT_TRUE(session.getLoginError().has_value());
-    EXPECT_EQ(
-        "Could not log in the user 'ann': the server " + NetworkService::get().getServerAddress() + " could not be reached or did not answer in time.",
-        *session.getLoginError());
+    EXPECT_EQ("Could not log in the user 'ann': the server " + NetworkService::get().getServerAddress() + " could not be reached.", *session.getLoginError());
     EXPECT_FALSE(NetworkService::get().isLoggedIn());
 }
 
@@ -102,9 +102,35 @@ TEST_F(ServerSessionAgainstTricklingServerTests, loginEndsByItsDeadlineWithTheLo
 
     EXPECT_LT(std::chrono::steady_clock::now() - start, TimeBound);
     EXPECT_FALSE(session.isLoggedIn());
-    EXPECT_EQ(
-        "Could not log in the user 'ann': the server " + _server.getAddress() + " could not be reached or did not answer in time.",
-        session.getLoginError().value_or(""));
+    EXPECT_EQ("Could not log in the user 'ann': the server " + _server.getAddress() + " did not answer in time.", session.getLoginError().value_or(""));
+}
+
+// A login that got no answer to go by says what became of it, as the client saw it.
+TEST_F(ServerSessionAgainstTricklingServerTests, aLoginWithoutAnAnswerSaysWhatBecameOfIt)
+{
+    struct Case
+    {
+        std::string name;
+        TestReply reply;
+        std::string error;
+    };
+    std::vector<Case> const cases = {
+        {"closed after the request was sent",
+         {.body = R"({"result": true, "errorCode": 0})", .stream = TestReplyStream::CloseAfterHeaders},
+         "the connection to the server " + _server.getAddress() + " closed after the request was sent."},
+        {"unreadable answer", {.body = "<html><body>Gateway page</body></html>"}, "the answer of the server " + _server.getAddress() + " could not be read."},
+    };
+    for (auto const& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        _server.setReply("/login", testCase.reply);
+        _server.clearRequests();
+
+        ServerSession session("ann", "secret", "kivo CPU device", false);
+
+        EXPECT_FALSE(session.isLoggedIn());
+        EXPECT_EQ("Could not log in the user 'ann': " + testCase.error, session.getLoginError().value_or(""));
+        EXPECT_EQ(1u, _server.getRequests("/login").size()) << "a login that may have arrived is not sent again";
+    }
 }
 
 // A login goes with its password, so it is never sent again to where a redirection points, also not to the same

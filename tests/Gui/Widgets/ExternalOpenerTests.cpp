@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,14 +55,18 @@ TEST(ExternalOpenerTests, onlyExistingPathsAreHandedOnInAbsoluteForm)
     std::filesystem::remove_all(folder);
 }
 
-// xdg-open ends with 3 when no program for the link is installed; without xdg-open nothing can be started.
+// xdg-open ends with 3 when no program for the link is installed; without xdg-open nothing can be started. kivo
+// ignores SIGPIPE, which exec would pass on: the handler here ends with 5 instead when it was started so.
 TEST(ExternalOpenerTests, aHandlerThatCannotOpenTheLinkLeavesATextForThePerson)
 {
     auto const folder = std::filesystem::temp_directory_path() / ("kivo-external-opener-handler-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder / "with-failing-handler");
     std::filesystem::create_directories(folder / "without-handler");
     auto const script = folder / "with-failing-handler" / "xdg-open";
-    std::ofstream(script) << "#!/bin/sh\nexit 3\n";
+    // Shell built-ins only: the search path holds nothing else.
+    std::ofstream(script) << "#!/bin/sh\nwhile read -r name value; do [ \"$name\" = SigIgn: ] && mask=$value; done < /proc/$$/status\n"
+                             "[ $((0x$mask & 0x1000)) -eq 0 ] || exit 5\nexit 3\n";
+    auto const previousBrokenPipeAction = std::signal(SIGPIPE, SIG_IGN);
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     std::string const previousPath = std::getenv("PATH");
     auto const link = std::string("https://kivo.example/privacy.html");
@@ -87,5 +92,6 @@ TEST(ExternalOpenerTests, aHandlerThatCannotOpenTheLinkLeavesATextForThePerson)
         ASSERT_EQ(1u, failures.size()) << pathFolder;
         EXPECT_NE(std::string::npos, failures.front().find("'" + link + "' could not be opened: " + reason)) << failures.front();
     }
+    std::signal(SIGPIPE, previousBrokenPipeAction);
     std::filesystem::remove_all(folder);
 }

@@ -50,6 +50,19 @@ namespace
         });
     }
 
+    // A reader that is late in any case: it begins once the server has closed its connection, or after 30 s, which
+    // only a hang reaches.
+    std::thread startReadingOnceClosed(McpAnswerDelivery& delivery, McpAnswerDelivery::ConnectionId connection, int socket, Reception& reception)
+    {
+        return std::thread([&delivery, connection, socket, &reception] {
+            auto const deadline = std::chrono::steady_clock::now() + 30s;
+            while (delivery.isOpen(connection) && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(5ms);
+            }
+            startReading(socket, 0ms, reception).join();
+        });
+    }
+
     std::string createPayload(size_t size)
     {
         std::string result(size, ' ');
@@ -80,27 +93,33 @@ namespace
 }
 
 // Every kind of reader at once on one delivery thread: the writer never waits, an answer that is read arrives
-// whole, one that is not read is closed by its deadline, and a stream stays open for as long as it is read.
+// whole, one that is not read is closed by its deadline, and a stream stays open for as long as it is read. The
+// readers that are late begin only once their connection was closed: a write that waited for its reader would
+// return only after that, so each connection's state right after each write shows whether the writer waited,
+// whatever the clock says.
 TEST(McpAnswerDeliveryTests, eachAnswerArrivesWholeOrIsClosedByItsDeadlineWhileTheWriterGoesOn)
 {
+    // A reader that reads at once keeps up with a stream of three times the base time-out, unless it is held
+    // for half a second.
+    auto limits = Limits;
+    limits.baseTimeout = 500ms;
     struct Case
     {
         std::string name;
-        std::chrono::milliseconds readDelay;
-        std::vector<size_t> writes;  // one every 20 ms
+        bool readsAtOnce;
+        std::vector<size_t> writes;  // one every 50 ms
         size_t acceptedWrites;
         bool arrivesWhole;
     };
-    auto const streamWrites = std::vector<size_t>(30, 1000);  // 600 ms in all, three times the base time-out
+    auto const streamWrites = std::vector<size_t>(30, 1000);
     std::vector<Case> const cases = {
-        {"read at once", 0ms, {2 * MiB}, 1, true},
-        // Due after 200 ms plus 200 ms for its bytes.
-        {"never read in time", 700ms, {2 * MiB}, 1, false},
-        {"a stream that is read", 0ms, streamWrites, streamWrites.size(), true},
-        {"beyond the connection's bound", 700ms, {2 * MiB, 2 * MiB}, 1, false},
+        {"read at once", true, {2 * MiB}, 1, true},
+        {"never read in time", false, {2 * MiB}, 1, false},
+        {"a stream that is read", true, streamWrites, streamWrites.size(), true},
+        {"beyond the connection's bound", false, {2 * MiB, 2 * MiB}, 1, false},
     };
 
-    McpAnswerDelivery delivery(Limits);
+    McpAnswerDelivery delivery(limits);
     std::vector<Reception> receptions(cases.size());
     std::vector<std::thread> readers;
     std::vector<McpAnswerDelivery::ConnectionId> connections;
@@ -111,29 +130,32 @@ TEST(McpAnswerDeliveryTests, eachAnswerArrivesWholeOrIsClosedByItsDeadlineWhileT
         auto pair = createSocketPair();
         connections.push_back(delivery.add(pair.server));
         clients.push_back(pair.client);
-        readers.push_back(startReading(pair.client, cases[i].readDelay, receptions[i]));
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        if (cases[i].readsAtOnce) {
+            readers.push_back(startReading(clients[i], 0ms, receptions[i]));
+        } else {
+            readers.push_back(startReadingOnceClosed(delivery, connections[i], clients[i], receptions[i]));
+        }
     }
 
-    auto longestWrite = std::chrono::steady_clock::duration::zero();
     for (size_t turn = 0; turn < streamWrites.size(); ++turn) {
         for (size_t i = 0; i < cases.size(); ++i) {
             if (turn >= cases[i].writes.size()) {
                 continue;
             }
             auto payload = createPayload(cases[i].writes[turn]);
-            auto start = std::chrono::steady_clock::now();
             if (delivery.write(connections[i], payload)) {
+                EXPECT_TRUE(delivery.isOpen(connections[i])) << cases[i].name << ", write " << turn << ": the writer waited until the connection closed";
                 ++acceptedWrites[i];
                 sent[i] += payload;
             }
-            longestWrite = std::max(longestWrite, std::chrono::steady_clock::now() - start);
             if (turn + 1 == cases[i].writes.size()) {
                 delivery.finish(connections[i]);
             }
         }
-        std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(50ms);
     }
-    EXPECT_LT(longestWrite, 100ms);
 
     for (size_t i = 0; i < cases.size(); ++i) {
         readers[i].join();

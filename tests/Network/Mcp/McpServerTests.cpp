@@ -516,32 +516,41 @@ TEST_F(McpServerTests, tricklingAndSilentClientsAreClosedByTheirDeadlineWhileOth
 }
 
 // Clients that ask for answers larger than the socket buffers and then read nothing, more of them than there
-// are threads to serve requests, hold no thread: once their answers have started, the ping is answered at once.
+// are threads to serve requests, hold no thread: all their answers start, and the ping is answered, while the
+// connections of all of them are still open. A request that waited for a thread held by a stalled client could
+// only start once that client's deadline had closed its connection, so the order shows the fault, not a clock.
 TEST_F(McpServerTests, slowReadersOfLargeAnswersDoNotHoldUpThePing)
 {
-    auto const largeText = std::string(5 * 1024 * 1024, 'x');
-    McpServer server(
-        "kivo", "1", "", {syncTool("large", [&](boost::json::object const&) { return McpToolResult{.text = largeText, .images = {}, .isError = false}; })});
+    // A tool answered at once takes no room among the calls: the threads are the bound, one for the call and
+    // the 32 beyond the calls, and there are twice as many slow readers.
+    McpCallLimits constexpr CallLimits{.maxCalls = 1, .maxCallsPerSession = 1};
+    auto constexpr SlowReaders = 66;
+    auto const largeText = std::string(1024 * 1024, 'x');
+    auto largeTool = syncTool("large", [&](boost::json::object const&) { return McpToolResult{.text = largeText, .images = {}, .isError = false}; });
+    largeTool.answeredAtOnce = true;
+    McpServer server("kivo", "1", "", {largeTool}, McpServer::DefaultMaxBatchAnswerBytes, CallLimits);
     ASSERT_TRUE(server.start(0));
     auto const call = std::string(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"large"}})");
     std::vector<std::unique_ptr<RawConnection>> slowReaders;
-    for (int i = 0; i < 66; ++i) {
+    for (int i = 0; i < SlowReaders; ++i) {
         slowReaders.emplace_back(std::make_unique<RawConnection>(server.getPort(), 4096));
         ASSERT_TRUE(slowReaders.back()->send(postHeader(std::to_string(call.size())) + call));
     }
-    // A request that waited for a thread held by a stalled client would start only after that client's deadline.
+    // Generous, to catch a hang only.
     auto const statusLine = std::string("HTTP/1.1 200 OK\r\n");
     for (auto const& reader : slowReaders) {
-        ASSERT_EQ(statusLine, reader->receiveStart(statusLine.size(), std::chrono::milliseconds(4500)));
+        ASSERT_EQ(statusLine, reader->receiveStart(statusLine.size(), std::chrono::seconds(60)));
     }
 
     httplib::Client client("127.0.0.1", server.getPort());
+    client.set_read_timeout(std::chrono::seconds(60));
     for (int i = 0; i < 3; ++i) {
-        auto start = std::chrono::steady_clock::now();
         auto result = client.Post("/mcp", R"({"jsonrpc":"2.0","id":1,"method":"ping"})", "application/json");
         ASSERT_TRUE(result);
         EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", result->body);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    }
+    for (size_t i = 0; i < slowReaders.size(); ++i) {
+        EXPECT_FALSE(slowReaders[i]->hasServerEnded()) << "slow reader " << i << " was closed before the ping was answered";
     }
     auto answer = slowReaders.front()->receive();
     EXPECT_NE(std::string::npos, answer.find(largeText)) << answer.size() << " bytes";

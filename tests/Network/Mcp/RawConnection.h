@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -103,6 +104,13 @@ public:
 
     // Whether the last receive ended because the server closed the connection, not by the time-out.
     bool isClosedByServer() const { return _closedByServer; }
+
+    // Whether the server has closed or reset the connection by now; nothing that waits is read.
+    bool hasServerEnded() const
+    {
+        pollfd entry{.fd = _socket, .events = POLLRDHUP, .revents = 0};
+        return ::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+    }
 
 private:
     int _socket;

@@ -70,6 +70,25 @@ TEST_F(ServerRequestTest, loginOutcomes)
         }
     }
 
+    // Not a refusal: a remembered login is kept for the next start.
+    struct UnansweredCase
+    {
+        TestReply reply;
+        std::string whatBecameOfIt;
+    };
+    for (auto const& [reply, whatBecameOfIt] : std::vector<UnansweredCase>{
+             {{.body = R"({"result": true, "errorCode": 0})", .stream = TestReplyStream::CloseAfterHeaders},
+              "the connection to the server " + _server.getAddress() + " closed after the request was sent"},
+             {{.body = "<html><body>Gateway page</body></html>"}, "the answer of the server " + _server.getAddress() + " could not be read"},
+         }) {
+        SCOPED_TRACE(whatBecameOfIt);
+        _server.setReply("/login", reply);
+        auto id = _persister->scheduleLogin(sender(), {"user", "secret", std::nullopt});
+        EXPECT_EQ(
+            "Login failed: " + whatBecameOfIt + ". Please check the network connection and the server address in Settings > Network settings.",
+            waitForError(id));
+    }
+
     _server.setRedirection("/login", 307, "https://elsewhere.example.org/login");
     _server.clearRequests();
     auto id = _persister->scheduleLogin(sender(), {"user", "secret", std::nullopt});

@@ -233,7 +233,7 @@ TEST_F(LoginTests, aLoginThatNoServerAnswersSaysSoAndARememberedOneIsOnlyLogged)
     NetworkService::get().setServerAddress("127.0.0.1:1");
     loginThroughTheDialog("ann", "secret");
     runFramesUntil([] { return GenericMessageDialog::get().isOpen(); }, "the error");
-    EXPECT_NE(std::string::npos, GenericMessageDialog::get().getMessage().find("Login failed: the server 127.0.0.1:1 did not answer."))
+    EXPECT_NE(std::string::npos, GenericMessageDialog::get().getMessage().find("Login failed: the server 127.0.0.1:1 could not be reached."))
         << GenericMessageDialog::get().getMessage();
     closeMessage();
 

@@ -1,0 +1,110 @@
+#include "ConsoleStream.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "Base/LoggingService.h"
+#include "ConsoleUi/ConsoleStyle.h"
+
+namespace
+{
+    // What the log keeps of console text: no colours, no carriage returns that rewrite a line in place, no
+    // spacing around it.
+    std::string toLogText(std::string_view text)
+    {
+        std::string result;
+        for (char c : ConsoleStyle::withoutSequences(text)) {
+            if (c != '\r') {
+                result += c;
+            }
+        }
+        auto const first = result.find_first_not_of(" \t\n");
+        if (first == std::string::npos) {
+            return {};
+        }
+        return result.substr(first, result.find_last_not_of(" \t\n") - first + 1);
+    }
+}
+
+ConsoleStream& ConsoleStream::out()
+{
+    static ConsoleStream instance(std::cout, "standard output");
+    return instance;
+}
+
+ConsoleStream& ConsoleStream::error()
+{
+    static ConsoleStream instance(std::cerr, "standard error");
+    return instance;
+}
+
+void ConsoleStream::takeOverStandardStreams()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    for (auto [descriptor, stream] : {std::pair{STDOUT_FILENO, &out()}, std::pair{STDERR_FILENO, &error()}}) {
+        if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF) {
+            auto const placeholder = open("/dev/null", O_WRONLY);
+            if (placeholder >= 0 && placeholder != descriptor) {
+                dup2(placeholder, descriptor);
+                close(placeholder);
+            }
+            stream->_closedAtStart = true;
+        }
+    }
+}
+
+ConsoleStream::ConsoleStream(std::ostream& stream, std::string name)
+    : _stream(stream)
+    , _name(std::move(name))
+{}
+
+void ConsoleStream::print(std::string_view text)
+{
+    if (send(text)) {
+        return;
+    }
+    if (auto logText = toLogText(text); !logText.empty()) {
+        LoggingService::get()->log(LogPriority::Important, logText);
+    }
+}
+
+void ConsoleStream::draw(std::string_view text)
+{
+    send(text);
+}
+
+bool ConsoleStream::hasGone() const
+{
+    return _gone;
+}
+
+bool ConsoleStream::send(std::string_view text)
+{
+    if (_closedAtStart.exchange(false)) {
+        noteGone("was closed when the program started");
+    }
+    if (_gone) {
+        return false;
+    }
+    errno = 0;
+    _stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+    _stream.flush();
+    if (_stream) {
+        return true;
+    }
+    noteGone("went away" + (errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : std::string()));
+    return false;
+}
+
+void ConsoleStream::noteGone(std::string const& how)
+{
+    _gone = true;
+    LoggingService::get()->log(
+        LogPriority::Important, "The console's " + _name + " " + how + ": the program goes on, and what it would print there goes to this log.");
+}
