@@ -195,6 +195,7 @@ namespace
                 "The file was written by the newer version " + version + ", which this program (version " + Const::ProgramVersion + ") cannot read.");
         }
         cereal::clearScopeReadFailure();
+        cereal::takeReadCorrections();
         cereal::serializeDesc(cereal::ScopeMode::Load, archive, topRecord);
         if (cereal::scopeReadFailed) {
             throw std::runtime_error("The file could not be read. " + cereal::getScopeReadFailureReason());
@@ -229,7 +230,10 @@ namespace
         ReturnFreedMemoryAtEnd returnFreedMemory;
         auto result = data;
         readContainer(stream, result, fitToStoredSize(cereal::SimulationLoadLimits, storedBytes));
-        auto corrections = checkLoadedSimulation(result);
+        auto corrections = cereal::takeReadCorrections();
+        for (auto& correction : checkLoadedSimulation(result)) {
+            corrections.emplace_back(std::move(correction));
+        }
         for (auto& correction : clampLoadedParameters(result._worldSize, result._parameters)) {
             corrections.emplace_back(std::move(correction));
         }
