@@ -9,9 +9,9 @@
 #include "Data/Description/ValueBoundsCheck.h"
 #include "Data/Description/WorldSizeBounds.h"
 #include "Data/Description/WorldSpace.h"
+#include "Data/Parameters/ParameterCorrections.h"
 
 #include "DeclaredReferences.h"
-#include "ParameterCorrections.h"
 
 namespace
 {

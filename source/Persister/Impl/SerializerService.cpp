@@ -20,11 +20,11 @@
 #include "Base/LoggingService.h"
 #include "Base/RegularFile.h"
 #include "Base/VersionCheckService.h"
+#include "Data/Parameters/ParameterCorrections.h"
 #include "Data/Parameters/ParametersParser.h"
 
 #include "LoadBudget.h"
 #include "LoadedContentCheck.h"
-#include "ParameterCorrections.h"
 #include "RecordFunctions.h"
 #include "SaveCorrection.h"
 #include "SimulationRecordKeys.h"
