@@ -375,6 +375,15 @@ std::string StringHelper::joinWithAnd(std::vector<std::string> const& texts)
     return result;
 }
 
+std::string StringHelper::joinLines(std::vector<std::string> const& lines)
+{
+    std::string result;
+    for (auto const& line : lines) {
+        result += (result.empty() ? "" : "\n") + line;
+    }
+    return result;
+}
+
 std::string StringHelper::truncate(std::string const& text, uint64_t maxBytes, uint64_t maxLines)
 {
     auto cut = std::min<uint64_t>(maxBytes, text.size());

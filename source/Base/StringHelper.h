@@ -64,6 +64,8 @@ public:
     static std::string formatIndexRanges(std::vector<int> const& values);
     // "a", "a and b", "a, b and c".
     static std::string joinWithAnd(std::vector<std::string> const& texts);
+    // One text per line.
+    static std::string joinLines(std::vector<std::string> const& lines);
 
     // Cut at maxBytes or before the maxLines-th line break, whichever comes first, never inside a UTF-8
     // character, with "..." appended; unchanged when nothing has to be cut. maxLines 0 means no line limit.

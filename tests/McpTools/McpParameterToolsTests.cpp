@@ -256,8 +256,11 @@ TEST_F(McpParameterToolsTests, aLoadedParameterFileIsClampedToTheAllowedRanges)
     parameters.friction.baseValue = 5.0f;
     ASSERT_TRUE(SerializerService::get().serializeSimulationParametersToFile(file, parameters));
 
-    callText("load_parameters", {{"file_path", file.string()}});
+    auto const reply = callText("load_parameters", {{"file_path", file.string()}});
 
+    // Said as loading a simulation file says it.
+    EXPECT_NE(std::string::npos, reply.find(" Corrected while loading: A parameter outside its range was brought into it: '")) << reply;
+    EXPECT_NE(std::string::npos, reply.find("' from 5.00000000 to 1.00000000.")) << reply;
     EXPECT_EQ(1.0f, friction());
     EXPECT_EQ(1.0f, _simulationFacade->getReferenceSimulationParameters().friction.baseValue);
     std::filesystem::remove(file);

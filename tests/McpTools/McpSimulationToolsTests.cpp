@@ -215,6 +215,9 @@ TEST_F(McpSimulationToolsTests, aSaveThatCorrectsTheWorldSaysSoInItsReply)
     EXPECT_EQ(
         "Saved the simulation to '" + path + "'. Corrected while saving: 'numCells' of creature " + std::to_string(creatureId) + " from 5 to 1.",
         callText("save_simulation", {{"file_path", path}}));
+    // The host shows them on its console too.
+    auto const corrections = std::vector<std::string>{"'numCells' of creature " + std::to_string(creatureId) + " from 5 to 1."};
+    EXPECT_EQ((std::vector<std::pair<std::string, std::vector<std::string>>>{{path, corrections}}), _context.savedSimulations);
     SimulationDesc loaded;
     ASSERT_TRUE(SerializerService::get().deserializeSimulationFromFile(loaded, path)) << SerializerService::getLastErrorMessage();
     EXPECT_TRUE(SerializerService::getLastLoadCorrections().empty());

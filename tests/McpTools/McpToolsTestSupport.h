@@ -3,6 +3,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -32,11 +33,13 @@ public:
     void onNetworkResourcesChanged() override {}
     void logToolCall(McpToolCallEntry const& entry) override { loggedCalls.emplace_back(entry); }
     void showMessage(std::string const& message) override { messages.emplace_back(message); }
+    void onSimulationSaved(std::string const& path, std::vector<std::string> const& corrections) override { savedSimulations.push_back({path, corrections}); }
 
     int selectionChanges = 0;
     int speedLimitChanges = 0;
     std::vector<McpToolCallEntry> loggedCalls;
     std::vector<std::string> messages;
+    std::vector<std::pair<std::string, std::vector<std::string>>> savedSimulations;  // path and corrections
 };
 
 // The real engine with a paused 100 x 80 world behind the process-wide facade, and the tools facade with its

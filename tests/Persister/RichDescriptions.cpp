@@ -321,6 +321,12 @@ SimulationDesc createRichSimulation()
     spawningPoint._radius = 2.5f;
     spawningPoint._timestepsSinceSpawn = 99;
     content._spawningPoints = {spawningPoint, SpawningPointDesc()};
+    // The seeds among the cells are its seeds.
+    for (auto& object : content._objects) {
+        if (auto* cell = std::get_if<CellDesc>(&object._type); cell && cell->_constructor && cell->_constructor->_spawningPointId) {
+            cell->_constructor->_spawningPointId = spawningPoint._id;
+        }
+    }
 
     result._statistics = createStatisticsHistory();
     return result;

@@ -11,6 +11,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationSessionService.h"
 #include "McpTools/Interface/McpToolsFacade.h"
+#include "Persister/Interface/SerializerService.h"
 #include "Rendering/Interface/RenderingFacade.h"
 
 namespace
@@ -117,10 +118,22 @@ void McpSession::logToolCall(McpToolCallEntry const& entry)
 {
     auto const& text = entry.isError ? entry.result : entry.arguments;
     _panel->printMessage(ConsoleText::formatEventLine(toTimePoint(entry.time), entry.toolName, text, entry.isError));
+    for (auto const& line : _linesAfterToolCall) {
+        _panel->printMessage(line);
+    }
+    _linesAfterToolCall.clear();
 }
 
 void McpSession::showMessage(std::string const& message)
 {}
+
+// The tool call's line shows the path; what the save corrected would otherwise be only in the reply and the log.
+void McpSession::onSimulationSaved(std::string const&, std::vector<std::string> const& corrections)
+{
+    for (auto const& correction : corrections) {
+        _linesAfterToolCall.emplace_back(std::string("  ") + SerializerService::SaveCorrectionPrefix + correction);
+    }
+}
 
 void McpSession::ensureRenderer()
 {

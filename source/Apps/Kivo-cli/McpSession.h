@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Base/PictureData.h"
 #include "Base/Vector2D.h"
@@ -37,6 +38,7 @@ public:
     void onNetworkResourcesChanged() override;
     void logToolCall(McpToolCallEntry const& entry) override;
     void showMessage(std::string const& message) override;
+    void onSimulationSaved(std::string const& path, std::vector<std::string> const& corrections) override;
 
 private:
     // Offscreen rendering starts on the first picture; a failed start is remembered and repeated by every
@@ -51,4 +53,6 @@ private:
     float _zoom = 4.0f;
     bool _rendererReady = false;
     std::optional<std::string> _renderError;
+    // What a tool reported for the console, printed below the line of its call.
+    std::vector<std::string> _linesAfterToolCall;
 };

@@ -5,6 +5,9 @@
 
 #include "DescriptionEnums.h"
 
+// The spawning point id of a seed whose spawning point no longer exists, as the engine reads it back.
+constexpr uint64_t LostSpawningPointId = 9223372036854775806ull;
+
 // Constructor of a cell in the world.
 struct ConstructorDesc
 {
@@ -18,7 +21,7 @@ struct ConstructorDesc
     bool _separation = false;  // the offspring detaches after its last cell has been built
     int32_t _numBranches = 1;
     int32_t _numConcatenations = 1;
-    // Set when the cell is the seed of the spawning point with this id.
+    // Set when the cell is the seed of the spawning point with this id, or of one that is lost.
     std::optional<uint64_t> _spawningPointId;
     int32_t _geneIndex = 0;
     std::optional<uint64_t> _lastConstructedCellId;

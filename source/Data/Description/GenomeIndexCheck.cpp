@@ -55,10 +55,10 @@ namespace
         return "has " + std::to_string(field.value) + " in '" + field.path + "', but " + within;
     }
 
-    std::optional<std::string> findGeneIndexOutside(std::vector<IndexField> const& fields, GenomeDesc const& genome)
+    std::optional<std::string> findGeneIndexOutside(std::vector<IndexField> const& fields, IndexOf kind, GenomeDesc const& genome)
     {
         for (auto const& field : fields) {
-            if (field.indexOf == IndexOf::Gene && !liesWithin(field.value, genome._genes.size())) {
+            if (field.indexOf == kind && !liesWithin(field.value, genome._genes.size())) {
                 return describe(field, "genome " + std::to_string(genome._id) + " has " + StringHelper::formatCount(genome._genes.size(), "gene") + ".");
             }
         }
@@ -71,10 +71,10 @@ std::optional<std::string> findIndexOutsideGenome(ObjectDesc const& object, Geno
     if (!std::holds_alternative<CellDesc>(object._type)) {
         return std::nullopt;
     }
-    return findGeneIndexOutside(collectIndexFields(object), genome);
+    return findGeneIndexOutside(collectIndexFields(object), IndexOf::GeneOfCreatureGenome, genome);
 }
 
 std::optional<std::string> findIndexOutsideGenome(GenomeDesc const& genome)
 {
-    return findGeneIndexOutside(collectIndexFields(genome), genome);
+    return findGeneIndexOutside(collectIndexFields(genome), IndexOf::GeneOfOwnGenome, genome);
 }

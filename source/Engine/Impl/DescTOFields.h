@@ -20,6 +20,8 @@ void transferFields(Direction dir, NeuralNet& network, NeuralNetTO& to)
     dir.values(network._connectionWeights, to.connectionWeights);
 }
 
+static_assert(TO_SPAWNING_POINT_LOST == LostSpawningPointId, "a lost spawning point has one id in descriptions and transfer objects");
+
 // The spawning point's index in the block is left to the caller.
 template <typename Direction>
 void transferFields(Direction dir, ConstructorDesc& constructor, ConstructorTO& to)

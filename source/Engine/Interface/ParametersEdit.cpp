@@ -1,5 +1,6 @@
 #include "ParametersEdit.h"
 
+#include "Data/Parameters/ParameterCorrections.h"
 #include "Data/Parameters/ParametersValidationService.h"
 
 namespace
@@ -30,12 +31,13 @@ void applyParametersEdit(std::function<void(SimulationParameters& current, Simul
     simulationFacade->setReferenceSimulationParameters(reference);
 }
 
-void adoptLoadedParameters(SimulationParameters parameters)
+std::vector<std::string> adoptLoadedParameters(SimulationParameters parameters)
 {
     auto simulationFacade = SimulationFacade::get();
-    ParametersValidationService::get().clampToSpec(simulationFacade->getWorldSize(), parameters);
+    auto corrections = clampLoadedParameters(simulationFacade->getWorldSize(), parameters);
     simulationFacade->setSimulationParameters(parameters, SimulationParametersUpdateConfig_All);
     simulationFacade->setReferenceSimulationParameters(parameters);
+    return corrections;
 }
 
 void applyEditedParameters(SimulationParameters& edited, SimulationParameters const& before)

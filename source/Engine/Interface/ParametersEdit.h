@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "Engine/Interface/SimulationFacade.h"
 
@@ -18,5 +20,6 @@ void applyParametersEdit(std::function<void(SimulationParameters& current, Simul
 void applyEditedParameters(SimulationParameters& edited, SimulationParameters const& before);
 
 // Makes parameters read from a file the current and the reference set. A file may have been edited by hand, so
-// it is clamped to the allowed ranges first: nothing outside them reaches the simulation.
-void adoptLoadedParameters(SimulationParameters parameters);
+// it is clamped to the allowed ranges first: nothing outside them reaches the simulation. Returns what the
+// clamp changed, as sentences for the load's message (none when nothing changed).
+std::vector<std::string> adoptLoadedParameters(SimulationParameters parameters);

@@ -46,15 +46,6 @@ namespace
         std::filesystem::create_directories(folder, error);
     }
 
-    std::string joinLines(std::vector<std::string> const& lines)
-    {
-        std::string result;
-        for (auto const& line : lines) {
-            result += (result.empty() ? "" : "\n") + line;
-        }
-        return result;
-    }
-
     // The file itself was saved; a picture or description beside it that could not be written is said, not lost silently.
     std::string describeUnsavedCompanions(std::string const& kind, std::filesystem::path const& file, std::vector<std::filesystem::path> const& companions)
     {
@@ -177,7 +168,7 @@ void LocalLibraryController::onSaveFinished(LibrarySaveRequest const& save, Save
     ConsoleModeArea::get().onSimulationSaved(writtenPath.string(), result.corrections);
     // The serializer has logged the corrections; an autosave comes back every few minutes, so its log lines are enough.
     if (!result.corrections.empty() && !save.autosave && !ConsoleModeArea::get().isOn()) {
-        GenericMessageDialog::get().information("Corrected while saving", joinLines(result.corrections));
+        GenericMessageDialog::get().information("Corrected while saving", StringHelper::joinLines(result.corrections));
     }
     _rescanRequested = true;
     if (!unsavedCompanions.empty()) {
@@ -264,7 +255,7 @@ void LocalLibraryController::onLoadFinished(LibraryLoadRequest const& load)
     }
     NotificationOverlay::get().showMessage(load.path.filename().string());
     if (!result.corrections.empty()) {
-        GenericMessageDialog::get().information("Corrected while loading", joinLines(result.corrections));
+        GenericMessageDialog::get().information("Corrected while loading", StringHelper::joinLines(result.corrections));
     }
     std::error_code fileError;
     if (libraryName && !ConsoleModeArea::get().isOn() && !std::filesystem::exists(service.getPicturePath(load.path), fileError)) {

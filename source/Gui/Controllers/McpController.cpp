@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 
 #include "Base/GlobalSettings.h"
 #include "Base/PictureService.h"
@@ -183,9 +184,18 @@ void McpController::onNetworkResourcesChanged()
 void McpController::logToolCall(McpToolCallEntry const& entry)
 {
     ConsoleModeArea::get().logToolCall(toMcpCallTimePoint(entry.time), entry.toolName, entry.isError ? entry.result : entry.arguments, entry.isError);
+    if (auto const saved = std::exchange(_savedSinceLastToolCall, std::nullopt)) {
+        ConsoleModeArea::get().onSimulationSaved(saved->path, saved->corrections);
+    }
 }
 
 void McpController::showMessage(std::string const& message)
 {
     NotificationOverlay::get().showMessage(message);
+}
+
+// Shown below the line of the call that saved, as the console shows a save of the program itself.
+void McpController::onSimulationSaved(std::string const& path, std::vector<std::string> const& corrections)
+{
+    _savedSinceLastToolCall = SavedSimulation{path, corrections};
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Gui/Core/MainLoopEntity.h"
 #include "McpTools/Interface/McpToolContext.h"
@@ -50,9 +51,18 @@ public:
     void onNetworkResourcesChanged() override;
     void logToolCall(McpToolCallEntry const& entry) override;
     void showMessage(std::string const& message) override;
+    void onSimulationSaved(std::string const& path, std::vector<std::string> const& corrections) override;
 
 private:
     std::function<bool()> _isOperating;
     int _port = 0;
     bool _serverEnabled = false;
+
+    struct SavedSimulation
+    {
+        std::string path;
+        std::vector<std::string> corrections;
+    };
+    // A tool's save, shown below the line of its call.
+    std::optional<SavedSimulation> _savedSinceLastToolCall;
 };

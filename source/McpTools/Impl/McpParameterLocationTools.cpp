@@ -267,10 +267,12 @@ McpToolResult McpParameterTools::loadParameters(boost::json::object const& argum
     if (!SerializerService::get().deserializeSimulationParametersFromFile(parameters, path)) {
         fail(SerializerService::getLastErrorMessage());
     }
-    adoptLoadedParameters(parameters);
-    return textResult(
-        "Loaded the simulation parameters from '" + pathText + "' with " + std::to_string(parameters.numLayers) + " layer(s) and "
-        + std::to_string(parameters.numSources) + " radiation source(s).");
+    auto reply = "Loaded the simulation parameters from '" + pathText + "' with " + std::to_string(parameters.numLayers) + " layer(s) and "
+        + std::to_string(parameters.numSources) + " radiation source(s).";
+    for (auto const& correction : adoptLoadedParameters(parameters)) {
+        reply += " Corrected while loading: " + correction;
+    }
+    return textResult(reply);
 }
 
 McpToolResult McpParameterTools::saveParameters(boost::json::object const& arguments)

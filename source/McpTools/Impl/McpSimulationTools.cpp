@@ -169,6 +169,7 @@ void McpSimulationTools::saveSimulation(boost::json::object const& arguments, Mc
         [this, text](PersisterRequestId const& requestId) {
             auto const result = getPersisterFacade()->fetchSaveSimulationData(requestId);
             _context->showMessage("Simulation saved");
+            _context->onSimulationSaved(text, result.corrections);
             auto reply = "Saved the simulation to '" + text + "'.";
             reply += SerializerService::describeSaveCorrections(result.corrections);
             return textResult(reply);

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Base/Vector2D.h"
 #include "McpToolCallEntry.h"
@@ -33,4 +34,7 @@ public:
     virtual void onNetworkResourcesChanged() = 0;
     virtual void logToolCall(McpToolCallEntry const& entry) = 0;
     virtual void showMessage(std::string const& message) = 0;
+    // A simulation that a tool saved, with what the save wrote otherwise than the world held (one sentence each),
+    // for the host's console beside the tool's reply; called before the tool call is logged.
+    virtual void onSimulationSaved(std::string const& path, std::vector<std::string> const& corrections) = 0;
 };

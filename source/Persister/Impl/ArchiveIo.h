@@ -89,9 +89,32 @@ namespace cereal
     {
         writeValue<uint8_t>(archive, value ? 1 : 0);
     }
+    // A flag stored as another byte than 0 and 1: no writer stores one, and taking it as true would load another
+    // file as the same world. Thrown once the byte has been read, so that a reader may name the field and go on.
+    class StoredFlagOutOfRange : public Exception
+    {
+    public:
+        explicit StoredFlagOutOfRange(uint8_t byte)
+            : Exception("The data is damaged: a flag is stored as " + std::to_string(byte) + ", which is neither 0 nor 1.")
+            , _byte(byte)
+        {}
+
+        uint8_t getByte() const { return _byte; }
+
+    private:
+        uint8_t _byte;
+    };
+
+    inline bool toFlag(uint8_t byte)
+    {
+        if (byte > 1) {
+            throw StoredFlagOutOfRange(byte);
+        }
+        return byte == 1;
+    }
     inline bool readBool(PortableBinaryInputArchive& archive)
     {
-        return readValue<uint8_t>(archive) != 0;
+        return toFlag(readValue<uint8_t>(archive));
     }
 
     inline void writeCount(PortableBinaryOutputArchive& archive, uint64_t count)

@@ -14,6 +14,8 @@
 #include "Data/Description/WorldSizeBounds.h"
 #include "Data/Description/WorldSpace.h"
 
+#include "DeclaredReferences.h"
+
 namespace
 {
     bool isFinite(RealVector2D const& value)
@@ -230,7 +232,16 @@ std::vector<std::string> checkLoadedContent(ContentDesc& content, IntVector2D co
         }
     }
     checkEveryCreatureAndGenomeIsHeld(content);
-    return wrapping.getCorrections();
+    auto corrections = wrapping.getCorrections();
+    // After the checks above, which say more of the references they know.
+    auto const references = checkDeclaredReferences(content, true);
+    if (references.firstUnheldReference) {
+        throw std::runtime_error(*references.firstUnheldReference);
+    }
+    if (auto const sentence = references.describeLostSpawningPoints("the file", "read")) {
+        corrections.emplace_back(*sentence);
+    }
+    return corrections;
 }
 
 void checkLoadedGenome(GenomeDesc const& genome)

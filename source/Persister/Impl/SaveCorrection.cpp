@@ -9,8 +9,9 @@
 #include "Data/Description/ValueBoundsCheck.h"
 #include "Data/Description/WorldSizeBounds.h"
 #include "Data/Description/WorldSpace.h"
+#include "Data/Parameters/ParameterCorrections.h"
 
-#include "ParameterCorrections.h"
+#include "DeclaredReferences.h"
 
 namespace
 {
@@ -87,6 +88,17 @@ namespace
                 noteRecord(
                     "creature", creature._id, {{.field = "numCells", .stored = double(creature._numCells), .written = double(written), .isInteger = true}});
                 creature._numCells = written;
+            }
+        }
+
+        void correctLostSpawningPoints()
+        {
+            auto& original = const_cast<ContentDesc&>(_original._content);
+            if (checkDeclaredReferences(original, false).numLostSpawningPoints == 0) {
+                return;
+            }
+            if (auto const sentence = checkDeclaredReferences(change()._content, true).describeLostSpawningPoints("the world", "written")) {
+                _sentences.emplace_back(*sentence);
             }
         }
 
@@ -209,5 +221,6 @@ SaveCorrection correctForSaving(SimulationDesc const& simulation)
     correction.correctRecords(&ContentDesc::_genomes, "genome");
     correction.correctRecords(&ContentDesc::_spawningPoints, "spawning point");
     correction.correctCellCounts();
+    correction.correctLostSpawningPoints();
     return correction.takeResult();
 }

@@ -90,7 +90,7 @@ namespace cereal
                 std::vector<bool> result;
                 result.reserve(bytes.size());
                 for (auto byte : bytes) {
-                    result.push_back(byte == 1);
+                    result.push_back(toFlag(byte));
                 }
                 return result;
             } else if constexpr (std::is_same_v<T, std::vector<RealVector2D>>) {

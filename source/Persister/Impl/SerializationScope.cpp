@@ -1,5 +1,7 @@
 #include "SerializationScope.h"
 
+#include <utility>
+
 namespace cereal
 {
     constinit thread_local bool scopeReadFailed = false;
@@ -12,6 +14,12 @@ namespace cereal
         {
             thread_local std::string reason;
             return reason;
+        }
+
+        std::vector<std::string>& readCorrections()
+        {
+            thread_local std::vector<std::string> sentences;
+            return sentences;
         }
     }
 
@@ -32,5 +40,15 @@ namespace cereal
     {
         scopeReadFailed = false;
         scopeReadFailureReason().clear();
+    }
+
+    void noteReadCorrection(std::string sentence)
+    {
+        readCorrections().emplace_back(std::move(sentence));
+    }
+
+    std::vector<std::string> takeReadCorrections()
+    {
+        return std::exchange(readCorrections(), {});
     }
 }

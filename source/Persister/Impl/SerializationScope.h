@@ -38,6 +38,11 @@ namespace cereal
     void recordScopeReadFailure(std::string const& reason);
     void clearScopeReadFailure();
 
+    // What a record's reading corrected on this thread, one sentence each, for the load's message; a top-level
+    // read takes them before it starts and after it ends.
+    void noteReadCorrection(std::string sentence);
+    std::vector<std::string> takeReadCorrections();
+
     struct DataEntry
     {
         SerializationKey key;
@@ -308,12 +313,17 @@ namespace cereal
             }
             auto& value = *static_cast<T*>(field.value);
             uint64_t storedBytes = 0;
-            {
-                auto const beforeStored = getChargedLoadMemory();
+            auto const beforeStored = getChargedLoadMemory();
+            try {
                 auto const stored = readScalarValue(archive, alternativeIndex);
                 storedBytes = getChargedLoadMemory() - beforeStored;
                 consumed = true;
                 result = scalar_conversion::convertScalar(stored, value);
+            } catch (StoredFlagOutOfRange const& flag) {
+                // The whole value has been read.
+                storedBytes = getChargedLoadMemory() - beforeStored;
+                consumed = true;
+                result = {scalar_conversion::Conversion::ValueNotHeld, "a flag of " + std::to_string(flag.getByte())};
             }
             releaseLoadMemory(storedBytes);
             if (result.isDone()) {

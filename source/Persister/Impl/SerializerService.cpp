@@ -20,11 +20,11 @@
 #include "Base/LoggingService.h"
 #include "Base/RegularFile.h"
 #include "Base/VersionCheckService.h"
+#include "Data/Parameters/ParameterCorrections.h"
 #include "Data/Parameters/ParametersParser.h"
 
 #include "LoadBudget.h"
 #include "LoadedContentCheck.h"
-#include "ParameterCorrections.h"
 #include "RecordFunctions.h"
 #include "SaveCorrection.h"
 #include "SimulationRecordKeys.h"
@@ -182,6 +182,7 @@ namespace
                 "The file was written by the newer version " + version + ", which this program (version " + Const::ProgramVersion + ") cannot read.");
         }
         cereal::clearScopeReadFailure();
+        cereal::takeReadCorrections();
         cereal::serializeDesc(cereal::ScopeMode::Load, archive, topRecord);
         if (cereal::scopeReadFailed) {
             throw std::runtime_error("The file could not be read. " + cereal::getScopeReadFailureReason());
@@ -216,7 +217,10 @@ namespace
         ReturnFreedMemoryAtEnd returnFreedMemory;
         auto result = data;
         readContainer(stream, result, cereal::SimulationLoadLimits);
-        auto corrections = checkLoadedSimulation(result);
+        auto corrections = cereal::takeReadCorrections();
+        for (auto& correction : checkLoadedSimulation(result)) {
+            corrections.emplace_back(std::move(correction));
+        }
         for (auto& correction : clampLoadedParameters(result._worldSize, result._parameters)) {
             corrections.emplace_back(std::move(correction));
         }

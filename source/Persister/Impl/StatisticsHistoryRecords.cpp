@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "Base/StringHelper.h"
+
 #include "LoadBudget.h"
 #include "RecordFunctions.h"
 
@@ -43,6 +45,9 @@ namespace cereal
             std::vector<double> timesteps;
             std::vector<double> timestamps;
             std::unordered_map<uint32_t, ColorTimeline> timelineByColor;
+            // As read: the file pairs each stored colour timeline with its list of colours.
+            size_t numStoredColorTimelines = 0;
+            size_t numStoredColorLists = 0;
         };
 
         struct LineageTimeline
@@ -105,6 +110,78 @@ namespace cereal
             constexpr SerializationKey Overall{0, nullptr};
             constexpr SerializationKey Lineages{1, nullptr};
             constexpr SerializationKey LineageKeyTotals{2, nullptr};
+        }
+
+        // The reader fills every column as far as its own length and its timeline's reach and leaves the rest 0, so
+        // a column of another length than its timeline's is cut or filled with zeros: said, as no writer stores one.
+        class ColumnLengthCheck
+        {
+        public:
+            template <typename DescribeColumn>
+            void check(size_t length, size_t expected, char const* unit, DescribeColumn&& describeColumn)
+            {
+                if (length == expected) {
+                    return;
+                }
+                if (_numMismatches++ == 0) {
+                    _first = "The statistics history holds " + StringHelper::formatCount(length, "entry", "entries") + " in " + describeColumn() + " for "
+                        + StringHelper::formatCount(expected, unit);
+                }
+            }
+
+            void noteCorrection() const
+            {
+                if (_numMismatches == 0) {
+                    return;
+                }
+                auto sentence = _first;
+                if (_numMismatches > 1) {
+                    sentence += ", and " + StringHelper::formatCount(_numMismatches - 1, "more column differs", "more columns differ") + " in length";
+                }
+                noteReadCorrection(sentence + ": the columns were cut or filled with zeros to the lengths of their timelines.");
+            }
+
+        private:
+            uint64_t _numMismatches = 0;
+            std::string _first;
+        };
+
+        void checkValueColumns(ColumnLengthCheck& check, std::array<std::vector<float>, NumValues> const& values, size_t expected, std::string const& owner)
+        {
+            for (int k = 0; k < NumValues; ++k) {
+                check.check(values[k].size(), expected, "time step", [&] { return "value " + std::to_string(k) + " of " + owner; });
+            }
+        }
+
+        void checkColumnLengths(HistoryRecord const& record)
+        {
+            ColumnLengthCheck check;
+            auto const& overall = record.overall;
+            auto const numPoints = overall.timesteps.size();
+            check.check(overall.timestamps.size(), numPoints, "time step", [] { return std::string("the timestamps"); });
+            check.check(overall.numStoredColorLists, overall.numStoredColorTimelines, "colour timeline", [] { return std::string("the colour lists"); });
+            for (auto const& [color, timeline] : overall.timelineByColor) {
+                checkValueColumns(check, timeline.values, numPoints, "colour " + std::to_string(color));
+            }
+            for (auto const& [lineageId, timeline] : record.lineages) {
+                auto const owner = "lineage " + std::to_string(lineageId);
+                auto const numLineagePoints = timeline.timesteps.size();
+                check.check(timeline.timestamps.size(), numLineagePoints, "time step", [&] { return "the timestamps of " + owner; });
+                check.check(timeline.flags.size(), numLineagePoints, "time step", [&] { return "the flags of " + owner; });
+                check.check(timeline.referenceIds.size(), numLineagePoints, "time step", [&] { return "the reference ids of " + owner; });
+                checkValueColumns(check, timeline.values, numLineagePoints, owner);
+            }
+            auto const& totals = record.lineageKeyTotals;
+            auto const numKeys = totals.lineageIds.size();
+            auto const checkTotals = [&](size_t length, char const* column) {
+                check.check(length, numKeys, "lineage key", [&] { return std::string(column) + " of the lineage key totals"; });
+            };
+            checkTotals(totals.customizationMasks.size(), "the customization masks");
+            checkTotals(totals.createdCreatures.size(), "the created creatures");
+            checkTotals(totals.accumulatedMutations.size(), "the accumulated mutations");
+            checkTotals(totals.accumulatedAttackEnergy.size(), "the accumulated attack energy");
+            checkTotals(totals.accumulatedMuscleDistance.size(), "the accumulated muscle distance");
+            check.noteCorrection();
         }
 
         LineageKeyTotalsColumns convertToColumns(std::vector<LineageKeyTotals> const& totals)
@@ -387,6 +464,8 @@ namespace cereal
         }
         if (mode == ScopeMode::Load) {
             timeline.timelineByColor = rebuildTimelineByColor(colors);
+            timeline.numStoredColorTimelines = colors.colorTimelines.size();
+            timeline.numStoredColorLists = colors.colorLists.size();
         }
     }
 
@@ -405,6 +484,9 @@ namespace cereal
             if (mode == ScopeMode::Load || !record.lineageKeyTotals.lineageIds.empty()) {
                 scope.addDesc(HistoryKeys::LineageKeyTotals, record.lineageKeyTotals);
             }
+        }
+        if (mode == ScopeMode::Load && !scopeReadFailed) {
+            checkColumnLengths(record);
         }
         if (mode == ScopeMode::Load) {
             history = convertFromTimelines(record);

@@ -197,6 +197,13 @@ TEST_F(SimulationParametersMainWindowTests, valuesOutsideTheSpecificationInAFile
     window.openParametersFile(file.string());
     EXPECT_EQ(1.0f, facade->parameters.glow.baseValue);
     EXPECT_EQ(1.0f, facade->referenceParameters.glow.baseValue);
+    // Said as opening a simulation file says it.
+    auto const message = GenericMessageDialog::get().getMessage();
+    EXPECT_NE(std::string::npos, message.find("A parameter outside its range was brought into it: '")) << message;
+    EXPECT_NE(std::string::npos, message.find("' from 7.00000000 to 1.00000000.")) << message;
+    runFrames(2);
+    clickText("OK");
+    runFrames(2);
 }
 
 TEST_F(SimulationParametersMainWindowTests, pastingParametersWithFewerLocationsWhileTheLastIsSelectedKeepsTheWindowDrawing)

@@ -11,12 +11,18 @@
 #include "Data/Description/ValueBounds.h"
 #include "Data/Parameters/ParametersLimits.h"
 
-// What an index field counts in the genome of its creature: the reader and the tools check it against that
-// genome, beyond its own range.
+// What an index field counts in a genome, checked beyond the field's own range (GenomeIndexCheck.h).
 enum class IndexOf
 {
     Nothing,
-    Gene
+    // A gene of the genome that holds the field. The engine follows it unchecked, so the reader refuses a file
+    // with one beyond that genome, and the tools refuse such an edit.
+    GeneOfOwnGenome,
+    // A gene of the genome that a cell was built from. The tools refuse an edit beyond its creature's genome;
+    // the reader takes any value within the field's range, since the engine grows such cells (mutations shrink
+    // the genome of living cells, an injection gives a cell another one) and checks the index wherever it reads
+    // through it.
+    GeneOfCreatureGenome
 };
 
 // What an id field names in the same content.
@@ -105,7 +111,8 @@ namespace FieldBounds
     // The engine keeps node and gene indices in 16 bits. A cell's concatenation and branch count below the
     // number of its constructor, which is at most the endless 2^31 - 1 and MAX_BRANCHES; a separating
     // constructor starts each offspring at branch 0.
-    constexpr FieldBound GeneIndex{0, std::numeric_limits<uint16_t>::max(), IndexOf::Gene};
+    constexpr FieldBound GeneIndex{0, std::numeric_limits<uint16_t>::max(), IndexOf::GeneOfOwnGenome};
+    constexpr FieldBound CellGeneIndex{0, std::numeric_limits<uint16_t>::max(), IndexOf::GeneOfCreatureGenome};
     constexpr FieldBound InjectedGeneIndex{0, std::numeric_limits<uint16_t>::max()};
     constexpr FieldBound NodeIndex{0, std::numeric_limits<uint16_t>::max()};
     constexpr FieldBound ConcatenationIndex{0, std::numeric_limits<int32_t>::max() - 1};

@@ -37,7 +37,7 @@ namespace cereal
         ConstructorDesc defaults;
         scope.add(Key::AutoTriggerInterval, desc._autoTriggerInterval, defaults._autoTriggerInterval, FieldBounds::PositiveInteger);
         scope.add(Key::ConstructionAngle, desc._constructionAngle, defaults._constructionAngle, ValueBounds::Angle);
-        scope.add(Key::GeneIndex, desc._geneIndex, defaults._geneIndex, FieldBounds::GeneIndex);
+        scope.add(Key::GeneIndex, desc._geneIndex, defaults._geneIndex, FieldBounds::CellGeneIndex);
         scope.add(Key::LastConstructedCellId, desc._lastConstructedCellId, defaults._lastConstructedCellId, FieldBounds::Unrestricted);
         scope.add(Key::CurrentOffspring, desc._currentOffspring, defaults._currentOffspring, FieldBounds::storedAs<uint16_t>());
         scope.add(Key::ProvideEnergy, desc._provideEnergy, defaults._provideEnergy, FieldBounds::enumeration(3));

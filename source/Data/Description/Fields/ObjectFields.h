@@ -74,7 +74,7 @@ namespace cereal
         scope.add(Key::NodeIndex, desc._nodeIndex, defaults._nodeIndex, FieldBounds::NodeIndex);
         scope.add(Key::ConcatenationIndex, desc._concatenationIndex, defaults._concatenationIndex, FieldBounds::ConcatenationIndex);
         scope.add(Key::BranchIndex, desc._branchIndex, defaults._branchIndex, FieldBounds::BranchIndex);
-        scope.add(Key::GeneIndex, desc._geneIndex, defaults._geneIndex, FieldBounds::GeneIndex);
+        scope.add(Key::GeneIndex, desc._geneIndex, defaults._geneIndex, FieldBounds::CellGeneIndex);
         scope.add(Key::ConstructionId, desc._constructionId, defaults._constructionId, FieldBounds::storedAs<uint16_t>());
         scope.add(Key::HeadUpdateId, desc._headUpdateId, defaults._headUpdateId, FieldBounds::NonNegativeInteger);
         scope.add(Key::HeadCell, desc._headCell, defaults._headCell);

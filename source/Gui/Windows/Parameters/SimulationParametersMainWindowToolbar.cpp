@@ -1,5 +1,6 @@
 #include <imgui.h>
 
+#include "Base/StringHelper.h"
 #include "Data/Parameters/ParametersEditService.h"
 #include "Engine/Interface/ParametersEdit.h"
 #include "Engine/Interface/SimulationFacade.h"
@@ -130,7 +131,10 @@ void SimulationParametersMainWindow::openParametersFile(std::string const& path)
             "Open simulation parameters", "The selected file could not be opened.\n\n" + SerializerService::getLastErrorMessage());
         return;
     }
-    adoptLoadedParameters(parameters);
+    // As opening a simulation file says what it brought into range.
+    if (auto const corrections = adoptLoadedParameters(parameters); !corrections.empty()) {
+        GenericMessageDialog::get().information("Corrected while loading", StringHelper::joinLines(corrections));
+    }
 }
 
 void SimulationParametersMainWindow::saveParametersFile(std::string const& path)

@@ -5,8 +5,8 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include "Base/StringHelper.h"
-#include "Data/Parameters/ParametersParser.h"
-#include "Data/Parameters/ParametersValidationService.h"
+#include "ParametersParser.h"
+#include "ParametersValidationService.h"
 
 namespace
 {
