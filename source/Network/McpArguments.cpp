@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "Base/DecimalBounds.h"
 #include "Base/StringHelper.h"
 #include "JsonText.h"
 
@@ -39,19 +40,6 @@ namespace
         char buffer[64];
         auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value);
         return std::string(buffer, end);
-    }
-
-    // A double that is exactly a float stands for the float's shortest decimal.
-    double toSchemaBound(double bound)
-    {
-        auto asFloat = static_cast<float>(bound);
-        if (!std::isfinite(asFloat) || static_cast<double>(asFloat) != bound) {
-            return bound;
-        }
-        auto text = shortest(asFloat);
-        double result = bound;
-        std::from_chars(text.data(), text.data() + text.size(), result);
-        return result;
     }
 
     // Whole numbers as integers; doubles that came from floats with the float's shortest digits.
@@ -139,13 +127,11 @@ namespace
         return text + ".";
     }
 
-    // The number is compared before it is rounded to a float, against the bounds as the schema publishes them:
-    // a float bound is its shortest decimal (0.1 for 0.1f), and every number from there on rounds to a float
-    // within the bound.
+    // The number is compared before it is rounded to a float, against the bounds as the schema publishes them.
     float toFloat(boost::json::value const& value, std::string const& place, float minimum, float maximum)
     {
         auto number = toDouble(value);
-        if (!(number >= toSchemaBound(minimum) && number <= toSchemaBound(maximum))) {
+        if (!isWithinPublishedBounds(number, minimum, maximum)) {
             fail(describeRange(place, number, minimum, maximum));
         }
         return static_cast<float>(number);
@@ -189,10 +175,10 @@ boost::json::object McpArguments::createNumberProperty(std::string const& descri
     result["type"] = "number";
     result["description"] = description;
     if (minimum) {
-        result["minimum"] = toSchemaBound(*minimum);
+        result["minimum"] = toPublishedBound(*minimum);
     }
     if (maximum) {
-        result["maximum"] = toSchemaBound(*maximum);
+        result["maximum"] = toPublishedBound(*maximum);
     }
     return result;
 }

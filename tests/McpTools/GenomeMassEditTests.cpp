@@ -154,6 +154,23 @@ TEST_F(GenomeMassEditTest, anEditLeavingAValueNoGenomeCanHoldIsRefused)
     EXPECT_EQ(original, _content);
 }
 
+// A value just beyond its bound stays beyond it between the edits, so that it is refused although its nearest
+// float is the bound, and a later edit in the same call can still bring it back.
+TEST_F(GenomeMassEditTest, aValueJustBeyondItsBoundIsRefusedUnlessALaterEditBringsItBack)
+{
+    auto const original = _content;
+    auto message = getErrorMessage([&] { GenomeMassEditService::get().apply(_content, {}, {setStiffness(1.00000001)}); });
+    EXPECT_EQ(
+        "The edits would leave genome " + std::to_string(original._genomes[0]._id)
+            + " with a value outside its range in 'genes[0].stiffness': it must be between 0 and 1. Nothing was changed.",
+        message);
+    EXPECT_EQ(original, _content);
+
+    auto clampToOne = edit(GenomeEditLevel_Gene, GenomeClampOperation{.path = JsonPath::parse("stiffness"), .min = std::nullopt, .max = 1.0});
+    GenomeMassEditService::get().apply(_content, {}, {setStiffness(1.00000001), clampToOne});
+    EXPECT_EQ(1.0f, _content._genomes[0]._genes[0]._stiffness);
+}
+
 // A gene index within the range of its field but beyond the genes of its genome is refused, not moved.
 TEST_F(GenomeMassEditTest, anEditLeavingAGeneIndexBeyondTheGenomeIsRefused)
 {

@@ -594,6 +594,60 @@ INSTANTIATE_TEST_SUITE_P(BeyondAndWithinBounds, McpCellChangeTests, ::testing::V
     return info.param ? std::string("withinBounds") : std::string("beyondBounds");
 });
 
+// A number just beyond the bound of its field is refused though its nearest float lies on the bound (16777217
+// rounds to 16777216, 1.00000001 to 1, -1e-46 to -0); a number on the bound is written as given.
+TEST_F(McpInspectionToolsTests, numbersJustBeyondABoundAreRefusedBeforeTheyAreRounded)
+{
+    struct Case
+    {
+        uint64_t id;
+        std::string part;  // "object" or "creature"
+        std::string change;
+        std::string path;
+        std::string refusal;  // empty: written as given
+    };
+    auto const energyRule = std::string(" must be between 0 and 16777216.");
+    std::vector<Case> const cases{
+        {_solidId, "object", R"({"type":{"solid":{"energy":16777217}}})", "type.solid.energy", "'type.solid.energy'" + energyRule},
+        {_solidId, "object", R"({"type":{"solid":{"energy":16777216.001}}})", "type.solid.energy", "'type.solid.energy'" + energyRule},
+        {_solidId, "object", R"({"stiffness":1.00000001})", "stiffness", "'stiffness' must be between 0 and 1."},
+        {_solidId, "object", R"({"vel":[0,-100.000001]})", "vel", "'vel' must be between -100 and 100."},
+        {_cellIds[0], "creature", R"({"accumulatedMutations":-1e-46})", "accumulatedMutations", "'accumulatedMutations' must be at least 0."},
+        {_energyId, "object", R"({"energy":-1e-46})", "energy", "'energy'" + energyRule},
+        {_solidId, "object", R"({"type":{"solid":{"energy":16777216}}})", "type.solid.energy", ""},
+        {_solidId, "object", R"({"stiffness":1})", "stiffness", ""},
+        {_solidId, "object", R"({"vel":[100,-100]})", "vel", ""},
+        {_cellIds[0], "creature", R"({"accumulatedMutations":0})", "accumulatedMutations", ""},
+        {_energyId, "object", R"({"energy":0})", "energy", ""},
+    };
+    auto readPart = [&](Case const& test) -> boost::json::value {
+        auto const& serializer = SerializerService::get();
+        if (test.id == _energyId) {
+            auto const content = _simulationFacade->getInspectedSimulationData({test.id});
+            return serializer.serializeEnergyToJson(content._energies.at(0), false);
+        }
+        auto const entity = readObject(test.id);
+        return test.part == "creature" ? serializer.serializeCreatureToJson(*entity._creature, false) : serializer.serializeObjectToJson(entity._object, false);
+    };
+    for (auto const& test : cases) {
+        SCOPED_TRACE(test.part + " " + test.change);
+        auto const change = boost::json::parse(test.change);
+        auto const before = readPart(test);
+        auto const arguments = boost::json::object{{"id", std::to_string(test.id)}, {test.part, change}};
+        if (!test.refusal.empty()) {
+            EXPECT_EQ(test.refusal, callError("change_object", arguments));
+            EXPECT_EQ(before, readPart(test)) << "nothing changes";
+            continue;
+        }
+        auto const reply = callJson("change_object", arguments);
+        EXPECT_FALSE(reply.contains("corrected")) << reply;
+        auto const stored = readPart(test);
+        auto const* held = findAtPath(stored, test.path);
+        ASSERT_TRUE(held) << stored;
+        EXPECT_TRUE(areSameFloats(*findAtPath(change, test.path), *held)) << compact(*held);
+    }
+}
+
 // A weight is stored in steps of 1/32 from -4 to 3.96875: any other value is written as its nearest step and
 // listed, as a bias beyond its bound is.
 TEST_F(McpInspectionToolsTests, numbersTheStorageHoldsOtherwiseAreListedWithTheValueWritten)

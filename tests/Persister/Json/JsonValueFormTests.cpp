@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Data/Description/Fields/FieldBound.h"
 #include "JsonTestDescriptions.h"
 #include "JsonTestSupport.h"
+#include "Persister/Impl/Json/JsonValueForms.h"
 
 TEST(JsonValueFormTests, acceptedInputsReadAsTheirValue)
 {
@@ -51,6 +53,46 @@ TEST(JsonValueFormTests, acceptedInputsReadAsTheirValue)
     EXPECT_EQ(std::get<DefenderDesc>(cellType)._mode, 7) << "codes are checked only against the width of their field";
     cereal::loadDescFromJson(parseJson(R"({"detonator": {"state": -1}})"), cellType, "", false);
     EXPECT_EQ(std::get<DetonatorDesc>(cellType)._state, -1);
+}
+
+// The checks after reading see a number beyond its bound as a float beyond it, also where the float nearest
+// to the number would lie on the bound; a number on the bound as its shortest decimal reads as the bound.
+TEST(JsonValueFormTests, numbersBeyondTheirBoundStayBeyondItAsFloats)
+{
+    auto constexpr infinity = std::numeric_limits<float>::infinity();
+    FieldBound const tenthToOne{0.1f, 1};
+    struct Case
+    {
+        char const* json;
+        FieldBound bound;
+        float read;
+    };
+    Case const cases[] = {
+        {"16777217", ValueBounds::Energy, std::nextafter(16777216.0f, infinity)},
+        {"16777216.001", ValueBounds::Energy, std::nextafter(16777216.0f, infinity)},
+        {"16777216", ValueBounds::Energy, 16777216.0f},
+        {"1.00000001", ValueBounds::Stiffness, std::nextafter(1.0f, infinity)},
+        {"1", ValueBounds::Stiffness, 1.0f},
+        {"-1e-46", FieldBounds::NonNegative, -std::numeric_limits<float>::denorm_min()},
+        {"-1e-46", FieldBounds::Finite, -0.0f},
+        {"0.1", tenthToOne, 0.1f},
+        {"0.09999999999", tenthToOne, std::nextafter(0.1f, -infinity)},
+        {"3.4028235e38", FieldBounds::Finite, std::numeric_limits<float>::max()},
+        {"3.40282351e38", FieldBounds::Finite, infinity},
+        {"1e39", FieldBounds::Finite, infinity},
+    };
+    for (auto const& test : cases) {
+        SCOPED_TRACE(test.json);
+        float number = 0;
+        cereal::fromJsonValue(parseJson(test.json), number, "x", test.bound);
+        EXPECT_EQ(test.read, number);
+        EXPECT_EQ(std::signbit(test.read), std::signbit(number));
+    }
+
+    RealVector2D velocity;
+    cereal::fromJsonValue(parseJson("[-100.000001, 100]"), velocity, "vel", ValueBounds::VelocityComponent);
+    EXPECT_EQ(std::nextafter(-100.0f, -infinity), velocity.x);
+    EXPECT_EQ(100.0f, velocity.y);
 }
 
 TEST(JsonValueFormTests, floatsAreWrittenInTheirShortestForm)

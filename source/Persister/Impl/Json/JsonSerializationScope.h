@@ -35,7 +35,8 @@ public:
 
     // A field of a scalar form, a fixed-length scalar array or an optional scalar. The JSON form takes any
     // value of the field's type; the tools check the bound after reading (FieldBoundsWalk.h), where they may
-    // correct a value instead of refusing it. A value that the type cannot hold is refused naming the bound.
+    // correct a value instead of refusing it, and a number beyond the bound is read as a float beyond it. A
+    // value that the type cannot hold is refused naming the bound.
     template <typename T>
         requires(!BoundedField<T>)
     void add(SerializationKey const& key, T& member, T const& defaultValue) { addField(key, member, defaultValue, FieldBounds::Unrestricted); }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Base/DecimalBounds.h"
 #include "Persister/Impl/Json/JsonPaths.h"
 
 namespace
@@ -61,6 +62,30 @@ namespace
             return static_cast<double>(value.get_uint64());
         }
         throwJsonInputError(path, "must be a number");
+    }
+
+    // The float nearest to a bound from outside it: the float of the bound itself lies on the bound or
+    // within it, or already outside.
+    float floatBelow(double bound)
+    {
+        auto const nearest = static_cast<float>(bound);
+        return static_cast<double>(nearest) < bound ? nearest : std::nextafter(nearest, -std::numeric_limits<float>::infinity());
+    }
+
+    float floatAbove(double bound)
+    {
+        auto const nearest = static_cast<float>(bound);
+        return static_cast<double>(nearest) > bound ? nearest : std::nextafter(nearest, std::numeric_limits<float>::infinity());
+    }
+
+    float readBoundedFloat(boost::json::value const& value, std::string const& path, FieldBound const& bound)
+    {
+        auto const number = readDouble(value, path);
+        auto const rounded = static_cast<float>(number);
+        if (isWithinPublishedBounds(number, bound.min, bound.max) || !bound.contains(rounded)) {
+            return rounded;
+        }
+        return number < toPublishedBound(bound.min) ? floatBelow(bound.min) : floatAbove(bound.max);
     }
 
     boost::json::array const& getArray(boost::json::value const& value, std::string const& path)
@@ -236,12 +261,7 @@ namespace cereal
 
     void fromJsonValue(boost::json::value const& value, RealVector2D& member, std::string const& path)
     {
-        if (!value.is_array() || value.get_array().size() != 2) {
-            throwJsonInputError(path, "must be an array [x, y]");
-        }
-        auto const& array = value.get_array();
-        fromJsonValue(array[0], member.x, getJsonElementPath(path, 0));
-        fromJsonValue(array[1], member.y, getJsonElementPath(path, 1));
+        fromJsonValue(value, member, path, FieldBounds::Unrestricted);
     }
 
     void fromJsonValue(boost::json::value const& value, std::string& member, std::string const& path)
@@ -254,12 +274,36 @@ namespace cereal
 
     void fromJsonValue(boost::json::value const& value, std::vector<float>& member, std::string const& path)
     {
-        fromJsonArray(value, member, path);
+        fromJsonValue(value, member, path, FieldBounds::Unrestricted);
     }
 
     void fromJsonValue(boost::json::value const& value, std::vector<uint8_t>& member, std::string const& path)
     {
         fromJsonArray(value, member, path);
+    }
+
+    void fromJsonValue(boost::json::value const& value, float& member, std::string const& path, FieldBound const& bound)
+    {
+        member = readBoundedFloat(value, path, bound);
+    }
+
+    void fromJsonValue(boost::json::value const& value, RealVector2D& member, std::string const& path, FieldBound const& bound)
+    {
+        if (!value.is_array() || value.get_array().size() != 2) {
+            throwJsonInputError(path, "must be an array [x, y]");
+        }
+        auto const& array = value.get_array();
+        member.x = readBoundedFloat(array[0], getJsonElementPath(path, 0), bound);
+        member.y = readBoundedFloat(array[1], getJsonElementPath(path, 1), bound);
+    }
+
+    void fromJsonValue(boost::json::value const& value, std::vector<float>& member, std::string const& path, FieldBound const& bound)
+    {
+        auto const& array = getArray(value, path);
+        member.clear();
+        for (size_t index = 0; index < array.size(); ++index) {
+            member.push_back(readBoundedFloat(array[index], getJsonElementPath(path, index), bound));
+        }
     }
 
     void fromJsonValue(boost::json::value const& value, int32_t& member, std::string const& path, FieldBound const& bound)

@@ -66,14 +66,20 @@ namespace cereal
 
     // The readers of a field with its declared bound. The bound does not restrict what is read (the tools
     // check it afterwards and may correct a value); an integer that the field's type cannot hold is refused
-    // naming the bound within the type's range, the values the field takes, instead of the type's range.
+    // naming the bound within the type's range, the values the field takes, instead of the type's range. A
+    // number beyond the bound stays beyond it as a float: where its nearest float would lie on or within the
+    // bound (16777217 for a bound of 16777216), it is read as the float just past the bound, so that the
+    // check afterwards sees what was given.
+    void fromJsonValue(boost::json::value const& value, float& member, std::string const& path, FieldBound const& bound);
+    void fromJsonValue(boost::json::value const& value, RealVector2D& member, std::string const& path, FieldBound const& bound);
+    void fromJsonValue(boost::json::value const& value, std::vector<float>& member, std::string const& path, FieldBound const& bound);
     void fromJsonValue(boost::json::value const& value, int32_t& member, std::string const& path, FieldBound const& bound);
     void fromJsonValue(boost::json::value const& value, uint8_t& member, std::string const& path, FieldBound const& bound);
     void fromJsonValue(boost::json::value const& value, uint16_t& member, std::string const& path, FieldBound const& bound);
     void fromJsonValue(boost::json::value const& value, uint32_t& member, std::string const& path, FieldBound const& bound);
     void fromJsonValue(boost::json::value const& value, std::vector<uint8_t>& member, std::string const& path, FieldBound const& bound);
 
-    // Numbers of other forms (floats, points, ids) are refused naming their form.
+    // Numbers of other forms (ids) are refused naming their form.
     template <typename T>
     void fromJsonValue(boost::json::value const& value, T& member, std::string const& path, FieldBound const&)
     {
