@@ -13,6 +13,7 @@
 #include "Rendering/Impl/SimulationRenderer/PictureGlow.h"
 #include "Rendering/Interface/PictureBandReceiver.h"
 #include "Rendering/Interface/RenderView.h"
+#include "Rendering/Interface/SimulationPictureJob.h"
 #include "VulkanGeometryBuffers.h"
 
 struct ImFont;
@@ -42,12 +43,14 @@ public:
     // targets is made in tiles of their size; one larger than the view takes its glow from the picture scaled
     // down; one that needs more memory than the system has free is refused before it starts.
     PictureData renderPicture(RenderView const& view);
-    // The same picture handed to the receiver band by band, so that only one band is held at a time.
-    void renderPicture(RenderView const& view, PictureBandReceiver const& receiver);
+    // The same picture a piece at a time, each band handed to the receiver, so that only one band is held at a time;
+    // refused as above before it starts.
+    SimulationPictureJob startPicture(RenderView const& view, PictureBandReceiver const& receiver);
     // With tiles of at most the given size instead of the targets' size; in one piece where the picture fits. The
     // glow of pictures larger than the largest glow extent is given, whatever the size.
     PictureData renderPicture(RenderView const& view, IntVector2D const& largestRenderSize);
     void renderPicture(RenderView const& view, PictureBandReceiver const& receiver, IntVector2D const& largestRenderSize);
+    SimulationPictureJob startPicture(RenderView const& view, PictureBandReceiver const& receiver, IntVector2D const& largestRenderSize);
 
     // Where the free memory of the system is read; tests set their own figure.
     void setAvailableMemoryReader(std::function<std::optional<uint64_t>()> reader);
@@ -71,8 +74,10 @@ public:
 private:
     SimulationRenderer() = default;
 
+    friend class _SimulationPictureJobImpl;
+
     PictureData renderWholePicture(RenderView const& view, IntVector2D const& largestRenderSize, int largestGlowExtent);
-    void renderPictureInTiles(
+    SimulationPictureJob startPictureInTiles(
         RenderView const& view,
         PictureBandReceiver const& receiver,
         IntVector2D const& largestRenderSize,
