@@ -95,6 +95,21 @@ private:
     // Builds the ray-traced graph and its resources; only on devices with ray queries.
     void createRayTracedGraph(ImFont* labelFont);
 
+    // While a picture is made between frames, the world stands still: a frame of the same view, moment and
+    // parameters shows the last frame's scene again, so that the time goes to the picture.
+    struct HeldScene
+    {
+        RenderView view;
+        uint64_t timestep = 0;
+        uint32_t sessionId = 0;
+        SimulationParameters parameters;
+
+        bool operator==(HeldScene const&) const = default;
+    };
+    std::optional<HeldScene> getSceneToHold(RenderView const& view, SimulationParameters const& parameters) const;
+    void onPictureStarted();
+    void onPictureEnded();
+
     VulkanGeometryBuffers _geometryBuffers;
     RenderGraph _rasterizedGraph;
     RenderGraph _glowOutputGraph;
@@ -108,4 +123,6 @@ private:
     bool _rayTracingFailed = false;
     std::function<std::optional<uint64_t>()> _availableMemoryReader;
     int _largestPictureGlowExtent = LargestPictureGlowExtent;
+    int _picturesInProgress = 0;
+    std::optional<HeldScene> _heldScene;  // in the rasterized graph's final target
 };

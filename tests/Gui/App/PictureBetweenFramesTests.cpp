@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "Base/GlobalSettings.h"
 #include "Base/ImageLoaderService.h"
+#include "ConsoleUi/CloseSignals.h"
 #include "Data/DescriptionServices/DescCreationService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/App/MainLoopController.h"
@@ -53,7 +55,8 @@ namespace
             parameters.glow.baseValue = 1.0f;
             facade->setSimulationParameters(parameters, SimulationParametersUpdateConfig_All);
             Viewport::get().setZoomFactor(1.0f);
-            auto center = Viewport::get().getCenterInWorldPos() + RealVector2D{0.13f, 0.13f};
+            // Below the middle, where the progress dialog does not cover it.
+            auto center = Viewport::get().getCenterInWorldPos() + RealVector2D{0.13f, BlockBelowMiddle + 0.13f};
             facade->setSimulationData(DescCreationService::get().createRectangle({}, center, {300, 120}, 1));
             // One piece per frame: the picture takes as many frames as it has pieces, however fast the machine is.
             PictureJobController::get().setStepBudgetNs(0);
@@ -67,6 +70,21 @@ namespace
             SimulationFacade::get()->pauseSimulation();
             runFrames(3);
             MainLoopTest::TearDown();
+        }
+
+        static constexpr float BlockBelowMiddle = 200;
+
+        // The block is drawn in colour; the view's background is dark.
+        static bool showsTheBlock(PictureData const& window)
+        {
+            int coloured = 0;
+            for (int y = WindowHeight / 2 + 160; y < WindowHeight / 2 + 240; y += 4) {
+                for (int x = WindowWidth / 2 - 40; x < WindowWidth / 2 + 40; x += 4) {
+                    auto const [red, green, blue] = pixelAt(window, x, y);
+                    coloured += red + green + blue > 90 ? 1 : 0;
+                }
+            }
+            return coloured > 40;
         }
 
         // "Save picture" at this size, as its OK button and the file dialog lead to it.
@@ -94,6 +112,10 @@ namespace
             return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         }
     };
+
+    // A close signal ends the program: a suite of its own runs in a process of its own.
+    class PictureSignalTests : public PictureBetweenFramesTests
+    {};
 }
 
 TEST_F(PictureBetweenFramesTests, framesGoOnWhileAPictureIsMadeAndItEqualsOneMadeInOneGo)
@@ -159,6 +181,7 @@ TEST_F(PictureBetweenFramesTests, aStoppedPictureLeavesNoFileAndTheWorldAsItWas)
         ASSERT_TRUE(PictureJobController::get().isRunning()) << context;
         auto timestepHeld = facade->getCurrentTimestep();
         ASSERT_TRUE(runFramesUntil([this] { return drawnText().contains("Cancel") && PictureJobController::get().getProgress() > 0; })) << context;
+        EXPECT_TRUE(showsTheBlock(runFramesUntilWindowShows(showsTheBlock))) << context << ": the window goes on showing the world";
         ASSERT_TRUE(PictureJobController::get().isRunning()) << context << ": the picture is still being made";
         EXPECT_EQ(timestepHeld, facade->getCurrentTimestep()) << context << ": the world is held still";
         if (stop == Stop::CancelButton) {
@@ -201,4 +224,21 @@ TEST_F(PictureBetweenFramesTests, aScreenshotForAnAgentIsMadeBetweenFramesAndAns
     auto picture = ImageLoaderService::get().loadImage(path);
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ((IntVector2D{1600, 1000}), picture->size);
+}
+
+TEST_F(PictureSignalTests, aCloseSignalStopsThePictureAndTheWorldIsSavedOnExit)
+{
+    auto folder = workingFolder() / "signalled";
+    std::filesystem::create_directories(folder);
+    savePicture(folder / "large.png", {4096, 4096});
+    ASSERT_TRUE(runFramesUntil([] { return PictureJobController::get().getProgress() > 0; }));
+    ASSERT_TRUE(PictureJobController::get().isRunning());
+
+    CloseSignals::install();
+    raise(SIGTERM);
+    ASSERT_TRUE(runFramesUntil([] { return MainLoopController::get().shouldClose(); }, 60));
+    CloseSignals::remove();
+
+    EXPECT_TRUE(filesIn(folder).empty()) << "no part of the picture is left";
+    EXPECT_TRUE(std::filesystem::exists(workingFolder() / "autosave" / "autosave.sim"));
 }

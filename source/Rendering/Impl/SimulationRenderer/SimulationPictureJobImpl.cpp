@@ -138,10 +138,12 @@ _SimulationPictureJobImpl::_SimulationPictureJobImpl(SimulationRenderer& rendere
         _readback = std::make_unique<ReadbackBuffer>(pixelsOf(_tiling.renderSize) * 4);
         _target->resize(_tiling.renderSize, PictureFormat);
     });
+    _renderer.onPictureStarted();
 }
 
 _SimulationPictureJobImpl::~_SimulationPictureJobImpl()
 {
+    _renderer.onPictureEnded();
     _readback.reset();
     _target.reset();
     _glowRelease.reset();

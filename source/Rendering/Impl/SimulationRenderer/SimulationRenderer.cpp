@@ -171,13 +171,45 @@ _RenderGraph& SimulationRenderer::selectGraph(RenderView const& view, Simulation
 
 void SimulationRenderer::draw(RenderView const& view)
 {
+    if (_heldScene && getSceneToHold(view, SimulationFacade::get()->getSimulationParameters()) == _heldScene) {
+        VulkanPresenter::get().scheduleSceneRendering(
+            [] {}, [this](VkCommandBuffer, TextureTarget const&) -> VulkanImage& { return _rasterizedGraph->getFinalTarget()->color; });
+        return;
+    }
     VulkanPresenter::get().scheduleSceneRendering(
         [this, view] { prepareScene(view); },
         [this, view](VkCommandBuffer commandBuffer, TextureTarget const& windowTarget) -> VulkanImage& {
             auto parameters = SimulationFacade::get()->getSimulationParameters();
-            auto output = windowTarget && windowTarget->color.size == view.viewSize ? windowTarget : TextureTarget();
-            return selectGraph(view, parameters, false).execute(commandBuffer, view, parameters, output);
+            auto& graph = selectGraph(view, parameters, false);
+            // A scene to hold goes to the graph's own target, which outlasts the frame.
+            auto sceneToHold = &graph == _rasterizedGraph.get() ? getSceneToHold(view, parameters) : std::nullopt;
+            auto output = !sceneToHold && windowTarget && windowTarget->color.size == view.viewSize ? windowTarget : TextureTarget();
+            auto& image = graph.execute(commandBuffer, view, parameters, output);
+            _heldScene = sceneToHold;
+            return image;
         });
+}
+
+std::optional<SimulationRenderer::HeldScene> SimulationRenderer::getSceneToHold(RenderView const& view, SimulationParameters const& parameters) const
+{
+    if (_picturesInProgress == 0) {
+        return std::nullopt;
+    }
+    auto facade = SimulationFacade::get();
+    return HeldScene{view, facade->getCurrentTimestep(), facade->getSessionId(), parameters};
+}
+
+// Only frames drawn while the picture is made show the world as it stands still.
+void SimulationRenderer::onPictureStarted()
+{
+    ++_picturesInProgress;
+    _heldScene.reset();
+}
+
+void SimulationRenderer::onPictureEnded()
+{
+    --_picturesInProgress;
+    _heldScene.reset();
 }
 
 int SimulationRenderer::getMaxPictureExtent()
