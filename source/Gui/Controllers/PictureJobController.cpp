@@ -56,7 +56,7 @@ void PictureJobController::start(std::unique_ptr<PictureJob> job, std::string co
     _job = std::move(job);
     _description = description;
     _onEnd = std::move(onEnd);
-    LoggingService::get()->log(LogPriority::Important, "making " + _description);
+    LoggingService::get()->log(LogPriority::Important, _description);
 }
 
 void PictureJobController::cancel()
