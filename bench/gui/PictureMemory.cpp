@@ -12,6 +12,8 @@
 #include "Base/KivoException.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/App/MainLoopController.h"
+#include "Gui/Controllers/PictureJob.h"
+#include "Gui/Controllers/PictureJobController.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Windows/SimulationView.h"
 #include "Rendering/Impl/SimulationRenderer.h"
@@ -20,9 +22,10 @@
 
 #include "BenchGuiSession.h"
 
-// The memory and time of saving a large picture of a world, as "Save picture" does it, against the view alone:
-// the real start-up and main loop of kivo, the world loaded as the autosave and running. Then, at a size where both
-// fit, a picture in tiles against the same picture in one piece. Run it under an X server of
+// The memory and time of saving a large picture of a world in one go, against the view alone: the real start-up
+// and main loop of kivo, the world loaded as the autosave and running. Then the same picture as "Save picture" makes
+// it between frames, with the longest time between two frames. Then, at a size where both fit, a picture in tiles
+// against the same picture in one piece. Run it under an X server of
 // 1280 x 800 (see scripts/bench-picture.sh). Arguments: world file, picture extent (16384 is the largest that the
 // dialog offers), optionally the most memory in MiB that the picture may take, below what the system has free, so
 // that a run on a shared machine leaves the others theirs.
@@ -67,6 +70,41 @@ namespace
             result.beyondTwo += deviation > 2 ? 1 : 0;
         }
         return result;
+    }
+
+    // The same picture as "Save picture" makes it: a step per frame of the real main loop, which goes on drawing the
+    // view and the progress dialog; the figures are the longest time from one frame to the next and the total.
+    void saveBetweenFrames(std::filesystem::path const& path, IntVector2D const& size)
+    {
+        auto& pictures = PictureJobController::get();
+        std::optional<PictureJobOutcome> outcome;
+        resetPeakResidentMemory();
+        auto viewAlone = readStatus("VmRSS");
+        auto start = std::chrono::steady_clock::now();
+        try {
+            pictures.start(PictureJob::createFile(path, size), "benchmark picture", [&](PictureJobOutcome const& result) { outcome = result; });
+        } catch (KivoException const& exception) {
+            std::cout << "refused between frames: " << exception.what() << std::endl;
+            return;
+        }
+        auto lastFrame = start;
+        double longestGapSeconds = 0;
+        int frames = 0;
+        while (pictures.isRunning()) {
+            MainLoopController::get().process();
+            auto now = std::chrono::steady_clock::now();
+            longestGapSeconds = std::max(longestGapSeconds, std::chrono::duration<double>(now - lastFrame).count());
+            lastFrame = now;
+            ++frames;
+        }
+        auto elapsed = std::chrono::duration<double>(lastFrame - start).count();
+        if (!outcome || outcome->kind != PictureJobOutcome::Kind::Finished) {
+            std::cout << "saving between frames failed: " << (outcome ? outcome->failure : "no end") << std::endl;
+            return;
+        }
+        auto peak = readStatus("VmHWM");
+        std::cout << "saved between frames in " << elapsed << " s over " << frames << " frames, longest time between two frames " << longestGapSeconds << " s, "
+                  << std::filesystem::file_size(path) << " bytes, peak memory " << peak - viewAlone << " MiB above the view" << std::endl;
     }
 
     // Four times the view, the glow given as for every picture larger than the view. The world stands still, so
@@ -121,15 +159,19 @@ int main(int argc, char** argv)
     auto path = session.getFolder() / "picture.png";
     auto start = std::chrono::steady_clock::now();
     try {
-        SimulationView::get().savePictureFile(path, size);
+        PictureJob::createFile(path, size)->runToEnd();
         auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::cout << "saved in " << elapsed << " s, " << std::filesystem::file_size(path) << " bytes" << std::endl;
+        std::cout << "saved in one go in " << elapsed << " s, " << std::filesystem::file_size(path) << " bytes" << std::endl;
     } catch (KivoException const& exception) {
         std::cout << "refused: " << exception.what() << std::endl;
     }
     auto peak = readStatus("VmHWM");
     std::cout << "resident memory of the view alone " << viewAlone << " MiB, peak while saving " << peak << " MiB: " << peak - viewAlone << " MiB more"
               << std::endl;
+    runFrames(5);
+
+    saveBetweenFrames(session.getFolder() / "picture between frames.png", size);
+    runFrames(5);
     runFrames(5);
 
     compareTilesWithOnePiece();

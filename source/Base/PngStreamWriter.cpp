@@ -72,14 +72,20 @@ PngStreamWriter::~PngStreamWriter()
 
 void PngStreamWriter::writeRows(PictureData const& rows)
 {
-    if (rows.size.x != _size.x || _rowsWritten + rows.size.y > _size.y || rows.pixels.size() != static_cast<size_t>(rows.size.x) * rows.size.y * 3) {
+    writeRows(rows, 0, rows.size.y);
+}
+
+void PngStreamWriter::writeRows(PictureData const& rows, int firstRow, int numRows)
+{
+    if (rows.size.x != _size.x || rows.pixels.size() != static_cast<size_t>(rows.size.x) * rows.size.y * 3 || firstRow < 0 || numRows < 0
+        || firstRow + numRows > rows.size.y || _rowsWritten + numRows > _size.y) {
         throw KivoException("The rows do not fit the picture that is being written.");
     }
-    for (int row = 0; row < rows.size.y; ++row) {
+    for (int row = firstRow; row < firstRow + numRows; ++row) {
         auto rowStart = const_cast<png_bytep>(rows.pixels.data() + static_cast<size_t>(row) * rows.size.x * 3);
         KIVO_PNG_CALL(png_write_row(_png, rowStart));
     }
-    _rowsWritten += rows.size.y;
+    _rowsWritten += numRows;
 }
 
 void PngStreamWriter::finish()

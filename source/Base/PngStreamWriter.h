@@ -23,8 +23,9 @@ public:
     PngStreamWriter(PngStreamWriter const&) = delete;
     PngStreamWriter& operator=(PngStreamWriter const&) = delete;
 
-    // The next rows from the top, of the picture's full width.
+    // The next rows from the top, of the picture's full width: all of them, or numRows from firstRow on.
     void writeRows(PictureData const& rows);
+    void writeRows(PictureData const& rows, int firstRow, int numRows);
     void finish();
 
 private:

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -58,12 +59,32 @@ TEST(PngStreamWriterTests, aPictureLeftUnfinishedLeavesThePreviousFileAndNoOther
     EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()));
 }
 
+TEST(PngStreamWriterTests, rowsWrittenInGroupsOfOneBandDecodeAsThatBand)
+{
+    TemporaryFolder folder;
+    auto path = folder.path() / "groups.png";
+    auto band = gradientRows(37, 0, 23);
+    PngStreamWriter writer(path, {37, 23});
+    for (auto [firstRow, numRows] : {std::pair{0, 3}, {3, 0}, {3, 15}, {18, 5}}) {
+        writer.writeRows(band, firstRow, numRows);
+    }
+    writer.finish();
+
+    auto decoded = ImageLoaderService::get().loadImage(path);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(band, *decoded);
+}
+
 TEST(PngStreamWriterTests, rowsThatDoNotFitThePictureAreRefused)
 {
     TemporaryFolder folder;
     PngStreamWriter writer(folder.path() / "refused.png", {8, 4});
     EXPECT_THROW(writer.writeRows(gradientRows(9, 0, 1)), KivoException) << "another width";
-    writer.writeRows(gradientRows(8, 0, 3));
+    auto band = gradientRows(8, 0, 3);
+    for (auto [firstRow, numRows] : {std::pair{-1, 1}, {0, -1}, {2, 2}, {3, 1}}) {
+        EXPECT_THROW(writer.writeRows(band, firstRow, numRows), KivoException) << "rows " << firstRow << " + " << numRows << " of a band of 3";
+    }
+    writer.writeRows(band);
     EXPECT_THROW(writer.writeRows(gradientRows(8, 3, 2)), KivoException) << "beyond the last row";
 }
 

@@ -89,6 +89,34 @@ TEST_F(McpToolExecutorTests, callsRunOnTheMainLoopInArrivalOrder)
     EXPECT_EQ((std::vector<std::string>{"first:1", "second:2"}), _log);
 }
 
+TEST_F(McpToolExecutorTests, callsWaitWhileTheHostIsBusyAndThenRunInArrivalOrder)
+{
+    std::vector<std::string> order;
+    auto recording = [&](std::string const& name) {
+        return wrap(name, [&order, name](auto const&) {
+            order.emplace_back(name);
+            return textResult(name);
+        });
+    };
+    auto first = recording("first");
+    auto second = recording("second");
+    bool busy = true;
+    auto hostIsFree = [&] { return !busy; };
+
+    auto firstReply = callFromRequestThread(first);
+    waitUntilQueued();
+    _executor.processTasks(hostIsFree);
+    EXPECT_TRUE(order.empty()) << "no call runs while the host is busy";
+
+    auto secondReply = callFromRequestThread(second);
+    busy = false;
+    while (secondReply.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+        _executor.processTasks(hostIsFree);
+    }
+    EXPECT_EQ("first", firstReply.get().text);
+    EXPECT_EQ((std::vector<std::string>{"first", "second"}), order) << "the call that waited keeps its place";
+}
+
 TEST_F(McpToolExecutorTests, failuresBecomeErrorResults)
 {
     for (auto answeredAtOnce : {false, true}) {

@@ -26,7 +26,8 @@ public:
     void setView(RealVector2D const&, float) override {}
     void newSimulation(std::string const& name, IntVector2D const& worldSize) override;
     void loadSimulation(SimulationDesc const& simulation) override;
-    std::string renderPicture(IntVector2D const&, int) override { return {}; }
+    void renderPicture(IntVector2D const&, int, McpPictureCompletion const& onDone) override { onDone({}); }
+    bool isMakingPicture() const override { return false; }
     std::optional<std::string> takeScreenshot() override { return std::nullopt; }
     void onSelectionChanged() override { ++selectionChanges; }
     void onSpeedLimitChanged() override { ++speedLimitChanges; }

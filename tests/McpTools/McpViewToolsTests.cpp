@@ -31,20 +31,26 @@ namespace
             center = newCenter;
             zoom = newZoom;
         }
-        std::string renderPicture(IntVector2D const& size, int format) override
+        void renderPicture(IntVector2D const& size, int format, McpPictureCompletion const& onDone) override
         {
             renderedViews.emplace_back(RenderedView{.center = center, .visibleSize = getViewSize(), .pictureSize = size});
             if (renderError) {
                 throw std::runtime_error(*renderError);
             }
+            if (failureAfterStart) {
+                onDone({{}, std::make_exception_ptr(std::runtime_error(*failureAfterStart))});
+                return;
+            }
             PictureData picture{.size = size, .pixels = std::vector<uint8_t>(static_cast<size_t>(size.x) * size.y * 3, 90)};
-            return format == 1 ? PictureService::get().encodePng(picture) : PictureService::get().encodeJpeg(picture);
+            onDone({format == 1 ? PictureService::get().encodePng(picture) : PictureService::get().encodeJpeg(picture), nullptr});
         }
+        bool isMakingPicture() const override { return false; }
 
         RealVector2D center{50, 40};
         float zoom = 4.0f;
         RealVector2D referenceSize{1920, 1080};
         std::optional<std::string> renderError;
+        std::optional<std::string> failureAfterStart;
         std::vector<RenderedView> renderedViews;
     };
 
@@ -317,9 +323,11 @@ TEST_F(McpViewToolsTests, failedScreenshotReportsWhyAndRestoresTheView)
         std::optional<std::string> renderError;
         boost::json::object arguments;
         std::string expectedError;
+        std::optional<std::string> failureAfterStart = std::nullopt;
     };
     std::vector<Case> const cases{
         {"The graphics device is lost.", {{"center_x", 5}, {"visible_width", 10}}, "The graphics device is lost."},
+        {std::nullopt, {{"center_x", 5}, {"visible_width", 10}}, "The picture was cancelled in KIVO.", "The picture was cancelled in KIVO."},
         {std::nullopt, {{"center_x", 5}, {"visible_width", 10}, {"width", 8}}, "'width' must be between 16 and 2048."},
         {std::nullopt, {{"center_y", 5}, {"height", 4096}}, "'height' must be between 16 and 2048."},
         {std::nullopt, {{"center_y", 5}, {"format", 1}}, "'format' must be a string."},
@@ -330,6 +338,7 @@ TEST_F(McpViewToolsTests, failedScreenshotReportsWhyAndRestoresTheView)
     };
     for (auto const& testCase : cases) {
         _view.renderError = testCase.renderError;
+        _view.failureAfterStart = testCase.failureAfterStart;
 
         EXPECT_EQ(testCase.expectedError, callError("take_screenshot", testCase.arguments));
         EXPECT_EQ((RealVector2D{50, 40}), _view.center) << testCase.expectedError;

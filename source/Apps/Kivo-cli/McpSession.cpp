@@ -88,10 +88,10 @@ void McpSession::loadSimulation(SimulationDesc const& simulation)
     setView(simulation._center, simulation._zoom);
 }
 
-std::string McpSession::renderPicture(IntVector2D const& size, int format)
+void McpSession::renderPicture(IntVector2D const& size, int format, McpPictureCompletion const& onDone)
 {
     auto picture = renderView(size);
-    return format == 1 ? PictureService::get().encodePng(picture) : PictureService::get().encodeJpeg(picture);
+    onDone({format == 1 ? PictureService::get().encodePng(picture) : PictureService::get().encodeJpeg(picture), nullptr});
 }
 
 std::optional<std::string> McpSession::takeScreenshot()

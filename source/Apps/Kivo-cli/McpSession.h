@@ -31,7 +31,9 @@ public:
     void setView(RealVector2D const& center, float zoom) override;
     void newSimulation(std::string const& name, IntVector2D const& worldSize) override;
     void loadSimulation(SimulationDesc const& simulation) override;
-    std::string renderPicture(IntVector2D const& size, int format) override;
+    // Made at once: the command-line program draws no frames between the pieces of a picture.
+    void renderPicture(IntVector2D const& size, int format, McpPictureCompletion const& onDone) override;
+    bool isMakingPicture() const override { return false; }
     std::optional<std::string> takeScreenshot() override;
     void onSelectionChanged() override;
     void onSpeedLimitChanged() override;

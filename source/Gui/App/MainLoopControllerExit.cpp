@@ -11,6 +11,7 @@
 #include "ConsoleUi/CloseSignals.h"
 #include "FrameRateLimiter.h"
 #include "Gui/Controllers/LocalLibraryController.h"
+#include "Gui/Controllers/PictureJobController.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/SimulationOriginService.h"
 #include "Gui/Core/Viewport.h"
@@ -113,8 +114,10 @@ void MainLoopController::processCloseSignal()
     }
 }
 
+// A picture being made stops first: its part written is removed and the world is saved as it was.
 void MainLoopController::processSavingOnExit()
 {
+    PictureJobController::get().cancel();
     _exitSaveRequestId.reset();
     keepUnsavedGenomes();
     if (_saveOnExit) {

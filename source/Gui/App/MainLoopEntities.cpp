@@ -12,6 +12,7 @@
 #include "Gui/Controllers/LoginController.h"
 #include "Gui/Controllers/McpController.h"
 #include "Gui/Controllers/NetworkTransferController.h"
+#include "Gui/Controllers/PictureJobController.h"
 #include "Gui/Controllers/RecorderController.h"
 #include "Gui/Core/DelayedExecutionController.h"
 #include "Gui/Core/MainLoopEntityRegistry.h"
@@ -35,6 +36,7 @@
 #include "Gui/Dialogs/Settings/NetworkSettingsDialog.h"
 #include "Gui/Dialogs/Utility/AboutDialog.h"
 #include "Gui/Dialogs/Utility/ImageToPatternDialog.h"
+#include "Gui/Dialogs/Utility/PictureProgressDialog.h"
 #include "Gui/Dialogs/Utility/ResizeWorldDialog.h"
 #include "Gui/Dialogs/Utility/SavePictureDialog.h"
 #include "Gui/Dialogs/Utility/SignalsBufferDialog.h"
@@ -121,11 +123,13 @@ void registerMainLoopEntities()
     registry.add(&DisplaySettingsDialog::get());
     registry.add(&NetworkSettingsDialog::get());
     registry.add(&McpController::get());
+    registry.add(&PictureJobController::get());
     registry.add(&McpSettingsDialog::get());
     registry.add(&McpWindow::get());
     registry.add(&RecorderController::get());
     registry.add(&RecorderWindow::get());
     registry.add(&SavePictureDialog::get());
+    registry.add(&PictureProgressDialog::get());
     registry.add(&ImageToPatternDialog::get());
     registry.add(&ResizeWorldDialog::get());
     registry.add(&AboutDialog::get());

@@ -7,6 +7,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/SimulationOriginService.h"
 #include "Persister/Library/LocalLibraryService.h"
+#include "PictureJobController.h"
 
 namespace
 {
@@ -130,6 +131,11 @@ void LocalLibraryController::processAutosave()
     if (_autosaveTimerSession != sessionId) {
         restartAutosaveTimer();
         _autosaveTimerSession = sessionId;
+    }
+    // A picture being made reads the world tile by tile; a save holding the engine meanwhile could keep a tile's
+    // geometry from coming in time. The save follows once the picture is done.
+    if (PictureJobController::get().isRunning()) {
+        return;
     }
     if (_clock() - _autosaveTimerStartNs >= static_cast<int64_t>(_autosaveInterval) * 60 * NsPerSecond) {
         autosaveNow();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Base/GlobalSettings.h"
+#include "Base/KivoException.h"
 #include "Base/PictureService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Areas/BrowserArea.h"
@@ -16,10 +17,10 @@
 #include "Gui/Core/SimulationOriginService.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
-#include "Gui/Windows/SimulationView.h"
 #include "McpCallTime.h"
 #include "McpTools/Interface/McpToolsFacade.h"
 #include "Network/McpServer.h"
+#include "PictureJobController.h"
 #include "PreviewPictureService.h"
 
 namespace
@@ -155,10 +156,27 @@ void McpController::loadSimulation(SimulationDesc const& simulation)
     }
 }
 
-std::string McpController::renderPicture(IntVector2D const& size, int format)
+void McpController::renderPicture(IntVector2D const& size, int format, McpPictureCompletion const& onDone)
 {
-    auto picture = SimulationView::get().savePicture(size);
-    return format == PngFormat ? PictureService::get().encodePng(picture) : PictureService::get().encodeJpeg(picture);
+    auto description = "Taking a screenshot of " + std::to_string(size.x) + " x " + std::to_string(size.y) + " pixels for an MCP client ...";
+    PictureJobController::get().start(PictureJob::createPicture(size), description, [format, onDone](PictureJobOutcome const& outcome) {
+        switch (outcome.kind) {
+        case PictureJobOutcome::Kind::Finished:
+            onDone({format == PngFormat ? PictureService::get().encodePng(outcome.picture) : PictureService::get().encodeJpeg(outcome.picture), nullptr});
+            break;
+        case PictureJobOutcome::Kind::Cancelled:
+            onDone({{}, std::make_exception_ptr(KivoException("The screenshot was cancelled in KIVO."))});
+            break;
+        case PictureJobOutcome::Kind::Failed:
+            onDone({{}, std::make_exception_ptr(KivoException(outcome.failure))});
+            break;
+        }
+    });
+}
+
+bool McpController::isMakingPicture() const
+{
+    return PictureJobController::get().isRunning();
 }
 
 std::optional<std::string> McpController::takeScreenshot()

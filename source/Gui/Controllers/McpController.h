@@ -44,7 +44,9 @@ public:
     void setView(RealVector2D const& center, float zoom) override;
     void newSimulation(std::string const& name, IntVector2D const& worldSize) override;
     void loadSimulation(SimulationDesc const& simulation) override;
-    std::string renderPicture(IntVector2D const& size, int format) override;
+    // Made between frames, as a saved picture is; refused while another picture is being made.
+    void renderPicture(IntVector2D const& size, int format, McpPictureCompletion const& onDone) override;
+    bool isMakingPicture() const override;
     std::optional<std::string> takeScreenshot() override;
     void onSelectionChanged() override;
     void onSpeedLimitChanged() override;

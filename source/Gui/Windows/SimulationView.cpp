@@ -4,7 +4,6 @@
 
 #include "Base/GlobalSettings.h"
 #include "Base/KivoException.h"
-#include "Base/PngStreamWriter.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/Viewport.h"
@@ -88,14 +87,6 @@ void SimulationView::processScrollbars()
 PictureData SimulationView::savePicture(IntVector2D const& size)
 {
     return RenderingFacade::get()->renderSimulationPicture(buildPictureView(size));
-}
-
-void SimulationView::savePictureFile(std::filesystem::path const& path, IntVector2D const& size)
-{
-    auto view = buildPictureView(size);
-    PngStreamWriter writer(path, size);
-    RenderingFacade::get()->renderSimulationPicture(view, [&writer](PictureData const& band) { writer.writeRows(band); });
-    writer.finish();
 }
 
 RenderView SimulationView::buildPictureView(IntVector2D const& size) const

@@ -25,9 +25,6 @@ public:
     // The same part of the world as on screen (horizontally), rendered offscreen at the given size; the
     // viewport is unchanged afterwards, also when rendering fails. Throws KivoException before init.
     PictureData savePicture(IntVector2D const& size);
-    // The same picture written as a PNG file while it is rendered, so that a picture of any size offered is never
-    // held whole; the file is replaced only when the picture is complete.
-    void savePictureFile(std::filesystem::path const& path, IntVector2D const& size);
     // What such a picture shows and how: the view's world rectangle, magnified to the size.
     RenderView buildPictureView(IntVector2D const& size) const;
 

@@ -1,6 +1,7 @@
 #include "McpToolExecutor.h"
 
 #include <future>
+#include <iterator>
 #include <memory>
 
 #include "Base/KivoException.h"
@@ -128,15 +129,20 @@ void McpToolExecutor::queue(std::function<void()> task)
     _condition.notify_one();
 }
 
-void McpToolExecutor::processTasks()
+void McpToolExecutor::processTasks(std::function<bool()> const& mayRunNext)
 {
     std::vector<std::function<void()>> tasks;
     {
         std::lock_guard lock(_mutex);
         tasks.swap(_tasks);
     }
-    for (auto const& task : tasks) {
-        task();
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        if (mayRunNext && !mayRunNext()) {
+            std::lock_guard lock(_mutex);
+            _tasks.insert(_tasks.begin(), std::make_move_iterator(tasks.begin() + static_cast<std::ptrdiff_t>(i)), std::make_move_iterator(tasks.end()));
+            return;
+        }
+        tasks[i]();
     }
 }
 

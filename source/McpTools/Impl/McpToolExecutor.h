@@ -32,7 +32,8 @@ public:
     // On a request thread: queues run and waits in 50-ms slices until it completes or the executor stops.
     McpToolResult executeInProcess(std::function<void(McpToolCompletion const&)> const& run);
 
-    void processTasks();
+    // Runs the queued calls in order while mayRunNext, where given, holds before each; the rest wait for a later pass.
+    void processTasks(std::function<bool()> const& mayRunNext = {});
     void waitForTasks(std::chrono::milliseconds const& timeout);
     void requestStop();
     // After the server is gone: discards the queue unrun and accepts calls again.

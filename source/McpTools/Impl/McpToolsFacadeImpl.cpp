@@ -119,16 +119,20 @@ bool _McpToolsFacadeImpl::isServerRunning() const
 }
 
 // The time state is published as the pass begins, for what the host changed since the last one, and as it
-// ends, for the steps calculated in it.
+// ends, for the steps calculated in it. Nothing runs while the host makes a picture, which holds the world still.
 void _McpToolsFacadeImpl::process()
 {
+    auto hostIsFree = [this] { return !_context || !_context->isMakingPicture(); };
+    if (!hostIsFree()) {
+        return;
+    }
     if (_server) {
         McpTemporalTools::get().publishTimeState();
     }
     McpTemporalTools::get().process();
     McpSimulationTools::get().process();
     McpNetworkTools::get().process();
-    _executor.processTasks();
+    _executor.processTasks(hostIsFree);
     if (_server) {
         McpTemporalTools::get().publishTimeState();
     }

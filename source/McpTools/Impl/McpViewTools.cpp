@@ -9,6 +9,7 @@
 #include "Data/Description/ValueBounds.h"
 #include "Data/Parameters/ParametersLimits.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "McpFailureText.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
 #include "Network/McpArguments.h"
@@ -114,7 +115,7 @@ std::vector<McpTool> McpViewTools::getTools(McpToolContext& context)
             addViewProperties({}),
             {},
             &McpViewTools::setView),
-        factory.createSyncTool(
+        factory.createAsyncTool(
             "take_screenshot",
             "Renders the simulation as it is shown in KIVO and returns the picture. Without view arguments the current view is rendered. With view "
             "arguments the given area is rendered and the view of KIVO is restored afterwards. The height of the picture determines the visible "
@@ -240,7 +241,8 @@ McpToolResult McpViewTools::setView(boost::json::object const& arguments)
     return textResult(McpArguments::toCompactJson(result));
 }
 
-McpToolResult McpViewTools::takeScreenshot(boost::json::object const& arguments)
+// The host renders the view as it stands when the picture starts, so the view is restored as soon as it has begun.
+void McpViewTools::takeScreenshot(boost::json::object const& arguments, McpToolCompletion const& onDone)
 {
     ViewRestorer viewRestorer(*_context);
     applyViewArguments(arguments);
@@ -254,10 +256,19 @@ McpToolResult McpViewTools::takeScreenshot(boost::json::object const& arguments)
     }
     auto isPng = McpArguments::getOptionalChoice(arguments, "format", PictureFormats) == "png";
 
-    auto picture = _context->renderPicture({width, *height}, isPng ? PngFormat : JpegFormat);
     auto center = _context->getViewCenter();
     auto coveredHeight = static_cast<double>(*height) * visibleSize.x / width;
     auto text = describeScreenshot(width, *height, center, visibleSize.x, coveredHeight);
-    return McpToolResult{
-        .text = text, .images = {McpImageContent{.mimeType = isPng ? "image/png" : "image/jpeg", .data = std::move(picture)}}, .isError = false};
+    _context->renderPicture({width, *height}, isPng ? PngFormat : JpegFormat, [onDone, text, isPng](McpPictureOutcome const& outcome) {
+        if (outcome.failure) {
+            try {
+                std::rethrow_exception(outcome.failure);
+            } catch (std::exception const& exception) {
+                onDone(McpToolResult::error(McpFailureText::describe("take_screenshot", exception)));
+            }
+            return;
+        }
+        onDone(McpToolResult{
+            .text = text, .images = {McpImageContent{.mimeType = isPng ? "image/png" : "image/jpeg", .data = outcome.encodedPicture}}, .isError = false});
+    });
 }

@@ -6,7 +6,8 @@
 #include "Network/McpTool.h"
 
 // The view tools of "Inspection and view": an overview of the simulation, its statistics with the largest
-// lineages, moving the host's view and pictures of the world. All synchronous; main thread only, no lock.
+// lineages, moving the host's view and pictures of the world. The pictures are answered when the host has made
+// them; the rest at once. Main thread only, no lock.
 class McpViewTools
 {
 public:
@@ -20,7 +21,7 @@ private:
     McpToolResult getSimulationInfo(boost::json::object const& arguments);
     McpToolResult getStatistics(boost::json::object const& arguments);
     McpToolResult setView(boost::json::object const& arguments);
-    McpToolResult takeScreenshot(boost::json::object const& arguments);
+    void takeScreenshot(boost::json::object const& arguments, McpToolCompletion const& onDone);
 
     static boost::json::object addViewProperties(boost::json::object properties);
     void applyViewArguments(boost::json::object const& arguments);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +10,14 @@
 #include "McpToolCallEntry.h"
 
 struct SimulationDesc;
+
+// A picture that the host made: the encoded bytes, or the failure that ended it.
+struct McpPictureOutcome
+{
+    std::string encodedPicture;
+    std::exception_ptr failure;
+};
+using McpPictureCompletion = std::function<void(McpPictureOutcome const&)>;
 
 // The host's side of the agent tools: its view, its simulation and its notifications. Every call comes
 // from the host's main thread.
@@ -25,8 +35,12 @@ public:
     virtual void newSimulation(std::string const& name, IntVector2D const& worldSize) = 0;
     // Throws std::runtime_error with the host's reason when loading fails.
     virtual void loadSimulation(SimulationDesc const& simulation) = 0;
-    // PNG for format 1, otherwise JPEG.
-    virtual std::string renderPicture(IntVector2D const& size, int format) = 0;
+    // PNG for format 1, otherwise JPEG. Throws when the picture is refused before it starts; otherwise onDone hears
+    // of it once, before the call returns or, from a host that makes pictures between its frames, in a later pass
+    // of the main loop.
+    virtual void renderPicture(IntVector2D const& size, int format, McpPictureCompletion const& onDone) = 0;
+    // The calls wait while the host makes a picture, so that the world stays as the picture shows it.
+    virtual bool isMakingPicture() const = 0;
     virtual std::optional<std::string> takeScreenshot() = 0;
 
     virtual void onSelectionChanged() = 0;

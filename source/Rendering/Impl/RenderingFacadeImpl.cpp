@@ -172,6 +172,33 @@ namespace
         }
         finishPictureFrame();
     }
+
+    // Each piece of a picture made between frames is finished as a picture made at once is.
+    class FramedPictureJob : public _SimulationPictureJob
+    {
+    public:
+        explicit FramedPictureJob(SimulationPictureJob job)
+            : _job(std::move(job))
+        {}
+        ~FramedPictureJob() override
+        {
+            try {
+                renderInPictureFrame([this] { _job.reset(); });
+            } catch (std::exception const& exception) {
+                LoggingService::get()->log(LogPriority::Important, std::string("the resources of a picture could not be freed: ") + exception.what());
+            }
+        }
+
+        void renderNextPiece() override
+        {
+            renderInPictureFrame([this] { _job->renderNextPiece(); });
+        }
+        bool isComplete() const override { return _job->isComplete(); }
+        double getProgress() const override { return _job->getProgress(); }
+
+    private:
+        SimulationPictureJob _job;
+    };
 }
 
 PictureData _RenderingFacadeImpl::renderSimulationPicture(RenderView const& view)
@@ -181,9 +208,11 @@ PictureData _RenderingFacadeImpl::renderSimulationPicture(RenderView const& view
     return result;
 }
 
-void _RenderingFacadeImpl::renderSimulationPicture(RenderView const& view, PictureBandReceiver const& receiver)
+SimulationPictureJob _RenderingFacadeImpl::startSimulationPicture(RenderView const& view, PictureBandReceiver const& receiver)
 {
-    renderInPictureFrame([&] { SimulationRenderer::get().renderPicture(view, receiver); });
+    SimulationPictureJob job;
+    renderInPictureFrame([&] { job = SimulationRenderer::get().startPicture(view, receiver); });
+    return std::make_unique<FramedPictureJob>(std::move(job));
 }
 
 TextureData _RenderingFacadeImpl::loadTextureFromFile(std::filesystem::path const& path)

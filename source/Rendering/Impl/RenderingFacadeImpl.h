@@ -24,7 +24,7 @@ public:
 
     int getMaxPictureExtent() const override;
     PictureData renderSimulationPicture(RenderView const& view) override;
-    void renderSimulationPicture(RenderView const& view, PictureBandReceiver const& receiver) override;
+    SimulationPictureJob startSimulationPicture(RenderView const& view, PictureBandReceiver const& receiver) override;
     PictureData renderDrawList(ImDrawList* drawList, IntVector2D const& size, ImColor const& background, int scale) override;
 
     TextureData loadTextureFromFile(std::filesystem::path const& path) override;

@@ -13,6 +13,7 @@
 #include "Rendering/Impl/SimulationRenderer/PictureGlow.h"
 #include "Rendering/Interface/PictureBandReceiver.h"
 #include "Rendering/Interface/RenderView.h"
+#include "Rendering/Interface/SimulationPictureJob.h"
 #include "VulkanGeometryBuffers.h"
 
 struct ImFont;
@@ -42,12 +43,14 @@ public:
     // targets is made in tiles of their size; one larger than the view takes its glow from the picture scaled
     // down; one that needs more memory than the system has free is refused before it starts.
     PictureData renderPicture(RenderView const& view);
-    // The same picture handed to the receiver band by band, so that only one band is held at a time.
-    void renderPicture(RenderView const& view, PictureBandReceiver const& receiver);
+    // The same picture a piece at a time, each band handed to the receiver, so that only one band is held at a time;
+    // refused as above before it starts.
+    SimulationPictureJob startPicture(RenderView const& view, PictureBandReceiver const& receiver);
     // With tiles of at most the given size instead of the targets' size; in one piece where the picture fits. The
     // glow of pictures larger than the largest glow extent is given, whatever the size.
     PictureData renderPicture(RenderView const& view, IntVector2D const& largestRenderSize);
     void renderPicture(RenderView const& view, PictureBandReceiver const& receiver, IntVector2D const& largestRenderSize);
+    SimulationPictureJob startPicture(RenderView const& view, PictureBandReceiver const& receiver, IntVector2D const& largestRenderSize);
 
     // Where the free memory of the system is read; tests set their own figure.
     void setAvailableMemoryReader(std::function<std::optional<uint64_t>()> reader);
@@ -71,8 +74,10 @@ public:
 private:
     SimulationRenderer() = default;
 
+    friend class _SimulationPictureJobImpl;
+
     PictureData renderWholePicture(RenderView const& view, IntVector2D const& largestRenderSize, int largestGlowExtent);
-    void renderPictureInTiles(
+    SimulationPictureJob startPictureInTiles(
         RenderView const& view,
         PictureBandReceiver const& receiver,
         IntVector2D const& largestRenderSize,
@@ -90,6 +95,21 @@ private:
     // Builds the ray-traced graph and its resources; only on devices with ray queries.
     void createRayTracedGraph(ImFont* labelFont);
 
+    // While a picture is made between frames, the world stands still: a frame of the same view, moment and
+    // parameters shows the last frame's scene again, so that the time goes to the picture.
+    struct HeldScene
+    {
+        RenderView view;
+        uint64_t timestep = 0;
+        uint32_t sessionId = 0;
+        SimulationParameters parameters;
+
+        bool operator==(HeldScene const&) const = default;
+    };
+    std::optional<HeldScene> getSceneToHold(RenderView const& view, SimulationParameters const& parameters) const;
+    void onPictureStarted();
+    void onPictureEnded();
+
     VulkanGeometryBuffers _geometryBuffers;
     RenderGraph _rasterizedGraph;
     RenderGraph _glowOutputGraph;
@@ -103,4 +123,6 @@ private:
     bool _rayTracingFailed = false;
     std::function<std::optional<uint64_t>()> _availableMemoryReader;
     int _largestPictureGlowExtent = LargestPictureGlowExtent;
+    int _picturesInProgress = 0;
+    std::optional<HeldScene> _heldScene;  // in the rasterized graph's final target
 };

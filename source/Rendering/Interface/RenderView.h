@@ -11,4 +11,6 @@ struct RenderView
     RealVector2D rectUpperLeft;
     RealVector2D rectLowerRight;
     bool cellInfoOverlay = false;
+
+    bool operator==(RenderView const&) const = default;
 };

@@ -10,6 +10,7 @@
 #include "Base/Vector2D.h"
 #include "PictureBandReceiver.h"
 #include "RenderView.h"
+#include "SimulationPictureJob.h"
 #include "TextureService.h"
 
 struct GLFWwindow;
@@ -50,8 +51,9 @@ public:
     // A picture larger than the view is rendered in tiles of the view's size, so that its memory stays bounded;
     // one that still needs more than the system has free is refused before it starts, naming the largest that fits.
     virtual PictureData renderSimulationPicture(RenderView const& view) = 0;
-    // The same picture band by band, for a caller that writes it while it is made and so never holds it whole.
-    virtual void renderSimulationPicture(RenderView const& view, PictureBandReceiver const& receiver) = 0;
+    // The same picture band by band, for a caller that writes it while it is made and so never holds it whole, and
+    // a piece at a time, for a caller that goes on drawing frames in between; refused as above before it starts.
+    virtual SimulationPictureJob startSimulationPicture(RenderView const& view, PictureBandReceiver const& receiver) = 0;
     // A picture of size x scale pixels on an opaque background; needs the program window.
     virtual PictureData renderDrawList(ImDrawList* drawList, IntVector2D const& size, ImColor const& background, int scale) = 0;
 

@@ -42,7 +42,10 @@ namespace
             renderedViews.emplace_back(view);
             return PictureData{.size = view.viewSize, .pixels = std::vector<uint8_t>(static_cast<size_t>(view.viewSize.x) * view.viewSize.y * 3, 60)};
         }
-        void renderSimulationPicture(RenderView const& view, PictureBandReceiver const& receiver) override { receiver(renderSimulationPicture(view)); }
+        SimulationPictureJob startSimulationPicture(RenderView const&, PictureBandReceiver const&) override
+        {
+            throw std::logic_error("the command-line program makes its pictures at once");
+        }
         PictureData renderDrawList(ImDrawList*, IntVector2D const&, ImColor const&, int) override { return {}; }
         TextureData loadTextureFromFile(std::filesystem::path const&) override { return {}; }
         TextureData loadTextureFromMemory(std::string const&) override { return {}; }
@@ -74,6 +77,15 @@ namespace
             _session.reset();
             _simulation->closeSimulation();
             RenderingFacade::setInstance(nullptr);
+        }
+
+        // The command-line program's pictures are complete when the call returns.
+        std::string renderAtOnce(IntVector2D const& size, int format)
+        {
+            std::optional<McpPictureOutcome> outcome;
+            _session->renderPicture(size, format, [&](McpPictureOutcome const& result) { outcome = result; });
+            EXPECT_TRUE(outcome.has_value());
+            return outcome ? outcome->encodedPicture : std::string();
         }
 
         std::shared_ptr<_SimulationFacadeImpl> _simulation = std::make_shared<_SimulationFacadeImpl>();
@@ -123,7 +135,7 @@ TEST_F(McpSessionTests, picturesFailWithTheSameClearReasonEveryTime)
     _rendering->startError = "no Vulkan device";
     auto reasonOfPictureFailure = [this](int format) -> std::string {
         try {
-            _session->renderPicture({640, 360}, format);
+            renderAtOnce({640, 360}, format);
         } catch (std::runtime_error const& error) {
             return error.what();
         }
@@ -151,7 +163,7 @@ TEST_F(McpSessionTests, pictureOfAnyWidthShowsTheWorldAreaOfTheReferenceView)
     for (auto const& testCase : {Case{{1920, 1080}, 1, 4.0f, true}, Case{{960, 540}, 0, 2.0f, false}, Case{{480, 100}, 1, 1.0f, true}}) {
         auto context = std::to_string(testCase.size.x) + " x " + std::to_string(testCase.size.y);
 
-        auto picture = decodePicture(_session->renderPicture(testCase.size, testCase.format));
+        auto picture = decodePicture(renderAtOnce(testCase.size, testCase.format));
 
         ASSERT_TRUE(picture.has_value()) << context;
         EXPECT_EQ(testCase.size, (IntVector2D{picture->width, picture->height})) << context;

@@ -10,6 +10,7 @@
 #include "Data/DescriptionServices/DescCreationService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/App/MainLoopController.h"
+#include "Gui/Controllers/PictureJob.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Windows/SimulationView.h"
 #include "MainLoopTest.h"
@@ -62,7 +63,7 @@ TEST_F(TiledPictureSaveTests, aPictureLargerThanTheViewIsWrittenInTilesThatJoinA
     ASSERT_EQ(0, size.x % calcPictureTileAlignment(view));
     ASSERT_EQ(0, size.y % calcPictureTileAlignment(view));
     auto path = workingFolder() / "large.png";
-    SimulationView::get().savePictureFile(path, size);
+    PictureJob::createFile(path, size)->runToEnd();
     auto written = ImageLoaderService::get().loadImage(path);
     ASSERT_TRUE(written.has_value());
     auto onePiece = SimulationRenderer::get().renderPicture(view, size);

@@ -44,7 +44,7 @@ public:
     void requestFrameCapture(int) override { unexpected(); }
     std::optional<PictureData> fetchCapturedFrame() override { unexpected(); }
     PictureData renderSimulationPicture(RenderView const&) override { unexpected(); }
-    void renderSimulationPicture(RenderView const&, PictureBandReceiver const&) override { unexpected(); }
+    SimulationPictureJob startSimulationPicture(RenderView const&, PictureBandReceiver const&) override { unexpected(); }
     PictureData renderDrawList(ImDrawList*, IntVector2D const&, ImColor const&, int) override { unexpected(); }
     TextureData loadTextureFromFile(std::filesystem::path const&) override { unexpected(); }
     TextureData createTexture(uint8_t const*, int, int, TextureFormat, TextureFilter) override { unexpected(); }

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "Base/GlobalSettings.h"
+#include "Gui/Controllers/PictureJobController.h"
 #include "Gui/Core/DelayedExecutionController.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/NotificationOverlay.h"
@@ -13,7 +14,6 @@
 #include "Gui/Dialogs/GenericFileDialog.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Widgets/KivoGui.h"
-#include "Gui/Windows/SimulationView.h"
 #include "Rendering/Interface/RenderingFacade.h"
 
 #include "FolderOfPath.h"
@@ -107,17 +107,32 @@ void SavePictureDialog::onPictureFileChosen(std::filesystem::path path)
     if (!path.has_extension()) {
         path += ".png";
     }
-    // A large picture blocks the window for a while.
-    NotificationOverlay::get().showMessage("Saving picture ...");
-    DelayedExecutionController::get().executeAfterMessage([path, size = IntVector2D{_width, _height}] { savePicture(path, size); });
+    IntVector2D const size{_width, _height};
+    try {
+        auto description = "Saving " + path.filename().string() + " of " + std::to_string(size.x) + " x " + std::to_string(size.y) + " pixels ...";
+        PictureJobController::get().start(
+            PictureJob::createFile(path, size), description, [path](PictureJobOutcome const& outcome) { onPictureEnded(path, outcome); });
+    } catch (std::exception const& exception) {
+        showFailure(exception.what());
+    }
 }
 
-void SavePictureDialog::savePicture(std::filesystem::path const& path, IntVector2D const& size)
+void SavePictureDialog::onPictureEnded(std::filesystem::path const& path, PictureJobOutcome const& outcome)
 {
-    try {
-        SimulationView::get().savePictureFile(path, size);
+    switch (outcome.kind) {
+    case PictureJobOutcome::Kind::Finished:
         NotificationOverlay::get().showMessage(path.filename().string(), false);
-    } catch (std::exception const& exception) {
-        GenericMessageDialog::get().information("Save picture", std::string("The picture could not be saved.\n\n") + exception.what());
+        break;
+    case PictureJobOutcome::Kind::Cancelled:
+        NotificationOverlay::get().showMessage("Picture cancelled", false);
+        break;
+    case PictureJobOutcome::Kind::Failed:
+        showFailure(outcome.failure);
+        break;
     }
+}
+
+void SavePictureDialog::showFailure(std::string const& reason)
+{
+    GenericMessageDialog::get().information("Save picture", "The picture could not be saved.\n\n" + reason);
 }

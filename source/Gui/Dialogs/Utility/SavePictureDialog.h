@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Base/Vector2D.h"
+#include "Gui/Controllers/PictureJobController.h"
 #include "Gui/Dialogs/KivoDialog.h"
 
 // Saves a picture of the current view as PNG at a resolution of the user's choice, independent of the
@@ -15,8 +16,8 @@ public:
 
     void onSavePicture();
 
-    // The completion of the file dialog: says that the picture is being saved, then, once that is on the screen,
-    // renders the view at the chosen size and writes the PNG file.
+    // The completion of the file dialog: starts the picture of the view at the chosen size, made and written as a
+    // PNG file between frames while the progress dialog shows how far it is.
     void onPictureFileChosen(std::filesystem::path path);
 
     int getWidth() const { return _width; }
@@ -31,7 +32,8 @@ private:
     void openIntern() override;
     void processIntern() override;
 
-    static void savePicture(std::filesystem::path const& path, IntVector2D const& size);
+    static void onPictureEnded(std::filesystem::path const& path, PictureJobOutcome const& outcome);
+    static void showFailure(std::string const& reason);
 
     int _width = 0;
     int _height = 0;

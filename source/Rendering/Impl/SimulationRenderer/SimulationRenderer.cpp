@@ -1,7 +1,6 @@
 #include "Rendering/Impl/SimulationRenderer.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -16,33 +15,15 @@
 #include "Rendering/Impl/RayTracing/RayTracingResources.h"
 #include "Rendering/Impl/VulkanContext.h"
 #include "SharedRenderSteps.h"
+#include "SimulationPictureJobImpl.h"
 
 namespace
 {
-    constexpr VkFormat PictureFormat = VK_FORMAT_R8G8B8A8_UNORM;
     constexpr VkFormat GlowFormat = VK_FORMAT_R16G16B16A16_SFLOAT;
     // Executions before the one that is read back, so that the temporal accumulation of the ray tracing converges.
     constexpr int AccumulatedPictureFrames = 15;
     // Without a window no view has sized the render targets; tiles of this extent keep a picture's memory small.
     constexpr int DefaultTileExtent = 2048;
-
-    // The read-back buffer of a picture, destroyed when the picture is left, also by an exception.
-    class ReadbackBuffer
-    {
-    public:
-        explicit ReadbackBuffer(uint64_t numBytes)
-            : _buffer(VulkanContext::get().createBuffer(numBytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT, BufferMemory::hostReadback))
-        {}
-        ~ReadbackBuffer() { VulkanContext::get().destroyBuffer(_buffer); }
-
-        ReadbackBuffer(ReadbackBuffer const&) = delete;
-        ReadbackBuffer& operator=(ReadbackBuffer const&) = delete;
-
-        VulkanBuffer const& get() const { return _buffer; }
-
-    private:
-        VulkanBuffer _buffer;
-    };
 
     // The accumulation of ray-traced pictures, switched off again when the picture is left, also by an exception.
     class PictureMode
@@ -69,49 +50,6 @@ namespace
         std::shared_ptr<_RayTracingResources> _resources;
     };
 
-    // The tiles of a picture show one moment: a running world stands still while they are made and runs on
-    // afterwards, also after a failure.
-    class StoppedWorld
-    {
-    public:
-        explicit StoppedWorld(bool needed)
-            : _facade(needed ? SimulationFacade::get() : nullptr)
-            , _wasRunning(_facade && _facade->isSimulationRunning())
-        {
-            if (_wasRunning) {
-                _facade->pauseSimulation();
-            }
-        }
-        ~StoppedWorld()
-        {
-            if (_wasRunning) {
-                _facade->runSimulation();
-            }
-        }
-
-        StoppedWorld(StoppedWorld const&) = delete;
-        StoppedWorld& operator=(StoppedWorld const&) = delete;
-
-    private:
-        SimulationFacadePtr _facade;
-        bool _wasRunning = false;
-    };
-
-    // The graphs and the glow of a large picture hold no memory once it is left, also by an exception.
-    struct PictureGlowRelease
-    {
-        RenderGraph glowOutput;
-        RenderGraph givenGlow;
-        PictureGlowPtr glow;
-
-        ~PictureGlowRelease()
-        {
-            glowOutput->releaseTargets();
-            givenGlow->releaseTargets();
-            glow->image.reset();
-        }
-    };
-
     void recordCopyToBuffer(VkCommandBuffer commandBuffer, VulkanImage& image, VulkanBuffer const& buffer, IntVector2D const& size)
     {
         transitionImageLayout(commandBuffer, image, ImageUsage::transferSource);
@@ -119,20 +57,6 @@ namespace
         region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
         region.imageExtent = {static_cast<uint32_t>(size.x), static_cast<uint32_t>(size.y), 1};
         vkCmdCopyImageToBuffer(commandBuffer, image.image, image.layout, buffer.buffer, 1, &region);
-    }
-
-    // Images store their rows from the bottom up; pictures start with the top row.
-    void copyTileInterior(void const* rgbaPixels, IntVector2D const& renderSize, PictureTile const& tile, PictureData& band)
-    {
-        auto source = static_cast<uint8_t const*>(rgbaPixels);
-        for (int row = 0; row < tile.interiorSize.y; ++row) {
-            auto tileRow = tile.interiorOffset.y + row;
-            auto sourceRow = source + (static_cast<size_t>(renderSize.y - 1 - tileRow) * renderSize.x + tile.interiorOffset.x) * 4;
-            auto targetRow = band.pixels.data() + (static_cast<size_t>(row) * band.size.x + tile.interiorOrigin.x) * 3;
-            for (int column = 0; column < tile.interiorSize.x; ++column) {
-                std::memcpy(targetRow + column * 3, sourceRow + column * 4, 3);
-            }
-        }
     }
 }
 
@@ -247,13 +171,45 @@ _RenderGraph& SimulationRenderer::selectGraph(RenderView const& view, Simulation
 
 void SimulationRenderer::draw(RenderView const& view)
 {
+    if (_heldScene && getSceneToHold(view, SimulationFacade::get()->getSimulationParameters()) == _heldScene) {
+        VulkanPresenter::get().scheduleSceneRendering(
+            [] {}, [this](VkCommandBuffer, TextureTarget const&) -> VulkanImage& { return _rasterizedGraph->getFinalTarget()->color; });
+        return;
+    }
     VulkanPresenter::get().scheduleSceneRendering(
         [this, view] { prepareScene(view); },
         [this, view](VkCommandBuffer commandBuffer, TextureTarget const& windowTarget) -> VulkanImage& {
             auto parameters = SimulationFacade::get()->getSimulationParameters();
-            auto output = windowTarget && windowTarget->color.size == view.viewSize ? windowTarget : TextureTarget();
-            return selectGraph(view, parameters, false).execute(commandBuffer, view, parameters, output);
+            auto& graph = selectGraph(view, parameters, false);
+            // A scene to hold goes to the graph's own target, which outlasts the frame.
+            auto sceneToHold = &graph == _rasterizedGraph.get() ? getSceneToHold(view, parameters) : std::nullopt;
+            auto output = !sceneToHold && windowTarget && windowTarget->color.size == view.viewSize ? windowTarget : TextureTarget();
+            auto& image = graph.execute(commandBuffer, view, parameters, output);
+            _heldScene = sceneToHold;
+            return image;
         });
+}
+
+std::optional<SimulationRenderer::HeldScene> SimulationRenderer::getSceneToHold(RenderView const& view, SimulationParameters const& parameters) const
+{
+    if (_picturesInProgress == 0) {
+        return std::nullopt;
+    }
+    auto facade = SimulationFacade::get();
+    return HeldScene{view, facade->getCurrentTimestep(), facade->getSessionId(), parameters};
+}
+
+// Only frames drawn while the picture is made show the world as it stands still.
+void SimulationRenderer::onPictureStarted()
+{
+    ++_picturesInProgress;
+    _heldScene.reset();
+}
+
+void SimulationRenderer::onPictureEnded()
+{
+    --_picturesInProgress;
+    _heldScene.reset();
 }
 
 int SimulationRenderer::getMaxPictureExtent()
@@ -268,10 +224,10 @@ PictureData SimulationRenderer::renderPicture(RenderView const& view)
     return renderWholePicture(view, largestRenderSize, getLargestGlowExtent(largestRenderSize));
 }
 
-void SimulationRenderer::renderPicture(RenderView const& view, PictureBandReceiver const& receiver)
+SimulationPictureJob SimulationRenderer::startPicture(RenderView const& view, PictureBandReceiver const& receiver)
 {
     auto largestRenderSize = getLargestTileRenderSize();
-    renderPictureInTiles(view, receiver, largestRenderSize, getLargestGlowExtent(largestRenderSize), false);
+    return startPictureInTiles(view, receiver, largestRenderSize, getLargestGlowExtent(largestRenderSize), false);
 }
 
 PictureData SimulationRenderer::renderPicture(RenderView const& view, IntVector2D const& largestRenderSize)
@@ -282,7 +238,7 @@ PictureData SimulationRenderer::renderPicture(RenderView const& view, IntVector2
 PictureData SimulationRenderer::renderWholePicture(RenderView const& view, IntVector2D const& largestRenderSize, int largestGlowExtent)
 {
     PictureData result{view.viewSize, {}};
-    renderPictureInTiles(
+    auto job = startPictureInTiles(
         view,
         [&result](PictureData const& band) {
             if (result.pixels.empty()) {
@@ -293,12 +249,23 @@ PictureData SimulationRenderer::renderWholePicture(RenderView const& view, IntVe
         largestRenderSize,
         largestGlowExtent,
         true);
+    while (!job->isComplete()) {
+        job->renderNextPiece();
+    }
     return result;
 }
 
 void SimulationRenderer::renderPicture(RenderView const& view, PictureBandReceiver const& receiver, IntVector2D const& largestRenderSize)
 {
-    renderPictureInTiles(view, receiver, largestRenderSize, _largestPictureGlowExtent, false);
+    auto job = startPicture(view, receiver, largestRenderSize);
+    while (!job->isComplete()) {
+        job->renderNextPiece();
+    }
+}
+
+SimulationPictureJob SimulationRenderer::startPicture(RenderView const& view, PictureBandReceiver const& receiver, IntVector2D const& largestRenderSize)
+{
+    return startPictureInTiles(view, receiver, largestRenderSize, _largestPictureGlowExtent, false);
 }
 
 void SimulationRenderer::setAvailableMemoryReader(std::function<std::optional<uint64_t>()> reader)
@@ -322,7 +289,7 @@ IntVector2D SimulationRenderer::getLargestTileRenderSize() const
     return targets.empty() ? IntVector2D{DefaultTileExtent, DefaultTileExtent} : targets.front()->color.size;
 }
 
-void SimulationRenderer::renderPictureInTiles(
+SimulationPictureJob SimulationRenderer::startPictureInTiles(
     RenderView const& view,
     PictureBandReceiver const& receiver,
     IntVector2D const& largestTileSize,
@@ -353,35 +320,7 @@ void SimulationRenderer::renderPictureInTiles(
             "The glow of this picture reaches farther than a tile that this GPU renders holds: tiles of " + std::to_string(tiling.renderSize.x) + " x "
             + std::to_string(tiling.renderSize.y) + " pixels would be needed.");
     }
-    StoppedWorld stoppedWorld(tiling.isTiled() || tiling.glowSource);
-    try {
-        auto& context = VulkanContext::get();
-        context.waitIdle();
-        PictureGlowRelease glowRelease{_glowOutputGraph, _givenGlowGraph, _pictureGlow};
-        RenderGraph tileGraph;
-        if (tiling.glowSource) {
-            renderPictureGlow(*tiling.glowSource);
-            tileGraph = _givenGlowGraph;
-        }
-        auto target = createTextureTarget();
-        ReadbackBuffer readback(static_cast<uint64_t>(tiling.renderSize.x) * tiling.renderSize.y * 4);
-        target->resize(tiling.renderSize, PictureFormat);
-        PictureData rows;
-        for (auto const& band : tiling.bands) {
-            rows.size = {view.viewSize.x, band.height};
-            rows.pixels.resize(static_cast<size_t>(view.viewSize.x) * band.height * 3);
-            for (auto const& tile : band.tiles) {
-                renderTile(tile.view, target, readback.get(), tileGraph);
-                copyTileInterior(readback.get().mapped, tiling.renderSize, tile, rows);
-            }
-            receiver(rows);
-        }
-    } catch (KivoException const&) {
-        throw;
-    } catch (std::exception const& exception) {
-        throw KivoException(
-            std::string("The picture could not be rendered, possibly because the GPU memory does not suffice for this resolution. ") + exception.what());
-    }
+    return std::make_unique<_SimulationPictureJobImpl>(*this, view, std::move(tiling), receiver);
 }
 
 void SimulationRenderer::renderPictureGlow(RenderView const& source)

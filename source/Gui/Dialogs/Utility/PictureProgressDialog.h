@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Gui/Dialogs/KivoDialog.h"
+
+// Shows the picture being made between frames, with the share done and a Cancel button; it opens by itself
+// when a picture starts and closes when it ends. Closing it by its title bar cancels the picture as well. It
+// stays away while another dialog is open, which would be closed by it.
+class PictureProgressDialog : public KivoDialog
+{
+public:
+    static PictureProgressDialog& get();
+
+    void process() override;
+
+private:
+    PictureProgressDialog();
+
+    void processIntern() override;
+
+    bool _shownForPicture = false;
+};
