@@ -9,6 +9,7 @@
 #include "Base/LoggingService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/App/MainLoopController.h"
+#include "Gui/Controllers/PictureJobController.h"
 #include "Gui/Controllers/RecorderController.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
@@ -104,11 +105,8 @@ TEST_F(RecordingTests, picturesAreSavedAsPngUnderTheChosenName)
     };
     for (auto [chosen, written] : {Case{"shot", "shot.png"}, Case{"shot.jpg", "shot.jpg"}}) {
         dialog.onPictureFileChosen(folder / chosen);
-        runFrames(1);
-        EXPECT_TRUE(drawnText().contains("Saving picture ...")) << "the message is on the screen before the picture blocks it";
-        runFrames(2);
-        EXPECT_FALSE(std::filesystem::exists(folder / written)) << "a frame more shows the message";
-        runFrames(1);
+        ASSERT_TRUE(PictureJobController::get().isRunning()) << written;
+        ASSERT_TRUE(runFramesUntil([] { return !PictureJobController::get().isRunning(); }, 120)) << written;
         std::ifstream file(folder / written, std::ios::binary);
         std::string header(4, ' ');
         file.read(header.data(), 4);
