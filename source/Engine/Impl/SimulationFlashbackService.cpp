@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationSessionService.h"
@@ -104,7 +105,8 @@ SimulationSnapshot SimulationFlashbackService::takeSnapshot() const
     return makeSnapshot(SimulationFacade::get()->getSimulationData());
 }
 
-SimulationSnapshot SimulationFlashbackService::makeSnapshot(ContentDesc const& content) const
+// By value: the world taken from the engine moves in whole, without a second copy of its objects.
+SimulationSnapshot SimulationFlashbackService::makeSnapshot(ContentDesc content) const
 {
     auto facade = SimulationFacade::get();
     return SimulationSnapshot{
@@ -112,7 +114,7 @@ SimulationSnapshot SimulationFlashbackService::makeSnapshot(ContentDesc const& c
         .timestep = facade->getCurrentTimestep(),
         .realTime = facade->getRealTime(),
         .parameters = facade->getSimulationParameters(),
-        .content = content,
+        .content = std::move(content),
     };
 }
 

@@ -51,7 +51,7 @@ private:
 
     void clearHistoryIfSessionChanged();
     SimulationSnapshot takeSnapshot() const;
-    SimulationSnapshot makeSnapshot(ContentDesc const& content) const;
+    SimulationSnapshot makeSnapshot(ContentDesc content) const;
     void restoreSnapshot(SimulationSnapshot const& snapshot) const;
 
     std::optional<SimulationSnapshot> _flashback;

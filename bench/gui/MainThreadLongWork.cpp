@@ -1,0 +1,146 @@
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <iomanip>
+#include <iostream>
+#include <string>
+
+#include "Data/Description/SimulationDesc.h"
+#include "Data/DescriptionServices/DescCreationService.h"
+#include "Data/DescriptionServices/MassOperationService.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
+#include "Engine/Interface/SimulationSessionService.h"
+#include "Gui/App/MainLoopController.h"
+#include "Gui/Controllers/LocalLibraryController.h"
+#include "Gui/Core/DelayedExecutionController.h"
+#include "Persister/Interface/SerializerService.h"
+
+#include "BenchGuiSession.h"
+
+// How long kivo's main loop stands still for the long jobs that its window starts: flashbacks, a world of many
+// objects loaded, created or edited at once. Each job is queued as the window queues it and the real main loop runs
+// on; the figures are the job's own time and the longest time between two frames. Run it under an X server of
+// 1280 x 800 (see scripts/bench-long-work.sh). Arguments: world file, the side of the square of objects of the large
+// world (1000 gives 1,000,000 objects).
+namespace
+{
+    using Clock = std::chrono::steady_clock;
+
+    double secondsSince(Clock::time_point start)
+    {
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
+    void runFrames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            MainLoopController::get().process();
+        }
+    }
+
+    // Frames run until the job has run and the given condition holds, then a few more for what follows it.
+    void measure(
+        std::string const& name,
+        std::function<void()> const& job,
+        std::function<bool()> const& finished = [] { return true; })
+    {
+        runFrames(3);
+        double jobSeconds = -1;
+        DelayedExecutionController::get().executeAfterMessage([&] {
+            auto start = Clock::now();
+            job();
+            jobSeconds = secondsSince(start);
+        });
+        auto start = Clock::now();
+        auto lastFrame = start;
+        double longestGap = 0;
+        int framesAfter = 0;
+        while (framesAfter < 5) {
+            MainLoopController::get().process();
+            auto now = Clock::now();
+            longestGap = std::max(longestGap, std::chrono::duration<double>(now - lastFrame).count());
+            lastFrame = now;
+            if (jobSeconds >= 0 && finished()) {
+                ++framesAfter;
+            }
+        }
+        std::cout << std::fixed << std::setprecision(3) << std::setw(58) << std::left << name << " job " << std::setw(8) << jobSeconds
+                  << " s, longest frame gap " << longestGap << " s, all " << secondsSince(start) << " s" << std::endl;
+    }
+
+    void measureFlashbacks(std::string const& world)
+    {
+        auto& flashbacks = SimulationFlashbackService::get();
+        measure(world + ": frames alone", [] {});
+        measure(world + ": create flashback", [&] { flashbacks.createFlashback(); });
+        measure(world + ": load flashback", [&] { flashbacks.loadFlashback(); });
+        SimulationFacade::get()->pauseSimulation();
+        measure(world + ": single step forward (with history)", [&] { flashbacks.stepForward(); });
+        measure(world + ": step back (load previous time step)", [&] { flashbacks.stepBackward(); });
+    }
+
+    ContentDesc makeSquare(int side, RealVector2D const& center)
+    {
+        return DescCreationService::get().createRectangle({}, center, {side, side}, 1.0f);
+    }
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::cerr << "usage: " << argv[0] << " <world.sim> <side of the square of objects>" << std::endl;
+        return 1;
+    }
+    auto side = std::stoi(argv[2]);
+    BenchGuiSession session(argv[1], "kivo-long-work-", true);
+    runFrames(30);
+    auto facade = SimulationFacade::get();
+
+    measureFlashbacks("demo world");
+
+    // A world of side² connected solids, made as an opened file is made, then stored as a file.
+    SimulationDesc large;
+    large._worldSize = {side * 2, side * 2};
+    large._center = {static_cast<float>(side), static_cast<float>(side)};
+    large._zoom = 1.0f;
+    large._parameters = facade->getSimulationParameters();
+    auto start = Clock::now();
+    large._content = makeSquare(side, large._center);
+    std::cout << "made " << large._content._objects.size() << " objects as descriptions in " << secondsSince(start) << " s" << std::endl;
+    auto path = session.getFolder() / "large.sim";
+    start = Clock::now();
+    SerializerService::get().serializeSimulationToFile(path, large);
+    std::cout << "stored them in " << secondsSince(start) << " s" << std::endl;
+
+    auto sessionBefore = facade->getSessionId();
+    measure(
+        "open the large world file (read on the persister's thread)",
+        [&] { LocalLibraryController::get().loadSimulation(path); },
+        [&] { return facade->getSessionId() != sessionBefore; });
+    std::cout << "objects in the world: " << facade->getSimulationData()._objects.size() << std::endl;
+    measureFlashbacks("large world");
+
+    measure("large world: get all objects (as mass edit, copy)", [&] { auto content = facade->getSimulationData(); });
+    measure("large world: mass edit of all objects (energies)", [&] {
+        auto timestep = facade->getCurrentTimestep();
+        auto parameters = facade->getSimulationParameters();
+        auto worldSize = facade->getWorldSize();
+        auto content = facade->getSimulationData();
+        MassOperationService::get().randomizeEnergies(content, 50, 150);
+        SimulationSessionService::get().carryOnSimulation([&] {
+            facade->newSimulation(timestep, worldSize, parameters);
+            facade->setSimulationData(content);
+        });
+    });
+
+    measure("empty world of the same size", [&] {
+        SimulationSessionService::get().replaceSimulation([&] { facade->newSimulation(0, large._worldSize, large._parameters); });
+    });
+    measure("create 100,000 objects (largest rectangle tool shape)", [&] { facade->addAndSelectSimulationData(makeSquare(316, large._center)); });
+    measure("create side² objects into the world at once", [&] { facade->addAndSelectSimulationData(makeSquare(side, large._center)); });
+
+    session.finish();
+    return 0;
+}
