@@ -299,6 +299,10 @@ INSTANTIATE_TEST_SUITE_P(
 // power of two shows it best). An endless one ends at the limit.
 TEST_F(TransportRulesTest, downloadIsHeldOnceWithinItsSizeAndASmallMargin)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed blocks resident in its quarantine (256 MiB by default), so the peak resident size "
+                    "counts the freed chunks that carried the reply instead of what the download holds";
+#endif
     constexpr auto MiB = NetworkTransportLimits::MiB;
     constexpr uint64_t Limit = 128 * MiB;
     constexpr uint64_t BodyBytes = 72 * MiB;
