@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <utility>
 
+#include <ext/stdio_sync_filebuf.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -29,6 +31,18 @@ namespace
             return {};
         }
         return result.substr(first, result.find_last_not_of(" \t\n") - first + 1);
+    }
+
+    // std::cout and std::cerr write through stdout and stderr, and on a terminal those are line buffered: a text
+    // that ends a line is sent within fwrite, which counts it as written even when that send fails and empties
+    // its buffer either way, so the stream stays good and only the C stream's error flag tells.
+    bool hasRefused(std::ostream const& stream)
+    {
+        if (!stream) {
+            return true;
+        }
+        auto cStreamBuffer = dynamic_cast<__gnu_cxx::stdio_sync_filebuf<char>*>(stream.rdbuf());
+        return cStreamBuffer && std::ferror(cStreamBuffer->file());
     }
 }
 
@@ -95,7 +109,7 @@ bool ConsoleStream::send(std::string_view text)
     errno = 0;
     _stream.write(text.data(), static_cast<std::streamsize>(text.size()));
     _stream.flush();
-    if (_stream) {
+    if (!hasRefused(_stream)) {
         return true;
     }
     noteGone("went away" + (errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : std::string()));

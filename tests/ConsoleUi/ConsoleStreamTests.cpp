@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include <ext/stdio_filebuf.h>
+#include <ext/stdio_sync_filebuf.h>
 #include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
@@ -80,7 +82,8 @@ namespace
 
 // A pipe whose reader ended (head, a pager that was quit) refuses with EPIPE, a terminal that hung up with EIO: the
 // process goes on, the log says once which stream went away and why, the lines it could not take go to the log
-// without their colours, and what is only for the eye goes nowhere.
+// without their colours, and what is only for the eye goes nowhere. The stream writes through a C stream as std::cout
+// does: line buffered on a terminal, where a text that ends a line is sent within the write itself.
 TEST(ConsoleStreamTests, aConsoleWhoseReaderLeftTakesNothingMoreAndItsLinesGoToTheLog)
 {
     struct Case
@@ -88,17 +91,21 @@ TEST(ConsoleStreamTests, aConsoleWhoseReaderLeftTakesNothingMoreAndItsLinesGoToT
         std::string name;
         std::function<void(Console&)> open;
         std::string reason;
+        std::string firstDrawAfterLeaving;
     };
     std::vector<Case> const cases = {
-        {"pipe", openPipe, "(Broken pipe)"},
-        {"terminal", openTerminal, "(Input/output error)"},
+        {"pipe", openPipe, "(Broken pipe)", "\x1b[2Kstatus 2\r"},
+        {"terminal", openTerminal, "(Input/output error)", "\x1b[2Kstatus 2\r"},
+        {"terminal, a line's end first", openTerminal, "(Input/output error)", "\n"},
     };
     ScopedBrokenPipeIgnored brokenPipeIgnored;
     for (auto const& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         Console console;
         testCase.open(console);
-        __gnu_cxx::stdio_filebuf<char> buffer(dup(console.descriptor), std::ios::out);
+        std::unique_ptr<std::FILE, decltype(&std::fclose)> file(fdopen(dup(console.descriptor), "w"), &std::fclose);
+        ASSERT_NE(nullptr, file);
+        __gnu_cxx::stdio_sync_filebuf<char> buffer(file.get());
         std::ostream stream(&buffer);
         ConsoleStream consoleStream(stream, "standard output");
         LogRecorder log;
@@ -110,7 +117,7 @@ TEST(ConsoleStreamTests, aConsoleWhoseReaderLeftTakesNothingMoreAndItsLinesGoToT
         EXPECT_TRUE(log.getMessages().empty());
 
         console.leave();
-        consoleStream.draw("\x1b[2Kstatus 2\r");
+        consoleStream.draw(testCase.firstDrawAfterLeaving);
         consoleStream.print("\r      \r\x1b[38;2;135;145;165msimulated: 300 time steps\x1b[0m\x1b[0K\n");
         consoleStream.draw("\n");
         consoleStream.print("\n  \x1b[38;2;255;95;95mCould not write to output files.\x1b[0m\n");
