@@ -15,6 +15,7 @@
 #include "Base/GlobalSettings.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "Gui/Core/GuiStyleService.h"
+#include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Core/WindowController.h"
 #include "Rendering/Impl/RenderingFacadeImpl.h"
@@ -118,6 +119,7 @@ void GuiTest::TearDown()
     _content = {};
     _frameFunction = {};
     runFrames(2);
+    LongWorkController::get().finish();
 }
 
 void GuiTest::runFrame()
@@ -136,9 +138,11 @@ void GuiTest::runFrames(int count)
     }
 }
 
+// Long work that a window starts runs as in the main loop; the harness goes on drawing the content meanwhile.
 void GuiTest::runOwnFrame()
 {
     glfwPollEvents();
+    LongWorkController::get().process();
     GuiStyleService::get().applyPendingStyleChange();
     auto rendering = RenderingFacade::get();
     rendering->beginFrame();
