@@ -138,11 +138,12 @@ void GuiTest::runFrames(int count)
     }
 }
 
-// Long work that a window starts runs as in the main loop; the harness goes on drawing the content meanwhile.
+// Long work that a window starts runs at the start of the next frame, as in the main loop, but to its end: the
+// harness draws its windows in every frame, which the main loop does only once the work has ended.
 void GuiTest::runOwnFrame()
 {
     glfwPollEvents();
-    LongWorkController::get().process();
+    LongWorkController::get().finish();
     GuiStyleService::get().applyPendingStyleChange();
     auto rendering = RenderingFacade::get();
     rendering->beginFrame();
