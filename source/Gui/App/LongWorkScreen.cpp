@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include <imgui.h>
@@ -61,28 +62,37 @@ namespace
 
 void LongWorkScreen::requestBackdrop()
 {
-    // A video being recorded fetches the frames itself; the backdrop then stays plain.
-    if (_backdropRequested || _backdrop || RecorderController::get().isRecordingVideo()) {
+    if (_backdropRequested) {
         return;
     }
-    RenderingFacade::get()->requestFrameCapture(0);
     _backdropRequested = true;
+    // A video being recorded fetches the frames itself; the backdrop then stays plain.
+    if (!RecorderController::get().isRecordingVideo()) {
+        RenderingFacade::get()->requestFrameCapture(0);
+        _captureRequested = true;
+    }
 }
 
 void LongWorkScreen::takeBackdrop()
 {
-    if (!_backdropRequested) {
+    _backdropRequested = false;
+    if (!std::exchange(_captureRequested, false)) {
         return;
     }
-    _backdropRequested = false;
-    auto rendering = RenderingFacade::get();
-    auto picture = rendering->fetchCapturedFrame();
+    dropBackdrop();
+    _picture = RenderingFacade::get()->fetchCapturedFrame();
+}
+
+// Made only when the work outlasts the frame's wait.
+void LongWorkScreen::makeBackdropTexture()
+{
+    auto picture = std::exchange(_picture, std::nullopt);
     if (!picture || picture->size.x <= 0 || picture->size.y <= 0) {
         return;
     }
     try {
         auto rgba = toRgba(*picture);
-        _backdrop = rendering->createTexture(rgba.data(), picture->size.x, picture->size.y, TextureFormat::RGBA, TextureFilter::Nearest);
+        _backdrop = RenderingFacade::get()->createTexture(rgba.data(), picture->size.x, picture->size.y, TextureFormat::RGBA, TextureFilter::Nearest);
     } catch (std::exception const& exception) {
         LoggingService::get()->log(LogPriority::Important, std::string("the world's picture for the time of long work is not shown: ") + exception.what());
     }
@@ -92,6 +102,7 @@ void LongWorkScreen::draw()
 {
     auto rendering = RenderingFacade::get();
     rendering->clearSimulationDrawing({0, 0, 0});
+    makeBackdropTexture();
     auto viewport = ImGui::GetMainViewport();
     if (_backdrop) {
         auto tint = ImGui::GetColorU32(ImVec4(BackdropBrightness, BackdropBrightness, BackdropBrightness, 1));
@@ -130,7 +141,7 @@ void LongWorkScreen::draw()
 
 void LongWorkScreen::dropBackdrop()
 {
-    _backdropRequested = false;
+    _picture.reset();
     if (_backdrop) {
         RenderingFacade::get()->deleteTextureData(*_backdrop);
         _backdrop.reset();

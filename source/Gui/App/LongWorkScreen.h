@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "Base/PictureData.h"
 #include "Rendering/Interface/TextureService.h"
 
 // The frame of the main loop while long work runs on its thread: the world as the last whole frame showed it,
@@ -10,8 +11,9 @@
 class LongWorkScreen
 {
 public:
-    // Before the frame that asked for the work is presented: its picture of the world becomes the backdrop.
+    // Before a frame is presented while work waits: its picture of the world becomes the backdrop.
     void requestBackdrop();
+    bool isBackdropRequested() const { return _backdropRequested; }
     // At the start of the next frame, before the work starts.
     void takeBackdrop();
     void draw();
@@ -19,6 +21,10 @@ public:
     void dropBackdrop();
 
 private:
+    void makeBackdropTexture();
+
     bool _backdropRequested = false;
+    bool _captureRequested = false;
+    std::optional<PictureData> _picture;
     std::optional<TextureData> _backdrop;
 };

@@ -117,11 +117,14 @@ void MainLoopController::process()
         ConsoleModeController::get().process();
         return;
     }
+    // Queued work starts once a whole frame was drawn for its backdrop, also when it was queued outside a frame.
     auto& longWork = LongWorkController::get();
-    if (longWork.isQueued()) {
+    if (!longWork.isQueued()) {
+        longWork.process();
+    } else if (_longWorkScreen.isBackdropRequested()) {
         _longWorkScreen.takeBackdrop();
+        longWork.process();
     }
-    longWork.process();
     GuiStyleService::get().applyPendingStyleChange();
     auto rendering = RenderingFacade::get();
     rendering->beginFrame();
