@@ -33,16 +33,8 @@ namespace
         void SetUp() override
         {
             MainLoopTest::SetUp();
-            ASSERT_TRUE(runFramesUntil([] { return MainLoopController::get().isOperating(); }, 30));
-            if (ImGui::GetTopMostPopupModal()) {
-                ImGui::ClosePopupToLevel(0, true);
-            }
-            auto facade = SimulationFacade::get();
-            facade->pauseSimulation();
-            Viewport::get().setZoomFactor(1.0f);
-            // Below the middle, where the progress box does not cover it.
-            auto center = Viewport::get().getCenterInWorldPos() + RealVector2D{0.13f, BlockBelowMiddle + 0.13f};
-            facade->setSimulationData(DescCreationService::get().createRectangle({}, center, {300, 120}, 1));
+            runUntilOperatingAndPaused();
+            placeBlockBelowMiddle();
             runFrames(3);
         }
 
@@ -55,7 +47,6 @@ namespace
             MainLoopTest::TearDown();
         }
 
-        static constexpr float BlockBelowMiddle = 200;
         static constexpr auto Description = "Working on the world for a test ...";
 
         // Work that runs until the test releases it; the end is noted.
@@ -87,18 +78,8 @@ namespace
             }
         }
 
-        // The block is drawn in colour, if dimmed; the view's background is dark.
-        static bool showsTheBlock(PictureData const& window)
-        {
-            int coloured = 0;
-            for (int y = WindowHeight / 2 + 160; y < WindowHeight / 2 + 240; y += 4) {
-                for (int x = WindowWidth / 2 - 40; x < WindowWidth / 2 + 40; x += 4) {
-                    auto const [red, green, blue] = pixelAt(window, x, y);
-                    coloured += red + green + blue > 60 ? 1 : 0;
-                }
-            }
-            return coloured > 40;
-        }
+        // Dimmed, the block is still drawn in colour.
+        static bool showsTheBlock(PictureData const& window) { return showsBlockBelowMiddle(window, 60); }
 
         std::promise<void> _gate;
         bool _released = true;
