@@ -15,7 +15,7 @@
 
 namespace
 {
-    constexpr float BackdropBrightness = 0.6f;
+    constexpr float Dimming = 0.4f;
     constexpr float BoxWidth = 460;
     constexpr float SweepSeconds = 1.5f;
     constexpr float SweepShare = 0.25f;
@@ -60,12 +60,13 @@ namespace
     }
 }
 
-void LongWorkScreen::requestBackdrop()
+void LongWorkScreen::requestBackdrop(ImDrawData const& frame)
 {
     if (_backdropRequested) {
         return;
     }
     _backdropRequested = true;
+    _windows.keep(frame);
     // A video being recorded fetches the frames itself; the backdrop then stays plain.
     if (!RecorderController::get().isRecordingVideo()) {
         RenderingFacade::get()->requestFrameCapture(0);
@@ -79,7 +80,6 @@ void LongWorkScreen::takeBackdrop()
     if (!std::exchange(_captureRequested, false)) {
         return;
     }
-    dropBackdrop();
     _picture = RenderingFacade::get()->fetchCapturedFrame();
 }
 
@@ -105,14 +105,8 @@ void LongWorkScreen::draw()
     makeBackdropTexture();
     auto viewport = ImGui::GetMainViewport();
     if (_backdrop) {
-        auto tint = ImGui::GetColorU32(ImVec4(BackdropBrightness, BackdropBrightness, BackdropBrightness, 1));
         ImGui::GetBackgroundDrawList()->AddImage(
-            reinterpret_cast<ImTextureID>(_backdrop->id),
-            viewport->Pos,
-            {viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y},
-            {0, 0},
-            {1, 1},
-            tint);
+            reinterpret_cast<ImTextureID>(_backdrop->id), viewport->Pos, {viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y});
     }
 
     auto& work = LongWorkController::get();
@@ -139,9 +133,15 @@ void LongWorkScreen::draw()
     ImGui::End();
 }
 
+ImDrawData* LongWorkScreen::composeFrame(ImDrawData& frame)
+{
+    return _windows.composeUnder(frame, Dimming);
+}
+
 void LongWorkScreen::dropBackdrop()
 {
     _picture.reset();
+    _windows.drop();
     if (_backdrop) {
         RenderingFacade::get()->deleteTextureData(*_backdrop);
         _backdrop.reset();

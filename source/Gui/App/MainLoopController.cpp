@@ -143,10 +143,11 @@ void MainLoopController::process()
     if (_afterRender) {
         _afterRender();
     }
+    auto drawData = ImGui::GetDrawData();
     if (longWork.isQueued()) {
-        _longWorkScreen.requestBackdrop();
+        _longWorkScreen.requestBackdrop(*drawData);
     }
-    rendering->presentFrame(ImGui::GetDrawData());
+    rendering->presentFrame(longWork.isRunning() ? _longWorkScreen.composeFrame(*drawData) : drawData);
     GlobalSettings::get().saveImGuiSettingsIfNeeded();
 }
 
