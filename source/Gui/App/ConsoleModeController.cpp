@@ -15,6 +15,7 @@
 #include "Gui/Browser/BrowserController.h"
 #include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Controllers/McpController.h"
+#include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/SteadyClock.h"
 #include "Gui/Core/WindowController.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
@@ -93,6 +94,9 @@ void ConsoleModeController::process()
     }
     LocalLibraryController::get().process();
     BrowserController::get().process();
+    // No window draws in console mode: long work, such as a world opened from the library, runs in place before
+    // the agent's next request touches the facade.
+    LongWorkController::get().finish();
     McpController::get().process();
     updateStatus();
     auto key = ConsoleInput::pollKey();

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "Base/Vector2D.h"
 #include "Data/Description/SimulationDesc.h"
 #include "Engine/Interface/SimulationSessionService.h"
 
@@ -18,13 +20,25 @@ public:
 
     // Centres the view on the new world at zoom 4 and forgets the origin.
     void createSimulation(SimulationSessionService::NewSimulationParameters const& parameters);
-    // Empty on success, else the error; the view takes the description's zoom and centre in both cases, and a
-    // failed load leaves no origin.
+    // Empty on success, else the error. A successful load centres the view as the description says and takes the
+    // given origin; after a failed one the previous world runs on, seen as before and with its origin.
     std::optional<std::string> loadSimulation(
         SimulationDesc description,
         std::optional<std::string> const& origin,
         std::optional<std::string> const& nameInLibrary,
         std::optional<std::filesystem::path> const& localFile);
+
+    using LoadCompletion = std::function<void(std::optional<std::string> const& error)>;
+    // The same load as long work (LongWorkController), so that the window goes on drawing while the engine builds
+    // a large world: the view and the origin follow on the main thread once it has ended, and then onDone hears
+    // the error, empty on success. Refused, with a KivoException, while other long work waits or runs.
+    void startLoadingSimulation(
+        std::string const& whatIsDone,
+        SimulationDesc description,
+        std::optional<std::string> const& origin,
+        std::optional<std::string> const& nameInLibrary,
+        std::optional<std::filesystem::path> const& localFile,
+        LoadCompletion onDone);
 
     std::optional<std::string> const& getOrigin() const { return _origin; }
     void setOrigin(std::optional<std::string> const& value) { _origin = value; }
@@ -43,6 +57,15 @@ public:
     static std::string getExitOriginKeyBase();
 
 private:
+    struct LoadTarget
+    {
+        RealVector2D center;
+        float zoom = 0;
+        std::optional<std::string> origin;
+        std::optional<std::string> nameInLibrary;
+        std::optional<std::filesystem::path> localFile;
+    };
+    void adoptLoad(LoadTarget const& target, std::optional<std::string> const& error);
     void forgetOrigin();
 
     std::optional<std::string> _origin;
