@@ -3,7 +3,6 @@
 #include <chrono>
 #include <utility>
 
-#include "Base/KivoException.h"
 #include "Base/LoggingService.h"
 #include "SteadyClock.h"
 
@@ -34,43 +33,45 @@ LongWorkController& LongWorkController::get()
 
 void LongWorkController::start(std::string const& description, Work work, EndFunction onEnd)
 {
-    if (isBusy()) {
-        throw KivoException("Other work is in progress: " + _description);
-    }
-    _description = description;
-    _queued = QueuedWork{std::move(work), std::move(onEnd)};
+    _queued.emplace_back(QueuedWork{description, std::move(work), std::move(onEnd)});
 }
 
 void LongWorkController::process()
 {
-    if (_queued) {
-        auto queued = std::exchange(_queued, std::nullopt);
-        _onEnd = std::move(queued->onEnd);
-        _progress.setStep("");
-        _workEnded = false;
-        _error.reset();
-        _startNs = readSteadyClockNs();
-        _thread = std::thread([this, work = std::move(queued->work)] { runOnThread(work); });
-        if (waitForThread(_waitInFrameMs)) {
+    if (isRunning()) {
+        if (waitForThread(0)) {
             end();
-            return;
         }
-        LoggingService::get()->log(LogPriority::Important, _description);
         return;
     }
-    if (isRunning() && waitForThread(0)) {
-        end();
+    if (_queued.empty()) {
+        return;
     }
+    auto queued = std::move(_queued.front());
+    _queued.pop_front();
+    _description = std::move(queued.description);
+    _onEnd = std::move(queued.onEnd);
+    _progress.setStep("");
+    _workEnded = false;
+    _error.reset();
+    _startNs = readSteadyClockNs();
+    _thread = std::thread([this, work = std::move(queued.work)] { runOnThread(work); });
+    if (waitForThread(_waitInFrameMs)) {
+        end();
+        return;
+    }
+    LoggingService::get()->log(LogPriority::Important, _description);
 }
 
 void LongWorkController::finish()
 {
-    if (_queued) {
-        process();
-    }
-    if (isRunning()) {
-        waitForThread(std::nullopt);
-        end();
+    while (isBusy()) {
+        if (isRunning()) {
+            waitForThread(std::nullopt);
+            end();
+        } else {
+            process();
+        }
     }
 }
 

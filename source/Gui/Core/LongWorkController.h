@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -39,16 +40,16 @@ public:
 
     static LongWorkController& get();
 
-    // The work starts at the beginning of the next frame, so that the frame that asked for it is drawn whole first.
-    // Refused, with a KivoException, while other work waits or runs.
+    // The work starts at the beginning of a later frame, so that the frame that asked for it is drawn whole first;
+    // work asked for while other work waits or runs follows it, in the order asked, each after a whole frame.
     void start(std::string const& description, Work work, EndFunction onEnd);
-    bool isQueued() const { return _queued.has_value(); }
+    bool isQueued() const { return !_queued.empty(); }
     bool isRunning() const { return _thread.joinable(); }
     bool isBusy() const { return isQueued() || isRunning(); }
 
-    // At the start of each frame: starts the queued work and waits a little for it, and ends work that finished.
+    // At the start of each frame: ends work that finished, or starts the next queued work and waits a little for it.
     void process();
-    // Waits until the work has ended and its end has run: for an ending program.
+    // Runs all queued work to its end, ends included: for an ending program and where no window draws.
     void finish();
 
     std::string const& getDescription() const { return _description; }
@@ -67,10 +68,11 @@ private:
 
     struct QueuedWork
     {
+        std::string description;
         Work work;
         EndFunction onEnd;
     };
-    std::optional<QueuedWork> _queued;
+    std::deque<QueuedWork> _queued;
     EndFunction _onEnd;
     std::string _description;
     LongWorkProgress _progress;

@@ -3,6 +3,7 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <vector>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -139,6 +140,27 @@ TEST_F(LongWorkScreenTests, workThatEndsWithinTheWaitShowsNoScreenAndAFailureRea
     ASSERT_TRUE(runFramesUntil([] { return !LongWorkController::get().isBusy(); }));
     EXPECT_EQ(1, _ends);
     EXPECT_EQ(std::optional<std::string>("the world could not be rebuilt"), _error);
+}
+
+// Work asked for meanwhile, as a world read while a flashback is made, follows in the order asked.
+TEST_F(LongWorkScreenTests, workAskedForWhileOtherWorkRunsFollowsIt)
+{
+    std::vector<std::string> ends;
+    startHeldWork();
+    runFrames(3);
+    ASSERT_TRUE(LongWorkController::get().isRunning());
+    for (auto name : {"second", "third"}) {
+        LongWorkController::get().start(
+            name, [](LongWorkProgress&) {}, [&ends, name](auto const&) { ends.emplace_back(name); });
+    }
+    runFrames(3);
+    EXPECT_TRUE(ends.empty());
+    EXPECT_EQ(Description, LongWorkController::get().getDescription());
+
+    release();
+    ASSERT_TRUE(runFramesUntil([] { return !LongWorkController::get().isBusy(); }));
+    EXPECT_EQ(1, _ends);
+    EXPECT_EQ((std::vector<std::string>{"second", "third"}), ends);
 }
 
 TEST_F(LongWorkScreenTests, closingTheWindowDuringTheWorkAsksOnceItHasEnded)

@@ -38,6 +38,7 @@ namespace
             heldUser = std::make_shared<HeldBackgroundUser>(getPersisterFacade());
             SimulationSessionService::get().setBackgroundFacadeUser(heldUser);
             LongWorkController::get().setWaitInFrameMs(0);
+            watchLongWork();
 
             auto& origin = SimulationOriginService::get();
             origin.setOrigin("previous resource");

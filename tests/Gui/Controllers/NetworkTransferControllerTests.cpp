@@ -165,6 +165,7 @@ TEST_F(NetworkTransferControllerTests, aDownloadedWorldWaitsForOtherLongWorkThen
     SimulationSessionService::get().setBackgroundFacadeUser(heldUser);
     auto& longWork = LongWorkController::get();
     longWork.setWaitInFrameMs(0);
+    watchLongWork();
     auto otherWorkGate = std::make_shared<TestGate>();
     longWork.start("Other work ...", [otherWorkGate](LongWorkProgress&) { otherWorkGate->wait(); }, {});
     runFramesUntil([&] { return longWork.isRunning(); }, "the other work");

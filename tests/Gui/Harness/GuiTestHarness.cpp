@@ -120,6 +120,7 @@ void GuiTest::TearDown()
     _frameFunction = {};
     runFrames(2);
     LongWorkController::get().finish();
+    _longWorkWatched = false;
 }
 
 void GuiTest::runFrame()
@@ -138,12 +139,16 @@ void GuiTest::runFrames(int count)
     }
 }
 
-// Long work that a window starts runs at the start of the next frame, as in the main loop, but to its end: the
-// harness draws its windows in every frame, which the main loop does only once the work has ended.
+// Unwatched, long work runs to its end: the harness draws its content in every frame, which the main loop does
+// only once the work has ended.
 void GuiTest::runOwnFrame()
 {
     glfwPollEvents();
-    LongWorkController::get().finish();
+    if (_longWorkWatched) {
+        LongWorkController::get().process();
+    } else {
+        LongWorkController::get().finish();
+    }
     GuiStyleService::get().applyPendingStyleChange();
     auto rendering = RenderingFacade::get();
     rendering->beginFrame();
