@@ -226,7 +226,7 @@ void LocalLibraryController::loadSimulation(std::filesystem::path const& path)
     _pendingLoads.emplace_back(LibraryLoadRequest{id, path});
 }
 
-// A read that has ended waits while other long work is queued or runs: the engine takes one world at a time.
+// A read that has ended waits while other long work is queued or runs, so that one world at a time is being opened.
 void LocalLibraryController::processPendingLoads()
 {
     std::vector<LibraryLoadRequest> stillPending;

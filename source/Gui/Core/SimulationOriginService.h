@@ -31,7 +31,7 @@ public:
     using LoadCompletion = std::function<void(std::optional<std::string> const& error)>;
     // The same load as long work (LongWorkController), so that the window goes on drawing while the engine builds
     // a large world: the view and the origin follow on the main thread once it has ended, and then onDone hears
-    // the error, empty on success. Refused, with a KivoException, while other long work waits or runs.
+    // the error, empty on success. Behind other long work it waits its turn.
     void startLoadingSimulation(
         std::string const& whatIsDone,
         SimulationDesc description,
