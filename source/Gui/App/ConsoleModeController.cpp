@@ -15,6 +15,7 @@
 #include "Gui/Browser/BrowserController.h"
 #include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Controllers/McpController.h"
+#include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/SteadyClock.h"
 #include "Gui/Core/WindowController.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
@@ -91,9 +92,13 @@ void ConsoleModeController::process()
     if (!_on) {
         return;
     }
+    // No frame is drawn beside long work in console mode: work asked for, by a tool call too, runs here at once.
+    auto& longWork = LongWorkController::get();
+    longWork.finish();
     LocalLibraryController::get().process();
     BrowserController::get().process();
     McpController::get().process();
+    longWork.finish();
     updateStatus();
     auto key = ConsoleInput::pollKey();
     if (ConsoleInput::isStopRequested()) {
