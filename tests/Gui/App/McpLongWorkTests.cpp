@@ -6,6 +6,7 @@
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
@@ -191,4 +192,28 @@ TEST_F(McpLongWorkTests, refusalsAnswerWithoutLongWorkAndAFailedWorkWithItsOwnTe
         EXPECT_EQ(testCase.error, result.text);
         EXPECT_EQ(testCase.asLongWork, longWorkSeen) << testCase.tool;
     }
+}
+
+// A click of the user's and an agent's call taken up in the same frame: the user's work goes first and the call
+// waits for it, rather than being refused or refusing the user's work.
+TEST_F(McpLongWorkTests, theUsersLongWorkAndAnAgentsCallInOneFrameRunOneAfterTheOther)
+{
+    auto camera = findTextCenter("\uf030");
+    ASSERT_TRUE(camera) << drawnText().describe();
+    moveMouse(*camera);
+    runFrame();
+    setMouseButton(ImGuiMouseButton_Left, true);
+    runFrame();
+    auto flashback = callAsync("create_flashback");
+    McpToolsFacade::get()->waitForWork(std::chrono::seconds(30));
+    setMouseButton(ImGuiMouseButton_Left, false);
+    runFrame();
+    EXPECT_EQ("Creating flashback ...", LongWorkController::get().getDescription());
+    EXPECT_EQ(std::future_status::timeout, flashback.wait_for(std::chrono::milliseconds(0)));
+
+    auto answer = runFramesUntilAnswered(flashback);
+    EXPECT_FALSE(answer.isError) << answer.text;
+    EXPECT_EQ("Created a flashback. The current time step is " + std::to_string(SimulationFacade::get()->getCurrentTimestep()) + ".", answer.text);
+    runFrames(3);
+    EXPECT_FALSE(drawnText().contains("Other work is in progress")) << drawnText().describe();
 }
