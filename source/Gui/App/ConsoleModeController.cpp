@@ -92,13 +92,14 @@ void ConsoleModeController::process()
     if (!_on) {
         return;
     }
-    // No frame is drawn beside long work in console mode: work asked for, by a tool call too, runs here at once.
-    auto& longWork = LongWorkController::get();
-    longWork.finish();
     LocalLibraryController::get().process();
     BrowserController::get().process();
+    // No window draws in console mode: long work, such as a world opened from the library, runs in place before
+    // the agent's next request touches the facade.
+    LongWorkController::get().finish();
     McpController::get().process();
-    longWork.finish();
+    // So does the work of a tool call, which is answered at its end, before the pass waits for the next call.
+    LongWorkController::get().finish();
     updateStatus();
     auto key = ConsoleInput::pollKey();
     if (ConsoleInput::isStopRequested()) {

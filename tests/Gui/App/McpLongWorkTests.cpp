@@ -208,7 +208,8 @@ TEST_F(McpLongWorkTests, theUsersLongWorkAndAnAgentsCallInOneFrameRunOneAfterThe
     McpToolsFacade::get()->waitForWork(std::chrono::seconds(30));
     setMouseButton(ImGuiMouseButton_Left, false);
     runFrame();
-    EXPECT_EQ("Creating flashback ...", LongWorkController::get().getDescription());
+    ASSERT_TRUE(runFramesUntil([] { return LongWorkController::get().isRunning(); }));
+    EXPECT_EQ("Creating flashback ...", LongWorkController::get().getDescription()) << "the user's work runs first";
     EXPECT_EQ(std::future_status::timeout, flashback.wait_for(std::chrono::milliseconds(0)));
 
     auto answer = runFramesUntilAnswered(flashback);
