@@ -21,15 +21,7 @@ namespace
         void runLongWork(std::string const& description, std::function<void()> work, std::function<void(std::exception_ptr failure)> onEnd) override
         {
             descriptions.emplace_back(description);
-            _pending = [work = std::move(work), onEnd = std::move(onEnd)] {
-                std::exception_ptr failure;
-                try {
-                    work();
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-                onEnd(failure);
-            };
+            _pending = [work = std::move(work), onEnd = std::move(onEnd)] { runLongWorkAtOnce(work, onEnd); };
         }
 
         // A later frame: the work runs on its thread, then its end on the main thread.
