@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +35,12 @@ public:
     void loadSimulation(SimulationDesc const& simulation) override;
     // Made at once: the command-line program draws no frames between the pieces of a picture.
     void renderPicture(IntVector2D const& size, int format, McpPictureCompletion const& onDone) override;
-    bool isMakingPicture() const override { return false; }
+    // Run at once: nothing else runs meanwhile.
+    void runLongWork(std::string const&, std::function<void()> work, std::function<void(std::exception_ptr failure)> onEnd) override
+    {
+        runLongWorkAtOnce(work, onEnd);
+    }
+    bool isHoldingTheWorld() const override { return false; }
     std::optional<std::string> takeScreenshot() override;
     void onSelectionChanged() override;
     void onSpeedLimitChanged() override;

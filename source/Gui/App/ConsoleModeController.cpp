@@ -98,6 +98,8 @@ void ConsoleModeController::process()
     // the agent's next request touches the facade.
     LongWorkController::get().finish();
     McpController::get().process();
+    // So does the work of a tool call, which is answered at its end, before the pass waits for the next call.
+    LongWorkController::get().finish();
     updateStatus();
     auto key = ConsoleInput::pollKey();
     if (ConsoleInput::isStopRequested()) {

@@ -194,10 +194,10 @@ TEST_F(PictureBetweenFramesTests, aScreenshotForAnAgentIsMadeBetweenFramesAndAns
     std::optional<McpPictureOutcome> outcome;
     McpController::get().renderPicture({1600, 1000}, 1, [&](McpPictureOutcome const& result) { outcome = result; });
     EXPECT_FALSE(outcome.has_value()) << "not answered before the picture is made";
-    EXPECT_TRUE(McpController::get().isMakingPicture());
+    EXPECT_TRUE(McpController::get().isHoldingTheWorld());
 
     ASSERT_TRUE(runFramesUntil([&] { return outcome.has_value(); }));
-    EXPECT_FALSE(McpController::get().isMakingPicture());
+    EXPECT_FALSE(McpController::get().isHoldingTheWorld());
     ASSERT_FALSE(outcome->failure);
     auto path = workingFolder() / "screenshot.png";
     std::ofstream(path, std::ios::binary) << outcome->encodedPicture;
