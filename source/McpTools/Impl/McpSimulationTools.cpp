@@ -1,6 +1,7 @@
 #include "McpSimulationTools.h"
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
 
@@ -10,6 +11,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "McpFileKind.h"
 #include "McpFilePaths.h"
+#include "McpLongWork.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
 #include "McpWorldReplacement.h"
@@ -74,7 +76,7 @@ std::vector<McpTool> McpSimulationTools::getTools(McpToolContext& context)
             std::move(createProperties),
             {},
             &McpSimulationTools::createSimulation),
-        factory.createSyncTool(
+        factory.createAsyncTool(
             "resize_world",
             "Changes the world size of the current simulation while keeping its content, time and parameters. Optionally the positions of the "
             "content are scaled to the new world size; connected structures such as creatures move as a whole and keep their shape.",
@@ -125,26 +127,36 @@ McpToolResult McpSimulationTools::createSimulation(boost::json::object const& ar
         + (simulationFacade->isSimulationRunning() ? "running" : "paused") + ".");
 }
 
-McpToolResult McpSimulationTools::resizeWorld(boost::json::object const& arguments)
+// The world is read and rebuilt as long work: seconds on a large world.
+void McpSimulationTools::resizeWorld(boost::json::object const& arguments, McpToolCompletion const& onDone)
 {
     IntVector2D newSize{
         McpArguments::getInt(arguments, "width", WorldSizeBounds::MinExtent, WorldSizeBounds::MaxExtent),
         McpArguments::getInt(arguments, "height", WorldSizeBounds::MinExtent, WorldSizeBounds::MaxExtent)};
     auto scale = McpArguments::getOptionalBool(arguments, "scale_content").value_or(false);
 
-    auto simulationFacade = SimulationFacade::get();
-    auto oldSize = simulationFacade->getWorldSize();
-    auto content = simulationFacade->getSimulationData();
-    if (scale) {
-        DescEditService::get().scaleToWorldSize(content, oldSize, newSize);
-    }
-    auto const parametersClamped = McpWorldReplacement::replaceWorld(content, newSize);
-    _context->onSelectionChanged();
-    _context->showMessage("World resized");
-    return textResult(
-        "Resized the world from " + std::to_string(oldSize.x) + " x " + std::to_string(oldSize.y) + " to " + std::to_string(newSize.x) + " x "
-        + std::to_string(newSize.y) + "."
-        + (parametersClamped ? " Parameters bounded by the world size, such as the radii of layers, were reduced to the new size." : ""));
+    auto oldSize = SimulationFacade::get()->getWorldSize();
+    auto parametersClamped = std::make_shared<bool>(false);
+    McpLongWork::run(
+        *_context,
+        "resize_world",
+        "resizing the world to " + std::to_string(newSize.x) + " x " + std::to_string(newSize.y),
+        [oldSize, newSize, scale, parametersClamped] {
+            auto content = SimulationFacade::get()->getSimulationData();
+            if (scale) {
+                DescEditService::get().scaleToWorldSize(content, oldSize, newSize);
+            }
+            *parametersClamped = McpWorldReplacement::replaceWorld(content, newSize);
+        },
+        [this, oldSize, newSize, parametersClamped] {
+            _context->onSelectionChanged();
+            _context->showMessage("World resized");
+            return textResult(
+                "Resized the world from " + std::to_string(oldSize.x) + " x " + std::to_string(oldSize.y) + " to " + std::to_string(newSize.x) + " x "
+                + std::to_string(newSize.y) + "."
+                + (*parametersClamped ? " Parameters bounded by the world size, such as the radii of layers, were reduced to the new size." : ""));
+        },
+        onDone);
 }
 
 void McpSimulationTools::saveSimulation(boost::json::object const& arguments, McpToolCompletion const& onDone)
