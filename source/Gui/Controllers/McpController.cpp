@@ -151,11 +151,16 @@ void McpController::newSimulation(std::string const& name, IntVector2D const& wo
     SimulationOriginService::get().createSimulation({name, worldSize, parameters.externalEnergyAmount.baseValue, true});
 }
 
-void McpController::loadSimulation(SimulationDesc const& simulation)
+// The engine builds the world as long work; the view and the origin follow it, as when a user opens a file.
+void McpController::loadSimulation(SimulationDesc simulation, std::function<void(std::exception_ptr failure)> onEnd)
 {
-    if (auto error = SimulationOriginService::get().loadSimulation(simulation, std::nullopt, std::nullopt, std::nullopt)) {
-        throw std::runtime_error(*error);
-    }
+    SimulationOriginService::get().startLoadingSimulation(
+        "An MCP client: opening a world ...",
+        std::move(simulation),
+        std::nullopt,
+        std::nullopt,
+        std::nullopt,
+        [onEnd = std::move(onEnd)](std::optional<std::string> const& error) { onEnd(error ? std::make_exception_ptr(std::runtime_error(*error)) : nullptr); });
 }
 
 void McpController::renderPicture(IntVector2D const& size, int format, McpPictureCompletion const& onDone)

@@ -44,7 +44,7 @@ public:
     float getZoom() const override;
     void setView(RealVector2D const& center, float zoom) override;
     void newSimulation(std::string const& name, IntVector2D const& worldSize) override;
-    void loadSimulation(SimulationDesc const& simulation) override;
+    void loadSimulation(SimulationDesc simulation, std::function<void(std::exception_ptr failure)> onEnd) override;
     // Made between frames, as a saved picture is; refused while another picture is being made.
     void renderPicture(IntVector2D const& size, int format, McpPictureCompletion const& onDone) override;
     // On a thread of its own, as the window's own long work: the window shows what the agent has the world do.

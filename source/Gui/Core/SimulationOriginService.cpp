@@ -49,18 +49,6 @@ void SimulationOriginService::createSimulation(SimulationSessionService::NewSimu
     ++_changeCounter;
 }
 
-std::optional<std::string> SimulationOriginService::loadSimulation(
-    SimulationDesc description,
-    std::optional<std::string> const& origin,
-    std::optional<std::string> const& nameInLibrary,
-    std::optional<std::filesystem::path> const& localFile)
-{
-    LoadTarget target{description._center, description._zoom, origin, nameInLibrary, localFile};
-    auto error = SimulationSessionService::get().loadSimulation(std::move(description));
-    adoptLoad(target, error);
-    return error;
-}
-
 void SimulationOriginService::startLoadingSimulation(
     std::string const& whatIsDone,
     SimulationDesc description,

@@ -20,18 +20,12 @@ public:
 
     // Centres the view on the new world at zoom 4 and forgets the origin.
     void createSimulation(SimulationSessionService::NewSimulationParameters const& parameters);
-    // Empty on success, else the error. A successful load centres the view as the description says and takes the
-    // given origin; after a failed one the previous world runs on, seen as before and with its origin.
-    std::optional<std::string> loadSimulation(
-        SimulationDesc description,
-        std::optional<std::string> const& origin,
-        std::optional<std::string> const& nameInLibrary,
-        std::optional<std::filesystem::path> const& localFile);
 
     using LoadCompletion = std::function<void(std::optional<std::string> const& error)>;
-    // The same load as long work (LongWorkController), so that the window goes on drawing while the engine builds
-    // a large world: the view and the origin follow on the main thread once it has ended, and then onDone hears
-    // the error, empty on success. Behind other long work it waits its turn.
+    // Loads the world as long work (LongWorkController), so that the window goes on drawing while the engine builds
+    // a large world: once it has ended, a successful load centres the view as the description says and takes the
+    // given origin, and then onDone hears the error, empty on success. After a failed load the previous world runs
+    // on, seen as before and with its origin. Behind other long work it waits its turn.
     void startLoadingSimulation(
         std::string const& whatIsDone,
         SimulationDesc description,

@@ -198,23 +198,31 @@ void McpSimulationTools::loadSimulation(boost::json::object const& arguments, Mc
         throw std::invalid_argument("The file '" + text + "' does not exist.");
     }
     requireSimulationFile(path, text);
-    _loadTask.execute(
+    _loadTask.executeWithLaterReply(
         [path](SenderId const& senderId) {
             return getPersisterFacade()->scheduleReadSimulation(
                 RequestSender{senderId, true, true}, ReadSimulationRequestData{.filename = path, .applyToSimulation = false});
         },
-        [this, text](PersisterRequestId const& requestId) {
+        [this, text](PersisterRequestId const& requestId, McpToolCompletion const& reply) {
             auto result = getPersisterFacade()->fetchReadSimulationData(requestId);
-            _context->loadSimulation(result.simulation);
-            _context->onSelectionChanged();
-            _context->showMessage(result.filename.string());
-            auto reply = "Loaded the simulation '" + text + "' with a world size of " + std::to_string(result.simulation._worldSize.x) + " x "
-                + std::to_string(result.simulation._worldSize.y) + " at time step " + std::to_string(result.simulation._timestep)
-                + ". The simulation is paused.";
-            for (auto const& correction : result.corrections) {
-                reply += " Corrected while loading: " + correction;
-            }
-            return textResult(reply);
+            auto worldSize = result.simulation._worldSize;
+            auto timestep = result.simulation._timestep;
+            _context->loadSimulation(
+                std::move(result.simulation),
+                [this, text, worldSize, timestep, filename = result.filename, corrections = result.corrections, reply](std::exception_ptr failure) {
+                    if (failure) {
+                        reply(McpPersisterTask::describeFailure(failure));
+                        return;
+                    }
+                    _context->onSelectionChanged();
+                    _context->showMessage(filename.string());
+                    auto answer = "Loaded the simulation '" + text + "' with a world size of " + std::to_string(worldSize.x) + " x "
+                        + std::to_string(worldSize.y) + " at time step " + std::to_string(timestep) + ". The simulation is paused.";
+                    for (auto const& correction : corrections) {
+                        answer += " Corrected while loading: " + correction;
+                    }
+                    reply(textResult(answer));
+                });
         },
         onDone);
     _context->showMessage("Loading ...");

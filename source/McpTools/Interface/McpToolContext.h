@@ -33,8 +33,10 @@ public:
     virtual void setView(RealVector2D const& center, float zoom) = 0;
 
     virtual void newSimulation(std::string const& name, IntVector2D const& worldSize) = 0;
-    // Throws std::runtime_error with the host's reason when loading fails.
-    virtual void loadSimulation(SimulationDesc const& simulation) = 0;
+    // Replaces the world by the given one, as long work on a host that draws frames (see runLongWork). onEnd hears
+    // once, on the main thread: null, or a std::runtime_error with the host's reason when loading failed, after which
+    // the previous world runs on.
+    virtual void loadSimulation(SimulationDesc simulation, std::function<void(std::exception_ptr failure)> onEnd) = 0;
     // PNG for format 1, otherwise JPEG. Throws when the picture is refused before it starts; otherwise onDone hears
     // of it once, before the call returns or, from a host that makes pictures between its frames, in a later pass
     // of the main loop.

@@ -8,13 +8,17 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include "Data/Description/SimulationDesc.h"
+#include "Data/DescriptionServices/DescCreationService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
 #include "Gui/Controllers/McpController.h"
 #include "Gui/Core/LongWorkController.h"
+#include "Gui/Core/Viewport.h"
 #include "MainLoopTest.h"
 #include "McpTestClient.h"
 #include "McpTools/Interface/McpToolsFacade.h"
+#include "Persister/Interface/SerializerService.h"
 
 // An agent's heavy tool calls run as the window's long work: the window goes on drawing the world as it was with
 // what the agent has it do, the call is answered at the end of the work with the text it always had, and the calls
@@ -154,6 +158,37 @@ TEST_F(McpLongWorkTests, aCreatorCallRunsAsLongWorkIsAnsweredAtItsEndAndTheCalls
     EXPECT_EQ(objectsBefore + 40000, SimulationFacade::get()->getSimulationData()._objects.size());
     runFrames(2);
     EXPECT_TRUE(drawnText().contains("Temporal control")) << "the windows are back";
+}
+
+// A world opened for an agent is built as long work, and the view follows it as when a user opens a file.
+TEST_F(McpLongWorkTests, aWorldOpenedForAnAgentIsBuiltAsLongWorkAndAnsweredOnceItRuns)
+{
+    SimulationDesc world;
+    world._worldSize = {300, 200};
+    world._timestep = 17;
+    world._center = {120, 80};
+    world._zoom = 3;
+    world._content = DescCreationService::get().createRectangle({}, {150, 100}, {50, 40}, 1);
+    auto path = workingFolder() / "for the agent.sim";
+    ASSERT_TRUE(SerializerService::get().serializeSimulationToFile(path, world));
+
+    auto answer = callAsync("load_simulation", {{"file_path", path.string()}});
+    bool seenRunning = false;
+    ASSERT_TRUE(runFramesUntil([&] {
+        auto& longWork = LongWorkController::get();
+        if (longWork.isRunning() && longWork.getDescription() == "An MCP client: opening a world ...") {
+            seenRunning = true;
+            EXPECT_EQ(std::future_status::timeout, answer.wait_for(std::chrono::milliseconds(0))) << "answered only once the world runs";
+        }
+        return answer.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+    }));
+    EXPECT_TRUE(seenRunning);
+    auto result = answer.get();
+    EXPECT_FALSE(result.isError) << result.text;
+    EXPECT_EQ("Loaded the simulation '" + path.string() + "' with a world size of 300 x 200 at time step 17. The simulation is paused.", result.text);
+    EXPECT_EQ((IntVector2D{300, 200}), SimulationFacade::get()->getWorldSize());
+    EXPECT_EQ(2000u, SimulationFacade::get()->getSimulationData()._objects.size());
+    EXPECT_EQ((RealVector2D{120, 80}), Viewport::get().getCenterInWorldPos());
 }
 
 // A call refused by its checks is answered in the pass that takes it up, with no long work; a failure of the work
