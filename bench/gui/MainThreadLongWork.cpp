@@ -66,17 +66,26 @@ namespace
         auto start = Clock::now();
         auto lastFrame = start;
         double longestGap = 0;
+        std::optional<Clock::time_point> lastFrameWhileLongWork;
+        double longestGapWhileLongWork = 0;
         int framesAfter = 0;
         while (framesAfter < 5) {
             MainLoopController::get().process();
             auto now = Clock::now();
             longestGap = std::max(longestGap, std::chrono::duration<double>(now - lastFrame).count());
             lastFrame = now;
+            if (lastFrameWhileLongWork) {
+                longestGapWhileLongWork = std::max(longestGapWhileLongWork, std::chrono::duration<double>(now - *lastFrameWhileLongWork).count());
+            }
+            lastFrameWhileLongWork = LongWorkController::get().isRunning() ? std::optional(now) : std::nullopt;
             if (jobSeconds >= 0 && finished()) {
                 ++framesAfter;
             }
         }
         report(name, jobSeconds, longestGap, secondsSince(start));
+        if (longestGapWhileLongWork > 0) {
+            std::cout << "    of which as long work: longest frame gap " << longestGapWhileLongWork << " s" << std::endl;
+        }
     }
 
     // A job that the window runs as long work: the gap is the longest between two frames while it runs.
@@ -161,7 +170,7 @@ int main(int argc, char** argv)
     measureOnMainLoop(
         "open the large world file (read on the persister's thread)",
         [&] { LocalLibraryController::get().loadSimulation(path); },
-        [&] { return facade->getSessionId() != sessionBefore; });
+        [&] { return !LongWorkController::get().isBusy() && facade->getSessionId() != sessionBefore; });
     std::cout << "objects in the world: " << facade->getSimulationData()._objects.size() << std::endl;
     measureFlashbacks("large world");
 
