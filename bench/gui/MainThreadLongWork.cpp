@@ -24,7 +24,7 @@
 // How long kivo's main loop stands still for the long jobs that its window starts: flashbacks, a world of many
 // objects loaded, created or edited at once. Each job is queued as the window queues it, as long work on a thread of
 // its own or on the main loop, and the real main loop runs on; the figures are the job's own time and the longest
-// time between two frames (for long work: while it runs). Run it under an X server of
+// time between two frames (for long work: between the frames drawn while it runs). Run it under an X server of
 // 1280 x 800 (see scripts/bench-long-work.sh). Arguments: world file, the side of the square of objects of the large
 // world (1000 gives 1,000,000 objects).
 namespace
@@ -74,7 +74,7 @@ namespace
             auto now = Clock::now();
             longestGap = std::max(longestGap, std::chrono::duration<double>(now - lastFrame).count());
             lastFrame = now;
-            if (lastFrameWhileLongWork) {
+            if (lastFrameWhileLongWork && LongWorkController::get().isRunning()) {
                 longestGapWhileLongWork = std::max(longestGapWhileLongWork, std::chrono::duration<double>(now - *lastFrameWhileLongWork).count());
             }
             lastFrameWhileLongWork = LongWorkController::get().isRunning() ? std::optional(now) : std::nullopt;
@@ -112,7 +112,8 @@ namespace
         while (longWork.isBusy()) {
             MainLoopController::get().process();
             auto now = Clock::now();
-            if (lastFrameWhileRunning) {
+            // The frame in which the work ends draws the world whole again, as long as any frame without work.
+            if (lastFrameWhileRunning && longWork.isRunning()) {
                 longestGap = std::max(longestGap, std::chrono::duration<double>(now - *lastFrameWhileRunning).count());
             }
             lastFrameWhileRunning = longWork.isRunning() ? std::optional(now) : std::nullopt;
