@@ -42,8 +42,28 @@ SimulationOriginService& SimulationOriginService::get()
 void SimulationOriginService::createSimulation(SimulationSessionService::NewSimulationParameters const& parameters)
 {
     SimulationSessionService::get().createSimulation(parameters);
+    adoptCreation(parameters.worldSize);
+}
+
+void SimulationOriginService::startCreatingSimulation(SimulationSessionService::NewSimulationParameters const& parameters, LoadCompletion onDone)
+{
+    LongWorkController::get().start(
+        "Creating the world " + parameters.projectName + " ...",
+        [parameters](LongWorkProgress&) { SimulationSessionService::get().createSimulation(parameters); },
+        [this, worldSize = parameters.worldSize, onDone = std::move(onDone)](std::optional<std::string> const& error) {
+            if (!error) {
+                adoptCreation(worldSize);
+            }
+            if (onDone) {
+                onDone(error);
+            }
+        });
+}
+
+void SimulationOriginService::adoptCreation(IntVector2D const& worldSize)
+{
     auto& viewport = Viewport::get();
-    viewport.setCenterInWorldPos({static_cast<float>(parameters.worldSize.x) * 0.5f, static_cast<float>(parameters.worldSize.y) * 0.5f});
+    viewport.setCenterInWorldPos({static_cast<float>(worldSize.x) * 0.5f, static_cast<float>(worldSize.y) * 0.5f});
     viewport.setZoomFactor(4.0f);
     forgetOrigin();
     ++_changeCounter;

@@ -18,10 +18,14 @@ class SimulationOriginService
 public:
     static SimulationOriginService& get();
 
-    // Centres the view on the new world at zoom 4 and forgets the origin.
-    void createSimulation(SimulationSessionService::NewSimulationParameters const& parameters);
-
     using LoadCompletion = std::function<void(std::optional<std::string> const& error)>;
+
+    // Centres the view on the new world at zoom 4 and forgets the origin; throws when the world cannot be made, and
+    // the previous one runs on.
+    void createSimulation(SimulationSessionService::NewSimulationParameters const& parameters);
+    // The same as long work: the view and the origin follow once it has ended, then onDone hears the error.
+    void startCreatingSimulation(SimulationSessionService::NewSimulationParameters const& parameters, LoadCompletion onDone);
+
     // Loads the world as long work (LongWorkController), so that the window goes on drawing while the engine builds
     // a large world: once it has ended, a successful load centres the view as the description says and takes the
     // given origin, and then onDone hears the error, empty on success. After a failed load the previous world runs
@@ -60,6 +64,7 @@ private:
         std::optional<std::filesystem::path> localFile;
     };
     void adoptLoad(LoadTarget const& target, std::optional<std::string> const& error);
+    void adoptCreation(IntVector2D const& worldSize);
     void forgetOrigin();
 
     std::optional<std::string> _origin;
