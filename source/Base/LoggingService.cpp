@@ -15,6 +15,13 @@ namespace
         return local;
     }
 
+    auto const TimeZoneLinePrefix = "log timezone is ";
+
+    bool isTimeZoneLine(LogMessage const& message)
+    {
+        return message.message.starts_with(TimeZoneLinePrefix);
+    }
+
     std::string formatLocalTime(std::tm const& local, char const* format)
     {
         char buffer[64];
@@ -38,7 +45,7 @@ void LoggingService::log(LogPriority priority, std::string const& message)
     // so that the local times of the log can be read back unambiguously.
     if (timeZone != _lastTimeZone) {
         _lastTimeZone = timeZone;
-        deliver(LogMessage{now, LogPriority::Important, "log timezone is " + timeZone});
+        deliver(LogMessage{now, LogPriority::Important, TimeZoneLinePrefix + timeZone});
     }
     deliver(LogMessage{now, priority, StringHelper::truncate(message, MaxMessageBytes, 0)});
 }
@@ -47,11 +54,23 @@ void LoggingService::deliver(LogMessage message)
 {
     _messages.emplace_back(std::move(message));
     if (_messages.size() > MaxKeptMessages) {
-        _messages.pop_front();
+        dropOldestMessage();
     }
     for (auto const& callBack : _callBacks) {
         callBack->newLogMessage(_messages.back());
     }
+}
+
+// The first kept message is always the time zone line of the times after it, so that the kept text can be read
+// back unambiguously also once its start is gone: the oldest message after it goes, and a newer zone line takes
+// its place.
+void LoggingService::dropOldestMessage()
+{
+    auto oldest = _messages.begin() + 1;
+    if (isTimeZoneLine(*oldest)) {
+        _messages.front() = std::move(*oldest);
+    }
+    _messages.erase(oldest);
 }
 
 std::string LoggingService::getMessagesAsText()

@@ -12,7 +12,8 @@
 // The process-wide log hub: stamps messages, keeps the recent ones in memory and hands each to every
 // listener. Used from every thread; one (non-recursive) mutex orders the messages and their delivery.
 // A long-running server logs without end, and a message may echo a client's argument of megabytes: each
-// message is cut to MaxMessageBytes, and only the last MaxKeptMessages are kept.
+// message is cut to MaxMessageBytes, and only the last MaxKeptMessages are kept, the first of them always the
+// line that says the time zone of the times after it.
 class LoggingService
 {
 public:
@@ -36,6 +37,7 @@ private:
     LoggingService() = default;
 
     void deliver(LogMessage message);
+    void dropOldestMessage();
 
     std::mutex _mutex;
     std::vector<LoggingCallBack*> _callBacks;

@@ -285,3 +285,29 @@ TEST(LoggingServiceBoundsTests, messagesAreCutAndOnlyTheRecentOnesAreKept)
     EXPECT_EQ(std::string::npos, kept.find("bounded message 0\n"));
     EXPECT_NE(std::string::npos, kept.find("bounded message " + std::to_string(LoggingService::MaxKeptMessages) + "\n"));
 }
+
+// The kept text keeps saying in which offset its times are, also once the line that said it first is gone.
+TEST(LoggingServiceBoundsTests, theKeptMessagesStartWithTheTimeZoneOfTheirTimes)
+{
+    auto firstLine = [] {
+        auto kept = LoggingService::get()->getMessagesAsText();
+        return kept.substr(0, kept.find('\n'));
+    };
+    for (size_t i = 0; i <= LoggingService::MaxKeptMessages; ++i) {
+        LoggingService::get()->log(LogPriority::Unimportant, "before the change " + std::to_string(i));
+    }
+    EXPECT_TRUE(std::regex_match(firstLine(), std::regex(R"(.*: log timezone is [+-]\d{4})"))) << firstLine();
+
+    {
+        TimeZoneScope zone("<+0545>-05:45");
+        for (size_t i = 0; i <= LoggingService::MaxKeptMessages; ++i) {
+            LoggingService::get()->log(LogPriority::Unimportant, "after the change " + std::to_string(i));
+        }
+        EXPECT_TRUE(firstLine().ends_with(": log timezone is +0545")) << firstLine();
+        auto kept = LoggingService::get()->getMessagesAsText();
+        EXPECT_EQ(LoggingService::MaxKeptMessages, static_cast<size_t>(std::count(kept.begin(), kept.end(), '\n')));
+        EXPECT_EQ(std::string::npos, kept.find("before the change"));
+    }
+    // Back in the machine's zone, so that the tests after this one see a change to that zone.
+    LoggingService::get()->log(LogPriority::Unimportant, "back in the machine's time zone");
+}

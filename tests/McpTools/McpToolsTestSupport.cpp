@@ -13,11 +13,10 @@ void TestToolContext::newSimulation(std::string const& name, IntVector2D const& 
     SimulationSessionService::get().createSimulation({.projectName = name, .worldSize = worldSize, .energy = 0, .adoptSimulationParameters = true});
 }
 
-void TestToolContext::loadSimulation(SimulationDesc const& simulation)
+void TestToolContext::loadSimulation(SimulationDesc simulation, std::function<void(std::exception_ptr failure)> onEnd)
 {
-    if (auto error = SimulationSessionService::get().loadSimulation(simulation)) {
-        throw std::runtime_error(*error);
-    }
+    auto error = SimulationSessionService::get().loadSimulation(std::move(simulation));
+    onEnd(error ? std::make_exception_ptr(std::runtime_error(*error)) : nullptr);
 }
 
 namespace

@@ -25,9 +25,13 @@ public:
     float getZoom() const override { return 1.0f; }
     void setView(RealVector2D const&, float) override {}
     void newSimulation(std::string const& name, IntVector2D const& worldSize) override;
-    void loadSimulation(SimulationDesc const& simulation) override;
+    void loadSimulation(SimulationDesc simulation, std::function<void(std::exception_ptr failure)> onEnd) override;
     void renderPicture(IntVector2D const&, int, McpPictureCompletion const& onDone) override { onDone({}); }
-    bool isMakingPicture() const override { return false; }
+    void runLongWork(std::string const&, std::function<void()> work, std::function<void(std::exception_ptr failure)> onEnd) override
+    {
+        runLongWorkAtOnce(work, onEnd);
+    }
+    bool isHoldingTheWorld() const override { return false; }
     std::optional<std::string> takeScreenshot() override { return std::nullopt; }
     void onSelectionChanged() override { ++selectionChanges; }
     void onSpeedLimitChanged() override { ++speedLimitChanges; }

@@ -44,7 +44,7 @@ namespace
             PictureData picture{.size = size, .pixels = std::vector<uint8_t>(static_cast<size_t>(size.x) * size.y * 3, 90)};
             onDone({format == 1 ? PictureService::get().encodePng(picture) : PictureService::get().encodeJpeg(picture), nullptr});
         }
-        bool isMakingPicture() const override { return false; }
+        bool isHoldingTheWorld() const override { return false; }
 
         RealVector2D center{50, 40};
         float zoom = 4.0f;

@@ -79,13 +79,17 @@ void McpSession::newSimulation(std::string const& name, IntVector2D const& world
     setView({static_cast<float>(worldSize.x) / 2, static_cast<float>(worldSize.y) / 2}, InitialZoom);
 }
 
-void McpSession::loadSimulation(SimulationDesc const& simulation)
+void McpSession::loadSimulation(SimulationDesc simulation, std::function<void(std::exception_ptr failure)> onEnd)
 {
+    auto center = simulation._center;
+    auto zoom = simulation._zoom;
     // After a failed load the previous world runs on, seen as before.
-    if (auto error = SimulationSessionService::get().loadSimulation(simulation)) {
-        throw std::runtime_error(*error);
+    if (auto error = SimulationSessionService::get().loadSimulation(std::move(simulation))) {
+        onEnd(std::make_exception_ptr(std::runtime_error(*error)));
+        return;
     }
-    setView(simulation._center, simulation._zoom);
+    setView(center, zoom);
+    onEnd(nullptr);
 }
 
 void McpSession::renderPicture(IntVector2D const& size, int format, McpPictureCompletion const& onDone)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,10 +32,15 @@ public:
     float getZoom() const override;
     void setView(RealVector2D const& center, float zoom) override;
     void newSimulation(std::string const& name, IntVector2D const& worldSize) override;
-    void loadSimulation(SimulationDesc const& simulation) override;
+    void loadSimulation(SimulationDesc simulation, std::function<void(std::exception_ptr failure)> onEnd) override;
     // Made at once: the command-line program draws no frames between the pieces of a picture.
     void renderPicture(IntVector2D const& size, int format, McpPictureCompletion const& onDone) override;
-    bool isMakingPicture() const override { return false; }
+    // Run at once: nothing else runs meanwhile.
+    void runLongWork(std::string const&, std::function<void()> work, std::function<void(std::exception_ptr failure)> onEnd) override
+    {
+        runLongWorkAtOnce(work, onEnd);
+    }
+    bool isHoldingTheWorld() const override { return false; }
     std::optional<std::string> takeScreenshot() override;
     void onSelectionChanged() override;
     void onSpeedLimitChanged() override;

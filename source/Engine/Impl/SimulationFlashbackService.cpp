@@ -44,9 +44,9 @@ void SimulationFlashbackService::createFlashback()
     _flashback = takeSnapshot();
 }
 
-void SimulationFlashbackService::createFlashbackFromContent(ContentDesc const& content)
+void SimulationFlashbackService::createFlashbackFromContent(ContentDesc content)
 {
-    _flashback = makeSnapshot(content);
+    _flashback = makeSnapshot(std::move(content));
 }
 
 void SimulationFlashbackService::loadFlashback()

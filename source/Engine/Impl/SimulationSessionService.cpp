@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "Base/KivoException.h"
 #include "Engine/Interface/SimulationFacade.h"
@@ -180,6 +181,7 @@ std::optional<std::string> SimulationSessionService::loadSimulation(SimulationDe
     } catch (...) {
         return "Failed to load simulation.";
     }
-    SimulationFlashbackService::get().createFlashbackFromContent(desc._content);
+    // The description ends here: its objects become the flashback as they are.
+    SimulationFlashbackService::get().createFlashbackFromContent(std::move(desc._content));
     return std::nullopt;
 }

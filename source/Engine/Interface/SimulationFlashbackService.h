@@ -30,7 +30,8 @@ public:
     static SimulationFlashbackService& get();
 
     void createFlashback();
-    void createFlashbackFromContent(ContentDesc const& content);
+    // By value: a loaded world's content moves in, without another copy of its objects.
+    void createFlashbackFromContent(ContentDesc content);
     bool flashbackExists() const { return _flashback.has_value(); }
     void loadFlashback();
 

@@ -15,6 +15,7 @@
 #include "Gui/Browser/BrowserController.h"
 #include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Controllers/McpController.h"
+#include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/SteadyClock.h"
 #include "Gui/Core/WindowController.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
@@ -93,7 +94,12 @@ void ConsoleModeController::process()
     }
     LocalLibraryController::get().process();
     BrowserController::get().process();
+    // No window draws in console mode: long work, such as a world opened from the library, runs in place before
+    // the agent's next request touches the facade.
+    LongWorkController::get().finish();
     McpController::get().process();
+    // So does the work of a tool call, which is answered at its end, before the pass waits for the next call.
+    LongWorkController::get().finish();
     updateStatus();
     auto key = ConsoleInput::pollKey();
     if (ConsoleInput::isStopRequested()) {

@@ -22,6 +22,7 @@
 #include "Gui/Controllers/RecorderController.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/KeyEventQueue.h"
+#include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/MainLoopEntityRegistry.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/SteadyClock.h"
@@ -96,6 +97,8 @@ void MainLoopController::init()
 
 void MainLoopController::shutdown()
 {
+    LongWorkController::get().finish();
+    _longWorkScreen.dropBackdrop();
     GlobalSettings::get().setBool(SaveOnExitKey, _saveOnExit);
     GlobalSettings::get().saveImGuiSettings();
 }
@@ -114,6 +117,14 @@ void MainLoopController::process()
         ConsoleModeController::get().process();
         return;
     }
+    // Queued work starts once a whole frame was drawn for its backdrop, also when it was queued outside a frame.
+    auto& longWork = LongWorkController::get();
+    if (!longWork.isQueued()) {
+        longWork.process();
+    } else if (_longWorkScreen.isBackdropRequested()) {
+        _longWorkScreen.takeBackdrop();
+        longWork.process();
+    }
     GuiStyleService::get().applyPendingStyleChange();
     auto rendering = RenderingFacade::get();
     rendering->beginFrame();
@@ -121,6 +132,34 @@ void MainLoopController::process()
     KeyEventQueue::get().applyToNextFrame();
     ImGui::NewFrame();
 
+    if (longWork.isRunning()) {
+        processLongWorkScreen();
+    } else {
+        _longWorkScreen.dropBackdrop();
+        processScreenState();
+    }
+
+    ImGui::Render();
+    if (_afterRender) {
+        _afterRender();
+    }
+    auto drawData = ImGui::GetDrawData();
+    if (longWork.isQueued()) {
+        _longWorkScreen.requestBackdrop(*drawData);
+    }
+    rendering->presentFrame(longWork.isRunning() ? _longWorkScreen.composeFrame(*drawData) : drawData);
+    GlobalSettings::get().saveImGuiSettingsIfNeeded();
+}
+
+// A close request or signal meanwhile is taken up once the work has ended.
+void MainLoopController::processLongWorkScreen()
+{
+    _longWorkScreen.draw();
+    FrameRateLimiter::get().limit(WindowController::get().getFps());
+}
+
+void MainLoopController::processScreenState()
+{
     switch (_screenState) {
     case ScreenState::Start:
         processStartScreen();
@@ -146,13 +185,6 @@ void MainLoopController::process()
     case ScreenState::Closed:
         break;
     }
-
-    ImGui::Render();
-    if (_afterRender) {
-        _afterRender();
-    }
-    rendering->presentFrame(ImGui::GetDrawData());
-    GlobalSettings::get().saveImGuiSettingsIfNeeded();
 }
 
 void MainLoopController::processLoadingScreen()

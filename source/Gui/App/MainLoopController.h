@@ -9,6 +9,7 @@
 
 #include "Data/Description/SimulationDesc.h"
 #include "Gui/Areas/MainLoopArea.h"
+#include "LongWorkScreen.h"
 #include "MenuBarInfoWidget.h"
 #include "Network/NetworkResourceRawTO.h"
 #include "Persister/Interface/PersisterRequestId.h"
@@ -67,6 +68,8 @@ private:
     MainLoopController() = default;
 
     void processCloseSignal();
+    void processScreenState();
+    void processLongWorkScreen();
     void processStartScreen();
     void processLoadingScreen();
     void processLogoScreen();
@@ -106,6 +109,7 @@ private:
     std::string _startMessage;
     std::string _autosaveProblem;
     MenuBarInfoWidget _menuBarInfoWidget;
+    LongWorkScreen _longWorkScreen;
     std::optional<TextureData> _logoCoreTexture;
     std::optional<TextureData> _logoGlowTexture;
     std::optional<int64_t> _fadeOutStartNs;

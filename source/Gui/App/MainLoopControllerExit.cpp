@@ -12,6 +12,7 @@
 #include "FrameRateLimiter.h"
 #include "Gui/Controllers/LocalLibraryController.h"
 #include "Gui/Controllers/PictureJobController.h"
+#include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/SimulationOriginService.h"
 #include "Gui/Core/Viewport.h"
@@ -155,8 +156,10 @@ std::string MainLoopController::finishExitSave(PersisterRequestStatus status)
     return report;
 }
 
+// Work on the facade ends first: the save reads the world it leaves.
 std::string MainLoopController::saveBeforeEnding()
 {
+    LongWorkController::get().finish();
     auto genomes = keepUnsavedGenomes();
     auto world = saveWorldAtOnce();
     return genomes.empty() || world.empty() ? genomes + world : genomes + " " + world;

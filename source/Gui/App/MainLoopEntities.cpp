@@ -82,6 +82,9 @@ void registerMainLoopEntities()
     Viewport::get().init();
     SimulationView::get().init();
     MainLoopController::get().init();
+    // Processed last of all: an agent's call that starts long work comes after what the user started in the same
+    // frame and waits for it; before it, the user's start would find the agent's work waiting and be refused.
+    registry.add(&McpController::get());
     registry.add(&LogWindow::get());
     // Processed from the last to the first: the interaction controller routes the mouse after the editing
     // tools and widgets have drawn.
@@ -122,7 +125,6 @@ void registerMainLoopEntities()
     registry.add(&EditSimulationDialog::get());
     registry.add(&DisplaySettingsDialog::get());
     registry.add(&NetworkSettingsDialog::get());
-    registry.add(&McpController::get());
     registry.add(&PictureJobController::get());
     registry.add(&McpSettingsDialog::get());
     registry.add(&McpWindow::get());

@@ -203,5 +203,5 @@ bool LocalLibraryController::isBusy(std::filesystem::path const& path) const
             return true;
         }
     }
-    return false;
+    return _openingPath && service.normalizePath(*_openingPath) == normalized;
 }

@@ -46,6 +46,7 @@ public:
     void loadSimulation(std::filesystem::path const& path);
 
     bool isSaving() const { return !_pendingSaves.empty(); }
+    // Saved or opened until the new world runs.
     bool isBusy(std::filesystem::path const& path) const;
 
     // Autosave. The interval ends at a week so that it stays far from overflowing once counted in nanoseconds.
@@ -87,6 +88,7 @@ private:
     void onSaveFinished(LibrarySaveRequest const& save, SaveSimulationResultData const& result);
     void processPendingLoads();
     void onLoadFinished(LibraryLoadRequest const& load);
+    void onLoadEnded(std::filesystem::path const& path, bool isInLibrary, std::vector<std::string> const& corrections, std::optional<std::string> const& error);
     void processPendingPreviewPicture();
     void processAutosave();
     void processLibraryScan();
@@ -111,6 +113,8 @@ private:
 
     std::vector<LibrarySaveRequest> _pendingSaves;
     std::vector<LibraryLoadRequest> _pendingLoads;
+    // Read, and being built by the engine as long work.
+    std::optional<std::filesystem::path> _openingPath;
     std::optional<PendingPreviewPicture> _pendingPreviewPicture;
 
     int64_t _autosaveTimerStartNs = 0;

@@ -9,6 +9,7 @@
 
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Areas/ConsoleModeArea.h"
+#include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/SimulationOriginService.h"
 #include "Gui/Core/Viewport.h"
@@ -225,12 +226,13 @@ void LocalLibraryController::loadSimulation(std::filesystem::path const& path)
     _pendingLoads.emplace_back(LibraryLoadRequest{id, path});
 }
 
+// A read that has ended waits while other long work is queued or runs, so that one world at a time is being opened.
 void LocalLibraryController::processPendingLoads()
 {
     std::vector<LibraryLoadRequest> stillPending;
     for (auto const& load : _pendingLoads) {
         auto outcome = pollRequest(load.requestId);
-        if (outcome == RequestOutcome::Pending) {
+        if (outcome == RequestOutcome::Pending || (outcome == RequestOutcome::Done && LongWorkController::get().isBusy())) {
             stillPending.emplace_back(load);
         } else if (outcome == RequestOutcome::Done) {
             onLoadFinished(load);
@@ -239,6 +241,7 @@ void LocalLibraryController::processPendingLoads()
     _pendingLoads = std::move(stillPending);
 }
 
+// The persister has read the file; the engine builds the world as long work, and what follows reads the new world.
 void LocalLibraryController::onLoadFinished(LibraryLoadRequest const& load)
 {
     auto const& service = LocalLibraryService::get();
@@ -248,18 +251,36 @@ void LocalLibraryController::onLoadFinished(LibraryLoadRequest const& load)
         nameInLibrary = libraryName;
     }
     auto result = getPersisterFacade()->fetchReadSimulationData(load.requestId);
-    auto error = SimulationOriginService::get().loadSimulation(std::move(result.simulation), std::nullopt, nameInLibrary, service.normalizePath(load.path));
+    SimulationOriginService::get().startLoadingSimulation(
+        "Opening " + load.path.filename().string() + " ...",
+        std::move(result.simulation),
+        std::nullopt,
+        nameInLibrary,
+        service.normalizePath(load.path),
+        [this, path = load.path, isInLibrary = libraryName.has_value(), corrections = std::move(result.corrections)](std::optional<std::string> const& error) {
+            _openingPath.reset();
+            onLoadEnded(path, isInLibrary, corrections, error);
+        });
+    _openingPath = load.path;
+}
+
+void LocalLibraryController::onLoadEnded(
+    std::filesystem::path const& path,
+    bool isInLibrary,
+    std::vector<std::string> const& corrections,
+    std::optional<std::string> const& error)
+{
     if (error) {
         GenericMessageDialog::get().information("Error", *error);
         return;
     }
-    NotificationOverlay::get().showMessage(load.path.filename().string());
-    if (!result.corrections.empty()) {
-        GenericMessageDialog::get().information("Corrected while loading", StringHelper::joinLines(result.corrections));
+    NotificationOverlay::get().showMessage(path.filename().string());
+    if (!corrections.empty()) {
+        GenericMessageDialog::get().information("Corrected while loading", StringHelper::joinLines(corrections));
     }
     std::error_code fileError;
-    if (libraryName && !ConsoleModeArea::get().isOn() && !std::filesystem::exists(service.getPicturePath(load.path), fileError)) {
-        _pendingPreviewPicture = PendingPreviewPicture{load.path, currentSessionId(), 3};
+    if (isInLibrary && !ConsoleModeArea::get().isOn() && !std::filesystem::exists(LocalLibraryService::get().getPicturePath(path), fileError)) {
+        _pendingPreviewPicture = PendingPreviewPicture{path, currentSessionId(), 3};
     }
 }
 

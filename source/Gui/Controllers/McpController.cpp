@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "Gui/Areas/ConsoleModeArea.h"
 #include "Gui/Areas/EditorArea.h"
 #include "Gui/Areas/MainLoopArea.h"
+#include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/SimulationOriginService.h"
 #include "Gui/Core/Viewport.h"
@@ -149,11 +151,16 @@ void McpController::newSimulation(std::string const& name, IntVector2D const& wo
     SimulationOriginService::get().createSimulation({name, worldSize, parameters.externalEnergyAmount.baseValue, true});
 }
 
-void McpController::loadSimulation(SimulationDesc const& simulation)
+// The engine builds the world as long work; the view and the origin follow it, as when a user opens a file.
+void McpController::loadSimulation(SimulationDesc simulation, std::function<void(std::exception_ptr failure)> onEnd)
 {
-    if (auto error = SimulationOriginService::get().loadSimulation(simulation, std::nullopt, std::nullopt, std::nullopt)) {
-        throw std::runtime_error(*error);
-    }
+    SimulationOriginService::get().startLoadingSimulation(
+        "An MCP client: opening a world ...",
+        std::move(simulation),
+        std::nullopt,
+        std::nullopt,
+        std::nullopt,
+        [onEnd = std::move(onEnd)](std::optional<std::string> const& error) { onEnd(error ? std::make_exception_ptr(std::runtime_error(*error)) : nullptr); });
 }
 
 void McpController::renderPicture(IntVector2D const& size, int format, McpPictureCompletion const& onDone)
@@ -174,9 +181,27 @@ void McpController::renderPicture(IntVector2D const& size, int format, McpPictur
     });
 }
 
-bool McpController::isMakingPicture() const
+// The exception itself goes back, not only its text: the tools tell this program's messages from a library's by it.
+void McpController::runLongWork(std::string const& description, std::function<void()> work, std::function<void(std::exception_ptr failure)> onEnd)
 {
-    return PictureJobController::get().isRunning();
+    auto failure = std::make_shared<std::exception_ptr>();
+    LongWorkController::get().start(
+        "An MCP client: " + description + " ...",
+        [work = std::move(work), failure](LongWorkProgress&) {
+            try {
+                work();
+            } catch (...) {
+                *failure = std::current_exception();
+            }
+        },
+        [onEnd = std::move(onEnd), failure](std::optional<std::string> const&) { onEnd(*failure); });
+}
+
+// Any long work holds the calls from when it is asked for, the window's own too: a call run before it starts would change
+// the world that it was asked for.
+bool McpController::isHoldingTheWorld() const
+{
+    return PictureJobController::get().isRunning() || LongWorkController::get().isBusy();
 }
 
 std::optional<std::string> McpController::takeScreenshot()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -43,10 +44,12 @@ public:
     float getZoom() const override;
     void setView(RealVector2D const& center, float zoom) override;
     void newSimulation(std::string const& name, IntVector2D const& worldSize) override;
-    void loadSimulation(SimulationDesc const& simulation) override;
+    void loadSimulation(SimulationDesc simulation, std::function<void(std::exception_ptr failure)> onEnd) override;
     // Made between frames, as a saved picture is; refused while another picture is being made.
     void renderPicture(IntVector2D const& size, int format, McpPictureCompletion const& onDone) override;
-    bool isMakingPicture() const override;
+    // On a thread of its own, as the window's own long work: the window shows what the agent has the world do.
+    void runLongWork(std::string const& description, std::function<void()> work, std::function<void(std::exception_ptr failure)> onEnd) override;
+    bool isHoldingTheWorld() const override;
     std::optional<std::string> takeScreenshot() override;
     void onSelectionChanged() override;
     void onSpeedLimitChanged() override;

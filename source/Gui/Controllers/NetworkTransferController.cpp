@@ -1,12 +1,14 @@
 #include "NetworkTransferController.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "Base/LoggingService.h"
 #include "Base/VersionCheckService.h"
 #include "Gui/Areas/BrowserArea.h"
 #include "Gui/Areas/EditorArea.h"
 #include "Gui/Areas/GenomeEditorArea.h"
+#include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/SimulationOriginService.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
@@ -40,6 +42,16 @@ namespace
         }
     }
 
+    void warnIfNewerVersion(std::string const& version, std::string const& kind)
+    {
+        if (isNewerVersion(version)) {
+            GenericMessageDialog::get().informationWithMarkdown(
+                "Warning",
+                "The download was successful but the " + kind + " was generated using a more recent version of KIVO. Consequently, the " + kind
+                    + " might not function as expected.\n\nPlease visit\n\n" + DownloadPage + "\n\nto obtain the latest version.");
+        }
+    }
+
     int getResourceType(UploadPayload const& payload)
     {
         return std::holds_alternative<SimulationUploadPayload>(payload) ? 0 : 1;
@@ -62,6 +74,7 @@ void NetworkTransferController::init()
 
 void NetworkTransferController::process()
 {
+    processDownloadedWorldWaiting();
     for (auto const& processor : {_downloadProcessor, _uploadProcessor, _replaceProcessor, _deleteProcessor, _editProcessor, _moveProcessor}) {
         processor->process();
     }
@@ -74,12 +87,13 @@ bool NetworkTransferController::isBusy() const
 
 bool NetworkTransferController::isDownloading() const
 {
-    return _downloadProcessor->pendingTasks();
+    return _downloadProcessor->pendingTasks() || _downloadedWorldWaiting.has_value();
 }
 
 void NetworkTransferController::cancelDownload()
 {
     _downloadProcessor->cancelTasks();
+    _downloadedWorldWaiting.reset();
     NotificationOverlay::get().showMessage("Download cancelled");
 }
 
@@ -93,26 +107,38 @@ void NetworkTransferController::onDownload(DownloadNetworkResourceRequestData co
         showErrors);
 }
 
-void NetworkTransferController::onDownloaded(DownloadNetworkResourceResultData const& result)
+// A downloaded world is built by the engine as long work; what follows shows the new world and so waits for it.
+void NetworkTransferController::onDownloaded(DownloadNetworkResourceResultData result)
 {
-    auto isSimulation = result.resourceType == SimulationType;
-    if (isSimulation) {
-        auto error = SimulationOriginService::get().loadSimulation(
-            std::get<SimulationDesc>(result.resourceData), result.resourceId, std::nullopt, std::nullopt);
-        if (error) {
-            GenericMessageDialog::get().information("Error", *error);
-        }
-        NotificationOverlay::get().showMessage(result.resourceName);
-    } else {
+    if (result.resourceType != SimulationType) {
         EditorArea::get().setEditMode(true);
         GenomeEditorArea::get().openGenomeTab(std::get<GenomeDesc>(result.resourceData), std::nullopt);
+        warnIfNewerVersion(result.resourceVersion, "genome");
+        return;
     }
-    if (isNewerVersion(result.resourceVersion)) {
-        std::string kind = isSimulation ? "simulation" : "genome";
-        GenericMessageDialog::get().informationWithMarkdown(
-            "Warning",
-            "The download was successful but the " + kind + " was generated using a more recent version of KIVO. Consequently, the " + kind
-                + " might not function as expected.\n\nPlease visit\n\n" + DownloadPage + "\n\nto obtain the latest version.");
+    if (LongWorkController::get().isBusy()) {
+        _downloadedWorldWaiting = std::move(result);
+        return;
+    }
+    SimulationOriginService::get().startLoadingSimulation(
+        "Opening the downloaded world " + result.resourceName + " ...",
+        std::move(std::get<SimulationDesc>(result.resourceData)),
+        result.resourceId,
+        std::nullopt,
+        std::nullopt,
+        [name = result.resourceName, version = result.resourceVersion](std::optional<std::string> const& error) {
+            if (error) {
+                GenericMessageDialog::get().information("Error", *error);
+            }
+            NotificationOverlay::get().showMessage(name);
+            warnIfNewerVersion(version, "simulation");
+        });
+}
+
+void NetworkTransferController::processDownloadedWorldWaiting()
+{
+    if (_downloadedWorldWaiting && !LongWorkController::get().isBusy()) {
+        onDownloaded(*std::exchange(_downloadedWorldWaiting, std::nullopt));
     }
 }
 

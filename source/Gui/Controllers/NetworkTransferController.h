@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "Gui/Core/MainLoopEntity.h"
@@ -41,7 +42,9 @@ public:
 private:
     NetworkTransferController() = default;
 
-    void onDownloaded(DownloadNetworkResourceResultData const& result);
+    void onDownloaded(DownloadNetworkResourceResultData result);
+    // A world that arrived while other long work was queued or running is opened once the engine is free.
+    void processDownloadedWorldWaiting();
     static void showUploadConfirmation(int resourceType, int workspaceType, std::string const& name, std::string const& resourceId);
 
     TaskProcessor _downloadProcessor;
@@ -51,4 +54,5 @@ private:
     TaskProcessor _editProcessor;
     TaskProcessor _moveProcessor;
     std::string _downloadingName;
+    std::optional<DownloadNetworkResourceResultData> _downloadedWorldWaiting;
 };

@@ -1,9 +1,12 @@
 #include "SimulationOriginService.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "Base/GlobalSettings.h"
+#include "Base/KivoException.h"
 #include "Base/Resources.h"
+#include "LongWorkController.h"
 #include "Network/NetworkService.h"
 #include "Persister/Library/LocalLibraryService.h"
 #include "Viewport.h"
@@ -39,32 +42,69 @@ SimulationOriginService& SimulationOriginService::get()
 void SimulationOriginService::createSimulation(SimulationSessionService::NewSimulationParameters const& parameters)
 {
     SimulationSessionService::get().createSimulation(parameters);
+    adoptCreation(parameters.worldSize);
+}
+
+void SimulationOriginService::startCreatingSimulation(SimulationSessionService::NewSimulationParameters const& parameters, LoadCompletion onDone)
+{
+    LongWorkController::get().start(
+        "Creating the world " + parameters.projectName + " ...",
+        [parameters](LongWorkProgress&) { SimulationSessionService::get().createSimulation(parameters); },
+        [this, worldSize = parameters.worldSize, onDone = std::move(onDone)](std::optional<std::string> const& error) {
+            if (!error) {
+                adoptCreation(worldSize);
+            }
+            if (onDone) {
+                onDone(error);
+            }
+        });
+}
+
+void SimulationOriginService::adoptCreation(IntVector2D const& worldSize)
+{
     auto& viewport = Viewport::get();
-    viewport.setCenterInWorldPos({static_cast<float>(parameters.worldSize.x) * 0.5f, static_cast<float>(parameters.worldSize.y) * 0.5f});
+    viewport.setCenterInWorldPos({static_cast<float>(worldSize.x) * 0.5f, static_cast<float>(worldSize.y) * 0.5f});
     viewport.setZoomFactor(4.0f);
     forgetOrigin();
     ++_changeCounter;
 }
 
-std::optional<std::string> SimulationOriginService::loadSimulation(
+void SimulationOriginService::startLoadingSimulation(
+    std::string const& whatIsDone,
     SimulationDesc description,
     std::optional<std::string> const& origin,
     std::optional<std::string> const& nameInLibrary,
-    std::optional<std::filesystem::path> const& localFile)
+    std::optional<std::filesystem::path> const& localFile,
+    LoadCompletion onDone)
 {
-    auto zoom = description._zoom;
-    auto center = description._center;
-    auto error = SimulationSessionService::get().loadSimulation(std::move(description));
-    // After a failed load the previous world runs on, seen as before.
+    LoadTarget target{description._center, description._zoom, origin, nameInLibrary, localFile};
+    LongWorkController::get().start(
+        whatIsDone,
+        // Mutable, so that the world moves into the engine and its flashback without another copy of its objects.
+        [description = std::move(description)](LongWorkProgress&) mutable {
+            if (auto error = SimulationSessionService::get().loadSimulation(std::move(description))) {
+                throw KivoException(*error);
+            }
+        },
+        [this, target = std::move(target), onDone = std::move(onDone)](std::optional<std::string> const& error) {
+            adoptLoad(target, error);
+            if (onDone) {
+                onDone(error);
+            }
+        });
+}
+
+// After a failed load the previous world runs on, seen as before.
+void SimulationOriginService::adoptLoad(LoadTarget const& target, std::optional<std::string> const& error)
+{
     if (!error) {
-        Viewport::get().setCenterInWorldPos(center);
-        Viewport::get().setZoomFactor(zoom);
-        _origin = origin;
-        _nameInLibrary = nameInLibrary;
-        _localFile = localFile;
+        Viewport::get().setCenterInWorldPos(target.center);
+        Viewport::get().setZoomFactor(target.zoom);
+        _origin = target.origin;
+        _nameInLibrary = target.nameInLibrary;
+        _localFile = target.localFile;
     }
     ++_changeCounter;
-    return error;
 }
 
 std::string SimulationOriginService::getExitOriginKeyBase()

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "Base/Vector2D.h"
 #include "Data/Description/SimulationDesc.h"
 #include "Engine/Interface/SimulationSessionService.h"
 
@@ -16,15 +18,25 @@ class SimulationOriginService
 public:
     static SimulationOriginService& get();
 
-    // Centres the view on the new world at zoom 4 and forgets the origin.
+    using LoadCompletion = std::function<void(std::optional<std::string> const& error)>;
+
+    // Centres the view on the new world at zoom 4 and forgets the origin; throws when the world cannot be made, and
+    // the previous one runs on.
     void createSimulation(SimulationSessionService::NewSimulationParameters const& parameters);
-    // Empty on success, else the error; the view takes the description's zoom and centre in both cases, and a
-    // failed load leaves no origin.
-    std::optional<std::string> loadSimulation(
+    // The same as long work: the view and the origin follow once it has ended, then onDone hears the error.
+    void startCreatingSimulation(SimulationSessionService::NewSimulationParameters const& parameters, LoadCompletion onDone);
+
+    // Loads the world as long work (LongWorkController), so that the window goes on drawing while the engine builds
+    // a large world: once it has ended, a successful load centres the view as the description says and takes the
+    // given origin, and then onDone hears the error, empty on success. After a failed load the previous world runs
+    // on, seen as before and with its origin. Behind other long work it waits its turn.
+    void startLoadingSimulation(
+        std::string const& whatIsDone,
         SimulationDesc description,
         std::optional<std::string> const& origin,
         std::optional<std::string> const& nameInLibrary,
-        std::optional<std::filesystem::path> const& localFile);
+        std::optional<std::filesystem::path> const& localFile,
+        LoadCompletion onDone);
 
     std::optional<std::string> const& getOrigin() const { return _origin; }
     void setOrigin(std::optional<std::string> const& value) { _origin = value; }
@@ -43,6 +55,16 @@ public:
     static std::string getExitOriginKeyBase();
 
 private:
+    struct LoadTarget
+    {
+        RealVector2D center;
+        float zoom = 0;
+        std::optional<std::string> origin;
+        std::optional<std::string> nameInLibrary;
+        std::optional<std::filesystem::path> localFile;
+    };
+    void adoptLoad(LoadTarget const& target, std::optional<std::string> const& error);
+    void adoptCreation(IntVector2D const& worldSize);
     void forgetOrigin();
 
     std::optional<std::string> _origin;

@@ -1,5 +1,9 @@
 #include "EditorController.h"
 
+#include <memory>
+#include <optional>
+#include <string>
+
 #include <imgui.h>
 
 #include "Base/GlobalSettings.h"
@@ -9,10 +13,12 @@
 #include "EditorWidget.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "ForceController.h"
+#include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/MainLoopEntityRegistry.h"
 #include "Gui/Core/NotificationOverlay.h"
 #include "Gui/Core/SteadyClock.h"
 #include "Gui/Core/Viewport.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
 #include "MultiplierWidget.h"
 #include "ScissorsController.h"
 #include "SelectionController.h"
@@ -112,11 +118,22 @@ bool EditorController::isDeselectAvailable() const
     return !EditorState::get().isSelectionEmpty() && !CreatorController::get().hasPoints();
 }
 
+// A selection of a large world takes seconds to copy and to paste: both run as long work.
 void EditorController::onCopy()
 {
-    auto content = SimulationFacade::get()->getSelectedSimulationData(networks());
-    _clipboard = std::move(content);
-    showMessage("Selection copied");
+    auto includeClusters = networks();
+    auto copied = std::make_shared<ContentDesc>();
+    LongWorkController::get().start(
+        "Copying the selection ...",
+        [copied, includeClusters](LongWorkProgress&) { *copied = SimulationFacade::get()->getSelectedSimulationData(includeClusters); },
+        [this, copied](std::optional<std::string> const& error) {
+            if (error) {
+                GenericMessageDialog::get().information("Error", "The selection could not be copied: " + *error);
+                return;
+            }
+            _clipboard = std::move(*copied);
+            showMessage("Selection copied");
+        });
 }
 
 void EditorController::onPaste()
@@ -124,11 +141,22 @@ void EditorController::onPaste()
     if (!_clipboard) {
         return;
     }
-    auto content = *_clipboard;
-    DescEditService::get().setCenter(content, Viewport::get().getCenterInWorldPos());
-    SimulationFacade::get()->addAndSelectSimulationData(content);
-    EditorState::get().updateSelection();
-    showMessage("Selection pasted");
+    auto center = Viewport::get().getCenterInWorldPos();
+    LongWorkController::get().start(
+        "Pasting the selection ...",
+        [clipboard = &*_clipboard, center](LongWorkProgress&) {
+            auto content = *clipboard;
+            DescEditService::get().setCenter(content, center);
+            SimulationFacade::get()->addAndSelectSimulationData(content);
+        },
+        [](std::optional<std::string> const& error) {
+            EditorState::get().updateSelection();
+            if (error) {
+                GenericMessageDialog::get().information("Error", "The selection could not be pasted: " + *error);
+                return;
+            }
+            showMessage("Selection pasted");
+        });
 }
 
 void EditorController::onDelete()

@@ -1,8 +1,10 @@
 #include "MultiplierWidget.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include <imgui.h>
@@ -13,6 +15,7 @@
 #include "EditorState.h"
 #include "Engine/Interface/SelectionReplacement.h"
 #include "Gui/Core/GuiStyleService.h"
+#include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Widgets/KivoGui.h"
@@ -178,45 +181,71 @@ bool MultiplierWidget::isUndoAvailable() const
     return _selectionAfterBuild && SelectionReplacement::haveSameCounts(*_selectionAfterBuild, EditorState::get().getSelectionShallowData());
 }
 
+// Up to a million copies take seconds to build and to put into the world: both run as long work.
 void MultiplierWidget::onBuild()
 {
-    auto facade = SimulationFacade::get();
-    auto source = facade->getSelectedSimulationData(true);
-    auto const& multiplier = DescMultiplierService::get();
     auto const isRandom = _mode != 0;
-    auto const title = isRandom ? "Random multiplication" : "Grid multiplication";
-    ContentDesc copies;
-    std::string unplacedCopies;
-    // The multiplier refuses a result beyond its limit before it builds anything; the world stays as it is.
-    try {
-        if (isRandom) {
-            auto parameters = _randomParameters;
-            parameters._worldSize = facade->getWorldSize();
-            auto result = multiplier.createRandomCopies(source, parameters);
-            copies = std::move(result._content);
-            unplacedCopies = result.describeUnplacedCopies(parameters._number);
-        } else {
-            copies = multiplier.createGridCopies(source, _gridParameters);
-        }
-    } catch (std::invalid_argument const& refusal) {
-        GenericMessageDialog::get().information(title, refusal.what());
-        return;
-    }
-    SelectionReplacement::replaceSelectedObjects(copies);
-    if (!unplacedCopies.empty()) {
-        GenericMessageDialog::get().information(title, unplacedCopies);
-    }
-    _contentBeforeBuild = std::move(source);
-    auto& state = EditorState::get();
-    state.updateSelection();
-    _selectionAfterBuild = state.getSelectionShallowData();
+    std::string const title = isRandom ? "Random multiplication" : "Grid multiplication";
+    struct Outcome
+    {
+        ContentDesc source;
+        std::string unplacedCopies;
+        std::optional<std::string> refusal;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    LongWorkController::get().start(
+        isRandom ? "Multiplying the selection at random places ..." : "Multiplying the selection in a grid ...",
+        [outcome, isRandom, randomParameters = _randomParameters, gridParameters = _gridParameters](LongWorkProgress&) {
+            auto facade = SimulationFacade::get();
+            outcome->source = facade->getSelectedSimulationData(true);
+            auto const& multiplier = DescMultiplierService::get();
+            ContentDesc copies;
+            // The multiplier refuses a result beyond its limit before it builds anything; the world stays as it is.
+            try {
+                if (isRandom) {
+                    auto parameters = randomParameters;
+                    parameters._worldSize = facade->getWorldSize();
+                    auto result = multiplier.createRandomCopies(outcome->source, parameters);
+                    copies = std::move(result._content);
+                    outcome->unplacedCopies = result.describeUnplacedCopies(parameters._number);
+                } else {
+                    copies = multiplier.createGridCopies(outcome->source, gridParameters);
+                }
+            } catch (std::invalid_argument const& refusal) {
+                outcome->refusal = refusal.what();
+                return;
+            }
+            SelectionReplacement::replaceSelectedObjects(copies);
+        },
+        [this, outcome, title](std::optional<std::string> const& error) {
+            if (error || outcome->refusal) {
+                GenericMessageDialog::get().information(title, error ? *error : *outcome->refusal);
+                return;
+            }
+            if (!outcome->unplacedCopies.empty()) {
+                GenericMessageDialog::get().information(title, outcome->unplacedCopies);
+            }
+            _contentBeforeBuild = std::move(outcome->source);
+            auto& state = EditorState::get();
+            state.updateSelection();
+            _selectionAfterBuild = state.getSelectionShallowData();
+        });
 }
 
 void MultiplierWidget::onUndo()
 {
-    SelectionReplacement::replaceSelectedObjects(_contentBeforeBuild);
-    EditorState::get().updateSelection();
-    _selectionAfterBuild.reset();
+    // Nothing changes the kept content while the work runs: no window runs meanwhile.
+    LongWorkController::get().start(
+        "Undoing the multiplication ...",
+        [contentBeforeBuild = &_contentBeforeBuild](LongWorkProgress&) { SelectionReplacement::replaceSelectedObjects(*contentBeforeBuild); },
+        [this](std::optional<std::string> const& error) {
+            if (error) {
+                GenericMessageDialog::get().information("Undo multiplication", *error);
+                return;
+            }
+            EditorState::get().updateSelection();
+            _selectionAfterBuild.reset();
+        });
 }
 
 void MultiplierWidget::processModeToolbar()

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 #include "Base/ImageLoaderService.h"
@@ -12,6 +13,7 @@
 #include "Data/Description/ValueBounds.h"
 #include "Data/DescriptionServices/PolygonLattice.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "McpLongWork.h"
 #include "McpNumberText.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
@@ -161,49 +163,49 @@ std::vector<McpTool> McpCreatorTools::getTools(McpToolContext& context)
     patternProperties["file_path"] = McpArguments::createStringProperty("Absolute path of the image file");
 
     return {
-        factory.createSyncTool(
+        factory.createAsyncTool(
             "create_object",
             "Creates a single object or energy particle.",
             addMaterialProperties(std::move(objectProperties)),
             {},
             &McpCreatorTools::createObject),
-        factory.createSyncTool(
+        factory.createAsyncTool(
             "create_rectangle",
             "Creates a rectangular network of connected objects.",
             addMaterialProperties(addObjectDistanceProperty(addCenterProperties(std::move(rectangleProperties)))),
             {"horizontal_objects", "vertical_objects"},
             &McpCreatorTools::createRectangle),
-        factory.createSyncTool(
+        factory.createAsyncTool(
             "create_hexagon",
             "Creates a hexagonal network of connected objects.",
             addMaterialProperties(addObjectDistanceProperty(addCenterProperties(std::move(hexagonProperties)))),
             {"layers"},
             &McpCreatorTools::createHexagon),
-        factory.createSyncTool(
+        factory.createAsyncTool(
             "create_disc",
             "Creates a disc-shaped network of connected objects. With an inner radius greater than 0, a ring is created.",
             addMaterialProperties(addObjectDistanceProperty(addCenterProperties(std::move(discProperties)))),
             {"outer_radius"},
             &McpCreatorTools::createDisc),
-        factory.createSyncTool(
+        factory.createAsyncTool(
             "draw_freehand",
             "Draws a stroke with a round pencil through the given points, like the freehand drawing in the creator window.",
             addMaterialProperties(std::move(freehandProperties)),
             {"points"},
             &McpCreatorTools::drawFreehand),
-        factory.createSyncTool(
+        factory.createAsyncTool(
             "create_line",
             "Creates a network of connected objects along a polyline.",
             addMaterialProperties(addObjectDistanceProperty(std::move(lineProperties))),
             {"points"},
             &McpCreatorTools::createLine),
-        factory.createSyncTool(
+        factory.createAsyncTool(
             "create_curve",
             "Creates a network of connected objects along a Bezier curve.",
             addMaterialProperties(addObjectDistanceProperty(std::move(curveProperties))),
             {"control_points"},
             &McpCreatorTools::createCurve),
-        factory.createSyncTool(
+        factory.createAsyncTool(
             "create_polygon",
             "Fills a polygon with a network of connected objects. Its edges may cross the rows of the fill (one row every 0.87 x "
             "'object_distance') at most "
@@ -213,7 +215,7 @@ std::vector<McpTool> McpCreatorTools::getTools(McpToolContext& context)
             addMaterialProperties(addObjectDistanceProperty(std::move(polygonProperties))),
             {"points"},
             &McpCreatorTools::createPolygon),
-        factory.createSyncTool(
+        factory.createAsyncTool(
             "create_pattern_from_image",
             "Converts an image file (e.g. PNG) on this computer into a network of solid objects. Each bright pixel becomes an object whose color is "
             "the closest color of the palette.",
@@ -255,45 +257,70 @@ void McpCreatorTools::checkObjectCount(double estimate, std::string_view remedy)
     }
 }
 
-McpToolResult McpCreatorTools::addAlongPoints(
+void McpCreatorTools::addAlongPoints(
+    std::string const& toolName,
     boost::json::object const& arguments,
     std::string const& pointsKey,
     size_t maxPoints,
     CreateAlongPoints create,
-    std::string const& description)
+    std::string const& description,
+    McpToolCompletion const& onDone)
 {
     auto parameters = readCreationParameters(arguments);
     auto points = McpArguments::getPoints(arguments, pointsKey, 2, maxPoints);
     checkPointsInWorld(points, pointsKey);
     auto distance = readObjectDistance(arguments);
     checkObjectCount(getPolylineLength(points) / distance, SpacedShapeRemedy);
-    return addContent((DescCreationService::get().*create)(parameters, points, distance), parameters, description, SpacedShapeRemedy);
+    addContent(
+        toolName,
+        [create, parameters, points, distance] { return (DescCreationService::get().*create)(parameters, points, distance); },
+        parameters,
+        description,
+        SpacedShapeRemedy,
+        onDone);
 }
 
-McpToolResult
-McpCreatorTools::addContent(ContentDesc const& content, CreationParameters const& parameters, std::string const& description, std::string_view remedy)
+// A million objects take seconds to build and to add: both are the long work, with the exact count checked between.
+void McpCreatorTools::addContent(
+    std::string const& toolName,
+    CreateContent create,
+    CreationParameters const& parameters,
+    std::string const& description,
+    std::string_view remedy,
+    McpToolCompletion const& onDone)
 {
-    auto count = content._objects.size() + content._energies.size();
-    if (count == 0) {
-        throw std::invalid_argument("No objects were created. Check the size and position parameters.");
-    }
-    checkObjectCount(static_cast<double>(count), remedy);
-    SimulationFacade::get()->addAndSelectSimulationData(content);
-    _context->onSelectionChanged();
-    return textResult(
-        "Created " + description + " with " + StringHelper::formatCount(count, getKindWord(parameters._material)) + ". The new objects are selected.");
+    auto count = std::make_shared<size_t>(0);
+    McpLongWork::run(
+        *_context,
+        toolName,
+        "creating " + description,
+        [create = std::move(create), remedy = std::string(remedy), count] {
+            auto content = create();
+            *count = content._objects.size() + content._energies.size();
+            if (*count == 0) {
+                throw std::invalid_argument("No objects were created. Check the size and position parameters.");
+            }
+            checkObjectCount(static_cast<double>(*count), remedy);
+            SimulationFacade::get()->addAndSelectSimulationData(content);
+        },
+        [this, count, description, kindWord = getKindWord(parameters._material)] {
+            _context->onSelectionChanged();
+            return textResult("Created " + description + " with " + StringHelper::formatCount(*count, kindWord) + ". The new objects are selected.");
+        },
+        onDone);
 }
 
-McpToolResult McpCreatorTools::createObject(boost::json::object const& arguments)
+void McpCreatorTools::createObject(boost::json::object const& arguments, McpToolCompletion const& onDone)
 {
     auto parameters = readCreationParameters(arguments);
     auto position = readPositionInWorld(arguments, "x", "y", _context->getViewCenter());
     auto description = "a single object at " + formatPosition(position);
     // One object is always within the limit.
-    return addContent(DescCreationService::get().createObject(parameters, position), parameters, description, {});
+    addContent(
+        "create_object", [parameters, position] { return DescCreationService::get().createObject(parameters, position); }, parameters, description, {}, onDone);
 }
 
-McpToolResult McpCreatorTools::createRectangle(boost::json::object const& arguments)
+void McpCreatorTools::createRectangle(boost::json::object const& arguments, McpToolCompletion const& onDone)
 {
     auto parameters = readCreationParameters(arguments);
     auto center = readCenter(arguments);
@@ -302,11 +329,18 @@ McpToolResult McpCreatorTools::createRectangle(boost::json::object const& argume
     checkObjectCount(static_cast<double>(horizontal) * static_cast<double>(vertical), RectangleRemedy);
     auto description = "a rectangle centered at " + formatPosition(center);
     auto distance = readObjectDistance(arguments);
-    return addContent(
-        DescCreationService::get().createRectangle(parameters, center, {horizontal, vertical}, distance), parameters, description, RectangleRemedy);
+    addContent(
+        "create_rectangle",
+        [parameters, center, horizontal, vertical, distance] {
+            return DescCreationService::get().createRectangle(parameters, center, {horizontal, vertical}, distance);
+        },
+        parameters,
+        description,
+        RectangleRemedy,
+        onDone);
 }
 
-McpToolResult McpCreatorTools::createHexagon(boost::json::object const& arguments)
+void McpCreatorTools::createHexagon(boost::json::object const& arguments, McpToolCompletion const& onDone)
 {
     auto parameters = readCreationParameters(arguments);
     auto center = readCenter(arguments);
@@ -315,10 +349,16 @@ McpToolResult McpCreatorTools::createHexagon(boost::json::object const& argument
     checkObjectCount(3.0 * layersAsDouble * layersAsDouble, HexagonRemedy);
     auto description = "a hexagon centered at " + formatPosition(center);
     auto distance = readObjectDistance(arguments);
-    return addContent(DescCreationService::get().createHexagon(parameters, center, layers, distance), parameters, description, HexagonRemedy);
+    addContent(
+        "create_hexagon",
+        [parameters, center, layers, distance] { return DescCreationService::get().createHexagon(parameters, center, layers, distance); },
+        parameters,
+        description,
+        HexagonRemedy,
+        onDone);
 }
 
-McpToolResult McpCreatorTools::createDisc(boost::json::object const& arguments)
+void McpCreatorTools::createDisc(boost::json::object const& arguments, McpToolCompletion const& onDone)
 {
     auto parameters = readCreationParameters(arguments);
     auto center = readCenter(arguments);
@@ -335,11 +375,18 @@ McpToolResult McpCreatorTools::createDisc(boost::json::object const& arguments)
     double spacing = distance;
     checkObjectCount((outer * outer - inner * inner) * Pi / (spacing * spacing) * AreaEstimateMargin + 2.0 * Pi * outer / spacing, SpacedShapeRemedy);
     auto description = std::string(innerRadius > 0 ? "a ring" : "a disc") + " centered at " + formatPosition(center);
-    return addContent(
-        DescCreationService::get().createDisc(parameters, center, outerRadius, innerRadius, distance), parameters, description, SpacedShapeRemedy);
+    addContent(
+        "create_disc",
+        [parameters, center, outerRadius, innerRadius, distance] {
+            return DescCreationService::get().createDisc(parameters, center, outerRadius, innerRadius, distance);
+        },
+        parameters,
+        description,
+        SpacedShapeRemedy,
+        onDone);
 }
 
-McpToolResult McpCreatorTools::drawFreehand(boost::json::object const& arguments)
+void McpCreatorTools::drawFreehand(boost::json::object const& arguments, McpToolCompletion const& onDone)
 {
     auto parameters = readCreationParameters(arguments);
     auto points = McpArguments::getPoints(arguments, "points", 1, MaxPoints);
@@ -348,20 +395,26 @@ McpToolResult McpCreatorTools::drawFreehand(boost::json::object const& arguments
     auto stampWidth = 2.0f * radius + 1.0f;
     checkObjectCount((getPolylineLength(points) + 1.0f) * stampWidth * stampWidth, FreehandRemedy);
     auto worldSize = SimulationFacade::get()->getWorldSize();
-    return addContent(DescCreationService::get().createFreehand(parameters, points, radius, worldSize), parameters, "a freehand stroke", FreehandRemedy);
+    addContent(
+        "draw_freehand",
+        [parameters, points, radius, worldSize] { return DescCreationService::get().createFreehand(parameters, points, radius, worldSize); },
+        parameters,
+        "a freehand stroke",
+        FreehandRemedy,
+        onDone);
 }
 
-McpToolResult McpCreatorTools::createLine(boost::json::object const& arguments)
+void McpCreatorTools::createLine(boost::json::object const& arguments, McpToolCompletion const& onDone)
 {
-    return addAlongPoints(arguments, "points", MaxPoints, &DescCreationService::createLine, "a line");
+    addAlongPoints("create_line", arguments, "points", MaxPoints, &DescCreationService::createLine, "a line", onDone);
 }
 
-McpToolResult McpCreatorTools::createCurve(boost::json::object const& arguments)
+void McpCreatorTools::createCurve(boost::json::object const& arguments, McpToolCompletion const& onDone)
 {
-    return addAlongPoints(arguments, "control_points", MaxControlPoints, &DescCreationService::createCurve, "a curve");
+    addAlongPoints("create_curve", arguments, "control_points", MaxControlPoints, &DescCreationService::createCurve, "a curve", onDone);
 }
 
-McpToolResult McpCreatorTools::createPolygon(boost::json::object const& arguments)
+void McpCreatorTools::createPolygon(boost::json::object const& arguments, McpToolCompletion const& onDone)
 {
     auto parameters = readCreationParameters(arguments);
     auto corners = McpArguments::getPoints(arguments, "points", 3, MaxPoints);
@@ -375,10 +428,16 @@ McpToolResult McpCreatorTools::createPolygon(boost::json::object const& argument
             + StringHelper::formatInteger(MaxPolygonRowCrossings, ',') + " are allowed per command. Use fewer corners or increase 'object_distance'.");
     }
     checkObjectCount(static_cast<double>(lattice.countPoints()), SpacedShapeRemedy);
-    return addContent(DescCreationService::get().createPolygon(parameters, corners, distance), parameters, "a polygon", SpacedShapeRemedy);
+    addContent(
+        "create_polygon",
+        [parameters, corners, distance] { return DescCreationService::get().createPolygon(parameters, corners, distance); },
+        parameters,
+        "a polygon",
+        SpacedShapeRemedy,
+        onDone);
 }
 
-McpToolResult McpCreatorTools::createPatternFromImage(boost::json::object const& arguments)
+void McpCreatorTools::createPatternFromImage(boost::json::object const& arguments, McpToolCompletion const& onDone)
 {
     auto pathText = McpArguments::getString(arguments, "file_path");
     auto path = McpArguments::getFilePath(arguments, "file_path");
@@ -397,5 +456,11 @@ McpToolResult McpCreatorTools::createPatternFromImage(boost::json::object const&
     auto palette = SimulationFacade::get()->getSimulationParameters().customizationColors.baseValue;
     CreationParameters solidParameters;
     solidParameters._material = CreationMaterial_Solid;
-    return addContent(DescCreationService::get().createPatternFromImage(*picture, center, palette), solidParameters, description, PatternRemedy);
+    addContent(
+        "create_pattern_from_image",
+        [picture = std::move(*picture), center, palette] { return DescCreationService::get().createPatternFromImage(picture, center, palette); },
+        solidParameters,
+        description,
+        PatternRemedy,
+        onDone);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,7 +10,7 @@
 #include "Network/McpTool.h"
 
 // The creator tools of "World editing": single objects, shapes, strokes and patterns from pictures, built as
-// descriptions and added to the world as the new selection. All synchronous; main thread only, no lock.
+// descriptions and added to the world as the new selection, which is the host's long work. Main thread only, no lock.
 class McpCreatorTools
 {
 public:
@@ -22,15 +23,15 @@ public:
 
     std::vector<McpTool> getTools(McpToolContext& context);
 
-    McpToolResult createObject(boost::json::object const& arguments);
-    McpToolResult createRectangle(boost::json::object const& arguments);
-    McpToolResult createHexagon(boost::json::object const& arguments);
-    McpToolResult createDisc(boost::json::object const& arguments);
-    McpToolResult drawFreehand(boost::json::object const& arguments);
-    McpToolResult createLine(boost::json::object const& arguments);
-    McpToolResult createCurve(boost::json::object const& arguments);
-    McpToolResult createPolygon(boost::json::object const& arguments);
-    McpToolResult createPatternFromImage(boost::json::object const& arguments);
+    void createObject(boost::json::object const& arguments, McpToolCompletion const& onDone);
+    void createRectangle(boost::json::object const& arguments, McpToolCompletion const& onDone);
+    void createHexagon(boost::json::object const& arguments, McpToolCompletion const& onDone);
+    void createDisc(boost::json::object const& arguments, McpToolCompletion const& onDone);
+    void drawFreehand(boost::json::object const& arguments, McpToolCompletion const& onDone);
+    void createLine(boost::json::object const& arguments, McpToolCompletion const& onDone);
+    void createCurve(boost::json::object const& arguments, McpToolCompletion const& onDone);
+    void createPolygon(boost::json::object const& arguments, McpToolCompletion const& onDone);
+    void createPatternFromImage(boost::json::object const& arguments, McpToolCompletion const& onDone);
 
 private:
     McpCreatorTools() = default;
@@ -40,16 +41,26 @@ private:
     // The estimate is a float so that huge requests cannot overflow. The remedy names the arguments of the
     // tool that lower the count.
     static void checkObjectCount(double estimate, std::string_view remedy);
-    McpToolResult addContent(ContentDesc const& content, CreationParameters const& parameters, std::string const& description, std::string_view remedy);
+    using CreateContent = std::function<ContentDesc()>;
+    // Builds and adds the content as the host's long work and answers with what was created.
+    void addContent(
+        std::string const& toolName,
+        CreateContent create,
+        CreationParameters const& parameters,
+        std::string const& description,
+        std::string_view remedy,
+        McpToolCompletion const& onDone);
     // Objects along the points under the key, with the distance of the arguments between them.
     using CreateAlongPoints =
         ContentDesc (DescCreationService::*)(CreationParameters const& parameters, std::vector<RealVector2D> const& points, float distance) const;
-    McpToolResult addAlongPoints(
+    void addAlongPoints(
+        std::string const& toolName,
         boost::json::object const& arguments,
         std::string const& pointsKey,
         size_t maxPoints,
         CreateAlongPoints create,
-        std::string const& description);
+        std::string const& description,
+        McpToolCompletion const& onDone);
 
     McpToolContext* _context = nullptr;
 };

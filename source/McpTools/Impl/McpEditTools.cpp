@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 #include "Base/StringHelper.h"
 #include "Data/DescriptionServices/DescEditService.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "McpLongWork.h"
 #include "McpNumberText.h"
 #include "McpSelectionTools.h"
 #include "McpTextResult.h"
@@ -142,13 +144,13 @@ std::vector<McpTool> McpEditTools::getTools(McpToolContext& context)
             addIncludeClustersProperty({}),
             {},
             &McpEditTools::uniformSelectionVelocities),
-        factory.createSyncTool(
+        factory.createAsyncTool(
             "copy_selection",
             "Copies the selected objects and energy particles to a clipboard of the MCP server, which paste_selection can insert.",
             addIncludeClustersProperty({}),
             {},
             &McpEditTools::copySelection),
-        factory.createSyncTool(
+        factory.createAsyncTool(
             "paste_selection",
             "Inserts a copy of the content copied with copy_selection centered at a position and selects it. It can be pasted multiple times.",
             std::move(pasteProperties),
@@ -271,17 +273,26 @@ McpToolResult McpEditTools::uniformSelectionVelocities(boost::json::object const
     return textResult("The selected objects move with their average velocity.");
 }
 
-McpToolResult McpEditTools::copySelection(boost::json::object const& arguments)
+void McpEditTools::copySelection(boost::json::object const& arguments, McpToolCompletion const& onDone)
 {
     auto includeClusters = readIncludeClusters(arguments);
     requireSelection();
-    _clipboard = SimulationFacade::get()->getSelectedSimulationData(includeClusters);
-    return textResult(
-        "Copied " + StringHelper::formatCount(_clipboard->_objects.size(), "object") + " and "
-        + StringHelper::formatCount(_clipboard->_energies.size(), "energy particle") + ".");
+    auto copied = std::make_shared<ContentDesc>();
+    McpLongWork::run(
+        *_context,
+        "copy_selection",
+        "copying the selection",
+        [copied, includeClusters] { *copied = SimulationFacade::get()->getSelectedSimulationData(includeClusters); },
+        [this, copied] {
+            _clipboard = std::move(*copied);
+            return textResult(
+                "Copied " + StringHelper::formatCount(_clipboard->_objects.size(), "object") + " and "
+                + StringHelper::formatCount(_clipboard->_energies.size(), "energy particle") + ".");
+        },
+        onDone);
 }
 
-McpToolResult McpEditTools::pasteSelection(boost::json::object const& arguments)
+void McpEditTools::pasteSelection(boost::json::object const& arguments, McpToolCompletion const& onDone)
 {
     auto center = _context->getViewCenter();
     auto x = McpArguments::getOptionalFloat(arguments, "x", -LargestFloat, LargestFloat).value_or(center.x);
@@ -291,12 +302,22 @@ McpToolResult McpEditTools::pasteSelection(boost::json::object const& arguments)
     }
     checkPositionInWorld({x, y}, "'x' and 'y'");
 
-    auto content = *_clipboard;
-    DescEditService::get().setCenter(content, {x, y});
-    SimulationFacade::get()->addAndSelectSimulationData(content);
-    _context->onSelectionChanged();
-    _context->showMessage("Selection pasted");
-    return textResult("Pasted the copied content at " + formatPoint(x, y) + ". It is selected now.");
+    // No call runs beside the work, so the clipboard stays as it is meanwhile.
+    McpLongWork::run(
+        *_context,
+        "paste_selection",
+        "pasting the copied content",
+        [clipboard = &*_clipboard, x, y] {
+            auto content = *clipboard;
+            DescEditService::get().setCenter(content, {x, y});
+            SimulationFacade::get()->addAndSelectSimulationData(content);
+        },
+        [this, x, y] {
+            _context->onSelectionChanged();
+            _context->showMessage("Selection pasted");
+            return textResult("Pasted the copied content at " + formatPoint(x, y) + ". It is selected now.");
+        },
+        onDone);
 }
 
 McpToolResult McpEditTools::applyForce(boost::json::object const& arguments)

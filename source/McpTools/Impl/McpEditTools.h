@@ -8,8 +8,8 @@
 #include "Network/McpTool.h"
 
 // The edit tools of "World editing", the mouse tools of the editor for agents: select at a point, glue,
-// connect to the surroundings, cut along a line, set velocities, copy and paste, push with a force. All
-// synchronous; main thread only, no lock.
+// connect to the surroundings, cut along a line, set velocities, copy and paste, push with a force. Copying and
+// pasting are the host's long work, as a large selection takes seconds; main thread only, no lock.
 class McpEditTools
 {
 public:
@@ -24,8 +24,8 @@ public:
     McpToolResult setSelectionVelocity(boost::json::object const& arguments);
     McpToolResult setSelectionAngularVelocity(boost::json::object const& arguments);
     McpToolResult uniformSelectionVelocities(boost::json::object const& arguments);
-    McpToolResult copySelection(boost::json::object const& arguments);
-    McpToolResult pasteSelection(boost::json::object const& arguments);
+    void copySelection(boost::json::object const& arguments, McpToolCompletion const& onDone);
+    void pasteSelection(boost::json::object const& arguments, McpToolCompletion const& onDone);
     McpToolResult applyForce(boost::json::object const& arguments);
 
 private:

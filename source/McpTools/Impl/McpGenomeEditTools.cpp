@@ -232,13 +232,13 @@ std::vector<McpTool> McpGenomeEditTools::getTools(McpToolContext& context)
         "Count each creature instead of each genome in the statistics of genes, nodes and fields. Default: false");
 
     return {
-        factory.createSyncTool(
+        factory.createAsyncTool(
             "mass_edit_genomes",
             std::string(MassEditIntroduction) + PathsAndPatches + MassEditOperations,
             std::move(massEditProperties),
             {"edits"},
             &McpGenomeEditTools::massEditGenomes),
-        factory.createSyncTool(
+        factory.createAsyncTool(
             "summarize_genomes", std::string(SummaryIntroduction) + PathsAndPatches, std::move(summaryProperties), {}, &McpGenomeEditTools::summarizeGenomes),
     };
 }

@@ -21,8 +21,9 @@ public:
 private:
     McpGenomeEditTools() = default;
 
-    McpToolResult massEditGenomes(boost::json::object const& arguments);
-    McpToolResult summarizeGenomes(boost::json::object const& arguments);
+    // The genomes are read, edited and written back as the host's long work.
+    void massEditGenomes(boost::json::object const& arguments, McpToolCompletion const& onDone);
+    void summarizeGenomes(boost::json::object const& arguments, McpToolCompletion const& onDone);
 
     McpToolContext* _context = nullptr;
 };

@@ -1,4 +1,5 @@
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "Genome/GenomeReportFormat.h"
 #include "Genome/MessageFormat.h"
 #include "McpGenomeEditTools.h"
+#include "McpLongWork.h"
 #include "McpMassOperationTools.h"
 #include "McpTextResult.h"
 
@@ -183,7 +185,7 @@ namespace
     }
 }
 
-McpToolResult McpGenomeEditTools::massEditGenomes(boost::json::object const& arguments)
+void McpGenomeEditTools::massEditGenomes(boost::json::object const& arguments, McpToolCompletion const& onDone)
 {
     MassEditRequest request;
     request.restrictToSelection = McpArguments::getOptionalBool(arguments, "restrict_to_selection").value_or(true);
@@ -202,33 +204,46 @@ McpToolResult McpGenomeEditTools::massEditGenomes(boost::json::object const& arg
         edits.emplace_back(parsed.edit);
     }
 
-    auto facade = SimulationFacade::get();
-    auto pausedHere = false;
-    if (!request.dryRun && facade->isSimulationRunning()) {
-        facade->pauseSimulation();
-        pausedHere = true;
-    }
-    ResumeSimulationGuard resumeGuard(pausedHere);
-
-    auto content = getScopeContent(request.restrictToSelection);
-    auto result = GenomeMassEditService::get().apply(content, filter, edits);
-
-    if (!request.dryRun) {
-        if (request.maxGenomes && result.numModifiedGenomes > *request.maxGenomes) {
-            throw std::invalid_argument(formatMessage(
-                "The edits would modify {}, more than max_genomes ({}). Nothing was changed.",
-                formatQuantity(result.numModifiedGenomes, "genome"),
-                *request.maxGenomes));
-        }
-        if (result.numModifiedGenomes > 0) {
-            if (request.restrictToSelection) {
-                replaceSelectionWithContent(content);
-            } else {
-                facade->setSimulationData(content);
+    // Reading, editing and writing back the genomes of a large world take seconds: they run as the host's long work.
+    auto result = std::make_shared<GenomeMassEditResult>();
+    McpLongWork::run(
+        *_context,
+        "mass_edit_genomes",
+        request.dryRun ? "trying genome edits" : "editing genomes",
+        [request, filter, edits = std::move(edits), result] {
+            auto facade = SimulationFacade::get();
+            auto pausedHere = false;
+            if (!request.dryRun && facade->isSimulationRunning()) {
+                facade->pauseSimulation();
+                pausedHere = true;
             }
-            _context->onSelectionChanged();
-            _context->showMessage(formatQuantity(result.numModifiedGenomes, "genome") + " edited");
-        }
-    }
-    return textResult(describeMassEdit(request, parsedEdits, result));
+            ResumeSimulationGuard resumeGuard(pausedHere);
+
+            auto content = getScopeContent(request.restrictToSelection);
+            *result = GenomeMassEditService::get().apply(content, filter, edits);
+            if (request.dryRun) {
+                return;
+            }
+            if (request.maxGenomes && result->numModifiedGenomes > *request.maxGenomes) {
+                throw std::invalid_argument(formatMessage(
+                    "The edits would modify {}, more than max_genomes ({}). Nothing was changed.",
+                    formatQuantity(result->numModifiedGenomes, "genome"),
+                    *request.maxGenomes));
+            }
+            if (result->numModifiedGenomes > 0) {
+                if (request.restrictToSelection) {
+                    replaceSelectionWithContent(content);
+                } else {
+                    facade->setSimulationData(content);
+                }
+            }
+        },
+        [this, request, parsedEdits = std::move(parsedEdits), result] {
+            if (!request.dryRun && result->numModifiedGenomes > 0) {
+                _context->onSelectionChanged();
+                _context->showMessage(formatQuantity(result->numModifiedGenomes, "genome") + " edited");
+            }
+            return textResult(describeMassEdit(request, parsedEdits, *result));
+        },
+        onDone);
 }

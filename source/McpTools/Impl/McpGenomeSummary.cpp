@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "Genome/GenomeReportFormat.h"
 #include "Genome/MessageFormat.h"
 #include "McpGenomeEditTools.h"
+#include "McpLongWork.h"
 #include "McpTextResult.h"
 
 namespace
@@ -124,7 +126,7 @@ namespace
     }
 }
 
-McpToolResult McpGenomeEditTools::summarizeGenomes(boost::json::object const& arguments)
+void McpGenomeEditTools::summarizeGenomes(boost::json::object const& arguments, McpToolCompletion const& onDone)
 {
     auto restrictToSelection = McpArguments::getOptionalBool(arguments, "restrict_to_selection").value_or(true);
     auto countPerCreature = McpArguments::getOptionalBool(arguments, "count_per_creature").value_or(false);
@@ -139,11 +141,21 @@ McpToolResult McpGenomeEditTools::summarizeGenomes(boost::json::object const& ar
         }
     }
 
-    auto content = getScopeContent(restrictToSelection);
     std::vector<GenomeSummaryField> summaryFields;
     for (auto const& field : fields) {
         summaryFields.emplace_back(field.field);
     }
-    auto summary = GenomeMassEditService::get().summarize(content, filter, summaryFields, countPerCreature);
-    return textResult(describeGenomeSummary(summary, fields, restrictToSelection, countPerCreature));
+    // Reading the genomes of a large world takes seconds: it runs as the host's long work.
+    auto summary = std::make_shared<GenomeSummary>();
+    McpLongWork::run(
+        *_context,
+        "summarize_genomes",
+        "summarizing genomes",
+        [summary, restrictToSelection, filter, summaryFields = std::move(summaryFields), countPerCreature] {
+            *summary = GenomeMassEditService::get().summarize(getScopeContent(restrictToSelection), filter, summaryFields, countPerCreature);
+        },
+        [summary, fields = std::move(fields), restrictToSelection, countPerCreature] {
+            return textResult(describeGenomeSummary(*summary, fields, restrictToSelection, countPerCreature));
+        },
+        onDone);
 }

@@ -1,6 +1,7 @@
 #include "McpMassOperationTools.h"
 
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -9,6 +10,7 @@
 #include "Data/DescriptionServices/DescValidationService.h"
 #include "Data/DescriptionServices/MassOperationService.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "McpLongWork.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
 #include "McpWorldReplacement.h"
@@ -61,6 +63,69 @@ namespace
             return McpArguments::getOptionalInt(arguments, name, minimum, maximum);
         });
     }
+
+    // What an agent asked for, read from the arguments before the work and applied in it.
+    struct MassOperations
+    {
+        std::optional<std::vector<int>> objectColors;
+        std::optional<std::vector<int>> genomeColors;
+        std::optional<Range<float>> energyRange;
+        std::optional<Range<int>> ageRange;
+        std::optional<Range<int>> countdownRange;
+        bool newLineageIds = false;
+        std::optional<Range<float>> glowRange;
+        std::optional<MutationRatesDesc> mutationRates;
+        std::optional<bool> metaMutations;
+
+        bool any() const
+        {
+            return objectColors || genomeColors || energyRange || ageRange || countdownRange || newLineageIds || glowRange || mutationRates || metaMutations;
+        }
+
+        // The labels of what was applied, in their order.
+        std::vector<std::string> applyTo(ContentDesc& content) const
+        {
+            auto const& service = MassOperationService::get();
+            std::vector<std::string> labels;
+            if (objectColors) {
+                service.randomizeObjectColors(content, *objectColors);
+                labels.emplace_back("object colors");
+            }
+            if (genomeColors) {
+                service.randomizeGenomeColors(content, *genomeColors);
+                labels.emplace_back("genome colors");
+            }
+            if (energyRange) {
+                service.randomizeEnergies(content, energyRange->min, energyRange->max);
+                labels.emplace_back("energies");
+            }
+            if (ageRange) {
+                service.randomizeAges(content, ageRange->min, ageRange->max);
+                labels.emplace_back("ages");
+            }
+            if (countdownRange) {
+                service.randomizeCountdowns(content, countdownRange->min, countdownRange->max);
+                labels.emplace_back("detonator countdowns");
+            }
+            if (newLineageIds) {
+                service.assignNewLineageIds(content);
+                labels.emplace_back("lineage ids");
+            }
+            if (glowRange) {
+                service.randomizeGlow(content, glowRange->min, glowRange->max);
+                labels.emplace_back("fluid glow");
+            }
+            if (mutationRates) {
+                service.setMutationRates(content, *mutationRates);
+                labels.emplace_back("mutation rates");
+            }
+            if (metaMutations) {
+                service.setApplyMetaMutations(content, *metaMutations);
+                labels.emplace_back("meta-mutation flags");
+            }
+            return labels;
+        }
+    };
 
     std::string joinLabels(std::vector<std::string> const& labels)
     {
@@ -116,7 +181,7 @@ std::vector<McpTool> McpMassOperationTools::getTools(McpToolContext& context)
         "Omitted fields take their default values.");
     properties["apply_meta_mutations"] = McpArguments::createBooleanProperty("Set the flag 'applyMetaMutations' of all genomes to this value");
 
-    return {McpToolFactory(*this).createSyncTool(
+    return {McpToolFactory(*this).createAsyncTool(
         "apply_mass_operations",
         "Randomizes properties of many objects at once, like the mass operations dialog in KIVO. Give at least one operation. Range operations "
         "need both their minimum and maximum. Randomized values are drawn once per creature and once per connected group of non-cell objects, so "
@@ -127,92 +192,67 @@ std::vector<McpTool> McpMassOperationTools::getTools(McpToolContext& context)
         &McpMassOperationTools::applyMassOperations)};
 }
 
-McpToolResult McpMassOperationTools::applyMassOperations(boost::json::object const& arguments)
+void McpMassOperationTools::applyMassOperations(boost::json::object const& arguments, McpToolCompletion const& onDone)
 {
     auto restrict = McpArguments::getOptionalBool(arguments, "restrict_to_selection").value_or(true);
-    auto objectColors = McpArguments::getOptionalInts(arguments, "object_colors", 1, 0, MaxColorIndex);
-    auto genomeColors = McpArguments::getOptionalInts(arguments, "genome_colors", 1, 0, MaxColorIndex);
-    auto energyRange = getOptionalFloatRange(arguments, "min_energy", "max_energy", ValueBounds::Energy.max);
-    auto ageRange = getOptionalIntRange(arguments, "min_age", "max_age", LargestInt);
-    auto countdownRange = getOptionalIntRange(arguments, "min_countdown", "max_countdown", LargestInt);
-    auto newLineageIds = McpArguments::getOptionalBool(arguments, "randomize_lineage_ids").value_or(false);
-    auto glowRange = getOptionalFloatRange(arguments, "min_glow", "max_glow", ValueBounds::Glow.max);
-
-    std::optional<MutationRatesDesc> mutationRates;
+    MassOperations operations{
+        .objectColors = McpArguments::getOptionalInts(arguments, "object_colors", 1, 0, MaxColorIndex),
+        .genomeColors = McpArguments::getOptionalInts(arguments, "genome_colors", 1, 0, MaxColorIndex),
+        .energyRange = getOptionalFloatRange(arguments, "min_energy", "max_energy", ValueBounds::Energy.max),
+        .ageRange = getOptionalIntRange(arguments, "min_age", "max_age", LargestInt),
+        .countdownRange = getOptionalIntRange(arguments, "min_countdown", "max_countdown", LargestInt),
+        .newLineageIds = McpArguments::getOptionalBool(arguments, "randomize_lineage_ids").value_or(false),
+        .glowRange = getOptionalFloatRange(arguments, "min_glow", "max_glow", ValueBounds::Glow.max),
+        .mutationRates = std::nullopt,
+        .metaMutations = std::nullopt};
     if (auto const* value = McpArguments::getOptionalObject(arguments, "mutation_rates")) {
         GenomeDesc genome;
         SerializerService::get().deserializeGenomeFromJson(genome, boost::json::object{{"mutationRates", *value}}, false);
         DescValidationService::get().correctGenome(genome);
-        mutationRates = genome._mutationRates;
+        operations.mutationRates = genome._mutationRates;
     }
-    auto metaMutations = McpArguments::getOptionalBool(arguments, "apply_meta_mutations");
+    operations.metaMutations = McpArguments::getOptionalBool(arguments, "apply_meta_mutations");
 
-    auto anyRequested = objectColors || genomeColors || energyRange || ageRange || countdownRange || newLineageIds || glowRange || mutationRates
-        || metaMutations;
-    if (!anyRequested) {
+    if (!operations.any()) {
         throw std::invalid_argument("No operation given.");
     }
-
-    auto simulationFacade = SimulationFacade::get();
-    ContentDesc content;
     if (restrict) {
-        auto selection = simulationFacade->getSelectionShallowData();
+        auto selection = SimulationFacade::get()->getSelectionShallowData();
         if (selection.numObjects == 0 && selection.numParticles == 0 && selection.numSpawningPoints == 0) {
             throw std::invalid_argument("Nothing is selected. Select objects with select_area or select_at first, or set restrict_to_selection to false.");
         }
-        content = simulationFacade->getSelectedSimulationData(true);
-    } else {
-        content = simulationFacade->getSimulationData();
     }
 
-    auto const& service = MassOperationService::get();
-    std::vector<std::string> labels;
-    if (objectColors) {
-        service.randomizeObjectColors(content, *objectColors);
-        labels.emplace_back("object colors");
-    }
-    if (genomeColors) {
-        service.randomizeGenomeColors(content, *genomeColors);
-        labels.emplace_back("genome colors");
-    }
-    if (energyRange) {
-        service.randomizeEnergies(content, energyRange->min, energyRange->max);
-        labels.emplace_back("energies");
-    }
-    if (ageRange) {
-        service.randomizeAges(content, ageRange->min, ageRange->max);
-        labels.emplace_back("ages");
-    }
-    if (countdownRange) {
-        service.randomizeCountdowns(content, countdownRange->min, countdownRange->max);
-        labels.emplace_back("detonator countdowns");
-    }
-    if (newLineageIds) {
-        service.assignNewLineageIds(content);
-        labels.emplace_back("lineage ids");
-    }
-    if (glowRange) {
-        service.randomizeGlow(content, glowRange->min, glowRange->max);
-        labels.emplace_back("fluid glow");
-    }
-    if (mutationRates) {
-        service.setMutationRates(content, *mutationRates);
-        labels.emplace_back("mutation rates");
-    }
-    if (metaMutations) {
-        service.setApplyMetaMutations(content, *metaMutations);
-        labels.emplace_back("meta-mutation flags");
-    }
-
-    auto numObjects = content._objects.size();
-    auto numGenomes = content._genomes.size();
-    if (restrict) {
-        replaceSelectionWithContent(content);
-    } else {
-        McpWorldReplacement::replaceWorld(content, SimulationFacade::get()->getWorldSize());
-    }
-    _context->onSelectionChanged();
-    return textResult(
-        "Modified " + joinLabels(labels) + " of " + StringHelper::formatCount(numObjects, "object") + " and " + StringHelper::formatCount(numGenomes, "genome")
-        + " in the " + (restrict ? "selection" : "whole world") + ".");
+    // Reading, modifying and writing back a large world take seconds: all of it is the host's long work.
+    struct Outcome
+    {
+        std::vector<std::string> labels;
+        size_t numObjects = 0;
+        size_t numGenomes = 0;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    auto scope = std::string(restrict ? "selection" : "whole world");
+    McpLongWork::run(
+        *_context,
+        "apply_mass_operations",
+        "modifying the " + scope,
+        [restrict, operations, outcome] {
+            auto simulationFacade = SimulationFacade::get();
+            auto content = restrict ? simulationFacade->getSelectedSimulationData(true) : simulationFacade->getSimulationData();
+            outcome->labels = operations.applyTo(content);
+            outcome->numObjects = content._objects.size();
+            outcome->numGenomes = content._genomes.size();
+            if (restrict) {
+                replaceSelectionWithContent(content);
+            } else {
+                McpWorldReplacement::replaceWorld(content, simulationFacade->getWorldSize());
+            }
+        },
+        [this, outcome, scope] {
+            _context->onSelectionChanged();
+            return textResult(
+                "Modified " + joinLabels(outcome->labels) + " of " + StringHelper::formatCount(outcome->numObjects, "object") + " and "
+                + StringHelper::formatCount(outcome->numGenomes, "genome") + " in the " + scope + ".");
+        },
+        onDone);
 }

@@ -15,7 +15,7 @@ boost::json::object createColorIndicesProperty(std::string const& description);
 void replaceSelectionWithContent(ContentDesc const& content);
 
 // The mass-operation tool of "World editing": randomises or sets properties of many objects and genomes of
-// the selection or of the whole world at once. Synchronous; main thread only, no lock.
+// the selection or of the whole world at once, as the host's long work. Main thread only, no lock.
 class McpMassOperationTools
 {
 public:
@@ -23,7 +23,7 @@ public:
 
     std::vector<McpTool> getTools(McpToolContext& context);
 
-    McpToolResult applyMassOperations(boost::json::object const& arguments);
+    void applyMassOperations(boost::json::object const& arguments, McpToolCompletion const& onDone);
 
 private:
     McpMassOperationTools() = default;

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "Base/StringHelper.h"
 #include "Data/DescriptionServices/DescMultiplierService.h"
 #include "Engine/Interface/SelectionReplacement.h"
+#include "McpLongWork.h"
 #include "McpNumberText.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
@@ -146,21 +149,21 @@ std::vector<McpTool> McpMultiplierTools::getTools(McpToolContext& context)
         "counts the copies that found no place and overlap. Other objects in the world are not checked. Default: false");
 
     return {
-        factory.createSyncTool(
+        factory.createAsyncTool(
             "multiply_selection_grid",
             "Arranges copies of the selection in a grid, like the grid multiplier in KIVO. The selection always includes the connected cell networks "
             "and is replaced by all copies, which are selected afterwards.",
             std::move(gridProperties),
             {"horizontal_copies", "vertical_copies"},
             &McpMultiplierTools::multiplySelectionGrid),
-        factory.createSyncTool(
+        factory.createAsyncTool(
             "multiply_selection_random",
             "Adds copies of the selection at random positions in the whole world, like the random multiplier in KIVO. The selection always includes "
             "the connected cell networks. The original and the copies are selected afterwards.",
             std::move(randomProperties),
             {"copies"},
             &McpMultiplierTools::multiplySelectionRandom),
-        factory.createSyncTool(
+        factory.createAsyncTool(
             "undo_multiplication",
             "Reverts the last multiplication made via MCP, as long as the selection has not changed since then.",
             {},
@@ -195,7 +198,7 @@ std::string McpMultiplierTools::describeSelection() const
         + StringHelper::formatCount(selection.numParticles, "energy particle") + ".";
 }
 
-McpToolResult McpMultiplierTools::multiplySelectionGrid(boost::json::object const& arguments)
+void McpMultiplierTools::multiplySelectionGrid(boost::json::object const& arguments, McpToolCompletion const& onDone)
 {
     DescMultiplierService::GridMultiplyParameters parameters;
     parameters._horizontalNumber = McpArguments::getInt(arguments, "horizontal_copies", 1, LargestInt);
@@ -213,18 +216,28 @@ McpToolResult McpMultiplierTools::multiplySelectionGrid(boost::json::object cons
 
     checkGridTotals(parameters);
     checkMultiplicationSize(parameters);
-    auto source = SimulationFacade::get()->getSelectedSimulationData(true);
-    auto copies = DescMultiplierService::get().createGridCopies(source, parameters);
-    checkResultingValues(copies);
-    SelectionReplacement::replaceSelectedObjects(copies);
-    rememberForUndo(std::move(source));
-    _context->onSelectionChanged();
-    return textResult(
-        "Arranged the selection in a " + std::to_string(parameters._horizontalNumber) + " x " + std::to_string(parameters._verticalNumber) + " grid. "
-        + describeSelection());
+    auto source = std::make_shared<ContentDesc>();
+    McpLongWork::run(
+        *_context,
+        "multiply_selection_grid",
+        "arranging the selection in a grid",
+        [source, parameters] {
+            *source = SimulationFacade::get()->getSelectedSimulationData(true);
+            auto copies = DescMultiplierService::get().createGridCopies(*source, parameters);
+            checkResultingValues(copies);
+            SelectionReplacement::replaceSelectedObjects(copies);
+        },
+        [this, source, parameters] {
+            rememberForUndo(std::move(*source));
+            _context->onSelectionChanged();
+            return textResult(
+                "Arranged the selection in a " + std::to_string(parameters._horizontalNumber) + " x " + std::to_string(parameters._verticalNumber) + " grid. "
+                + describeSelection());
+        },
+        onDone);
 }
 
-McpToolResult McpMultiplierTools::multiplySelectionRandom(boost::json::object const& arguments)
+void McpMultiplierTools::multiplySelectionRandom(boost::json::object const& arguments, McpToolCompletion const& onDone)
 {
     DescMultiplierService::RandomMultiplyParameters parameters;
     parameters._number = McpArguments::getInt(arguments, "copies", 1, LargestInt);
@@ -245,21 +258,38 @@ McpToolResult McpMultiplierTools::multiplySelectionRandom(boost::json::object co
     checkRange(parameters._minAngularVel, parameters._maxAngularVel, "min_angular_velocity", "max_angular_velocity");
 
     checkMultiplicationSize(parameters);
-    auto source = SimulationFacade::get()->getSelectedSimulationData(true);
-    auto result = DescMultiplierService::get().createRandomCopies(source, parameters);
-    checkResultingValues(result._content);
-    SelectionReplacement::replaceSelectedObjects(result._content);
-    rememberForUndo(std::move(source));
-    _context->onSelectionChanged();
-
-    auto text = "Added " + StringHelper::formatCount(parameters._number, "copy", "copies") + " at random positions. " + describeSelection();
-    if (!result.isOverlapFree()) {
-        text.append(" ").append(result.describeUnplacedCopies(parameters._number));
-    }
-    return textResult(text);
+    struct Outcome
+    {
+        ContentDesc source;
+        std::string unplacedCopies;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    McpLongWork::run(
+        *_context,
+        "multiply_selection_random",
+        "adding copies of the selection at random positions",
+        [outcome, parameters] {
+            outcome->source = SimulationFacade::get()->getSelectedSimulationData(true);
+            auto result = DescMultiplierService::get().createRandomCopies(outcome->source, parameters);
+            checkResultingValues(result._content);
+            SelectionReplacement::replaceSelectedObjects(result._content);
+            if (!result.isOverlapFree()) {
+                outcome->unplacedCopies = result.describeUnplacedCopies(parameters._number);
+            }
+        },
+        [this, outcome, number = parameters._number] {
+            rememberForUndo(std::move(outcome->source));
+            _context->onSelectionChanged();
+            auto text = "Added " + StringHelper::formatCount(number, "copy", "copies") + " at random positions. " + describeSelection();
+            if (!outcome->unplacedCopies.empty()) {
+                text.append(" ").append(outcome->unplacedCopies);
+            }
+            return textResult(text);
+        },
+        onDone);
 }
 
-McpToolResult McpMultiplierTools::undoMultiplication(boost::json::object const&)
+void McpMultiplierTools::undoMultiplication(boost::json::object const&, McpToolCompletion const& onDone)
 {
     if (!_undoContent) {
         throw std::invalid_argument("There is no multiplication to undo.");
@@ -269,9 +299,17 @@ McpToolResult McpMultiplierTools::undoMultiplication(boost::json::object const&)
     if (!SelectionReplacement::haveSameCounts(simulationFacade->getSelectionShallowData(), *_selectionAfterMultiplication)) {
         throw std::invalid_argument("The selection has changed since the last multiplication, so it can no longer be undone.");
     }
-    SelectionReplacement::replaceSelectedObjects(*_undoContent);
-    _context->onSelectionChanged();
-    _undoContent.reset();
-    _selectionAfterMultiplication.reset();
-    return textResult("Reverted the last multiplication. " + describeSelection());
+    // No call runs beside the work, so the kept content stays as it is meanwhile.
+    McpLongWork::run(
+        *_context,
+        "undo_multiplication",
+        "reverting the last multiplication",
+        [undoContent = &*_undoContent] { SelectionReplacement::replaceSelectedObjects(*undoContent); },
+        [this] {
+            _context->onSelectionChanged();
+            _undoContent.reset();
+            _selectionAfterMultiplication.reset();
+            return textResult("Reverted the last multiplication. " + describeSelection());
+        },
+        onDone);
 }

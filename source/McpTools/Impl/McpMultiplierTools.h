@@ -9,8 +9,8 @@
 #include "Network/McpTool.h"
 
 // The multiplier tools of "World editing": copies of the selection (with its cell networks) in a grid or at
-// random places, and undoing the last multiplication while the selection is unchanged. All synchronous;
-// main thread only, no lock.
+// random places, and undoing the last multiplication while the selection is unchanged. Main thread only, no lock;
+// the engine part runs as the host's long work, behind which no other call runs.
 class McpMultiplierTools
 {
 public:
@@ -18,9 +18,10 @@ public:
 
     std::vector<McpTool> getTools(McpToolContext& context);
 
-    McpToolResult multiplySelectionGrid(boost::json::object const& arguments);
-    McpToolResult multiplySelectionRandom(boost::json::object const& arguments);
-    McpToolResult undoMultiplication(boost::json::object const& arguments);
+    // The copies are built and put into the world as the host's long work.
+    void multiplySelectionGrid(boost::json::object const& arguments, McpToolCompletion const& onDone);
+    void multiplySelectionRandom(boost::json::object const& arguments, McpToolCompletion const& onDone);
+    void undoMultiplication(boost::json::object const& arguments, McpToolCompletion const& onDone);
 
 private:
     McpMultiplierTools() = default;

@@ -232,11 +232,11 @@ void McpNetworkTools::downloadResource(boost::json::object const& arguments, Mcp
         .resourceType = resourceType,
         .downloadCache = getSimulationCache()};
 
-    _downloadTask.execute(
+    _downloadTask.executeWithLaterReply(
         [requestData](SenderId const& senderId) {
             return getPersisterFacade()->scheduleDownloadNetworkResource(RequestSender{senderId, true, true}, requestData);
         },
-        [this, path, pathText](PersisterRequestId const& requestId) {
+        [this, path, pathText](PersisterRequestId const& requestId, McpToolCompletion const& reply) {
             auto result = getPersisterFacade()->fetchDownloadNetworkResourceData(requestId);
             std::string warning;
             if (VersionCheckService::get().isVersionNewer(result.resourceVersion)) {
@@ -247,15 +247,22 @@ void McpNetworkTools::downloadResource(boost::json::object const& arguments, Mcp
                     throw std::runtime_error("The genome could not be saved to '" + pathText + "'. " + SerializerService::getLastErrorMessage());
                 }
                 _context->showMessage("Genome downloaded");
-                return textResult("Downloaded the genome '" + result.resourceName + "' and saved it to '" + pathText + "'." + warning);
+                reply(textResult("Downloaded the genome '" + result.resourceName + "' and saved it to '" + pathText + "'." + warning));
+                return;
             }
-            auto const& simulation = std::get<SimulationDesc>(result.resourceData);
-            _context->loadSimulation(simulation);
-            _context->onSelectionChanged();
-            _context->showMessage(result.resourceName);
-            return textResult(
-                "Downloaded and loaded the simulation '" + result.resourceName + "' with a world size of " + std::to_string(simulation._worldSize.x) + " x "
-                + std::to_string(simulation._worldSize.y) + ". The simulation is paused." + warning);
+            auto& simulation = std::get<SimulationDesc>(result.resourceData);
+            auto worldSize = simulation._worldSize;
+            _context->loadSimulation(std::move(simulation), [this, name = result.resourceName, worldSize, warning, reply](std::exception_ptr failure) {
+                if (failure) {
+                    reply(McpPersisterTask::describeFailure(failure));
+                    return;
+                }
+                _context->onSelectionChanged();
+                _context->showMessage(name);
+                reply(textResult(
+                    "Downloaded and loaded the simulation '" + name + "' with a world size of " + std::to_string(worldSize.x) + " x "
+                    + std::to_string(worldSize.y) + ". The simulation is paused." + warning));
+            });
         },
         onDone);
     _context->showMessage("Downloading ...");

@@ -1,8 +1,17 @@
 #include "McpPersisterTask.h"
 
+#include <exception>
 #include <stdexcept>
 
 void McpPersisterTask::execute(RequestFunc const& requestFunction, ResultFunc const& resultFunction, McpToolCompletion const& onCompleted)
+{
+    executeWithLaterReply(
+        requestFunction,
+        [resultFunction](PersisterRequestId const& requestId, McpToolCompletion const& reply) { reply(resultFunction(requestId)); },
+        onCompleted);
+}
+
+void McpPersisterTask::executeWithLaterReply(RequestFunc const& requestFunction, LaterResultFunc const& resultFunction, McpToolCompletion const& onCompleted)
 {
     if (_onCompleted) {
         throw std::runtime_error("The previous request of this kind is still in progress.");
@@ -15,13 +24,12 @@ void McpPersisterTask::execute(RequestFunc const& requestFunction, ResultFunc co
         _taskProcessor->executeTask(
             requestFunction,
             [this, resultFunction](PersisterRequestId const& requestId) {
-                McpToolResult result;
+                _awaitingReply = true;
                 try {
-                    result = resultFunction(requestId);
-                } catch (std::exception const& exception) {
-                    result = McpToolResult::error(exception.what());
+                    resultFunction(requestId, [this](McpToolResult const& result) { complete(result); });
+                } catch (...) {
+                    complete(describeFailure(std::current_exception()));
                 }
-                complete(result);
             },
             [this](std::vector<PersisterErrorInfo> const& errors) {
                 std::string text;
@@ -45,8 +53,19 @@ void McpPersisterTask::process()
         return;
     }
     _taskProcessor->process();
-    if (_onCompleted && !_taskProcessor->pendingTasks()) {
+    if (_onCompleted && !_awaitingReply && !_taskProcessor->pendingTasks()) {
         complete(McpToolResult::error("The request was aborted."));
+    }
+}
+
+McpToolResult McpPersisterTask::describeFailure(std::exception_ptr const& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (std::exception const& exception) {
+        return McpToolResult::error(exception.what());
+    } catch (...) {
+        return McpToolResult::error("The request failed for an unknown reason.");
     }
 }
 
@@ -62,5 +81,6 @@ void McpPersisterTask::complete(McpToolResult const& result)
     }
     auto onCompleted = std::move(*_onCompleted);
     _onCompleted.reset();
+    _awaitingReply = false;
     onCompleted(result);
 }

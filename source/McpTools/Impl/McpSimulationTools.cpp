@@ -1,6 +1,7 @@
 #include "McpSimulationTools.h"
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
 
@@ -10,6 +11,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "McpFileKind.h"
 #include "McpFilePaths.h"
+#include "McpLongWork.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
 #include "McpWorldReplacement.h"
@@ -74,7 +76,7 @@ std::vector<McpTool> McpSimulationTools::getTools(McpToolContext& context)
             std::move(createProperties),
             {},
             &McpSimulationTools::createSimulation),
-        factory.createSyncTool(
+        factory.createAsyncTool(
             "resize_world",
             "Changes the world size of the current simulation while keeping its content, time and parameters. Optionally the positions of the "
             "content are scaled to the new world size; connected structures such as creatures move as a whole and keep their shape.",
@@ -125,26 +127,36 @@ McpToolResult McpSimulationTools::createSimulation(boost::json::object const& ar
         + (simulationFacade->isSimulationRunning() ? "running" : "paused") + ".");
 }
 
-McpToolResult McpSimulationTools::resizeWorld(boost::json::object const& arguments)
+// The world is read and rebuilt as long work: seconds on a large world.
+void McpSimulationTools::resizeWorld(boost::json::object const& arguments, McpToolCompletion const& onDone)
 {
     IntVector2D newSize{
         McpArguments::getInt(arguments, "width", WorldSizeBounds::MinExtent, WorldSizeBounds::MaxExtent),
         McpArguments::getInt(arguments, "height", WorldSizeBounds::MinExtent, WorldSizeBounds::MaxExtent)};
     auto scale = McpArguments::getOptionalBool(arguments, "scale_content").value_or(false);
 
-    auto simulationFacade = SimulationFacade::get();
-    auto oldSize = simulationFacade->getWorldSize();
-    auto content = simulationFacade->getSimulationData();
-    if (scale) {
-        DescEditService::get().scaleToWorldSize(content, oldSize, newSize);
-    }
-    auto const parametersClamped = McpWorldReplacement::replaceWorld(content, newSize);
-    _context->onSelectionChanged();
-    _context->showMessage("World resized");
-    return textResult(
-        "Resized the world from " + std::to_string(oldSize.x) + " x " + std::to_string(oldSize.y) + " to " + std::to_string(newSize.x) + " x "
-        + std::to_string(newSize.y) + "."
-        + (parametersClamped ? " Parameters bounded by the world size, such as the radii of layers, were reduced to the new size." : ""));
+    auto oldSize = SimulationFacade::get()->getWorldSize();
+    auto parametersClamped = std::make_shared<bool>(false);
+    McpLongWork::run(
+        *_context,
+        "resize_world",
+        "resizing the world to " + std::to_string(newSize.x) + " x " + std::to_string(newSize.y),
+        [oldSize, newSize, scale, parametersClamped] {
+            auto content = SimulationFacade::get()->getSimulationData();
+            if (scale) {
+                DescEditService::get().scaleToWorldSize(content, oldSize, newSize);
+            }
+            *parametersClamped = McpWorldReplacement::replaceWorld(content, newSize);
+        },
+        [this, oldSize, newSize, parametersClamped] {
+            _context->onSelectionChanged();
+            _context->showMessage("World resized");
+            return textResult(
+                "Resized the world from " + std::to_string(oldSize.x) + " x " + std::to_string(oldSize.y) + " to " + std::to_string(newSize.x) + " x "
+                + std::to_string(newSize.y) + "."
+                + (*parametersClamped ? " Parameters bounded by the world size, such as the radii of layers, were reduced to the new size." : ""));
+        },
+        onDone);
 }
 
 void McpSimulationTools::saveSimulation(boost::json::object const& arguments, McpToolCompletion const& onDone)
@@ -186,23 +198,31 @@ void McpSimulationTools::loadSimulation(boost::json::object const& arguments, Mc
         throw std::invalid_argument("The file '" + text + "' does not exist.");
     }
     requireSimulationFile(path, text);
-    _loadTask.execute(
+    _loadTask.executeWithLaterReply(
         [path](SenderId const& senderId) {
             return getPersisterFacade()->scheduleReadSimulation(
                 RequestSender{senderId, true, true}, ReadSimulationRequestData{.filename = path, .applyToSimulation = false});
         },
-        [this, text](PersisterRequestId const& requestId) {
+        [this, text](PersisterRequestId const& requestId, McpToolCompletion const& reply) {
             auto result = getPersisterFacade()->fetchReadSimulationData(requestId);
-            _context->loadSimulation(result.simulation);
-            _context->onSelectionChanged();
-            _context->showMessage(result.filename.string());
-            auto reply = "Loaded the simulation '" + text + "' with a world size of " + std::to_string(result.simulation._worldSize.x) + " x "
-                + std::to_string(result.simulation._worldSize.y) + " at time step " + std::to_string(result.simulation._timestep)
-                + ". The simulation is paused.";
-            for (auto const& correction : result.corrections) {
-                reply += " Corrected while loading: " + correction;
-            }
-            return textResult(reply);
+            auto worldSize = result.simulation._worldSize;
+            auto timestep = result.simulation._timestep;
+            _context->loadSimulation(
+                std::move(result.simulation),
+                [this, text, worldSize, timestep, filename = result.filename, corrections = result.corrections, reply](std::exception_ptr failure) {
+                    if (failure) {
+                        reply(McpPersisterTask::describeFailure(failure));
+                        return;
+                    }
+                    _context->onSelectionChanged();
+                    _context->showMessage(filename.string());
+                    auto answer = "Loaded the simulation '" + text + "' with a world size of " + std::to_string(worldSize.x) + " x "
+                        + std::to_string(worldSize.y) + " at time step " + std::to_string(timestep) + ". The simulation is paused.";
+                    for (auto const& correction : corrections) {
+                        answer += " Corrected while loading: " + correction;
+                    }
+                    reply(textResult(answer));
+                });
         },
         onDone);
     _context->showMessage("Loading ...");

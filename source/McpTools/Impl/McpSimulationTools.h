@@ -22,7 +22,7 @@ private:
     McpSimulationTools() = default;
 
     McpToolResult createSimulation(boost::json::object const& arguments);
-    McpToolResult resizeWorld(boost::json::object const& arguments);
+    void resizeWorld(boost::json::object const& arguments, McpToolCompletion const& onDone);
     void saveSimulation(boost::json::object const& arguments, McpToolCompletion const& onDone);
     void loadSimulation(boost::json::object const& arguments, McpToolCompletion const& onDone);
 

@@ -6,6 +6,7 @@
 #include "Base/StringHelper.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
+#include "McpLongWork.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
 #include "Network/McpArguments.h"
@@ -78,20 +79,20 @@ std::vector<McpTool> McpTemporalTools::getTools(McpToolContext& context)
             std::move(stepProperties),
             {},
             &McpTemporalTools::stepForward),
-        factory.createSyncTool(
+        factory.createAsyncTool(
             "step_backward",
             "Restores the state before the last single time step made with step_forward while the simulation is paused.",
             {},
             {},
             &McpTemporalTools::stepBackward),
-        factory.createSyncTool(
+        factory.createAsyncTool(
             "create_flashback",
             "Saves the current world content and time in memory, so that load_flashback can restore it later. There is only one flashback: "
             "creating a new one replaces the previous one. Loading a simulation also creates a flashback.",
             {},
             {},
             &McpTemporalTools::createFlashback),
-        factory.createSyncTool(
+        factory.createAsyncTool(
             "load_flashback",
             "Restores the world content and time saved by create_flashback. Static simulation parameters are not changed, while positions of "
             "moving layers and radiation sources are restored.",
@@ -277,8 +278,13 @@ void McpTemporalTools::stepForward(boost::json::object const& arguments, McpTool
     requireNotStepping();
 
     if (count == 1) {
-        SimulationFlashbackService::get().stepForward();
-        onDone(textResult("Calculated 1 time step. " + describeCurrentTimestep()));
+        McpLongWork::run(
+            *_context,
+            "step_forward",
+            "calculating a time step",
+            [] { SimulationFlashbackService::get().stepForward(); },
+            [this] { return textResult("Calculated 1 time step. " + describeCurrentTimestep()); },
+            onDone);
         return;
     }
     SimulationFlashbackService::get().clearHistory();
@@ -294,38 +300,57 @@ void McpTemporalTools::stepForward(boost::json::object const& arguments, McpTool
     _context->showMessage("Calculating " + std::to_string(count) + " time steps ...");
 }
 
-McpToolResult McpTemporalTools::stepBackward(boost::json::object const&)
+void McpTemporalTools::stepBackward(boost::json::object const&, McpToolCompletion const& onDone)
 {
     requirePaused();
     requireNotStepping();
-    auto& flashbackService = SimulationFlashbackService::get();
-    if (!flashbackService.canStepBackward()) {
+    if (!SimulationFlashbackService::get().canStepBackward()) {
         throw std::runtime_error("There is no time step to undo. Only single time steps made with step_forward while paused can be undone.");
     }
-    flashbackService.stepBackward();
-    _context->onSelectionChanged();
-    _context->showMessage("Previous time step loaded");
-    return textResult("Restored the previous time step. " + describeCurrentTimestep());
+    McpLongWork::run(
+        *_context,
+        "step_backward",
+        "restoring the previous time step",
+        [] { SimulationFlashbackService::get().stepBackward(); },
+        [this] {
+            _context->onSelectionChanged();
+            _context->showMessage("Previous time step loaded");
+            return textResult("Restored the previous time step. " + describeCurrentTimestep());
+        },
+        onDone);
 }
 
-McpToolResult McpTemporalTools::createFlashback(boost::json::object const&)
+void McpTemporalTools::createFlashback(boost::json::object const&, McpToolCompletion const& onDone)
 {
-    SimulationFlashbackService::get().createFlashback();
-    _context->showMessage("Flashback created");
-    return textResult("Created a flashback. " + describeCurrentTimestep());
+    McpLongWork::run(
+        *_context,
+        "create_flashback",
+        "creating a flashback",
+        [] { SimulationFlashbackService::get().createFlashback(); },
+        [this] {
+            _context->showMessage("Flashback created");
+            return textResult("Created a flashback. " + describeCurrentTimestep());
+        },
+        onDone);
 }
 
-McpToolResult McpTemporalTools::loadFlashback(boost::json::object const&)
+void McpTemporalTools::loadFlashback(boost::json::object const&, McpToolCompletion const& onDone)
 {
-    auto& flashbackService = SimulationFlashbackService::get();
-    if (!flashbackService.flashbackExists()) {
+    if (!SimulationFlashbackService::get().flashbackExists()) {
         throw std::runtime_error("There is no flashback. Create one with create_flashback first.");
     }
     requireNotStepping();
-    flashbackService.loadFlashback();
-    _context->onSelectionChanged();
-    _context->showMessage("Flashback loaded");
-    return textResult("Loaded the flashback. " + describeCurrentTimestep());
+    McpLongWork::run(
+        *_context,
+        "load_flashback",
+        "loading the flashback",
+        [] { SimulationFlashbackService::get().loadFlashback(); },
+        [this] {
+            _context->onSelectionChanged();
+            _context->showMessage("Flashback loaded");
+            return textResult("Loaded the flashback. " + describeCurrentTimestep());
+        },
+        onDone);
 }
 
 McpToolResult McpTemporalTools::setSpeedLimit(boost::json::object const& arguments)

@@ -51,9 +51,10 @@ private:
     McpToolResult runSimulation(boost::json::object const& arguments);
     McpToolResult pauseSimulation(boost::json::object const& arguments);
     void stepForward(boost::json::object const& arguments, McpToolCompletion const& onDone);
-    McpToolResult stepBackward(boost::json::object const& arguments);
-    McpToolResult createFlashback(boost::json::object const& arguments);
-    McpToolResult loadFlashback(boost::json::object const& arguments);
+    // A copy of a large world takes seconds: the single steps and the flashbacks run as the host's long work.
+    void stepBackward(boost::json::object const& arguments, McpToolCompletion const& onDone);
+    void createFlashback(boost::json::object const& arguments, McpToolCompletion const& onDone);
+    void loadFlashback(boost::json::object const& arguments, McpToolCompletion const& onDone);
     McpToolResult setSpeedLimit(boost::json::object const& arguments);
 
     void reportSteppingProgress();

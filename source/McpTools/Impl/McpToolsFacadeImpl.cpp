@@ -119,10 +119,10 @@ bool _McpToolsFacadeImpl::isServerRunning() const
 }
 
 // The time state is published as the pass begins, for what the host changed since the last one, and as it
-// ends, for the steps calculated in it. Nothing runs while the host makes a picture, which holds the world still.
+// ends, for the steps calculated in it. Nothing runs while the host holds the world for a picture or long work.
 void _McpToolsFacadeImpl::process()
 {
-    auto hostIsFree = [this] { return !_context || !_context->isMakingPicture(); };
+    auto hostIsFree = [this] { return !_context || !_context->isHoldingTheWorld(); };
     if (!hostIsFree()) {
         return;
     }

@@ -123,8 +123,13 @@ TEST_F(McpSessionTests, loadedSimulationSetsTheViewAndTheWorld)
     desc._center = {150, 60};
     desc._zoom = 8.0f;
 
-    _session->loadSimulation(desc);
+    int ends = 0;
+    _session->loadSimulation(desc, [&ends](std::exception_ptr failure) {
+        EXPECT_FALSE(failure);
+        ++ends;
+    });
 
+    EXPECT_EQ(1, ends) << "ended before the call returns";
     EXPECT_EQ((IntVector2D{300, 200}), _simulation->getWorldSize());
     EXPECT_EQ((RealVector2D{150, 60}), _session->getViewCenter());
     EXPECT_EQ(8.0f, _session->getZoom());

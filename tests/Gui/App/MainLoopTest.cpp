@@ -7,12 +7,17 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <backends/imgui_impl_glfw.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include "Base/GlobalSettings.h"
+#include "Data/DescriptionServices/DescCreationService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/App/MainLoopController.h"
 #include "Gui/App/MainLoopEntities.h"
 #include "Gui/Core/MainLoopEntityRegistry.h"
+#include "Gui/Core/Viewport.h"
 #include "Network/NetworkService.h"
 #include "Persister/Impl/PersisterFacadeImpl.h"
 
@@ -87,6 +92,35 @@ void MainLoopTest::TearDown()
 {
     releaseAllInput();
     runFrame();
+}
+
+void MainLoopTest::runUntilOperatingAndPaused()
+{
+    ASSERT_TRUE(runFramesUntil([] { return MainLoopController::get().isOperating(); }, 30));
+    if (ImGui::GetTopMostPopupModal()) {
+        ImGui::ClosePopupToLevel(0, true);
+    }
+    SimulationFacade::get()->pauseSimulation();
+}
+
+void MainLoopTest::placeBlockBelowMiddle()
+{
+    constexpr float BelowMiddle = 200;
+    Viewport::get().setZoomFactor(1.0f);
+    auto center = Viewport::get().getCenterInWorldPos() + RealVector2D{0.13f, BelowMiddle + 0.13f};
+    SimulationFacade::get()->setSimulationData(DescCreationService::get().createRectangle({}, center, {300, 120}, 1));
+}
+
+bool MainLoopTest::showsBlockBelowMiddle(PictureData const& window, int colourSum)
+{
+    int coloured = 0;
+    for (int y = WindowHeight / 2 + 160; y < WindowHeight / 2 + 240; y += 4) {
+        for (int x = WindowWidth / 2 - 40; x < WindowWidth / 2 + 40; x += 4) {
+            auto const [red, green, blue] = pixelAt(window, x, y);
+            coloured += red + green + blue > colourSum ? 1 : 0;
+        }
+    }
+    return coloured > 40;
 }
 
 bool MainLoopTest::runFramesUntil(std::function<bool()> const& condition, double timeoutSeconds)

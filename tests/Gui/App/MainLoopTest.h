@@ -21,6 +21,15 @@ protected:
     // Runs frames until the condition holds; false after the time-out.
     bool runFramesUntil(std::function<bool()> const& condition, double timeoutSeconds = 30);
 
+    // Until the program operates, with no dialog open; the world paused.
+    void runUntilOperatingAndPaused();
+    // A block of connected solids in the world, at zoom 1 below the middle of the view, where a box or dialog in the
+    // middle does not cover it.
+    static void placeBlockBelowMiddle();
+    // Whether the window shows that block in colour (each pixel's red + green + blue above the given sum) on the
+    // view's dark background.
+    static bool showsBlockBelowMiddle(PictureData const& window, int colourSum);
+
     static std::filesystem::path const& workingFolder();
 
 public:

@@ -45,19 +45,12 @@ namespace
         void SetUp() override
         {
             MainLoopTest::SetUp();
-            ASSERT_TRUE(runFramesUntil([] { return MainLoopController::get().isOperating(); }, 30));
-            if (ImGui::GetTopMostPopupModal()) {
-                ImGui::ClosePopupToLevel(0, true);
-            }
+            runUntilOperatingAndPaused();
             auto facade = SimulationFacade::get();
-            facade->pauseSimulation();
             auto parameters = facade->getSimulationParameters();
             parameters.glow.baseValue = 1.0f;
             facade->setSimulationParameters(parameters, SimulationParametersUpdateConfig_All);
-            Viewport::get().setZoomFactor(1.0f);
-            // Below the middle, where the progress dialog does not cover it.
-            auto center = Viewport::get().getCenterInWorldPos() + RealVector2D{0.13f, BlockBelowMiddle + 0.13f};
-            facade->setSimulationData(DescCreationService::get().createRectangle({}, center, {300, 120}, 1));
+            placeBlockBelowMiddle();
             // One piece per frame: the picture takes as many frames as it has pieces, however fast the machine is.
             PictureJobController::get().setStepBudgetNs(0);
             runFrames(3);
@@ -72,20 +65,7 @@ namespace
             MainLoopTest::TearDown();
         }
 
-        static constexpr float BlockBelowMiddle = 200;
-
-        // The block is drawn in colour; the view's background is dark.
-        static bool showsTheBlock(PictureData const& window)
-        {
-            int coloured = 0;
-            for (int y = WindowHeight / 2 + 160; y < WindowHeight / 2 + 240; y += 4) {
-                for (int x = WindowWidth / 2 - 40; x < WindowWidth / 2 + 40; x += 4) {
-                    auto const [red, green, blue] = pixelAt(window, x, y);
-                    coloured += red + green + blue > 90 ? 1 : 0;
-                }
-            }
-            return coloured > 40;
-        }
+        static bool showsTheBlock(PictureData const& window) { return showsBlockBelowMiddle(window, 90); }
 
         // "Save picture" at this size, as its OK button and the file dialog lead to it.
         static void savePicture(std::filesystem::path const& path, IntVector2D const& size)
@@ -214,10 +194,10 @@ TEST_F(PictureBetweenFramesTests, aScreenshotForAnAgentIsMadeBetweenFramesAndAns
     std::optional<McpPictureOutcome> outcome;
     McpController::get().renderPicture({1600, 1000}, 1, [&](McpPictureOutcome const& result) { outcome = result; });
     EXPECT_FALSE(outcome.has_value()) << "not answered before the picture is made";
-    EXPECT_TRUE(McpController::get().isMakingPicture());
+    EXPECT_TRUE(McpController::get().isHoldingTheWorld());
 
     ASSERT_TRUE(runFramesUntil([&] { return outcome.has_value(); }));
-    EXPECT_FALSE(McpController::get().isMakingPicture());
+    EXPECT_FALSE(McpController::get().isHoldingTheWorld());
     ASSERT_FALSE(outcome->failure);
     auto path = workingFolder() / "screenshot.png";
     std::ofstream(path, std::ios::binary) << outcome->encodedPicture;

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Interface/SimulationSessionService.h"
 #include "Gui/Controllers/NetworkTransferController.h"
+#include "Gui/Core/LongWorkController.h"
+#include "Gui/Core/SimulationOriginService.h"
+#include "Gui/Core/Viewport.h"
+#include "HeldLongWork.h"
 #include "LibraryTestSupport.h"
 #include "Network/NetworkService.h"
 #include "Persister/Interface/SerializerService.h"
@@ -39,6 +44,7 @@ namespace
 
         void TearDown() override
         {
+            LongWorkController::get().setWaitInFrameMs(LongWorkController::WaitInFrameMs);
             TestGuiAreas::reset();
             NetworkService::get().logout();
             LibraryTest::TearDown();
@@ -142,4 +148,46 @@ TEST_F(NetworkTransferControllerTests, aDownloadedGenomeOpensInTheEditorAndANewe
     controller.onDownload(request);
     runFramesUntil([&] { return events.size() == 2; }, "the second download");
     EXPECT_FALSE(GenericMessageDialog::get().isOpen());
+}
+
+// The download ends while other long work runs: the world waits for it, then is built as long work of its own.
+TEST_F(NetworkTransferControllerTests, aDownloadedWorldWaitsForOtherLongWorkThenOpensWithItsResourceAsOrigin)
+{
+    SimulationDesc world;
+    world._worldSize = {140, 90};
+    world._center = {70, 45};
+    world._zoom = 6;
+    std::string content;
+    ASSERT_TRUE(SerializerService::get().serializeSimulationToString(content, world));
+    server.setReply("/downloadcontent", {.body = content});
+    server.setReply("/incdownloadcount", {.body = ""});
+    auto heldUser = std::make_shared<HeldBackgroundUser>(getPersisterFacade());
+    SimulationSessionService::get().setBackgroundFacadeUser(heldUser);
+    auto& longWork = LongWorkController::get();
+    longWork.setWaitInFrameMs(0);
+    watchLongWork();
+    auto otherWorkGate = std::make_shared<TestGate>();
+    longWork.start("Other work ...", [otherWorkGate](LongWorkProgress&) { otherWorkGate->wait(); }, {});
+    runFramesUntil([&] { return longWork.isRunning(); }, "the other work");
+
+    controller.onDownload(DownloadNetworkResourceRequestData{"world-4", "walker", "99.0.0", 0, std::make_shared<DownloadCache>()});
+    runFramesUntil([&] { return !getPersisterFacade()->isBusy(); }, "the download");
+    runFrames(3);
+    EXPECT_EQ("Other work ...", longWork.getDescription());
+    EXPECT_TRUE(controller.isDownloading()) << "the world waits, and can still be cancelled";
+    EXPECT_EQ((IntVector2D{100, 80}), SimulationFacade::get()->getWorldSize());
+
+    otherWorkGate->open();
+    runFramesUntil([&] { return longWork.isRunning() && longWork.getDescription() == "Opening the downloaded world walker ..."; }, "the load");
+    EXPECT_NE(std::optional<std::string>("world-4"), SimulationOriginService::get().getOrigin());
+    heldUser->gate.open();
+    runUntilMessage();
+    EXPECT_FALSE(longWork.isBusy());
+    EXPECT_FALSE(controller.isDownloading());
+    EXPECT_EQ((IntVector2D{140, 90}), SimulationFacade::get()->getWorldSize());
+    EXPECT_EQ(std::optional<std::string>("world-4"), SimulationOriginService::get().getOrigin());
+    EXPECT_EQ((RealVector2D{70, 45}), Viewport::get().getCenterInWorldPos());
+    EXPECT_TRUE(
+        GenericMessageDialog::get().getMessage().starts_with("The download was successful but the simulation was generated using a more recent version"))
+        << "the warning about the version follows the load";
 }

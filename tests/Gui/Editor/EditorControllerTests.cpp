@@ -5,6 +5,7 @@
 #include "Base/GlobalSettings.h"
 #include "Data/DescriptionServices/DescEditService.h"
 #include "EditorTest.h"
+#include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Editor/EditorController.h"
 #include "Gui/Editor/EditorState.h"
@@ -33,17 +34,21 @@ namespace
     };
 }
 
+// Copy and paste are long work, each finished before the next.
 TEST_F(EditorControllerTests, pasteCentresACopyOnTheViewAndKeepsTheClipboardWhereItWasCopied)
 {
     setUpWorld();
     selectAt({59, 40});
     EXPECT_FALSE(controller().isCopyAvailable());
     controller().onCopy();
+    LongWorkController::get().finish();
     EXPECT_TRUE(controller().isCopyAvailable());
 
     Viewport::get().setCenterInWorldPos({150, 70});
     controller().onPaste();
+    LongWorkController::get().finish();
     controller().onPaste();
+    LongWorkController::get().finish();
     auto world = getWorld();
     ASSERT_EQ(11u, world._objects.size()) << "the whole network was copied and pasted twice";
     auto selected = _facade->getSelectedSimulationData(true);

@@ -9,6 +9,7 @@
 
 #include "Base/GlobalSettings.h"
 #include "EditorTest.h"
+#include "Gui/Core/LongWorkController.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Editor/EditorIcons.h"
 #include "Gui/Editor/EditorState.h"
@@ -68,7 +69,9 @@ TEST_F(MultiplierTests, aGridBuildReplacesTheWholeNetworkByItsCopiesAndUndoResto
     grid._horizontalDistance = 50;
     grid._verticalNumber = 2;
     grid._verticalDistance = 40;
+    // Building and undoing are long work, here run to their end at once.
     multiplier().onBuild();
+    LongWorkController::get().finish();
 
     std::vector<RealVector2D> expected;
     for (float dx : {0.0f, 50.0f, 100.0f}) {
@@ -91,6 +94,7 @@ TEST_F(MultiplierTests, aGridBuildReplacesTheWholeNetworkByItsCopiesAndUndoResto
     EXPECT_TRUE(multiplier().isUndoAvailable()) << "the same counts again";
 
     multiplier().onUndo();
+    LongWorkController::get().finish();
     EXPECT_EQ((std::vector<RealVector2D>{{40, 20}, {41, 20}}), sortedPositions(getWorld()));
     EXPECT_FALSE(multiplier().isUndoAvailable());
 }
@@ -107,6 +111,7 @@ TEST_F(MultiplierTests, aCrowdedRandomBuildPlacesTheCopiesAnywayAndSaysSo)
     random._overlappingCheck = true;
     auto objectsBefore = getWorld()._objects.size();
     multiplier().onBuild();
+    LongWorkController::get().finish();
     EXPECT_EQ(objectsBefore * 4, getWorld()._objects.size());
     EXPECT_TRUE(GenericMessageDialog::get().isOpen());
     auto const& message = GenericMessageDialog::get().getMessage();
@@ -132,6 +137,7 @@ TEST_F(MultiplierTests, aBuildBeyondTheLimitIsRefusedWithAMessageAndKeepsTheWorl
         multiplier().getGridParameters()._verticalNumber = vertical;
         multiplier().getRandomParameters()._number = randomCopies;
         multiplier().onBuild();
+        LongWorkController::get().finish();
         EXPECT_EQ(worldBefore, getWorld()) << mode;
         EXPECT_TRUE(GenericMessageDialog::get().isOpen()) << mode;
         EXPECT_FALSE(multiplier().isUndoAvailable()) << mode;

@@ -15,6 +15,7 @@
 #include "Base/GlobalSettings.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "Gui/Core/GuiStyleService.h"
+#include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Core/WindowController.h"
 #include "Rendering/Impl/RenderingFacadeImpl.h"
@@ -118,6 +119,8 @@ void GuiTest::TearDown()
     _content = {};
     _frameFunction = {};
     runFrames(2);
+    LongWorkController::get().finish();
+    _longWorkWatched = false;
 }
 
 void GuiTest::runFrame()
@@ -136,9 +139,16 @@ void GuiTest::runFrames(int count)
     }
 }
 
+// Unwatched, long work runs to its end: the harness draws its content in every frame, which the main loop does
+// only once the work has ended.
 void GuiTest::runOwnFrame()
 {
     glfwPollEvents();
+    if (_longWorkWatched) {
+        LongWorkController::get().process();
+    } else {
+        LongWorkController::get().finish();
+    }
     GuiStyleService::get().applyPendingStyleChange();
     auto rendering = RenderingFacade::get();
     rendering->beginFrame();

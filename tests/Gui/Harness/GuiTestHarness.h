@@ -31,6 +31,9 @@ protected:
 
     // Drawn between Dear ImGui's NewFrame and Render by runFrame.
     void setContent(std::function<void()> const& content) { _content = content; }
+    // Long work that a window starts runs at the start of the next frame to its end; a test that watches it run
+    // has it run as in the main loop instead, and keeps its content from touching the facade meanwhile.
+    void watchLongWork() { _longWorkWatched = true; }
     void runFrame();
     void runFrames(int count);
 
@@ -103,6 +106,7 @@ private:
     void runOwnFrame();
 
     std::function<void()> _content;
+    bool _longWorkWatched = false;
     std::function<void()> _frameFunction;
     InjectedInput _input;
     std::optional<ImVec2> _displaySizeOverride;

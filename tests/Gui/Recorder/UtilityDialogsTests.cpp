@@ -12,6 +12,7 @@
 #include "Data/Description/ContentDesc.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/DelayedExecutionController.h"
+#include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Dialogs/Utility/ImageToPatternDialog.h"
@@ -90,11 +91,13 @@ protected:
     TemporaryFolder _folder;
 };
 
+// The pattern is put into the world as long work, finished here at once.
 TEST_F(UtilityDialogsTests, brightPixelsOfAPictureBecomeSelectedObjectsAtTheViewCentre)
 {
     auto path = _folder.path() / "pattern.png";
     PictureService::get().writePngFile(makePicture({3, 2}, {{255, 0, 0}, {0, 0, 0}, {0, 0, 255}, {20, 20, 20}, {200, 200, 200}, {0, 21, 0}}), path);
     ImageToPatternDialog::get().onImageChosen(path);
+    LongWorkController::get().finish();
 
     auto content = SimulationFacade::get()->getSimulationData();
     EXPECT_EQ(content._objects.size(), 4);
@@ -110,6 +113,7 @@ TEST_F(UtilityDialogsTests, darkPicturesAddNothingAndUnreadableOrOversizedPictur
     auto dark = _folder.path() / "dark.png";
     PictureService::get().writePngFile(makePicture({2, 1}, {{20, 20, 20}, {0, 5, 10}}), dark);
     ImageToPatternDialog::get().onImageChosen(dark);
+    LongWorkController::get().finish();
     EXPECT_TRUE(SimulationFacade::get()->getSimulationData()._objects.empty());
 
     auto noImage = _folder.path() / "no image.png";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <vector>
 
 #include <imgui.h>
 
@@ -12,6 +14,7 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationSessionService.h"
 #include "Gui/Core/GuiStyleService.h"
+#include "Gui/Core/LongWorkController.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Widgets/FlowTableLayout.h"
 #include "Gui/Widgets/KivoGui.h"
@@ -252,63 +255,91 @@ bool MassEditDialog::isAnyOperationChosen() const
         || _randomizeEnergies || _randomizeCountdowns || _randomizeLineageIds || _randomizeGlow || _randomizeMutationRates;
 }
 
+// The edit of a large world takes seconds: it runs as long work, with the choices copied, since the dialog
+// closes meanwhile.
 void MassEditDialog::onExecute()
 {
-    auto facade = SimulationFacade::get();
-    auto timestep = facade->getCurrentTimestep();
-    auto parameters = facade->getSimulationParameters();
-    auto worldSize = facade->getWorldSize();
-    auto content = _restrictToSelection ? facade->getSelectedSimulationData(true) : facade->getSimulationData();
-
-    auto const& operations = MassOperationService::get();
-    if (_randomizeCellColors && anyChecked(_checkedCellColors)) {
-        operations.randomizeObjectColors(content, checkedIndices(_checkedCellColors));
-    }
-    if (_randomizeGenomeColors && anyChecked(_checkedGenomeColors)) {
-        operations.randomizeGenomeColors(content, checkedIndices(_checkedGenomeColors));
-    }
-    if (_randomizeEnergies) {
-        operations.randomizeEnergies(content, _minEnergy, _maxEnergy);
-    }
-    if (_randomizeAges) {
-        operations.randomizeAges(content, _minAge, _maxAge);
-    }
-    if (_randomizeCountdowns) {
-        operations.randomizeCountdowns(content, _minCountdown, _maxCountdown);
-    }
-    if (_randomizeLineageIds) {
-        operations.assignNewLineageIds(content);
-    }
-    if (_randomizeGlow) {
-        operations.randomizeGlow(content, _minGlow, _maxGlow);
-    }
-    if (_randomizeMutationRates) {
-        operations.setMutationRates(content, _mutationRates);
-    }
-
-    if (_restrictToSelection) {
-        facade->removeSelectedObjects(true);
-        facade->addAndSelectSimulationData(content);
-    } else {
-        // The rebuilt world goes on as the old one did: with its real time and statistics, and running if it ran.
-        auto realTime = facade->getRealTime();
-        auto statistics = facade->getStatisticsHistory().getCopy();
-        auto running = facade->isSimulationRunning();
-        try {
+    auto cellColors = _randomizeCellColors ? checkedIndices(_checkedCellColors) : std::vector<int32_t>{};
+    auto genomeColors = _randomizeGenomeColors ? checkedIndices(_checkedGenomeColors) : std::vector<int32_t>{};
+    auto edit = [cellColors,
+                 genomeColors,
+                 randomizeEnergies = _randomizeEnergies,
+                 minEnergy = _minEnergy,
+                 maxEnergy = _maxEnergy,
+                 randomizeAges = _randomizeAges,
+                 minAge = _minAge,
+                 maxAge = _maxAge,
+                 randomizeCountdowns = _randomizeCountdowns,
+                 minCountdown = _minCountdown,
+                 maxCountdown = _maxCountdown,
+                 randomizeLineageIds = _randomizeLineageIds,
+                 randomizeGlow = _randomizeGlow,
+                 minGlow = _minGlow,
+                 maxGlow = _maxGlow,
+                 mutationRates = _randomizeMutationRates ? std::optional<MutationRatesDesc>(_mutationRates) : std::nullopt](ContentDesc& content) {
+        auto const& operations = MassOperationService::get();
+        if (!cellColors.empty()) {
+            operations.randomizeObjectColors(content, cellColors);
+        }
+        if (!genomeColors.empty()) {
+            operations.randomizeGenomeColors(content, genomeColors);
+        }
+        if (randomizeEnergies) {
+            operations.randomizeEnergies(content, minEnergy, maxEnergy);
+        }
+        if (randomizeAges) {
+            operations.randomizeAges(content, minAge, maxAge);
+        }
+        if (randomizeCountdowns) {
+            operations.randomizeCountdowns(content, minCountdown, maxCountdown);
+        }
+        if (randomizeLineageIds) {
+            operations.assignNewLineageIds(content);
+        }
+        if (randomizeGlow) {
+            operations.randomizeGlow(content, minGlow, maxGlow);
+        }
+        if (mutationRates) {
+            operations.setMutationRates(content, *mutationRates);
+        }
+    };
+    auto restrictToSelection = _restrictToSelection;
+    LongWorkController::get().start(
+        restrictToSelection ? "Editing the selected objects ..." : "Editing all objects of the world ...",
+        [edit, restrictToSelection](LongWorkProgress& progress) {
+            auto facade = SimulationFacade::get();
+            progress.setStep("reading the objects");
+            auto timestep = facade->getCurrentTimestep();
+            auto parameters = facade->getSimulationParameters();
+            auto worldSize = facade->getWorldSize();
+            auto content = restrictToSelection ? facade->getSelectedSimulationData(true) : facade->getSimulationData();
+            progress.setStep("editing them");
+            edit(content);
+            progress.setStep("putting them into the world");
+            if (restrictToSelection) {
+                facade->removeSelectedObjects(true);
+                facade->addAndSelectSimulationData(content);
+                return;
+            }
+            // The rebuilt world goes on as the old one did: with its real time and statistics, and running if it ran.
+            auto realTime = facade->getRealTime();
+            auto statistics = facade->getStatisticsHistory().getCopy();
+            auto running = facade->isSimulationRunning();
             SimulationSessionService::get().replaceSimulation([&] {
                 facade->newSimulation(timestep, worldSize, parameters);
                 facade->setSimulationData(content);
                 facade->setStatisticsHistory(statistics);
                 facade->setRealTime(realTime);
             });
-        } catch (std::exception const& exception) {
-            GenericMessageDialog::get().information("Mass operations", exception.what());
-            return;
-        }
-        if (running) {
-            facade->runSimulation();
-        }
-    }
+            if (running) {
+                facade->runSimulation();
+            }
+        },
+        [](std::optional<std::string> const& error) {
+            if (error) {
+                GenericMessageDialog::get().information("Mass operations", *error);
+            }
+        });
 }
 
 void MassEditDialog::colorCheckbox(std::string const& id, uint32_t color, bool& value)

@@ -1,7 +1,8 @@
 #include "NewSimulationDialog.h"
 
 #include <algorithm>
-#include <exception>
+#include <optional>
+#include <string>
 #include <variant>
 
 #include <imgui.h>
@@ -104,16 +105,19 @@ void NewSimulationDialog::createSimulation()
     if (WorldSizeInput::getRefusal({_worldWidth, _worldHeight})) {
         return;
     }
-    // A world that does not fit the memory is refused; the previous one runs on.
-    try {
-        SimulationOriginService::get().createSimulation(SimulationSessionService::NewSimulationParameters{
+    // A world that does not fit the memory is refused; the previous one runs on. Closing a large world takes seconds,
+    // so it is done as long work.
+    SimulationOriginService::get().startCreatingSimulation(
+        SimulationSessionService::NewSimulationParameters{
             .projectName = std::string(_projectName),
             .worldSize = {_worldWidth, _worldHeight},
             .energy = _energy,
-            .adoptSimulationParameters = _adoptSimulationParameters});
-    } catch (std::exception const& exception) {
-        GenericMessageDialog::get().information("New simulation", exception.what());
-    }
+            .adoptSimulationParameters = _adoptSimulationParameters},
+        [](std::optional<std::string> const& error) {
+            if (error) {
+                GenericMessageDialog::get().information("New simulation", *error);
+            }
+        });
 }
 
 void NewSimulationDialog::correctValues()

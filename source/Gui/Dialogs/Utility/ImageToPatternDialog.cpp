@@ -1,9 +1,14 @@
 #include "ImageToPatternDialog.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "Base/GlobalSettings.h"
 #include "Base/ImageLoaderService.h"
 #include "Data/DescriptionServices/DescCreationService.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Dialogs/GenericFileDialog.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
@@ -60,8 +65,17 @@ void ImageToPatternDialog::onImageChosen(std::filesystem::path const& path)
                 + " pixels do not fit into a world of " + std::to_string(worldSize.x) + " x " + std::to_string(worldSize.y) + ".");
         return;
     }
+    // A picture of millions of pixels takes seconds to become objects: it is done as long work.
     auto palette = simulation->getSimulationParameters().customizationColors.baseValue;
     auto center = Viewport::get().getCenterInWorldPos();
-    auto pattern = DescCreationService::get().createPatternFromImage(*picture, center, palette);
-    simulation->addAndSelectSimulationData(pattern);
+    LongWorkController::get().start(
+        "Putting the pattern of " + path.filename().string() + " into the world ...",
+        [picture = std::move(*picture), center, palette](LongWorkProgress&) {
+            SimulationFacade::get()->addAndSelectSimulationData(DescCreationService::get().createPatternFromImage(picture, center, palette));
+        },
+        [](std::optional<std::string> const& error) {
+            if (error) {
+                GenericMessageDialog::get().information("Error", *error);
+            }
+        });
 }

@@ -1,12 +1,15 @@
 #include "ResizeWorldDialog.h"
 
 #include <exception>
+#include <optional>
+#include <string>
 
 #include <imgui.h>
 
 #include "Data/DescriptionServices/DescEditService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationSessionService.h"
+#include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Dialogs/WorldSizeInput.h"
@@ -52,38 +55,46 @@ void ResizeWorldDialog::processIntern()
     }
 }
 
-// A size outside the engine's range would squeeze the world and overwrite the flashback with it.
+// A size outside the engine's range would squeeze the world and overwrite the flashback with it. A large world's
+// rebuild takes seconds, so it runs as long work.
 void ResizeWorldDialog::onResizing()
 {
     if (WorldSizeInput::getRefusal(getNewSize())) {
         return;
     }
-    // Everything is read before the running simulation is closed.
-    auto simulation = SimulationFacade::get();
-    auto timestep = simulation->getCurrentTimestep();
-    auto oldSize = simulation->getWorldSize();
-    auto parameters = simulation->getSimulationParameters();
-    auto content = simulation->getSimulationData();
-    auto realTime = simulation->getRealTime();
-    auto statistics = simulation->getStatisticsHistory().getCopy();
     IntVector2D newSize{_width, _height};
-
-    // A size that does not fit the memory is refused; the world runs on in its old size.
-    try {
-        SimulationSessionService::get().carryOnSimulation([&] {
-            simulation->newSimulation(timestep, newSize, parameters);
-            if (_scaleContent) {
-                DescEditService::get().resizeWorld(content, oldSize, newSize);
+    auto scaleContent = _scaleContent;
+    LongWorkController::get().start(
+        "Resizing the world to " + std::to_string(newSize.x) + " x " + std::to_string(newSize.y) + " ...",
+        [newSize, scaleContent](LongWorkProgress& progress) {
+            // Everything is read before the running simulation is closed.
+            progress.setStep("reading the world");
+            auto simulation = SimulationFacade::get();
+            auto timestep = simulation->getCurrentTimestep();
+            auto oldSize = simulation->getWorldSize();
+            auto parameters = simulation->getSimulationParameters();
+            auto content = simulation->getSimulationData();
+            auto realTime = simulation->getRealTime();
+            auto statistics = simulation->getStatisticsHistory().getCopy();
+            progress.setStep("building it in its new size");
+            // A size that does not fit the memory is refused; the world runs on in its old size.
+            SimulationSessionService::get().carryOnSimulation([&] {
+                simulation->newSimulation(timestep, newSize, parameters);
+                if (scaleContent) {
+                    DescEditService::get().resizeWorld(content, oldSize, newSize);
+                }
+                simulation->setSimulationData(content);
+                simulation->setStatisticsHistory(statistics);
+                simulation->setRealTime(realTime);
+            });
+        },
+        [newSize](std::optional<std::string> const& error) {
+            if (error) {
+                GenericMessageDialog::get().information("Resize world", *error);
+                return;
             }
-            simulation->setSimulationData(content);
-            simulation->setStatisticsHistory(statistics);
-            simulation->setRealTime(realTime);
+            keepViewInside(newSize);
         });
-    } catch (std::exception const& exception) {
-        GenericMessageDialog::get().information("Resize world", exception.what());
-        return;
-    }
-    keepViewInside(newSize);
 }
 
 // A shrunk world could leave the view centred on nothing.

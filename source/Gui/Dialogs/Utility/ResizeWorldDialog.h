@@ -21,7 +21,7 @@ private:
     ResizeWorldDialog();
 
     void processIntern() override;
-    void keepViewInside(IntVector2D const& worldSize);
+    static void keepViewInside(IntVector2D const& worldSize);
 
     bool _scaleContent = false;
     int _width = 0;

@@ -5,9 +5,10 @@
 #include "Base/StringHelper.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationFlashbackService.h"
-#include "Gui/Core/DelayedExecutionController.h"
 #include "Gui/Core/GuiStyleService.h"
+#include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/NotificationOverlay.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Widgets/KivoGui.h"
 #include "Gui/Widgets/SliderField.h"
 
@@ -34,6 +35,19 @@ namespace
     void sameLineAtSliderColumn()
     {
         ImGui::SameLine(GuiStyleService::get().scale(180) - (ImGui::GetWindowWidth() - ImGui::GetContentRegionAvail().x));
+    }
+
+    // A large world's copy takes seconds: it is made off the main loop, which shows the progress meanwhile.
+    void startFlashbackWork(std::string const& description, std::function<void(SimulationFlashbackService&)> const& work)
+    {
+        LongWorkController::get().start(
+            description,
+            [work](LongWorkProgress&) { work(SimulationFlashbackService::get()); },
+            [](std::optional<std::string> const& error) {
+                if (error) {
+                    GenericMessageDialog::get().information("Error", *error);
+                }
+            });
     }
 }
 
@@ -105,17 +119,23 @@ void TemporalControlWindow::processToolbar()
             "Load previous time step",
             !flashbacks.canStepBackward() || running,
             [] {
-                DelayedExecutionController::get().executeAfterMessage([] { SimulationFlashbackService::get().stepBackward(); });
+                startFlashbackWork("Loading the previous time step ...", [](auto& service) { service.stepBackward(); });
                 NotificationOverlay::get().showMessage("Loading previous time step ...");
             }),
-        button(IconChevronRight, "Process single time step", running, [] { SimulationFlashbackService::get().stepForward(); }),
+        button(
+            IconChevronRight,
+            "Process single time step",
+            running,
+            [] {
+                startFlashbackWork("Keeping the world for a step back, then processing a single time step ...", [](auto& service) { service.stepForward(); });
+            }),
         KivoGui::ToolbarElement::makeSeparator(),
         button(
             IconCamera,
             "Create flashback",
             false,
             [] {
-                DelayedExecutionController::get().executeAfterMessage([] { SimulationFlashbackService::get().createFlashback(); });
+                startFlashbackWork("Creating flashback ...", [](auto& service) { service.createFlashback(); });
                 NotificationOverlay::get().showMessage("Creating flashback ...", true);
             }),
         button(
@@ -123,7 +143,7 @@ void TemporalControlWindow::processToolbar()
             "Load flashback",
             !flashbacks.flashbackExists(),
             [] {
-                DelayedExecutionController::get().executeAfterMessage([] { SimulationFlashbackService::get().loadFlashback(); });
+                startFlashbackWork("Loading flashback ...", [](auto& service) { service.loadFlashback(); });
                 NotificationOverlay::get().showMessage("Loading flashback ...", true);
             }),
     };

@@ -62,10 +62,13 @@ TEST_F(TemporalControlWindowTests, runAndPauseSwitchTheSimulationAndDisableEachO
     EXPECT_FALSE(_facade->isSimulationRunning());
 }
 
-TEST_F(TemporalControlWindowTests, singleStepsGoForwardAtOnceAndBackOnceTheirMessageIsOnTheScreen)
+// Each step is long work, which starts in the frame after the click and, on a small world, ends in it.
+TEST_F(TemporalControlWindowTests, singleStepsGoForwardAndBackInTheFrameAfterTheClick)
 {
     clickText(IconStepForward);
+    runFrame();
     clickText(IconStepForward);
+    runFrame();
     EXPECT_EQ(2u, _facade->getCurrentTimestep());
 
     clickText(IconStepBack);

@@ -1,0 +1,219 @@
+#include <csignal>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <string>
+#include <vector>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "ConsoleUi/CloseSignals.h"
+#include "Data/DescriptionServices/DescCreationService.h"
+#include "Engine/Interface/SimulationFacade.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
+#include "Gui/App/MainLoopController.h"
+#include "Gui/Core/LongWorkController.h"
+#include "Gui/Core/Viewport.h"
+#include "Gui/Core/WindowController.h"
+#include "MainLoopTest.h"
+
+// Long work runs on a thread of its own while the main loop goes on: frames keep coming with the world as it was
+// and the work's progress, no window runs meanwhile, and a close request or signal is taken up once the work ended.
+namespace
+{
+    class LongWorkScreenTests : public MainLoopTest
+    {
+    protected:
+        static void SetUpTestSuite() { setUpProgram(); }
+        static void TearDownTestSuite() { tearDownProgram(); }
+
+        void SetUp() override
+        {
+            MainLoopTest::SetUp();
+            runUntilOperatingAndPaused();
+            placeBlockBelowMiddle();
+            runFrames(3);
+        }
+
+        void TearDown() override
+        {
+            release();
+            LongWorkController::get().finish();
+            LongWorkController::get().setWaitInFrameMs(LongWorkController::WaitInFrameMs);
+            runFrames(3);
+            MainLoopTest::TearDown();
+        }
+
+        static constexpr auto Description = "Working on the world for a test ...";
+
+        // Work that runs until the test releases it; the end is noted.
+        void startHeldWork(std::function<void()> const& inWork = {})
+        {
+            _gate = std::promise<void>();
+            _released = false;
+            _ends = 0;
+            LongWorkController::get().start(
+                Description,
+                [future = _gate.get_future().share(), inWork](LongWorkProgress& progress) {
+                    progress.setStep("held by the test");
+                    future.wait();
+                    if (inWork) {
+                        inWork();
+                    }
+                },
+                [this](std::optional<std::string> const& error) {
+                    ++_ends;
+                    _error = error;
+                });
+        }
+
+        void release()
+        {
+            if (!_released) {
+                _released = true;
+                _gate.set_value();
+            }
+        }
+
+        // Dimmed, the block is still drawn in colour.
+        static bool showsTheBlock(PictureData const& window) { return showsBlockBelowMiddle(window, 60); }
+
+        std::promise<void> _gate;
+        bool _released = true;
+        int _ends = 0;
+        std::optional<std::string> _error;
+    };
+
+    // A close signal ends the program: a suite of its own runs in a process of its own.
+    class LongWorkSignalTests : public LongWorkScreenTests
+    {};
+}
+
+TEST_F(LongWorkScreenTests, framesGoOnWithTheWorldAndTheProgressWhileNoWindowRuns)
+{
+    ASSERT_TRUE(drawnText().contains("Temporal control")) << "the windows run before the work";
+    startHeldWork();
+    runFrame();
+    EXPECT_TRUE(LongWorkController::get().isQueued()) << "a whole frame is drawn first, for the backdrop";
+    runFrame();
+    EXPECT_TRUE(LongWorkController::get().isRunning());
+
+    for (int frame = 0; frame < 10; ++frame) {
+        runFrame();
+    }
+    EXPECT_TRUE(drawnText().contains(Description)) << drawnText().describe();
+    EXPECT_TRUE(drawnText().contains("held by the test")) << drawnText().describe();
+    EXPECT_FALSE(drawnText().contains("Temporal control")) << "no window runs while the work has the world";
+    EXPECT_TRUE(showsTheBlock(runFramesUntilWindowShows(showsTheBlock))) << "the world is seen as it was";
+    EXPECT_EQ(0, _ends);
+
+    release();
+    ASSERT_TRUE(runFramesUntil([] { return !LongWorkController::get().isBusy(); }));
+    EXPECT_EQ(1, _ends);
+    EXPECT_FALSE(_error.has_value());
+    runFrames(2);
+    EXPECT_TRUE(drawnText().contains("Temporal control")) << "the windows are back";
+    EXPECT_FALSE(drawnText().contains(Description));
+}
+
+TEST_F(LongWorkScreenTests, workThatEndsWithinTheWaitShowsNoScreenAndAFailureReachesItsEnd)
+{
+    LongWorkController::get().start(
+        "Quick work ...",
+        [](LongWorkProgress&) {},
+        [this](auto const& error) {
+            ++_ends;
+            _error = error;
+        });
+    runFrames(2);
+    EXPECT_EQ(1, _ends) << "ended within the frame that started it";
+    EXPECT_FALSE(drawnText().contains("Quick work ...")) << drawnText().describe();
+    EXPECT_TRUE(drawnText().contains("Temporal control"));
+
+    startHeldWork([] { throw std::runtime_error("the world could not be rebuilt"); });
+    runFrames(3);
+    release();
+    ASSERT_TRUE(runFramesUntil([] { return !LongWorkController::get().isBusy(); }));
+    EXPECT_EQ(1, _ends);
+    EXPECT_EQ(std::optional<std::string>("the world could not be rebuilt"), _error);
+}
+
+// Work asked for meanwhile, as a world read while a flashback is made, follows in the order asked.
+TEST_F(LongWorkScreenTests, workAskedForWhileOtherWorkRunsFollowsIt)
+{
+    std::vector<std::string> ends;
+    startHeldWork();
+    runFrames(3);
+    ASSERT_TRUE(LongWorkController::get().isRunning());
+    for (auto name : {"second", "third"}) {
+        LongWorkController::get().start(
+            name, [](LongWorkProgress&) {}, [&ends, name](auto const&) { ends.emplace_back(name); });
+    }
+    runFrames(3);
+    EXPECT_TRUE(ends.empty());
+    EXPECT_EQ(Description, LongWorkController::get().getDescription());
+
+    release();
+    ASSERT_TRUE(runFramesUntil([] { return !LongWorkController::get().isBusy(); }));
+    EXPECT_EQ(1, _ends);
+    EXPECT_EQ((std::vector<std::string>{"second", "third"}), ends);
+}
+
+TEST_F(LongWorkScreenTests, closingTheWindowDuringTheWorkAsksOnceItHasEnded)
+{
+    startHeldWork();
+    runFrames(3);
+    glfwSetWindowShouldClose(WindowController::get().getWindow().window, GLFW_TRUE);
+    runFrames(5);
+    EXPECT_FALSE(drawnText().contains("Do you really want to terminate the program?"));
+    EXPECT_TRUE(MainLoopController::get().isOperating());
+
+    release();
+    ASSERT_TRUE(runFramesUntil([this] { return drawnText().contains("Do you really want to terminate the program?"); }));
+    clickText("Cancel");
+    runFrames(3);
+    EXPECT_TRUE(MainLoopController::get().isOperating());
+}
+
+// A flashback of the window's own button goes this way: with no wait, its work is seen running.
+TEST_F(LongWorkScreenTests, aFlashbackIsTakenAndLoadedAsLongWork)
+{
+    auto facade = SimulationFacade::get();
+    auto objects = facade->getSimulationData()._objects.size();
+    LongWorkController::get().setWaitInFrameMs(0);
+    clickText("\uf030");
+    ASSERT_TRUE(runFramesUntil([] { return LongWorkController::get().isRunning(); }));
+    ASSERT_TRUE(runFramesUntil([] { return !LongWorkController::get().isBusy(); }));
+    ASSERT_TRUE(SimulationFlashbackService::get().flashbackExists());
+
+    facade->clear();
+    runFrames(3);
+    clickText("\uf0e2");
+    ASSERT_TRUE(runFramesUntil([] { return !LongWorkController::get().isBusy() && SimulationFacade::get()->getSimulationData()._objects.size() > 0; }));
+    EXPECT_EQ(objects, facade->getSimulationData()._objects.size());
+}
+
+TEST_F(LongWorkSignalTests, aCloseSignalDuringTheWorkSavesTheWorldTheWorkLeft)
+{
+    auto autosave = workingFolder() / "autosave" / "autosave.sim";
+    std::filesystem::remove(autosave);
+    startHeldWork([] { SimulationFacade::get()->calcTimesteps(7); });
+    runFrames(3);
+
+    CloseSignals::install();
+    raise(SIGTERM);
+    runFrames(5);
+    EXPECT_FALSE(MainLoopController::get().shouldClose()) << "the work has the world";
+    EXPECT_FALSE(std::filesystem::exists(autosave));
+    auto timestep = SimulationFacade::get()->getCurrentTimestep();
+    release();
+    ASSERT_TRUE(runFramesUntil([] { return MainLoopController::get().shouldClose(); }, 60));
+    CloseSignals::remove();
+    EXPECT_EQ(1, _ends);
+    EXPECT_EQ(timestep + 7, SimulationFacade::get()->getCurrentTimestep());
+    EXPECT_TRUE(std::filesystem::exists(autosave));
+}
