@@ -8,9 +8,13 @@
 #include "Engine/Interface/SimulationSessionService.h"
 #include "Network/McpArguments.h"
 
-void TestToolContext::newSimulation(std::string const& name, IntVector2D const& worldSize)
+void TestToolContext::newSimulation(std::string const& name, IntVector2D const& worldSize, std::function<void(std::exception_ptr failure)> onEnd)
 {
-    SimulationSessionService::get().createSimulation({.projectName = name, .worldSize = worldSize, .energy = 0, .adoptSimulationParameters = true});
+    runLongWorkAtOnce(
+        [&] {
+            SimulationSessionService::get().createSimulation({.projectName = name, .worldSize = worldSize, .energy = 0, .adoptSimulationParameters = true});
+        },
+        onEnd);
 }
 
 void TestToolContext::loadSimulation(SimulationDesc simulation, std::function<void(std::exception_ptr failure)> onEnd)

@@ -24,7 +24,7 @@ public:
     RealVector2D getViewSize() const override { return {1920, 1080}; }
     float getZoom() const override { return 1.0f; }
     void setView(RealVector2D const&, float) override {}
-    void newSimulation(std::string const& name, IntVector2D const& worldSize) override;
+    void newSimulation(std::string const& name, IntVector2D const& worldSize, std::function<void(std::exception_ptr failure)> onEnd) override;
     void loadSimulation(SimulationDesc simulation, std::function<void(std::exception_ptr failure)> onEnd) override;
     void renderPicture(IntVector2D const&, int, McpPictureCompletion const& onDone) override { onDone({}); }
     void runLongWork(std::string const&, std::function<void()> work, std::function<void(std::exception_ptr failure)> onEnd) override

@@ -68,15 +68,21 @@ void McpSession::setView(RealVector2D const& center, float zoom)
     _zoom = zoom;
 }
 
-void McpSession::newSimulation(std::string const& name, IntVector2D const& worldSize)
+void McpSession::newSimulation(std::string const& name, IntVector2D const& worldSize, std::function<void(std::exception_ptr failure)> onEnd)
 {
     SimulationSessionService::NewSimulationParameters parameters;
     parameters.projectName = name;
     parameters.worldSize = worldSize;
     parameters.energy = SimulationFacade::get()->getSimulationParameters().externalEnergyAmount.baseValue;
     parameters.adoptSimulationParameters = true;
-    SimulationSessionService::get().createSimulation(parameters);
+    try {
+        SimulationSessionService::get().createSimulation(parameters);
+    } catch (...) {
+        onEnd(std::current_exception());
+        return;
+    }
     setView({static_cast<float>(worldSize.x) / 2, static_cast<float>(worldSize.y) / 2}, InitialZoom);
+    onEnd(nullptr);
 }
 
 void McpSession::loadSimulation(SimulationDesc simulation, std::function<void(std::exception_ptr failure)> onEnd)

@@ -31,7 +31,7 @@ public:
     RealVector2D getViewSize() const override;
     float getZoom() const override;
     void setView(RealVector2D const& center, float zoom) override;
-    void newSimulation(std::string const& name, IntVector2D const& worldSize) override;
+    void newSimulation(std::string const& name, IntVector2D const& worldSize, std::function<void(std::exception_ptr failure)> onEnd) override;
     void loadSimulation(SimulationDesc simulation, std::function<void(std::exception_ptr failure)> onEnd) override;
     // Made at once: the command-line program draws no frames between the pieces of a picture.
     void renderPicture(IntVector2D const& size, int format, McpPictureCompletion const& onDone) override;

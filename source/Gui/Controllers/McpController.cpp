@@ -144,11 +144,14 @@ void McpController::setView(RealVector2D const& center, float zoom)
     Viewport::get().setZoomFactor(zoom);
 }
 
-// The new world keeps all current parameters, the external energy included.
-void McpController::newSimulation(std::string const& name, IntVector2D const& worldSize)
+// The new world keeps all current parameters, the external energy included. Closing a large world takes seconds:
+// it is done as long work.
+void McpController::newSimulation(std::string const& name, IntVector2D const& worldSize, std::function<void(std::exception_ptr failure)> onEnd)
 {
     auto parameters = SimulationFacade::get()->getSimulationParameters();
-    SimulationOriginService::get().createSimulation({name, worldSize, parameters.externalEnergyAmount.baseValue, true});
+    SimulationOriginService::get().startCreatingSimulation(
+        {name, worldSize, parameters.externalEnergyAmount.baseValue, true},
+        [onEnd = std::move(onEnd)](std::optional<std::string> const& error) { onEnd(error ? std::make_exception_ptr(std::runtime_error(*error)) : nullptr); });
 }
 
 // The engine builds the world as long work; the view and the origin follow it, as when a user opens a file.

@@ -39,12 +39,6 @@ SimulationOriginService& SimulationOriginService::get()
     return instance;
 }
 
-void SimulationOriginService::createSimulation(SimulationSessionService::NewSimulationParameters const& parameters)
-{
-    SimulationSessionService::get().createSimulation(parameters);
-    adoptCreation(parameters.worldSize);
-}
-
 void SimulationOriginService::startCreatingSimulation(SimulationSessionService::NewSimulationParameters const& parameters, LoadCompletion onDone)
 {
     LongWorkController::get().start(

@@ -20,10 +20,9 @@ public:
 
     using LoadCompletion = std::function<void(std::optional<std::string> const& error)>;
 
-    // Centres the view on the new world at zoom 4 and forgets the origin; throws when the world cannot be made, and
-    // the previous one runs on.
-    void createSimulation(SimulationSessionService::NewSimulationParameters const& parameters);
-    // The same as long work: the view and the origin follow once it has ended, then onDone hears the error.
+    // Replaces the world by an empty one as long work: once it has ended, the view is centred on the new world at
+    // zoom 4 and the origin forgotten, then onDone hears the error, empty on success; after an error the previous
+    // world runs on.
     void startCreatingSimulation(SimulationSessionService::NewSimulationParameters const& parameters, LoadCompletion onDone);
 
     // Loads the world as long work (LongWorkController), so that the window goes on drawing while the engine builds

@@ -1,5 +1,6 @@
 #include "McpSimulationTools.h"
 
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include "Data/Description/WorldSizeBounds.h"
 #include "Data/DescriptionServices/DescEditService.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "McpFailureText.h"
 #include "McpFileKind.h"
 #include "McpFilePaths.h"
 #include "McpLongWork.h"
@@ -69,7 +71,7 @@ std::vector<McpTool> McpSimulationTools::getTools(McpToolContext& context)
 
     McpToolFactory factory(*this);
     return {
-        factory.createSyncTool(
+        factory.createAsyncTool(
             "create_simulation",
             "Replaces the current simulation in KIVO with a new, empty and paused simulation. The simulation parameters of the current simulation "
             "are kept. Omitted world dimensions default to the current ones.",
@@ -110,7 +112,7 @@ bool McpSimulationTools::hasRunningRequests() const
     return _saveTask.isRunning() || _loadTask.isRunning();
 }
 
-McpToolResult McpSimulationTools::createSimulation(boost::json::object const& arguments)
+void McpSimulationTools::createSimulation(boost::json::object const& arguments, McpToolCompletion const& onDone)
 {
     auto simulationFacade = SimulationFacade::get();
     auto size = simulationFacade->getWorldSize();
@@ -120,11 +122,21 @@ McpToolResult McpSimulationTools::createSimulation(boost::json::object const& ar
     if (!name) {
         name = NameGeneratorService::get().createSimulationName();
     }
-    _context->newSimulation(*name, size);
-    _context->showMessage("New simulation");
-    return textResult(
-        "Created the empty simulation '" + *name + "' with a world size of " + std::to_string(size.x) + " x " + std::to_string(size.y) + ". The simulation is "
-        + (simulationFacade->isSimulationRunning() ? "running" : "paused") + ".");
+    _context->newSimulation(*name, size, [this, name = *name, size, onDone](std::exception_ptr failure) {
+        McpToolResult result;
+        try {
+            if (failure) {
+                std::rethrow_exception(failure);
+            }
+            _context->showMessage("New simulation");
+            result = textResult(
+                "Created the empty simulation '" + name + "' with a world size of " + std::to_string(size.x) + " x " + std::to_string(size.y)
+                + ". The simulation is " + (SimulationFacade::get()->isSimulationRunning() ? "running" : "paused") + ".");
+        } catch (std::exception const& exception) {
+            result = McpToolResult::error(McpFailureText::describe("create_simulation", exception));
+        }
+        onDone(result);
+    });
 }
 
 // The world is read and rebuilt as long work: seconds on a large world.

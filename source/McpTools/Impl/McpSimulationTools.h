@@ -21,7 +21,7 @@ public:
 private:
     McpSimulationTools() = default;
 
-    McpToolResult createSimulation(boost::json::object const& arguments);
+    void createSimulation(boost::json::object const& arguments, McpToolCompletion const& onDone);
     void resizeWorld(boost::json::object const& arguments, McpToolCompletion const& onDone);
     void saveSimulation(boost::json::object const& arguments, McpToolCompletion const& onDone);
     void loadSimulation(boost::json::object const& arguments, McpToolCompletion const& onDone);

@@ -32,7 +32,9 @@ public:
     virtual float getZoom() const = 0;
     virtual void setView(RealVector2D const& center, float zoom) = 0;
 
-    virtual void newSimulation(std::string const& name, IntVector2D const& worldSize) = 0;
+    // Replaces the world by an empty one, as long work on a host that draws frames (see runLongWork); onEnd hears
+    // once, on the main thread: null, or what refused the new world, after which the previous world runs on.
+    virtual void newSimulation(std::string const& name, IntVector2D const& worldSize, std::function<void(std::exception_ptr failure)> onEnd) = 0;
     // Replaces the world by the given one, as long work on a host that draws frames (see runLongWork). onEnd hears
     // once, on the main thread: null, or a std::runtime_error with the host's reason when loading failed, after which
     // the previous world runs on.

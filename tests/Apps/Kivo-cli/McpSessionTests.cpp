@@ -109,7 +109,13 @@ TEST_F(McpSessionTests, newSimulationCentresTheViewOnTheNewWorld)
 {
     _session->setView({1, 1}, 2.0f);
 
-    _session->newSimulation("agent world", {800, 600});
+    int ends = 0;
+    _session->newSimulation("agent world", {800, 600}, [&ends](std::exception_ptr failure) {
+        EXPECT_FALSE(failure);
+        ++ends;
+    });
+
+    EXPECT_EQ(1, ends) << "ended before the call returns";
 
     EXPECT_EQ((IntVector2D{800, 600}), _simulation->getWorldSize());
     EXPECT_EQ((RealVector2D{400, 300}), _session->getViewCenter());

@@ -191,6 +191,26 @@ TEST_F(McpLongWorkTests, aWorldOpenedForAnAgentIsBuiltAsLongWorkAndAnsweredOnceI
     EXPECT_EQ((RealVector2D{120, 80}), Viewport::get().getCenterInWorldPos());
 }
 
+// A new empty world for an agent replaces the running one as long work too.
+TEST_F(McpLongWorkTests, aNewWorldForAnAgentReplacesTheRunningOneAsLongWork)
+{
+    auto answer = callAsync("create_simulation", {{"width", 240}, {"height", 160}, {"project_name", "for the agent"}});
+    bool seenRunning = false;
+    ASSERT_TRUE(runFramesUntil([&] {
+        auto& longWork = LongWorkController::get();
+        if (longWork.isRunning() && longWork.getDescription() == "Creating the world for the agent ...") {
+            seenRunning = true;
+            EXPECT_EQ(std::future_status::timeout, answer.wait_for(std::chrono::milliseconds(0))) << "answered only once the world runs";
+        }
+        return answer.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+    }));
+    EXPECT_TRUE(seenRunning);
+    auto result = answer.get();
+    EXPECT_EQ("Created the empty simulation 'for the agent' with a world size of 240 x 160. The simulation is paused.", result.text);
+    EXPECT_EQ((IntVector2D{240, 160}), SimulationFacade::get()->getWorldSize());
+    EXPECT_EQ((RealVector2D{120, 80}), Viewport::get().getCenterInWorldPos());
+}
+
 // A call refused by its checks is answered in the pass that takes it up, with no long work; a failure of the work
 // is answered as it always was.
 TEST_F(McpLongWorkTests, refusalsAnswerWithoutLongWorkAndAFailedWorkWithItsOwnText)

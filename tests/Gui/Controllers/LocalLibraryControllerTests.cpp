@@ -169,8 +169,8 @@ TEST_F(LocalLibraryControllerTests, loadingAnotherSimulationSwitchesTheAutosaveO
 {
     controller.setAutosaveEnabled(true);
     runFrame();
-    SimulationOriginService::get().createSimulation({"other", {50, 50}, 0, false});
-    runFrame();
+    SimulationOriginService::get().startCreatingSimulation({"other", {50, 50}, 0, false}, {});
+    runFrames(2);
     EXPECT_FALSE(controller.isAutosaveEnabled());
 }
 
