@@ -38,7 +38,7 @@ namespace
         return rgba;
     }
 
-    // Work that cannot tell its share shows a block that sweeps along the bar, so that a still bar means a still window.
+    // The engine's work cannot tell its share: a block sweeps along the bar, so that a still bar means a still window.
     void drawSweepingBar()
     {
         auto width = ImGui::GetContentRegionAvail().x;
@@ -117,15 +117,8 @@ void LongWorkScreen::draw()
     if (ImGui::Begin("##long work", nullptr, flags)) {
         ImGui::TextWrapped("%s", work.getDescription().c_str());
         ImGui::Spacing();
-        auto const& progress = work.getProgress();
-        if (auto fraction = progress.getFraction()) {
-            char percentage[16];
-            std::snprintf(percentage, sizeof(percentage), "%d %%", static_cast<int>(*fraction * 100));
-            ImGui::ProgressBar(static_cast<float>(*fraction), {-1, 0}, percentage);
-        } else {
-            drawSweepingBar();
-        }
-        auto step = progress.getStep();
+        drawSweepingBar();
+        auto step = work.getProgress().getStep();
         char seconds[32];
         std::snprintf(seconds, sizeof(seconds), "%.1f s", work.getSecondsRunning());
         ImGui::TextDisabled("%s%s%s", step.c_str(), step.empty() ? "" : " · ", seconds);

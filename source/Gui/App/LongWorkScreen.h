@@ -7,8 +7,8 @@
 #include "Rendering/Interface/TextureService.h"
 
 // The frame of the main loop while long work runs on its thread: the world and the windows as the last whole frame
-// showed them, dimmed, and a box with what is being done, for how long and, where known, the share done. It asks
-// nothing of the simulation facade, which belongs to the work meanwhile, and runs no window.
+// showed them, dimmed, and a box with what is being done and for how long. It asks nothing of the simulation facade,
+// which belongs to the work meanwhile, and runs no window.
 class LongWorkScreen
 {
 public:

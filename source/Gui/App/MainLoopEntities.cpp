@@ -83,7 +83,7 @@ void registerMainLoopEntities()
     SimulationView::get().init();
     MainLoopController::get().init();
     // Processed last of all: an agent's call that starts long work comes after what the user started in the same
-    // frame and waits for it; before it, the user's start would find the agent's work waiting and be refused.
+    // frame and waits for it.
     registry.add(&McpController::get());
     registry.add(&LogWindow::get());
     // Processed from the last to the first: the interaction controller routes the mouse after the editing

@@ -31,6 +31,12 @@ namespace
     auto const EnabledKey = "settings.mcp server.enabled";
     constexpr int DefaultPort = 8765;
     constexpr int PngFormat = 1;
+
+    // A world the session service refused, as the tools hear of the host's failures.
+    std::exception_ptr toFailure(std::optional<std::string> const& error)
+    {
+        return error ? std::make_exception_ptr(std::runtime_error(*error)) : nullptr;
+    }
 }
 
 McpController& McpController::get()
@@ -151,7 +157,7 @@ void McpController::newSimulation(std::string const& name, IntVector2D const& wo
     auto parameters = SimulationFacade::get()->getSimulationParameters();
     SimulationOriginService::get().startCreatingSimulation(
         {name, worldSize, parameters.externalEnergyAmount.baseValue, true},
-        [onEnd = std::move(onEnd)](std::optional<std::string> const& error) { onEnd(error ? std::make_exception_ptr(std::runtime_error(*error)) : nullptr); });
+        [onEnd = std::move(onEnd)](std::optional<std::string> const& error) { onEnd(toFailure(error)); });
 }
 
 // The engine builds the world as long work; the view and the origin follow it, as when a user opens a file.
@@ -163,7 +169,7 @@ void McpController::loadSimulation(SimulationDesc simulation, std::function<void
         std::nullopt,
         std::nullopt,
         std::nullopt,
-        [onEnd = std::move(onEnd)](std::optional<std::string> const& error) { onEnd(error ? std::make_exception_ptr(std::runtime_error(*error)) : nullptr); });
+        [onEnd = std::move(onEnd)](std::optional<std::string> const& error) { onEnd(toFailure(error)); });
 }
 
 void McpController::renderPicture(IntVector2D const& size, int format, McpPictureCompletion const& onDone)

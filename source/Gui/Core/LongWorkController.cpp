@@ -6,23 +6,16 @@
 #include "Base/LoggingService.h"
 #include "SteadyClock.h"
 
-void LongWorkProgress::setStep(std::string const& step, std::optional<double> fraction)
+void LongWorkProgress::setStep(std::string const& step)
 {
     std::lock_guard lock(_mutex);
     _step = step;
-    _fraction = fraction;
 }
 
 std::string LongWorkProgress::getStep() const
 {
     std::lock_guard lock(_mutex);
     return _step;
-}
-
-std::optional<double> LongWorkProgress::getFraction() const
-{
-    std::lock_guard lock(_mutex);
-    return _fraction;
 }
 
 LongWorkController& LongWorkController::get()

@@ -9,18 +9,16 @@
 #include <string>
 #include <thread>
 
-// What long work says of itself while it runs: the step it is at and, where it can tell, the share done.
+// What long work says of itself while it runs: the step it is at.
 class LongWorkProgress
 {
 public:
-    void setStep(std::string const& step, std::optional<double> fraction = std::nullopt);
+    void setStep(std::string const& step);
     std::string getStep() const;
-    std::optional<double> getFraction() const;
 
 private:
     mutable std::mutex _mutex;
     std::string _step;
-    std::optional<double> _fraction;
 };
 
 // Runs one piece of long work on the simulation facade (a flashback, a world loaded or rebuilt) on a thread of

@@ -46,21 +46,16 @@ void SimulationOriginService::startCreatingSimulation(SimulationSessionService::
         [parameters](LongWorkProgress&) { SimulationSessionService::get().createSimulation(parameters); },
         [this, worldSize = parameters.worldSize, onDone = std::move(onDone)](std::optional<std::string> const& error) {
             if (!error) {
-                adoptCreation(worldSize);
+                auto& viewport = Viewport::get();
+                viewport.setCenterInWorldPos({static_cast<float>(worldSize.x) * 0.5f, static_cast<float>(worldSize.y) * 0.5f});
+                viewport.setZoomFactor(4.0f);
+                forgetOrigin();
+                ++_changeCounter;
             }
             if (onDone) {
                 onDone(error);
             }
         });
-}
-
-void SimulationOriginService::adoptCreation(IntVector2D const& worldSize)
-{
-    auto& viewport = Viewport::get();
-    viewport.setCenterInWorldPos({static_cast<float>(worldSize.x) * 0.5f, static_cast<float>(worldSize.y) * 0.5f});
-    viewport.setZoomFactor(4.0f);
-    forgetOrigin();
-    ++_changeCounter;
 }
 
 void SimulationOriginService::startLoadingSimulation(
@@ -71,7 +66,8 @@ void SimulationOriginService::startLoadingSimulation(
     std::optional<std::filesystem::path> const& localFile,
     LoadCompletion onDone)
 {
-    LoadTarget target{description._center, description._zoom, origin, nameInLibrary, localFile};
+    auto center = description._center;
+    auto zoom = description._zoom;
     LongWorkController::get().start(
         whatIsDone,
         // Mutable, so that the world moves into the engine and its flashback without another copy of its objects.
@@ -80,25 +76,20 @@ void SimulationOriginService::startLoadingSimulation(
                 throw KivoException(*error);
             }
         },
-        [this, target = std::move(target), onDone = std::move(onDone)](std::optional<std::string> const& error) {
-            adoptLoad(target, error);
+        [this, center, zoom, origin, nameInLibrary, localFile, onDone = std::move(onDone)](std::optional<std::string> const& error) {
+            // After a failed load the previous world runs on, seen as before.
+            if (!error) {
+                Viewport::get().setCenterInWorldPos(center);
+                Viewport::get().setZoomFactor(zoom);
+                _origin = origin;
+                _nameInLibrary = nameInLibrary;
+                _localFile = localFile;
+            }
+            ++_changeCounter;
             if (onDone) {
                 onDone(error);
             }
         });
-}
-
-// After a failed load the previous world runs on, seen as before.
-void SimulationOriginService::adoptLoad(LoadTarget const& target, std::optional<std::string> const& error)
-{
-    if (!error) {
-        Viewport::get().setCenterInWorldPos(target.center);
-        Viewport::get().setZoomFactor(target.zoom);
-        _origin = target.origin;
-        _nameInLibrary = target.nameInLibrary;
-        _localFile = target.localFile;
-    }
-    ++_changeCounter;
 }
 
 std::string SimulationOriginService::getExitOriginKeyBase()

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "Base/Vector2D.h"
 #include "Data/Description/SimulationDesc.h"
 #include "Engine/Interface/SimulationSessionService.h"
 
@@ -54,16 +53,6 @@ public:
     static std::string getExitOriginKeyBase();
 
 private:
-    struct LoadTarget
-    {
-        RealVector2D center;
-        float zoom = 0;
-        std::optional<std::string> origin;
-        std::optional<std::string> nameInLibrary;
-        std::optional<std::filesystem::path> localFile;
-    };
-    void adoptLoad(LoadTarget const& target, std::optional<std::string> const& error);
-    void adoptCreation(IntVector2D const& worldSize);
     void forgetOrigin();
 
     std::optional<std::string> _origin;

@@ -34,3 +34,14 @@ std::string McpFailureText::describe(std::string const& toolName, std::exception
         + "' failed on an internal error of the program; the details are in its log. Check the world with inspect_objects or "
           "get_simulation_info before going on.";
 }
+
+std::string McpFailureText::describe(std::string const& toolName, std::exception_ptr const& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (std::exception const& exception) {
+        return describe(toolName, exception);
+    } catch (...) {
+        return describe(toolName, std::runtime_error("unknown"));
+    }
+}

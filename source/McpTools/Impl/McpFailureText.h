@@ -10,4 +10,6 @@
 namespace McpFailureText
 {
     std::string describe(std::string const& toolName, std::exception const& exception);
+    // The same for a failure heard of later, such as the end of the host's long work.
+    std::string describe(std::string const& toolName, std::exception_ptr const& failure);
 }

@@ -13,16 +13,18 @@ void McpLongWork::run(
     Reply reply,
     McpToolCompletion const& onDone)
 {
-    context.runLongWork(description, std::move(work), [toolName, reply = std::move(reply), onDone](std::exception_ptr failure) {
-        McpToolResult result;
-        try {
-            if (failure) {
-                std::rethrow_exception(failure);
-            }
-            result = reply();
-        } catch (std::exception const& exception) {
-            result = McpToolResult::error(McpFailureText::describe(toolName, exception));
-        }
-        onDone(result);
-    });
+    context.runLongWork(
+        description, std::move(work), [toolName, reply = std::move(reply), onDone](std::exception_ptr failure) { onDone(answer(toolName, failure, reply)); });
+}
+
+McpToolResult McpLongWork::answer(std::string const& toolName, std::exception_ptr const& failure, Reply const& reply)
+{
+    if (failure) {
+        return McpToolResult::error(McpFailureText::describe(toolName, failure));
+    }
+    try {
+        return reply();
+    } catch (std::exception const& exception) {
+        return McpToolResult::error(McpFailureText::describe(toolName, exception));
+    }
 }

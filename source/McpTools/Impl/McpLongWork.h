@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -21,4 +22,7 @@ namespace McpLongWork
         std::function<void()> work,
         Reply reply,
         McpToolCompletion const& onDone);
+
+    // The reply to a call whose engine part ended, here or in the host, with the given failure or none.
+    McpToolResult answer(std::string const& toolName, std::exception_ptr const& failure, Reply const& reply);
 }

@@ -8,7 +8,7 @@
 #include "Base/StringHelper.h"
 #include "Data/Description/ValueBounds.h"
 #include "Data/DescriptionServices/DescValidationService.h"
-#include "Data/DescriptionServices/MassOperationService.h"
+#include "Data/DescriptionServices/MassOperations.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "McpLongWork.h"
 #include "McpTextResult.h"
@@ -24,11 +24,7 @@ namespace
     int constexpr MaxColorIndex = 9;
 
     template <typename T>
-    struct Range
-    {
-        T min;
-        T max;
-    };
+    using Range = MassOperations::Range<T>;
 
     template <typename T, typename Getter>
     std::optional<Range<T>>
@@ -63,69 +59,6 @@ namespace
             return McpArguments::getOptionalInt(arguments, name, minimum, maximum);
         });
     }
-
-    // What an agent asked for, read from the arguments before the work and applied in it.
-    struct MassOperations
-    {
-        std::optional<std::vector<int>> objectColors;
-        std::optional<std::vector<int>> genomeColors;
-        std::optional<Range<float>> energyRange;
-        std::optional<Range<int>> ageRange;
-        std::optional<Range<int>> countdownRange;
-        bool newLineageIds = false;
-        std::optional<Range<float>> glowRange;
-        std::optional<MutationRatesDesc> mutationRates;
-        std::optional<bool> metaMutations;
-
-        bool any() const
-        {
-            return objectColors || genomeColors || energyRange || ageRange || countdownRange || newLineageIds || glowRange || mutationRates || metaMutations;
-        }
-
-        // The labels of what was applied, in their order.
-        std::vector<std::string> applyTo(ContentDesc& content) const
-        {
-            auto const& service = MassOperationService::get();
-            std::vector<std::string> labels;
-            if (objectColors) {
-                service.randomizeObjectColors(content, *objectColors);
-                labels.emplace_back("object colors");
-            }
-            if (genomeColors) {
-                service.randomizeGenomeColors(content, *genomeColors);
-                labels.emplace_back("genome colors");
-            }
-            if (energyRange) {
-                service.randomizeEnergies(content, energyRange->min, energyRange->max);
-                labels.emplace_back("energies");
-            }
-            if (ageRange) {
-                service.randomizeAges(content, ageRange->min, ageRange->max);
-                labels.emplace_back("ages");
-            }
-            if (countdownRange) {
-                service.randomizeCountdowns(content, countdownRange->min, countdownRange->max);
-                labels.emplace_back("detonator countdowns");
-            }
-            if (newLineageIds) {
-                service.assignNewLineageIds(content);
-                labels.emplace_back("lineage ids");
-            }
-            if (glowRange) {
-                service.randomizeGlow(content, glowRange->min, glowRange->max);
-                labels.emplace_back("fluid glow");
-            }
-            if (mutationRates) {
-                service.setMutationRates(content, *mutationRates);
-                labels.emplace_back("mutation rates");
-            }
-            if (metaMutations) {
-                service.setApplyMetaMutations(content, *metaMutations);
-                labels.emplace_back("meta-mutation flags");
-            }
-            return labels;
-        }
-    };
 
     std::string joinLabels(std::vector<std::string> const& labels)
     {

@@ -1,6 +1,5 @@
 #include "McpSimulationTools.h"
 
-#include <exception>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -10,7 +9,6 @@
 #include "Data/Description/WorldSizeBounds.h"
 #include "Data/DescriptionServices/DescEditService.h"
 #include "Engine/Interface/SimulationFacade.h"
-#include "McpFailureText.h"
 #include "McpFileKind.h"
 #include "McpFilePaths.h"
 #include "McpLongWork.h"
@@ -123,19 +121,12 @@ void McpSimulationTools::createSimulation(boost::json::object const& arguments, 
         name = NameGeneratorService::get().createSimulationName();
     }
     _context->newSimulation(*name, size, [this, name = *name, size, onDone](std::exception_ptr failure) {
-        McpToolResult result;
-        try {
-            if (failure) {
-                std::rethrow_exception(failure);
-            }
+        onDone(McpLongWork::answer("create_simulation", failure, [&] {
             _context->showMessage("New simulation");
-            result = textResult(
+            return textResult(
                 "Created the empty simulation '" + name + "' with a world size of " + std::to_string(size.x) + " x " + std::to_string(size.y)
                 + ". The simulation is " + (SimulationFacade::get()->isSimulationRunning() ? "running" : "paused") + ".");
-        } catch (std::exception const& exception) {
-            result = McpToolResult::error(McpFailureText::describe("create_simulation", exception));
-        }
-        onDone(result);
+        }));
     });
 }
 

@@ -261,11 +261,7 @@ void McpViewTools::takeScreenshot(boost::json::object const& arguments, McpToolC
     auto text = describeScreenshot(width, *height, center, visibleSize.x, coveredHeight);
     _context->renderPicture({width, *height}, isPng ? PngFormat : JpegFormat, [onDone, text, isPng](McpPictureOutcome const& outcome) {
         if (outcome.failure) {
-            try {
-                std::rethrow_exception(outcome.failure);
-            } catch (std::exception const& exception) {
-                onDone(McpToolResult::error(McpFailureText::describe("take_screenshot", exception)));
-            }
+            onDone(McpToolResult::error(McpFailureText::describe("take_screenshot", outcome.failure)));
             return;
         }
         onDone(McpToolResult{

@@ -10,7 +10,7 @@
 #include "Base/GlobalSettings.h"
 #include "Base/Math.h"
 #include "Data/Description/ValueBounds.h"
-#include "Data/DescriptionServices/MassOperationService.h"
+#include "Data/DescriptionServices/MassOperations.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Engine/Interface/SimulationSessionService.h"
 #include "Gui/Core/GuiStyleService.h"
@@ -259,54 +259,33 @@ bool MassEditDialog::isAnyOperationChosen() const
 // closes meanwhile.
 void MassEditDialog::onExecute()
 {
-    auto cellColors = _randomizeCellColors ? checkedIndices(_checkedCellColors) : std::vector<int32_t>{};
-    auto genomeColors = _randomizeGenomeColors ? checkedIndices(_checkedGenomeColors) : std::vector<int32_t>{};
-    auto edit = [cellColors,
-                 genomeColors,
-                 randomizeEnergies = _randomizeEnergies,
-                 minEnergy = _minEnergy,
-                 maxEnergy = _maxEnergy,
-                 randomizeAges = _randomizeAges,
-                 minAge = _minAge,
-                 maxAge = _maxAge,
-                 randomizeCountdowns = _randomizeCountdowns,
-                 minCountdown = _minCountdown,
-                 maxCountdown = _maxCountdown,
-                 randomizeLineageIds = _randomizeLineageIds,
-                 randomizeGlow = _randomizeGlow,
-                 minGlow = _minGlow,
-                 maxGlow = _maxGlow,
-                 mutationRates = _randomizeMutationRates ? std::optional<MutationRatesDesc>(_mutationRates) : std::nullopt](ContentDesc& content) {
-        auto const& operations = MassOperationService::get();
-        if (!cellColors.empty()) {
-            operations.randomizeObjectColors(content, cellColors);
-        }
-        if (!genomeColors.empty()) {
-            operations.randomizeGenomeColors(content, genomeColors);
-        }
-        if (randomizeEnergies) {
-            operations.randomizeEnergies(content, minEnergy, maxEnergy);
-        }
-        if (randomizeAges) {
-            operations.randomizeAges(content, minAge, maxAge);
-        }
-        if (randomizeCountdowns) {
-            operations.randomizeCountdowns(content, minCountdown, maxCountdown);
-        }
-        if (randomizeLineageIds) {
-            operations.assignNewLineageIds(content);
-        }
-        if (randomizeGlow) {
-            operations.randomizeGlow(content, minGlow, maxGlow);
-        }
-        if (mutationRates) {
-            operations.setMutationRates(content, *mutationRates);
-        }
-    };
+    MassOperations operations;
+    if (_randomizeCellColors && anyChecked(_checkedCellColors)) {
+        operations.objectColors = checkedIndices(_checkedCellColors);
+    }
+    if (_randomizeGenomeColors && anyChecked(_checkedGenomeColors)) {
+        operations.genomeColors = checkedIndices(_checkedGenomeColors);
+    }
+    if (_randomizeEnergies) {
+        operations.energyRange = {_minEnergy, _maxEnergy};
+    }
+    if (_randomizeAges) {
+        operations.ageRange = {_minAge, _maxAge};
+    }
+    if (_randomizeCountdowns) {
+        operations.countdownRange = {_minCountdown, _maxCountdown};
+    }
+    operations.newLineageIds = _randomizeLineageIds;
+    if (_randomizeGlow) {
+        operations.glowRange = {_minGlow, _maxGlow};
+    }
+    if (_randomizeMutationRates) {
+        operations.mutationRates = _mutationRates;
+    }
     auto restrictToSelection = _restrictToSelection;
     LongWorkController::get().start(
         restrictToSelection ? "Editing the selected objects ..." : "Editing all objects of the world ...",
-        [edit, restrictToSelection](LongWorkProgress& progress) {
+        [operations, restrictToSelection](LongWorkProgress& progress) {
             auto facade = SimulationFacade::get();
             progress.setStep("reading the objects");
             auto timestep = facade->getCurrentTimestep();
@@ -314,7 +293,7 @@ void MassEditDialog::onExecute()
             auto worldSize = facade->getWorldSize();
             auto content = restrictToSelection ? facade->getSelectedSimulationData(true) : facade->getSimulationData();
             progress.setStep("editing them");
-            edit(content);
+            operations.applyTo(content);
             progress.setStep("putting them into the world");
             if (restrictToSelection) {
                 facade->removeSelectedObjects(true);
