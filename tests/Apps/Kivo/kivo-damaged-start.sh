@@ -68,6 +68,15 @@ wait_for_end() {
   kivo_pid=
 }
 
+# Waits until no signal waits for the program any more: its handler has taken the last one sent.
+wait_until_signals_taken() {
+  for _ in $(seq 1000); do
+    awk '/^(SigPnd|ShdPnd):/ && $2 !~ /^0+$/ { pending = 1 } END { exit pending }' "/proc/$kivo_pid/status" 2>/dev/null && return 0
+    sleep 0.005
+  done
+  fail "the signal did not reach the program"
+}
+
 expect_save_on_exit_written() {
   [ "$(stat -c %Y "$work/run/autosave/autosave.sim")" -gt 946684800 ] || fail "the save on exit was not written"
   ! grep -q "KIVO crashed" "$work/run/log.txt" || fail "the program crashed: $(grep -A3 "KIVO crashed" "$work/run/log.txt")"
@@ -112,13 +121,14 @@ sleep 2
 import -window root "$work/stored-windows-moved-into-the-screen.png"
 stop_kivo
 
-# Signals from outside close it like its window, without asking. Each is sent twice at once, as a script's two
-# kills, timeout's copy to the process group or Ctrl+C pressed twice do: one request.
+# Signals from outside close it like its window, without asking. Each comes again right after the first has reached
+# the program, as a script's second kill, timeout's copy to the process group or Ctrl+C pressed twice do: one request.
 for signal in TERM INT HUP; do
   start_kivo '"settings.display.mode": "window"'
   touch -d "2000-01-01" "$work/run/autosave/autosave.sim"
   sleep 2
   kill -s "$signal" "$kivo_pid"
+  wait_until_signals_taken
   kill -s "$signal" "$kivo_pid"
   wait_for_end
   [ "$exit_code" -eq 0 ] || fail "SIG$signal sent twice: exit code $exit_code instead of 0; standard error: $(cat "$work/run/stderr.txt")"
