@@ -3,6 +3,8 @@
 #include <array>
 #include <atomic>
 #include <csignal>
+#include <cstdint>
+#include <ctime>
 
 #include "Base/DefaultSignalAction.h"
 
@@ -11,9 +13,16 @@ namespace
     constexpr std::array Signals = {SIGTERM, SIGINT, SIGHUP};
     constexpr std::array<char const*, Signals.size()> SignalNames = {"SIGTERM", "SIGINT", "SIGHUP"};
 
+    // About a second: far more than the microseconds between the copies of one request, far less than a person
+    // waits before insisting.
+    constexpr int64_t SameRequestNs = 1'000'000'000;
+
     // The only state shared with the handler, which may run on any thread of the process.
     std::atomic<int> receivedSignal = 0;
     static_assert(std::atomic<int>::is_always_lock_free);
+    // When the first close signal came on the monotonic clock; 0 until the handler that took it has noted it.
+    std::atomic<int64_t> firstReceivedNs = 0;
+    static_assert(std::atomic<int64_t>::is_always_lock_free);
 
     std::atomic<CloseSignals::LastAction> lastAction = nullptr;
     static_assert(std::atomic<CloseSignals::LastAction>::is_always_lock_free);
@@ -22,11 +31,26 @@ namespace
     std::array<bool, Signals.size()> taken{};
     std::array<struct sigaction, Signals.size()> previousActions{};
 
-    // Only async-signal-safe calls; the second signal ends the process with its default action.
+    // clock_gettime is async-signal-safe; the monotonic clock does not jump when the wall clock is set.
+    int64_t readMonotonicNs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    }
+
+    // Only async-signal-safe calls; a signal later than the same request ends the process with its default action.
     void onCloseSignal(int signalNumber)
     {
+        auto const nowNs = readMonotonicNs();
         int none = 0;
         if (receivedSignal.compare_exchange_strong(none, signalNumber)) {
+            firstReceivedNs.store(nowNs);
+            return;
+        }
+        // No time yet: the handler of the first runs on another thread right now, so this signal came with it.
+        auto const firstNs = firstReceivedNs.load();
+        if (firstNs == 0 || nowNs - firstNs < SameRequestNs) {
             return;
         }
         if (auto action = lastAction.load()) {
@@ -79,12 +103,6 @@ std::optional<int> CloseSignals::getReceived()
 {
     auto signalNumber = receivedSignal.load();
     return signalNumber == 0 ? std::nullopt : std::optional<int>(signalNumber);
-}
-
-void CloseSignals::noteReceived(int signalNumber)
-{
-    int none = 0;
-    receivedSignal.compare_exchange_strong(none, signalNumber);
 }
 
 std::string CloseSignals::getName(int signalNumber)

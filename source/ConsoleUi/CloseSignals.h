@@ -5,11 +5,13 @@
 
 // SIGTERM, SIGINT and SIGHUP (a shutdown, a logout, Ctrl+C in the starting terminal) end both programs in order:
 // kivo closes as its window does and saves on exit, kivo-cli stops its run and writes its output. The handler
-// only notes the signal; the program looks at it between frames or time steps. A second signal ends the process
+// only notes the signal; the program looks at it between frames or time steps. A close signal within a second of
+// the first is the same request: `timeout` sends its signal to the program and then to its process group, service
+// managers and scripts repeat theirs, a person presses Ctrl+C twice. A close signal later than that ends the process
 // at once with the signal's default action, so that a save that hangs can still be cut short.
 namespace CloseSignals
 {
-    // Async-signal-safe; run by the handler just before a second signal ends the process.
+    // Async-signal-safe; run by the handler just before a later signal ends the process.
     using LastAction = void (*)();
 
     // Main thread. Takes over the three signals until remove, except one that is ignored (nohup).
@@ -21,9 +23,6 @@ namespace CloseSignals
 
     // The first close signal received, whether or not it was taken; safe to ask from any thread.
     std::optional<int> getReceived();
-
-    // Counts a signal that another handler caught (console mode takes Ctrl+C itself) as the first close signal.
-    void noteReceived(int signalNumber);
 
     // "SIGTERM", "SIGINT" or "SIGHUP"; the number for any other signal.
     std::string getName(int signalNumber);

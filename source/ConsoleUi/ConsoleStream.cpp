@@ -1,5 +1,6 @@
 #include "ConsoleStream.h"
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -61,13 +62,18 @@ ConsoleStream& ConsoleStream::error()
 void ConsoleStream::takeOverStandardStreams()
 {
     std::signal(SIGPIPE, SIG_IGN);
-    for (auto [descriptor, stream] : {std::pair{STDOUT_FILENO, &out()}, std::pair{STDERR_FILENO, &error()}}) {
-        if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF) {
-            auto const placeholder = open("/dev/null", O_WRONLY);
-            if (placeholder >= 0 && placeholder != descriptor) {
-                dup2(placeholder, descriptor);
-                close(placeholder);
-            }
+    // In the order of their numbers, so that each open takes the lowest free one: the closed descriptor itself.
+    std::array<std::pair<int, ConsoleStream*>, 3> const descriptors = {{{STDIN_FILENO, nullptr}, {STDOUT_FILENO, &out()}, {STDERR_FILENO, &error()}}};
+    for (auto [descriptor, stream] : descriptors) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        auto const placeholder = open("/dev/null", stream ? O_WRONLY : O_RDONLY);
+        if (placeholder >= 0 && placeholder != descriptor) {
+            dup2(placeholder, descriptor);
+            close(placeholder);
+        }
+        if (stream) {
             stream->_closedAtStart = true;
         }
     }

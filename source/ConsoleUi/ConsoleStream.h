@@ -19,8 +19,9 @@ public:
 
     // First in each program's main, before any file is opened or thread started. SIGPIPE is ignored, so that a
     // write to a reader that has gone fails with EPIPE instead of ending the process; children started later must
-    // get the default action back. A standard descriptor that was closed at the start (2>&-) gets /dev/null, so
-    // that no file the program opens takes its number and receives console text, and its stream counts as gone.
+    // get the default action back. A standard descriptor that was closed at the start (<&-, 2>&-) gets /dev/null,
+    // so that no file the program opens takes its number and receives console text or is read as keys; a closed
+    // stdout or stderr counts as gone.
     static void takeOverStandardStreams();
 
     // `name` says in the log which stream went away ("standard output").

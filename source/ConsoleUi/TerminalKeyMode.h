@@ -3,7 +3,7 @@
 // Puts the terminal on stdin into a mode in which single keys can be read without echo and without Enter.
 // Ctrl+C still raises SIGINT. The previous settings come back on leave, at process exit and on the first SIGINT,
 // SIGTERM, SIGHUP or SIGQUIT, which then goes on to the handler it had before, so a shell is never left without
-// echo, also when a second signal ends the process at once.
+// echo, also when a later signal ends the process at once.
 // Used on the main thread only.
 namespace TerminalKeyMode
 {

@@ -1,6 +1,8 @@
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -30,7 +32,9 @@ namespace
     }
 }
 
-TEST_P(CloseSignalsTests, theFirstSignalIsReportedOnceByNameAndTheSecondEndsTheProcessWithIt)
+// Copies of one request come microseconds apart (timeout signals the program and then its process group); the one
+// after a second and a half is a new request.
+TEST_P(CloseSignalsTests, theFirstSignalIsReportedOnceByNameThoseRightAfterItAreTheSameRequestAndALaterOneEndsTheProcess)
 {
     auto signalNumber = GetParam();
     EXPECT_EXIT(
@@ -40,11 +44,15 @@ TEST_P(CloseSignalsTests, theFirstSignalIsReportedOnceByNameAndTheSecondEndsTheP
                 _exit(2);
             }
             raise(signalNumber);
+            for (int copy : {signalNumber, SIGTERM, SIGINT, SIGHUP}) {
+                raise(copy);
+            }
             auto received = CloseSignals::takeReceived();
             if (received != signalNumber || CloseSignals::takeReceived() || CloseSignals::getReceived() != signalNumber) {
                 _exit(3);
             }
             say(("first " + CloseSignals::getName(signalNumber) + " noted\n").c_str());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             raise(signalNumber);
             _exit(4);
         },
@@ -53,24 +61,6 @@ TEST_P(CloseSignalsTests, theFirstSignalIsReportedOnceByNameAndTheSecondEndsTheP
 }
 
 INSTANTIATE_TEST_SUITE_P(CloseSignals, CloseSignalsTests, testing::Values(SIGTERM, SIGINT, SIGHUP));
-
-TEST(CloseSignalHandlingTests, aCtrlCThatConsoleModeCaughtCountsAsTheFirstCloseSignal)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            CloseSignals::install();
-            CloseSignals::noteReceived(SIGINT);
-            if (CloseSignals::takeReceived() != SIGINT) {
-                _exit(3);
-            }
-            say("Ctrl+C noted\n");
-            raise(SIGTERM);
-            _exit(4);
-        },
-        testing::KilledBySignal(SIGTERM),
-        "Ctrl\\+C noted");
-}
 
 TEST(CloseSignalHandlingTests, anIgnoredSignalStaysIgnoredAndRemoveGivesTheOthersBack)
 {

@@ -57,9 +57,9 @@ protected:
     ConsoleInputKeyTests()
         : _stdinRedirect(STDIN_FILENO, _terminal.slave())
     {
-        ConsoleInput::installCtrlHandler();
+        TerminalKeyMode::enter();
     }
-    ~ConsoleInputKeyTests() override { ConsoleInput::removeCtrlHandler(); }
+    ~ConsoleInputKeyTests() override { TerminalKeyMode::leave(); }
 
     PseudoTerminal _terminal;
     ScopedFileDescriptorRedirect _stdinRedirect;
@@ -99,7 +99,7 @@ TEST_F(ConsoleInputKeyTests, keysAreNotEchoedWhileInstalledAndEchoReturnsAfterRe
     ioctl(_terminal.master(), FIONREAD, &pendingOnMaster);
     EXPECT_EQ(0, pendingOnMaster);
 
-    ConsoleInput::removeCtrlHandler();
+    TerminalKeyMode::leave();
     EXPECT_TRUE(isEchoOn(_terminal.slave()));
 }
 
@@ -118,31 +118,8 @@ TEST(ConsoleInputTests, pollKeyReadsNothingWhenStdinIsNoTerminal)
     close(pipeEnds[1]);
 }
 
-TEST(ConsoleInputTests, interruptSetsStopFlagUntilNextInstall)
-{
-    struct sigaction before
-    {};
-    sigaction(SIGINT, nullptr, &before);
-
-    ConsoleInput::installCtrlHandler();
-    EXPECT_FALSE(ConsoleInput::isStopRequested());
-    raise(SIGINT);
-    EXPECT_TRUE(ConsoleInput::isStopRequested());
-    ConsoleInput::removeCtrlHandler();
-    EXPECT_TRUE(ConsoleInput::isStopRequested());
-
-    ConsoleInput::installCtrlHandler();
-    EXPECT_FALSE(ConsoleInput::isStopRequested());
-    ConsoleInput::installCtrlHandler();
-    ConsoleInput::removeCtrlHandler();
-
-    struct sigaction after
-    {};
-    sigaction(SIGINT, nullptr, &after);
-    EXPECT_EQ(before.sa_handler, after.sa_handler);
-}
-
-TEST(ConsoleInputTests, ctrlCTypedOnControllingTerminalRequestsStop)
+// In key mode the terminal still turns Ctrl+C into SIGINT, a close signal like any other.
+TEST(ConsoleInputTests, ctrlCTypedOnTheControllingTerminalInKeyModeIsACloseSignal)
 {
     PseudoTerminal terminal;
     int ready[2];
@@ -155,16 +132,17 @@ TEST(ConsoleInputTests, ctrlCTypedOnControllingTerminalRequestsStop)
     });
     auto status = runInChild([&] {
         takeAsControllingTerminal(terminal);
-        ConsoleInput::installCtrlHandler();
+        CloseSignals::install();
+        TerminalKeyMode::enter();
         if (write(ready[1], "r", 1) != 1) {
             return 3;
         }
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!ConsoleInput::isStopRequested() && std::chrono::steady_clock::now() < deadline) {
+        while (!CloseSignals::getReceived() && std::chrono::steady_clock::now() < deadline) {
             ConsoleInput::pollKey();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return ConsoleInput::isStopRequested() ? 0 : 1;
+        return CloseSignals::getReceived() == SIGINT ? 0 : 1;
     });
     keyboard.join();
     close(ready[0]);
@@ -179,7 +157,7 @@ TEST(ConsoleInputTests, terminalIsRestoredWhenTerminatedBySignal)
     ASSERT_TRUE(isEchoOn(terminal.slave()));
     auto status = runInChild([&] {
         dup2(terminal.slave(), STDIN_FILENO);
-        ConsoleInput::installCtrlHandler();
+        TerminalKeyMode::enter();
         raise(SIGTERM);
         return 0;
     });
@@ -233,7 +211,7 @@ TEST(ConsoleInputTests, terminalIsRestoredAtExit)
     PseudoTerminal terminal;
     auto status = runInChild([&] {
         dup2(terminal.slave(), STDIN_FILENO);
-        ConsoleInput::installCtrlHandler();
+        TerminalKeyMode::enter();
         std::exit(0);
         return 1;
     });
@@ -248,10 +226,10 @@ TEST(ConsoleInputTests, backgroundJobNeitherConfiguresNorReadsTheTerminal)
         takeAsControllingTerminal(terminal);
         auto backgroundStatus = runInChild([&] {
             setpgid(0, 0);
-            ConsoleInput::installCtrlHandler();
+            TerminalKeyMode::enter();
             terminal.type("q");
             auto key = ConsoleInput::pollKey();
-            ConsoleInput::removeCtrlHandler();
+            TerminalKeyMode::leave();
             return key ? 1 : 0;
         });
         return WIFEXITED(backgroundStatus) ? WEXITSTATUS(backgroundStatus) : 2;

@@ -152,7 +152,8 @@ namespace
             return;
         }
         auto message = "Received " + CloseSignals::getName(*signalNumber) + ": " + stopped
-            + (arguments.outputFile.empty() ? std::string(".") : "; the output file is being written. A second signal ends kivo-cli at once.");
+            + (arguments.outputFile.empty() ? std::string(".")
+                                            : "; the output file is being written. A signal more than a second after this one ends kivo-cli at once.");
         ConsoleOutput::reportInfo(message);
     }
 

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <sstream>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "Base/Const.h"
+#include "Base/LoggingService.h"
 #include "Base/Resources.h"
+#include "ConsoleUi/ConsoleStream.h"
 
 #include "ExitCodes.h"
 
@@ -61,8 +65,18 @@ namespace
               "steps that ran. "
             + std::to_string(ExitCodes::Failure)
             + " when the options are wrong, the run cannot start or the output file cannot be written; an output file that was there is kept. "
-              "Any of these signals stops the run at the next time step; a second one ends kivo-cli at once by that signal (a shell shows 128 "
-              "plus its number) and leaves the output file as it was.";
+              "Any of these signals stops the run at the next time step; one within a second of it is the same request, a later one ends "
+              "kivo-cli at once by that signal (a shell shows 128 plus its number) and leaves the output file as it was.";
+    }
+
+    // Also in the log: a script that closed the console or sends it nowhere still finds why the program did not start.
+    void reportFailure(std::string const& message)
+    {
+        if (message.empty()) {
+            return;
+        }
+        LoggingService::get()->log(LogPriority::Important, message.substr(0, message.find_last_not_of('\n') + 1));
+        ConsoleStream::error().draw(message);
     }
 
     std::string getDebugHelpText()
@@ -129,7 +143,11 @@ CommandLineParseResult CommandLineParser::parse(int argc, char const* const* arg
     try {
         app.parse(argc, argv);
     } catch (CLI::ParseError const& error) {
-        auto exitCode = app.exit(error, std::cout, std::cerr);
+        std::ostringstream help;
+        std::ostringstream failure;
+        auto exitCode = app.exit(error, help, failure);
+        ConsoleStream::out().draw(help.str());
+        reportFailure(failure.str());
         return {.failed = true, .exitCode = exitCode == 0 ? ExitCodes::Success : ExitCodes::Failure};
     }
     return {.failed = false, .exitCode = ExitCodes::Success};

@@ -7,6 +7,6 @@
 namespace CommandLineParser
 {
     // Writes the given values into `arguments`. Help goes to stdout and ends with exit code 0; a parse error is
-    // reported by CLI11 on stderr and ends with exit code 1.
+    // reported with CLI11's message on stderr and in the log and ends with exit code 1.
     CommandLineParseResult parse(int argc, char const* const* argv, CommandLineArguments& arguments);
 }

@@ -1,16 +1,15 @@
 #include "ConsoleModeController.h"
 
-#include <csignal>
 #include <thread>
 
 #include "Base/Const.h"
-#include "ConsoleUi/CloseSignals.h"
 #include "ConsoleUi/ConsoleColor.h"
 #include "ConsoleUi/ConsoleInput.h"
 #include "ConsoleUi/ConsoleStream.h"
 #include "ConsoleUi/ConsoleStyle.h"
 #include "ConsoleUi/ConsoleText.h"
 #include "ConsoleUi/StatusPanelText.h"
+#include "ConsoleUi/TerminalKeyMode.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Browser/BrowserController.h"
 #include "Gui/Controllers/LocalLibraryController.h"
@@ -68,7 +67,7 @@ void ConsoleModeController::activate()
     _savedTpsRestriction = simulation->getTpsRestriction();
     simulation->setSyncSimulationWithRendering(false);
     simulation->setTpsRestriction(std::nullopt);
-    ConsoleInput::installCtrlHandler();
+    TerminalKeyMode::enter();
     WindowController::get().hideWindow();
     ConsoleStyle::init(false);
 
@@ -102,11 +101,7 @@ void ConsoleModeController::process()
     LongWorkController::get().finish();
     updateStatus();
     auto key = ConsoleInput::pollKey();
-    if (ConsoleInput::isStopRequested()) {
-        // Like a Ctrl+C outside console mode: logged, and a second close signal ends the program at once.
-        CloseSignals::noteReceived(SIGINT);
-    }
-    if (ConsoleInput::isStopRequested() || key == 'Q' || key == 'q') {
+    if (key == 'Q' || key == 'q') {
         quit();
         return;
     }
@@ -173,7 +168,7 @@ void ConsoleModeController::updateStatus()
 
 void ConsoleModeController::restore()
 {
-    ConsoleInput::removeCtrlHandler();
+    TerminalKeyMode::leave();
     _statusPanel.finish();
     _status = {};
     auto simulation = SimulationFacade::get();

@@ -1,4 +1,6 @@
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <sys/wait.h>
 
@@ -99,7 +101,7 @@ TEST_F(ConsoleOutputTests, clearScreenWritesSequenceOnlyWithColors)
     EXPECT_EQ(ConsoleStyle::clearScreen(), _output.take());
 }
 
-// The first signal only stops the run; the second ends the process and gives the cursor back on the way.
+// The first signal only stops the run; a later one ends the process and gives the cursor back on the way.
 TEST(ConsoleOutputInterruptTests, theSignalThatEndsTheProcessShowsTheCursorOnlyWithColors)
 {
     for (bool colored : {false, true}) {
@@ -115,6 +117,8 @@ TEST(ConsoleOutputInterruptTests, theSignalThatEndsTheProcessShowsTheCursorOnlyW
             if (write(STDOUT_FILENO, "|", 1) != 1 || CloseSignals::getReceived() != SIGINT) {
                 _exit(3);
             }
+            // Later than the copies of the first request.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             raise(SIGINT);
             _exit(0);
         }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -190,6 +191,27 @@ namespace
         return timeInfo.at("time_step").to_number<uint64_t>();
     }
 
+    // True once no signal waits for the program any more, so its handler has interrupted what it was doing.
+    bool waitForSignalsDelivered(pid_t pid, std::chrono::seconds wait)
+    {
+        auto deadline = std::chrono::steady_clock::now() + wait;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream statusFile("/proc/" + std::to_string(pid) + "/status");
+            std::string line;
+            auto pending = 0;
+            while (std::getline(statusFile, line)) {
+                if ((line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) && line.find_first_not_of("0\t ", 7) != std::string::npos) {
+                    ++pending;
+                }
+            }
+            if (pending == 0) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
     // kivo-cli on a pseudo-terminal of 100 x 30, as in an interactive shell.
     class TerminalSession
     {
@@ -291,27 +313,6 @@ namespace
                 std::string syscall;
                 std::getline(syscallFile, syscall);
                 if (syscall.starts_with(writeSyscall)) {
-                    return true;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            return false;
-        }
-
-        // True once no signal waits for the program any more, so its handler has interrupted what it was doing.
-        bool waitForSignalsDelivered(std::chrono::seconds wait)
-        {
-            auto deadline = std::chrono::steady_clock::now() + wait;
-            while (std::chrono::steady_clock::now() < deadline) {
-                std::ifstream statusFile("/proc/" + std::to_string(_pid) + "/status");
-                std::string line;
-                auto pending = 0;
-                while (std::getline(statusFile, line)) {
-                    if ((line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) && line.find_first_not_of("0\t ", 7) != std::string::npos) {
-                        ++pending;
-                    }
-                }
-                if (pending == 0) {
                     return true;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -794,8 +795,9 @@ TEST_F(KivoCliProgramTests, qOnTheTerminalEndsARunWithoutLimitAndWritesTheOutput
 }
 
 // A script, a service manager or a closed terminal ends kivo-cli with a signal: the first stops the run at the
-// next time step and writes the output, a second ends the program at once and leaves the file that was there.
-TEST_F(KivoCliProgramTests, aCloseSignalStopsEveryKindOfRunAndWritesTheOutputWhileASecondEndsAtOnce)
+// next time step and writes the output, one right after it is the same request, and one more than a second later
+// ends the program at once and leaves the file that was there.
+TEST_F(KivoCliProgramTests, aCloseSignalStopsEveryKindOfRunAndWritesTheOutputWhileALaterOneEndsAtOnce)
 {
     writeInputWorld();
     auto const port = [] {
@@ -870,7 +872,7 @@ TEST_F(KivoCliProgramTests, aCloseSignalStopsEveryKindOfRunAndWritesTheOutputWhi
         ASSERT_TRUE(session.waitForText("tps", std::chrono::seconds(60))) << session.getOutput();
         ASSERT_TRUE(session.holdOutput(std::chrono::seconds(60))) << session.getOutput();
         kill(session.getPid(), SIGINT);
-        EXPECT_TRUE(session.waitForSignalsDelivered(std::chrono::seconds(60)));
+        EXPECT_TRUE(waitForSignalsDelivered(session.getPid(), std::chrono::seconds(60)));
         session.releaseOutput();
         auto exitCode = session.waitForExit(std::chrono::seconds(60));
 
@@ -880,7 +882,32 @@ TEST_F(KivoCliProgramTests, aCloseSignalStopsEveryKindOfRunAndWritesTheOutputWhi
         EXPECT_EQ(_numInputObjects, readOutputWorld()._content._objects.size());
     }
 
-    // The second signal comes while the program is held at its next line, after the first stopped the run.
+    // The same signal again right after the first, once the first has reached the program: a script's kill sent
+    // twice, timeout's copy to the process group. It is the same request: the run stops and writes its output.
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        auto arguments = limited;
+        arguments.insert(arguments.end(), {"--plain", "--no-count-as-active", "-o", "out.sim"});
+        fs::remove(_folder / "out.sim");
+        RedirectedSession session(arguments, _folder);
+        ASSERT_TRUE(session.waitForText("world: 60 x 60", std::chrono::seconds(60))) << session.getOutput();
+        kill(session.getPid(), signalNumber);
+        ASSERT_TRUE(waitForSignalsDelivered(session.getPid(), std::chrono::seconds(60)));
+        kill(session.getPid(), signalNumber);
+        auto status = session.waitForEnd(std::chrono::seconds(60));
+
+        ASSERT_TRUE(WIFEXITED(status)) << signalNumber << session.getOutput();
+        EXPECT_EQ(2, WEXITSTATUS(status)) << session.getOutput();
+        auto const& output = session.getOutput();
+        auto const signalLine = output.find("Received " + signalNames.at(signalNumber) + ": the run was stopped");
+        ASSERT_NE(std::string::npos, signalLine) << output;
+        EXPECT_EQ(std::string::npos, output.find("Received ", signalLine + 1)) << "one request, one message: " << output;
+        auto written = readOutputWorld();
+        EXPECT_GE(written._timestep, StartTimestep);
+        EXPECT_EQ(_numInputObjects, written._content._objects.size());
+    }
+
+    // A second signal a second and a half after the first, while the program is held at its next line: a new
+    // request, which ends the program at once.
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
         auto arguments = limited;
         arguments.insert(arguments.end(), {"--plain", "--no-count-as-active", "-o", "out.sim"});
@@ -889,7 +916,7 @@ TEST_F(KivoCliProgramTests, aCloseSignalStopsEveryKindOfRunAndWritesTheOutputWhi
         ASSERT_TRUE(session.waitForText("world: 60 x 60", std::chrono::seconds(60))) << session.getOutput();
         session.fillPipe();
         kill(session.getPid(), signalNumber);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         kill(session.getPid(), signalNumber);
         auto status = session.waitForEnd(std::chrono::seconds(60));
 
@@ -940,6 +967,14 @@ TEST_F(KivoCliProgramTests, aConsoleThatHasGoneEndsNoRunAndWhatItCouldNotPrintIs
          [] { close(STDERR_FILENO); },
          1,
          {"The console's standard error was closed when the program started", "Could not read from input files."}},
+        {"an option error with stdout and stderr closed",
+         {"-t", "abc"},
+         [] {
+             close(STDOUT_FILENO);
+             close(STDERR_FILENO);
+         },
+         1,
+         {"-t: The value must be a whole number written in decimal digits: abc"}},
     };
     for (auto const& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -996,6 +1031,42 @@ TEST_F(KivoCliProgramTests, aConsoleThatHasGoneEndsNoRunAndWhatItCouldNotPrintIs
     EXPECT_EQ(0, demo.exitCode);
     SimulationDesc demoWorld;
     EXPECT_TRUE(SerializerService::get().deserializeSimulationFromFile(demoWorld, _folder / "demo.sim"));
+}
+
+// A standard descriptor closed at the start gets /dev/null before the program opens a file: else the log would take
+// its number and be read as keys or receive console text.
+TEST_F(KivoCliProgramTests, aStandardDescriptorClosedAtTheStartBecomesNoFileOfTheProgram)
+{
+    writeInputWorld();
+    struct Case
+    {
+        std::string name;
+        std::vector<int> closed;
+    };
+    for (auto const& testCase : std::vector<Case>{{"stdin", {STDIN_FILENO}}, {"stdin, stdout and stderr", {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}}}) {
+        SCOPED_TRACE(testCase.name);
+        fs::remove(_folder / "log.txt");
+        fs::remove(_folder / "out.sim");
+        RedirectedSession session({"--no-count-as-active", "-i", "in.sim", "-o", "out.sim"}, _folder, [&] {
+            for (int descriptor : testCase.closed) {
+                close(descriptor);
+            }
+        });
+        ASSERT_TRUE(waitForLogText("load simulation from", std::chrono::seconds(60))) << readLog();
+        for (int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+            auto const target = fs::read_symlink("/proc/" + std::to_string(session.getPid()) + "/fd/" + std::to_string(descriptor)).string();
+            if (std::find(testCase.closed.begin(), testCase.closed.end(), descriptor) != testCase.closed.end()) {
+                EXPECT_EQ("/dev/null", target) << descriptor;
+            } else {
+                EXPECT_TRUE(target.starts_with("pipe:")) << descriptor << ": " << target;
+            }
+        }
+        kill(session.getPid(), SIGTERM);
+        auto status = session.waitForEnd(std::chrono::seconds(60));
+        ASSERT_TRUE(WIFEXITED(status)) << readLog();
+        EXPECT_EQ(0, WEXITSTATUS(status)) << readLog();
+        EXPECT_EQ(_numInputObjects, readOutputWorld()._content._objects.size());
+    }
 }
 
 // The message of a signal comes before the output is written, which may still fail, and the outcome of the write

@@ -4,8 +4,8 @@
 # the world in a window no larger than the screen, with a log line for each setting it did not take, and tool
 # windows stored off the screen or with an impossible size open where they can be grabbed. ALT+C refuses console
 # mode with a message and leaves the window shown. SIGTERM, SIGINT and SIGHUP (a shutdown, a logout, Ctrl+C in
-# the terminal) close it like its window: the save on exit, a log line and exit code 0; a second signal during
-# the save ends it at once. A window destroyed from outside, and an X server that goes away, end the program
+# the terminal) close it like its window: the save on exit, a log line and exit code 0; the same signal again at
+# once is the same request, and a signal more than a second after the first ends it at once. A window destroyed from outside, and an X server that goes away, end the program
 # with exit code 1, the save on exit and a message that says where it went.
 # Arguments: kivo binary, demo world, scripts/lib folder, work folder.
 set -euo pipefail
@@ -27,11 +27,17 @@ start_kivo() {
   local members="$1"
   kivo_prepare_session "$work/run" "$demo_world"
   sed -i "s/}\$/, $members}/" "$work/run/settings/settings.json"
+  start_kivo_again "with $members"
+}
+
+# Starts kivo on the settings and the autosave that the last run left.
+start_kivo_again() {
+  local what="$1"
   mkdir -p "$work/run/started-here"
   # As from a terminal: a background job of a script would ignore SIGINT.
   (cd "$work/run/started-here" && exec env --default-signal=INT "$kivo" > "$work/run/stdout.txt" 2> "$work/run/stderr.txt" < /dev/null) &
   kivo_pid=$!
-  window=$(kivo_wait_for_window "Kivo - Simulation" 90) || fail "no world appeared with $members; standard error: $(cat "$work/run/stderr.txt")"
+  window=$(kivo_wait_for_window "Kivo - Simulation" 90) || fail "no world appeared $what; standard error: $(cat "$work/run/stderr.txt")"
 }
 
 stop_kivo() {
@@ -60,6 +66,15 @@ wait_for_end() {
   exit_code=0
   wait "$kivo_pid" || exit_code=$?
   kivo_pid=
+}
+
+# Waits until no signal waits for the program any more: its handler has taken the last one sent.
+wait_until_signals_taken() {
+  for _ in $(seq 1000); do
+    awk '/^(SigPnd|ShdPnd):/ && $2 !~ /^0+$/ { pending = 1 } END { exit pending }' "/proc/$kivo_pid/status" 2>/dev/null && return 0
+    sleep 0.005
+  done
+  fail "the signal did not reach the program"
 }
 
 expect_save_on_exit_written() {
@@ -106,29 +121,60 @@ sleep 2
 import -window root "$work/stored-windows-moved-into-the-screen.png"
 stop_kivo
 
-# Signals from outside close it like its window, without asking.
+# Signals from outside close it like its window, without asking. Each comes again right after the first has reached
+# the program, as a script's second kill, timeout's copy to the process group or Ctrl+C pressed twice do: one request.
 for signal in TERM INT HUP; do
   start_kivo '"settings.display.mode": "window"'
   touch -d "2000-01-01" "$work/run/autosave/autosave.sim"
   sleep 2
   kill -s "$signal" "$kivo_pid"
+  wait_until_signals_taken
+  kill -s "$signal" "$kivo_pid"
   wait_for_end
-  [ "$exit_code" -eq 0 ] || fail "SIG$signal: exit code $exit_code instead of 0; standard error: $(cat "$work/run/stderr.txt")"
+  [ "$exit_code" -eq 0 ] || fail "SIG$signal sent twice: exit code $exit_code instead of 0; standard error: $(cat "$work/run/stderr.txt")"
   expect_log "Received SIG$signal: closing kivo as if its window were closed"
   expect_save_on_exit_written
 done
-# The second signal once the first is taken: the save on exit and the shutdown that follow take longer than
-# the look at the log.
-start_kivo '"settings.display.mode": "window"'
-kill -s TERM "$kivo_pid"
-for _ in $(seq 500); do
-  grep -qF "Received SIGTERM" "$work/run/log.txt" && break
-  sleep 0.02
+# The save on exit opens again.
+mv "$work/run/log.txt" "$work/run/log-of-the-signal.txt"
+start_kivo_again "from the save on exit"
+for _ in $(seq 300); do
+  grep -qF "initialize simulation" "$work/run/log.txt" && break
+  sleep 0.2
 done
-kill -s TERM "$kivo_pid"
-wait_for_end
-[ "$exit_code" -eq 143 ] || fail "a second SIGTERM during the save on exit: exit code $exit_code instead of 143 (ended by the signal)"
-! grep -qF "user interface shut down" "$work/run/log.txt" || fail "the second SIGTERM did not end the program at once"
+expect_log "load simulation from $work/run/autosave/autosave.sim"
+! grep -qF "could not be read" "$work/run/log.txt" || fail "the save on exit does not open: $(grep -F "could not be read" "$work/run/log.txt")"
+stop_kivo
+# A signal more than a second after the first, during the save on exit: the program is held between the two, as a
+# hanging save would hold it, and ends at once when it goes on, leaving the autosave that was there. A hold that
+# came only after the save (a busy machine) is tried again.
+held_during_save=false
+for _ in $(seq 5); do
+  start_kivo '"settings.display.mode": "window"'
+  touch -d "2000-01-01" "$work/run/autosave/autosave.sim"
+  autosave_time=$(stat -c %Y "$work/run/autosave/autosave.sim")
+  kill -s TERM "$kivo_pid"
+  for _ in $(seq 1000); do
+    grep -qF "Received SIGTERM" "$work/run/log.txt" && break
+    sleep 0.01
+  done
+  kill -s STOP "$kivo_pid"
+  if [ "$(stat -c %Y "$work/run/autosave/autosave.sim")" -ne "$autosave_time" ]; then
+    kill -s CONT "$kivo_pid"
+    wait_for_end
+    continue
+  fi
+  held_during_save=true
+  sleep 1.5
+  kill -s TERM "$kivo_pid"
+  kill -s CONT "$kivo_pid"
+  wait_for_end
+  break
+done
+[ "$held_during_save" = true ] || fail "the program could not be held during its save on exit"
+[ "$exit_code" -eq 143 ] || fail "a SIGTERM 1.5 s after the first: exit code $exit_code instead of 143 (ended by the signal)"
+! grep -qF "user interface shut down" "$work/run/log.txt" || fail "the later SIGTERM did not end the program at once"
+[ "$(stat -c %Y "$work/run/autosave/autosave.sim")" -eq "$autosave_time" ] || fail "the later SIGTERM did not keep the autosave that was there"
 
 # Console mode without a terminal: ALT+C, held a little longer each time until a frame sees it.
 start_kivo '"settings.display.mode": "window"'
