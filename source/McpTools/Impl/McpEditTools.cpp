@@ -13,6 +13,7 @@
 #include "McpSelectionTools.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
+#include "McpValueBounds.h"
 #include "McpWorldPosition.h"
 #include "Network/McpArguments.h"
 
@@ -249,6 +250,18 @@ void McpEditTools::setSelectionMotion(
     _context->onSelectionChanged();
 }
 
+void McpEditTools::checkRotationVelocities(boost::json::object const& arguments, float angularVelocity) const
+{
+    auto includeClusters = readIncludeClusters(arguments);
+    requireSelection();
+    auto simulationFacade = SimulationFacade::get();
+    auto turned = simulationFacade->getSelectedSimulationData(includeClusters);
+    DescEditService::get().setRotationVelocities(turned, angularVelocity, simulationFacade->getWorldSize());
+    // The rotation leaves the energy particles as they are.
+    turned._energies.clear();
+    checkResultingValues(turned);
+}
+
 McpToolResult McpEditTools::setSelectionVelocity(boost::json::object const& arguments)
 {
     auto vx = McpArguments::getFloat(arguments, "vx", -MaxVelocity, MaxVelocity);
@@ -260,6 +273,7 @@ McpToolResult McpEditTools::setSelectionVelocity(boost::json::object const& argu
 McpToolResult McpEditTools::setSelectionAngularVelocity(boost::json::object const& arguments)
 {
     auto angularVelocity = McpArguments::getFloat(arguments, "angular_velocity", -MaxAngularVelocity, MaxAngularVelocity);
+    checkRotationVelocities(arguments, angularVelocity);
     setSelectionMotion(arguments, std::nullopt, angularVelocity);
     return textResult("Set the angular velocity of the selection to " + formatShortest(angularVelocity) + " degrees per time step.");
 }
