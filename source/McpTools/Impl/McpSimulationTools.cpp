@@ -157,7 +157,8 @@ void McpSimulationTools::resizeWorld(boost::json::object const& arguments, McpTo
             return textResult(
                 "Resized the world from " + std::to_string(oldSize.x) + " x " + std::to_string(oldSize.y) + " to " + std::to_string(newSize.x) + " x "
                 + std::to_string(newSize.y) + "."
-                + (*parametersClamped ? " Parameters bounded by the world size, such as the radii of layers, were reduced to the new size." : ""));
+                + (*parametersClamped ? " Parameters bounded by the world size, such as the radii and positions of layers, were brought into the new size."
+                                      : ""));
         },
         onDone);
 }
