@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -182,7 +183,8 @@ TEST_F(McpEditToolsTests, angularVelocitiesThatWouldGiveVelocitiesBeyondTheirBou
     // The ends of a row of 130 lie 64.5 from its centre: at 90 degrees per step they would move at 101.3.
     _simulationFacade->newSimulation(0, {400, 80}, _simulationFacade->getSimulationParameters());
     createRectangle(130, 1, {200, 40});
-    auto const tooFast = foresee(90);
+    auto tooFast = foresee(90);
+    std::ranges::sort(tooFast._objects, {}, &ObjectDesc::_id);
     auto const beyond = std::ranges::find_if(tooFast._objects, [](ObjectDesc const& object) { return std::abs(object._vel.y) > 100; });
     ASSERT_NE(tooFast._objects.end(), beyond);
     // The engine hands out a world of many blocks in no fixed order, so the refusal is compared by id.

@@ -1,5 +1,6 @@
 #include "McpEditTools.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -257,8 +258,10 @@ void McpEditTools::checkRotationVelocities(boost::json::object const& arguments,
     auto simulationFacade = SimulationFacade::get();
     auto turned = simulationFacade->getSelectedSimulationData(includeClusters);
     DescEditService::get().setRotationVelocities(turned, angularVelocity, simulationFacade->getWorldSize());
-    // The rotation leaves the energy particles as they are.
+    // The rotation leaves the energy particles as they are. The engine hands out the objects in no fixed order;
+    // by id, the same world names the same object.
     turned._energies.clear();
+    std::ranges::sort(turned._objects, {}, &ObjectDesc::_id);
     checkResultingValues(turned);
 }
 
