@@ -149,7 +149,7 @@ TEST_F(GenomeMassEditTest, anEditLeavingAValueNoGenomeCanHoldIsRefused)
     auto message = getErrorMessage([&] { GenomeMassEditService::get().apply(_content, {}, {infiniteAngle}); });
     EXPECT_EQ(
         "The edits would leave genome " + std::to_string(original._genomes[0]._id)
-            + " with a value outside its range in 'frontAngle': it must be a finite number. Nothing was changed.",
+            + " with a value outside its range in 'frontAngle': it must be at most the largest float, 3.4028235e+38. Nothing was changed.",
         message);
     EXPECT_EQ(original, _content);
 }

@@ -224,8 +224,21 @@ TEST_F(McpCreatorToolsTests, badArgumentsAreRefusedWithoutChangingTheWorld)
         {"create_object", R"({"material":"Solid"})", "'material' must be one of solid, fluid, free_cell, energy_particle."},
         {"create_object", R"({"material":3})", "'material' must be a string."},
         {"create_object", R"({"y":5})", "Specify both 'x' and 'y' or neither."},
-        {"create_object", R"({"x":100,"y":5})", "The position (100.0, 5.0) of 'x' and 'y' lies outside the world of size 100 x 80."},
-        {"create_object", R"({"x":5,"y":80})", "The position (5.0, 80.0) of 'x' and 'y' lies outside the world of size 100 x 80."},
+        {"create_object",
+         R"({"x":100,"y":5})",
+         "The position (100.0, 5.0) of 'x' and 'y' lies outside the world of size 100 x 80; as a float, x is 100, and the world holds x from 0 to 99.99999."},
+        {"create_object",
+         R"({"x":5,"y":80})",
+         "The position (5.0, 80.0) of 'x' and 'y' lies outside the world of size 100 x 80; as a float, y is 80, and the world holds y from 0 to 79.99999."},
+        // Decided on the floats that would be stored: 99.9999999 rounds to 100, -1e-40 stays below 0.
+        {"create_object",
+         R"({"x":99.9999999,"y":79.9999999})",
+         "The position (100.0, 80.0) of 'x' and 'y' lies outside the world of size 100 x 80; as a float, x is 100, and the world holds x from 0 to "
+         "99.99999; as a float, y is 80, and the world holds y from 0 to 79.99999."},
+        {"create_object",
+         R"({"x":-1e-40,"y":5})",
+         "The position (-0.0, 5.0) of 'x' and 'y' lies outside the world of size 100 x 80; as a float, x is -1e-40, and the world holds x from 0 to "
+         "99.99999."},
         {"create_object", R"({"x":-0.5,"y":5})", "The position (-0.5, 5.0) of 'x' and 'y' lies outside the world of size 100 x 80."},
         {"create_object", R"({"x":1234.5,"y":5})", "The position (1,234.5, 5.0) of 'x' and 'y' lies outside the world of size 100 x 80."},
         {"create_object", R"({"x":1e18,"y":5})", "The position (1e+18, 5.0) of 'x' and 'y' lies outside the world of size 100 x 80."},
@@ -274,7 +287,10 @@ TEST_F(McpCreatorToolsTests, badArgumentsAreRefusedWithoutChangingTheWorld)
         {"create_rectangle",
          R"({"horizontal_objects":2,"vertical_objects":2,"center_x":50,"center_y":-1e30})",
          "The position (50.0, -1e+30) of 'center_x' and 'center_y' lies outside the world of size 100 x 80."},
-        {"create_polygon", R"({"points":[[10,10],[20,10],[20,80]]})", "The position (20.0, 80.0) of 'points'[2] lies outside the world of size 100 x 80."},
+        {"create_polygon",
+         R"({"points":[[10,10],[20,10],[20,80]]})",
+         "The position (20.0, 80.0) of 'points'[2] lies outside the world of size 100 x 80; as a float, y is 80, and the world holds y from 0 to "
+         "79.99999."},
     });
 
     // A number beyond the float range is named as sent, not as the infinity it would become.

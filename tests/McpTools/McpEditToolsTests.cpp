@@ -1,13 +1,18 @@
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
 
 #include "Base/StringHelper.h"
+#include "Data/Description/ValueBounds.h"
+#include "Data/DescriptionServices/DescEditService.h"
 #include "McpWorldEditingTestSupport.h"
 
 class McpEditToolsTests : public McpWorldEditingTest
 {
 protected:
+    static constexpr float Pi = 3.14159265f;
+
     bool areConnected(ObjectDesc const& a, ObjectDesc const& b) const { return a.isConnectedTo(b._id) && b.isConnectedTo(a._id); }
 
     std::string selectionCounts(int objects, int particles, int spawningPoints) const
@@ -149,6 +154,55 @@ TEST_F(McpEditToolsTests, velocitiesAreSetRotatingAndMadeUniform)
     }
 }
 
+// The check foresees the velocities the engine gives, also of a structure across the border, which turns
+// about its own centre; where one would leave its bound, the call is refused as the multipliers refuse copies.
+TEST_F(McpEditToolsTests, angularVelocitiesThatWouldGiveVelocitiesBeyondTheirBoundAreRefused)
+{
+    auto foresee = [&](float angularVelocity) {
+        auto result = _simulationFacade->getSelectedSimulationData(false);
+        DescEditService::get().setRotationVelocities(result, angularVelocity, _simulationFacade->getWorldSize());
+        return result;
+    };
+    auto expectForeseen = [&](ContentDesc const& foreseen) {
+        auto const turned = world();
+        for (auto const& object : foreseen._objects) {
+            auto const& inWorld = turned.getObjectRef(object._id);
+            EXPECT_NEAR(object._vel.x, inWorld._vel.x, 0.001f) << object._id;
+            EXPECT_NEAR(object._vel.y, inWorld._vel.y, 0.001f) << object._id;
+        }
+    };
+
+    createRectangle(10, 1, {1, 40});
+    auto const acrossTheBorder = foresee(85);
+    callText("set_selection_angular_velocity", {{"angular_velocity", 85}});
+    expectForeseen(acrossTheBorder);
+    auto const objects = world()._objects;
+    auto const fastest = std::ranges::max(objects, {}, [](ObjectDesc const& object) { return std::abs(object._vel.y); });
+    EXPECT_NEAR(4.5f * 85 * Pi / 180, std::abs(fastest._vel.y), 0.001f) << "the ends lie 4.5 from the centre, not 99 apart";
+
+    // The ends of a row of 130 lie 64.5 from its centre: at 90 degrees per step they would move at 101.3.
+    _simulationFacade->newSimulation(0, {400, 80}, _simulationFacade->getSimulationParameters());
+    createRectangle(130, 1, {200, 40});
+    auto tooFast = foresee(90);
+    std::ranges::sort(tooFast._objects, {}, &ObjectDesc::_id);
+    auto const beyond = std::ranges::find_if(tooFast._objects, [](ObjectDesc const& object) { return std::abs(object._vel.y) > 100; });
+    ASSERT_NE(tooFast._objects.end(), beyond);
+    // The engine hands out a world of many blocks in no fixed order, so the refusal is compared by id.
+    auto const before = world();
+    EXPECT_EQ(
+        "The result would give object " + std::to_string(beyond->_id) + " a value of " + ValueBounds::format(beyond->_vel.y)
+            + " in 'vel', which must be between -100 and 100. Nothing was changed.",
+        callError("set_selection_angular_velocity", {{"angular_velocity", 90}}));
+    auto const after = world();
+    ASSERT_EQ(before._objects.size(), after._objects.size());
+    for (auto const& object : before._objects) {
+        EXPECT_EQ(object, after.getObjectRef(object._id));
+    }
+    auto const justWithin = foresee(85);
+    callText("set_selection_angular_velocity", {{"angular_velocity", 85}});
+    expectForeseen(justWithin);
+}
+
 TEST_F(McpEditToolsTests, copiedContentIsPastedWithFreshIdsAsTheSelection)
 {
     createRectangle(4, 1, {50, 40});
@@ -245,6 +299,9 @@ TEST_F(McpEditToolsTests, badArgumentsAndEmptySelectionsChangeNothing)
     expectRefusedWithoutChange({
         {"paste_selection", R"({"x":"1"})", "'x' must be a number."},
         {"paste_selection", R"({"x":1e30,"y":10})", "The position (1e+30, 10.0) of 'x' and 'y' lies outside the world of size 100 x 80."},
-        {"paste_selection", R"({"x":10,"y":80})", "The position (10.0, 80.0) of 'x' and 'y' lies outside the world of size 100 x 80."},
+        {"paste_selection",
+         R"({"x":10,"y":80})",
+         "The position (10.0, 80.0) of 'x' and 'y' lies outside the world of size 100 x 80; as a float, y is 80, and the world holds y from 0 to "
+         "79.99999."},
     });
 }

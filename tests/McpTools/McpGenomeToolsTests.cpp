@@ -470,7 +470,7 @@ TEST_F(McpGenomeToolsTest, saveGenomeWritesFilesOnlyWhereAllowed)
              + (folder / "missing.genome").string() + "': The file '" + (folder / "missing.genome").string() + "' does not exist."},
         {"save_genome",
          R"({"file_path": ")" + (folder / "c.genome").string() + R"(", "genome": {"frontAngle": 1e39}})",
-         "'frontAngle' must be a finite number."},
+         "'frontAngle' must be at most the largest float, 3.4028235e+38."},
     });
     EXPECT_FALSE(std::filesystem::exists(folder / "c.genome"));
     std::filesystem::remove_all(folder);
@@ -483,12 +483,22 @@ TEST_F(McpGenomeToolsTest, seedsAreCreatedAndGenomesInjected)
         {"inject_genome", R"({"genome": {"genes": [{"nodes": [{}]}]}})", "No creature is selected. Select creatures with select_area or select_at first."},
         {"create_seed",
          R"({"x": 100, "y": 5, "genome": {"genes": [{"nodes": [{}]}]}})",
-         "The position (100.0, 5.0) of 'x' and 'y' lies outside the world of size 100 x 80."},
+         "The position (100.0, 5.0) of 'x' and 'y' lies outside the world of size 100 x 80; as a float, x is 100, and the world holds x from 0 to "
+         "99.99999."},
         {"create_seed",
          R"({"x": 5, "y": -0.5, "genome": {"genes": [{"nodes": [{}]}]}})",
          "The position (5.0, -0.5) of 'x' and 'y' lies outside the world of size 100 x 80."},
         {"create_seed", R"({"x": 5, "y": 5, "genome": {"genes": []}})", "The genome has no genes."},
         {"create_seed", R"({"x": 5, "y": 5, "color": 10, "genome": {}})", "'color' must be between 0 and 9."},
+        // Refused as mass_edit_genomes refuses them, not corrected into values the agent never gave.
+        {"create_seed", R"({"x": 5, "y": 5, "genome": {"genes": [{"stiffness": -1e-46, "nodes": [{}]}]}})", "'genes[0].stiffness' must be between 0 and 1."},
+        {"create_seed",
+         R"({"x": 5, "y": 5, "genome": {"genes": [{"connectionDistance": 14.000001, "nodes": [{}]}]}})",
+         "'genes[0].connectionDistance' must be between 0 and 14."},
+        {"create_seed", R"({"x": 5, "y": 5, "genome": {"genes": [{"nodes": [{}, {"color": 10}]}]}})", "'genes[0].nodes[1].color' must be between 0 and 9."},
+        {"create_seed",
+         R"({"x": 5, "y": 5, "genome": {"genes": [{"nodes": [{"constructor": {"numBranches": 7}}]}]}})",
+         "'genes[0].nodes[0].constructor.numBranches' must be between 1 and 6."},
     });
 
     auto text = callText("create_seed", arguments(R"({"x": 0, "y": 0, "color": 2, "genome": {"name": "seeded", "genes": [{"nodes": [{}, {}]}]}})"));

@@ -319,7 +319,15 @@ TEST_F(McpInspectionToolsTests, valuesOutsideTheirBoundsAreRefused)
         {"change_object", R"({"id":")" + solid + R"(","object":{"stiffness":-0.5}})", "'stiffness' must be between 0 and 1."},
         {"change_object", R"({"id":")" + cell + R"(","object":{"type":{"cell":{"usableEnergy":-1}}}})", "'type.cell.usableEnergy'" + energyRule},
         {"change_object", R"({"id":")" + cell + R"(","creature":{"accumulatedMutations":-2}})", "'accumulatedMutations' must be at least 0."},
-        {"change_object", R"({"id":")" + cell + R"(","object":{"type":{"cell":{"eventPos":[3.5e38,1e30]}}}})", "'type.cell.eventPos' must be a finite number."},
+        {"change_object",
+         R"({"id":")" + cell + R"(","object":{"type":{"cell":{"eventPos":[3.5e38,1e30]}}}})",
+         "'type.cell.eventPos' must be at most the largest float, 3.4028235e+38."},
+        {"change_object",
+         R"({"id":")" + cell + R"(","creature":{"accumulatedMutations":1e39}})",
+         "'accumulatedMutations' must be at most the largest float, 3.4028235e+38."},
+        {"change_object",
+         R"({"id":")" + cell + R"(","object":{"type":{"cell":{"eventPos":[1,-1e39]}}}})",
+         "'type.cell.eventPos' must be at least the lowest float, -3.4028235e+38."},
         {"change_object", R"({"id":")" + cell + R"(","object":{"type":{"cell":{"nodeIndex":1000000}}}})", "'type.cell.nodeIndex' must be between 0 and 65535."},
         {"change_object", R"({"id":")" + cell + R"(","object":{"type":{"cell":{"geneIndex":100000}}}})", "'type.cell.geneIndex' must be between 0 and 65535."},
         {"change_object",
@@ -357,13 +365,19 @@ TEST_F(McpInspectionToolsTests, positionsOutsideTheWorldAreRefused)
     auto solid = std::to_string(_solidId);
     auto cell = std::to_string(_cellIds[0]);
     auto energy = std::to_string(_energyId);
-    auto outside = [](std::string const& position) { return "The position " + position + " of 'pos' in 'object' lies outside the world of size 100 x 80."; };
+    auto outside = [](std::string const& position, std::string const& reason = "") {
+        return "The position " + position + " of 'pos' in 'object' lies outside the world of size 100 x 80" + reason + ".";
+    };
     expectRefusedWithoutChange({
         {"change_object", R"({"id":")" + solid + R"(","object":{"pos":[1e12,40]}})", outside("(1e+12, 40.0)")},
         {"change_object", R"({"id":")" + solid + R"(","object":{"pos":[50,-3.4e38]}})", outside("(50.0, -3.4e+38)")},
-        {"change_object", R"({"id":")" + solid + R"(","object":{"pos":[100,40]}})", outside("(100.0, 40.0)")},
+        {"change_object",
+         R"({"id":")" + solid + R"(","object":{"pos":[100,40]}})",
+         outside("(100.0, 40.0)", "; as a float, x is 100, and the world holds x from 0 to 99.99999")},
         {"change_object", R"({"id":")" + cell + R"(","object":{"pos":[-0.5,40]}})", outside("(-0.5, 40.0)")},
-        {"change_object", R"({"id":")" + energy + R"(","object":{"pos":[50,80]}})", outside("(50.0, 80.0)")},
+        {"change_object",
+         R"({"id":")" + energy + R"(","object":{"pos":[50,80]}})",
+         outside("(50.0, 80.0)", "; as a float, y is 80, and the world holds y from 0 to 79.99999")},
         {"change_object", R"({"id":")" + energy + R"(","object":{"pos":[1e30,1]}})", outside("(1e+30, 1.0)")},
     });
 

@@ -81,6 +81,58 @@ TEST_F(McpParameterToolsTests, valuesAreSetByPathAndClampedIntoTheirRange)
     EXPECT_EQ(1.0f, friction());
 }
 
+// A point is held to its published range as a number is, each component by itself, and says so; a smaller
+// world brings it into its new range.
+TEST_F(McpParameterToolsTests, pointsAreClampedIntoTheirPublishedRangePerComponent)
+{
+    callText("add_layer");
+    auto const path = std::string("Location.Position (x,y)");
+    auto const published = findParameter("Location", path, 1);
+    EXPECT_EQ(boost::json::array({0, 0}), published.at("min"));
+    EXPECT_EQ(boost::json::array({100, 80}), published.at("max"));
+
+    struct Case
+    {
+        boost::json::array given;
+        boost::json::array kept;
+        bool adjusted;
+    };
+    for (auto const& [given, kept, adjusted] : std::vector<Case>{
+             {{-5, -5}, {0, 0}, true},
+             {{1000, 1000}, {100, 80}, true},
+             {{3.4e38, -3.4e38}, {100, 0}, true},
+             {{20, 1e30}, {20, 80}, true},
+             {{50, 40}, {50, 40}, false},
+         }) {
+        auto reply = setParameters({{{"path", path}, {"location", 1}, {"value", given}}});
+        auto const& changed = reply.at("changed").at(0);
+        EXPECT_EQ(kept, changed.at("value")) << given;
+        EXPECT_EQ(adjusted, changed.at("adjusted").as_bool()) << given;
+    }
+
+    callText("resize_world", {{"width", 2}, {"height", 2}});
+    auto const locations = boost::json::parse(callText("list_locations")).at("locations").as_array();
+    EXPECT_EQ(boost::json::array({2, 2}), locations.at(1).at("position"));
+}
+
+// The lowest value get_parameters publishes is the lowest the clamp lets through: "Normal energy" is lifted by
+// "Minimum energy".
+TEST_F(McpParameterToolsTests, thePublishedLowestValueIsTheAppliedOne)
+{
+    auto const path = std::string("Cell life cycle.Normal energy");
+    setParameters({change("Cell life cycle.Minimum energy", 50)});
+    EXPECT_EQ(50, findParameter("Cell life cycle", path).at("min").to_number<double>());
+    auto reply = setParameters({change(path, 10)});
+    EXPECT_EQ(boost::json::value(50), reply.at("changed").at(0).at("value").as_array().at(0)) << "10 is lifted to the minimum energy of every colour";
+    EXPECT_TRUE(reply.at("changed").at(0).at("adjusted").as_bool());
+
+    setParameters({{{"path", "Cell life cycle.Minimum energy"}, {"color", 3}, {"value", 20}}});
+    auto const perColor = findParameter("Cell life cycle", path).at("min").as_array();
+    ASSERT_EQ(10, perColor.size());
+    EXPECT_EQ(50, perColor.at(0).to_number<double>());
+    EXPECT_EQ(20, perColor.at(3).to_number<double>());
+}
+
 TEST_F(McpParameterToolsTests, aRejectedChangeLeavesAllParametersUnchanged)
 {
     auto before = friction();

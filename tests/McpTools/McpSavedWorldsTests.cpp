@@ -37,6 +37,7 @@ namespace
     public:
         using McpSessionTest::callError;
         using McpSessionTest::callText;
+        using McpSessionTest::callTool;
 
         void loadDemo() { callText("load_simulation", {{"file_path", KIVO_DEMO_WORLD}}); }
 
@@ -87,8 +88,8 @@ namespace
         test.callText("add_layer");
         auto const reply = test.callText("resize_world", {{"width", 10}, {"height", 10}, {"scale_content", true}});
         EXPECT_EQ(
-            "Resized the world from 320 x 200 to 10 x 10. Parameters bounded by the world size, such as the radii of layers, were reduced to the new "
-            "size.",
+            "Resized the world from 320 x 200 to 10 x 10. Parameters bounded by the world size, such as the radii and positions of layers, were "
+            "brought into the new size.",
             reply);
     }
 
@@ -101,6 +102,22 @@ namespace
                 + "; the count follows the cells in the world, and change_object neither adds nor removes one.",
             test.callError("change_object", {{"id", std::to_string(cellId)}, {"creature", {{"numCells", numCells + 7}}}}));
         test.callText("change_object", {{"id", std::to_string(cellId)}, {"creature", {{"numCells", numCells}}}});
+    }
+
+    // Every faster rotation is refused before it changes anything; the fastest one allowed saves clean.
+    void turnTheDemoAsFastAsAllowed(McpSavedWorldsTests& test)
+    {
+        test.loadDemo();
+        test.callText("select_area", {{"x1", 0}, {"y1", 0}, {"x2", 320}, {"y2", 200}});
+        for (int angularVelocity = 90; angularVelocity > 0; --angularVelocity) {
+            auto const reply = test.callTool("set_selection_angular_velocity", {{"angular_velocity", angularVelocity}});
+            if (!reply.at("isError").as_bool()) {
+                return;
+            }
+            std::string const message(reply.at("content").at(0).at("text").as_string());
+            ASSERT_TRUE(message.ends_with("in 'vel', which must be between -100 and 100. Nothing was changed.")) << message;
+        }
+        ADD_FAILURE() << "no rotation was allowed";
     }
 
     // Each of these rounds to a float within the bound.
@@ -141,5 +158,6 @@ INSTANTIATE_TEST_SUITE_P(
         SavedWorldCase{"newLayer", [](auto& test) { test.callText("add_layer"); }},
         SavedWorldCase{"newLayerThenResizedWithScaledContent", addLayerAndResizeScaled},
         SavedWorldCase{"changeOfACreaturesCountOfCells", setTheCountOfCells},
+        SavedWorldCase{"demoTurnedAsFastAsAllowed", turnTheDemoAsFastAsAllowed},
         SavedWorldCase{"valuesBeyondTheirBoundThatRoundIntoIt", createBeyondBoundsThatRoundIntoThem}),
     [](auto const& info) { return info.param.name; });

@@ -53,6 +53,15 @@ TEST_F(McpSimulationToolsTests, newSimulationsKeepOmittedDimensions)
     EXPECT_EQ("'height' must be between 1 and 10000.", callError("create_simulation", {{"height", 10001}}));
     auto generated = callText("create_simulation");
     EXPECT_TRUE(generated.starts_with("Created the empty simulation '")) << generated;
+
+    // The new world keeps the parameters and brings a layer's position into its smaller size.
+    callText("add_layer");
+    EXPECT_EQ(
+        "Created the empty simulation 'Small' with a world size of 2 x 2. The simulation is paused. Parameters bounded by the world size, such as the "
+        "radii and positions of layers, were brought into the new size.",
+        callText("create_simulation", {{"width", 2}, {"height", 2}, {"project_name", "Small"}}));
+    auto const position = _simulationFacade->getSimulationParameters().layerPosition.layerValues[0];
+    EXPECT_TRUE(position.x <= 2 && position.y <= 2) << position.x << ", " << position.y;
 }
 
 TEST_F(McpSimulationToolsTests, resizingKeepsContentTimeAndCreatesAFlashback)

@@ -154,10 +154,20 @@ std::string ValueOutOfBounds::describeRule() const
 
 std::string ValueOutOfBounds::describeBound() const
 {
-    if (bound.min <= -ValueBounds::LargestFloat && bound.max >= ValueBounds::LargestFloat) {
+    // A bound at the largest float is no bound a client thinks of: a number beyond it (1e39 as a float is an
+    // infinity) is too large, not too small.
+    auto const isUnboundedAbove = bound.max >= ValueBounds::LargestFloat;
+    auto const isUnboundedBelow = bound.min <= -ValueBounds::LargestFloat;
+    if (isUnboundedAbove && value > bound.max) {
+        return "must be at most the largest float, " + formatNumber(ValueBounds::LargestFloat, false);
+    }
+    if (isUnboundedBelow && value < bound.min) {
+        return "must be at least the lowest float, " + formatNumber(-ValueBounds::LargestFloat, false);
+    }
+    if (isUnboundedBelow && isUnboundedAbove) {
         return "must be a finite number";
     }
-    if (bound.max >= ValueBounds::LargestFloat) {
+    if (isUnboundedAbove) {
         return "must be at least " + formatNumber(bound.min, isInteger);
     }
     return "must be between " + formatNumber(bound.min, isInteger) + " and " + formatNumber(bound.max, isInteger);

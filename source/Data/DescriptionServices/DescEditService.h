@@ -27,6 +27,10 @@ public:
     void rotate(ContentDesc& content, float angle) const;
     // Adds a linear and a rotational velocity (about the centre) to objects and energy particles.
     void addVelocity(ContentDesc& content, RealVector2D const& velocity, float angularVelocity) const;
+    // Gives the objects the velocities with which the engine lets a selection turn at angularVelocity degrees
+    // per time step: about the centre of the positions taken on the torus around their circular mean, each
+    // connected structure in one piece. Energy particles keep theirs.
+    void setRotationVelocities(ContentDesc& content, float angularVelocity, IntVector2D const& worldSize) const;
 
     // True when a recorded position lies closer than distance to position. The recorded position is wrapped
     // into the world, the tested one is not, and the distance is taken without wrapping.

@@ -1,6 +1,7 @@
 #include "DescValidationService.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "Base/Math.h"
@@ -65,7 +66,8 @@ namespace
     void correctMutationRates(MutationRatesDesc& rates)
     {
         auto probability = [](float& value) { clampInto(value, 0.0f, 1.0f); };
-        auto sigma = [](float& value) { atLeast(value, 0.0f); };
+        // A sigma beyond the largest float (1e39 read as a float) is an infinity, which no rate may hold.
+        auto sigma = [](float& value) { clampInto(value, 0.0f, std::numeric_limits<float>::max()); };
 
         for (auto* neuron : {&rates._neuronMutation1, &rates._neuronMutation2}) {
             probability(neuron->_nodeProbability);

@@ -21,12 +21,15 @@ namespace
         }
     }
 
-    // A value that is not a number compares false with both bounds and would pass every clamp.
-    void replaceNaN(float& value, float replacement)
+    // One clamp for every number and every component of a point. A value that is not a number compares false
+    // with both bounds and would pass any comparison: it goes to the lower bound. The lower bound wins where a
+    // lower-bound member lifts it above the upper one.
+    float clampToBounds(float value, float lower, float upper)
     {
         if (std::isnan(value)) {
-            value = replacement;
+            return lower;
         }
+        return std::max(std::min(value, upper), lower);
     }
 
     class Clamping
@@ -62,46 +65,20 @@ namespace
 
         void clamp(FloatSpec const& spec)
         {
-            auto upperBound = spec.infinity && !std::holds_alternative<WorldSizeBound>(spec.max) ? std::numeric_limits<float>::infinity()
-                                                                                                 : resolveBound(spec.max, _worldSize);
-            auto lowerBound = std::get<float>(spec.min);
-            auto lowerBoundRef = service().getFloatRef(spec.lowerBoundMember, _parameters, _orderNumber);
-
-            forEachValue(service().getFloatRef(spec.member, _parameters, _orderNumber), [&](float& value, int index) {
-                replaceNaN(value, lowerBound);
-                if (value > upperBound) {
-                    value = upperBound;
-                } else if (value < lowerBound) {
-                    value = lowerBound;
-                }
-                if (lowerBoundRef.value) {
-                    value = std::max(value, lowerBoundRef.value[index]);
-                }
+            auto const allowsInfinity = spec.infinity && !std::holds_alternative<WorldSizeBound>(spec.max);
+            forEachValue(service().getFloatRef(spec.member, _parameters, _orderNumber), [&](float& value, int color) {
+                auto const bounds = ParametersValidationService::get().getFloatBounds(spec, _worldSize, _parameters, _orderNumber, color);
+                value = clampToBounds(value, bounds.min, allowsInfinity ? std::numeric_limits<float>::infinity() : bounds.max);
             });
         }
 
         void clamp(Float2Spec const& spec)
         {
-            if (std::holds_alternative<WorldSizeBound>(spec.max)) {
-                forEachValue(service().getFloat2Ref(spec.member, _parameters, _orderNumber), [&](RealVector2D& value, int) {
-                    replaceNaN(value.x, 0.0f);
-                    replaceNaN(value.y, 0.0f);
-                });
-                return;
-            }
-            auto const& upperBound = std::get<RealVector2D>(spec.max);
-            auto const& lowerBound = std::get<RealVector2D>(spec.min);
-            auto clampComponent = [](float& component, float lower, float upper) {
-                replaceNaN(component, lower);
-                if (component > upper) {
-                    component = upper;
-                } else if (component < lower) {
-                    component = lower;
-                }
-            };
+            auto const lowerBound = resolveBound(spec.min, _worldSize);
+            auto const upperBound = resolveBound(spec.max, _worldSize);
             forEachValue(service().getFloat2Ref(spec.member, _parameters, _orderNumber), [&](RealVector2D& value, int) {
-                clampComponent(value.x, lowerBound.x, upperBound.x);
-                clampComponent(value.y, lowerBound.y, upperBound.y);
+                value.x = clampToBounds(value.x, lowerBound.x, upperBound.x);
+                value.y = clampToBounds(value.y, lowerBound.y, upperBound.y);
             });
         }
 
@@ -124,18 +101,10 @@ namespace
 
         void clamp(ColorPickerSpec const& spec)
         {
-            auto clampChannel = [](float& channel) {
-                replaceNaN(channel, 0.0f);
-                if (channel > 1.0f) {
-                    channel = 1.0f;
-                } else if (channel < 0.0f) {
-                    channel = 0.0f;
-                }
-            };
             forEachValue(service().getColorPickerRef(spec.member, _parameters, _orderNumber), [&](FloatColorRGB& value, int) {
-                clampChannel(value.r);
-                clampChannel(value.g);
-                clampChannel(value.b);
+                value.r = clampToBounds(value.r, 0.0f, 1.0f);
+                value.g = clampToBounds(value.g, 0.0f, 1.0f);
+                value.b = clampToBounds(value.b, 0.0f, 1.0f);
             });
         }
 
@@ -170,4 +139,20 @@ void ParametersValidationService::clampToSpec(IntVector2D const& worldSize, Simu
             clamping.clampEntries(group.parameters);
         }
     }
+}
+
+FloatBounds ParametersValidationService::getFloatBounds(
+    FloatSpec const& spec,
+    IntVector2D const& worldSize,
+    SimulationParameters const& parameters,
+    int orderNumber,
+    int color) const
+{
+    FloatBounds result{.min = resolveBound(spec.min, worldSize), .max = resolveBound(spec.max, worldSize)};
+    // The reference is only read.
+    auto const lowerBoundRef = SpecificationService::get().getFloatRef(spec.lowerBoundMember, const_cast<SimulationParameters&>(parameters), orderNumber);
+    if (lowerBoundRef.value) {
+        result.min = std::max(result.min, lowerBoundRef.value[color]);
+    }
+    return result;
 }

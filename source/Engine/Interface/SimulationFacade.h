@@ -31,7 +31,7 @@ class _SimulationFacade
 public:
     virtual ~_SimulationFacade() = default;
 
-    // The parameters whose bounds follow the world size (the radii of layers and sources) are brought into
+    // The parameters whose bounds follow the world size (the radii, sizes and positions of layers and sources) are brought into
     // those of worldSize, as a resize needs; the simulation holds them so, as its current and reference set.
     virtual void newSimulation(uint64_t timestep, IntVector2D const& worldSize, SimulationParameters const& parameters) = 0;
     virtual uint32_t getSessionId() const = 0;

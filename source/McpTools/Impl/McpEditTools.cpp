@@ -1,5 +1,6 @@
 #include "McpEditTools.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "McpSelectionTools.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
+#include "McpValueBounds.h"
 #include "McpWorldPosition.h"
 #include "Network/McpArguments.h"
 
@@ -249,6 +251,20 @@ void McpEditTools::setSelectionMotion(
     _context->onSelectionChanged();
 }
 
+void McpEditTools::checkRotationVelocities(boost::json::object const& arguments, float angularVelocity) const
+{
+    auto includeClusters = readIncludeClusters(arguments);
+    requireSelection();
+    auto simulationFacade = SimulationFacade::get();
+    auto turned = simulationFacade->getSelectedSimulationData(includeClusters);
+    DescEditService::get().setRotationVelocities(turned, angularVelocity, simulationFacade->getWorldSize());
+    // The rotation leaves the energy particles as they are. The engine hands out the objects in no fixed order;
+    // by id, the same world names the same object.
+    turned._energies.clear();
+    std::ranges::sort(turned._objects, {}, &ObjectDesc::_id);
+    checkResultingValues(turned);
+}
+
 McpToolResult McpEditTools::setSelectionVelocity(boost::json::object const& arguments)
 {
     auto vx = McpArguments::getFloat(arguments, "vx", -MaxVelocity, MaxVelocity);
@@ -260,6 +276,7 @@ McpToolResult McpEditTools::setSelectionVelocity(boost::json::object const& argu
 McpToolResult McpEditTools::setSelectionAngularVelocity(boost::json::object const& arguments)
 {
     auto angularVelocity = McpArguments::getFloat(arguments, "angular_velocity", -MaxAngularVelocity, MaxAngularVelocity);
+    checkRotationVelocities(arguments, angularVelocity);
     setSelectionMotion(arguments, std::nullopt, angularVelocity);
     return textResult("Set the angular velocity of the selection to " + formatShortest(angularVelocity) + " degrees per time step.");
 }

@@ -33,6 +33,9 @@ private:
 
     // Re-derives the selection and fails when nothing is selected directly.
     void requireSelection() const;
+    // Refuses, before anything changes, an angular velocity that would give an object of the selection a
+    // velocity outside its bound, as the multipliers refuse such copies.
+    void checkRotationVelocities(boost::json::object const& arguments, float angularVelocity) const;
     // Sets the given motions of the selection, with include_clusters of the arguments; absent ones stay.
     void setSelectionMotion(boost::json::object const& arguments, std::optional<RealVector2D> const& velocity, std::optional<float> const& angularVelocity);
 

@@ -106,10 +106,9 @@ GenomeDesc McpGenomeTools::getGenomeFromArguments(boost::json::object const& arg
     }
     GenomeDesc result;
     if (arguments.contains("genome")) {
-        // What the genome's rules correct (codes and provisions beyond their range) is corrected first; what no rule
-        // covers, such as a number that is not finite, is refused.
+        // Checked before the genome's rules correct anything, as mass_edit_genomes does: a correction would
+        // otherwise turn a value outside its range into another one that the agent never gave.
         SerializerService::get().deserializeGenomeFromJson(result, McpArguments::getObject(arguments, "genome"), false);
-        DescValidationService::get().correctGenome(result);
         checkGivenValues(result);
     } else if (arguments.contains("genome_file_path")) {
         auto text = McpArguments::getString(arguments, "genome_file_path");

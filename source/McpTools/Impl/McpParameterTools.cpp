@@ -5,6 +5,7 @@
 
 #include "Data/Parameters/LocationHelper.h"
 #include "Data/Parameters/ParametersAccessService.h"
+#include "Data/Parameters/ParametersValidationService.h"
 #include "Data/Parameters/SpecificationService.h"
 #include "Engine/Interface/ParametersEdit.h"
 #include "Engine/Interface/SimulationFacade.h"
@@ -102,7 +103,22 @@ namespace
         return result;
     }
 
-    void addRange(boost::json::object& result, ParameterSpec const& spec)
+    // The lowest value the clamp lets through at the location, per color where the colors differ.
+    boost::json::value
+    getPublishedMin(FloatSpec const& spec, IntVector2D const& worldSize, SimulationParameters const& parameters, int location, size_t numColors)
+    {
+        auto const& validation = ParametersValidationService::get();
+        boost::json::array perColor;
+        for (int color = 0; color < static_cast<int>(numColors); ++color) {
+            perColor.emplace_back(McpParameterValueJson::roundToSixDigits(validation.getFloatBounds(spec, worldSize, parameters, location, color).min));
+        }
+        if (std::all_of(perColor.begin(), perColor.end(), [&](boost::json::value const& each) { return each == perColor.front(); })) {
+            return perColor.front();
+        }
+        return perColor;
+    }
+
+    void addRange(boost::json::object& result, ParameterSpec const& spec, SimulationParameters const& parameters, int location, size_t numColors)
     {
         auto worldSize = SimulationFacade::get()->getWorldSize();
         auto toPoint = [&](std::variant<RealVector2D, WorldSizeBound> const& bound) {
@@ -114,7 +130,7 @@ namespace
             result["min"] = intSpec->min;
             result["max"] = intSpec->max;
         } else if (auto floatSpec = std::get_if<FloatSpec>(&spec.valueSpec)) {
-            result["min"] = toReal(floatSpec->min);
+            result["min"] = getPublishedMin(*floatSpec, worldSize, parameters, location, numColors);
             result["max"] = toReal(floatSpec->max);
         } else if (auto pointSpec = std::get_if<Float2Spec>(&spec.valueSpec)) {
             result["min"] = toPoint(pointSpec->min);
@@ -337,7 +353,7 @@ McpToolResult McpParameterTools::getParameters(boost::json::object const& argume
         if (value.pinned) {
             object["pinned"] = *value.pinned;
         }
-        addRange(object, *entry.spec);
+        addRange(object, *entry.spec, parameters, location, value.values.size());
         if (infinityAllowed) {
             object["infinity_allowed"] = true;
         }

@@ -8,6 +8,7 @@
 #include "Base/NameGeneratorService.h"
 #include "Data/Description/WorldSizeBounds.h"
 #include "Data/DescriptionServices/DescEditService.h"
+#include "Data/Parameters/ParametersValidationService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "McpFileKind.h"
 #include "McpFilePaths.h"
@@ -22,6 +23,17 @@
 namespace
 {
     auto constexpr SimulationFileEnding = ".sim";
+    auto constexpr ParametersBroughtIntoTheNewSize =
+        " Parameters bounded by the world size, such as the radii and positions of layers, were brought into the new size.";
+
+    // Whether the new world, which keeps the current parameters, brings any of them into its size.
+    bool areParametersBroughtInto(IntVector2D const& worldSize)
+    {
+        auto const current = SimulationFacade::get()->getSimulationParameters();
+        auto broughtIn = current;
+        ParametersValidationService::get().clampToSpec(worldSize, broughtIn);
+        return !(broughtIn == current);
+    }
 
     // A path that is not there (missing file or folder, invalid name) does not exist; any other failure (a loop of
     // symbolic links, a folder without permission) is the path's fault and is named to the caller.
@@ -120,12 +132,14 @@ void McpSimulationTools::createSimulation(boost::json::object const& arguments, 
     if (!name) {
         name = NameGeneratorService::get().createSimulationName();
     }
-    _context->newSimulation(*name, size, [this, name = *name, size, onDone](std::exception_ptr failure) {
+    auto parametersBroughtIn = areParametersBroughtInto(size);
+    _context->newSimulation(*name, size, [this, name = *name, size, parametersBroughtIn, onDone](std::exception_ptr failure) {
         onDone(McpLongWork::answer("create_simulation", failure, [&] {
             _context->showMessage("New simulation");
             return textResult(
                 "Created the empty simulation '" + name + "' with a world size of " + std::to_string(size.x) + " x " + std::to_string(size.y)
-                + ". The simulation is " + (SimulationFacade::get()->isSimulationRunning() ? "running" : "paused") + ".");
+                + ". The simulation is " + (SimulationFacade::get()->isSimulationRunning() ? "running" : "paused") + "."
+                + (parametersBroughtIn ? ParametersBroughtIntoTheNewSize : ""));
         }));
     });
 }
@@ -156,8 +170,7 @@ void McpSimulationTools::resizeWorld(boost::json::object const& arguments, McpTo
             _context->showMessage("World resized");
             return textResult(
                 "Resized the world from " + std::to_string(oldSize.x) + " x " + std::to_string(oldSize.y) + " to " + std::to_string(newSize.x) + " x "
-                + std::to_string(newSize.y) + "."
-                + (*parametersClamped ? " Parameters bounded by the world size, such as the radii of layers, were reduced to the new size." : ""));
+                + std::to_string(newSize.y) + "." + (*parametersClamped ? ParametersBroughtIntoTheNewSize : ""));
         },
         onDone);
 }

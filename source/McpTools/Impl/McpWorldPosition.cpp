@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <tuple>
 
 #include "Base/StringHelper.h"
 #include "Data/Description/ValueBounds.h"
@@ -21,6 +22,20 @@ namespace
         }
         return ValueBounds::format(value);
     }
+
+    // The check runs on the float that will be stored: 319.999999 is 320 as a float, on the edge of a world
+    // 320 wide, which belongs to the next image of the world.
+    bool isCoordinateInWorld(float value, float extent)
+    {
+        return value >= 0 && value < extent;
+    }
+
+    // A coordinate outside the world that one decimal would show as one of its edges (320.0, -0.0).
+    bool isHiddenByRounding(float value, float extent)
+    {
+        auto constexpr HalfOfLastDecimal = 0.05f;
+        return !isCoordinateInWorld(value, extent) && ((value < 0 && value > -HalfOfLastDecimal) || (value >= extent && value < extent + HalfOfLastDecimal));
+    }
 }
 
 std::string formatPosition(RealVector2D const& position)
@@ -36,12 +51,21 @@ std::string formatPosition(RealVector2D const& position)
 void checkPositionInWorld(RealVector2D const& position, std::string const& source)
 {
     auto worldSize = SimulationFacade::get()->getWorldSize();
-    auto inside = position.x >= 0 && position.x < static_cast<float>(worldSize.x) && position.y >= 0 && position.y < static_cast<float>(worldSize.y);
-    if (!inside) {
-        throw std::invalid_argument(
-            "The position " + formatPosition(position) + " of " + source + " lies outside the world of size " + std::to_string(worldSize.x) + " x "
-            + std::to_string(worldSize.y) + ".");
+    auto const width = static_cast<float>(worldSize.x);
+    auto const height = static_cast<float>(worldSize.y);
+    if (isCoordinateInWorld(position.x, width) && isCoordinateInWorld(position.y, height)) {
+        return;
     }
+    std::string reasons;
+    for (auto const& [name, value, extent] : {std::tuple{"x", position.x, width}, std::tuple{"y", position.y, height}}) {
+        if (isHiddenByRounding(value, extent)) {
+            reasons += "; as a float, " + std::string(name) + " is " + ValueBounds::format(value) + ", and the world holds " + name + " from 0 to "
+                + ValueBounds::format(std::nextafter(extent, 0.0f));
+        }
+    }
+    throw std::invalid_argument(
+        "The position " + formatPosition(position) + " of " + source + " lies outside the world of size " + std::to_string(worldSize.x) + " x "
+        + std::to_string(worldSize.y) + reasons + ".");
 }
 
 void checkPointsInWorld(std::vector<RealVector2D> const& points, std::string_view argumentName)

@@ -16,7 +16,8 @@ std::string formatPosition(RealVector2D const& position);
 // The world wraps around, but a position that an agent gives outside it is refused: every tool that places
 // or changes something agrees on what lies in the world. Unless 0 <= x < W and 0 <= y < H it throws
 // "The position (x, y) of <source> lies outside the world of size W x H.", the source naming the argument the
-// position came from ("'points'[2]", "'x' and 'y'", "the view center").
+// position came from ("'points'[2]", "'x' and 'y'", "the view center"). The check is made on the stored floats;
+// a coordinate that one decimal would show on an edge of the world is named with all its float digits.
 void checkPositionInWorld(RealVector2D const& position, std::string const& source);
 void checkPointsInWorld(std::vector<RealVector2D> const& points, std::string_view argumentName);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "Data/DescriptionServices/DescValidationService.h"
 
@@ -62,6 +63,7 @@ TEST_F(DescValidationServiceTests, correctGenomeClampsIntoValidRanges)
          [](auto& g) {
              g._mutationRates._neuronMutation1._nodeProbability = 1.5f;
              g._mutationRates._neuronMutation2._weightChangeSigma = 3;
+             g._mutationRates._neuronMutation2._biasChangeSigma = std::numeric_limits<float>::infinity();
              g._mutationRates._connectionMutation1._valueChangeSigma = -1;
              g._mutationRates._geometryMutation2._valueChangeSigma = 3;
              g._mutationRates._constructorMutation1._constructorToggleProbability = -0.5f;
@@ -70,6 +72,7 @@ TEST_F(DescValidationServiceTests, correctGenomeClampsIntoValidRanges)
          [](auto const& g) {
              EXPECT_EQ(1, g._mutationRates._neuronMutation1._nodeProbability);
              EXPECT_EQ(3, g._mutationRates._neuronMutation2._weightChangeSigma);
+             EXPECT_EQ(std::numeric_limits<float>::max(), g._mutationRates._neuronMutation2._biasChangeSigma);
              EXPECT_EQ(0, g._mutationRates._connectionMutation1._valueChangeSigma);
              EXPECT_EQ(1, g._mutationRates._geometryMutation2._valueChangeSigma);
              EXPECT_EQ(0, g._mutationRates._constructorMutation1._constructorToggleProbability);

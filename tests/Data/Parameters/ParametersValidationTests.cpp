@@ -1,11 +1,15 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "Base/KivoException.h"
+#include "Data/Parameters/ParametersSpec.h"
 #include "Data/Parameters/ParametersValidationService.h"
+#include "Data/Parameters/SimulationParameters.h"
 
 namespace
 {
@@ -19,6 +23,18 @@ namespace
         result.layerOrderNumbers[1] = 3;
         result.sourceOrderNumbers[0] = 2;
         return result;
+    }
+
+    ParameterSpec const& findSpec(std::string const& name)
+    {
+        for (auto const& group : SimulationParameters::getSpec().groups) {
+            for (auto const& spec : group.parameters) {
+                if (spec.name == name) {
+                    return spec;
+                }
+            }
+        }
+        throw std::invalid_argument("no parameter '" + name + "'");
     }
 
     struct ClampCase
@@ -77,15 +93,27 @@ TEST(ParametersValidationTests, clampsEveryKindOfValueToItsBounds)
              EXPECT_EQ(200.0f, p.normalCellEnergy.baseValue.values[4]);
              EXPECT_EQ(100.0f, p.normalCellEnergy.baseValue.values[5]);
          }},
-        {"position with world size bound stays, velocity is clamped per component",
+        {"position with world size bound and velocity are clamped per component",
          World,
          [](auto& p) {
              p.layerPosition.layerValues[0] = {-50.0f, 9000.0f};
+             p.layerPosition.layerValues[1] = {Largest, -Largest};
+             p.sourcePosition.sourceValues[0] = {NaN, 250.0f};
              p.layerVelocity.layerValues[0] = {5.0f, -5.0f};
          },
          [](auto const& p) {
-             EXPECT_EQ((RealVector2D{-50.0f, 9000.0f}), p.layerPosition.layerValues[0]);
+             EXPECT_EQ((RealVector2D{0.0f, 500.0f}), p.layerPosition.layerValues[0]);
+             EXPECT_EQ((RealVector2D{1000.0f, 0.0f}), p.layerPosition.layerValues[1]);
+             EXPECT_EQ((RealVector2D{0.0f, 250.0f}), p.sourcePosition.sourceValues[0]);
              EXPECT_EQ((RealVector2D{4.0f, -4.0f}), p.layerVelocity.layerValues[0]);
+         }},
+        {"size with world size bound follows a smaller world",
+         {2, 2},
+         [](auto& p) {
+             p.layerCoreSize.layerValues[0] = {1e30f, 5000.0f};
+         },
+         [](auto const& p) {
+             EXPECT_EQ((RealVector2D{2.0f, 2.0f}), p.layerCoreSize.layerValues[0]);
          }},
         {"alternative index per colour",
          World,
@@ -171,6 +199,30 @@ TEST(ParametersValidationTests, clampsEveryKindOfValueToItsBounds)
         ParametersValidationService::get().clampToSpec(testCase.worldSize, parameters);
         testCase.check(parameters);
     }
+}
+
+// What the tools publish as a value's lowest is what the clamp lets through: "Normal energy" is lifted by
+// "Minimum energy" of the same colour.
+TEST(ParametersValidationTests, publishedFloatBoundsAreThoseOfTheClamp)
+{
+    auto parameters = createParameters();
+    parameters.minCellEnergy.baseValue.values[2] = 50.0f;
+    parameters.minCellEnergy.baseValue.values[3] = 10.0f;
+    auto const& spec = std::get<FloatSpec>(findSpec("Normal energy").valueSpec);
+    auto const& validation = ParametersValidationService::get();
+    for (int color : {2, 3}) {
+        SCOPED_TRACE(color);
+        auto const bounds = validation.getFloatBounds(spec, World, parameters, 0, color);
+        auto clamped = parameters;
+        clamped.normalCellEnergy.baseValue.values[color] = 0.0f;
+        validation.clampToSpec(World, clamped);
+        EXPECT_EQ(bounds.min, clamped.normalCellEnergy.baseValue.values[color]);
+        clamped.normalCellEnergy.baseValue.values[color] = 1e30f;
+        validation.clampToSpec(World, clamped);
+        EXPECT_EQ(bounds.max, clamped.normalCellEnergy.baseValue.values[color]);
+    }
+    EXPECT_EQ(50.0f, validation.getFloatBounds(spec, World, parameters, 0, 2).min);
+    EXPECT_EQ(10.0f, validation.getFloatBounds(spec, World, parameters, 0, 3).min);
 }
 
 // Element 0 of every per-source array holds the defaults of a new source. (Layer overrides of base values
