@@ -113,6 +113,7 @@ void MainLoopController::process()
     glfwPollEvents();
     SimulationFacade::get()->rethrowWorkerException();
     processCloseSignal();
+    RecorderController::get().takeCapturedFrame();
     if (ConsoleModeController::get().isOn()) {
         ConsoleModeController::get().process();
         return;

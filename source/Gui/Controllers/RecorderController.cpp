@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Base/KivoException.h"
 #include "Base/LoggingService.h"
@@ -207,6 +208,7 @@ void RecorderController::startVideoRecording(std::filesystem::path const& output
         .frameIndex = 0,
         .pendingTimesteps = 0,
         .capturePending = false,
+        .capturedFrame = std::nullopt,
         .batchSize = 1,
         .overlayText = {},
         .overlayPicture = std::nullopt,
@@ -240,21 +242,19 @@ void RecorderController::recordFrame()
         stopVideoRecording(true);
         return;
     }
-    auto rendering = RenderingFacade::get();
-    if (recording.capturePending) {
-        if (auto picture = rendering->fetchCapturedFrame()) {
-            recording.capturePending = false;
-            fitToVideoSize(*picture);
-            if (_showTimeLapseAndZoom) {
-                drawOverlayIntoFrame(*picture);
-            }
-            recording.writer->pushFrame(std::move(*picture));
-            recording.pendingTimesteps = recording.plan.getTimestepsAfterFrame(recording.frameIndex);
-            ++recording.frameIndex;
-            if (recording.frameIndex == recording.plan.getFrameCount()) {
-                stopVideoRecording(true);
-                return;
-            }
+    if (recording.capturedFrame) {
+        auto picture = std::move(*std::exchange(recording.capturedFrame, std::nullopt));
+        recording.capturePending = false;
+        fitToVideoSize(picture);
+        if (_showTimeLapseAndZoom) {
+            drawOverlayIntoFrame(picture);
+        }
+        recording.writer->pushFrame(std::move(picture));
+        recording.pendingTimesteps = recording.plan.getTimestepsAfterFrame(recording.frameIndex);
+        ++recording.frameIndex;
+        if (recording.frameIndex == recording.plan.getFrameCount()) {
+            stopVideoRecording(true);
+            return;
         }
     }
     auto simulation = SimulationFacade::get();
@@ -264,7 +264,7 @@ void RecorderController::recordFrame()
     if (recording.pendingTimesteps == 0) {
         applySampleToView(recording.plan.sampleFrame(recording.frameIndex));
         if (!recording.capturePending) {
-            rendering->requestFrameCapture(recording.frameIndex == 0 ? FramesToSkipBeforeFirstCapture : 1);
+            RenderingFacade::get()->requestFrameCapture(recording.frameIndex == 0 ? FramesToSkipBeforeFirstCapture : 1);
             recording.capturePending = true;
         }
     }
@@ -342,6 +342,13 @@ void RecorderController::stopVideoRecording(bool interactive)
     } else {
         recording.writer->cancel();
         LoggingService::get()->log(LogPriority::Important, "recording of video " + pathText + " stopped before its first frame");
+    }
+}
+
+void RecorderController::takeCapturedFrame()
+{
+    if (_recording && _recording->capturePending && !_recording->capturedFrame) {
+        _recording->capturedFrame = RenderingFacade::get()->fetchCapturedFrame();
     }
 }
 

@@ -22,8 +22,9 @@ struct VideoRecordingProgress
 };
 
 // The camera flight of the program: its waypoints and settings, its playback in real time and its recording
-// frame by frame as video. Main thread only. processFrame runs at the start of each frame of the operating
-// screen, before the simulation view is drawn, so that the view shows this frame's camera position.
+// frame by frame as video. Main thread only. takeCapturedFrame runs at the start of every frame, whatever the frame
+// shows; processFrame at the start of each frame of the operating screen, before the simulation view is drawn, so
+// that the view shows this frame's camera position.
 class RecorderController : public MainLoopEntity
 {
 public:
@@ -78,6 +79,9 @@ public:
     void saveFlight(std::filesystem::path const& path) const;
     void loadFlight(std::filesystem::path const& path);
 
+    // The renderer hands a captured picture out only until its next present, and a frame of long work runs no
+    // processFrame: the recording's picture is taken in every frame and kept until processFrame records it.
+    void takeCapturedFrame();
     void processFrame();
 
     void process() override {}
@@ -97,6 +101,7 @@ private:
         int frameIndex = 0;
         uint64_t pendingTimesteps = 0;
         bool capturePending = false;
+        std::optional<PictureData> capturedFrame;
         uint64_t batchSize = 1;
         std::string overlayText;
         std::optional<OverlayPicture> overlayPicture;

@@ -43,7 +43,7 @@ public:
 
     // Captures the world picture of a later frame after skipping that many frames that draw the world.
     virtual void requestFrameCapture(int numFramesToSkip) = 0;
-    // Each capture is handed out once.
+    // Each capture is handed out once, and only until the next presentFrame begins.
     virtual std::optional<PictureData> fetchCapturedFrame() = 0;
 
     // Larger pictures are refused; pixels per dimension, 0 before init.

@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -8,9 +10,11 @@
 
 #include "Base/LoggingService.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "Engine/Interface/SimulationFlashbackService.h"
 #include "Gui/App/MainLoopController.h"
 #include "Gui/Controllers/PictureJobController.h"
 #include "Gui/Controllers/RecorderController.h"
+#include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
 #include "Gui/Dialogs/Utility/SavePictureDialog.h"
@@ -75,6 +79,56 @@ TEST_F(RecordingTests, shortFlightOfTheDemoWorldIsRecordedFrameByFrameAndRestore
     EXPECT_EQ(probe.width, Viewport::get().getViewSize().x / 2 * 2);
     EXPECT_EQ(probe.height, Viewport::get().getViewSize().y / 2 * 2);
     EXPECT_DOUBLE_EQ(probe.framesPerSecond, 10);
+}
+
+// The world picture of a video frame is captured in one frame and taken in the next; an agent's flashback may start
+// its long work in between, and the frames of the work draw no world. Either phase of the capture is tried.
+TEST_F(RecordingTests, recordingGoesOnAcrossLongWorkThatStartsWhileAVideoFrameIsCaptured)
+{
+    auto simulation = SimulationFacade::get();
+    auto& recorder = RecorderController::get();
+    // One time step per video frame, so that every video frame takes two frames of the program.
+    recorder.setWaypoints({{100, 100, 2, 5, 1}, {220, 120, 6, 2, 1}});
+    recorder.setFps(10);
+    recorder.setTimestepsPerSecond(10);
+    recorder.setRunSimulationDuringFlight(true);
+    recorder.setLoopFlight(false);
+    auto plan = recorder.planVideoFrames();
+
+    for (int framesAfterAVideoFrame : {0, 1}) {
+        SCOPED_TRACE("frames after a video frame: " + std::to_string(framesAfterAVideoFrame));
+        auto timestepBefore = simulation->getCurrentTimestep();
+        auto path = workingFolder() / ("across long work " + std::to_string(framesAfterAVideoFrame) + ".mp4");
+        recorder.startVideoRecording(path);
+        auto recordedFrames = [&] { return recorder.getVideoRecordingState().value_or(VideoRecordingProgress{}).recordedFrames; };
+        for (auto before = recordedFrames(); recordedFrames() < 3 || recordedFrames() == before;) {
+            before = recordedFrames();
+            runFrame();
+        }
+        runFrames(framesAfterAVideoFrame);
+
+        std::promise<void> gate;
+        LongWorkController::get().start(
+            "An MCP client: creating a flashback ...",
+            [held = gate.get_future().share()](LongWorkProgress&) {
+                held.wait();
+                SimulationFlashbackService::get().createFlashback();
+            },
+            {});
+        ASSERT_TRUE(runFramesUntil([] { return LongWorkController::get().isRunning(); }));
+        auto recordedBeforeTheWork = recordedFrames();
+        runFrames(5);
+        EXPECT_EQ(recordedBeforeTheWork, recordedFrames()) << "no video frame is taken while the work has the world";
+        gate.set_value();
+        ASSERT_TRUE(runFramesUntil([] { return !LongWorkController::get().isBusy(); }));
+
+        auto ended = runFramesUntil([&] { return !recorder.isRecordingVideo(); }, 60);
+        auto stalledAt = recordedFrames();
+        recorder.stopFlightAndRecording();
+        ASSERT_TRUE(ended) << "the recording stalled at frame " << stalledAt << " of " << plan.getFrameCount();
+        EXPECT_EQ(simulation->getCurrentTimestep(), timestepBefore + plan.getTotalTimesteps()) << "the world went on with the recording";
+        EXPECT_EQ(VideoFileProbe::read(path).decodedFrames, static_cast<int>(plan.getFrameCount()));
+    }
 }
 
 TEST_F(RecordingTests, recordingStoppedBeforeItsFirstFrameLeavesNoFile)
