@@ -1,13 +1,22 @@
 #!/usr/bin/env python3
 """The peak resident memory of kivo-cli loading a small file of millions of minimal solids, against the machine's free memory.
 
-Makes the files with kivo-make-solids-file (3.1 million solids in about 30 KB, 11 million in about 100 KB, just under
+Makes the files with kivo-make-solids-file (3.1 million solids in about 30 KB, 10.9 million in about 90 KB, just under
 the data limit of a file, and 100,000 solids that fit anywhere), then loads each:
   - as `kivo-cli -i FILE -o OUT -t 10`, without and with an address-space cap (prlimit --as), and
   - through the MCP server of `prlimit --as=CAP kivo-cli --mcp`: load_simulation, get_statistics and step_forward, as an
     agent would, after which the server must still answer and its world must be the one it had.
 Printed per run: what the program said, its exit code, and its peak resident memory (VmHWM), beside MemAvailable at the
-start. Arguments: the build folder (default build), the MCP port (default 8791) and, to measure another build (an older
+start.
+
+Seen on a machine of 24 GB with 11 to 15 GB free (other builds running), 3.1 million solids in 27 KB: before the reader
+was bounded by the free memory, kivo-cli peaked at 5,110 MB (no cap), 4,527 MB (6 GB cap) and 2,797 MB (4 GB cap)
+before the engine refused the world, and the capped MCP server lost its world ("could not be brought back"); after,
+the capped runs are refused while reading at 313 MB, the MCP server keeps its world (827 MB) with the sentence of a
+world without memory, and without a cap the reader takes its share (the descriptions fit into a third of the free
+memory) and the engine refuses the world at the same 5.1 GB. 100,000 solids load as before (965 MB).
+
+Arguments: the build folder (default build), the MCP port (default 8791) and, to measure another build (an older
 one, for a figure before a change), the kivo-cli to run (default that of the build folder).
 """
 
@@ -21,7 +30,7 @@ import time
 
 BIG_SOLIDS = 3_100_000
 # Just under the 1,024 MiB of data that a simulation file may hold.
-HUGE_SOLIDS = 11_000_000
+HUGE_SOLIDS = 10_900_000
 SMALL_SOLIDS = 100_000
 CAP_BYTES = 6_000_000_000
 TIGHT_CAP_BYTES = 4_000_000_000
