@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Base/AvailableMemory.h"
 #include "Base/ImageLoaderService.h"
 #include "Base/KivoException.h"
 #include "Base/PngStreamWriter.h"
@@ -86,14 +85,4 @@ TEST(PngStreamWriterTests, rowsThatDoNotFitThePictureAreRefused)
     }
     writer.writeRows(band);
     EXPECT_THROW(writer.writeRows(gradientRows(8, 3, 2)), KivoException) << "beyond the last row";
-}
-
-TEST(AvailableMemoryTests, readsTheAvailableFigureOfMeminfoInBytesAndNothingFromOtherText)
-{
-    EXPECT_EQ(2048ull * 1024, parseAvailableMemory("MemTotal:       9000 kB\nMemFree:         100 kB\nMemAvailable:    2048 kB\n"));
-    EXPECT_EQ(std::nullopt, parseAvailableMemory("MemTotal:       9000 kB\nMemFree:         100 kB\n"));
-    EXPECT_EQ(std::nullopt, parseAvailableMemory("XMemAvailable:    2048 kB\n"));
-    EXPECT_EQ(std::nullopt, parseAvailableMemory("MemAvailable:    lots\n"));
-    EXPECT_EQ(std::nullopt, parseAvailableMemory("MemAvailable:    2048 MB\n"));
-    EXPECT_TRUE(readAvailableMemory().has_value()) << "this system tells";
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <malloc.h>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <tuple>
@@ -1111,6 +1112,105 @@ TEST(DamagedSimulationFileTests, aListIsChargedWithWhatItsRecordsHoldOnTheHeap)
     ASSERT_EQ(stored, loaded);
     EXPECT_GE(charged, held);
     EXPECT_LE(charged, held + held / 10);
+}
+
+// What the machine has free bounds a load as well as its data: descriptions that would take more than that (less
+// a reserve) are refused for lack of memory while they are read, and the failure says so, not a library's text;
+// with the memory for them, the same data loads.
+TEST(DamagedSimulationFileTests, descriptionsThatTakeMoreThanTheMachineHasFreeAreRefusedForLackOfMemory)
+{
+    std::vector<ObjectDesc> stored(30000);
+    auto const bytes = archiveBytes([&](auto& archive) { cereal::writeBlob(archive, [&](auto& nested) { cereal::writeDataContent(nested, stored); }); });
+    uint64_t const dataBytes = bytes.size();
+    struct Outcome
+    {
+        std::vector<ObjectDesc> loaded;
+        uint64_t charged = 0;
+        bool refusedForMemory = false;
+    };
+    // A refusal thrown at once or left by a record's scope for the top-level reader to throw.
+    auto const load = [&](std::optional<uint64_t> const& availableBytes) {
+        Outcome result;
+        cereal::clearScopeReadFailure();
+        cereal::LoadBudgetScope budget(cereal::SimulationLoadLimits, dataBytes, availableBytes);
+        std::istringstream stream(bytes, std::ios::binary);
+        cereal::PortableBinaryInputArchive archive(stream);
+        try {
+            cereal::readBlob(archive, [&](auto& nested) { cereal::readDataContent(nested, result.loaded); });
+            if (cereal::scopeReadFailed) {
+                cereal::throwScopeReadFailure("The file could not be read. ");
+            }
+        } catch (std::bad_alloc const&) {
+            result.refusedForMemory = true;
+        }
+        result.charged = cereal::getChargedLoadMemory();
+        cereal::clearScopeReadFailure();
+        return result;
+    };
+    auto const unbounded = load(std::nullopt);
+    ASSERT_FALSE(unbounded.refusedForMemory);
+    ASSERT_EQ(stored, unbounded.loaded);
+    auto const charged = unbounded.charged;
+
+    auto const availableFor = [](uint64_t allowance) {
+        auto result = allowance;
+        while (cereal::getMachineAllowance(result) < allowance) {
+            result += cereal::MiB;
+        }
+        return result;
+    };
+    auto const withTheMemory = load(availableFor(charged));
+    EXPECT_FALSE(withTheMemory.refusedForMemory);
+    EXPECT_EQ(stored, withTheMemory.loaded);
+
+    auto const refused = load(availableFor(charged / 2));
+    EXPECT_TRUE(refused.refusedForMemory);
+    EXPECT_LE(refused.charged, charged / 2 + cereal::MiB) << "refused before the memory is taken";
+}
+
+namespace
+{
+    // A world of count solids, each stored with its position, an empty connection list and its kind only.
+    std::string fileOfMinimalSolids(uint64_t count)
+    {
+        std::ostringstream records(std::ios::binary);
+        {
+            cereal::PortableBinaryOutputArchive archive(records);
+            cereal::writeCount(archive, count);
+            auto const record = archiveBytes([](auto& archive) { writeScope(archive, solidRecord(0, {SerializationKeys::Object::Id.id})); }).substr(1);
+            for (uint64_t i = 0; i < count; ++i) {
+                records.write(record.data(), static_cast<std::streamsize>(record.size()));
+            }
+        }
+        auto const content = scopeBlob({.scalars = {}, .blobs = {{0, records.str()}, {1, EmptyList}, {2, EmptyList}, {3, EmptyList}, {4, EmptyList}}});
+        return containerWithTopScope(withBlob(goodSimulationScope(), 107, content));
+    }
+}
+
+// A file of minimal solids that sound worlds hold by the million, loaded where the memory is short (a process capped
+// far below what its descriptions take), is refused in the words for a lack of memory.
+TEST(DamagedSimulationFileTests, aFileTooLargeForTheMemoryIsRefusedForLackOfMemory)
+{
+    auto const file = fileOfMinimalSolids(400000);
+    TemporaryFolder folder;
+    auto const path = folder.get() / "solids.sim";
+    writeFileBytes(path, file);
+
+    SimulationDesc loaded;
+    loaded._timestep = 42;
+    auto const reference = loaded;
+    {
+        AddressSpaceCap cap(size_t(128) << 20);
+        EXPECT_FALSE(SerializerService::get().deserializeSimulationFromFile(loaded, path));
+    }
+    EXPECT_EQ(
+        "Could not load the simulation from '" + path.string() + "': there was not enough memory for the data.", SerializerService::getLastErrorMessage());
+    EXPECT_TRUE(SerializerService::isLastFailureMemoryShortage());
+    EXPECT_EQ(reference, loaded);
+
+    EXPECT_TRUE(SerializerService::get().deserializeSimulationFromFile(loaded, path)) << SerializerService::getLastErrorMessage();
+    EXPECT_FALSE(SerializerService::isLastFailureMemoryShortage());
+    EXPECT_EQ(400000u, loaded._content._objects.size());
 }
 
 // The records after a refused one would be made only to be dropped: a small file could fill gigabytes with them.

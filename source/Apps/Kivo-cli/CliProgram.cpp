@@ -328,6 +328,14 @@ namespace
         if (!arguments.inputFile.empty()) {
             auto readStart = Clock::now();
             if (!SerializerService::get().deserializeSimulationFromFile(desc, arguments.inputFile)) {
+                // A world whose file alone takes more than the memory ends as one that the engine has no memory for.
+                if (SerializerService::isLastFailureMemoryShortage()) {
+                    SimulationFileSummary summary;
+                    auto const subject = SerializerService::get().deserializeSimulationSummaryFromFile(summary, arguments.inputFile)
+                        ? describeWorld(summary.worldSize)
+                        : std::string("the world of the input file");
+                    throw MemoryShortage("The simulation was aborted: there was not enough memory for " + subject + ".");
+                }
                 ConsoleOutput::printError("Could not read from input files.");
                 ConsoleOutput::reportError(SerializerService::getLastErrorMessage());
                 return ExitCodes::Failure;

@@ -727,16 +727,36 @@ SimulationData _SimulationCudaFacade::getDataSnapshot() const
     return *_data;
 }
 
+// The blocks are sized by what they hold, not by the capacities of the other block: those keep the largest world ever
+// transferred, and a small world would take as much memory for its copy.
 TOs _SimulationCudaFacade::provideDeviceTOsFor(DataTO const& hostTO)
 {
-    auto deviceTO = _cudaTOProvider->provideDataTO(hostTO.capacities);
+    ArraySizesForTOs const counts{
+        .creatures = *hostTO.numCreatures,
+        .genomes = *hostTO.numGenomes,
+        .genes = *hostTO.numGenes,
+        .nodes = *hostTO.numNodes,
+        .objects = *hostTO.numObjects,
+        .energies = *hostTO.numEnergies,
+        .heap = *hostTO.heapSize,
+        .spawningPoints = *hostTO.numSpawningPoints};
+    auto deviceTO = _cudaTOProvider->provideDataTO(counts);
     copyTOsHostToDevice(deviceTO, hostTO);
     return deviceTO;
 }
 
 DataTO _SimulationCudaFacade::copyToNewHostTOs(TOs const& deviceTO)
 {
-    auto hostTO = _TOProvider::createDataTO(deviceTO.capacities);
+    ArraySizesForTOs const counts{
+        .creatures = readDeviceValue(deviceTO.numCreatures),
+        .genomes = readDeviceValue(deviceTO.numGenomes),
+        .genes = readDeviceValue(deviceTO.numGenes),
+        .nodes = readDeviceValue(deviceTO.numNodes),
+        .objects = readDeviceValue(deviceTO.numObjects),
+        .energies = readDeviceValue(deviceTO.numEnergies),
+        .heap = readDeviceValue(deviceTO.heapSize),
+        .spawningPoints = readDeviceValue(deviceTO.numSpawningPoints)};
+    auto hostTO = _TOProvider::createDataTO(counts);
     copyTOsDeviceToHost(hostTO, deviceTO);
     return hostTO;
 }

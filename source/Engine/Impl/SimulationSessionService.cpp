@@ -23,7 +23,7 @@ SimulationSessionService& SimulationSessionService::get()
 
 namespace
 {
-    std::string const MemoryShortageMessage = "The world could not be created: there was not enough memory for it. The previous world is kept.";
+    constexpr auto MemoryShortageMessage = SimulationSessionService::MemoryShortageMessage;
 
     // True for the failures that mean that the memory ran short, of the host or of the device.
     bool isMemoryShortage(std::exception_ptr const& failure)

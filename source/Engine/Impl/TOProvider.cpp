@@ -1,42 +1,49 @@
 #include "Engine/Impl/TOProvider.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <limits>
+#include <new>
 
-#include "Base/KivoException.h"
+#include "Base/LoggingService.h"
+#include "Base/StringHelper.h"
+#include "Engine/Impl/TOArrays.h"
 
 namespace
 {
-    template <typename T>
-    T* allocateHostArray(uint64_t count, char const* kind)
-    {
-        if (count == 0) {
-            return nullptr;
-        }
-        auto result = static_cast<T*>(std::malloc(count * sizeof(T)));
-        if (!result) {
-            throw KivoException("Could not allocate host memory for " + std::to_string(count) + " transfer objects of kind " + kind);
-        }
-        return result;
-    }
+    std::atomic<uint64_t> largestArrayBytesForTests = 0;
 
-    uint64_t* allocateCount()
+    // Host memory for the arrays of a block; a lack of it is a std::bad_alloc, as for any other host memory.
+    struct HostMemory
     {
-        auto result = allocateHostArray<uint64_t>(1, "count");
-        *result = 0;
-        return result;
-    }
-
-    template <typename T>
-    void growArray(uint64_t wanted, uint64_t& capacity, uint64_t* count, T*& array, char const* kind)
-    {
-        if (wanted <= capacity) {
-            return;
+        template <typename T>
+        static T* allocate(uint64_t count)
+        {
+            if (count == 0) {
+                return nullptr;
+            }
+            auto const limit = largestArrayBytesForTests.load();
+            auto const fits = count <= std::numeric_limits<size_t>::max() / sizeof(T) && (limit == 0 || count * sizeof(T) <= limit);
+            auto result = fits ? static_cast<T*>(std::malloc(count * sizeof(T))) : nullptr;
+            if (!result) {
+                LoggingService::get()->log(
+                    LogPriority::Important,
+                    "Host memory ran out: " + StringHelper::formatInteger(count) + " transfer records of " + std::to_string(sizeof(T))
+                        + " bytes were requested.");
+                throw std::bad_alloc();
+            }
+            return result;
         }
-        std::free(array);
-        array = allocateHostArray<T>(wanted, kind);
-        capacity = wanted;
-        *count = 0;
-    }
+
+        template <typename T>
+        static void release(T*& pointer)
+        {
+            std::free(pointer);
+            pointer = nullptr;
+        }
+
+        static void clearCount(uint64_t* count) { *count = 0; }
+    };
 }
 
 _TOProvider::~_TOProvider()
@@ -50,64 +57,23 @@ DataTO _TOProvider::provideDataTO(ArraySizesForTOs const& sizes)
 {
     if (!_dataTO) {
         _dataTO = createDataTO(sizes);
-        return *_dataTO;
+    } else {
+        TOArrays::grow<HostMemory>(*_dataTO, sizes);
     }
-    auto& to = *_dataTO;
-    auto& capacities = to.capacities;
-    growArray(sizes.objects, capacities.objects, to.numObjects, to.objects, "object");
-    growArray(sizes.energies, capacities.energies, to.numEnergies, to.energies, "energy particle");
-    growArray(sizes.creatures, capacities.creatures, to.numCreatures, to.creatures, "creature");
-    growArray(sizes.genomes, capacities.genomes, to.numGenomes, to.genomes, "genome");
-    growArray(sizes.genes, capacities.genes, to.numGenes, to.genes, "gene");
-    growArray(sizes.nodes, capacities.nodes, to.numNodes, to.nodes, "node");
-    growArray(sizes.heap, capacities.heap, to.heapSize, to.heap, "heap byte");
-    growArray(sizes.spawningPoints, capacities.spawningPoints, to.numSpawningPoints, to.spawningPoints, "spawning point");
-    return to;
+    return *_dataTO;
 }
 
 DataTO _TOProvider::createDataTO(ArraySizesForTOs const& sizes)
 {
-    DataTO result{};
-    result.capacities = sizes;
-    result.numObjects = allocateCount();
-    result.numEnergies = allocateCount();
-    result.numSpawningPoints = allocateCount();
-    result.numCreatures = allocateCount();
-    result.numGenomes = allocateCount();
-    result.numGenes = allocateCount();
-    result.numNodes = allocateCount();
-    result.heapSize = allocateCount();
-    result.objects = allocateHostArray<ObjectTO>(sizes.objects, "object");
-    result.energies = allocateHostArray<EnergyTO>(sizes.energies, "energy particle");
-    result.spawningPoints = allocateHostArray<SpawningPointTO>(sizes.spawningPoints, "spawning point");
-    result.creatures = allocateHostArray<CreatureTO>(sizes.creatures, "creature");
-    result.genomes = allocateHostArray<GenomeTO>(sizes.genomes, "genome");
-    result.genes = allocateHostArray<GeneTO>(sizes.genes, "gene");
-    result.nodes = allocateHostArray<NodeTO>(sizes.nodes, "node");
-    result.heap = allocateHostArray<uint8_t>(sizes.heap, "heap byte");
-    return result;
+    return TOArrays::create<HostMemory>(sizes);
+}
+
+void _TOProvider::testOnly_setLargestArrayBytes(uint64_t bytes)
+{
+    largestArrayBytesForTests = bytes;
 }
 
 void destroyDataTO(DataTO& dataTO)
 {
-    for (auto count :
-         {dataTO.numObjects,
-          dataTO.numEnergies,
-          dataTO.numSpawningPoints,
-          dataTO.numCreatures,
-          dataTO.numGenomes,
-          dataTO.numGenes,
-          dataTO.numNodes,
-          dataTO.heapSize}) {
-        std::free(count);
-    }
-    std::free(dataTO.objects);
-    std::free(dataTO.energies);
-    std::free(dataTO.spawningPoints);
-    std::free(dataTO.creatures);
-    std::free(dataTO.genomes);
-    std::free(dataTO.genes);
-    std::free(dataTO.nodes);
-    std::free(dataTO.heap);
-    dataTO = DataTO{};
+    TOArrays::release<HostMemory>(dataTO);
 }

@@ -6,7 +6,8 @@
 #include "Engine/Impl/Kernels/Transfer/TOs.cuh"
 
 // Hands out a transfer-object block in host memory of at least a requested size. The block's arrays only
-// grow, so steady use allocates nothing; a grown array starts empty. Used by one thread at a time.
+// grow, so steady use allocates nothing; a grown array starts empty. The arrays grow all or none: when the
+// memory runs out (std::bad_alloc), the block stays as it was. Used by one thread at a time.
 class _TOProvider
 {
 public:
@@ -20,6 +21,10 @@ public:
 
     // A new block with exactly these capacities and all counts 0, owned by the caller (destroyDataTO).
     static DataTO createDataTO(ArraySizesForTOs const& sizes);
+
+    // Lets tests meet a host without the memory for a large world: an array of more bytes than this fails as if the
+    // memory had run out (no limit with 0). Applies to every host block.
+    static void testOnly_setLargestArrayBytes(uint64_t bytes);
 
 private:
     std::optional<DataTO> _dataTO;

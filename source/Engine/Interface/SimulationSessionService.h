@@ -25,6 +25,9 @@ public:
 
     static SimulationSessionService& get();
 
+    // What a replacement says when the memory ran short, be it while the file was read or the world was made.
+    static constexpr char const* MemoryShortageMessage = "The world could not be created: there was not enough memory for it. The previous world is kept.";
+
     // The persister registers its workers when it becomes the process-wide one; programs without a persister
     // (tests, benchmarks) register none and replace simulations directly. Held weakly: the registering side
     // keeps the user and decides when it ends.

@@ -2,26 +2,44 @@
 
 #include <algorithm>
 
+#include "Base/AvailableMemory.h"
+
 namespace cereal
 {
     namespace
     {
+        constexpr uint64_t NoMachineLimit = UINT64_MAX;
+
         thread_local LoadLimits currentLimits = SimulationLoadLimits;
         thread_local uint64_t const* currentDataBytesRead = nullptr;
         thread_local uint64_t chargedBytes = 0;
+        thread_local uint64_t machineAllowance = NoMachineLimit;
 
         uint64_t getAllowedBytes()
         {
             auto const dataBytes = currentDataBytesRead ? std::min(*currentDataBytesRead, currentLimits.maxDataBytes) : 0;
             return DescriptionBytesWithoutData + DescriptionBytesPerDataByte * dataBytes;
         }
+
+        uint64_t readMachineAllowance(std::optional<uint64_t> const& availableBytes)
+        {
+            if (!availableBytes) {
+                return NoMachineLimit;
+            }
+            return getMachineAllowance(*availableBytes);
+        }
     }
 
     LoadBudgetScope::LoadBudgetScope(LoadLimits const& limits, uint64_t const& dataBytesRead)
+        : LoadBudgetScope(limits, dataBytesRead, readAvailableMemory())
+    {}
+
+    LoadBudgetScope::LoadBudgetScope(LoadLimits const& limits, uint64_t const& dataBytesRead, std::optional<uint64_t> const& availableBytes)
     {
         currentLimits = limits;
         currentDataBytesRead = &dataBytesRead;
         chargedBytes = 0;
+        machineAllowance = readMachineAllowance(availableBytes);
     }
 
     LoadBudgetScope::~LoadBudgetScope()
@@ -29,10 +47,14 @@ namespace cereal
         currentLimits = SimulationLoadLimits;
         currentDataBytesRead = nullptr;
         chargedBytes = 0;
+        machineAllowance = NoMachineLimit;
     }
 
     void chargeLoadMemory(uint64_t count, uint64_t bytesEach)
     {
+        if (bytesEach != 0 && count > (machineAllowance > chargedBytes ? machineAllowance - chargedBytes : 0) / bytesEach) {
+            throw LoadMemoryShortage();
+        }
         auto const allowed = getAllowedBytes();
         auto const available = allowed > chargedBytes ? allowed - chargedBytes : 0;
         if (bytesEach != 0 && count > available / bytesEach) {

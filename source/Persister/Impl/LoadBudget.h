@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -42,12 +44,38 @@ namespace cereal
         using std::runtime_error::runtime_error;
     };
 
+    // What the descriptions of a load may take of the memory that the machine has free when it starts. A reserve (a
+    // fixed part and an eighth) stays for the program to go on. Of the rest, the descriptions get a third: the world
+    // that the engine makes of them holds two more copies of the same size in host memory at once (the records built
+    // from the descriptions and the transfer block they are copied to), before its device arrays, while the caller
+    // still holds the descriptions. A world whose descriptions alone pass that cannot be made, and is refused before
+    // the reader takes the memory.
+    inline constexpr uint64_t MachineReserveBytes = 64 * MiB;
+    inline constexpr uint64_t MachineReserveShare = 8;
+    inline constexpr uint64_t HostCopiesOfALoadedWorld = 3;
+    inline constexpr uint64_t getMachineAllowance(uint64_t availableBytes)
+    {
+        auto const reserve = MachineReserveBytes + availableBytes / MachineReserveShare;
+        return availableBytes > reserve ? (availableBytes - reserve) / HostCopiesOfALoadedWorld : 0;
+    }
+
+    // A load whose descriptions would take more than the machine has free (less the reserve): refused as every other
+    // lack of memory is, before the memory is taken.
+    class LoadMemoryShortage : public std::bad_alloc
+    {
+    public:
+        char const* what() const noexcept override { return "The descriptions would need more memory than the machine has free."; }
+    };
+
     // The count of the calling thread's load while it exists; dataBytesRead counts the decompressed bytes
-    // so far and must outlive it. Without one, the memory allowed is that for no data.
+    // so far and must outlive it. Without one, the memory allowed is that for no data. The memory charged is bounded
+    // by the data limit and by what the machine has free when the scope starts (readAvailableMemory, or the given
+    // figure; none when it is not known).
     class LoadBudgetScope
     {
     public:
         LoadBudgetScope(LoadLimits const& limits, uint64_t const& dataBytesRead);
+        LoadBudgetScope(LoadLimits const& limits, uint64_t const& dataBytesRead, std::optional<uint64_t> const& availableBytes);
         ~LoadBudgetScope();
 
         LoadBudgetScope(LoadBudgetScope const&) = delete;
@@ -55,7 +83,8 @@ namespace cereal
     };
 
     // Counts memory that the descriptions of the current load will hold: count elements of bytesEach.
-    // Throws LoadLimitExceeded naming the limit when the total passes it.
+    // Throws LoadMemoryShortage when the total passes what the machine has free, else LoadLimitExceeded naming the
+    // limit when it passes that.
     void chargeLoadMemory(uint64_t count, uint64_t bytesEach);
 
     // The memory charged so far on this thread. A value that is freed again once read (the stored form of a

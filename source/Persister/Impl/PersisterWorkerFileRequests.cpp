@@ -5,6 +5,7 @@
 
 #include "Base/KivoException.h"
 #include "Engine/Interface/SimulationFacade.h"
+#include "Engine/Interface/SimulationSessionService.h"
 #include "Persister/Interface/SerializerService.h"
 #include "Persister/Library/LocalLibraryService.h"
 
@@ -79,8 +80,11 @@ PersisterRequestOutcome _PersisterWorker::readSimulation(Lock& lock, ConcreteReq
     auto const& data = request->getData();
     try {
         SimulationDesc simulation;
+        // The reader gives up before the world is touched: a lack of memory reads as when the engine has none.
         if (!SerializerService::get().deserializeSimulationFromFile(simulation, data.filename)) {
-            return makeError(*request, SerializerService::getLastErrorMessage());
+            return makeError(
+                *request,
+                SerializerService::isLastFailureMemoryShortage() ? SimulationSessionService::MemoryShortageMessage : SerializerService::getLastErrorMessage());
         }
         auto corrections = SerializerService::getLastLoadCorrections();
         if (data.applyToSimulation) {

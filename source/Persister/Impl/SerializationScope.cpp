@@ -1,5 +1,7 @@
 #include "SerializationScope.h"
 
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 namespace cereal
@@ -10,6 +12,8 @@ namespace cereal
 
     namespace
     {
+        constinit thread_local bool scopeReadFailedForMemory = false;
+
         std::string& scopeReadFailureReason()
         {
             thread_local std::string reason;
@@ -32,6 +36,29 @@ namespace cereal
     {
         if (!scopeReadFailed) {
             scopeReadFailureReason() = reason;
+            scopeReadFailedForMemory = false;
+        }
+        scopeReadFailed = true;
+    }
+
+    void recordScopeReadFailure(char const* reason) noexcept
+    {
+        try {
+            if (!scopeReadFailed) {
+                scopeReadFailureReason() = reason;
+                scopeReadFailedForMemory = false;
+            }
+            scopeReadFailed = true;
+        } catch (...) {
+            recordScopeMemoryShortage();
+        }
+    }
+
+    void recordScopeMemoryShortage() noexcept
+    {
+        if (!scopeReadFailed) {
+            scopeReadFailureReason().clear();
+            scopeReadFailedForMemory = true;
         }
         scopeReadFailed = true;
     }
@@ -39,7 +66,16 @@ namespace cereal
     void clearScopeReadFailure()
     {
         scopeReadFailed = false;
+        scopeReadFailedForMemory = false;
         scopeReadFailureReason().clear();
+    }
+
+    void throwScopeReadFailure(std::string const& prefix)
+    {
+        if (scopeReadFailedForMemory) {
+            throw std::bad_alloc();
+        }
+        throw std::runtime_error(prefix + scopeReadFailureReason());
     }
 
     void noteReadCorrection(std::string sentence)

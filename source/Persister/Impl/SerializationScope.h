@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <new>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -36,7 +37,13 @@ namespace cereal
     // The message of the first failure behind scopeReadFailed on this thread.
     std::string const& getScopeReadFailureReason();
     void recordScopeReadFailure(std::string const& reason);
+    // For a destructor: a reason that finds no memory to be kept is recorded as a lack of memory.
+    void recordScopeReadFailure(char const* reason) noexcept;
+    // A first failure for lack of memory has no message of its own: the top-level operation throws std::bad_alloc
+    // for it (throwScopeReadFailure), so that it is worded as every other lack of memory.
+    void recordScopeMemoryShortage() noexcept;
     void clearScopeReadFailure();
+    [[noreturn]] void throwScopeReadFailure(std::string const& prefix);
 
     // What a record's reading corrected on this thread, one sentence each, for the load's message; a top-level
     // read takes them before it starts and after it ends.
@@ -215,6 +222,8 @@ namespace cereal
                         finishLoad();
                     }
                 }
+            } catch (std::bad_alloc const&) {
+                recordScopeMemoryShortage();
             } catch (std::exception const& exception) {
                 recordScopeReadFailure(exception.what());
             } catch (...) {

@@ -40,6 +40,7 @@ namespace
     constexpr uint64_t MaxParametersFileBytes = 8 * cereal::MiB;
 
     thread_local std::string lastErrorMessage;
+    thread_local bool lastFailureIsMemoryShortage = false;
     thread_local std::vector<std::string> lastLoadCorrections;
     thread_local std::vector<std::string> lastSaveCorrections;
 
@@ -71,12 +72,14 @@ namespace
     bool reportFailure(std::string const& what, Operation&& operation)
     {
         lastErrorMessage.clear();
+        lastFailureIsMemoryShortage = false;
         lastLoadCorrections.clear();
         lastSaveCorrections.clear();
         try {
             operation();
             return true;
         } catch (std::bad_alloc const&) {
+            lastFailureIsMemoryShortage = true;
             lastErrorMessage = what + ": there was not enough memory for the data.";
         } catch (cereal::Exception const& exception) {
             // The archive's own texts name its stream, not what happened to the data.
@@ -102,7 +105,7 @@ namespace
         cereal::serializeDesc(cereal::ScopeMode::Save, archive, topRecord);
         // A saving scope absorbs failures of nested records; a file missing them must not count as saved.
         if (cereal::scopeReadFailed) {
-            throw std::runtime_error("The data could not be written: " + cereal::getScopeReadFailureReason());
+            cereal::throwScopeReadFailure("The data could not be written: ");
         }
     }
 
@@ -185,7 +188,7 @@ namespace
         cereal::takeReadCorrections();
         cereal::serializeDesc(cereal::ScopeMode::Load, archive, topRecord);
         if (cereal::scopeReadFailed) {
-            throw std::runtime_error("The file could not be read. " + cereal::getScopeReadFailureReason());
+            cereal::throwScopeReadFailure("The file could not be read. ");
         }
         // Reading on makes zstd verify the frame checksum; nothing may follow the top record.
         char next = 0;
@@ -394,6 +397,11 @@ bool SerializerService::deserializeSimulationSummaryFromFile(SimulationFileSumma
 std::string SerializerService::getLastErrorMessage()
 {
     return lastErrorMessage;
+}
+
+bool SerializerService::isLastFailureMemoryShortage()
+{
+    return lastFailureIsMemoryShortage;
 }
 
 std::vector<std::string> SerializerService::getLastLoadCorrections()

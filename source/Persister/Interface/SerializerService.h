@@ -74,6 +74,8 @@ public:
 
     // Why the last operation on this thread returned false; empty after a success.
     static std::string getLastErrorMessage();
+    // Whether the last failure on the calling thread was a lack of memory (of the machine, or within its limits).
+    static bool isLastFailureMemoryShortage();
     // What the last successful simulation load on this thread changed to make the file fit the world and the
     // parameters' bounds, one sentence each; also logged. Empty when the file loaded as stored.
     static std::vector<std::string> getLastLoadCorrections();

@@ -1,16 +1,23 @@
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "../DataAccess/RichWorld.h"
 #include "Base/KivoException.h"
+#include "Base/StringHelper.h"
 #include "Engine/Impl/CudaMemoryManager.h"
+#include "Engine/Impl/Kernels/Transfer/TOs.cuh"
+#include "Engine/Impl/TOProvider.h"
+#include "Engine/Interface/SimulationSessionService.h"
 #include "FacadeTestWorld.h"
 #include "GpuRuntime/CudaErrorCheck.h"
 #include "GpuRuntime/CudaErrorState.h"
 #include "GpuRuntime/GpuRuntime.h"
+#include "LogRecorder.h"
 
 // The CPU device accounts its memory against the machine's: a resize for a world far larger than that fails
 // in the accounting, before the host is asked for any memory, as it would on a GPU that is too small.
@@ -100,3 +107,165 @@ TEST_F(FacadeTestWorld, aWorldLostWithTheDeviceRefusesEveryAccessUntilANewOneIsC
     EXPECT_EQ(2u, _facade->getCurrentTimestep());
     EXPECT_EQ(createSmallWorld()._objects.size(), _facade->getSimulationData()._objects.size());
 }
+
+// A load that finds no memory for the world's arrays, in host memory (the transfer arrays that the description becomes,
+// the first one grown and a later one) or on the device (the device's transfer arrays, the world's own arrays), is
+// refused with the sentence for a lack of memory, twice in a row. The previous world is then exactly as it was,
+// statistics included, and runs; the world refused before loads once there is memory for it.
+namespace
+{
+    // Enough solids that their transfer array is larger than what the previous world holds beyond an empty one.
+    constexpr int NumLargeEntities = 50000;
+
+    SimulationDesc worldOf(ContentDesc const& content)
+    {
+        SimulationDesc result;
+        result._timestep = 40;
+        result._worldSize = {100, 80};
+        result._parameters.friction.baseValue = 0.2f;
+        result._content = content;
+        return result;
+    }
+
+    SimulationDesc manySolids()
+    {
+        ContentDesc content;
+        for (int i = 0; i < NumLargeEntities; ++i) {
+            content._objects.push_back(createSolid(1000 + i, {static_cast<float>(i % 250) * 0.4f, static_cast<float>(i / 250 % 200) * 0.4f}));
+        }
+        return worldOf(content);
+    }
+
+    uint64_t getFreeDeviceMemoryBytes()
+    {
+        uint64_t freeBytes = 0;
+        uint64_t totalBytes = 0;
+        EXPECT_EQ(GpuSuccess, GpuRuntime::getMemoryInfo(&freeBytes, &totalBytes));
+        return freeBytes;
+    }
+
+    // Energy particles take few bytes each: so many that their array is larger than any other, also than an array of
+    // the many solids that the transfer blocks may have grown to before.
+    constexpr int NumLargeEnergyParticles = static_cast<int>(NumLargeEntities * sizeof(ObjectTO) / sizeof(EnergyTO) * 5 / 4);
+
+    SimulationDesc fewSolidsAndManyEnergyParticles()
+    {
+        ContentDesc content;
+        for (int i = 0; i < 10; ++i) {
+            content._objects.push_back(createSolid(1000 + i, {static_cast<float>(i), 10.0f}));
+        }
+        for (int i = 0; i < NumLargeEnergyParticles; ++i) {
+            content._energies.push_back(createEnergyParticle(100000 + i, {static_cast<float>(i % 1000) * 0.1f, static_cast<float>(i / 1000 % 800) * 0.1f}));
+        }
+        return worldOf(content);
+    }
+
+    struct FailedLoadCase
+    {
+        std::string name;
+        std::function<SimulationDesc()> createWorld;
+        // Makes the memory short, given the device memory held by the previous world; lifted by the test.
+        std::function<void(uint64_t heldDeviceBytes)> limitMemory;
+        std::string allocationLogged;  // the start of what the failed allocation logs
+    };
+
+    std::string describeMegabytes(uint64_t bytes)
+    {
+        return StringHelper::formatFloat(static_cast<float>(static_cast<double>(bytes) / (1 << 20)), 1) + " MB";
+    }
+
+    void PrintTo(FailedLoadCase const& failedLoadCase, std::ostream* stream)
+    {
+        *stream << failedLoadCase.name;
+    }
+
+    void limitDeviceMemory(uint64_t bytes)
+    {
+        GpuRuntime::testOnly_setMemoryCapacity(bytes);
+    }
+
+    void liftLimits()
+    {
+        _TOProvider::testOnly_setLargestArrayBytes(0);
+        GpuRuntime::testOnly_setMemoryCapacity(0);
+    }
+}
+
+class FailedLoadTests
+    : public FacadeTestWorld
+    , public ::testing::WithParamInterface<FailedLoadCase>
+{
+protected:
+    void TearDown() override
+    {
+        liftLimits();
+        FacadeTestWorld::TearDown();
+    }
+};
+
+TEST_P(FailedLoadTests, aLoadWithoutMemoryForTheArraysKeepsThePreviousWorldAsItWas)
+{
+    auto& service = SimulationSessionService::get();
+    auto const previous = worldOf(createRichWorld());
+    ASSERT_EQ(std::nullopt, service.loadSimulation(previous));
+    auto const before = sortedById(_facade->getSimulationData());
+    auto const statisticsBefore = _facade->getStatisticsRawData().counters;
+    auto const heldBytes = getDeviceMemoryBytes() - getFreeDeviceMemoryBytes();
+    auto const large = GetParam().createWorld();
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        LogRecorder log;
+        GetParam().limitMemory(heldBytes);
+        EXPECT_EQ(SimulationSessionService::MemoryShortageMessage, service.loadSimulation(large).value_or("loaded")) << attempt;
+        liftLimits();
+        EXPECT_TRUE(log.containsPart(GetParam().allocationLogged)) << attempt << ::testing::PrintToString(log.getMessages());
+        EXPECT_EQ(40u, _facade->getCurrentTimestep()) << attempt;
+        EXPECT_EQ(before, sortedById(_facade->getSimulationData())) << attempt;
+    }
+
+    auto const statistics = _facade->getStatisticsRawData().counters;
+    EXPECT_EQ(statisticsBefore.numSolids, statistics.numSolids);
+    EXPECT_EQ(statisticsBefore.numCells, statistics.numCells);
+    EXPECT_EQ(statisticsBefore.numEnergyParticles, statistics.numEnergyParticles);
+    EXPECT_DOUBLE_EQ(statisticsBefore.totalEnergy, statistics.totalEnergy);
+    EXPECT_EQ((IntVector2D{WorldSize}), _facade->getWorldSize());
+    EXPECT_EQ(0.2f, _facade->getSimulationParameters().friction.baseValue);
+    _facade->calcTimesteps(2);
+    EXPECT_EQ(42u, _facade->getCurrentTimestep());
+    EXPECT_TRUE(_facade->testOnly_isDataValid());
+
+    ASSERT_EQ(std::nullopt, service.loadSimulation(large));
+    EXPECT_EQ(large._content._objects.size(), _facade->getSimulationData()._objects.size());
+    EXPECT_EQ(large._content._energies.size(), _facade->getSimulationData()._energies.size());
+    ASSERT_EQ(std::nullopt, service.loadSimulation(previous));
+    EXPECT_EQ(sortedById(previous._content), sortedById(_facade->getSimulationData()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Allocations,
+    FailedLoadTests,
+    ::testing::Values(
+        FailedLoadCase{
+            "host_first_array",
+            manySolids,
+            [](uint64_t) { _TOProvider::testOnly_setLargestArrayBytes(NumLargeEntities * sizeof(ObjectTO) - 1); },
+            "Host memory ran out: " + StringHelper::formatInteger(NumLargeEntities) + " transfer records of " + std::to_string(sizeof(ObjectTO)) + " bytes"},
+        FailedLoadCase{
+            "host_later_array",
+            fewSolidsAndManyEnergyParticles,
+            [](uint64_t) { _TOProvider::testOnly_setLargestArrayBytes(NumLargeEnergyParticles * sizeof(EnergyTO) - 1); },
+            "Host memory ran out: " + StringHelper::formatInteger(NumLargeEnergyParticles) + " transfer records of " + std::to_string(sizeof(EnergyTO))
+                + " bytes"},
+        // The previous world's device memory is enough for the new world's empty arrays, not for its transfer arrays.
+        FailedLoadCase{
+            "device_transfer_arrays",
+            manySolids,
+            [](uint64_t heldBytes) { limitDeviceMemory(heldBytes); },
+            "GPU memory ran out: " + describeMegabytes(NumLargeEntities * sizeof(ObjectTO)) + " were requested"},
+        // There is room for the transfer arrays, not for the world's arrays, which take several times as much.
+        FailedLoadCase{
+            "device_world_arrays",
+            manySolids,
+            [](uint64_t heldBytes) { limitDeviceMemory(heldBytes + 2 * NumLargeEntities * sizeof(ObjectTO)); },
+            "GPU memory ran out: "}),
+    [](auto const& info) { return info.param.name; });

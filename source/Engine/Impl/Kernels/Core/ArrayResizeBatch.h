@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "Engine/Impl/CudaMemoryManager.h"
@@ -54,13 +55,16 @@ public:
     }
 
 private:
+    // The host memory of the records comes first, so that a buffer, once acquired, is always released or adopted.
     template <typename Resizable>
     auto acquireFor(Resizable& resizable, uint64_t newCapacity)
     {
-        auto buffer = resizable.acquireBuffer(newCapacity);
-        _adoptions.emplace_back([&resizable, buffer, newCapacity] { resizable.adoptBuffer(buffer, newCapacity); });
-        _releases.emplace_back([buffer]() mutable { CudaMemoryManager::getInstance().freeMemory(buffer); });
-        return buffer;
+        using Buffer = decltype(resizable.acquireBuffer(newCapacity));
+        auto buffer = std::make_shared<Buffer>(nullptr);
+        _adoptions.emplace_back([&resizable, buffer, newCapacity] { resizable.adoptBuffer(*buffer, newCapacity); });
+        _releases.emplace_back([buffer] { CudaMemoryManager::getInstance().freeMemory(*buffer); });
+        *buffer = resizable.acquireBuffer(newCapacity);
+        return *buffer;
     }
 
     std::vector<std::function<void()>> _adoptions;

@@ -67,8 +67,11 @@ void CudaGeometryBuffers::provideDeviceBuffers(GeometryBuffers const& geometryBu
     for (GeometryBufferType type = 0; type < GeometryBufferType_Count; ++type) {
         auto requiredBytes = geometryBuffers->getCapacity(type) * getElementSize(type);
         if (_deviceBufferBytes[type] < requiredBytes) {
+            // The larger buffer comes first: when it cannot be had, the old one and its size stay.
+            uint8_t* grown = nullptr;
+            memoryManager.acquireMemory(requiredBytes, grown);
             memoryManager.freeMemory(_deviceBuffers[type]);
-            memoryManager.acquireMemory(requiredBytes, _deviceBuffers[type]);
+            _deviceBuffers[type] = grown;
             _deviceBufferBytes[type] = requiredBytes;
         }
         _buffers[type] = _deviceBuffers[type];

@@ -6,8 +6,9 @@
 #include "TOs.cuh"
 
 // Keeps the one transfer-object block whose arrays lie in device memory. Capacities only grow; a kind that
-// is reallocated starts with count 0, the others keep array and count. Used only on the thread that owns
-// the GPU; a returned record stays valid until the next call that reallocates a kind.
+// is reallocated starts with count 0, the others keep array and count. The arrays grow all or none: when the
+// device memory runs out (CudaMemoryAllocationException), the block stays as it was. Used only on the thread
+// that owns the GPU; a returned record stays valid until the next call that reallocates a kind.
 class _CudaTOProvider
 {
 public:
