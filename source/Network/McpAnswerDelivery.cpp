@@ -52,12 +52,13 @@ McpAnswerDelivery::~McpAnswerDelivery()
     stop();
 }
 
-McpAnswerDelivery::ConnectionId McpAnswerDelivery::add(int socket)
+McpAnswerDelivery::ConnectionId McpAnswerDelivery::add(int socket, std::shared_ptr<McpRequestCharge> requestCharge)
 {
     std::lock_guard lock(_mutex);
     auto id = _nextId++;
     auto& connection = _connections[id];
     connection.socket = socket;
+    connection.requestCharge = std::move(requestCharge);
     ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &KernelSendBufferBytes, sizeof(KernelSendBufferBytes));
     if (_stopping) {
         close(connection);

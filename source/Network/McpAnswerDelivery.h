@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "McpAnswerText.h"
+#include "McpRequestMemory.h"
 #include "McpWakeEvent.h"
 #include "Network/McpCallCancellation.h"
 
@@ -52,8 +53,8 @@ public:
     McpAnswerDelivery(McpAnswerDelivery const&) = delete;
     McpAnswerDelivery& operator=(McpAnswerDelivery const&) = delete;
 
-    // Takes over the socket; from any thread.
-    ConnectionId add(int socket);
+    // Takes over the socket, and the charge of its request until its answer has left; from any thread.
+    ConnectionId add(int socket, std::shared_ptr<McpRequestCharge> requestCharge = nullptr);
     // Sends what the socket takes at once and keeps the rest; false when the connection is closed.
     bool write(ConnectionId id, std::string_view bytes);
     bool write(ConnectionId id, std::vector<McpAnswerText::Piece> pieces);
@@ -103,6 +104,7 @@ private:
         bool closed = false;  // shut down, the socket is released once the worker has finished
         std::shared_ptr<McpCallCancellation> watchedCall;
         bool clientGone = false;
+        std::shared_ptr<McpRequestCharge> requestCharge;
     };
 
     void watchClient(ConnectionId id, std::shared_ptr<McpCallCancellation> call);

@@ -14,15 +14,20 @@
 #include "Network/McpTool.h"
 
 class McpAnswerDelivery;
+class McpRequestCharge;
 
 // How much the endpoint holds for its clients at once.
 struct McpLoadLimits
 {
-    // Open connections: from accepting them until their answers have been received.
+    // Open connections: from accepting them until their answers have been received. Fewer where the limit of
+    // open files leaves fewer.
     size_t maxConnections;
     // Bytes of large answers that wait for their clients, counted for each connection even where answers share
     // them. Small answers, one for each connection at most, come on top, so that they always find room.
     size_t maxWaitingAnswerBytes;
+    // The memory of the requests, from their first byte until their answers have left: what has arrived, the
+    // body read from it and its parsed form. Less where the machine has less memory available.
+    size_t maxRequestBytes = 256 * 1024 * 1024;
 };
 
 namespace httplib
@@ -60,8 +65,9 @@ public:
     static McpCallLimits constexpr DefaultCallLimits{.maxCalls = 128, .maxCallsPerSession = 32};
     // Ten times as many connections as agents have been seen side by side, each with its request and answer.
     // The large answers that wait take at most half a gigabyte: five large screenshots for each of a hundred
-    // agents.
-    static McpLoadLimits constexpr DefaultLoadLimits{.maxConnections = 1024, .maxWaitingAnswerBytes = 512 * 1024 * 1024};
+    // agents. The requests take at most a quarter of a gigabyte: sixteen of the largest bodies, or four with
+    // their parsed forms, while the small requests of agents take kilobytes.
+    static McpLoadLimits constexpr DefaultLoadLimits{.maxConnections = 1024, .maxWaitingAnswerBytes = 512 * 1024 * 1024, .maxRequestBytes = 256 * 1024 * 1024};
 
     McpServer(
         std::string name,
@@ -103,6 +109,9 @@ private:
         // handed in directly.
         McpAnswerDelivery* delivery = nullptr;
         uint64_t connection = 0;
+        // What the request holds of the memory of the requests, its parsed form included; none for a message
+        // handed in directly.
+        std::shared_ptr<McpRequestCharge> requestCharge;
     };
     struct PostReply
     {
@@ -117,7 +126,9 @@ private:
         bool startsSession = false;
     };
 
-    void handleHttpPost(std::string const& body, RequestContext context, bool acceptsEventStream, httplib::Response& response) const;
+    void handleHttpPost(std::string body, RequestContext context, bool acceptsEventStream, httplib::Response& response) const;
+    // The response says that the request does not fit beside the others in the memory of the requests.
+    static void refuseForRequestMemory(McpRequestCharge const& charge, httplib::Response& response);
     // Whether the delivery takes the answer; otherwise the response says that the server is busy.
     bool admitAnswer(McpAnswerText const& answer, RequestContext const& context, httplib::Response& response) const;
     void streamReply(boost::json::value message, RequestContext context, httplib::Response& response) const;
@@ -132,12 +143,15 @@ private:
     // The text of the request's result.
     McpAnswerText dispatch(std::string const& method, boost::json::object const& params, boost::json::value const& id, RequestContext const& context) const;
 
-    static std::optional<boost::json::value> parseMessage(std::string const& body);
+    // Throws std::bad_alloc where the parsed form does not fit into the storage.
+    static std::optional<boost::json::value> parseMessage(std::string const& body, boost::json::storage_ptr storage = {});
     static bool asksForProgress(boost::json::value const& message);
     static std::string serializeReply(boost::json::value reply);
     static McpAnswerText createResultReply(boost::json::value const& id, McpAnswerText result);
     // A JSON-RPC error without an id that says the server is busy.
     static std::string createBusyReply(std::string const& message);
+    // The same as the whole HTTP answer with status 503, for a connection that the HTTP layer does not serve.
+    static std::string createBusyAnswer(std::string const& message);
 
     boost::json::object initialize(boost::json::object const& params) const;
     boost::json::object listTools() const;
