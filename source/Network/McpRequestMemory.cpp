@@ -48,18 +48,32 @@ McpRequestCharge::~McpRequestCharge()
 bool McpRequestCharge::tryAdd(size_t bytes)
 {
     std::lock_guard lock(_mutex);
-    if (!_memory->tryAdd(_bytes, bytes)) {
+    auto const growth = _addedBytes + bytes - std::min(_bytes, _addedBytes + bytes);
+    if (growth > 0 && !_memory->tryAdd(_bytes, growth)) {
         return false;
     }
-    _bytes += bytes;
+    _bytes += growth;
+    _addedBytes += bytes;
     return true;
 }
 
 void McpRequestCharge::add(size_t bytes)
 {
     std::lock_guard lock(_mutex);
-    _memory->add(bytes);
+    auto const growth = _addedBytes + bytes - std::min(_bytes, _addedBytes + bytes);
+    _memory->add(growth);
+    _bytes += growth;
+    _addedBytes += bytes;
+}
+
+bool McpRequestCharge::tryReserve(size_t bytes)
+{
+    std::lock_guard lock(_mutex);
+    if (!_memory->tryAdd(_bytes, bytes)) {
+        return false;
+    }
     _bytes += bytes;
+    return true;
 }
 
 size_t McpRequestCharge::getBytes() const

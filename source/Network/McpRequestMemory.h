@@ -38,7 +38,8 @@ private:
 
 // What one request holds of the memory, from its first byte until its answer has left and its parsed form is
 // gone: whoever holds the request or its answer holds the charge, and the last of them gives it back. It only
-// grows until then, so that bytes freed early never let another request in while this one still runs.
+// grows until then, so that bytes freed early never let another request in while this one still runs. Room
+// reserved ahead is taken by the bytes added later before the charge grows.
 class McpRequestCharge
 {
 public:
@@ -52,6 +53,9 @@ public:
     bool tryAdd(size_t bytes);
     // Bytes that are held already: counted even beyond the bound.
     void add(size_t bytes);
+    // Room for bytes that come later; false, taking nothing, where it does not fit.
+    bool tryReserve(size_t bytes);
+    // What the charge takes of the memory, the reserved room included.
     size_t getBytes() const;
 
     McpRequestMemory const& getMemory() const { return *_memory; }
@@ -60,4 +64,5 @@ private:
     std::shared_ptr<McpRequestMemory> const _memory;
     mutable std::mutex _mutex;
     size_t _bytes = 0;
+    size_t _addedBytes = 0;  // of _bytes, what was added; the rest is reserved
 };

@@ -256,13 +256,14 @@ void McpRequestReception::admitBody(Arrival& arrival, std::chrono::steady_clock:
 {
     auto mostKeptBytes = arrival.framing.getMostKeptBytes();
     auto roomBytes = mostKeptBytes > arrival.chargedBytes ? mostKeptBytes - arrival.chargedBytes : 0;
-    if (!arrival.charge->tryAdd(roomBytes)) {
+    if (!arrival.charge->tryReserve(roomBytes * _limits.bodyRoomFactor)) {
         if (arrival.stage != Stage::WaitingForRoom) {
             arrival.stage = Stage::WaitingForRoom;
             arrival.deadline = now + _limits.roomTimeout;
         }
         return;
     }
+    arrival.charge->add(roomBytes);
     arrival.chargedBytes += roomBytes;
     arrival.stage = Stage::Receiving;
     // The client sends the body once it has this.

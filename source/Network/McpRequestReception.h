@@ -25,8 +25,10 @@ struct McpReceptionLimits
     uint64_t minBodyBytesPerSecond;
     size_t maxBodyBytes;
     size_t maxDiscardedBodyBytes;
-    // A body is read once the memory of the requests has room for all of it; until then its deadline waits,
-    // for this at most, and then the request is refused as busy.
+    // A body is read once the memory of the requests has room for it this many times over: its bytes as they
+    // arrive, the body that the HTTP layer reads from them and a share of its parsed form. Until then its
+    // deadline waits, for roomTimeout at most, and then the request is refused as busy.
+    size_t bodyRoomFactor;
     std::chrono::milliseconds roomTimeout;
     // After a refusal the rest of the request is read and dropped, up to these, so that closing the connection
     // does not reset it before the client has read the refusal.

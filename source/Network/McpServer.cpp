@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <random>
@@ -15,7 +16,6 @@
 #include "Base/OpenFiles.h"
 #include "Base/StringHelper.h"
 #include "McpAnswerDelivery.h"
-#include "McpChargedJsonMemory.h"
 #include "McpConnectionPool.h"
 #include "McpMemoryReturn.h"
 #include "McpProtocol.h"
@@ -94,7 +94,9 @@ namespace
             .unreservedRoomBytes = smallAnswersBytes};
     }
     // A request must arrive whole by its deadline: its header within a few seconds of connecting, then its
-    // body within a time scaled to the bytes it may bring, at a rate far below that of any local client.
+    // body within a time scaled to the bytes it may bring, at a rate far below that of any local client. A
+    // body waits for room for its bytes, the body read from them and its parsed form, which with the parser's
+    // stack takes some ten times the body for a list of points; a body whose room is charged should finish.
     McpReceptionLimits constexpr ReceptionLimits{
         .silenceTimeout = std::chrono::seconds(KeepAliveTimeoutSeconds),
         .headerTimeout = std::chrono::seconds(4),
@@ -102,6 +104,7 @@ namespace
         .minBodyBytesPerSecond = 1024 * 1024,
         .maxBodyBytes = MaxBodySizeBytes,
         .maxDiscardedBodyBytes = MaxDiscardedBodySizeBytes,
+        .bodyRoomFactor = 8,
         .roomTimeout = std::chrono::seconds(4),
         .refusalLingerTimeout = std::chrono::seconds(2),
         .maxRefusalDrainedBytes = MaxDiscardedBodySizeBytes};
@@ -409,6 +412,10 @@ bool McpServer::start(int port)
         }
         auto const& charge = servedConnection.requestCharge;
         std::string body;
+        // Grown as it is read, the body would take up to twice its size.
+        if (auto length = std::strtoull(request.get_header_value("Content-Length").c_str(), nullptr, 10); length <= MaxBodySizeBytes) {
+            body.reserve(length);
+        }
         size_t receivedBytes = 0;
         auto roomFound = true;
         auto complete = readContent([&](char const* data, size_t length) {
@@ -528,7 +535,7 @@ void McpServer::handleHttpPost(std::string body, RequestContext context, bool ac
 {
     std::optional<boost::json::value> parsed;
     try {
-        parsed = parseMessage(body, context.requestCharge ? McpChargedJsonMemory::create(context.requestCharge) : boost::json::storage_ptr());
+        parsed = parseMessage(body, context.requestCharge);
     } catch (std::bad_alloc const&) {
         if (!context.requestCharge) {
             throw;
@@ -571,8 +578,8 @@ void McpServer::refuseForRequestMemory(McpRequestCharge const& charge, httplib::
     response.set_content(
         createBusyReply(
             "The server is busy: the requests that wait to be run or answered take " + StringHelper::formatByteSize(memory.getChargedBytes()) + " of the "
-            + StringHelper::formatByteSize(memory.getLimits().maxBytes)
-            + " that it holds for requests, and this one does not fit beside them. Send it again once some of them have been answered."),
+            + StringHelper::formatByteSize(memory.getLimits().maxBytes) + " that it holds for requests, " + StringHelper::formatByteSize(charge.getBytes())
+            + " of them this one's, which needs more. Send it again once some of them have been answered, or send a smaller one."),
         "application/json");
 }
 

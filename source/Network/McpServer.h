@@ -143,8 +143,8 @@ private:
     // The text of the request's result.
     McpAnswerText dispatch(std::string const& method, boost::json::object const& params, boost::json::value const& id, RequestContext const& context) const;
 
-    // Throws std::bad_alloc where the parsed form does not fit into the storage.
-    static std::optional<boost::json::value> parseMessage(std::string const& body, boost::json::storage_ptr storage = {});
+    // With a charge, the parsing and the parsed form are counted on it: std::bad_alloc where they do not fit.
+    static std::optional<boost::json::value> parseMessage(std::string const& body, std::shared_ptr<McpRequestCharge> const& charge = nullptr);
     static bool asksForProgress(boost::json::value const& message);
     static std::string serializeReply(boost::json::value reply);
     static McpAnswerText createResultReply(boost::json::value const& id, McpAnswerText result);

@@ -11,6 +11,8 @@
 #include "JsonText.h"
 #include "McpAnswerDelivery.h"
 #include "McpArguments.h"
+#include "McpChargedJsonMemory.h"
+#include "McpChargedParserMemory.h"
 #include "McpProtocol.h"
 
 namespace
@@ -68,16 +70,19 @@ namespace
     }
 }
 
-std::optional<boost::json::value> McpServer::parseMessage(std::string const& body, boost::json::storage_ptr storage)
+std::optional<boost::json::value> McpServer::parseMessage(std::string const& body, std::shared_ptr<McpRequestCharge> const& charge)
 {
     boost::json::parse_options options;
     options.max_depth = MaxJsonDepth;
+    // The parser's stack of values takes about as much as the parsed form while it parses.
+    boost::json::parser parser(charge ? McpChargedParserMemory::create(charge) : boost::json::storage_ptr(), options);
+    parser.reset(charge ? McpChargedJsonMemory::create(charge) : boost::json::storage_ptr());
     boost::system::error_code errorCode;
-    auto value = boost::json::parse(body, errorCode, std::move(storage), options);
+    parser.write(body.data(), body.size(), errorCode);
     if (errorCode) {
         return std::nullopt;
     }
-    return value;
+    return parser.release();
 }
 
 bool McpServer::asksForProgress(boost::json::value const& message)

@@ -26,6 +26,7 @@ namespace
         .minBodyBytesPerSecond = 100,
         .maxBodyBytes = 20,
         .maxDiscardedBodyBytes = 40,
+        .bodyRoomFactor = 1,
         .roomTimeout = 1000ms,
         .refusalLingerTimeout = 300ms,
         .maxRefusalDrainedBytes = 100000};

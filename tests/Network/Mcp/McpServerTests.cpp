@@ -1223,21 +1223,20 @@ TEST_F(McpServerTests, requestsBeyondTheBoundOfTheirMemoryAreRefusedAsBusyWhileS
         {createHeldTool(calls), state},
         McpServer::DefaultMaxBatchAnswerBytes,
         McpServer::DefaultCallLimits,
-        McpLoadLimits{.maxConnections = 64, .maxWaitingAnswerBytes = 64 * MiB, .maxRequestBytes = 8 * MiB});
+        McpLoadLimits{.maxConnections = 64, .maxWaitingAnswerBytes = 64 * MiB, .maxRequestBytes = 32 * MiB});
     ASSERT_TRUE(server.start(0));
     auto const text = R"({"text":")" + std::string(2 * MiB, 't') + R"("})";
 
-    // Its body twice and its parsed form: three quarters of the bound.
+    // The room of its body eight times over: half the bound.
     auto waiting = std::async(std::launch::async, [&] { return postWhole(server.getPort(), heldCall(1, text)); });
     ASSERT_TRUE(waitFor([&] { return calls.started == 1; }));
 
-    auto const busyAnswer = std::regex(
-        R"(^503 \{"jsonrpc":"2\.0","id":null,"error":\{"code":-32003,"message":"The server is busy: )"
-        R"(the requests that wait to be run or answered take [^"]*8 MB that it holds for requests, and this one [^"]*\. Send it again once )"
-        R"(some of them have been answered\."\}\}$)");
-    // A fifth of a mebibyte of zeros parses into values of 16 bytes each.
+    auto const busyAnswer = std::regex(R"(^503 \{"jsonrpc":"2\.0","id":null,"error":\{"code":-32003,"message":"The server is busy: )"
+                                       R"(the requests that wait to be run or answered take [^"]*32 MB that it holds for requests, [^"]*\. Send it again once )"
+                                       R"(some of them have been answered[^"]*\."\}\}$)");
+    // A mebibyte of zeros parses into values of 16 bytes each.
     std::string numbers = R"({"numbers":[0)";
-    for (int i = 0; i < 200 * 1024; ++i) {
+    for (int i = 0; i < 512 * 1024; ++i) {
         numbers += ",0";
     }
     numbers += "]}";
