@@ -108,6 +108,11 @@ size_t McpRequestFraming::getMostKeptBytes() const
     return _headerBytes + (_bodyLength <= _maxBodyBytes ? static_cast<size_t>(_bodyLength) : 0);
 }
 
+uint64_t McpRequestFraming::getMissingBodyBytes() const
+{
+    return _state == State::LengthBody ? _bodyLength - _bodyBytes : 0;
+}
+
 McpReceivedRequest McpRequestFraming::takeRequest()
 {
     McpReceivedRequest result;

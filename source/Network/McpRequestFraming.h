@@ -38,6 +38,8 @@ public:
     size_t getKeptBytes() const { return _head.size() + _decoded.size(); }
     // The most that the request may keep once its header is complete; what it keeps so far before that.
     size_t getMostKeptBytes() const;
+    // Of a body with a length, what has not arrived yet.
+    uint64_t getMissingBodyBytes() const;
 
     // What has arrived so far, also of a request that is not whole: the HTTP layer then finds it cut short.
     McpReceivedRequest takeRequest();

@@ -49,7 +49,9 @@ bool McpRequestCharge::tryAdd(size_t bytes)
 {
     std::lock_guard lock(_mutex);
     auto const growth = _addedBytes + bytes - std::min(_bytes, _addedBytes + bytes);
-    if (growth > 0 && !_memory->tryAdd(_bytes, growth)) {
+    if (!_refusing) {
+        _memory->add(growth);
+    } else if (growth > 0 && !_memory->tryAdd(_bytes, growth)) {
         return false;
     }
     _bytes += growth;
@@ -74,6 +76,12 @@ bool McpRequestCharge::tryReserve(size_t bytes)
     }
     _bytes += bytes;
     return true;
+}
+
+void McpRequestCharge::countBeyondTheBound()
+{
+    std::lock_guard lock(_mutex);
+    _refusing = false;
 }
 
 size_t McpRequestCharge::getBytes() const

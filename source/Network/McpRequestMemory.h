@@ -55,6 +55,9 @@ public:
     void add(size_t bytes);
     // Room for bytes that come later; false, taking nothing, where it does not fit.
     bool tryReserve(size_t bytes);
+    // From here on, tryAdd counts beyond the bound too: once a request has been parsed, the copies that its call
+    // makes of its arguments run where a refusal could no longer be answered, and they end with the call.
+    void countBeyondTheBound();
     // What the charge takes of the memory, the reserved room included.
     size_t getBytes() const;
 
@@ -65,4 +68,5 @@ private:
     mutable std::mutex _mutex;
     size_t _bytes = 0;
     size_t _addedBytes = 0;  // of _bytes, what was added; the rest is reserved
+    bool _refusing = true;
 };

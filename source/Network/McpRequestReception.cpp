@@ -200,6 +200,9 @@ McpRequestReception::ReadOutcome McpRequestReception::read(Arrival& arrival, boo
         }
         if (received == 0) {
             // The client shut down its sending side: what it sent is all there is; it may still wait for the answer.
+            if (arrival.stage == Stage::Draining) {
+                sendRefusal(arrival, now);
+            }
             return arrival.stage == Stage::Receiving && arrival.framing.hasReceivedAnything() ? ReadOutcome::Whole : ReadOutcome::Gone;
         }
         if (received > 0) {
@@ -221,6 +224,9 @@ McpRequestReception::ReadOutcome McpRequestReception::read(Arrival& arrival, boo
             refuse(arrival, now);
         }
         return ReadOutcome::Waiting;
+    case Stage::Draining:
+        sendRefusal(arrival, now);
+        return ReadOutcome::Waiting;
     case Stage::Refused:
         break;
     }
@@ -229,6 +235,14 @@ McpRequestReception::ReadOutcome McpRequestReception::read(Arrival& arrival, boo
 
 McpRequestReception::ReadOutcome McpRequestReception::receive(Arrival& arrival, std::string_view bytes, std::chrono::steady_clock::time_point now)
 {
+    if (arrival.stage == Stage::Draining) {
+        arrival.drainedBytes += bytes.size();
+        if (arrival.drainedBytes >= arrival.framing.getMissingBodyBytes()) {
+            arrival.drainedBytes = 0;
+            sendRefusal(arrival, now);
+        }
+        return ReadOutcome::Waiting;
+    }
     if (arrival.stage == Stage::Refused) {
         arrival.drainedBytes += bytes.size();
         return arrival.drainedBytes <= _limits.maxRefusalDrainedBytes ? ReadOutcome::Waiting : ReadOutcome::Gone;
@@ -273,9 +287,25 @@ void McpRequestReception::admitBody(Arrival& arrival, std::chrono::steady_clock:
     arrival.deadline = getDeadline(arrival, now);
 }
 
+// A body of unknown length (chunked) is not drained: its refusal goes at once.
+void McpRequestReception::refuse(Arrival& arrival, std::chrono::steady_clock::time_point now)
+{
+    auto missingBytes = arrival.framing.getMissingBodyBytes();
+    if (missingBytes == 0) {
+        sendRefusal(arrival, now);
+        return;
+    }
+    arrival.stage = Stage::Draining;
+    arrival.drainedBytes = 0;
+    // The client sends the rest of its body at the rate that a body is given.
+    auto bodySeconds = static_cast<double>(missingBytes) / static_cast<double>(_limits.minBodyBytesPerSecond);
+    arrival.deadline = now + _limits.refusalLingerTimeout
+        + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(bodySeconds));
+}
+
 // The refusal is small enough for the socket's buffer; shutting down the sending side tells the client that
 // nothing more comes, while the connection stays open for what it still sends.
-void McpRequestReception::refuse(Arrival& arrival, std::chrono::steady_clock::time_point now)
+void McpRequestReception::sendRefusal(Arrival& arrival, std::chrono::steady_clock::time_point now)
 {
     ::send(arrival.socket, _refusal.data(), _refusal.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     ::shutdown(arrival.socket, SHUT_WR);

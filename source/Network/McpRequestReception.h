@@ -30,8 +30,9 @@ struct McpReceptionLimits
     // deadline waits, for roomTimeout at most, and then the request is refused as busy.
     size_t bodyRoomFactor;
     std::chrono::milliseconds roomTimeout;
-    // After a refusal the rest of the request is read and dropped, up to these, so that closing the connection
-    // does not reset it before the client has read the refusal.
+    // A refused body is read and dropped before the refusal is sent, as most clients read only once they have
+    // sent all; then what comes is read and dropped, up to these, so that closing the connection does not
+    // reset it before the client has read the refusal.
     std::chrono::milliseconds refusalLingerTimeout;
     uint64_t maxRefusalDrainedBytes;
 };
@@ -68,7 +69,8 @@ private:
     {
         Receiving,       // the header, or a body whose room is charged
         WaitingForRoom,  // the header is complete, the body is not read: its deadline waits
-        Refused,         // the refusal is sent: the rest is read and dropped until the client ends or the linger does
+        Draining,        // refused: the rest of the body is read and dropped before the refusal is sent
+        Refused,         // the refusal is sent: what comes is dropped until the client ends or the linger does
     };
     struct Arrival
     {
@@ -78,8 +80,8 @@ private:
         std::chrono::steady_clock::time_point acceptedAt;
         std::chrono::steady_clock::time_point deadline;
         Stage stage = Stage::Receiving;
-        size_t chargedBytes = 0;  // what the reception has taken of the charge
-        uint64_t drainedBytes = 0;
+        size_t chargedBytes = 0;    // what the reception has taken of the charge
+        uint64_t drainedBytes = 0;  // of the body while it drains, then after the refusal
     };
     enum class ReadOutcome
     {
@@ -95,6 +97,7 @@ private:
     // Charges the room of the body; without it, the request waits.
     void admitBody(Arrival& arrival, std::chrono::steady_clock::time_point now);
     void refuse(Arrival& arrival, std::chrono::steady_clock::time_point now);
+    void sendRefusal(Arrival& arrival, std::chrono::steady_clock::time_point now);
     std::chrono::steady_clock::time_point getDeadline(Arrival const& arrival, std::chrono::steady_clock::time_point now) const;
 
     McpReceptionLimits const _limits;

@@ -76,11 +76,15 @@ std::optional<boost::json::value> McpServer::parseMessage(std::string const& bod
     options.max_depth = MaxJsonDepth;
     // The parser's stack of values takes about as much as the parsed form while it parses.
     boost::json::parser parser(charge ? McpChargedParserMemory::create(charge) : boost::json::storage_ptr(), options);
-    parser.reset(charge ? McpChargedJsonMemory::create(charge) : boost::json::storage_ptr());
+    auto valueStorage = charge ? McpChargedJsonMemory::create(charge) : boost::json::storage_ptr();
+    parser.reset(valueStorage);
     boost::system::error_code errorCode;
     parser.write(body.data(), body.size(), errorCode);
     if (errorCode) {
         return std::nullopt;
+    }
+    if (charge) {
+        charge->countBeyondTheBound();
     }
     return parser.release();
 }

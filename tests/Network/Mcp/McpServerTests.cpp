@@ -1264,3 +1264,26 @@ TEST_F(McpServerTests, requestsBeyondTheBoundOfTheirMemoryAreRefusedAsBusyWhileS
     EXPECT_TRUE(waiting.get().ends_with(heldAnswer));
     EXPECT_TRUE(postWhole(server.getPort(), heldCall(1, text)).ends_with(heldAnswer));
 }
+
+// The copies that a call makes of its arguments live where its parsed form does and are counted, but once the
+// request has been parsed they are never refused: they run in the tool, where a refusal could not be answered.
+TEST_F(McpServerTests, theCopiesThatACallMakesOfItsArgumentsAreCountedButNotRefused)
+{
+    auto copying = syncTool("copying", [](boost::json::object const& arguments) {
+        std::vector<boost::json::object> copies(20, arguments);
+        return McpToolResult{.text = "copied " + std::to_string(copies.size()), .images = {}, .isError = false};
+    });
+    copying.inputSchema = McpArguments::createObjectSchema({{"text", McpArguments::createStringProperty("t")}}, {});
+    McpServer server(
+        "kivo",
+        "1",
+        "",
+        {copying},
+        McpServer::DefaultMaxBatchAnswerBytes,
+        McpServer::DefaultCallLimits,
+        McpLoadLimits{.maxConnections = 64, .maxWaitingAnswerBytes = 64 * MiB, .maxRequestBytes = 32 * MiB});
+    ASSERT_TRUE(server.start(0));
+    auto const call = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"copying","arguments":{"text":")" + std::string(2 * MiB, 't')
+        + R"("}}})";
+    EXPECT_EQ(R"(200 {"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"copied 20"}],"isError":false}})", postWhole(server.getPort(), call));
+}
