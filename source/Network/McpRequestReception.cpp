@@ -97,7 +97,7 @@ void McpRequestReception::run()
         entries.assign(1, pollfd{.fd = _wakeEvent.getDescriptor(), .events = POLLIN, .revents = 0});
         auto now = std::chrono::steady_clock::now();
         auto wait = MaxPollWait;
-        // In the order of arrival, so that a request that waits for room is not passed by later ones of its size.
+        // In the order of arrival: of those that wait, the earlier ones take the room first.
         for (auto& arrival : _arrivals) {
             if (arrival.stage == Stage::WaitingForRoom) {
                 admitBody(arrival, now);

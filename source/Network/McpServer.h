@@ -50,7 +50,9 @@ namespace httplib
 // run; calls beyond the limits are refused as busy, except those of tools answered at once. A connection beyond
 // the load limits, or a large answer that does not fit beside those that wait for their clients, is refused at
 // once as busy with HTTP status 503, so that what the server holds for slow clients stays bounded and small
-// answers always find room; small requests are served ahead of large ones. Apart from the calls in progress
+// answers always find room; small requests are served ahead of large ones. The memory of the requests, from
+// their first byte until their answers have left, is bounded too: a request beyond it is refused as busy with
+// a 503 that its client reads, while small requests keep room of their own. Apart from the calls in progress
 // (guarded by their own lock) handleMessage reads only what was fixed at construction. start and stop belong
 // to the owner's thread.
 class McpServer

@@ -1,5 +1,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -1286,4 +1287,24 @@ TEST_F(McpServerTests, theCopiesThatACallMakesOfItsArgumentsAreCountedButNotRefu
     auto const call = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"copying","arguments":{"text":")" + std::string(2 * MiB, 't')
         + R"("}}})";
     EXPECT_EQ(R"(200 {"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"copied 20"}],"isError":false}})", postWhole(server.getPort(), call));
+}
+
+// Most desktops start programs with a soft limit of 1,024 open files, fewer than the connections that the
+// server takes; the hard limit is what the program may raise it to.
+TEST_F(McpServerTests, startRaisesTheSoftLimitOfOpenFilesToTheHardOne)
+{
+    rlimit limit{};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_NOFILE, &limit));
+    if (limit.rlim_max <= 256) {
+        GTEST_SKIP() << "the hard limit of open files leaves nothing to raise";
+    }
+    auto lowered = limit;
+    lowered.rlim_cur = 256;
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_NOFILE, &lowered));
+    McpServer server("kivo", "1", "", {});
+    ASSERT_TRUE(server.start(0));
+    rlimit raised{};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_NOFILE, &raised));
+    EXPECT_EQ(limit.rlim_max, raised.rlim_cur);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
 }
