@@ -26,7 +26,9 @@ struct McpLoadLimits
     // them. Small answers, one for each connection at most, come on top, so that they always find room.
     size_t maxWaitingAnswerBytes;
     // The memory of the requests, from their first byte until their answers have left: what has arrived, the
-    // body read from it and its parsed form. Less where the machine has less memory available.
+    // body read from it and its parsed form. Less where the machine has less memory available. A quarter of a
+    // gigabyte: sixteen of the largest bodies, or one or two with their parsed forms, while the requests that
+    // agents send in normal use take kilobytes.
     size_t maxRequestBytes = 256 * 1024 * 1024;
 };
 
@@ -67,9 +69,8 @@ public:
     static McpCallLimits constexpr DefaultCallLimits{.maxCalls = 128, .maxCallsPerSession = 32};
     // Ten times as many connections as agents have been seen side by side, each with its request and answer.
     // The large answers that wait take at most half a gigabyte: five large screenshots for each of a hundred
-    // agents. The requests take at most a quarter of a gigabyte: sixteen of the largest bodies, or four with
-    // their parsed forms, while the small requests of agents take kilobytes.
-    static McpLoadLimits constexpr DefaultLoadLimits{.maxConnections = 1024, .maxWaitingAnswerBytes = 512 * 1024 * 1024, .maxRequestBytes = 256 * 1024 * 1024};
+    // agents.
+    static McpLoadLimits constexpr DefaultLoadLimits{.maxConnections = 1024, .maxWaitingAnswerBytes = 512 * 1024 * 1024};
 
     McpServer(
         std::string name,
