@@ -95,8 +95,9 @@ namespace
     }
     // A request must arrive whole by its deadline: its header within a few seconds of connecting, then its
     // body within a time scaled to the bytes it may bring, at a rate far below that of any local client. A
-    // body waits for room for its bytes, the body read from them and its parsed form, which with the parser's
-    // stack takes some ten times the body for a list of points; a body whose room is charged should finish.
+    // body waits for room for eight times its bytes: the bytes as they arrive, the body read from them and most
+    // of its parsed form, which with the parser's stack takes some ten times the body for a list of points, so
+    // that a body once read can mostly be parsed instead of holding room that it cannot use.
     McpReceptionLimits constexpr ReceptionLimits{
         .silenceTimeout = std::chrono::seconds(KeepAliveTimeoutSeconds),
         .headerTimeout = std::chrono::seconds(4),
