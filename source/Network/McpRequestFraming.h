@@ -15,6 +15,8 @@ struct McpReceivedRequest
     std::string head;
     uint64_t fillerBytes = 0;
     std::string tail;
+    // Cut short by its deadline: the client may still be sending.
+    bool late = false;
 };
 
 // Finds where a request ends, following the HTTP layer's rules: the header ends at the first empty line; a

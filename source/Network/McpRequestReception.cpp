@@ -131,14 +131,19 @@ void McpRequestReception::run()
             auto const& entry = entries[index + 1];
             // A connection that is gone reports it also while it is not read; left there, poll would not wait.
             auto readable = ready > 0 && (entry.revents & (POLLHUP | POLLERR | (entry.events & POLLIN))) != 0;
-            switch (read(arrival, readable, now)) {
+            auto const outcome = read(arrival, readable, now);
+            switch (outcome) {
             case ReadOutcome::Waiting:
                 waiting.emplace_back(std::move(arrival));
                 break;
             case ReadOutcome::Whole:
-                _onRequest(arrival.socket, arrival.framing.takeRequest(), std::move(arrival.charge));
+            case ReadOutcome::Late: {
+                auto request = arrival.framing.takeRequest();
+                request.late = outcome == ReadOutcome::Late;
+                _onRequest(arrival.socket, std::move(request), std::move(arrival.charge));
                 --_connectionCount;
                 break;
+            }
             case ReadOutcome::Gone:
                 closeSocket(arrival.socket);
                 --_connectionCount;
@@ -217,7 +222,7 @@ McpRequestReception::ReadOutcome McpRequestReception::read(Arrival& arrival, boo
     }
     switch (arrival.stage) {
     case Stage::Receiving:
-        return arrival.framing.hasReceivedAnything() ? ReadOutcome::Whole : ReadOutcome::Gone;
+        return arrival.framing.hasReceivedAnything() ? ReadOutcome::Late : ReadOutcome::Gone;
     case Stage::WaitingForRoom:
         admitBody(arrival, now);
         if (arrival.stage == Stage::WaitingForRoom) {

@@ -86,7 +86,8 @@ private:
     enum class ReadOutcome
     {
         Waiting,
-        Whole,  // complete, cut short by its client or late: handed on
+        Whole,  // complete or cut short by its client: handed on
+        Late,   // not whole by its deadline: handed on as it is
         Gone,   // nothing came, or the connection failed: closed
     };
 

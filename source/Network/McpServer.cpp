@@ -202,7 +202,7 @@ namespace
         // ends with the last of the connection, the task and the request's parsed form.
         void serve(int socket, McpReceivedRequest request, std::shared_ptr<McpRequestCharge> charge)
         {
-            auto connection = _delivery.add(socket, charge);
+            auto connection = _delivery.add(socket, charge, request.late);
             auto const small = request.head.size() + request.fillerBytes + request.tail.size() <= SmallRequestBytes;
             auto task = [this, socket, connection, request = std::move(request), charge = std::move(charge)]() mutable {
                 {

@@ -1308,3 +1308,21 @@ TEST_F(McpServerTests, startRaisesTheSoftLimitOfOpenFilesToTheHardOne)
     EXPECT_EQ(limit.rlim_max, raised.rlim_cur);
     ::setrlimit(RLIMIT_NOFILE, &limit);
 }
+
+// A request that is late is answered while its client may still be sending: the connection stays open for
+// what it sends, read and dropped, so that the answer is not destroyed by a reset before the client reads it.
+TEST_F(McpServerTests, aLateClientThatGoesOnSendingStillReadsItsAnswer)
+{
+    RawConnection connection(_server.getPort());
+    ASSERT_TRUE(connection.send(postHeader("1000") + "{"));
+    auto const statusLine = std::string("HTTP/1.1 400 ");
+    ASSERT_EQ(statusLine, connection.receiveStart(statusLine.size(), std::chrono::seconds(20)));
+    // A closed connection would answer these with a reset, and the next send would fail.
+    for (int part = 0; part < 3; ++part) {
+        EXPECT_TRUE(connection.send(std::string(300, ' '))) << "part " << part;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    connection.shutDownSending();
+    connection.receive();
+    EXPECT_TRUE(connection.isClosedByServer());
+}
