@@ -26,6 +26,9 @@ namespace
     int constexpr KernelSendBufferBytes = 64 * 1024;
     // How often a connection whose bytes have all been handed to the kernel is checked for their receipt.
     auto constexpr ReceiptCheckInterval = std::chrono::milliseconds(5);
+    // What a connection that drains before it is closed reads and drops at most, and for how long.
+    uint64_t constexpr MaxDrainedBytes = 64 * 1024 * 1024;
+    auto constexpr DrainTimeout = std::chrono::seconds(2);
 
     // The client has closed or reset the connection, or shut down its sending side.
     bool hasClientLeft(short revents)
@@ -52,12 +55,14 @@ McpAnswerDelivery::~McpAnswerDelivery()
     stop();
 }
 
-McpAnswerDelivery::ConnectionId McpAnswerDelivery::add(int socket)
+McpAnswerDelivery::ConnectionId McpAnswerDelivery::add(int socket, std::shared_ptr<McpRequestCharge> requestCharge, bool drainsBeforeClosing)
 {
     std::lock_guard lock(_mutex);
     auto id = _nextId++;
     auto& connection = _connections[id];
     connection.socket = socket;
+    connection.requestCharge = std::move(requestCharge);
+    connection.drainsBeforeClosing = drainsBeforeClosing;
     ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &KernelSendBufferBytes, sizeof(KernelSendBufferBytes));
     if (_stopping) {
         close(connection);
@@ -257,7 +262,14 @@ void McpAnswerDelivery::run()
             entries.assign(1, pollfd{.fd = _wakeEvent.getDescriptor(), .events = POLLIN, .revents = 0});
             polledIds.clear();
             for (auto const& [id, connection] : _connections) {
-                if (connection.closed) {
+                if (connection.closed || connection.drained) {
+                    continue;
+                }
+                if (connection.draining) {
+                    entries.push_back(pollfd{.fd = connection.socket, .events = POLLIN, .revents = 0});
+                    polledIds.push_back(id);
+                    wait = std::min(
+                        wait, std::chrono::ceil<std::chrono::milliseconds>(std::max(connection.deadline - now, std::chrono::steady_clock::duration::zero())));
                     continue;
                 }
                 auto const sending = connection.waitingBytes > 0;
@@ -298,6 +310,10 @@ void McpAnswerDelivery::run()
             auto iter = _connections.find(polledIds[index]);
             auto revents = entries[index + 1].revents;
             if (iter == _connections.end() || iter->second.closed || revents == 0) {
+                continue;
+            }
+            if (iter->second.draining) {
+                drain(iter->second);
                 continue;
             }
             if (!iter->second.clientGone && hasClientLeft(revents)) {
@@ -376,6 +392,10 @@ void McpAnswerDelivery::releaseReservation(Connection& connection)
 void McpAnswerDelivery::closeLateConnections(std::chrono::steady_clock::time_point now)
 {
     for (auto& [id, connection] : _connections) {
+        if (connection.draining) {
+            connection.drained = connection.drained || now >= connection.deadline;
+            continue;
+        }
         if (!connection.closed && now >= connection.deadline && (connection.waitingBytes > 0 || getUnreceivedBytes(connection.socket) > 0)) {
             close(connection);
         }
@@ -385,9 +405,20 @@ void McpAnswerDelivery::closeLateConnections(std::chrono::steady_clock::time_poi
 // Whether the memory is to be handed back: the last connection is gone after many bytes.
 bool McpAnswerDelivery::releaseFinishedConnections()
 {
-    auto released = std::erase_if(_connections, [](auto const& entry) {
+    auto isAnswered = [](Connection const& connection) {
+        return connection.finished && (connection.closed || (connection.waitingBytes == 0 && getUnreceivedBytes(connection.socket) == 0));
+    };
+    auto isDraining = [](Connection const& connection) { return !connection.closed && connection.drainsBeforeClosing && !connection.drained; };
+    for (auto& [id, connection] : _connections) {
+        if (!connection.draining && isAnswered(connection) && isDraining(connection)) {
+            ::shutdown(connection.socket, SHUT_WR);
+            connection.draining = true;
+            connection.deadline = std::chrono::steady_clock::now() + DrainTimeout;
+        }
+    }
+    auto released = std::erase_if(_connections, [&](auto const& entry) {
         auto const& connection = entry.second;
-        if (!connection.finished || (!connection.closed && (connection.waitingBytes > 0 || getUnreceivedBytes(connection.socket) > 0))) {
+        if (!isAnswered(connection) || isDraining(connection)) {
             return false;
         }
         ::shutdown(connection.socket, SHUT_RDWR);
@@ -399,6 +430,25 @@ bool McpAnswerDelivery::releaseFinishedConnections()
     }
     _bytesSinceMemoryReturn = 0;
     return true;
+}
+
+// Never waits; ends the drain when the client has ended or sent more than the bound.
+void McpAnswerDelivery::drain(Connection& connection)
+{
+    char dropped[16 * 1024];
+    for (size_t droppedThisTurn = 0; !connection.drained && droppedThisTurn < MaxBytesPerTurn;) {
+        auto received = ::recv(connection.socket, dropped, sizeof(dropped), MSG_DONTWAIT);
+        if (received < 0 && errno == EINTR) {
+            continue;
+        }
+        if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return;
+        }
+        auto const droppedBytes = received > 0 ? static_cast<size_t>(received) : 0;
+        droppedThisTurn += droppedBytes;
+        connection.drainedBytes += droppedBytes;
+        connection.drained = received <= 0 || connection.drainedBytes > MaxDrainedBytes;
+    }
 }
 
 std::chrono::steady_clock::duration McpAnswerDelivery::getAllowance(size_t bytes) const

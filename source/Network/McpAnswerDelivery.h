@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "McpAnswerText.h"
+#include "McpRequestMemory.h"
 #include "McpWakeEvent.h"
 #include "Network/McpCallCancellation.h"
 
@@ -52,8 +53,11 @@ public:
     McpAnswerDelivery(McpAnswerDelivery const&) = delete;
     McpAnswerDelivery& operator=(McpAnswerDelivery const&) = delete;
 
-    // Takes over the socket; from any thread.
-    ConnectionId add(int socket);
+    // Takes over the socket, and the charge of its request until its answer has left; from any thread. Where
+    // the client may still be sending (its request came late), its bytes are read and dropped once the answer
+    // is out, with the sending side shut, so that closing does not reset the connection before the client has
+    // read the answer.
+    ConnectionId add(int socket, std::shared_ptr<McpRequestCharge> requestCharge = nullptr, bool drainsBeforeClosing = false);
     // Sends what the socket takes at once and keeps the rest; false when the connection is closed.
     bool write(ConnectionId id, std::string_view bytes);
     bool write(ConnectionId id, std::vector<McpAnswerText::Piece> pieces);
@@ -103,6 +107,11 @@ private:
         bool closed = false;  // shut down, the socket is released once the worker has finished
         std::shared_ptr<McpCallCancellation> watchedCall;
         bool clientGone = false;
+        std::shared_ptr<McpRequestCharge> requestCharge;
+        bool drainsBeforeClosing = false;
+        bool draining = false;  // the answer is out and the sending side shut: what comes is dropped
+        bool drained = false;   // the client ended, or the drain its bound or deadline
+        uint64_t drainedBytes = 0;
     };
 
     void watchClient(ConnectionId id, std::shared_ptr<McpCallCancellation> call);
@@ -114,6 +123,7 @@ private:
     void close(Connection& connection);
     void releaseReservation(Connection& connection);
     void closeLateConnections(std::chrono::steady_clock::time_point now);
+    static void drain(Connection& connection);
     bool releaseFinishedConnections();
     std::chrono::steady_clock::duration getAllowance(size_t bytes) const;
 

@@ -13,6 +13,8 @@ namespace
     size_t constexpr MaxChunkLineBytes = 4096;
     // 15 hex digits stay below 2^60: no overflow, and far beyond any limit.
     size_t constexpr MaxChunkSizeDigits = 15;
+    // The size line and the end around a decoded body, which is sent again as one chunk.
+    size_t constexpr ChunkFramingBytes = 32;
 
     bool isSpaceOrTab(char c)
     {
@@ -93,6 +95,22 @@ void McpRequestFraming::receive(std::string_view bytes)
 uint64_t McpRequestFraming::getBodyAllowanceBytes() const
 {
     return _chunked ? _maxBodyBytes : _bodyLength;
+}
+
+size_t McpRequestFraming::getMostKeptBytes() const
+{
+    if (_state == State::Header) {
+        return getKeptBytes();
+    }
+    if (_chunked) {
+        return _headerBytes + ChunkFramingBytes + _maxBodyBytes;
+    }
+    return _headerBytes + (_bodyLength <= _maxBodyBytes ? static_cast<size_t>(_bodyLength) : 0);
+}
+
+uint64_t McpRequestFraming::getMissingBodyBytes() const
+{
+    return _state == State::LengthBody ? _bodyLength - _bodyBytes : 0;
 }
 
 McpReceivedRequest McpRequestFraming::takeRequest()
@@ -180,6 +198,11 @@ void McpRequestFraming::startBody()
     if (_state != State::Complete && expect == "100-continue") {
         _continueExpected = true;
         _head.erase(expectLine.first, expectLine.second);
+    }
+    _headerBytes = _head.size();
+    // Grown as it arrives, the body would take up to twice its size for a moment.
+    if (_state == State::LengthBody && _bodyLength <= _maxBodyBytes) {
+        _head.reserve(_headerBytes + static_cast<size_t>(_bodyLength));
     }
 }
 

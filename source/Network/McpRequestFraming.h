@@ -15,6 +15,8 @@ struct McpReceivedRequest
     std::string head;
     uint64_t fillerBytes = 0;
     std::string tail;
+    // Cut short by its deadline: the client may still be sending.
+    bool late = false;
 };
 
 // Finds where a request ends, following the HTTP layer's rules: the header ends at the first empty line; a
@@ -36,6 +38,10 @@ public:
     // The most body bytes the request may bring: what the deadline for the body is scaled to.
     uint64_t getBodyAllowanceBytes() const;
     size_t getKeptBytes() const { return _head.size() + _decoded.size(); }
+    // The most that the request may keep once its header is complete; what it keeps so far before that.
+    size_t getMostKeptBytes() const;
+    // Of a body with a length, what has not arrived yet.
+    uint64_t getMissingBodyBytes() const;
 
     // What has arrived so far, also of a request that is not whole: the HTTP layer then finds it cut short.
     McpReceivedRequest takeRequest();
@@ -69,6 +75,7 @@ private:
     bool _chunkedEnded = false;
 
     std::string _head;
+    size_t _headerBytes = 0;
     uint64_t _bodyLength = 0;  // with a length: the announced one
     uint64_t _bodyBytes = 0;   // received (with a length) or decoded (chunked)
     uint64_t _chunkRemaining = 0;

@@ -12,9 +12,13 @@ namespace
 {
     // Read per connection and turn, so that one fast sender does not hold up the others.
     size_t constexpr ReadChunkBytes = 64 * 1024;
+    // Until the header is complete: what comes with it is held before its room is charged, so little comes.
+    size_t constexpr HeaderReadChunkBytes = 4 * 1024;
     // Also the longest wait of the thread, so that a missed wake-up costs no more than this.
     auto constexpr MaxPollWait = std::chrono::milliseconds(1000);
     auto constexpr PollRetryWait = std::chrono::milliseconds(10);
+    // How often a body that waits for room looks again: the memory is given back on other threads.
+    auto constexpr RoomRetryInterval = std::chrono::milliseconds(10);
     auto constexpr ContinueAnswer = std::string_view("HTTP/1.1 100 Continue\r\n\r\n");
 
     void closeSocket(int socket)
@@ -24,8 +28,14 @@ namespace
     }
 }
 
-McpRequestReception::McpRequestReception(McpReceptionLimits const& limits, RequestHandler onRequest)
+McpRequestReception::McpRequestReception(
+    McpReceptionLimits const& limits,
+    std::shared_ptr<McpRequestMemory> memory,
+    std::string refusal,
+    RequestHandler onRequest)
     : _limits(limits)
+    , _memory(std::move(memory))
+    , _refusal(std::move(refusal))
     , _onRequest(std::move(onRequest))
     , _readBuffer(ReadChunkBytes)
 {
@@ -87,14 +97,19 @@ void McpRequestReception::run()
         entries.assign(1, pollfd{.fd = _wakeEvent.getDescriptor(), .events = POLLIN, .revents = 0});
         auto now = std::chrono::steady_clock::now();
         auto wait = MaxPollWait;
-        size_t keptBytes = 0;
-        for (auto const& arrival : _arrivals) {
-            keptBytes += arrival.framing.getKeptBytes();
+        // In the order of arrival: of those that wait, the earlier ones take the room first.
+        for (auto& arrival : _arrivals) {
+            if (arrival.stage == Stage::WaitingForRoom) {
+                admitBody(arrival, now);
+            }
         }
         for (auto const& arrival : _arrivals) {
-            auto reading = keptBytes < _limits.maxKeptBytes || !arrival.framing.isHeaderComplete();
-            entries.push_back(pollfd{.fd = arrival.socket, .events = static_cast<short>(reading ? POLLIN : 0), .revents = 0});
+            auto waitingForRoom = arrival.stage == Stage::WaitingForRoom;
+            entries.push_back(pollfd{.fd = arrival.socket, .events = static_cast<short>(waitingForRoom ? 0 : POLLIN), .revents = 0});
             wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(std::max(arrival.deadline - now, std::chrono::steady_clock::duration::zero())));
+            if (waitingForRoom) {
+                wait = std::min(wait, RoomRetryInterval);
+            }
         }
         int ready = ::poll(entries.data(), entries.size(), static_cast<int>(wait.count()));
         if (ready < 0) {
@@ -116,14 +131,19 @@ void McpRequestReception::run()
             auto const& entry = entries[index + 1];
             // A connection that is gone reports it also while it is not read; left there, poll would not wait.
             auto readable = ready > 0 && (entry.revents & (POLLHUP | POLLERR | (entry.events & POLLIN))) != 0;
-            switch (read(arrival, readable, now)) {
+            auto const outcome = read(arrival, readable, now);
+            switch (outcome) {
             case ReadOutcome::Waiting:
                 waiting.emplace_back(std::move(arrival));
                 break;
             case ReadOutcome::Whole:
-                _onRequest(arrival.socket, arrival.framing.takeRequest());
+            case ReadOutcome::Late: {
+                auto request = arrival.framing.takeRequest();
+                request.late = outcome == ReadOutcome::Late;
+                _onRequest(arrival.socket, std::move(request), std::move(arrival.charge));
                 --_connectionCount;
                 break;
+            }
             case ReadOutcome::Gone:
                 closeSocket(arrival.socket);
                 --_connectionCount;
@@ -157,9 +177,12 @@ void McpRequestReception::takeUpAdded()
         Arrival arrival{
             .socket = socket,
             .framing = McpRequestFraming(_limits.maxBodyBytes, _limits.maxDiscardedBodyBytes),
+            .charge = std::make_shared<McpRequestCharge>(_memory),
             .acceptedAt = now,
             .deadline = {},
-            .continueSent = false};
+            .stage = Stage::Receiving,
+            .chargedBytes = 0,
+            .drainedBytes = 0};
         arrival.deadline = getDeadline(arrival, now);
         _arrivals.emplace_back(std::move(arrival));
     }
@@ -168,40 +191,136 @@ void McpRequestReception::takeUpAdded()
 McpRequestReception::ReadOutcome McpRequestReception::read(Arrival& arrival, bool readable, std::chrono::steady_clock::time_point now)
 {
     if (readable) {
+        // A request that waits for room is not read: only a client that is gone wakes it.
+        if (arrival.stage == Stage::WaitingForRoom) {
+            return ReadOutcome::Gone;
+        }
         ssize_t received = 0;
         do {
-            received = ::recv(arrival.socket, _readBuffer.data(), _readBuffer.size(), MSG_DONTWAIT);
+            auto chunkBytes = arrival.framing.isHeaderComplete() ? _readBuffer.size() : HeaderReadChunkBytes;
+            received = ::recv(arrival.socket, _readBuffer.data(), chunkBytes, MSG_DONTWAIT);
         } while (received < 0 && errno == EINTR);
         if (received < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
             return ReadOutcome::Gone;
         }
         if (received == 0) {
             // The client shut down its sending side: what it sent is all there is; it may still wait for the answer.
-            return arrival.framing.hasReceivedAnything() ? ReadOutcome::Whole : ReadOutcome::Gone;
+            if (arrival.stage == Stage::Draining) {
+                sendRefusal(arrival, now);
+            }
+            return arrival.stage == Stage::Receiving && arrival.framing.hasReceivedAnything() ? ReadOutcome::Whole : ReadOutcome::Gone;
         }
         if (received > 0) {
-            auto hadReceivedAnything = arrival.framing.hasReceivedAnything();
-            auto hadHeader = arrival.framing.isHeaderComplete();
-            arrival.framing.receive(std::string_view(_readBuffer.data(), static_cast<size_t>(received)));
-            if (arrival.framing.isComplete()) {
-                return ReadOutcome::Whole;
-            }
-            if (arrival.framing.isContinueExpected() && !arrival.continueSent) {
-                arrival.continueSent = true;
-                ::send(arrival.socket, ContinueAnswer.data(), ContinueAnswer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-            }
-            if (hadReceivedAnything != arrival.framing.hasReceivedAnything() || hadHeader != arrival.framing.isHeaderComplete()) {
-                arrival.deadline = getDeadline(arrival, now);
+            auto outcome = receive(arrival, std::string_view(_readBuffer.data(), static_cast<size_t>(received)), now);
+            if (outcome != ReadOutcome::Waiting) {
+                return outcome;
             }
         }
     }
     if (now < arrival.deadline) {
         return ReadOutcome::Waiting;
     }
-    return arrival.framing.hasReceivedAnything() ? ReadOutcome::Whole : ReadOutcome::Gone;
+    switch (arrival.stage) {
+    case Stage::Receiving:
+        return arrival.framing.hasReceivedAnything() ? ReadOutcome::Late : ReadOutcome::Gone;
+    case Stage::WaitingForRoom:
+        admitBody(arrival, now);
+        if (arrival.stage == Stage::WaitingForRoom) {
+            refuse(arrival, now);
+        }
+        return ReadOutcome::Waiting;
+    case Stage::Draining:
+        sendRefusal(arrival, now);
+        return ReadOutcome::Waiting;
+    case Stage::Refused:
+        break;
+    }
+    return ReadOutcome::Gone;
 }
 
-// The body's deadline counts from the end of the header, which has just arrived.
+McpRequestReception::ReadOutcome McpRequestReception::receive(Arrival& arrival, std::string_view bytes, std::chrono::steady_clock::time_point now)
+{
+    if (arrival.stage == Stage::Draining) {
+        arrival.drainedBytes += bytes.size();
+        if (arrival.drainedBytes >= arrival.framing.getMissingBodyBytes()) {
+            arrival.drainedBytes = 0;
+            sendRefusal(arrival, now);
+        }
+        return ReadOutcome::Waiting;
+    }
+    if (arrival.stage == Stage::Refused) {
+        arrival.drainedBytes += bytes.size();
+        return arrival.drainedBytes <= _limits.maxRefusalDrainedBytes ? ReadOutcome::Waiting : ReadOutcome::Gone;
+    }
+    auto hadReceivedAnything = arrival.framing.hasReceivedAnything();
+    auto hadHeader = arrival.framing.isHeaderComplete();
+    arrival.framing.receive(bytes);
+    // A header, and what came with it, is held already: counted as it is.
+    if (auto keptBytes = arrival.framing.getKeptBytes(); keptBytes > arrival.chargedBytes) {
+        arrival.charge->add(keptBytes - arrival.chargedBytes);
+        arrival.chargedBytes = keptBytes;
+    }
+    if (arrival.framing.isComplete()) {
+        return ReadOutcome::Whole;
+    }
+    if (!hadHeader && arrival.framing.isHeaderComplete()) {
+        admitBody(arrival, now);
+    } else if (!hadReceivedAnything) {
+        arrival.deadline = getDeadline(arrival, now);
+    }
+    return ReadOutcome::Waiting;
+}
+
+void McpRequestReception::admitBody(Arrival& arrival, std::chrono::steady_clock::time_point now)
+{
+    auto mostKeptBytes = arrival.framing.getMostKeptBytes();
+    auto roomBytes = mostKeptBytes > arrival.chargedBytes ? mostKeptBytes - arrival.chargedBytes : 0;
+    if (!arrival.charge->tryReserve(roomBytes * _limits.bodyRoomFactor)) {
+        if (arrival.stage != Stage::WaitingForRoom) {
+            arrival.stage = Stage::WaitingForRoom;
+            arrival.deadline = now + _limits.roomTimeout;
+        }
+        return;
+    }
+    arrival.charge->add(roomBytes);
+    arrival.chargedBytes += roomBytes;
+    arrival.stage = Stage::Receiving;
+    // The client sends the body once it has this.
+    if (arrival.framing.isContinueExpected()) {
+        ::send(arrival.socket, ContinueAnswer.data(), ContinueAnswer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    }
+    arrival.deadline = getDeadline(arrival, now);
+}
+
+// A body of unknown length (chunked) is not drained: its refusal goes at once.
+void McpRequestReception::refuse(Arrival& arrival, std::chrono::steady_clock::time_point now)
+{
+    auto missingBytes = arrival.framing.getMissingBodyBytes();
+    if (missingBytes == 0) {
+        sendRefusal(arrival, now);
+        return;
+    }
+    arrival.stage = Stage::Draining;
+    arrival.drainedBytes = 0;
+    // The client sends the rest of its body at the rate that a body is given.
+    auto bodySeconds = static_cast<double>(missingBytes) / static_cast<double>(_limits.minBodyBytesPerSecond);
+    arrival.deadline = now + _limits.refusalLingerTimeout
+        + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(bodySeconds));
+}
+
+// The refusal is small enough for the socket's buffer; shutting down the sending side tells the client that
+// nothing more comes, while the connection stays open for what it still sends.
+void McpRequestReception::sendRefusal(Arrival& arrival, std::chrono::steady_clock::time_point now)
+{
+    ::send(arrival.socket, _refusal.data(), _refusal.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    ::shutdown(arrival.socket, SHUT_WR);
+    arrival.stage = Stage::Refused;
+    arrival.deadline = now + _limits.refusalLingerTimeout;
+    // What has arrived is dropped; the charge stays until the connection is closed.
+    arrival.framing.takeRequest();
+}
+
+// The body's deadline counts from when it may be read: the end of the header, or when room was found for it.
 std::chrono::steady_clock::time_point McpRequestReception::getDeadline(Arrival const& arrival, std::chrono::steady_clock::time_point now) const
 {
     if (!arrival.framing.hasReceivedAnything()) {

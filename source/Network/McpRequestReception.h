@@ -4,11 +4,14 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "McpRequestFraming.h"
+#include "McpRequestMemory.h"
 #include "McpWakeEvent.h"
 
 struct McpReceptionLimits
@@ -22,22 +25,32 @@ struct McpReceptionLimits
     uint64_t minBodyBytesPerSecond;
     size_t maxBodyBytes;
     size_t maxDiscardedBodyBytes;
-    // While the requests being received keep this much, no more body bytes are read: the clients wait, their
-    // deadlines run on. Headers are read all the same, so a small request still comes in with its header.
-    size_t maxKeptBytes;
+    // A body is read once the memory of the requests has room for it this many times over: its bytes as they
+    // arrive, the body that the HTTP layer reads from them and a share of its parsed form. Until then its
+    // deadline waits, for roomTimeout at most, and then the request is refused as busy.
+    size_t bodyRoomFactor;
+    std::chrono::milliseconds roomTimeout;
+    // A refused body is read and dropped before the refusal is sent, as most clients read only once they have
+    // sent all; then what comes is read and dropped, up to these, so that closing the connection does not
+    // reset it before the client has read the refusal.
+    std::chrono::milliseconds refusalLingerTimeout;
+    uint64_t maxRefusalDrainedBytes;
 };
 
 // Reads every request of the MCP endpoint whole on one thread, all connections at once, before a thread of
 // the HTTP layer serves it: a client that sends slowly holds only its socket, never a thread, and each
 // request must have arrived by its deadline. A request that is whole, cut short by its client or late is
-// handed on with the connection; the HTTP layer answers what has arrived. The mutex guards the connections
-// that were added and not yet taken up by the reception thread.
+// handed on with the connection and its charge; the HTTP layer answers what has arrived. What arrives is
+// charged on the memory of the requests: a header and what comes with it as it arrives, a body before it is
+// read, all of it at once, so that a body once started never waits for room. A request whose body finds no
+// room in time gets the refusal, the whole HTTP answer given at construction. The mutex guards the
+// connections that were added and not yet taken up by the reception thread.
 class McpRequestReception
 {
 public:
-    using RequestHandler = std::function<void(int socket, McpReceivedRequest request)>;
+    using RequestHandler = std::function<void(int socket, McpReceivedRequest request, std::shared_ptr<McpRequestCharge> charge)>;
 
-    McpRequestReception(McpReceptionLimits const& limits, RequestHandler onRequest);
+    McpRequestReception(McpReceptionLimits const& limits, std::shared_ptr<McpRequestMemory> memory, std::string refusal, RequestHandler onRequest);
     ~McpRequestReception();
 
     McpRequestReception(McpRequestReception const&) = delete;
@@ -52,27 +65,45 @@ public:
     size_t getConnectionCount() const;
 
 private:
+    enum class Stage
+    {
+        Receiving,       // the header, or a body whose room is charged
+        WaitingForRoom,  // the header is complete, the body is not read: its deadline waits
+        Draining,        // refused: the rest of the body is read and dropped before the refusal is sent
+        Refused,         // the refusal is sent: what comes is dropped until the client ends or the linger does
+    };
     struct Arrival
     {
         int socket;
         McpRequestFraming framing;
+        std::shared_ptr<McpRequestCharge> charge;
         std::chrono::steady_clock::time_point acceptedAt;
         std::chrono::steady_clock::time_point deadline;
-        bool continueSent = false;
+        Stage stage = Stage::Receiving;
+        size_t chargedBytes = 0;    // what the reception has taken of the charge
+        uint64_t drainedBytes = 0;  // of the body while it drains, then after the refusal
     };
     enum class ReadOutcome
     {
         Waiting,
-        Whole,  // complete, cut short by its client or late: handed on
+        Whole,  // complete or cut short by its client: handed on
+        Late,   // not whole by its deadline: handed on as it is
         Gone,   // nothing came, or the connection failed: closed
     };
 
     void run();
     void takeUpAdded();
     ReadOutcome read(Arrival& arrival, bool readable, std::chrono::steady_clock::time_point now);
+    ReadOutcome receive(Arrival& arrival, std::string_view bytes, std::chrono::steady_clock::time_point now);
+    // Charges the room of the body; without it, the request waits.
+    void admitBody(Arrival& arrival, std::chrono::steady_clock::time_point now);
+    void refuse(Arrival& arrival, std::chrono::steady_clock::time_point now);
+    void sendRefusal(Arrival& arrival, std::chrono::steady_clock::time_point now);
     std::chrono::steady_clock::time_point getDeadline(Arrival const& arrival, std::chrono::steady_clock::time_point now) const;
 
     McpReceptionLimits const _limits;
+    std::shared_ptr<McpRequestMemory> const _memory;
+    std::string const _refusal;
     RequestHandler const _onRequest;
     McpWakeEvent _wakeEvent;
     std::mutex _mutex;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <random>
@@ -11,11 +12,14 @@
 
 #include <httplib.h>
 
+#include "Base/AvailableMemory.h"
+#include "Base/OpenFiles.h"
 #include "Base/StringHelper.h"
 #include "McpAnswerDelivery.h"
 #include "McpConnectionPool.h"
 #include "McpMemoryReturn.h"
 #include "McpProtocol.h"
+#include "McpRequestMemory.h"
 #include "McpRequestReception.h"
 #include "McpSocketStream.h"
 
@@ -50,6 +54,32 @@ namespace
     // A connection beyond the limit is refused before its request is read; what has arrived of it is read away
     // first, up to this, so that closing the socket does not reset the connection before the refusal arrives.
     size_t constexpr MaxDiscardedOnRefusalBytes = 64 * 1024;
+    // Files that the program opens besides the connections while it serves: saves, logs, the documentation,
+    // the libraries it loads, and a connection being refused.
+    size_t constexpr FilesBesideTheConnections = 64;
+    // The requests take no more than this share of the memory that the machine has available at start.
+    size_t constexpr AvailableMemoryShareOfRequests = 8;
+    // A request of up to 64 KiB, its body read again and its parsed form: every request that an agent sends in
+    // normal use. These find room in the last eighth of the memory of the requests, which larger ones leave.
+    size_t constexpr MaxSmallRequestChargeBytes = 1024 * 1024;
+    size_t constexpr SmallRequestRoomShare = 8;
+
+    // The connections that the limit of open files leaves room for, after raising it as far as it goes.
+    size_t getMaxConnections(size_t maxConnections)
+    {
+        auto const limit = OpenFiles::raiseLimit();
+        auto const used = OpenFiles::countOpen() + FilesBesideTheConnections;
+        return std::clamp<size_t>(limit > used ? limit - used : 0, 1, maxConnections);
+    }
+
+    McpRequestMemoryLimits createRequestMemoryLimits(size_t maxRequestBytes)
+    {
+        if (auto available = readAvailableMemory()) {
+            maxRequestBytes = std::min<size_t>(maxRequestBytes, *available / AvailableMemoryShareOfRequests);
+        }
+        return McpRequestMemoryLimits{
+            .maxBytes = maxRequestBytes, .smallRequestRoomBytes = maxRequestBytes / SmallRequestRoomShare, .maxSmallRequestBytes = MaxSmallRequestChargeBytes};
+    }
 
     // An answer must leave by its deadline: a few seconds plus its bytes at a rate far below that of any local
     // client.
@@ -64,7 +94,10 @@ namespace
             .unreservedRoomBytes = smallAnswersBytes};
     }
     // A request must arrive whole by its deadline: its header within a few seconds of connecting, then its
-    // body within a time scaled to the bytes it may bring, at a rate far below that of any local client.
+    // body within a time scaled to the bytes it may bring, at a rate far below that of any local client. A
+    // body waits for room for eight times its bytes: the bytes as they arrive, the body read from them and most
+    // of its parsed form, which with the parser's stack takes some ten times the body for a list of points, so
+    // that a body once read can mostly be parsed instead of holding room that it cannot use.
     McpReceptionLimits constexpr ReceptionLimits{
         .silenceTimeout = std::chrono::seconds(KeepAliveTimeoutSeconds),
         .headerTimeout = std::chrono::seconds(4),
@@ -72,7 +105,10 @@ namespace
         .minBodyBytesPerSecond = 1024 * 1024,
         .maxBodyBytes = MaxBodySizeBytes,
         .maxDiscardedBodyBytes = MaxDiscardedBodySizeBytes,
-        .maxKeptBytes = 16 * MaxBodySizeBytes};
+        .bodyRoomFactor = 8,
+        .roomTimeout = std::chrono::seconds(4),
+        .refusalLingerTimeout = std::chrono::seconds(2),
+        .maxRefusalDrainedBytes = MaxDiscardedBodySizeBytes};
 
     // Runs each task where it is given: the accept loop only hands the connection to the reception.
     class ImmediateTaskQueue : public httplib::TaskQueue
@@ -88,6 +124,7 @@ namespace
     {
         McpAnswerDelivery* delivery = nullptr;
         McpAnswerDelivery::ConnectionId id = 0;
+        std::shared_ptr<McpRequestCharge> requestCharge;
         std::vector<McpAnswerText::Piece> body;
     };
     thread_local ServedConnection servedConnection;
@@ -120,13 +157,25 @@ namespace
     class McpHttpServer : public httplib::Server
     {
     public:
-        // The refusal is the whole HTTP answer to a connection beyond the limit.
-        McpHttpServer(size_t maxThreads, McpLoadLimits const& limits, std::string connectionRefusal)
+        // The refusals are the whole HTTP answers to a connection beyond the limit and to a request that finds no
+        // room in the memory of the requests.
+        McpHttpServer(
+            size_t maxThreads,
+            McpLoadLimits const& limits,
+            std::shared_ptr<McpRequestMemory> requestMemory,
+            std::string connectionRefusal,
+            std::string requestRefusal)
             : _maxConnections(limits.maxConnections)
             , _connectionRefusal(std::move(connectionRefusal))
             , _delivery(createDeliveryLimits(limits))
             , _connectionPool(maxThreads)
-            , _reception(ReceptionLimits, [this](int socket, McpReceivedRequest request) { serve(socket, std::move(request)); })
+            , _reception(
+                  ReceptionLimits,
+                  std::move(requestMemory),
+                  std::move(requestRefusal),
+                  [this](int socket, McpReceivedRequest request, std::shared_ptr<McpRequestCharge> charge) {
+                      serve(socket, std::move(request), std::move(charge));
+                  })
         {
             new_task_queue = [] { return new ImmediateTaskQueue(); };
         }
@@ -149,16 +198,17 @@ namespace
         }
 
         // One request per connection, answered through a stream that keeps serving a client that half-closed
-        // after its request; the delivery closes the connection once the answer is out.
-        void serve(int socket, McpReceivedRequest request)
+        // after its request; the delivery closes the connection once the answer is out, and the request's charge
+        // ends with the last of the connection, the task and the request's parsed form.
+        void serve(int socket, McpReceivedRequest request, std::shared_ptr<McpRequestCharge> charge)
         {
-            auto connection = _delivery.add(socket);
+            auto connection = _delivery.add(socket, charge, request.late);
             auto const small = request.head.size() + request.fillerBytes + request.tail.size() <= SmallRequestBytes;
-            auto task = [this, socket, connection, request = std::move(request)]() mutable {
+            auto task = [this, socket, connection, request = std::move(request), charge = std::move(charge)]() mutable {
                 {
                     McpSocketStream stream(socket, std::move(request), _delivery, connection);
                     auto connectionClosed = false;
-                    ServedConnectionScope served(ServedConnection{.delivery = &_delivery, .id = connection, .body = {}});
+                    ServedConnectionScope served(ServedConnection{.delivery = &_delivery, .id = connection, .requestCharge = std::move(charge), .body = {}});
                     process_request(stream, true, connectionClosed, nullptr);
                     if (!servedConnection.body.empty()) {
                         _delivery.write(connection, std::move(servedConnection.body));
@@ -318,14 +368,21 @@ bool McpServer::start(int port)
     stop();
     McpMemoryReturn::keepFreedMemoryShort();
 
-    auto connectionRefusal = createBusyReply(
-        "The server is busy with " + StringHelper::formatCount(_loadLimits.maxConnections, "open connection")
-        + ", the most it takes at once. Connect again once some of them have been answered.");
+    auto loadLimits = _loadLimits;
+    loadLimits.maxConnections = getMaxConnections(loadLimits.maxConnections);
+    auto requestMemory = std::make_shared<McpRequestMemory>(createRequestMemoryLimits(loadLimits.maxRequestBytes));
+    auto const maxRequestBytes = requestMemory->getLimits().maxBytes;
     auto server = std::make_unique<McpHttpServer>(
         _runningCalls.getLimits().maxCalls + ThreadsBeyondTheCalls,
-        _loadLimits,
-        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(connectionRefusal.size())
-            + "\r\nConnection: close\r\n\r\n" + connectionRefusal);
+        loadLimits,
+        std::move(requestMemory),
+        createBusyAnswer(
+            "The server is busy with " + StringHelper::formatCount(loadLimits.maxConnections, "open connection")
+            + ", the most it takes at once. Connect again once some of them have been answered."),
+        createBusyAnswer(
+            "The server is busy: the requests that wait to be run or answered take the " + StringHelper::formatByteSize(maxRequestBytes)
+            + " that it holds for requests, and this one found no room in " + std::to_string(ReceptionLimits.roomTimeout.count() / 1000)
+            + " s. Send it again once some of them have been answered."));
 
     // The exclusive use of the port: on Linux SO_REUSEADDR only lets a restart bind over connections in
     // TIME_WAIT and never lets a second socket listen on the port; SO_REUSEPORT, which would, stays off.
@@ -354,17 +411,31 @@ bool McpServer::start(int port)
             response.status = 403;
             return;
         }
+        auto const& charge = servedConnection.requestCharge;
         std::string body;
+        // Grown as it is read, the body would take up to twice its size.
+        if (auto length = std::strtoull(request.get_header_value("Content-Length").c_str(), nullptr, 10); length <= MaxBodySizeBytes) {
+            body.reserve(length);
+        }
         size_t receivedBytes = 0;
+        auto roomFound = true;
         auto complete = readContent([&](char const* data, size_t length) {
             receivedBytes += length;
             if (receivedBytes <= MaxBodySizeBytes) {
+                roomFound = !charge || charge->tryAdd(length);
+                if (!roomFound) {
+                    return false;
+                }
                 body.append(data, length);
             }
             return receivedBytes <= MaxDiscardedBodySizeBytes;
         });
         if (receivedBytes > MaxBodySizeBytes || response.status == 413) {
             response.status = 413;
+            return;
+        }
+        if (!roomFound) {
+            refuseForRequestMemory(*charge, response);
             return;
         }
         if (!complete) {
@@ -376,7 +447,8 @@ bool McpServer::start(int port)
             .sessionId = request.get_header_value(SessionIdHeader),
             .sendNotification = {},
             .delivery = servedConnection.delivery,
-            .connection = servedConnection.id};
+            .connection = servedConnection.id,
+            .requestCharge = charge};
         if (request.has_header(ProtocolVersionHeader)) {
             context.protocolVersion = request.get_header_value(ProtocolVersionHeader);
             if (!McpProtocol::isSupported(context.protocolVersion)) {
@@ -386,7 +458,7 @@ bool McpServer::start(int port)
             }
         }
         try {
-            handleHttpPost(body, std::move(context), acceptsEventStream(request), response);
+            handleHttpPost(std::move(body), std::move(context), acceptsEventStream(request), response);
         } catch (...) {
             response.status = 500;
         }
@@ -460,9 +532,20 @@ bool McpServer::isHostAccepted(std::string const& host)
     return isLoopbackAuthority(StringHelper::toLowerAscii(host));
 }
 
-void McpServer::handleHttpPost(std::string const& body, RequestContext context, bool acceptsEventStream, httplib::Response& response) const
+void McpServer::handleHttpPost(std::string body, RequestContext context, bool acceptsEventStream, httplib::Response& response) const
 {
-    auto parsed = parseMessage(body);
+    std::optional<boost::json::value> parsed;
+    try {
+        parsed = parseMessage(body, context.requestCharge);
+    } catch (std::bad_alloc const&) {
+        if (!context.requestCharge) {
+            throw;
+        }
+        refuseForRequestMemory(*context.requestCharge, response);
+        return;
+    }
+    // Only the parsed form is read from here on.
+    std::string().swap(body);
     if (parsed && acceptsEventStream && asksForProgress(*parsed)) {
         streamReply(std::move(*parsed), std::move(context), response);
         return;
@@ -487,6 +570,18 @@ void McpServer::handleHttpPost(std::string const& body, RequestContext context, 
     } else {
         response.body = std::move(*reply.body).toString();
     }
+}
+
+void McpServer::refuseForRequestMemory(McpRequestCharge const& charge, httplib::Response& response)
+{
+    auto const& memory = charge.getMemory();
+    response.status = 503;
+    response.set_content(
+        createBusyReply(
+            "The server is busy: the requests that wait to be run or answered take " + StringHelper::formatByteSize(memory.getChargedBytes()) + " of the "
+            + StringHelper::formatByteSize(memory.getLimits().maxBytes) + " that it holds for requests, " + StringHelper::formatByteSize(charge.getBytes())
+            + " of them this one's, which needs more. Send it again once some of them have been answered, or send a smaller one."),
+        "application/json");
 }
 
 bool McpServer::admitAnswer(McpAnswerText const& answer, RequestContext const& context, httplib::Response& response) const

@@ -14,15 +14,22 @@
 #include "Network/McpTool.h"
 
 class McpAnswerDelivery;
+class McpRequestCharge;
 
 // How much the endpoint holds for its clients at once.
 struct McpLoadLimits
 {
-    // Open connections: from accepting them until their answers have been received.
+    // Open connections: from accepting them until their answers have been received. Fewer where the limit of
+    // open files leaves fewer.
     size_t maxConnections;
     // Bytes of large answers that wait for their clients, counted for each connection even where answers share
     // them. Small answers, one for each connection at most, come on top, so that they always find room.
     size_t maxWaitingAnswerBytes;
+    // The memory of the requests, from their first byte until their answers have left: what has arrived, the
+    // body read from it and its parsed form. Less where the machine has less memory available. A quarter of a
+    // gigabyte: sixteen of the largest bodies, or one or two with their parsed forms, while the requests that
+    // agents send in normal use take kilobytes.
+    size_t maxRequestBytes = 256 * 1024 * 1024;
 };
 
 namespace httplib
@@ -45,7 +52,9 @@ namespace httplib
 // run; calls beyond the limits are refused as busy, except those of tools answered at once. A connection beyond
 // the load limits, or a large answer that does not fit beside those that wait for their clients, is refused at
 // once as busy with HTTP status 503, so that what the server holds for slow clients stays bounded and small
-// answers always find room; small requests are served ahead of large ones. Apart from the calls in progress
+// answers always find room; small requests are served ahead of large ones. The memory of the requests, from
+// their first byte until their answers have left, is bounded too: a request beyond it is refused as busy with
+// a 503 that its client reads, while small requests keep room of their own. Apart from the calls in progress
 // (guarded by their own lock) handleMessage reads only what was fixed at construction. start and stop belong
 // to the owner's thread.
 class McpServer
@@ -103,6 +112,9 @@ private:
         // handed in directly.
         McpAnswerDelivery* delivery = nullptr;
         uint64_t connection = 0;
+        // What the request holds of the memory of the requests, its parsed form included; none for a message
+        // handed in directly.
+        std::shared_ptr<McpRequestCharge> requestCharge;
     };
     struct PostReply
     {
@@ -117,7 +129,9 @@ private:
         bool startsSession = false;
     };
 
-    void handleHttpPost(std::string const& body, RequestContext context, bool acceptsEventStream, httplib::Response& response) const;
+    void handleHttpPost(std::string body, RequestContext context, bool acceptsEventStream, httplib::Response& response) const;
+    // The response says that the request does not fit beside the others in the memory of the requests.
+    static void refuseForRequestMemory(McpRequestCharge const& charge, httplib::Response& response);
     // Whether the delivery takes the answer; otherwise the response says that the server is busy.
     bool admitAnswer(McpAnswerText const& answer, RequestContext const& context, httplib::Response& response) const;
     void streamReply(boost::json::value message, RequestContext context, httplib::Response& response) const;
@@ -132,12 +146,15 @@ private:
     // The text of the request's result.
     McpAnswerText dispatch(std::string const& method, boost::json::object const& params, boost::json::value const& id, RequestContext const& context) const;
 
-    static std::optional<boost::json::value> parseMessage(std::string const& body);
+    // With a charge, the parsing and the parsed form are counted on it: std::bad_alloc where they do not fit.
+    static std::optional<boost::json::value> parseMessage(std::string const& body, std::shared_ptr<McpRequestCharge> const& charge = nullptr);
     static bool asksForProgress(boost::json::value const& message);
     static std::string serializeReply(boost::json::value reply);
     static McpAnswerText createResultReply(boost::json::value const& id, McpAnswerText result);
     // A JSON-RPC error without an id that says the server is busy.
     static std::string createBusyReply(std::string const& message);
+    // The same as the whole HTTP answer with status 503, for a connection that the HTTP layer does not serve.
+    static std::string createBusyAnswer(std::string const& message);
 
     boost::json::object initialize(boost::json::object const& params) const;
     boost::json::object listTools() const;

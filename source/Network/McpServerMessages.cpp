@@ -11,6 +11,8 @@
 #include "JsonText.h"
 #include "McpAnswerDelivery.h"
 #include "McpArguments.h"
+#include "McpChargedJsonMemory.h"
+#include "McpChargedParserMemory.h"
 #include "McpProtocol.h"
 
 namespace
@@ -27,6 +29,7 @@ namespace
     // Not -32001, which clients give their own time-outs: a refusal must not read as one.
     int constexpr ServerBusy = -32003;
     auto constexpr ClientLeftMessage = "The call was not run: its client had left.";
+    boost::json::object const NoMembers;
 
     // Thrown inside the dispatcher to end a request with a JSON-RPC error; deliberately not a std::exception,
     // so that the catch of tool failures never takes it.
@@ -67,16 +70,23 @@ namespace
     }
 }
 
-std::optional<boost::json::value> McpServer::parseMessage(std::string const& body)
+std::optional<boost::json::value> McpServer::parseMessage(std::string const& body, std::shared_ptr<McpRequestCharge> const& charge)
 {
     boost::json::parse_options options;
     options.max_depth = MaxJsonDepth;
+    // The parser's stack of values takes about as much as the parsed form while it parses.
+    boost::json::parser parser(charge ? McpChargedParserMemory::create(charge) : boost::json::storage_ptr(), options);
+    auto valueStorage = charge ? McpChargedJsonMemory::create(charge) : boost::json::storage_ptr();
+    parser.reset(valueStorage);
     boost::system::error_code errorCode;
-    auto value = boost::json::parse(body, errorCode, boost::json::storage_ptr(), options);
+    parser.write(body.data(), body.size(), errorCode);
     if (errorCode) {
         return std::nullopt;
     }
-    return value;
+    if (charge) {
+        charge->countBeyondTheBound();
+    }
+    return parser.release();
 }
 
 bool McpServer::asksForProgress(boost::json::value const& message)
@@ -112,12 +122,24 @@ std::string McpServer::createBusyReply(std::string const& message)
     return serializeReply(createErrorResponse(nullptr, ServerBusy, message));
 }
 
+std::string McpServer::createBusyAnswer(std::string const& message)
+{
+    auto reply = createBusyReply(message);
+    return "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(reply.size())
+        + "\r\nConnection: close\r\n\r\n" + reply;
+}
+
 std::optional<std::string> McpServer::handleMessage(std::string const& message) const
 {
     auto body = handlePost(
                     parseMessage(message),
                     RequestContext{
-                        .protocolVersion = McpProtocol::VersionWithoutHeader, .sessionId = {}, .sendNotification = {}, .delivery = nullptr, .connection = 0})
+                        .protocolVersion = McpProtocol::VersionWithoutHeader,
+                        .sessionId = {},
+                        .sendNotification = {},
+                        .delivery = nullptr,
+                        .connection = 0,
+                        .requestCharge = nullptr})
                     .body;
     if (!body) {
         return std::nullopt;
@@ -228,14 +250,15 @@ McpServer::handleSingleMessage(boost::json::value const& message, bool inBatch, 
         return invalid(id, "Method must be a string");
     }
     std::string method(methodIter->value().get_string());
-    boost::json::object params;
+    // Read in place: a copy would leave the memory of the requests.
+    auto const* params = &NoMembers;
     if (auto paramsIter = request.find("params"); paramsIter != request.end() && paramsIter->value().is_object()) {
-        params = paramsIter->value().get_object();
+        params = &paramsIter->value().get_object();
     }
 
     if (idIter == request.end()) {
         if (method == "notifications/cancelled") {
-            if (auto requestIdIter = params.find("requestId"); requestIdIter != params.end()) {
+            if (auto requestIdIter = params->find("requestId"); requestIdIter != params->end()) {
                 _runningCalls.cancel(context.sessionId, requestIdIter->value());
             }
         }
@@ -248,7 +271,7 @@ McpServer::handleSingleMessage(boost::json::value const& message, bool inBatch, 
         return MessageReply{.reply = error(id, AnswerTooLarge, *refusal), .invalid = false};
     }
     try {
-        auto result = dispatch(method, params, id, context);
+        auto result = dispatch(method, *params, id, context);
         return MessageReply{.reply = createResultReply(id, std::move(result)), .invalid = false, .startsSession = method == "initialize"};
     } catch (JsonRpcError const& failure) {
         return MessageReply{.reply = error(id, failure.code, failure.message), .invalid = false};
@@ -329,13 +352,14 @@ boost::json::object McpServer::callTool(boost::json::object const& params, boost
     if (toolIter == _tools.end()) {
         throw JsonRpcError{InvalidParams, "Unknown tool: " + StringHelper::truncate(name, MaxEchoedNameBytes, 1)};
     }
-    boost::json::object arguments;
+    auto const* argumentsPointer = &NoMembers;
     if (auto argumentsIter = params.find("arguments"); argumentsIter != params.end()) {
         if (!argumentsIter->value().is_object()) {
             throw JsonRpcError{InvalidParams, "Tool arguments must be an object"};
         }
-        arguments = argumentsIter->value().get_object();
+        argumentsPointer = &argumentsIter->value().get_object();
     }
+    auto const& arguments = *argumentsPointer;
 
     if (toolIter->answeredAtOnce) {
         return createCallResult(invokeTool(*toolIter, arguments, nullptr));

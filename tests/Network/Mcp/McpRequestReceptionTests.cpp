@@ -26,7 +26,12 @@ namespace
         .minBodyBytesPerSecond = 100,
         .maxBodyBytes = 20,
         .maxDiscardedBodyBytes = 40,
-        .maxKeptBytes = 1024};
+        .bodyRoomFactor = 1,
+        .roomTimeout = 1000ms,
+        .refusalLingerTimeout = 300ms,
+        .maxRefusalDrainedBytes = 100000};
+    McpRequestMemoryLimits constexpr MemoryLimits{.maxBytes = 1024 * 1024, .smallRequestRoomBytes = 0, .maxSmallRequestBytes = 0};
+    auto constexpr Refusal = "busy";
 
     struct HandedOver
     {
@@ -34,7 +39,8 @@ namespace
         std::string head;
     };
 
-    // What the reception hands on, by the client's end of each connection's socket pair.
+    // What the reception hands on, by the server's end of each connection's socket pair. The charge ends with
+    // the handover.
     class Handovers
     {
     public:
@@ -44,7 +50,17 @@ namespace
                 std::lock_guard lock(_mutex);
                 _bySocket[socket] = HandedOver{std::chrono::steady_clock::now(), request.head};
             }
+            _changed.notify_all();
             ::close(socket);
+        }
+
+        // Generous, to catch a hang only.
+        std::optional<HandedOver> waitFor(int socket)
+        {
+            std::unique_lock lock(_mutex);
+            _changed.wait_for(lock, 10s, [&] { return _bySocket.contains(socket); });
+            auto iter = _bySocket.find(socket);
+            return iter != _bySocket.end() ? std::make_optional(iter->second) : std::nullopt;
         }
 
         std::optional<HandedOver> find(int socket)
@@ -56,6 +72,7 @@ namespace
 
     private:
         std::mutex _mutex;
+        std::condition_variable _changed;
         std::map<int, HandedOver> _bySocket;
     };
 
@@ -108,7 +125,10 @@ TEST(McpRequestReceptionTests, eachRequestIsHandedOnWhenWholeOrAtItsDeadline)
     };
 
     Handovers handovers;
-    McpRequestReception reception(Limits, [&](int socket, McpReceivedRequest request) { handovers.add(socket, request); });
+    McpRequestReception reception(
+        Limits, std::make_shared<McpRequestMemory>(MemoryLimits), Refusal, [&](int socket, McpReceivedRequest request, std::shared_ptr<McpRequestCharge>) {
+            handovers.add(socket, request);
+        });
     std::vector<int> clients;
     std::vector<int> servers;
     // Every socket exists before the reception gets the first, so a closed one's number is not given again to a
@@ -151,46 +171,57 @@ TEST(McpRequestReceptionTests, eachRequestIsHandedOnWhenWholeOrAtItsDeadline)
     }
 }
 
-// Bodies that fill the reception's budget hold up the bodies of others until they are gone, but not their
-// headers: a small request still arrives whole with its header.
-TEST(McpRequestReceptionTests, keptBodiesHoldBackOnlyTheBodiesOfOthers)
+// A body is read only once the memory of the requests has room for all of it, and its deadline waits until
+// then: held back longer than its deadline, it still arrives whole. A small request that comes with its header
+// is not held back. One that finds no room in time gets the refusal, and what it sends after it is read and
+// dropped, so that the client reads the refusal. Every charge ends with its request.
+TEST(McpRequestReceptionTests, aBodyWaitsForRoomWithItsDeadlineAndIsRefusedWhenNoneComes)
 {
     auto limits = Limits;
-    limits.minBodyBytesPerSecond = 10000;
-    limits.maxBodyBytes = 4000;
-    limits.maxDiscardedBodyBytes = 8000;
+    limits.bodyBaseTimeout = 100ms;
+    limits.minBodyBytesPerSecond = 1000 * 1000;
+    limits.maxBodyBytes = 20000;
+    limits.maxDiscardedBodyBytes = 40000;
+    auto memory = std::make_shared<McpRequestMemory>(McpRequestMemoryLimits{.maxBytes = 20000, .smallRequestRoomBytes = 0, .maxSmallRequestBytes = 0});
     auto header = [](size_t contentLength) { return "POST / HTTP/1.1\r\nContent-Length: " + std::to_string(contentLength) + "\r\n\r\n"; };
     Handovers handovers;
-    McpRequestReception reception(limits, [&](int socket, McpReceivedRequest request) { handovers.add(socket, request); });
-    auto start = std::chrono::steady_clock::now();
+    McpRequestReception reception(
+        limits, memory, Refusal, [&](int socket, McpReceivedRequest request, std::shared_ptr<McpRequestCharge>) { handovers.add(socket, request); });
 
-    // Handed on cut short at its deadline: the base, plus 1100 bytes at 10000 bytes a second.
-    auto filling = createSocketPair();
-    reception.add(filling.server);
-    send(filling.client, header(1100) + std::string(1050, 'a'));
-    std::this_thread::sleep_for(50ms);
-
-    auto small = createSocketPair();
-    reception.add(small.server);
-    send(small.client, header(2) + "ab");
-    // Its deadline comes after the filling one's: its body is read once that has gone.
+    // All sockets first, so that no number is given again while the handovers are looked up by it.
     auto held = createSocketPair();
+    auto small = createSocketPair();
+    auto refused = createSocketPair();
+    auto holder = std::make_unique<McpRequestCharge>(memory);
+    ASSERT_TRUE(holder->tryAdd(15000));
+    send(held.client, header(10000) + std::string(10000, 'a'));
     reception.add(held.server);
-    send(held.client, header(3000));
-    std::this_thread::sleep_for(50ms);
-    send(held.client, std::string(3000, 'b'));
+    send(small.client, header(2) + "ab");
+    reception.add(small.server);
+    auto smallHandover = handovers.waitFor(small.server);
+    ASSERT_TRUE(smallHandover);
+    EXPECT_EQ(header(2) + "ab", smallHandover->head);
+    // Past the body's deadline, had it run while the body waited.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(handovers.find(held.server));
+    holder.reset();
+    auto heldHandover = handovers.waitFor(held.server);
+    ASSERT_TRUE(heldHandover);
+    EXPECT_EQ(header(10000) + std::string(10000, 'a'), heldHandover->head);
 
-    for (auto const& pair : {small, filling, held}) {
-        receiveAll(pair.client);
+    holder = std::make_unique<McpRequestCharge>(memory);
+    ASSERT_TRUE(holder->tryAdd(15000));
+    send(refused.client, header(10000));
+    reception.add(refused.server);
+    std::this_thread::sleep_for(100ms);
+    send(refused.client, std::string(10000, 'b'));
+    EXPECT_EQ(Refusal, receiveAll(refused.client));
+    EXPECT_FALSE(handovers.find(refused.server));
+    holder.reset();
+
+    for (auto const& pair : {held, small, refused}) {
         ::close(pair.client);
     }
-    auto smallHandover = handovers.find(small.server);
-    auto fillingHandover = handovers.find(filling.server);
-    auto heldHandover = handovers.find(held.server);
-    ASSERT_TRUE(smallHandover && fillingHandover && heldHandover);
-    EXPECT_EQ(header(2) + "ab", smallHandover->head);
-    EXPECT_LT(smallHandover->at - start, 200ms);
-    EXPECT_GE(fillingHandover->at - start, 410ms - 20ms);
-    EXPECT_GE(heldHandover->at, fillingHandover->at);
-    EXPECT_EQ(header(3000) + std::string(3000, 'b'), heldHandover->head);
+    reception.stop();
+    EXPECT_EQ(0, memory->getChargedBytes());
 }

@@ -1,5 +1,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -1123,14 +1124,17 @@ TEST_F(McpServerTests, largeAnswersBeyondTheBoundOfWaitingBytesAreRefusedAsBusyW
     ASSERT_TRUE(state);
     EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"time step 7"}],"isError":false}})", state->body);
 
-    auto const answer = readers.front()->receive();
-    EXPECT_TRUE(answer.ends_with("\r\n\r\n" + *server.handleMessage(batch))) << answer.size() << " bytes";
+    // The server closes a connection only once it has released its bytes: read to the end, the answers have left.
+    auto const expectedAnswer = "\r\n\r\n" + *server.handleMessage(batch);
+    for (int i = 0; i < 3; ++i) {
+        auto const answer = readers[i]->receive();
+        EXPECT_TRUE(readers[i]->isClosedByServer()) << "reader " << i;
+        EXPECT_TRUE(answer.ends_with(expectedAnswer)) << "reader " << i << ": " << answer.size() << " bytes";
+    }
     readers.clear();
-    ASSERT_TRUE(waitFor([&] {
-        std::string statusLine;
-        startSlowReader(server.getPort(), batch, statusLine);
-        return statusLine == "HTTP/1.1 200 OK\r\n";
-    }));
+    std::string statusLine;
+    auto reader = startSlowReader(server.getPort(), batch, statusLine);
+    EXPECT_EQ(ok, statusLine);
 }
 
 // A connection beyond the limit is refused as it comes, before its request is read, with an answer that says
@@ -1166,4 +1170,159 @@ TEST_F(McpServerTests, connectionsBeyondTheLimitAreRefusedAtOnceAsBusy)
         connection.send(postHeader(std::to_string(ping.size())) + ping);
         return connection.receive().ends_with(R"({"jsonrpc":"2.0","id":1,"result":{}})");
     }));
+}
+
+namespace
+{
+    // Holds its calls until released; says how many have started.
+    struct HeldCalls
+    {
+        std::atomic<int> started = 0;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+    };
+
+    McpTool createHeldTool(HeldCalls& calls)
+    {
+        auto tool = syncTool("held", [&calls](boost::json::object const& arguments) {
+            ++calls.started;
+            calls.released.wait();
+            return McpToolResult{.text = "held " + std::to_string(arguments.size()), .images = {}, .isError = false};
+        });
+        tool.inputSchema = McpArguments::createObjectSchema({{"text", McpArguments::createStringProperty("t")}, {"numbers", {}}}, {});
+        return tool;
+    }
+
+    std::string heldCall(int id, std::string const& arguments)
+    {
+        return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"tools/call","params":{"name":"held","arguments":)" + arguments + "}}";
+    }
+
+    // Sends the whole request before it reads, as most clients do; the status and the body of the answer.
+    std::string postWhole(int port, std::string const& body)
+    {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(std::chrono::seconds(30));
+        auto result = client.Post("/mcp", body, "application/json");
+        return result ? std::to_string(result->status) + " " + result->body : "no answer: " + httplib::to_string(result.error());
+    }
+}
+
+// A call that waits for its turn holds its request's memory: its body as it arrived, the body read again and its
+// parsed form. Beyond the bound a request is refused as busy with an answer that the client reads, whether its
+// body finds no room before it is read or its parsed form none while it is parsed; small requests find room all
+// the same, and once the call has been answered its memory is free again.
+TEST_F(McpServerTests, requestsBeyondTheBoundOfTheirMemoryAreRefusedAsBusyWhileSmallOnesAreAnswered)
+{
+    HeldCalls calls;
+    auto state = syncTool("state", [](boost::json::object const&) { return McpToolResult{.text = "time step 7", .images = {}, .isError = false}; });
+    state.answeredAtOnce = true;
+    McpServer server(
+        "kivo",
+        "1",
+        "",
+        {createHeldTool(calls), state},
+        McpServer::DefaultMaxBatchAnswerBytes,
+        McpServer::DefaultCallLimits,
+        McpLoadLimits{.maxConnections = 64, .maxWaitingAnswerBytes = 64 * MiB, .maxRequestBytes = 32 * MiB});
+    ASSERT_TRUE(server.start(0));
+    auto const text = R"({"text":")" + std::string(2 * MiB, 't') + R"("})";
+
+    // The room of its body eight times over: half the bound.
+    auto waiting = std::async(std::launch::async, [&] { return postWhole(server.getPort(), heldCall(1, text)); });
+    ASSERT_TRUE(waitFor([&] { return calls.started == 1; }));
+
+    auto const busyAnswer = std::regex(R"(^503 \{"jsonrpc":"2\.0","id":null,"error":\{"code":-32003,"message":"The server is busy: )"
+                                       R"(the requests that wait to be run or answered take [^"]*32 MB that it holds for requests, [^"]*\. Send it again once )"
+                                       R"(some of them have been answered[^"]*\."\}\}$)");
+    // A mebibyte of zeros parses into values of 16 bytes each.
+    std::string numbers = R"({"numbers":[0)";
+    for (int i = 0; i < 512 * 1024; ++i) {
+        numbers += ",0";
+    }
+    numbers += "]}";
+    struct Case
+    {
+        std::string name;
+        std::string arguments;
+    };
+    for (auto const& [name, arguments] : std::vector<Case>{
+             {"a body without room", text},
+             {"a parsed form without room", numbers},
+         }) {
+        auto answer = postWhole(server.getPort(), heldCall(2, arguments));
+        EXPECT_TRUE(std::regex_search(answer, busyAnswer)) << name << ": " << answer.substr(0, 600);
+    }
+    EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", reply(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
+    httplib::Client client("127.0.0.1", server.getPort());
+    auto stateAnswer = client.Post("/mcp", toolCall(3, "state"), "application/json");
+    ASSERT_TRUE(stateAnswer);
+    EXPECT_EQ(R"({"jsonrpc":"2.0","id":3,"result":{"content":[{"type":"text","text":"time step 7"}],"isError":false}})", stateAnswer->body);
+    EXPECT_EQ(1, calls.started);
+
+    calls.release.set_value();
+    auto const heldAnswer = R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"held 1"}],"isError":false}})";
+    EXPECT_TRUE(waiting.get().ends_with(heldAnswer));
+    EXPECT_TRUE(postWhole(server.getPort(), heldCall(1, text)).ends_with(heldAnswer));
+}
+
+// The copies that a call makes of its arguments live where its parsed form does and are counted, but once the
+// request has been parsed they are never refused: they run in the tool, where a refusal could not be answered.
+TEST_F(McpServerTests, theCopiesThatACallMakesOfItsArgumentsAreCountedButNotRefused)
+{
+    auto copying = syncTool("copying", [](boost::json::object const& arguments) {
+        std::vector<boost::json::object> copies(20, arguments);
+        return McpToolResult{.text = "copied " + std::to_string(copies.size()), .images = {}, .isError = false};
+    });
+    copying.inputSchema = McpArguments::createObjectSchema({{"text", McpArguments::createStringProperty("t")}}, {});
+    McpServer server(
+        "kivo",
+        "1",
+        "",
+        {copying},
+        McpServer::DefaultMaxBatchAnswerBytes,
+        McpServer::DefaultCallLimits,
+        McpLoadLimits{.maxConnections = 64, .maxWaitingAnswerBytes = 64 * MiB, .maxRequestBytes = 32 * MiB});
+    ASSERT_TRUE(server.start(0));
+    auto const call = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"copying","arguments":{"text":")" + std::string(2 * MiB, 't')
+        + R"("}}})";
+    EXPECT_EQ(R"(200 {"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"copied 20"}],"isError":false}})", postWhole(server.getPort(), call));
+}
+
+// Most desktops start programs with a soft limit of 1,024 open files, fewer than the connections that the
+// server takes; the hard limit is what the program may raise it to.
+TEST_F(McpServerTests, startRaisesTheSoftLimitOfOpenFilesToTheHardOne)
+{
+    rlimit limit{};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_NOFILE, &limit));
+    if (limit.rlim_max <= 256) {
+        GTEST_SKIP() << "the hard limit of open files leaves nothing to raise";
+    }
+    auto lowered = limit;
+    lowered.rlim_cur = 256;
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_NOFILE, &lowered));
+    McpServer server("kivo", "1", "", {});
+    ASSERT_TRUE(server.start(0));
+    rlimit raised{};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_NOFILE, &raised));
+    EXPECT_EQ(limit.rlim_max, raised.rlim_cur);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// A request that is late is answered while its client may still be sending: the connection stays open for
+// what it sends, read and dropped, so that the answer is not destroyed by a reset before the client reads it.
+TEST_F(McpServerTests, aLateClientThatGoesOnSendingStillReadsItsAnswer)
+{
+    RawConnection connection(_server.getPort());
+    ASSERT_TRUE(connection.send(postHeader("1000") + "{"));
+    auto const statusLine = std::string("HTTP/1.1 400 ");
+    ASSERT_EQ(statusLine, connection.receiveStart(statusLine.size(), std::chrono::seconds(20)));
+    // A closed connection would answer these with a reset, and the next send would fail.
+    for (int part = 0; part < 3; ++part) {
+        EXPECT_TRUE(connection.send(std::string(300, ' '))) << "part " << part;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    connection.shutDownSending();
+    connection.receive();
+    EXPECT_TRUE(connection.isClosedByServer());
 }
