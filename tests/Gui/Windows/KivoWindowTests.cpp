@@ -368,6 +368,7 @@ TEST_F(KivoWindowTests, aWindowStaysWhereAPersonDragsItAndComesBackIntoTheScreen
     EXPECT_TRUE(logSays("Moved window 'Dragged window'"));
 }
 
+// Also a collapsed one, and the place kept for the next start is the person's, not the one on the small screen.
 TEST_F(KivoWindowTests, windowsComeBackToWherePeopleLeftThemWhenAShrunkScreenGrowsAgain)
 {
     struct Placed
@@ -376,14 +377,17 @@ TEST_F(KivoWindowTests, windowsComeBackToWherePeopleLeftThemWhenAShrunkScreenGro
         std::string settingsNode;
         ImVec2 pos;
         ImVec2 size;
+        KivoWindow::State state;
     };
     std::vector<Placed> const placed = {
-        {"Right edge window", "windows.right edge", {700, 30}, {300, 200}},
-        {"Lower right window", "windows.lower right", {700, 400}, {300, 220}},
+        {"Right edge window", "windows.right edge", {700, 30}, {300, 200}, KivoWindow::State::Normal},
+        {"Lower right window", "windows.lower right", {700, 400}, {300, 220}, KivoWindow::State::Normal},
+        {"Collapsed window", "windows.collapsed", {8, 30}, {420, 300}, KivoWindow::State::Collapsed},
     };
     std::vector<std::unique_ptr<SampleWindow>> windows;
-    for (auto const& [title, settingsNode, pos, size] : placed) {
+    for (auto const& [title, settingsNode, pos, size, state] : placed) {
         storeWindowPlacement(settingsNode, pos, size);
+        GlobalSettings::get().setInt(settingsNode + ".state", static_cast<int>(state));
         windows.emplace_back(std::make_unique<SampleWindow>(title, settingsNode));
         windows.back()->init();
     }
@@ -394,24 +398,40 @@ TEST_F(KivoWindowTests, windowsComeBackToWherePeopleLeftThemWhenAShrunkScreenGro
     });
     runFrames(2);
 
-    for (auto const& shrunk : std::vector<ImVec2>{{1, 1}, {500, 300}, {1, 1}}) {
+    for (auto const& shrunk : std::vector<ImVec2>{{1, 1}, {500, 300}, {1, 1}, {200, 100}}) {
         auto const what = std::to_string(static_cast<int>(shrunk.x)) + " x " + std::to_string(static_cast<int>(shrunk.y));
         overrideDisplaySize(shrunk);
         runFrames(3);
-        if (shrunk.x > 1) {
+        if (shrunk.x > 300) {
             for (auto const& window : placed) {
-                expectReachable(*findWindow(window.title), window.title + " on " + what, shrunk);
+                if (window.state == KivoWindow::State::Normal) {
+                    expectReachable(*findWindow(window.title), window.title + " on " + what, shrunk);
+                }
             }
         }
         overrideDisplaySize(std::nullopt);
         runFrames(2);
-        for (auto const& [title, settingsNode, pos, size] : placed) {
+        for (auto const& [title, settingsNode, pos, size, state] : placed) {
             auto rect = findWindow(title);
             EXPECT_EQ(pos.x, rect->pos.x) << title << " after " << what;
             EXPECT_EQ(pos.y, rect->pos.y) << title << " after " << what;
             EXPECT_EQ(size.x, rect->size.x) << title << " after " << what;
-            EXPECT_EQ(size.y, rect->size.y) << title << " after " << what;
+            if (state == KivoWindow::State::Normal) {
+                EXPECT_EQ(size.y, rect->size.y) << title << " after " << what;
+            }
         }
     }
     EXPECT_FALSE(logSays("Moved window 'Right edge window'"));
+
+    overrideDisplaySize(ImVec2{1, 1});
+    runFrames(3);
+    for (size_t index = 0; index < placed.size(); ++index) {
+        windows[index]->shutdown();
+        auto const& [title, settingsNode, pos, size, state] = placed[index];
+        auto& settings = GlobalSettings::get();
+        EXPECT_EQ(pos.x, settings.getFloat(settingsNode + ".saved pos.x", 0)) << title << " kept for the next start";
+        EXPECT_EQ(pos.y, settings.getFloat(settingsNode + ".saved pos.y", 0)) << title << " kept for the next start";
+        EXPECT_EQ(size.x, settings.getFloat(settingsNode + ".saved size.x", 0)) << title << " kept for the next start";
+        EXPECT_EQ(static_cast<int>(state), settings.getInt(settingsNode + ".state", -1)) << title;
+    }
 }
