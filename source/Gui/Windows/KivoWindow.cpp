@@ -248,21 +248,18 @@ void KivoWindow::process()
 }
 
 // Stored places come from another screen, an older run or a hand-edited file: one that the title bar cannot be
-// grabbed at is moved, and the move is logged. Returns whether the saved place changed.
+// grabbed at is moved, and the move is logged. A screen shrunk to less than the window's smallest size says nothing
+// about the place: the check waits until it has grown. Returns whether the saved place changed.
 bool KivoWindow::moveIntoScreen()
 {
     auto screenSize = ImGui::GetMainViewport()->Size;
-    if (screenSize.x <= 0 || screenSize.y <= 0) {
+    auto const room = getScreenRoom({screenSize.x, screenSize.y});
+    if (!hasRoomForSmallestSize(room)) {
         return false;
     }
     _openingPlacementCheckPending = false;
 
-    // A window dragged while collapsed is where Dear ImGui has it; a maximized one comes back to the saved place.
-    auto position = _savedPos;
-    if (auto window = ImGui::FindWindowByName(_title.c_str()); window && _state != State::Maximized) {
-        position = {window->Pos.x, window->Pos.y};
-    }
-    auto const room = getScreenRoom({screenSize.x, screenSize.y});
+    auto const position = _savedPos;
     auto reachable = makeReachable({.pos = position, .size = _savedSize}, getDefaultPlacement(), _minSize, room);
     auto moved = reachable.pos != position;
     auto resized = reachable.size != _savedSize;
@@ -297,14 +294,22 @@ ScreenRoom KivoWindow::getScreenRoom(RealVector2D const& screenSize) const
 
 std::pair<WindowPlacement, int> KivoWindow::getPlacementOfFrame(RealVector2D const& screenSize, bool screenResized)
 {
+    // An opened window comes to its kept place, whatever place Dear ImGui last gave it.
     if (_openingPlacementCheckPending) {
-        auto const moved = moveIntoScreen();
-        return {{.pos = _savedPos, .size = _savedSize}, moved ? ImGuiCond_Always : ImGuiCond_Once};
+        moveIntoScreen();
+        if (!_openingPlacementCheckPending) {
+            return {{.pos = _savedPos, .size = _savedSize}, ImGuiCond_Always};
+        }
     }
     if (auto onScreen = screenResized ? placeOnResizedScreen(screenSize) : std::nullopt) {
         return {*onScreen, ImGuiCond_Always};
     }
     return {{.pos = _savedPos, .size = _savedSize}, ImGuiCond_Once};
+}
+
+bool KivoWindow::hasRoomForSmallestSize(ScreenRoom const& room) const
+{
+    return room.screenSize.x >= _minSize.x && room.screenSize.y - room.menuBarHeight >= _minSize.y;
 }
 
 // The person's place, made reachable on the resized screen, but not stored: when the screen grows back, the window
@@ -313,7 +318,7 @@ std::pair<WindowPlacement, int> KivoWindow::getPlacementOfFrame(RealVector2D con
 std::optional<WindowPlacement> KivoWindow::placeOnResizedScreen(RealVector2D const& screenSize) const
 {
     auto const room = getScreenRoom(screenSize);
-    if (_state == State::Maximized || room.screenSize.x < _minSize.x || room.screenSize.y - room.menuBarHeight < _minSize.y) {
+    if (_state == State::Maximized || !hasRoomForSmallestSize(room)) {
         return std::nullopt;
     }
     return makeReachable({.pos = _savedPos, .size = _savedSize}, getDefaultPlacement(), _minSize, room);

@@ -62,6 +62,7 @@ protected:
 private:
     WindowPlacement getDefaultPlacement() const;
     ScreenRoom getScreenRoom(RealVector2D const& screenSize) const;
+    bool hasRoomForSmallestSize(ScreenRoom const& room) const;
     // The place of this frame's window and the Dear ImGui condition under which it is applied.
     std::pair<WindowPlacement, int> getPlacementOfFrame(RealVector2D const& screenSize, bool screenResized);
     bool moveIntoScreen();

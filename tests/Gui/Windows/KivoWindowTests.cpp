@@ -357,15 +357,15 @@ TEST_F(KivoWindowTests, aWindowStaysWhereAPersonDragsItAndComesBackIntoTheScreen
     EXPECT_FLOAT_EQ(dragged.x, findWindow("Dragged window")->pos.x) << "its title bar can still be grabbed";
     EXPECT_FALSE(logSays("Moved window 'Dragged window'"));
 
-    // As after the screen got smaller while the window was shown.
+    // As after the screen got smaller while the window was shown: that place is Dear ImGui's, not the person's.
     ImGui::SetWindowPos("Dragged window", {3000, 2000});
     runFrames(2);
     window.setOn(false);
     runFrames(2);
     window.setOn(true);
     runFrames(2);
-    expectReachable(*findWindow("Dragged window"), "opened again");
-    EXPECT_TRUE(logSays("Moved window 'Dragged window'"));
+    EXPECT_FLOAT_EQ(dragged.x, findWindow("Dragged window")->pos.x) << "opened again";
+    EXPECT_FALSE(logSays("Moved window 'Dragged window'"));
 }
 
 // Also a collapsed one, and the place kept for the next start is the person's, not the one on the small screen.
@@ -422,6 +422,19 @@ TEST_F(KivoWindowTests, windowsComeBackToWherePeopleLeftThemWhenAShrunkScreenGro
         }
     }
     EXPECT_FALSE(logSays("Moved window 'Right edge window'"));
+
+    // Opened on a screen of a few pixels, a window is placed once the screen has room for it.
+    overrideDisplaySize(ImVec2{1, 1});
+    runFrames(3);
+    windows.front()->setOn(false);
+    runFrames(2);
+    windows.front()->setOn(true);
+    runFrames(3);
+    overrideDisplaySize(std::nullopt);
+    runFrames(3);
+    auto reopened = findWindow(placed.front().title);
+    EXPECT_EQ(placed.front().pos.x, reopened->pos.x) << "opened on the small screen";
+    EXPECT_EQ(placed.front().pos.y, reopened->pos.y) << "opened on the small screen";
 
     overrideDisplaySize(ImVec2{1, 1});
     runFrames(3);
