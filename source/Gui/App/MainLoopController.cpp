@@ -18,7 +18,6 @@
 #include "ConsoleModeController.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "FrameRateLimiter.h"
-#include "Gui/Controllers/PictureJobController.h"
 #include "Gui/Controllers/RecorderController.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/KeyEventQueue.h"
@@ -289,11 +288,10 @@ void MainLoopController::processOperatingScreen()
     FrameRateLimiter::get().limit(WindowController::get().getFps());
     WindowController::get().setWindowTitle(SimulationFacade::get()->getSimulationParameters().projectName.baseValue);
     // Closing the window asks first, like the menu bar's shutdown button, so that a stray click does not end
-    // a long-running simulation; a picture being made stops, so that the question is seen at once.
+    // a long-running simulation; a picture being made goes on under the question until the end is confirmed.
     auto window = WindowController::get().getWindow().window;
     if (glfwWindowShouldClose(window)) {
         glfwSetWindowShouldClose(window, GLFW_FALSE);
-        PictureJobController::get().cancel();
         ExitDialog::get().open();
     }
 }

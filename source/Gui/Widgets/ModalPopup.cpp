@@ -1,6 +1,11 @@
 #include "ModalPopup.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "Base/GlobalSettings.h"
 #include "Gui/Core/GuiStyleService.h"
@@ -12,10 +17,33 @@ namespace
     constexpr float MinWidth = 350.0f;
     constexpr float MinHeight = 150.0f;
     constexpr float TitleBarButtonSpacing = 24.0f;
+    // A popup appears hidden for a frame to learn its size; in the frame after, Dear ImGui moves one without a place
+    // given aside from where it was.
+    constexpr int ReappearingFrames = 2;
 
     float scaled(float value)
     {
         return GuiStyleService::get().scale(value);
+    }
+
+    // The open popups in the order they were opened. Never destroyed: popups are members of singletons, which exit
+    // destroys after this list would be.
+    std::vector<ModalPopup const*>& openPopups()
+    {
+        static auto instance = new std::vector<ModalPopup const*>();
+        return *instance;
+    }
+
+    // The position of the popup in Dear ImGui's popup stack, if it is there.
+    std::optional<int> findInPopupStack(ImGuiID id)
+    {
+        auto const& stack = ImGui::GetCurrentContext()->OpenPopupStack;
+        for (int index = 0; index < stack.Size; ++index) {
+            if (stack[index].PopupId == id) {
+                return index;
+            }
+        }
+        return std::nullopt;
     }
 }
 
@@ -26,15 +54,38 @@ ModalPopup::ModalPopup(std::string const& title, RealVector2D const& defaultSize
     , _settingsKey(settingsKey)
 {}
 
+ModalPopup::~ModalPopup()
+{
+    std::erase(openPopups(), this);
+}
+
 void ModalPopup::open()
 {
     loadGeometry();
     _state = State::OpeningRequested;
+    std::erase(openPopups(), this);
+    openPopups().emplace_back(this);
+}
+
+// A later popup covers this one while its owner goes on processing it: one no longer processed (its window was
+// switched off, say) leaves this one free after a frame.
+bool ModalPopup::isCoveredByLaterPopup(int previousProcessFrame) const
+{
+    auto const& popups = openPopups();
+    auto later = std::find(popups.begin(), popups.end(), this);
+    return later != popups.end()
+        && std::any_of(std::next(later), popups.end(), [&](auto popup) { return popup->_level == _level && popup->_lastProcessFrame >= previousProcessFrame; });
 }
 
 void ModalPopup::process(std::function<void()> const& content)
 {
     if (_state == State::Closed) {
+        return;
+    }
+    _level = ImGui::GetCurrentContext()->BeginPopupStack.Size;
+    _popupId = ImGui::GetID(_title.c_str());
+    auto previousProcessFrame = std::exchange(_lastProcessFrame, ImGui::GetFrameCount());
+    if (isCoveredByLaterPopup(previousProcessFrame)) {
         return;
     }
     auto viewport = ImGui::GetMainViewport();
@@ -43,6 +94,14 @@ void ModalPopup::process(std::function<void()> const& content)
         ImGui::SetNextWindowSize({_defaultSize.x, _defaultSize.y}, ImGuiCond_Appearing);
         ImGui::OpenPopup(_title.c_str());
         _state = State::Open;
+    } else if (!ImGui::IsPopupOpen(_title.c_str())) {
+        // Dropped by Dear ImGui, not closed by anyone. Dear ImGui keeps the window's size meanwhile.
+        ImGui::OpenPopup(_title.c_str());
+        _reappearingFrames = ReappearingFrames;
+    }
+    if (_reappearingFrames > 0) {
+        --_reappearingFrames;
+        ImGui::SetNextWindowPos({_shownPos.x, _shownPos.y}, ImGuiCond_Always);
     }
     auto& style = ImGui::GetStyle();
     auto rememberedMinSize = style.WindowMinSize;
@@ -54,7 +113,10 @@ void ModalPopup::process(std::function<void()> const& content)
         ImGui::SetNextWindowSize(viewport->Size, ImGuiCond_Always);
         flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove;
     }
+    // False also when the window is clipped away, on a screen of no size: the popup stays open then.
     if (ImGui::BeginPopupModal(_title.c_str(), nullptr, flags)) {
+        auto position = ImGui::GetWindowPos();
+        _shownPos = {position.x, position.y};
         auto cursor = ImGui::GetCursorScreenPos();
         auto closeClicked = processTitleBarButtons();
         ImGui::SetCursorScreenPos(cursor);
@@ -63,21 +125,25 @@ void ModalPopup::process(std::function<void()> const& content)
         content();
         ImGui::PopID();
 
-        if (_state == State::Open && closeClicked) {
-            ImGui::CloseCurrentPopup();
-            _state = State::Closed;
+        // The content may close the popup itself, through Dear ImGui.
+        if (_state == State::Open && (closeClicked || !findInPopupStack(_popupId))) {
+            close();
         }
         ImGui::EndPopup();
-    } else if (_state == State::Open) {
-        _state = State::Closed;
     }
     style.WindowMinSize = rememberedMinSize;
 }
 
 void ModalPopup::close()
 {
-    ImGui::CloseCurrentPopup();
     _state = State::Closed;
+    std::erase(openPopups(), this);
+    if (!ImGui::GetCurrentContext() || !_level) {
+        return;
+    }
+    if (auto index = findInPopupStack(_popupId)) {
+        ImGui::ClosePopupToLevel(*index, true);
+    }
 }
 
 void ModalPopup::setDefaultSize(RealVector2D const& size)

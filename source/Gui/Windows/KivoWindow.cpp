@@ -38,6 +38,31 @@ namespace
         return window && (window->Active || window->WasActive);
     }
 
+    // By the title bar, a corner or an edge. Dear ImGui also moves windows by itself, to keep a part of each on a
+    // screen that shrank: such a move is no person's.
+    bool isMovedOrResizedByPerson(ImGuiWindow* window)
+    {
+        auto const& context = *ImGui::GetCurrentContext();
+        if (context.MovingWindow && context.MovingWindow->RootWindow == window) {
+            return true;
+        }
+        if (context.ActiveId == 0) {
+            return false;
+        }
+        constexpr int Corners = 4;
+        for (int corner = 0; corner < Corners; ++corner) {
+            if (context.ActiveId == ImGui::GetWindowResizeCornerID(window, corner)) {
+                return true;
+            }
+        }
+        for (auto edge : {ImGuiDir_Left, ImGuiDir_Right, ImGuiDir_Up, ImGuiDir_Down}) {
+            if (context.ActiveId == ImGui::GetWindowResizeBorderID(window, edge)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::string formatPair(RealVector2D const& value, std::string const& separator)
     {
         return std::to_string(std::lround(value.x)) + separator + std::to_string(std::lround(value.y));
@@ -168,7 +193,6 @@ void KivoWindow::process()
     if (!isOn()) {
         _openingPlacementCheckPending = true;
         _lastScreenSize.reset();
-        _lastShownPlacement.reset();
         return;
     }
     if (KivoGui::MustWaitForOpeningModal(_title)) {
@@ -201,15 +225,21 @@ void KivoWindow::process()
     prepareNextWindow(flags, placement, placementCondition);
     ImGui::SetNextWindowBgAlpha(KivoGui::WindowBackgroundAlpha * style.Alpha);
     auto const visible = ImGui::Begin(_title.c_str(), nullptr, flags);
-    keepPlacementOfPerson(screenResized);
+    keepPlacementOfPerson();
     if (visible) {
         _isFocused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
         drawTitleBar();
         if (_state != State::Collapsed) {
+            auto window = ImGui::GetCurrentWindow();
+            auto sizeBefore = window->SizeFull;
             if (ImGui::BeginChild("child", {0, 0}, false, ImGuiWindowFlags_None)) {
                 processIntern();
             }
             ImGui::EndChild();
+            // The content may size its window, as the browser widens itself to its columns.
+            if (_state == State::Normal && (window->SizeFull.x != sizeBefore.x || window->SizeFull.y != sizeBefore.y)) {
+                _savedSize = {window->SizeFull.x, window->SizeFull.y};
+            }
         }
     }
     ImGui::End();
@@ -218,21 +248,18 @@ void KivoWindow::process()
 }
 
 // Stored places come from another screen, an older run or a hand-edited file: one that the title bar cannot be
-// grabbed at is moved, and the move is logged. Returns whether the saved place changed.
+// grabbed at is moved, and the move is logged. A screen shrunk to less than the window's smallest size says nothing
+// about the place: the check waits until it has grown. Returns whether the saved place changed.
 bool KivoWindow::moveIntoScreen()
 {
     auto screenSize = ImGui::GetMainViewport()->Size;
-    if (screenSize.x <= 0 || screenSize.y <= 0) {
+    auto const room = getScreenRoom({screenSize.x, screenSize.y});
+    if (!hasRoomForSmallestSize(room)) {
         return false;
     }
     _openingPlacementCheckPending = false;
 
-    // A window dragged while collapsed is where Dear ImGui has it; a maximized one comes back to the saved place.
-    auto position = _savedPos;
-    if (auto window = ImGui::FindWindowByName(_title.c_str()); window && _state != State::Maximized) {
-        position = {window->Pos.x, window->Pos.y};
-    }
-    auto const room = getScreenRoom({screenSize.x, screenSize.y});
+    auto const position = _savedPos;
     auto reachable = makeReachable({.pos = position, .size = _savedSize}, getDefaultPlacement(), _minSize, room);
     auto moved = reachable.pos != position;
     auto resized = reachable.size != _savedSize;
@@ -267,14 +294,22 @@ ScreenRoom KivoWindow::getScreenRoom(RealVector2D const& screenSize) const
 
 std::pair<WindowPlacement, int> KivoWindow::getPlacementOfFrame(RealVector2D const& screenSize, bool screenResized)
 {
+    // An opened window comes to its kept place, whatever place Dear ImGui last gave it.
     if (_openingPlacementCheckPending) {
-        auto const moved = moveIntoScreen();
-        return {{.pos = _savedPos, .size = _savedSize}, moved ? ImGuiCond_Always : ImGuiCond_Once};
+        moveIntoScreen();
+        if (!_openingPlacementCheckPending) {
+            return {{.pos = _savedPos, .size = _savedSize}, ImGuiCond_Always};
+        }
     }
     if (auto onScreen = screenResized ? placeOnResizedScreen(screenSize) : std::nullopt) {
         return {*onScreen, ImGuiCond_Always};
     }
     return {{.pos = _savedPos, .size = _savedSize}, ImGuiCond_Once};
+}
+
+bool KivoWindow::hasRoomForSmallestSize(ScreenRoom const& room) const
+{
+    return room.screenSize.x >= _minSize.x && room.screenSize.y - room.menuBarHeight >= _minSize.y;
 }
 
 // The person's place, made reachable on the resized screen, but not stored: when the screen grows back, the window
@@ -283,29 +318,26 @@ std::pair<WindowPlacement, int> KivoWindow::getPlacementOfFrame(RealVector2D con
 std::optional<WindowPlacement> KivoWindow::placeOnResizedScreen(RealVector2D const& screenSize) const
 {
     auto const room = getScreenRoom(screenSize);
-    if (_state == State::Maximized || room.screenSize.x < _minSize.x || room.screenSize.y - room.menuBarHeight < _minSize.y) {
+    if (_state == State::Maximized || !hasRoomForSmallestSize(room)) {
         return std::nullopt;
     }
     return makeReachable({.pos = _savedPos, .size = _savedSize}, getDefaultPlacement(), _minSize, room);
 }
 
-// A window that moved or changed its size between two frames on a screen of the same size was moved by the person
-// (or by this window's own buttons); on a resized screen it was placed for that screen.
-void KivoWindow::keepPlacementOfPerson(bool screenResized)
+// Only the person changes the place kept: the window's own buttons place it from the kept one, and a place on a
+// shrunk screen is shown but not kept, so that the window comes back when the screen grows again.
+void KivoWindow::keepPlacementOfPerson()
 {
-    auto const position = ImGui::GetWindowPos();
-    auto const size = ImGui::GetWindowSize();
-    WindowPlacement const shown{.pos = {position.x, position.y}, .size = {size.x, size.y}};
-    auto const changed = _lastShownPlacement && (_lastShownPlacement->pos != shown.pos || _lastShownPlacement->size != shown.size);
-    _lastShownPlacement = shown;
-    if (screenResized || !changed) {
+    if (!isMovedOrResizedByPerson(ImGui::GetCurrentWindow())) {
         return;
     }
+    auto const position = ImGui::GetWindowPos();
+    auto const size = ImGui::GetWindowSize();
     if (_state == State::Normal) {
-        _savedPos = shown.pos;
-        _savedSize = shown.size;
+        _savedPos = {position.x, position.y};
+        _savedSize = {size.x, size.y};
     } else if (_state == State::Collapsed) {
-        _savedPos = shown.pos;
+        _savedPos = {position.x, position.y};
     }
 }
 

@@ -62,11 +62,12 @@ protected:
 private:
     WindowPlacement getDefaultPlacement() const;
     ScreenRoom getScreenRoom(RealVector2D const& screenSize) const;
+    bool hasRoomForSmallestSize(ScreenRoom const& room) const;
     // The place of this frame's window and the Dear ImGui condition under which it is applied.
     std::pair<WindowPlacement, int> getPlacementOfFrame(RealVector2D const& screenSize, bool screenResized);
     bool moveIntoScreen();
     std::optional<WindowPlacement> placeOnResizedScreen(RealVector2D const& screenSize) const;
-    void keepPlacementOfPerson(bool screenResized);
+    void keepPlacementOfPerson();
     void drawTitleBar();
     bool drawCollapseButton();
     void restoreStackingOrder();
@@ -93,9 +94,8 @@ private:
     // corner; that is not kept, so that the window comes back to this place when the screen grows again.
     RealVector2D _savedPos;
     RealVector2D _savedSize;
-    // The screen and the window as the last frame that showed the window had them.
+    // The screen as the last frame that showed the window had it.
     std::optional<RealVector2D> _lastScreenSize;
-    std::optional<WindowPlacement> _lastShownPlacement;
     RealVector2D _savedStyleMinSize;
     int _stackingIndex = NoStackingIndex;
 

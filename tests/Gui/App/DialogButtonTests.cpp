@@ -45,16 +45,7 @@ namespace
         void reachOperatingScreen()
         {
             ASSERT_TRUE(runFramesUntil([] { return MainLoopController::get().isOperating(); }, 20));
-            closeAnyModal();
-        }
-
-        // The message about the missing autosave, or a dialog a case opened.
-        void closeAnyModal()
-        {
-            if (ImGui::GetTopMostPopupModal()) {
-                ImGui::ClosePopupToLevel(0, true);
-            }
-            runFrames(3);
+            closeOpenDialogs();
         }
 
         void showAlone(DialogButton const& button)
@@ -127,7 +118,7 @@ TEST_F(DialogButtonTests, aClickInTheFirstFrameOfHoveringOpensTheButtonsDialog)
         ASSERT_TRUE(ImGui::GetTopMostPopupModal());
         EXPECT_TRUE(drawnText().contains(button.dialogTitle)) << drawnText().describe();
         moveMouse({-FLT_MAX, -FLT_MAX});
-        closeAnyModal();
+        closeOpenDialogs();
         button.window->setOn(false);
         runFrame();
     }

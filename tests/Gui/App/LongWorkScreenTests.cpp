@@ -19,6 +19,9 @@
 #include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/Viewport.h"
 #include "Gui/Core/WindowController.h"
+#include "Gui/Dialogs/Control/NewSimulationDialog.h"
+#include "Gui/Dialogs/ExitDialog.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
 #include "MainLoopTest.h"
 
 // Long work runs on a thread of its own while the main loop goes on: frames keep coming with the world as it was
@@ -176,6 +179,71 @@ TEST_F(LongWorkScreenTests, closingTheWindowDuringTheWorkAsksOnceItHasEnded)
     ASSERT_TRUE(runFramesUntil([this] { return drawnText().contains("Do you really want to terminate the program?"); }));
     clickText("Cancel");
     runFrames(3);
+    EXPECT_TRUE(MainLoopController::get().isOperating());
+}
+
+// Dear ImGui lets go of a popup in a frame that does not draw it: what a person has open comes back as it was, a
+// message that came over a dialog first.
+TEST_F(LongWorkScreenTests, aDialogAndAMessageOpenBeforeTheWorkAreOpenAfterItAsTheyWere)
+{
+    pressKey(GLFW_KEY_N, true);
+    ASSERT_TRUE(runFramesUntil([this] { return drawnText().contains("Adopt parameters"); })) << drawnText().describe();
+    auto dialog = findWindow("New simulation");
+    auto widthLabel = findTextCenter("Width");
+    ASSERT_TRUE(dialog && widthLabel);
+    typeOver({dialog->pos.x + 60, widthLabel->y}, "321");
+    dialog = findWindow("New simulation");
+    GenericMessageDialog::get().information("Error", "Failed to retrieve browser data. Please try again.");
+    runFrames(3);
+    ASSERT_TRUE(drawnText().contains("Failed to retrieve browser data."));
+
+    startHeldWork();
+    ASSERT_TRUE(runFramesUntil([] { return LongWorkController::get().isRunning(); }));
+    runFrames(10);
+    EXPECT_FALSE(drawnText().contains("Failed to retrieve browser data."));
+    release();
+    ASSERT_TRUE(runFramesUntil([] { return !LongWorkController::get().isBusy(); }));
+    runFrames(3);
+
+    EXPECT_TRUE(drawnText().contains("Failed to retrieve browser data.")) << drawnText().describe();
+    EXPECT_FALSE(drawnText().contains("Adopt parameters")) << "the dialog waits beneath the message";
+    clickText("OK");
+    runFrames(3);
+    EXPECT_FALSE(drawnText().contains("Failed to retrieve browser data."));
+    EXPECT_TRUE(drawnText().contains("Adopt parameters")) << drawnText().describe();
+    EXPECT_TRUE(drawnText().contains("321")) << "what was typed is kept";
+    auto dialogAfter = findWindow("New simulation");
+    ASSERT_TRUE(dialogAfter);
+    EXPECT_EQ(dialog->pos.x, dialogAfter->pos.x);
+    EXPECT_EQ(dialog->pos.y, dialogAfter->pos.y);
+    clickText("Cancel");
+    runFrames(3);
+    EXPECT_FALSE(NewSimulationDialog::get().isOpen());
+    EXPECT_FALSE(drawnText().contains("Adopt parameters"));
+}
+
+// The exit question too: a click on its picture in the backdrop is no answer, and it still asks afterwards.
+TEST_F(LongWorkScreenTests, theExitQuestionOpenBeforeTheWorkStillAsksAfterIt)
+{
+    glfwSetWindowShouldClose(WindowController::get().getWindow().window, GLFW_TRUE);
+    ASSERT_TRUE(runFramesUntil([this] { return drawnText().contains("Do you really want to terminate the program?"); }));
+    auto ok = findTextCenter("OK");
+    ASSERT_TRUE(ok);
+
+    startHeldWork();
+    ASSERT_TRUE(runFramesUntil([] { return LongWorkController::get().isRunning(); }));
+    clickAt(*ok);
+    runFrames(3);
+    release();
+    ASSERT_TRUE(runFramesUntil([] { return !LongWorkController::get().isBusy(); }));
+    runFrames(3);
+
+    EXPECT_TRUE(MainLoopController::get().isOperating());
+    EXPECT_TRUE(ExitDialog::get().isOpen());
+    EXPECT_TRUE(drawnText().contains("Do you really want to terminate the program?")) << drawnText().describe();
+    clickText("Cancel");
+    runFrames(3);
+    EXPECT_FALSE(ExitDialog::get().isOpen());
     EXPECT_TRUE(MainLoopController::get().isOperating());
 }
 

@@ -29,7 +29,7 @@
 #include "McpTools/Interface/McpToolContext.h"
 
 // A picture larger than the view is made a piece per frame while the window goes on: the progress dialog shows
-// how far it is, Cancel and closing the window stop it, and the file it writes is the one a picture made in one go
+// how far it is, Cancel and a confirmed exit stop it, and the file it writes is the one a picture made in one go
 // writes.
 namespace
 {
@@ -93,8 +93,10 @@ namespace
         }
     };
 
-    // A close signal ends the program: a suite of its own runs in a process of its own.
+    // A close signal or a confirmed exit ends the program: each suite runs in a process of its own.
     class PictureSignalTests : public PictureBetweenFramesTests
+    {};
+    class PictureExitTests : public PictureBetweenFramesTests
     {};
 }
 
@@ -138,54 +140,61 @@ TEST_F(PictureBetweenFramesTests, framesGoOnWhileAPictureIsMadeAndItEqualsOneMad
     EXPECT_EQ((std::vector<std::filesystem::path>{"in one go.png", "stepped.png"}), filesIn(folder));
 }
 
-// Stopped by its Cancel button or by closing the window: the earlier file stays as it was, the part written is gone
-// and the world runs on from the moment it was held at.
+// Stopped by its Cancel button: the earlier file stays as it was, the part written is gone and the world runs on from
+// the moment it was held at.
 TEST_F(PictureBetweenFramesTests, aStoppedPictureLeavesNoFileAndTheWorldAsItWas)
 {
-    enum class Stop
-    {
-        CancelButton,
-        WindowClosed,
-    };
-    for (auto stop : {Stop::CancelButton, Stop::WindowClosed}) {
-        auto context = stop == Stop::CancelButton ? "Cancel" : "window closed";
-        auto folder = workingFolder() / (std::string("stopped ") + context);
-        std::filesystem::create_directories(folder);
-        auto path = folder / "earlier.png";
-        std::ofstream(path) << "the earlier picture";
-        auto facade = SimulationFacade::get();
-        auto objectsBefore = facade->getSimulationData()._objects.size();
-        facade->runSimulation();
+    auto folder = workingFolder() / "stopped";
+    std::filesystem::create_directories(folder);
+    auto path = folder / "earlier.png";
+    std::ofstream(path) << "the earlier picture";
+    auto facade = SimulationFacade::get();
+    auto objectsBefore = facade->getSimulationData()._objects.size();
+    facade->runSimulation();
 
-        savePicture(path, {4096, 4096});
-        ASSERT_TRUE(PictureJobController::get().isRunning()) << context;
-        auto timestepHeld = facade->getCurrentTimestep();
-        ASSERT_TRUE(runFramesUntil([this] { return drawnText().contains("Cancel") && PictureJobController::get().getProgress() > 0; })) << context;
-        EXPECT_TRUE(showsTheBlock(runFramesUntilWindowShows(showsTheBlock))) << context << ": the window goes on showing the world";
-        ASSERT_TRUE(PictureJobController::get().isRunning()) << context << ": the picture is still being made";
-        EXPECT_EQ(timestepHeld, facade->getCurrentTimestep()) << context << ": the world is held still";
-        if (stop == Stop::CancelButton) {
-            clickText("Cancel");
-        } else {
-            glfwSetWindowShouldClose(WindowController::get().getWindow().window, GLFW_TRUE);
-        }
-        runFrames(3);
+    savePicture(path, {4096, 4096});
+    ASSERT_TRUE(PictureJobController::get().isRunning());
+    auto timestepHeld = facade->getCurrentTimestep();
+    ASSERT_TRUE(runFramesUntil([this] { return drawnText().contains("Cancel") && PictureJobController::get().getProgress() > 0; }));
+    EXPECT_TRUE(showsTheBlock(runFramesUntilWindowShows(showsTheBlock))) << "the window goes on showing the world";
+    ASSERT_TRUE(PictureJobController::get().isRunning()) << "the picture is still being made";
+    EXPECT_EQ(timestepHeld, facade->getCurrentTimestep()) << "the world is held still";
+    clickText("Cancel");
+    runFrames(3);
 
-        EXPECT_FALSE(PictureJobController::get().isRunning()) << context;
-        EXPECT_EQ("the earlier picture", contentOf(path)) << context;
-        EXPECT_EQ((std::vector<std::filesystem::path>{"earlier.png"}), filesIn(folder)) << context << ": no part of the picture is left";
-        EXPECT_TRUE(facade->isSimulationRunning()) << context;
-        EXPECT_EQ(objectsBefore, facade->getSimulationData()._objects.size()) << context;
-        if (stop == Stop::WindowClosed) {
-            ASSERT_TRUE(drawnText().contains("Do you really want to terminate the program?")) << drawnText().describe();
-            clickText("Cancel");
-            runFrames(3);
-            EXPECT_TRUE(MainLoopController::get().isOperating());
-        }
-        facade->pauseSimulation();
-        moveMouse({WindowWidth / 2.0f, WindowHeight / 2.0f});
-        runFrames(3);
-    }
+    EXPECT_FALSE(PictureJobController::get().isRunning());
+    EXPECT_EQ("the earlier picture", contentOf(path));
+    EXPECT_EQ((std::vector<std::filesystem::path>{"earlier.png"}), filesIn(folder)) << "no part of the picture is left";
+    EXPECT_TRUE(facade->isSimulationRunning());
+    EXPECT_EQ(objectsBefore, facade->getSimulationData()._objects.size());
+    facade->pauseSimulation();
+}
+
+// Closing the window asks first: the picture goes on under the question, and after Cancel its dialog is back.
+TEST_F(PictureBetweenFramesTests, closingTheWindowDuringAPictureAsksFirstAndCancelLeavesThePictureGoingOn)
+{
+    auto folder = workingFolder() / "asked";
+    std::filesystem::create_directories(folder);
+    savePicture(folder / "large.png", {4096, 4096});
+    ASSERT_TRUE(runFramesUntil([] { return PictureJobController::get().getProgress() > 0; }));
+
+    glfwSetWindowShouldClose(WindowController::get().getWindow().window, GLFW_TRUE);
+    ASSERT_TRUE(runFramesUntil([this] { return drawnText().contains("Do you really want to terminate the program?"); }));
+    auto progressAtQuestion = PictureJobController::get().getProgress();
+    runFrames(3);
+    EXPECT_TRUE(PictureJobController::get().isRunning()) << "the picture is not given up before the answer";
+    EXPECT_GT(PictureJobController::get().getProgress(), progressAtQuestion) << "it goes on meanwhile";
+
+    clickText("Cancel");
+    ASSERT_TRUE(runFramesUntil([this] { return !drawnText().contains("Do you really want to terminate the program?"); }));
+    runFrames(3);
+    EXPECT_TRUE(MainLoopController::get().isOperating());
+    ASSERT_TRUE(PictureJobController::get().isRunning());
+    EXPECT_TRUE(drawnText().contains(PictureJobController::get().getDescription())) << drawnText().describe();
+    clickText("Cancel");
+    runFrames(3);
+    EXPECT_FALSE(PictureJobController::get().isRunning());
+    EXPECT_TRUE(filesIn(folder).empty()) << "no part of the picture is left";
 }
 
 // The agent's screenshot goes the same way: answered when the picture is complete, and the calls after it wait.
@@ -204,6 +213,24 @@ TEST_F(PictureBetweenFramesTests, aScreenshotForAnAgentIsMadeBetweenFramesAndAns
     auto picture = ImageLoaderService::get().loadImage(path);
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ((IntVector2D{1600, 1000}), picture->size);
+}
+
+// The end confirmed stops the picture: its part written is removed and the world is saved.
+TEST_F(PictureExitTests, anExitConfirmedDuringAPictureStopsItAndSavesTheWorld)
+{
+    auto folder = workingFolder() / "confirmed";
+    std::filesystem::create_directories(folder);
+    savePicture(folder / "large.png", {4096, 4096});
+    ASSERT_TRUE(runFramesUntil([] { return PictureJobController::get().getProgress() > 0; }));
+
+    glfwSetWindowShouldClose(WindowController::get().getWindow().window, GLFW_TRUE);
+    ASSERT_TRUE(runFramesUntil([this] { return drawnText().contains("Do you really want to terminate the program?"); }));
+    clickText("OK");
+    ASSERT_TRUE(runFramesUntil([] { return MainLoopController::get().shouldClose(); }, 60));
+
+    EXPECT_FALSE(PictureJobController::get().isRunning());
+    EXPECT_TRUE(filesIn(folder).empty()) << "no part of the picture is left";
+    EXPECT_TRUE(std::filesystem::exists(workingFolder() / "autosave" / "autosave.sim"));
 }
 
 TEST_F(PictureSignalTests, aCloseSignalStopsThePictureAndTheWorldIsSavedOnExit)

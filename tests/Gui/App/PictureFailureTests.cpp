@@ -1,8 +1,6 @@
 #include <exception>
 
 #include <gtest/gtest.h>
-#include <imgui.h>
-#include <imgui_internal.h>
 
 #include "AddressSpaceCap.h"
 #include "Data/DescriptionServices/DescCreationService.h"
@@ -43,9 +41,7 @@ TEST_F(PictureFailureTests, aPictureThatFindsNoMemoryLeavesTheViewAsItWas)
                     "(allocator_may_return_null covers malloc only), and the picture's pixels come from operator new";
 #endif
     ASSERT_TRUE(runFramesUntil([] { return MainLoopController::get().isOperating(); }, 30));
-    if (ImGui::GetTopMostPopupModal()) {
-        ImGui::ClosePopupToLevel(0, true);
-    }
+    closeOpenDialogs();
     auto facade = SimulationFacade::get();
     auto center = Viewport::get().getCenterInWorldPos();
     facade->setSimulationData(DescCreationService::get().createRectangle({}, center, {60, 60}, 1));

@@ -3,8 +3,6 @@
 #include <utility>
 
 #include <gtest/gtest.h>
-#include <imgui.h>
-#include <imgui_internal.h>
 
 #include "Base/ImageLoaderService.h"
 #include "Data/DescriptionServices/DescCreationService.h"
@@ -36,9 +34,7 @@ namespace
 TEST_F(TiledPictureSaveTests, aPictureLargerThanTheViewIsWrittenInTilesThatJoinAsOnePiece)
 {
     ASSERT_TRUE(runFramesUntil([] { return MainLoopController::get().isOperating(); }, 30));
-    if (ImGui::GetTopMostPopupModal()) {
-        ImGui::ClosePopupToLevel(0, true);
-    }
+    closeOpenDialogs();
     auto facade = SimulationFacade::get();
     auto parameters = facade->getSimulationParameters();
     parameters.glow.baseValue = 1.0f;

@@ -94,6 +94,9 @@ TEST_F(SimulationParametersMainWindowTests, savedParametersLoadBackEqualAndABrok
     EXPECT_THAT(
         GenericMessageDialog::get().getMessage(),
         ::testing::StartsWith("The selected file could not be opened.\n\nCould not load the simulation parameters from '" + broken.string() + "': "));
+    clickText("OK");
+    runFrames(3);
+    EXPECT_FALSE(GenericMessageDialog::get().isOpen());
 }
 
 TEST_F(SimulationParametersMainWindowTests, toolbarEditsChangeCurrentAndReferenceTogetherAndKeepTheSelectionOnTheEditedLocation)

@@ -177,6 +177,8 @@ TEST_F(RecordingTests, picturesAreSavedAsPngUnderTheChosenName)
     clickText("OK");
     runFrames(3);
     EXPECT_FALSE(GenericMessageDialog::get().isOpen());
+    closeOpenDialogs();
+    EXPECT_FALSE(dialog.isOpen());
 }
 
 TEST_F(RecordingTests, recorderWindowIsSwitchedByItsShortcutAndShowsTheFlight)

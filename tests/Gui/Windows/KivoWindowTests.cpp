@@ -357,17 +357,18 @@ TEST_F(KivoWindowTests, aWindowStaysWhereAPersonDragsItAndComesBackIntoTheScreen
     EXPECT_FLOAT_EQ(dragged.x, findWindow("Dragged window")->pos.x) << "its title bar can still be grabbed";
     EXPECT_FALSE(logSays("Moved window 'Dragged window'"));
 
-    // As after the screen got smaller while the window was shown.
+    // As after the screen got smaller while the window was shown: that place is Dear ImGui's, not the person's.
     ImGui::SetWindowPos("Dragged window", {3000, 2000});
     runFrames(2);
     window.setOn(false);
     runFrames(2);
     window.setOn(true);
     runFrames(2);
-    expectReachable(*findWindow("Dragged window"), "opened again");
-    EXPECT_TRUE(logSays("Moved window 'Dragged window'"));
+    EXPECT_FLOAT_EQ(dragged.x, findWindow("Dragged window")->pos.x) << "opened again";
+    EXPECT_FALSE(logSays("Moved window 'Dragged window'"));
 }
 
+// Also a collapsed one, and the place kept for the next start is the person's, not the one on the small screen.
 TEST_F(KivoWindowTests, windowsComeBackToWherePeopleLeftThemWhenAShrunkScreenGrowsAgain)
 {
     struct Placed
@@ -376,14 +377,17 @@ TEST_F(KivoWindowTests, windowsComeBackToWherePeopleLeftThemWhenAShrunkScreenGro
         std::string settingsNode;
         ImVec2 pos;
         ImVec2 size;
+        KivoWindow::State state;
     };
     std::vector<Placed> const placed = {
-        {"Right edge window", "windows.right edge", {700, 30}, {300, 200}},
-        {"Lower right window", "windows.lower right", {700, 400}, {300, 220}},
+        {"Right edge window", "windows.right edge", {700, 30}, {300, 200}, KivoWindow::State::Normal},
+        {"Lower right window", "windows.lower right", {700, 400}, {300, 220}, KivoWindow::State::Normal},
+        {"Collapsed window", "windows.collapsed", {8, 30}, {420, 300}, KivoWindow::State::Collapsed},
     };
     std::vector<std::unique_ptr<SampleWindow>> windows;
-    for (auto const& [title, settingsNode, pos, size] : placed) {
+    for (auto const& [title, settingsNode, pos, size, state] : placed) {
         storeWindowPlacement(settingsNode, pos, size);
+        GlobalSettings::get().setInt(settingsNode + ".state", static_cast<int>(state));
         windows.emplace_back(std::make_unique<SampleWindow>(title, settingsNode));
         windows.back()->init();
     }
@@ -394,24 +398,53 @@ TEST_F(KivoWindowTests, windowsComeBackToWherePeopleLeftThemWhenAShrunkScreenGro
     });
     runFrames(2);
 
-    for (auto const& shrunk : std::vector<ImVec2>{{1, 1}, {500, 300}, {1, 1}}) {
+    for (auto const& shrunk : std::vector<ImVec2>{{1, 1}, {500, 300}, {1, 1}, {200, 100}}) {
         auto const what = std::to_string(static_cast<int>(shrunk.x)) + " x " + std::to_string(static_cast<int>(shrunk.y));
         overrideDisplaySize(shrunk);
         runFrames(3);
-        if (shrunk.x > 1) {
+        if (shrunk.x > 300) {
             for (auto const& window : placed) {
-                expectReachable(*findWindow(window.title), window.title + " on " + what, shrunk);
+                if (window.state == KivoWindow::State::Normal) {
+                    expectReachable(*findWindow(window.title), window.title + " on " + what, shrunk);
+                }
             }
         }
         overrideDisplaySize(std::nullopt);
         runFrames(2);
-        for (auto const& [title, settingsNode, pos, size] : placed) {
+        for (auto const& [title, settingsNode, pos, size, state] : placed) {
             auto rect = findWindow(title);
             EXPECT_EQ(pos.x, rect->pos.x) << title << " after " << what;
             EXPECT_EQ(pos.y, rect->pos.y) << title << " after " << what;
             EXPECT_EQ(size.x, rect->size.x) << title << " after " << what;
-            EXPECT_EQ(size.y, rect->size.y) << title << " after " << what;
+            if (state == KivoWindow::State::Normal) {
+                EXPECT_EQ(size.y, rect->size.y) << title << " after " << what;
+            }
         }
     }
     EXPECT_FALSE(logSays("Moved window 'Right edge window'"));
+
+    // Opened on a screen of a few pixels, a window is placed once the screen has room for it.
+    overrideDisplaySize(ImVec2{1, 1});
+    runFrames(3);
+    windows.front()->setOn(false);
+    runFrames(2);
+    windows.front()->setOn(true);
+    runFrames(3);
+    overrideDisplaySize(std::nullopt);
+    runFrames(3);
+    auto reopened = findWindow(placed.front().title);
+    EXPECT_EQ(placed.front().pos.x, reopened->pos.x) << "opened on the small screen";
+    EXPECT_EQ(placed.front().pos.y, reopened->pos.y) << "opened on the small screen";
+
+    overrideDisplaySize(ImVec2{1, 1});
+    runFrames(3);
+    for (size_t index = 0; index < placed.size(); ++index) {
+        windows[index]->shutdown();
+        auto const& [title, settingsNode, pos, size, state] = placed[index];
+        auto& settings = GlobalSettings::get();
+        EXPECT_EQ(pos.x, settings.getFloat(settingsNode + ".saved pos.x", 0)) << title << " kept for the next start";
+        EXPECT_EQ(pos.y, settings.getFloat(settingsNode + ".saved pos.y", 0)) << title << " kept for the next start";
+        EXPECT_EQ(size.x, settings.getFloat(settingsNode + ".saved size.x", 0)) << title << " kept for the next start";
+        EXPECT_EQ(static_cast<int>(state), settings.getInt(settingsNode + ".state", -1)) << title;
+    }
 }

@@ -26,15 +26,13 @@ namespace
     }
 }
 
-// A dialog opened over this one closes it too: then it comes back once that one has gone.
+// Closed by its title bar's button, it stops the picture as Cancel does.
 void PictureProgressDialog::process()
 {
     auto& pictures = PictureJobController::get();
     if (_shownForPicture && pictures.isRunning() && !isOpen()) {
         _shownForPicture = false;
-        if (!isAnyPopupOpen()) {
-            pictures.cancel();
-        }
+        pictures.cancel();
     }
     if (!pictures.isRunning()) {
         if (_shownForPicture) {
