@@ -396,6 +396,20 @@ void DescValidationService::correctGenome(GenomeDesc& genome) const
     }
 }
 
+void DescValidationService::correctGenomeCodes(GenomeDesc& genome) const
+{
+    for (auto& gene : genome._genes) {
+        for (auto& node : gene._nodes) {
+            for (auto& activationFunction : node._neuralNetwork._activationFunctions) {
+                atMost(activationFunction, static_cast<ActivationFunction>(ActivationFunction_Mod));
+            }
+            if (node._constructor.has_value()) {
+                atMost(node._constructor->_provideEnergy, GenomeRules.maxProvideEnergy);
+            }
+        }
+    }
+}
+
 void DescValidationService::correctObject(ObjectEntityDesc& entity) const
 {
     auto& object = entity._object;

@@ -16,6 +16,9 @@ public:
     static DescValidationService& get();
 
     void correctGenome(GenomeDesc& genome) const;
+    // Only the codes that a genome stores at their highest when given larger: activation functions and energy
+    // provisions. The agent's genome tools take these before refusing any other value outside its range.
+    void correctGenomeCodes(GenomeDesc& genome) const;
     // Corrects the object and its creature; the genome of the entity is not touched.
     void correctObject(ObjectEntityDesc& entity) const;
 

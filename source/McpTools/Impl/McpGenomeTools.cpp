@@ -107,8 +107,10 @@ GenomeDesc McpGenomeTools::getGenomeFromArguments(boost::json::object const& arg
     GenomeDesc result;
     if (arguments.contains("genome")) {
         // Checked before the genome's rules correct anything, as mass_edit_genomes does: a correction would
-        // otherwise turn a value outside its range into another one that the agent never gave.
+        // otherwise turn a value outside its range into another one that the agent never gave. Only the codes
+        // that the manual says are stored at their highest are taken first.
         SerializerService::get().deserializeGenomeFromJson(result, McpArguments::getObject(arguments, "genome"), false);
+        DescValidationService::get().correctGenomeCodes(result);
         checkGivenValues(result);
     } else if (arguments.contains("genome_file_path")) {
         auto text = McpArguments::getString(arguments, "genome_file_path");
