@@ -116,7 +116,7 @@ TEST_F(ResourceQueriesTest, namesTheBrowserCutsAreLoggedWithAFewExamples)
     EXPECT_EQ("network: the name of the resource with id 'long' is shown cut from 2,000 bytes to 1,024 bytes", messages[1]);
     EXPECT_EQ(
         "network: the name of the resource with id 'deep0' is shown cut from 200,004 bytes to 1,024 bytes and with its folders beyond the first 16 "
-        "left out (496 levels)",
+        "left out (99,984 levels)",
         messages[2]);
     EXPECT_EQ("network: the names of 2 more resources are shown cut as well", messages[6]);
 }
