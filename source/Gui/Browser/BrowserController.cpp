@@ -48,33 +48,6 @@ namespace
                 + " server entries are of an unknown workspace or type and are not shown, the first with id '" + first->id + "' (workspace "
                 + std::to_string(first->workspaceType) + ", type " + std::to_string(first->resourceType) + ")");
     }
-
-    std::vector<NetworkResourceRawTO>
-    selectResources(std::vector<NetworkResourceRawTO> const& resourceTOs, WorkspaceId const& id, std::optional<std::string> const& userName)
-    {
-        std::vector<NetworkResourceRawTO> result;
-        for (auto const& rawTO : resourceTOs) {
-            if (rawTO->resourceType != id.resourceType) {
-                continue;
-            }
-            auto belongs = false;
-            switch (id.workspaceType) {
-            case WorkspaceType_Community:
-                belongs = rawTO->workspaceType == WorkspaceType_Community || rawTO->workspaceType == WorkspaceType_Featured;
-                break;
-            case WorkspaceType_Featured:
-                belongs = rawTO->workspaceType == WorkspaceType_Featured;
-                break;
-            case WorkspaceType_Private:
-                belongs = userName && rawTO->userName == *userName;
-                break;
-            }
-            if (belongs) {
-                result.emplace_back(rawTO);
-            }
-        }
-        return result;
-    }
 }
 
 BrowserController& BrowserController::get()
@@ -97,6 +70,7 @@ void BrowserController::init()
 
 void BrowserController::shutdown()
 {
+    _refreshBuild.stop();
     _reportingTaskProcessor.reset();
     _silentTaskProcessor.reset();
     _browserData.reset();
@@ -114,6 +88,9 @@ void BrowserController::process()
     }
     _reportingTaskProcessor->process();
     _silentTaskProcessor->process();
+    if (auto contents = _refreshBuild.takeContents()) {
+        onRefreshBuilt(std::move(*contents));
+    }
     _browserData->process();
 }
 
@@ -135,7 +112,15 @@ void BrowserController::refresh(bool reportErrors)
 bool BrowserController::isBusy() const
 {
     auto pending = [](TaskProcessor const& taskProcessor) { return taskProcessor && taskProcessor->pendingTasks(); };
-    return pending(_reportingTaskProcessor) || pending(_silentTaskProcessor);
+    return pending(_reportingTaskProcessor) || pending(_silentTaskProcessor) || _refreshBuild.isBusy();
+}
+
+std::optional<BrowserController::TreeBuildProgress> BrowserController::getTreeBuildProgress() const
+{
+    if (!_refreshBuild.isBusy()) {
+        return std::nullopt;
+    }
+    return TreeBuildProgress{.numInsertedRecords = _refreshBuild.getNumInsertedRecords(), .numRecords = _refreshBuild.getNumRecords()};
 }
 
 void BrowserController::onRefreshFailed(std::vector<PersisterErrorInfo> const& errors, bool reportErrors)
@@ -158,13 +143,22 @@ void BrowserController::onRefreshFinished(PersisterRequestId const& requestId)
     _browserData->setOwnEmojiTypeByResourceId(result.emojiTypeByResourceId);
     _browserData->setActiveSimulatorCounts(result.activeSimulatorCounts);
     logUnknownResources(result.resourceTOs);
-    auto userName = NetworkService::get().getLoggedInUserName();
+    BrowserRefreshBuild::Request request{.resourceTOs = std::move(result.resourceTOs), .userName = NetworkService::get().getLoggedInUserName(), .settings = {}};
     for (auto resourceType : {NetworkResourceType_Simulation, NetworkResourceType_Genome}) {
         for (auto workspaceType : {WorkspaceType_Community, WorkspaceType_Featured, WorkspaceType_Private}) {
             WorkspaceId id{resourceType, workspaceType};
-            _browserData->setRawTOs(id, selectResources(result.resourceTOs, id, userName));
+            request.settings.emplace(id, _browserData->getWorkspaceSettings(id));
         }
     }
+    _refreshBuild.start(std::move(request));
+}
+
+void BrowserController::onRefreshBuilt(BrowserRefreshBuild::Contents contents)
+{
+    for (auto& [id, content] : contents) {
+        _browserData->setWorkspaceContent(id, std::move(content));
+    }
+    contents.clear();
     // The lists just replaced, their trees and the reply they were read from were freed in many small blocks,
     // which the allocator would otherwise keep for good.
     FreedMemory::handBack();

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BrowserWorkspaceBuild.h"
+
+// Turns the server's list of a refresh into the contents of the server's workspaces on a thread of its own, so
+// that the window goes on drawing while a long list becomes its trees. The worker reads only the records of that
+// list, which nothing else holds until the contents are taken. Main thread only, but the worker.
+class BrowserRefreshBuild
+{
+public:
+    struct Request
+    {
+        std::vector<NetworkResourceRawTO> resourceTOs;
+        std::optional<std::string> userName;  // whose resources the private workspaces hold
+        std::map<WorkspaceId, BrowserWorkspaceSettings> settings;  // of the workspaces to build
+    };
+    using Contents = std::map<WorkspaceId, BrowserWorkspaceContent>;
+
+    ~BrowserRefreshBuild();
+
+    // A build that still runs is stopped: the newer list replaces its result.
+    void start(Request request);
+    // Stops a running build and drops its result.
+    void stop();
+    bool isBusy() const { return _thread.joinable(); }
+    // The contents once the build has ended.
+    std::optional<Contents> takeContents();
+    // Records put into the trees so far and in all: the progress of a running build.
+    uint64_t getNumInsertedRecords() const;
+    uint64_t getNumRecords() const { return _numRecords; }
+
+    static std::vector<NetworkResourceRawTO>
+    selectResources(std::vector<NetworkResourceRawTO> const& resourceTOs, WorkspaceId const& id, std::optional<std::string> const& userName);
+
+private:
+    void run(Request request);
+
+    std::stop_source _stopSource;
+    std::unique_ptr<ResourceTreeBuildControl> _control;
+    std::atomic<uint64_t> _numRecords = 0;
+    std::atomic<bool> _ended = false;
+    std::mutex _contentsMutex;  // guards _contents, written by the worker once
+    std::optional<Contents> _contents;
+    std::thread _thread;
+};
