@@ -4,7 +4,6 @@
 #include <string>
 
 #include "Base/FreedMemory.h"
-#include "Base/JsonTreeReader.h"
 #include "Network/NetworkResourceService.h"
 #include "Network/ReplyParserService.h"
 #include "Network/ServerReplyLimits.h"
@@ -55,7 +54,7 @@ int main(int argc, char** argv)
         FreedMemory::handBack();
         resetPeak();
         auto start = readStatus("VmRSS");
-        rawTOs = ReplyParserService::get().parseResourceList(JsonTreeReader::read(reply, ServerReplyLimits::JsonReplyBudget));
+        rawTOs = ReplyParserService::get().parseResourceList(reply, ServerReplyLimits::JsonReplyBudget);
         FreedMemory::handBack();
         report("reply read into records", start);
     }
