@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 mode="${1:-list-distinct}" refreshes="${2:-3}" display="${3:-120}"
 build="$PWD/build"
 work="$(mktemp -d /tmp/kivo-browser-bench.XXXXXX)"
-mkdir -p "$work/settings" "$work/run" "$work/runtime"
+mkdir -p "$work/settings" "$work/data" "$work/run" "$work/runtime"
 chmod 700 "$work/runtime"
 cp "$build/source/Apps/Kivo/kivo" "$work/"
 cp -r "$build/source/Apps/Kivo/resources" "$work/"
@@ -22,6 +22,8 @@ cleanup() {
     kill "$pid" 2>/dev/null || true
   done
   wait 2>/dev/null || true
+  # The screenshots stay; the copy of the program goes.
+  rm -rf "$work/kivo" "$work/resources" "$work/runtime"
 }
 trap cleanup EXIT
 
@@ -44,7 +46,7 @@ Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp -noreset 2> "$work/xvfb.log
 pids+=($!)
 sleep 1
 export DISPLAY=":$display"
-(cd "$work/run" && KIVO_SETTINGS_DIR="$work/settings" XDG_RUNTIME_DIR="$work/runtime" \
+(cd "$work/run" && KIVO_SETTINGS_DIR="$work/settings" KIVO_DATA_DIR="$work/data" XDG_RUNTIME_DIR="$work/runtime" \
   VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json exec "$work/kivo" > "$work/kivo.txt" 2>&1) &
 kivo=$!
 pids+=($kivo)
@@ -83,7 +85,9 @@ if [ "$mode" = download ]; then
   step "download of 1,023 MiB" download
 else
   for refresh in $(seq 1 "$refreshes"); do
-    xdotool mousemove 38 77 click 1
+    xdotool mousemove 38 77
+    sleep 0.3
+    xdotool click 1
     sleep 1
     import -window root "$work/refresh-$refresh-building.png"
     step "refresh $refresh" "refresh-$refresh"

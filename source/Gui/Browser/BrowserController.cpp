@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <iterator>
 
-#include "Base/FreedMemory.h"
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
 #include "Network/NetworkService.h"
@@ -155,11 +154,10 @@ void BrowserController::onRefreshFinished(PersisterRequestId const& requestId)
 
 void BrowserController::onRefreshBuilt(BrowserRefreshBuild::Contents contents)
 {
+    std::vector<BrowserWorkspaceContent> replaced;
     for (auto& [id, content] : contents) {
-        _browserData->setWorkspaceContent(id, std::move(content));
+        replaced.emplace_back(_browserData->setWorkspaceContent(id, std::move(content)));
     }
     contents.clear();
-    // The lists just replaced, their trees and the reply they were read from were freed in many small blocks,
-    // which the allocator would otherwise keep for good.
-    FreedMemory::handBack();
+    _refreshBuild.dispose(std::move(replaced));
 }

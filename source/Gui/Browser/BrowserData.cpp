@@ -68,17 +68,18 @@ BrowserWorkspaceSettings _BrowserData::getWorkspaceSettings(WorkspaceId const& i
     return {.sortSpecs = workspace.sortSpecs, .collapsedFolders = workspace.collapsedFolders, .filter = _filter};
 }
 
-void _BrowserData::setWorkspaceContent(WorkspaceId const& id, BrowserWorkspaceContent content)
+BrowserWorkspaceContent _BrowserData::setWorkspaceContent(WorkspaceId const& id, BrowserWorkspaceContent content)
 {
     if (content.settings != getWorkspaceSettings(id)) {
         setRawTOs(id, content.rawTOs);
-        return;
+        return {};
     }
-    applyWorkspaceContent(id, std::move(content));
+    auto result = applyWorkspaceContent(id, std::move(content));
     _userNamesByResourceIdAndEmojiType.clear();
     if (isServerWorkspaceType(id.workspaceType)) {
         _dataChanged = true;
     }
+    return result;
 }
 
 void _BrowserData::setSortSpecs(WorkspaceId const& id, NetworkResourceSortCriteria const& sortSpecs)
@@ -301,16 +302,17 @@ void _BrowserData::rebuildWorkspace(WorkspaceId const& id)
     applyWorkspaceContent(id, BrowserWorkspaceBuild::build(std::move(_workspaces.at(id).rawTOs), getWorkspaceSettings(id)));
 }
 
-void _BrowserData::applyWorkspaceContent(WorkspaceId const& id, BrowserWorkspaceContent content)
+BrowserWorkspaceContent _BrowserData::applyWorkspaceContent(WorkspaceId const& id, BrowserWorkspaceContent content)
 {
     auto& workspace = _workspaces.at(id);
-    workspace.rawTOs = std::move(content.rawTOs);
-    workspace.treeTOs = std::move(content.treeTOs);
+    std::swap(workspace.rawTOs, content.rawTOs);
+    std::swap(workspace.treeTOs, content.treeTOs);
     workspace.totalContentSize = content.totalContentSize;
     NetworkResourceService::get().forgetMatchingRawTOs();
     if (id == _currentWorkspaceId) {
         rebindSelection(content.filteredRawTOs, workspace.treeTOs);
     }
+    return content;
 }
 
 // Tree rows are made anew by every rebuild, so the selection is pointed at the new row of the same resource

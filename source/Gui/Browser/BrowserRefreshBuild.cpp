@@ -1,5 +1,7 @@
 #include "BrowserRefreshBuild.h"
 
+#include "Base/FreedMemory.h"
+
 BrowserRefreshBuild::~BrowserRefreshBuild()
 {
     stop();
@@ -22,8 +24,23 @@ void BrowserRefreshBuild::stop()
         _stopSource.request_stop();
         _thread.join();
     }
+    if (_disposal.joinable()) {
+        _disposal.join();
+    }
     std::lock_guard lock(_contentsMutex);
     _contents.reset();
+}
+
+void BrowserRefreshBuild::dispose(std::vector<BrowserWorkspaceContent> replaced)
+{
+    if (_disposal.joinable()) {
+        _disposal.join();
+    }
+    _disposal = std::thread([replaced = std::move(replaced)]() mutable {
+        replaced.clear();
+        // The lists and trees were freed in many small blocks, which the allocator would otherwise keep for good.
+        FreedMemory::handBack();
+    });
 }
 
 std::optional<BrowserRefreshBuild::Contents> BrowserRefreshBuild::takeContents()

@@ -31,8 +31,11 @@ public:
 
     // A build that still runs is stopped: the newer list replaces its result.
     void start(Request request);
-    // Stops a running build and drops its result.
+    // Stops a running build and drops its result, and waits for a disposal.
     void stop();
+    // Frees the contents that the built ones replaced, and hands the memory back, on a thread of its own: freeing
+    // millions of rows would cost the main thread a noticeable pause. Rows that others still share live on.
+    void dispose(std::vector<BrowserWorkspaceContent> replaced);
     bool isBusy() const { return _thread.joinable(); }
     // The contents once the build has ended.
     std::optional<Contents> takeContents();
@@ -53,4 +56,5 @@ private:
     std::mutex _contentsMutex;  // guards _contents, written by the worker once
     std::optional<Contents> _contents;
     std::thread _thread;
+    std::thread _disposal;
 };
