@@ -13,7 +13,8 @@ build="$PWD/build"
 work="$(mktemp -d /tmp/kivo-browser-bench.XXXXXX)"
 mkdir -p "$work/settings" "$work/data" "$work/run" "$work/runtime"
 chmod 700 "$work/runtime"
-cp "$build/source/Apps/Kivo/kivo" "$work/"
+# A hard link where it can: kivo finds its resources beside the path it was started from.
+ln "$build/source/Apps/Kivo/kivo" "$work/kivo" 2> /dev/null || cp "$build/source/Apps/Kivo/kivo" "$work/"
 cp -r "$build/source/Apps/Kivo/resources" "$work/"
 
 pids=()

@@ -47,6 +47,33 @@ namespace
                 + " server entries are of an unknown workspace or type and are not shown, the first with id '" + first->id + "' (workspace "
                 + std::to_string(first->workspaceType) + ", type " + std::to_string(first->resourceType) + ")");
     }
+
+    std::vector<NetworkResourceRawTO>
+    selectResources(std::vector<NetworkResourceRawTO> const& resourceTOs, WorkspaceId const& id, std::optional<std::string> const& userName)
+    {
+        std::vector<NetworkResourceRawTO> result;
+        for (auto const& rawTO : resourceTOs) {
+            if (rawTO->resourceType != id.resourceType) {
+                continue;
+            }
+            auto belongs = false;
+            switch (id.workspaceType) {
+            case WorkspaceType_Community:
+                belongs = rawTO->workspaceType == WorkspaceType_Community || rawTO->workspaceType == WorkspaceType_Featured;
+                break;
+            case WorkspaceType_Featured:
+                belongs = rawTO->workspaceType == WorkspaceType_Featured;
+                break;
+            case WorkspaceType_Private:
+                belongs = userName && rawTO->userName == *userName;
+                break;
+            }
+            if (belongs) {
+                result.emplace_back(rawTO);
+            }
+        }
+        return result;
+    }
 }
 
 BrowserController& BrowserController::get()
@@ -69,7 +96,7 @@ void BrowserController::init()
 
 void BrowserController::shutdown()
 {
-    _refreshBuild.stop();
+    _refreshBuild.finish();
     _reportingTaskProcessor.reset();
     _silentTaskProcessor.reset();
     _browserData.reset();
@@ -142,11 +169,12 @@ void BrowserController::onRefreshFinished(PersisterRequestId const& requestId)
     _browserData->setOwnEmojiTypeByResourceId(result.emojiTypeByResourceId);
     _browserData->setActiveSimulatorCounts(result.activeSimulatorCounts);
     logUnknownResources(result.resourceTOs);
-    BrowserRefreshBuild::Request request{.resourceTOs = std::move(result.resourceTOs), .userName = NetworkService::get().getLoggedInUserName(), .settings = {}};
+    auto userName = NetworkService::get().getLoggedInUserName();
+    BrowserRefreshBuild::Request request;
     for (auto resourceType : {NetworkResourceType_Simulation, NetworkResourceType_Genome}) {
         for (auto workspaceType : {WorkspaceType_Community, WorkspaceType_Featured, WorkspaceType_Private}) {
             WorkspaceId id{resourceType, workspaceType};
-            request.settings.emplace(id, _browserData->getWorkspaceSettings(id));
+            request.emplace(id, BrowserRefreshBuild::WorkspaceRequest{selectResources(result.resourceTOs, id, userName), _browserData->getWorkspaceSettings(id)});
         }
     }
     _refreshBuild.start(std::move(request));
@@ -154,10 +182,21 @@ void BrowserController::onRefreshFinished(PersisterRequestId const& requestId)
 
 void BrowserController::onRefreshBuilt(BrowserRefreshBuild::Contents contents)
 {
+    // The window may set a workspace's sorting or folds in the frames after the refresh started (at start-up, from
+    // the last session): such a workspace is built again, on the worker as well.
+    BrowserRefreshBuild::Request stale;
     std::vector<BrowserWorkspaceContent> replaced;
     for (auto& [id, content] : contents) {
-        replaced.emplace_back(_browserData->setWorkspaceContent(id, std::move(content)));
+        auto settings = _browserData->getWorkspaceSettings(id);
+        if (content.settings != settings) {
+            stale.emplace(id, BrowserRefreshBuild::WorkspaceRequest{std::move(content.rawTOs), settings});
+        } else {
+            replaced.emplace_back(_browserData->setWorkspaceContent(id, std::move(content)));
+        }
     }
     contents.clear();
     _refreshBuild.dispose(std::move(replaced));
+    if (!stale.empty()) {
+        _refreshBuild.start(std::move(stale));
+    }
 }

@@ -4,7 +4,7 @@
 
 BrowserRefreshBuild::~BrowserRefreshBuild()
 {
-    stop();
+    finish();
 }
 
 void BrowserRefreshBuild::start(Request request)
@@ -24,11 +24,16 @@ void BrowserRefreshBuild::stop()
         _stopSource.request_stop();
         _thread.join();
     }
+    std::lock_guard lock(_contentsMutex);
+    _contents.reset();
+}
+
+void BrowserRefreshBuild::finish()
+{
+    stop();
     if (_disposal.joinable()) {
         _disposal.join();
     }
-    std::lock_guard lock(_contentsMutex);
-    _contents.reset();
 }
 
 void BrowserRefreshBuild::dispose(std::vector<BrowserWorkspaceContent> replaced)
@@ -60,47 +65,17 @@ uint64_t BrowserRefreshBuild::getNumInsertedRecords() const
     return _control ? _control->numInsertedRecords.load() : 0;
 }
 
-std::vector<NetworkResourceRawTO>
-BrowserRefreshBuild::selectResources(std::vector<NetworkResourceRawTO> const& resourceTOs, WorkspaceId const& id, std::optional<std::string> const& userName)
-{
-    std::vector<NetworkResourceRawTO> result;
-    for (auto const& rawTO : resourceTOs) {
-        if (rawTO->resourceType != id.resourceType) {
-            continue;
-        }
-        auto belongs = false;
-        switch (id.workspaceType) {
-        case WorkspaceType_Community:
-            belongs = rawTO->workspaceType == WorkspaceType_Community || rawTO->workspaceType == WorkspaceType_Featured;
-            break;
-        case WorkspaceType_Featured:
-            belongs = rawTO->workspaceType == WorkspaceType_Featured;
-            break;
-        case WorkspaceType_Private:
-            belongs = userName && rawTO->userName == *userName;
-            break;
-        }
-        if (belongs) {
-            result.emplace_back(rawTO);
-        }
-    }
-    return result;
-}
-
 void BrowserRefreshBuild::run(Request request)
 {
-    std::map<WorkspaceId, std::vector<NetworkResourceRawTO>> selected;
     uint64_t numRecords = 0;
-    for (auto const& [id, settings] : request.settings) {
-        auto& rawTOs = selected[id] = selectResources(request.resourceTOs, id, request.userName);
-        numRecords += rawTOs.size();
+    for (auto const& [id, workspace] : request) {
+        numRecords += workspace.rawTOs.size();
     }
     _numRecords = numRecords;
-    request.resourceTOs.clear();
 
     Contents contents;
-    for (auto& [id, rawTOs] : selected) {
-        contents.emplace(id, BrowserWorkspaceBuild::build(std::move(rawTOs), request.settings.at(id), _control.get()));
+    for (auto& [id, workspace] : request) {
+        contents.emplace(id, BrowserWorkspaceBuild::build(std::move(workspace.rawTOs), workspace.settings, _control.get()));
         if (_control->stopToken.stop_requested()) {
             break;
         }

@@ -13,26 +13,28 @@
 
 #include "BrowserWorkspaceBuild.h"
 
-// Turns the server's list of a refresh into the contents of the server's workspaces on a thread of its own, so
-// that the window goes on drawing while a long list becomes its trees. The worker reads only the records of that
-// list, which nothing else holds until the contents are taken. Main thread only, but the worker.
+// Turns the records of the server's workspaces after a refresh into their contents on a thread of its own, so that
+// the window goes on drawing while a long list becomes its trees. The worker reads only records of the new list,
+// which nothing else touches until the contents are taken. Main thread only, but the worker.
 class BrowserRefreshBuild
 {
 public:
-    struct Request
+    struct WorkspaceRequest
     {
-        std::vector<NetworkResourceRawTO> resourceTOs;
-        std::optional<std::string> userName;  // whose resources the private workspaces hold
-        std::map<WorkspaceId, BrowserWorkspaceSettings> settings;  // of the workspaces to build
+        std::vector<NetworkResourceRawTO> rawTOs;
+        BrowserWorkspaceSettings settings;
     };
+    using Request = std::map<WorkspaceId, WorkspaceRequest>;
     using Contents = std::map<WorkspaceId, BrowserWorkspaceContent>;
 
     ~BrowserRefreshBuild();
 
     // A build that still runs is stopped: the newer list replaces its result.
     void start(Request request);
-    // Stops a running build and drops its result, and waits for a disposal.
+    // Stops a running build and drops its result.
     void stop();
+    // Stops a running build and waits for a running disposal.
+    void finish();
     // Frees the contents that the built ones replaced, and hands the memory back, on a thread of its own: freeing
     // millions of rows would cost the main thread a noticeable pause. Rows that others still share live on.
     void dispose(std::vector<BrowserWorkspaceContent> replaced);
@@ -42,9 +44,6 @@ public:
     // Records put into the trees so far and in all: the progress of a running build.
     uint64_t getNumInsertedRecords() const;
     uint64_t getNumRecords() const { return _numRecords; }
-
-    static std::vector<NetworkResourceRawTO>
-    selectResources(std::vector<NetworkResourceRawTO> const& resourceTOs, WorkspaceId const& id, std::optional<std::string> const& userName);
 
 private:
     void run(Request request);

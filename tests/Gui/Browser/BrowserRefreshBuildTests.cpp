@@ -40,10 +40,12 @@ TEST(BrowserRefreshBuildTest, aNewerListReplacesTheOneStillBuilt)
     for (int i = 0; i < 20'000; ++i) {
         longList.emplace_back(makeResource("long " + std::to_string(i), "a/b/c/" + std::to_string(i)));
     }
+    auto request = [](std::vector<NetworkResourceRawTO> const& rawTOs) {
+        return BrowserRefreshBuild::Request{{PublicSimulations, {.rawTOs = rawTOs, .settings = {}}}, {FeaturedSimulations, {.rawTOs = {}, .settings = {}}}};
+    };
     BrowserRefreshBuild build;
-    auto settings = std::map<WorkspaceId, BrowserWorkspaceSettings>{{PublicSimulations, {}}, {FeaturedSimulations, {}}};
-    build.start({.resourceTOs = longList, .userName = std::nullopt, .settings = settings});
-    build.start({.resourceTOs = {makeResource("new", "x/y")}, .userName = std::nullopt, .settings = settings});
+    build.start(request(longList));
+    build.start(request({makeResource("new", "x/y")}));
     EXPECT_TRUE(build.isBusy());
 
     auto contents = waitForContents(build);
@@ -54,7 +56,7 @@ TEST(BrowserRefreshBuildTest, aNewerListReplacesTheOneStillBuilt)
     EXPECT_TRUE(contents.at(FeaturedSimulations).rawTOs.empty());
     EXPECT_EQ(std::nullopt, build.takeContents()) << "taken once";
 
-    build.start({.resourceTOs = longList, .userName = std::nullopt, .settings = settings});
+    build.start(request(longList));
     build.stop();
     EXPECT_FALSE(build.isBusy());
     EXPECT_EQ(std::nullopt, build.takeContents()) << "a stopped build leaves nothing";
