@@ -183,13 +183,14 @@ void BrowserController::onRefreshFinished(PersisterRequestId const& requestId)
 void BrowserController::onRefreshBuilt(BrowserRefreshBuild::Contents contents)
 {
     // The window may set a workspace's sorting or folds in the frames after the refresh started (at start-up, from
-    // the last session): such a workspace is built again, on the worker as well.
+    // the last session): such a workspace is built again, on the worker as well, and its rows go with the replaced.
     BrowserRefreshBuild::Request stale;
     std::vector<BrowserWorkspaceContent> replaced;
     for (auto& [id, content] : contents) {
         auto settings = _browserData->getWorkspaceSettings(id);
         if (content.settings != settings) {
             stale.emplace(id, BrowserRefreshBuild::WorkspaceRequest{std::move(content.rawTOs), settings});
+            replaced.emplace_back(std::move(content));
         } else {
             replaced.emplace_back(_browserData->setWorkspaceContent(id, std::move(content)));
         }
