@@ -174,7 +174,8 @@ void BrowserController::onRefreshFinished(PersisterRequestId const& requestId)
     for (auto resourceType : {NetworkResourceType_Simulation, NetworkResourceType_Genome}) {
         for (auto workspaceType : {WorkspaceType_Community, WorkspaceType_Featured, WorkspaceType_Private}) {
             WorkspaceId id{resourceType, workspaceType};
-            request.emplace(id, BrowserRefreshBuild::WorkspaceRequest{selectResources(result.resourceTOs, id, userName), _browserData->getWorkspaceSettings(id)});
+            request.emplace(
+                id, BrowserRefreshBuild::WorkspaceRequest{selectResources(result.resourceTOs, id, userName), _browserData->getWorkspaceSettings(id)});
         }
     }
     _refreshBuild.start(std::move(request));

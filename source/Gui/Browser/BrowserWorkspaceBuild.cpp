@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-BrowserWorkspaceContent BrowserWorkspaceBuild::build(std::vector<NetworkResourceRawTO> rawTOs, BrowserWorkspaceSettings const& settings, ResourceTreeBuildControl* control)
+BrowserWorkspaceContent
+BrowserWorkspaceBuild::build(std::vector<NetworkResourceRawTO> rawTOs, BrowserWorkspaceSettings const& settings, ResourceTreeBuildControl* control)
 {
     BrowserWorkspaceContent result;
     result.settings = settings;
