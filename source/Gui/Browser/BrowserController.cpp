@@ -183,22 +183,24 @@ void BrowserController::onRefreshFinished(PersisterRequestId const& requestId)
 
 void BrowserController::onRefreshBuilt(BrowserRefreshBuild::Contents contents)
 {
-    // The window may set a workspace's sorting or folds in the frames after the refresh started (at start-up, from
-    // the last session): such a workspace is built again, on the worker as well, and its rows go with the replaced.
-    BrowserRefreshBuild::Request stale;
     std::vector<BrowserWorkspaceContent> replaced;
-    for (auto& [id, content] : contents) {
-        auto settings = _browserData->getWorkspaceSettings(id);
-        if (content.settings != settings) {
-            stale.emplace(id, BrowserRefreshBuild::WorkspaceRequest{std::move(content.rawTOs), settings});
+    // The window may set a workspace's sorting or folds in the frames after the refresh started (at start-up, from
+    // the last session). Then all workspaces of the list are built again on the worker, none taken meanwhile: the
+    // worker may read the records only while the window cannot change them, and workspaces share records.
+    auto isStale = [this](auto const& entry) { return entry.second.settings != _browserData->getWorkspaceSettings(entry.first); };
+    if (std::ranges::any_of(contents, isStale)) {
+        BrowserRefreshBuild::Request request;
+        for (auto& [id, content] : contents) {
+            request.emplace(id, BrowserRefreshBuild::WorkspaceRequest{std::move(content.rawTOs), _browserData->getWorkspaceSettings(id)});
             replaced.emplace_back(std::move(content));
-        } else {
-            replaced.emplace_back(_browserData->setWorkspaceContent(id, std::move(content)));
         }
+        _refreshBuild.dispose(std::move(replaced));
+        _refreshBuild.start(std::move(request));
+        return;
+    }
+    for (auto& [id, content] : contents) {
+        replaced.emplace_back(_browserData->setWorkspaceContent(id, std::move(content)));
     }
     contents.clear();
     _refreshBuild.dispose(std::move(replaced));
-    if (!stale.empty()) {
-        _refreshBuild.start(std::move(stale));
-    }
 }
