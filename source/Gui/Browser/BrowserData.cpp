@@ -114,7 +114,7 @@ void _BrowserData::setFilter(std::string const& filter)
 
 bool _BrowserData::matchesFilter(NetworkResourceRawTO const& rawTO) const
 {
-    return _filter.empty() || rawTO->matchWithFilter(_filter);
+    return BrowserWorkspaceBuild::matchesFilter(rawTO, _filter);
 }
 
 void _BrowserData::removeResources(std::vector<NetworkResourceRawTO> const& rawTOs)

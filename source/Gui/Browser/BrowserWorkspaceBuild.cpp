@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
+bool BrowserWorkspaceBuild::matchesFilter(NetworkResourceRawTO const& rawTO, std::string const& filter)
+{
+    return filter.empty() || rawTO->matchWithFilter(filter);
+}
+
 BrowserWorkspaceContent
 BrowserWorkspaceBuild::build(std::vector<NetworkResourceRawTO> rawTOs, BrowserWorkspaceSettings const& settings, ResourceTreeBuildControl* control)
 {
@@ -18,7 +23,7 @@ BrowserWorkspaceBuild::build(std::vector<NetworkResourceRawTO> rawTOs, BrowserWo
         });
     }
     std::copy_if(result.rawTOs.begin(), result.rawTOs.end(), std::back_inserter(result.filteredRawTOs), [&](auto const& rawTO) {
-        return settings.filter.empty() || rawTO->matchWithFilter(settings.filter);
+        return matchesFilter(rawTO, settings.filter);
     });
     result.treeTOs = ResourceTreeBuilder::build(result.filteredRawTOs, settings.collapsedFolders, control);
     return result;

@@ -32,6 +32,9 @@ struct BrowserWorkspaceContent
 // content of records that no other thread touches meanwhile.
 namespace BrowserWorkspaceBuild
 {
+    // An empty filter lets every record pass.
+    bool matchesFilter(NetworkResourceRawTO const& rawTO, std::string const& filter);
+
     BrowserWorkspaceContent
     build(std::vector<NetworkResourceRawTO> rawTOs, BrowserWorkspaceSettings const& settings, ResourceTreeBuildControl* control = nullptr);
 }
