@@ -9,6 +9,8 @@
 namespace
 {
     constexpr uint32_t NoNode = UINT32_MAX;
+    // A stop is noticed within a millisecond or so.
+    constexpr size_t RowsBetweenStopChecks = 4096;
 
     // The tree as folders of items in the order of their first resource. A folder's rows are drawn directly after
     // it, so emitting the tree depth first gives the row sequence; every step looks only at a record's own folders,
@@ -37,13 +39,17 @@ namespace
             addChild(folder, _NetworkResourceTreeTO::createLeaf(std::move(leafName), _nodes[folder].row, rawTO));
         }
 
-        std::vector<NetworkResourceTreeTO> createRows(std::set<FolderPath> const& collapsedFolderPaths) const
+        // Empty when the build is asked to stop meanwhile.
+        std::vector<NetworkResourceTreeTO> createRows(std::set<FolderPath> const& collapsedFolderPaths, std::stop_token const& stopToken) const
         {
             std::vector<NetworkResourceTreeTO> result;
             result.reserve(_nodes.size() - 1);
             std::vector<uint32_t> path = {_nodes[0].firstChild};  // the next item to emit at each depth
             FolderPath folderNames;                               // of the folders around the items at the end of the path
             while (!path.empty()) {
+                if (result.size() % RowsBetweenStopChecks == 0 && stopToken.stop_requested()) {
+                    return {};
+                }
                 auto index = path.back();
                 if (index == NoNode) {
                     path.pop_back();
@@ -162,5 +168,5 @@ ResourceTreeBuilder::build(std::vector<NetworkResourceRawTO> const& rawTOs, std:
         }
         tree.insert(rawTO);
     }
-    return tree.createRows(collapsedFolderPaths);
+    return tree.createRows(collapsedFolderPaths, control ? control->stopToken : std::stop_token());
 }
