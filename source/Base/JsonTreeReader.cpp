@@ -7,17 +7,85 @@
 
 #include "RegularFile.h"
 
+namespace
+{
+    constexpr std::string_view Whitespace = " \t\r\n";
+
+    boost::property_tree::ptree parse(std::string_view text, std::string const& where)
+    {
+        std::istringstream stream{std::string(text)};
+        boost::property_tree::ptree result;
+        try {
+            boost::property_tree::read_json(stream, result);
+        } catch (boost::property_tree::json_parser_error const& error) {
+            throw std::runtime_error("The text is no valid JSON: " + error.message() + " in line " + std::to_string(error.line()) + where + ".");
+        }
+        return result;
+    }
+
+    // The end of the value that starts at `start`: the comma or bracket that follows it outside of strings and
+    // containers, or the end of the text.
+    size_t findValueEnd(std::string_view text, size_t start)
+    {
+        int depth = 0;
+        bool insideString = false;
+        for (auto i = start; i < text.size(); ++i) {
+            auto const character = text[i];
+            if (insideString) {
+                if (character == '\\') {
+                    ++i;
+                } else if (character == '"') {
+                    insideString = false;
+                }
+            } else if (character == '"') {
+                insideString = true;
+            } else if (character == '[' || character == '{') {
+                ++depth;
+            } else if ((character == ']' || character == '}') && depth > 0) {
+                --depth;
+            } else if ((character == ',' || character == ']' || character == '}') && depth == 0) {
+                return i;
+            }
+        }
+        return text.size();
+    }
+}
+
 boost::property_tree::ptree JsonTreeReader::read(std::string const& text, JsonTextBudget const& budget)
 {
     checkStructure(text, budget);
-    std::istringstream stream(text);
-    boost::property_tree::ptree result;
-    try {
-        boost::property_tree::read_json(stream, result);
-    } catch (boost::property_tree::json_parser_error const& error) {
-        throw std::runtime_error("The text is no valid JSON: " + error.message() + " in line " + std::to_string(error.line()) + ".");
+    return parse(text, "");
+}
+
+void JsonTreeReader::readArray(std::string_view text, JsonTextBudget const& budget, ElementReader const& readElement)
+{
+    checkStructure(text, budget);
+    auto position = text.find_first_not_of(Whitespace);
+    if (position == std::string_view::npos || text[position] != '[') {
+        throw std::runtime_error("The JSON text is no array.");
     }
-    return result;
+    position = text.find_first_not_of(Whitespace, position + 1);
+    if (position != std::string_view::npos && text[position] == ']') {
+        ++position;
+    } else {
+        for (size_t index = 0;; ++index) {
+            auto end = findValueEnd(text, position == std::string_view::npos ? text.size() : position);
+            if (end == text.size()) {
+                throw std::runtime_error("The JSON array is not closed.");
+            }
+            if (text[end] == '}') {
+                throw std::runtime_error("The JSON array holds a '}' without its '{' (at byte " + std::to_string(end) + ").");
+            }
+            readElement(parse(text.substr(position, end - position), " of element " + std::to_string(index + 1)));
+            position = end + 1;
+            if (text[end] == ']') {
+                break;
+            }
+        }
+    }
+    if (text.find_first_not_of(Whitespace, position) != std::string_view::npos) {
+        throw std::runtime_error("The JSON text goes on after its array.");
+    }
 }
 
 void JsonTreeReader::checkStructure(std::string_view text, JsonTextBudget const& budget)

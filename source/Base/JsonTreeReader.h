@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,12 @@ public:
     // Throws std::runtime_error naming the limit when the text breaks the budget or nests deeper, and the
     // reader's error for text that is no JSON.
     static boost::property_tree::ptree read(std::string const& text, JsonTextBudget const& budget);
+
+    // Reads a JSON array element by element, each into a tree of its own, in order: a tree takes ten times its
+    // text, so a long list would otherwise cost that much beside what the caller makes of it. Throws as read
+    // does, and when the text is no array.
+    using ElementReader = std::function<void(boost::property_tree::ptree const& element)>;
+    static void readArray(std::string_view text, JsonTextBudget const& budget, ElementReader const& readElement);
 
     // Throws when the text breaks the budget or objects and arrays nest deeper than MaxNestingDepth;
     // brackets and commas inside strings do not count.

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <mutex>
-#include <optional>
-#include <unordered_map>
 
 #include "ResourceNameParts.h"
+#include "ResourceTreeBuilder.h"
 
 namespace
 {
@@ -26,120 +25,6 @@ namespace
         return result;
     }
 
-    NetworkResourceTreeTO createFolderRow(std::string folderName, NetworkResourceTreeTO const& parentFolder, NetworkResourceType resourceType)
-    {
-        auto result = std::make_shared<_NetworkResourceTreeTO>();
-        result->resourceType = resourceType;
-        result->parentFolder = parentFolder;
-        result->node = FolderTreeTO{.folderName = std::move(folderName)};
-        return result;
-    }
-
-    NetworkResourceTreeTO createLeafRow(std::string leafName, NetworkResourceTreeTO const& parentFolder, NetworkResourceRawTO const& rawTO)
-    {
-        auto result = std::make_shared<_NetworkResourceTreeTO>();
-        result->resourceType = rawTO->resourceType;
-        result->parentFolder = parentFolder;
-        result->node = LeafTreeTO{.leafName = std::move(leafName), .rawTO = rawTO};
-        return result;
-    }
-
-    // The tree as folders of items in the order of their first resource. A folder's rows are drawn directly
-    // after it, so emitting the tree depth first gives the row sequence; every step looks only at a record's
-    // own folders, which keeps building linear in the records (a walk back over earlier rows made lists of
-    // 100,000 records take minutes).
-    class ResourceTree
-    {
-    public:
-        ResourceTree() { _folders.emplace_back(); }
-
-        void insert(NetworkResourceRawTO const& rawTO)
-        {
-            auto parts = ResourceNameParts::split(rawTO->resourceName);
-            auto leafName = std::move(parts.back());
-            parts.pop_back();
-
-            auto reactions = rawTO->getTotalReactions();
-            size_t folderIndex = 0;
-            for (auto& folderName : parts) {
-                folderIndex = findOrAddSubfolder(folderIndex, std::move(folderName), rawTO->resourceType);
-                auto& folderTO = _folders[folderIndex].row->getFolder();
-                ++folderTO.numLeafs;
-                folderTO.numReactions += reactions;
-            }
-            auto leafRow = createLeafRow(std::move(leafName), _folders[folderIndex].row, rawTO);
-            _folders[folderIndex].items.emplace_back(Item{.row = leafRow, .folderIndex = std::nullopt});
-        }
-
-        // Rows inside a collapsed folder are left out; symbols and counts are those of the whole tree.
-        std::vector<NetworkResourceTreeTO> createRows(std::set<FolderPath> const& collapsedFolderPaths) const
-        {
-            std::vector<NetworkResourceTreeTO> result;
-            struct Position
-            {
-                size_t folderIndex;
-                size_t itemIndex;
-            };
-            std::vector<Position> path = {{0, 0}};
-            FolderPath folderNames;  // of the folder at the end of the path
-            while (!path.empty()) {
-                auto& position = path.back();
-                auto const& items = _folders[position.folderIndex].items;
-                if (position.itemIndex == items.size()) {
-                    path.pop_back();
-                    if (!folderNames.empty()) {
-                        folderNames.pop_back();
-                    }
-                    continue;
-                }
-                auto const& item = items[position.itemIndex++];
-                item.row->hasLaterSibling = position.itemIndex < items.size();
-                result.emplace_back(item.row);
-                if (!item.folderIndex) {
-                    continue;
-                }
-                auto& folderTO = item.row->getFolder();
-                folderNames.emplace_back(folderTO.folderName);
-                folderTO.collapsed = collapsedFolderPaths.contains(folderNames);
-                if (folderTO.collapsed) {
-                    folderNames.pop_back();
-                    continue;
-                }
-                path.emplace_back(Position{*item.folderIndex, 0});
-            }
-            return result;
-        }
-
-    private:
-        struct Item
-        {
-            NetworkResourceTreeTO row;
-            std::optional<size_t> folderIndex;  // present for a folder
-        };
-        struct Folder
-        {
-            NetworkResourceTreeTO row;  // none for the root
-            std::vector<Item> items;    // in the order of their first resource
-            std::unordered_map<std::string, size_t> subfolderIndexByName;
-        };
-
-        // A new folder takes the type of the resource whose insertion creates it.
-        size_t findOrAddSubfolder(size_t parentIndex, std::string folderName, NetworkResourceType resourceType)
-        {
-            auto found = _folders[parentIndex].subfolderIndexByName.find(folderName);
-            if (found != _folders[parentIndex].subfolderIndexByName.end()) {
-                return found->second;
-            }
-            auto index = _folders.size();
-            auto row = createFolderRow(folderName, _folders[parentIndex].row, resourceType);
-            _folders.emplace_back(Folder{.row = row, .items = {}, .subfolderIndexByName = {}});
-            _folders[parentIndex].subfolderIndexByName.emplace(std::move(folderName), index);
-            _folders[parentIndex].items.emplace_back(Item{.row = row, .folderIndex = index});
-            return index;
-        }
-
-        std::vector<Folder> _folders;  // [0] is the root
-    };
 }
 
 NetworkResourceService& NetworkResourceService::get()
@@ -153,13 +38,13 @@ NetworkResourceService& NetworkResourceService::get()
 std::vector<NetworkResourceTreeTO>
 NetworkResourceService::createTreeTOs(std::vector<NetworkResourceRawTO> const& rawTOs, std::set<FolderPath> const& collapsedFolderPaths)
 {
-    _matchingRawTOsCache.clear();
+    forgetMatchingRawTOs();
+    return ResourceTreeBuilder::build(rawTOs, collapsedFolderPaths);
+}
 
-    ResourceTree tree;
-    for (auto const& rawTO : rawTOs) {
-        tree.insert(rawTO);
-    }
-    return tree.createRows(collapsedFolderPaths);
+void NetworkResourceService::forgetMatchingRawTOs()
+{
+    _matchingRawTOsCache.clear();
 }
 
 std::vector<NetworkResourceRawTO>
@@ -192,9 +77,9 @@ NetworkResourceTreeTO NetworkResourceService::createLeafTreeTO(NetworkResourceRa
     parts.pop_back();
     NetworkResourceTreeTO folder;
     for (auto& folderName : parts) {
-        folder = createFolderRow(std::move(folderName), folder, rawTO->resourceType);
+        folder = _NetworkResourceTreeTO::createFolder(std::move(folderName), folder, rawTO->resourceType);
     }
-    return createLeafRow(std::move(leafName), folder, rawTO);
+    return _NetworkResourceTreeTO::createLeaf(std::move(leafName), folder, rawTO);
 }
 
 std::vector<std::string> NetworkResourceService::getFolderNames(std::string const& resourceName) const

@@ -10,7 +10,7 @@
 
 // Builds the folder tree that the browser draws from resource names ("/" separates folders) and splits and
 // joins such names, within the bounds of ResourceNameParts. Main thread only; it keeps, per folder row of the
-// last tree, the records below it.
+// last tree, the records below it. ResourceTreeBuilder builds a tree on another thread.
 class NetworkResourceService
 {
 public:
@@ -20,6 +20,8 @@ public:
     // their given order within a folder. Rows inside a collapsed folder are left out, the counts of a
     // collapsed folder still cover everything inside it.
     std::vector<NetworkResourceTreeTO> createTreeTOs(std::vector<NetworkResourceRawTO> const& rawTOs, std::set<FolderPath> const& collapsedFolderPaths);
+    // For a tree built elsewhere: the cached records refer to the rows of the tree it replaces.
+    void forgetMatchingRawTOs();
 
     // A leaf's record, or the records below a folder row in list order. Cached per folder row until the next
     // createTreeTOs, even when another list is passed.

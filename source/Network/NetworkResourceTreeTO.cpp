@@ -11,6 +11,26 @@ namespace
     }
 }
 
+std::shared_ptr<_NetworkResourceTreeTO>
+_NetworkResourceTreeTO::createFolder(std::string folderName, std::shared_ptr<_NetworkResourceTreeTO const> parentFolder, NetworkResourceType resourceType)
+{
+    auto result = std::make_shared<_NetworkResourceTreeTO>();
+    result->resourceType = resourceType;
+    result->parentFolder = std::move(parentFolder);
+    result->node = FolderTreeTO{.folderName = std::move(folderName)};
+    return result;
+}
+
+std::shared_ptr<_NetworkResourceTreeTO>
+_NetworkResourceTreeTO::createLeaf(std::string leafName, std::shared_ptr<_NetworkResourceTreeTO const> parentFolder, NetworkResourceRawTO const& rawTO)
+{
+    auto result = std::make_shared<_NetworkResourceTreeTO>();
+    result->resourceType = rawTO->resourceType;
+    result->parentFolder = std::move(parentFolder);
+    result->node = LeafTreeTO{.leafName = std::move(leafName), .rawTO = rawTO};
+    return result;
+}
+
 FolderPath _NetworkResourceTreeTO::getFolderNames() const
 {
     FolderPath result;

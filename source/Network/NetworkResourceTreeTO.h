@@ -27,8 +27,8 @@ struct FolderTreeTO
 {
     std::string folderName;    // the folder's own name, without the folders around it
     int numLeafs = 0;          // resources anywhere below the folder
+    bool collapsed = false;    // beside the count, where it fills the padding before the sum
     int64_t numReactions = 0;  // sum of their total reactions
-    bool collapsed = false;
 };
 
 struct LeafTreeTO
@@ -42,10 +42,16 @@ struct LeafTreeTO
 // name once, and its memory grows with the list rather than with the square of the names' depth.
 struct _NetworkResourceTreeTO
 {
+    // A list may make millions of rows: the small fields share one word.
     NetworkResourceType resourceType = NetworkResourceType_Simulation;
-    std::shared_ptr<_NetworkResourceTreeTO const> parentFolder;  // none at top level
     bool hasLaterSibling = false;                                // within its folder, as drawn
+    std::shared_ptr<_NetworkResourceTreeTO const> parentFolder;  // none at top level
     std::variant<FolderTreeTO, LeafTreeTO> node;
+
+    static std::shared_ptr<_NetworkResourceTreeTO>
+    createFolder(std::string folderName, std::shared_ptr<_NetworkResourceTreeTO const> parentFolder, NetworkResourceType resourceType);
+    static std::shared_ptr<_NetworkResourceTreeTO>
+    createLeaf(std::string leafName, std::shared_ptr<_NetworkResourceTreeTO const> parentFolder, NetworkResourceRawTO const& rawTO);
 
     bool isLeaf() const { return std::holds_alternative<LeafTreeTO>(node); }
     // Both throw std::bad_variant_access on the other alternative.

@@ -110,7 +110,7 @@ bool NetworkService::getNetworkResourceList(std::vector<NetworkResourceRawTO>& r
         }
         auto reply = executeRequest(
             client, "/getversionedsimulationlist", postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::List), withRetry);
-        result = ReplyParserService::get().parseResourceList(readJson(reply));
+        result = ReplyParserService::get().parseResourceList(reply->body, ServerReplyLimits::JsonReplyBudget);
         for (auto const& line : describeNameCuts(result)) {
             log(line);
         }

@@ -49,28 +49,31 @@ ReplyParserService& ReplyParserService::get()
     return instance;
 }
 
-std::vector<NetworkResourceRawTO> ReplyParserService::parseResourceList(boost::property_tree::ptree const& tree) const
+std::vector<NetworkResourceRawTO> ReplyParserService::parseResourceList(std::string const& reply, JsonTextBudget const& budget) const
 {
     std::vector<NetworkResourceRawTO> result;
-    for (auto const& [key, entry] : tree) {
-        auto rawTO = std::make_shared<_NetworkResourceRawTO>();
-        rawTO->id = entry.get<std::string>("id");
-        rawTO->userName = entry.get<std::string>("userName");
-        rawTO->resourceName = entry.get<std::string>("simulationName");
-        rawTO->description = entry.get<std::string>("description");
-        rawTO->width = refuseNegative(entry.get<int>("width"), "width", rawTO->id);
-        rawTO->height = refuseNegative(entry.get<int>("height"), "height", rawTO->id);
-        rawTO->particles = refuseNegative(entry.get<int>("particles"), "particles", rawTO->id);
-        rawTO->version = entry.get<std::string>("version");
-        rawTO->timestamp = entry.get<std::string>("timestamp").substr(0, TimestampLength);
-        rawTO->contentSize = refuseNegative(std::stoll(entry.get<std::string>("contentSize")), "contentSize", rawTO->id);
-        rawTO->numLikesByEmojiType = parseLikesByType(entry.get_child("likesByType"), rawTO->id);
-        rawTO->numDownloads = refuseNegative(entry.get<int>("numDownloads"), "numDownloads", rawTO->id);
-        rawTO->workspaceType = entry.get<int>("workspace");
-        rawTO->resourceType = entry.get<int>("type");
-        result.emplace_back(rawTO);
-    }
+    JsonTreeReader::readArray(reply, budget, [&](boost::property_tree::ptree const& entry) { result.emplace_back(parseResource(entry)); });
     return result;
+}
+
+NetworkResourceRawTO ReplyParserService::parseResource(boost::property_tree::ptree const& entry) const
+{
+    auto rawTO = std::make_shared<_NetworkResourceRawTO>();
+    rawTO->id = entry.get<std::string>("id");
+    rawTO->userName = entry.get<std::string>("userName");
+    rawTO->resourceName = entry.get<std::string>("simulationName");
+    rawTO->description = entry.get<std::string>("description");
+    rawTO->width = refuseNegative(entry.get<int>("width"), "width", rawTO->id);
+    rawTO->height = refuseNegative(entry.get<int>("height"), "height", rawTO->id);
+    rawTO->particles = refuseNegative(entry.get<int>("particles"), "particles", rawTO->id);
+    rawTO->version = entry.get<std::string>("version");
+    rawTO->timestamp = entry.get<std::string>("timestamp").substr(0, TimestampLength);
+    rawTO->contentSize = refuseNegative(std::stoll(entry.get<std::string>("contentSize")), "contentSize", rawTO->id);
+    rawTO->numLikesByEmojiType = parseLikesByType(entry.get_child("likesByType"), rawTO->id);
+    rawTO->numDownloads = refuseNegative(entry.get<int>("numDownloads"), "numDownloads", rawTO->id);
+    rawTO->workspaceType = entry.get<int>("workspace");
+    rawTO->resourceType = entry.get<int>("type");
+    return rawTO;
 }
 
 std::vector<UserTO> ReplyParserService::parseUserList(boost::property_tree::ptree const& tree) const

@@ -43,8 +43,8 @@ std::optional<std::string> ResourceNameParts::describeCut(std::string const& nam
     if (name.size() > MaxNameBytes) {
         cuts.emplace_back("cut from " + StringHelper::formatCount(name.size(), "byte") + " to " + StringHelper::formatCount(MaxNameBytes, "byte"));
     }
-    auto const keptName = StringHelper::truncate(name, MaxNameBytes, 0);
-    auto folderLevels = static_cast<size_t>(std::ranges::count(keptName, '/'));
+    // The levels of the whole name: those that the byte cut took away are left out as well.
+    auto folderLevels = static_cast<size_t>(std::ranges::count(name, '/'));
     if (folderLevels > MaxFolderLevels) {
         cuts.emplace_back(
             "with its folders beyond the first " + std::to_string(MaxFolderLevels) + " left out ("

@@ -95,3 +95,50 @@ TEST(JsonTreeReaderTests, refusesTextsBeyondTheBudgetNamingTheLimit)
     }
     EXPECT_NO_THROW(JsonTreeReader::read(manyValues.substr(0, manyValues.size() - 5) + "]", Budget));
 }
+
+TEST(JsonTreeReaderTests, arraysAreReadElementByElement)
+{
+    struct Case
+    {
+        std::string text;
+        std::vector<std::string> elements;  // the value at "a" of each
+    };
+    std::vector<Case> const cases = {
+        {"[]", {}},
+        {" [ ] \n", {}},
+        {R"([{"a": "x"}])", {"x"}},
+        {R"([{"a": "1,2]"}, {"a": "[{\"}"}, {"a": "3", "b": [1, {"c": []}]}])", {"1,2]", "[{\"}", "3"}},
+    };
+    for (auto const& [text, elements] : cases) {
+        std::vector<std::string> read;
+        JsonTreeReader::readArray(text, Budget, [&](boost::property_tree::ptree const& element) { read.emplace_back(element.get<std::string>("a")); });
+        EXPECT_EQ(elements, read) << text;
+    }
+}
+
+TEST(JsonTreeReaderTests, textsThatAreNoArrayOrBreakTheBudgetAreRefused)
+{
+    struct Case
+    {
+        std::string text;
+        std::string error;
+    };
+    std::vector<Case> const cases = {
+        {"", "The JSON text is no array."},
+        {R"({"a": 1})", "The JSON text is no array."},
+        {R"([{"a": 1})", "The JSON array is not closed."},
+        {R"([{"a": 1}, )", "The JSON array is not closed."},
+        {R"([{"a": 1}} ])", "The JSON array holds a '}' without its '{' (at byte 9)."},
+        {R"([{"a": 1}] [])", "The JSON text goes on after its array."},
+        {R"([{"a": 1},, {"a": 2}])", "The text is no valid JSON: expected value in line 1 of element 2."},
+        {nestedArrays(JsonTreeReader::MaxNestingDepth + 1), "The JSON text nests objects and arrays deeper than 64 levels (at byte 64)."},
+    };
+    for (auto const& [text, error] : cases) {
+        try {
+            JsonTreeReader::readArray(text, Budget, [](boost::property_tree::ptree const&) {});
+            ADD_FAILURE() << text << ": accepted";
+        } catch (std::runtime_error const& exception) {
+            EXPECT_EQ(error, exception.what()) << text;
+        }
+    }
+}

@@ -301,6 +301,10 @@ TEST_F(NetworkResourceServiceTest, namesBeyondTheBoundsAreCutAndSayWhat)
         {levels(20) + std::string(2000, 'x'),
          withLast(std::string(1024 - levels(20).size(), 'x') + "..."),
          "cut from 2,050 bytes to 1,024 bytes and with its folders beyond the first 16 left out (4 levels)"},
+        // The levels that the cut at 1,024 bytes takes away count as left out.
+        {levels(16) + std::string(1100, 'x') + "/a/b/leaf",
+         withLast(std::string(1024 - levels(16).size(), 'x') + "..."),
+         "cut from 1,147 bytes to 1,024 bytes and with its folders beyond the first 16 left out (3 levels)"},
     };
     for (auto const& [name, parts, cut] : cases) {
         SCOPED_TRACE(name.substr(0, 60));

@@ -7,6 +7,8 @@
 
 namespace
 {
+    JsonTextBudget const Budget{.subject = "a test list", .maxBytes = 1024 * 1024, .maxValues = 10'000};
+
     boost::property_tree::ptree readJson(std::string const& json)
     {
         std::stringstream stream(json);
@@ -42,7 +44,7 @@ TEST(ReplyParserTest, likesByTypeIsReadFromArraysAndObjects)
         {"{}", {}},
     };
     for (auto const& [likesByType, expected] : cases) {
-        auto resources = ReplyParserService::get().parseResourceList(readJson("[" + resourceEntry(likesByType) + "]"));
+        auto resources = ReplyParserService::get().parseResourceList("[" + resourceEntry(likesByType) + "]", Budget);
         ASSERT_EQ(1u, resources.size());
         EXPECT_EQ(expected, resources[0]->numLikesByEmojiType) << likesByType;
     }
@@ -51,7 +53,7 @@ TEST(ReplyParserTest, likesByTypeIsReadFromArraysAndObjects)
 TEST(ReplyParserTest, timestampIsCutTo19CharactersAndLargeSizesArriveExactly)
 {
     auto resources = ReplyParserService::get().parseResourceList(
-        readJson("[" + resourceEntry("[]", "2026-12-01 10:11:12.345678") + "," + resourceEntry("[]", "2026-12-01") + "]"));
+        "[" + resourceEntry("[]", "2026-12-01 10:11:12.345678") + "," + resourceEntry("[]", "2026-12-01") + "]", Budget);
 
     ASSERT_EQ(2u, resources.size());
     EXPECT_EQ("2026-12-01 10:11:12", resources[0]->timestamp);
@@ -75,8 +77,7 @@ TEST(ReplyParserTest, entryWithMissingOrUnconvertibleValuesFailsTheWholeList)
         resourceEntry("[3, -1]"),
     };
     for (auto const& entry : badEntries) {
-        auto tree = readJson("[" + resourceEntry("[]") + "," + entry + "]");
-        EXPECT_ANY_THROW(ReplyParserService::get().parseResourceList(tree)) << entry;
+        EXPECT_ANY_THROW(ReplyParserService::get().parseResourceList("[" + resourceEntry("[]") + "," + entry + "]", Budget)) << entry;
     }
 }
 

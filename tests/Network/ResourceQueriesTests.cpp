@@ -3,6 +3,7 @@
 #include "Base/GlobalSettings.h"
 
 #include "NetworkTestSupport.h"
+#include "PeakMemory.h"
 #include "TestServer/BinaryReply.h"
 
 using ResourceQueriesTest = NetworkServiceTest;
@@ -52,6 +53,34 @@ TEST_F(ResourceQueriesTest, resourceListIsParsedIntoRecords)
     EXPECT_TRUE(second.numLikesByEmojiType.empty());
     EXPECT_EQ(WorkspaceType_Private, second.workspaceType);
     EXPECT_EQ(NetworkResourceType_Genome, second.resourceType);
+}
+
+// A property tree of the whole reply took eleven times its text beside the records made of it.
+TEST_F(ResourceQueriesTest, longResourceListCostsLittleMoreThanItsReplyAndRecords)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed blocks resident in its quarantine, so the peak counts more than the reading holds";
+#endif
+    constexpr int NumEntries = 30'000;
+    std::string const entryRest = R"(", "userName": "ann", "simulationName": "a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/world", "description": "",
+        "width": 1, "height": 2, "particles": 3, "version": "5.0.0", "timestamp": "2026-12-01 10:11:12", "contentSize": 10,
+        "likesByType": {"0": 1}, "numDownloads": 4, "workspace": 0, "type": 0})";
+    std::string reply = "[";
+    for (int i = 0; i < NumEntries; ++i) {
+        reply += i == 0 ? R"({"id": ")" : R"(,{"id": ")";
+        reply += std::to_string(i);
+        reply += entryRest;
+    }
+    reply += "]";
+    _server.setReply("/getversionedsimulationlist", {.body = reply});
+    std::vector<NetworkResourceRawTO> resources;
+    PeakMemory memory;
+
+    ASSERT_TRUE(service().getNetworkResourceList(resources, false));
+
+    EXPECT_EQ(NumEntries, resources.size());
+    // The reply as received, the server's copy as sent, and the records.
+    EXPECT_LT(memory.getGrowth(), 5 * reply.size());
 }
 
 TEST_F(ResourceQueriesTest, anonymousResourceListSendsNoCredentials)
@@ -116,7 +145,7 @@ TEST_F(ResourceQueriesTest, namesTheBrowserCutsAreLoggedWithAFewExamples)
     EXPECT_EQ("network: the name of the resource with id 'long' is shown cut from 2,000 bytes to 1,024 bytes", messages[1]);
     EXPECT_EQ(
         "network: the name of the resource with id 'deep0' is shown cut from 200,004 bytes to 1,024 bytes and with its folders beyond the first 16 "
-        "left out (496 levels)",
+        "left out (99,984 levels)",
         messages[2]);
     EXPECT_EQ("network: the names of 2 more resources are shown cut as well", messages[6]);
 }

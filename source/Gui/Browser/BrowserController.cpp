@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <iterator>
 
-#include "Base/FreedMemory.h"
 #include "Base/LoggingService.h"
 #include "Base/Resources.h"
 #include "Network/NetworkService.h"
@@ -97,6 +96,7 @@ void BrowserController::init()
 
 void BrowserController::shutdown()
 {
+    _refreshBuild.finish();
     _reportingTaskProcessor.reset();
     _silentTaskProcessor.reset();
     _browserData.reset();
@@ -114,6 +114,9 @@ void BrowserController::process()
     }
     _reportingTaskProcessor->process();
     _silentTaskProcessor->process();
+    if (auto contents = _refreshBuild.takeContents()) {
+        onRefreshBuilt(std::move(*contents));
+    }
     _browserData->process();
 }
 
@@ -135,7 +138,15 @@ void BrowserController::refresh(bool reportErrors)
 bool BrowserController::isBusy() const
 {
     auto pending = [](TaskProcessor const& taskProcessor) { return taskProcessor && taskProcessor->pendingTasks(); };
-    return pending(_reportingTaskProcessor) || pending(_silentTaskProcessor);
+    return pending(_reportingTaskProcessor) || pending(_silentTaskProcessor) || _refreshBuild.isBusy();
+}
+
+std::optional<BrowserController::TreeBuildProgress> BrowserController::getTreeBuildProgress() const
+{
+    if (!_refreshBuild.isBusy()) {
+        return std::nullopt;
+    }
+    return TreeBuildProgress{.numInsertedRecords = _refreshBuild.getNumInsertedRecords(), .numRecords = _refreshBuild.getNumRecords()};
 }
 
 void BrowserController::onRefreshFailed(std::vector<PersisterErrorInfo> const& errors, bool reportErrors)
@@ -159,13 +170,37 @@ void BrowserController::onRefreshFinished(PersisterRequestId const& requestId)
     _browserData->setActiveSimulatorCounts(result.activeSimulatorCounts);
     logUnknownResources(result.resourceTOs);
     auto userName = NetworkService::get().getLoggedInUserName();
+    BrowserRefreshBuild::Request request;
     for (auto resourceType : {NetworkResourceType_Simulation, NetworkResourceType_Genome}) {
         for (auto workspaceType : {WorkspaceType_Community, WorkspaceType_Featured, WorkspaceType_Private}) {
             WorkspaceId id{resourceType, workspaceType};
-            _browserData->setRawTOs(id, selectResources(result.resourceTOs, id, userName));
+            request.emplace(
+                id, BrowserRefreshBuild::WorkspaceRequest{selectResources(result.resourceTOs, id, userName), _browserData->getWorkspaceSettings(id)});
         }
     }
-    // The lists just replaced, their trees and the reply they were read from were freed in many small blocks,
-    // which the allocator would otherwise keep for good.
-    FreedMemory::handBack();
+    _refreshBuild.start(std::move(request));
+}
+
+void BrowserController::onRefreshBuilt(BrowserRefreshBuild::Contents contents)
+{
+    std::vector<BrowserWorkspaceContent> replaced;
+    // The window may set a workspace's sorting or folds in the frames after the refresh started (at start-up, from
+    // the last session). Then all workspaces of the list are built again on the worker, none taken meanwhile: the
+    // worker may read the records only while the window cannot change them, and workspaces share records.
+    auto isStale = [this](auto const& entry) { return entry.second.settings != _browserData->getWorkspaceSettings(entry.first); };
+    if (std::ranges::any_of(contents, isStale)) {
+        BrowserRefreshBuild::Request request;
+        for (auto& [id, content] : contents) {
+            request.emplace(id, BrowserRefreshBuild::WorkspaceRequest{std::move(content.rawTOs), _browserData->getWorkspaceSettings(id)});
+            replaced.emplace_back(std::move(content));
+        }
+        _refreshBuild.dispose(std::move(replaced));
+        _refreshBuild.start(std::move(request));
+        return;
+    }
+    for (auto& [id, content] : contents) {
+        replaced.emplace_back(_browserData->setWorkspaceContent(id, std::move(content)));
+    }
+    contents.clear();
+    _refreshBuild.dispose(std::move(replaced));
 }

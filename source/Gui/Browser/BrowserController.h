@@ -9,9 +9,11 @@
 #include "Persister/Interface/TaskProcessor.h"
 
 #include "BrowserData.h"
+#include "BrowserRefreshBuild.h"
 
 // Keeps the browser's data current: loads the server's resources, users, own reactions and simulator counts
-// when asked and by itself every 20 minutes. Main thread only; the server work runs on the persister.
+// when asked and by itself every 20 minutes. Main thread only; the server work runs on the persister, the trees
+// of the server's list on a worker of their own.
 class BrowserController : public MainLoopEntity
 {
 public:
@@ -26,7 +28,14 @@ public:
     // Every call sends a request, also while one is pending; the answer handled last wins. Does nothing
     // before init.
     void refresh(bool reportErrors);
+    // Also while the trees of a refresh are built.
     bool isBusy() const;
+    struct TreeBuildProgress
+    {
+        uint64_t numInsertedRecords = 0;
+        uint64_t numRecords = 0;
+    };
+    std::optional<TreeBuildProgress> getTreeBuildProgress() const;
     BrowserData const& getBrowserData() const { return _browserData; }
     // Why the last refresh that ended failed, reported or not; empty once a refresh succeeded. The lists then
     // still show the last successful answer.
@@ -35,6 +44,7 @@ public:
 private:
     void onRefreshFinished(PersisterRequestId const& requestId);
     void onRefreshFailed(std::vector<PersisterErrorInfo> const& errors, bool reportErrors);
+    void onRefreshBuilt(BrowserRefreshBuild::Contents contents);
 
     SteadyClockFunction _clock;
     BrowserData _browserData;
@@ -44,4 +54,5 @@ private:
     TaskProcessor _silentTaskProcessor;
     std::optional<std::string> _refreshError;
     std::optional<int64_t> _lastAutomaticRefreshTimeNs;
+    BrowserRefreshBuild _refreshBuild;
 };

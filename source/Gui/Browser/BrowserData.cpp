@@ -62,6 +62,26 @@ void _BrowserData::setRawTOs(WorkspaceId const& id, std::vector<NetworkResourceR
     }
 }
 
+BrowserWorkspaceSettings _BrowserData::getWorkspaceSettings(WorkspaceId const& id) const
+{
+    auto const& workspace = _workspaces.at(id);
+    return {.sortSpecs = workspace.sortSpecs, .collapsedFolders = workspace.collapsedFolders, .filter = _filter};
+}
+
+BrowserWorkspaceContent _BrowserData::setWorkspaceContent(WorkspaceId const& id, BrowserWorkspaceContent content)
+{
+    if (content.settings != getWorkspaceSettings(id)) {
+        setRawTOs(id, content.rawTOs);
+        return {};
+    }
+    auto result = applyWorkspaceContent(id, std::move(content));
+    _userNamesByResourceIdAndEmojiType.clear();
+    if (isServerWorkspaceType(id.workspaceType)) {
+        _dataChanged = true;
+    }
+    return result;
+}
+
 void _BrowserData::setSortSpecs(WorkspaceId const& id, NetworkResourceSortCriteria const& sortSpecs)
 {
     auto local = isLocalWorkspaceType(id.workspaceType);
@@ -94,7 +114,7 @@ void _BrowserData::setFilter(std::string const& filter)
 
 bool _BrowserData::matchesFilter(NetworkResourceRawTO const& rawTO) const
 {
-    return _filter.empty() || rawTO->matchWithFilter(_filter);
+    return BrowserWorkspaceBuild::matchesFilter(rawTO, _filter);
 }
 
 void _BrowserData::removeResources(std::vector<NetworkResourceRawTO> const& rawTOs)
@@ -279,23 +299,20 @@ void _BrowserData::process()
 
 void _BrowserData::rebuildWorkspace(WorkspaceId const& id)
 {
+    applyWorkspaceContent(id, BrowserWorkspaceBuild::build(std::move(_workspaces.at(id).rawTOs), getWorkspaceSettings(id)));
+}
+
+BrowserWorkspaceContent _BrowserData::applyWorkspaceContent(WorkspaceId const& id, BrowserWorkspaceContent content)
+{
     auto& workspace = _workspaces.at(id);
-    workspace.totalContentSize = 0;
-    for (auto const& rawTO : workspace.rawTOs) {
-        workspace.totalContentSize += static_cast<uint64_t>(rawTO->contentSize);
-    }
-    if (workspace.rawTOs.size() >= 2 && !workspace.sortSpecs.empty()) {
-        std::sort(workspace.rawTOs.begin(), workspace.rawTOs.end(), [&](auto const& left, auto const& right) {
-            return _NetworkResourceRawTO::compare(left, right, workspace.sortSpecs) < 0;
-        });
-    }
-    std::vector<NetworkResourceRawTO> filteredRawTOs;
-    std::copy_if(
-        workspace.rawTOs.begin(), workspace.rawTOs.end(), std::back_inserter(filteredRawTOs), [this](auto const& rawTO) { return matchesFilter(rawTO); });
-    workspace.treeTOs = NetworkResourceService::get().createTreeTOs(filteredRawTOs, workspace.collapsedFolders);
+    std::swap(workspace.rawTOs, content.rawTOs);
+    std::swap(workspace.treeTOs, content.treeTOs);
+    workspace.totalContentSize = content.totalContentSize;
+    NetworkResourceService::get().forgetMatchingRawTOs();
     if (id == _currentWorkspaceId) {
-        rebindSelection(filteredRawTOs, workspace.treeTOs);
+        rebindSelection(content.filteredRawTOs, workspace.treeTOs);
     }
+    return content;
 }
 
 // Tree rows are made anew by every rebuild, so the selection is pointed at the new row of the same resource

@@ -18,6 +18,7 @@
 #include "Rendering/Interface/TextureService.h"
 
 #include "BrowserWorkspace.h"
+#include "BrowserWorkspaceBuild.h"
 
 struct EmojiTexture
 {
@@ -63,6 +64,11 @@ public:
     BrowserWorkspace& getCurrentWorkspace();
     void setCurrentWorkspace(WorkspaceId const& id);
     void setRawTOs(WorkspaceId const& id, std::vector<NetworkResourceRawTO> const& rawTOs);
+    BrowserWorkspaceSettings getWorkspaceSettings(WorkspaceId const& id) const;
+    // Takes a content built elsewhere, as setRawTOs with its records would make it; when the workspace's
+    // settings changed since, its records are built anew. Returns the records and rows it replaced, for the caller
+    // to free where it costs no frame.
+    BrowserWorkspaceContent setWorkspaceContent(WorkspaceId const& id, BrowserWorkspaceContent content);
     // Shared by all workspaces of the same resource type on the same side (this computer or the server).
     void setSortSpecs(WorkspaceId const& id, NetworkResourceSortCriteria const& sortSpecs);
     void setCollapsedFolders(WorkspaceId const& id, std::set<FolderPath> const& collapsedFolders);
@@ -123,6 +129,8 @@ private:
     explicit _BrowserData(TextureData const& emojiAtlas);
 
     void rebuildWorkspace(WorkspaceId const& id);
+    // Returns the records and rows it replaced.
+    BrowserWorkspaceContent applyWorkspaceContent(WorkspaceId const& id, BrowserWorkspaceContent content);
     void rebindSelection(std::vector<NetworkResourceRawTO> const& filteredRawTOs, std::vector<NetworkResourceTreeTO> const& treeTOs);
     void updateLikedWorkspaces();
     void sortUserTOsByCriterion(std::pair<int, int> const& criterion);

@@ -128,14 +128,15 @@ void _BrowserTableWidget::process()
 
         processSortSpecs();
 
-        // Copies: a click in a row may rebuild the tree of the browser data.
-        auto treeTOs = workspace.treeTOs;
         ImGuiListClipper clipper;
-        clipper.Begin(static_cast<int>(treeTOs.size()));
+        clipper.Begin(static_cast<int>(workspace.treeTOs.size()));
         while (clipper.Step()) {
-            for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
+            for (int row = clipper.DisplayStart; row < clipper.DisplayEnd && row < static_cast<int>(workspace.treeTOs.size()); ++row) {
+                // Only the shown rows are copied, each before it is drawn: a click in a row may rebuild the tree, and a
+                // copy of a tree of millions of rows per frame would cost the frame.
+                auto treeTO = workspace.treeTOs[row];
                 ImGui::PushID(row);
-                processRow(treeTOs[row], columns);
+                processRow(treeTO, columns);
                 ImGui::PopID();
             }
         }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <unordered_set>
 
 #include <imgui.h>
@@ -26,6 +27,14 @@ namespace
     float scaled(float value)
     {
         return GuiStyleService::get().scale(value);
+    }
+
+    // A record listed in several workspaces goes into each of their trees, so the share of records is told, not
+    // their number.
+    std::string describeTreeBuildProgress(BrowserController::TreeBuildProgress const& progress)
+    {
+        auto percent = progress.numRecords == 0 ? 0 : std::min<uint64_t>(100, progress.numInsertedRecords * 100 / progress.numRecords);
+        return "Building the folder tree: " + std::to_string(percent) + "%";
     }
 
     // Distinct resources: one listed in several server workspaces counts once.
@@ -156,6 +165,12 @@ void BrowserWindow::processLoadingOverlay(ImVec2 const& origin)
     if (ImGui::BeginChild("##overlay", size, false, ImGuiWindowFlags_NoScrollbar)) {
         KivoGui::FillWithGradient();
         KivoGui::Spinner(ImVec2(origin.x + size.x / 2, origin.y + size.y / 2));
+        if (auto progress = BrowserController::get().getTreeBuildProgress()) {
+            auto text = describeTreeBuildProgress(*progress);
+            auto textWidth = ImGui::CalcTextSize(text.c_str()).x;
+            ImGui::SetCursorScreenPos(ImVec2(origin.x + (size.x - textWidth) / 2, origin.y + size.y / 2 + scaled(40.0f)));
+            ImGui::TextUnformatted(text.c_str());
+        }
     }
     ImGui::EndChild();
     ImGui::SetCursorScreenPos(cursor);

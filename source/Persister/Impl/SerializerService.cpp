@@ -25,6 +25,7 @@
 
 #include "LoadBudget.h"
 #include "LoadedContentCheck.h"
+#include "MemoryStreamBuffers.h"
 #include "RecordFunctions.h"
 #include "SaveCorrection.h"
 #include "SimulationRecordKeys.h"
@@ -256,6 +257,21 @@ namespace
         genome = std::move(content._genomes.front());
     }
 
+    // A downloaded content may take a gigabyte: it is read where it lies, where a string stream would hold a
+    // copy of it.
+    struct ViewStream
+    {
+        explicit ViewStream(std::string const& text)
+            : buffer(text.data(), text.size())
+            , stream(&buffer)
+        {}
+        ViewStream(ViewStream const&) = delete;
+        ViewStream& operator=(ViewStream const&) = delete;
+
+        MemoryInputBuffer buffer;
+        std::istream stream;
+    };
+
     // Called right after the stream was opened, while errno still holds the system's reason of a failure.
     void checkOpened(zstd::ifstream const& stream, std::filesystem::path const& path)
     {
@@ -298,8 +314,8 @@ bool SerializerService::serializeSimulationToString(std::string& output, Simulat
 bool SerializerService::deserializeSimulationFromString(SimulationDesc& data, std::string const& input) const
 {
     return reportFailure("Could not deserialize the simulation", [&] {
-        std::istringstream source(input, std::ios::binary);
-        zstd::istream stream(source);
+        ViewStream source(input);
+        zstd::istream stream(source.stream);
         readSimulation(stream, data);
     });
 }
@@ -335,8 +351,8 @@ bool SerializerService::serializeGenomeToString(std::string& output, GenomeDesc 
 bool SerializerService::deserializeGenomeFromString(GenomeDesc& genome, std::string const& input) const
 {
     return reportFailure("Could not deserialize the genome", [&] {
-        std::istringstream source(input, std::ios::binary);
-        zstd::istream stream(source);
+        ViewStream source(input);
+        zstd::istream stream(source.stream);
         readGenome(stream, genome);
     });
 }

@@ -79,6 +79,22 @@ TEST_F(BrowserRefreshTest, refreshSpreadsTheServerResourcesOverTheWorkspaces)
     EXPECT_EQ(5, data()->getActiveSimulatorCounts()->activeSimulators);
 }
 
+// The trees are built on a worker; a filter set meanwhile applies to the new list all the same.
+TEST_F(BrowserRefreshTest, filterSetWhileTheTreesAreBuiltAppliesToTheNewList)
+{
+    controller().refresh(true);
+    ASSERT_TRUE(processUntil([] { return controller().getTreeBuildProgress().has_value(); }));
+    EXPECT_TRUE(controller().isBusy());
+    data()->setFilter("walker");
+
+    ASSERT_TRUE(processUntil([] { return !controller().isBusy(); }));
+
+    EXPECT_EQ((std::vector<std::string>{"17", "18"}), idsOf(PublicSimulations));
+    auto const& rows = data()->getWorkspace(PublicSimulations).treeTOs;
+    ASSERT_EQ(1u, rows.size());
+    EXPECT_EQ("18", rows[0]->getLeaf().rawTO->id);
+}
+
 TEST_F(BrowserRefreshTest, loggedInUserSeesAllOwnUploadsAndLosesThemAtLogout)
 {
     loginAs("ann");

@@ -12,6 +12,7 @@
 
 #include "LogRecorder.h"
 #include "NetworkServiceTestAccess.h"
+#include "PeakMemory.h"
 #include "PersisterTestSupport.h"
 #include "TestServer/TestServer.h"
 
@@ -296,6 +297,29 @@ TEST_F(ServerRequestTest, unloadableDownloadsSayWhatIsWrongAndAreFetchedAnewNext
     auto id = _persister->scheduleDownloadNetworkResource(sender(), {"sim-2", "s", "1.0", 0, cache});
     EXPECT_TRUE(waitForError(id).starts_with("Failed to load the simulation: the downloaded file is damaged"));
     EXPECT_EQ(std::nullopt, cache->find("sim-2"));
+}
+
+// From the socket to the reader the content is held once: a copy for the reader's stream would double the
+// peak of a large download.
+TEST_F(ServerRequestTest, downloadIsHeldOnceUpToItsReader)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed blocks resident in its quarantine, so the peak counts more than the download holds";
+#endif
+    constexpr auto MiB = NetworkTransportLimits::MiB;
+    constexpr uint64_t BodyBytes = 96 * MiB;
+    constexpr uint64_t Margin = 24 * MiB;
+    auto const piece = std::string(64 * 1024, 'c');
+    for (auto stream : {TestReplyStream::Repeated, TestReplyStream::RepeatedChunked}) {
+        SCOPED_TRACE(stream == TestReplyStream::Repeated ? "announced length" : "no announced length");
+        _server.setReply("/downloadcontent", {.body = piece, .stream = stream, .repeatCount = BodyBytes / piece.size()});
+        PeakMemory memory;
+
+        auto id = _persister->scheduleDownloadNetworkResource(sender(), {"large", "s", "1.0", 0, std::make_shared<DownloadCache>()});
+
+        EXPECT_TRUE(waitForError(id).starts_with("Failed to load the simulation: the downloaded file is damaged"));
+        EXPECT_LT(memory.getGrowth(), BodyBytes + Margin);
+    }
 }
 
 TEST_F(ServerRequestTest, uploadFailures)

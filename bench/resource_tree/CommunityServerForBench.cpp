@@ -1,0 +1,54 @@
+#include <csignal>
+#include <iostream>
+#include <string>
+
+#include "Base/Resources.h"
+
+#include "DeepResourceList.h"
+#include "TestServer/TestServer.h"
+
+// The project's test stand-in for the community server, serving what the browser benchmark asks of kivo: the list of
+// 105,000 entries with names of 17 levels, or one entry whose content is 1,023 MiB long, announced by its length.
+// Prints the server address and the file of the authority that issued its certificate (kivo trusts only the bundle
+// beside it), then serves until it is ended by a signal. Arguments: "list-shared", "list-distinct" or "download".
+namespace
+{
+    constexpr uint64_t MiB = 1024 * 1024;
+
+    std::string downloadListReply()
+    {
+        return R"([{"id":"big","userName":"ann","simulationName":"big download","description":"1,023 MiB","width":1000,"height":500,)"
+               R"("particles":1,"version":"5.0.0","timestamp":"2026-12-01 10:11:12","contentSize":"1072693248","likesByType":{},)"
+               R"("numDownloads":0,"workspace":0,"type":0}])";
+    }
+}
+
+int main(int argc, char** argv)
+{
+    std::string mode = argc > 1 ? argv[1] : "list-distinct";
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    TestServer server;
+    if (mode == "download") {
+        server.setReply("/getversionedsimulationlist", {.body = downloadListReply()});
+        auto piece = std::string(MiB, 'k');
+        server.setReply("/downloadcontent", {.body = piece, .stream = TestReplyStream::Repeated, .repeatCount = 1023});
+    } else {
+        auto folders = mode == "list-shared" ? DeepResourceList::Folders::Shared : DeepResourceList::Folders::Distinct;
+        server.setReply("/getversionedsimulationlist", {.body = DeepResourceList::createReply(105'000, folders)});
+    }
+    server.setReply("/getuserlist", {.body = "[]"});
+    server.setReply("/getactivesimulatorcount", {.body = R"({"activeSimulators": 1, "lastDaySimulators": 1})"});
+    server.setReply("/getsimulationpictures", {.body = ""});
+    server.setReply("/reportactivesimulator", {.body = R"({"result": true})"});
+    server.setReply("/incdownloadcount", {.body = R"({"result": true})"});
+    std::cout << server.getAddress() << "\n" << Resources::CaBundleFile.string() << std::endl;
+
+    int signal = 0;
+    sigwait(&signals, &signal);
+    return 0;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BrowserWorkspaceBuild.h"
+
+// Turns the records of the server's workspaces after a refresh into their contents on a thread of its own, so that
+// the window goes on drawing while a long list becomes its trees. The worker reads only records of the new list,
+// which nothing else touches until the contents are taken. Main thread only, but the worker.
+class BrowserRefreshBuild
+{
+public:
+    struct WorkspaceRequest
+    {
+        std::vector<NetworkResourceRawTO> rawTOs;
+        BrowserWorkspaceSettings settings;
+    };
+    using Request = std::map<WorkspaceId, WorkspaceRequest>;
+    using Contents = std::map<WorkspaceId, BrowserWorkspaceContent>;
+
+    ~BrowserRefreshBuild();
+
+    // A build that still runs is stopped: the newer list replaces its result.
+    void start(Request request);
+    // Stops a running build and drops its result.
+    void stop();
+    // Stops a running build and waits for a running disposal.
+    void finish();
+    // Frees the contents that the built ones replaced, and hands the memory back, on a thread of its own: freeing
+    // millions of rows would cost the main thread a noticeable pause. Rows that others still share live on.
+    void dispose(std::vector<BrowserWorkspaceContent> replaced);
+    bool isBusy() const { return _thread.joinable(); }
+    // The contents once the build has ended.
+    std::optional<Contents> takeContents();
+    // Records put into the trees so far and in all: the progress of a running build.
+    uint64_t getNumInsertedRecords() const;
+    uint64_t getNumRecords() const { return _numRecords; }
+
+private:
+    void run(Request request);
+
+    std::stop_source _stopSource;
+    std::unique_ptr<ResourceTreeBuildControl> _control;
+    std::atomic<uint64_t> _numRecords = 0;
+    std::atomic<bool> _ended = false;
+    std::mutex _contentsMutex;  // guards _contents, written by the worker once
+    std::optional<Contents> _contents;
+    std::thread _thread;
+    std::thread _disposal;
+};
