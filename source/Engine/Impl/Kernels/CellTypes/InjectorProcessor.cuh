@@ -56,6 +56,10 @@ public:
         EntityFactory factory;
         factory.init(data);
         auto creature = factory.cloneCreature(cell.creature);
+        if (!creature) {
+            cell.neuralActivity[1] = 0;
+            return;
+        }
         creature->numCells = 1;
         auto& victimCell = victim->getCell();
         victimCell.creature = creature;
