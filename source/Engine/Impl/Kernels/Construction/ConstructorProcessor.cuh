@@ -180,13 +180,13 @@ private:
             }
         }
         __syncthreads();
-        // Without heap room for the copy or its repairs the offspring is built from the unmutated genome.
+        // Without heap room for the copy or its repairs the offspring is built from the unmutated genome; a
+        // copy is used only once its repairs are listed.
         if (clone) {
             auto repairScratch = MutationProcessor::applyMutations(data, statistics, cell.creature, clone);
-            if (threadIdx.x == 0 && repairScratch) {
+            if (threadIdx.x == 0 && repairScratch && data.geneGraphGenomes.tryAddEntry({clone, repairScratch})) {
                 cell.creature->genome = clone;
                 cell.creature->updateGenomeColorBitset();
-                data.geneGraphGenomes.tryAddEntry({clone, repairScratch});
             }
         }
         __syncthreads();
