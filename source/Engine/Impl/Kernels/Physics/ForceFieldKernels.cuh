@@ -24,7 +24,7 @@ public:
             if (!object || object->isStatic()) {
                 continue;
             }
-            object->vel = boundVelocity(object->vel + calcField(data, object->pos, getMass(object->type), timestep));
+            object->vel += calcField(data, object->pos, getMass(object->type), timestep);
         }
         auto& energies = data.entities.energies;
         auto particlePartition = calcSystemThreadPartition(energies.getNumEntries());

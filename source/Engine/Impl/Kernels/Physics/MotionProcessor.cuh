@@ -6,7 +6,6 @@
 #include "Engine/Impl/Kernels/Core/ParameterCalculator.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
-#include "Engine/Impl/Kernels/Core/VelocityBound.cuh"
 #include "Engine/Impl/Kernels/Entities/ObjectConnectionProcessor.cuh"
 #include "FrictionProcessor.cuh"
 #include "PhysicsScratch.cuh"
@@ -20,8 +19,7 @@
 //   fluid and field forces:  v += 0.5 F / max(0.05, rho), the SPH acceleration F / rho halved, with rho the
 //                            density of the fluid kernel; the change is capped at 0.4 per step (one that is
 //                            not finite is dropped), the speed at maxVelocity.
-//   springs (velocity Verlet): x += v dt + F dt^2 / 2, then with the new forces v += (F_old + F_new) dt / 2,
-//                            kept within the velocity that a world stores (boundVelocity).
+//   springs (velocity Verlet): x += v dt + F dt^2 / 2, then with the new forces v += (F_old + F_new) dt / 2.
 //   overload: |F| > maxForce deletes all connections of the object with probability 0.2 per step.
 //
 // A fluid particle or solid without connections feels no spring, and no later kernel of the motion reads
@@ -240,7 +238,7 @@ private:
     {
         auto timestepSize = cudaSimulationParameters.timestepSize.baseValue;
         if (!object->isStatic()) {
-            object->vel = boundVelocity(object->vel + (PhysicsScratch::getPreviousForce(object) + PhysicsScratch::getForce(object)) * (timestepSize / 2));
+            object->vel += (PhysicsScratch::getPreviousForce(object) + PhysicsScratch::getForce(object)) * (timestepSize / 2);
             WallCollisionProcessor::bounceOffStaticWalls(data, index, object);
         }
         PhysicsScratch::clearSecondWord(object);

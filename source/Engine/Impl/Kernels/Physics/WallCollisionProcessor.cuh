@@ -4,7 +4,6 @@
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
-#include "Engine/Impl/Kernels/Core/VelocityBound.cuh"
 #include "WallSegmentTrace.cuh"
 
 // Objects bounce off walls of connected static solids. The fluid forces of a wall reach only a short way
@@ -56,7 +55,7 @@ private:
         object->pos = start + step * first.t + first.segmentVelocity * (timestepSize * (1 - first.t)) + first.normal * WallSegmentTrace::BounceOffset;
         geometry.correctPosition(object->pos);
         if (CudaMath::dot(object->vel - first.segmentVelocity, first.normal) < 0) {
-            object->vel = boundVelocity(WallSegmentTrace::reflect(object->vel, first));
+            object->vel = WallSegmentTrace::reflect(object->vel, first);
         }
     }
 };
