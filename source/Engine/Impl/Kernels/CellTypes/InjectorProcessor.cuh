@@ -62,6 +62,8 @@ public:
         }
         creature->numCells = 1;
         auto& victimCell = victim->getCell();
+        // The cell leaves its creature, whose count a save would otherwise correct.
+        kivoAtomicDecrementDownToZero(&victimCell.creature->numCells);
         victimCell.creature = creature;
         victimCell.constructor.geneIndex = cell.cellTypeData.injector.geneIndex;
         victimCell.constructor.lastConstructedCellId = VALUE_NOT_SET_UINT64;
