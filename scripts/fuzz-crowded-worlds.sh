@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs random crowded worlds for SECONDS (default 600): the demo world resized as resize_world does, mostly
-# without scaling its content, and dense blocks of fluid, solids and free cells copied onto one place, at random
-# sizes from 1 x 1 and with random parameters within their bounds. After every hundred steps each field of the
+# without scaling its content, turning or mutating at every rate's limit, and dense blocks of fluid, solids and
+# free cells copied onto one place, at random sizes from 1 x 1 and with random parameters within their bounds. After every hundred steps each field of the
 # world must lie within its bound, and its save must need no correction and load again without one. Not part
 # of the test run.
 # Usage: scripts/fuzz-crowded-worlds.sh [SECONDS [SEED]]; a world that breaks a bound is printed with its seed

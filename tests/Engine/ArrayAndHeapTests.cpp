@@ -17,6 +17,21 @@ namespace
         heap.getRawSubArray(size);
     }
 
+    __global__ void cudaTryReserveHeapBytes(Heap heap, uint64_t size, uint8_t** result)
+    {
+        *result = heap.tryGetRawSubArray(size);
+    }
+
+    __global__ void cudaTryFillArray(Array<int32_t> array, int numEntries, int* numGiven)
+    {
+        for (int i = 0; i < numEntries; ++i) {
+            if (auto entry = array.tryGetNewElement()) {
+                *entry = i;
+                ++*numGiven;
+            }
+        }
+    }
+
     __global__ void cudaFillArray(Array<int32_t> array, int numEntries)
     {
         for (int i = 0; i < numEntries; ++i) {
@@ -171,4 +186,30 @@ TEST_F(ArrayAndHeapTest, fullUnmanagedListDropsEntriesWithoutTrapping)
     EXPECT_EQ(3, numAdded.read());
     EXPECT_EQ(nullptr, readDeviceValue(list.data));
     list.free();
+}
+
+// The requests of the time step: what does not fit gets null and is counted for the host, and the rest of the
+// room stays usable.
+TEST_F(ArrayAndHeapTest, requestsOfTheTimestepGetNullWhenFullAndAreCounted)
+{
+    _heap.init();
+    _heap.resize(256);
+    DeviceValue<uint8_t*> result;
+    launchAndWait(cudaTryReserveHeapBytes, 1, 1, _heap, uint64_t(300), result.get());
+    EXPECT_EQ(nullptr, result.read());
+    EXPECT_EQ(0u, _heap.getNumBytes_host());
+    launchAndWait(cudaTryReserveHeapBytes, 1, 1, _heap, uint64_t(200), result.get());
+    EXPECT_NE(nullptr, result.read()) << "the refusal took nothing";
+    EXPECT_EQ(224u, _heap.getNumBytes_host());
+    EXPECT_EQ(320u, _heap.takeNumRefusedBytes_host()) << "counted as reserved: the next multiple of 32";
+    EXPECT_EQ(0u, _heap.takeNumRefusedBytes_host());
+
+    _array.init();
+    _array.resize(3);
+    DeviceValue<int> numGiven(0);
+    launchAndWait(cudaTryFillArray, 1, 1, _array, 5, numGiven.get());
+    EXPECT_FALSE(CudaErrorState::get());
+    EXPECT_EQ(3, numGiven.read());
+    EXPECT_EQ(3u, _array.getNumEntries_host());
+    EXPECT_EQ(2u, _array.takeNumRefusedEntries_host());
 }

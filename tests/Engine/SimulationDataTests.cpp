@@ -34,6 +34,14 @@ namespace
         *lineageId = data.numberGen1.createLineageId();
     }
 
+    __global__ void cudaRequestInVain(SimulationData data, uint64_t numObjects, uint64_t numHeapBytes)
+    {
+        for (uint64_t i = 0; i < numObjects; ++i) {
+            data.entities.objects.tryGetNewElement();
+        }
+        data.entities.heap.tryGetRawSubArray(numHeapBytes);
+    }
+
     ArraySizesForGpuEntities sizes(uint64_t objects, uint64_t energies, uint64_t heap, uint64_t spawningPoints)
     {
         ArraySizesForGpuEntities result;
@@ -125,7 +133,7 @@ TEST_F(SimulationDataTest, resizeSharesThePlaceBetweenObjectsAndEnergies)
         EXPECT_EQ(c.expectedObjects, _data.objectGrid.records.getCapacity_host());
         EXPECT_EQ(c.expectedObjects, _data.objectGrid.touchedCells.getCapacity_host());
         EXPECT_EQ(c.expectedEnergies, _data.energyParticleGrid.touchedCells.getCapacity_host());
-        EXPECT_EQ(c.expectedObjects * 353 + c.expectedEnergies * 4 + 352064, _data.tempHeap.getCapacity_host());
+        EXPECT_EQ(c.expectedObjects * 361 + c.expectedEnergies * 4 + 352064, _data.tempHeap.getCapacity_host());
     }
 }
 
@@ -188,7 +196,48 @@ TEST_F(SimulationDataTest, growthGivesBothSetsTheNewCapacities)
     EXPECT_EQ(expectedObjects, _data.entities.objects.getCapacity_host());
     EXPECT_EQ(1000u, _data.entities.energies.getCapacity_host());
     EXPECT_EQ(expectedObjects, _data.objectGrid.records.getCapacity_host());
-    EXPECT_EQ(expectedObjects * 353 + 1000 * 4 + 352064, _data.tempHeap.getCapacity_host());
+    EXPECT_EQ(expectedObjects * 361 + 1000 * 4 + 352064, _data.tempHeap.getCapacity_host());
+}
+
+// Whatever was refused, the array that refused grows, and by no more than the growth past half gives it with
+// its own capacity as demand; an array below half keeps its capacity. The counts start again after each look.
+TEST_F(SimulationDataTest, aRefusedRequestGrowsTheArrayThatRefusedIt)
+{
+    init(100, 100);
+    _data.resize(sizes(1000, 1000, 10000, 10));
+
+    struct Case
+    {
+        uint64_t refusedObjects;
+        uint64_t refusedHeapBytes;
+    };
+    for (auto const& [refusedObjects, refusedHeapBytes] : {Case{1, 0}, Case{0, 1}, Case{0, 10000}, Case{3, 1000000000}}) {
+        auto const label = std::to_string(refusedObjects) + " objects and " + std::to_string(refusedHeapBytes) + " bytes refused";
+        auto const numObjects = refusedObjects > 0 ? 1000u : 0u;
+        auto const numHeapBytes = refusedHeapBytes > 0 ? 10000u : 0u;
+        _data.entities.objects.setNumEntries_host(numObjects);
+        _data.entities.heap.setNumBytes_host(numHeapBytes);
+        launchAndWait(cudaRequestInVain, 1, 1, _data, refusedObjects, refusedHeapBytes);
+        EXPECT_EQ(numObjects, _data.entities.objects.getNumEntries_host()) << label << ": a refused request takes nothing";
+        EXPECT_EQ(numHeapBytes, _data.entities.heap.getNumBytes_host()) << label;
+
+        auto const capacities = _data.getCapacitiesAfterResize(_data.takeRefusedDemand());
+        if (refusedObjects > 0) {
+            EXPECT_GT(capacities.objects, 1000u) << label;
+            EXPECT_LE(capacities.objects, static_cast<uint64_t>(static_cast<float>(1000 + 2 * 1000) * 3.0f)) << label;
+        } else {
+            EXPECT_EQ(1000u, capacities.objects) << label;
+        }
+        if (refusedHeapBytes > 0) {
+            EXPECT_GT(capacities.heap, 10000u) << label;
+            EXPECT_LE(capacities.heap, static_cast<uint64_t>(static_cast<float>(10000 + 10000) * 3.0f)) << label;
+        } else {
+            EXPECT_EQ(10000u, capacities.heap) << label;
+        }
+        EXPECT_EQ(1000u, capacities.energies) << label;
+        auto const again = _data.takeRefusedDemand();
+        EXPECT_EQ(0u, again.objects + again.energies + again.heap) << label;
+    }
 }
 
 TEST_F(SimulationDataTest, freeReleasesEverythingInit)

@@ -9,8 +9,9 @@
 
 #include "CrowdedWorlds/CrowdedWorlds.h"
 
-// Worlds that kivo's own tools make as crowded as they go: the demo world resized without scaling its
-// content, down to a single unit, and solid and fluid laid at the densest spacing, twice over at one place.
+// Worlds that kivo's own tools make as crowded or as wild as they go: the demo world resized without scaling its
+// content, down to a single unit, turning fast or mutating at every rate's limit, and solid and fluid laid at
+// the densest spacing, twice over at one place.
 // What the engine grows in them keeps every value within its field's bound and is read back as it was saved.
 namespace
 {
@@ -29,6 +30,16 @@ namespace
     std::function<SimulationDesc()> demoResizedTo(IntVector2D const& worldSize, uint64_t stepsBefore = 0)
     {
         return [=] { return CrowdedWorlds::resizedAsTheToolDoes(CrowdedWorlds::loadDemoWorld(KIVO_DEMO_WORLD), worldSize, stepsBefore, false); };
+    }
+
+    std::function<SimulationDesc()> demoTurnedAt(float degreesPerStep)
+    {
+        return [=] { return CrowdedWorlds::turnedAsTheToolDoes(CrowdedWorlds::loadDemoWorld(KIVO_DEMO_WORLD), degreesPerStep); };
+    }
+
+    std::function<SimulationDesc()> demoWithExtremeMutations()
+    {
+        return [] { return CrowdedWorlds::withExtremeMutations(CrowdedWorlds::loadDemoWorld(KIVO_DEMO_WORLD)); };
     }
 
     std::function<SimulationDesc()> denseBlock(float smoothingLength)
@@ -67,8 +78,9 @@ TEST_P(CrowdedWorldFileTests, whatTheEngineGrowsStaysWithinTheFieldBoundsAndLoad
     EXPECT_TRUE(savingProblems.empty()) << describe(savingProblems);
 }
 
-// Without the engine's guards each of these made velocities that are not numbers within its steps; the last
-// with the smoothing length at the lowest value of its parameter's range.
+// Without the engine's guards each of these made velocities that are not numbers within its steps; the dense
+// block at the lowest smoothing length of its parameter's range. The turning demo's walls threw particles off
+// at more than a velocity can hold; its genomes mutating at every rate's limit filled the heap within a step.
 INSTANTIATE_TEST_SUITE_P(
     ,
     CrowdedWorldFileTests,
@@ -80,5 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         CrowdedWorldCase{"demoResizedTo32x1", demoResizedTo({32, 1}), 200},
         CrowdedWorldCase{"demoResizedTo64x40", demoResizedTo({64, 40}), 2000},
         CrowdedWorldCase{"denseBlockOfFluidAndSolid", denseBlock(SimulationParameters().smoothingLength.baseValue), 200},
-        CrowdedWorldCase{"denseBlockAtTheLowestSmoothingLength", denseBlock(0), 200}),
+        CrowdedWorldCase{"denseBlockAtTheLowestSmoothingLength", denseBlock(0), 200},
+        CrowdedWorldCase{"demoTurningAtTwoDegreesPerStep", demoTurnedAt(2), 100},
+        CrowdedWorldCase{"demoTurningAtTwentyFiveDegreesPerStep", demoTurnedAt(25), 10},
+        CrowdedWorldCase{"demoWithExtremeMutations", demoWithExtremeMutations(), 300}),
     [](auto const& info) { return info.param.name; });

@@ -235,7 +235,12 @@ _SimulationCudaFacade::calcTimestepIntern(uint64_t count, bool updateStatisticsA
         }
         synchronizeAndCheck();
 
-        if (++timestepsSinceResizeCheck == 10) {
+        // A step that was refused memory left something out: the arrays grow before the next one.
+        auto const refusedDemand = _data->takeRefusedDemand();
+        if (refusedDemand.objects != 0 || refusedDemand.energies != 0 || refusedDemand.heap != 0) {
+            timestepsSinceResizeCheck = 0;
+            resizeArrays(refusedDemand);
+        } else if (++timestepsSinceResizeCheck == 10) {
             timestepsSinceResizeCheck = 0;
             resizeArraysIfNecessary();
         }

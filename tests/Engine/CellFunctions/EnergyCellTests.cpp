@@ -336,6 +336,7 @@ TEST_F(InjectorTests, injectorTakesOverACellWithConstructor)
     EXPECT_EQ(newCreature.genome, injectorCreatureAfter.genome);
     EXPECT_EQ(newCreature.lineageId, 7u);
     EXPECT_EQ(injectorCreatureAfter.numCells, 5u);
+    EXPECT_EQ(readCreature(victimCreature).numCells, 1u) << "the victim's creature loses the cell";
     EXPECT_EQ(victimCell.constructor.geneIndex, 3);
     EXPECT_EQ(victimCell.constructor.lastConstructedCellId, VALUE_NOT_SET_UINT64);
     EXPECT_EQ(victimCell.constructor.currentOffspring, 1);

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -89,6 +90,36 @@ TEST_F(GeneratorAndMemoryTests, delayOutputsTheMaskedChannelsThreeCyclesLater)
     runCycle();
     EXPECT_EQ(getChannel(index, 2), 7) << "a new delay discards the history";
     EXPECT_EQ(readObject(index).getCell().cellTypeData.memory.numSignalEntries, 2);
+}
+
+// The entries not yet written are saved with the cell: they start at 0, not with what the heap held there
+// before (here bytes that are not a number).
+TEST_F(GeneratorAndMemoryTests, aNewDelayStartsWithEntriesOfZeroWhateverTheHeapHeldBefore)
+{
+    auto index = addCell(CellType_Memory, {10, 10}, addCreature());
+    modifyObject(index, [](Object& object) {
+        auto& memory = object.getCell().cellTypeData.memory;
+        memory.mode = MemoryMode_SignalDelay;
+        memory.modeData.signalDelay = SignalDelay{4, 0, 0};
+        memory.numSignalEntries = 0;
+        memory.channelBitMask = 0;
+        memory.signalEntries = nullptr;
+    });
+    auto const& heap = _data.entities.heap;
+    auto const numBytes = heap.getNumBytes_host();
+    setDeviceMemory(readDeviceValue(heap.data) + numBytes, 0xff, heap.getCapacity_host() - numBytes);
+    runCycle();
+
+    auto const memory = readObject(index).getCell().cellTypeData.memory;
+    ASSERT_EQ(4, memory.numSignalEntries);
+    SignalEntry entries[4];
+    copyDeviceToHost(entries, memory.signalEntries, sizeof(entries));
+    for (int channel = 0; channel < STANDARD_NEURONS_PER_CELL; ++channel) {
+        EXPECT_TRUE(std::isfinite(entries[0].channels[channel])) << "the written entry, channel " << channel;
+        for (int entry = 1; entry < 4; ++entry) {
+            EXPECT_EQ(0.0f, entries[entry].channels[channel]) << "entry " << entry << ", channel " << channel;
+        }
+    }
 }
 
 class SignalBufferTests : public GeneratorAndMemoryTests

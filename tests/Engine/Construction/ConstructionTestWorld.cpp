@@ -44,6 +44,7 @@ namespace
         EntityFactory factory;
         factory.init(data);
         auto genome = factory.createEmptyGenome();
+        CUDA_CHECK(genome);
         memset(genome->name, 0, sizeof(genome->name));
         genome->frontAngle = 0;
         genome->resistanceToInjection = false;
@@ -165,7 +166,7 @@ namespace
     {
         data.tempHeap.reset();
         data.geneGraphGenomes.setMemory(data.tempHeap, 4);
-        data.geneGraphGenomes.tryAddEntry(genome);
+        data.geneGraphGenomes.tryAddEntry({genome, GeneGraphProcessor::tryReserveRepairScratch(data.entities.heap, genome)});
     }
 
     template <typename T>

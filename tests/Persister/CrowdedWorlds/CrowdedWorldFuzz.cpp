@@ -17,8 +17,9 @@
 #include "RandomParameters.h"
 
 // Runs random crowded worlds until the given seconds have passed: the demo world resized as resize_world does,
-// mostly without scaling its content, or blocks of fluid, solids and free cells laid densely and copied onto
-// one place, each at a random size from 1 x 1 and with random parameters within their bounds. After every
+// mostly without scaling its content, turning or mutating at every rate's limit, or blocks of fluid, solids and
+// free cells laid densely and copied onto one place, each at a random size from 1 x 1 and with random
+// parameters within their bounds. After every
 // stretch of steps no field of the world may lie beyond its bound, and its save must need no correction and
 // load again without one.
 //
@@ -34,6 +35,7 @@ namespace
     constexpr int MaxWorldExtent = 128;
     constexpr int MaxBlockObjects = 4000;
     constexpr float SparsestObjectDistance = 2.0f;
+    constexpr float MaxDegreesPerStep = 30.0f;
 
     struct RandomWorld
     {
@@ -84,19 +86,28 @@ namespace
         IntVector2D const worldSize{drawExtent(random), drawExtent(random)};
         RandomWorld result;
         std::ostringstream description;
-        if (std::bernoulli_distribution(0.5)(random)) {
+        auto const kind = std::uniform_int_distribution<int>(0, 3)(random);
+        if (kind == 0) {
             // A resize takes the world from the running engine, most often at the start.
             auto const stepsBefore = std::uniform_int_distribution<uint64_t>(0, 1)(random);
             auto const scaleContent = std::bernoulli_distribution(0.25)(random);
             result.simulation = CrowdedWorlds::resizedAsTheToolDoes(demo, worldSize, stepsBefore, scaleContent);
             description << "the demo world after " << stepsBefore << " steps resized to " << worldSize.x << " x " << worldSize.y
                         << (scaleContent ? " with its content scaled" : "");
-        } else {
+        } else if (kind == 1) {
             description << "blocks in a world of " << worldSize.x << " x " << worldSize.y << ":";
             result.simulation = createBlocks(random, worldSize, description);
+        } else if (kind == 2) {
+            // Up to the largest turn that keeps the demo's velocities within their bound.
+            auto const degreesPerStep = std::uniform_real_distribution<float>(-MaxDegreesPerStep, MaxDegreesPerStep)(random);
+            result.simulation = CrowdedWorlds::turnedAsTheToolDoes(demo, degreesPerStep);
+            description << "the demo world turning at " << degreesPerStep << " degrees per step";
+        } else {
+            result.simulation = CrowdedWorlds::withExtremeMutations(demo);
+            description << "the demo world with every mutation at its limit";
         }
         result.description = description.str();
-        result.drawnParameters = drawRandomParameters(random, worldSize, result.simulation._parameters);
+        result.drawnParameters = drawRandomParameters(random, result.simulation._worldSize, result.simulation._parameters);
         result.numChecks = std::uniform_int_distribution<uint64_t>(1, MaxChecksPerWorld)(random);
         return result;
     }

@@ -1,6 +1,8 @@
 #include "CrowdedWorlds.h"
 
+#include <limits>
 #include <memory>
+#include <numbers>
 #include <sstream>
 #include <stdexcept>
 #include <type_traits>
@@ -69,6 +71,83 @@ SimulationDesc CrowdedWorlds::resizedAsTheToolDoes(SimulationDesc const& simulat
         DescEditService::get().scaleToWorldSize(result._content, simulation._worldSize, worldSize);
     }
     result._worldSize = worldSize;
+    return result;
+}
+
+SimulationDesc CrowdedWorlds::turnedAsTheToolDoes(SimulationDesc const& simulation, float degreesPerStep)
+{
+    auto result = simulation;
+    auto& objects = result._content._objects;
+    if (objects.empty()) {
+        return result;
+    }
+    RealVector2D center{0, 0};
+    for (auto const& object : objects) {
+        center += object._pos;
+    }
+    center = center / static_cast<float>(objects.size());
+    auto const omega = degreesPerStep * std::numbers::pi_v<float> / 180.0f;
+    for (auto& object : objects) {
+        auto const r = object._pos - center;
+        object._vel = {-r.y * omega, r.x * omega};
+    }
+    return result;
+}
+
+SimulationDesc CrowdedWorlds::withExtremeMutations(SimulationDesc const& simulation)
+{
+    constexpr float Largest = std::numeric_limits<float>::max();
+    MutationRatesDesc rates;
+    rates._neuronMutation1 = {1, Largest, Largest, 1};
+    rates._neuronMutation2 = {1, Largest, Largest, 1};
+    rates._connectionMutation1 = {1, Largest};
+    rates._connectionMutation2 = {1, Largest};
+    rates._cellTypePropertiesMutation1 = {1, 1, 1};
+    rates._cellTypePropertiesMutation2 = {1, 1, 1};
+    rates._geometryMutation1 = {1, 1, 1};
+    rates._geometryMutation2 = {1, 1, 1};
+    rates._cellTypeModeMutation = {1};
+    rates._cellTypeMutation = {1};
+    rates._customizationMutation = {1, 1};
+    rates._voidMutation = {1};
+    rates._extendGeneMutation = {1};
+    rates._addNodeMutation = {1};
+    rates._trimGeneMutation = {1};
+    rates._deleteNodeMutation = {1};
+    rates._copyNodeSectionMutation = {1};
+    rates._moveNodeSectionMutation = {1};
+    rates._rollOutGeneMutation = {1};
+    rates._compactGeneMutation = {1};
+    rates._addGeneMutation = {1};
+    rates._duplicateGeneMutation = {1};
+    rates._deleteGeneMutation = {1};
+    rates._swapGeneMutation = {1};
+    rates._constructorMutation1 = {1, 1, 1, 1};
+    rates._constructorMutation2 = {1, 1, 1, 1};
+
+    auto result = simulation;
+    for (auto& genome : result._content._genomes) {
+        genome._applyMetaMutations = true;
+        genome._mutationRates = rates;
+    }
+    auto& parameters = result._parameters;
+    for (auto sigma : {&SimulationParameters::neuronSigma,           &SimulationParameters::connectionSigma,
+                       &SimulationParameters::cellTypePropertySigma, &SimulationParameters::constructorSigma,
+                       &SimulationParameters::geometrySigma,         &SimulationParameters::cellTypeSigma,
+                       &SimulationParameters::cellTypeModeSigma,     &SimulationParameters::voidSigma,
+                       &SimulationParameters::customizationSigma,    &SimulationParameters::addNodeSigma,
+                       &SimulationParameters::deleteNodeSigma,       &SimulationParameters::extendGeneSigma,
+                       &SimulationParameters::trimGeneSigma,         &SimulationParameters::copyNodeSectionSigma,
+                       &SimulationParameters::moveNodeSectionSigma,  &SimulationParameters::rollOutGeneSigma,
+                       &SimulationParameters::compactGeneSigma,      &SimulationParameters::addGeneSigma,
+                       &SimulationParameters::duplicateGeneSigma,    &SimulationParameters::deleteGeneSigma,
+                       &SimulationParameters::swapGeneSigma}) {
+        (parameters.*sigma).baseValue = 1;
+    }
+    parameters.minimumSplitEnergy.baseValue = SimulationParametersDefaults::allColors(1.0f);
+    // The tools' 'infinity': the largest float, which the engine treats as a pool without end.
+    parameters.externalEnergyAmount.baseValue = Largest;
+    parameters.externalEnergyInflowForConstructors.baseValue = SimulationParametersDefaults::allColors(50.0f);
     return result;
 }
 

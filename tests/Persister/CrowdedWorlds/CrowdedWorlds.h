@@ -20,6 +20,15 @@ namespace CrowdedWorlds
     // brings the parameters into its bounds.
     SimulationDesc resizedAsTheToolDoes(SimulationDesc const& simulation, IntVector2D const& worldSize, uint64_t stepsBefore, bool scaleContent);
 
+    // Every object turned as set_selection_angular_velocity turns the whole world: about the centre of its
+    // objects at degreesPerStep.
+    SimulationDesc turnedAsTheToolDoes(SimulationDesc const& simulation, float degreesPerStep);
+
+    // Every genome mutating as far as apply_mass_operations and set_parameters let it: each mutation at
+    // probability 1 with its meta-mutation, the neuron and connection sigmas at the largest float and the
+    // others at 1, and external energy without end for the constructors.
+    SimulationDesc withExtremeMutations(SimulationDesc const& simulation);
+
     // A block of fluid over a block of solid, both at the densest spacing of the creation tools, and a copy of
     // both at distance 0, as the grid multiplier lays one.
     SimulationDesc createDenseBlockWorld(IntVector2D const& worldSize, IntVector2D const& numObjects);

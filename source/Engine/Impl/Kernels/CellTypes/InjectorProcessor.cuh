@@ -56,8 +56,14 @@ public:
         EntityFactory factory;
         factory.init(data);
         auto creature = factory.cloneCreature(cell.creature);
+        if (!creature) {
+            cell.neuralActivity[1] = 0;
+            return;
+        }
         creature->numCells = 1;
         auto& victimCell = victim->getCell();
+        // The cell leaves its creature, whose count a save would otherwise correct.
+        kivoAtomicDecrementDownToZero(&victimCell.creature->numCells);
         victimCell.creature = creature;
         victimCell.constructor.geneIndex = cell.cellTypeData.injector.geneIndex;
         victimCell.constructor.lastConstructedCellId = VALUE_NOT_SET_UINT64;

@@ -67,13 +67,25 @@ private:
             return;
         }
         if (memory.numSignalEntries != delay.delay) {
+            // Without heap room the old delay goes on until a later step finds some.
+            auto entries = data.entities.heap.tryGetTypedSubArray<SignalEntry>(delay.delay);
+            if (!entries) {
+                return;
+            }
+            // The entries not yet written are saved with the cell, so they start at 0 and not with what the
+            // heap held before.
+            for (int i = 0; i < delay.delay; ++i) {
+                for (auto& channel : entries[i].channels) {
+                    channel = 0;
+                }
+            }
             memory.numSignalEntries = delay.delay;
-            memory.signalEntries = data.entities.heap.getTypedSubArray<SignalEntry>(delay.delay);
+            memory.signalEntries = entries;
             delay.numSignalEntriesInitialized = 0;
             delay.ringBufferIndex = 0;
         }
         auto full = delay.numSignalEntriesInitialized == memory.numSignalEntries;
-        SignalEntry oldest;
+        SignalEntry oldest{};
         if (full) {
             oldest = memory.signalEntries[delay.ringBufferIndex];
         }
@@ -157,8 +169,12 @@ private:
         auto& cell = object->getCell();
         auto& memory = cell.cellTypeData.memory;
         if (memory.numSignalEntries != 1) {
+            auto entry = data.entities.heap.tryGetTypedSubArray<SignalEntry>(1);
+            if (!entry) {
+                return;
+            }
             memory.numSignalEntries = 1;
-            memory.signalEntries = data.entities.heap.getTypedSubArray<SignalEntry>(1);
+            memory.signalEntries = entry;
             copyChannels(memory.signalEntries[0].channels, cell.neuralActivity);
             return;
         }

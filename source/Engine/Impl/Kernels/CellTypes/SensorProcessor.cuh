@@ -598,7 +598,12 @@ private:
         }
         if (creature->numDetections >= creature->detectionCapacity) {
             auto newCapacity = creature->numDetections * 2 > 4 ? creature->numDetections * 2 : 4u;
-            auto newDetections = data.entities.heap.getTypedSubArray<SensorDetection>(newCapacity);
+            auto newDetections = data.entities.heap.tryGetTypedSubArray<SensorDetection>(newCapacity);
+            // Without heap room the detection goes unrecorded.
+            if (!newDetections) {
+                creature->releaseLock();
+                return;
+            }
             for (uint32_t i = 0; i < creature->numDetections; ++i) {
                 newDetections[i] = creature->detections[i];
             }

@@ -73,7 +73,8 @@ __global__ void cudaNextTimestep_geneGraph_voidNodesUnreachableFromLastNode(Shar
     if (endsThisAndLaterBlocks(isBlockPastBlockPartition(data.geneGraphGenomes.getNumEntries()))) {
         return;
     }
-    GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::voidNodesUnreachableFromLastNode(data, genome); });
+    GeneGraphProcessor::forEachListedGenome_block(
+        data, [&](Genome* genome, int32_t* scratch) { GeneGraphProcessor::voidNodesUnreachableFromLastNode(genome, scratch); });
 }
 
 __global__ void cudaNextTimestep_geneGraph_removeCyclesNotThroughRoot(SharedKernelArgument<SimulationData> data)
@@ -81,7 +82,8 @@ __global__ void cudaNextTimestep_geneGraph_removeCyclesNotThroughRoot(SharedKern
     if (endsThisAndLaterBlocks(isBlockPastBlockPartition(data.geneGraphGenomes.getNumEntries()))) {
         return;
     }
-    GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::removeCyclesNotThroughRoot(data, genome); });
+    GeneGraphProcessor::forEachListedGenome_block(
+        data, [&](Genome* genome, int32_t* scratch) { GeneGraphProcessor::removeCyclesNotThroughRoot(genome, scratch); });
 }
 
 __global__ void cudaNextTimestep_geneGraph_removeUnreachableGenesFromRoot(SharedKernelArgument<SimulationData> data)
@@ -89,7 +91,8 @@ __global__ void cudaNextTimestep_geneGraph_removeUnreachableGenesFromRoot(Shared
     if (endsThisAndLaterBlocks(isBlockPastBlockPartition(data.geneGraphGenomes.getNumEntries()))) {
         return;
     }
-    GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::removeUnreachableGenesFromRoot(data, genome); });
+    GeneGraphProcessor::forEachListedGenome_block(
+        data, [&](Genome* genome, int32_t* scratch) { GeneGraphProcessor::removeUnreachableGenesFromRoot(genome, scratch); });
 }
 
 __global__ void cudaNextTimestep_geneGraph_limitGenesWithSeparation(SharedKernelArgument<SimulationData> data)
@@ -97,7 +100,8 @@ __global__ void cudaNextTimestep_geneGraph_limitGenesWithSeparation(SharedKernel
     if (endsThisAndLaterBlocks(isBlockPastBlockPartition(data.geneGraphGenomes.getNumEntries()))) {
         return;
     }
-    GeneGraphProcessor::forEachListedGenome_block(data, [&](Genome* genome) { GeneGraphProcessor::limitGenesWithSeparation(data, genome); });
+    GeneGraphProcessor::forEachListedGenome_block(
+        data, [&](Genome* genome, int32_t* scratch) { GeneGraphProcessor::limitGenesWithSeparation(genome, scratch); });
 }
 
 // Runs on thread 0 of each block only.
@@ -109,7 +113,7 @@ __global__ void cudaNextTimestep_geneGraph_updateTransitiveNumCells(SharedKernel
     }
     auto partition = calcBlockPartition(list.getNumEntries());
     for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
-        GeneGraphProcessor::updateTransitiveNumCells(data.entities.heap, list.at(index));
+        GeneGraphProcessor::updateTransitiveNumCells(list.at(index).genome, list.at(index).scratch);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Engine/Impl/Kernels/Core/Base.cuh"
 #include "Engine/Impl/Kernels/Core/ConstantMemory.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Core/VelocityBound.cuh"
 #include "Engine/Impl/Kernels/Entities/Object.cuh"
 #include "GeneGraphProcessor.cuh"
 
@@ -83,7 +84,7 @@ public:
     __device__ __inline__ static void moveSeedWithSpawningPoint(SpawningPoint const* point, Object* object)
     {
         object->pos = point->pos;
-        object->vel = point->vel;
+        object->vel = boundVelocity(point->vel);
     }
 
     // The colour under which a constructor requests and receives external energy.

@@ -180,12 +180,13 @@ private:
             }
         }
         __syncthreads();
+        // Without heap room for the copy or its repairs the offspring is built from the unmutated genome; a
+        // copy is used only once its repairs are listed.
         if (clone) {
-            MutationProcessor::applyMutations(data, statistics, cell.creature, clone);
-            if (threadIdx.x == 0) {
+            auto repairScratch = MutationProcessor::applyMutations(data, statistics, cell.creature, clone);
+            if (threadIdx.x == 0 && repairScratch && data.geneGraphGenomes.tryAddEntry({clone, repairScratch})) {
                 cell.creature->genome = clone;
                 cell.creature->updateGenomeColorBitset();
-                data.geneGraphGenomes.tryAddEntry(clone);
             }
         }
         __syncthreads();
@@ -301,6 +302,10 @@ private:
         auto& cell = object->typeData.cell;
         auto& constructor = cell.constructor;
         auto offspring = findOrCreateNewCreature(data, statistics, factory, object);
+        if (!offspring) {
+            cell.neuralActivity[ConstructionSignalChannel] = 0;
+            return;
+        }
         constructor.offspringCreature = offspring;
         if (ConstructorHelper::isFinished(object, offspring->genome)) {
             return;
@@ -347,6 +352,9 @@ private:
             return last->typeData.cell.creature;
         }
         auto offspring = factory.cloneCreature(cell.creature);
+        if (!offspring) {
+            return nullptr;
+        }
         offspring->numCells = 0;
         statistics.incCreatedCreature(offspring);
         return offspring;
@@ -439,15 +447,18 @@ private:
         if (existCrossingConnections(data, object, newPos)) {
             return false;
         }
-        if (!checkAndReduceHostEnergy(data, object, constructionData)) {
+        if (!hasHostEnergyForConstruction(data, object, constructionData)) {
             return false;
         }
+        auto constructionId = static_cast<uint16_t>(atomicAdd(&constructionData.offspring->nextConstructionId, 1u));
+        auto newObject = constructCellIntern(data, factory, object, newPos, constructionId, constructionData);
+        if (!newObject) {
+            return false;
+        }
+        reduceHostEnergy(object, constructionData);
         for (int i = 0; i < object->numConnections; ++i) {
             invalidateBendingMuscle(object->connections[i].object, object);
         }
-
-        auto constructionId = static_cast<uint16_t>(atomicAdd(&constructionData.offspring->nextConstructionId, 1u));
-        auto newObject = constructCellIntern(data, factory, object, newPos, constructionId, constructionData);
         newObject->getLock();
         if (!oneCellOffspring) {
             if (!ObjectConnectionProcessor::tryAddConnectionWithRelAngle(data, newObject, object, constructionData.gene->connectionDistance)) {
@@ -471,13 +482,16 @@ private:
         if (!getObjectsToConnect(data, object, newPos, constructionData, objectsToConnect)) {
             return false;
         }
-        if (!checkAndReduceHostEnergy(data, object, constructionData)) {
+        if (!hasHostEnergyForConstruction(data, object, constructionData)) {
             return false;
         }
+        auto newObject = constructCellIntern(data, factory, object, newPos, last->typeData.cell.constructionId, constructionData);
+        if (!newObject) {
+            return false;
+        }
+        reduceHostEnergy(object, constructionData);
         invalidateBendingMuscle(last, object);
         invalidateBendingMuscle(object, last);
-
-        auto newObject = constructCellIntern(data, factory, object, newPos, last->typeData.cell.constructionId, constructionData);
         newObject->getLock();
         if (last->typeData.cell.cellState == CellState_Dying) {
             newObject->typeData.cell.cellState = CellState_Dying;
@@ -632,22 +646,27 @@ private:
         return numFound >= constructionData.numRequiredAdditionalConnections;
     }
 
-    __device__ __inline__ static bool checkAndReduceHostEnergy(SimulationData& data, Object* object, ConstructionData const& constructionData)
+    // Checked before the new cell is made and paid once it is there: a cell that finds no memory costs nothing.
+    __device__ __inline__ static bool hasHostEnergyForConstruction(SimulationData& data, Object* object, ConstructionData const& constructionData)
+    {
+        if (object->typeData.cell.constructor.provideEnergy == ProvideEnergy_Free) {
+            return true;
+        }
+        return hasEnergyForConstructionOrRequestExternalEnergy(data, object, constructionData.energy + constructionData.reservedEnergyToProvide);
+    }
+
+    __device__ __inline__ static void reduceHostEnergy(Object* object, ConstructionData const& constructionData)
     {
         auto& cell = object->typeData.cell;
         auto& constructor = cell.constructor;
         if (constructor.provideEnergy == ProvideEnergy_Free) {
-            return true;
+            return;
         }
         auto required = constructionData.energy + constructionData.reservedEnergyToProvide;
-        if (!hasEnergyForConstructionOrRequestExternalEnergy(data, object, required)) {
-            return false;
-        }
         auto fromReserve = min(constructor.reservedEnergy, required);
         constructor.reservedEnergy -= fromReserve;
         cell.usableEnergy -= required - fromReserve;
         CUDA_CHECK(cell.usableEnergy >= 0);
-        return true;
     }
 
     // Building next to a bending muscle changes its joint, so its front is no longer valid; a joint at
@@ -691,6 +710,9 @@ private:
         values.activationTime = 0;
         values.lastUpdate = 0;
         auto newObject = factory.createCellFromNode(*constructionData.node, *constructionData.gene, values);
+        if (!newObject) {
+            return nullptr;
+        }
         auto& newCell = newObject->typeData.cell;
         newCell.headUpdateId = constructionData.offspring->headUpdateId;
         constructor.lastConstructedCellId = newObject->id;

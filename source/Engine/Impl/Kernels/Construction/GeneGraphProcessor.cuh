@@ -7,6 +7,7 @@
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
 #include "Engine/Impl/Kernels/Entities/Object.cuh"
+#include "GeneGraphRepair.cuh"
 #include "Genome.cuh"
 
 // Consistency computations over the gene graph of a genome: gene g points to gene t when one of g's nodes
@@ -17,16 +18,37 @@ class GeneGraphProcessor
 public:
     static constexpr uint32_t MAX_TRANSITIVE_NUM_CELLS = 1000000;
 
+    // The work memory of all repairs of the genome as it is now (they only remove genes), from the world heap
+    // within a time step: null when the heap is full. The largest user is the void repair with a gene index
+    // and an offset per gene and a parent per node; the searches take three entries per gene.
+    __device__ __inline__ static int32_t* tryReserveRepairScratch(Heap& heap, Genome const* genome)
+    {
+        uint64_t numGenes = genome->numGenes;
+        uint64_t numNodes = 0;
+        for (int g = 0; g < genome->numGenes; ++g) {
+            numNodes += genome->genes[g].numNodes;
+        }
+        return heap.tryGetTypedSubArray<int32_t>(max(max(3 * numGenes, 2 * numGenes + numNodes), static_cast<uint64_t>(1)));
+    }
+
+    // For genomes from transfer objects, after the host made room.
+    __device__ __inline__ static void updateTransitiveNumCells(Heap& heap, Genome* genome)
+    {
+        if (genome->numGenes > 0) {
+            updateTransitiveNumCells(genome, heap.getTypedSubArray<int32_t>(3 * genome->numGenes));
+        }
+    }
+
     // The number of cells that building each gene takes, including the genes its constructors build, by a
     // post-order depth-first search from gene 0; edges back onto the search path count nothing. Runs on
-    // one thread; the work arrays come from the given world heap.
-    __device__ __inline__ static void updateTransitiveNumCells(Heap& heap, Genome* genome)
+    // one thread.
+    __device__ __inline__ static void updateTransitiveNumCells(Genome* genome, int32_t* repairScratch)
     {
         auto numGenes = genome->numGenes;
         if (numGenes == 0) {
             return;
         }
-        auto scratch = allocateGeneSearchScratch(heap, numGenes);
+        auto scratch = getGeneSearchScratch(repairScratch, numGenes);
         auto visited = scratch.marks;
         auto stackGenes = scratch.pathGenes;
         auto stackNodeIndices = scratch.pathNodeIndices;
@@ -68,27 +90,32 @@ public:
         auto& list = data.geneGraphGenomes;
         auto partition = calcBlockPartition(list.getNumEntries());
         for (int index = partition.startIndex; index <= partition.endIndex; ++index) {
-            func(list.at(index));
+            func(list.at(index).genome, list.at(index).scratch);
             __syncthreads();
         }
     }
 
     // A void node splits a gene's body: the nodes that are no longer connected to the last node become
     // void as well; a gene whose node 0 turns void is removed, but the root gene is always kept.
-    __device__ __inline__ static void voidNodesUnreachableFromLastNode(SimulationData& data, Genome* genome)
+    __device__ __inline__ static void voidNodesUnreachableFromLastNode(Genome* genome, int32_t* scratch)
     {
         __shared__ int numGenes;
-        __shared__ int* newGeneIndices;
+        auto newGeneIndices = scratch;
+        auto nodeOffsets = scratch + genome->numGenes;
         if (threadIdx.x == 0) {
             numGenes = genome->numGenes;
-            newGeneIndices = data.entities.heap.getTypedSubArray<int32_t>(max(numGenes, 1));
+            int32_t offset = 2 * numGenes;
+            for (int g = 0; g < numGenes; ++g) {
+                nodeOffsets[g] = offset;
+                offset += genome->genes[g].numNodes;
+            }
         }
         __syncthreads();
         if (numGenes == 0) {
             return;
         }
         for (int g = threadIdx.x; g < numGenes; g += blockDim.x) {
-            newGeneIndices[g] = voidUnreachableNodes(data.entities.heap, genome->genes[g]) ? -1 : 0;
+            newGeneIndices[g] = voidUnreachableNodes(genome->genes[g], scratch + nodeOffsets[g]) ? -1 : 0;
         }
         __syncthreads();
         if (threadIdx.x == 0) {
@@ -106,11 +133,11 @@ public:
 
     // Depth-first from every non-root gene; an edge onto the search path closes a cycle and is cut. The
     // root counts as finished, so cycles through it are kept.
-    __device__ __inline__ static void removeCyclesNotThroughRoot(SimulationData& data, Genome* genome)
+    __device__ __inline__ static void removeCyclesNotThroughRoot(Genome* genome, int32_t* repairScratch)
     {
         __shared__ int numGenes;
         __shared__ GeneSearchScratch scratch;
-        if (!prepareGeneSearchScratch_block(data, genome, 2, numGenes, scratch)) {
+        if (!prepareGeneSearchScratch_block(genome, repairScratch, 2, numGenes, scratch)) {
             return;
         }
         auto state = scratch.marks;
@@ -156,14 +183,13 @@ public:
     }
 
     // Breadth-first from the root over constructor edges; genes it never reaches are removed.
-    __device__ __inline__ static void removeUnreachableGenesFromRoot(SimulationData& data, Genome* genome)
+    __device__ __inline__ static void removeUnreachableGenesFromRoot(Genome* genome, int32_t* scratch)
     {
         __shared__ int numGenes;
-        __shared__ int* marks;
         __shared__ bool anyGeneScanned;
+        auto marks = scratch;
         if (threadIdx.x == 0) {
             numGenes = genome->numGenes;
-            marks = data.entities.heap.getTypedSubArray<int32_t>(max(numGenes, 1));
         }
         __syncthreads();
         if (numGenes == 0) {
@@ -203,11 +229,11 @@ public:
 
     // At most two different genes reachable from the root are built as separate creatures; a separating
     // constructor that targets a third one (in search order) builds its gene as part of its creature.
-    __device__ __inline__ static void limitGenesWithSeparation(SimulationData& data, Genome* genome)
+    __device__ __inline__ static void limitGenesWithSeparation(Genome* genome, int32_t* repairScratch)
     {
         __shared__ int numGenes;
         __shared__ GeneSearchScratch scratch;
-        if (!prepareGeneSearchScratch_block(data, genome, 1, numGenes, scratch)) {
+        if (!prepareGeneSearchScratch_block(genome, repairScratch, 1, numGenes, scratch)) {
             return;
         }
         auto visited = scratch.marks;
@@ -317,7 +343,7 @@ public:
     }
 
 private:
-    // The work arrays of a depth-first search over the genes, from the world heap: a mark per gene and the
+    // The work arrays of a depth-first search over the genes, in the repair memory: a mark per gene and the
     // search path (the gene and its next node index on each level).
     struct GeneSearchScratch
     {
@@ -326,25 +352,19 @@ private:
         int32_t* pathNodeIndices;
     };
 
-    __device__ __inline__ static GeneSearchScratch allocateGeneSearchScratch(Heap& heap, int numGenes)
+    __device__ __inline__ static GeneSearchScratch getGeneSearchScratch(int32_t* repairScratch, int numGenes)
     {
-        GeneSearchScratch result;
-        result.marks = heap.getTypedSubArray<int32_t>(numGenes);
-        result.pathGenes = heap.getTypedSubArray<int32_t>(numGenes);
-        result.pathNodeIndices = heap.getTypedSubArray<int32_t>(numGenes);
-        return result;
+        return {repairScratch, repairScratch + numGenes, repairScratch + 2 * numGenes};
     }
 
     // For all threads of the block: numGenes and scratch are the caller's block-shared variables. Returns
     // false (for every thread) when the genome has fewer than minNumGenes genes; otherwise the marks are 0.
     __device__ __inline__ static bool
-    prepareGeneSearchScratch_block(SimulationData& data, Genome* genome, int minNumGenes, int& numGenes, GeneSearchScratch& scratch)
+    prepareGeneSearchScratch_block(Genome* genome, int32_t* repairScratch, int minNumGenes, int& numGenes, GeneSearchScratch& scratch)
     {
         if (threadIdx.x == 0) {
             numGenes = genome->numGenes;
-            if (numGenes >= minNumGenes) {
-                scratch = allocateGeneSearchScratch(data.entities.heap, numGenes);
-            }
+            scratch = getGeneSearchScratch(repairScratch, numGenes);
         }
         __syncthreads();
         if (numGenes < minNumGenes) {
@@ -388,8 +408,9 @@ private:
     }
 
     // Joins the non-void nodes along the connections the construction will make (chain and shape) and
-    // voids everything not joined to the last node. Returns whether node 0 ends up void.
-    __device__ __inline__ static bool voidUnreachableNodes(Heap& heap, Gene& gene)
+    // voids everything not joined to the last node. Returns whether node 0 ends up void. parent holds an
+    // entry per node.
+    __device__ __inline__ static bool voidUnreachableNodes(Gene& gene, int32_t* parent)
     {
         if (gene.homogeneousCellType || gene.numNodes < 2) {
             return false;
@@ -401,7 +422,6 @@ private:
         if (!anyVoid) {
             return false;
         }
-        auto parent = heap.getTypedSubArray<int32_t>(gene.numNodes);
         for (int i = 0; i < gene.numNodes; ++i) {
             parent[i] = i;
         }

@@ -11,7 +11,9 @@
 // The structure passes of the mutation, on the block of 16 threads that owns the genome copy: nodes are
 // inserted and removed, node sections copied and moved, genes rolled out and compacted, and genes added,
 // duplicated, deleted and swapped. Every pass draws its operations against the genome as it was at the
-// pass's start and installs freshly reserved arrays; old arrays are left for the heap compaction.
+// pass's start and installs freshly reserved arrays; old arrays are left for the heap compaction. When the
+// heap refuses an array, the operation that needed it is left out and the genome stays as it was before
+// that operation.
 class GenomeStructureMutationProcessor
 {
 public:
@@ -26,16 +28,18 @@ public:
             || rates.deleteNodeMutation.nodeProbability > 0) {
             __shared__ bool* newLastNodeNeedsWeights;
             if (threadIdx.x == 0) {
-                newLastNodeNeedsWeights = data.entities.heap.getTypedSubArray<bool>(max(genome->numGenes, 1));
+                newLastNodeNeedsWeights = data.entities.heap.tryGetTypedSubArray<bool>(max(genome->numGenes, 1));
             }
             __syncthreads();
-            for (int g = threadIdx.x; g < genome->numGenes; g += blockDim.x) {
-                newLastNodeNeedsWeights[g] = false;
+            if (newLastNodeNeedsWeights) {
+                for (int g = threadIdx.x; g < genome->numGenes; g += blockDim.x) {
+                    newLastNodeNeedsWeights[g] = false;
+                }
+                applyMutations_extendGene(data, genome, newLastNodeNeedsWeights, amount);
+                applyMutations_addNode(data, genome, newLastNodeNeedsWeights, amount);
+                __syncthreads();
+                setWeightsForNewLastNodes(data, genome, newLastNodeNeedsWeights);
             }
-            applyMutations_extendGene(data, genome, newLastNodeNeedsWeights, amount);
-            applyMutations_addNode(data, genome, newLastNodeNeedsWeights, amount);
-            __syncthreads();
-            setWeightsForNewLastNodes(data, genome, newLastNodeNeedsWeights);
             __syncthreads();
             applyMutations_trimGene(data, genome, amount);
             applyMutations_deleteNode(data, genome, amount);
@@ -153,7 +157,10 @@ private:
                 }
             }
         }
-        auto nodes = data.entities.heap.getTypedSubArray<Node>(gene.numNodes + 1);
+        auto nodes = data.entities.heap.tryGetTypedSubArray<Node>(gene.numNodes + 1);
+        if (!nodes) {
+            return;
+        }
         for (int i = 0; i < position; ++i) {
             nodes[i] = gene.nodes[i];
         }
@@ -187,7 +194,10 @@ private:
 
     __device__ __inline__ static void removeNode(SimulationData& data, Gene& gene, int position, float* amount)
     {
-        auto nodes = data.entities.heap.getTypedSubArray<Node>(gene.numNodes - 1);
+        auto nodes = data.entities.heap.tryGetTypedSubArray<Node>(gene.numNodes - 1);
+        if (!nodes) {
+            return;
+        }
         for (int i = 0, j = 0; i < gene.numNodes; ++i) {
             if (i != position) {
                 nodes[j++] = gene.nodes[i];
@@ -311,14 +321,18 @@ private:
             auto capacity = max(genome->numGenes, 1);
             ops.numGenes = genome->numGenes;
             ops.numOps = 0;
-            ops.sourceGene = heap.getTypedSubArray<int>(capacity);
-            ops.sourceNodes = heap.getTypedSubArray<Node*>(capacity);
-            ops.sectionStart = heap.getTypedSubArray<int>(capacity);
-            ops.sectionLength = heap.getTypedSubArray<int>(capacity);
-            ops.targetGene = heap.getTypedSubArray<int>(capacity);
-            ops.targetPos = heap.getTypedSubArray<int>(capacity);
-            ops.accepted = heap.getTypedSubArray<bool>(capacity);
-            oldNumNodes = heap.getTypedSubArray<int>(capacity);
+            ops.sourceGene = heap.tryGetTypedSubArray<int>(capacity);
+            ops.sourceNodes = heap.tryGetTypedSubArray<Node*>(capacity);
+            ops.sectionStart = heap.tryGetTypedSubArray<int>(capacity);
+            ops.sectionLength = heap.tryGetTypedSubArray<int>(capacity);
+            ops.targetGene = heap.tryGetTypedSubArray<int>(capacity);
+            ops.targetPos = heap.tryGetTypedSubArray<int>(capacity);
+            ops.accepted = heap.tryGetTypedSubArray<bool>(capacity);
+            oldNumNodes = heap.tryGetTypedSubArray<int>(capacity);
+            if (!ops.sourceGene || !ops.sourceNodes || !ops.sectionStart || !ops.sectionLength || !ops.targetGene || !ops.targetPos || !ops.accepted
+                || !oldNumNodes) {
+                ops.numGenes = 0;
+            }
         }
         __syncthreads();
 
@@ -393,12 +407,16 @@ private:
     }
 
     // New node array of the gene: at each old position first the incoming sections, then the old node
-    // unless it belongs to the outgoing section.
+    // unless it belongs to the outgoing section. Without room the gene keeps its nodes: a moved section is
+    // then copied, or its nodes drop out, which leaves a valid genome either way.
     __device__ __inline__ static void
     rebuildGene(SimulationData& data, Gene& gene, int geneIndex, SectionOperations const& ops, int oldNumNodes, int sizeChange, int outgoing)
     {
         auto oldNodes = outgoing != -1 ? ops.sourceNodes[outgoing] : gene.nodes;
-        auto nodes = data.entities.heap.getTypedSubArray<Node>(oldNumNodes + sizeChange);
+        auto nodes = data.entities.heap.tryGetTypedSubArray<Node>(oldNumNodes + sizeChange);
+        if (!nodes) {
+            return;
+        }
         int k = 0;
         for (int q = 0; q <= oldNumNodes; ++q) {
             for (int op = 0; op < ops.numOps; ++op) {
@@ -423,15 +441,19 @@ private:
 
     // Roll-out and compaction
 
+    // Null for every thread when the heap has no room.
     __device__ __inline__ static bool* selectGenes(SimulationData& data, Genome* genome, float p)
     {
         __shared__ bool* result;
         if (threadIdx.x == 0) {
-            result = data.entities.heap.getTypedSubArray<bool>(max(genome->numGenes, 1));
+            result = data.entities.heap.tryGetTypedSubArray<bool>(max(genome->numGenes, 1));
         }
         __syncthreads();
         // Kept locally: thread 0 may reserve the next selection before a slower thread returns.
         auto selected = result;
+        if (!selected) {
+            return nullptr;
+        }
         for (int g = threadIdx.x; g < genome->numGenes; g += blockDim.x) {
             selected[g] = data.numberGen1.random() < p;
         }
@@ -523,14 +545,10 @@ private:
         return exceeds ? 0 : k;
     }
 
-    // New node k is old node k mod n; with restart, every copy starts a new section.
-    __device__ __inline__ static void repeatNodes(SimulationData& data, Gene& gene, int newNumNodes, bool restart)
+    // New node k is old node k mod n into newNodes, which thread 0 reserved; with restart, every copy starts
+    // a new section.
+    __device__ __inline__ static void repeatNodes(Gene& gene, Node* newNodes, int newNumNodes, bool restart)
     {
-        __shared__ Node* newNodes;
-        if (threadIdx.x == 0) {
-            newNodes = data.entities.heap.getTypedSubArray<Node>(newNumNodes);
-        }
-        __syncthreads();
         auto numNodes = gene.numNodes;
         for (int k = threadIdx.x; k < newNumNodes; k += blockDim.x) {
             newNodes[k] = gene.nodes[k % numNodes];
@@ -549,13 +567,21 @@ private:
     __device__ __inline__ static void applyMutations_rollOutGene(SimulationData& data, Genome* genome, float* amount)
     {
         __shared__ int numCopies;
+        __shared__ Node* newNodes;
         auto selected = selectGenes(data, genome, genome->mutationRates.rollOutGeneMutation.geneProbability);
+        if (!selected) {
+            return;
+        }
         for (int g = 0; g < genome->numGenes; ++g) {
             if (!selected[g]) {
                 continue;
             }
             if (threadIdx.x == 0) {
                 numCopies = calcNumCopiesForRollOut(genome, g);
+                if (numCopies >= 2) {
+                    newNodes = data.entities.heap.tryGetTypedSubArray<Node>(numCopies * genome->genes[g].numNodes);
+                    numCopies = newNodes ? numCopies : 0;
+                }
                 if (numCopies >= 2) {
                     forEachConstructorBuildingGene(genome, g, [&](Node& node) {
                         if (node.constructor.numConcatenations != INFINITE_CONCATENATIONS) {
@@ -567,7 +593,7 @@ private:
             __syncthreads();
             if (numCopies >= 2) {
                 auto oldNumNodes = genome->genes[g].numNodes;
-                repeatNodes(data, genome->genes[g], numCopies * oldNumNodes, true);
+                repeatNodes(genome->genes[g], newNodes, numCopies * oldNumNodes, true);
                 if (threadIdx.x == 0) {
                     addAmount(amount, static_cast<float>((numCopies - 1) * oldNumNodes));
                 }
@@ -579,13 +605,21 @@ private:
     __device__ __inline__ static void applyMutations_compactGene(SimulationData& data, Genome* genome, float* amount)
     {
         __shared__ int numRemainingNodes;
+        __shared__ Node* newNodes;
         auto selected = selectGenes(data, genome, genome->mutationRates.compactGeneMutation.geneProbability);
+        if (!selected) {
+            return;
+        }
         for (int g = 0; g < genome->numGenes; ++g) {
             if (!selected[g]) {
                 continue;
             }
             if (threadIdx.x == 0) {
                 numRemainingNodes = calcNumNodesForCompaction(genome, g);
+                if (numRemainingNodes >= 1) {
+                    newNodes = data.entities.heap.tryGetTypedSubArray<Node>(numRemainingNodes);
+                    numRemainingNodes = newNodes ? numRemainingNodes : 0;
+                }
                 if (numRemainingNodes >= 1) {
                     auto factor = genome->genes[g].numNodes / numRemainingNodes;
                     forEachConstructorBuildingGene(genome, g, [&](Node& node) {
@@ -598,7 +632,7 @@ private:
             __syncthreads();
             if (numRemainingNodes >= 1) {
                 auto oldNumNodes = genome->genes[g].numNodes;
-                repeatNodes(data, genome->genes[g], numRemainingNodes, false);
+                repeatNodes(genome->genes[g], newNodes, numRemainingNodes, false);
                 if (threadIdx.x == 0) {
                     addAmount(amount, static_cast<float>(oldNumNodes - numRemainingNodes));
                 }
@@ -689,9 +723,12 @@ private:
         if (threadIdx.x == 0) {
             oldNumGenes = genome->numGenes;
             numAddedGenes = 0;
-            chosenNodes = data.entities.heap.getTypedSubArray<Node*>(max(oldNumGenes, 1));
+            chosenNodes = data.entities.heap.tryGetTypedSubArray<Node*>(max(oldNumGenes, 1));
         }
         __syncthreads();
+        if (!chosenNodes) {
+            return;
+        }
         auto p = genome->mutationRates.addGeneMutation.geneProbability;
         for (int g = threadIdx.x; g < oldNumGenes; g += blockDim.x) {
             if (!withProbability(data, p)) {
@@ -707,7 +744,16 @@ private:
         if (threadIdx.x == 0) {
             numAddedGenes = min(numAddedGenes, max(MaxGenesByAddition - oldNumGenes, 0));
             if (numAddedGenes >= 1) {
-                newGenes = data.entities.heap.getTypedSubArray<Gene>(oldNumGenes + numAddedGenes);
+                // The node arrays of the new genes are reserved here too, so that the pass runs whole or not at
+                // all; each its own, as the compaction copies every gene's nodes on their own.
+                newGenes = data.entities.heap.tryGetTypedSubArray<Gene>(oldNumGenes + numAddedGenes);
+                for (int i = 0; i < numAddedGenes && newGenes; ++i) {
+                    newGenes[oldNumGenes + i].nodes = data.entities.heap.tryGetTypedSubArray<Node>(1);
+                    if (!newGenes[oldNumGenes + i].nodes) {
+                        newGenes = nullptr;
+                    }
+                }
+                numAddedGenes = newGenes ? numAddedGenes : 0;
             }
         }
         __syncthreads();
@@ -722,7 +768,6 @@ private:
             auto& gene = newGenes[j];
             initNewGene(gene);
             auto chosen = chosenNodes[i];
-            gene.nodes = data.entities.heap.getTypedSubArray<Node>(1);
             gene.numNodes = 1;
             initNewNode(data, gene.nodes[0], chosen->color, oldNumGenes + numAddedGenes);
             chosen->constructor = ConstructorGenome{};
@@ -796,9 +841,12 @@ private:
             oldNumGenes = genome->numGenes;
             numDuplicates = 0;
             auto capacity = max(oldNumGenes, 1);
-            sourceGenes = heap.getTypedSubArray<int>(capacity);
-            chosenNodes = heap.getTypedSubArray<Node*>(capacity);
-            chosenIsInjector = heap.getTypedSubArray<bool>(capacity);
+            sourceGenes = heap.tryGetTypedSubArray<int>(capacity);
+            chosenNodes = heap.tryGetTypedSubArray<Node*>(capacity);
+            chosenIsInjector = heap.tryGetTypedSubArray<bool>(capacity);
+            if (!sourceGenes || !chosenNodes || !chosenIsInjector) {
+                oldNumGenes = 0;
+            }
         }
         __syncthreads();
         auto p = genome->mutationRates.duplicateGeneMutation.geneProbability;
@@ -822,17 +870,30 @@ private:
             return;
         }
         if (threadIdx.x == 0) {
-            newGenes = data.entities.heap.getTypedSubArray<Gene>(oldNumGenes + numDuplicates);
+            // The copies' node arrays are reserved here too, so that the pass runs whole or not at all.
+            newGenes = data.entities.heap.tryGetTypedSubArray<Gene>(oldNumGenes + numDuplicates);
+            for (int i = 0; i < numDuplicates && newGenes; ++i) {
+                auto numNodes = genome->genes[sourceGenes[i]].numNodes;
+                auto nodes = data.entities.heap.tryGetTypedSubArray<Node>(numNodes);
+                newGenes[oldNumGenes + i].nodes = nodes;
+                if (numNodes > 0 && !nodes) {
+                    newGenes = nullptr;
+                }
+            }
         }
         __syncthreads();
+        if (!newGenes) {
+            return;
+        }
         for (int g = threadIdx.x; g < oldNumGenes; g += blockDim.x) {
             newGenes[g] = genome->genes[g];
         }
         for (int i = threadIdx.x; i < numDuplicates; i += blockDim.x) {
             auto const& source = genome->genes[sourceGenes[i]];
             auto& copy = newGenes[oldNumGenes + i];
+            auto nodes = copy.nodes;
             copy = source;
-            copy.nodes = data.entities.heap.getTypedSubArray<Node>(source.numNodes);
+            copy.nodes = nodes;
             for (int n = 0; n < source.numNodes; ++n) {
                 copy.nodes[n] = source.nodes[n];
             }
@@ -863,9 +924,13 @@ private:
         __shared__ Gene* newGenes;
         if (threadIdx.x == 0) {
             oldNumGenes = genome->numGenes;
-            newGeneIndices = data.entities.heap.getTypedSubArray<int>(max(oldNumGenes, 1));
+            newGeneIndices = data.entities.heap.tryGetTypedSubArray<int>(max(oldNumGenes, 1));
+            newNumGenes = oldNumGenes;
         }
         __syncthreads();
+        if (!newGeneIndices) {
+            return;
+        }
         auto p = genome->mutationRates.deleteGeneMutation.geneProbability;
         for (int g = threadIdx.x; g < oldNumGenes; g += blockDim.x) {
             newGeneIndices[g] = withProbability(data, p) ? -1 : 0;
@@ -879,16 +944,21 @@ private:
             if (allDeleted) {
                 newGeneIndices[0] = 0;
             }
-            newNumGenes = 0;
+            int numKept = 0;
+            float numDeletedNodes = 0;
             for (int g = 0; g < oldNumGenes; ++g) {
                 if (newGeneIndices[g] >= 0) {
-                    newGeneIndices[g] = newNumGenes++;
+                    newGeneIndices[g] = numKept++;
                 } else {
-                    addAmount(amount, static_cast<float>(genome->genes[g].numNodes));
+                    numDeletedNodes += static_cast<float>(genome->genes[g].numNodes);
                 }
             }
-            if (newNumGenes != oldNumGenes) {
-                newGenes = data.entities.heap.getTypedSubArray<Gene>(max(newNumGenes, 1));
+            if (numKept != oldNumGenes) {
+                newGenes = data.entities.heap.tryGetTypedSubArray<Gene>(max(numKept, 1));
+                if (newGenes) {
+                    newNumGenes = numKept;
+                    addAmount(amount, numDeletedNodes);
+                }
             }
         }
         __syncthreads();
@@ -940,10 +1010,13 @@ private:
             auto& heap = data.entities.heap;
             numGenes = genome->numGenes;
             numSwaps = 0;
-            partners = heap.getTypedSubArray<int>(numGenes);
-            exchanged = heap.getTypedSubArray<bool>(numGenes);
-            swapFirst = heap.getTypedSubArray<int>(numGenes);
-            swapSecond = heap.getTypedSubArray<int>(numGenes);
+            partners = heap.tryGetTypedSubArray<int>(numGenes);
+            exchanged = heap.tryGetTypedSubArray<bool>(numGenes);
+            swapFirst = heap.tryGetTypedSubArray<int>(numGenes);
+            swapSecond = heap.tryGetTypedSubArray<int>(numGenes);
+            if (!partners || !exchanged || !swapFirst || !swapSecond) {
+                numGenes = 0;
+            }
         }
         __syncthreads();
         auto p = genome->mutationRates.swapGeneMutation.geneProbability;

@@ -8,6 +8,7 @@
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Entities/Creature.cuh"
 #include "Engine/Impl/Kernels/Statistics/SimulationStatistics.cuh"
+#include "GeneGraphProcessor.cuh"
 #include "GenomeStructureMutationProcessor.cuh"
 #include "MutationValues.cuh"
 
@@ -20,10 +21,13 @@ public:
     static constexpr int NumNeurons = NEURAL_NET_OUTPUTS;
     static constexpr int NumInputs = NEURAL_NET_INPUTS;
 
-    // Called by every thread of a block of 16 with the same arguments.
-    __device__ __inline__ static void applyMutations(SimulationData& data, SimulationStatistics& statistics, Creature* creature, Genome* genome)
+    // Called by every thread of a block of 16 with the same arguments. Returns the work memory of the gene
+    // graph repairs of the mutated genome (for every thread); null when the heap has no room for it: the
+    // mutated genome must then be dropped, and the creature's mutations stay uncounted.
+    __device__ __inline__ static int32_t* applyMutations(SimulationData& data, SimulationStatistics& statistics, Creature* creature, Genome* genome)
     {
         __shared__ float amount;
+        __shared__ int32_t* repairScratch;
         if (threadIdx.x == 0) {
             amount = 0;
             if (genome->applyMetaMutations) {
@@ -54,8 +58,13 @@ public:
         __syncthreads();
 
         if (threadIdx.x == 0) {
-            updateAccumulatedMutationsAndLineageId(data, statistics, creature, genome, amount);
+            repairScratch = GeneGraphProcessor::tryReserveRepairScratch(data.entities.heap, genome);
+            if (repairScratch) {
+                updateAccumulatedMutationsAndLineageId(data, statistics, creature, genome, amount);
+            }
         }
+        __syncthreads();
+        return repairScratch;
     }
 
 private:
@@ -362,13 +371,17 @@ private:
             auto delta = MutationValues::roundHalfAway(MutationValues::generateGaussian(numberGen) * mutation.sigma);
             auto newCount = min(max(oldCount + delta, 0), MaxSignalEntries);
             if (newCount > oldCount) {
-                auto entries = data.entities.heap.getTypedSubArray<SignalEntryGenome>(newCount);
-                for (int i = 0; i < newCount; ++i) {
-                    for (int c = 0; c < STANDARD_NEURONS_PER_CELL; ++c) {
-                        entries[i].channels[c] = i < oldCount ? memory.signalEntries[i].channels[c] : 0.0f;
+                if (auto entries = data.entities.heap.tryGetTypedSubArray<SignalEntryGenome>(newCount)) {
+                    for (int i = 0; i < newCount; ++i) {
+                        for (int c = 0; c < STANDARD_NEURONS_PER_CELL; ++c) {
+                            entries[i].channels[c] = i < oldCount ? memory.signalEntries[i].channels[c] : 0.0f;
+                        }
                     }
+                    memory.signalEntries = entries;
+                } else {
+                    newCount = oldCount;
+                    delta = 0;
                 }
-                memory.signalEntries = entries;
             }
             memory.numSignalEntries = static_cast<uint8_t>(newCount);
             addAmount(mutation.amount, static_cast<float>(abs(delta)));
@@ -526,6 +539,10 @@ private:
                     break;
                 }
             }
+        }
+        // Only colours beyond the table's were drawn.
+        if (source == -1) {
+            return;
         }
         auto target = MutationValues::chooseRandomTargetColor(data.numberGen1, source);
         if (target != -1) {

@@ -348,7 +348,10 @@ public:
         case CellType_Memory: {
             auto& memory = properties.memory;
             memory.channelBitMask = static_cast<uint16_t>(numberGen.getRandomNumber() & 0xffff);
-            auto entries = data.entities.heap.getTypedSubArray<SignalEntryGenome>(memory.numSignalEntries);
+            auto entries = data.entities.heap.tryGetTypedSubArray<SignalEntryGenome>(memory.numSignalEntries);
+            if (!entries) {
+                memory.numSignalEntries = 0;
+            }
             for (int i = 0; i < memory.numSignalEntries; ++i) {
                 for (auto& channel : entries[i].channels) {
                     channel = randomReal(-2, 2);

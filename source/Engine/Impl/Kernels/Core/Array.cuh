@@ -14,15 +14,22 @@ struct PrefetchedBytes
     int last;
 };
 
-// A device array of fixed capacity whose entries are reserved by atomic additions. The four cells are
+// A device array of fixed capacity whose entries are reserved by atomic additions. The five cells are
 // allocated once; resizing replaces only the element buffer and never copies content (garbage collection
 // moves content between buffers). Counts are read as 32-bit by the kernels.
+//
+// Two kinds of requests: the get... forms trap when the array is full and serve only where the host made room
+// beforehand (transfer objects, compaction); the tryGet... forms of the time step return null instead and
+// count what they could not give, so that the host grows the array before the next step while the caller
+// leaves out the one thing that needed it. A step's demand is not known beforehand (mutations may copy whole
+// genomes many times), so only a refusal keeps a full array from aborting the run.
 template <typename T>
 struct Array
 {
     uint64_t* capacity;
     uint64_t* numEntries;
-    uint64_t* numOrigEntries;  // count saved at a defined moment; time-step kernels stop there
+    uint64_t* numOrigEntries;     // count saved at a defined moment; time-step kernels stop there
+    uint64_t* numRefusedEntries;  // asked for by tryGet... in vain since the host last took the count
     T** data;
 
     __device__ __inline__ T& at(uint64_t index) { return (*data)[index]; }
@@ -63,6 +70,17 @@ struct Array
         return (*data)[index];
     }
 
+    __device__ __inline__ T* tryGetNewElement()
+    {
+        auto index = kivoAtomicAdd64(numEntries, 1);
+        if (index >= *capacity) {
+            kivoAtomicAdd64(numEntries, static_cast<uint64_t>(-1ll));
+            kivoAtomicAdd64(numRefusedEntries, 1);
+            return nullptr;
+        }
+        return *data + index;
+    }
+
     // n consecutive new entries; null for n = 0.
     __device__ __inline__ T* getSubArray(uint64_t n)
     {
@@ -73,6 +91,21 @@ struct Array
         if (old + n - 1 >= *capacity) {
             kivoAtomicAdd64(numEntries, static_cast<uint64_t>(-static_cast<int64_t>(n)));
             trapOnFullArray(n, old + n - 1);
+        }
+        return *data + old;
+    }
+
+    // n consecutive new entries, or null when they do not fit; null for n = 0.
+    __device__ __inline__ T* tryGetSubArray(uint64_t n)
+    {
+        if (n == 0) {
+            return nullptr;
+        }
+        auto old = kivoAtomicAdd64(numEntries, n);
+        if (old + n > *capacity) {
+            kivoAtomicAdd64(numEntries, static_cast<uint64_t>(-static_cast<int64_t>(n)));
+            kivoAtomicAdd64(numRefusedEntries, n);
+            return nullptr;
         }
         return *data + old;
     }
@@ -110,10 +143,12 @@ struct Array
         memoryManager.acquireMemory(1, capacity);
         memoryManager.acquireMemory(1, numEntries);
         memoryManager.acquireMemory(1, numOrigEntries);
+        memoryManager.acquireMemory(1, numRefusedEntries);
         memoryManager.acquireMemory(1, data);
         writeDeviceValue(capacity, uint64_t(0));
         writeDeviceValue(numEntries, uint64_t(0));
         writeDeviceValue(numOrigEntries, uint64_t(0));
+        writeDeviceValue(numRefusedEntries, uint64_t(0));
         writeDeviceValue(data, static_cast<T*>(nullptr));
     }
 
@@ -157,12 +192,23 @@ struct Array
         memoryManager.freeMemory(capacity);
         memoryManager.freeMemory(numEntries);
         memoryManager.freeMemory(numOrigEntries);
+        memoryManager.freeMemory(numRefusedEntries);
         memoryManager.freeMemory(data);
     }
 
     uint64_t getCapacity_host() const { return readDeviceValue(capacity); }
     uint64_t getNumEntries_host() const { return readDeviceValue(numEntries); }
     void setNumEntries_host(uint64_t value) { writeDeviceValue(numEntries, value); }
+
+    // The entries refused since the last call; the count starts again at 0.
+    uint64_t takeNumRefusedEntries_host()
+    {
+        auto result = readDeviceValue(numRefusedEntries);
+        if (result != 0) {
+            writeDeviceValue(numRefusedEntries, uint64_t(0));
+        }
+        return result;
+    }
 
 private:
     __device__ __inline__ static void trapOnFullArray(uint64_t n, uint64_t lastIndex)
@@ -184,28 +230,48 @@ private:
 };
 
 // Byte memory from which the variable-sized records are carved; nothing is returned within a time step.
-// Same shape as an Array of bytes.
+// Same shape as an Array of bytes, with its two kinds of requests: the time step asks with tryGet... and
+// leaves out what gets null.
 struct Heap
 {
     uint64_t* capacity;
     uint64_t* numBytes;
     uint64_t* numOrigBytes;
+    uint64_t* numRefusedBytes;
     uint8_t** data;
 
     // Every request takes the next multiple of 32 strictly above its size, so records stay 32-byte aligned
-    // relative to the base. Null (nothing reserved) for size 0.
+    // relative to the base.
+    __host__ __device__ __inline__ static uint64_t getReservedSize(uint64_t size) { return size - (size % 32) + 32; }
+
+    // Null (nothing reserved) for size 0.
     __device__ __inline__ uint8_t* getRawSubArray(uint64_t size)
     {
         if (size == 0) {
             return nullptr;
         }
-        return asByteArray().getSubArray(size - (size % 32) + 32);
+        return asByteArray().getSubArray(getReservedSize(size));
     }
 
     template <typename T>
     __device__ __inline__ T* getTypedSubArray(uint64_t count)
     {
         return reinterpret_cast<T*>(getRawSubArray(count * sizeof(T)));
+    }
+
+    // Null for size 0 and when the heap is full.
+    __device__ __inline__ uint8_t* tryGetRawSubArray(uint64_t size)
+    {
+        if (size == 0) {
+            return nullptr;
+        }
+        return asByteArray().tryGetSubArray(getReservedSize(size));
+    }
+
+    template <typename T>
+    __device__ __inline__ T* tryGetTypedSubArray(uint64_t count)
+    {
+        return reinterpret_cast<T*>(tryGetRawSubArray(count * sizeof(T)));
     }
 
     template <typename T>
@@ -238,6 +304,7 @@ struct Heap
         capacity = cells.capacity;
         numBytes = cells.numEntries;
         numOrigBytes = cells.numOrigEntries;
+        numRefusedBytes = cells.numRefusedEntries;
         data = cells.data;
     }
 
@@ -248,9 +315,10 @@ struct Heap
     uint64_t getCapacity_host() const { return readDeviceValue(capacity); }
     uint64_t getNumBytes_host() const { return readDeviceValue(numBytes); }
     void setNumBytes_host(uint64_t value) { writeDeviceValue(numBytes, value); }
+    uint64_t takeNumRefusedBytes_host() { return asByteArray().takeNumRefusedEntries_host(); }
 
 private:
-    __host__ __device__ __inline__ Array<uint8_t> asByteArray() const { return {capacity, numBytes, numOrigBytes, data}; }
+    __host__ __device__ __inline__ Array<uint8_t> asByteArray() const { return {capacity, numBytes, numOrigBytes, numRefusedBytes, data}; }
 };
 
 // A per-step list whose buffer is carved from the scratch heap. Never traps: an entry that does not fit is

@@ -32,7 +32,7 @@ namespace
     // the object kinds: one byte per object and at most 32 of alignment.
     uint64_t tempHeapBytes(uint64_t objectCapacity, uint64_t energyCapacity)
     {
-        return objectCapacity * 353 + energyCapacity * 4 + 352064;
+        return objectCapacity * 361 + energyCapacity * 4 + 352064;
     }
 
     template <typename T>
@@ -40,6 +40,19 @@ namespace
     {
         CudaMemoryManager::getInstance().acquireMemory(count, pointer);
         setDeviceMemory(pointer, 0, count * sizeof(T));
+    }
+
+    // After a refusal the array grows as when its content passes half of it (to three times capacity and
+    // demand): by what was refused, at least by enough to pass half, and at most by its capacity, as the
+    // refused requests of one step may have asked for the same room many times over. The shares of the object
+    // and energy demands lose up to 1 in rounding, hence the 2.
+    uint64_t demandAfterRefusal(uint64_t numRefused, uint64_t capacity, uint64_t numEntries)
+    {
+        if (numRefused == 0) {
+            return 0;
+        }
+        auto const toPassHalf = half(capacity) + 2 - std::min(numEntries, half(capacity));
+        return std::max(std::min(numRefused, capacity), toPassHalf);
     }
 
     // The spare array keeps its capacity unless the content would pass half of the current one.
@@ -115,6 +128,18 @@ bool SimulationData::shouldResize(ArraySizesForGpuEntities const& additional) co
         return true;
     }
     return half(entities.heap.getCapacity_host()) < additional.heap + entities.heap.getNumBytes_host();
+}
+
+ArraySizesForGpuEntities SimulationData::takeRefusedDemand()
+{
+    auto& objects = entities.objects;
+    auto& energies = entities.energies;
+    auto& heap = entities.heap;
+    return {
+        .objects = demandAfterRefusal(objects.takeNumRefusedEntries_host(), objects.getCapacity_host(), objects.getNumEntries_host()),
+        .energies = demandAfterRefusal(energies.takeNumRefusedEntries_host(), energies.getCapacity_host(), energies.getNumEntries_host()),
+        .heap = demandAfterRefusal(heap.takeNumRefusedBytes_host(), heap.getCapacity_host(), heap.getNumBytes_host()),
+    };
 }
 
 ArraySizesForGpuEntities SimulationData::getCapacitiesAfterResize(ArraySizesForGpuEntities const& additional) const

@@ -6,6 +6,7 @@
 #include "Base.cuh"
 #include "CudaNumberGenerator.cuh"
 #include "Engine/Impl/Kernels/CellTypes/CellTypeOperation.cuh"
+#include "Engine/Impl/Kernels/Construction/GeneGraphRepair.cuh"
 #include "Engine/Impl/Kernels/Construction/Genome.cuh"
 #include "Engine/Impl/Kernels/Energy/ActiveRadiationSources.cuh"
 #include "Engine/Impl/Kernels/Entities/Entities.cuh"
@@ -52,7 +53,7 @@ struct SimulationData
     UnmanagedArray<StructuralOperation> structuralOperations;
     UnmanagedArray<CellTypeOperation> cellTypeLists[CellType_Count];  // by cell type; Base stays empty
     UnmanagedArray<int32_t> particlesNearSolids;
-    UnmanagedArray<Genome*> geneGraphGenomes;
+    UnmanagedArray<GeneGraphRepair> geneGraphGenomes;
     ObjectKinds objectKinds;
 
     CudaNumberGenerator numberGen1;
@@ -62,6 +63,10 @@ struct SimulationData
 
     // Whether adding that much content would pass half the capacity of an array or the heap.
     bool shouldResize(ArraySizesForGpuEntities const& additional) const;
+
+    // The additional content to grow the entity arrays and the heap for, for those that refused a request
+    // since the last call, such that each of them grows; zero for the others. The counts start again.
+    ArraySizesForGpuEntities takeRefusedDemand();
 
     // A resize in three steps, so that running out of memory leaves the world as it was: the capacities for
     // that much more content (grown where it would pass half), then the buffers of entitiesForCleanup, which

@@ -41,6 +41,19 @@ namespace TestKernelsDetail
         }
     }
 
+    // Runs one gene graph repair on the genome with work memory from the heap, which the host sized.
+    template <typename Repair>
+    __device__ __inline__ void repairGenome(SimulationData& data, Genome* genome, Repair const& repair)
+    {
+        __shared__ int32_t* scratch;
+        if (threadIdx.x == 0) {
+            scratch = GeneGraphProcessor::tryReserveRepairScratch(data.entities.heap, genome);
+        }
+        __syncthreads();
+        CUDA_CHECK(scratch);
+        repair(genome, scratch);
+    }
+
     __device__ __inline__ bool isEnergyValid(float energy)
     {
         return energy >= 0 && isfinite(energy);
@@ -186,26 +199,34 @@ __global__ void cudaTestMutate(SharedKernelArgument<SimulationData> data, Simula
 
 __global__ void cudaTestVoidUnreachableNodes(SharedKernelArgument<SimulationData> data, uint64_t objectId)
 {
-    TestKernelsDetail::processRequestedCreature(
-        data, objectId, [&](Creature* creature) { GeneGraphProcessor::voidNodesUnreachableFromLastNode(data, creature->genome); });
+    TestKernelsDetail::processRequestedCreature(data, objectId, [&](Creature* creature) {
+        TestKernelsDetail::repairGenome(
+            data, creature->genome, [](Genome* genome, int32_t* scratch) { GeneGraphProcessor::voidNodesUnreachableFromLastNode(genome, scratch); });
+    });
 }
 
 __global__ void cudaTestRemoveUnreachableGenesFromRoot(SharedKernelArgument<SimulationData> data, uint64_t objectId)
 {
-    TestKernelsDetail::processRequestedCreature(
-        data, objectId, [&](Creature* creature) { GeneGraphProcessor::removeUnreachableGenesFromRoot(data, creature->genome); });
+    TestKernelsDetail::processRequestedCreature(data, objectId, [&](Creature* creature) {
+        TestKernelsDetail::repairGenome(
+            data, creature->genome, [](Genome* genome, int32_t* scratch) { GeneGraphProcessor::removeUnreachableGenesFromRoot(genome, scratch); });
+    });
 }
 
 __global__ void cudaTestRemoveGeneCycles(SharedKernelArgument<SimulationData> data, uint64_t objectId)
 {
-    TestKernelsDetail::processRequestedCreature(
-        data, objectId, [&](Creature* creature) { GeneGraphProcessor::removeCyclesNotThroughRoot(data, creature->genome); });
+    TestKernelsDetail::processRequestedCreature(data, objectId, [&](Creature* creature) {
+        TestKernelsDetail::repairGenome(
+            data, creature->genome, [](Genome* genome, int32_t* scratch) { GeneGraphProcessor::removeCyclesNotThroughRoot(genome, scratch); });
+    });
 }
 
 __global__ void cudaTestLimitGenesWithSeparation(SharedKernelArgument<SimulationData> data, uint64_t objectId)
 {
-    TestKernelsDetail::processRequestedCreature(
-        data, objectId, [&](Creature* creature) { GeneGraphProcessor::limitGenesWithSeparation(data, creature->genome); });
+    TestKernelsDetail::processRequestedCreature(data, objectId, [&](Creature* creature) {
+        TestKernelsDetail::repairGenome(
+            data, creature->genome, [](Genome* genome, int32_t* scratch) { GeneGraphProcessor::limitGenesWithSeparation(genome, scratch); });
+    });
 }
 
 // Prepares what the connection phase of a time step needs, then joins the pair where the actual

@@ -51,7 +51,8 @@ public:
     }
 
     // Releases energy as one particle, inside a radiation source drawn by relative strength or else at pos;
-    // the backflow share goes to the external pool as long as the pool stays within its limit.
+    // the backflow share goes to the external pool as long as the pool stays within its limit, and so does
+    // what finds no room for a particle, so that no energy is lost.
     __device__ __inline__ static void createEnergyParticle(SimulationData& data, float2 pos, float2 vel, int color, float energy)
     {
         auto const& parameters = cudaSimulationParameters;
@@ -90,10 +91,10 @@ public:
             factory.init(data);
             // A particle holds no more than a stored energy may; an object's usable and raw energy together can.
             while (particleEnergy > ValueBounds::MaxEnergy) {
-                factory.createEnergy(pos, vel, ValueBounds::MaxEnergy, static_cast<uint8_t>(color));
+                createEnergyOrReturnToPool(data, factory, pos, vel, ValueBounds::MaxEnergy, color);
                 particleEnergy -= ValueBounds::MaxEnergy;
             }
-            factory.createEnergy(pos, vel, particleEnergy, static_cast<uint8_t>(color));
+            createEnergyOrReturnToPool(data, factory, pos, vel, particleEnergy, color);
         }
     }
 
@@ -191,6 +192,9 @@ public:
             EntityFactory factory;
             factory.init(data);
             auto freeCell = factory.createFreeCell(particle->energy, particle->pos, particle->vel);
+            if (!freeCell) {
+                continue;
+            }
             freeCell->color = particle->color;
             slot = nullptr;
         }
@@ -222,6 +226,14 @@ private:
     static constexpr int SourceShape_Circular = 0;
     static constexpr int SourceShape_Rectangular = 1;
 
+    __device__ __inline__ static void
+    createEnergyOrReturnToPool(SimulationData& data, EntityFactory& factory, float2 const& pos, float2 const& vel, float energy, int color)
+    {
+        if (!factory.createEnergy(pos, vel, energy, static_cast<uint8_t>(color))) {
+            atomicAdd(data.externalEnergy, static_cast<double>(energy));
+        }
+    }
+
     // Splits the granted energy into particles of about 10 units, created without backflow.
     __device__ __inline__ static void emitFromSource(SimulationData& data, int source, int color, float energy)
     {
@@ -233,7 +245,7 @@ private:
             float2 pos, vel;
             calcPositionAndVelocityInSource(data, source, pos, vel);
             data.worldGeometry.correctPosition(pos);
-            factory.createEnergy(pos, vel, energy / numParticles, static_cast<uint8_t>(color));
+            createEnergyOrReturnToPool(data, factory, pos, vel, energy / numParticles, color);
         }
     }
 

@@ -5,6 +5,7 @@
 #include "Engine/Impl/Kernels/Core/ParameterCalculator.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Core/VelocityBound.cuh"
 #include "Engine/Impl/Kernels/Physics/Physics.cuh"
 
 // Connected solids form bodies: the smallest object index of a body spreads along its connections as its
@@ -97,7 +98,7 @@ public:
             auto rigidVelocity = Physics::tangentialVelocity(relativePosition, getMeanVelocity(representative), angularVelocity);
             auto rigidity = ParameterCalculator::calcParameter(cudaSimulationParameters.rigidityOfSolids, data, object->pos);
             auto factor = rigidity * object->stiffness * object->stiffness;
-            object->vel = object->vel * (1 - factor) + rigidVelocity * factor;
+            object->vel = boundVelocity(object->vel * (1 - factor) + rigidVelocity * factor);
         });
     }
 

@@ -16,6 +16,7 @@
 #include "Engine/Impl/Kernels/Core/Float2Operators.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Core/VelocityBound.cuh"
 #include "Engine/Impl/Kernels/Physics/ObjectGridWalk.cuh"
 #include "Engine/Impl/Kernels/Physics/ObjectProcessor.cuh"
 #include "Engine/Impl/Kernels/Transfer/TOs.cuh"
@@ -638,7 +639,7 @@ __global__ void cudaApplyForce(SharedKernelArgument<SimulationData> data, ApplyF
             return;
         }
         if (fabsf(CudaMath::cross(relative, direction)) < forceData.radius) {
-            object->vel += forceData.force;
+            object->vel = boundVelocity(object->vel + forceData.force);
         }
     });
 }

@@ -9,6 +9,7 @@
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
 #include "Engine/Impl/Kernels/Core/CudaNumberGenerator.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "Engine/Impl/Kernels/Core/VelocityBound.cuh"
 #include "Engine/Impl/Kernels/Core/WorldGeometry.cuh"
 #include "Engine/Impl/Kernels/Transfer/TOFields.cuh"
 #include "Engine/Impl/Kernels/Transfer/TOs.cuh"
@@ -35,6 +36,12 @@ struct CellConstructionValues
 // atomic operations and every thread writes only what it reserved, so all operations may run in many
 // threads at once. Kernels that create many entities keep one factory per block in shared memory,
 // initialised by thread 0 before a barrier.
+//
+// What a time step creates may find the heap or an array full: those operations return null and the caller
+// leaves the entity out (the host grows the memory before the next step). An entity takes its slot only once
+// all its heap memory is there, so a refusal leaves no half-made entity in an array; heap memory reserved
+// before a refusal is unreferenced and goes at the next compaction. Creation from transfer objects runs after
+// the host made room and cannot fail.
 class EntityFactory
 {
 public:
@@ -202,6 +209,21 @@ public:
         }
     }
 
+    // The same within a time step: false when the heap is full.
+    template <typename T>
+    __device__ __inline__ bool tryCopyDataToHeap(void const* source, uint64_t size, T*& target)
+    {
+        target = reinterpret_cast<T*>(_entities.heap.tryGetRawSubArray(size));
+        if (size == 0) {
+            return true;
+        }
+        if (!target) {
+            return false;
+        }
+        memcpy(target, source, size);
+        return true;
+    }
+
     // The constructor's spawning-point index for a cell record, given the cell's current index.
     __device__ __inline__ uint32_t getSpawningPointIndex(TOs const& to, ObjectTO const& objectTO, uint32_t currentIndex)
     {
@@ -226,35 +248,50 @@ public:
 
     // Copies
 
-    // The clone shares nothing with the original.
+    // The clone shares nothing with the original; null when the heap is full.
     __device__ __inline__ Genome* cloneGenome(Genome const* original)
     {
         auto genome = createEmptyGenome();
+        if (!genome) {
+            return nullptr;
+        }
         auto id = genome->id;
         *genome = *original;
         genome->id = id;
-        genome->genes = createEmptyGenes(original->numGenes);
+        genome->genes = _entities.heap.tryGetTypedSubArray<Gene>(original->numGenes);
+        if (original->numGenes > 0 && !genome->genes) {
+            return nullptr;
+        }
         for (int g = 0; g < original->numGenes; ++g) {
             auto const& originalGene = original->genes[g];
             auto& gene = genome->genes[g];
             gene = originalGene;
-            gene.nodes = createEmptyNodes(originalGene.numNodes);
+            gene.nodes = _entities.heap.tryGetTypedSubArray<Node>(originalGene.numNodes);
+            if (originalGene.numNodes > 0 && !gene.nodes) {
+                return nullptr;
+            }
             for (int n = 0; n < originalGene.numNodes; ++n) {
                 auto& node = gene.nodes[n];
                 node = originalGene.nodes[n];
                 if (node.cellType == CellType_Memory) {
                     auto& memory = node.cellTypeData.memory;
-                    copyDataToHeap(memory.signalEntries, memory.numSignalEntries * sizeof(SignalEntryGenome), memory.signalEntries);
+                    if (!tryCopyDataToHeap(memory.signalEntries, memory.numSignalEntries * sizeof(SignalEntryGenome), memory.signalEntries)) {
+                        return nullptr;
+                    }
                 }
             }
         }
         return genome;
     }
 
-    // Shares the original's genome; the caller adjusts numCells, lineage, mutations and head fields.
+    // Shares the original's genome; the caller adjusts numCells, lineage, mutations and head fields. Null when
+    // the heap is full.
     __device__ __inline__ Creature* cloneCreature(Creature const* original)
     {
         auto creature = createEmptyCreature();
+        if (!creature) {
+            return nullptr;
+        }
         auto id = creature->id;
         *creature = *original;
         creature->id = id;
@@ -267,18 +304,24 @@ public:
         return creature;
     }
 
-    // New entities
+    // New entities, null when the heap or the array is full
 
     __device__ __inline__ Energy* createEnergy(float2 const& pos, float2 const& vel, float energy, uint8_t color)
     {
-        auto& slot = _entities.energies.getNewElement();
-        auto particle = _entities.heap.getTypedSubArray<Energy>(1);
-        slot = particle;
+        auto particle = _entities.heap.tryGetTypedSubArray<Energy>(1);
+        if (!particle) {
+            return nullptr;
+        }
+        auto slot = _entities.energies.tryGetNewElement();
+        if (!slot) {
+            return nullptr;
+        }
+        *slot = particle;
         particle->id = _numberGen.createEntityId();
         particle->selected = 0;
         particle->lock = 0;
         particle->pos = pos;
-        particle->vel = vel;
+        particle->vel = boundVelocity(vel);
         particle->energy = energy;
         particle->color = color;
         particle->lastAbsorber = nullptr;
@@ -288,9 +331,12 @@ public:
     // The caller sets the colour.
     __device__ __inline__ Object* createFreeCell(float energy, float2 const& pos, float2 const& vel)
     {
-        auto object = createObject();
+        auto object = tryCreateObject();
+        if (!object) {
+            return nullptr;
+        }
         object->pos = pos;
-        object->vel = vel;
+        object->vel = boundVelocity(vel);
         object->stiffness = _numberGen.random();
         object->type = ObjectType_FreeCell;
         auto& freeCell = object->typeData.freeCell;
@@ -299,13 +345,18 @@ public:
         freeCell.event = CellEvent_None;
         freeCell.eventCounter = 0;
         freeCell.eventPos = {0, 0};
-        return object;
+        return tryAddObject(object);
     }
 
     __device__ __inline__ Object*
     createSpawnedSeed(SpawningPoint* point, uint32_t pointIndex, Genome* genome, uint32_t lineageId, uint32_t generation, uint32_t color)
     {
         auto creature = createEmptyCreature();
+        auto object = tryCreateObject();
+        auto network = _entities.heap.tryGetTypedSubArray<NeuralNet>(1);
+        if (!creature || !object || !network) {
+            return nullptr;
+        }
         creature->ancestorId = VALUE_NOT_SET_UINT64;
         creature->generation = generation;
         creature->numCells = 1;
@@ -321,9 +372,8 @@ public:
         creature->inflowClaimCellId = VALUE_NOT_SET_UINT64;
         creature->tag = VALUE_NOT_SET_UINT64;
 
-        auto object = createObject();
         object->pos = point->pos;
-        object->vel = point->vel;
+        object->vel = boundVelocity(point->vel);
         object->stiffness = 1.0f;
         object->color = static_cast<uint8_t>(color % 10);
         object->setStatic(true);
@@ -342,7 +392,6 @@ public:
         cell.lastUpdate = 0;
         cell.headCell = true;
 
-        auto network = _entities.heap.getTypedSubArray<NeuralNet>(1);
         for (auto& weight : network->weights) {
             weight.raw = 0;
         }
@@ -373,14 +422,18 @@ public:
         constructor.offspringCreature = nullptr;
         constructor.needsExternalEnergy = false;
         constructor.readyToConstruct = false;
-        return object;
+        return tryAddObject(object);
     }
 
     __device__ __inline__ Object* createCellFromNode(Node const& node, Gene const& gene, CellConstructionValues const& values)
     {
-        auto object = createObject();
+        auto object = tryCreateObject();
+        auto network = _entities.heap.tryGetTypedSubArray<NeuralNet>(1);
+        if (!object || !network) {
+            return nullptr;
+        }
         object->pos = values.pos;
-        object->vel = values.vel;
+        object->vel = boundVelocity(values.vel);
         object->stiffness = gene.stiffness;
         object->color = static_cast<uint8_t>(node.color);
         object->type = ObjectType_Cell;
@@ -398,13 +451,14 @@ public:
         cell.activationTime = values.activationTime;
         cell.lastUpdate = values.lastUpdate;
 
-        auto network = _entities.heap.getTypedSubArray<NeuralNet>(1);
         *network = node.neuralNetwork;
         cell.neuralNetwork = network;
         cell.initRenderingData();
 
         cell.cellType = node.cellType;
-        setCellTypePropertiesFromNode(node, cell);
+        if (!trySetCellTypePropertiesFromNode(node, cell)) {
+            return nullptr;
+        }
 
         cell.hasConstructor = node.hasConstructor;
         if (node.hasConstructor) {
@@ -425,14 +479,17 @@ public:
             constructor.needsExternalEnergy = false;
             constructor.readyToConstruct = false;
         }
-        return object;
+        return tryAddObject(object);
     }
 
     // Building blocks
 
     __device__ __inline__ Genome* createEmptyGenome()
     {
-        auto genome = _entities.heap.getTypedSubArray<Genome>(1);
+        auto genome = _entities.heap.tryGetTypedSubArray<Genome>(1);
+        if (!genome) {
+            return nullptr;
+        }
         genome->id = _numberGen.createEntityId();
         genome->numGenes = 0;
         genome->genes = nullptr;
@@ -445,7 +502,10 @@ public:
 
     __device__ __inline__ Creature* createEmptyCreature()
     {
-        auto creature = _entities.heap.getTypedSubArray<Creature>(1);
+        auto creature = _entities.heap.tryGetTypedSubArray<Creature>(1);
+        if (!creature) {
+            return nullptr;
+        }
         creature->id = _numberGen.createEntityId();
         creature->initDetectedBy();
         return creature;
@@ -457,12 +517,13 @@ private:
         return static_cast<uint64_t>(reinterpret_cast<uint8_t const*>(address) - _entities.heap.getBase());
     }
 
-    // A new object record in a new slot with a new id and every general field at its initial value.
-    __device__ __inline__ Object* createObject()
+    // A new object record with a new id and every general field at its initial value, not yet in a slot.
+    __device__ __inline__ Object* tryCreateObject()
     {
-        auto& slot = _entities.objects.getNewElement();
-        auto object = _entities.heap.getTypedSubArray<Object>(1);
-        slot = object;
+        auto object = _entities.heap.tryGetTypedSubArray<Object>(1);
+        if (!object) {
+            return nullptr;
+        }
         object->id = _numberGen.createEntityId();
         object->density = 1.0f;
         object->numConnections = 0;
@@ -472,6 +533,17 @@ private:
         object->tag = 0;
         object->scratch = 0;
         object->lock = 0;
+        return object;
+    }
+
+    // The finished object in a new slot; null when the array is full.
+    __device__ __inline__ Object* tryAddObject(Object* object)
+    {
+        auto slot = _entities.objects.tryGetNewElement();
+        if (!slot) {
+            return nullptr;
+        }
+        *slot = object;
         return object;
     }
 
@@ -528,8 +600,9 @@ private:
         }
     }
 
-    // The node's properties of its cell type, with the initial values of what only a living cell has.
-    __device__ __inline__ void setCellTypePropertiesFromNode(Node const& node, Cell& cell)
+    // The node's properties of its cell type, with the initial values of what only a living cell has; false
+    // when the heap has no room for a memory's entries.
+    __device__ __inline__ bool trySetCellTypePropertiesFromNode(Node const& node, Cell& cell)
     {
         auto const& source = node.cellTypeData;
         auto& target = cell.cellTypeData;
@@ -583,14 +656,14 @@ private:
             target.digestor = source.digestor;
             break;
         case CellType_Memory:
-            setMemoryFromNode(source.memory, target.memory);
-            break;
+            return trySetMemoryFromNode(source.memory, target.memory);
         case CellType_Communicator:
             target.communicator = source.communicator;
             break;
         default:
             break;
         }
+        return true;
     }
 
     __device__ __inline__ void setMuscleFromNode(MuscleGenome const& source, Muscle& muscle)
@@ -620,7 +693,7 @@ private:
         }
     }
 
-    __device__ __inline__ void setMemoryFromNode(MemoryGenome const& source, Memory& memory)
+    __device__ __inline__ bool trySetMemoryFromNode(MemoryGenome const& source, Memory& memory)
     {
         memory.mode = source.mode;
         auto const& data = source.modeData;
@@ -641,7 +714,7 @@ private:
         memory.numSignalEntries = source.numSignalEntries;
         memory.channelBitMask = source.channelBitMask;
         static_assert(sizeof(SignalEntry) == sizeof(SignalEntryGenome));
-        copyDataToHeap(source.signalEntries, source.numSignalEntries * sizeof(SignalEntry), memory.signalEntries);
+        return tryCopyDataToHeap(source.signalEntries, source.numSignalEntries * sizeof(SignalEntry), memory.signalEntries);
     }
 
     WorldGeometry _geometry;

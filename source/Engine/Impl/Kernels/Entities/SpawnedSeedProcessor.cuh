@@ -129,8 +129,12 @@ private:
         if (genome->numGenes == 0 || genome->genes[0].numNodes == 0) {
             return;
         }
+        auto clone = factory.cloneGenome(genome);
+        if (!clone) {
+            return;
+        }
         auto creature = cell.creature;
-        creature->genome = factory.cloneGenome(genome);
+        creature->genome = clone;
         creature->updateGenomeColorBitset();
         creature->lineageId = entry.lineageId;
         creature->generation = entry.generation;

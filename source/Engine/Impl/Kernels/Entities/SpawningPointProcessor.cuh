@@ -99,11 +99,14 @@ public:
                 continue;
             }
             auto creature = object->typeData.cell.creature;
-            addGenome(data, point, factory.cloneGenome(creature->genome), creature->lineageId, creature->generation);
+            if (auto clone = factory.cloneGenome(creature->genome)) {
+                addGenome(data, point, clone, creature->lineageId, creature->generation);
+            }
         }
     }
 
-    // Appends an entry; the oldest entries give way when the list is at its maximum.
+    // Appends an entry; the oldest entries give way when the list is at its maximum. Without room for a longer
+    // list the oldest entry gives way as well.
     __device__ __inline__ static void addGenome(SimulationData& data, SpawningPoint* point, Genome* genome, uint32_t lineageId, uint32_t generation)
     {
         auto maxNumGenomes = static_cast<int32_t>(max(point->maxNumGenomes, 1u));
@@ -116,12 +119,20 @@ public:
         }
         if (static_cast<uint32_t>(point->numGenomes) == point->genomeCapacity) {
             auto newCapacity = max(2 * point->numGenomes, 4);
-            auto newGenomes = data.entities.heap.getTypedSubArray<SpawningPointGenome>(newCapacity);
-            for (int i = 0; i < point->numGenomes; ++i) {
-                newGenomes[i] = point->genomes[i];
+            if (auto newGenomes = data.entities.heap.tryGetTypedSubArray<SpawningPointGenome>(newCapacity)) {
+                for (int i = 0; i < point->numGenomes; ++i) {
+                    newGenomes[i] = point->genomes[i];
+                }
+                point->genomes = newGenomes;
+                point->genomeCapacity = static_cast<uint32_t>(newCapacity);
+            } else if (point->numGenomes == 0) {
+                return;
+            } else {
+                for (int i = 1; i < point->numGenomes; ++i) {
+                    point->genomes[i - 1] = point->genomes[i];
+                }
+                --point->numGenomes;
             }
-            point->genomes = newGenomes;
-            point->genomeCapacity = static_cast<uint32_t>(newCapacity);
         }
         point->genomes[point->numGenomes] = {genome, lineageId, generation};
         ++point->numGenomes;
@@ -157,6 +168,9 @@ private:
             return;
         }
         auto clone = factory.cloneGenome(genome);
+        if (!clone) {
+            return;
+        }
         factory.createSpawnedSeed(point, pointIndex, clone, entry.lineageId, entry.generation, genome->genes[0].nodes[0].color);
     }
 };

@@ -8,6 +8,7 @@
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/SystemDoubleLock.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Core/VelocityBound.cuh"
 #include "Engine/Impl/Kernels/Energy/EnergyCapacity.cuh"
 #include "Engine/Impl/Kernels/Energy/FoodHelper.cuh"
 #include "Engine/Impl/Kernels/Entities/EntityFactory.cuh"
@@ -85,16 +86,19 @@ public:
                 continue;
             }
             auto energy = particle->energy / 2;
-            particle->energy = energy;
             auto direction = CudaMath::unitVectorOfAngle(360 * random);
             auto newPos = moveUpToWalls(data, particle->pos, direction / 5);
-            particle->pos = moveUpToWalls(data, particle->pos, -direction / 5);
             data.worldGeometry.correctPosition(newPos);
             auto kick = direction * (0.5f / (energy + 1));
             EntityFactory factory;
             factory.init(data);
-            factory.createEnergy(newPos, particle->vel + kick, energy, particle->color);
-            particle->vel -= kick;
+            // Without room for the second half the particle stays whole.
+            if (!factory.createEnergy(newPos, particle->vel + kick, energy, particle->color)) {
+                continue;
+            }
+            particle->energy = energy;
+            particle->pos = moveUpToWalls(data, particle->pos, -direction / 5);
+            particle->vel = boundVelocity(particle->vel - kick);
         }
     }
 
@@ -142,7 +146,7 @@ private:
         if (laneInTile == 0) {
             particle->pos = pos;
             if (bounced) {
-                particle->vel = vel;
+                particle->vel = boundVelocity(vel);
             }
             data.worldGeometry.correctPosition(particle->pos);
             mergeOrAbsorb(data, particleIndex);
@@ -207,7 +211,7 @@ private:
         // Particles merge only into one that a stored energy can hold.
         if (particle->energy > 0.0001f && target->energy > 0.0001f && particle->energy + target->energy <= ValueBounds::MaxEnergy) {
             auto weight = particle->energy / (particle->energy + target->energy);
-            target->vel = particle->vel * weight + target->vel * (1 - weight);
+            target->vel = boundVelocity(particle->vel * weight + target->vel * (1 - weight));
             target->energy += particle->energy;
             target->lastAbsorber = nullptr;
             particle->energy = 0;

@@ -6,6 +6,7 @@
 #include "Engine/Impl/Kernels/Core/ParameterCalculator.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Core/VelocityBound.cuh"
 
 // The force fields of the layers: a vortex, an attraction, a drift or a drifting curl-noise flow around a
 // layer's centre, blended over the layers by their weights. The field changes velocities directly, once per
@@ -32,7 +33,7 @@ public:
             if (!particle) {
                 continue;
             }
-            particle->vel += calcField(data, particle->pos, 1.0f, timestep);
+            particle->vel = boundVelocity(particle->vel + calcField(data, particle->pos, 1.0f, timestep));
         }
     }
 

@@ -6,6 +6,7 @@
 #include "Engine/Impl/Kernels/Core/ParameterCalculator.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
 #include "Engine/Impl/Kernels/Core/ThreadPartition.cuh"
+#include "Engine/Impl/Kernels/Core/VelocityBound.cuh"
 
 // Damping of velocities: along the connections (inner friction) and everywhere (friction).
 class FrictionProcessor
@@ -70,6 +71,8 @@ public:
             return;
         }
         auto friction = ParameterCalculator::calcParameter(cudaSimulationParameters.friction, data, object->pos);
-        object->vel *= 1 - friction;
+        // The last change of a moving object's velocity in a step, after the springs, the wall bounces, the
+        // fields and the inner friction's impulses, whose sums it keeps within the stored bound.
+        object->vel = boundVelocity(object->vel * (1 - friction));
     }
 };
