@@ -185,8 +185,11 @@ TEST(McpRequestReceptionTests, aBodyWaitsForRoomWithItsDeadlineAndIsRefusedWhenN
     auto memory = std::make_shared<McpRequestMemory>(McpRequestMemoryLimits{.maxBytes = 20000, .smallRequestRoomBytes = 0, .maxSmallRequestBytes = 0});
     auto header = [](size_t contentLength) { return "POST / HTTP/1.1\r\nContent-Length: " + std::to_string(contentLength) + "\r\n\r\n"; };
     Handovers handovers;
-    McpRequestReception reception(
-        limits, memory, Refusal, [&](int socket, McpReceivedRequest request, std::shared_ptr<McpRequestCharge>) { handovers.add(socket, request); });
+    // The charge is given up before the handover is seen, so the room it held is free once waitFor returns.
+    McpRequestReception reception(limits, memory, Refusal, [&](int socket, McpReceivedRequest request, std::shared_ptr<McpRequestCharge> charge) {
+        charge.reset();
+        handovers.add(socket, request);
+    });
 
     // All sockets first, so that no number is given again while the handovers are looked up by it.
     auto held = createSocketPair();
