@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -21,6 +20,7 @@
 #include "Rendering/Impl/VulkanContext.h"
 
 #include "BenchGuiSession.h"
+#include "ProcessMemoryStatus.h"
 
 // The memory and time of saving a large picture of a world in one go, against the view alone: the real start-up
 // and main loop of kivo, the world loaded as the autosave and running. Then the same picture as "Save picture" makes
@@ -31,23 +31,6 @@
 // that a run on a shared machine leaves the others theirs.
 namespace
 {
-    // In MiB; "VmRSS" is the resident memory now, "VmHWM" its peak since the last reset.
-    double readStatus(std::string const& key)
-    {
-        std::ifstream status("/proc/self/status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.starts_with(key + ":")) {
-                return std::stod(line.substr(key.size() + 1)) / 1024.0;
-            }
-        }
-        return 0;
-    }
-
-    void resetPeakResidentMemory()
-    {
-        std::ofstream("/proc/self/clear_refs") << "5";
-    }
-
     void runFrames(int count)
     {
         for (int i = 0; i < count; ++i) {
@@ -79,7 +62,7 @@ namespace
         auto& pictures = PictureJobController::get();
         std::optional<PictureJobOutcome> outcome;
         resetPeakResidentMemory();
-        auto viewAlone = readStatus("VmRSS");
+        auto viewAlone = readProcessStatusMiB("VmRSS");
         auto start = std::chrono::steady_clock::now();
         try {
             pictures.start(PictureJob::createFile(path, size), "benchmark picture", [&](PictureJobOutcome const& result) { outcome = result; });
@@ -102,7 +85,7 @@ namespace
             std::cout << "saving between frames failed: " << (outcome ? outcome->failure : "no end") << std::endl;
             return;
         }
-        auto peak = readStatus("VmHWM");
+        auto peak = readProcessStatusMiB("VmHWM");
         std::cout << "saved between frames in " << elapsed << " s over " << frames << " frames, longest time between two frames " << longestGapSeconds << " s, "
                   << std::filesystem::file_size(path) << " bytes, peak memory " << peak - viewAlone << " MiB above the view" << std::endl;
     }
@@ -154,7 +137,7 @@ int main(int argc, char** argv)
               << (tiling.glowSource ? ", glow from " + std::to_string(tiling.glowSource->viewSize.x) + " x " + std::to_string(tiling.glowSource->viewSize.y)
                                     : "")
               << ")" << std::endl;
-    auto viewAlone = readStatus("VmRSS");
+    auto viewAlone = readProcessStatusMiB("VmRSS");
     resetPeakResidentMemory();
     auto path = session.getFolder() / "picture.png";
     auto start = std::chrono::steady_clock::now();
@@ -165,7 +148,7 @@ int main(int argc, char** argv)
     } catch (KivoException const& exception) {
         std::cout << "refused: " << exception.what() << std::endl;
     }
-    auto peak = readStatus("VmHWM");
+    auto peak = readProcessStatusMiB("VmHWM");
     std::cout << "resident memory of the view alone " << viewAlone << " MiB, peak while saving " << peak << " MiB: " << peak - viewAlone << " MiB more"
               << std::endl;
     runFrames(5);

@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "Network/ServerReplyLimits.h"
 
 #include "DeepResourceList.h"
+#include "ProcessMemoryStatus.h"
 
 // The resident memory of a server list of 105,000 entries with names of 17 levels, read into records as the
 // client reads the reply, and turned into the browser's tree, once and again as every refresh does it.
@@ -17,26 +17,10 @@ namespace
 {
     constexpr double MiB = 1024.0 * 1024.0;
 
-    // In MiB; "VmRSS" is the resident memory now, "VmHWM" its peak since the last reset.
-    double readStatus(std::string const& key)
-    {
-        std::ifstream status("/proc/self/status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.starts_with(key + ":")) {
-                return std::stod(line.substr(key.size() + 1)) / 1024.0;
-            }
-        }
-        return 0;
-    }
-
-    void resetPeak()
-    {
-        std::ofstream("/proc/self/clear_refs") << "5";
-    }
-
     void report(std::string const& step, double startMiB)
     {
-        std::cout << step << ": peak +" << readStatus("VmHWM") - startMiB << " MiB, resident +" << readStatus("VmRSS") - startMiB << " MiB" << std::endl;
+        std::cout << step << ": peak +" << readProcessStatusMiB("VmHWM") - startMiB << " MiB, resident +" << readProcessStatusMiB("VmRSS") - startMiB << " MiB"
+                  << std::endl;
     }
 }
 
@@ -52,16 +36,16 @@ int main(int argc, char** argv)
         std::cout << numEntries << " entries, " << (folders == DeepResourceList::Folders::Distinct ? "distinct" : "shared") << " folders, reply of "
                   << reply.size() / MiB << " MiB" << std::endl;
         FreedMemory::handBack();
-        resetPeak();
-        auto start = readStatus("VmRSS");
+        resetPeakResidentMemory();
+        auto start = readProcessStatusMiB("VmRSS");
         rawTOs = ReplyParserService::get().parseResourceList(reply, ServerReplyLimits::JsonReplyBudget);
         FreedMemory::handBack();
         report("reply read into records", start);
     }
     FreedMemory::handBack();
-    auto start = readStatus("VmRSS");
+    auto start = readProcessStatusMiB("VmRSS");
     for (int build = 1; build <= 4; ++build) {
-        resetPeak();
+        resetPeakResidentMemory();
         treeTOs = NetworkResourceService::get().createTreeTOs(rawTOs, {});
         FreedMemory::handBack();
         report("tree of " + std::to_string(treeTOs.size()) + " rows, build " + std::to_string(build), start);

@@ -9,14 +9,12 @@
 #include <backends/imgui_impl_glfw.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include "Base/GlobalSettings.h"
 #include "Data/DescriptionServices/DescCreationService.h"
 #include "Engine/Interface/SimulationFacade.h"
 #include "Gui/App/MainLoopController.h"
 #include "Gui/App/MainLoopEntities.h"
-#include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/MainLoopEntityRegistry.h"
 #include "Gui/Core/Viewport.h"
 #include "Network/NetworkService.h"
@@ -100,20 +98,6 @@ void MainLoopTest::runUntilOperatingAndPaused()
     ASSERT_TRUE(runFramesUntil([] { return MainLoopController::get().isOperating(); }, 30));
     closeOpenDialogs();
     SimulationFacade::get()->pauseSimulation();
-}
-
-void MainLoopTest::closeOpenDialogs()
-{
-    constexpr int MaxDialogs = 10;
-    runFrames(3);
-    for (int count = 0; count < MaxDialogs && ImGui::GetTopMostPopupModal(); ++count) {
-        auto modal = ImGui::GetTopMostPopupModal();
-        auto fontSize = ImGui::GetFontSize();
-        auto closeButtonLeft = modal->Pos.x + modal->Size.x - GuiStyleService::get().scale(24);
-        clickAt({closeButtonLeft + fontSize / 2, modal->Pos.y + ImGui::GetFrameHeight() / 2});
-        runFrames(3);
-    }
-    ASSERT_FALSE(ImGui::GetTopMostPopupModal()) << "a dialog is left open:\n" << drawnText().describe();
 }
 
 void MainLoopTest::placeBlockBelowMiddle()

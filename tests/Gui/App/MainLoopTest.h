@@ -23,8 +23,6 @@ protected:
 
     // Until the program operates, with no dialog open; the world paused.
     void runUntilOperatingAndPaused();
-    // As a person does: the close button in the title bar of each modal dialog shown, until none is left.
-    void closeOpenDialogs();
     // A block of connected solids in the world, at zoom 1 below the middle of the view, where a box or dialog in the
     // middle does not cover it.
     static void placeBlockBelowMiddle();

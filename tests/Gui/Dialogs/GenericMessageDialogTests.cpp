@@ -25,12 +25,10 @@ namespace
             runFrames(2);
         }
 
+        // A test may leave messages waiting behind the one shown; none reaches the next test.
         void TearDown() override
         {
-            if (GenericMessageDialog::get().isOpen()) {
-                clickText("OK");
-                runFrames(3);
-            }
+            closeOpenDialogs();
             GuiTest::TearDown();
         }
 

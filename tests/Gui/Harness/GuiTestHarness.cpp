@@ -268,6 +268,20 @@ void GuiTest::clickText(std::string const& text)
     clickAt(*center);
 }
 
+void GuiTest::closeOpenDialogs()
+{
+    constexpr int MaxDialogs = 10;
+    runFrames(3);
+    for (int count = 0; count < MaxDialogs && ImGui::GetTopMostPopupModal(); ++count) {
+        auto modal = ImGui::GetTopMostPopupModal();
+        auto fontSize = ImGui::GetFontSize();
+        auto closeButtonLeft = modal->Pos.x + modal->Size.x - GuiStyleService::get().scale(24);
+        clickAt({closeButtonLeft + fontSize / 2, modal->Pos.y + ImGui::GetFrameHeight() / 2});
+        runFrames(3);
+    }
+    ASSERT_FALSE(ImGui::GetTopMostPopupModal()) << "a dialog is left open:\n" << drawnText().describe();
+}
+
 void GuiTest::hoverText(std::string const& text)
 {
     auto center = findTextCenter(text);

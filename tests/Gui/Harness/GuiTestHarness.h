@@ -57,6 +57,8 @@ protected:
     void clickAt(ImVec2 const& position);
     // Clicks the centre of the text as the last frame drew it; fails the test when it is not shown.
     void clickText(std::string const& text);
+    // As a person does: the close button in the title bar of each modal dialog shown, until none is left.
+    void closeOpenDialogs();
     void hoverText(std::string const& text);
     // Frames: key down with the modifiers, key up, modifiers released.
     void pressKey(int glfwKey, bool ctrl = false, bool alt = false, bool shift = false);
