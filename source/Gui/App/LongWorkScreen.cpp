@@ -67,6 +67,7 @@ void LongWorkScreen::requestBackdrop(ImDrawData const& frame)
     }
     _backdropRequested = true;
     _windows.keep(frame);
+    _windowOrder.keep();
     // A video being recorded fetches the frames itself; the backdrop then stays plain.
     if (!RecorderController::get().isRecordingVideo()) {
         RenderingFacade::get()->requestFrameCapture(0);

@@ -4,6 +4,7 @@
 
 #include "Base/PictureData.h"
 #include "KeptInterface.h"
+#include "KeptWindowOrder.h"
 #include "Rendering/Interface/TextureService.h"
 
 // The frame of the main loop while long work runs on its thread: the world and the windows as the last whole frame
@@ -23,6 +24,8 @@ public:
     ImDrawData* composeFrame(ImDrawData& frame);
     // Once the work has ended.
     void dropBackdrop();
+    // In the frames after the work, once the windows have been drawn: they lie as they lay before it.
+    void restoreWindowOrder() { _windowOrder.restore(); }
 
 private:
     void makeBackdropTexture();
@@ -32,4 +35,5 @@ private:
     std::optional<PictureData> _picture;
     std::optional<TextureData> _backdrop;
     KeptInterface _windows;
+    KeptWindowOrder _windowOrder;
 };

@@ -137,6 +137,7 @@ void MainLoopController::process()
     } else {
         _longWorkScreen.dropBackdrop();
         processScreenState();
+        _longWorkScreen.restoreWindowOrder();
     }
 
     ImGui::Render();

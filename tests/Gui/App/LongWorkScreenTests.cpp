@@ -222,6 +222,42 @@ TEST_F(LongWorkScreenTests, aDialogAndAMessageOpenBeforeTheWorkAreOpenAfterItAsT
     EXPECT_FALSE(drawnText().contains("Adopt parameters"));
 }
 
+// Every window appears anew after the work, and Dear ImGui would bring each to the front in the order they are drawn.
+TEST_F(LongWorkScreenTests, windowsLieAboveEachOtherAndKeepTheFocusAsBeforeTheWork)
+{
+    auto controlWindowsBackToFront = [] {
+        std::vector<std::string> result;
+        for (auto window : ImGui::GetCurrentContext()->Windows) {
+            if (window->Active && window->RootWindow == window && std::string(window->Name).find(" control") != std::string::npos) {
+                result.emplace_back(window->Name);
+            }
+        }
+        return result;
+    };
+    auto focusedWindow = [] {
+        auto window = ImGui::GetCurrentContext()->NavWindow;
+        return window ? std::string(window->RootWindow->Name) : std::string();
+    };
+    for (auto const& title : {"Temporal control", "Spatial control"}) {
+        clickText(title);
+        runFrames(3);
+        auto orderBefore = controlWindowsBackToFront();
+        auto focusedBefore = focusedWindow();
+        ASSERT_EQ(2, orderBefore.size()) << testing::PrintToString(orderBefore);
+        ASSERT_TRUE(orderBefore.back().starts_with(title));
+
+        startHeldWork();
+        ASSERT_TRUE(runFramesUntil([] { return LongWorkController::get().isRunning(); }));
+        runFrames(5);
+        release();
+        ASSERT_TRUE(runFramesUntil([] { return !LongWorkController::get().isBusy(); }));
+        runFrames(3);
+
+        EXPECT_EQ(orderBefore, controlWindowsBackToFront()) << title << " in front";
+        EXPECT_EQ(focusedBefore, focusedWindow());
+    }
+}
+
 // The exit question too: a click on its picture in the backdrop is no answer, and it still asks afterwards.
 TEST_F(LongWorkScreenTests, theExitQuestionOpenBeforeTheWorkStillAsksAfterIt)
 {
