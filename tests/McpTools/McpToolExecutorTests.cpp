@@ -20,6 +20,24 @@ namespace
     {
         return McpToolResult{.text = text, .images = {}, .isError = false};
     }
+
+    // Counts what is taken from it, as the storage of a parsed request does, which frees nothing early.
+    class CountingStorage : public boost::json::memory_resource
+    {
+    public:
+        size_t getAllocatedBytes() const { return _allocatedBytes; }
+
+    private:
+        void* do_allocate(std::size_t bytes, std::size_t alignment) override
+        {
+            _allocatedBytes += bytes;
+            return ::operator new(bytes, std::align_val_t(alignment));
+        }
+        void do_deallocate(void* pointer, std::size_t bytes, std::size_t alignment) override { ::operator delete(pointer, bytes, std::align_val_t(alignment)); }
+        bool do_is_equal(boost::json::memory_resource const& other) const noexcept override { return this == &other; }
+
+        std::atomic<size_t> _allocatedBytes = 0;
+    };
 }
 
 class McpToolExecutorTests : public ::testing::Test
@@ -239,6 +257,41 @@ TEST_F(McpToolExecutorTests, asynchronousToolsCompleteInALaterPassAndOnlyTheFirs
     pending(textResult("second"));
     EXPECT_EQ("first", reply.get().text);
     EXPECT_EQ((std::vector<std::string>{"async:first", "async:second"}), _log);
+}
+
+// A call's arguments may be the parsed form of a body of megabytes: on its way to the main loop and into an
+// asynchronous tool's completion they are copied once in all.
+TEST_F(McpToolExecutorTests, aCallCopiesItsArgumentsOnceOnItsWayToTheToolAndItsCompletion)
+{
+    McpToolCompletion pending;
+    auto synchronous = wrap("sync", [](auto const& arguments) { return textResult(std::to_string(arguments.at("points").as_array().size())); });
+    auto asynchronous = _executor.createToolExecutedInProcess(McpTool{
+        .name = "async",
+        .category = {},
+        .description = {},
+        .inputSchema = {},
+        .handler = {},
+        .asyncHandler = [&](auto const&, McpToolCompletion const& onDone) { pending = onDone; }});
+
+    boost::json::object parsed;
+    auto& points = parsed["points"].emplace_array();
+    for (int i = 0; i < 10000; ++i) {
+        points.emplace_back(boost::json::array{i, i});
+    }
+    for (auto const& tool : {synchronous, asynchronous}) {
+        CountingStorage counting;
+        boost::json::object const arguments(parsed, boost::json::storage_ptr(&counting));
+        auto const parsedBytes = counting.getAllocatedBytes();
+
+        auto reply = std::async(std::launch::async, [&] { return tool.handler(arguments); });
+        waitUntilQueued();
+        _executor.processTasks();
+        if (pending) {
+            pending(textResult("done"));
+        }
+        reply.get();
+        EXPECT_LE(counting.getAllocatedBytes(), 2 * parsedBytes) << tool.name;
+    }
 }
 
 TEST_F(McpToolExecutorTests, stopReleasesWaitingCallersAndDiscardsTheirCalls)

@@ -14,18 +14,20 @@ namespace
     auto constexpr CancelledMessage = "The call was cancelled before it started.";
     auto constexpr WaitSlice = std::chrono::milliseconds(50);
 
+    // The arguments are held once for the call and all its copies: each copy of a parsed request takes its
+    // size again in the request's storage, which frees nothing before the request ends.
     struct InProcessCall
     {
         McpToolExecutor::ToolCalledFunc const* onToolCalled;
         McpToolExecutor::PublishStateFunc const* publishState;
         std::string toolName;
-        boost::json::object arguments;
+        std::shared_ptr<boost::json::object const> arguments;
         McpToolCompletion onDone;
 
         void complete(McpToolResult const& result) const
         {
             (*publishState)();
-            (*onToolCalled)(toolName, arguments, result);
+            (*onToolCalled)(toolName, *arguments, result);
             onDone(result);
         }
     };
@@ -54,7 +56,9 @@ McpTool McpToolExecutor::createToolExecutedInProcess(McpTool const& tool)
     auto result = tool;
     result.asyncHandler = {};
     result.handler = [this, tool](boost::json::object const& args) {
-        auto run = [this, tool, arguments = args, cancellation = McpCallCancellation::current()](McpToolCompletion const& onDone) {
+        // The call may outlive its request: a stopped executor stops waiting for it.
+        auto arguments = std::make_shared<boost::json::object const>(args);
+        auto run = [this, tool, arguments, cancellation = McpCallCancellation::current()](McpToolCompletion const& onDone) {
             InProcessCall call{&_onToolCalled, &_publishState, tool.name, arguments, onDone};
             if (cancellation && cancellation->isRequested()) {
                 call.complete(McpToolResult::error(CancelledMessage));
@@ -63,9 +67,9 @@ McpTool McpToolExecutor::createToolExecutedInProcess(McpTool const& tool)
             McpCallCancellation::Scope cancellationScope(cancellation);
             try {
                 if (tool.handler) {
-                    call.complete(tool.handler(arguments));
+                    call.complete(tool.handler(*arguments));
                 } else {
-                    tool.asyncHandler(arguments, [call](McpToolResult const& result) { call.complete(result); });
+                    tool.asyncHandler(*arguments, [call](McpToolResult const& result) { call.complete(result); });
                 }
             } catch (std::exception const& exception) {
                 call.complete(McpToolResult::error(McpFailureText::describe(tool.name, exception)));
