@@ -15,25 +15,50 @@ size_t McpRequestMemory::getChargedBytes() const
 bool McpRequestMemory::tryAdd(size_t chargeBytes, size_t bytes)
 {
     std::lock_guard lock(_mutex);
-    auto const small = chargeBytes + bytes <= _limits.maxSmallRequestBytes;
-    auto const bound = small ? _limits.maxBytes : _limits.maxBytes - std::min(_limits.maxBytes, _limits.smallRequestRoomBytes);
-    if (_chargedBytes + bytes > bound) {
+    if (!fits(chargeBytes, bytes)) {
         return false;
     }
-    _chargedBytes += bytes;
+    count(chargeBytes, bytes);
     return true;
 }
 
-void McpRequestMemory::add(size_t bytes)
+void McpRequestMemory::add(size_t chargeBytes, size_t bytes)
 {
     std::lock_guard lock(_mutex);
-    _chargedBytes += bytes;
+    count(chargeBytes, bytes);
 }
 
-void McpRequestMemory::release(size_t bytes)
+void McpRequestMemory::release(size_t chargeBytes)
 {
     std::lock_guard lock(_mutex);
-    _chargedBytes -= bytes;
+    _chargedBytes -= chargeBytes;
+    if (isLarge(chargeBytes)) {
+        _largeChargedBytes -= chargeBytes;
+    }
+}
+
+bool McpRequestMemory::isLarge(size_t chargeBytes) const
+{
+    return chargeBytes > _limits.maxSmallRequestBytes;
+}
+
+bool McpRequestMemory::fits(size_t chargeBytes, size_t bytes) const
+{
+    if (!isLarge(chargeBytes + bytes)) {
+        auto const smallChargedBytes = _chargedBytes - _largeChargedBytes;
+        return _chargedBytes + bytes <= _limits.maxBytes || smallChargedBytes + bytes <= _limits.smallRequestRoomBytes;
+    }
+    auto const otherLargeBytes = _largeChargedBytes - (isLarge(chargeBytes) ? chargeBytes : 0);
+    auto const largeBound = _limits.maxBytes - std::min(_limits.maxBytes, _limits.smallRequestRoomBytes);
+    return otherLargeBytes == 0 || _chargedBytes + bytes <= largeBound;
+}
+
+void McpRequestMemory::count(size_t chargeBytes, size_t bytes)
+{
+    _chargedBytes += bytes;
+    if (isLarge(chargeBytes + bytes)) {
+        _largeChargedBytes += isLarge(chargeBytes) ? bytes : chargeBytes + bytes;
+    }
 }
 
 McpRequestCharge::McpRequestCharge(std::shared_ptr<McpRequestMemory> memory)
@@ -50,7 +75,7 @@ bool McpRequestCharge::tryAdd(size_t bytes)
     std::lock_guard lock(_mutex);
     auto const growth = _addedBytes + bytes - std::min(_bytes, _addedBytes + bytes);
     if (!_refusing) {
-        _memory->add(growth);
+        _memory->add(_bytes, growth);
     } else if (growth > 0 && !_memory->tryAdd(_bytes, growth)) {
         return false;
     }
@@ -63,7 +88,7 @@ void McpRequestCharge::add(size_t bytes)
 {
     std::lock_guard lock(_mutex);
     auto const growth = _addedBytes + bytes - std::min(_bytes, _addedBytes + bytes);
-    _memory->add(growth);
+    _memory->add(_bytes, growth);
     _bytes += growth;
     _addedBytes += bytes;
 }

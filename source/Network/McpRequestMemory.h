@@ -8,7 +8,7 @@ struct McpRequestMemoryLimits
 {
     // Held in all by the requests from their first byte until their answers have left.
     size_t maxBytes;
-    // Of maxBytes, what only small requests may take, so that a state read finds room beside large ones.
+    // What small requests may always take, beside the large ones, so that a state read finds room.
     size_t smallRequestRoomBytes;
     // A request whose charge stays within this is small.
     size_t maxSmallRequestBytes;
@@ -16,6 +16,8 @@ struct McpRequestMemoryLimits
 
 // The memory that the requests of the MCP endpoint hold: what has arrived of each, the body that the HTTP layer
 // reads from it and its parsed form. Each request holds one charge; the mutex guards the count.
+// A large request that finds no other large one charged is never refused: a request of the largest size the
+// server takes then runs on every machine, and the memory stays within the bound plus that one request.
 class McpRequestMemory
 {
 public:
@@ -28,12 +30,17 @@ private:
     friend class McpRequestCharge;
 
     bool tryAdd(size_t chargeBytes, size_t bytes);
-    void add(size_t bytes);
-    void release(size_t bytes);
+    void add(size_t chargeBytes, size_t bytes);
+    void release(size_t chargeBytes);
+
+    bool isLarge(size_t chargeBytes) const;
+    bool fits(size_t chargeBytes, size_t bytes) const;
+    void count(size_t chargeBytes, size_t bytes);
 
     McpRequestMemoryLimits const _limits;
     mutable std::mutex _mutex;
     size_t _chargedBytes = 0;
+    size_t _largeChargedBytes = 0;  // of _chargedBytes, what large requests hold
 };
 
 // What one request holds of the memory, from its first byte until its answer has left and its parsed form is

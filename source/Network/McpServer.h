@@ -54,9 +54,10 @@ namespace httplib
 // once as busy with HTTP status 503, so that what the server holds for slow clients stays bounded and small
 // answers always find room; small requests are served ahead of large ones. The memory of the requests, from
 // their first byte until their answers have left, is bounded too: a request beyond it is refused as busy with
-// a 503 that its client reads, while small requests keep room of their own. Apart from the calls in progress
-// (guarded by their own lock) handleMessage reads only what was fixed at construction. start and stop belong
-// to the owner's thread.
+// a 503 that its client reads, while small requests keep room of their own; a large request that finds no
+// other large one under way is never refused, so that one of the largest size the server takes runs. Apart
+// from the calls in progress (guarded by their own lock) handleMessage reads only what was fixed at
+// construction. start and stop belong to the owner's thread.
 class McpServer
 {
 public:

@@ -1266,6 +1266,46 @@ TEST_F(McpServerTests, requestsBeyondTheBoundOfTheirMemoryAreRefusedAsBusyWhileS
     EXPECT_TRUE(postWhole(server.getPort(), heldCall(1, text)).ends_with(heldAnswer));
 }
 
+// A request of the largest size may take more than the whole bound once parsed, as a list of points does; alone
+// among the large requests it runs all the same, and the next large one waits for it and is refused as busy
+// while a state read is answered.
+TEST_F(McpServerTests, aLargeRequestBeyondTheBoundRunsWhenNoOtherLargeOneHoldsMemory)
+{
+    HeldCalls calls;
+    auto state = syncTool("state", [](boost::json::object const&) { return McpToolResult{.text = "time step 7", .images = {}, .isError = false}; });
+    state.answeredAtOnce = true;
+    McpServer server(
+        "kivo",
+        "1",
+        "",
+        {createHeldTool(calls), state},
+        McpServer::DefaultMaxBatchAnswerBytes,
+        McpServer::DefaultCallLimits,
+        McpLoadLimits{.maxConnections = 64, .maxWaitingAnswerBytes = 64 * MiB, .maxRequestBytes = 4 * MiB});
+    ASSERT_TRUE(server.start(0));
+    // A mebibyte of zeros: eight times the bytes of its body are more than the bound before it is parsed.
+    std::string numbers = R"({"numbers":[0)";
+    for (int i = 0; i < 512 * 1024; ++i) {
+        numbers += ",0";
+    }
+    numbers += "]}";
+
+    auto alone = std::async(std::launch::async, [&] { return postWhole(server.getPort(), heldCall(1, numbers)); });
+    ASSERT_TRUE(waitFor([&] { return calls.started == 1; }));
+
+    auto const next = postWhole(server.getPort(), heldCall(2, numbers));
+    EXPECT_TRUE(next.starts_with(R"(503 {"jsonrpc":"2.0","id":null,"error":{"code":-32003,"message":"The server is busy: )")) << next.substr(0, 600);
+    httplib::Client client("127.0.0.1", server.getPort());
+    auto stateAnswer = client.Post("/mcp", toolCall(3, "state"), "application/json");
+    ASSERT_TRUE(stateAnswer);
+    EXPECT_EQ(R"({"jsonrpc":"2.0","id":3,"result":{"content":[{"type":"text","text":"time step 7"}],"isError":false}})", stateAnswer->body);
+
+    calls.release.set_value();
+    auto const heldAnswer = R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"held 1"}],"isError":false}})";
+    EXPECT_EQ(std::string("200 ") + heldAnswer, alone.get());
+    EXPECT_EQ(1, calls.started);
+}
+
 // The copies that a call makes of its arguments live where its parsed form does and are counted, but once the
 // request has been parsed they are never refused: they run in the tool, where a refusal could not be answered.
 TEST_F(McpServerTests, theCopiesThatACallMakesOfItsArgumentsAreCountedButNotRefused)
