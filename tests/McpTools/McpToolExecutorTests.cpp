@@ -61,6 +61,12 @@ protected:
             .answeredAtOnce = answeredAtOnce});
     }
 
+    McpTool wrapAsynchronous(std::string const& name, McpToolAsyncHandler handler)
+    {
+        return _executor.createToolExecutedInProcess(
+            McpTool{.name = name, .category = {}, .description = {}, .inputSchema = {}, .handler = {}, .asyncHandler = std::move(handler)});
+    }
+
     std::future<McpToolResult> callFromRequestThread(McpTool const& tool)
     {
         return std::async(std::launch::async, [tool] { return tool.handler({}); });
@@ -240,13 +246,7 @@ TEST_F(McpToolExecutorTests, aCallWhoseClientLeftWhileItWaitedNeverStarts)
 TEST_F(McpToolExecutorTests, asynchronousToolsCompleteInALaterPassAndOnlyTheFirstResultCounts)
 {
     McpToolCompletion pending;
-    auto tool = _executor.createToolExecutedInProcess(McpTool{
-        .name = "async",
-        .category = {},
-        .description = {},
-        .inputSchema = {},
-        .handler = {},
-        .asyncHandler = [&](auto const&, McpToolCompletion const& onDone) { pending = onDone; }});
+    auto tool = wrapAsynchronous("async", [&](auto const&, McpToolCompletion const& onDone) { pending = onDone; });
     auto reply = callFromRequestThread(tool);
     waitUntilQueued();
     _executor.processTasks();
@@ -265,13 +265,7 @@ TEST_F(McpToolExecutorTests, aCallCopiesItsArgumentsOnceOnItsWayToTheToolAndItsC
 {
     McpToolCompletion pending;
     auto synchronous = wrap("sync", [](auto const& arguments) { return textResult(std::to_string(arguments.at("points").as_array().size())); });
-    auto asynchronous = _executor.createToolExecutedInProcess(McpTool{
-        .name = "async",
-        .category = {},
-        .description = {},
-        .inputSchema = {},
-        .handler = {},
-        .asyncHandler = [&](auto const&, McpToolCompletion const& onDone) { pending = onDone; }});
+    auto asynchronous = wrapAsynchronous("async", [&](auto const&, McpToolCompletion const& onDone) { pending = onDone; });
 
     boost::json::object parsed;
     auto& points = parsed["points"].emplace_array();

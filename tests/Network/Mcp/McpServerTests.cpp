@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <stdexcept>
@@ -1206,6 +1207,39 @@ namespace
         auto result = client.Post("/mcp", body, "application/json");
         return result ? std::to_string(result->status) + " " + result->body : "no answer: " + httplib::to_string(result.error());
     }
+
+    // A server with the held tool and a state read answered at once, whose requests take at most maxRequestBytes.
+    std::unique_ptr<McpServer> createServerOfHeldCalls(HeldCalls& calls, size_t maxRequestBytes)
+    {
+        auto state = syncTool("state", [](boost::json::object const&) { return McpToolResult{.text = "time step 7", .images = {}, .isError = false}; });
+        state.answeredAtOnce = true;
+        return std::make_unique<McpServer>(
+            "kivo",
+            "1",
+            "",
+            std::vector<McpTool>{createHeldTool(calls), state},
+            McpServer::DefaultMaxBatchAnswerBytes,
+            McpServer::DefaultCallLimits,
+            McpLoadLimits{.maxConnections = 64, .maxWaitingAnswerBytes = 64 * MiB, .maxRequestBytes = maxRequestBytes});
+    }
+
+    // A mebibyte of zeros, which parses into values of 16 bytes each.
+    std::string createArgumentsOfManyNumbers()
+    {
+        std::string result = R"({"numbers":[0)";
+        for (int i = 0; i < 512 * 1024; ++i) {
+            result += ",0";
+        }
+        return result + "]}";
+    }
+
+    void expectStateAnswered(int port)
+    {
+        httplib::Client client("127.0.0.1", port);
+        auto stateAnswer = client.Post("/mcp", toolCall(3, "state"), "application/json");
+        ASSERT_TRUE(stateAnswer);
+        EXPECT_EQ(R"({"jsonrpc":"2.0","id":3,"result":{"content":[{"type":"text","text":"time step 7"}],"isError":false}})", stateAnswer->body);
+    }
 }
 
 // A call that waits for its turn holds its request's memory: its body as it arrived, the body read again and its
@@ -1215,32 +1249,18 @@ namespace
 TEST_F(McpServerTests, requestsBeyondTheBoundOfTheirMemoryAreRefusedAsBusyWhileSmallOnesAreAnswered)
 {
     HeldCalls calls;
-    auto state = syncTool("state", [](boost::json::object const&) { return McpToolResult{.text = "time step 7", .images = {}, .isError = false}; });
-    state.answeredAtOnce = true;
-    McpServer server(
-        "kivo",
-        "1",
-        "",
-        {createHeldTool(calls), state},
-        McpServer::DefaultMaxBatchAnswerBytes,
-        McpServer::DefaultCallLimits,
-        McpLoadLimits{.maxConnections = 64, .maxWaitingAnswerBytes = 64 * MiB, .maxRequestBytes = 32 * MiB});
-    ASSERT_TRUE(server.start(0));
+    auto const server = createServerOfHeldCalls(calls, 32 * MiB);
+    ASSERT_TRUE(server->start(0));
     auto const text = R"({"text":")" + std::string(2 * MiB, 't') + R"("})";
 
     // The room of its body eight times over: half the bound.
-    auto waiting = std::async(std::launch::async, [&] { return postWhole(server.getPort(), heldCall(1, text)); });
+    auto waiting = std::async(std::launch::async, [&] { return postWhole(server->getPort(), heldCall(1, text)); });
     ASSERT_TRUE(waitFor([&] { return calls.started == 1; }));
 
     auto const busyAnswer = std::regex(R"(^503 \{"jsonrpc":"2\.0","id":null,"error":\{"code":-32003,"message":"The server is busy: )"
                                        R"(the requests that wait to be run or answered take [^"]*32 MB that it holds for requests, [^"]*\. Send it again once )"
                                        R"(some of them have been answered[^"]*\."\}\}$)");
-    // A mebibyte of zeros parses into values of 16 bytes each.
-    std::string numbers = R"({"numbers":[0)";
-    for (int i = 0; i < 512 * 1024; ++i) {
-        numbers += ",0";
-    }
-    numbers += "]}";
+    auto const numbers = createArgumentsOfManyNumbers();
     struct Case
     {
         std::string name;
@@ -1250,20 +1270,17 @@ TEST_F(McpServerTests, requestsBeyondTheBoundOfTheirMemoryAreRefusedAsBusyWhileS
              {"a body without room", text},
              {"a parsed form without room", numbers},
          }) {
-        auto answer = postWhole(server.getPort(), heldCall(2, arguments));
+        auto answer = postWhole(server->getPort(), heldCall(2, arguments));
         EXPECT_TRUE(std::regex_search(answer, busyAnswer)) << name << ": " << answer.substr(0, 600);
     }
     EXPECT_EQ(R"({"jsonrpc":"2.0","id":1,"result":{}})", reply(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
-    httplib::Client client("127.0.0.1", server.getPort());
-    auto stateAnswer = client.Post("/mcp", toolCall(3, "state"), "application/json");
-    ASSERT_TRUE(stateAnswer);
-    EXPECT_EQ(R"({"jsonrpc":"2.0","id":3,"result":{"content":[{"type":"text","text":"time step 7"}],"isError":false}})", stateAnswer->body);
+    expectStateAnswered(server->getPort());
     EXPECT_EQ(1, calls.started);
 
     calls.release.set_value();
     auto const heldAnswer = R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"held 1"}],"isError":false}})";
     EXPECT_TRUE(waiting.get().ends_with(heldAnswer));
-    EXPECT_TRUE(postWhole(server.getPort(), heldCall(1, text)).ends_with(heldAnswer));
+    EXPECT_TRUE(postWhole(server->getPort(), heldCall(1, text)).ends_with(heldAnswer));
 }
 
 // A request of the largest size may take more than the whole bound once parsed, as a list of points does; alone
@@ -1272,33 +1289,17 @@ TEST_F(McpServerTests, requestsBeyondTheBoundOfTheirMemoryAreRefusedAsBusyWhileS
 TEST_F(McpServerTests, aLargeRequestBeyondTheBoundRunsWhenNoOtherLargeOneHoldsMemory)
 {
     HeldCalls calls;
-    auto state = syncTool("state", [](boost::json::object const&) { return McpToolResult{.text = "time step 7", .images = {}, .isError = false}; });
-    state.answeredAtOnce = true;
-    McpServer server(
-        "kivo",
-        "1",
-        "",
-        {createHeldTool(calls), state},
-        McpServer::DefaultMaxBatchAnswerBytes,
-        McpServer::DefaultCallLimits,
-        McpLoadLimits{.maxConnections = 64, .maxWaitingAnswerBytes = 64 * MiB, .maxRequestBytes = 4 * MiB});
-    ASSERT_TRUE(server.start(0));
-    // A mebibyte of zeros: eight times the bytes of its body are more than the bound before it is parsed.
-    std::string numbers = R"({"numbers":[0)";
-    for (int i = 0; i < 512 * 1024; ++i) {
-        numbers += ",0";
-    }
-    numbers += "]}";
+    auto const server = createServerOfHeldCalls(calls, 4 * MiB);
+    ASSERT_TRUE(server->start(0));
+    // Eight times the bytes of its body are more than the bound before it is parsed.
+    auto const numbers = createArgumentsOfManyNumbers();
 
-    auto alone = std::async(std::launch::async, [&] { return postWhole(server.getPort(), heldCall(1, numbers)); });
+    auto alone = std::async(std::launch::async, [&] { return postWhole(server->getPort(), heldCall(1, numbers)); });
     ASSERT_TRUE(waitFor([&] { return calls.started == 1; }));
 
-    auto const next = postWhole(server.getPort(), heldCall(2, numbers));
+    auto const next = postWhole(server->getPort(), heldCall(2, numbers));
     EXPECT_TRUE(next.starts_with(R"(503 {"jsonrpc":"2.0","id":null,"error":{"code":-32003,"message":"The server is busy: )")) << next.substr(0, 600);
-    httplib::Client client("127.0.0.1", server.getPort());
-    auto stateAnswer = client.Post("/mcp", toolCall(3, "state"), "application/json");
-    ASSERT_TRUE(stateAnswer);
-    EXPECT_EQ(R"({"jsonrpc":"2.0","id":3,"result":{"content":[{"type":"text","text":"time step 7"}],"isError":false}})", stateAnswer->body);
+    expectStateAnswered(server->getPort());
 
     calls.release.set_value();
     auto const heldAnswer = R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"held 1"}],"isError":false}})";
