@@ -12,34 +12,19 @@ starts it with the demo world.
 """
 
 import json
-import os
 import socket
-import subprocess
 import sys
 import tempfile
 import threading
 import time
+
+from mcp_bench import request_bytes, start_server, status_megabytes
 
 DEFAULT_CALLS = 60
 SCREENSHOTS = 12
 BODY_BYTES = 16 * 1024 * 1024 - 4096
 # The world is loaded a moment after the server answers.
 SETTLE_SECONDS = 5
-
-
-def memory_megabytes(pid, key):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith(key + ":"):
-                return int(line.split()[1]) / 1024
-    return 0.0
-
-
-def request_bytes(data):
-    return (
-        "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-        f"Accept: application/json, text/event-stream\r\nContent-Length: {len(data)}\r\n\r\n"
-    ).encode() + data
 
 
 def post(port, data, timeout=120.0):
@@ -98,21 +83,16 @@ def main():
 
     calls = int(sys.argv[4]) if len(sys.argv) > 4 else DEFAULT_CALLS
     with tempfile.TemporaryDirectory() as folder:
-        server = subprocess.Popen(
-            [os.path.abspath(program), "--mcp", "--mcp-port", str(port), "--plain", "--no-count-as-active", "-i", os.path.abspath(world)],
-            cwd=folder,
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-        )
+        server = start_server(program, world, port, folder)
         try:
             for _ in range(600):
                 if not isinstance(post(port, call("get_time_info", {}), 1.0), Exception):
                     break
                 time.sleep(0.1)
             time.sleep(SETTLE_SECONDS)
-            idle = memory_megabytes(server.pid, "VmHWM")
+            idle = status_megabytes(server.pid, "VmHWM")
             take_screenshots()
-            screenshots_alone = memory_megabytes(server.pid, "VmHWM")
+            screenshots_alone = status_megabytes(server.pid, "VmHWM")
             screenshots = take_screenshots(wait=False)
             time.sleep(0.5)
 
@@ -138,7 +118,7 @@ def main():
             flood_seconds = time.monotonic() - start
             for thread in screenshots:
                 thread.join()
-            after = memory_megabytes(server.pid, "VmHWM")
+            after = status_megabytes(server.pid, "VmHWM")
 
             print(f"{calls} calls of {BODY_BYTES / 1024 / 1024:.0f} MiB behind {SCREENSHOTS} screenshots of 2048 x 2048, in {flood_seconds:.1f} s")
             print(f"  peak resident memory: {idle:.0f} MB idle, {screenshots_alone:.0f} MB with the screenshots alone, {after:.0f} MB with the flood")

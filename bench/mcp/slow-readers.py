@@ -13,13 +13,14 @@ it with the demo world.
 """
 
 import json
-import os
 import socket
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+
+from mcp_bench import request_bytes, start_server, status_megabytes
 
 DEFAULT_READERS = 100
 CALLS_PER_BATCH = 20
@@ -31,24 +32,16 @@ STATUS_LINE_START = len(b"HTTP/1.1 200")
 
 
 def resident_megabytes(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024
-    return 0.0
+    return status_megabytes(pid, "VmRSS")
 
 
-def request_bytes(body):
-    data = json.dumps(body).encode()
-    return (
-        "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-        f"Accept: application/json, text/event-stream\r\nContent-Length: {len(data)}\r\n\r\n"
-    ).encode() + data
+def request_of(body):
+    return request_bytes(json.dumps(body).encode())
 
 
 def post(port, body, timeout=30.0):
     with socket.create_connection(("127.0.0.1", port), timeout=timeout) as connection:
-        connection.sendall(request_bytes(body))
+        connection.sendall(request_of(body))
         answer = b""
         while chunk := connection.recv(65536):
             answer += chunk
@@ -122,7 +115,7 @@ class SlowReaders:
             start = time.monotonic()
             try:
                 connection.connect(("127.0.0.1", self.port))
-                connection.sendall(request_bytes(batch()))
+                connection.sendall(request_of(batch()))
                 status = peek_status(connection)
                 with self.lock:
                     self.answered += status == b"HTTP/1.1 200"
@@ -161,7 +154,7 @@ class ProgressStream:
             "params": {"name": "step_forward", "arguments": {"count": STEPS_OF_THE_LONG_CALL}, "_meta": {"progressToken": "long"}},
         }
         with socket.create_connection(("127.0.0.1", self.port), timeout=60.0) as connection:
-            connection.sendall(request_bytes(body))
+            connection.sendall(request_of(body))
             answer = b""
             while chunk := connection.recv(65536):
                 answer += chunk
@@ -178,14 +171,7 @@ def main():
     program, world, port = sys.argv[1], sys.argv[2], int(sys.argv[3])
     reader_count = int(sys.argv[4]) if len(sys.argv) > 4 else DEFAULT_READERS
     with tempfile.TemporaryDirectory() as folder:
-        server = subprocess.Popen(
-            [os.path.abspath(program), "--mcp", "--mcp-port", str(port), "--plain", "--no-count-as-active", "-i", os.path.abspath(world)],
-            cwd=folder,
-            stdin=subprocess.PIPE,
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-            env=dict(os.environ, KIVO_SETTINGS_DIR=folder, KIVO_DATA_DIR=folder),
-        )
+        server = start_server(program, world, port, folder)
         try:
             for _ in range(200):
                 try:

@@ -114,9 +114,10 @@ namespace
             }
             std::filesystem::path const mount = hierarchy.mount;
             for (auto path = mount / *group;; path = path.parent_path()) {
+                // Most groups have no limit ("max"): their use is not read.
                 auto const limit = readText(path / hierarchy.limitFile);
-                auto const usage = readText(path / hierarchy.usageFile);
-                if (limit && usage) {
+                auto const usage = limit && parseNumber(*limit) ? readText(path / hierarchy.usageFile) : std::nullopt;
+                if (usage) {
                     auto const stat = readText(path / "memory.stat");
                     if (auto const room = parseCgroupRoom(*limit, *usage, stat.value_or(""), hierarchy.reclaimableKey)) {
                         result = std::min(result.value_or(*room), *room);

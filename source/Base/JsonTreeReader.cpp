@@ -23,6 +23,21 @@ namespace
         return result;
     }
 
+    // Inside a string: steps over the character at i (and the one it escapes), notes where the string ends and
+    // returns true; outside of strings false. Every scan of the text goes through here, so all agree on strings.
+    bool stepThroughString(std::string_view text, size_t& i, bool& insideString)
+    {
+        if (!insideString) {
+            return false;
+        }
+        if (text[i] == '\\') {
+            ++i;
+        } else if (text[i] == '"') {
+            insideString = false;
+        }
+        return true;
+    }
+
     // The end of the value that starts at `start`: the comma or bracket that follows it outside of strings and
     // containers, or the end of the text.
     size_t findValueEnd(std::string_view text, size_t start)
@@ -30,14 +45,11 @@ namespace
         int depth = 0;
         bool insideString = false;
         for (auto i = start; i < text.size(); ++i) {
+            if (stepThroughString(text, i, insideString)) {
+                continue;
+            }
             auto const character = text[i];
-            if (insideString) {
-                if (character == '\\') {
-                    ++i;
-                } else if (character == '"') {
-                    insideString = false;
-                }
-            } else if (character == '"') {
+            if (character == '"') {
                 insideString = true;
             } else if (character == '[' || character == '{') {
                 ++depth;
@@ -101,15 +113,10 @@ void JsonTreeReader::checkStructure(std::string_view text, JsonTextBudget const&
     uint64_t values = 1;
     bool insideString = false;
     for (size_t i = 0; i < text.size(); ++i) {
-        auto const character = text[i];
-        if (insideString) {
-            if (character == '\\') {
-                ++i;
-            } else if (character == '"') {
-                insideString = false;
-            }
+        if (stepThroughString(text, i, insideString)) {
             continue;
         }
+        auto const character = text[i];
         if (character == '"') {
             insideString = true;
         } else if (character == '[' || character == '{') {

@@ -409,8 +409,9 @@ bool McpAnswerDelivery::releaseFinishedConnections()
         return connection.finished && (connection.closed || (connection.waitingBytes == 0 && getUnreceivedBytes(connection.socket) == 0));
     };
     auto isDraining = [](Connection const& connection) { return !connection.closed && connection.drainsBeforeClosing && !connection.drained; };
+    // The cheap checks first: isAnswered asks the system for each socket.
     for (auto& [id, connection] : _connections) {
-        if (!connection.draining && isAnswered(connection) && isDraining(connection)) {
+        if (!connection.draining && isDraining(connection) && isAnswered(connection)) {
             ::shutdown(connection.socket, SHUT_WR);
             connection.draining = true;
             connection.deadline = std::chrono::steady_clock::now() + DrainTimeout;
@@ -418,7 +419,7 @@ bool McpAnswerDelivery::releaseFinishedConnections()
     }
     auto released = std::erase_if(_connections, [&](auto const& entry) {
         auto const& connection = entry.second;
-        if (!isAnswered(connection) || isDraining(connection)) {
+        if (isDraining(connection) || !isAnswered(connection)) {
             return false;
         }
         ::shutdown(connection.socket, SHUT_RDWR);

@@ -73,8 +73,19 @@ McpRequestCharge::~McpRequestCharge()
 bool McpRequestCharge::tryAdd(size_t bytes)
 {
     std::lock_guard lock(_mutex);
+    return grow(bytes, _refusing);
+}
+
+void McpRequestCharge::add(size_t bytes)
+{
+    std::lock_guard lock(_mutex);
+    grow(bytes, false);
+}
+
+bool McpRequestCharge::grow(size_t bytes, bool mayRefuse)
+{
     auto const growth = _addedBytes + bytes - std::min(_bytes, _addedBytes + bytes);
-    if (!_refusing) {
+    if (!mayRefuse) {
         _memory->add(_bytes, growth);
     } else if (growth > 0 && !_memory->tryAdd(_bytes, growth)) {
         return false;
@@ -82,15 +93,6 @@ bool McpRequestCharge::tryAdd(size_t bytes)
     _bytes += growth;
     _addedBytes += bytes;
     return true;
-}
-
-void McpRequestCharge::add(size_t bytes)
-{
-    std::lock_guard lock(_mutex);
-    auto const growth = _addedBytes + bytes - std::min(_bytes, _addedBytes + bytes);
-    _memory->add(_bytes, growth);
-    _bytes += growth;
-    _addedBytes += bytes;
 }
 
 bool McpRequestCharge::tryReserve(size_t bytes)

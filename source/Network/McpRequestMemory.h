@@ -71,6 +71,9 @@ public:
     McpRequestMemory const& getMemory() const { return *_memory; }
 
 private:
+    // Under the lock: takes the bytes beyond the reserved room, false where mayRefuse and they do not fit.
+    bool grow(size_t bytes, bool mayRefuse);
+
     std::shared_ptr<McpRequestMemory> const _memory;
     mutable std::mutex _mutex;
     size_t _bytes = 0;

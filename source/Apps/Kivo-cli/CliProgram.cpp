@@ -52,7 +52,9 @@ namespace
     class MemoryShortage : public std::runtime_error
     {
     public:
-        using std::runtime_error::runtime_error;
+        explicit MemoryShortage(std::string const& subject)
+            : std::runtime_error("The simulation was aborted: there was not enough memory for " + subject + ".")
+        {}
     };
 
     template <typename Phase>
@@ -61,10 +63,10 @@ namespace
         try {
             phase();
         } catch (std::bad_alloc const&) {
-            throw MemoryShortage("The simulation was aborted: there was not enough memory for " + subject + ".");
+            throw MemoryShortage(subject);
         } catch (CudaMemoryAllocationException const& exception) {
             LoggingService::get()->log(LogPriority::Important, exception.what());
-            throw MemoryShortage("The simulation was aborted: there was not enough memory for " + subject + ".");
+            throw MemoryShortage(subject);
         }
     }
 
@@ -334,7 +336,7 @@ namespace
                     auto const subject = SerializerService::get().deserializeSimulationSummaryFromFile(summary, arguments.inputFile)
                         ? describeWorld(summary.worldSize)
                         : std::string("the world of the input file");
-                    throw MemoryShortage("The simulation was aborted: there was not enough memory for " + subject + ".");
+                    throw MemoryShortage(subject);
                 }
                 ConsoleOutput::printError("Could not read from input files.");
                 ConsoleOutput::reportError(SerializerService::getLastErrorMessage());

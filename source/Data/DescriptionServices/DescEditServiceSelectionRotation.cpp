@@ -84,7 +84,11 @@ void DescEditService::setRotationVelocities(ContentDesc& content, float angularV
     }
     // The engine takes the selection in no fixed order; ordered by id, the same world always gives the same
     // answer, also for a structure that reaches around the whole torus and has no one flattened form.
-    auto flattened = content;
+    // Only the positions are moved: creatures and genomes are left out of the copy.
+    ContentDesc flattened;
+    flattened._objects = content._objects;
+    flattened._energies = content._energies;
+    flattened._spawningPoints = content._spawningPoints;
     std::ranges::sort(flattened._objects, {}, &ObjectDesc::_id);
     std::ranges::sort(flattened._energies, {}, &EnergyDesc::_id);
     flattenAround(flattened, calcCircularMean(flattened, worldSize), worldSize);

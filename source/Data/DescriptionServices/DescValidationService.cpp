@@ -119,11 +119,17 @@ namespace
 
     // The network records of cells and of genome nodes have the same layout.
     template <typename NeuralNet>
-    void correctNeuralNetwork(NeuralNet& neuralNet)
+    void correctActivationFunctions(NeuralNet& neuralNet)
     {
         for (auto& activationFunction : neuralNet._activationFunctions) {
             atMost(activationFunction, static_cast<ActivationFunction>(ActivationFunction_Mod));
         }
+    }
+
+    template <typename NeuralNet>
+    void correctNeuralNetwork(NeuralNet& neuralNet)
+    {
+        correctActivationFunctions(neuralNet);
         for (auto& bias : neuralNet._biases) {
             clampInto(bias, -2.0f, 2.0f);
         }
@@ -400,9 +406,7 @@ void DescValidationService::correctGenomeCodes(GenomeDesc& genome) const
 {
     for (auto& gene : genome._genes) {
         for (auto& node : gene._nodes) {
-            for (auto& activationFunction : node._neuralNetwork._activationFunctions) {
-                atMost(activationFunction, static_cast<ActivationFunction>(ActivationFunction_Mod));
-            }
+            correctActivationFunctions(node._neuralNetwork);
             if (node._constructor.has_value()) {
                 atMost(node._constructor->_provideEnergy, GenomeRules.maxProvideEnergy);
             }

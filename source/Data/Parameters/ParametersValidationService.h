@@ -21,8 +21,8 @@ public:
     void clampToSpec(IntVector2D const& worldSize, SimulationParameters& parameters) const;
 
     // The bounds that clampToSpec holds the value of the color at the location to, for those who publish them:
-    // the specification's, raised by the value of its lower-bound member where it has one. An infinity that
-    // the specification allows lies beyond max.
+    // the FloatSpec's, raised by the value of its lower-bound member where it has one. An infinity that the
+    // FloatSpec allows (spec.infinity) lies beyond max.
     FloatBounds getFloatBounds(FloatSpec const& spec, IntVector2D const& worldSize, SimulationParameters const& parameters, int orderNumber, int color) const;
 
 private:

@@ -49,6 +49,21 @@ namespace
 
     constexpr ArraySizesForGpuEntities InitialWorldCapacities{.objects = 100000, .energies = 100000, .heap = 10000000, .spawningPoints = 1000};
     constexpr ArraySizesForGpuEntities PreviewCapacities{.objects = 10000, .energies = 10000, .heap = 10000000, .spawningPoints = 100};
+
+    // What a block holds, its counts read by readCount from the memory they lie in.
+    template <typename ReadCount>
+    ArraySizesForTOs getCounts(TOs const& to, ReadCount const& readCount)
+    {
+        return {
+            .creatures = readCount(to.numCreatures),
+            .genomes = readCount(to.numGenomes),
+            .genes = readCount(to.numGenes),
+            .nodes = readCount(to.numNodes),
+            .objects = readCount(to.numObjects),
+            .energies = readCount(to.numEnergies),
+            .heap = readCount(to.heapSize),
+            .spawningPoints = readCount(to.numSpawningPoints)};
+    }
 }
 
 _SimulationCudaFacade::_SimulationCudaFacade(uint64_t timestep, SimulationSettings const& settings)
@@ -736,32 +751,14 @@ SimulationData _SimulationCudaFacade::getDataSnapshot() const
 // transferred, and a small world would take as much memory for its copy.
 TOs _SimulationCudaFacade::provideDeviceTOsFor(DataTO const& hostTO)
 {
-    ArraySizesForTOs const counts{
-        .creatures = *hostTO.numCreatures,
-        .genomes = *hostTO.numGenomes,
-        .genes = *hostTO.numGenes,
-        .nodes = *hostTO.numNodes,
-        .objects = *hostTO.numObjects,
-        .energies = *hostTO.numEnergies,
-        .heap = *hostTO.heapSize,
-        .spawningPoints = *hostTO.numSpawningPoints};
-    auto deviceTO = _cudaTOProvider->provideDataTO(counts);
+    auto deviceTO = _cudaTOProvider->provideDataTO(getCounts(hostTO, [](uint64_t const* count) { return *count; }));
     copyTOsHostToDevice(deviceTO, hostTO);
     return deviceTO;
 }
 
 DataTO _SimulationCudaFacade::copyToNewHostTOs(TOs const& deviceTO)
 {
-    ArraySizesForTOs const counts{
-        .creatures = readDeviceValue(deviceTO.numCreatures),
-        .genomes = readDeviceValue(deviceTO.numGenomes),
-        .genes = readDeviceValue(deviceTO.numGenes),
-        .nodes = readDeviceValue(deviceTO.numNodes),
-        .objects = readDeviceValue(deviceTO.numObjects),
-        .energies = readDeviceValue(deviceTO.numEnergies),
-        .heap = readDeviceValue(deviceTO.heapSize),
-        .spawningPoints = readDeviceValue(deviceTO.numSpawningPoints)};
-    auto hostTO = _TOProvider::createDataTO(counts);
+    auto hostTO = _TOProvider::createDataTO(getCounts(deviceTO, [](uint64_t const* count) { return readDeviceValue(count); }));
     copyTOsDeviceToHost(hostTO, deviceTO);
     return hostTO;
 }

@@ -25,12 +25,11 @@ namespace TOArrays
             {
                 if (wanted > capacity) {
                     _grown = Memory::template allocate<T>(wanted);
-                    _pending = true;
                 }
             }
             ~Growth()
             {
-                if (_pending) {
+                if (_grown) {
                     Memory::release(_grown);
                 }
             }
@@ -40,13 +39,12 @@ namespace TOArrays
             // Cannot fail: what it frees was allocated before.
             void commit()
             {
-                if (!_pending) {
+                if (!_grown) {
                     return;
                 }
                 Memory::release(_array);
                 _array = _grown;
                 _grown = nullptr;
-                _pending = false;
                 _capacity = _wanted;
                 Memory::clearCount(_count);
             }
@@ -56,8 +54,7 @@ namespace TOArrays
             uint64_t& _capacity;
             uint64_t* _count;
             uint64_t _wanted;
-            T* _grown = nullptr;
-            bool _pending = false;
+            T* _grown = nullptr;  // non-null exactly while a larger array waits: wanted is at least 1
         };
 
         template <typename Memory, typename T>

@@ -201,6 +201,5 @@ void BrowserController::onRefreshBuilt(BrowserRefreshBuild::Contents contents)
     for (auto& [id, content] : contents) {
         replaced.emplace_back(_browserData->setWorkspaceContent(id, std::move(content)));
     }
-    contents.clear();
     _refreshBuild.dispose(std::move(replaced));
 }

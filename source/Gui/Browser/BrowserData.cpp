@@ -55,11 +55,8 @@ void _BrowserData::setCurrentWorkspace(WorkspaceId const& id)
 void _BrowserData::setRawTOs(WorkspaceId const& id, std::vector<NetworkResourceRawTO> const& rawTOs)
 {
     _workspaces.at(id).rawTOs = rawTOs;
-    _userNamesByResourceIdAndEmojiType.clear();
     rebuildWorkspace(id);
-    if (isServerWorkspaceType(id.workspaceType)) {
-        _dataChanged = true;
-    }
+    onWorkspaceReplaced(id);
 }
 
 BrowserWorkspaceSettings _BrowserData::getWorkspaceSettings(WorkspaceId const& id) const
@@ -71,15 +68,22 @@ BrowserWorkspaceSettings _BrowserData::getWorkspaceSettings(WorkspaceId const& i
 BrowserWorkspaceContent _BrowserData::setWorkspaceContent(WorkspaceId const& id, BrowserWorkspaceContent content)
 {
     if (content.settings != getWorkspaceSettings(id)) {
-        setRawTOs(id, content.rawTOs);
+        _workspaces.at(id).rawTOs = std::move(content.rawTOs);
+        rebuildWorkspace(id);
+        onWorkspaceReplaced(id);
         return {};
     }
     auto result = applyWorkspaceContent(id, std::move(content));
+    onWorkspaceReplaced(id);
+    return result;
+}
+
+void _BrowserData::onWorkspaceReplaced(WorkspaceId const& id)
+{
     _userNamesByResourceIdAndEmojiType.clear();
     if (isServerWorkspaceType(id.workspaceType)) {
         _dataChanged = true;
     }
-    return result;
 }
 
 void _BrowserData::setSortSpecs(WorkspaceId const& id, NetworkResourceSortCriteria const& sortSpecs)

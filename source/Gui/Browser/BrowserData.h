@@ -131,6 +131,8 @@ private:
     void rebuildWorkspace(WorkspaceId const& id);
     // Returns the records and rows it replaced.
     BrowserWorkspaceContent applyWorkspaceContent(WorkspaceId const& id, BrowserWorkspaceContent content);
+    // The reactions' user names belong to the old records; a server workspace's data counts as changed.
+    void onWorkspaceReplaced(WorkspaceId const& id);
     void rebindSelection(std::vector<NetworkResourceRawTO> const& filteredRawTOs, std::vector<NetworkResourceTreeTO> const& treeTOs);
     void updateLikedWorkspaces();
     void sortUserTOsByCriterion(std::pair<int, int> const& criterion);

@@ -14,6 +14,9 @@ void BrowserRefreshBuild::start(Request request)
     _control = std::make_unique<ResourceTreeBuildControl>();
     _control->stopToken = _stopSource.get_token();
     _numRecords = 0;
+    for (auto const& [id, workspace] : request) {
+        _numRecords += workspace.rawTOs.size();
+    }
     _ended = false;
     _thread = std::thread([this, request = std::move(request)]() mutable { run(std::move(request)); });
 }
@@ -24,7 +27,6 @@ void BrowserRefreshBuild::stop()
         _stopSource.request_stop();
         _thread.join();
     }
-    std::lock_guard lock(_contentsMutex);
     _contents.reset();
 }
 
@@ -54,7 +56,6 @@ std::optional<BrowserRefreshBuild::Contents> BrowserRefreshBuild::takeContents()
         return std::nullopt;
     }
     _thread.join();
-    std::lock_guard lock(_contentsMutex);
     auto result = std::move(_contents);
     _contents.reset();
     return result;
@@ -67,12 +68,6 @@ uint64_t BrowserRefreshBuild::getNumInsertedRecords() const
 
 void BrowserRefreshBuild::run(Request request)
 {
-    uint64_t numRecords = 0;
-    for (auto const& [id, workspace] : request) {
-        numRecords += workspace.rawTOs.size();
-    }
-    _numRecords = numRecords;
-
     Contents contents;
     for (auto& [id, workspace] : request) {
         contents.emplace(id, BrowserWorkspaceBuild::build(std::move(workspace.rawTOs), workspace.settings, _control.get()));
@@ -80,11 +75,8 @@ void BrowserRefreshBuild::run(Request request)
             break;
         }
     }
-    {
-        std::lock_guard lock(_contentsMutex);
-        if (!_control->stopToken.stop_requested()) {
-            _contents = std::move(contents);
-        }
+    if (!_control->stopToken.stop_requested()) {
+        _contents = std::move(contents);
     }
     _ended = true;
 }

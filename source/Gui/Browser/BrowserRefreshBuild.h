@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -15,7 +14,8 @@
 
 // Turns the records of the server's workspaces after a refresh into their contents on a thread of its own, so that
 // the window goes on drawing while a long list becomes its trees. The worker reads only records of the new list,
-// which nothing else touches until the contents are taken. Main thread only, but the worker.
+// which nothing else touches until the contents are taken. Main thread only, but the worker, whose contents the
+// main thread reads only once it has joined it.
 class BrowserRefreshBuild
 {
 public:
@@ -50,9 +50,8 @@ private:
 
     std::stop_source _stopSource;
     std::unique_ptr<ResourceTreeBuildControl> _control;
-    std::atomic<uint64_t> _numRecords = 0;
+    uint64_t _numRecords = 0;
     std::atomic<bool> _ended = false;
-    std::mutex _contentsMutex;  // guards _contents, written by the worker once
     std::optional<Contents> _contents;
     std::thread _thread;
     std::thread _disposal;

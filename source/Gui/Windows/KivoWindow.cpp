@@ -249,7 +249,7 @@ void KivoWindow::process()
 
 // Stored places come from another screen, an older run or a hand-edited file: one that the title bar cannot be
 // grabbed at is moved, and the move is logged. A screen shrunk to less than the window's smallest size says nothing
-// about the place: the check waits until it has grown. Returns whether the saved place changed.
+// about the place: the check waits until it has grown. Returns whether the check was made.
 bool KivoWindow::moveIntoScreen()
 {
     auto screenSize = ImGui::GetMainViewport()->Size;
@@ -259,15 +259,14 @@ bool KivoWindow::moveIntoScreen()
     }
     _openingPlacementCheckPending = false;
 
-    auto const position = _savedPos;
-    auto reachable = makeReachable({.pos = position, .size = _savedSize}, getDefaultPlacement(), _minSize, room);
-    auto moved = reachable.pos != position;
+    auto reachable = makeReachable({.pos = _savedPos, .size = _savedSize}, getDefaultPlacement(), _minSize, room);
+    auto moved = reachable.pos != _savedPos;
     auto resized = reachable.size != _savedSize;
     auto& logger = *LoggingService::get();
     if (moved) {
         logger.log(
             LogPriority::Important,
-            "Moved window '" + _title + "' from " + formatPoint(position) + " to " + formatPoint(reachable.pos) + " on the screen of "
+            "Moved window '" + _title + "' from " + formatPoint(_savedPos) + " to " + formatPoint(reachable.pos) + " on the screen of "
                 + formatSize(room.screenSize) + ", where its title bar can be grabbed below the menu bar");
     }
     if (resized) {
@@ -278,7 +277,7 @@ bool KivoWindow::moveIntoScreen()
     }
     _savedPos = reachable.pos;
     _savedSize = reachable.size;
-    return moved || resized;
+    return true;
 }
 
 ScreenRoom KivoWindow::getScreenRoom(RealVector2D const& screenSize) const
@@ -295,11 +294,8 @@ ScreenRoom KivoWindow::getScreenRoom(RealVector2D const& screenSize) const
 std::pair<WindowPlacement, int> KivoWindow::getPlacementOfFrame(RealVector2D const& screenSize, bool screenResized)
 {
     // An opened window comes to its kept place, whatever place Dear ImGui last gave it.
-    if (_openingPlacementCheckPending) {
-        moveIntoScreen();
-        if (!_openingPlacementCheckPending) {
-            return {{.pos = _savedPos, .size = _savedSize}, ImGuiCond_Always};
-        }
+    if (_openingPlacementCheckPending && moveIntoScreen()) {
+        return {{.pos = _savedPos, .size = _savedSize}, ImGuiCond_Always};
     }
     if (auto onScreen = screenResized ? placeOnResizedScreen(screenSize) : std::nullopt) {
         return {*onScreen, ImGuiCond_Always};

@@ -20,14 +20,6 @@ namespace cereal
             auto const dataBytes = currentDataBytesRead ? std::min(*currentDataBytesRead, currentLimits.maxDataBytes) : 0;
             return DescriptionBytesWithoutData + DescriptionBytesPerDataByte * dataBytes;
         }
-
-        uint64_t readMachineAllowance(std::optional<uint64_t> const& availableBytes)
-        {
-            if (!availableBytes) {
-                return NoMachineLimit;
-            }
-            return getMachineAllowance(*availableBytes);
-        }
     }
 
     LoadBudgetScope::LoadBudgetScope(LoadLimits const& limits, uint64_t const& dataBytesRead)
@@ -39,7 +31,7 @@ namespace cereal
         currentLimits = limits;
         currentDataBytesRead = &dataBytesRead;
         chargedBytes = 0;
-        machineAllowance = readMachineAllowance(availableBytes);
+        machineAllowance = availableBytes ? getMachineAllowance(*availableBytes) : NoMachineLimit;
     }
 
     LoadBudgetScope::~LoadBudgetScope()
@@ -52,12 +44,12 @@ namespace cereal
 
     void chargeLoadMemory(uint64_t count, uint64_t bytesEach)
     {
-        if (bytesEach != 0 && count > (machineAllowance > chargedBytes ? machineAllowance - chargedBytes : 0) / bytesEach) {
+        auto const exceeds = [&](uint64_t limit) { return bytesEach != 0 && count > (limit > chargedBytes ? limit - chargedBytes : 0) / bytesEach; };
+        if (exceeds(machineAllowance)) {
             throw LoadMemoryShortage();
         }
         auto const allowed = getAllowedBytes();
-        auto const available = allowed > chargedBytes ? allowed - chargedBytes : 0;
-        if (bytesEach != 0 && count > available / bytesEach) {
+        if (exceeds(allowed)) {
             auto const dataBytes = currentDataBytesRead ? *currentDataBytesRead : 0;
             throw LoadLimitExceeded(
                 "The descriptions would need more than " + std::to_string(allowed / MiB) + " MiB of memory for " + std::to_string(dataBytes / 1024)

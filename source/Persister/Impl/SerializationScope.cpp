@@ -44,11 +44,7 @@ namespace cereal
     void recordScopeReadFailure(char const* reason) noexcept
     {
         try {
-            if (!scopeReadFailed) {
-                scopeReadFailureReason() = reason;
-                scopeReadFailedForMemory = false;
-            }
-            scopeReadFailed = true;
+            recordScopeReadFailure(std::string(reason));
         } catch (...) {
             recordScopeMemoryShortage();
         }

@@ -56,6 +56,14 @@ expect_log() {
   grep -qF "$1" "$work/run/log.txt" || fail "the log does not say: $1"
 }
 
+# Waits until the log holds the text: at most the given number of tries, the given seconds apart; goes on either way.
+wait_for_log() {
+  for _ in $(seq "$2"); do
+    grep -qF "$1" "$work/run/log.txt" && return 0
+    sleep "$3"
+  done
+}
+
 # Waits until the program has ended and sets exit_code.
 wait_for_end() {
   for _ in $(seq 600); do
@@ -110,10 +118,7 @@ CASES
 
 # Tool windows stored far off the screen, as a sliver over the menu bar and with a negative height.
 start_kivo '"windows.statistics.active": "1", "windows.statistics.saved pos.x": "5000", "windows.statistics.saved pos.y": "3000", "windows.temporal control.active": "1", "windows.temporal control.saved pos.x": "-290", "windows.temporal control.saved pos.y": "-190", "windows.spatial control.active": "1", "windows.spatial control.saved pos.x": "400", "windows.spatial control.saved pos.y": "200", "windows.spatial control.saved size.y": "-5"'
-for _ in $(seq 100); do
-  grep -qF "Resized window 'Spatial control'" "$work/run/log.txt" && break
-  sleep 0.2
-done
+wait_for_log "Resized window 'Spatial control'" 100 0.2
 expect_log "Moved window 'Statistics' from (5000, 3000) to ("
 expect_log "Moved window 'Temporal control' from (-290, -190) to ("
 expect_log "Resized window 'Spatial control' from "
@@ -138,10 +143,7 @@ done
 # The save on exit opens again.
 mv "$work/run/log.txt" "$work/run/log-of-the-signal.txt"
 start_kivo_again "from the save on exit"
-for _ in $(seq 300); do
-  grep -qF "initialize simulation" "$work/run/log.txt" && break
-  sleep 0.2
-done
+wait_for_log "initialize simulation" 300 0.2
 expect_log "load simulation from $work/run/autosave/autosave.sim"
 ! grep -qF "could not be read" "$work/run/log.txt" || fail "the save on exit does not open: $(grep -F "could not be read" "$work/run/log.txt")"
 stop_kivo
@@ -154,10 +156,7 @@ for _ in $(seq 5); do
   touch -d "2000-01-01" "$work/run/autosave/autosave.sim"
   autosave_time=$(stat -c %Y "$work/run/autosave/autosave.sim")
   kill -s TERM "$kivo_pid"
-  for _ in $(seq 1000); do
-    grep -qF "Received SIGTERM" "$work/run/log.txt" && break
-    sleep 0.01
-  done
+  wait_for_log "Received SIGTERM" 1000 0.01
   kill -s STOP "$kivo_pid"
   if [ "$(stat -c %Y "$work/run/autosave/autosave.sim")" -ne "$autosave_time" ]; then
     kill -s CONT "$kivo_pid"

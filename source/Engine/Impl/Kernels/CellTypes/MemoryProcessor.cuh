@@ -75,9 +75,7 @@ private:
             // The entries not yet written are saved with the cell, so they start at 0 and not with what the
             // heap held before.
             for (int i = 0; i < delay.delay; ++i) {
-                for (auto& channel : entries[i].channels) {
-                    channel = 0;
-                }
+                entries[i] = SignalEntry{};
             }
             memory.numSignalEntries = delay.delay;
             memory.signalEntries = entries;

@@ -714,6 +714,23 @@ private:
         }
     }
 
+    // The gene array with room for numNewGenes more, and the node array of each new gene, so that a pass runs
+    // whole or not at all; each new gene its own, as the compaction copies every gene's nodes on their own. Null
+    // where the heap has no room for all of them.
+    template <typename NumNodesOfNewGene>
+    __device__ __inline__ static Gene* tryReserveGrownGenes(SimulationData& data, int oldNumGenes, int numNewGenes, NumNodesOfNewGene const& numNodesOfNewGene)
+    {
+        auto genes = data.entities.heap.tryGetTypedSubArray<Gene>(oldNumGenes + numNewGenes);
+        for (int i = 0; i < numNewGenes && genes; ++i) {
+            auto numNodes = numNodesOfNewGene(i);
+            genes[oldNumGenes + i].nodes = data.entities.heap.tryGetTypedSubArray<Node>(numNodes);
+            if (numNodes > 0 && !genes[oldNumGenes + i].nodes) {
+                genes = nullptr;
+            }
+        }
+        return genes;
+    }
+
     __device__ __inline__ static void applyMutations_addGene(SimulationData& data, Genome* genome, float* amount)
     {
         __shared__ int oldNumGenes;
@@ -744,15 +761,7 @@ private:
         if (threadIdx.x == 0) {
             numAddedGenes = min(numAddedGenes, max(MaxGenesByAddition - oldNumGenes, 0));
             if (numAddedGenes >= 1) {
-                // The node arrays of the new genes are reserved here too, so that the pass runs whole or not at
-                // all; each its own, as the compaction copies every gene's nodes on their own.
-                newGenes = data.entities.heap.tryGetTypedSubArray<Gene>(oldNumGenes + numAddedGenes);
-                for (int i = 0; i < numAddedGenes && newGenes; ++i) {
-                    newGenes[oldNumGenes + i].nodes = data.entities.heap.tryGetTypedSubArray<Node>(1);
-                    if (!newGenes[oldNumGenes + i].nodes) {
-                        newGenes = nullptr;
-                    }
-                }
+                newGenes = tryReserveGrownGenes(data, oldNumGenes, numAddedGenes, [](int) { return 1; });
                 numAddedGenes = newGenes ? numAddedGenes : 0;
             }
         }
@@ -870,16 +879,7 @@ private:
             return;
         }
         if (threadIdx.x == 0) {
-            // The copies' node arrays are reserved here too, so that the pass runs whole or not at all.
-            newGenes = data.entities.heap.tryGetTypedSubArray<Gene>(oldNumGenes + numDuplicates);
-            for (int i = 0; i < numDuplicates && newGenes; ++i) {
-                auto numNodes = genome->genes[sourceGenes[i]].numNodes;
-                auto nodes = data.entities.heap.tryGetTypedSubArray<Node>(numNodes);
-                newGenes[oldNumGenes + i].nodes = nodes;
-                if (numNodes > 0 && !nodes) {
-                    newGenes = nullptr;
-                }
-            }
+            newGenes = tryReserveGrownGenes(data, oldNumGenes, numDuplicates, [&](int i) { return genome->genes[sourceGenes[i]].numNodes; });
         }
         __syncthreads();
         if (!newGenes) {

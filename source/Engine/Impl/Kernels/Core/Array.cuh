@@ -70,17 +70,6 @@ struct Array
         return (*data)[index];
     }
 
-    __device__ __inline__ T* tryGetNewElement()
-    {
-        auto index = kivoAtomicAdd64(numEntries, 1);
-        if (index >= *capacity) {
-            kivoAtomicAdd64(numEntries, static_cast<uint64_t>(-1ll));
-            kivoAtomicAdd64(numRefusedEntries, 1);
-            return nullptr;
-        }
-        return *data + index;
-    }
-
     // n consecutive new entries; null for n = 0.
     __device__ __inline__ T* getSubArray(uint64_t n)
     {
@@ -109,6 +98,8 @@ struct Array
         }
         return *data + old;
     }
+
+    __device__ __inline__ T* tryGetNewElement() { return tryGetSubArray(1); }
 
     // n new entries from offset on, for appends whose places are worked out beforehand (offset + n at most
     // the count after all of them); null for n = 0.

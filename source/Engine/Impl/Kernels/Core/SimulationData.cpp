@@ -135,10 +135,17 @@ ArraySizesForGpuEntities SimulationData::takeRefusedDemand()
     auto& objects = entities.objects;
     auto& energies = entities.energies;
     auto& heap = entities.heap;
+    auto const refusedObjects = objects.takeNumRefusedEntries_host();
+    auto const refusedEnergies = energies.takeNumRefusedEntries_host();
+    auto const refusedBytes = heap.takeNumRefusedBytes_host();
+    // Taken after every step: the capacities and counts are read only where something was refused.
+    if (refusedObjects == 0 && refusedEnergies == 0 && refusedBytes == 0) {
+        return {};
+    }
     return {
-        .objects = demandAfterRefusal(objects.takeNumRefusedEntries_host(), objects.getCapacity_host(), objects.getNumEntries_host()),
-        .energies = demandAfterRefusal(energies.takeNumRefusedEntries_host(), energies.getCapacity_host(), energies.getNumEntries_host()),
-        .heap = demandAfterRefusal(heap.takeNumRefusedBytes_host(), heap.getCapacity_host(), heap.getNumBytes_host()),
+        .objects = demandAfterRefusal(refusedObjects, objects.getCapacity_host(), objects.getNumEntries_host()),
+        .energies = demandAfterRefusal(refusedEnergies, energies.getCapacity_host(), energies.getNumEntries_host()),
+        .heap = demandAfterRefusal(refusedBytes, heap.getCapacity_host(), heap.getNumBytes_host()),
     };
 }
 

@@ -111,11 +111,7 @@ public:
     {
         auto maxNumGenomes = static_cast<int32_t>(max(point->maxNumGenomes, 1u));
         if (point->numGenomes >= maxNumGenomes) {
-            auto numDropped = point->numGenomes - maxNumGenomes + 1;
-            for (int i = numDropped; i < point->numGenomes; ++i) {
-                point->genomes[i - numDropped] = point->genomes[i];
-            }
-            point->numGenomes -= numDropped;
+            dropOldestGenomes(point, point->numGenomes - maxNumGenomes + 1);
         }
         if (static_cast<uint32_t>(point->numGenomes) == point->genomeCapacity) {
             auto newCapacity = max(2 * point->numGenomes, 4);
@@ -128,14 +124,19 @@ public:
             } else if (point->numGenomes == 0) {
                 return;
             } else {
-                for (int i = 1; i < point->numGenomes; ++i) {
-                    point->genomes[i - 1] = point->genomes[i];
-                }
-                --point->numGenomes;
+                dropOldestGenomes(point, 1);
             }
         }
         point->genomes[point->numGenomes] = {genome, lineageId, generation};
         ++point->numGenomes;
+    }
+
+    __device__ __inline__ static void dropOldestGenomes(SpawningPoint* point, int numDropped)
+    {
+        for (int i = numDropped; i < point->numGenomes; ++i) {
+            point->genomes[i - numDropped] = point->genomes[i];
+        }
+        point->numGenomes -= numDropped;
     }
 
     __device__ __inline__ static void move(SimulationData& data)
