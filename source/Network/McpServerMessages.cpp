@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "Base/StringHelper.h"
+#include "ExactJsonParser.h"
 #include "JsonText.h"
 #include "McpAnswerDelivery.h"
 #include "McpArguments.h"
@@ -75,7 +76,7 @@ std::optional<boost::json::value> McpServer::parseMessage(std::string const& bod
     boost::json::parse_options options;
     options.max_depth = MaxJsonDepth;
     // The parser's stack of values takes about as much as the parsed form while it parses.
-    boost::json::parser parser(charge ? McpChargedParserMemory::create(charge) : boost::json::storage_ptr(), options);
+    ExactJsonParser parser(charge ? McpChargedParserMemory::create(charge) : boost::json::storage_ptr(), options);
     auto valueStorage = charge ? McpChargedJsonMemory::create(charge) : boost::json::storage_ptr();
     parser.reset(valueStorage);
     boost::system::error_code errorCode;
