@@ -173,6 +173,29 @@ TEST_F(McpSimulationToolsTests, aFlashbackRestoresTheWorldSizeItWasTakenIn)
     EXPECT_NEAR(70.0f, content._objects[0]._pos.y, 0.01f);
 }
 
+// A path that leads into a loop of symbolic links is refused by every tool that writes a file, naming the path,
+// with or without overwrite, and nothing is written.
+TEST_F(McpSimulationToolsTests, aLoopOfSymbolicLinksIsRefusedInWordsByEverySaveTool)
+{
+    boost::json::object const genome{{"genes", boost::json::array{boost::json::object()}}};
+    for (auto const& [tool, name] : std::vector<std::pair<std::string, std::string>>{
+             {"save_simulation", "loop.sim"}, {"save_genome", "loop.genome"}, {"save_parameters", "loop.settings.json"}}) {
+        auto const path = file(name);
+        auto const other = file("other-" + name);
+        std::filesystem::create_symlink(other, path);
+        std::filesystem::create_symlink(path, other);
+        for (auto overwrite : {false, true}) {
+            boost::json::object arguments{{"file_path", path}, {"overwrite", overwrite}};
+            if (tool == "save_genome") {
+                arguments["genome"] = genome;
+            }
+            EXPECT_EQ("The file '" + path + "' could not be opened: Too many levels of symbolic links.", callError(tool, arguments)) << tool;
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(path)) << tool;
+        EXPECT_TRUE(std::filesystem::is_symlink(other)) << tool;
+    }
+}
+
 TEST_F(McpSimulationToolsTests, simulationsAreSavedAndLoadedThroughThePersister)
 {
     callText("step_forward", {{"count", 7}});

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
-#include <system_error>
 
 #include "Base/StringHelper.h"
 #include "Data/Description/GenomeDescInfoService.h"
@@ -159,12 +158,7 @@ McpToolResult McpGenomeTools::saveGenome(boost::json::object const& arguments)
     }
     auto genome = getGenomeFromArguments(arguments);
     requireExistingFolder(path);
-    std::error_code error;
-    auto exists = std::filesystem::exists(path, error);
-    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
-        throw std::runtime_error("The existence of '" + text + "' could not be tested: " + error.message());
-    }
-    if (exists && !overwrite) {
+    if (isExistingPath(path, text) && !overwrite) {
         throw std::invalid_argument("The file '" + text + "' already exists. Set 'overwrite' to replace it.");
     }
     if (!SerializerService::get().serializeGenomeToFile(path, genome)) {

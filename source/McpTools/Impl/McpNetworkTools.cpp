@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
-#include <system_error>
 
 #include "Base/StringHelper.h"
 #include "Base/VersionCheckService.h"
@@ -65,17 +64,6 @@ namespace
             entry["nodes"] = resource.particles;
         }
         return entry;
-    }
-
-    bool pathExists(std::filesystem::path const& path)
-    {
-        std::error_code errorCode;
-        auto result = std::filesystem::exists(path, errorCode);
-        if (errorCode && errorCode != std::errc::no_such_file_or_directory && errorCode != std::errc::not_a_directory
-            && errorCode != std::errc::filename_too_long && errorCode != std::errc::invalid_argument) {
-            throw std::filesystem::filesystem_error("exists", path, errorCode);
-        }
-        return result;
     }
 }
 
@@ -221,7 +209,7 @@ void McpNetworkTools::downloadResource(boost::json::object const& arguments, Mcp
         }
         path = McpArguments::getFilePath(arguments, "genome_file_path");
         requireExistingFolder(path);
-        if (pathExists(path) && !overwrite) {
+        if (isExistingPath(path, pathText) && !overwrite) {
             throw std::invalid_argument("The file '" + pathText + "' already exists. Set 'overwrite' to replace it.");
         }
     }

@@ -1,7 +1,6 @@
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
-#include <system_error>
 
 #include "Data/Parameters/LocationHelper.h"
 #include "Data/Parameters/ParametersEditService.h"
@@ -285,13 +284,7 @@ McpToolResult McpParameterTools::saveParameters(boost::json::object const& argum
     }
     requireExistingFolder(path);
 
-    std::error_code errorCode;
-    auto exists = std::filesystem::exists(path, errorCode);
-    if (errorCode && errorCode != std::errc::no_such_file_or_directory && errorCode != std::errc::not_a_directory && errorCode != std::errc::filename_too_long
-        && errorCode != std::errc::invalid_argument) {
-        throw std::filesystem::filesystem_error("Could not check whether the file exists", path, errorCode);
-    }
-    if (exists && !overwrite) {
+    if (isExistingPath(path, pathText) && !overwrite) {
         fail("The file '" + pathText + "' already exists. Set 'overwrite' to replace it.");
     }
     auto parameters = SimulationFacade::get()->getSimulationParameters();

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
-#include <system_error>
 
 #include "Base/NameGeneratorService.h"
 #include "Data/Description/WorldSizeBounds.h"
@@ -33,19 +32,6 @@ namespace
         auto broughtIn = current;
         ParametersValidationService::get().clampToSpec(worldSize, broughtIn);
         return !(broughtIn == current);
-    }
-
-    // A path that is not there (missing file or folder, invalid name) does not exist; any other failure (a loop of
-    // symbolic links, a folder without permission) is the path's fault and is named to the caller.
-    bool fileExists(std::filesystem::path const& path, std::string const& text)
-    {
-        std::error_code errorCode;
-        auto result = std::filesystem::exists(path, errorCode);
-        if (errorCode && errorCode != std::errc::no_such_file_or_directory && errorCode != std::errc::not_a_directory
-            && errorCode != std::errc::filename_too_long && errorCode != std::errc::invalid_argument) {
-            throw std::invalid_argument("The file '" + text + "' could not be opened: " + errorCode.message() + ".");
-        }
-        return result;
     }
 
     boost::json::object sizeProperties(std::string const& prefix)
@@ -184,7 +170,7 @@ void McpSimulationTools::saveSimulation(boost::json::object const& arguments, Mc
     }
     auto overwrite = McpArguments::getOptionalBool(arguments, "overwrite").value_or(false);
     requireExistingFolder(path);
-    if (fileExists(path, text) && !overwrite) {
+    if (isExistingPath(path, text) && !overwrite) {
         throw std::invalid_argument("The file '" + text + "' already exists. Set 'overwrite' to replace it.");
     }
     SaveSimulationRequestData requestData{
@@ -210,7 +196,7 @@ void McpSimulationTools::loadSimulation(boost::json::object const& arguments, Mc
 {
     auto text = McpArguments::getString(arguments, "file_path");
     auto path = McpArguments::getFilePath(arguments, "file_path");
-    if (!fileExists(path, text)) {
+    if (!isExistingPath(path, text)) {
         throw std::invalid_argument("The file '" + text + "' does not exist.");
     }
     requireSimulationFile(path, text);
