@@ -59,6 +59,8 @@ namespace
 
         std::string file(std::string const& name) const { return (_folder.path() / name).string(); }
 
+        ObjectDesc readObject(uint64_t id) const { return _simulationFacade->getInspectedSimulationData({id}).getObjectRef(id); }
+
     private:
         TemporaryFolder _folder;
     };
@@ -102,6 +104,22 @@ namespace
                 + "; the count follows the cells in the world, and change_object neither adds nor removes one.",
             test.callError("change_object", {{"id", std::to_string(cellId)}, {"creature", {{"numCells", numCells + 7}}}}));
         test.callText("change_object", {{"id", std::to_string(cellId)}, {"creature", {{"numCells", numCells}}}});
+    }
+
+    // A creature counts its cells: none of them becomes an object of another kind, so its count stays true.
+    void turnACellOfACreatureIntoOtherKinds(McpSavedWorldsTests& test)
+    {
+        test.loadDemo();
+        auto const cellId = test.findCellOfCreature().first;
+        auto const creatureId = test.readObject(cellId).getCellRef()._creatureId;
+        for (auto const* kind : {"solid", "fluid", "freeCell"}) {
+            EXPECT_EQ(
+                "'type': object " + std::to_string(cellId) + " is a cell of creature " + std::to_string(creatureId)
+                    + "; change_object does not take a cell out of its creature.",
+                test.callError("change_object", {{"id", std::to_string(cellId)}, {"object", {{"type", {{kind, boost::json::object()}}}}}}))
+                << kind;
+        }
+        EXPECT_EQ(ObjectType_Cell, test.readObject(cellId).getObjectType());
     }
 
     // Every faster rotation is refused before it changes anything; the fastest one allowed saves clean.
@@ -158,6 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         SavedWorldCase{"newLayer", [](auto& test) { test.callText("add_layer"); }},
         SavedWorldCase{"newLayerThenResizedWithScaledContent", addLayerAndResizeScaled},
         SavedWorldCase{"changeOfACreaturesCountOfCells", setTheCountOfCells},
+        SavedWorldCase{"cellOfACreatureTurnedIntoOtherKinds", turnACellOfACreatureIntoOtherKinds},
         SavedWorldCase{"demoTurnedAsFastAsAllowed", turnTheDemoAsFastAsAllowed},
         SavedWorldCase{"valuesBeyondTheirBoundThatRoundIntoIt", createBeyondBoundsThatRoundIntoThem}),
     [](auto const& info) { return info.param.name; });

@@ -426,7 +426,7 @@ McpToolResult McpInspectionTools::changeObject(boost::json::object const& argume
         if (objectValue) {
             auto original = objectEntity._object;
             serializer.deserializeObjectFromJson(objectEntity._object, *objectValue, true);
-            McpObjectChangeCheck::checkObjectType(objectEntity);
+            McpObjectChangeCheck::checkObjectType(originalEntity, objectEntity);
             McpObjectChangeCheck::checkConnections(original, objectEntity._object);
         }
         if (creatureValue) {

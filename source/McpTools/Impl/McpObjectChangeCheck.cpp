@@ -43,10 +43,17 @@ namespace
     }
 }
 
-void McpObjectChangeCheck::checkObjectType(ObjectEntityDesc const& changed)
+void McpObjectChangeCheck::checkObjectType(ObjectEntityDesc const& original, ObjectEntityDesc const& changed)
 {
-    if (changed._object.getObjectType() == ObjectType_Cell && !changed._creature) {
+    auto const isCell = changed._object.getObjectType() == ObjectType_Cell;
+    if (isCell && !changed._creature) {
         fail("type.cell", "only an object that belongs to a creature can be a cell, and object " + std::to_string(changed._object._id) + " belongs to none.");
+    }
+    if (!isCell && original._object.getObjectType() == ObjectType_Cell && original._creature) {
+        fail(
+            "type",
+            "object " + std::to_string(changed._object._id) + " is a cell of creature " + std::to_string(original._creature->_id)
+                + "; change_object does not take a cell out of its creature.");
     }
 }
 

@@ -6,8 +6,9 @@
 // message, before anything is written back.
 namespace McpObjectChangeCheck
 {
-    // The engine keeps a cell only together with its creature.
-    void checkObjectType(ObjectEntityDesc const& changed);
+    // The engine keeps a cell only together with its creature, and a creature counts its cells: a cell stays a
+    // cell, since the world written back would hold a creature with one cell fewer than it counts.
+    void checkObjectType(ObjectEntityDesc const& original, ObjectEntityDesc const& changed);
 
     // The engine takes over no connections from a changed object, so a list that differs from the one in the
     // world would be dropped in silence; a faulty connection is named with its fault, any other change with
