@@ -107,13 +107,13 @@ TEST_F(McpMassOperationToolsTests, theWholeWorldIsRebuiltWithItsTimeAndStatistic
         "Modified mutation rates, meta-mutation flags of 8 objects and 2 genomes in the whole world.",
         callText(
             "apply_mass_operations",
-            {{"restrict_to_selection", false}, {"mutation_rates", {{"cellTypeMutation", {{"nodeProbability", 2}}}}}, {"apply_meta_mutations", false}}));
+            {{"restrict_to_selection", false}, {"mutation_rates", {{"cellTypeMutation", {{"nodeProbability", 0.5}}}}}, {"apply_meta_mutations", false}}));
 
     auto content = world();
     EXPECT_EQ(8u, content._objects.size());
     ASSERT_EQ(2u, content._genomes.size());
     MutationRatesDesc expectedRates;
-    expectedRates._cellTypeMutation._nodeProbability = 1.0f;
+    expectedRates._cellTypeMutation._nodeProbability = 0.5f;
     for (auto const& genome : content._genomes) {
         EXPECT_FALSE(genome._applyMetaMutations);
         EXPECT_EQ(expectedRates, genome._mutationRates);

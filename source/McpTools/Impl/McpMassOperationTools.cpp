@@ -13,6 +13,7 @@
 #include "McpLongWork.h"
 #include "McpTextResult.h"
 #include "McpToolFactory.h"
+#include "McpValueBounds.h"
 #include "McpWorldReplacement.h"
 #include "Network/McpArguments.h"
 #include "Persister/Interface/SerializerService.h"
@@ -141,6 +142,7 @@ void McpMassOperationTools::applyMassOperations(boost::json::object const& argum
     if (auto const* value = McpArguments::getOptionalObject(arguments, "mutation_rates")) {
         GenomeDesc genome;
         SerializerService::get().deserializeGenomeFromJson(genome, boost::json::object{{"mutationRates", *value}}, false);
+        checkGivenValues(genome);
         DescValidationService::get().correctGenome(genome);
         operations.mutationRates = genome._mutationRates;
     }
