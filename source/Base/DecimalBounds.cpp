@@ -1,5 +1,6 @@
 #include "DecimalBounds.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -19,4 +20,14 @@ double toPublishedBound(double bound)
 bool isWithinPublishedBounds(double number, double minimum, double maximum)
 {
     return number >= toPublishedBound(minimum) && number <= toPublishedBound(maximum);
+}
+
+double clampToPublishedBounds(double number, double minimum, double maximum)
+{
+    auto const lower = toPublishedBound(minimum);
+    auto const upper = toPublishedBound(maximum);
+    if (std::isnan(number)) {
+        return lower;
+    }
+    return std::max(std::min(number, upper), lower);
 }

@@ -12,3 +12,7 @@ double toPublishedBound(double bound);
 
 // Whether the number lies within the published bounds; a value that is not a number lies within none.
 bool isWithinPublishedBounds(double number, double minimum, double maximum);
+
+// The number on the nearer published bound where it lies outside them (an infinity on the bound on its side),
+// itself otherwise: for the tools that correct a value instead of refusing it.
+double clampToPublishedBounds(double number, double minimum, double maximum);

@@ -150,6 +150,7 @@ namespace
         int location = 0;
         ParameterValue keptValue;
         std::vector<int> indices;
+        std::vector<int> correctedIndices;  // given outside their bounds and written at the nearer bound
     };
 
     std::vector<int> setIndices(ParameterValue const& value, std::optional<int> const& color, std::optional<int> const& targetColor)
@@ -407,8 +408,10 @@ McpToolResult McpParameterTools::setParameters(boost::json::object const& argume
         }
 
         std::vector<int> indices;
+        std::vector<int> correctedIndices;
         if (jsonValue != change.end()) {
-            McpParameterValueJson::applyJson(jsonValue->value(), entry, color, targetColor, value);
+            McpParameterValueJson::Target const target{.worldSize = simulationFacade->getWorldSize(), .parameters = workingCopy, .location = location};
+            correctedIndices = McpParameterValueJson::applyJson(jsonValue->value(), entry, color, targetColor, target, value);
             indices = setIndices(value, color, targetColor);
             if (type == LocationType::Layer && value.enabled && !enabled) {
                 value.enabled = true;
@@ -427,7 +430,7 @@ McpToolResult McpParameterTools::setParameters(boost::json::object const& argume
                 std::erase_if(earlier.indices, [&](int index) { return std::find(indices.begin(), indices.end(), index) != indices.end(); });
             }
         }
-        appliedChanges.emplace_back(AppliedChange{entry, location, access.getValue(entry, workingCopy, location), indices});
+        appliedChanges.emplace_back(AppliedChange{entry, location, access.getValue(entry, workingCopy, location), indices, correctedIndices});
     }
 
     applyEditedParameters(workingCopy, original);
@@ -437,7 +440,8 @@ McpToolResult McpParameterTools::setParameters(boost::json::object const& argume
     for (auto const& applied : appliedChanges) {
         auto clamped = access.getValue(applied.entry, workingCopy, applied.location);
         bool adjusted = std::any_of(applied.indices.begin(), applied.indices.end(), [&](int index) {
-            return McpParameterValueJson::scalarsDiffer(applied.keptValue.values.at(index), clamped.values.at(index));
+            return std::find(applied.correctedIndices.begin(), applied.correctedIndices.end(), index) != applied.correctedIndices.end()
+                || McpParameterValueJson::scalarsDiffer(applied.keptValue.values.at(index), clamped.values.at(index));
         });
         anyAdjusted |= adjusted;
 

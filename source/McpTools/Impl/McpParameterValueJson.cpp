@@ -1,5 +1,6 @@
 #include "McpParameterValueJson.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -7,7 +8,9 @@
 #include <span>
 #include <stdexcept>
 
+#include "Base/DecimalBounds.h"
 #include "Base/StringHelper.h"
+#include "Data/Parameters/ParametersValidationService.h"
 #include "Network/McpArguments.h"
 
 namespace
@@ -43,14 +46,23 @@ namespace
         failValue(entry, expected);
     }
 
-    int toInt(boost::json::value const& json, ParameterEntry const& entry, bool infinityAllowed)
+    double toWholeNumber(boost::json::value const& json, ParameterEntry const& entry, std::string const& expected)
     {
-        if (infinityAllowed && isInfinity(json)) {
+        auto number = toNumber(json, entry, expected);
+        if (!std::isfinite(number) || number != std::trunc(number)) {
+            failValue(entry, expected);
+        }
+        return number;
+    }
+
+    int toDuration(boost::json::value const& json, ParameterEntry const& entry)
+    {
+        if (isInfinity(json)) {
             return IntInfinity;
         }
-        std::string expected = infinityAllowed ? "an integer or \"infinity\"" : "an integer";
-        auto number = toNumber(json, entry, expected);
-        if (number != std::trunc(number) || number < -2147483648.0 || number > 2147483647.0) {
+        std::string expected = "an integer or \"infinity\"";
+        auto number = toWholeNumber(json, entry, expected);
+        if (number < -2147483648.0 || number > 2147483647.0) {
             failValue(entry, expected);
         }
         return static_cast<int>(number);
@@ -78,42 +90,85 @@ namespace
         return FloatColorRGB{channels[0], channels[1], channels[2]};
     }
 
-    ParameterScalar toScalar(boost::json::value const& json, ParameterEntry const& entry, ParameterScalar const& current)
+    // Reads the scalars of one entry and keeps which of them it moved into their bounds.
+    class ScalarReader
     {
-        auto type = static_cast<ParameterValueType>(entry.spec->valueSpec.index());
-        auto infinityAllowed = McpParameterValueJson::isInfinityAllowed(entry);
-        switch (type) {
-        case ParameterValueType::Bool:
-            if (!json.is_bool()) {
-                failValue(entry, "true or false");
+    public:
+        ScalarReader(ParameterEntry const& entry, McpParameterValueJson::Target const& target)
+            : _entry(entry)
+            , _target(target)
+            , _infinityAllowed(McpParameterValueJson::isInfinityAllowed(entry))
+        {}
+
+        ParameterScalar read(boost::json::value const& json, ParameterScalar const& current, int index)
+        {
+            auto const& valueSpec = _entry.spec->valueSpec;
+            switch (static_cast<ParameterValueType>(valueSpec.index())) {
+            case ParameterValueType::Bool:
+                if (!json.is_bool()) {
+                    failValue(_entry, "true or false");
+                }
+                return json.get_bool();
+            case ParameterValueType::Int:
+                return readInt(json, std::get<IntSpec>(valueSpec), index);
+            case ParameterValueType::Float:
+                return readFloat(json, std::get<FloatSpec>(valueSpec), index);
+            case ParameterValueType::Float2:
+                return readPoint(json, std::get<Float2Spec>(valueSpec), index);
+            case ParameterValueType::Char64:
+            case ParameterValueType::Alternative:
+                if (!json.is_string()) {
+                    failValue(_entry, "a string");
+                }
+                return std::string(json.get_string());
+            case ParameterValueType::ColorPicker:
+                return toColor(json, _entry);
+            case ParameterValueType::ColorTransitionRules:
+                return readColorTransitionRule(json, current);
             }
-            return json.get_bool();
-        case ParameterValueType::Int:
-            return toInt(json, entry, infinityAllowed);
-        case ParameterValueType::Float:
-            if (infinityAllowed && isInfinity(json)) {
+            failValue(_entry, "a known value kind");
+        }
+
+        std::vector<int> const& getCorrectedIndices() const { return _correctedIndices; }
+
+    private:
+        int readInt(boost::json::value const& json, IntSpec const& spec, int index)
+        {
+            if (_infinityAllowed && isInfinity(json)) {
+                return IntInfinity;
+            }
+            auto number = toWholeNumber(json, _entry, _infinityAllowed ? "an integer or \"infinity\"" : "an integer");
+            return static_cast<int>(intoBounds(number, spec.min, spec.max, index));
+        }
+
+        float readFloat(boost::json::value const& json, FloatSpec const& spec, int index)
+        {
+            if (_infinityAllowed && isInfinity(json)) {
                 return FloatInfinity;
             }
-            return static_cast<float>(toNumber(json, entry, infinityAllowed ? "a number or \"infinity\"" : "a number"));
-        case ParameterValueType::Float2: {
+            auto number = toNumber(json, _entry, _infinityAllowed ? "a number or \"infinity\"" : "a number");
+            auto const bounds = ParametersValidationService::get().getFloatBounds(spec, _target.worldSize, _target.parameters, _target.location, index);
+            return static_cast<float>(intoBounds(number, bounds.min, bounds.max, index));
+        }
+
+        RealVector2D readPoint(boost::json::value const& json, Float2Spec const& spec, int index)
+        {
             std::string expected = "an array [x, y]";
-            if (!json.is_array() || json.get_array().size() < 2) {
-                failValue(entry, expected);
+            if (!json.is_array() || json.get_array().size() != 2) {
+                failValue(_entry, expected);
             }
             auto const& array = json.get_array();
-            return RealVector2D{static_cast<float>(toNumber(array[0], entry, expected)), static_cast<float>(toNumber(array[1], entry, expected))};
+            auto const lower = resolveBound(spec.min, _target.worldSize);
+            auto const upper = resolveBound(spec.max, _target.worldSize);
+            auto x = intoBounds(toNumber(array[0], _entry, expected), lower.x, upper.x, index);
+            auto y = intoBounds(toNumber(array[1], _entry, expected), lower.y, upper.y, index);
+            return RealVector2D{static_cast<float>(x), static_cast<float>(y)};
         }
-        case ParameterValueType::Char64:
-        case ParameterValueType::Alternative:
-            if (!json.is_string()) {
-                failValue(entry, "a string");
-            }
-            return std::string(json.get_string());
-        case ParameterValueType::ColorPicker:
-            return toColor(json, entry);
-        case ParameterValueType::ColorTransitionRules: {
+
+        ParameterScalar readColorTransitionRule(boost::json::value const& json, ParameterScalar const& current)
+        {
             if (!json.is_object()) {
-                failValue(entry, "an object with 'target_color' and 'duration'");
+                failValue(_entry, "an object with 'target_color' and 'duration'");
             }
             auto const& object = json.get_object();
             auto rule = std::holds_alternative<ColorTransitionRule>(current) ? std::get<ColorTransitionRule>(current) : ColorTransitionRule{};
@@ -121,15 +176,29 @@ namespace
                 rule.targetColor = *targetColor;
             }
             if (auto durationIter = object.find("duration"); durationIter != object.end()) {
-                rule.duration = toInt(durationIter->value(), entry, true);
+                rule.duration = toDuration(durationIter->value(), _entry);
             }
             return rule;
         }
-        }
-        failValue(entry, "a known value kind");
-    }
 
-    void applyJsonToRange(boost::json::value const& json, ParameterEntry const& entry, std::span<ParameterScalar> scalars)
+        double intoBounds(double number, double minimum, double maximum, int index)
+        {
+            if (isWithinPublishedBounds(number, minimum, maximum)) {
+                return number;
+            }
+            if (std::find(_correctedIndices.begin(), _correctedIndices.end(), index) == _correctedIndices.end()) {
+                _correctedIndices.emplace_back(index);
+            }
+            return clampToPublishedBounds(number, minimum, maximum);
+        }
+
+        ParameterEntry const& _entry;
+        McpParameterValueJson::Target const& _target;
+        bool _infinityAllowed = false;
+        std::vector<int> _correctedIndices;
+    };
+
+    void applyJsonToRange(boost::json::value const& json, ParameterEntry const& entry, ScalarReader& reader, std::span<ParameterScalar> scalars, int firstIndex)
     {
         if (json.is_array()) {
             auto const& array = json.get_array();
@@ -138,12 +207,12 @@ namespace
                     "The value for '" + entry.name + "' must be a single value or an array with " + std::to_string(scalars.size()) + " entries.");
             }
             for (size_t i = 0; i < scalars.size(); ++i) {
-                scalars[i] = toScalar(array[i], entry, scalars[i]);
+                scalars[i] = reader.read(array[i], scalars[i], firstIndex + static_cast<int>(i));
             }
             return;
         }
-        for (auto& scalar : scalars) {
-            scalar = toScalar(json, entry, scalar);
+        for (size_t i = 0; i < scalars.size(); ++i) {
+            scalars[i] = reader.read(json, scalars[i], firstIndex + static_cast<int>(i));
         }
     }
 }
@@ -225,31 +294,33 @@ boost::json::value McpParameterValueJson::valueToJson(ParameterValue const& valu
     return result;
 }
 
-void McpParameterValueJson::applyJson(
+std::vector<int> McpParameterValueJson::applyJson(
     boost::json::value const& json,
     ParameterEntry const& entry,
     std::optional<int> const& color,
     std::optional<int> const& targetColor,
+    Target const& target,
     ParameterValue& value)
 {
+    ScalarReader reader(entry, target);
     std::span<ParameterScalar> all(value.values);
     switch (value.colorDependence) {
     case ColorDependence::None:
-        all[0] = toScalar(json, entry, all[0]);
-        return;
+        all[0] = reader.read(json, all[0], 0);
+        break;
     case ColorDependence::Vector:
         if (color) {
-            all[*color] = toScalar(json, entry, all[*color]);
+            all[*color] = reader.read(json, all[*color], *color);
         } else {
-            applyJsonToRange(json, entry, all);
+            applyJsonToRange(json, entry, reader, all, 0);
         }
-        return;
+        break;
     case ColorDependence::Matrix:
         if (color && targetColor) {
             auto index = *color * NumColors + *targetColor;
-            all[index] = toScalar(json, entry, all[index]);
+            all[index] = reader.read(json, all[index], index);
         } else if (color) {
-            applyJsonToRange(json, entry, all.subspan(*color * NumColors, NumColors));
+            applyJsonToRange(json, entry, reader, all.subspan(*color * NumColors, NumColors), *color * NumColors);
         } else if (json.is_array()) {
             auto const& rows = json.get_array();
             if (rows.size() != NumColors) {
@@ -257,13 +328,14 @@ void McpParameterValueJson::applyJson(
                     "The value for '" + entry.name + "' must be a single value or an array with " + std::to_string(NumColors) + " rows.");
             }
             for (int row = 0; row < NumColors; ++row) {
-                applyJsonToRange(rows[row], entry, all.subspan(row * NumColors, NumColors));
+                applyJsonToRange(rows[row], entry, reader, all.subspan(row * NumColors, NumColors), row * NumColors);
             }
         } else {
-            applyJsonToRange(json, entry, all);
+            applyJsonToRange(json, entry, reader, all, 0);
         }
-        return;
+        break;
     }
+    return reader.getCorrectedIndices();
 }
 
 bool McpParameterValueJson::scalarsDiffer(ParameterScalar const& left, ParameterScalar const& right)
