@@ -48,32 +48,6 @@ namespace
         bool _resume = false;
     };
 
-    std::string formatChangeValue(boost::json::value const& value)
-    {
-        return StringHelper::truncate(McpArguments::toCompactJson(value), 100, 1);
-    }
-
-    std::string formatGenomeChanges(GenomeChanges const& changes)
-    {
-        std::string result;
-        for (auto const& change : changes.examples) {
-            if (change.isResize) {
-                result += formatMessage("\n  {}: {} -> {} entries", change.path, change.entriesBefore, change.entriesAfter);
-            } else if (!change.before) {
-                result += formatMessage("\n  {}: added {}", change.path, formatChangeValue(change.after.value_or(nullptr)));
-            } else if (change.after) {
-                result += formatMessage("\n  {}: {} -> {}", change.path, formatChangeValue(*change.before), formatChangeValue(*change.after));
-            } else {
-                result += formatMessage("\n  {}: removed {}", change.path, formatChangeValue(*change.before));
-            }
-        }
-        auto numNotListed = changes.numChanges - static_cast<int32_t>(changes.examples.size());
-        if (numNotListed > 0) {
-            result += "\n  ... and " + formatQuantity(numNotListed, "change") + " more";
-        }
-        return result;
-    }
-
     std::string describeEditResult(
         GenomeEditOperation const& operation,
         GenomeEditStatistics const& statistics,

@@ -24,6 +24,11 @@
 namespace
 {
     auto constexpr GenomeFileEnding = ".genome";
+
+    std::string describeCorrections(GenomeChanges const& corrections)
+    {
+        return corrections.numChanges == 0 ? std::string() : "\nThe validation corrected the genome:" + formatGenomeChanges(corrections);
+    }
 }
 
 McpGenomeTools& McpGenomeTools::get()
@@ -84,7 +89,7 @@ std::vector<McpTool> McpGenomeTools::getTools(McpToolContext& context)
         factory.createSyncTool(
             "create_seed",
             "Places a seed with a genome, i.e. a single constructor cell that builds the creature described by the genome. The seed is selected "
-            "afterwards. The genome is validated and corrected where necessary.",
+            "afterwards. The genome is validated and corrected where necessary; the answer lists each correction.",
             std::move(createSeedProperties),
             {},
             &McpGenomeTools::createSeed),
@@ -99,29 +104,39 @@ std::vector<McpTool> McpGenomeTools::getTools(McpToolContext& context)
 
 GenomeDesc McpGenomeTools::getGenomeFromArguments(boost::json::object const& arguments) const
 {
+    return readGenomeFromArguments(arguments).genome;
+}
+
+McpGenomeTools::CorrectedGenome McpGenomeTools::readGenomeFromArguments(boost::json::object const& arguments) const
+{
     auto numSources = int(arguments.contains("genome")) + int(arguments.contains("genome_file_path")) + int(arguments.contains("genome_of_object_id"));
     if (numSources != 1) {
         throw std::invalid_argument("Give exactly one of 'genome', 'genome_file_path' and 'genome_of_object_id'.");
     }
+    GenomeDesc given;
     GenomeDesc result;
     if (arguments.contains("genome")) {
         // Checked before the genome's rules correct anything, as mass_edit_genomes does: a correction would
         // otherwise turn a value outside its range into another one that the agent never gave. Only the codes
         // that the manual says are stored at their highest are taken first.
-        SerializerService::get().deserializeGenomeFromJson(result, McpArguments::getObject(arguments, "genome"), false);
+        SerializerService::get().deserializeGenomeFromJson(given, McpArguments::getObject(arguments, "genome"), false);
+        result = given;
         DescValidationService::get().correctGenomeCodes(result);
         checkGivenValues(result);
     } else if (arguments.contains("genome_file_path")) {
         auto text = McpArguments::getString(arguments, "genome_file_path");
         auto path = McpArguments::getFilePath(arguments, "genome_file_path");
-        if (!SerializerService::get().deserializeGenomeFromFile(result, path)) {
+        if (!SerializerService::get().deserializeGenomeFromFile(given, path)) {
             throw std::invalid_argument(describeUnreadableGenomeFile(path, text));
         }
+        result = given;
     } else {
-        result = getGenomeOfObject(McpArguments::getId(arguments, "genome_of_object_id"));
+        given = getGenomeOfObject(McpArguments::getId(arguments, "genome_of_object_id"));
+        result = given;
     }
     DescValidationService::get().correctGenome(result);
-    return result;
+    auto corrections = result == given ? GenomeChanges() : describeChanges(given, result);
+    return CorrectedGenome{.genome = std::move(result), .corrections = std::move(corrections)};
 }
 
 GenomeDesc McpGenomeTools::getGenomeOfObject(uint64_t objectId) const
@@ -156,7 +171,7 @@ McpToolResult McpGenomeTools::saveGenome(boost::json::object const& arguments)
     if (!text.ends_with(GenomeFileEnding)) {
         throw std::invalid_argument(std::string("The file name must end with '") + GenomeFileEnding + "'.");
     }
-    auto genome = getGenomeFromArguments(arguments);
+    auto [genome, corrections] = readGenomeFromArguments(arguments);
     requireExistingFolder(path);
     if (isExistingPath(path, text) && !overwrite) {
         throw std::invalid_argument("The file '" + text + "' already exists. Set 'overwrite' to replace it.");
@@ -164,7 +179,8 @@ McpToolResult McpGenomeTools::saveGenome(boost::json::object const& arguments)
     if (!SerializerService::get().serializeGenomeToFile(path, genome)) {
         throw std::runtime_error("The genome could not be saved to '" + text + "'. " + SerializerService::getLastErrorMessage());
     }
-    return textResult("Saved the genome with " + StringHelper::formatCount(genome._genes.size(), "gene") + " to '" + text + "'.");
+    return textResult(
+        "Saved the genome with " + StringHelper::formatCount(genome._genes.size(), "gene") + " to '" + text + "'." + describeCorrections(corrections));
 }
 
 McpToolResult McpGenomeTools::createSeed(boost::json::object const& arguments)
@@ -175,7 +191,7 @@ McpToolResult McpGenomeTools::createSeed(boost::json::object const& arguments)
     auto y = McpArguments::getOptionalFloat(arguments, "y", -maxFloat, maxFloat).value_or(center.y);
     auto color = McpArguments::getOptionalInt(arguments, "color", 0, 9).value_or(0);
     auto freeEnergy = McpArguments::getOptionalBool(arguments, "free_energy").value_or(false);
-    auto genome = getGenomeFromArguments(arguments);
+    auto [genome, corrections] = readGenomeFromArguments(arguments);
     if (genome._genes.empty()) {
         throw std::invalid_argument("The genome has no genes.");
     }
@@ -194,12 +210,12 @@ McpToolResult McpGenomeTools::createSeed(boost::json::object const& arguments)
         "Created the seed with id " + seedId + " at (" + ValueBounds::format(x) + ", " + ValueBounds::format(y) + "). Its genome has "
         + StringHelper::formatCount(genome._genes.size(), "gene") + " and "
         + StringHelper::formatCount(GenomeDescInfoService::get().getNumNodes(genome), "node") + ", the resulting creature will have " + cellsText
-        + ". The seed is selected.");
+        + ". The seed is selected." + describeCorrections(corrections));
 }
 
 McpToolResult McpGenomeTools::injectGenome(boost::json::object const& arguments)
 {
-    auto genome = getGenomeFromArguments(arguments);
+    auto [genome, corrections] = readGenomeFromArguments(arguments);
     auto facade = SimulationFacade::get();
     if (facade->getSelectionShallowData().numCreatures == 0) {
         throw std::invalid_argument("No creature is selected. Select creatures with select_area or select_at first.");
@@ -208,5 +224,5 @@ McpToolResult McpGenomeTools::injectGenome(boost::json::object const& arguments)
     _context->onSelectionChanged();
     auto creatures = StringHelper::formatCount(static_cast<uint64_t>(std::max(numCreatures, 0)), "creature");
     _context->showMessage("Genome injected to " + creatures);
-    return textResult("Injected the genome into " + creatures + ".");
+    return textResult("Injected the genome into " + creatures + "." + describeCorrections(corrections));
 }

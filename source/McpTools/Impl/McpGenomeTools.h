@@ -6,6 +6,7 @@
 #include <boost/json/object.hpp>
 
 #include "Data/Description/GenomeDesc.h"
+#include "Genome/GenomeChanges.h"
 #include "McpTools/Interface/McpToolContext.h"
 #include "Network/McpTool.h"
 
@@ -21,6 +22,13 @@ public:
 
     // The genome named by the source keys of the object, its values corrected into their ranges.
     GenomeDesc getGenomeFromArguments(boost::json::object const& arguments) const;
+    // The same with what the correction changed, which the tools list in their answer.
+    struct CorrectedGenome
+    {
+        GenomeDesc genome;
+        GenomeChanges corrections;
+    };
+    CorrectedGenome readGenomeFromArguments(boost::json::object const& arguments) const;
     // A copy of the genome of the creature the object belongs to, uncorrected.
     GenomeDesc getGenomeOfObject(uint64_t objectId) const;
 

@@ -1,8 +1,11 @@
 #include "GenomeChanges.h"
 
+#include "Base/StringHelper.h"
+#include "Network/McpArguments.h"
 #include "Persister/Interface/SerializerService.h"
 
 #include "GenomeJsonViews.h"
+#include "GenomeReportFormat.h"
 #include "JsonCondition.h"
 #include "MessageFormat.h"
 
@@ -14,6 +17,11 @@ namespace
         if (changes.examples.size() < GenomeChanges::MaxExamples) {
             changes.examples.emplace_back(std::move(change));
         }
+    }
+
+    std::string formatChangeValue(boost::json::value const& value)
+    {
+        return StringHelper::truncate(McpArguments::toCompactJson(value), 100, 1);
     }
 
     std::string joinChangePath(std::string const& path, std::string_view name)
@@ -76,4 +84,25 @@ void collectChanges(boost::json::value const& before, boost::json::value const& 
     if (!jsonValuesEqual(before, after)) {
         addChange(changes, GenomeChange{.path = path, .before = before, .after = after});
     }
+}
+
+std::string formatGenomeChanges(GenomeChanges const& changes)
+{
+    std::string result;
+    for (auto const& change : changes.examples) {
+        if (change.isResize) {
+            result += formatMessage("\n  {}: {} -> {} entries", change.path, change.entriesBefore, change.entriesAfter);
+        } else if (!change.before) {
+            result += formatMessage("\n  {}: added {}", change.path, formatChangeValue(change.after.value_or(nullptr)));
+        } else if (change.after) {
+            result += formatMessage("\n  {}: {} -> {}", change.path, formatChangeValue(*change.before), formatChangeValue(*change.after));
+        } else {
+            result += formatMessage("\n  {}: removed {}", change.path, formatChangeValue(*change.before));
+        }
+    }
+    auto numNotListed = changes.numChanges - static_cast<int32_t>(changes.examples.size());
+    if (numNotListed > 0) {
+        result += "\n  ... and " + formatQuantity(numNotListed, "change") + " more";
+    }
+    return result;
 }

@@ -34,3 +34,7 @@ GenomeChanges describeChanges(GenomeDesc const& before, GenomeDesc const& after)
 // Objects member by member (added members first in the order of after, then removed ones), arrays of equal
 // length element by element; an array whose length changed is one resize entry.
 void collectChanges(boost::json::value const& before, boost::json::value const& after, std::string const& path, GenomeChanges& changes);
+
+// The examples one per line, each behind a line break and an indent ("\n  genes[0].stiffness: 2 -> 1"), and
+// how many more there are.
+std::string formatGenomeChanges(GenomeChanges const& changes);
