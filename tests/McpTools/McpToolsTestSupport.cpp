@@ -111,6 +111,14 @@ boost::json::object McpSessionTest::callTool(std::string const& name, boost::jso
     return reply.at("result").as_object();
 }
 
+boost::json::object McpSessionTest::callToolWithText(std::string const& name, std::string const& argumentsText)
+{
+    auto body = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":)" + boost::json::serialize(boost::json::value(name)) + R"(,"arguments":)"
+        + argumentsText + "}}";
+    auto reply = boost::json::parse(post(body));
+    return reply.at("result").as_object();
+}
+
 std::string McpSessionTest::callText(std::string const& name, boost::json::object const& arguments)
 {
     auto result = callTool(name, arguments);

@@ -59,6 +59,8 @@ protected:
     std::string post(std::string const& body);
     // tools/call; returns the "result" object of the reply.
     boost::json::object callTool(std::string const& name, boost::json::object const& arguments = {});
+    // The same with the arguments' JSON text sent as written, so that every number reaches the server digit for digit.
+    boost::json::object callToolWithText(std::string const& name, std::string const& argumentsText);
     std::string callText(std::string const& name, boost::json::object const& arguments = {});
     // callText of a tool that answers with a JSON object, parsed.
     boost::json::object callJson(std::string const& name, boost::json::object const& arguments = {});
