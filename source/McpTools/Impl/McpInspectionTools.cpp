@@ -205,7 +205,7 @@ std::vector<McpTool> McpInspectionTools::getTools(McpToolContext& context)
                 + ") is refused and nothing changes. Values the engine restricts further (colors, ages, cell type settings) or stores more coarsely "
                   "(neural network weights in steps of 1/32 from -4 to 3.96875) are corrected; the reply lists each correction under 'corrected' "
                   "and shows the object as written. Ids cannot be changed, nor the creature of a cell, the "
-                  "genome of a creature or its number of cells. ")
+                  "genome of a creature or its number of cells, and a cell of a creature stays a cell. ")
                 + JsonConventions,
             std::move(changeProperties),
             {"id"},
