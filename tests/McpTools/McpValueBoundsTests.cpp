@@ -5,6 +5,14 @@
 
 #include "McpWorldEditingTestSupport.h"
 
+namespace
+{
+    std::string asJson(std::string const& text)
+    {
+        return boost::json::serialize(boost::json::value(text));
+    }
+}
+
 // Every tool judges a number as the client sent it against the bound it publishes: on the bound it is taken,
 // a hair beyond it (in double or in float) it is refused or corrected and said to be, and a value of the wrong
 // form or kind is refused. The arguments travel as written, so each number reaches the server digit for digit.
@@ -86,6 +94,12 @@ TEST_F(McpValueBoundsTests, valuesBeyondABoundOrOfTheWrongFormAreRefusedByEveryT
          parameter("Guided energy supply.External energy amount", "\"lots\""),
          "The value for 'Guided energy supply.External energy amount' must be a number or \"infinity\"."},
         {"set_parameters", parameter("Physics: Motion.Friction", "true"), "The value for 'Physics: Motion.Friction' must be a number."},
+        {"set_parameters",
+         parameter("General.Layer name", asJson(std::string(64, 'n')), 1),
+         "The value for 'General.Layer name' must be a string of at most 63 bytes without a NUL character."},
+        {"set_parameters",
+         parameter("General.Layer name", asJson(std::string("cut\0here", 8)), 1),
+         "The value for 'General.Layer name' must be a string of at most 63 bytes without a NUL character."},
     };
     for (auto const& test : cases) {
         SCOPED_TRACE(test.tool + " " + test.arguments);
@@ -128,6 +142,7 @@ TEST_F(McpValueBoundsTests, parameterValuesBeyondTheirBoundAreWrittenAtTheBoundA
              {position, 1, "[100,80]", "[100,80]", false},
              {position, 1, "[100,80.00000000000001]", "[100,80]", true},
              {position, 1, "[-1e-300,5]", "[0,5]", true},
+             {"General.Layer name", 1, asJson(std::string(63, 'n')), asJson(std::string(63, 'n')), false},
          }) {
         SCOPED_TRACE(test.path + " " + test.given);
         auto const answer = call(

@@ -18,6 +18,7 @@ namespace
     int constexpr IntInfinity = std::numeric_limits<int>::max();
     float constexpr FloatInfinity = std::numeric_limits<float>::max();
     int constexpr NumColors = 10;
+    size_t constexpr MaxTextBytes = sizeof(Char64) - 1;
 
     [[noreturn]] void failValue(ParameterEntry const& entry, std::string const& expected)
     {
@@ -116,6 +117,7 @@ namespace
             case ParameterValueType::Float2:
                 return readPoint(json, std::get<Float2Spec>(valueSpec), index);
             case ParameterValueType::Char64:
+                return readText(json);
             case ParameterValueType::Alternative:
                 if (!json.is_string()) {
                     failValue(_entry, "a string");
@@ -163,6 +165,20 @@ namespace
             auto x = intoBounds(toNumber(array[0], _entry, expected), lower.x, upper.x, index);
             auto y = intoBounds(toNumber(array[1], _entry, expected), lower.y, upper.y, index);
             return RealVector2D{static_cast<float>(x), static_cast<float>(y)};
+        }
+
+        // The storage holds 63 bytes and ends at a NUL: a longer text would be cut, perhaps inside a character.
+        std::string readText(boost::json::value const& json)
+        {
+            auto const expected = "a string of at most " + std::to_string(MaxTextBytes) + " bytes without a NUL character";
+            if (!json.is_string()) {
+                failValue(_entry, expected);
+            }
+            auto const& text = json.get_string();
+            if (text.size() > MaxTextBytes || text.find('\0') != boost::json::string::npos) {
+                failValue(_entry, expected);
+            }
+            return std::string(text);
         }
 
         ParameterScalar readColorTransitionRule(boost::json::value const& json, ParameterScalar const& current)
