@@ -94,6 +94,10 @@ TEST_F(McpValueBoundsTests, valuesBeyondABoundOrOfTheWrongFormAreRefusedByEveryT
          parameter("Guided energy supply.External energy amount", "\"lots\""),
          "The value for 'Guided energy supply.External energy amount' must be a number or \"infinity\"."},
         {"set_parameters", parameter("Physics: Motion.Friction", "true"), "The value for 'Physics: Motion.Friction' must be a number."},
+        {"set_parameters", parameter("Cell life cycle.Maximum age", "1.5"), "The value for 'Cell life cycle.Maximum age' must be an integer or \"infinity\"."},
+        {"set_parameters",
+         parameter("Cell life cycle.Maximum age", "[1,2,3]"),
+         "The value for 'Cell life cycle.Maximum age' must be a single value or an array with 10 entries."},
         {"set_parameters",
          parameter("General.Layer name", asJson(std::string(64, 'n')), 1),
          "The value for 'General.Layer name' must be a string of at most 63 bytes without a NUL character."},
@@ -128,6 +132,14 @@ TEST_F(McpValueBoundsTests, parameterValuesBeyondTheirBoundAreWrittenAtTheBoundA
     auto const energy = std::string("Guided energy supply.External energy amount");
     auto const friction = std::string("Physics: Motion.Friction");
     auto const position = std::string("Location.Position (x,y)");
+    auto const maxAge = std::string("Cell life cycle.Maximum age");
+    auto const tenTimes = [](std::string const& value) {
+        std::string result = "[" + value;
+        for (int color = 1; color < 10; ++color) {
+            result += "," + value;
+        }
+        return result + "]";
+    };
     for (auto const& test : std::vector<Case>{
              {energy, 0, "100000000", "100000000", false},
              {energy, 0, "1e9", "100000000", true},
@@ -143,6 +155,12 @@ TEST_F(McpValueBoundsTests, parameterValuesBeyondTheirBoundAreWrittenAtTheBoundA
              {position, 1, "[100,80.00000000000001]", "[100,80]", true},
              {position, 1, "[-1e-300,5]", "[0,5]", true},
              {"General.Layer name", 1, asJson(std::string(63, 'n')), asJson(std::string(63, 'n')), false},
+             {maxAge, 0, "10000000", tenTimes("10000000"), false},
+             {maxAge, 0, "10000001", tenTimes("10000000"), true},
+             {maxAge, 0, "1e30", tenTimes("10000000"), true},
+             {maxAge, 0, "0", tenTimes("1"), true},
+             {maxAge, 0, "[1,2,3,4,5,6,7,8,9,10000001]", "[1,2,3,4,5,6,7,8,9,10000000]", true},
+             {maxAge, 0, "\"infinity\"", tenTimes("\"infinity\""), false},
          }) {
         SCOPED_TRACE(test.path + " " + test.given);
         auto const answer = call(
