@@ -131,6 +131,11 @@ TEST_F(McpParameterToolsTests, thePublishedLowestValueIsTheAppliedOne)
     ASSERT_EQ(10, perColor.size());
     EXPECT_EQ(50, perColor.at(0).to_number<double>());
     EXPECT_EQ(20, perColor.at(3).to_number<double>());
+
+    // The changes of one call are applied together: a lower minimum given after the value lets the value pass.
+    reply = setParameters({change(path, 15), change("Cell life cycle.Minimum energy", 5)});
+    EXPECT_EQ(boost::json::value(15), reply.at("changed").at(0).at("value").as_array().at(0));
+    EXPECT_FALSE(reply.at("changed").at(0).at("adjusted").as_bool());
 }
 
 TEST_F(McpParameterToolsTests, aRejectedChangeLeavesAllParametersUnchanged)

@@ -410,8 +410,7 @@ McpToolResult McpParameterTools::setParameters(boost::json::object const& argume
         std::vector<int> indices;
         std::vector<int> correctedIndices;
         if (jsonValue != change.end()) {
-            McpParameterValueJson::Target const target{.worldSize = simulationFacade->getWorldSize(), .parameters = workingCopy, .location = location};
-            correctedIndices = McpParameterValueJson::applyJson(jsonValue->value(), entry, color, targetColor, target, value);
+            correctedIndices = McpParameterValueJson::applyJson(jsonValue->value(), entry, color, targetColor, simulationFacade->getWorldSize(), value);
             indices = setIndices(value, color, targetColor);
             if (type == LocationType::Layer && value.enabled && !enabled) {
                 value.enabled = true;

@@ -10,7 +10,6 @@
 
 #include "Base/DecimalBounds.h"
 #include "Base/StringHelper.h"
-#include "Data/Parameters/ParametersValidationService.h"
 #include "Network/McpArguments.h"
 
 namespace
@@ -95,9 +94,9 @@ namespace
     class ScalarReader
     {
     public:
-        ScalarReader(ParameterEntry const& entry, McpParameterValueJson::Target const& target)
+        ScalarReader(ParameterEntry const& entry, IntVector2D const& worldSize)
             : _entry(entry)
-            , _target(target)
+            , _worldSize(worldSize)
             , _infinityAllowed(McpParameterValueJson::isInfinityAllowed(entry))
         {}
 
@@ -149,8 +148,7 @@ namespace
                 return FloatInfinity;
             }
             auto number = toNumber(json, _entry, _infinityAllowed ? "a number or \"infinity\"" : "a number");
-            auto const bounds = ParametersValidationService::get().getFloatBounds(spec, _target.worldSize, _target.parameters, _target.location, index);
-            return static_cast<float>(intoBounds(number, bounds.min, bounds.max, index));
+            return static_cast<float>(intoBounds(number, resolveBound(spec.min, _worldSize), resolveBound(spec.max, _worldSize), index));
         }
 
         RealVector2D readPoint(boost::json::value const& json, Float2Spec const& spec, int index)
@@ -160,8 +158,8 @@ namespace
                 failValue(_entry, expected);
             }
             auto const& array = json.get_array();
-            auto const lower = resolveBound(spec.min, _target.worldSize);
-            auto const upper = resolveBound(spec.max, _target.worldSize);
+            auto const lower = resolveBound(spec.min, _worldSize);
+            auto const upper = resolveBound(spec.max, _worldSize);
             auto x = intoBounds(toNumber(array[0], _entry, expected), lower.x, upper.x, index);
             auto y = intoBounds(toNumber(array[1], _entry, expected), lower.y, upper.y, index);
             return RealVector2D{static_cast<float>(x), static_cast<float>(y)};
@@ -209,7 +207,7 @@ namespace
         }
 
         ParameterEntry const& _entry;
-        McpParameterValueJson::Target const& _target;
+        IntVector2D _worldSize;
         bool _infinityAllowed = false;
         std::vector<int> _correctedIndices;
     };
@@ -315,10 +313,10 @@ std::vector<int> McpParameterValueJson::applyJson(
     ParameterEntry const& entry,
     std::optional<int> const& color,
     std::optional<int> const& targetColor,
-    Target const& target,
+    IntVector2D const& worldSize,
     ParameterValue& value)
 {
-    ScalarReader reader(entry, target);
+    ScalarReader reader(entry, worldSize);
     std::span<ParameterScalar> all(value.values);
     switch (value.colorDependence) {
     case ColorDependence::None:
