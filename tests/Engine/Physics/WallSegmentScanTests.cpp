@@ -9,8 +9,8 @@
 
 // The scan for wall segments near a moving object or energy particle covers a square of up to 17 x 17 cells.
 // In a world smaller than that square, its columns or rows lie on the same cells of the world, and every
-// segment must still be met once from each of its ends: a scan that walked the same cell again and again
-// spent minutes on a world one unit high.
+// segment must still be met once from each of its ends: each repeat of a cell costs a whole walk of its
+// records, up to 17 of them in a world one unit high.
 namespace
 {
     constexpr int MaxSolids = 6;
