@@ -8,6 +8,7 @@
 #include "CreaturesWorld.h"
 #include "Engine/Impl/SimulationFacadeImpl.h"
 #include "GpuRuntime/GpuRuntime.h"
+#include "Persister/Interface/SerializerService.h"
 #include "WorldChecksum.h"
 
 namespace
@@ -33,25 +34,46 @@ namespace
         }
         return result;
     }
+
+    // The demo world resized as resize_world does it without scaling: its walls, solids and fluid all wrap
+    // into one row of cells, the most crowded a wall search gets.
+    SimulationDesc createDemoOneHigh()
+    {
+        SimulationDesc result;
+        if (!SerializerService::get().deserializeSimulationFromFile(result, KIVO_DEMO_WORLD)) {
+            throw std::runtime_error(SerializerService::getLastErrorMessage());
+        }
+        result._worldSize = {106, 1};
+        return result;
+    }
+
+    SimulationDesc createWorld(std::string const& world)
+    {
+        if (world != "fluid100k" && world != "creatures" && world != "demo-one-high" && world != "empty") {
+            throw std::invalid_argument("The facade benchmark knows the worlds fluid100k, creatures, demo-one-high and empty, not '" + world + "'.");
+        }
+        if (world == "demo-one-high") {
+            return createDemoOneHigh();
+        }
+        SimulationDesc result;
+        result._worldSize = {WorldSize, WorldSize};
+        result._parameters.rigidityOfSolids.baseValue = 0;
+        if (world == "fluid100k") {
+            result._content = createFluidBlock();
+        } else if (world == "creatures") {
+            result._parameters = CreaturesWorld::createParameters();
+            result._content = CreaturesWorld::create(true);
+        }
+        return result;
+    }
 }
 
 void runFacadeTimestepBenchmark(std::string const& world, TimedRoundsDesc const& rounds, bool printChecksum, AfterRound const& afterRound)
 {
-    if (world != "fluid100k" && world != "creatures" && world != "empty") {
-        throw std::invalid_argument("The facade benchmark knows the worlds fluid100k, creatures and empty, not '" + world + "'.");
-    }
-    SimulationParameters parameters;
-    parameters.rigidityOfSolids.baseValue = 0;
-    if (world == "creatures") {
-        parameters = CreaturesWorld::createParameters();
-    }
+    auto const simulation = createWorld(world);
     auto facade = std::make_shared<_SimulationFacadeImpl>();
-    facade->newSimulation(0, {WorldSize, WorldSize}, parameters);
-    if (world == "fluid100k") {
-        facade->setSimulationData(createFluidBlock());
-    } else if (world == "creatures") {
-        facade->setSimulationData(CreaturesWorld::create(true));
-    }
+    facade->newSimulation(simulation._timestep, simulation._worldSize, simulation._parameters);
+    facade->setSimulationData(simulation._content);
     facade->calcTimesteps(12);
 
     // Batches as a front end computes them, each ending with a statistics update.

@@ -99,7 +99,7 @@ int main(int argc, char** argv)
     bool throughFacade = false;
     int referenceSteps = 30;
     CLI::App app{"kivo-bench-timestep: time steps per second of a benchmark world beside the SPH reference step"};
-    app.add_option("--world", options.world, "fluid100k, solids10k, creatures (always through the facade) or empty")->required();
+    app.add_option("--world", options.world, "fluid100k, solids10k, creatures or demo-one-high (these two always through the facade) or empty")->required();
     app.add_option("--threads", threads, "worker threads of the GPU runtime (0: one per hardware thread)");
     app.add_option("--seconds", options.rounds.seconds, "measuring time after the warm-up, over all rounds");
     app.add_flag("--facade", throughFacade, "compute through the simulation facade's calcTimesteps");
@@ -140,8 +140,8 @@ int main(int argc, char** argv)
                 std::printf("round %d: steps/s %.1f, reference steps/s %.1f, ratio %.2f\n", round + 1, stepsPerSecond, referenceRates.back(), ratios.back());
             }
         };
-        // The creatures world is put on the device through the facade's data access.
-        if (throughFacade || options.world == "creatures") {
+        // The creatures and demo worlds are put on the device through the facade's data access.
+        if (throughFacade || options.world == "creatures" || options.world == "demo-one-high") {
             runFacadeTimestepBenchmark(options.world, options.rounds, options.printChecksum, runReferenceAfterRound);
         } else {
             runDirectTimestepBenchmark(options, runReferenceAfterRound);

@@ -1,12 +1,16 @@
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Data/DescriptionServices/DescCreationService.h"
@@ -25,9 +29,11 @@
 //
 //   kivo-fuzz-crowded-worlds SECONDS [SEED]
 //
-// Every world is printed with its seed, from SEED on (default: a random one), and at least one runs; so
-// "0 SEED" runs a world that broke a bound alone again (the GPU threads still decide the order of the steps,
-// so KIVO_GPU_THREADS=1 repeats it most closely).
+// Every world is printed with its seed, from SEED on (default: a random one). The time is checked before
+// every step, so the run ends with its summary once the seconds have passed, also in the middle of a slow
+// world, and says how far that world got. With 0 seconds the world of SEED runs alone and to its end; so
+// "0 SEED" runs a world that broke a bound again (the GPU threads still decide the order of the steps, so
+// KIVO_GPU_THREADS=1 repeats it most closely).
 namespace
 {
     constexpr uint64_t StepsPerCheck = 100;
@@ -36,6 +42,8 @@ namespace
     constexpr int MaxBlockObjects = 4000;
     constexpr float SparsestObjectDistance = 2.0f;
     constexpr float MaxDegreesPerStep = 30.0f;
+    // Over thirty years, as good as without end, and far from an overflow of the deadline.
+    constexpr uint64_t MaxSeconds = 1'000'000'000;
 
     struct RandomWorld
     {
@@ -129,18 +137,43 @@ namespace
         }
     }
 
-    // The number of steps run; 0 when the world broke a bound.
-    uint64_t runAndCheck(uint64_t seed, RandomWorld const& world)
+    using Clock = std::chrono::steady_clock;
+
+    std::optional<uint64_t> parseWholeNumber(std::string_view text)
+    {
+        uint64_t result = 0;
+        auto const [end, error] = std::from_chars(text.data(), text.data() + text.size(), result);
+        if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
+            return std::nullopt;
+        }
+        return result;
+    }
+
+    struct WorldRun
+    {
+        uint64_t numSteps = 0;
+        bool brokeBound = false;
+        bool ranOutOfTime = false;
+    };
+
+    // Stops before the step that would begin after the deadline; no deadline runs every step.
+    WorldRun runAndCheck(uint64_t seed, RandomWorld const& world, std::optional<Clock::time_point> const& deadline)
     {
         auto facade = std::make_shared<_SimulationFacadeImpl>();
         auto const& simulation = world.simulation;
         facade->newSimulation(simulation._timestep, simulation._worldSize, simulation._parameters);
         facade->setSimulationData(simulation._content);
-        uint64_t numSteps = 0;
-        for (uint64_t check = 0; check < world.numChecks; ++check) {
-            facade->calcTimesteps(StepsPerCheck);
-            numSteps += StepsPerCheck;
-            // A fault that the engine makes in one stretch may be gone by the last: every stretch is saved.
+        auto const isPastDeadline = [&] { return deadline && Clock::now() >= *deadline; };
+        WorldRun result;
+        for (uint64_t check = 0; check < world.numChecks && !result.ranOutOfTime; ++check) {
+            auto const numSteps = facade->calcTimestepsUntil(StepsPerCheck, isPastDeadline);
+            result.numSteps += numSteps;
+            result.ranOutOfTime = numSteps < StepsPerCheck;
+            if (numSteps == 0) {
+                break;
+            }
+            // A fault that the engine makes in one stretch may be gone by the last: every stretch is saved,
+            // the one that the deadline cut short too.
             auto grown = simulation;
             grown._timestep = facade->getCurrentTimestep();
             grown._parameters = facade->getSimulationParameters();
@@ -151,58 +184,72 @@ namespace
             }
             if (!problems.empty()) {
                 report(seed, world, grown._timestep, problems);
-                facade->closeSimulation();
-                return 0;
+                result.brokeBound = true;
+                break;
             }
         }
         facade->closeSimulation();
-        return numSteps;
+        return result;
     }
 
     int runFor(std::chrono::seconds duration, uint64_t firstSeed)
     {
         auto const demo = CrowdedWorlds::loadDemoWorld(KIVO_DEMO_WORLD);
-        auto const start = std::chrono::steady_clock::now();
+        auto const start = Clock::now();
+        auto const deadline = duration.count() > 0 ? std::optional(start + duration) : std::nullopt;
         uint64_t numWorlds = 0;
         uint64_t numSteps = 0;
+        std::string unfinishedWorld;
         for (auto seed = firstSeed;; ++seed) {
             auto const world = createRandomWorld(seed, demo);
+            auto const numPlannedSteps = world.numChecks * StepsPerCheck;
             std::printf(
                 "Seed %llu: %s, %llu steps\n",
                 static_cast<unsigned long long>(seed),
                 world.description.c_str(),
-                static_cast<unsigned long long>(world.numChecks * StepsPerCheck));
+                static_cast<unsigned long long>(numPlannedSteps));
             std::fflush(stdout);
-            auto const steps = runAndCheck(seed, world);
-            if (steps == 0) {
+            auto const run = runAndCheck(seed, world, deadline);
+            if (run.brokeBound) {
                 return 1;
             }
+            numSteps += run.numSteps;
+            if (run.ranOutOfTime) {
+                std::ostringstream line;
+                line << " The time ran out in the world of seed " << seed << " after " << run.numSteps << " of its " << numPlannedSteps << " steps.";
+                unfinishedWorld = line.str();
+                break;
+            }
             ++numWorlds;
-            numSteps += steps;
-            if (std::chrono::steady_clock::now() - start >= duration) {
+            if (!deadline || Clock::now() >= *deadline) {
                 break;
             }
         }
-        auto const seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+        auto const seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
         std::printf(
-            "%llu worlds, %llu steps in %lld s: every field within its bound, every save without a correction.\n",
+            "%llu worlds, %llu steps in %lld s: every field within its bound, every save without a correction.%s\n",
             static_cast<unsigned long long>(numWorlds),
             static_cast<unsigned long long>(numSteps),
-            static_cast<long long>(seconds));
+            static_cast<long long>(seconds),
+            unfinishedWorld.c_str());
         return 0;
     }
 }
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "Usage: %s SECONDS [SEED]\n", argv[0]);
+    std::optional<uint64_t> seconds;
+    std::optional<uint64_t> seed = std::random_device()();
+    if (argc >= 2 && argc <= 3) {
+        seconds = parseWholeNumber(argv[1]);
+        seed = argc == 3 ? parseWholeNumber(argv[2]) : seed;
+    }
+    if (!seconds || !seed) {
+        std::fprintf(stderr, "Usage: %s SECONDS [SEED], both whole numbers of 0 or more\n", argv[0]);
         return 2;
     }
     try {
-        auto const seconds = std::chrono::seconds(std::stoll(argv[1]));
-        auto const seed = argc == 3 ? std::stoull(argv[2]) : std::random_device()();
-        return runFor(seconds, seed);
+        return runFor(std::chrono::seconds(std::min(*seconds, MaxSeconds)), *seed);
     } catch (std::exception const& exception) {
         std::fprintf(stderr, "%s\n", exception.what());
         return 2;

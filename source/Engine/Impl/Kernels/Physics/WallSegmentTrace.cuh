@@ -4,6 +4,7 @@
 #include "Engine/Impl/Kernels/Core/CudaMath.cuh"
 #include "Engine/Impl/Kernels/Core/Float2Operators.cuh"
 #include "Engine/Impl/Kernels/Core/SimulationData.cuh"
+#include "WrappedScanCells.cuh"
 
 // The first crossing of a connection segment between two solids by a point in the time span of a trace.
 struct WallHit
@@ -31,6 +32,8 @@ public:
     // point always ends in front of the segment.
     static constexpr float Tolerance = BounceOffset / 2;
     static constexpr float MaxScanRadius = 8.0f;
+    // The cells that a scan of MaxScanRadius spans per side; the rounding of a far centre may add one.
+    static constexpr int MaxScanSide = 2 * static_cast<int>(MaxScanRadius) + 2;
     static constexpr int MaxRecordsPerCell = 10;
 
     // Half the side of the square around the middle of a step that holds every segment the step may cross.
@@ -41,14 +44,18 @@ public:
 
     // Calls visit(start, end) for the connections between two solids (between two static solids with
     // OnlyStatic) of the solids in the cells within radius of center. The cells are shared out over numLanes
-    // lanes, and this lane takes its share. A segment is visited from both of its ends.
+    // lanes, and this lane takes its share. A segment is visited from both of its ends. In a world smaller
+    // than the scanned square, a lane visits each world cell once: a second visit would find the same hits,
+    // none earlier than at the first.
     template <bool OnlyStatic, typename Visit>
     __device__ __inline__ static void forEachSegmentNear(SimulationData& data, float2 const& center, float radius, int lane, int numLanes, Visit const& visit)
     {
+        CUDA_CHECK(radius <= MaxScanRadius);
         auto minX = floorInt(center.x - radius);
         auto minY = floorInt(center.y - radius);
         auto sizeX = floorInt(center.x + radius) - minX + 1;
         auto sizeY = floorInt(center.y + radius) - minY + 1;
+        WrappedScanCells<MaxScanSide> scannedCells(sizeX, sizeY, data.worldGeometry.width, data.worldGeometry.height);
         auto records = data.objectGrid.getRecords();
         for (int cell = lane; cell < sizeX * sizeY; cell += numLanes) {
             auto x = minX + cell % sizeX;
@@ -57,7 +64,7 @@ public:
             auto nearestY = fminf(fmaxf(center.y, toFloat(y)), toFloat(y + 1));
             auto dx = center.x - nearestX;
             auto dy = center.y - nearestY;
-            if (dx * dx + dy * dy > radius * radius || !data.solidGrid.hasSolid(x, y)) {
+            if (dx * dx + dy * dy > radius * radius || !data.solidGrid.hasSolid(x, y) || !scannedCells.meetFirstTime(cell % sizeX, cell / sizeX)) {
                 continue;
             }
             auto recordIndex = data.objectGrid.getFirstIndex(x, y);
