@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Base/GlobalSettings.h"
+#include "DeviceThatCannotGrow.h"
 #include "EditorTest.h"
 #include "Gui/Core/LongWorkController.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
@@ -142,6 +143,47 @@ TEST_F(MultiplierTests, aBuildBeyondTheLimitIsRefusedWithAMessageAndKeepsTheWorl
         EXPECT_TRUE(GenericMessageDialog::get().isOpen()) << mode;
         EXPECT_FALSE(multiplier().isUndoAvailable()) << mode;
     }
+}
+
+// The copies need more room than the device gives: the message says so in plain words, and the world, the selection
+// and the undo of the build before are as they were.
+TEST_F(MultiplierTests, aBuildWithoutMemoryForItsCopiesKeepsTheWorldTheSelectionAndTheUndo)
+{
+    // What the tests before left in the message dialog's queue would be shown first.
+    setExtraContent([] { static_cast<MainLoopEntity&>(GenericMessageDialog::get()).process(); });
+    closeOpenDialogs();
+    setUpPair();
+    auto& grid = multiplier().getGridParameters();
+    grid = {};
+    grid._horizontalNumber = 2;
+    grid._horizontalDistance = 50;
+    grid._verticalNumber = 1;
+    multiplier().onBuild();
+    LongWorkController::get().finish();
+    auto const worldBefore = sortedPositions(getWorld());
+    ASSERT_EQ(4u, worldBefore.size());
+    auto const selectionBefore = EditorState::get().getSelectionShallowData();
+    ASSERT_TRUE(multiplier().isUndoAvailable());
+
+    grid._horizontalNumber = 200;
+    grid._horizontalDistance = 0.3f;
+    grid._verticalNumber = 200;
+    grid._verticalDistance = 0.2f;
+    {
+        DeviceThatCannotGrow device;
+        multiplier().onBuild();
+        LongWorkController::get().finish();
+    }
+    EXPECT_TRUE(GenericMessageDialog::get().isOpen());
+    EXPECT_EQ(_SimulationFacade::EditMemoryShortageMessage, GenericMessageDialog::get().getMessage());
+    EXPECT_EQ(worldBefore, sortedPositions(getWorld()));
+    _facade->updateSelection();
+    EXPECT_EQ(selectionBefore.numClusterObjects, _facade->getSelectionShallowData().numClusterObjects);
+    EXPECT_TRUE(multiplier().isUndoAvailable());
+
+    multiplier().onUndo();
+    LongWorkController::get().finish();
+    EXPECT_EQ((std::vector<RealVector2D>{{40, 20}, {41, 20}}), sortedPositions(getWorld()));
 }
 
 TEST_F(MultiplierTests, thePanelRepairsOutOfRangeInputsAtTheEndOfTheFrame)

@@ -296,8 +296,7 @@ void MassEditDialog::onExecute()
             operations.applyTo(content);
             progress.setStep("putting them into the world");
             if (restrictToSelection) {
-                facade->removeSelectedObjects(true);
-                facade->addAndSelectSimulationData(content);
+                facade->replaceSelectedObjects(content);
                 return;
             }
             // The rebuilt world goes on as the old one did: with its real time and statistics, and running if it ran.
