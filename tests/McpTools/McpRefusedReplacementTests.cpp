@@ -6,9 +6,9 @@
 #include "Engine/Interface/SimulationFacade.h"
 #include "McpWorldEditingTestSupport.h"
 
-// The tools that replace the selection, on a device that cannot grow: those that need more room are refused in plain
-// words and leave the world, the selection and the undo of the last multiplication as they were; those that put
-// no more in place of the selection than it held complete.
+// The tools that replace the selection or add to the world, on a device that cannot grow: those that need more room
+// are refused in plain words and leave the world, the selection and the undo of the last multiplication as they
+// were; those that put no more in place of the selection than it held complete.
 namespace
 {
     struct ReplacementCase
@@ -28,7 +28,7 @@ class McpRefusedReplacementTests
     , public ::testing::WithParamInterface<ReplacementCase>
 {};
 
-TEST_P(McpRefusedReplacementTests, aReplacementWithoutMemoryKeepsTheWorldTheSelectionAndTheUndo)
+TEST_P(McpRefusedReplacementTests, anEditWithoutMemoryKeepsTheWorldTheSelectionAndTheUndo)
 {
     // A multiplication that can be undone once its copies are selected again, then a block that is selected: a
     // replacement of the block needs room for it and its replacement at once, beyond what a new world's arrays hold.
@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReplacementCase{
             "multiply_selection_grid",
             {{"horizontal_copies", 2}, {"vertical_copies", 2}, {"horizontal_distance", 0.3}, {"vertical_distance", 0.2}}},
-        ReplacementCase{"multiply_selection_random", {{"copies", 3}}}),
+        ReplacementCase{"multiply_selection_random", {{"copies", 3}}},
+        ReplacementCase{"create_rectangle", {{"horizontal_objects", 250}, {"vertical_objects", 250}, {"center_x", 150}, {"center_y", 150}}}),
     [](auto const& info) { return info.param.tool; });
 
 class McpReplacementInPlaceTests : public McpWorldEditingTest
