@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AddressSpaceCap.h"
 #include "Base/GlobalSettings.h"
 #include "DeviceThatCannotGrow.h"
 #include "EditorTest.h"
@@ -185,6 +186,33 @@ TEST_F(MultiplierTests, aBuildWithoutMemoryForItsCopiesKeepsTheWorldTheSelection
     LongWorkController::get().finish();
     EXPECT_EQ((std::vector<RealVector2D>{{40, 20}, {41, 20}}), sortedPositions(getWorld()));
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Copies that the host has no memory for are given up before they reach the world, with the same words. An operator
+// new that finds no memory ends a process under AddressSanitizer, so the test is left out there.
+TEST_F(MultiplierTests, copiesWithoutHostMemoryForThemAreRefusedAndKeepTheWorld)
+{
+    setExtraContent([] { static_cast<MainLoopEntity&>(GenericMessageDialog::get()).process(); });
+    closeOpenDialogs();
+    setWorld(DescCreationService::get().createRectangle({}, {40, 20}, {1, 1}, 1.0f));
+    _facade->setSelection({40, 20}, 0.3f);
+    EditorState::get().updateSelection();
+    auto const worldBefore = getWorld();
+    auto& grid = multiplier().getGridParameters();
+    grid = {};
+    grid._horizontalNumber = 1000;
+    grid._verticalNumber = 1000;
+    {
+        // A million copies take several hundred megabytes.
+        AddressSpaceCap cap(size_t(128) << 20);
+        multiplier().onBuild();
+        LongWorkController::get().finish();
+    }
+    EXPECT_EQ(_SimulationFacade::EditMemoryShortageMessage, GenericMessageDialog::get().getMessage());
+    EXPECT_EQ(worldBefore, getWorld());
+    EXPECT_EQ(1u, _facade->getSelectionShallowData().numObjects);
+}
+#endif
 
 TEST_F(MultiplierTests, thePanelRepairsOutOfRangeInputsAtTheEndOfTheFrame)
 {
