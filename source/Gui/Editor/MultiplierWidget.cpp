@@ -199,12 +199,12 @@ void MultiplierWidget::onBuild()
         isRandom ? "Multiplying the selection at random places ..." : "Multiplying the selection in a grid ...",
         [outcome, isRandom, randomParameters = _randomParameters, gridParameters = _gridParameters](LongWorkProgress&) {
             auto facade = SimulationFacade::get();
-            outcome->source = facade->getSelectedSimulationData(true);
             auto const& multiplier = DescMultiplierService::get();
             ContentDesc copies;
-            // The multiplier refuses a result beyond its limit before it builds anything, and copies without the memory
-            // for them are given up before they reach the world; the world stays as it is.
+            // The multiplier refuses a result beyond its limit before it builds anything, and a selection or copies
+            // without the memory for them are given up before they reach the world; the world stays as it is.
             try {
+                outcome->source = facade->getSelectedSimulationData(true);
                 if (isRandom) {
                     auto parameters = randomParameters;
                     parameters._worldSize = facade->getWorldSize();

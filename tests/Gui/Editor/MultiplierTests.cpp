@@ -185,6 +185,7 @@ TEST_F(MultiplierTests, aBuildWithoutMemoryForItsCopiesKeepsTheWorldTheSelection
     multiplier().onUndo();
     LongWorkController::get().finish();
     EXPECT_EQ((std::vector<RealVector2D>{{40, 20}, {41, 20}}), sortedPositions(getWorld()));
+    closeOpenDialogs();
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
@@ -211,6 +212,7 @@ TEST_F(MultiplierTests, copiesWithoutHostMemoryForThemAreRefusedAndKeepTheWorld)
     EXPECT_EQ(_SimulationFacade::EditMemoryShortageMessage, GenericMessageDialog::get().getMessage());
     EXPECT_EQ(worldBefore, getWorld());
     EXPECT_EQ(1u, _facade->getSelectionShallowData().numObjects);
+    closeOpenDialogs();
 }
 #endif
 
