@@ -16,7 +16,8 @@ private:
     std::string _callstack;
 };
 
-// Thrown when the GPU runtime cannot allocate device memory.
+// Thrown when the GPU runtime cannot allocate device memory, and by the engine's edits that found no memory for
+// their content, of the host or of the device.
 class CudaMemoryAllocationException : public KivoException
 {
 public:

@@ -5,6 +5,7 @@
 
 #include "Base/GlobalSettings.h"
 #include "Base/KernelProfiler.h"
+#include "Base/KivoException.h"
 #include "Base/LoggingService.h"
 #include "Base/StringHelper.h"
 #include "Engine/Impl/CudaMemoryManager.h"
@@ -328,6 +329,19 @@ void _SimulationCudaFacade::resizeArraysIfNecessary(ArraySizesForGpuEntities con
     }
 }
 
+// Growing after an edit that is made only gets ahead of the time steps, which grow the arrays themselves for what
+// they were refused; the edit stands when there is no memory for it now.
+void _SimulationCudaFacade::tryResizeArraysAhead()
+{
+    try {
+        resizeArraysIfNecessary();
+    } catch (CudaMemoryAllocationException const&) {
+        if (CudaErrorState::get()) {
+            throw;
+        }
+    }
+}
+
 void _SimulationCudaFacade::resizeArrays(ArraySizesForGpuEntities const& additional)
 {
     log(LogPriority::Important, "resize arrays");
@@ -419,6 +433,29 @@ void _SimulationCudaFacade::addAndSelectSimulationData(DataTO const& dataTO)
     updateStatistics();
 }
 
+void _SimulationCudaFacade::replaceSelectedObjects(DataTO const& dataTO)
+{
+    auto deviceTO = provideDeviceTOsFor(dataTO);
+    auto& dataAccess = DataAccessKernelsService::get();
+    // Every allocation is made while the selection is still there, so a refusal leaves it; the arrays grow when the
+    // world without the selection but with the content would pass half of them, as when the selection had gone
+    // first. The heap is grown for the whole content: what the selection frees of it is not known before it goes.
+    auto demand = dataAccess.estimateCapacityNeededForGpu(_settings.gpuSettings, deviceTO);
+    auto const selection = getSelectionShallowData();
+    auto const beyondFreed = [](uint64_t needed, uint64_t freed) { return needed > freed ? needed - freed : 0; };
+    demand.objects = beyondFreed(demand.objects, selection.numClusterObjects);
+    demand.energies = beyondFreed(demand.energies, selection.numParticles);
+    demand.spawningPoints = beyondFreed(demand.spawningPoints, selection.numSpawningPoints);
+    resizeArraysIfNecessary(demand);
+    EditKernelsService::get().removeSelectedObjects(_settings.gpuSettings, getDataSnapshot(), true);
+    auto const data = getDataSnapshot();
+    SelectionKernelsService::get().removeSelection(_settings.gpuSettings, data);
+    dataAccess.setData(_settings.gpuSettings, data, deviceTO, true);
+    synchronizeAndCheck();
+    refreshWorldHasSpawningPoints();
+    updateStatistics();
+}
+
 void _SimulationCudaFacade::changeSimulationData(DataTO const& dataTO)
 {
     auto deviceTO = provideDeviceTOsFor(dataTO);
@@ -427,7 +464,7 @@ void _SimulationCudaFacade::changeSimulationData(DataTO const& dataTO)
     synchronizeAndCheck();
     refreshWorldHasSpawningPoints();
     updateStatistics();
-    resizeArraysIfNecessary();
+    tryResizeArraysAhead();
 }
 
 int _SimulationCudaFacade::injectGenome(DataTO const& dataTO)
@@ -436,7 +473,7 @@ int _SimulationCudaFacade::injectGenome(DataTO const& dataTO)
     auto result = EditKernelsService::get().injectGenome(_settings.gpuSettings, getDataSnapshot(), deviceTO);
     synchronizeAndCheck();
     updateStatistics();
-    resizeArraysIfNecessary();
+    tryResizeArraysAhead();
     return result;
 }
 

@@ -65,6 +65,7 @@ public:
     DataTO getInspectedSimulationData(InspectedEntityIds const& ids);
     void setSimulationData(DataTO const& dataTO);
     void addAndSelectSimulationData(DataTO const& dataTO);
+    void replaceSelectedObjects(DataTO const& dataTO);
     void changeSimulationData(DataTO const& dataTO);
     int injectGenome(DataTO const& dataTO);
     void clear();
@@ -129,6 +130,7 @@ private:
     StatisticsRawData collectStatisticsRawData();
     void takeUpGenomesIfDue();
     void resizeArraysIfNecessary(ArraySizesForGpuEntities const& additional = {});
+    void tryResizeArraysAhead();
     void resizeArrays(ArraySizesForGpuEntities const& additional);
     void uploadCurrentParameters();
     void refreshWorldHasSpawningPoints();

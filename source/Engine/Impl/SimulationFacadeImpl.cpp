@@ -6,10 +6,12 @@
 #include "Base/KernelProfiler.h"
 #include "Base/KernelTracer.h"
 #include "Base/KivoException.h"
+#include "Base/LoggingService.h"
 #include "Base/NumberGenerator.h"
 #include "Base/Resources.h"
 #include "Data/Parameters/ParametersValidationService.h"
 #include "Engine/Impl/DescConverterService.h"
+#include "GpuRuntime/CudaErrorState.h"
 
 _SimulationFacadeImpl::~_SimulationFacadeImpl()
 {
@@ -43,7 +45,7 @@ ContentDesc _SimulationFacadeImpl::getSimulationData()
 
 void _SimulationFacadeImpl::setSimulationData(ContentDesc const& content)
 {
-    _worker.setSimulationData(content);
+    edited([&](auto&) { _worker.setSimulationData(content); });
     _changed = true;
 }
 
@@ -66,12 +68,13 @@ void _SimulationFacadeImpl::tryUpdateGeometryBuffers(GeometryBuffers const& geom
 
 void _SimulationFacadeImpl::addAndSelectSimulationData(ContentDesc const& content)
 {
-    AccessGuard guard(_worker);
-    auto& gpuFacade = *_worker.getGpuFacade();
-    raiseIdCountersPastDevice(gpuFacade);
-    auto contentWithNewIds = content;
-    contentWithNewIds.makeIdsUnique();
-    gpuFacade.addAndSelectSimulationData(DescConverterService::get().convertContentDescToTO(contentWithNewIds));
+    edited([&](auto& gpu) { gpu.addAndSelectSimulationData(convertWithNewIds(gpu, content)); });
+}
+
+void _SimulationFacadeImpl::replaceSelectedObjects(ContentDesc const& content)
+{
+    edited([&](auto& gpu) { gpu.replaceSelectedObjects(convertWithNewIds(gpu, content)); });
+    _changed = true;
 }
 
 ContentDesc _SimulationFacadeImpl::getSelectedSimulationData(bool includeClusters)
@@ -146,22 +149,22 @@ void _SimulationFacadeImpl::setDetached(bool value)
 
 void _SimulationFacadeImpl::changeObject(ObjectEntityDesc const& entity)
 {
-    _worker.changeObject(entity);
+    edited([&](auto&) { _worker.changeObject(entity); });
 }
 
 void _SimulationFacadeImpl::changeEnergyParticle(EnergyDesc const& energy)
 {
-    _worker.changeEnergyParticle(energy);
+    edited([&](auto&) { _worker.changeEnergyParticle(energy); });
 }
 
 void _SimulationFacadeImpl::changeSpawningPoint(SpawningPointDesc const& spawningPoint)
 {
-    _worker.changeSpawningPoint(spawningPoint);
+    edited([&](auto&) { _worker.changeSpawningPoint(spawningPoint); });
 }
 
 int _SimulationFacadeImpl::injectGenomeToSelectedCreatures(GenomeDesc const& genome)
 {
-    return _worker.injectGenomeToSelectedCreatures(genome);
+    return edited([&](auto&) { return _worker.injectGenomeToSelectedCreatures(genome); });
 }
 
 void _SimulationFacadeImpl::setSelection(RealVector2D const& position, float radius)
@@ -456,4 +459,22 @@ void _SimulationFacadeImpl::raiseIdCountersPastDevice(_SimulationCudaFacade& gpu
 {
     auto const maxIds = gpuFacade.getMaxIds();
     NumberGenerator::get().adaptMaxIds({.objectId = maxIds.entityId, .sequenceNumber = maxIds.sequenceNumber});
+}
+
+DataTO _SimulationFacadeImpl::convertWithNewIds(_SimulationCudaFacade& gpuFacade, ContentDesc const& content)
+{
+    raiseIdCountersPastDevice(gpuFacade);
+    auto contentWithNewIds = content;
+    contentWithNewIds.makeIdsUnique();
+    return DescConverterService::get().convertContentDescToTO(contentWithNewIds);
+}
+
+void _SimulationFacadeImpl::refuseEditForMemory(std::string const& cause)
+{
+    // A device that failed took the world with it: that is no refusal, and the error check has said so.
+    if (CudaErrorState::get()) {
+        throw;
+    }
+    LoggingService::get()->log(LogPriority::Important, "an edit of the world was refused for memory: " + cause);
+    throw CudaMemoryAllocationException(EditMemoryShortageMessage);
 }

@@ -4,9 +4,12 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <string>
 #include <thread>
 
+#include "Base/KivoException.h"
 #include "Engine/Impl/EngineWorker.h"
 #include "Engine/Impl/SimulationSettings.h"
 #include "Engine/Interface/SimulationFacade.h"
@@ -29,6 +32,7 @@ public:
     void setSyncSimulationWithRenderingRatio(int value) override { _worker.setSyncSimulationWithRenderingRatio(value); }
 
     void addAndSelectSimulationData(ContentDesc const& content) override;
+    void replaceSelectedObjects(ContentDesc const& content) override;
     ContentDesc getSelectedSimulationData(bool includeClusters) override;
     ContentDesc getInspectedSimulationData(std::vector<uint64_t> const& ids) override;
     void removeSelectedObjects(bool includeClusters) override;
@@ -122,6 +126,23 @@ private:
         AccessGuard guard(_worker);
         return operation(*_worker.getGpuFacade());
     }
+    // Runs an edit that makes room for its content before it changes the world while holding GPU access: a lack of
+    // memory in it is refused with EditMemoryShortageMessage. A failure stored by the worker before is passed on as it is.
+    template <typename Operation>
+    auto edited(Operation const& operation)
+    {
+        AccessGuard guard(_worker);
+        try {
+            return operation(*_worker.getGpuFacade());
+        } catch (std::bad_alloc const&) {
+            refuseEditForMemory("the main memory ran out");
+        } catch (CudaMemoryAllocationException const&) {
+            refuseEditForMemory("the device memory ran out");
+        }
+    }
+    [[noreturn]] static void refuseEditForMemory(std::string const& cause);
+    // A copy of the content with ids past those in the world, as transfer objects.
+    DataTO convertWithNewIds(_SimulationCudaFacade& gpuFacade, ContentDesc const& content);
     _SimulationCudaFacade& requireGpuFacade() const;
     void raiseIdCountersPastDevice(_SimulationCudaFacade& gpuFacade);
 

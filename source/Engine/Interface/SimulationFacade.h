@@ -29,6 +29,11 @@
 class _SimulationFacade
 {
 public:
+    // What an edit that adds or replaces content says when the memory, of the host or of the device, ran short. The
+    // room for the content is made before anything in the world changes, so the world, the selection included, is
+    // then as it was; the runtime's own text goes to the log.
+    static constexpr char const* EditMemoryShortageMessage = "The world could not be changed: there was not enough memory for it. The world is kept as it was.";
+
     virtual ~_SimulationFacade() = default;
 
     // The parameters whose bounds follow the world size (the radii, sizes and positions of layers and sources) are brought into
@@ -48,6 +53,9 @@ public:
 
     // Gives the content new ids and makes it the selection.
     virtual void addAndSelectSimulationData(ContentDesc const& content) = 0;
+    // Deletes the selection with its entire networks and adds the content with new ids as the new selection, as one
+    // step: it completes, or leaves the world and the selection as they were.
+    virtual void replaceSelectedObjects(ContentDesc const& content) = 0;
     virtual ContentDesc getSelectedSimulationData(bool includeClusters) = 0;
     // At most 20 ids; more yield an empty result.
     virtual ContentDesc getInspectedSimulationData(std::vector<uint64_t> const& ids) = 0;

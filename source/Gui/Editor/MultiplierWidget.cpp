@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,7 @@
 #include "EditorIcons.h"
 #include "EditorState.h"
 #include "Engine/Interface/SelectionReplacement.h"
+#include "Engine/Interface/SimulationFacade.h"
 #include "Gui/Core/GuiStyleService.h"
 #include "Gui/Core/LongWorkController.h"
 #include "Gui/Core/Viewport.h"
@@ -197,11 +199,12 @@ void MultiplierWidget::onBuild()
         isRandom ? "Multiplying the selection at random places ..." : "Multiplying the selection in a grid ...",
         [outcome, isRandom, randomParameters = _randomParameters, gridParameters = _gridParameters](LongWorkProgress&) {
             auto facade = SimulationFacade::get();
-            outcome->source = facade->getSelectedSimulationData(true);
             auto const& multiplier = DescMultiplierService::get();
             ContentDesc copies;
-            // The multiplier refuses a result beyond its limit before it builds anything; the world stays as it is.
+            // The multiplier refuses a result beyond its limit before it builds anything, and a selection or copies
+            // without the memory for them are given up before they reach the world; the world stays as it is.
             try {
+                outcome->source = facade->getSelectedSimulationData(true);
                 if (isRandom) {
                     auto parameters = randomParameters;
                     parameters._worldSize = facade->getWorldSize();
@@ -214,8 +217,11 @@ void MultiplierWidget::onBuild()
             } catch (std::invalid_argument const& refusal) {
                 outcome->refusal = refusal.what();
                 return;
+            } catch (std::bad_alloc const&) {
+                outcome->refusal = _SimulationFacade::EditMemoryShortageMessage;
+                return;
             }
-            SelectionReplacement::replaceSelectedObjects(copies);
+            facade->replaceSelectedObjects(copies);
         },
         [this, outcome, title](std::optional<std::string> const& error) {
             if (error || outcome->refusal) {
@@ -237,7 +243,7 @@ void MultiplierWidget::onUndo()
     // Nothing changes the kept content while the work runs: no window runs meanwhile.
     LongWorkController::get().start(
         "Undoing the multiplication ...",
-        [contentBeforeBuild = &_contentBeforeBuild](LongWorkProgress&) { SelectionReplacement::replaceSelectedObjects(*contentBeforeBuild); },
+        [contentBeforeBuild = &_contentBeforeBuild](LongWorkProgress&) { SimulationFacade::get()->replaceSelectedObjects(*contentBeforeBuild); },
         [this](std::optional<std::string> const& error) {
             if (error) {
                 GenericMessageDialog::get().information("Undo multiplication", *error);

@@ -81,9 +81,7 @@ boost::json::object createColorIndicesProperty(std::string const& description)
 
 void replaceSelectionWithContent(ContentDesc const& content)
 {
-    auto simulationFacade = SimulationFacade::get();
-    simulationFacade->removeSelectedObjects(true);
-    simulationFacade->addAndSelectSimulationData(content);
+    SimulationFacade::get()->replaceSelectedObjects(content);
 }
 
 McpMassOperationTools& McpMassOperationTools::get()

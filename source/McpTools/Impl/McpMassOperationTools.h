@@ -10,8 +10,8 @@
 // A schema property for a non-empty list of colour indices; the genome-edit tools share it.
 boost::json::object createColorIndicesProperty(std::string const& description);
 
-// Writes a modified copy of the selected content (read with its cell networks) back: the selection and its
-// networks are removed and the content is added as the new selection with fresh ids.
+// Writes a modified copy of the selected content (read with its cell networks) back in place of the selection
+// and its networks, as the new selection with fresh ids; refused for memory, it leaves the world as it was.
 void replaceSelectionWithContent(ContentDesc const& content);
 
 // The mass-operation tool of "World editing": randomises or sets properties of many objects and genomes of

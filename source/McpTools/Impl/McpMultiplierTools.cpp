@@ -225,7 +225,7 @@ void McpMultiplierTools::multiplySelectionGrid(boost::json::object const& argume
             *source = SimulationFacade::get()->getSelectedSimulationData(true);
             auto copies = DescMultiplierService::get().createGridCopies(*source, parameters);
             checkResultingValues(copies);
-            SelectionReplacement::replaceSelectedObjects(copies);
+            SimulationFacade::get()->replaceSelectedObjects(copies);
         },
         [this, source, parameters] {
             rememberForUndo(std::move(*source));
@@ -272,7 +272,7 @@ void McpMultiplierTools::multiplySelectionRandom(boost::json::object const& argu
             outcome->source = SimulationFacade::get()->getSelectedSimulationData(true);
             auto result = DescMultiplierService::get().createRandomCopies(outcome->source, parameters);
             checkResultingValues(result._content);
-            SelectionReplacement::replaceSelectedObjects(result._content);
+            SimulationFacade::get()->replaceSelectedObjects(result._content);
             if (!result.isOverlapFree()) {
                 outcome->unplacedCopies = result.describeUnplacedCopies(parameters._number);
             }
@@ -304,7 +304,7 @@ void McpMultiplierTools::undoMultiplication(boost::json::object const&, McpToolC
         *_context,
         "undo_multiplication",
         "reverting the last multiplication",
-        [undoContent = &*_undoContent] { SelectionReplacement::replaceSelectedObjects(*undoContent); },
+        [undoContent = &*_undoContent] { SimulationFacade::get()->replaceSelectedObjects(*undoContent); },
         [this] {
             _context->onSelectionChanged();
             _undoContent.reset();

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "AddressSpaceCap.h"
 #include "Base/GlobalSettings.h"
+#include "DeviceThatCannotGrow.h"
 #include "EditorTest.h"
 #include "Gui/Core/LongWorkController.h"
 #include "Gui/Dialogs/GenericMessageDialog.h"
@@ -143,6 +145,76 @@ TEST_F(MultiplierTests, aBuildBeyondTheLimitIsRefusedWithAMessageAndKeepsTheWorl
         EXPECT_FALSE(multiplier().isUndoAvailable()) << mode;
     }
 }
+
+// The copies need more room than the device gives: the message says so in plain words, and the world, the selection
+// and the undo of the build before are as they were.
+TEST_F(MultiplierTests, aBuildWithoutMemoryForItsCopiesKeepsTheWorldTheSelectionAndTheUndo)
+{
+    // What the tests before left in the message dialog's queue would be shown first.
+    setExtraContent([] { static_cast<MainLoopEntity&>(GenericMessageDialog::get()).process(); });
+    closeOpenDialogs();
+    setUpPair();
+    auto& grid = multiplier().getGridParameters();
+    grid = {};
+    grid._horizontalNumber = 2;
+    grid._horizontalDistance = 50;
+    grid._verticalNumber = 1;
+    multiplier().onBuild();
+    LongWorkController::get().finish();
+    auto const worldBefore = sortedPositions(getWorld());
+    ASSERT_EQ(4u, worldBefore.size());
+    auto const selectionBefore = EditorState::get().getSelectionShallowData();
+    ASSERT_TRUE(multiplier().isUndoAvailable());
+
+    grid._horizontalNumber = 200;
+    grid._horizontalDistance = 0.3f;
+    grid._verticalNumber = 200;
+    grid._verticalDistance = 0.2f;
+    {
+        DeviceThatCannotGrow device;
+        multiplier().onBuild();
+        LongWorkController::get().finish();
+    }
+    EXPECT_TRUE(GenericMessageDialog::get().isOpen());
+    EXPECT_EQ(_SimulationFacade::EditMemoryShortageMessage, GenericMessageDialog::get().getMessage());
+    EXPECT_EQ(worldBefore, sortedPositions(getWorld()));
+    _facade->updateSelection();
+    EXPECT_EQ(selectionBefore.numClusterObjects, _facade->getSelectionShallowData().numClusterObjects);
+    EXPECT_TRUE(multiplier().isUndoAvailable());
+
+    multiplier().onUndo();
+    LongWorkController::get().finish();
+    EXPECT_EQ((std::vector<RealVector2D>{{40, 20}, {41, 20}}), sortedPositions(getWorld()));
+    closeOpenDialogs();
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Copies that the host has no memory for are given up before they reach the world, with the same words. An operator
+// new that finds no memory ends a process under AddressSanitizer, so the test is left out there.
+TEST_F(MultiplierTests, copiesWithoutHostMemoryForThemAreRefusedAndKeepTheWorld)
+{
+    setExtraContent([] { static_cast<MainLoopEntity&>(GenericMessageDialog::get()).process(); });
+    closeOpenDialogs();
+    setWorld(DescCreationService::get().createRectangle({}, {40, 20}, {1, 1}, 1.0f));
+    _facade->setSelection({40, 20}, 0.3f);
+    EditorState::get().updateSelection();
+    auto const worldBefore = getWorld();
+    auto& grid = multiplier().getGridParameters();
+    grid = {};
+    grid._horizontalNumber = 1000;
+    grid._verticalNumber = 1000;
+    {
+        // A million copies take several hundred megabytes.
+        AddressSpaceCap cap(size_t(128) << 20);
+        multiplier().onBuild();
+        LongWorkController::get().finish();
+    }
+    EXPECT_EQ(_SimulationFacade::EditMemoryShortageMessage, GenericMessageDialog::get().getMessage());
+    EXPECT_EQ(worldBefore, getWorld());
+    EXPECT_EQ(1u, _facade->getSelectionShallowData().numObjects);
+    closeOpenDialogs();
+}
+#endif
 
 TEST_F(MultiplierTests, thePanelRepairsOutOfRangeInputsAtTheEndOfTheFrame)
 {

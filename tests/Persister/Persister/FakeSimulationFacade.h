@@ -109,6 +109,7 @@ public:
     int getSyncSimulationWithRenderingRatio() const override { throw unexpected("getSyncSimulationWithRenderingRatio"); }
     void setSyncSimulationWithRenderingRatio(int value) override { throw unexpected("setSyncSimulationWithRenderingRatio"); }
     void addAndSelectSimulationData(ContentDesc const& content) override { throw unexpected("addAndSelectSimulationData"); }
+    void replaceSelectedObjects(ContentDesc const& content) override { throw unexpected("replaceSelectedObjects"); }
     ContentDesc getSelectedSimulationData(bool includeClusters) override { throw unexpected("getSelectedSimulationData"); }
     ContentDesc getInspectedSimulationData(std::vector<uint64_t> const& ids) override { throw unexpected("getInspectedSimulationData"); }
     void removeSelectedObjects(bool includeClusters) override { throw unexpected("removeSelectedObjects"); }

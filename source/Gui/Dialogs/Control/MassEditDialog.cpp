@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include <imgui.h>
@@ -291,13 +293,18 @@ void MassEditDialog::onExecute()
             auto timestep = facade->getCurrentTimestep();
             auto parameters = facade->getSimulationParameters();
             auto worldSize = facade->getWorldSize();
-            auto content = restrictToSelection ? facade->getSelectedSimulationData(true) : facade->getSimulationData();
-            progress.setStep("editing them");
-            operations.applyTo(content);
+            ContentDesc content;
+            // The objects are read and edited before the world changes: without the memory for that, it is as it was.
+            try {
+                content = restrictToSelection ? facade->getSelectedSimulationData(true) : facade->getSimulationData();
+                progress.setStep("editing them");
+                operations.applyTo(content);
+            } catch (std::bad_alloc const&) {
+                throw std::runtime_error(_SimulationFacade::EditMemoryShortageMessage);
+            }
             progress.setStep("putting them into the world");
             if (restrictToSelection) {
-                facade->removeSelectedObjects(true);
-                facade->addAndSelectSimulationData(content);
+                facade->replaceSelectedObjects(content);
                 return;
             }
             // The rebuilt world goes on as the old one did: with its real time and statistics, and running if it ran.

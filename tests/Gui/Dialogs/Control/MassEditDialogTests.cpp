@@ -2,7 +2,10 @@
 
 #include "Base/GlobalSettings.h"
 #include "Data/DescriptionServices/GenomeDescEditService.h"
+#include "Engine/Impl/TOProvider.h"
+#include "Gui/Core/LongWorkController.h"
 #include "Gui/Dialogs/Control/MassEditDialog.h"
+#include "Gui/Dialogs/GenericMessageDialog.h"
 #include "SimulationGuiTest.h"
 
 namespace
@@ -77,6 +80,26 @@ TEST_F(MassEditDialogTests, theChosenPropertyChangesOnExactlyTheSelectedObjects)
         EXPECT_FLOAT_EQ(selected ? 77.0f : 1.0f, energyOf(object)) << object._pos.x;
     }
     EXPECT_EQ(2u, _facade->getSelectionShallowData().numObjects);
+}
+
+// Without the host memory to read the objects, the dialog says so in the engine's words and the world is as it was.
+TEST_F(MassEditDialogTests, anEditWithoutMemoryToReadTheObjectsKeepsTheWorld)
+{
+    chooseEnergies(77, true);
+    _facade->setSelectionInArea({30, 20}, {60, 30});
+    auto const worldBefore = _facade->getSimulationData();
+    MassEditDialog dialog;
+    showDialog(dialog);
+    _TOProvider::testOnly_setLargestArrayBytes(1);
+    clickText("OK");
+    LongWorkController::get().finish();
+    _TOProvider::testOnly_setLargestArrayBytes(0);
+
+    EXPECT_EQ(_SimulationFacade::EditMemoryShortageMessage, GenericMessageDialog::get().getMessage());
+    EXPECT_EQ(worldBefore, _facade->getSimulationData());
+    EXPECT_EQ(2u, _facade->getSelectionShallowData().numObjects);
+    show(GenericMessageDialog::get());
+    closeOpenDialogs();
 }
 
 TEST_F(MassEditDialogTests, theWholeWorldKeepsItsTimestepSizeRealTimeAndWhetherItRuns)
