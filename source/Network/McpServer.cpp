@@ -192,13 +192,26 @@ namespace
         bool process_and_close_socket(socket_t socket) override
         {
             if (_reception.getConnectionCount() + _delivery.getConnectionCount() >= _maxConnections) {
-                refuseConnection(socket, _refusals.connectionBeyondTheLimit);
+                refuseLingering(socket, _refusals.connectionBeyondTheLimit);
                 return true;
             }
             if (!_reception.add(socket)) {
                 refuseForMemory(socket);
             }
             return true;
+        }
+
+        // The request may still be arriving: closed at once, the connection would be reset before its client
+        // has read the refusal, so the delivery reads and drops what comes after it for a while.
+        void refuseLingering(int socket, std::string const& refusal)
+        {
+            try {
+                auto const connection = _delivery.add(socket, nullptr, true);
+                _delivery.write(connection, refusal);
+                _delivery.finish(connection);
+            } catch (std::bad_alloc const&) {
+                refuseConnection(socket, refusal);
+            }
         }
 
         void refuseForMemory(int socket)
