@@ -11,6 +11,7 @@
 // address space (VmSize) before, at their peak and after, read from /proc.
 //
 // Arguments: the SDK's folder (holding node_modules), the server's port and pid, then the scenarios.
+// bench/mcp/many-clients.py starts the server under a limit of its address space and runs this against it.
 import fs from "node:fs";
 import net from "node:net";
 import path from "node:path";
