@@ -3,8 +3,9 @@
 #include <new>
 #include <utility>
 
-McpConnectionPool::McpConnectionPool(Limits const& limits)
+McpConnectionPool::McpConnectionPool(Limits const& limits, McpAddressSpaceRoom const& room)
     : _limits(limits)
+    , _room(room)
 {}
 
 McpConnectionPool::~McpConnectionPool()
@@ -50,6 +51,9 @@ bool McpConnectionPool::add(std::function<void()>& task, bool ahead)
 // Under the lock, so that a new thread finds its entry in place when it first takes the lock.
 bool McpConnectionPool::startThread()
 {
+    if (_room.isShort()) {
+        return false;
+    }
     try {
         _threads.emplace_back();
     } catch (std::bad_alloc const&) {

@@ -7,13 +7,15 @@
 #include <list>
 #include <mutex>
 
+#include "McpAddressSpaceRoom.h"
 #include "McpThread.h"
 
 // Serves the requests of the MCP endpoint that have arrived whole on threads of their own, up to a bound; a
 // request beyond the bound waits for a thread that becomes free. Those queued ahead are taken first, so that a
 // small request, cheap to answer, never waits behind requests of megabytes to read and answer. Threads start
 // on demand; those beyond a few end after a while without work, so that the address space of a burst's threads
-// is given back. A task that needs a new thread which cannot start is not taken: its caller refuses it. The
+// is given back. A task that needs a new thread which cannot start, or which the room of the address space
+// leaves no place for, is not taken: its caller refuses it. The
 // mutex guards the queues, the thread lists and the counters.
 class McpConnectionPool
 {
@@ -26,7 +28,7 @@ public:
         std::chrono::milliseconds idleTimeout = std::chrono::seconds(2);
     };
 
-    explicit McpConnectionPool(Limits const& limits);
+    McpConnectionPool(Limits const& limits, McpAddressSpaceRoom const& room);
     ~McpConnectionPool();
 
     McpConnectionPool(McpConnectionPool const&) = delete;
@@ -50,6 +52,7 @@ private:
     void joinEnded();
 
     Limits const _limits;
+    McpAddressSpaceRoom const& _room;
     mutable std::mutex _mutex;
     std::condition_variable _condition;
     std::condition_variable _threadEnded;

@@ -11,7 +11,7 @@ namespace McpMemoryReturn
 {
     // Threads beyond these share the arenas. A few keep the threads that allocate at once from waiting for one
     // another; the endpoint's threads mostly wait for the main loop or a client.
-    size_t constexpr MaxArenas = 8;
+    size_t constexpr MaxArenas = 4;
     // The address space that one arena reserves.
     size_t constexpr ArenaAddressSpaceBytes = 64 * 1024 * 1024;
 

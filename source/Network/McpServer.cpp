@@ -7,6 +7,7 @@
 #include <mutex>
 #include <random>
 #include <string_view>
+#include <thread>
 
 #include <httplib.h>
 
@@ -14,6 +15,7 @@
 #include "Base/LoggingService.h"
 #include "Base/OpenFiles.h"
 #include "Base/StringHelper.h"
+#include "McpAddressSpaceRoom.h"
 #include "McpAnswerDelivery.h"
 #include "McpConnectionPool.h"
 #include "McpLoadBudget.h"
@@ -79,6 +81,16 @@ namespace
             .maxBytes = maxRequestBytes, .smallRequestRoomBytes = maxRequestBytes / SmallRequestRoomShare, .maxSmallRequestBytes = MaxSmallRequestChargeBytes};
     }
 
+    // What the endpoint leaves of the address space to the program's own work, which may take it after the
+    // endpoint has started: a picture of 4,096 x 4,096 and the next steps of a large world. A quarter of what is
+    // left at the start where that is less, so that a small limit still serves.
+    uint64_t getAddressSpaceReserve()
+    {
+        uint64_t constexpr MaxReserveBytes = 512 * 1024 * 1024;
+        auto const room = McpAddressSpaceRoom::read();
+        return room ? std::min(MaxReserveBytes, *room / 4) : 0;
+    }
+
     // An answer must leave by its deadline: a few seconds plus its bytes at a rate far below that of any local
     // client.
     McpDeliveryLimits createDeliveryLimits(McpLoadLimits const& limits)
@@ -125,13 +137,15 @@ namespace
         std::shared_ptr<McpRequestCharge> requestCharge;
         std::vector<McpAnswerText::Piece> body;
     };
-    thread_local ServedConnection servedConnection;
+    // A pointer to the connection of the thread's serving: a thread-local that needs no destructor, for which the
+    // C library would allocate on the thread's first request and end the process where that allocation fails.
+    constinit thread_local ServedConnection* servedConnection = nullptr;
 
     class ServedConnectionScope
     {
     public:
-        explicit ServedConnectionScope(ServedConnection const& connection) { servedConnection = connection; }
-        ~ServedConnectionScope() { servedConnection = ServedConnection{}; }
+        explicit ServedConnectionScope(ServedConnection& connection) { servedConnection = &connection; }
+        ~ServedConnectionScope() { servedConnection = nullptr; }
 
         ServedConnectionScope(ServedConnectionScope const&) = delete;
         ServedConnectionScope& operator=(ServedConnectionScope const&) = delete;
@@ -165,12 +179,20 @@ namespace
     class McpHttpServer : public httplib::Server
     {
     public:
-        // Throws std::bad_alloc where the threads of the reception or the delivery cannot start.
-        McpHttpServer(size_t maxThreads, McpLoadLimits const& limits, std::shared_ptr<McpRequestMemory> requestMemory, McpRefusals refusals)
+        // Throws std::bad_alloc where the threads of the reception or the delivery cannot start. Where the room of
+        // the address space comes down to the reserve, no thread starts: requests go to the threads there are,
+        // and those that would need another are refused as busy.
+        McpHttpServer(
+            size_t maxThreads,
+            McpLoadLimits const& limits,
+            std::shared_ptr<McpRequestMemory> requestMemory,
+            McpRefusals refusals,
+            uint64_t addressSpaceReserveBytes)
             : _maxConnections(limits.maxConnections)
             , _refusals(std::move(refusals))
+            , _addressSpaceRoom(addressSpaceReserveBytes)
             , _delivery(createDeliveryLimits(limits))
-            , _connectionPool(McpConnectionPool::Limits{.maxThreads = maxThreads})
+            , _connectionPool(McpConnectionPool::Limits{.maxThreads = maxThreads}, _addressSpaceRoom)
             , _reception(
                   ReceptionLimits,
                   std::move(requestMemory),
@@ -257,10 +279,11 @@ namespace
                 McpSocketStream stream(socket, std::move(request), _delivery, connection);
                 try {
                     auto connectionClosed = false;
-                    ServedConnectionScope served(ServedConnection{.delivery = &_delivery, .id = connection, .requestCharge = std::move(charge), .body = {}});
+                    ServedConnection served{.delivery = &_delivery, .id = connection, .requestCharge = std::move(charge), .body = {}};
+                    ServedConnectionScope servedScope(served);
                     process_request(stream, true, connectionClosed, nullptr);
-                    if (!servedConnection.body.empty()) {
-                        _delivery.write(connection, std::move(servedConnection.body));
+                    if (!served.body.empty()) {
+                        _delivery.write(connection, std::move(served.body));
                     }
                 } catch (std::exception const& failure) {
                     if (McpMemoryShortage::isMemoryShortage(failure) && !stream.hasWritten()) {
@@ -274,6 +297,7 @@ namespace
 
         size_t const _maxConnections;
         McpRefusals const _refusals;
+        McpAddressSpaceRoom const _addressSpaceRoom;
         // In this order, so that destruction first drops the requests still arriving, then finishes those served,
         // then closes the connections whose answers have not left.
         McpAnswerDelivery _delivery;
@@ -452,7 +476,11 @@ bool McpServer::start(int port)
     std::unique_ptr<McpHttpServer> server;
     try {
         server = std::make_unique<McpHttpServer>(
-            budget.getMaxThreads(), loadLimits, std::make_shared<McpRequestMemory>(createRequestMemoryLimits(loadLimits.maxRequestBytes)), std::move(refusals));
+            budget.getMaxThreads(),
+            loadLimits,
+            std::make_shared<McpRequestMemory>(createRequestMemoryLimits(loadLimits.maxRequestBytes)),
+            std::move(refusals),
+            getAddressSpaceReserve());
     } catch (std::bad_alloc const&) {
         McpMemoryShortage::log("The server could not start: there was not enough memory for its threads.");
         return false;
@@ -492,7 +520,7 @@ bool McpServer::start(int port)
             response.status = 403;
             return;
         }
-        auto const& charge = servedConnection.requestCharge;
+        auto const& charge = servedConnection->requestCharge;
         std::string body;
         // Grown as it is read, the body would take up to twice its size.
         if (auto length = std::strtoull(request.get_header_value("Content-Length").c_str(), nullptr, 10); length <= MaxBodySizeBytes) {
@@ -527,8 +555,8 @@ bool McpServer::start(int port)
             .protocolVersion = McpProtocol::VersionWithoutHeader,
             .sessionId = request.get_header_value(SessionIdHeader),
             .sendNotification = {},
-            .delivery = servedConnection.delivery,
-            .connection = servedConnection.id,
+            .delivery = servedConnection->delivery,
+            .connection = servedConnection->id,
             .requestCharge = charge};
         if (request.has_header(ProtocolVersionHeader)) {
             context.protocolVersion = request.get_header_value(ProtocolVersionHeader);
@@ -658,7 +686,7 @@ void McpServer::handleHttpPost(std::string body, RequestContext context, bool ac
     // them shared with other answers.
     if (context.delivery) {
         response.set_header("Content-Length", std::to_string(reply.body->getSizeBytes()));
-        servedConnection.body = std::move(*reply.body).takePieces();
+        servedConnection->body = std::move(*reply.body).takePieces();
     } else {
         response.body = std::move(*reply.body).toString();
     }

@@ -13,6 +13,8 @@ namespace
 {
     using namespace std::chrono_literals;
 
+    McpAddressSpaceRoom const NoReserve(0);
+
     bool enqueue(McpConnectionPool& pool, std::function<void()> task, bool ahead = false)
     {
         return ahead ? pool.enqueueAhead(task) : pool.enqueue(task);
@@ -22,7 +24,7 @@ namespace
 // While every thread is busy, the tasks queued ahead run first, each kind in the order it came.
 TEST(McpConnectionPoolTests, tasksQueuedAheadRunBeforeThoseQueuedEarlier)
 {
-    McpConnectionPool pool(McpConnectionPool::Limits{.maxThreads = 1});
+    McpConnectionPool pool(McpConnectionPool::Limits{.maxThreads = 1}, NoReserve);
     std::promise<void> started;
     std::promise<void> release;
     ASSERT_TRUE(enqueue(pool, [&started, released = release.get_future().share()] {
@@ -53,7 +55,7 @@ TEST(McpConnectionPoolTests, tasksQueuedAheadRunBeforeThoseQueuedEarlier)
 // the burst's address space is given back; the pool serves as before after it.
 TEST(McpConnectionPoolTests, theThreadsOfABurstEndWhenIdleAndThePoolServesAfterIt)
 {
-    McpConnectionPool pool(McpConnectionPool::Limits{.maxThreads = 16, .keptThreads = 2, .idleTimeout = 100ms});
+    McpConnectionPool pool(McpConnectionPool::Limits{.maxThreads = 16, .keptThreads = 2, .idleTimeout = 100ms}, NoReserve);
     std::promise<void> release;
     auto released = release.get_future().share();
     for (int task = 0; task < 16; ++task) {
@@ -74,7 +76,7 @@ TEST(McpConnectionPoolTests, theThreadsOfABurstEndWhenIdleAndThePoolServesAfterI
 // A task is not taken after the shutdown; the caller keeps it to answer its client.
 TEST(McpConnectionPoolTests, aTaskThatIsNotTakenStaysWithTheCaller)
 {
-    McpConnectionPool pool(McpConnectionPool::Limits{.maxThreads = 1});
+    McpConnectionPool pool(McpConnectionPool::Limits{.maxThreads = 1}, NoReserve);
     pool.shutdown();
     auto ran = false;
     std::function<void()> task = [&ran] { ran = true; };
