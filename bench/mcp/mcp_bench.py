@@ -4,10 +4,12 @@ import os
 import subprocess
 
 
-def start_server(program, world, port, folder):
-    """kivo-cli serving MCP on the world, with its settings, data and log in the folder."""
+def start_server(program, world, port, folder, address_space_bytes=None):
+    """kivo-cli serving MCP on the world, with its settings, data and log in the folder; under a limit of its address
+    space where one is given."""
+    limit = ["prlimit", f"--as={address_space_bytes}"] if address_space_bytes else []
     return subprocess.Popen(
-        [os.path.abspath(program), "--mcp", "--mcp-port", str(port), "--plain", "--no-count-as-active", "-i", os.path.abspath(world)],
+        limit + [os.path.abspath(program), "--mcp", "--mcp-port", str(port), "--plain", "--no-count-as-active", "-i", os.path.abspath(world)],
         cwd=folder,
         stdin=subprocess.PIPE,
         stdout=subprocess.DEVNULL,

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
+#include <thread>
 
 #include "Base/FreedMemory.h"
 
@@ -47,7 +49,9 @@ namespace
 McpAnswerDelivery::McpAnswerDelivery(McpDeliveryLimits const& limits)
     : _limits(limits)
 {
-    _thread = std::thread([this] { run(); });
+    if (!_thread.start([this] { run(); })) {
+        throw std::bad_alloc();
+    }
 }
 
 McpAnswerDelivery::~McpAnswerDelivery()
@@ -72,7 +76,17 @@ McpAnswerDelivery::ConnectionId McpAnswerDelivery::add(int socket, std::shared_p
 
 bool McpAnswerDelivery::write(ConnectionId id, std::string_view bytes)
 {
-    return write(id, std::vector{std::make_shared<std::string const>(bytes)});
+    std::vector<McpAnswerText::Piece> pieces;
+    try {
+        pieces.emplace_back(std::make_shared<std::string const>(bytes));
+    } catch (std::bad_alloc const&) {
+        std::lock_guard lock(_mutex);
+        if (auto iter = _connections.find(id); iter != _connections.end()) {
+            close(iter->second);
+        }
+        return false;
+    }
+    return write(id, std::move(pieces));
 }
 
 bool McpAnswerDelivery::write(ConnectionId id, std::vector<McpAnswerText::Piece> pieces)
@@ -102,10 +116,16 @@ bool McpAnswerDelivery::write(ConnectionId id, std::vector<McpAnswerText::Piece>
     auto const nothingToSend = connection.waitingBytes == 0;
     auto const wasIdle = nothingToSend && getUnreceivedBytes(connection.socket) == 0;
     connection.deadline = (wasIdle ? std::chrono::steady_clock::now() + _limits.baseTimeout : connection.deadline) + getAllowance(bytes);
-    for (auto& piece : pieces) {
-        if (!piece->empty()) {
-            connection.chunks.emplace_back(std::move(piece));
+    // The counts follow only once all pieces are in: short of memory for them, the connection is closed.
+    try {
+        for (auto& piece : pieces) {
+            if (!piece->empty()) {
+                connection.chunks.emplace_back(std::move(piece));
+            }
         }
+    } catch (std::bad_alloc const&) {
+        close(connection);
+        return false;
     }
     connection.waitingBytes += bytes;
     _waitingBytes += bytes;
@@ -221,9 +241,7 @@ void McpAnswerDelivery::stop()
         _stopping = true;
     }
     _wakeEvent.wake();
-    if (_thread.joinable()) {
-        _thread.join();
-    }
+    _thread.join();
 }
 
 size_t McpAnswerDelivery::getWaitingBytes() const
@@ -248,82 +266,12 @@ void McpAnswerDelivery::run()
 {
     std::vector<pollfd> entries;
     std::vector<ConnectionId> polledIds;
-    while (true) {
-        auto wait = MaxPollWait;
-        auto returnMemory = false;
-        {
-            std::lock_guard lock(_mutex);
-            if (_stopping) {
-                break;
-            }
-            auto now = std::chrono::steady_clock::now();
-            closeLateConnections(now);
-            returnMemory = releaseFinishedConnections();
-            entries.assign(1, pollfd{.fd = _wakeEvent.getDescriptor(), .events = POLLIN, .revents = 0});
-            polledIds.clear();
-            for (auto const& [id, connection] : _connections) {
-                if (connection.closed || connection.drained) {
-                    continue;
-                }
-                if (connection.draining) {
-                    entries.push_back(pollfd{.fd = connection.socket, .events = POLLIN, .revents = 0});
-                    polledIds.push_back(id);
-                    wait = std::min(
-                        wait, std::chrono::ceil<std::chrono::milliseconds>(std::max(connection.deadline - now, std::chrono::steady_clock::duration::zero())));
-                    continue;
-                }
-                auto const sending = connection.waitingBytes > 0;
-                auto const receiving = !sending && getUnreceivedBytes(connection.socket) > 0;
-                auto const watching = connection.watchedCall && !connection.clientGone;
-                if (!sending && !receiving && !watching) {
-                    continue;
-                }
-                // Without bytes to send, only a client that is gone shows itself; the receipt is checked anew.
-                auto const events = (sending ? POLLOUT : 0) | (watching ? POLLRDHUP : 0);
-                entries.push_back(pollfd{.fd = connection.socket, .events = static_cast<short>(events), .revents = 0});
-                polledIds.push_back(id);
-                if (sending || receiving) {
-                    auto untilDeadline = std::chrono::ceil<std::chrono::milliseconds>(
-                        std::max(connection.deadline - now, std::chrono::steady_clock::duration::zero()));
-                    wait = std::min({wait, untilDeadline, sending ? MaxPollWait : ReceiptCheckInterval});
-                }
-            }
-        }
-        if (returnMemory) {
-            FreedMemory::handBack();
-        }
-
-        int ready = ::poll(entries.data(), entries.size(), static_cast<int>(wait.count()));
-        if (ready < 0) {
-            // Interrupted, or short of memory for a moment: the deadlines still hold, the next turn polls again.
-            if (errno != EINTR) {
-                std::this_thread::sleep_for(PollRetryWait);
-            }
-            continue;
-        }
-        if ((entries.front().revents & POLLIN) != 0) {
-            _wakeEvent.takeWakeUps();
-        }
-
-        std::lock_guard lock(_mutex);
-        for (size_t index = 0; index < polledIds.size(); ++index) {
-            auto iter = _connections.find(polledIds[index]);
-            auto revents = entries[index + 1].revents;
-            if (iter == _connections.end() || iter->second.closed || revents == 0) {
-                continue;
-            }
-            if (iter->second.draining) {
-                drain(iter->second);
-                continue;
-            }
-            if (!iter->second.clientGone && hasClientLeft(revents)) {
-                reportClientGone(iter->second);
-            }
-            if ((revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
-                close(iter->second);
-            } else if ((revents & POLLOUT) != 0) {
-                sendWaiting(iter->second);
-            }
+    // Short of memory for the turn's lists: the connections stay as they are, and their deadlines hold.
+    for (auto stopping = false; !stopping;) {
+        try {
+            stopping = !runTurn(entries, polledIds);
+        } catch (std::bad_alloc const&) {
+            std::this_thread::sleep_for(PollRetryWait);
         }
     }
 
@@ -332,6 +280,87 @@ void McpAnswerDelivery::run()
         close(connection);
     }
     releaseFinishedConnections();
+}
+
+bool McpAnswerDelivery::runTurn(std::vector<pollfd>& entries, std::vector<ConnectionId>& polledIds)
+{
+    auto wait = MaxPollWait;
+    auto returnMemory = false;
+    {
+        std::lock_guard lock(_mutex);
+        if (_stopping) {
+            return false;
+        }
+        auto now = std::chrono::steady_clock::now();
+        closeLateConnections(now);
+        returnMemory = releaseFinishedConnections();
+        entries.assign(1, pollfd{.fd = _wakeEvent.getDescriptor(), .events = POLLIN, .revents = 0});
+        polledIds.clear();
+        for (auto const& [id, connection] : _connections) {
+            if (connection.closed || connection.drained) {
+                continue;
+            }
+            if (connection.draining) {
+                entries.push_back(pollfd{.fd = connection.socket, .events = POLLIN, .revents = 0});
+                polledIds.push_back(id);
+                wait = std::min(
+                    wait, std::chrono::ceil<std::chrono::milliseconds>(std::max(connection.deadline - now, std::chrono::steady_clock::duration::zero())));
+                continue;
+            }
+            auto const sending = connection.waitingBytes > 0;
+            auto const receiving = !sending && getUnreceivedBytes(connection.socket) > 0;
+            auto const watching = connection.watchedCall && !connection.clientGone;
+            if (!sending && !receiving && !watching) {
+                continue;
+            }
+            // Without bytes to send, only a client that is gone shows itself; the receipt is checked anew.
+            auto const events = (sending ? POLLOUT : 0) | (watching ? POLLRDHUP : 0);
+            entries.push_back(pollfd{.fd = connection.socket, .events = static_cast<short>(events), .revents = 0});
+            polledIds.push_back(id);
+            if (sending || receiving) {
+                auto untilDeadline = std::chrono::ceil<std::chrono::milliseconds>(
+                    std::max(connection.deadline - now, std::chrono::steady_clock::duration::zero()));
+                wait = std::min({wait, untilDeadline, sending ? MaxPollWait : ReceiptCheckInterval});
+            }
+        }
+    }
+    if (returnMemory) {
+        FreedMemory::handBack();
+    }
+
+    int ready = ::poll(entries.data(), entries.size(), static_cast<int>(wait.count()));
+    if (ready < 0) {
+        // Interrupted, or short of memory for a moment: the deadlines still hold, the next turn polls again.
+        if (errno != EINTR) {
+            std::this_thread::sleep_for(PollRetryWait);
+        }
+        return true;
+    }
+    if ((entries.front().revents & POLLIN) != 0) {
+        _wakeEvent.takeWakeUps();
+    }
+
+    std::lock_guard lock(_mutex);
+    for (size_t index = 0; index < polledIds.size(); ++index) {
+        auto iter = _connections.find(polledIds[index]);
+        auto revents = entries[index + 1].revents;
+        if (iter == _connections.end() || iter->second.closed || revents == 0) {
+            continue;
+        }
+        if (iter->second.draining) {
+            drain(iter->second);
+            continue;
+        }
+        if (!iter->second.clientGone && hasClientLeft(revents)) {
+            reportClientGone(iter->second);
+        }
+        if ((revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+            close(iter->second);
+        } else if ((revents & POLLOUT) != 0) {
+            sendWaiting(iter->second);
+        }
+    }
+    return true;
 }
 
 // Never waits: what the socket does not take now stays for the thread.

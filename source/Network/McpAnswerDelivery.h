@@ -8,12 +8,12 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "McpAnswerText.h"
 #include "McpRequestMemory.h"
+#include "McpThread.h"
 #include "McpWakeEvent.h"
 #include "Network/McpCallCancellation.h"
 
@@ -47,6 +47,7 @@ class McpAnswerDelivery
 public:
     using ConnectionId = uint64_t;
 
+    // Throws std::bad_alloc where its thread cannot start.
     explicit McpAnswerDelivery(McpDeliveryLimits const& limits);
     ~McpAnswerDelivery();
 
@@ -56,9 +57,10 @@ public:
     // Takes over the socket, and the charge of its request until its answer has left; from any thread. Where
     // the client may still be sending (its request came late), its bytes are read and dropped once the answer
     // is out, with the sending side shut, so that closing does not reset the connection before the client has
-    // read the answer.
+    // read the answer. Throws std::bad_alloc, taking nothing, where the memory runs short.
     ConnectionId add(int socket, std::shared_ptr<McpRequestCharge> requestCharge = nullptr, bool drainsBeforeClosing = false);
-    // Sends what the socket takes at once and keeps the rest; false when the connection is closed.
+    // Sends what the socket takes at once and keeps the rest; false when the connection is closed, also where
+    // the memory to keep the rest runs short, which closes it.
     bool write(ConnectionId id, std::string_view bytes);
     bool write(ConnectionId id, std::vector<McpAnswerText::Piece> pieces);
     // Room for the next bytes of the connection, taken by its writes and given back once it is finished or
@@ -119,6 +121,8 @@ private:
     static void reportClientGone(Connection& connection);
 
     void run();
+    // False once the delivery stops.
+    bool runTurn(std::vector<struct pollfd>& entries, std::vector<ConnectionId>& polledIds);
     void sendWaiting(Connection& connection);
     void close(Connection& connection);
     void releaseReservation(Connection& connection);
@@ -136,5 +140,5 @@ private:
     size_t _reservedBytes = 0;
     uint64_t _bytesSinceMemoryReturn = 0;
     bool _stopping = false;
-    std::thread _thread;
+    McpThread _thread;
 };

@@ -30,30 +30,30 @@ public:
     }
 
     // The token of the call running on this thread; null outside a call made through the server.
-    static std::shared_ptr<McpCallCancellation> current() { return currentHolder(); }
+    static std::shared_ptr<McpCallCancellation> current() { return currentToken ? *currentToken : nullptr; }
 
     // Makes a token current on this thread while it lives.
     class Scope
     {
     public:
         explicit Scope(std::shared_ptr<McpCallCancellation> token)
-            : _previous(std::exchange(currentHolder(), std::move(token)))
+            : _token(std::move(token))
+            , _previous(std::exchange(currentToken, &_token))
         {}
-        ~Scope() { currentHolder() = std::move(_previous); }
+        ~Scope() { currentToken = _previous; }
 
         Scope(Scope const&) = delete;
         Scope& operator=(Scope const&) = delete;
 
     private:
-        std::shared_ptr<McpCallCancellation> _previous;
+        std::shared_ptr<McpCallCancellation> _token;
+        std::shared_ptr<McpCallCancellation> const* _previous;
     };
 
 private:
-    static std::shared_ptr<McpCallCancellation>& currentHolder()
-    {
-        thread_local std::shared_ptr<McpCallCancellation> token;
-        return token;
-    }
+    // A pointer to the innermost scope's token: a thread-local that needs no destructor, for which the C library
+    // would allocate on the thread's first call and end the process where that allocation fails.
+    static inline constinit thread_local std::shared_ptr<McpCallCancellation> const* currentToken = nullptr;
 
     std::atomic<bool> _requested = false;
     ProgressListener _progressListener;

@@ -1,40 +1,65 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <list>
 #include <mutex>
-#include <thread>
-#include <vector>
 
-#include <httplib.h>
+#include "McpAddressSpaceRoom.h"
+#include "McpThread.h"
 
 // Serves the requests of the MCP endpoint that have arrived whole on threads of their own, up to a bound; a
 // request beyond the bound waits for a thread that becomes free. Those queued ahead are taken first, so that a
 // small request, cheap to answer, never waits behind requests of megabytes to read and answer. Threads start
-// on demand and stay until shutdown. The mutex guards the queues, the thread list and the counters.
-class McpConnectionPool : public httplib::TaskQueue
+// on demand; those beyond a few end after a while without work, so that the address space of a burst's threads
+// is given back. A task that needs a new thread which cannot start, or which the room of the address space
+// leaves no place for, is not taken: its caller refuses it. The
+// mutex guards the queues, the thread lists and the counters.
+class McpConnectionPool
 {
 public:
-    explicit McpConnectionPool(size_t maxThreads);
-    ~McpConnectionPool() override;
+    struct Limits
+    {
+        size_t maxThreads;
+        // Threads that wait for work for good; the others end after idleTimeout without work.
+        size_t keptThreads = 4;
+        std::chrono::milliseconds idleTimeout = std::chrono::seconds(2);
+    };
 
-    void enqueue(std::function<void()> task) override;
+    McpConnectionPool(Limits const& limits, McpAddressSpaceRoom const& room);
+    ~McpConnectionPool();
+
+    McpConnectionPool(McpConnectionPool const&) = delete;
+    McpConnectionPool& operator=(McpConnectionPool const&) = delete;
+
+    // False, dropping the task, where it needs a new thread that cannot start or the memory to queue it runs short.
+    [[nodiscard]] bool enqueue(std::function<void()>& task);
     // Before every task queued by enqueue.
-    void enqueueAhead(std::function<void()> task);
-    // Lets the threads finish the queued connections, then joins them.
-    void shutdown() override;
+    [[nodiscard]] bool enqueueAhead(std::function<void()>& task);
+    // Lets the threads finish the queued tasks, then joins them.
+    void shutdown();
+
+    size_t getThreadCount() const;
 
 private:
-    void add(std::function<void()> task, bool ahead);
-    void work();
+    using ThreadEntry = std::list<McpThread>::iterator;
 
-    size_t const _maxThreads;
-    std::mutex _mutex;
+    bool add(std::function<void()>& task, bool ahead);
+    bool startThread();
+    void work(ThreadEntry self);
+    void joinEnded();
+
+    Limits const _limits;
+    McpAddressSpaceRoom const& _room;
+    mutable std::mutex _mutex;
     std::condition_variable _condition;
+    std::condition_variable _threadEnded;
     std::deque<std::function<void()>> _tasksAhead;
     std::deque<std::function<void()>> _tasks;
-    std::vector<std::thread> _threads;
+    std::list<McpThread> _threads;
+    std::list<McpThread> _endedThreads;  // to be joined; a thread moves itself here as it ends
     size_t _idleThreads = 0;
     bool _shuttingDown = false;
 };

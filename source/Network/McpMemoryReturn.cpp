@@ -15,4 +15,5 @@ void McpMemoryReturn::keepFreedMemoryShort()
 {
     ::mallopt(M_MMAP_THRESHOLD, MappedBlockBytes);
     ::mallopt(M_TRIM_THRESHOLD, KeptTopBytes);
+    ::mallopt(M_ARENA_MAX, static_cast<int>(MaxArenas));
 }

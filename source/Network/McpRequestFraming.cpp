@@ -199,8 +199,28 @@ void McpRequestFraming::startBody()
         _continueExpected = true;
         _head.erase(expectLine.first, expectLine.second);
     }
+    eraseRangeFields();
     _headerBytes = _head.size();
-    // Grown as it arrives, the body would take up to twice its size for a moment.
+}
+
+// The HTTP layer reads a range with a regular expression whose matching recurses for each character, past the
+// small stacks of the endpoint's threads on a field of kilobytes; a POST of the endpoint has no ranges.
+void McpRequestFraming::eraseRangeFields()
+{
+    for (auto lineStart = _head.find('\n') + 1; lineStart < _head.size();) {
+        auto const lineLength = _head.find('\n', lineStart) + 1 - lineStart;
+        auto const line = std::string_view(_head).substr(lineStart, lineLength);
+        auto const colon = line.find(':');
+        if (colon != std::string_view::npos && equalsIgnoringCase(trimSpacesAndTabs(line.substr(0, colon)), "range")) {
+            _head.erase(lineStart, lineLength);
+        } else {
+            lineStart += lineLength;
+        }
+    }
+}
+
+void McpRequestFraming::reserveBody()
+{
     if (_state == State::LengthBody && _bodyLength <= _maxBodyBytes) {
         _head.reserve(_headerBytes + static_cast<size_t>(_bodyLength));
     }

@@ -6,9 +6,10 @@
 #include <string_view>
 
 // One request of the MCP endpoint as it arrives, in the form the HTTP layer reads back once it is whole: the
-// header as sent (less an expectation of "100 Continue" that the reception has met), then the body: as sent
-// when it has a length, decoded and sent again as one chunk when it came in chunks (extensions and trailers
-// are dropped, so that a client cannot make the kept bytes outgrow the body). A body beyond the size limit is
+// header as sent (less an expectation of "100 Continue" that the reception has met, and less any range, which
+// the endpoint does not serve), then the body: as sent when it has a length, decoded and sent again as one
+// chunk when it came in chunks (extensions and trailers are dropped, so that a client cannot make the kept
+// bytes outgrow the body). A body beyond the size limit is
 // only counted: the HTTP layer reads as many filler bytes in its place and refuses the request as too large.
 struct McpReceivedRequest
 {
@@ -43,6 +44,10 @@ public:
     // Of a body with a length, what has not arrived yet.
     uint64_t getMissingBodyBytes() const;
 
+    // Takes the memory of a body with a length at once, which grown as it arrives would take up to twice its
+    // size for a moment; once the room for it has been charged, so that bodies that wait hold nothing yet.
+    void reserveBody();
+
     // What has arrived so far, also of a request that is not whole: the HTTP layer then finds it cut short.
     McpReceivedRequest takeRequest();
 
@@ -60,6 +65,7 @@ private:
 
     void receiveHeader(std::string_view& bytes);
     void startBody();
+    void eraseRangeFields();
     void receiveLengthBody(std::string_view& bytes);
     void receiveChunked(std::string_view& bytes);
     bool readLine(std::string_view& bytes);

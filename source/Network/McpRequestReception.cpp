@@ -6,7 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <string_view>
+#include <thread>
+
+#include "McpMemoryShortage.h"
 
 namespace
 {
@@ -31,15 +35,17 @@ namespace
 McpRequestReception::McpRequestReception(
     McpReceptionLimits const& limits,
     std::shared_ptr<McpRequestMemory> memory,
-    std::string refusal,
+    Refusals refusals,
     RequestHandler onRequest)
     : _limits(limits)
     , _memory(std::move(memory))
-    , _refusal(std::move(refusal))
+    , _refusals(std::move(refusals))
     , _onRequest(std::move(onRequest))
     , _readBuffer(ReadChunkBytes)
 {
-    _thread = std::thread([this] { run(); });
+    if (!_thread.start([this] { run(); })) {
+        throw std::bad_alloc();
+    }
 }
 
 McpRequestReception::~McpRequestReception()
@@ -47,22 +53,23 @@ McpRequestReception::~McpRequestReception()
     stop();
 }
 
-void McpRequestReception::add(int socket)
+bool McpRequestReception::add(int socket)
 {
-    auto taken = false;
     {
         std::lock_guard lock(_mutex);
-        if (!_stopping) {
-            _added.push_back(socket);
-            ++_connectionCount;
-            taken = true;
+        if (_stopping) {
+            closeSocket(socket);
+            return true;
         }
-    }
-    if (!taken) {
-        closeSocket(socket);
-        return;
+        try {
+            _added.push_back(socket);
+        } catch (std::bad_alloc const&) {
+            return false;
+        }
+        ++_connectionCount;
     }
     _wakeEvent.wake();
+    return true;
 }
 
 void McpRequestReception::stop()
@@ -72,9 +79,7 @@ void McpRequestReception::stop()
         _stopping = true;
     }
     _wakeEvent.wake();
-    if (_thread.joinable()) {
-        _thread.join();
-    }
+    _thread.join();
 }
 
 size_t McpRequestReception::getConnectionCount() const
@@ -84,7 +89,6 @@ size_t McpRequestReception::getConnectionCount() const
 
 void McpRequestReception::run()
 {
-    std::vector<pollfd> entries;
     while (true) {
         {
             std::lock_guard lock(_mutex);
@@ -92,65 +96,12 @@ void McpRequestReception::run()
                 break;
             }
         }
-        takeUpAdded();
-
-        entries.assign(1, pollfd{.fd = _wakeEvent.getDescriptor(), .events = POLLIN, .revents = 0});
-        auto now = std::chrono::steady_clock::now();
-        auto wait = MaxPollWait;
-        // In the order of arrival: of those that wait, the earlier ones take the room first.
-        for (auto& arrival : _arrivals) {
-            if (arrival.stage == Stage::WaitingForRoom) {
-                admitBody(arrival, now);
-            }
+        // Short of memory for the turn's list: the connections stay as they are, and their deadlines hold.
+        try {
+            runTurn();
+        } catch (std::bad_alloc const&) {
+            std::this_thread::sleep_for(PollRetryWait);
         }
-        for (auto const& arrival : _arrivals) {
-            auto waitingForRoom = arrival.stage == Stage::WaitingForRoom;
-            entries.push_back(pollfd{.fd = arrival.socket, .events = static_cast<short>(waitingForRoom ? 0 : POLLIN), .revents = 0});
-            wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(std::max(arrival.deadline - now, std::chrono::steady_clock::duration::zero())));
-            if (waitingForRoom) {
-                wait = std::min(wait, RoomRetryInterval);
-            }
-        }
-        int ready = ::poll(entries.data(), entries.size(), static_cast<int>(wait.count()));
-        if (ready < 0) {
-            // Interrupted, or short of memory for a moment: the deadlines still hold, the next turn polls again.
-            if (errno != EINTR) {
-                std::this_thread::sleep_for(PollRetryWait);
-            }
-            ready = 0;
-        }
-        if ((entries.front().revents & POLLIN) != 0) {
-            _wakeEvent.takeWakeUps();
-        }
-
-        now = std::chrono::steady_clock::now();
-        std::vector<Arrival> waiting;
-        waiting.reserve(_arrivals.size());
-        for (size_t index = 0; index < _arrivals.size(); ++index) {
-            auto& arrival = _arrivals[index];
-            auto const& entry = entries[index + 1];
-            // A connection that is gone reports it also while it is not read; left there, poll would not wait.
-            auto readable = ready > 0 && (entry.revents & (POLLHUP | POLLERR | (entry.events & POLLIN))) != 0;
-            auto const outcome = read(arrival, readable, now);
-            switch (outcome) {
-            case ReadOutcome::Waiting:
-                waiting.emplace_back(std::move(arrival));
-                break;
-            case ReadOutcome::Whole:
-            case ReadOutcome::Late: {
-                auto request = arrival.framing.takeRequest();
-                request.late = outcome == ReadOutcome::Late;
-                _onRequest(arrival.socket, std::move(request), std::move(arrival.charge));
-                --_connectionCount;
-                break;
-            }
-            case ReadOutcome::Gone:
-                closeSocket(arrival.socket);
-                --_connectionCount;
-                break;
-            }
-        }
-        _arrivals.swap(waiting);
     }
 
     for (auto const& arrival : _arrivals) {
@@ -165,6 +116,82 @@ void McpRequestReception::run()
     _connectionCount = 0;
 }
 
+void McpRequestReception::runTurn()
+{
+    auto& entries = _pollEntries;
+    takeUpAdded();
+
+    entries.assign(1, pollfd{.fd = _wakeEvent.getDescriptor(), .events = POLLIN, .revents = 0});
+    auto now = std::chrono::steady_clock::now();
+    auto wait = MaxPollWait;
+    // In the order of arrival: of those that wait, the earlier ones take the room first.
+    for (auto& arrival : _arrivals) {
+        if (arrival.stage == Stage::WaitingForRoom) {
+            try {
+                admitBody(arrival, now);
+            } catch (std::bad_alloc const&) {
+                refuseForMemory(arrival, now);
+            }
+        }
+    }
+    for (auto const& arrival : _arrivals) {
+        auto waitingForRoom = arrival.stage == Stage::WaitingForRoom;
+        entries.push_back(pollfd{.fd = arrival.socket, .events = static_cast<short>(waitingForRoom ? 0 : POLLIN), .revents = 0});
+        wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(std::max(arrival.deadline - now, std::chrono::steady_clock::duration::zero())));
+        if (waitingForRoom) {
+            wait = std::min(wait, RoomRetryInterval);
+        }
+    }
+    int ready = ::poll(entries.data(), entries.size(), static_cast<int>(wait.count()));
+    if (ready < 0) {
+        // Interrupted, or short of memory for a moment: the deadlines still hold, the next turn polls again.
+        if (errno != EINTR) {
+            std::this_thread::sleep_for(PollRetryWait);
+        }
+        ready = 0;
+    }
+    if ((entries.front().revents & POLLIN) != 0) {
+        _wakeEvent.takeWakeUps();
+    }
+
+    now = std::chrono::steady_clock::now();
+    // Reserved before any connection is read, so that the turn takes no memory of its own from here on.
+    auto& waiting = _waitingArrivals;
+    waiting.reserve(_arrivals.size());
+    for (size_t index = 0; index < _arrivals.size(); ++index) {
+        auto& arrival = _arrivals[index];
+        auto const& entry = entries[index + 1];
+        // A connection that is gone reports it also while it is not read; left there, poll would not wait.
+        auto readable = ready > 0 && (entry.revents & (POLLHUP | POLLERR | (entry.events & POLLIN))) != 0;
+        auto outcome = ReadOutcome::Waiting;
+        try {
+            outcome = read(arrival, readable, now);
+        } catch (std::bad_alloc const&) {
+            refuseForMemory(arrival, now);
+        }
+        switch (outcome) {
+        case ReadOutcome::Waiting:
+            waiting.emplace_back(std::move(arrival));
+            break;
+        case ReadOutcome::Whole:
+        case ReadOutcome::Late: {
+            auto request = arrival.framing.takeRequest();
+            request.late = outcome == ReadOutcome::Late;
+            _onRequest(arrival.socket, std::move(request), std::move(arrival.charge));
+            --_connectionCount;
+            break;
+        }
+        case ReadOutcome::Gone:
+            closeSocket(arrival.socket);
+            --_connectionCount;
+            break;
+        }
+    }
+    _arrivals.swap(waiting);
+    // The connections handed on or closed give up their charges now; the room of the list stays.
+    waiting.clear();
+}
+
 void McpRequestReception::takeUpAdded()
 {
     std::vector<int> added;
@@ -174,17 +201,23 @@ void McpRequestReception::takeUpAdded()
     }
     auto now = std::chrono::steady_clock::now();
     for (auto socket : added) {
-        Arrival arrival{
-            .socket = socket,
-            .framing = McpRequestFraming(_limits.maxBodyBytes, _limits.maxDiscardedBodyBytes),
-            .charge = std::make_shared<McpRequestCharge>(_memory),
-            .acceptedAt = now,
-            .deadline = {},
-            .stage = Stage::Receiving,
-            .chargedBytes = 0,
-            .drainedBytes = 0};
-        arrival.deadline = getDeadline(arrival, now);
-        _arrivals.emplace_back(std::move(arrival));
+        try {
+            Arrival arrival{
+                .socket = socket,
+                .framing = McpRequestFraming(_limits.maxBodyBytes, _limits.maxDiscardedBodyBytes),
+                .charge = std::make_shared<McpRequestCharge>(_memory),
+                .acceptedAt = now,
+                .deadline = {},
+                .stage = Stage::Receiving,
+                .chargedBytes = 0,
+                .drainedBytes = 0};
+            arrival.deadline = getDeadline(arrival, now);
+            _arrivals.emplace_back(std::move(arrival));
+        } catch (std::bad_alloc const&) {
+            sendMemoryRefusal(socket);
+            closeSocket(socket);
+            --_connectionCount;
+        }
     }
 }
 
@@ -285,6 +318,7 @@ void McpRequestReception::admitBody(Arrival& arrival, std::chrono::steady_clock:
     arrival.charge->add(roomBytes);
     arrival.chargedBytes += roomBytes;
     arrival.stage = Stage::Receiving;
+    arrival.framing.reserveBody();
     // The client sends the body once it has this.
     if (arrival.framing.isContinueExpected()) {
         ::send(arrival.socket, ContinueAnswer.data(), ContinueAnswer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -312,12 +346,30 @@ void McpRequestReception::refuse(Arrival& arrival, std::chrono::steady_clock::ti
 // nothing more comes, while the connection stays open for what it still sends.
 void McpRequestReception::sendRefusal(Arrival& arrival, std::chrono::steady_clock::time_point now)
 {
-    ::send(arrival.socket, _refusal.data(), _refusal.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    ::send(arrival.socket, _refusals.noRoom.data(), _refusals.noRoom.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    linger(arrival, now);
+}
+
+void McpRequestReception::linger(Arrival& arrival, std::chrono::steady_clock::time_point now)
+{
     ::shutdown(arrival.socket, SHUT_WR);
     arrival.stage = Stage::Refused;
     arrival.deadline = now + _limits.refusalLingerTimeout;
     // What has arrived is dropped; the charge stays until the connection is closed.
     arrival.framing.takeRequest();
+}
+
+// What has arrived is given up at once, so that the memory it held serves the others.
+void McpRequestReception::refuseForMemory(Arrival& arrival, std::chrono::steady_clock::time_point now)
+{
+    sendMemoryRefusal(arrival.socket);
+    linger(arrival, now);
+}
+
+void McpRequestReception::sendMemoryRefusal(int socket)
+{
+    ::send(socket, _refusals.noMemory.data(), _refusals.noMemory.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    McpMemoryShortage::log(_refusals.noMemoryWords);
 }
 
 // The body's deadline counts from when it may be read: the end of the header, or when room was found for it.

@@ -7,11 +7,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "McpRequestFraming.h"
 #include "McpRequestMemory.h"
+#include "McpThread.h"
 #include "McpWakeEvent.h"
 
 struct McpReceptionLimits
@@ -43,21 +43,32 @@ struct McpReceptionLimits
 // handed on with the connection and its charge; the HTTP layer answers what has arrived. What arrives is
 // charged on the memory of the requests: a header and what comes with it as it arrives, a body before it is
 // read, all of it at once, so that a body once started never waits for room. A request whose body finds no
-// room in time gets the refusal, the whole HTTP answer given at construction. The mutex guards the
+// room in time gets the refusal, the whole HTTP answer given at construction; so does a request that the
+// memory runs short for while it arrives, which is given up, so that the others go on. The mutex guards the
 // connections that were added and not yet taken up by the reception thread.
 class McpRequestReception
 {
 public:
+    // Takes over the socket: answers the request or closes it, and never throws.
     using RequestHandler = std::function<void(int socket, McpReceivedRequest request, std::shared_ptr<McpRequestCharge> charge)>;
+    // Whole HTTP answers, sent without taking memory.
+    struct Refusals
+    {
+        std::string noRoom;  // the body found no room in the memory of the requests in time
+        std::string noMemory;
+        std::string noMemoryWords;  // what noMemory tells the client, for the log
+    };
 
-    McpRequestReception(McpReceptionLimits const& limits, std::shared_ptr<McpRequestMemory> memory, std::string refusal, RequestHandler onRequest);
+    // Throws std::bad_alloc where its thread cannot start.
+    McpRequestReception(McpReceptionLimits const& limits, std::shared_ptr<McpRequestMemory> memory, Refusals refusals, RequestHandler onRequest);
     ~McpRequestReception();
 
     McpRequestReception(McpRequestReception const&) = delete;
     McpRequestReception& operator=(McpRequestReception const&) = delete;
 
-    // Takes over the socket; from any thread.
-    void add(int socket);
+    // Takes over the socket; from any thread. False, leaving the socket to the caller, where the memory to
+    // take it runs short.
+    [[nodiscard]] bool add(int socket);
     // Closes the connections whose request has not arrived and ends the thread.
     void stop();
 
@@ -92,6 +103,7 @@ private:
     };
 
     void run();
+    void runTurn();
     void takeUpAdded();
     ReadOutcome read(Arrival& arrival, bool readable, std::chrono::steady_clock::time_point now);
     ReadOutcome receive(Arrival& arrival, std::string_view bytes, std::chrono::steady_clock::time_point now);
@@ -99,11 +111,15 @@ private:
     void admitBody(Arrival& arrival, std::chrono::steady_clock::time_point now);
     void refuse(Arrival& arrival, std::chrono::steady_clock::time_point now);
     void sendRefusal(Arrival& arrival, std::chrono::steady_clock::time_point now);
+    void refuseForMemory(Arrival& arrival, std::chrono::steady_clock::time_point now);
+    void sendMemoryRefusal(int socket);
+    // The refusal is sent: what comes is dropped until the client ends or the linger does.
+    void linger(Arrival& arrival, std::chrono::steady_clock::time_point now);
     std::chrono::steady_clock::time_point getDeadline(Arrival const& arrival, std::chrono::steady_clock::time_point now) const;
 
     McpReceptionLimits const _limits;
     std::shared_ptr<McpRequestMemory> const _memory;
-    std::string const _refusal;
+    Refusals const _refusals;
     RequestHandler const _onRequest;
     McpWakeEvent _wakeEvent;
     std::mutex _mutex;
@@ -112,6 +128,8 @@ private:
     std::atomic<size_t> _connectionCount = 0;
     // The reception thread's alone.
     std::vector<Arrival> _arrivals;
+    std::vector<Arrival> _waitingArrivals;    // the next turn's, kept for their room
+    std::vector<struct pollfd> _pollEntries;  // the wake event's, then one for each arrival
     std::vector<char> _readBuffer;
-    std::thread _thread;
+    McpThread _thread;
 };

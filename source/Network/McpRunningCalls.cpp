@@ -37,6 +37,18 @@ McpRunningCalls::Registration::~Registration()
     }
 }
 
+void McpRunningCalls::setLimits(McpCallLimits const& limits)
+{
+    std::lock_guard lock(_mutex);
+    _limits = limits;
+}
+
+McpCallLimits McpRunningCalls::getLimits() const
+{
+    std::lock_guard lock(_mutex);
+    return _limits;
+}
+
 void McpRunningCalls::cancel(std::string const& sessionId, boost::json::value const& id)
 {
     std::lock_guard lock(_mutex);

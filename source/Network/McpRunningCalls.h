@@ -54,14 +54,16 @@ public:
     // Unknown ids are ignored: the call may have finished already.
     void cancel(std::string const& sessionId, boost::json::value const& id);
 
-    McpCallLimits const& getLimits() const { return _limits; }
+    // Before calls come in: the server fits them to the memory available when it starts.
+    void setLimits(McpCallLimits const& limits);
+    McpCallLimits getLimits() const;
 
 private:
     static std::string createKey(std::string const& sessionId, boost::json::value const& id);
     std::string describeRefusal(std::string const& sessionId) const;
 
-    McpCallLimits const _limits;
-    std::mutex _mutex;
+    McpCallLimits _limits;
+    mutable std::mutex _mutex;
     std::multimap<std::string, std::shared_ptr<McpCallCancellation>> _tokensById;
     std::map<std::string, size_t> _callCountBySession;  // sessions with calls only; the empty one is not counted
 };

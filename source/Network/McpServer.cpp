@@ -2,22 +2,25 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <mutex>
 #include <random>
 #include <string_view>
+#include <thread>
 
 #include <httplib.h>
 
 #include "Base/AvailableMemory.h"
+#include "Base/LoggingService.h"
 #include "Base/OpenFiles.h"
 #include "Base/StringHelper.h"
+#include "McpAddressSpaceRoom.h"
 #include "McpAnswerDelivery.h"
 #include "McpConnectionPool.h"
+#include "McpLoadBudget.h"
 #include "McpMemoryReturn.h"
+#include "McpMemoryShortage.h"
 #include "McpProtocol.h"
 #include "McpRequestMemory.h"
 #include "McpRequestReception.h"
@@ -74,11 +77,18 @@ namespace
 
     McpRequestMemoryLimits createRequestMemoryLimits(size_t maxRequestBytes)
     {
-        if (auto available = readAvailableMemory()) {
-            maxRequestBytes = std::min<size_t>(maxRequestBytes, *available / AvailableMemoryShareOfRequests);
-        }
         return McpRequestMemoryLimits{
             .maxBytes = maxRequestBytes, .smallRequestRoomBytes = maxRequestBytes / SmallRequestRoomShare, .maxSmallRequestBytes = MaxSmallRequestChargeBytes};
+    }
+
+    // What the endpoint leaves of the address space to the program's own work, which may take it after the
+    // endpoint has started: a picture of 4,096 x 4,096 and the next steps of a large world. A quarter of what is
+    // left at the start where that is less, so that a small limit still serves.
+    uint64_t getAddressSpaceReserve()
+    {
+        uint64_t constexpr MaxReserveBytes = 512 * 1024 * 1024;
+        auto const room = McpAddressSpaceRoom::read();
+        return room ? std::min(MaxReserveBytes, *room / 4) : 0;
     }
 
     // An answer must leave by its deadline: a few seconds plus its bytes at a rate far below that of any local
@@ -127,13 +137,15 @@ namespace
         std::shared_ptr<McpRequestCharge> requestCharge;
         std::vector<McpAnswerText::Piece> body;
     };
-    thread_local ServedConnection servedConnection;
+    // A pointer to the connection of the thread's serving: a thread-local that needs no destructor, for which the
+    // C library would allocate on the thread's first request and end the process where that allocation fails.
+    constinit thread_local ServedConnection* servedConnection = nullptr;
 
     class ServedConnectionScope
     {
     public:
-        explicit ServedConnectionScope(ServedConnection const& connection) { servedConnection = connection; }
-        ~ServedConnectionScope() { servedConnection = ServedConnection{}; }
+        explicit ServedConnectionScope(ServedConnection& connection) { servedConnection = &connection; }
+        ~ServedConnectionScope() { servedConnection = nullptr; }
 
         ServedConnectionScope(ServedConnectionScope const&) = delete;
         ServedConnectionScope& operator=(ServedConnectionScope const&) = delete;
@@ -154,25 +166,37 @@ namespace
         ::close(socket);
     }
 
+    // Whole HTTP answers that refuse a connection or a request, sent without taking memory, and the words of
+    // those given for memory, for the log.
+    struct McpRefusals
+    {
+        std::string connectionBeyondTheLimit;
+        McpRequestReception::Refusals reception;
+        std::string noThread;
+        std::string noThreadWords;
+    };
+
     class McpHttpServer : public httplib::Server
     {
     public:
-        // The refusals are the whole HTTP answers to a connection beyond the limit and to a request that finds no
-        // room in the memory of the requests.
+        // Throws std::bad_alloc where the threads of the reception or the delivery cannot start. Where the room of
+        // the address space comes down to the reserve, no thread starts: requests go to the threads there are,
+        // and those that would need another are refused as busy.
         McpHttpServer(
             size_t maxThreads,
             McpLoadLimits const& limits,
             std::shared_ptr<McpRequestMemory> requestMemory,
-            std::string connectionRefusal,
-            std::string requestRefusal)
+            McpRefusals refusals,
+            uint64_t addressSpaceReserveBytes)
             : _maxConnections(limits.maxConnections)
-            , _connectionRefusal(std::move(connectionRefusal))
+            , _refusals(std::move(refusals))
+            , _addressSpaceRoom(addressSpaceReserveBytes)
             , _delivery(createDeliveryLimits(limits))
-            , _connectionPool(maxThreads)
+            , _connectionPool(McpConnectionPool::Limits{.maxThreads = maxThreads}, _addressSpaceRoom)
             , _reception(
                   ReceptionLimits,
                   std::move(requestMemory),
-                  std::move(requestRefusal),
+                  _refusals.reception,
                   [this](int socket, McpReceivedRequest request, std::shared_ptr<McpRequestCharge> charge) {
                       serve(socket, std::move(request), std::move(charge));
                   })
@@ -190,41 +214,90 @@ namespace
         bool process_and_close_socket(socket_t socket) override
         {
             if (_reception.getConnectionCount() + _delivery.getConnectionCount() >= _maxConnections) {
-                refuseConnection(socket, _connectionRefusal);
+                refuseLingering(socket, _refusals.connectionBeyondTheLimit);
                 return true;
             }
-            _reception.add(socket);
+            if (!_reception.add(socket)) {
+                refuseForMemory(socket);
+            }
             return true;
+        }
+
+        // The request may still be arriving: closed at once, the connection would be reset before its client
+        // has read the refusal, so the delivery reads and drops what comes after it for a while.
+        void refuseLingering(int socket, std::string const& refusal)
+        {
+            try {
+                auto const connection = _delivery.add(socket, nullptr, true);
+                _delivery.write(connection, refusal);
+                _delivery.finish(connection);
+            } catch (std::bad_alloc const&) {
+                refuseConnection(socket, refusal);
+            }
+        }
+
+        void refuseForMemory(int socket)
+        {
+            refuseConnection(socket, _refusals.reception.noMemory);
+            McpMemoryShortage::log(_refusals.reception.noMemoryWords);
         }
 
         // One request per connection, answered through a stream that keeps serving a client that half-closed
         // after its request; the delivery closes the connection once the answer is out, and the request's charge
         // ends with the last of the connection, the task and the request's parsed form.
+        // A request that finds no thread, or no memory on its way, is refused as busy; so is one whose serving
+        // runs out of memory before it has written anything.
         void serve(int socket, McpReceivedRequest request, std::shared_ptr<McpRequestCharge> charge)
         {
-            auto connection = _delivery.add(socket, charge, request.late);
-            auto const small = request.head.size() + request.fillerBytes + request.tail.size() <= SmallRequestBytes;
-            auto task = [this, socket, connection, request = std::move(request), charge = std::move(charge)]() mutable {
-                {
-                    McpSocketStream stream(socket, std::move(request), _delivery, connection);
-                    auto connectionClosed = false;
-                    ServedConnectionScope served(ServedConnection{.delivery = &_delivery, .id = connection, .requestCharge = std::move(charge), .body = {}});
-                    process_request(stream, true, connectionClosed, nullptr);
-                    if (!servedConnection.body.empty()) {
-                        _delivery.write(connection, std::move(servedConnection.body));
-                    }
-                }
+            McpAnswerDelivery::ConnectionId connection = 0;
+            try {
+                connection = _delivery.add(socket, charge, request.late);
+            } catch (std::bad_alloc const&) {
+                refuseForMemory(socket);
+                return;
+            }
+            auto taken = false;
+            try {
+                auto const small = request.head.size() + request.fillerBytes + request.tail.size() <= SmallRequestBytes;
+                std::function<void()> task = [this, socket, connection, request = std::move(request), charge = std::move(charge)]() mutable {
+                    serveOnThread(socket, connection, std::move(request), std::move(charge));
+                };
+                taken = small ? _connectionPool.enqueueAhead(task) : _connectionPool.enqueue(task);
+            } catch (std::bad_alloc const&) {
+            }
+            if (!taken) {
+                // Copied into a piece of its own, or the connection is closed where even that finds no memory.
+                _delivery.write(connection, _refusals.noThread);
+                McpMemoryShortage::log(_refusals.noThreadWords);
                 _delivery.finish(connection);
-            };
-            if (small) {
-                _connectionPool.enqueueAhead(std::move(task));
-            } else {
-                _connectionPool.enqueue(std::move(task));
             }
         }
 
+        void serveOnThread(int socket, McpAnswerDelivery::ConnectionId connection, McpReceivedRequest request, std::shared_ptr<McpRequestCharge> charge)
+        {
+            {
+                McpSocketStream stream(socket, std::move(request), _delivery, connection);
+                try {
+                    auto connectionClosed = false;
+                    ServedConnection served{.delivery = &_delivery, .id = connection, .requestCharge = std::move(charge), .body = {}};
+                    ServedConnectionScope servedScope(served);
+                    process_request(stream, true, connectionClosed, nullptr);
+                    if (!served.body.empty()) {
+                        _delivery.write(connection, std::move(served.body));
+                    }
+                } catch (std::exception const& failure) {
+                    if (McpMemoryShortage::isMemoryShortage(failure) && !stream.hasWritten()) {
+                        _delivery.write(connection, _refusals.reception.noMemory);
+                        McpMemoryShortage::log(_refusals.reception.noMemoryWords);
+                    }
+                }
+            }
+            _delivery.finish(connection);
+        }
+
         size_t const _maxConnections;
-        std::string const _connectionRefusal;
+        McpRefusals const _refusals;
+        McpAddressSpaceRoom const _addressSpaceRoom;
         // In this order, so that destruction first drops the requests still arriving, then finishes those served,
         // then closes the connections whose answers have not left.
         McpAnswerDelivery _delivery;
@@ -354,7 +427,9 @@ McpServer::McpServer(
     , _tools(std::move(tools))
     , _toolList(std::make_shared<std::string const>(serializeReply(listTools())))
     , _maxBatchAnswerBytes(maxBatchAnswerBytes)
+    , _callLimits(callLimits)
     , _loadLimits(loadLimits)
+    , _servedLoadLimits(loadLimits)
     , _runningCalls(callLimits)
 {}
 
@@ -367,22 +442,56 @@ bool McpServer::start(int port)
 {
     stop();
     McpMemoryReturn::keepFreedMemoryShort();
-
-    auto loadLimits = _loadLimits;
-    loadLimits.maxConnections = getMaxConnections(loadLimits.maxConnections);
-    auto requestMemory = std::make_shared<McpRequestMemory>(createRequestMemoryLimits(loadLimits.maxRequestBytes));
-    auto const maxRequestBytes = requestMemory->getLimits().maxBytes;
-    auto server = std::make_unique<McpHttpServer>(
-        _runningCalls.getLimits().maxCalls + ThreadsBeyondTheCalls,
-        loadLimits,
-        std::move(requestMemory),
-        createBusyAnswer(
+    auto const availableBytes = readAvailableMemory();
+    auto const wantedRequestBytes = availableBytes ? std::min<size_t>(_loadLimits.maxRequestBytes, *availableBytes / AvailableMemoryShareOfRequests)
+                                                   : _loadLimits.maxRequestBytes;
+    McpLoadBudget const wanted{
+        .maxCalls = _callLimits.maxCalls,
+        .threadsBeyondTheCalls = ThreadsBeyondTheCalls,
+        .maxConnections = getMaxConnections(_loadLimits.maxConnections),
+        .maxWaitingAnswerBytes = _loadLimits.maxWaitingAnswerBytes,
+        .maxRequestBytes = wantedRequestBytes};
+    auto const budget = McpLoadBudget::fit(wanted, availableBytes);
+    _runningCalls.setLimits(McpCallLimits{.maxCalls = budget.maxCalls, .maxCallsPerSession = std::min(_callLimits.maxCallsPerSession, budget.maxCalls)});
+    McpLoadLimits const loadLimits{
+        .maxConnections = budget.maxConnections, .maxWaitingAnswerBytes = budget.maxWaitingAnswerBytes, .maxRequestBytes = budget.maxRequestBytes};
+    _servedLoadLimits = loadLimits;
+    auto const memoryWords = McpMemoryShortage::describeRefusal("to take this request");
+    auto const threadWords = McpMemoryShortage::describeRefusal("to start a thread for this request");
+    McpRefusals refusals{
+        .connectionBeyondTheLimit = createBusyAnswer(
             "The server is busy with " + StringHelper::formatCount(loadLimits.maxConnections, "open connection")
             + ", the most it takes at once. Connect again once some of them have been answered."),
-        createBusyAnswer(
-            "The server is busy: the requests that wait to be run or answered take the " + StringHelper::formatByteSize(maxRequestBytes)
-            + " that it holds for requests, and this one found no room in " + std::to_string(ReceptionLimits.roomTimeout.count() / 1000)
-            + " s. Send it again once some of them have been answered."));
+        .reception =
+            McpRequestReception::Refusals{
+                .noRoom = createBusyAnswer(
+                    "The server is busy: the requests that wait to be run or answered take the " + StringHelper::formatByteSize(loadLimits.maxRequestBytes)
+                    + " that it holds for requests, and this one found no room in " + std::to_string(ReceptionLimits.roomTimeout.count() / 1000)
+                    + " s. Send it again once some of them have been answered."),
+                .noMemory = createBusyAnswer(memoryWords),
+                .noMemoryWords = memoryWords},
+        .noThread = createBusyAnswer(threadWords),
+        .noThreadWords = threadWords};
+
+    std::unique_ptr<McpHttpServer> server;
+    try {
+        server = std::make_unique<McpHttpServer>(
+            budget.getMaxThreads(),
+            loadLimits,
+            std::make_shared<McpRequestMemory>(createRequestMemoryLimits(loadLimits.maxRequestBytes)),
+            std::move(refusals),
+            getAddressSpaceReserve());
+    } catch (std::bad_alloc const&) {
+        McpMemoryShortage::log("The server could not start: there was not enough memory for its threads.");
+        return false;
+    }
+    if (budget.getMemoryBytes() < wanted.getMemoryBytes()) {
+        LoggingService::get()->log(
+            LogPriority::Important,
+            "mcp: the memory available takes " + StringHelper::formatCount(budget.maxConnections, "open connection") + " and "
+                + StringHelper::formatCount(budget.maxCalls, "tool call") + " at once, with " + StringHelper::formatByteSize(budget.maxWaitingAnswerBytes)
+                + " for large answers and " + StringHelper::formatByteSize(budget.maxRequestBytes) + " for requests");
+    }
 
     // The exclusive use of the port: on Linux SO_REUSEADDR only lets a restart bind over connections in
     // TIME_WAIT and never lets a second socket listen on the port; SO_REUSEPORT, which would, stays off.
@@ -411,7 +520,7 @@ bool McpServer::start(int port)
             response.status = 403;
             return;
         }
-        auto const& charge = servedConnection.requestCharge;
+        auto const& charge = servedConnection->requestCharge;
         std::string body;
         // Grown as it is read, the body would take up to twice its size.
         if (auto length = std::strtoull(request.get_header_value("Content-Length").c_str(), nullptr, 10); length <= MaxBodySizeBytes) {
@@ -446,8 +555,8 @@ bool McpServer::start(int port)
             .protocolVersion = McpProtocol::VersionWithoutHeader,
             .sessionId = request.get_header_value(SessionIdHeader),
             .sendNotification = {},
-            .delivery = servedConnection.delivery,
-            .connection = servedConnection.id,
+            .delivery = servedConnection->delivery,
+            .connection = servedConnection->id,
             .requestCharge = charge};
         if (request.has_header(ProtocolVersionHeader)) {
             context.protocolVersion = request.get_header_value(ProtocolVersionHeader);
@@ -457,11 +566,19 @@ bool McpServer::start(int port)
                 return;
             }
         }
-        try {
-            handleHttpPost(std::move(body), std::move(context), acceptsEventStream(request), response);
-        } catch (...) {
+        handleHttpPost(std::move(body), std::move(context), acceptsEventStream(request), response);
+    });
+    // What a handler throws: no library text reaches the client.
+    server->set_exception_handler([](httplib::Request const&, httplib::Response& response, std::exception_ptr failure) {
+        response = httplib::Response();
+        if (!McpMemoryShortage::isMemoryShortage(failure)) {
             response.status = 500;
+            return;
         }
+        auto const words = McpMemoryShortage::describeRefusal("to take this request");
+        McpMemoryShortage::log(words);
+        response.status = 503;
+        response.set_content(createBusyReply(words), "application/json");
     });
     auto methodNotAllowed = [](httplib::Request const&, httplib::Response& response) {
         response.status = 405;
@@ -484,7 +601,12 @@ bool McpServer::start(int port)
     server->widenListenBacklog();
     _port = port;
     _server = std::move(server);
-    _thread = std::thread([server = _server.get()] { server->listen_after_bind(); });
+    if (!_thread.start([server = _server.get()] { server->listen_after_bind(); })) {
+        McpMemoryShortage::log("The server could not start: there was not enough memory for its threads.");
+        _server.reset();
+        _port = 0;
+        return false;
+    }
 
     for (int check = 0; check < StartupChecks && !_server->is_running(); ++check) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -499,9 +621,7 @@ void McpServer::stop()
     }
     // Also when the accept loop has not reported running yet: stop() closes the socket either way.
     _server->stop();
-    if (_thread.joinable()) {
-        _thread.join();
-    }
+    _thread.join();
     _server.reset();
     _port = 0;
 }
@@ -566,7 +686,7 @@ void McpServer::handleHttpPost(std::string body, RequestContext context, bool ac
     // them shared with other answers.
     if (context.delivery) {
         response.set_header("Content-Length", std::to_string(reply.body->getSizeBytes()));
-        servedConnection.body = std::move(*reply.body).takePieces();
+        servedConnection->body = std::move(*reply.body).takePieces();
     } else {
         response.body = std::move(*reply.body).toString();
     }
@@ -595,65 +715,55 @@ bool McpServer::admitAnswer(McpAnswerText const& answer, RequestContext const& c
         createBusyReply(
             "The server is busy: answers of " + StringHelper::formatByteSize(context.delivery->getWaitingBytes() + context.delivery->getReservedBytes())
             + " wait for their clients, and this answer of " + StringHelper::formatByteSize(bytes) + " does not fit beside them in the "
-            + StringHelper::formatByteSize(_loadLimits.maxWaitingAnswerBytes)
+            + StringHelper::formatByteSize(_servedLoadLimits.maxWaitingAnswerBytes)
             + " that the server holds for large answers. The request was handled, but its answer is not sent: send it again once some of them have been read."),
         "application/json");
     return false;
 }
 
-// The call runs on a thread of its own while the connection's thread writes what it reports, so that a slow
-// client holds up neither the tool nor the host's main loop, which reports the progress.
+// The call runs on the request's thread, inside the stream, and what it reports goes straight to the
+// delivery from the thread that reports it (the host's main loop): the delivery never waits for the client, so a
+// slow client holds up neither the tool nor the main loop, and a call takes no thread of its own.
 void McpServer::streamReply(boost::json::value message, RequestContext context, httplib::Response& response) const
 {
-    struct EventQueue
+    // The stream's sink while the call runs; the mutex orders the writes of the reporting thread and the reply.
+    struct EventSink
     {
         std::mutex mutex;
-        std::condition_variable changed;
-        std::deque<std::string> events;
-        bool finished = false;
+        httplib::DataSink* sink = nullptr;
+        bool writable = true;
 
-        void push(std::string event, bool last)
+        void write(std::string const& event)
         {
-            {
-                std::lock_guard lock(mutex);
-                events.emplace_back(std::move(event));
-                finished = finished || last;
-            }
-            changed.notify_one();
+            std::lock_guard lock(mutex);
+            writable = writable && sink && (event.empty() || sink->write(event.data(), event.size()));
         }
     };
     response.status = 200;
     response.set_header("Cache-Control", "no-cache");
     response.set_chunked_content_provider(
         "text/event-stream", [this, message = std::move(message), context = std::move(context)](size_t, httplib::DataSink& sink) mutable {
-            auto queue = std::make_shared<EventQueue>();
-            context.sendNotification = [queue](boost::json::object const& notification) { queue->push(toEvent(serializeReply(notification)), false); };
-            // A failure ends the stream without a reply, as a failed request ends with a 500.
-            std::thread call([&] {
-                try {
-                    auto reply = handlePost(message, context);
-                    queue->push(reply.body ? toEvent(std::move(*reply.body).toString()) : std::string(), true);
-                } catch (...) {
-                    queue->push(std::string(), true);
-                }
-            });
-            auto writable = true;
-            for (auto finished = false; !finished;) {
-                std::deque<std::string> events;
-                {
-                    std::unique_lock lock(queue->mutex);
-                    queue->changed.wait(lock, [&] { return !queue->events.empty() || queue->finished; });
-                    events.swap(queue->events);
-                    finished = queue->finished;
-                }
-                for (auto const& event : events) {
-                    writable = writable && (event.empty() || sink.write(event.data(), event.size()));
+            auto events = std::make_shared<EventSink>();
+            events->sink = &sink;
+            context.sendNotification = [events](boost::json::object const& notification) { events->write(toEvent(serializeReply(notification))); };
+            // A failure other than of memory ends the stream without a reply, as a failed request ends with a 500.
+            std::string reply;
+            try {
+                auto posted = handlePost(message, context);
+                reply = posted.body ? toEvent(std::move(*posted.body).toString()) : std::string();
+            } catch (std::exception const& failure) {
+                if (McpMemoryShortage::isMemoryShortage(failure)) {
+                    auto const words = McpMemoryShortage::describeRefusal("to take this request");
+                    McpMemoryShortage::log(words);
+                    reply = toEvent(createBusyReply(words));
                 }
             }
-            call.join();
-            if (writable) {
+            events->write(reply);
+            std::lock_guard lock(events->mutex);
+            events->sink = nullptr;
+            if (events->writable) {
                 sink.done();
             }
-            return writable;
+            return events->writable;
         });
 }

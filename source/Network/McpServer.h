@@ -4,13 +4,13 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <boost/json.hpp>
 
 #include "McpAnswerText.h"
 #include "McpRunningCalls.h"
+#include "McpThread.h"
 #include "Network/McpTool.h"
 
 class McpAnswerDelivery;
@@ -55,7 +55,10 @@ namespace httplib
 // answers always find room; small requests are served ahead of large ones. The memory of the requests, from
 // their first byte until their answers have left, is bounded too: a request beyond it is refused as busy with
 // a 503 that its client reads, while small requests keep room of their own; a large request that finds no
-// other large one under way is never refused, so that one of the largest size the server takes runs. Apart
+// other large one under way is never refused, so that one of the largest size the server takes runs. All these
+// bounds shrink where the memory available at start, or a limit of the address space, leaves less than they
+// take (McpLoadBudget), and a thread or an allocation that fails on the way of a request refuses that request
+// alone as busy, in words about memory, which the log repeats (McpMemoryShortage). Apart
 // from the calls in progress (guarded by their own lock) handleMessage reads only what was fixed at
 // construction. start and stop belong to the owner's thread.
 class McpServer
@@ -169,9 +172,12 @@ private:
     std::vector<McpTool> _tools;
     McpAnswerText::Piece _toolList;  // the result of "tools/list"
     size_t _maxBatchAnswerBytes;
+    // The bounds wanted; start fits them to the memory available.
+    McpCallLimits _callLimits;
     McpLoadLimits _loadLimits;
+    McpLoadLimits _servedLoadLimits;  // as fitted by the last start
     mutable McpRunningCalls _runningCalls;
     std::unique_ptr<httplib::Server> _server;
-    std::thread _thread;
+    McpThread _thread;
     int _port = 0;
 };

@@ -14,6 +14,7 @@
 #include "McpArguments.h"
 #include "McpChargedJsonMemory.h"
 #include "McpChargedParserMemory.h"
+#include "McpMemoryShortage.h"
 #include "McpProtocol.h"
 
 namespace
@@ -276,6 +277,13 @@ McpServer::handleSingleMessage(boost::json::value const& message, bool inBatch, 
         return MessageReply{.reply = createResultReply(id, std::move(result)), .invalid = false, .startsSession = method == "initialize"};
     } catch (JsonRpcError const& failure) {
         return MessageReply{.reply = error(id, failure.code, failure.message), .invalid = false};
+    } catch (std::exception const& failure) {
+        if (!McpMemoryShortage::isMemoryShortage(failure)) {
+            throw;
+        }
+        auto const words = McpMemoryShortage::describeRefusal("to take this request");
+        McpMemoryShortage::log(words);
+        return MessageReply{.reply = error(id, ServerBusy, words), .invalid = false};
     }
 }
 
@@ -433,6 +441,11 @@ McpToolResult McpServer::invokeTool(McpTool const& tool, boost::json::object con
         }
         throw std::runtime_error("The tool has no handler.");
     } catch (std::exception const& exception) {
+        if (McpMemoryShortage::isMemoryShortage(exception)) {
+            auto const words = McpMemoryShortage::describeToolFailure(tool.name);
+            McpMemoryShortage::log(words);
+            return McpToolResult::error(words);
+        }
         return McpToolResult::error(exception.what());
     }
 }

@@ -64,6 +64,7 @@ ssize_t McpSocketStream::read(char* buffer, size_t size)
 
 ssize_t McpSocketStream::write(char const* data, size_t size)
 {
+    _written = true;
     return _delivery.write(_connection, std::string_view(data, size)) ? static_cast<ssize_t>(size) : -1;
 }
 

@@ -26,6 +26,9 @@ public:
     void get_local_ip_and_port(std::string& ip, int& port) const override;
     socket_t socket() const override;
 
+    // Some of the answer has been handed to the delivery.
+    bool hasWritten() const { return _written; }
+
 private:
     socket_t _socket;
     McpReceivedRequest _request;
@@ -33,4 +36,5 @@ private:
     McpAnswerDelivery::ConnectionId _connection;
     // Read so far: of the head, then of the filler, then of the tail.
     uint64_t _readBytes = 0;
+    bool _written = false;
 };

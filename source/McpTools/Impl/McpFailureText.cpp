@@ -1,11 +1,12 @@
 #include "McpFailureText.h"
 
-#include <new>
 #include <stdexcept>
+#include <string_view>
 #include <typeinfo>
 
 #include "Base/KivoException.h"
 #include "Base/LoggingService.h"
+#include "Network/McpMemoryShortage.h"
 
 namespace
 {
@@ -19,17 +20,28 @@ namespace
         std::string text = exception.what();
         return isOwnType && text.find(' ') != std::string::npos && text.find("::") == std::string::npos;
     }
+
+    // The renderer of the pictures reports a failed Vulkan call with its result code; -1 and -2 are
+    // VK_ERROR_OUT_OF_HOST_MEMORY and VK_ERROR_OUT_OF_DEVICE_MEMORY.
+    bool isVulkanMemoryShortage(std::exception const& exception)
+    {
+        std::string_view const text = exception.what();
+        return dynamic_cast<std::runtime_error const*>(&exception) != nullptr
+            && (text.starts_with("Vulkan error -1 in ") || text.starts_with("Vulkan error -2 in "));
+    }
 }
 
 std::string McpFailureText::describe(std::string const& toolName, std::exception const& exception)
 {
+    if (McpMemoryShortage::isMemoryShortage(exception) || isVulkanMemoryShortage(exception)) {
+        auto words = McpMemoryShortage::describeToolFailure(toolName);
+        McpMemoryShortage::log(words);
+        return words;
+    }
     if (isWrittenByThisProgram(exception)) {
         return exception.what();
     }
     LoggingService::get()->log(LogPriority::Important, "mcp: " + toolName + " failed inside the program: " + exception.what());
-    if (dynamic_cast<std::bad_alloc const*>(&exception) != nullptr) {
-        return "There was not enough memory to complete '" + toolName + "'.";
-    }
     return "'" + toolName
         + "' failed on an internal error of the program; the details are in its log. Check the world with inspect_objects or "
           "get_simulation_info before going on.";

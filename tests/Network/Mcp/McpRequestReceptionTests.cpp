@@ -31,7 +31,7 @@ namespace
         .refusalLingerTimeout = 300ms,
         .maxRefusalDrainedBytes = 100000};
     McpRequestMemoryLimits constexpr MemoryLimits{.maxBytes = 1024 * 1024, .smallRequestRoomBytes = 0, .maxSmallRequestBytes = 0};
-    auto constexpr Refusal = "busy";
+    McpRequestReception::Refusals const Refusals{.noRoom = "busy", .noMemory = "no memory", .noMemoryWords = "no memory"};
 
     struct HandedOver
     {
@@ -126,7 +126,7 @@ TEST(McpRequestReceptionTests, eachRequestIsHandedOnWhenWholeOrAtItsDeadline)
 
     Handovers handovers;
     McpRequestReception reception(
-        Limits, std::make_shared<McpRequestMemory>(MemoryLimits), Refusal, [&](int socket, McpReceivedRequest request, std::shared_ptr<McpRequestCharge>) {
+        Limits, std::make_shared<McpRequestMemory>(MemoryLimits), Refusals, [&](int socket, McpReceivedRequest request, std::shared_ptr<McpRequestCharge>) {
             handovers.add(socket, request);
         });
     std::vector<int> clients;
@@ -144,7 +144,7 @@ TEST(McpRequestReceptionTests, eachRequestIsHandedOnWhenWholeOrAtItsDeadline)
     }
     auto start = std::chrono::steady_clock::now();
     for (int server : servers) {
-        reception.add(server);
+        EXPECT_TRUE(reception.add(server));
     }
     for (size_t byte = 0; byte < 10; ++byte) {
         std::this_thread::sleep_for(100ms);
@@ -186,7 +186,7 @@ TEST(McpRequestReceptionTests, aBodyWaitsForRoomWithItsDeadlineAndIsRefusedWhenN
     auto header = [](size_t contentLength) { return "POST / HTTP/1.1\r\nContent-Length: " + std::to_string(contentLength) + "\r\n\r\n"; };
     Handovers handovers;
     // The charge is given up before the handover is seen, so the room it held is free once waitFor returns.
-    McpRequestReception reception(limits, memory, Refusal, [&](int socket, McpReceivedRequest request, std::shared_ptr<McpRequestCharge> charge) {
+    McpRequestReception reception(limits, memory, Refusals, [&](int socket, McpReceivedRequest request, std::shared_ptr<McpRequestCharge> charge) {
         charge.reset();
         handovers.add(socket, request);
     });
@@ -198,9 +198,9 @@ TEST(McpRequestReceptionTests, aBodyWaitsForRoomWithItsDeadlineAndIsRefusedWhenN
     auto holder = std::make_unique<McpRequestCharge>(memory);
     ASSERT_TRUE(holder->tryAdd(15000));
     send(held.client, header(10000) + std::string(10000, 'a'));
-    reception.add(held.server);
+    EXPECT_TRUE(reception.add(held.server));
     send(small.client, header(2) + "ab");
-    reception.add(small.server);
+    EXPECT_TRUE(reception.add(small.server));
     auto smallHandover = handovers.waitFor(small.server);
     ASSERT_TRUE(smallHandover);
     EXPECT_EQ(header(2) + "ab", smallHandover->head);
@@ -215,10 +215,10 @@ TEST(McpRequestReceptionTests, aBodyWaitsForRoomWithItsDeadlineAndIsRefusedWhenN
     holder = std::make_unique<McpRequestCharge>(memory);
     ASSERT_TRUE(holder->tryAdd(15000));
     send(refused.client, header(10000));
-    reception.add(refused.server);
+    EXPECT_TRUE(reception.add(refused.server));
     std::this_thread::sleep_for(100ms);
     send(refused.client, std::string(10000, 'b'));
-    EXPECT_EQ(Refusal, receiveAll(refused.client));
+    EXPECT_EQ(Refusals.noRoom, receiveAll(refused.client));
     EXPECT_FALSE(handovers.find(refused.server));
     holder.reset();
 

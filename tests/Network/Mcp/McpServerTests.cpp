@@ -12,10 +12,12 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <new>
 #include <optional>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -72,6 +74,10 @@ namespace
                 }),
             asyncTool,
             McpTool{.name = "empty", .category = {}, .description = "", .inputSchema = {}, .handler = {}, .asyncHandler = {}},
+            syncTool("noMemory", [](boost::json::object const&) -> McpToolResult { throw std::bad_alloc(); }),
+            syncTool(
+                "noThread",
+                [](boost::json::object const&) -> McpToolResult { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); }),
         };
     }
 }
@@ -142,7 +148,7 @@ TEST_F(McpServerTests, pingAndToolsListAreAnswered)
 
     auto list = boost::json::parse(reply(R"({"jsonrpc":"2.0","id":3,"method":"tools/list"})"));
     auto const& tools = list.at("result").at("tools").as_array();
-    ASSERT_EQ(5, tools.size());
+    ASSERT_EQ(7, tools.size());
     EXPECT_EQ(R"({"name":"echo","description":"A test tool","inputSchema":{"type":"object","properties":{}}})", boost::json::serialize(tools[0]));
     EXPECT_EQ("later", tools[3].at("name"));
 }
@@ -168,6 +174,13 @@ TEST_F(McpServerTests, toolFailuresAreErrorResults)
     EXPECT_EQ(
         R"({"jsonrpc":"2.0","id":8,"result":{"content":[{"type":"text","text":"The tool has no handler."}],"isError":true}})",
         reply(R"({"jsonrpc":"2.0","id":8,"method":"tools/call","params":{"name":"empty"}})"));
+    // A shortage of memory, also for a thread, in plain words, never the library's text.
+    EXPECT_EQ(
+        R"({"jsonrpc":"2.0","id":9,"result":{"content":[{"type":"text","text":"There was not enough memory to complete 'noMemory'."}],"isError":true}})",
+        reply(R"({"jsonrpc":"2.0","id":9,"method":"tools/call","params":{"name":"noMemory"}})"));
+    EXPECT_EQ(
+        R"({"jsonrpc":"2.0","id":10,"result":{"content":[{"type":"text","text":"There was not enough memory to complete 'noThread'."}],"isError":true}})",
+        reply(R"({"jsonrpc":"2.0","id":10,"method":"tools/call","params":{"name":"noThread"}})"));
 }
 
 TEST_F(McpServerTests, protocolErrorsGetJsonRpcErrorReplies)
