@@ -1,6 +1,8 @@
 #include "NetworkService.h"
 
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include <boost/property_tree/ptree.hpp>
@@ -9,6 +11,7 @@
 #include "Base/Const.h"
 #include "Base/JsonTreeReader.h"
 #include "Base/StringHelper.h"
+#include "Base/VersionCheckService.h"
 
 #include "Base/GlobalSettings.h"
 #include "NetworkRequestFunctions.h"
@@ -64,23 +67,52 @@ namespace
         size_t _position = 0;
     };
 
-    // A list may hold many names that are too deep or too long; a few examples say what happens to them.
-    constexpr size_t MaxLoggedNameCuts = 5;
+    // A list may hold many entries of the same oddity; a few examples say what happens to them.
+    constexpr size_t MaxLoggedExamples = 5;
+    // A version text of the server may be of any length; the log quotes its start.
+    constexpr uint64_t MaxLoggedVersionBytes = 40;
 
-    // What the browser cuts or leaves out of the names of the list, one line per name up to the few examples.
-    std::vector<std::string> describeNameCuts(std::vector<NetworkResourceRawTO> const& rawTOs)
+    // One line per entry that `describe` has a text for, up to the few examples, and the count of the rest.
+    std::vector<std::string> describeOddEntries(
+        std::vector<NetworkResourceRawTO> const& rawTOs,
+        std::function<std::optional<std::string>(_NetworkResourceRawTO const&)> const& describe,
+        std::function<std::string(std::string const& moreResources)> const& describeRest)
     {
         std::vector<std::string> result;
-        size_t numCuts = 0;
+        size_t numOdd = 0;
         for (auto const& rawTO : rawTOs) {
-            auto cut = ResourceNameParts::describeCut(rawTO->resourceName);
-            if (cut && ++numCuts <= MaxLoggedNameCuts) {
-                result.emplace_back("network: the name of the resource with id '" + rawTO->id + "' is shown " + *cut);
+            auto text = describe(*rawTO);
+            if (text && ++numOdd <= MaxLoggedExamples) {
+                result.emplace_back("network: " + *text);
             }
         }
-        if (numCuts > MaxLoggedNameCuts) {
-            result.emplace_back("network: the names of " + StringHelper::formatCount(numCuts - MaxLoggedNameCuts, "more resource") + " are shown cut as well");
+        if (numOdd > MaxLoggedExamples) {
+            result.emplace_back("network: " + describeRest(StringHelper::formatCount(numOdd - MaxLoggedExamples, "more resource")));
         }
+        return result;
+    }
+
+    // What the browser cuts or leaves out of the names, and the versions it cannot compare with its own.
+    std::vector<std::string> describeOddEntries(std::vector<NetworkResourceRawTO> const& rawTOs)
+    {
+        auto result = describeOddEntries(
+            rawTOs,
+            [](auto const& rawTO) -> std::optional<std::string> {
+                auto cut = ResourceNameParts::describeCut(rawTO.resourceName);
+                return cut ? std::optional("the name of the resource with id '" + rawTO.id + "' is shown " + *cut) : std::nullopt;
+            },
+            [](auto const& moreResources) { return "the names of " + moreResources + " are shown cut as well"; });
+        auto versions = describeOddEntries(
+            rawTOs,
+            [](auto const& rawTO) -> std::optional<std::string> {
+                if (VersionCheckService::get().parseVersion(rawTO.version)) {
+                    return std::nullopt;
+                }
+                return "the version '" + StringHelper::truncate(rawTO.version, MaxLoggedVersionBytes, 1) + "' of the resource with id '" + rawTO.id
+                    + "' cannot be read; it is shown as given, as neither older nor newer";
+            },
+            [](auto const& moreResources) { return "the versions of " + moreResources + " cannot be read either"; });
+        result.insert(result.end(), versions.begin(), versions.end());
         return result;
     }
 
@@ -111,7 +143,7 @@ bool NetworkService::getNetworkResourceList(std::vector<NetworkResourceRawTO>& r
         auto reply = executeRequest(
             client, "/getversionedsimulationlist", postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::List), withRetry);
         result = ReplyParserService::get().parseResourceList(reply->body, ServerReplyLimits::JsonReplyBudget);
-        for (auto const& line : describeNameCuts(result)) {
+        for (auto const& line : describeOddEntries(result)) {
             log(line);
         }
         return true;
