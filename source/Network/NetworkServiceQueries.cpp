@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -10,12 +11,14 @@
 
 #include "Base/Const.h"
 #include "Base/JsonTreeReader.h"
+#include "Base/RegularFile.h"
 #include "Base/StringHelper.h"
 #include "Base/VersionCheckService.h"
 
 #include "Base/GlobalSettings.h"
 #include "NetworkRequestFunctions.h"
 
+#include "NetworkReplyError.h"
 #include "NetworkSettingsKeys.h"
 #include "ReplyParserService.h"
 #include "ResourceNameParts.h"
@@ -116,6 +119,17 @@ namespace
         return result;
     }
 
+    // A list that arrived whole may still take more memory to read than is left beside other work (a large
+    // world, a download); that is told with the list's size instead of the library's "std::bad_alloc".
+    std::vector<NetworkResourceRawTO> parseResourceList(std::string const& body)
+    {
+        try {
+            return ReplyParserService::get().parseResourceList(body, ServerReplyLimits::JsonReplyBudget);
+        } catch (std::bad_alloc const&) {
+            throw NetworkReplyError("there was not enough memory to read the list of the server of " + RegularFile::describeSize(body.size()), true);
+        }
+    }
+
     std::string joinIds(std::vector<std::string> const& ids)
     {
         std::string result;
@@ -129,7 +143,7 @@ namespace
     }
 }
 
-bool NetworkService::getNetworkResourceList(std::vector<NetworkResourceRawTO>& result, bool withRetry)
+NetworkOutcome NetworkService::getNetworkResourceList(std::vector<NetworkResourceRawTO>& result, bool withRetry)
 {
     log("network: get resource list");
     try {
@@ -142,14 +156,13 @@ bool NetworkService::getNetworkResourceList(std::vector<NetworkResourceRawTO>& r
         }
         auto reply = executeRequest(
             client, "/getversionedsimulationlist", postForm(params, NetworkRequestEffect::ChangesNothing, NetworkReplyKind::List), withRetry);
-        result = ReplyParserService::get().parseResourceList(reply->body, ServerReplyLimits::JsonReplyBudget);
+        result = parseResourceList(reply->body);
         for (auto const& line : describeOddEntries(result)) {
             log(line);
         }
-        return true;
+        return {};
     } catch (std::exception const& error) {
-        logNetworkError(error);
-        return false;
+        return failed(error);
     }
 }
 
@@ -190,7 +203,7 @@ bool NetworkService::getResourcePictures(std::map<std::string, std::string>& res
     return true;
 }
 
-bool NetworkService::getUserList(std::vector<UserTO>& result, bool withRetry)
+NetworkOutcome NetworkService::getUserList(std::vector<UserTO>& result, bool withRetry)
 {
     log("network: get user list");
     try {
@@ -200,10 +213,9 @@ bool NetworkService::getUserList(std::vector<UserTO>& result, bool withRetry)
         auto tree = readJson(reply);
         result.clear();
         result = ReplyParserService::get().parseUserList(tree);
-        return true;
+        return {};
     } catch (std::exception const& error) {
-        logNetworkError(error);
-        return false;
+        return failed(error);
     }
 }
 

@@ -28,7 +28,7 @@ TEST_F(ResourceQueriesTest, resourceListIsParsedIntoRecords)
     _server.setReply("/getversionedsimulationlist", {.body = ResourceListReply});
     std::vector<NetworkResourceRawTO> resources = {std::make_shared<_NetworkResourceRawTO>()};
 
-    ASSERT_TRUE(service().getNetworkResourceList(resources, true));
+    ASSERT_TRUE(service().getNetworkResourceList(resources, true).isDone());
 
     EXPECT_EQ((Fields{{"countAsActive", "true"}, {"password", "s3cret"}, {"userName", "ann"}, {"version", "5.0.0-beta.10"}}), onlyRequest().fields);
     EXPECT_EQ((std::vector<std::string>{"network: get resource list"}), _logs.getMessages());
@@ -76,7 +76,7 @@ TEST_F(ResourceQueriesTest, longResourceListCostsLittleMoreThanItsReplyAndRecord
     std::vector<NetworkResourceRawTO> resources;
     PeakMemory memory;
 
-    ASSERT_TRUE(service().getNetworkResourceList(resources, false));
+    ASSERT_TRUE(service().getNetworkResourceList(resources, false).isDone());
 
     EXPECT_EQ(NumEntries, resources.size());
     // The reply as received, the server's copy as sent, and the records.
@@ -89,7 +89,7 @@ TEST_F(ResourceQueriesTest, anonymousResourceListSendsNoCredentials)
     _server.setReply("/getversionedsimulationlist", {.body = "[]"});
     std::vector<NetworkResourceRawTO> resources = {std::make_shared<_NetworkResourceRawTO>()};
 
-    ASSERT_TRUE(service().getNetworkResourceList(resources, false));
+    ASSERT_TRUE(service().getNetworkResourceList(resources, false).isDone());
 
     EXPECT_EQ((Fields{{"countAsActive", "false"}, {"version", "5.0.0-beta.10"}}), onlyRequest().fields);
     EXPECT_TRUE(resources.empty());
@@ -101,10 +101,10 @@ TEST_F(ResourceQueriesTest, failedResourceListLeavesTheCallersListUnchanged)
     std::vector<NetworkResourceRawTO> resources = {kept};
 
     _server.setReply("/getversionedsimulationlist", {.body = R"([{"id": "1"}])"});
-    EXPECT_FALSE(service().getNetworkResourceList(resources, true));
+    EXPECT_FALSE(service().getNetworkResourceList(resources, true).isDone());
 
     service().setServerAddress(unreachableAddress());
-    EXPECT_FALSE(service().getNetworkResourceList(resources, false));
+    EXPECT_FALSE(service().getNetworkResourceList(resources, false).isDone());
 
     EXPECT_EQ((std::vector<NetworkResourceRawTO>{kept}), resources);
     EXPECT_TRUE(_logs.containsPart("network: the request to "));
@@ -143,7 +143,7 @@ TEST_F(ResourceQueriesTest, namesTheBrowserCutsAreLoggedWithAFewExamples)
     _server.setReply("/getversionedsimulationlist", {.body = reply});
     std::vector<NetworkResourceRawTO> resources;
 
-    ASSERT_TRUE(service().getNetworkResourceList(resources, false));
+    ASSERT_TRUE(service().getNetworkResourceList(resources, false).isDone());
 
     ASSERT_EQ(8u, resources.size());
     EXPECT_EQ(deepName + "leaf", resources[2]->resourceName);
@@ -170,7 +170,7 @@ TEST_F(ResourceQueriesTest, entriesWithVersionsThatCannotBeReadAreKeptAndLogged)
     _server.setReply("/getversionedsimulationlist", {.body = reply + "]"});
     std::vector<NetworkResourceRawTO> resources;
 
-    ASSERT_TRUE(service().getNetworkResourceList(resources, false));
+    ASSERT_TRUE(service().getNetworkResourceList(resources, false).isDone());
 
     ASSERT_EQ(versions.size(), resources.size());
     for (size_t index = 0; index < versions.size(); ++index) {
@@ -197,7 +197,7 @@ TEST_F(ResourceQueriesTest, userListIsParsedAndEmptiedWhenTheParserFails)
     ])"});
     std::vector<UserTO> users;
 
-    ASSERT_TRUE(service().getUserList(users, true));
+    ASSERT_TRUE(service().getUserList(users, true).isDone());
 
     auto request = onlyRequest();
     EXPECT_EQ("application/x-www-form-urlencoded", request.contentType);
@@ -213,7 +213,7 @@ TEST_F(ResourceQueriesTest, userListIsParsedAndEmptiedWhenTheParserFails)
     EXPECT_EQ("RTX 4090", users[0].gpu);
 
     _server.setReply("/getuserlist", {.body = R"([{"userName": "bob"}])"});
-    EXPECT_FALSE(service().getUserList(users, true));
+    EXPECT_FALSE(service().getUserList(users, true).isDone());
     EXPECT_TRUE(users.empty());
 }
 
