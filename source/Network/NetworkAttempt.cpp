@@ -133,7 +133,7 @@ NetworkAttempt::Outcome NetworkAttempt::send(httplib::Client& client, httplib::R
         return {.result = std::move(result), .failure = {}, .replyBegan = true};
     } catch (std::bad_alloc const&) {
         deadline.endAttempt();
-        auto announced = progress.announcedBytes ? " of " + RegularFile::describeSize(*progress.announcedBytes) : std::string();
+        auto announced = progress.announcedBytes ? " of " + describeBytes(*progress.announcedBytes) : std::string();
         throw NetworkReplyError("there was not enough memory to receive the reply to " + request.path + announced, true);
     }
 }

@@ -19,9 +19,9 @@ struct NetworkOutcome
 {
     NetworkOutcomeKind kind = NetworkOutcomeKind::Done;
     std::string redirectionTarget;  // where the server pointed, with Redirected
-    // What was wrong with a reply that came, in words, where the kind alone does not say it: "the reply of the
-    // server to /login is larger than the limit of 1 MiB", "the reply to /x broke off after 10 of the 90 bytes it
-    // announced". Empty otherwise.
+    // What went wrong, in words, where the kind alone does not say it: "the reply of the server to /login is
+    // larger than the limit of 1 MiB", "the reply to /x broke off after 10 of the 90 bytes it announced", "there
+    // was not enough memory to take in the reply". Empty otherwise.
     std::string replyFault;
     // False where the same reply would come again: one beyond a limit or sent compressed.
     bool retryMayHelp = true;

@@ -6,6 +6,7 @@
 #include <random>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include <boost/json.hpp>
@@ -33,8 +34,19 @@ namespace
     constexpr auto ConnectionTimeout = std::chrono::seconds(10);
     // Per read and write; the request as a whole has its deadline (RequestDeadline).
     constexpr auto ReadWriteTimeout = std::chrono::seconds(120);
-    // Memory ran short somewhere on the way of a reply; the library's text ("std::bad_alloc") says nothing to a person.
-    auto const NotEnoughMemory = "there was not enough memory to take in the reply";
+    // Memory ran short on the way of a request: the library's texts ("std::bad_alloc", "Resource temporarily
+    // unavailable" of a thread that could not start) say nothing to a person.
+    std::optional<std::string> describeShortage(std::exception const& error)
+    {
+        if (dynamic_cast<std::bad_alloc const*>(&error)) {
+            return "there was not enough memory to take in the reply";
+        }
+        auto systemError = dynamic_cast<std::system_error const*>(&error);
+        if (systemError && systemError->code() == std::errc::resource_unavailable_try_again) {
+            return "there was not enough memory to start the request";
+        }
+        return std::nullopt;
+    }
     // As much of an error reply as a log line can hold.
     constexpr size_t MaxLoggedReplyLength = 200;
 
@@ -384,8 +396,8 @@ NetworkOutcome NetworkService::failed(std::exception const& error) const
     } else if (auto replyError = dynamic_cast<NetworkReplyError const*>(&error)) {
         result.replyFault = replyError->what();
         result.retryMayHelp = replyError->isRetryHelpful();
-    } else if (dynamic_cast<std::bad_alloc const*>(&error)) {
-        result.replyFault = NotEnoughMemory;
+    } else if (auto shortage = describeShortage(error)) {
+        result.replyFault = *shortage;
     }
     return result;
 }
@@ -395,8 +407,8 @@ void NetworkService::logNetworkError(std::exception const& error) const
     std::string reason = error.what();
     if (auto noReply = dynamic_cast<NetworkNoReplyError const*>(&error)) {
         reason = noReply->getReason();
-    } else if (dynamic_cast<std::bad_alloc const*>(&error)) {
-        reason = NotEnoughMemory;
+    } else if (auto shortage = describeShortage(error)) {
+        reason = *shortage;
     }
     log("network: the request to " + getServerAddress() + " failed: " + reason);
 }

@@ -11,7 +11,6 @@
 
 #include "Base/Const.h"
 #include "Base/JsonTreeReader.h"
-#include "Base/RegularFile.h"
 #include "Base/StringHelper.h"
 #include "Base/VersionCheckService.h"
 
@@ -126,7 +125,7 @@ namespace
         try {
             return ReplyParserService::get().parseResourceList(body, ServerReplyLimits::JsonReplyBudget);
         } catch (std::bad_alloc const&) {
-            throw NetworkReplyError("there was not enough memory to read the list of the server of " + RegularFile::describeSize(body.size()), true);
+            throw NetworkReplyError("there was not enough memory to read the list of the server of " + StringHelper::formatCount(body.size(), "byte"), true);
         }
     }
 
