@@ -34,6 +34,9 @@ namespace
     constexpr auto ConnectionTimeout = std::chrono::seconds(10);
     // Per read and write; the request as a whole has its deadline (RequestDeadline).
     constexpr auto ReadWriteTimeout = std::chrono::seconds(120);
+    // As much of an error reply as a log line can hold.
+    constexpr size_t MaxLoggedReplyLength = 200;
+
     // Memory ran short on the way of a request: the library's texts ("std::bad_alloc", "Resource temporarily
     // unavailable" of a thread that could not start) say nothing to a person.
     std::optional<std::string> describeShortage(std::exception const& error)
@@ -47,8 +50,6 @@ namespace
         }
         return std::nullopt;
     }
-    // As much of an error reply as a log line can hold.
-    constexpr size_t MaxLoggedReplyLength = 200;
 
     constexpr char const* HexDigits = "0123456789abcdef";
     constexpr size_t InstallIdLength = 32;
